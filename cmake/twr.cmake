@@ -1,0 +1,34 @@
+# Helpers every folder uses.
+
+# twr_add_subdirs(<dir>...): add each listed subfolder that has a CMakeLists.txt.
+function(twr_add_subdirs)
+  foreach(d IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
+
+# twr_add_library(<name> SOURCES ... [DEPS ...]): one static library for one folder.
+function(twr_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# twr_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest executable whose
+# cases CTest runs one by one (so a crash or hang names its case, and cases run in parallel).
+function(twr_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} twr_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               LABELS "${A_LABELS}"
+               TIMEOUT 300)
+endfunction()

@@ -1,0 +1,20 @@
+// Process-wide state of the start-up subsystem that many folders read: the installation values,
+// the selected amplifier model and the run flags. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace twr::app {
+
+// Installation values (set by Main from the registry).
+extern std::string DataFolder;       // the data folder, ending with "/"
+extern std::string LanguageCode;     // "US" or "JP"
+
+// The selected amplifier model (from the saved system settings).
+extern std::int16_t AmplifierType;
+extern std::int16_t AmplifierSubKind;
+
+// Puts every value of this header back to its state before the first start (tests start clean).
+void ResetAppState();
+
+}  // namespace twr::app

@@ -1,0 +1,44 @@
+// Numbered messages from the data folder's message file, shown in a modal message box.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twr::app {
+
+// Message-box styles the callers pass (Windows MessageBox style values) and the button codes.
+constexpr std::int16_t kStyleOk = 0;
+constexpr std::int16_t kStyleOkCancel = 1;
+constexpr std::int16_t kStyleExclamation = 48;   // OK, exclamation icon
+constexpr std::int16_t kStyleInformation = 64;   // OK, information icon
+constexpr std::int16_t kStyleOkCancelExclamation = 49;
+constexpr std::int16_t kButtonOk = 1;
+constexpr std::int16_t kButtonCancel = 2;
+constexpr std::int16_t kButtonYes = 6;
+constexpr std::int16_t kButtonNo = 7;
+
+// Override selected for the current model by message.idx, and its lines.
+extern std::string MessageOverrideFile;
+extern std::vector<std::string> MessageOverrideLines;
+// 1 while ShowMessage has its box open, else 0 (the host link answers "busy" then).
+extern std::int16_t MessageBoxShown;
+
+// Selects and loads the model's override file; -1 on success, 0 on failure.
+std::int16_t LoadMessageFileIndex();
+
+// Shows message `number` (4 characters) of message.dat with `detail` appended; lineCount file
+// lines (0 counts as 1). Returns the button code. Raises VbError 53 (no message.dat),
+// 62 (number or continuation lines missing) or 5 (first line without title).
+std::int16_t ShowMessage(const std::string& number, const std::string& detail,
+                         std::int16_t buttons, std::int16_t lineCount);
+
+// "0064" with OK and Cancel, asked before parameter writes.
+std::int16_t AskMessage0064();
+
+// Tells the test-operation mode (1..7) the amplifier is already in.
+void ShowReasonMessage(std::int32_t mode);
+
+// Clears the override state (tests start clean).
+void ResetMessageService();
+
+}  // namespace twr::app

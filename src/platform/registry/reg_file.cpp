@@ -1,0 +1,452 @@
+#include "platform/registry/reg_file.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace twr::reg {
+namespace {
+
+constexpr const char* Header5 = "Windows Registry Editor Version 5.00";
+constexpr const char* Header4 = "REGEDIT4";
+
+void AppendUtf16(std::string& out, char32_t c) {
+    auto put = [&out](char16_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        put(static_cast<char16_t>(0xD800 + (c >> 10)));
+        put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+        put(static_cast<char16_t>(c));
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string HexBytes(const std::string& bytes) {
+    std::string r;
+    char buf[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        r += buf;
+    }
+    return r;
+}
+
+std::string Quote(const std::string& s) {
+    std::string r = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"') r += '\\';
+        r += c;
+    }
+    return r + "\"";
+}
+
+// "name"=hex(N):xx,xx,... wrapped like the system's own exporter (lines under 80 columns,
+// continued with ",\" and two blanks).
+void AppendHexLine(std::string& out, const std::string& prefix, const std::string& bytes) {
+    std::string line = prefix;
+    char buf[8];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
+        line += buf;
+        if (i + 1 < bytes.size()) {
+            line += ',';
+            if (line.size() > 76) {
+                out += line + "\\\n";
+                line = "  ";
+            }
+        }
+    }
+    out += line + "\n";
+}
+
+std::string ToBytes(const std::vector<BYTE>& v) { return std::string(v.begin(), v.end()); }
+
+void AppendValue(std::string& out, const std::string& name, const Value& v) {
+    std::string lhs = name.empty() ? "@" : Quote(name);
+    lhs += "=";
+    char buf[32];
+    switch (v.type) {
+    case REG_SZ:
+        // Line breaks and NULs cannot stand in a quoted string: such text goes out as UTF-16 hex.
+        if (v.text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos) {
+            out += lhs + Quote(v.text) + "\n";
+        } else {
+            AppendHexLine(out, lhs + "hex(1):", Utf8ToUtf16Le(v.text) + std::string(2, '\0'));
+        }
+        return;
+    case REG_DWORD:
+        std::snprintf(buf, sizeof buf, "dword:%08x", v.dword);
+        out += lhs + buf + "\n";
+        return;
+    case REG_BINARY:
+        AppendHexLine(out, lhs + "hex:", ToBytes(v.binary));
+        return;
+    case REG_EXPAND_SZ:
+        AppendHexLine(out, lhs + "hex(2):", Utf8ToUtf16Le(v.text) + std::string(2, '\0'));
+        return;
+    case REG_MULTI_SZ: {
+        std::string bytes;
+        for (const std::string& s : v.multi) bytes += Utf8ToUtf16Le(s) + std::string(2, '\0');
+        bytes += std::string(2, '\0');
+        AppendHexLine(out, lhs + "hex(7):", bytes);
+        return;
+    }
+    default:
+        std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+        AppendHexLine(out, lhs + buf, ToBytes(v.binary));
+        return;
+    }
+}
+
+LONG ExportKey(Hive hive, const std::string& key, const std::string& shownPath, std::string& out) {
+    std::vector<std::pair<std::string, Value>> values;
+    LONG r = EnumValues(hive, key, values);
+    if (r != ERROR_SUCCESS) return r;
+    std::vector<std::string> subKeys;
+    r = EnumSubKeys(hive, key, subKeys);
+    if (r != ERROR_SUCCESS) return r;
+    out += "\n[" + shownPath + "]\n";
+    for (const auto& [name, v] : values) AppendValue(out, name, v);
+    for (const std::string& sub : subKeys) {
+        r = ExportKey(hive, key.empty() ? sub : key + "\\" + sub, shownPath + "\\" + sub, out);
+        if (r == ERROR_FILE_NOT_FOUND) continue;  // deleted meanwhile by another process
+        if (r != ERROR_SUCCESS) return r;
+    }
+    return ERROR_SUCCESS;
+}
+
+// --- import -------------------------------------------------------------------------------
+
+std::string Trim(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    std::size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+// Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
+bool ParseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
+    if (pos >= s.size() || s[pos] != '"') return false;
+    out.clear();
+    for (++pos; pos < s.size(); ++pos) {
+        char c = s[pos];
+        if (c == '\\' && pos + 1 < s.size()) {
+            out += s[++pos];
+        } else if (c == '"') {
+            ++pos;
+            return true;
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+bool ParseHexBytes(const std::string& s, std::string& out) {
+    out.clear();
+    std::string t;
+    for (char c : s) {
+        if (c != ' ' && c != '\t') t += c;
+    }
+    if (t.empty()) return true;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t comma = t.find(',', pos);
+        std::string item = t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (item.empty() || item.size() > 2) return false;
+        unsigned v = 0;
+        for (char c : item) {
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+            else return false;
+        }
+        out += static_cast<char>(v);
+        if (comma == std::string::npos) return true;
+        pos = comma + 1;
+    }
+}
+
+// UTF-16LE string data without its terminating NUL(s).
+std::string Utf16Text(const std::string& bytes) {
+    std::string b = bytes;
+    if (b.size() % 2) b.pop_back();
+    if (b.size() >= 2 && b[b.size() - 1] == 0 && b[b.size() - 2] == 0) b.resize(b.size() - 2);
+    return Utf16LeToUtf8(b);
+}
+
+bool ParseData(const std::string& data, Value& v) {
+    if (!data.empty() && data[0] == '"') {
+        std::size_t pos = 0;
+        v.type = REG_SZ;
+        return ParseQuoted(data, pos, v.text) && Trim(data.substr(pos)).empty();
+    }
+    std::string lower;
+    for (char c : data) lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    if (lower.rfind("dword:", 0) == 0) {
+        std::string digits = Trim(data.substr(6));
+        if (digits.empty() || digits.size() > 8) return false;
+        DWORD d = 0;
+        for (char c : digits) {
+            d <<= 4;
+            if (c >= '0' && c <= '9') d |= static_cast<DWORD>(c - '0');
+            else if (c >= 'a' && c <= 'f') d |= static_cast<DWORD>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d |= static_cast<DWORD>(c - 'A' + 10);
+            else return false;
+        }
+        v.type = REG_DWORD;
+        v.dword = d;
+        return true;
+    }
+    DWORD type = REG_BINARY;
+    std::size_t colon;
+    if (lower.rfind("hex:", 0) == 0) {
+        colon = 3;
+    } else if (lower.rfind("hex(", 0) == 0) {
+        std::size_t close = lower.find("):", 4);
+        if (close == std::string::npos || close == 4 || close > 12) return false;
+        type = 0;
+        for (std::size_t i = 4; i < close; ++i) {
+            char c = lower[i];
+            type <<= 4;
+            if (c >= '0' && c <= '9') type |= static_cast<DWORD>(c - '0');
+            else if (c >= 'a' && c <= 'f') type |= static_cast<DWORD>(c - 'a' + 10);
+            else return false;
+        }
+        colon = close + 1;
+    } else {
+        return false;
+    }
+    std::string bytes;
+    if (!ParseHexBytes(data.substr(colon + 1), bytes)) return false;
+    v.type = type;
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        v.text = Utf16Text(bytes);
+        return true;
+    case REG_DWORD:
+        if (bytes.size() != 4) return false;
+        v.dword = 0;
+        for (int i = 0; i < 4; ++i) v.dword |= static_cast<DWORD>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+        return true;
+    case REG_MULTI_SZ: {
+        std::string all = Utf16LeToUtf8(bytes.size() % 2 ? bytes.substr(0, bytes.size() - 1) : bytes);
+        std::string cur;
+        for (char c : all) {
+            if (c == '\0') {
+                if (cur.empty()) break;
+                v.multi.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        if (!cur.empty()) v.multi.push_back(cur);
+        return true;
+    }
+    default:
+        v.binary.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+}
+
+}  // namespace
+
+std::string Utf8ToUtf16Le(const std::string& utf8) {
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char b = s[i];
+        char32_t c;
+        std::size_t len;
+        if (b < 0x80) { c = b; len = 1; }
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
+        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
+        else { AppendUtf16(out, 0xFFFD); ++i; continue; }
+        if (i + len > n) { AppendUtf16(out, 0xFFFD); break; }
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) { ok = false; break; }
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { AppendUtf16(out, 0xFFFD); ++i; continue; }
+        AppendUtf16(out, c);
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16LeToUtf8(const std::string& utf16le) {
+    std::string out;
+    std::size_t n = utf16le.size() / 2;
+    auto unit = [&utf16le](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(utf16le[2 * i]) |
+                                     (static_cast<unsigned char>(utf16le[2 * i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            AppendUtf8(out, c);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+LONG ExportRegText(Hive hive, const std::string& key, std::string& text) {
+    std::string k = key;
+    while (!k.empty() && k.back() == '\\') k.pop_back();
+    if (!KeyExists(hive, k)) return ERROR_FILE_NOT_FOUND;
+    std::string out = std::string(Header5) + "\n";
+    LONG r = ExportKey(hive, k, k.empty() ? HiveName(hive) : HiveName(hive) + "\\" + k, out);
+    if (r != ERROR_SUCCESS) return r;
+    text = out + "\n";
+    return ERROR_SUCCESS;
+}
+
+LONG ImportRegText(const std::string& input, std::string& message) {
+    std::string text = input;
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+        text = Utf16LeToUtf8(text.substr(2));
+    } else if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text = text.substr(3);
+    }
+    // Physical lines, then logical lines (hex data continues after a trailing backslash).
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        std::size_t pos = 0;
+        int number = 0;
+        bool continuing = false;
+        while (pos <= text.size()) {
+            std::size_t nl = text.find('\n', pos);
+            std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            ++number;
+            if (continuing) {
+                lines.back().second += Trim(line);
+            } else {
+                lines.emplace_back(number, line);
+            }
+            std::string& cur = lines.back().second;
+            std::string trimmed = Trim(cur);
+            continuing = !trimmed.empty() && trimmed.back() == '\\' && trimmed[0] != '[' &&
+                         trimmed.find("=hex") != std::string::npos;
+            if (continuing) cur = trimmed.substr(0, trimmed.size() - 1);
+            if (nl == std::string::npos) break;
+            pos = nl + 1;
+        }
+    }
+    auto fail = [&message](int line, const std::string& what) {
+        message = "line " + std::to_string(line) + ": " + what;
+        return ERROR_INVALID_DATA;
+    };
+    bool headerSeen = false;
+    bool haveKey = false;
+    Hive hive = Hive::LocalMachine;
+    std::string key;
+    for (const auto& [number, raw] : lines) {
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == ';') continue;
+        if (!headerSeen) {
+            if (line != Header5 && line != Header4) return fail(number, "not a registry file (header missing)");
+            headerSeen = true;
+            continue;
+        }
+        if (line[0] == '[') {
+            if (line.back() != ']') return fail(number, "key line without closing bracket");
+            std::string name = line.substr(1, line.size() - 2);
+            bool remove = !name.empty() && name[0] == '-';
+            if (remove) name = name.substr(1);
+            Hive h;
+            std::string k;
+            if (!SplitRootedKey(name, h, k)) return fail(number, "unknown root key in [" + name + "]");
+            if (remove) {
+                LONG r = DeleteTree(h, k);
+                if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return fail(number, "cannot delete [" + name + "]");
+                haveKey = false;
+            } else {
+                LONG r = CreateKey(h, k);
+                if (r != ERROR_SUCCESS) return fail(number, "cannot create [" + name + "] (error " + std::to_string(r) + ")");
+                hive = h;
+                key = k;
+                haveKey = true;
+            }
+            continue;
+        }
+        std::string name;
+        std::size_t pos = 0;
+        if (line[0] == '@') {
+            pos = 1;
+        } else if (!ParseQuoted(line, pos, name)) {
+            return fail(number, "value name expected");
+        }
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+        if (pos >= line.size() || line[pos] != '=') return fail(number, "'=' expected after the value name");
+        std::string data = Trim(line.substr(pos + 1));
+        if (!haveKey) return fail(number, "value outside a key section");
+        if (data == "-") {
+            LONG r = DeleteValue(hive, key, name);
+            if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return fail(number, "cannot delete the value");
+            continue;
+        }
+        Value v;
+        if (!ParseData(data, v)) return fail(number, "malformed value data");
+        LONG r = SetValue(hive, key, name, v);
+        if (r != ERROR_SUCCESS) return fail(number, "cannot write the value (error " + std::to_string(r) + ")");
+    }
+    if (!headerSeen) return fail(1, "not a registry file (header missing)");
+    return ERROR_SUCCESS;
+}
+
+std::string QueryDataText(const Value& value) {
+    char buf[32];
+    switch (value.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        return value.text;
+    case REG_DWORD:
+        std::snprintf(buf, sizeof buf, "0x%x", value.dword);
+        return buf;
+    case REG_MULTI_SZ: {
+        std::string r;
+        for (std::size_t i = 0; i < value.multi.size(); ++i) {
+            if (i) r += "\\0";
+            r += value.multi[i];
+        }
+        return r;
+    }
+    default:
+        return HexBytes(ToBytes(value.binary));
+    }
+}
+
+}  // namespace twr::reg

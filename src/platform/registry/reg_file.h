@@ -1,0 +1,28 @@
+// The ".reg" text format ("Windows Registry Editor Version 5.00") for export and import, and
+// the data texts of a registry query listing.
+#pragma once
+#include <string>
+
+#include "platform/registry/registry.h"
+
+namespace twr::reg {
+
+// The whole subtree of the key as .reg text (the key given as rooted name, e.g.
+// "HKEY_LOCAL_MACHINE\Software\KORVANE"). ERROR_FILE_NOT_FOUND when the key is missing.
+LONG ExportRegText(Hive hive, const std::string& key, std::string& text);
+
+// Applies .reg text: [KEY] sections create keys, [-KEY] deletes a subtree, "name"=- deletes a
+// value. Accepts UTF-8 (with or without a byte-order mark) or UTF-16LE with its byte-order mark,
+// and the older "REGEDIT4" header. On malformed text returns ERROR_INVALID_DATA with a message
+// naming the line; entries before the faulty line stay applied.
+LONG ImportRegText(const std::string& text, std::string& message);
+
+// A value's data as a query listing shows it: text as is, dwords as 0x..., binary as upper-case
+// hex digits, multi-strings joined with "\0".
+std::string QueryDataText(const Value& value);
+
+// Converts between UTF-8 and UTF-16LE bytes (invalid sequences become U+FFFD).
+std::string Utf8ToUtf16Le(const std::string& utf8);
+std::string Utf16LeToUtf8(const std::string& utf16le);
+
+}  // namespace twr::reg

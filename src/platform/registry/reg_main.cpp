@@ -1,0 +1,316 @@
+// reg: command-line access to the registry store, with the options of the familiar "reg" command:
+//   reg query  KEY [/v NAME | /ve] [/s]
+//   reg add    KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/s SEP] [/f]
+//   reg delete KEY [/v NAME | /ve | /va] /f
+//   reg export KEY FILE [/y]
+//   reg import FILE
+// Exit status 0 on success, 1 on failure (with a message on stderr).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry/reg_file.h"
+#include "platform/registry/registry.h"
+
+using namespace twr::reg;
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::cerr << "ERROR: " << message << "\n";
+    return 1;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+std::string ErrorText(LONG r) {
+    switch (r) {
+    case ERROR_FILE_NOT_FOUND: return "The system was unable to find the specified registry key or value.";
+    case ERROR_INVALID_PARAMETER: return "Invalid key or value name.";
+    case ERROR_ACCESS_DENIED: return "Access is denied.";
+    case ERROR_CANTOPEN: return "The registry store " + StorePath() + " cannot be opened.";
+    case ERROR_BADDB: return "The registry store " + StorePath() + " is damaged.";
+    default: return "Registry error " + std::to_string(r) + ".";
+    }
+}
+
+// Options after the key: "/v NAME", "/ve", ... (also written with "-").
+struct Options {
+    bool hasV = false, ve = false, va = false, s = false, f = false, y = false, hasT = false, hasD = false, hasSep = false;
+    std::string v, t, d, sep;
+};
+
+// In "add", /s takes the multi-string separator; elsewhere it asks for a recursive listing.
+bool ParseOptions(const std::vector<std::string>& args, std::size_t from, Options& o, std::string& error,
+                  bool sTakesSeparator = false) {
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || (a[0] != '/' && a[0] != '-')) {
+            error = "Invalid syntax: unexpected argument \"" + a + "\".";
+            return false;
+        }
+        std::string opt = Lower(a.substr(1));
+        auto takeArg = [&](std::string& out, bool& flag) {
+            if (i + 1 >= args.size()) {
+                error = "Invalid syntax: " + a + " needs an argument.";
+                return false;
+            }
+            out = args[++i];
+            flag = true;
+            return true;
+        };
+        if (opt == "v") { if (!takeArg(o.v, o.hasV)) return false; }
+        else if (opt == "t") { if (!takeArg(o.t, o.hasT)) return false; }
+        else if (opt == "d") { if (!takeArg(o.d, o.hasD)) return false; }
+        else if (opt == "ve") o.ve = true;
+        else if (opt == "va") o.va = true;
+        else if (opt == "f") o.f = true;
+        else if (opt == "y") o.y = true;
+        else if (opt == "s" && sTakesSeparator) { if (!takeArg(o.sep, o.hasSep)) return false; }
+        else if (opt == "s") o.s = true;
+        else {
+            error = "Invalid syntax: unknown option " + a + ".";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseKey(const std::string& text, Hive& hive, std::string& key) {
+    return SplitRootedKey(text, hive, key);
+}
+
+std::string Rooted(Hive hive, const std::string& key) {
+    return key.empty() ? HiveName(hive) : HiveName(hive) + "\\" + key;
+}
+
+void PrintValue(const std::string& name, const Value& v) {
+    std::cout << "    " << (name.empty() ? "(Default)" : name) << "    " << TypeName(v.type) << "    "
+              << QueryDataText(v) << "\n";
+}
+
+LONG QueryKey(Hive hive, const std::string& key, bool recursive, int& matches) {
+    std::vector<std::pair<std::string, Value>> values;
+    LONG r = EnumValues(hive, key, values);
+    if (r != ERROR_SUCCESS) return r;
+    std::vector<std::string> subKeys;
+    r = EnumSubKeys(hive, key, subKeys);
+    if (r != ERROR_SUCCESS) return r;
+    std::cout << Rooted(hive, key) << "\n";
+    for (const auto& [name, v] : values) {
+        PrintValue(name, v);
+        ++matches;
+    }
+    std::cout << "\n";
+    for (const std::string& sub : subKeys) {
+        std::string child = key.empty() ? sub : key + "\\" + sub;
+        if (recursive) {
+            r = QueryKey(hive, child, true, matches);
+            if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return r;
+        } else {
+            std::cout << Rooted(hive, child) << "\n";
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
+int Query(Hive hive, const std::string& key, const Options& o) {
+    if (o.hasV || o.ve) {
+        Value v;
+        std::string name = o.ve ? "" : o.v;
+        LONG r = GetValue(hive, key, name, v);
+        if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+        std::cout << "\n" << Rooted(hive, key) << "\n";
+        PrintValue(name, v);
+        std::cout << "\n";
+        return 0;
+    }
+    if (!KeyExists(hive, key)) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
+    std::cout << "\n";
+    int matches = 0;
+    LONG r = QueryKey(hive, key, o.s, matches);
+    if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+    if (o.s) std::cout << "End of search: " << matches << " match(es) found.\n";
+    return 0;
+}
+
+bool ParseDword(const std::string& text, DWORD& out) {
+    if (text.empty()) return false;
+    std::size_t used = 0;
+    unsigned long long v = 0;
+    try {
+        bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        v = std::stoull(hex ? text.substr(2) : text, &used, hex ? 16 : 10);
+        if (used != (hex ? text.size() - 2 : text.size())) return false;
+    } catch (...) {
+        return false;
+    }
+    if (text[0] == '-' || v > 0xFFFFFFFFull) return false;
+    out = static_cast<DWORD>(v);
+    return true;
+}
+
+int Add(Hive hive, const std::string& key, const Options& o) {
+    if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
+    if (!o.hasV && !o.ve) {
+        if (o.hasT || o.hasD) return Fail("Invalid syntax: /t and /d need /v or /ve.");
+        LONG r = CreateKey(hive, key);
+        if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+        std::cout << "The operation completed successfully.\n";
+        return 0;
+    }
+    std::string name = o.ve ? "" : o.v;
+    std::string type = o.hasT ? o.t : "REG_SZ";
+    for (char& c : type) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    Value v;
+    if (type == "REG_SZ" || type == "REG_EXPAND_SZ") {
+        v.type = type == "REG_SZ" ? REG_SZ : REG_EXPAND_SZ;
+        v.text = o.d;
+    } else if (type == "REG_DWORD") {
+        v.type = REG_DWORD;
+        if (!o.hasD) v.dword = 0;
+        else if (!ParseDword(o.d, v.dword)) return Fail("Invalid REG_DWORD data \"" + o.d + "\".");
+    } else if (type == "REG_BINARY" || type == "REG_NONE") {
+        v.type = type == "REG_BINARY" ? REG_BINARY : REG_NONE;
+        if (o.d.size() % 2) return Fail("Invalid binary data: an even number of hex digits is needed.");
+        for (std::size_t i = 0; i < o.d.size(); i += 2) {
+            std::size_t used = 0;
+            int b = 0;
+            try {
+                b = std::stoi(o.d.substr(i, 2), &used, 16);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != 2) return Fail("Invalid binary data \"" + o.d + "\".");
+            v.binary.push_back(static_cast<BYTE>(b));
+        }
+    } else if (type == "REG_MULTI_SZ") {
+        v.type = REG_MULTI_SZ;
+        std::string sep = o.hasSep ? o.sep : "\\0";
+        if (sep.empty()) return Fail("Invalid separator.");
+        if (!o.d.empty()) {
+            std::size_t pos = 0;
+            while (true) {
+                std::size_t at = o.d.find(sep, pos);
+                std::string part = o.d.substr(pos, at == std::string::npos ? std::string::npos : at - pos);
+                if (part.empty()) return Fail("Invalid REG_MULTI_SZ data: empty strings are not allowed.");
+                v.multi.push_back(part);
+                if (at == std::string::npos) break;
+                pos = at + sep.size();
+            }
+        }
+    } else {
+        return Fail("Unsupported value type \"" + o.t + "\".");
+    }
+    Value existing;
+    if (!o.f && GetValue(hive, key, name, existing) == ERROR_SUCCESS)
+        return Fail("The value \"" + (name.empty() ? std::string("(Default)") : name) +
+                    "\" exists; use /f to overwrite it.");
+    LONG r = SetValue(hive, key, name, v);
+    if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+    std::cout << "The operation completed successfully.\n";
+    return 0;
+}
+
+int Delete(Hive hive, const std::string& key, const Options& o) {
+    if ((o.hasV ? 1 : 0) + (o.ve ? 1 : 0) + (o.va ? 1 : 0) > 1) return Fail("Invalid syntax: choose one of /v, /ve, /va.");
+    if (!o.f) return Fail("Deleting needs /f (this tool does not ask for confirmation).");
+    LONG r;
+    if (o.hasV || o.ve) {
+        r = DeleteValue(hive, key, o.ve ? "" : o.v);
+    } else if (o.va) {
+        std::vector<std::pair<std::string, Value>> values;
+        r = EnumValues(hive, key, values);
+        for (std::size_t i = 0; r == ERROR_SUCCESS && i < values.size(); ++i) {
+            r = DeleteValue(hive, key, values[i].first);
+            if (r == ERROR_FILE_NOT_FOUND) r = ERROR_SUCCESS;
+        }
+    } else {
+        if (key.empty()) return Fail("A root key cannot be deleted.");
+        r = DeleteTree(hive, key);
+    }
+    if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+    std::cout << "The operation completed successfully.\n";
+    return 0;
+}
+
+int Export(Hive hive, const std::string& key, const std::string& file, const Options& o) {
+    if (!o.y) {
+        std::ifstream probe(file);
+        if (probe) return Fail("The file " + file + " exists; use /y to overwrite it.");
+    }
+    std::string text;
+    LONG r = ExportRegText(hive, key, text);
+    if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return Fail("Cannot write " + file + ".");
+    std::cout << "The operation completed successfully.\n";
+    return 0;
+}
+
+int Import(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("Cannot open " + file + ".");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string message;
+    LONG r = ImportRegText(ss.str(), message);
+    if (r != ERROR_SUCCESS) return Fail("Error importing " + file + ": " + message);
+    std::cout << "The operation completed successfully.\n";
+    return 0;
+}
+
+int Usage() {
+    std::cerr << "Usage:\n"
+                 "  reg query  KEY [/v NAME | /ve] [/s]\n"
+                 "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY|REG_MULTI_SZ|REG_NONE]"
+                 " [/d DATA] [/s SEP] [/f]\n"
+                 "  reg delete KEY [/v NAME | /ve | /va] /f\n"
+                 "  reg export KEY FILE [/y]\n"
+                 "  reg import FILE\n"
+                 "KEY is ROOT\\Path with ROOT one of HKLM, HKCU, HKCR (or their long names).\n"
+                 "The store is $TWR_REGISTRY, else $XDG_DATA_HOME/twr/registry.db.\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    if (args.size() < 3) return Usage();
+    std::string op = Lower(args[1]);
+    if (op == "import") {
+        if (args.size() != 3) return Usage();
+        return Import(args[2]);
+    }
+    Hive hive;
+    std::string key;
+    if (!ParseKey(args[2], hive, key)) return Fail("Invalid key name \"" + args[2] + "\": unknown root.");
+    Options o;
+    std::string error;
+    if (op == "export") {
+        if (args.size() < 4) return Usage();
+        if (!ParseOptions(args, 4, o, error)) return Fail(error);
+        return Export(hive, key, args[3], o);
+    }
+    if (op == "add") {
+        if (!ParseOptions(args, 3, o, error, true)) return Fail(error);
+        return Add(hive, key, o);
+    }
+    if (!ParseOptions(args, 3, o, error)) return Fail(error);
+    if (op == "query") return Query(hive, key, o);
+    if (op == "delete") return Delete(hive, key, o);
+    return Usage();
+}

@@ -1,0 +1,228 @@
+// The simulated amplifier: one amplifier model behind a link, shared by every link session of
+// the process (the main program opens several server instances onto the same amplifier), and
+// the per-instance link session that opens it, addresses a station and reads and writes it.
+// Plain C++; the COM faces in sv_comm_server.* forward to it.
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "outside/svcomm/model.h"
+#include "outside/svcomm/result_codes.h"
+
+namespace twr::svcomm {
+
+// Device events sent to registered sessions.
+constexpr LONG DEVICE_ATTACHED = 1;
+constexpr LONG DEVICE_REMOVED = 2;
+
+// Connect types of Open.
+enum ConnectType : LONG {
+    CONNECT_SERIAL = 0, CONNECT_USB = 1, CONNECT_OFFLINE = 2, CONNECT_BOARD = 3,
+    CONNECT_ROUTE = 4, CONNECT_MOTION_BOARD = 5, CONNECT_ROUTE_SEAMLESS = 6,
+};
+
+// The route record handed over before Open with connect types 4 and 6 (the host address copied).
+struct RouteSettings {
+    std::array<LONG, 28> fields{};  // the integer fields in record order, host address left out
+    std::string hostAddress;
+    LONG retry = 0;
+    LONG startIO = 0;
+};
+
+class LinkSession;
+
+class SimulatedAmplifier {
+public:
+    // The process's amplifier, made on first use from the descriptions in ModelsFolder().
+    static SimulatedAmplifier& Instance();
+    // Forgets every value, fault and counter and reloads the descriptions (for tests).
+    static void ResetInstance();
+
+    explicit SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType);
+
+    const ModelDescription& Model() const;
+    LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
+
+    // Control: device, link and faults.
+    void PlugDevice();    // device event 1 to the registered sessions
+    void UnplugDevice();  // device event 2 to the registered sessions
+    bool DevicePlugged() const;
+    void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
+    void RaiseAlarm(const std::string& no);
+    void SetStation(LONG address);  // the station address the amplifier answers at (default 0)
+    void DelayCommand(const std::string& member, int milliseconds);
+    void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
+    int CallCount(const std::string& member) const;
+    void ResetCounts();
+    // Written parameter values are kept in this file across runs (empty: not kept).
+    LONG SetStateFile(const std::filesystem::path& file);
+
+    // Counts one call of a member and applies its delay; a refusal code, else SV_OK.
+    LONG Enter(const std::string& member);
+
+    // Parameter store (values as raw numbers).
+    std::optional<std::int64_t> Value(int group, int number) const;
+    void Commit(int group, const std::map<int, std::int64_t>& values);
+
+    // Identity and state read by the sessions.
+    std::string AmplifierName() const;
+    void SetAmplifierName(const std::string& name);
+    LONG Station() const;
+    bool LinkDropped(std::uint64_t openedAt) const;
+    std::uint64_t LinkEpoch() const;
+    std::string CurrentAlarm() const;  // "" when none
+    void ClearAlarm();
+    struct HistoryEntry { std::string no; std::string time; };
+    std::vector<HistoryEntry> History() const;
+    void ClearHistory();
+
+    void Register(LinkSession* s);
+    void Unregister(LinkSession* s);
+
+private:
+    void FireDeviceEvent(LONG event);
+    void LoadState();
+    void SaveState() const;
+
+    mutable std::recursive_mutex mutex_;
+    std::map<int, ModelDescription> models_;
+    int modelType_ = 0;
+    std::map<int, std::map<int, std::map<int, std::int64_t>>> values_;  // type -> group -> number
+    std::string amplifierName_;
+    bool plugged_ = true;
+    std::uint64_t linkEpoch_ = 0;
+    std::string alarm_;
+    std::vector<HistoryEntry> history_;
+    LONG station_ = 0;
+    std::map<std::string, int> delays_;
+    std::map<std::string, LONG> refusals_;
+    std::map<std::string, int> counts_;
+    std::filesystem::path stateFile_;
+    std::set<LinkSession*> sessions_;
+};
+
+// One server instance's view of the link.
+class LinkSession {
+public:
+    // The sink receives device events on the thread that registered.
+    explicit LinkSession(SimulatedAmplifier& amp, std::function<void(LONG)> eventSink);
+    ~LinkSession();
+    LinkSession(const LinkSession&) = delete;
+    LinkSession& operator=(const LinkSession&) = delete;
+
+    SimulatedAmplifier& Amplifier() { return amp_; }
+
+    // Link set-up and open/close.
+    LONG SetSimpleCom(LONG port, LONG baudRate, LONG timeOut);
+    LONG SetComProtocol(LONG port, LONG baudRate, LONG dataBits, LONG parity, LONG stopBits, LONG timeOut);
+    LONG SetSimpleUsb(LONG address, LONG timeOut);
+    LONG SetSimpleBoard(LONG unit, LONG head, LONG timeOut);
+    LONG SetTarvixBoard(LONG unit, LONG connectType, LONG hostAddress, LONG portNumber, LONG timeOut);
+    LONG SetRoute(const RouteSettings& route);
+    LONG Open(LONG system, LONG connectType);
+    LONG Close();
+    bool IsOpen() const { return open_; }
+    LONG ConnectTypeOpen() const { return connectType_; }
+    const std::optional<RouteSettings>& Route() const { return route_; }
+
+    // Stations.
+    LONG SetAccess(LONG address);
+    LONG GetAccess(LONG& address) const;
+    LONG SetAccessTmp(LONG address);  // -1 ends the temporary address
+    LONG GetAccessTmp(LONG& address) const;
+
+    // Device events: mask bit 0 attached, bit 1 removed.
+    LONG RegistEvent(LONG mask);
+    LONG UnregistEvent();
+    LONG RegistEvent2(LONG system, LONG mask);
+    LONG UnregistEvent2(LONG system);
+    LONG RegistEvent3(LONG mask);
+    LONG UnregistEvent3();
+    // Delivers events queued for this thread; called at every entry into the server.
+    void DeliverPending();
+    void PostDeviceEvent(LONG event);  // from the amplifier
+
+    // The link check every amplifier operation starts with.
+    LONG Ready() const;
+
+    // Identity.
+    LONG GetAmplifierName(std::string& name) const;
+    LONG SetAmplifierName(const std::string& name);
+    LONG GetAmplifierType(std::string& type) const;
+    LONG GetServoMotorType(std::string& type, std::string& id) const;
+    LONG GetOptionCardType(std::string& type) const;
+    LONG GetAmplifierInfo(LONG& info) const;
+    LONG GetPrintedBoardType(std::string& type) const;
+    LONG GetENCVersion(std::string& version) const;
+    LONG GetAmplifierModelCode(LONG* code32) const;
+    LONG SetLangEX(const std::string& folder);
+    LONG SetLang(LONG langType);
+    LONG GetUsbDriverVersion(LONG& version, std::string& text) const;
+
+    // Parameters.
+    LONG GetSize2(LONG dataType, LONG group, LONG& size) const;
+    LONG Read2(LONG dataType, LONG group, LONG top, LONG size);
+    LONG GetData2(LONG dataType, LONG group, LONG index, LONG& valType, std::string& text) const;
+    LONG SetData2(LONG group, LONG index, const std::string& text);
+    LONG Write2(LONG group);
+    struct ParameterInfo {
+        LONG valType = 0;
+        std::string symbol, name, init, unit, min, max;
+    };
+    LONG GetInfo3(LONG group, LONG index, ParameterInfo& info) const;
+    LONG GetDataMT(LONG group, const LONG* indexes, LONG count, SHORT* words, LONG& readSize) const;
+    LONG SetDataMT(LONG type, LONG group, const LONG* indexes, const SHORT* words, LONG count, LONG& writeSize);
+    LONG SetGroupCheck(bool flag);
+    bool GroupCheck() const { return groupCheck_; }
+
+    // Alarms and diagnosis.
+    LONG GetAlarm(LONG alarmType, std::string& no, std::string& name, std::string& message) const;
+    LONG GetHistorySize(SHORT& size) const;
+    LONG GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
+                         std::string& time, std::string* detail) const;
+    LONG ClearAlarm();
+    LONG ClearHistory();
+    LONG GetDiagnosisData(LONG index, std::string& text) const;
+
+    // Raw commands ("85" protected area and group selection, "05" parameter read).
+    LONG CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
+                     const std::string& sendMsg, LONG outFrameSize, std::string& receive);
+
+private:
+    const GroupDef* Group(LONG group) const;
+
+    SimulatedAmplifier& amp_;
+    std::function<void(LONG)> eventSink_;
+    bool open_ = false;
+    LONG connectType_ = -1;
+    std::uint64_t openedEpoch_ = 0;
+    std::set<LONG> prepared_;  // connect types whose settings were given
+    std::optional<RouteSettings> route_;
+    LONG access_ = 0;
+    LONG accessTmp_ = -1;
+    LONG eventMask_ = 0;  // union of the registrations
+    LONG mask1_ = 0, mask3_ = 0;
+    std::map<LONG, LONG> mask2_;
+    std::thread::id eventThread_;
+    std::mutex pendingMutex_;
+    std::deque<LONG> pending_;
+    std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
+    std::optional<LONG> writeGroup_;
+    std::map<int, std::int64_t> staged_;
+    bool groupCheck_ = false;
+    std::optional<int> selectedGroup_;
+    bool areaOpen_ = false;
+};
+
+}  // namespace twr::svcomm

@@ -1,0 +1,207 @@
+#include "outside/svcomm/model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace twr::svcomm {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string ParameterDef::Format(std::int64_t raw) const {
+    if (valueType == VALUE_TYPE_HEX) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(raw));
+        return buf;
+    }
+    bool negative = raw < 0;
+    std::uint64_t mag = negative ? static_cast<std::uint64_t>(-raw) : static_cast<std::uint64_t>(raw);
+    std::string digitsText = std::to_string(mag);
+    if (decimals > 0) {
+        if (digitsText.size() <= static_cast<size_t>(decimals))
+            digitsText.insert(0, static_cast<size_t>(decimals) + 1 - digitsText.size(), '0');
+        digitsText.insert(digitsText.size() - static_cast<size_t>(decimals), ".");
+    }
+    return negative ? "-" + digitsText : digitsText;
+}
+
+std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const {
+    std::string text = Trim(textIn);
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    if (valueType == VALUE_TYPE_HEX) {
+        std::int64_t v = 0;
+        for (char c : text) {
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+        }
+        return v;
+    }
+    size_t pos = 0;
+    bool negative = false;
+    if (text[0] == '-' || text[0] == '+') {
+        negative = text[0] == '-';
+        pos = 1;
+    }
+    std::int64_t whole = 0, frac = 0;
+    int fracDigits = 0;
+    bool anyDigit = false, point = false;
+    for (; pos < text.size(); ++pos) {
+        char c = text[pos];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            anyDigit = true;
+            if (!point) {
+                whole = whole * 10 + (c - '0');
+            } else {
+                if (fracDigits >= decimals) {
+                    if (c != '0') return std::nullopt;  // more precision than the parameter holds
+                    continue;
+                }
+                frac = frac * 10 + (c - '0');
+                ++fracDigits;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    for (int i = fracDigits; i < decimals; ++i) frac *= 10;
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    std::int64_t v = whole * scale + frac;
+    return negative ? -v : v;
+}
+
+const ParameterDef* GroupDef::Find(int n) const {
+    for (const auto& p : parameters)
+        if (p.number == n) return &p;
+    return nullptr;
+}
+
+const GroupDef* ModelDescription::FindGroup(int n) const {
+    for (const auto& g : groups)
+        if (g.number == n) return &g;
+    return nullptr;
+}
+
+const DiagnosisItem* ModelDescription::FindDiagnosis(int index) const {
+    for (const auto& d : diagnosis)
+        if (d.index == index) return &d;
+    return nullptr;
+}
+
+const AlarmDef* ModelDescription::FindAlarm(const std::string& no) const {
+    for (const auto& a : alarms)
+        if (a.no == no) return &a;
+    return nullptr;
+}
+
+ModelDescription LoadModelDescription(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw ModelError(file.string() + ": cannot be opened");
+    ModelDescription m;
+    try {
+        nlohmann::json j = nlohmann::json::parse(in);
+        const auto& id = j.at("identity");
+        m.type = id.at("type").get<int>();
+        m.subKind = id.value("subKind", 0);
+        m.generation = id.value("generation", "");
+        m.amplifierType = id.at("amplifierType").get<std::string>();
+        m.name = id.value("name", "");
+        m.defaultAmplifierName = id.value("defaultAmplifierName", "");
+        m.motorType = id.value("motorType", "");
+        m.motorId = id.value("motorId", "0000");
+        m.optionCard = id.value("optionCard", "");
+        m.printedBoardType = id.value("printedBoardType", "");
+        m.encoderVersion = id.value("encoderVersion", "");
+        m.langFolder = id.value("langFolder", "US");
+        m.modelCode = id.value("modelCode", std::vector<LONG>{});
+        m.modelCode.resize(32, 0);
+        m.usbDriverVersion = id.value("usbDriverVersion", 0);
+        m.guardWord = j.at("guardWord").get<std::string>();
+        for (const auto& d : j.value("diagnosis", nlohmann::json::array()))
+            m.diagnosis.push_back({d.at("index").get<int>(), d.value("name", ""), d.at("value").get<std::string>()});
+        for (const auto& a : j.value("alarms", nlohmann::json::array()))
+            m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", "")});
+        for (const auto& g : j.at("groups")) {
+            GroupDef gd;
+            gd.number = g.at("number").get<int>();
+            gd.name = g.at("name").get<std::string>();
+            gd.title = g.value("title", "");
+            gd.wordBits = g.value("wordBits", 24);
+            int highest = 0;
+            for (const auto& p : g.at("parameters")) {
+                ParameterDef pd;
+                pd.number = p.at("number").get<int>();
+                pd.symbol = p.value("symbol", "");
+                pd.name = p.value("name", "");
+                std::string vt = p.value("valueType", "dec");
+                if (vt == "hex") pd.valueType = VALUE_TYPE_HEX;
+                else if (vt == "dec") pd.valueType = VALUE_TYPE_DECIMAL;
+                else throw ModelError("value type \"" + vt + "\" unknown");
+                pd.decimals = p.value("decimals", 0);
+                pd.unit = p.value("unit", "");
+                pd.attributes = p.value("attributes", std::vector<std::string>{});
+                std::string init = p.at("init").get<std::string>();
+                if (pd.valueType == VALUE_TYPE_HEX) pd.digits = p.value("digits", static_cast<int>(init.size()));
+                auto parse = [&](const char* key) {
+                    auto v = pd.Parse(p.at(key).get<std::string>());
+                    if (!v) throw ModelError(gd.name + " " + std::to_string(pd.number) + ": bad " + key);
+                    return *v;
+                };
+                pd.initial = parse("init");
+                pd.min = parse("min");
+                pd.max = parse("max");
+                if (pd.min > pd.max || pd.initial < pd.min || pd.initial > pd.max)
+                    throw ModelError(gd.name + " " + std::to_string(pd.number) + ": initial value outside its range");
+                if (pd.number < 1 || gd.Find(pd.number))
+                    throw ModelError(gd.name + " " + std::to_string(pd.number) + ": number missing or repeated");
+                highest = std::max(highest, pd.number);
+                gd.parameters.push_back(std::move(pd));
+            }
+            gd.size = g.value("size", highest);
+            if (gd.size < highest) throw ModelError(gd.name + ": size smaller than its highest number");
+            m.groups.push_back(std::move(gd));
+        }
+    } catch (const ModelError& e) {
+        throw ModelError(file.string() + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        throw ModelError(file.string() + ": " + e.what());
+    }
+    return m;
+}
+
+std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::map<int, ModelDescription> models;
+    for (const auto& f : files) {
+        ModelDescription m = LoadModelDescription(f);
+        models.emplace(m.type, std::move(m));
+    }
+    return models;
+}
+
+std::filesystem::path ModelsFolder() {
+    if (const char* d = std::getenv("TWR_MODELS_DIR"); d && *d) return d;
+    return TWR_SOURCE_MODELS_DIR;
+}
+
+}  // namespace twr::svcomm

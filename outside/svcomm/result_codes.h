@@ -1,0 +1,30 @@
+// Result codes the simulated amplifier writes into plRet. Zero or positive is success,
+// negative is an error. The automation server adds its own argument codes (0x80A0010A, ...).
+#pragma once
+#include "platform/wintypes.h"
+
+namespace twr::svcomm {
+
+constexpr LONG SV_OK = 0;
+constexpr LONG SV_NOT_OPEN = static_cast<LONG>(0x80A00101);         // the link is not open
+constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);     // an argument is outside its range
+constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);     // the connect type was not set up first
+constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);     // the link is open already
+constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);    // this amplifier does not support the operation
+constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);        // the amplifier stopped answering
+constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);        // no USB device is attached
+constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);       // no amplifier answers at the addressed station
+constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);          // the amplifier refused the command
+constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);            // an alarm is pending on the amplifier
+constexpr LONG SV_PARAM_NO_GROUP = static_cast<LONG>(0x80070101);   // no such parameter group
+constexpr LONG SV_PARAM_NO_NUMBER = static_cast<LONG>(0x80070102);  // no such parameter in the group
+constexpr LONG SV_PARAM_RANGE = static_cast<LONG>(0x80070103);      // the value lies outside the parameter's range
+constexpr LONG SV_PARAM_FORMAT = static_cast<LONG>(0x80070104);     // the value text is not a number of the parameter's kind
+constexpr LONG SV_PARAM_NOT_READ = static_cast<LONG>(0x80070105);   // the parameter was not read before it was fetched
+constexpr LONG SV_PARAM_NO_WRITE_SET = static_cast<LONG>(0x80070106);  // a value was staged without starting a write set
+constexpr LONG SV_COMMAND_UNKNOWN = static_cast<LONG>(0x800A0101);  // raw command not known
+constexpr LONG SV_COMMAND_GUARD = static_cast<LONG>(0x800A0102);    // wrong guard word, or the protected area is closed
+constexpr LONG SV_COMMAND_FRAME = static_cast<LONG>(0x800A0103);    // the frame sizes or data do not fit the command
+constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);     // no such diagnosis item
+
+}  // namespace twr::svcomm

@@ -1,0 +1,274 @@
+// The simulated amplifier without COM: link codes, stations, parameters, raw commands, events.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "outside/svcomm/amplifier.h"
+#include "support/twr_fixture.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+class AmplifierTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 20);
+        session = std::make_unique<LinkSession>(*amp, [this](LONG e) { events.push_back(e); });
+    }
+    void TearDown() override {
+        session.reset();
+        amp.reset();
+        TwrFixture::TearDown();
+    }
+    void OpenOffline() { ASSERT_EQ(session->Open(0, CONNECT_OFFLINE), SV_OK); }
+    void OpenUsb() {
+        ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        ASSERT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+    }
+    std::string ReadText(LONG group, LONG number, LONG* valType = nullptr) {
+        LONG type = -7;
+        std::string text;
+        EXPECT_EQ(session->Read2(1, group, number, 1), SV_OK);
+        EXPECT_EQ(session->GetData2(1, group, number, type, text), SV_OK);
+        if (valType) *valType = type;
+        return text;
+    }
+
+    std::unique_ptr<SimulatedAmplifier> amp;
+    std::unique_ptr<LinkSession> session;
+    std::vector<LONG> events;
+};
+
+TEST_F(AmplifierTest, OpenAndCloseCodes) {
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NOT_OPEN);
+    EXPECT_EQ(session->Close(), SV_NOT_OPEN);
+    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NOT_PREPARED);  // no line settings yet
+    EXPECT_EQ(session->Open(0, 7), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->SetComProtocol(1, 115200, 8, 0, 1, 1000), SV_OK);
+    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_ALREADY_OPEN);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    EXPECT_EQ(text, "VX-RJ-40A");
+    EXPECT_EQ(session->Close(), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NOT_OPEN);
+
+    amp->UnplugDevice();
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_NO_DEVICE);
+    amp->PlugDevice();
+    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+    amp->UnplugDevice();
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_DEVICE);
+}
+
+TEST_F(AmplifierTest, DroppedLinkFailsUntilReopened) {
+    OpenUsb();
+    amp->DropLink();
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_LINK_LOST);
+    EXPECT_EQ(session->Close(), SV_OK);
+    OpenUsb();
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+}
+
+TEST_F(AmplifierTest, StationAccessAndTemporaryAddress) {
+    OpenUsb();
+    amp->SetStation(2);
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_STATION);
+    LONG info = 0;
+    EXPECT_EQ(session->GetAmplifierInfo(info), SV_OK);
+    EXPECT_EQ(info, 1 << 2);
+    EXPECT_EQ(session->SetAccess(2), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    EXPECT_EQ(session->SetAccessTmp(5), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_STATION);
+    LONG address = 0;
+    session->GetAccessTmp(address);
+    EXPECT_EQ(address, 5);
+    session->GetAccess(address);
+    EXPECT_EQ(address, 2);
+    EXPECT_EQ(session->SetAccessTmp(-1), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    EXPECT_EQ(session->SetAccess(32), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->SetAccess(-1), SV_BAD_ARGUMENT);
+}
+
+TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
+    OpenOffline();
+    LONG type = 0;
+    EXPECT_EQ(ReadText(1, 6, &type), "7.00");  // PB06, two decimals
+    EXPECT_EQ(type, VALUE_TYPE_DECIMAL);
+    ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(1, 6, "12.5"), SV_OK);
+    ASSERT_EQ(session->SetData2(1, 8, " 40 "), SV_OK);
+    // Staged values are not on the amplifier before the write.
+    EXPECT_EQ(ReadText(1, 6), "7.00");
+    ASSERT_EQ(session->Write2(1), SV_OK);
+    EXPECT_EQ(ReadText(1, 6), "12.50");
+    EXPECT_EQ(ReadText(1, 8), "40.0");
+    EXPECT_EQ(ReadText(0, 19, &type), "00AB");
+    EXPECT_EQ(type, VALUE_TYPE_HEX);
+
+    // A second session (another server instance) sees the same amplifier.
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.Open(0, CONNECT_OFFLINE), SV_OK);
+    std::string text;
+    ASSERT_EQ(other.Read2(1, 1, 6, 1), SV_OK);
+    ASSERT_EQ(other.GetData2(1, 1, 6, type, text), SV_OK);
+    EXPECT_EQ(text, "12.50");
+}
+
+TEST_F(AmplifierTest, ParameterRefusals) {
+    OpenOffline();
+    struct Case { LONG group; LONG index; const char* text; LONG code; };
+    EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
+    ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
+    const Case cases[] = {
+        {1, 6, "300.01", SV_PARAM_RANGE},
+        {1, 6, "-0.01", SV_PARAM_RANGE},
+        {1, 6, "abc", SV_PARAM_FORMAT},
+        {1, 5, "1", SV_PARAM_NO_NUMBER},   // reserved number
+        {0, 1, "1000", SV_PARAM_NO_WRITE_SET},  // another group than the write set
+        {9, 1, "0", SV_PARAM_NO_GROUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(session->SetData2(c.group, c.index, c.text), c.code);
+    }
+    ASSERT_EQ(session->Write2(1), SV_OK);
+    EXPECT_EQ(ReadText(1, 6), "7.00");  // nothing refused was written
+
+    std::string text;
+    LONG type = 0, size = 0;
+    EXPECT_EQ(session->GetData2(1, 1, 7, type, text), SV_PARAM_NOT_READ);
+    EXPECT_EQ(session->Read2(1, 1, 14, 2), SV_PARAM_NO_NUMBER);  // runs past the group's size
+    EXPECT_EQ(session->GetSize2(-1, 1, size), SV_OK);
+    EXPECT_EQ(size, 14);
+    ASSERT_EQ(session->Read2(1, 1, 1, 14), SV_OK);
+    type = 9;
+    EXPECT_EQ(session->GetData2(1, 1, 5, type, text), SV_OK);
+    EXPECT_EQ(type, VALUE_TYPE_NONE);
+}
+
+TEST_F(AmplifierTest, MultiTransferWordsAndRange) {
+    OpenOffline();
+    const LONG indexes[] = {19, 9};
+    const SHORT words[] = {0x000D, 30};
+    LONG written = 0;
+    ASSERT_EQ(session->SetDataMT(1, 0, indexes, words, 2, written), SV_OK);
+    EXPECT_EQ(written, 2);
+    SHORT back[2] = {};
+    LONG read = 0;
+    ASSERT_EQ(session->GetDataMT(0, indexes, 2, back, read), SV_OK);
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(back[0], 0x000D);
+    EXPECT_EQ(back[1], 30);
+    const SHORT tooBig[] = {0x000E, 41};  // PA09 ends at 40: nothing of the set is written
+    EXPECT_EQ(session->SetDataMT(1, 0, indexes, tooBig, 2, written), SV_PARAM_RANGE);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ReadText(0, 19), "000D");
+}
+
+TEST_F(AmplifierTest, WrittenValuesPersistInStateFile) {
+    std::filesystem::path state = tempDir / "amp-state.json";
+    amp->SetStateFile(state);
+    OpenOffline();
+    ASSERT_EQ(session->SetData2(2, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(2, 5, "250.25"), SV_OK);
+    ASSERT_EQ(session->Write2(2), SV_OK);
+
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value(2, 5), 25025);
+    EXPECT_EQ(next.Value(2, 6), 50000);  // untouched: the initial value
+
+    SimulatedAmplifier fresh(LoadModelFolder(dataDir / "models"), 20);
+    EXPECT_EQ(fresh.Value(2, 5), 10000);  // without a state file nothing carries over
+}
+
+TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
+    OpenOffline();
+    std::string reply;
+    const std::string guard = amp->Model().guardWord;
+    EXPECT_EQ(session->CommandData("85", "00", 4, "0001", 0, reply), SV_OK);  // select PB
+    EXPECT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_COMMAND_GUARD);
+    EXPECT_EQ(session->CommandData("85", "01", 4, "0000", 0, reply), SV_COMMAND_GUARD);
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "130002BC");  // 7.00: decimal, two decimals, 700
+    ASSERT_EQ(session->CommandData("05", "E", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000000");  // PB14, hexadecimal
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);  // PF: 16-bit words
+    ASSERT_EQ(session->SetData2(5, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(5, 21, "-1"), SV_OK);
+    ASSERT_EQ(session->Write2(5), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "15", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "1000FFFF");
+    ASSERT_EQ(session->CommandData("85", "02", 4, guard, 0, reply), SV_OK);
+    EXPECT_EQ(session->CommandData("05", "15", 0, "", 8, reply), SV_COMMAND_GUARD);
+    EXPECT_EQ(session->CommandData("99", "00", 0, "", 4, reply), SV_COMMAND_UNKNOWN);
+}
+
+TEST_F(AmplifierTest, AlarmAndDiagnosis) {
+    OpenOffline();
+    std::string no, name, msg;
+    ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
+    EXPECT_EQ(no, "FF");
+    amp->RaiseAlarm("16");
+    ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
+    EXPECT_EQ(no, "16");
+    EXPECT_EQ(name, "Encoder initial communication error");
+    SHORT size = 0;
+    ASSERT_EQ(session->GetHistorySize(size), SV_OK);
+    EXPECT_EQ(size, 1);
+    ASSERT_EQ(session->ClearAlarm(), SV_OK);
+    ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
+    EXPECT_EQ(no, "FF");
+    std::string text;
+    ASSERT_EQ(session->GetDiagnosisData(22, text), SV_OK);
+    EXPECT_EQ(text, "RJ40 A1.10");
+    EXPECT_EQ(session->GetDiagnosisData(99, text), SV_DIAG_NO_ITEM);
+}
+
+TEST_F(AmplifierTest, DeviceEventsReachRegisteredThread) {
+    amp->UnplugDevice();
+    EXPECT_TRUE(events.empty());  // not registered yet
+    ASSERT_EQ(session->RegistEvent2(1000, 3), SV_OK);
+    amp->PlugDevice();
+    amp->UnplugDevice();
+    EXPECT_EQ(events, (std::vector<LONG>{DEVICE_ATTACHED, DEVICE_REMOVED}));
+
+    // From another thread the event waits for the registering thread.
+    events.clear();
+    std::thread([this] { amp->PlugDevice(); }).join();
+    EXPECT_TRUE(events.empty());
+    session->DeliverPending();
+    EXPECT_EQ(events, std::vector<LONG>{DEVICE_ATTACHED});
+
+    events.clear();
+    ASSERT_EQ(session->RegistEvent3(2), SV_OK);
+    ASSERT_EQ(session->UnregistEvent2(1000), SV_OK);
+    amp->UnplugDevice();
+    amp->PlugDevice();  // mask 2 only: removal only
+    EXPECT_EQ(events, std::vector<LONG>{DEVICE_REMOVED});
+}
+
+TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
+    EXPECT_EQ(amp->Enter("Open"), SV_OK);
+    amp->RefuseCommand("Open", SV_REFUSED);
+    EXPECT_EQ(amp->Enter("Open"), SV_REFUSED);
+    amp->RefuseCommand("Open", 0);
+    amp->DelayCommand("Open", 30);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(amp->Enter("Open"), SV_OK);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_EQ(amp->CallCount("Open"), 3);
+    amp->ResetCounts();
+    EXPECT_EQ(amp->CallCount("Open"), 0);
+}
+
+}  // namespace

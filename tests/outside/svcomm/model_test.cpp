@@ -1,0 +1,74 @@
+// Model descriptions: value texts of the two value kinds, the shipped description, faulty files.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "outside/svcomm/model.h"
+#include "support/twr_fixture.h"
+
+using namespace twr::svcomm;
+
+TEST(ParameterValueText, ParseAndFormatByKind) {
+    ParameterDef dec1;
+    dec1.decimals = 1;
+    ParameterDef hex4;
+    hex4.valueType = VALUE_TYPE_HEX;
+    hex4.digits = 4;
+    struct Case { const ParameterDef* def; const char* text; std::optional<std::int64_t> raw; const char* formatted; };
+    const Case cases[] = {
+        {&dec1, "100.0", 1000, "100.0"},
+        {&dec1, " 7 ", 70, "7.0"},
+        {&dec1, "-0.5", -5, "-0.5"},
+        {&dec1, "1.50", 15, "1.5"},      // trailing zeros beyond the decimals are harmless
+        {&dec1, "1.25", std::nullopt, nullptr},  // more precision than the parameter holds
+        {&dec1, "1e3", std::nullopt, nullptr},
+        {&dec1, "", std::nullopt, nullptr},
+        {&dec1, "-", std::nullopt, nullptr},
+        {&hex4, "00ab", 0xAB, "00AB"},
+        {&hex4, "1FFF", 0x1FFF, "1FFF"},
+        {&hex4, "12G4", std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.def->Parse(c.text), c.raw);
+        if (c.raw) {
+            EXPECT_EQ(c.def->Format(*c.raw), c.formatted);
+        }
+    }
+}
+
+class ModelFolderTest : public twr::test::TwrFixture {};
+
+TEST_F(ModelFolderTest, ShippedType20DescriptionHasGroupsPaToPf) {
+    auto models = LoadModelFolder(dataDir / "models");
+    ASSERT_EQ(models.count(20), 1u);
+    const ModelDescription& m = models.at(20);
+    const char* names[] = {"PA", "PB", "PC", "PD", "PE", "PF"};
+    for (int g = 0; g < 6; ++g) {
+        const GroupDef* group = m.FindGroup(g);
+        ASSERT_NE(group, nullptr) << g;
+        EXPECT_EQ(group->name, names[g]);
+        EXPECT_FALSE(group->parameters.empty());
+    }
+    // The amplifier type text needs at least two dashes for the program's model check.
+    EXPECT_GE(std::count(m.amplifierType.begin(), m.amplifierType.end(), '-'), 2);
+    EXPECT_EQ(m.guardWord.size(), 4u);
+    EXPECT_NE(m.FindDiagnosis(22), nullptr);
+    EXPECT_NE(m.FindGroup(0)->Find(19), nullptr);  // the parameter block setting
+}
+
+TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
+    std::filesystem::path f = tempDir / "bad.json";
+    std::ofstream(f) << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+        "groups": [{"number": 0, "name": "PA", "parameters": [
+          {"number": 3, "valueType": "dec", "init": "50", "min": "0", "max": "10"}]}]})";
+    try {
+        LoadModelDescription(f);
+        FAIL() << "no error";
+    } catch (const ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("PA 3"), std::string::npos);
+    }
+    std::ofstream(f, std::ios::trunc) << "{ not json";
+    EXPECT_THROW(LoadModelDescription(f), ModelError);
+}

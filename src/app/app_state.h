@@ -14,6 +14,9 @@ extern std::string LanguageCode;     // "US" or "JP"
 extern std::int16_t AmplifierType;
 extern std::int16_t AmplifierSubKind;
 
+// Shared scratch text that windows set just before a file operation.
+extern std::string ScratchText;
+
 // Puts every value of this header back to its state before the first start (tests start clean).
 void ResetAppState();
 

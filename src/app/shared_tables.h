@@ -1,0 +1,36 @@
+// Process-wide values that higher folders own and this folder reads. They are defined here once,
+// under their own names, because a folder may only reach folders below it; the owners (the
+// parameter window, the parameter tables, the tuning and gain-search windows) use these same
+// definitions. GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twr::app {
+
+// 1 once the parameter window's key chord switched the range comparison of entries off; nothing
+// switches it back on during a run.
+extern std::int16_t RangeCheckOff;
+
+// A parameter list of the tuning or gain-search windows: row r (from 1) is element r, column c
+// (from 1) is element c; element 0 of each is unused. Columns: 1 parameter number (decimal text),
+// 2 minimum, 3 maximum, 4 group index, 5 symbol, 6 abbreviation, 7 initial value.
+using ParamListRow = std::array<std::string, 8>;
+using ParamListTable = std::vector<ParamListRow>;
+
+extern ParamListTable TuningParamTable;
+extern ParamListTable GainParamTable;
+
+// The tuning windows' PC-side value text of each tuning item, indexed by TuningParamTable row.
+constexpr int kTuningValueRows = 42;
+extern std::array<std::string, kTuningValueRows> TuningValue;
+
+// The gain-search window's decimal texts of its last search's results (four values and one more).
+extern std::array<std::string, 5> GainSearchTexts;
+
+// Puts every value of this header back to its state at start (tests start clean).
+void ResetSharedTables();
+
+}  // namespace twr::app

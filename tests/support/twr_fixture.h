@@ -1,7 +1,15 @@
-// The fixture every test starts from: its own temporary folder, registry and data folder.
+// The fixture every test starts from: its own temporary folder, registry and data folder, and
+// the installation values written into that registry (data folder = the copy below, work folder =
+// a log folder in the temporary folder, language "US", machine-wide default settings).
 #pragma once
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
+
+#ifdef TWR_HAVE_INSTALLATION
+#include "platform/installation/installation.h"
+#endif
 
 namespace twr::test {
 
@@ -13,9 +21,23 @@ protected:
     std::filesystem::path tempDir;      // removed after the test
     std::filesystem::path registryFile; // $TWR_REGISTRY points here
     std::filesystem::path dataDir;      // a copy of data/, the installation's data folder
+    std::filesystem::path logDir;       // the installation's work (log) folder, created empty
+#ifdef TWR_HAVE_INSTALLATION
+    // What SetUp wrote; a test may change it and call twr::install::WriteInstallation again.
+    twr::install::InstallationSettings installation;
+#endif
 };
 
 // Folder of the build tree (for programs and libraries the tests start or load).
 std::filesystem::path BuildDir();
+
+// Runs a program to its end with the test's environment (so with its $TWR_REGISTRY) and
+// collects what it wrote. exitCode is -1 when it could not start or did not exit normally.
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ProgramResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 }  // namespace twr::test

@@ -203,10 +203,11 @@ LONG OpenLocked(sqlite3*& db) {
     }
     sqlite3_busy_timeout(h, BusyTimeoutMs);
     sqlite3_extended_result_codes(h, 0);
-    // WAL lets readers run beside a writer; FULL makes every commit survive a crash of the
-    // machine as well as of the process.
+    // WAL lets readers run beside a writer; with synchronous=NORMAL every commit survives the
+    // death of any process (a power cut may lose the last commits, as with the system's own
+    // registry, which also writes lazily).
     rc = Exec(h, "PRAGMA journal_mode=WAL");
-    if (rc == SQLITE_OK) rc = Exec(h, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = Exec(h, "PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) {
         rc = Exec(h,
                   "BEGIN IMMEDIATE;"
@@ -387,27 +388,49 @@ bool KeyExists(Hive hive, const std::string& key) {
     return r == ERROR_SUCCESS;
 }
 
-LONG SetValue(Hive hive, const std::string& key, const std::string& name, const Value& value) {
-    std::vector<std::string> parts;
-    std::vector<BYTE> data;
-    if (!ValidHive(hive) || !SplitKey(key, parts) || !ValidValueName(name) || !Encode(value, data))
-        return ERROR_INVALID_PARAMETER;
+LONG SetValues(const std::vector<ValueWrite>& writes) {
+    struct Prepared {
+        int hive;
+        std::vector<std::string> parts;
+        std::string lpath, lname;
+        const std::string* name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    std::vector<Prepared> prepared;
+    for (const ValueWrite& w : writes) {
+        Prepared p;
+        if (!ValidHive(w.hive) || !SplitKey(w.key, p.parts) || !ValidValueName(w.name) || !Encode(w.value, p.data))
+            return ERROR_INVALID_PARAMETER;
+        p.hive = HiveNumber(w.hive);
+        p.lpath = Fold(Join(p.parts, p.parts.size()));
+        p.lname = Fold(w.name);
+        p.name = &w.name;
+        p.type = w.value.type;
+        prepared.push_back(std::move(p));
+    }
     return WithStore([&](sqlite3* db) -> LONG {
         Transaction t(db, true);
         if (!t.Ok()) return MapError(t.Result(), ERROR_CANTWRITE);
-        int rc = EnsureKeyRows(db, hive, parts);
-        if (rc != SQLITE_OK) return MapError(rc, ERROR_CANTWRITE);
-        // An existing value keeps the case of its name, as keys do.
-        Stmt s(db,
-               "INSERT INTO reg_values(hive, lpath, lname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
-               " ON CONFLICT(hive, lpath, lname) DO UPDATE SET type=excluded.type, data=excluded.data");
-        if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTWRITE);
-        s.Bind(1, HiveNumber(hive)).Bind(2, Fold(Join(parts, parts.size()))).Bind(3, Fold(name)).Bind(4, name);
-        s.Bind(5, static_cast<int>(value.type)).BindBlob(6, data);
-        rc = s.Step();
-        if (rc != SQLITE_DONE) return MapError(rc, ERROR_CANTWRITE);
+        for (const Prepared& p : prepared) {
+            int rc = EnsureKeyRows(db, static_cast<Hive>(p.hive), p.parts);
+            if (rc != SQLITE_OK) return MapError(rc, ERROR_CANTWRITE);
+            // An existing value keeps the case of its name, as keys do.
+            Stmt s(db,
+                   "INSERT INTO reg_values(hive, lpath, lname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+                   " ON CONFLICT(hive, lpath, lname) DO UPDATE SET type=excluded.type, data=excluded.data");
+            if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTWRITE);
+            s.Bind(1, p.hive).Bind(2, p.lpath).Bind(3, p.lname).Bind(4, *p.name);
+            s.Bind(5, static_cast<int>(p.type)).BindBlob(6, p.data);
+            rc = s.Step();
+            if (rc != SQLITE_DONE) return MapError(rc, ERROR_CANTWRITE);
+        }
         return MapError(t.Commit(), ERROR_CANTWRITE);
     });
+}
+
+LONG SetValue(Hive hive, const std::string& key, const std::string& name, const Value& value) {
+    return SetValues({ValueWrite{hive, key, name, value}});
 }
 
 LONG SetString(Hive hive, const std::string& key, const std::string& name, const std::string& text) {

@@ -40,6 +40,14 @@ LONG CreateKey(Hive hive, const std::string& key);  // creates missing parents
 bool KeyExists(Hive hive, const std::string& key);
 
 LONG SetValue(Hive hive, const std::string& key, const std::string& name, const Value& value);  // creates the key
+// Several values written in one transaction: all of them or (on any failure) none.
+struct ValueWrite {
+    Hive hive;
+    std::string key;
+    std::string name;
+    Value value;
+};
+LONG SetValues(const std::vector<ValueWrite>& writes);
 LONG SetString(Hive hive, const std::string& key, const std::string& name, const std::string& text);
 LONG SetExpandString(Hive hive, const std::string& key, const std::string& name, const std::string& text);
 LONG SetDword(Hive hive, const std::string& key, const std::string& name, DWORD value);

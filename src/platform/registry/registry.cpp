@@ -14,12 +14,14 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace twr::reg {
@@ -141,10 +143,18 @@ sqlite3* storeDb = nullptr;
 std::string storeDbPath;
 pid_t storePid = 0;
 
-void LockBeforeFork() { storeMutex.lock(); }
-void UnlockAfterFork() { storeMutex.unlock(); }
+void CloseLocked();
+
+// Around fork(): no call is half-way through the store, and the connection is closed first, so
+// the child inherits no SQLite state at all (SQLite must not be used across a fork); both sides
+// open again on their next call.
+void BeforeFork() {
+    storeMutex.lock();
+    CloseLocked();
+}
+void AfterFork() { storeMutex.unlock(); }
 const bool forkHandlersInstalled = [] {
-    pthread_atfork(LockBeforeFork, UnlockAfterFork, UnlockAfterFork);
+    pthread_atfork(BeforeFork, AfterFork, AfterFork);
     return true;
 }();
 
@@ -167,8 +177,8 @@ LONG MapError(int rc, LONG otherwise) {
 }
 
 void CloseLocked() {
-    // A connection inherited through fork belongs to the parent: it is left alone (closing it
-    // here could disturb the parent's file locks); only our own is closed.
+    // A connection inherited without the fork handlers (a raw clone) belongs to the parent: it
+    // is left alone, as closing it here could disturb the parent's file locks.
     if (storeDb && storePid == getpid()) sqlite3_close_v2(storeDb);
     storeDb = nullptr;
     storeDbPath.clear();
@@ -180,58 +190,12 @@ bool MakeParentFolders(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (parent.empty()) return true;
     std::filesystem::create_directories(parent, ec);
-    return !ec;
+    // Another process may create the same folders at the same moment, which some library
+    // versions report as a failure: what counts is that the folder is there.
+    return !ec || std::filesystem::is_directory(parent);
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-// Opens (and on first use creates) the store; returns a Win32 error number.
-LONG OpenLocked(sqlite3*& db) {
-    std::string path = StorePath();
-    if (storeDb && storePid == getpid() && storeDbPath == path) {
-        db = storeDb;
-        return ERROR_SUCCESS;
-    }
-    CloseLocked();
-    if (path.empty() || !MakeParentFolders(path)) return ERROR_CANTOPEN;
-    sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &h,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        if (h) sqlite3_close_v2(h);
-        return MapError(rc, ERROR_CANTOPEN);
-    }
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
-    sqlite3_extended_result_codes(h, 0);
-    // WAL lets readers run beside a writer; with synchronous=NORMAL every commit survives the
-    // death of any process (a power cut may lose the last commits, as with the system's own
-    // registry, which also writes lazily).
-    rc = Exec(h, "PRAGMA journal_mode=WAL");
-    if (rc == SQLITE_OK) rc = Exec(h, "PRAGMA synchronous=NORMAL");
-    if (rc == SQLITE_OK) {
-        rc = Exec(h,
-                  "BEGIN IMMEDIATE;"
-                  "CREATE TABLE IF NOT EXISTS reg_keys("
-                  " hive INTEGER NOT NULL, lpath TEXT NOT NULL, name TEXT NOT NULL,"
-                  " lparent TEXT NOT NULL, PRIMARY KEY(hive, lpath)) WITHOUT ROWID;"
-                  "CREATE INDEX IF NOT EXISTS reg_keys_parent ON reg_keys(hive, lparent);"
-                  "CREATE TABLE IF NOT EXISTS reg_values("
-                  " hive INTEGER NOT NULL, lpath TEXT NOT NULL, lname TEXT NOT NULL,"
-                  " name TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
-                  " PRIMARY KEY(hive, lpath, lname)) WITHOUT ROWID;"
-                  "COMMIT;");
-        if (rc != SQLITE_OK) Exec(h, "ROLLBACK");
-    }
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(h);
-        return MapError(rc, ERROR_CANTOPEN);
-    }
-    storeDb = h;
-    storeDbPath = path;
-    storePid = getpid();
-    db = h;
-    return ERROR_SUCCESS;
-}
 
 // A prepared statement that finalizes itself.
 class Stmt {
@@ -269,6 +233,75 @@ private:
     sqlite3_stmt* s_ = nullptr;
     int rc_ = SQLITE_ERROR;
 };
+
+// Sets up a fresh connection: WAL journal and the tables. Returns an SQLite result code.
+int PrepareConnection(sqlite3* h) {
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    sqlite3_extended_result_codes(h, 0);
+    // WAL lets readers run beside a writer; with synchronous=NORMAL every commit survives the
+    // death of any process (a power cut may lose the last commits, as with the system's own
+    // registry, which also writes lazily).
+    int rc = Exec(h, "PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK) rc = Exec(h, "PRAGMA synchronous=NORMAL");
+    bool haveTables = false;
+    if (rc == SQLITE_OK) {
+        Stmt check(h, "SELECT count(*) FROM sqlite_master WHERE name IN ('reg_keys', 'reg_values')");
+        rc = check.Ok() ? check.Step() : check.PrepareResult();
+        if (rc == SQLITE_ROW) {
+            haveTables = check.Int(0) == 2;
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK && !haveTables) {
+        rc = Exec(h,
+                  "BEGIN IMMEDIATE;"
+                  "CREATE TABLE IF NOT EXISTS reg_keys("
+                  " hive INTEGER NOT NULL, lpath TEXT NOT NULL, name TEXT NOT NULL,"
+                  " lparent TEXT NOT NULL, PRIMARY KEY(hive, lpath)) WITHOUT ROWID;"
+                  "CREATE INDEX IF NOT EXISTS reg_keys_parent ON reg_keys(hive, lparent);"
+                  "CREATE TABLE IF NOT EXISTS reg_values("
+                  " hive INTEGER NOT NULL, lpath TEXT NOT NULL, lname TEXT NOT NULL,"
+                  " name TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+                  " PRIMARY KEY(hive, lpath, lname)) WITHOUT ROWID;"
+                  "COMMIT;");
+        if (rc != SQLITE_OK) Exec(h, "ROLLBACK");
+    }
+    return rc;
+}
+
+// Opens (and on first use creates) the store; returns a Win32 error number.
+LONG OpenLocked(sqlite3*& db) {
+    std::string path = StorePath();
+    if (storeDb && storePid == getpid() && storeDbPath == path) {
+        db = storeDb;
+        return ERROR_SUCCESS;
+    }
+    CloseLocked();
+    if (path.empty() || !MakeParentFolders(path)) return ERROR_CANTOPEN;
+    // While several processes open a new store at once, switching it to WAL can be refused at
+    // once instead of waiting (SQLite does not wait where waiting could deadlock): such a
+    // refusal is retried from the start until the busy time-out has passed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    unsigned attempt = 0;
+    while (true) {
+        sqlite3* h = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &h,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc == SQLITE_OK) rc = PrepareConnection(h);
+        if (rc == SQLITE_OK) {
+            storeDb = h;
+            storeDbPath = path;
+            storePid = getpid();
+            db = h;
+            return ERROR_SUCCESS;
+        }
+        if (h) sqlite3_close_v2(h);
+        bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        if (!busy || std::chrono::steady_clock::now() >= deadline) return MapError(rc, busy ? ERROR_CANTWRITE : ERROR_CANTOPEN);
+        ++attempt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + (getpid() + attempt * 7) % 13));
+    }
+}
 
 // A transaction: IMMEDIATE for writes (takes the write lock up front, so two writers never
 // deadlock upgrading a read lock), DEFERRED for consistent multi-statement reads.

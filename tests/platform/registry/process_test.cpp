@@ -80,6 +80,29 @@ TEST_F(StoreSharingTest, FourProcessesWritingAtOnceLoseNoWrite) {
     }
 }
 
+TEST_F(StoreSharingTest, ProcessesCreatingANewStoreTogetherAllSucceed) {
+    constexpr int Writers = 8;
+    for (int round = 0; round < 5; ++round) {
+        std::filesystem::path fresh = tempDir / ("fresh" + std::to_string(round)) / "registry.db";
+        setenv("TWR_REGISTRY", fresh.c_str(), 1);
+        std::vector<pid_t> children;
+        for (int w = 0; w < Writers; ++w) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) _exit(SetDword(Hive::CurrentUser, "Software\\Fresh", Name(w, 0), 1) == ERROR_SUCCESS ? 0 : 1);
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        std::vector<std::pair<std::string, Value>> values;
+        ASSERT_EQ(EnumValues(Hive::CurrentUser, "Software\\Fresh", values), ERROR_SUCCESS);
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(Writers));
+    }
+}
+
 TEST_F(StoreSharingTest, AWriterKilledMidWayLeavesEveryCommittedValueAndAUsableStore) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

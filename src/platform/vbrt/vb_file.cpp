@@ -1,0 +1,391 @@
+#include "platform/vbrt/vb_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "platform/text/code_page.h"
+#include "platform/text/fixed_record.h"
+#include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::vb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenFile {
+    std::string key;  // the absolute path, to find a file open under two numbers
+    OpenMode mode = OpenMode::Input;
+    OpenAccess access = OpenAccess::Default;
+    std::int64_t recordLength = 0;
+    std::FILE* fp = nullptr;
+    std::string data;       // Input: the whole file
+    std::int64_t pos = 0;   // next byte offset (Input, Random, Binary)
+    bool lastGetShort = false;
+
+    ~OpenFile() {
+        if (fp) std::fclose(fp);
+    }
+};
+
+std::mutex tableMutex;
+std::map<int, std::unique_ptr<OpenFile>> openFiles;
+
+std::string KeyOf(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return p.string();
+}
+
+bool FolderMissing(const std::string& path) {
+    const fs::path parent = fs::absolute(path).parent_path();
+    std::error_code ec;
+    return !fs::is_directory(parent, ec);
+}
+
+[[noreturn]] void RaiseErrno(const std::string& path, int err) {
+    RaiseVbError(VbErrorFromErrno(err, err == ENOENT && FolderMissing(path)));
+}
+
+[[noreturn]] void RaiseWriteError() { RaiseVbError(errno == ENOSPC ? VbErrDiskFull : VbErrDeviceIo); }
+
+void CheckNumber(int fileNumber) {
+    if (fileNumber < 1 || fileNumber > MaxFileNumber) RaiseVbError(VbErrBadFileNameOrNumber);
+}
+
+OpenFile& Find(int fileNumber) {
+    CheckNumber(fileNumber);
+    const auto it = openFiles.find(fileNumber);
+    if (it == openFiles.end()) RaiseVbError(VbErrBadFileNameOrNumber);
+    return *it->second;
+}
+
+bool IsSequentialOut(OpenMode m) { return m == OpenMode::Output || m == OpenMode::Append; }
+bool IsRecordMode(OpenMode m) { return m == OpenMode::Random || m == OpenMode::Binary; }
+
+void RequireMode(bool ok) {
+    if (!ok) RaiseVbError(VbErrBadFileMode);
+}
+
+void WriteBytes(OpenFile& f, std::string_view bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.fp) != bytes.size()) RaiseWriteError();
+}
+
+std::int64_t FileLength(OpenFile& f) {
+    if (f.mode == OpenMode::Input) return static_cast<std::int64_t>(f.data.size());
+    if (std::fflush(f.fp) != 0) RaiseWriteError();
+    struct stat st {};
+    if (fstat(fileno(f.fp), &st) != 0) RaiseVbError(VbErrDeviceIo);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+// Reads count bytes at offset; the part beyond the end of the file is zero. True when all were
+// there.
+bool ReadAt(OpenFile& f, std::int64_t offset, std::string& buffer) {
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    if (std::fseek(f.fp, static_cast<long>(offset), SEEK_SET) != 0) RaiseVbError(VbErrDeviceIo);
+    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f.fp);
+    if (std::ferror(f.fp)) RaiseVbError(VbErrDeviceIo);
+    return n == buffer.size();
+}
+
+void WriteAt(OpenFile& f, std::int64_t offset, std::string_view bytes) {
+    if (f.access == OpenAccess::Read) RaiseVbError(VbErrPermissionDenied);
+    if (std::fseek(f.fp, static_cast<long>(offset), SEEK_SET) != 0) RaiseVbError(VbErrDeviceIo);
+    WriteBytes(f, bytes);
+}
+
+// The bytes of the next sequential line, without its line end; the position moves past it.
+std::string NextLineBytes(OpenFile& f) {
+    const std::size_t size = f.data.size();
+    std::size_t i = static_cast<std::size_t>(f.pos);
+    const std::size_t start = i;
+    while (i < size && f.data[i] != '\r' && f.data[i] != '\n') ++i;
+    std::string line = f.data.substr(start, i - start);
+    if (i < size) i += (f.data[i] == '\r' && i + 1 < size && f.data[i + 1] == '\n') ? 2 : 1;
+    f.pos = static_cast<std::int64_t>(i);
+    return line;
+}
+
+void GetLocked(OpenFile& f, std::int64_t recordNumber, std::string& buffer) {
+    RequireMode(IsRecordMode(f.mode));
+    if (f.access == OpenAccess::Write) RaiseVbError(VbErrPermissionDenied);
+    if (recordNumber < 1) RaiseVbError(VbErrBadRecordNumber);
+    std::int64_t offset = recordNumber - 1;
+    if (f.mode == OpenMode::Random) {
+        offset *= f.recordLength;
+        buffer.resize(static_cast<std::size_t>(f.recordLength));
+    }
+    f.lastGetShort = !ReadAt(f, offset, buffer);
+    f.pos = offset + static_cast<std::int64_t>(buffer.size());
+}
+
+void PutLocked(OpenFile& f, std::int64_t recordNumber, std::string_view bytes) {
+    RequireMode(IsRecordMode(f.mode));
+    if (recordNumber < 1) RaiseVbError(VbErrBadRecordNumber);
+    std::int64_t offset = recordNumber - 1;
+    if (f.mode == OpenMode::Random) {
+        if (static_cast<std::int64_t>(bytes.size()) > f.recordLength) RaiseVbError(VbErrBadRecordLength);
+        offset *= f.recordLength;
+        std::string record(bytes);
+        record.resize(static_cast<std::size_t>(f.recordLength), ' ');
+        WriteAt(f, offset, record);
+        f.pos = offset + f.recordLength;
+    } else {
+        WriteAt(f, offset, bytes);
+        f.pos = offset + static_cast<std::int64_t>(bytes.size());
+    }
+}
+
+std::int64_t CurrentRecordNumber(const OpenFile& f) {
+    return f.mode == OpenMode::Random ? f.pos / f.recordLength + 1 : f.pos + 1;
+}
+
+}  // namespace
+
+int FreeFile() {
+    std::lock_guard lock(tableMutex);
+    for (int n = 1; n <= 255; ++n)
+        if (!openFiles.contains(n)) return n;
+    RaiseVbError(VbErrTooManyFiles);
+}
+
+void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLength, OpenAccess access) {
+    std::lock_guard lock(tableMutex);
+    CheckNumber(fileNumber);
+    if (openFiles.contains(fileNumber)) RaiseVbError(VbErrFileAlreadyOpen);
+    if (path.empty()) RaiseVbError(VbErrPathFileAccess);
+    if (recordLength < 0) RaiseVbError(VbErrBadRecordLength);
+    auto f = std::make_unique<OpenFile>();
+    f->key = KeyOf(path);
+    f->mode = mode;
+    f->access = access;
+    f->recordLength = recordLength == 0 ? DefaultRecordLength : recordLength;
+    for (const auto& [number, other] : openFiles)
+        if (other->key == f->key && (IsSequentialOut(mode) || IsSequentialOut(other->mode)))
+            RaiseVbError(VbErrFileAlreadyOpen);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) RaiseVbError(VbErrPathFileAccess);
+
+    switch (mode) {
+    case OpenMode::Input: {
+        f->fp = std::fopen(path.c_str(), "rb");
+        if (!f->fp) RaiseErrno(path, errno);
+        char buffer[8192];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f->fp)) > 0) f->data.append(buffer, n);
+        if (std::ferror(f->fp)) RaiseVbError(VbErrDeviceIo);
+        std::fclose(f->fp);
+        f->fp = nullptr;
+        break;
+    }
+    case OpenMode::Output:
+    case OpenMode::Append:
+        f->fp = std::fopen(path.c_str(), mode == OpenMode::Output ? "wb" : "ab");
+        if (!f->fp) RaiseErrno(path, errno);
+        break;
+    case OpenMode::Random:
+    case OpenMode::Binary:
+        f->fp = std::fopen(path.c_str(), access == OpenAccess::Read ? "rb" : "r+b");
+        if (!f->fp && errno == ENOENT && access != OpenAccess::Read) f->fp = std::fopen(path.c_str(), "w+b");
+        if (!f->fp) RaiseErrno(path, errno);
+        break;
+    }
+    openFiles[fileNumber] = std::move(f);
+}
+
+void Close(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    int result = 0;
+    if (f.fp) {
+        result = std::fclose(f.fp);
+        f.fp = nullptr;
+    }
+    openFiles.erase(fileNumber);
+    if (result != 0) RaiseWriteError();
+}
+
+void CloseAll() {
+    std::lock_guard lock(tableMutex);
+    openFiles.clear();
+}
+
+void ResetFileState() { CloseAll(); }
+
+bool IsFileOpen(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    return openFiles.contains(fileNumber);
+}
+
+std::string LineInput(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(f.mode == OpenMode::Input);
+    if (f.pos >= static_cast<std::int64_t>(f.data.size())) RaiseVbError(VbErrInputPastEnd);
+    return text::FromCodePage(NextLineBytes(f));
+}
+
+void PrintText(int fileNumber, std::string_view text) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(IsSequentialOut(f.mode));
+    WriteBytes(f, text::ToCodePage(text));
+}
+
+void PrintLine(int fileNumber, std::string_view text) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(IsSequentialOut(f.mode));
+    WriteBytes(f, text::ToCodePage(text) + "\r\n");
+}
+
+WriteItem::WriteItem(double number) : text_(Str(number)) {
+    if (!text_.empty() && text_[0] == ' ') text_.erase(0, 1);
+}
+
+WriteItem::WriteItem(float number) : text_(StrSingle(number)) {
+    if (!text_.empty() && text_[0] == ' ') text_.erase(0, 1);
+}
+
+std::string WriteItem::Written() const { return quoted_ ? "\"" + text_ + "\"" : text_; }
+
+void WriteLine(int fileNumber, std::initializer_list<WriteItem> items) {
+    std::string line;
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) line += ',';
+        line += item.Written();
+        first = false;
+    }
+    PrintLine(fileNumber, line);
+}
+
+std::string InputItem(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(f.mode == OpenMode::Input);
+    const std::string& d = f.data;
+    const std::size_t size = d.size();
+    std::size_t i = static_cast<std::size_t>(f.pos);
+    while (i < size && (d[i] == ' ' || d[i] == '\t')) ++i;
+    if (i >= size) RaiseVbError(VbErrInputPastEnd);
+    std::string item;
+    if (d[i] == '"') {
+        const std::size_t close = d.find('"', i + 1);
+        const std::size_t end = close == std::string::npos ? size : close;
+        item = d.substr(i + 1, end - i - 1);
+        i = close == std::string::npos ? size : close + 1;
+        // Anything between the closing quote and the delimiter is skipped.
+        while (i < size && d[i] != ',' && d[i] != '\r' && d[i] != '\n') ++i;
+    } else {
+        const std::size_t start = i;
+        while (i < size && d[i] != ',' && d[i] != '\r' && d[i] != '\n') ++i;
+        item = d.substr(start, i - start);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    }
+    if (i < size) {
+        if (d[i] == ',') {
+            ++i;
+        } else {
+            i += (d[i] == '\r' && i + 1 < size && d[i + 1] == '\n') ? 2 : 1;
+        }
+    }
+    f.pos = static_cast<std::int64_t>(i);
+    return text::FromCodePage(item);
+}
+
+double InputNumber(int fileNumber) { return Val(InputItem(fileNumber)); }
+
+bool Eof(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    switch (f.mode) {
+    case OpenMode::Input: return f.pos >= static_cast<std::int64_t>(f.data.size());
+    case OpenMode::Random:
+    case OpenMode::Binary: return f.lastGetShort;
+    default: return true;
+    }
+}
+
+std::int64_t Lof(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    return FileLength(Find(fileNumber));
+}
+
+std::int64_t Seek(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    if (IsSequentialOut(f.mode)) return FileLength(f) + 1;
+    return CurrentRecordNumber(f);
+}
+
+void Seek(int fileNumber, std::int64_t position) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    if (position < 1) RaiseVbError(VbErrBadRecordNumber);
+    if (IsSequentialOut(f.mode)) RaiseVbError(VbErrBadFileMode);
+    f.pos = f.mode == OpenMode::Random ? (position - 1) * f.recordLength : position - 1;
+}
+
+void Get(int fileNumber, std::int64_t recordNumber, std::string& buffer) {
+    std::lock_guard lock(tableMutex);
+    GetLocked(Find(fileNumber), recordNumber, buffer);
+}
+
+void Get(int fileNumber, std::string& buffer) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(IsRecordMode(f.mode));
+    GetLocked(f, CurrentRecordNumber(f), buffer);
+}
+
+void Put(int fileNumber, std::int64_t recordNumber, std::string_view bytes) {
+    std::lock_guard lock(tableMutex);
+    PutLocked(Find(fileNumber), recordNumber, bytes);
+}
+
+void Put(int fileNumber, std::string_view bytes) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(IsRecordMode(f.mode));
+    PutLocked(f, CurrentRecordNumber(f), bytes);
+}
+
+std::int64_t RecordCount(int fileNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(f.mode == OpenMode::Random);
+    return FileLength(f) / f.recordLength;
+}
+
+std::string ReadRecord(int fileNumber, std::int64_t recordNumber) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(f.mode == OpenMode::Random);
+    if (recordNumber < 1) RaiseVbError(VbErrBadRecordNumber);
+    const std::int64_t length = FileLength(f);
+    if ((recordNumber - 1) * f.recordLength >= length) RaiseVbError(VbErrInputPastEnd);
+    std::string buffer;
+    GetLocked(f, recordNumber, buffer);
+    const std::int64_t available = length - (recordNumber - 1) * f.recordLength;
+    if (available < f.recordLength) buffer.replace(static_cast<std::size_t>(available), std::string::npos,
+                                                   static_cast<std::size_t>(f.recordLength - available), ' ');
+    return text::FromCodePage(buffer);
+}
+
+void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view text) {
+    std::lock_guard lock(tableMutex);
+    OpenFile& f = Find(fileNumber);
+    RequireMode(f.mode == OpenMode::Random);
+    const std::string padded = text::PadBytes(text, static_cast<int>(f.recordLength));
+    PutLocked(f, recordNumber, text::ToCodePage(padded));
+}
+
+}  // namespace twr::vb

@@ -1,0 +1,108 @@
+// Files opened by number, as the program's procedures use them: sequential text files (Input,
+// Output, Append), random-access files of fixed-length records (Random) and byte files (Binary).
+// Text goes through the installation's code page; every line written ends with CR LF.
+//
+// Errors are VbError with the run-time numbers: 52 bad file number (not open, or outside
+// 1..511), 53 file not found, 54 bad file mode (an operation the open mode does not allow),
+// 55 file already open (the number is in use, or the file is open for Output/Append under
+// another number), 59 bad record length, 62 input past end of file, 63 bad record number
+// (below 1), 67 too many files, 75 path/file access error, 76 path not found.
+//
+// Get on a Random or Binary file beyond the end behaves as VB: the missing part reads as zero
+// bytes and Eof turns true. ReadRecord is the checked form the file readers use: a record beyond
+// the last one raises 62.
+//
+// The file table is process-wide, like VB's; ResetFileState closes everything (tests).
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace twr::vb {
+
+enum class OpenMode { Input, Output, Append, Random, Binary };
+enum class OpenAccess { Default, Read, Write, ReadWrite };
+
+constexpr int MaxFileNumber = 511;
+constexpr int DefaultRecordLength = 128;
+
+// The lowest free file number from 1 to 255 (67 when none is free).
+int FreeFile();
+// Open path For mode [Access access] As #fileNumber [Len = recordLength]. recordLength 0 takes
+// 128 for Random files. Output empties or creates; Append creates; Random and Binary create a
+// missing file unless opened for Read access.
+void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLength = 0,
+          OpenAccess access = OpenAccess::Default);
+void Close(int fileNumber);  // 52 when the number is not open
+void CloseAll();             // VB's Close without a number
+bool IsFileOpen(int fileNumber);
+void ResetFileState();
+
+// ---- sequential text ----
+
+// Line Input #: the next line (CR LF, LF or a lone CR ends it); 62 at the end of the file.
+std::string LineInput(int fileNumber);
+// Print #n, text: the text and CR LF.
+void PrintLine(int fileNumber, std::string_view text = {});
+// Print #n, text; : the text without a line end.
+void PrintText(int fileNumber, std::string_view text);
+
+// One item of Write #: a text (written in double quotes), a number (Str's form without the
+// leading blank, "." as the point) or a truth value (#TRUE# / #FALSE#).
+class WriteItem {
+public:
+    WriteItem(std::string_view text) : text_(text), quoted_(true) {}
+    WriteItem(const char* text) : text_(text), quoted_(true) {}
+    WriteItem(const std::string& text) : text_(text), quoted_(true) {}
+    WriteItem(double number);
+    WriteItem(float number);
+    WriteItem(int number) : text_(std::to_string(number)) {}
+    WriteItem(long number) : text_(std::to_string(number)) {}
+    WriteItem(long long number) : text_(std::to_string(number)) {}
+    WriteItem(bool value) : text_(value ? "#TRUE#" : "#FALSE#") {}
+    std::string Written() const;
+
+private:
+    std::string text_;
+    bool quoted_ = false;
+};
+
+// Write #n, a, b, ...: the items separated by commas, then CR LF.
+void WriteLine(int fileNumber, std::initializer_list<WriteItem> items);
+
+// Input #n, var: the next item of the comma-separated form that Write # writes. A quoted item
+// runs to its closing quote and may hold commas; an unquoted one runs to the next comma or line
+// end, with blanks around it removed. 62 when no item is left.
+std::string InputItem(int fileNumber);
+// The next item read as a number (Val of its text; an empty item is 0).
+double InputNumber(int fileNumber);
+
+// ---- all modes ----
+
+bool Eof(int fileNumber);
+std::int64_t Lof(int fileNumber);  // length in bytes
+// Seek: Random files, the next record number; other files, the next byte position (from 1).
+std::int64_t Seek(int fileNumber);
+void Seek(int fileNumber, std::int64_t position);
+
+// ---- Random and Binary ----
+
+// Random: record recordNumber (from 1) into buffer (resized to the record length).
+// Binary: buffer.size() bytes from byte position recordNumber (from 1).
+void Get(int fileNumber, std::int64_t recordNumber, std::string& buffer);
+// Get at the current position (VB's "Get #n, , var").
+void Get(int fileNumber, std::string& buffer);
+// Random: writes a record (bytes longer than the record length raise 59; shorter ones are
+// padded with blanks); writing beyond the end extends the file. Binary: the bytes at position.
+void Put(int fileNumber, std::int64_t recordNumber, std::string_view bytes);
+void Put(int fileNumber, std::string_view bytes);
+
+// Random files of text records: the number of whole records, a record's text (code page ->
+// UTF-8; 62 beyond the last record; a short last record is padded with blanks) and writing a
+// text record (cut at whole characters and padded with blanks to the record length).
+std::int64_t RecordCount(int fileNumber);
+std::string ReadRecord(int fileNumber, std::int64_t recordNumber);
+void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view text);
+
+}  // namespace twr::vb

@@ -1,0 +1,215 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/text/code_page.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/vbrt/vbrt.h"
+
+using namespace twr::vb;
+using twr::text::CodePage;
+
+namespace {
+
+template <typename F>
+int ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const VbError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+class VbFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "twr-vbfile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        ResetFileState();
+        twr::text::ResetCodePageState();
+    }
+    void TearDown() override {
+        ResetFileState();
+        twr::text::ResetCodePageState();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+    void WriteRaw(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string ReadRaw(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(VbFile, RecordFileWriteReadAndPastTheEnd) {
+    const std::string path = PathOf("table.dat");
+    int n = FreeFile();
+    Open(path, OpenMode::Random, n, 8);
+    for (int r = 1; r <= 5; ++r) WriteRecord(n, r, "rec" + std::to_string(r));
+    WriteRecord(n, 3, "third");  // rewrite record 3 of 5
+    EXPECT_EQ(RecordCount(n), 5);
+    EXPECT_EQ(Lof(n), 40);
+    EXPECT_EQ(ReadRecord(n, 3), "third   ");
+    EXPECT_EQ(ReadRecord(n, 4), "rec4    ");
+    EXPECT_EQ(ErrorOf([n] { ReadRecord(n, 6); }), 62);
+    EXPECT_EQ(ErrorOf([n] { ReadRecord(n, 0); }), 63);
+    Close(n);
+    EXPECT_EQ(ReadRaw("table.dat").substr(16, 8), "third   ");
+
+    // Put beyond the end extends the file; records in between read as zero bytes.
+    Open(path, OpenMode::Random, n, 8);
+    Put(n, 8, "eighth");
+    EXPECT_EQ(Lof(n), 64);
+    EXPECT_EQ(ReadRecord(n, 8), "eighth  ");
+    std::string buffer;
+    Get(n, 7, buffer);
+    EXPECT_EQ(buffer, std::string(8, '\0'));
+    EXPECT_FALSE(Eof(n));
+
+    // VB's Get past the end: zero bytes and Eof turns true.
+    Get(n, 9, buffer);
+    EXPECT_EQ(buffer, std::string(8, '\0'));
+    EXPECT_TRUE(Eof(n));
+    EXPECT_EQ(ErrorOf([n] { Put(n, 1, "too long!"); }), 59);
+    Close(n);
+}
+
+TEST_F(VbFile, RecordsHoldCodePageBytes) {
+    twr::text::SetCurrentCodePage(CodePage::Cp932);
+    int n = FreeFile();
+    Open(PathOf("names.dat"), OpenMode::Random, n, 6);
+    WriteRecord(n, 1, "位置ab");   // 6 bytes exactly
+    WriteRecord(n, 2, "位置速度");  // cut at a whole character
+    EXPECT_EQ(ReadRecord(n, 1), "位置ab");
+    EXPECT_EQ(ReadRecord(n, 2), "位置速");
+    Seek(n, 1);
+    std::string raw;
+    Get(n, raw);
+    EXPECT_EQ(raw, "\x88\xca\x92\x75" "ab");
+    EXPECT_EQ(Seek(n), 2);  // next record
+    Close(n);
+    // A short last record reads padded with blanks.
+    WriteRaw("short.dat", "abcdefgh");
+    Open(PathOf("short.dat"), OpenMode::Random, n, 6, OpenAccess::Read);
+    EXPECT_EQ(RecordCount(n), 1);
+    EXPECT_EQ(ReadRecord(n, 2), "gh    ");
+    EXPECT_EQ(ErrorOf([n] { Put(n, 1, "x"); }), 70);
+    Close(n);
+}
+
+TEST_F(VbFile, SequentialTextAndInputPastTheEnd) {
+    twr::text::SetCurrentCodePage(CodePage::Windows1252);
+    const std::string path = PathOf("seq.txt");
+    Open(path, OpenMode::Output, 1);
+    PrintLine(1, "Café");
+    PrintText(1, "a");
+    PrintText(1, "b");
+    PrintLine(1);
+    Close(1);
+    Open(path, OpenMode::Append, 1);
+    PrintLine(1, "last");
+    Close(1);
+    EXPECT_EQ(ReadRaw("seq.txt"), "Caf\xe9\r\nab\r\nlast\r\n");
+
+    Open(path, OpenMode::Input, 2);
+    EXPECT_EQ(Lof(2), 16);
+    EXPECT_EQ(LineInput(2), "Café");
+    EXPECT_EQ(LineInput(2), "ab");
+    EXPECT_FALSE(Eof(2));
+    EXPECT_EQ(LineInput(2), "last");
+    EXPECT_TRUE(Eof(2));
+    EXPECT_EQ(ErrorOf([] { LineInput(2); }), 62);
+    Close(2);
+
+    // LF and lone CR line ends, and a last line without one.
+    WriteRaw("mixed.txt", "a\nb\rc");
+    Open(PathOf("mixed.txt"), OpenMode::Input, 3);
+    EXPECT_EQ(LineInput(3), "a");
+    EXPECT_EQ(LineInput(3), "b");
+    EXPECT_EQ(LineInput(3), "c");
+    EXPECT_TRUE(Eof(3));
+    EXPECT_EQ(ErrorOf([] { InputItem(3); }), 62);
+    Close(3);
+}
+
+TEST_F(VbFile, WriteAndInputItems) {
+    twr::text::SetLocaleDecimalSymbol(",");  // files keep "." whatever the locale
+    Open(PathOf("items.svm"), OpenMode::Output, 1);
+    WriteLine(1, {"a, b", 12, 0.5, -1.25, true, ""});
+    WriteLine(1, {3.0});
+    Close(1);
+    twr::text::ResetDecimalSymbolState();
+    EXPECT_EQ(ReadRaw("items.svm"), "\"a, b\",12,.5,-1.25,#TRUE#,\"\"\r\n3\r\n");
+
+    WriteRaw("hand.svm", "  \"x y\" , 7 ,  abc def  \r\n\r\n1.5e2\n");
+    Open(PathOf("items.svm"), OpenMode::Input, 1);
+    Open(PathOf("hand.svm"), OpenMode::Input, 2);
+    EXPECT_EQ(InputItem(1), "a, b");
+    EXPECT_EQ(InputNumber(1), 12);
+    EXPECT_EQ(InputNumber(1), 0.5);
+    EXPECT_EQ(InputNumber(1), -1.25);
+    EXPECT_EQ(InputItem(1), "#TRUE#");
+    EXPECT_EQ(InputItem(1), "");
+    EXPECT_EQ(InputNumber(1), 3);
+    EXPECT_TRUE(Eof(1));
+    EXPECT_EQ(InputItem(2), "x y");
+    EXPECT_EQ(InputItem(2), "7");
+    EXPECT_EQ(InputItem(2), "abc def");
+    EXPECT_EQ(InputItem(2), "");  // the empty line is an empty item
+    EXPECT_EQ(InputNumber(2), 150);
+    EXPECT_EQ(ErrorOf([] { InputItem(2); }), 62);
+    CloseAll();
+}
+
+TEST_F(VbFile, BinaryBytesAtPositions) {
+    WriteRaw("b.bin", std::string("\x00\x01\x02\x03", 4));
+    Open(PathOf("b.bin"), OpenMode::Binary, 1);
+    std::string two(2, '\0');
+    Get(1, 2, two);
+    EXPECT_EQ(two, std::string("\x01\x02", 2));
+    EXPECT_EQ(Seek(1), 4);
+    Put(1, 6, "\xAA");
+    EXPECT_EQ(Lof(1), 6);
+    std::string rest(4, 'x');
+    Get(1, 4, rest);
+    EXPECT_EQ(rest, std::string("\x03\x00\xAA\x00", 4));
+    EXPECT_TRUE(Eof(1));
+    Close(1);
+}
+
+TEST_F(VbFile, OpenAndUseErrors) {
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("missing.dat"), OpenMode::Input, 1); }), 53);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("missing.dat"), OpenMode::Random, 1, 10, OpenAccess::Read); }), 53);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("no/x.dat"), OpenMode::Input, 1); }), 76);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("no/x.dat"), OpenMode::Output, 1); }), 76);
+    EXPECT_EQ(ErrorOf([&] { Open(dir.string(), OpenMode::Input, 1); }), 75);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("a"), OpenMode::Output, 0); }), 52);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("a"), OpenMode::Output, 512); }), 52);
+    EXPECT_FALSE(IsFileOpen(1));
+
+    Open(PathOf("a"), OpenMode::Output, 1);
+    EXPECT_EQ(FreeFile(), 2);
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("b"), OpenMode::Output, 1); }), 55);  // number in use
+    EXPECT_EQ(ErrorOf([&] { Open(PathOf("a"), OpenMode::Input, 2); }), 55);   // file open for output
+    EXPECT_EQ(ErrorOf([] { LineInput(1); }), 54);
+    EXPECT_EQ(ErrorOf([] { std::string b; Get(1, 1, b); }), 54);
+    EXPECT_EQ(ErrorOf([] { PrintLine(3, "x"); }), 52);
+    EXPECT_EQ(ErrorOf([] { Close(3); }), 52);
+    Close(1);
+
+    Open(PathOf("a"), OpenMode::Input, 1);
+    Open(PathOf("a"), OpenMode::Input, 2);  // reading twice is allowed
+    EXPECT_EQ(ErrorOf([] { PrintLine(1, "x"); }), 54);
+    CloseAll();
+    EXPECT_FALSE(IsFileOpen(1));
+    EXPECT_FALSE(IsFileOpen(2));
+}
+
+}  // namespace

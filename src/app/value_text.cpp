@@ -1,0 +1,366 @@
+#include "app/value_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "app/message_service.h"
+#include "app/shared_tables.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/utf.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::app {
+
+ParamGridColumns* ParamGridSelection = nullptr;
+
+namespace {
+
+using twr::vb::CDbl;
+using twr::vb::CLng;
+using twr::vb::IsNumeric;
+using twr::vb::RaiseVbError;
+using twr::vb::Val;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsUpperHexDigit(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F'); }
+
+// The count argument of the character tests, kept within the text.
+std::size_t CountWithin(const std::u16string& text, std::int16_t n) {
+    if (n <= 0) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(n), text.size());
+}
+
+// The locale decimal symbol as one UTF-16 unit (it is a single character in practice).
+char16_t DecimalSymbolUnit() {
+    const std::u16string symbol = twr::text::Utf8ToUtf16(twr::text::LocaleDecimalSymbol());
+    return symbol.empty() ? u'.' : symbol[0];
+}
+
+// A range text cut into its extra value, minimum and maximum. The minimum may carry a leading
+// "-"; the separator is the next "-" after it. A text without a separator is a range of one value.
+struct RangeParts {
+    bool hasExtra = false;
+    std::string extra;
+    std::string min;
+    std::string max;
+};
+
+RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
+    RangeParts parts;
+    std::string rest = range;
+    const std::size_t sep = range.find(extraSeparator);
+    if (sep != std::string::npos) {
+        parts.hasExtra = true;
+        parts.extra = range.substr(0, sep);
+        rest = range.substr(sep + 1);
+    }
+    const std::size_t dash = rest.find('-', !rest.empty() && rest[0] == '-' ? 1 : 0);
+    if (dash == std::string::npos) {
+        parts.min = rest;
+        parts.max = rest;
+    } else {
+        parts.min = rest.substr(0, dash);
+        parts.max = rest.substr(dash + 1);
+    }
+    return parts;
+}
+
+bool EndsWithHexMark(const std::string& range) { return !range.empty() && range.back() == 'h'; }
+
+const ParamListRow& TableRow(const ParamListTable& table, std::int16_t index) {
+    if (index < 1 || static_cast<std::size_t>(index) >= table.size()) RaiseVbError(twr::vb::VbErrSubscript);
+    return table[static_cast<std::size_t>(index)];
+}
+
+// Replaces `from` by `to`, scanning as the screens always have: the search resumes two characters
+// after each replacement and stops once its start passes the last-but-one character.
+void ReplaceSeparator(std::string& text, char16_t from, char16_t to) {
+    std::u16string u = twr::text::Utf8ToUtf16(text);
+    std::size_t start = 0;
+    while (start + 1 < u.size()) {
+        const std::size_t found = u.find(from, start);
+        if (found == std::u16string::npos) break;
+        u[found] = to;
+        start = found + 2;
+    }
+    text = twr::text::Utf16ToUtf8(u);
+}
+
+}  // namespace
+
+// ---- Character and range checks ----
+
+std::int16_t HasNonDigit(const std::string& text, std::int16_t n) {
+    const std::u16string u = twr::text::Utf8ToUtf16(text);
+    const std::size_t count = CountWithin(u, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsDigit(u[i])) return 1;
+    }
+    return 0;
+}
+
+std::int16_t HasNonDecimalChar(const std::string& text, std::int16_t n) {
+    const std::u16string u = twr::text::Utf8ToUtf16(text);
+    const char16_t point = DecimalSymbolUnit();
+    const std::size_t count = CountWithin(u, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsDigit(u[i]) && u[i] != point) return 1;
+    }
+    return 0;
+}
+
+std::int16_t HasNonHexChar(const std::string& text) {
+    for (const char16_t c : twr::text::Utf8ToUtf16(text)) {
+        const bool allowed = IsUpperHexDigit(c) || (c >= u'a' && c <= u'f') || c == u'-' || c == u' ';
+        if (!allowed) return 1;
+    }
+    return 0;
+}
+
+std::int16_t HasBadHexChar(const std::string& text, std::int16_t n) {
+    const std::u16string u = twr::text::Utf8ToUtf16(text);
+    const std::size_t count = CountWithin(u, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsUpperHexDigit(u[i])) return 1;
+    }
+    return 0;
+}
+
+std::int16_t IsOutOfRange(const std::string& text, std::int32_t min, std::int32_t max) {
+    for (const char16_t c : twr::text::Utf8ToUtf16(text)) {
+        if (!IsDigit(c)) return 1;
+    }
+    const double value = Val(text);
+    return (value < min || value > max) ? 1 : 0;
+}
+
+std::int16_t IsOutOfRangeReal(const std::string& text, std::int32_t min, std::int32_t max) {
+    double value = 0;
+    if (!twr::vb::TryParseNumber(text, value)) return 1;
+    return (value < min || value > max) ? 1 : 0;
+}
+
+std::int16_t IsOutOfHexRange(const std::string& extra, const std::string& min, const std::string& max,
+                             const std::string& value) {
+    if (!extra.empty() && value == extra) return 0;
+    const std::u16string v = twr::text::Utf8ToUtf16(value);
+    const std::u16string lo = twr::text::Utf8ToUtf16(min);
+    const std::u16string hi = twr::text::Utf8ToUtf16(max);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i >= lo.size() || i >= hi.size()) return 1;
+        if (!IsUpperHexDigit(v[i])) return 1;
+        if (v[i] < lo[i] || v[i] > hi[i]) return 1;
+    }
+    return 0;
+}
+
+std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const std::string& range) {
+    std::string r = range;
+    if (EndsWithHexMark(r)) r.pop_back();
+    const RangeParts parts = SplitRangeText(r, ',');
+    if (kind == 3) return IsOutOfHexRange(parts.extra, parts.min, parts.max, value) != 0 ? 1 : 0;
+
+    const std::int32_t v = CLng(Val(value));
+    const std::int32_t hi = CLng(Val(parts.max));
+    const std::int32_t lo = CLng(Val(parts.min));
+    if (parts.hasExtra && !parts.extra.empty() && v == CLng(Val(parts.extra))) return 0;
+    return (v < lo || v > hi) ? 1 : 0;
+}
+
+std::int16_t ParseValueText(const std::string& range, const std::string& value) {
+    // An empty entry is never a value.
+    if (value.empty()) return 0;
+    std::string r = range;
+    const bool hex = EndsWithHexMark(r);
+    if (hex) r.pop_back();
+    const RangeParts parts = SplitRangeText(r, '/');
+
+    const std::int16_t length = static_cast<std::int16_t>(twr::text::Len(value));
+    if (hex) {
+        if (HasBadHexChar(value, length) != 0) return 0;
+        const bool inRange = IsOutOfHexRange(parts.extra, parts.min, parts.max, value) == 0;
+        return (inRange || RangeCheckOff == 1) ? 1 : 0;
+    }
+
+    if (value[0] == '-') {
+        if (!IsNumeric(value)) return 0;
+    } else {
+        const std::string point = twr::text::LocaleDecimalSymbol();
+        const std::size_t at = value.find(point);
+        if (at != std::string::npos) {
+            const std::string joined = value.substr(0, at) + value.substr(at + point.size());
+            if (joined.empty() || HasNonDigit(joined, static_cast<std::int16_t>(twr::text::Len(joined))) != 0) return 0;
+        } else if (HasNonDigit(value, length) != 0) {
+            return 0;
+        }
+    }
+
+    const double v = CDbl(value);
+    const double lo = CDbl(parts.min);
+    const double hi = CDbl(parts.max);
+    const std::optional<double> extra = parts.hasExtra ? std::optional<double>(CDbl(parts.extra)) : std::nullopt;
+    if (RangeCheckOff == 1) return 1;
+    const bool outside = v < lo || v > hi;
+    if (extra) return (outside && v != *extra) ? 0 : 1;
+    return outside ? 0 : 1;
+}
+
+bool RangeText(std::int16_t index, const std::string& text) {
+    const ParamListRow& row = TableRow(TuningParamTable, index);
+    if (IsNumeric(text)) {
+        const bool decimalsAllowed = index == 7 || index == 8 || index == 12 || index == 15 ||
+                                     (index >= 32 && index <= 39);
+        const bool formOk = decimalsAllowed || HasNonDigit(text, static_cast<std::int16_t>(twr::text::Len(text))) == 0;
+        const double value = CDbl(text);
+        const double lo = CDbl(row[2]);
+        const double hi = CDbl(row[3]);
+        if (formOk && lo <= value && value <= hi) return true;
+    }
+    ShowMessage("9300", row[5] + " : ( " + row[2] + " - " + row[3] + " )", kStyleOk, 0);
+    return false;
+}
+
+bool CheckSignalOff(const std::string& state) {
+    const char* number = nullptr;
+    switch (AmplifierType) {
+    case 21: number = "0299"; break;
+    case 22: number = "0325"; break;
+    case 24: number = "9746"; break;
+    case 2:
+    case 6:
+    case 11:
+    case 13: number = "0124"; break;
+    default: return true;
+    }
+    if (CLng(state) == 0) return true;
+    ShowMessage(number, std::string(), kStyleExclamation, 0);
+    return false;
+}
+
+// ---- Conversions ----
+
+std::string InsertDecimalPoint(std::string& text, std::int16_t n) {
+    // Without decimal places there is nothing to insert.
+    if (n < 1) return text;
+    std::u16string u = twr::text::Utf8ToUtf16(text);
+    const std::size_t digits = static_cast<std::size_t>(n);
+    if (u == u"0") {
+        u.assign(digits, u'0');
+    } else if (digits >= u.size()) {
+        if (u.empty() || u[0] != u'-') {
+            u.insert(0, digits - u.size(), u'0');
+        } else {
+            u = u"-" + std::u16string(digits - u.size() + 1, u'0') + u.substr(1);
+        }
+    }
+    text = twr::text::Utf16ToUtf8(u);
+    const std::size_t pointAfter = u.size() - digits + 1;  // characters before the symbol
+    return twr::text::Utf16ToUtf8(u.substr(0, pointAfter)) + twr::text::LocaleDecimalSymbol() +
+           twr::text::Utf16ToUtf8(u.substr(pointAfter));
+}
+
+std::string ToPointDecimal(std::string& text) {
+    ReplaceSeparator(text, u',', u'.');
+    return text;
+}
+
+void ToLocaleDecimal(std::string& text) {
+    const char16_t point = DecimalSymbolUnit();
+    if (point != u'.') ReplaceSeparator(text, u'.', point);
+}
+
+std::string TwoDigitHex(const std::string& text) {
+    std::string hex = twr::vb::Hex(CLng(text));
+    if (hex.size() < 2) hex.insert(0, 2 - hex.size(), '0');
+    return hex;
+}
+
+std::string GainTableHex(std::int16_t index) { return TwoDigitHex(TableRow(GainParamTable, index)[1]); }
+
+std::string TuningTableHex(std::int16_t index) { return TwoDigitHex(TableRow(TuningParamTable, index)[1]); }
+
+std::string HexToDecimalText(const std::string& text, bool signExtend) {
+    if (text.empty()) RaiseVbError(twr::vb::VbErrTypeMismatch);
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else RaiseVbError(twr::vb::VbErrTypeMismatch);
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) RaiseVbError(twr::vb::VbErrOverflow);
+    }
+    const std::size_t length = text.size();
+    if (signExtend && static_cast<unsigned char>(text[0]) >= '8' && length != 4 && length != 8) {
+        // Filled on the left with "F" to eight digits and read as a signed 32-bit number.
+        if (length > 8) RaiseVbError(twr::vb::VbErrOverflow);
+        const std::uint64_t filled = value | (0xFFFFFFFFull << (4 * length) & 0xFFFFFFFFull);
+        return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(filled)));
+    }
+    return std::to_string(value);
+}
+
+std::string HexLetterValue(const std::string& text) {
+    if (text.empty()) return "-1";
+    if (IsNumeric(text)) return text;
+    const std::u16string u = twr::text::Utf8ToUtf16(text);
+    return std::to_string(10 + (static_cast<int>(u[0]) - static_cast<int>(u'A')));
+}
+
+// ---- Text routines ----
+
+void PadRight(std::int16_t width, std::string& text) {
+    text = twr::text::Trim(text);
+    const int length = twr::text::Len(text);
+    if (length < width) text.append(static_cast<std::size_t>(width - length), ' ');
+}
+
+std::string CutAtNul(std::string& text) {
+    std::size_t cut = text.find('\0');
+    if (cut == std::string::npos) cut = text.find(' ');
+    if (cut != std::string::npos) text.erase(cut);
+    return text;
+}
+
+std::string CutAtSpace(std::string& text) {
+    std::size_t cut = text.find(' ');
+    if (cut != std::string::npos) text.erase(cut);
+    cut = text.find('\r');
+    if (cut != std::string::npos) text.erase(cut);
+    return text;
+}
+
+std::int16_t JpnInStr(std::int16_t start, const std::string& text, const std::string& find) {
+    return static_cast<std::int16_t>(twr::text::InStr(start, text, find));
+}
+
+std::string JpnLeft(const std::string& text, std::int32_t n) { return twr::text::Left(text, n); }
+
+std::int16_t JpnLen(const std::string& text) { return static_cast<std::int16_t>(twr::text::Len(text)); }
+
+std::string JpnMid(const std::string& text, std::int16_t start, std::int16_t length) {
+    if (length == 0) return twr::text::Mid(text, start);
+    return twr::text::Mid(text, start, length);
+}
+
+// ---- Shared-state routines ----
+
+void ClearTuningValueTexts() {
+    // The items the tuning windows read afresh when they load.
+    static constexpr int kRows[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25};
+    for (const int row : kRows) TuningValue[static_cast<std::size_t>(row)].clear();
+}
+
+void ClearGainSearchTexts() { GainSearchTexts.fill(std::string()); }
+
+void SelectParamGridRow() {
+    if (ParamGridSelection == nullptr) return;
+    ParamGridSelection->SetCol(0);
+    ParamGridSelection->SetColSel(ParamGridSelection->Cols() - 1);
+}
+
+}  // namespace twr::app

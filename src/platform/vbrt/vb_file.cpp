@@ -195,6 +195,9 @@ void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLeng
         f->fp = std::fopen(path.c_str(), access == OpenAccess::Read ? "rb" : "r+b");
         if (!f->fp && errno == ENOENT && access != OpenAccess::Read) f->fp = std::fopen(path.c_str(), "w+b");
         if (!f->fp) RaiseErrno(path, errno);
+        // Unbuffered, so that the same file open under two numbers always sees the other's
+        // writes.
+        std::setvbuf(f->fp, nullptr, _IONBF, 0);
         break;
     }
     openFiles[fileNumber] = std::move(f);
@@ -365,7 +368,7 @@ std::int64_t RecordCount(int fileNumber) {
     return FileLength(f) / f.recordLength;
 }
 
-std::string ReadRecord(int fileNumber, std::int64_t recordNumber) {
+std::string ReadRecordBytes(int fileNumber, std::int64_t recordNumber) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);
     RequireMode(f.mode == OpenMode::Random);
@@ -375,9 +378,14 @@ std::string ReadRecord(int fileNumber, std::int64_t recordNumber) {
     std::string buffer;
     GetLocked(f, recordNumber, buffer);
     const std::int64_t available = length - (recordNumber - 1) * f.recordLength;
-    if (available < f.recordLength) buffer.replace(static_cast<std::size_t>(available), std::string::npos,
-                                                   static_cast<std::size_t>(f.recordLength - available), ' ');
-    return text::FromCodePage(buffer);
+    if (available < f.recordLength)
+        buffer.replace(static_cast<std::size_t>(available), std::string::npos,
+                       static_cast<std::size_t>(f.recordLength - available), ' ');
+    return buffer;
+}
+
+std::string ReadRecord(int fileNumber, std::int64_t recordNumber) {
+    return text::FromCodePage(ReadRecordBytes(fileNumber, recordNumber));
 }
 
 void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view text) {

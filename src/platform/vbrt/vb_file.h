@@ -98,10 +98,12 @@ void Get(int fileNumber, std::string& buffer);
 void Put(int fileNumber, std::int64_t recordNumber, std::string_view bytes);
 void Put(int fileNumber, std::string_view bytes);
 
-// Random files of text records: the number of whole records, a record's text (code page ->
-// UTF-8; 62 beyond the last record; a short last record is padded with blanks) and writing a
-// text record (cut at whole characters and padded with blanks to the record length).
+// Random files of text records: the number of whole records (LOF / record length); a record's
+// code-page bytes (62 when the record starts beyond the end of the file; a short last record is
+// padded with blanks), to cut into fields with text::RecordField; the same as UTF-8 text; and
+// writing a text record (cut at whole characters and padded with blanks to the record length).
 std::int64_t RecordCount(int fileNumber);
+std::string ReadRecordBytes(int fileNumber, std::int64_t recordNumber);
 std::string ReadRecord(int fileNumber, std::int64_t recordNumber);
 void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/fixed_record.h"
 #include "platform/vbrt/vbrt.h"
 
 using namespace twr::vb;
@@ -94,6 +95,15 @@ TEST_F(VbFile, RecordsHoldCodePageBytes) {
     Get(n, raw);
     EXPECT_EQ(raw, "\x88\xca\x92\x75" "ab");
     EXPECT_EQ(Seek(n), 2);  // next record
+    // Fields are cut from the record's bytes.
+    const std::string bytes = ReadRecordBytes(n, 1);
+    EXPECT_EQ(twr::text::RecordField(bytes, 1, 4), "位置");
+    EXPECT_EQ(twr::text::RecordField(bytes, 5, 2), "ab");
+    // The same file open under a second number sees the first one's writes at once.
+    Open(PathOf("names.dat"), OpenMode::Random, n + 1, 6);
+    WriteRecord(n + 1, 3, "new");
+    EXPECT_EQ(ReadRecord(n, 3), "new   ");
+    Close(n + 1);
     Close(n);
     // A short last record reads padded with blanks.
     WriteRaw("short.dat", "abcdefgh");

@@ -1,5 +1,6 @@
 #include "platform/text/vb_string.h"
 
+#include "platform/text/code_page.h"
 #include "platform/text/utf.h"
 #include "platform/text/vb_error.h"
 
@@ -176,6 +177,35 @@ std::string String(long long n, std::string_view ch) {
     out.reserve(one.size() * static_cast<std::size_t>(n));
     for (long long i = 0; i < n; ++i) out.append(one);
     return out;
+}
+
+int AscW(std::string_view s) {
+    CheckArgument(!s.empty());
+    return Utf8ToUtf16(s).front();
+}
+
+std::string ChrW(int code) {
+    CheckArgument(code >= -32768 && code <= 65535);
+    return Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code & 0xFFFF)));
+}
+
+int Asc(std::string_view s) {
+    CheckArgument(!s.empty());
+    std::size_t pos = 0;
+    NextCodePoint(s, pos);
+    const std::string bytes = ToCodePage(s.substr(0, pos));
+    if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
+    const int code = (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
+    return code >= 0x8000 ? code - 0x10000 : code;
+}
+
+std::string Chr(int code) {
+    CheckArgument(code >= -32768 && code <= 65535);
+    const unsigned v = static_cast<unsigned>(code) & 0xFFFF;
+    std::string bytes;
+    if (v > 0xFF) bytes += static_cast<char>(v >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+    return FromCodePage(bytes);
 }
 
 int StrComp(std::string_view a, std::string_view b, bool binaryCompare) {

@@ -45,6 +45,14 @@ std::string Space(long long n);
 // n copies of the first character of ch (VB's String function); an empty ch raises 5.
 std::string String(long long n, std::string_view ch);
 
+// Character codes. AscW/ChrW use the UTF-16 code unit; Asc/Chr the installation's code page
+// (a double-byte character's code is lead * 256 + trail, negative from &H8000 on, as VB gives
+// it). An empty text or a code outside -32768..65535 raises 5.
+int AscW(std::string_view s);
+std::string ChrW(int code);
+int Asc(std::string_view s);
+std::string Chr(int code);
+
 // -1, 0 or 1. binaryCompare false compares case-insensitively (ASCII and Latin-1).
 int StrComp(std::string_view a, std::string_view b, bool binaryCompare = true);
 

@@ -223,6 +223,13 @@ double CDbl(std::string_view text) {
     return v;
 }
 
+float CSng(double value) {
+    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        RaiseVbError(VbErrOverflow);
+    return static_cast<float>(value);
+}
+float CSng(std::string_view text) { return CSng(CDbl(text)); }
+
 std::int16_t CInt(double value) { return ToWhole<std::int16_t>(value); }
 std::int16_t CInt(std::string_view text) { return CInt(CDbl(text)); }
 std::int32_t CLng(double value) { return ToWhole<std::int32_t>(value); }

@@ -30,6 +30,9 @@ std::int16_t CInt(std::string_view text);
 std::int32_t CLng(double value);
 std::int32_t CLng(std::string_view text);
 double CDbl(std::string_view text);
+// Single precision: a value beyond its range raises 6.
+float CSng(double value);
+float CSng(std::string_view text);
 
 double Fix(double value);  // towards zero
 double Int(double value);  // towards minus infinity

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/code_page.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 
@@ -104,6 +105,23 @@ TEST(VbString, SpaceAndString) {
     EXPECT_EQ(String(2, "日本"), "日日");
 }
 
+TEST(VbString, CharacterCodes) {
+    EXPECT_EQ(AscW("A"), 65);
+    EXPECT_EQ(AscW("日本"), 0x65E5);
+    EXPECT_EQ(ChrW(0x65E5), "日");
+    EXPECT_EQ(ChrW(13), "\r");
+    SetCurrentCodePage(CodePage::Windows1252);
+    EXPECT_EQ(Asc("é"), 0xE9);
+    EXPECT_EQ(Asc("€"), 0x80);
+    EXPECT_EQ(Chr(0x80), "€");
+    SetCurrentCodePage(CodePage::Cp932);
+    EXPECT_EQ(Asc("日"), 0x93FA - 0x10000);  // negative, as a 16-bit number
+    EXPECT_EQ(Chr(0x93FA - 0x10000), "日");
+    EXPECT_EQ(Chr(0x93FA), "日");
+    EXPECT_EQ(Asc("ｱ"), 0xB1);
+    ResetCodePageState();
+}
+
 TEST(VbString, RefusedArgumentsRaiseError5) {
     auto number = [](auto&& call) {
         try {
@@ -120,6 +138,8 @@ TEST(VbString, RefusedArgumentsRaiseError5) {
     EXPECT_EQ(number([] { InStr(0, "abc", "a"); }), 5);
     EXPECT_EQ(number([] { Space(-1); }), 5);
     EXPECT_EQ(number([] { String(2, ""); }), 5);
+    EXPECT_EQ(number([] { Asc(""); }), 5);
+    EXPECT_EQ(number([] { Chr(70000); }), 5);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST_F(VbNumber, TextConversionsUseTheLocaleSymbol) {
     for (const char* t : mismatches) EXPECT_EQ(ErrorOf([t] { CInt(std::string_view(t)); }), 13) << t;
     EXPECT_EQ(ErrorOf([] { CInt(std::string_view("40000")); }), 6);
     EXPECT_EQ(ErrorOf([] { CDbl("1e999"); }), 6);
+    EXPECT_FLOAT_EQ(CSng("0.1"), 0.1f);
+    EXPECT_EQ(ErrorOf([] { CSng("1e39"); }), 6);
 
     twr::text::SetLocaleDecimalSymbol(",");
     EXPECT_DOUBLE_EQ(CDbl("1,5"), 1.5);

@@ -1,0 +1,535 @@
+// Control wrappers over Qt widgets.
+#include "platform/forms/controls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/forms/key_codes.h"
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+struct Control::Impl {
+    QPointer<QWidget> widget;
+};
+
+Control::Control(Form& form, std::string name, int index, const char* typeName)
+    : form_(form), name_(std::move(name)), index_(index), typeName_(typeName), d_(std::make_unique<Impl>()) {
+    form_.Register(this);
+}
+
+Control::~Control() {
+    form_.Unregister(this);
+    if (d_->widget) delete d_->widget.data();
+}
+
+std::string Control::QualifiedName() const {
+    if (index_ < 0) return name_;
+    return name_ + "(" + std::to_string(index_) + ")";
+}
+
+QWidget* Control::Widget() const { return d_->widget; }
+
+void Control::DestroyWidget() {
+    destroying_ = true;
+    if (d_->widget) delete d_->widget.data();
+}
+
+void Control::Attach(QWidget* widget, QWidget* container) {
+    d_->widget = widget;
+    widget->setParent(container ? container : form_.Widget());
+    widget->setObjectName(ToQ(QualifiedName()));
+    widget->show();
+}
+
+bool Control::Enabled() const { return Widget() && Widget()->isEnabled(); }
+void Control::SetEnabled(bool enabled) {
+    if (Widget()) Widget()->setEnabled(enabled);
+}
+bool Control::Visible() const { return Widget() && !Widget()->isHidden(); }
+void Control::SetVisible(bool visible) {
+    if (Widget()) Widget()->setVisible(visible);
+}
+
+int Control::Left() const { return Widget() ? PixelsToTwips(Widget()->x()) : 0; }
+int Control::Top() const { return Widget() ? PixelsToTwips(Widget()->y()) : 0; }
+int Control::Width() const { return Widget() ? PixelsToTwips(Widget()->width()) : 0; }
+int Control::Height() const { return Widget() ? PixelsToTwips(Widget()->height()) : 0; }
+void Control::Move(int left, int top, int width, int height) {
+    QWidget* w = Widget();
+    if (!w) return;
+    int pw = width >= 0 ? TwipsToPixels(width) : w->width();
+    int ph = height >= 0 ? TwipsToPixels(height) : w->height();
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(pw, 0), std::max(ph, 0));
+    Moved();
+}
+
+std::string Control::FontName() const { return Widget() ? FromQ(Widget()->font().family()) : std::string(); }
+void Control::SetFontName(const std::string& face) {
+    if (!Widget()) return;
+    QFont font = Widget()->font();
+    font.setFamily(ToQ(face));
+    Widget()->setFont(font);
+}
+double Control::FontSize() const { return Widget() ? Widget()->font().pointSizeF() : 0.0; }
+void Control::SetFontSize(double points) {
+    if (!Widget() || points <= 0) return;
+    QFont font = Widget()->font();
+    font.setPointSizeF(points);
+    Widget()->setFont(font);
+}
+bool Control::FontBold() const { return Widget() && Widget()->font().bold(); }
+void Control::SetFontBold(bool bold) {
+    if (!Widget()) return;
+    QFont font = Widget()->font();
+    font.setBold(bold);
+    Widget()->setFont(font);
+}
+
+VbColor Control::BackColor() const {
+    return Widget() ? FromQColor(Widget()->palette().color(Widget()->backgroundRole())) : vbButtonFaceRgb;
+}
+void Control::SetBackColor(VbColor color) {
+    QWidget* w = Widget();
+    if (!w) return;
+    QPalette palette = w->palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, ToQColor(color));
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+VbColor Control::ForeColor() const {
+    return Widget() ? FromQColor(Widget()->palette().color(Widget()->foregroundRole())) : vbBlack;
+}
+void Control::SetForeColor(VbColor color) {
+    QWidget* w = Widget();
+    if (!w) return;
+    QPalette palette = w->palette();
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) palette.setColor(role, ToQColor(color));
+    w->setPalette(palette);
+}
+void Control::SetFocus() {
+    if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+// --- CommandButton
+
+CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "CommandButton") {
+    auto* button = new QPushButton;
+    Attach(button, container);
+    QObject::connect(button, &QPushButton::clicked, [this] {
+        if (Click) Click();
+    });
+}
+std::string CommandButton::Caption() const { return FromQ(static_cast<QPushButton*>(Widget())->text()); }
+void CommandButton::SetCaption(const std::string& caption) {
+    static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
+}
+void CommandButton::PerformClick() { static_cast<QPushButton*>(Widget())->click(); }
+
+// --- Label
+
+Label::Label(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "Label") {
+    auto* label = new QLabel;
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Attach(label, container);
+}
+std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
+void Label::SetCaption(const std::string& caption) { static_cast<QLabel*>(Widget())->setText(ToQ(caption)); }
+void Label::SetAlignment(int alignment) {
+    Qt::Alignment horizontal = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    static_cast<QLabel*>(Widget())->setAlignment(horizontal | Qt::AlignTop);
+}
+void Label::SetWordWrap(bool wrap) { static_cast<QLabel*>(Widget())->setWordWrap(wrap); }
+
+// --- TextBox
+
+// Key and focus events of a text box, turned into KeyDown, KeyPress, GotFocus and LostFocus.
+class TextBoxEventFilter : public QObject {
+public:
+    explicit TextBoxEventFilter(TextBox& box) : box_(box) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (box_.Destroying()) return false;
+        auto* edit = static_cast<QLineEdit*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (box_.KeyDown) {
+                int keyCode = VbKeyCode(key->key());
+                box_.KeyDown(keyCode, VbShiftState(key->modifiers()));
+                if (keyCode == 0) return true;
+            }
+            int keyAscii = VbKeyAscii(*key);
+            if (keyAscii == 0 || !box_.KeyPress) return false;
+            int original = keyAscii;
+            box_.KeyPress(keyAscii);
+            if (keyAscii == original) return false;
+            if (keyAscii == 0) return true;
+            // Another character was asked for: type it instead of the one pressed.
+            if (keyAscii >= 32 && !edit->isReadOnly()) edit->insert(QString(QChar(keyAscii)));
+            return true;
+        }
+        case QEvent::FocusIn:
+            if (box_.GotFocus) box_.GotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (box_.LostFocus) box_.LostFocus();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TextBox& box_;
+};
+
+namespace {
+QLineEdit* Edit(const Control& c) { return static_cast<QLineEdit*>(c.Widget()); }
+}  // namespace
+
+TextBox::TextBox(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "TextBox") {
+    auto* edit = new QLineEdit;
+    Attach(edit, container);
+    auto* filter = new TextBoxEventFilter(*this);
+    filter->setParent(edit);
+    edit->installEventFilter(filter);
+    QObject::connect(edit, &QLineEdit::textChanged, [this] {
+        if (Change) Change();
+    });
+}
+std::string TextBox::Text() const { return FromQ(Edit(*this)->text()); }
+void TextBox::SetText(const std::string& text) {
+    QString value = ToQ(text);
+    if (Edit(*this)->text() != value) Edit(*this)->setText(value);
+}
+int TextBox::SelStart() const {
+    QLineEdit* e = Edit(*this);
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+void TextBox::SetSelStart(int start) {
+    QLineEdit* e = Edit(*this);
+    e->deselect();
+    e->setCursorPosition(std::clamp(start, 0, static_cast<int>(e->text().size())));
+}
+int TextBox::SelLength() const { return static_cast<int>(Edit(*this)->selectedText().size()); }
+void TextBox::SetSelLength(int length) {
+    QLineEdit* e = Edit(*this);
+    int start = SelStart();
+    int len = std::clamp(length, 0, static_cast<int>(e->text().size()) - start);
+    if (len == 0) {
+        e->deselect();
+        e->setCursorPosition(start);
+    } else {
+        e->setSelection(start, len);
+    }
+}
+std::string TextBox::SelText() const { return FromQ(Edit(*this)->selectedText()); }
+bool TextBox::Locked() const { return Edit(*this)->isReadOnly(); }
+void TextBox::SetLocked(bool locked) { Edit(*this)->setReadOnly(locked); }
+int TextBox::MaxLength() const {
+    int length = Edit(*this)->maxLength();
+    return length >= 32767 ? 0 : length;
+}
+void TextBox::SetMaxLength(int length) { Edit(*this)->setMaxLength(length <= 0 ? 32767 : length); }
+void TextBox::SetAlignment(int alignment) {
+    Qt::Alignment horizontal = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    Edit(*this)->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+// --- CheckBox
+
+CheckBox::CheckBox(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "CheckBox") {
+    auto* box = new QCheckBox;
+    box->setTristate(false);
+    Attach(box, container);
+    QObject::connect(box, &QCheckBox::stateChanged, [this](int) {
+        if (Click) Click();
+    });
+}
+std::string CheckBox::Caption() const { return FromQ(static_cast<QCheckBox*>(Widget())->text()); }
+void CheckBox::SetCaption(const std::string& caption) { static_cast<QCheckBox*>(Widget())->setText(ToQ(caption)); }
+int CheckBox::Value() const {
+    switch (static_cast<QCheckBox*>(Widget())->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+void CheckBox::SetValue(int value) {
+    auto* box = static_cast<QCheckBox*>(Widget());
+    if (value == 2) box->setTristate(true);
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// --- OptionButton
+
+OptionButton::OptionButton(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "OptionButton") {
+    auto* button = new QRadioButton;
+    Attach(button, container);
+    QObject::connect(button, &QRadioButton::toggled, [this](bool on) {
+        if (on && Click) Click();
+    });
+}
+std::string OptionButton::Caption() const { return FromQ(static_cast<QRadioButton*>(Widget())->text()); }
+void OptionButton::SetCaption(const std::string& caption) {
+    static_cast<QRadioButton*>(Widget())->setText(ToQ(caption));
+}
+bool OptionButton::Value() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
+void OptionButton::SetValue(bool value) {
+    auto* button = static_cast<QRadioButton*>(Widget());
+    if (value) {
+        button->setChecked(true);
+        return;
+    }
+    // Clearing the checked option of an exclusive group needs the exclusivity off for a moment.
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+}
+
+// --- ComboBox
+
+namespace {
+QComboBox* Combo(const Control& c) { return static_cast<QComboBox*>(c.Widget()); }
+}  // namespace
+
+ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, int style)
+    : Control(form, std::move(name), index, "ComboBox") {
+    auto* combo = new QComboBox;
+    combo->setEditable(style == 0);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    Attach(combo, container);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
+        if (Click) Click();
+    });
+    QObject::connect(combo, &QComboBox::editTextChanged, [this](const QString&) {
+        if (Change) Change();
+    });
+}
+void ComboBox::AddItem(const std::string& item, int index) {
+    QComboBox* c = Combo(*this);
+    if (index < 0 || index > c->count()) index = c->count();
+    int before = c->currentIndex();
+    int expected = before >= index ? before + 1 : before;
+    // Adding never selects and raises no Click: a new list keeps ListIndex -1 until something is
+    // chosen, and the chosen item stays chosen.
+    QSignalBlocker block(c);
+    c->insertItem(index, ToQ(item));
+    c->setCurrentIndex(expected);
+}
+void ComboBox::RemoveItem(int index) { Combo(*this)->removeItem(index); }
+void ComboBox::Clear() { Combo(*this)->clear(); }
+int ComboBox::ListCount() const { return Combo(*this)->count(); }
+std::string ComboBox::List(int index) const {
+    QComboBox* c = Combo(*this);
+    return index >= 0 && index < c->count() ? FromQ(c->itemText(index)) : std::string();
+}
+void ComboBox::SetList(int index, const std::string& item) {
+    QComboBox* c = Combo(*this);
+    if (index >= 0 && index < c->count()) c->setItemText(index, ToQ(item));
+}
+int ComboBox::ListIndex() const { return Combo(*this)->currentIndex(); }
+void ComboBox::SetListIndex(int index) {
+    QComboBox* c = Combo(*this);
+    // -1 clears the choice; an index outside the list is refused and changes nothing.
+    if (index >= -1 && index < c->count()) c->setCurrentIndex(index);
+}
+long ComboBox::ItemData(int index) const { return Combo(*this)->itemData(index).toLongLong(); }
+void ComboBox::SetItemData(int index, long data) {
+    Combo(*this)->setItemData(index, QVariant::fromValue(static_cast<qlonglong>(data)));
+}
+std::string ComboBox::Text() const { return FromQ(Combo(*this)->currentText()); }
+void ComboBox::SetText(const std::string& text) {
+    QComboBox* c = Combo(*this);
+    if (c->isEditable()) {
+        c->setEditText(ToQ(text));
+    } else {
+        // A list box style takes only texts of its list.
+        int found = c->findText(ToQ(text));
+        if (found >= 0) c->setCurrentIndex(found);
+    }
+}
+
+// --- ListBox
+
+namespace {
+QListWidget* ListW(const Control& c) { return static_cast<QListWidget*>(c.Widget()); }
+}  // namespace
+
+ListBox::ListBox(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "ListBox") {
+    auto* list = new QListWidget;
+    Attach(list, container);
+    QObject::connect(list, &QListWidget::currentRowChanged, [this](int) {
+        if (Click) Click();
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
+        if (DblClick) DblClick();
+    });
+}
+void ListBox::AddItem(const std::string& item, int index) {
+    QListWidget* l = ListW(*this);
+    if (index < 0 || index > l->count()) index = l->count();
+    l->insertItem(index, ToQ(item));
+}
+void ListBox::RemoveItem(int index) { delete ListW(*this)->takeItem(index); }
+void ListBox::Clear() { ListW(*this)->clear(); }
+int ListBox::ListCount() const { return ListW(*this)->count(); }
+std::string ListBox::List(int index) const {
+    QListWidgetItem* item = ListW(*this)->item(index);
+    return item ? FromQ(item->text()) : std::string();
+}
+int ListBox::ListIndex() const { return ListW(*this)->currentRow(); }
+void ListBox::SetListIndex(int index) {
+    QListWidget* l = ListW(*this);
+    if (index >= -1 && index < l->count()) l->setCurrentRow(index);
+}
+
+// --- Frame
+
+Frame::Frame(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "Frame") {
+    Attach(new QGroupBox, container);
+}
+std::string Frame::Caption() const { return FromQ(static_cast<QGroupBox*>(Widget())->title()); }
+void Frame::SetCaption(const std::string& caption) { static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption)); }
+
+// --- Timer
+
+struct Timer::State {
+    QTimer timer;
+    int interval = 0;
+    bool enabled = true;
+};
+
+Timer::Timer(Form& form, std::string name, int index)
+    : Control(form, std::move(name), index, "Timer"), s_(std::make_unique<State>()) {
+    QObject::connect(&s_->timer, &QTimer::timeout, [this] { Fire(); });
+}
+Timer::~Timer() = default;
+int Timer::Interval() const { return s_->interval; }
+void Timer::SetInterval(int milliseconds) {
+    s_->interval = std::max(milliseconds, 0);
+    Update();
+}
+bool Timer::Enabled() const { return s_->enabled; }
+void Timer::SetEnabled(bool enabled) {
+    s_->enabled = enabled;
+    Update();
+}
+void Timer::Update() {
+    // Setting either property restarts the count, as the timer control does.
+    s_->timer.stop();
+    if (s_->enabled && s_->interval > 0) s_->timer.start(s_->interval);
+}
+void Timer::Fire() {
+    if (s_->enabled && TimerEvent) TimerEvent();
+}
+
+// --- TabControl
+
+namespace {
+QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }
+}  // namespace
+
+TabControl::TabControl(Form& form, std::string name, int index, QWidget* container, int tabs)
+    : Control(form, std::move(name), index, "SSTab") {
+    auto* widget = new QTabWidget;
+    Attach(widget, container);
+    SetTabs(tabs);
+    QObject::connect(widget, &QTabWidget::currentChanged, [this](int now) {
+        if (switching_ || now < 0 || now == current_) return;
+        int previous = current_;
+        current_ = now;
+        if (Click) Click(previous);
+    });
+}
+int TabControl::Tabs() const { return TabW(*this)->count(); }
+void TabControl::SetTabs(int count) {
+    QTabWidget* t = TabW(*this);
+    switching_ = true;
+    while (t->count() < count) t->addTab(new QWidget, QString("Tab %1").arg(t->count()));
+    while (t->count() > std::max(count, 1)) {
+        QWidget* page = t->widget(t->count() - 1);
+        t->removeTab(t->count() - 1);
+        delete page;
+    }
+    switching_ = false;
+    current_ = std::max(t->currentIndex(), 0);
+}
+int TabControl::Tab() const { return current_; }
+void TabControl::SetTab(int tab) {
+    if (tab < 0 || tab >= Tabs()) return;
+    TabW(*this)->setCurrentIndex(tab);
+}
+std::string TabControl::TabCaption(int tab) const { return FromQ(TabW(*this)->tabText(tab)); }
+void TabControl::SetTabCaption(int tab, const std::string& caption) { TabW(*this)->setTabText(tab, ToQ(caption)); }
+bool TabControl::TabVisible(int tab) const { return TabW(*this)->isTabVisible(tab); }
+void TabControl::SetTabVisible(int tab, bool visible) { TabW(*this)->setTabVisible(tab, visible); }
+bool TabControl::TabEnabled(int tab) const { return TabW(*this)->isTabEnabled(tab); }
+void TabControl::SetTabEnabled(int tab, bool enabled) { TabW(*this)->setTabEnabled(tab, enabled); }
+QWidget* TabControl::Page(int tab) const { return TabW(*this)->widget(tab); }
+
+// --- MenuItem
+
+MenuItem::MenuItem(Form& form, std::string name, int index, MenuItem* parentMenu)
+    : Control(form, std::move(name), index, "Menu"), action_(new QAction) {
+    action_->setObjectName(ToQ(QualifiedName()));
+    if (parentMenu) {
+        QAction* parent = parentMenu->Action();
+        if (!parent->menu()) {
+            auto* menu = new QMenu;
+            parent->setMenu(menu);
+        }
+        parent->menu()->addAction(action_);
+    } else {
+        form.MenuBar()->addAction(action_);
+    }
+    QObject::connect(action_, &QAction::triggered, [this] {
+        if (Click) Click();
+    });
+}
+MenuItem::~MenuItem() {
+    if (QMenu* menu = action_->menu()) {
+        action_->setMenu(nullptr);
+        delete menu;
+    }
+    delete action_;
+}
+std::string MenuItem::Caption() const { return FromQ(action_->text()); }
+void MenuItem::SetCaption(const std::string& caption) { action_->setText(ToQ(caption)); }
+bool MenuItem::Enabled() const { return action_->isEnabled(); }
+void MenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+bool MenuItem::Visible() const { return action_->isVisible(); }
+void MenuItem::SetVisible(bool visible) { action_->setVisible(visible); }
+bool MenuItem::Checked() const { return action_->isChecked(); }
+void MenuItem::SetChecked(bool checked) {
+    action_->setCheckable(true);
+    action_->setChecked(checked);
+}
+void MenuItem::PerformClick() { action_->trigger(); }
+
+}  // namespace twr::forms

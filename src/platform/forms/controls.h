@@ -1,0 +1,307 @@
+// Light control wrappers with the VB properties and events the windows use, over Qt widgets.
+// A control is a member of its window; it registers under its name and index when constructed.
+// Events are std::function members named after the VB event; a window sets them in its
+// constructor, e.g. `Command1.Click = [this] { Command1_Click(); };`.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/form.h"
+#include "platform/forms/twips.h"
+
+class QWidget;
+class QObject;
+class QAction;
+class QEvent;
+
+namespace twr::forms {
+
+// Shift state of key events: VB's bits, plus kShiftMeta for the Windows (Meta) key.
+constexpr int vbShiftMask = 1;
+constexpr int vbCtrlMask = 2;
+constexpr int vbAltMask = 4;
+constexpr int kShiftMeta = 8;
+
+// Key codes (Windows virtual-key values) of KeyDown.
+constexpr int vbKeyBack = 8;
+constexpr int vbKeyTab = 9;
+constexpr int vbKeyReturn = 13;
+constexpr int vbKeyEscape = 27;
+constexpr int vbKeySpace = 32;
+constexpr int vbKeyPageUp = 33;
+constexpr int vbKeyPageDown = 34;
+constexpr int vbKeyEnd = 35;
+constexpr int vbKeyHome = 36;
+constexpr int vbKeyLeft = 37;
+constexpr int vbKeyUp = 38;
+constexpr int vbKeyRight = 39;
+constexpr int vbKeyDown = 40;
+constexpr int vbKeyInsert = 45;
+constexpr int vbKeyDelete = 46;
+constexpr int vbKeyF1 = 112;
+
+class Control {
+public:
+    // `container` is the widget the control sits in (a Frame's or a tab page's); nullptr puts
+    // it on the window's client area.
+    Control(Form& form, std::string name, int index, const char* typeName);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& Parent() const { return form_; }
+    const std::string& Name() const { return name_; }
+    int Index() const { return index_; }        // -1: not in a control array
+    std::string QualifiedName() const;          // "Text2(1)" or "Command1"
+    const char* TypeName() const { return typeName_; }  // "CommandButton", "TextBox", ...
+    // nullptr for controls that have no window (Timer, menu items).
+    QWidget* Widget() const;
+
+    virtual bool Enabled() const;
+    virtual void SetEnabled(bool enabled);
+    virtual bool Visible() const;  // the control's own setting, whatever its window shows
+    virtual void SetVisible(bool visible);
+    // Geometry in twips relative to the container.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void Move(int left, int top, int width = -1, int height = -1);
+    void SetLeft(int twips) { Move(twips, Top()); }
+    void SetTop(int twips) { Move(Left(), twips); }
+    void SetWidth(int twips) { Move(Left(), Top(), twips, Height()); }
+    void SetHeight(int twips) { Move(Left(), Top(), Width(), twips); }
+
+    // The text a control shows: the Caption of buttons, labels, frames, check and option buttons
+    // and menu items; the Text of text and combo boxes. Empty for controls without one.
+    virtual std::string Caption() const { return {}; }
+    virtual void SetCaption(const std::string&) {}
+
+    std::string FontName() const;
+    void SetFontName(const std::string& face);
+    double FontSize() const;
+    void SetFontSize(double points);
+    bool FontBold() const;
+    void SetFontBold(bool bold);
+    virtual VbColor BackColor() const;
+    virtual void SetBackColor(VbColor color);
+    virtual VbColor ForeColor() const;
+    virtual void SetForeColor(VbColor color);
+    void SetFocus();
+
+    std::string Tag;
+
+protected:
+    // Called after Move changed the control's size or position.
+    virtual void Moved() {}
+    // Places `widget` in `container` (or the window's client area) and takes ownership.
+    void Attach(QWidget* widget, QWidget* container);
+    // Deletes the widget now. Controls with event handlers call it first in their destructor, so
+    // that nothing the widget does while it goes reaches a half-destroyed control.
+    void DestroyWidget();
+    // True while the widget is being deleted: its events are no longer passed on.
+    bool Destroying() const { return destroying_; }
+
+private:
+    Form& form_;
+    std::string name_;
+    int index_;
+    const char* typeName_;
+    bool destroying_ = false;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+class CommandButton : public Control {
+public:
+    CommandButton(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~CommandButton() override { DestroyWidget(); }
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    // Presses the button as a click would (nothing while it is disabled).
+    void PerformClick();
+    std::function<void()> Click;
+};
+
+class Label : public Control {
+public:
+    Label(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    // 0 left, 1 right, 2 centre.
+    void SetAlignment(int alignment);
+    void SetWordWrap(bool wrap);
+};
+
+class TextBox : public Control {
+public:
+    TextBox(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~TextBox() override { DestroyWidget(); }
+    std::string Caption() const override { return Text(); }
+    void SetCaption(const std::string& text) override { SetText(text); }
+    std::string Text() const;
+    void SetText(const std::string& text);  // raises Change when the text differs
+    // Caret and selection, in characters.
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    std::string SelText() const;
+    bool Locked() const;
+    void SetLocked(bool locked);
+    int MaxLength() const;  // 0: no limit
+    void SetMaxLength(int length);
+    void SetAlignment(int alignment);  // 0 left, 1 right, 2 centre
+
+    std::function<void()> Change;
+    // The character typed; setting it to 0 drops the key, another code types that character.
+    std::function<void(int& keyAscii)> KeyPress;
+    // A key going down; setting keyCode to 0 drops the key.
+    std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+
+private:
+    friend class TextBoxEventFilter;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~CheckBox() override { DestroyWidget(); }
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    int Value() const;  // 0 unchecked, 1 checked, 2 grayed
+    void SetValue(int value);  // raises Click when the value changes
+    std::function<void()> Click;
+};
+
+class OptionButton : public Control {
+public:
+    OptionButton(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~OptionButton() override { DestroyWidget(); }
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    bool Value() const;
+    // Selecting one option clears the others of the same container and raises Click.
+    void SetValue(bool value);
+    std::function<void()> Click;
+};
+
+class ComboBox : public Control {
+public:
+    // Style 0: drop-down with an editable text; 2: drop-down list.
+    ComboBox(Form& form, std::string name, int index = -1, QWidget* container = nullptr, int style = 2);
+    ~ComboBox() override { DestroyWidget(); }
+    std::string Caption() const override { return Text(); }
+    void SetCaption(const std::string& text) override { SetText(text); }
+    void AddItem(const std::string& item, int index = -1);
+    void RemoveItem(int index);
+    void Clear();
+    int ListCount() const;
+    std::string List(int index) const;  // empty outside the list
+    void SetList(int index, const std::string& item);
+    int ListIndex() const;  // -1: none
+    void SetListIndex(int index);  // -1 clears; raises Click when it changes; outside the list: ignored
+    long ItemData(int index) const;
+    void SetItemData(int index, long data);
+    std::string Text() const;
+    void SetText(const std::string& text);
+    std::function<void()> Click;
+    std::function<void()> Change;
+};
+
+class ListBox : public Control {
+public:
+    ListBox(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~ListBox() override { DestroyWidget(); }
+    void AddItem(const std::string& item, int index = -1);
+    void RemoveItem(int index);
+    void Clear();
+    int ListCount() const;
+    std::string List(int index) const;
+    int ListIndex() const;
+    void SetListIndex(int index);
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+};
+
+class Frame : public Control {
+public:
+    Frame(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    // The widget controls inside the frame are placed in.
+    QWidget* Container() const { return Widget(); }
+};
+
+// Fires Timer every Interval milliseconds while Enabled and Interval > 0.
+class Timer : public Control {
+public:
+    Timer(Form& form, std::string name, int index = -1);
+    ~Timer() override;
+    int Interval() const;
+    void SetInterval(int milliseconds);
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    bool Visible() const override { return false; }
+    void SetVisible(bool) override {}
+    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled).
+    void Fire();
+    std::function<void()> TimerEvent;
+
+private:
+    void Update();
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// A tabbed dialog control: tabs numbered from 0, each with a page that holds its controls.
+class TabControl : public Control {
+public:
+    TabControl(Form& form, std::string name, int index = -1, QWidget* container = nullptr, int tabs = 3);
+    ~TabControl() override { DestroyWidget(); }
+    int Tabs() const;
+    void SetTabs(int count);
+    int Tab() const;
+    void SetTab(int tab);  // raises Click(previousTab) when it changes
+    std::string TabCaption(int tab) const;
+    void SetTabCaption(int tab, const std::string& caption);
+    bool TabVisible(int tab) const;
+    void SetTabVisible(int tab, bool visible);
+    bool TabEnabled(int tab) const;
+    void SetTabEnabled(int tab, bool enabled);
+    QWidget* Page(int tab) const;
+    std::function<void(int previousTab)> Click;
+
+private:
+    int current_ = 0;
+    bool switching_ = false;
+};
+
+// A menu command. Top-level items go on the window's menu bar; items with a parent item form
+// that item's drop-down menu.
+class MenuItem : public Control {
+public:
+    MenuItem(Form& form, std::string name, int index = -1, MenuItem* parentMenu = nullptr);
+    ~MenuItem() override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+    bool Checked() const;
+    void SetChecked(bool checked);
+    QAction* Action() const { return action_; }
+    // Runs the command as choosing it would (nothing while disabled).
+    void PerformClick();
+    std::function<void()> Click;
+
+private:
+    QAction* action_;
+};
+
+}  // namespace twr::forms

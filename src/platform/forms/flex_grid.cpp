@@ -1,0 +1,484 @@
+// Flex grid over QTableWidget.
+#include "platform/forms/flex_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/key_codes.h"
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+namespace {
+
+constexpr int kExplicitAlignmentRole = Qt::UserRole + 1;
+
+Qt::Alignment ToQtAlignment(int alignment, const QString& text) {
+    if (alignment == flexAlignGeneral) {
+        bool number = false;
+        text.trimmed().toDouble(&number);
+        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    Qt::Alignment horizontal = alignment <= 2 ? Qt::AlignLeft : alignment <= 5 ? Qt::AlignHCenter : Qt::AlignRight;
+    int vertical = alignment % 3;
+    return horizontal | (vertical == 0 ? Qt::AlignTop : vertical == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
+}
+
+int FromQtAlignment(Qt::Alignment a) {
+    int h = (a & Qt::AlignRight) ? 6 : (a & Qt::AlignHCenter) ? 3 : 0;
+    int v = (a & Qt::AlignBottom) ? 2 : (a & Qt::AlignTop) ? 0 : 1;
+    return h + v;
+}
+
+}  // namespace
+
+struct FlexGrid::State {
+    QTableWidget* table = nullptr;
+    QLineEdit* editor = nullptr;
+    int fixedRows = 1;
+    int fixedCols = 1;
+    int row = 1;
+    int col = 1;
+    int rowSel = 1;
+    int colSel = 1;
+    int mouseRow = -1;
+    int mouseCol = -1;
+    bool redraw = true;
+    bool syncing = false;
+    bool committing = false;
+    int editRow = -1;
+    int editCol = -1;
+    std::vector<int> colAlignment;
+};
+
+// Keys, mouse presses and the edit box's keys and focus, turned into the grid's events.
+class GridEventFilter : public QObject {
+public:
+    explicit GridEventFilter(FlexGrid& grid) : grid_(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (grid_.Destroying()) return false;
+        auto& s = *grid_.s_;
+        if (watched == s.editor) {
+            if (event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    grid_.CommitEdit();
+                    return true;
+                }
+                if (key->key() == Qt::Key_Escape) {
+                    grid_.CancelEdit();
+                    return true;
+                }
+            } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing) {
+                grid_.CommitEdit();
+            }
+            return false;
+        }
+        if (watched == s.table && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (grid_.KeyDown) {
+                int keyCode = VbKeyCode(key->key());
+                grid_.KeyDown(keyCode, VbShiftState(key->modifiers()));
+                if (keyCode == 0) return true;
+            }
+            int keyAscii = VbKeyAscii(*key);
+            if (keyAscii != 0 && grid_.KeyPress) {
+                grid_.KeyPress(keyAscii);
+                if (keyAscii == 0) return true;
+            }
+            return false;
+        }
+        if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonPress) {
+            QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            s.mouseRow = s.table->rowAt(p.y());
+            s.mouseCol = s.table->columnAt(p.x());
+        }
+        return false;
+    }
+
+private:
+    FlexGrid& grid_;
+};
+
+FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "FlexGrid"), s_(std::make_unique<State>()) {
+    auto* table = new QTableWidget;
+    s_->table = table;
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->horizontalHeader()->setMinimumSectionSize(1);
+    Attach(table, container);
+    auto* filter = new GridEventFilter(*this);
+    filter->setParent(table);
+    table->installEventFilter(filter);
+    table->viewport()->installEventFilter(filter);
+    s_->editor = new QLineEdit(table->viewport());
+    s_->editor->hide();
+    s_->editor->installEventFilter(filter);
+
+    SetRows(2);
+    SetCols(2);
+    QObject::connect(table, &QTableWidget::currentCellChanged, [this](int row, int col, int, int) {
+        if (s_->syncing || row < 0 || col < 0) return;
+        if (row < s_->fixedRows || col < s_->fixedCols) {
+            // Fixed cells never become current by a click.
+            s_->syncing = true;
+            s_->table->setCurrentCell(s_->row, s_->col);
+            s_->syncing = false;
+            return;
+        }
+        MoveCurrent(row, col);
+    });
+    QObject::connect(table, &QTableWidget::cellClicked, [this](int, int) {
+        if (Click) Click();
+    });
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, [this](int, int) {
+        if (DblClick) DblClick();
+    });
+    auto scrolled = [this](int) {
+        if (Editing()) PlaceEditor();
+        if (Scroll) Scroll();
+    };
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, scrolled);
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, scrolled);
+}
+
+FlexGrid::~FlexGrid() { DestroyWidget(); }
+
+int FlexGrid::Rows() const { return s_->table->rowCount(); }
+int FlexGrid::Cols() const { return s_->table->columnCount(); }
+
+void FlexGrid::SetRows(int rows) {
+    rows = std::max(rows, 0);
+    if (Editing() && s_->editRow >= rows) CancelEdit();
+    s_->table->setRowCount(rows);
+    StyleFixed();
+    if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col);
+}
+
+void FlexGrid::SetCols(int cols) {
+    cols = std::max(cols, 0);
+    if (Editing() && s_->editCol >= cols) CancelEdit();
+    s_->table->setColumnCount(cols);
+    s_->colAlignment.resize(cols, flexAlignGeneral);
+    StyleFixed();
+    if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0));
+}
+
+int FlexGrid::FixedRows() const { return s_->fixedRows; }
+void FlexGrid::SetFixedRows(int rows) {
+    s_->fixedRows = std::clamp(rows, 0, Rows());
+    StyleFixed();
+}
+int FlexGrid::FixedCols() const { return s_->fixedCols; }
+void FlexGrid::SetFixedCols(int cols) {
+    s_->fixedCols = std::clamp(cols, 0, Cols());
+    StyleFixed();
+}
+
+void FlexGrid::StyleFixed() {
+    QTableWidget* t = s_->table;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        for (int c = 0; c < t->columnCount(); ++c) {
+            bool fixed = r < s_->fixedRows || c < s_->fixedCols;
+            QTableWidgetItem* item = t->item(r, c);
+            if (!item && !fixed) continue;
+            if (!item) {
+                item = new QTableWidgetItem;
+                t->setItem(r, c, item);
+            }
+            if (fixed) {
+                item->setFlags(Qt::ItemIsEnabled);
+                if (!item->data(Qt::BackgroundRole).isValid() || item->data(Qt::UserRole + 2).toBool()) {
+                    item->setBackground(ToQColor(vbButtonFaceRgb));
+                    item->setData(Qt::UserRole + 2, true);  // background from the fixed style
+                }
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (item->data(Qt::UserRole + 2).toBool()) {
+                    item->setData(Qt::BackgroundRole, QVariant());
+                    item->setData(Qt::UserRole + 2, false);
+                }
+            }
+        }
+    }
+}
+
+std::string FlexGrid::TextMatrix(int row, int col) const {
+    if (row < 0 || col < 0 || row >= Rows() || col >= Cols()) return {};
+    QTableWidgetItem* item = s_->table->item(row, col);
+    return item ? FromQ(item->text()) : std::string();
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const std::string& text) {
+    if (row < 0 || col < 0 || row >= Rows() || col >= Cols()) return;
+    QTableWidgetItem* item = s_->table->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        bool fixed = row < s_->fixedRows || col < s_->fixedCols;
+        item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (fixed) {
+            item->setBackground(ToQColor(vbButtonFaceRgb));
+            item->setData(Qt::UserRole + 2, true);
+        }
+        s_->table->setItem(row, col, item);
+    }
+    QString value = ToQ(text);
+    item->setText(value);
+    if (!item->data(kExplicitAlignmentRole).toBool()) {
+        bool fixed = row < s_->fixedRows || col < s_->fixedCols;
+        int alignment = fixed ? flexAlignLeftCenter : s_->colAlignment[static_cast<std::size_t>(col)];
+        item->setTextAlignment(ToQtAlignment(alignment, value));
+    }
+}
+
+std::string FlexGrid::Text() const { return TextMatrix(s_->row, s_->col); }
+void FlexGrid::SetText(const std::string& text) { SetTextMatrix(s_->row, s_->col, text); }
+
+void FlexGrid::AddItem(const std::string& item, int row) {
+    if (row < 0 || row > Rows()) row = Rows();
+    s_->table->insertRow(row);
+    StyleFixed();
+    std::string::size_type start = 0;
+    for (int c = 0; c < Cols(); ++c) {
+        auto tab = item.find('\t', start);
+        SetTextMatrix(row, c, item.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+}
+
+void FlexGrid::RemoveItem(int row) {
+    if (row < s_->fixedRows || row >= Rows()) return;
+    if (Editing() && s_->editRow == row) CancelEdit();
+    s_->table->removeRow(row);
+    if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col);
+}
+
+void FlexGrid::Clear() {
+    for (int r = 0; r < Rows(); ++r) {
+        for (int c = 0; c < Cols(); ++c) {
+            if (QTableWidgetItem* item = s_->table->item(r, c)) item->setText(QString());
+        }
+    }
+}
+
+int FlexGrid::Row() const { return s_->row; }
+int FlexGrid::Col() const { return s_->col; }
+void FlexGrid::SetRow(int row) {
+    if (row >= 0 && row < Rows()) MoveCurrent(row, s_->col);
+}
+void FlexGrid::SetCol(int col) {
+    if (col >= 0 && col < Cols()) MoveCurrent(s_->row, col);
+}
+
+void FlexGrid::MoveCurrent(int row, int col) {
+    bool changed = row != s_->row || col != s_->col;
+    if (changed && LeaveCell) LeaveCell();
+    s_->row = row;
+    s_->col = col;
+    s_->rowSel = row;
+    s_->colSel = col;
+    s_->syncing = true;
+    if (row >= s_->fixedRows && col >= s_->fixedCols && row < Rows() && col < Cols()) {
+        s_->table->setCurrentCell(row, col);
+    }
+    s_->syncing = false;
+    if (changed) {
+        if (RowColChange) RowColChange();
+        if (EnterCell) EnterCell();
+    }
+}
+
+int FlexGrid::RowSel() const { return s_->rowSel; }
+int FlexGrid::ColSel() const { return s_->colSel; }
+void FlexGrid::SetRowSel(int row) {
+    s_->rowSel = std::clamp(row, 0, std::max(Rows() - 1, 0));
+    s_->table->clearSelection();
+    s_->table->setRangeSelected(QTableWidgetSelectionRange(std::min(s_->row, s_->rowSel), std::min(s_->col, s_->colSel),
+                                                           std::max(s_->row, s_->rowSel), std::max(s_->col, s_->colSel)),
+                                true);
+}
+void FlexGrid::SetColSel(int col) {
+    s_->colSel = std::clamp(col, 0, std::max(Cols() - 1, 0));
+    SetRowSel(s_->rowSel);
+}
+
+int FlexGrid::ColWidth(int col) const { return PixelsToTwips(s_->table->columnWidth(col)); }
+void FlexGrid::SetColWidth(int col, int twips) {
+    for (int c = col < 0 ? 0 : col; c < (col < 0 ? Cols() : std::min(col + 1, Cols())); ++c) {
+        s_->table->setColumnWidth(c, std::max(TwipsToPixels(twips), 0));
+    }
+}
+int FlexGrid::RowHeight(int row) const { return PixelsToTwips(s_->table->rowHeight(row)); }
+void FlexGrid::SetRowHeight(int row, int twips) {
+    if (row < 0) s_->table->verticalHeader()->setDefaultSectionSize(std::max(TwipsToPixels(twips), 1));
+    for (int r = row < 0 ? 0 : row; r < (row < 0 ? Rows() : std::min(row + 1, Rows())); ++r) {
+        s_->table->setRowHeight(r, std::max(TwipsToPixels(twips), 1));
+    }
+}
+
+int FlexGrid::ColAlignment(int col) const {
+    return col >= 0 && col < Cols() ? s_->colAlignment[static_cast<std::size_t>(col)] : flexAlignGeneral;
+}
+void FlexGrid::SetColAlignment(int col, int alignment) {
+    for (int c = col < 0 ? 0 : col; c < (col < 0 ? Cols() : std::min(col + 1, Cols())); ++c) {
+        s_->colAlignment[static_cast<std::size_t>(c)] = alignment;
+        for (int r = s_->fixedRows; r < Rows(); ++r) {
+            QTableWidgetItem* item = s_->table->item(r, c);
+            if (item && !item->data(kExplicitAlignmentRole).toBool()) {
+                item->setTextAlignment(ToQtAlignment(alignment, item->text()));
+            }
+        }
+    }
+}
+
+namespace {
+QTableWidgetItem* CurrentItem(QTableWidget* table, int row, int col) {
+    if (row < 0 || col < 0 || row >= table->rowCount() || col >= table->columnCount()) return nullptr;
+    QTableWidgetItem* item = table->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table->setItem(row, col, item);
+    }
+    return item;
+}
+}  // namespace
+
+int FlexGrid::CellAlignment() const {
+    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+    return item ? FromQtAlignment(Qt::Alignment(item->textAlignment())) : ColAlignment(s_->col);
+}
+void FlexGrid::SetCellAlignment(int alignment) {
+    if (QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col)) {
+        item->setTextAlignment(ToQtAlignment(alignment, item->text()));
+        item->setData(kExplicitAlignmentRole, true);
+    }
+}
+VbColor FlexGrid::CellBackColor() const {
+    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+    if (item && item->data(Qt::BackgroundRole).isValid()) return FromQColor(item->background().color());
+    return FromQColor(s_->table->palette().color(QPalette::Base));
+}
+void FlexGrid::SetCellBackColor(VbColor color) {
+    if (QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col)) {
+        item->setBackground(ToQColor(color));
+        item->setData(Qt::UserRole + 2, false);
+    }
+}
+VbColor FlexGrid::CellForeColor() const {
+    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+    if (item && item->data(Qt::ForegroundRole).isValid()) return FromQColor(item->foreground().color());
+    return FromQColor(s_->table->palette().color(QPalette::Text));
+}
+void FlexGrid::SetCellForeColor(VbColor color) {
+    if (QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col)) item->setForeground(ToQColor(color));
+}
+bool FlexGrid::CellFontBold() const {
+    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+    return item && item->font().bold();
+}
+void FlexGrid::SetCellFontBold(bool bold) {
+    if (QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col)) {
+        QFont font = item->font();
+        font.setBold(bold);
+        item->setFont(font);
+    }
+}
+
+namespace {
+QRect CellRect(QTableWidget* table, int row, int col) {
+    QRect cell(table->columnViewportPosition(col), table->rowViewportPosition(row), table->columnWidth(col),
+               table->rowHeight(row));
+    return cell.translated(table->viewport()->pos());
+}
+}  // namespace
+
+int FlexGrid::CellLeft() const { return PixelsToTwips(CellRect(s_->table, s_->row, s_->col).left()); }
+int FlexGrid::CellTop() const { return PixelsToTwips(CellRect(s_->table, s_->row, s_->col).top()); }
+int FlexGrid::CellWidth() const { return PixelsToTwips(s_->table->columnWidth(s_->col)); }
+int FlexGrid::CellHeight() const { return PixelsToTwips(s_->table->rowHeight(s_->row)); }
+
+int FlexGrid::TopRow() const {
+    int row = s_->table->rowAt(0);
+    return row >= 0 ? row : s_->table->verticalScrollBar()->value();
+}
+void FlexGrid::SetTopRow(int row) {
+    if (row < 0 || row >= Rows()) return;
+    s_->table->verticalScrollBar()->setValue(row);
+}
+
+bool FlexGrid::Redraw() const { return s_->redraw; }
+void FlexGrid::SetRedraw(bool redraw) {
+    s_->redraw = redraw;
+    s_->table->setUpdatesEnabled(redraw);
+}
+
+int FlexGrid::MouseRow() const { return s_->mouseRow; }
+int FlexGrid::MouseCol() const { return s_->mouseCol; }
+
+void FlexGrid::PlaceEditor() {
+    QRect cell(s_->table->columnViewportPosition(s_->editCol), s_->table->rowViewportPosition(s_->editRow),
+               s_->table->columnWidth(s_->editCol), s_->table->rowHeight(s_->editRow));
+    s_->editor->setGeometry(cell);
+}
+
+void FlexGrid::EditCell() {
+    if (s_->row < s_->fixedRows || s_->col < s_->fixedCols || s_->row >= Rows() || s_->col >= Cols()) return;
+    if (Editing()) {
+        if (s_->editRow == s_->row && s_->editCol == s_->col) return;
+        if (!CommitEdit()) return;
+    }
+    s_->editRow = s_->row;
+    s_->editCol = s_->col;
+    PlaceEditor();
+    s_->editor->setText(ToQ(Text()));
+    s_->editor->selectAll();
+    s_->editor->show();
+    s_->editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool FlexGrid::Editing() const { return s_->editRow >= 0; }
+std::string FlexGrid::EditText() const { return FromQ(s_->editor->text()); }
+void FlexGrid::SetEditText(const std::string& text) { s_->editor->setText(ToQ(text)); }
+QWidget* FlexGrid::EditWindow() const { return s_->editor; }
+
+bool FlexGrid::CommitEdit() {
+    if (!Editing() || s_->committing) return false;
+    s_->committing = true;
+    int row = s_->editRow, col = s_->editCol;
+    bool cancel = false;
+    if (ValidateEdit) ValidateEdit(row, col, cancel);
+    if (cancel) {
+        s_->committing = false;
+        return false;
+    }
+    SetTextMatrix(row, col, EditText());
+    s_->editRow = s_->editCol = -1;
+    s_->editor->hide();
+    s_->committing = false;
+    if (AfterEdit) AfterEdit(row, col);
+    return true;
+}
+
+void FlexGrid::CancelEdit() {
+    if (!Editing()) return;
+    s_->committing = true;
+    s_->editRow = s_->editCol = -1;
+    s_->editor->hide();
+    s_->committing = false;
+}
+
+}  // namespace twr::forms

@@ -1,0 +1,125 @@
+// A grid control with the cell API of the flex grids the parameter and point-table windows use,
+// over QTableWidget. Row and column numbers start at 0 and include the fixed (heading) rows and
+// columns. Most cell properties act on the current cell (Row, Col), as in the original control.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/forms/controls.h"
+
+namespace twr::forms {
+
+constexpr int flexAlignLeftTop = 0;
+constexpr int flexAlignLeftCenter = 1;
+constexpr int flexAlignLeftBottom = 2;
+constexpr int flexAlignCenterTop = 3;
+constexpr int flexAlignCenterCenter = 4;
+constexpr int flexAlignCenterBottom = 5;
+constexpr int flexAlignRightTop = 6;
+constexpr int flexAlignRightCenter = 7;
+constexpr int flexAlignRightBottom = 8;
+constexpr int flexAlignGeneral = 9;  // text left, numbers right
+
+class FlexGrid : public Control {
+public:
+    FlexGrid(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~FlexGrid() override;
+
+    int Rows() const;
+    void SetRows(int rows);
+    int Cols() const;
+    void SetCols(int cols);
+    int FixedRows() const;
+    void SetFixedRows(int rows);
+    int FixedCols() const;
+    void SetFixedCols(int cols);
+
+    // Text of any cell; empty outside the grid. Writing outside the grid is ignored.
+    std::string TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const std::string& text);
+    // Text of the current cell.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Adds a row whose cells are the tab-separated parts of `item`, at `row` or at the end.
+    void AddItem(const std::string& item, int row = -1);
+    void RemoveItem(int row);
+    // Empties every cell's text (the size stays).
+    void Clear();
+
+    // Current cell. Changing it raises LeaveCell, RowColChange and EnterCell in that order; a
+    // value outside the grid is ignored.
+    int Row() const;
+    void SetRow(int row);
+    int Col() const;
+    void SetCol(int col);
+    // Far corner of the selection that starts at the current cell.
+    int RowSel() const;
+    void SetRowSel(int row);
+    int ColSel() const;
+    void SetColSel(int col);
+
+    // Sizes in twips; column or row -1 sets all of them.
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int twips);
+    int ColAlignment(int col) const;
+    void SetColAlignment(int col, int alignment);
+
+    // Properties of the current cell.
+    int CellAlignment() const;
+    void SetCellAlignment(int alignment);
+    VbColor CellBackColor() const;
+    void SetCellBackColor(VbColor color);
+    VbColor CellForeColor() const;
+    void SetCellForeColor(VbColor color);
+    bool CellFontBold() const;
+    void SetCellFontBold(bool bold);
+    // Position and size of the current cell in twips, relative to the grid's top-left corner.
+    int CellLeft() const;
+    int CellTop() const;
+    int CellWidth() const;
+    int CellHeight() const;
+
+    // First visible scrolling row.
+    int TopRow() const;
+    void SetTopRow(int row);
+    bool Redraw() const;
+    void SetRedraw(bool redraw);
+    // Cell under the mouse at the last button press.
+    int MouseRow() const;
+    int MouseCol() const;
+
+    // In-place editing: an edit box over the current (non-fixed) cell. Enter or leaving the box
+    // commits, Escape cancels. Committing raises ValidateEdit (which may cancel, keeping the box
+    // open), stores the text in the cell and raises AfterEdit.
+    void EditCell();
+    bool Editing() const;
+    std::string EditText() const;
+    void SetEditText(const std::string& text);
+    bool CommitEdit();
+    void CancelEdit();
+    QWidget* EditWindow() const;
+
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    std::function<void(int& keyAscii)> KeyPress;
+    std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void()> RowColChange;
+    std::function<void()> EnterCell;
+    std::function<void()> LeaveCell;
+    std::function<void()> Scroll;
+    std::function<void(int row, int col, bool& cancel)> ValidateEdit;
+    std::function<void(int row, int col)> AfterEdit;
+
+private:
+    friend class GridEventFilter;
+    void MoveCurrent(int row, int col);
+    void StyleFixed();
+    void PlaceEditor();
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace twr::forms

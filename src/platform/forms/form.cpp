@@ -1,0 +1,361 @@
+// Window base, loaded-window list, active window and window factory.
+#include "platform/forms/form.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+namespace {
+
+std::vector<Form*> loadedForms;
+Form* activeForm = nullptr;
+QPointer<QMdiArea> mdiArea;
+QMetaObject::Connection mdiConnection;
+std::map<std::string, FormFactory> factories;
+std::vector<std::pair<std::string, std::unique_ptr<Form>>> instances;
+
+}  // namespace
+
+// Sees the window's close, resize and activation events and turns them into the form's events.
+class FormEventFilter : public QObject {
+public:
+    explicit FormEventFilter(Form& form) : form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form& form_;
+};
+
+struct Form::Impl {
+    std::string name;
+    FormKind kind;
+    QPointer<QWidget> client;       // parent of the controls
+    QPointer<QWidget> outer;        // dialog, sub-window, or the client itself
+    QPointer<QMdiSubWindow> sub;    // MDI child's sub-window once placed in an area
+    QPointer<QMenuBar> menuBar;
+    std::unique_ptr<FormEventFilter> filter;
+    std::vector<Control*> controls;
+    bool loaded = false;
+    bool hidingByCode = false;      // our own hide/close: not a user close
+    QEventLoop* modalLoop = nullptr;
+};
+
+Form::Form(std::string name, FormKind kind) : d_(std::make_unique<Impl>()) {
+    d_->name = std::move(name);
+    d_->kind = kind;
+    d_->filter = std::make_unique<FormEventFilter>(*this);
+    d_->client = new QWidget;
+    d_->client->setObjectName(ToQ(d_->name));
+    if (kind == FormKind::Dialog) {
+        auto* dialog = new QDialog;
+        auto* layout = new QVBoxLayout(dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(d_->client);
+        d_->outer = dialog;
+    } else {
+        d_->outer = d_->client;
+    }
+    d_->outer->installEventFilter(d_->filter.get());
+    if (d_->outer != d_->client) d_->client->installEventFilter(d_->filter.get());
+}
+
+Form::~Form() {
+    std::erase(loadedForms, this);
+    if (activeForm == this) activeForm = nullptr;
+    d_->loaded = false;
+    if (d_->modalLoop) d_->modalLoop->quit();
+    // Controls are members of the derived window and are gone by now; delete the window.
+    if (d_->sub) {
+        d_->sub->removeEventFilter(d_->filter.get());
+        delete d_->sub.data();
+    } else if (d_->outer) {
+        delete d_->outer.data();
+    }
+}
+
+const std::string& Form::Name() const { return d_->name; }
+FormKind Form::Kind() const { return d_->kind; }
+QWidget* Form::Widget() const { return d_->client; }
+QWidget* Form::Window() const {
+    if (d_->sub) return d_->sub;
+    return d_->outer;
+}
+
+bool Form::IsLoaded() const { return d_->loaded; }
+
+void Form::Load() {
+    if (d_->loaded) return;
+    d_->loaded = true;
+    loadedForms.push_back(this);
+    if (d_->kind == FormKind::MdiChild && mdiArea && !d_->sub) {
+        d_->sub = mdiArea->addSubWindow(d_->client);
+        d_->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        d_->sub->installEventFilter(d_->filter.get());
+        d_->sub->hide();
+    }
+    Form_Load();
+}
+
+void Form::Show(int modal) {
+    Load();
+    if (!d_->loaded) return;  // the load handler unloaded the window
+    QWidget* window = Window();
+    if (modal == vbModal) window->setWindowModality(Qt::ApplicationModal);
+    if (d_->sub) d_->client->show();
+    window->show();
+    window->raise();
+    if (d_->sub && mdiArea) mdiArea->setActiveSubWindow(d_->sub);
+    Activate();
+    if (modal == vbModal && d_->loaded && window->isVisible()) {
+        QEventLoop loop;
+        d_->modalLoop = &loop;
+        loop.exec();
+        d_->modalLoop = nullptr;
+        if (Window()) Window()->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide() {
+    QWidget* window = Window();
+    if (!window) return;
+    d_->hidingByCode = true;
+    window->hide();
+    d_->hidingByCode = false;
+    if (d_->modalLoop) d_->modalLoop->quit();
+}
+
+void Form::Activate() {
+    if (!d_->loaded || activeForm == this) return;
+    Form* previous = activeForm;
+    activeForm = this;
+    if (previous && previous->IsLoaded()) previous->Form_Deactivate();
+    if (activeForm == this) Form_Activate();
+}
+
+bool Form::RunUnload(int mode) {
+    if (!d_->loaded) return true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel != 0) return false;
+    Form_Unload(cancel);
+    if (cancel != 0) return false;
+    d_->loaded = false;
+    std::erase(loadedForms, this);
+    if (activeForm == this) activeForm = nullptr;
+    if (d_->modalLoop) d_->modalLoop->quit();
+    return true;
+}
+
+bool Form::Unload(int mode) {
+    if (!RunUnload(mode)) return false;
+    Hide();
+    return true;
+}
+
+std::string Form::Caption() const { return FromQ(Window()->windowTitle()); }
+void Form::SetCaption(const std::string& caption) {
+    d_->client->setWindowTitle(ToQ(caption));
+    if (d_->outer) d_->outer->setWindowTitle(ToQ(caption));
+    if (d_->sub) d_->sub->setWindowTitle(ToQ(caption));
+}
+bool Form::Enabled() const { return d_->client->isEnabled(); }
+void Form::SetEnabled(bool enabled) { d_->client->setEnabled(enabled); }
+bool Form::Visible() const { return Window() && Window()->isVisible(); }
+void Form::SetVisible(bool visible) {
+    if (visible) {
+        Show();
+    } else {
+        Hide();
+    }
+}
+
+int Form::Left() const { return PixelsToTwips(Window()->x()); }
+int Form::Top() const { return PixelsToTwips(Window()->y()); }
+int Form::Width() const { return PixelsToTwips(Window()->width()); }
+int Form::Height() const { return PixelsToTwips(Window()->height()); }
+void Form::SetLeft(int twips) { Move(twips, Top()); }
+void Form::SetTop(int twips) { Move(Left(), twips); }
+void Form::SetWidth(int twips) { Move(Left(), Top(), twips, Height()); }
+void Form::SetHeight(int twips) { Move(Left(), Top(), Width(), twips); }
+void Form::Move(int left, int top, int width, int height) {
+    QWidget* window = Window();
+    window->move(TwipsToPixels(left), TwipsToPixels(top));
+    if (width >= 0 || height >= 0) {
+        int w = width >= 0 ? TwipsToPixels(width) : window->width();
+        int h = height >= 0 ? TwipsToPixels(height) : window->height();
+        window->resize(std::max(w, 0), std::max(h, 0));
+    }
+}
+int Form::ScaleWidth() const { return PixelsToTwips(d_->client->width()); }
+int Form::ScaleHeight() const { return PixelsToTwips(d_->client->height()); }
+
+int Form::WindowState() const {
+    Qt::WindowStates state = Window()->windowState();
+    if (state & Qt::WindowMinimized) return vbMinimized;
+    if (state & Qt::WindowMaximized) return vbMaximized;
+    return vbNormal;
+}
+void Form::SetWindowState(int state) {
+    QWidget* window = Window();
+    if (state == vbMinimized) {
+        window->setWindowState(Qt::WindowMinimized);
+    } else if (state == vbMaximized) {
+        window->setWindowState(Qt::WindowMaximized);
+    } else {
+        window->setWindowState(Qt::WindowNoState);
+    }
+}
+
+VbColor Form::BackColor() const { return FromQColor(d_->client->palette().color(QPalette::Window)); }
+void Form::SetBackColor(VbColor color) {
+    QPalette palette = d_->client->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    d_->client->setPalette(palette);
+    d_->client->setAutoFillBackground(true);
+}
+
+QMenuBar* Form::MenuBar() {
+    if (!d_->menuBar) {
+        d_->menuBar = new QMenuBar(d_->client);
+        d_->menuBar->setNativeMenuBar(false);
+    }
+    return d_->menuBar;
+}
+
+const std::vector<Control*>& Form::Controls() const { return d_->controls; }
+
+Control* Form::FindControl(const std::string& name, int index) const {
+    std::string bare = name;
+    if (index < 0 && name.find('(') != std::string::npos) {
+        auto parsed = ParseControlName(name);
+        bare = parsed.first;
+        index = parsed.second;
+    }
+    for (Control* control : d_->controls) {
+        if (control->Name() == bare && control->Index() == index) return control;
+    }
+    return nullptr;
+}
+
+void Form::Register(Control* control) { d_->controls.push_back(control); }
+void Form::Unregister(Control* control) { std::erase(d_->controls, control); }
+
+bool FormEventFilter::eventFilter(QObject* watched, QEvent* event) {
+    Form::Impl& d = *form_.d_;
+    switch (event->type()) {
+    case QEvent::Close:
+        if (watched == form_.Window() && !d.hidingByCode && d.loaded) {
+            // The user closed the window: it may refuse, else it unloads.
+            if (!form_.RunUnload(vbFormControlMenu)) {
+                event->ignore();
+                return true;
+            }
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == d.client && d.loaded) form_.Form_Resize();
+        break;
+    case QEvent::WindowActivate:
+        if (watched == form_.Window() && d.loaded) form_.Activate();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+std::pair<std::string, int> ParseControlName(const std::string& qualifiedName) {
+    auto open = qualifiedName.find('(');
+    if (open == std::string::npos || qualifiedName.back() != ')') return {qualifiedName, -1};
+    std::string digits = qualifiedName.substr(open + 1, qualifiedName.size() - open - 2);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        digits.size() > 9) {
+        return {qualifiedName, -1};
+    }
+    return {qualifiedName.substr(0, open), std::stoi(digits)};
+}
+
+std::vector<Form*> LoadedForms() { return loadedForms; }
+
+Form* FindLoadedForm(const std::string& name) {
+    for (Form* form : loadedForms) {
+        if (form->Name() == name) return form;
+    }
+    return nullptr;
+}
+
+Form* ActiveForm() { return activeForm; }
+
+bool UnloadAllForms(int mode) {
+    bool all = true;
+    std::vector<Form*> forms = loadedForms;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        // A window unloaded by another's unload handler is skipped.
+        if (std::find(loadedForms.begin(), loadedForms.end(), *it) == loadedForms.end()) continue;
+        if (!(*it)->Unload(mode)) all = false;
+    }
+    return all;
+}
+
+void SetMdiArea(QMdiArea* area) {
+    QObject::disconnect(mdiConnection);
+    mdiArea = area;
+    if (area) {
+        mdiConnection = QObject::connect(area, &QMdiArea::subWindowActivated, [](QMdiSubWindow* sub) {
+            if (!sub) return;
+            for (Form* form : loadedForms) {
+                if (form->Window() == sub) {
+                    form->Activate();
+                    break;
+                }
+            }
+        });
+    }
+}
+
+QMdiArea* MdiArea() { return mdiArea; }
+
+void RegisterFormType(const std::string& name, FormFactory factory) { factories[name] = std::move(factory); }
+
+Form* FormInstance(const std::string& name) {
+    for (auto& [instanceName, form] : instances) {
+        if (instanceName == name) return form.get();
+    }
+    auto it = factories.find(name);
+    if (it == factories.end()) return nullptr;
+    std::unique_ptr<Form> form = it->second();
+    if (!form) return nullptr;
+    Form* raw = form.get();
+    instances.emplace_back(name, std::move(form));
+    return raw;
+}
+
+Form* ShowForm(const std::string& name, int modal) {
+    Form* form = FormInstance(name);
+    if (form) form->Show(modal);
+    return form;
+}
+
+void ResetForms() {
+    UnloadAllForms(vbFormCode);
+    // Destroy last created first; a window still loaded (it refused) goes too.
+    while (!instances.empty()) instances.pop_back();
+    factories.clear();
+    activeForm = nullptr;
+}
+
+}  // namespace twr::forms

@@ -1,0 +1,294 @@
+// Picture box drawing surface.
+#include "platform/forms/picture_box.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/forms/key_codes.h"
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+struct PictureBox::State {
+    QImage image;
+    VbColor backColor = vbButtonFaceRgb;
+    VbColor foreColor = vbBlack;
+    VbColor fillColor = vbBlack;
+    int drawWidth = 1;
+    int drawStyle = 0;
+    int fillStyle = 1;
+    int scaleMode = vbTwips;
+    double scaleLeft = 0;
+    double scaleTop = 0;
+    double scaleWidth = 0;
+    double scaleHeight = 0;
+};
+
+// The widget that shows the surface and passes mouse and size changes back.
+class SurfaceWidget : public QWidget {
+public:
+    explicit SurfaceWidget(PictureBox& box) : box_(box) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, box_.Image());
+    }
+    void resizeEvent(QResizeEvent*) override { box_.Resized(); }
+    void mousePressEvent(QMouseEvent* e) override { Forward(box_.MouseDown, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Forward(box_.MouseMove, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Forward(box_.MouseUp, e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && box_.Click) box_.Click();
+    }
+
+private:
+    void Forward(const std::function<void(int, int, double, double)>& handler, QMouseEvent* e) {
+        if (!handler) return;
+        Qt::MouseButtons buttons = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
+        int button = 0;
+        if (buttons & Qt::LeftButton) button |= 1;
+        if (buttons & Qt::RightButton) button |= 2;
+        if (buttons & Qt::MiddleButton) button |= 4;
+        const auto& s = *box_.s_;
+        QPointF p = e->position();
+        double w = box_.Image().width(), h = box_.Image().height();
+        double x = w > 0 ? s.scaleLeft + p.x() * s.scaleWidth / w : s.scaleLeft;
+        double y = h > 0 ? s.scaleTop + p.y() * s.scaleHeight / h : s.scaleTop;
+        handler(button, VbShiftState(e->modifiers()), x, y);
+    }
+    PictureBox& box_;
+};
+
+namespace {
+
+Qt::PenStyle PenStyleOf(int drawStyle) {
+    switch (drawStyle) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+}  // namespace
+
+PictureBox::PictureBox(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "PictureBox"), s_(std::make_unique<State>()) {
+    auto* widget = new SurfaceWidget(*this);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    Attach(widget, container);
+    Resized();
+}
+
+PictureBox::~PictureBox() { DestroyWidget(); }
+
+const QImage& PictureBox::Image() const { return s_->image; }
+
+void PictureBox::Resized() {
+    QWidget* w = Widget();
+    if (!w) return;
+    QSize size = w->size();
+    if (size != s_->image.size()) {
+        QImage grown(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+        if (!grown.isNull()) {
+            grown.fill(ToQColor(s_->backColor));
+            QPainter painter(&grown);
+            painter.drawImage(0, 0, s_->image);
+        }
+        s_->image = grown;
+    }
+    if (s_->scaleMode == vbTwips) {
+        s_->scaleWidth = PixelsToTwips(size.width());
+        s_->scaleHeight = PixelsToTwips(size.height());
+    } else if (s_->scaleMode == vbPixels) {
+        s_->scaleWidth = size.width();
+        s_->scaleHeight = size.height();
+    }
+    w->update();
+}
+
+double PictureBox::ToPixelX(double x) const {
+    if (s_->scaleWidth == 0) return 0;
+    return (x - s_->scaleLeft) * s_->image.width() / s_->scaleWidth;
+}
+double PictureBox::ToPixelY(double y) const {
+    if (s_->scaleHeight == 0) return 0;
+    return (y - s_->scaleTop) * s_->image.height() / s_->scaleHeight;
+}
+
+void PictureBox::Refresh() {
+    if (Widget()) Widget()->update();
+}
+
+void PictureBox::Cls() {
+    s_->image.fill(ToQColor(s_->backColor));
+    CurrentX = s_->scaleLeft;
+    CurrentY = s_->scaleTop;
+    Refresh();
+}
+
+void PictureBox::PSet(double x, double y, VbColor color) {
+    if (s_->image.isNull()) return;
+    QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
+    int px = static_cast<int>(std::floor(ToPixelX(x)));
+    int py = static_cast<int>(std::floor(ToPixelY(y)));
+    if (s_->drawWidth <= 1) {
+        if (s_->image.rect().contains(px, py)) s_->image.setPixelColor(px, py, c);
+    } else {
+        QPainter painter(&s_->image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c);
+        double r = s_->drawWidth / 2.0;
+        painter.drawEllipse(QPointF(px + 0.5, py + 0.5), r, r);
+    }
+    CurrentX = x;
+    CurrentY = y;
+    Refresh();
+}
+
+VbColor PictureBox::Point(double x, double y) const {
+    int px = static_cast<int>(std::floor(ToPixelX(x)));
+    int py = static_cast<int>(std::floor(ToPixelY(y)));
+    if (!s_->image.rect().contains(px, py)) return -1;
+    return FromQColor(s_->image.pixelColor(px, py));
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color, int box) {
+    if (s_->image.isNull()) return;
+    QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
+    QPoint p1(static_cast<int>(std::floor(ToPixelX(x1))), static_cast<int>(std::floor(ToPixelY(y1))));
+    QPoint p2(static_cast<int>(std::floor(ToPixelX(x2))), static_cast<int>(std::floor(ToPixelY(y2))));
+    QPainter painter(&s_->image);
+    if (box == kLineBoxFilled) {
+        painter.fillRect(QRect(p1, p2).normalized(), c);
+    } else {
+        QPen pen(c);
+        pen.setWidth(s_->drawWidth <= 1 ? 0 : s_->drawWidth);
+        pen.setStyle(PenStyleOf(s_->drawStyle));
+        painter.setPen(pen);
+        if (box == kLineBox) {
+            QRect r = QRect(p1, p2).normalized();
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        } else {
+            painter.drawLine(p1, p2);
+        }
+    }
+    CurrentX = x2;
+    CurrentY = y2;
+    Refresh();
+}
+
+void PictureBox::Circle(double x, double y, double radius, VbColor color) {
+    if (s_->image.isNull() || s_->scaleWidth == 0) return;
+    QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
+    double r = std::abs(radius * s_->image.width() / s_->scaleWidth);
+    QPainter painter(&s_->image);
+    QPen pen(c);
+    pen.setWidth(s_->drawWidth <= 1 ? 0 : s_->drawWidth);
+    pen.setStyle(PenStyleOf(s_->drawStyle));
+    painter.setPen(pen);
+    painter.setBrush(s_->fillStyle == 0 ? QBrush(ToQColor(s_->fillColor)) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(QPointF(ToPixelX(x), ToPixelY(y)), r, r);
+    CurrentX = x;
+    CurrentY = y;
+    Refresh();
+}
+
+double PictureBox::TextWidth(const std::string& text) const {
+    QFontMetricsF metrics(Widget() ? Widget()->font() : QFont());
+    double px = metrics.horizontalAdvance(ToQ(text));
+    return s_->image.width() > 0 ? px * s_->scaleWidth / s_->image.width() : 0;
+}
+
+double PictureBox::TextHeight(const std::string&) const {
+    QFontMetricsF metrics(Widget() ? Widget()->font() : QFont());
+    return s_->image.height() > 0 ? metrics.height() * s_->scaleHeight / s_->image.height() : 0;
+}
+
+void PictureBox::Print(const std::string& text, bool newLine) {
+    if (!s_->image.isNull()) {
+        QPainter painter(&s_->image);
+        painter.setFont(Widget()->font());
+        painter.setPen(ToQColor(s_->foreColor));
+        QFontMetricsF metrics(Widget()->font());
+        painter.drawText(QPointF(ToPixelX(CurrentX), ToPixelY(CurrentY) + metrics.ascent()), ToQ(text));
+    }
+    if (newLine) {
+        CurrentX = s_->scaleLeft;
+        CurrentY += TextHeight(text);
+    } else {
+        CurrentX += TextWidth(text);
+    }
+    Refresh();
+}
+
+void PictureBox::PaintPicture(const QImage& image, double x, double y, double width, double height) {
+    if (s_->image.isNull()) return;
+    QPainter painter(&s_->image);
+    QRectF target(QPointF(ToPixelX(x), ToPixelY(y)), QPointF(ToPixelX(x + width), ToPixelY(y + height)));
+    painter.drawImage(target.normalized(), image);
+    Refresh();
+}
+
+VbColor PictureBox::BackColor() const { return s_->backColor; }
+void PictureBox::SetBackColor(VbColor color) {
+    s_->backColor = color;
+    Cls();
+}
+VbColor PictureBox::ForeColor() const { return s_->foreColor; }
+void PictureBox::SetForeColor(VbColor color) { s_->foreColor = color; }
+int PictureBox::DrawWidth() const { return s_->drawWidth; }
+void PictureBox::SetDrawWidth(int pixels) { s_->drawWidth = std::max(pixels, 1); }
+int PictureBox::DrawStyle() const { return s_->drawStyle; }
+void PictureBox::SetDrawStyle(int style) { s_->drawStyle = style; }
+int PictureBox::FillStyle() const { return s_->fillStyle; }
+void PictureBox::SetFillStyle(int style) { s_->fillStyle = style; }
+VbColor PictureBox::FillColor() const { return s_->fillColor; }
+void PictureBox::SetFillColor(VbColor color) { s_->fillColor = color; }
+
+int PictureBox::ScaleMode() const { return s_->scaleMode; }
+void PictureBox::SetScaleMode(int mode) {
+    s_->scaleMode = mode;
+    if (mode == vbTwips || mode == vbPixels) {
+        s_->scaleLeft = 0;
+        s_->scaleTop = 0;
+        Resized();
+    }
+}
+double PictureBox::ScaleLeft() const { return s_->scaleLeft; }
+double PictureBox::ScaleTop() const { return s_->scaleTop; }
+double PictureBox::ScaleWidth() const { return s_->scaleWidth; }
+double PictureBox::ScaleHeight() const { return s_->scaleHeight; }
+void PictureBox::SetScaleLeft(double value) {
+    s_->scaleMode = vbUser;
+    s_->scaleLeft = value;
+}
+void PictureBox::SetScaleTop(double value) {
+    s_->scaleMode = vbUser;
+    s_->scaleTop = value;
+}
+void PictureBox::SetScaleWidth(double value) {
+    s_->scaleMode = vbUser;
+    s_->scaleWidth = value;
+}
+void PictureBox::SetScaleHeight(double value) {
+    s_->scaleMode = vbUser;
+    s_->scaleHeight = value;
+}
+void PictureBox::Scale(double x1, double y1, double x2, double y2) {
+    s_->scaleMode = vbUser;
+    s_->scaleLeft = x1;
+    s_->scaleTop = y1;
+    s_->scaleWidth = x2 - x1;
+    s_->scaleHeight = y2 - y1;
+}
+void PictureBox::ResetScale() { SetScaleMode(vbTwips); }
+
+}  // namespace twr::forms

@@ -1,0 +1,185 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "forms_test_app.h"
+#include "platform/forms/controls.h"
+
+namespace twr::forms {
+namespace {
+
+class PanelForm : public Form {
+public:
+    PanelForm() : Form("panel_frm", FormKind::TopLevel) {}
+    TextBox Text1{*this, "Text1"};
+    CheckBox Check1{*this, "Check1"};
+    Frame Frame1{*this, "Frame1"};
+    OptionButton Option1_0{*this, "Option1", 0, Frame1.Container()};
+    OptionButton Option1_1{*this, "Option1", 1, Frame1.Container()};
+    ComboBox Combo1{*this, "Combo1"};
+    Timer Timer1{*this, "Timer1"};
+    TabControl SSTab1{*this, "SSTab1", -1, nullptr, 3};
+    MenuItem mnuFile{*this, "mnuFile"};
+    MenuItem mnuOpen{*this, "mnuOpen", -1, &mnuFile};
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQtApplication();
+        form.Show();
+    }
+    void Type(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &press);
+    }
+    test::QtApp app;
+    PanelForm form;
+};
+
+TEST_F(ControlsTest, TextBoxKeyPressCanDropOrReplaceTheKey) {
+    std::vector<int> seen;
+    int changes = 0;
+    form.Text1.Change = [&] { ++changes; };
+    form.Text1.KeyPress = [&](int& key) {
+        seen.push_back(key);
+        if (key == 'x') key = 0;          // dropped
+        if (key == 'a') key = 'A';        // upper-cased
+    };
+    QWidget* edit = form.Text1.Widget();
+    Type(edit, Qt::Key_1, "1");
+    Type(edit, Qt::Key_X, "x");
+    Type(edit, Qt::Key_A, "a");
+    Type(edit, Qt::Key_Return, "\r");
+    EXPECT_EQ(form.Text1.Text(), "1A");
+    EXPECT_EQ(seen, (std::vector<int>{'1', 'x', 'a', 13}));
+    EXPECT_EQ(changes, 2);
+
+    form.Text1.SetText("1A");  // same text: no Change
+    EXPECT_EQ(changes, 2);
+    form.Text1.SetLocked(true);
+    Type(edit, Qt::Key_2, "2");
+    EXPECT_EQ(form.Text1.Text(), "1A");
+}
+
+TEST_F(ControlsTest, TextBoxKeyDownSeesTheChordAndSelection) {
+    int code = -1, shift = -1;
+    form.Text1.KeyDown = [&](int& keyCode, int s) {
+        code = keyCode;
+        shift = s;
+        if (keyCode == 'K') keyCode = 0;
+    };
+    Type(form.Text1.Widget(), Qt::Key_K, "k", Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_EQ(code, 'K');
+    EXPECT_EQ(shift, vbCtrlMask | kShiftMeta);
+    EXPECT_EQ(form.Text1.Text(), "");
+
+    form.Text1.SetText("123.45");
+    form.Text1.SetSelStart(2);
+    form.Text1.SetSelLength(3);
+    EXPECT_EQ(form.Text1.SelText(), "3.4");
+    form.Text1.SetSelLength(99);
+    EXPECT_EQ(form.Text1.SelText(), "3.45");
+    form.Text1.SetMaxLength(4);
+    EXPECT_EQ(form.Text1.MaxLength(), 4);
+    form.Text1.SetMaxLength(0);
+    EXPECT_EQ(form.Text1.MaxLength(), 0);
+}
+
+TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {
+    int checks = 0, options = 0, combos = 0;
+    form.Check1.Click = [&] { ++checks; };
+    form.Option1_1.Click = [&] { ++options; };
+    form.Combo1.Click = [&] { ++combos; };
+
+    form.Check1.SetValue(1);
+    form.Check1.SetValue(1);
+    form.Check1.SetValue(2);
+    EXPECT_EQ(form.Check1.Value(), 2);
+    EXPECT_EQ(checks, 2);
+
+    form.Option1_0.SetValue(true);
+    form.Option1_1.SetValue(true);
+    EXPECT_FALSE(form.Option1_0.Value());  // same frame: exclusive
+    form.Option1_1.SetValue(false);
+    EXPECT_FALSE(form.Option1_1.Value());
+    EXPECT_EQ(options, 1);
+
+    form.Combo1.AddItem("9600");
+    form.Combo1.AddItem("38400");
+    form.Combo1.AddItem("19200", 1);
+    EXPECT_EQ(form.Combo1.ListIndex(), -1);  // adding selects nothing
+    EXPECT_EQ(combos, 0);
+    EXPECT_EQ(form.Combo1.ListCount(), 3);
+    EXPECT_EQ(form.Combo1.List(1), "19200");
+    EXPECT_EQ(form.Combo1.List(7), "");
+    form.Combo1.SetListIndex(2);
+    EXPECT_EQ(form.Combo1.Text(), "38400");
+    form.Combo1.AddItem("4800", 0);  // the chosen item stays chosen
+    EXPECT_EQ(form.Combo1.Text(), "38400");
+    form.Combo1.SetListIndex(5);  // outside the list: ignored
+    EXPECT_EQ(form.Combo1.ListIndex(), 3);
+    form.Combo1.SetListIndex(-1);
+    EXPECT_EQ(form.Combo1.Text(), "");
+    EXPECT_EQ(combos, 2);
+    form.Combo1.Clear();
+    EXPECT_EQ(form.Combo1.ListCount(), 0);
+}
+
+TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {
+    int ticks = 0;
+    form.Timer1.TimerEvent = [&] { ++ticks; };
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, 1);
+    form.Timer1.SetEnabled(false);
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, 1);
+
+    form.Timer1.SetInterval(10);
+    form.Timer1.SetEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks < 3 && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(ticks, 3);
+
+    form.Timer1.SetInterval(0);  // interval 0 stops it
+    int stopped = ticks;
+    clock.restart();
+    while (clock.elapsed() < 60) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(ControlsTest, TabControlAndMenu) {
+    std::vector<int> previous;
+    form.SSTab1.Click = [&](int p) { previous.push_back(p); };
+    form.SSTab1.SetTabCaption(1, "List");
+    form.SSTab1.SetTab(2);
+    form.SSTab1.SetTab(1);
+    form.SSTab1.SetTab(1);
+    form.SSTab1.SetTab(7);
+    EXPECT_EQ(form.SSTab1.Tab(), 1);
+    EXPECT_EQ(previous, (std::vector<int>{0, 2}));
+    EXPECT_EQ(form.SSTab1.TabCaption(1), "List");
+    form.SSTab1.SetTabVisible(2, false);
+    form.SSTab1.SetTabEnabled(0, false);
+    EXPECT_FALSE(form.SSTab1.TabVisible(2));
+    EXPECT_FALSE(form.SSTab1.TabEnabled(0));
+    form.SSTab1.SetTabs(5);
+    EXPECT_EQ(form.SSTab1.Tabs(), 5);
+    EXPECT_NE(form.SSTab1.Page(4), nullptr);
+
+    int opened = 0;
+    form.mnuOpen.Click = [&] { ++opened; };
+    form.mnuOpen.PerformClick();
+    form.mnuOpen.SetEnabled(false);
+    form.mnuOpen.PerformClick();
+    EXPECT_EQ(opened, 1);
+    form.mnuOpen.SetChecked(true);
+    EXPECT_TRUE(form.mnuOpen.Checked());
+    EXPECT_EQ(form.FindControl("mnuOpen"), &form.mnuOpen);
+}
+
+}  // namespace
+}  // namespace twr::forms

@@ -1,0 +1,150 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "forms_test_app.h"
+#include "platform/forms/flex_grid.h"
+
+namespace twr::forms {
+namespace {
+
+class GridForm : public Form {
+public:
+    GridForm() : Form("grid_frm", FormKind::TopLevel) {}
+    FlexGrid MSFlexGrid1{*this, "MSFlexGrid1"};
+};
+
+class FlexGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQtApplication();
+        form.Move(0, 0, 9000, 6000);
+        grid.Move(0, 0, 8000, 5000);
+        grid.SetRows(2);
+        grid.SetCols(6);
+        grid.SetFixedCols(1);
+        grid.SetRows(grid.FixedCols() + 64);
+        form.Show();
+    }
+    void Key(QWidget* w, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+    }
+    test::QtApp app;
+    GridForm form;
+    FlexGrid& grid = form.MSFlexGrid1;
+};
+
+TEST_F(FlexGridTest, CellsAndSize) {
+    EXPECT_EQ(grid.Rows(), 65);
+    EXPECT_EQ(grid.Cols(), 6);
+    grid.SetTextMatrix(0, 3, "Value");
+    grid.SetTextMatrix(64, 5, "0-100");
+    grid.SetTextMatrix(65, 0, "outside");  // ignored
+    EXPECT_EQ(grid.TextMatrix(0, 3), "Value");
+    EXPECT_EQ(grid.TextMatrix(64, 5), "0-100");
+    EXPECT_EQ(grid.TextMatrix(65, 0), "");
+    EXPECT_EQ(grid.TextMatrix(-1, 0), "");
+
+    grid.SetRows(20);  // shrinking drops the rows below
+    grid.SetRows(65);
+    EXPECT_EQ(grid.TextMatrix(64, 5), "");
+    EXPECT_EQ(grid.TextMatrix(0, 3), "Value");
+
+    grid.AddItem("PA01\tGain\t\t12");
+    EXPECT_EQ(grid.Rows(), 66);
+    EXPECT_EQ(grid.TextMatrix(65, 0), "PA01");
+    EXPECT_EQ(grid.TextMatrix(65, 3), "12");
+    grid.Clear();
+    EXPECT_EQ(grid.TextMatrix(65, 0), "");
+    EXPECT_EQ(grid.Rows(), 66);
+}
+
+TEST_F(FlexGridTest, CurrentCellEventsAndCellFormatting) {
+    grid.SetRow(1);
+    grid.SetCol(1);
+    std::vector<std::string> log;
+    grid.LeaveCell = [&] { log.push_back("Leave " + std::to_string(grid.Row())); };
+    grid.RowColChange = [&] { log.push_back("Change " + std::to_string(grid.Row())); };
+    grid.EnterCell = [&] { log.push_back("Enter " + std::to_string(grid.Row())); };
+    grid.SetRow(3);
+    grid.SetRow(3);   // unchanged: no events
+    grid.SetRow(99);  // outside: ignored
+    EXPECT_EQ(log, (std::vector<std::string>{"Leave 1", "Change 3", "Enter 3"}));
+
+    grid.SetCol(2);
+    grid.SetCellBackColor(RGB(255, 255, 192));
+    grid.SetCellForeColor(vbRed);
+    grid.SetText("abc");
+    grid.SetCol(3);
+    EXPECT_NE(grid.CellBackColor(), RGB(255, 255, 192));
+    grid.SetCol(2);
+    EXPECT_EQ(grid.CellBackColor(), RGB(255, 255, 192));
+    EXPECT_EQ(grid.CellForeColor(), vbRed);
+    EXPECT_EQ(grid.TextMatrix(3, 2), "abc");
+
+    grid.SetColWidth(3, 900);
+    EXPECT_EQ(grid.ColWidth(3), 900);
+    grid.SetColAlignment(3, flexAlignRightCenter);
+    grid.SetRow(5);
+    grid.SetCol(3);
+    EXPECT_EQ(grid.CellAlignment(), flexAlignRightCenter);
+    EXPECT_EQ(grid.CellWidth(), 900);
+    // The current cell's position, for placing an editor over it.
+    grid.SetColWidth(0, 1500);
+    grid.SetColWidth(1, 1500);
+    grid.SetColWidth(2, 4100);
+    grid.SetTopRow(0);
+    EXPECT_NEAR(grid.CellLeft(), 7100, 2 * kTwipsPerPixel);
+    EXPECT_NEAR(grid.CellTop(), 5 * grid.RowHeight(1), 2 * kTwipsPerPixel);
+}
+
+TEST_F(FlexGridTest, EditBoxCommitsValidatesAndCancels) {
+    grid.SetRow(2);
+    grid.SetCol(3);
+    grid.SetText("10");
+    std::vector<std::pair<int, int>> edited;
+    bool refuse = false;
+    grid.ValidateEdit = [&](int, int, bool& cancel) { cancel = refuse; };
+    grid.AfterEdit = [&](int r, int c) { edited.emplace_back(r, c); };
+
+    grid.EditCell();
+    ASSERT_TRUE(grid.Editing());
+    auto* box = static_cast<QLineEdit*>(grid.EditWindow());
+    EXPECT_EQ(box->text(), "10");
+    box->setText("25");
+    Key(box, Qt::Key_Return, "\r");
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(grid.TextMatrix(2, 3), "25");
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{2, 3}}));
+
+    grid.EditCell();
+    box->setText("bad");
+    refuse = true;
+    Key(box, Qt::Key_Return, "\r");
+    EXPECT_TRUE(grid.Editing());  // refused: the box stays open
+    EXPECT_EQ(grid.TextMatrix(2, 3), "25");
+    Key(box, Qt::Key_Escape, "");
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(grid.TextMatrix(2, 3), "25");
+    EXPECT_EQ(edited.size(), 1u);
+
+    grid.SetRow(0);  // a fixed cell has no edit box
+    grid.EditCell();
+    EXPECT_FALSE(grid.Editing());
+}
+
+TEST_F(FlexGridTest, KeyPressOnTheGridCanBeDropped) {
+    std::vector<int> keys;
+    grid.KeyPress = [&](int& key) {
+        keys.push_back(key);
+        key = 0;
+    };
+    Key(grid.Widget(), Qt::Key_5, "5");
+    Key(grid.Widget(), Qt::Key_Return, "\r");
+    EXPECT_EQ(keys, (std::vector<int>{'5', 13}));
+}
+
+}  // namespace
+}  // namespace twr::forms

@@ -1,0 +1,91 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "forms_test_app.h"
+#include "platform/forms/picture_box.h"
+
+namespace twr::forms {
+namespace {
+
+class GraphForm : public Form {
+public:
+    GraphForm() : Form("graph_frm", FormKind::TopLevel) {}
+    PictureBox PicGraph{*this, "PicGraph"};
+};
+
+class PictureBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQtApplication();
+        pic.Move(0, 0, PixelsToTwips(200), PixelsToTwips(100));
+        pic.SetBackColor(vbWhite);
+    }
+    test::QtApp app;
+    GraphForm form;
+    PictureBox& pic = form.PicGraph;
+};
+
+TEST_F(PictureBoxTest, DefaultScaleIsTwipsAndFollowsTheSize) {
+    EXPECT_EQ(pic.Image().width(), 200);
+    EXPECT_EQ(pic.ScaleWidth(), 3000);
+    EXPECT_EQ(pic.ScaleHeight(), 1500);
+    pic.PSet(150, 30, vbRed);  // twips -> pixel (10, 2)
+    EXPECT_EQ(pic.Image().pixelColor(10, 2), QColor(255, 0, 0));
+    pic.SetWidth(PixelsToTwips(300));
+    EXPECT_EQ(pic.ScaleWidth(), 4500);
+    EXPECT_EQ(pic.Image().pixelColor(10, 2), QColor(255, 0, 0));  // kept when resized
+}
+
+TEST_F(PictureBoxTest, UserScaleWithUpwardYAxis) {
+    // A graph scale: x 0..100 left to right, y -1..1 bottom to top.
+    pic.Scale(0, 1, 100, -1);
+    EXPECT_EQ(pic.ScaleHeight(), -2);
+    pic.Line(0, 0, 100, 0, vbBlue);  // the zero line, across the middle
+    EXPECT_EQ(pic.Point(50, 0), vbBlue);
+    EXPECT_EQ(pic.Image().pixelColor(100, 50), QColor(0, 0, 255));
+    EXPECT_EQ(pic.Image().pixelColor(100, 40), QColor(255, 255, 255));
+
+    pic.Line(10, 0.9, 20, 0.5, vbGreen, kLineBoxFilled);  // pixels x 20..40, y 5..25
+    EXPECT_EQ(pic.Image().pixelColor(30, 15), QColor(0, 255, 0));
+    EXPECT_EQ(pic.Image().pixelColor(45, 15), QColor(255, 255, 255));
+    EXPECT_EQ(pic.CurrentX, 20);
+    EXPECT_EQ(pic.Point(1000, 0), -1);  // outside
+
+    pic.Line(60, -0.2, 80, -0.8, vbRed, kLineBox);  // outline only
+    EXPECT_EQ(pic.Image().pixelColor(120, 70), QColor(255, 0, 0));
+    EXPECT_EQ(pic.Image().pixelColor(140, 75), QColor(255, 255, 255));
+
+    pic.Cls();
+    EXPECT_EQ(pic.Point(50, 0), vbWhite);
+    EXPECT_EQ(pic.CurrentX, 0);
+    EXPECT_EQ(pic.CurrentY, 1);
+}
+
+TEST_F(PictureBoxTest, CircleAndPrintDrawAndMoveTheCursor) {
+    pic.SetScaleMode(vbPixels);
+    pic.SetFillStyle(0);
+    pic.SetFillColor(vbYellow);
+    pic.Circle(100, 50, 20, vbBlack);
+    EXPECT_EQ(pic.Image().pixelColor(100, 50), QColor(255, 255, 0));
+    EXPECT_EQ(pic.Image().pixelColor(100, 10), QColor(255, 255, 255));
+
+    pic.Cls();
+    pic.CurrentX = 5;
+    pic.CurrentY = 5;
+    double lineHeight = pic.TextHeight("X");
+    EXPECT_GT(lineHeight, 0);
+    pic.Print("WWW");
+    EXPECT_EQ(pic.CurrentX, 0);
+    EXPECT_DOUBLE_EQ(pic.CurrentY, 5 + lineHeight);
+    QImage written = pic.Image().copy(5, 5, static_cast<int>(pic.TextWidth("WWW")), static_cast<int>(lineHeight));
+    bool inked = false;
+    for (int y = 0; y < written.height() && !inked; ++y)
+        for (int x = 0; x < written.width() && !inked; ++x) inked = written.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(inked);
+
+    pic.Print("A", false);
+    EXPECT_DOUBLE_EQ(pic.CurrentX, pic.TextWidth("A"));
+}
+
+}  // namespace
+}  // namespace twr::forms

@@ -4,7 +4,21 @@
 #include <string>
 #include <vector>
 
+namespace twr::vb { struct VbError; }
+
 namespace twr::app {
+
+// One 32-byte record of the text index files message.idx and dispchr.idx.
+struct TextIndexRecord {
+    std::string typeField;     // columns 1-2: amplifier type, or "**"
+    std::string subKindField;  // column 4
+    std::string modelField;    // column 6 (not tested by the readers)
+    std::string fileName;      // columns 8-30, trimmed
+};
+// Reads every whole record of an index file; raises VbError when it cannot be read.
+std::vector<TextIndexRecord> ReadTextIndex(const std::string& path);
+// The record's type and sub-kind fields equal the decimal texts of the selected model.
+bool MatchesCurrentModel(const TextIndexRecord& record);
 
 // Message-box styles the callers pass (Windows MessageBox style values) and the button codes.
 constexpr std::int16_t kStyleOk = 0;
@@ -37,6 +51,9 @@ std::int16_t AskMessage0064();
 
 // Tells the test-operation mode (1..7) the amplifier is already in.
 void ShowReasonMessage(std::int32_t mode);
+
+// Reports a procedure's run-time error: message "0039" with the error number as detail.
+void ReportRunTimeError(const vb::VbError& error, std::int16_t lineCount = 0);
 
 // Clears the override state (tests start clean).
 void ResetMessageService();

@@ -1,0 +1,25 @@
+// Screen texts of the windows: captions, labels and button texts read by block from the data
+// folder's screen-text file, with per-model override lines.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twr::app {
+
+extern std::string ScreenTextFile;                // from the "**" record of dispchr.idx
+extern std::string TextOverrideFile;              // the model's override file, or empty
+extern std::vector<std::string> TextOverrideLines;
+
+// Reads dispchr.idx and the model's override lines; -1 on success, 0 on failure.
+std::int16_t LoadTextFileIndex();
+
+// Fills texts(1), texts(2), ... with the block that starts at `key` (block code + item number).
+// texts is the window's array: element 0 is unused and its size is fixed by the caller, so a
+// block longer than the array is an error (9). A key the file does not hold leaves the array
+// unchanged and succeeds. On an error shows "0039" with the error number; -1 or 0.
+std::int16_t LoadFormTexts(std::vector<std::string>& texts, const std::string& key);
+
+void ResetScreenTextService();
+
+}  // namespace twr::app

@@ -396,4 +396,77 @@ void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view tex
     PutLocked(f, recordNumber, text::ToCodePage(padded));
 }
 
+namespace {
+
+bool IsOpenUnderANumber(const std::string& path) {
+    const std::string key = KeyOf(path);
+    std::lock_guard lock(tableMutex);
+    for (const auto& [number, f] : openFiles)
+        if (f->key == key) return true;
+    return false;
+}
+
+void RequireExistingFile(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) RaiseVbError(FolderMissing(path) ? VbErrPathNotFound : VbErrFileNotFound);
+    if (fs::is_directory(st)) RaiseVbError(VbErrPathFileAccess);
+}
+
+[[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) {
+    RaiseErrno(path, ec.value());
+}
+
+}  // namespace
+
+void Kill(const std::string& path) {
+    RequireExistingFile(path);
+    if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
+    std::error_code ec;
+    if (!fs::remove(path, ec) || ec) RaiseFromCode(path, ec);
+}
+
+void FileCopy(const std::string& source, const std::string& destination) {
+    RequireExistingFile(source);
+    if (IsOpenUnderANumber(source) || IsOpenUnderANumber(destination)) RaiseVbError(VbErrPathFileAccess);
+    if (FolderMissing(destination)) RaiseVbError(VbErrPathNotFound);
+    std::error_code ec;
+    fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
+    if (ec) RaiseFromCode(destination, ec);
+}
+
+void Name(const std::string& source, const std::string& destination) {
+    std::error_code ec;
+    if (!fs::exists(source, ec)) RaiseVbError(FolderMissing(source) ? VbErrPathNotFound : VbErrFileNotFound);
+    if (fs::exists(destination, ec)) RaiseVbError(VbErrFileAlreadyExists);
+    if (IsOpenUnderANumber(source)) RaiseVbError(VbErrPathFileAccess);
+    if (FolderMissing(destination)) RaiseVbError(VbErrPathNotFound);
+    fs::rename(source, destination, ec);
+    if (ec) RaiseFromCode(destination, ec);
+}
+
+void MkDir(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) RaiseVbError(VbErrPathFileAccess);
+    if (FolderMissing(path)) RaiseVbError(VbErrPathNotFound);
+    fs::create_directory(path, ec);
+    if (ec) RaiseFromCode(path, ec);
+}
+
+void RmDir(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) RaiseVbError(VbErrPathNotFound);
+    if (!fs::is_empty(path, ec)) RaiseVbError(VbErrPathFileAccess);
+    fs::remove(path, ec);
+    if (ec) RaiseFromCode(path, ec);
+}
+
+std::int64_t FileLen(const std::string& path) {
+    RequireExistingFile(path);
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) RaiseFromCode(path, ec);
+    return static_cast<std::int64_t>(size);
+}
+
 }  // namespace twr::vb

@@ -107,4 +107,20 @@ std::string ReadRecordBytes(int fileNumber, std::int64_t recordNumber);
 std::string ReadRecord(int fileNumber, std::int64_t recordNumber);
 void WriteRecord(int fileNumber, std::int64_t recordNumber, std::string_view text);
 
+// ---- file-system statements ----
+
+// Kill: deletes a file (53 when missing, 75 when it is a folder or open under a number).
+void Kill(const std::string& path);
+// FileCopy: copies a file, replacing the destination (53 missing source, 76 missing folder,
+// 75 when either is open under a number).
+void FileCopy(const std::string& source, const std::string& destination);
+// Name source As destination: renames (53 missing source, 58 destination exists).
+void Name(const std::string& source, const std::string& destination);
+// MkDir / RmDir: one folder (MkDir of an existing path 75, of a missing parent 76; RmDir of a
+// missing folder 76, of a folder that is not empty 75).
+void MkDir(const std::string& path);
+void RmDir(const std::string& path);
+// FileLen: a file's length in bytes (53 when missing).
+std::int64_t FileLen(const std::string& path);
+
 }  // namespace twr::vb

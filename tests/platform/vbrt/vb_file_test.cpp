@@ -222,4 +222,33 @@ TEST_F(VbFile, OpenAndUseErrors) {
     EXPECT_FALSE(IsFileOpen(2));
 }
 
+TEST_F(VbFile, FileSystemStatements) {
+    WriteRaw("a.prm", "12345");
+    EXPECT_EQ(FileLen(PathOf("a.prm")), 5);
+    FileCopy(PathOf("a.prm"), PathOf("b.prm"));
+    EXPECT_EQ(ReadRaw("b.prm"), "12345");
+    Name(PathOf("b.prm"), PathOf("c.prm"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.prm"));
+    MkDir(PathOf("sub"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
+    Kill(PathOf("c.prm"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.prm"));
+
+    EXPECT_EQ(ErrorOf([&] { Kill(PathOf("c.prm")); }), 53);
+    EXPECT_EQ(ErrorOf([&] { FileLen(PathOf("c.prm")); }), 53);
+    EXPECT_EQ(ErrorOf([&] { FileCopy(PathOf("c.prm"), PathOf("d.prm")); }), 53);
+    EXPECT_EQ(ErrorOf([&] { FileCopy(PathOf("a.prm"), PathOf("no/d.prm")); }), 76);
+    EXPECT_EQ(ErrorOf([&] { Name(PathOf("a.prm"), PathOf("a.prm")); }), 58);
+    EXPECT_EQ(ErrorOf([&] { MkDir(PathOf("sub")); }), 75);
+    EXPECT_EQ(ErrorOf([&] { MkDir(PathOf("no/sub")); }), 76);
+    WriteRaw("sub/x", "");
+    EXPECT_EQ(ErrorOf([&] { RmDir(PathOf("sub")); }), 75);
+    Open(PathOf("a.prm"), OpenMode::Input, 1);
+    EXPECT_EQ(ErrorOf([&] { Kill(PathOf("a.prm")); }), 75);  // open files stay
+    Close(1);
+    Kill(PathOf("sub/x"));
+    RmDir(PathOf("sub"));
+    EXPECT_EQ(ErrorOf([&] { RmDir(PathOf("sub")); }), 76);
+}
+
 }  // namespace

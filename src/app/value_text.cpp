@@ -8,7 +8,7 @@
 #include "app/shared_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/utf.h"
-#include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 

@@ -8,8 +8,8 @@
 #include "app/shared_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/utf.h"
-#include "platform/vbrt/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_number.h"
 
 namespace twr::app {
@@ -27,10 +27,19 @@ using twr::vb::Val;
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsUpperHexDigit(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F'); }
 
-// The count argument of the character tests, kept within the text.
-std::size_t CountWithin(const std::u16string& text, std::int16_t n) {
-    if (n <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(n), text.size());
+// The first n characters of a text (the whole text when it is shorter).
+std::u16string FirstUnits(const std::string& text, std::int16_t n) {
+    std::u16string u = twr::text::Utf8ToUtf16(text);
+    u.resize(std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0, u.size()));
+    return u;
+}
+
+bool AnyNonDigit(std::u16string_view u) {
+    return std::any_of(u.begin(), u.end(), [](char16_t c) { return !IsDigit(c); });
+}
+
+bool AnyNonUpperHex(std::u16string_view u) {
+    return std::any_of(u.begin(), u.end(), [](char16_t c) { return !IsUpperHexDigit(c); });
 }
 
 // The locale decimal symbol as one UTF-16 unit (it is a single character in practice).
@@ -93,21 +102,12 @@ void ReplaceSeparator(std::string& text, char16_t from, char16_t to) {
 
 // ---- Character and range checks ----
 
-std::int16_t HasNonDigit(const std::string& text, std::int16_t n) {
-    const std::u16string u = twr::text::Utf8ToUtf16(text);
-    const std::size_t count = CountWithin(u, n);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!IsDigit(u[i])) return 1;
-    }
-    return 0;
-}
+std::int16_t HasNonDigit(const std::string& text, std::int16_t n) { return AnyNonDigit(FirstUnits(text, n)) ? 1 : 0; }
 
 std::int16_t HasNonDecimalChar(const std::string& text, std::int16_t n) {
-    const std::u16string u = twr::text::Utf8ToUtf16(text);
     const char16_t point = DecimalSymbolUnit();
-    const std::size_t count = CountWithin(u, n);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!IsDigit(u[i]) && u[i] != point) return 1;
+    for (const char16_t c : FirstUnits(text, n)) {
+        if (!IsDigit(c) && c != point) return 1;
     }
     return 0;
 }
@@ -121,18 +121,11 @@ std::int16_t HasNonHexChar(const std::string& text) {
 }
 
 std::int16_t HasBadHexChar(const std::string& text, std::int16_t n) {
-    const std::u16string u = twr::text::Utf8ToUtf16(text);
-    const std::size_t count = CountWithin(u, n);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!IsUpperHexDigit(u[i])) return 1;
-    }
-    return 0;
+    return AnyNonUpperHex(FirstUnits(text, n)) ? 1 : 0;
 }
 
 std::int16_t IsOutOfRange(const std::string& text, std::int32_t min, std::int32_t max) {
-    for (const char16_t c : twr::text::Utf8ToUtf16(text)) {
-        if (!IsDigit(c)) return 1;
-    }
+    if (AnyNonDigit(twr::text::Utf8ToUtf16(text))) return 1;
     const double value = Val(text);
     return (value < min || value > max) ? 1 : 0;
 }
@@ -178,24 +171,21 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
     if (hex) r.pop_back();
     const RangeParts parts = SplitRangeText(r, '/');
 
-    const std::int16_t length = static_cast<std::int16_t>(twr::text::Len(value));
+    const std::u16string u = twr::text::Utf8ToUtf16(value);
     if (hex) {
-        if (HasBadHexChar(value, length) != 0) return 0;
+        if (AnyNonUpperHex(u)) return 0;
         const bool inRange = IsOutOfHexRange(parts.extra, parts.min, parts.max, value) == 0;
         return (inRange || RangeCheckOff == 1) ? 1 : 0;
     }
 
-    if (value[0] == '-') {
+    if (u[0] == u'-') {
         if (!IsNumeric(value)) return 0;
     } else {
-        const std::string point = twr::text::LocaleDecimalSymbol();
-        const std::size_t at = value.find(point);
-        if (at != std::string::npos) {
-            const std::string joined = value.substr(0, at) + value.substr(at + point.size());
-            if (joined.empty() || HasNonDigit(joined, static_cast<std::int16_t>(twr::text::Len(joined))) != 0) return 0;
-        } else if (HasNonDigit(value, length) != 0) {
-            return 0;
-        }
+        // Digits with at most one decimal symbol, and at least one digit.
+        std::u16string digits = u;
+        const std::size_t at = digits.find(DecimalSymbolUnit());
+        if (at != std::u16string::npos) digits.erase(at, 1);
+        if (digits.empty() || AnyNonDigit(digits)) return 0;
     }
 
     const double v = CDbl(value);
@@ -213,7 +203,7 @@ bool RangeText(std::int16_t index, const std::string& text) {
     if (IsNumeric(text)) {
         const bool decimalsAllowed = index == 7 || index == 8 || index == 12 || index == 15 ||
                                      (index >= 32 && index <= 39);
-        const bool formOk = decimalsAllowed || HasNonDigit(text, static_cast<std::int16_t>(twr::text::Len(text))) == 0;
+        const bool formOk = decimalsAllowed || !AnyNonDigit(twr::text::Utf8ToUtf16(text));
         const double value = CDbl(text);
         const double lo = CDbl(row[2]);
         const double hi = CDbl(row[3]);

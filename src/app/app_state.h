@@ -17,6 +17,21 @@ extern std::int16_t AmplifierSubKind;
 // Shared scratch text that windows set just before a file operation.
 extern std::string ScratchText;
 
+// The rest of the saved system settings.
+struct ConnectDeviceSetting {
+    std::int16_t device = 0;   // 0 serial, otherwise USB
+    std::int16_t station = 0;  // station number / USB address
+};
+extern std::int16_t BaudIndex;
+extern std::int16_t BufferFlag;
+extern std::int32_t StationFlag;
+extern ConnectDeviceSetting ConnectDevice;
+extern std::int16_t SpecialFlag;
+extern std::int16_t ExtUnitNumber;
+extern std::int16_t RangeFlag;
+extern std::int16_t SavedStationNumber;   // the saved Station, preselects the station list
+extern std::string DefaultBlockSetting;   // default parameter-block word of the model
+
 // Puts every value of this header back to its state before the first start (tests start clean).
 void ResetAppState();
 

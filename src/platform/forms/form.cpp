@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -40,6 +42,18 @@ private:
     Form& form_;
 };
 
+// A dialog whose Escape key closes it like the close box, through the window's unload events,
+// instead of hiding it behind the window's back.
+class FormDialog : public QDialog {
+public:
+    void reject() override { close(); }
+
+protected:
+    // The window's unload events have decided already (the event filter); QDialog's own close
+    // handling would call reject() again.
+    void closeEvent(QCloseEvent* event) override { event->accept(); }
+};
+
 struct Form::Impl {
     std::string name;
     FormKind kind;
@@ -61,7 +75,7 @@ Form::Form(std::string name, FormKind kind) : d_(std::make_unique<Impl>()) {
     d_->client = new QWidget;
     d_->client->setObjectName(ToQ(d_->name));
     if (kind == FormKind::Dialog) {
-        auto* dialog = new QDialog;
+        auto* dialog = new FormDialog;
         auto* layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(d_->client);
@@ -266,6 +280,10 @@ bool FormEventFilter::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         break;
+    case QEvent::Hide:
+        // However the window went away, a modal Show returns.
+        if (watched == form_.Window() && d.modalLoop) d.modalLoop->quit();
+        break;
     case QEvent::Resize:
         if (watched == d.client && d.loaded) form_.Form_Resize();
         break;
@@ -309,6 +327,16 @@ bool UnloadAllForms(int mode) {
         if (!(*it)->Unload(mode)) all = false;
     }
     return all;
+}
+
+int ScreenWidth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? PixelsToTwips(screen->geometry().width()) : 0;
+}
+
+int ScreenHeight() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? PixelsToTwips(screen->geometry().height()) : 0;
 }
 
 void SetMdiArea(QMdiArea* area) {

@@ -124,6 +124,10 @@ Form* ActiveForm();
 // Unloads every loaded window, last loaded first. False when one of them stayed loaded.
 bool UnloadAllForms(int mode = vbFormCode);
 
+// Size of the primary screen in twips (0 when there is none).
+int ScreenWidth();
+int ScreenHeight();
+
 // The MDI frame's client area that MDI children open in (not owned). Without one an MDI child
 // opens as a top-level window.
 void SetMdiArea(QMdiArea* area);

@@ -12,10 +12,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -452,6 +454,24 @@ void Timer::Fire() {
 // --- TabControl
 
 namespace {
+// Passes key presses to a KeyDown handler that may drop them.
+class KeyDownFilter : public QObject {
+public:
+    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        int keyCode = VbKeyCode(key->key());
+        handler_(keyCode, VbShiftState(key->modifiers()));
+        return keyCode == 0;
+    }
+
+private:
+    std::function<void(int&, int)> handler_;
+};
+}  // namespace
+
+namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }
 }  // namespace
 
@@ -460,6 +480,12 @@ TabControl::TabControl(Form& form, std::string name, int index, QWidget* contain
     auto* widget = new QTabWidget;
     Attach(widget, container);
     SetTabs(tabs);
+    auto* keys = new KeyDownFilter([this](int& keyCode, int shift) {
+        if (!Destroying() && KeyDown) KeyDown(keyCode, shift);
+    });
+    keys->setParent(widget);
+    widget->installEventFilter(keys);
+    widget->tabBar()->installEventFilter(keys);
     QObject::connect(widget, &QTabWidget::currentChanged, [this](int now) {
         if (switching_ || now < 0 || now == current_) return;
         int previous = current_;
@@ -492,6 +518,67 @@ void TabControl::SetTabVisible(int tab, bool visible) { TabW(*this)->setTabVisib
 bool TabControl::TabEnabled(int tab) const { return TabW(*this)->isTabEnabled(tab); }
 void TabControl::SetTabEnabled(int tab, bool enabled) { TabW(*this)->setTabEnabled(tab, enabled); }
 QWidget* TabControl::Page(int tab) const { return TabW(*this)->widget(tab); }
+
+namespace {
+QRect PageArea(const QTabWidget* tabs) {
+    const QWidget* page = tabs->currentWidget();
+    QRect area = page ? QRect(page->mapTo(tabs, QPoint(0, 0)), page->size()) : tabs->contentsRect();
+    return area.translated(tabs->pos());
+}
+}  // namespace
+
+int TabControl::ClientLeft() const { return PixelsToTwips(PageArea(TabW(*this)).left()); }
+int TabControl::ClientTop() const { return PixelsToTwips(PageArea(TabW(*this)).top()); }
+int TabControl::ClientWidth() const { return PixelsToTwips(PageArea(TabW(*this)).width()); }
+int TabControl::ClientHeight() const { return PixelsToTwips(PageArea(TabW(*this)).height()); }
+
+// --- LineShape
+
+class LineWidget : public QWidget {
+public:
+    explicit LineWidget(LineShape& line) : line_(line) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QPen pen(ToQColor(line_.color_));
+        pen.setWidth(line_.width_ <= 1 ? 0 : line_.width_);
+        painter.setPen(pen);
+        QPoint origin = pos();
+        painter.drawLine(QPoint(TwipsToPixels(line_.x1_), TwipsToPixels(line_.y1_)) - origin,
+                         QPoint(TwipsToPixels(line_.x2_), TwipsToPixels(line_.y2_)) - origin);
+    }
+
+private:
+    LineShape& line_;
+};
+
+LineShape::LineShape(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "Line") {
+    Attach(new LineWidget(*this), container);
+    SetPoints(0, 0, 0, 0);
+}
+void LineShape::SetPoints(int x1, int y1, int x2, int y2) {
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+    // The widget covers the line's bounding box, with room for the pen.
+    int pad = std::max(width_, 1);
+    QRect box = QRect(QPoint(TwipsToPixels(x1), TwipsToPixels(y1)), QPoint(TwipsToPixels(x2), TwipsToPixels(y2)))
+                    .normalized()
+                    .adjusted(-pad, -pad, pad, pad);
+    Widget()->setGeometry(box);
+    Widget()->update();
+}
+void LineShape::SetBorderColor(VbColor color) {
+    color_ = color;
+    Widget()->update();
+}
+void LineShape::SetBorderWidth(int pixels) {
+    width_ = std::max(pixels, 1);
+    SetPoints(x1_, y1_, x2_, y2_);
+}
 
 // --- MenuItem
 

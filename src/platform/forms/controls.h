@@ -274,11 +274,41 @@ public:
     bool TabEnabled(int tab) const;
     void SetTabEnabled(int tab, bool enabled);
     QWidget* Page(int tab) const;
+    // The page area in twips, relative to the control's container (where frames laid over the
+    // tabs go).
+    int ClientLeft() const;
+    int ClientTop() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
     std::function<void(int previousTab)> Click;
+    // A key going down while the tabs have the focus; setting keyCode to 0 drops the key.
+    std::function<void(int& keyCode, int shift)> KeyDown;
 
 private:
     int current_ = 0;
     bool switching_ = false;
+};
+
+// A line drawn on the window between (X1, Y1) and (X2, Y2), in twips of its container.
+class LineShape : public Control {
+public:
+    LineShape(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~LineShape() override { DestroyWidget(); }
+    int X1() const { return x1_; }
+    int Y1() const { return y1_; }
+    int X2() const { return x2_; }
+    int Y2() const { return y2_; }
+    void SetPoints(int x1, int y1, int x2, int y2);
+    VbColor BorderColor() const { return color_; }
+    void SetBorderColor(VbColor color);
+    int BorderWidth() const { return width_; }
+    void SetBorderWidth(int pixels);
+
+private:
+    friend class LineWidget;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    VbColor color_ = vbBlack;
+    int width_ = 1;
 };
 
 // A menu command. Top-level items go on the window's menu bar; items with a parent item form

@@ -56,6 +56,7 @@ struct FlexGrid::State {
     int editRow = -1;
     int editCol = -1;
     std::vector<int> colAlignment;
+    std::vector<int> fixedAlignment;
 };
 
 // Keys, mouse presses and the edit box's keys and focus, turned into the grid's events.
@@ -173,6 +174,7 @@ void FlexGrid::SetCols(int cols) {
     if (Editing() && s_->editCol >= cols) CancelEdit();
     s_->table->setColumnCount(cols);
     s_->colAlignment.resize(cols, flexAlignGeneral);
+    s_->fixedAlignment.resize(cols, flexAlignLeftCenter);
     StyleFixed();
     if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0));
 }
@@ -239,7 +241,8 @@ void FlexGrid::SetTextMatrix(int row, int col, const std::string& text) {
     item->setText(value);
     if (!item->data(kExplicitAlignmentRole).toBool()) {
         bool fixed = row < s_->fixedRows || col < s_->fixedCols;
-        int alignment = fixed ? flexAlignLeftCenter : s_->colAlignment[static_cast<std::size_t>(col)];
+        auto c = static_cast<std::size_t>(col);
+        int alignment = fixed ? s_->fixedAlignment[c] : s_->colAlignment[c];
         item->setTextAlignment(ToQtAlignment(alignment, value));
     }
 }
@@ -339,6 +342,22 @@ void FlexGrid::SetColAlignment(int col, int alignment) {
         for (int r = s_->fixedRows; r < Rows(); ++r) {
             QTableWidgetItem* item = s_->table->item(r, c);
             if (item && !item->data(kExplicitAlignmentRole).toBool()) {
+                item->setTextAlignment(ToQtAlignment(alignment, item->text()));
+            }
+        }
+    }
+}
+
+int FlexGrid::FixedAlignment(int col) const {
+    return col >= 0 && col < Cols() ? s_->fixedAlignment[static_cast<std::size_t>(col)] : flexAlignLeftCenter;
+}
+void FlexGrid::SetFixedAlignment(int col, int alignment) {
+    for (int c = col < 0 ? 0 : col; c < (col < 0 ? Cols() : std::min(col + 1, Cols())); ++c) {
+        s_->fixedAlignment[static_cast<std::size_t>(c)] = alignment;
+        for (int r = 0; r < Rows(); ++r) {
+            bool fixed = r < s_->fixedRows || c < s_->fixedCols;
+            QTableWidgetItem* item = s_->table->item(r, c);
+            if (fixed && item && !item->data(kExplicitAlignmentRole).toBool()) {
                 item->setTextAlignment(ToQtAlignment(alignment, item->text()));
             }
         }

@@ -67,6 +67,10 @@ public:
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
 
+    // Alignment of the fixed (heading) cells of a column; -1 sets all columns.
+    int FixedAlignment(int col) const;
+    void SetFixedAlignment(int col, int alignment);
+
     // Properties of the current cell.
     int CellAlignment() const;
     void SetCellAlignment(int alignment);

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -328,6 +329,25 @@ bool UnloadAllForms(int mode) {
     }
     return all;
 }
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace {
+int mousePointer = vbDefault;
+}
+
+void SetMousePointer(int pointer) {
+    if (pointer == mousePointer) return;
+    if (mousePointer != vbDefault) QGuiApplication::restoreOverrideCursor();
+    mousePointer = pointer;
+    if (pointer == vbHourglass) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (pointer != vbDefault) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+}
+
+int MousePointer() { return mousePointer; }
 
 int ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -124,6 +124,15 @@ Form* ActiveForm();
 // Unloads every loaded window, last loaded first. False when one of them stayed loaded.
 bool UnloadAllForms(int mode = vbFormCode);
 
+// Lets waiting events (paints, timers, input) run, as a polling loop must between its steps.
+void DoEvents();
+
+// The mouse pointer over the whole program: vbDefault, or vbHourglass while a long operation runs.
+constexpr int vbDefault = 0;
+constexpr int vbHourglass = 11;
+void SetMousePointer(int pointer);
+int MousePointer();
+
 // Size of the primary screen in twips (0 when there is none).
 int ScreenWidth();
 int ScreenHeight();

@@ -126,7 +126,11 @@ std::optional<PrinterSettings> QtUi::PrintDialog(const PrinterSettings& current,
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSettings(printer, current);
     QPrintDialog dialog(&printer, owner_);
-    if (flags & PD_PRINTSETUP) dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (flags & PD_PRINTSETUP) {
+        // The set-up form: choose the printer and its settings, no page range.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                          QAbstractPrintDialog::PrintCollateCopies);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ReadPrinterSettings(printer, current);
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ public:
     ComboBox Combo1{*this, "Combo1"};
     Timer Timer1{*this, "Timer1"};
     TabControl SSTab1{*this, "SSTab1", -1, nullptr, 3};
+    LineShape Line3_0{*this, "Line3", 0};
     MenuItem mnuFile{*this, "mnuFile"};
     MenuItem mnuOpen{*this, "mnuOpen", -1, &mnuFile};
 };
@@ -170,6 +172,16 @@ TEST_F(ControlsTest, TabControlAndMenu) {
     EXPECT_EQ(form.SSTab1.Tabs(), 5);
     EXPECT_NE(form.SSTab1.Page(4), nullptr);
 
+    int key = 0;
+    form.SSTab1.KeyDown = [&](int& keyCode, int) { key = keyCode; };
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, "k");
+    QApplication::sendEvent(form.SSTab1.Widget(), &press);
+    EXPECT_EQ(key, 'K');
+    form.SSTab1.Move(300, 450, 6000, 3000);
+    EXPECT_GE(form.SSTab1.ClientLeft(), 300);
+    EXPECT_GT(form.SSTab1.ClientTop(), 450);  // below the tab row
+    EXPECT_LT(form.SSTab1.ClientHeight(), 3000);
+
     int opened = 0;
     form.mnuOpen.Click = [&] { ++opened; };
     form.mnuOpen.PerformClick();
@@ -179,6 +191,18 @@ TEST_F(ControlsTest, TabControlAndMenu) {
     form.mnuOpen.SetChecked(true);
     EXPECT_TRUE(form.mnuOpen.Checked());
     EXPECT_EQ(form.FindControl("mnuOpen"), &form.mnuOpen);
+}
+
+TEST_F(ControlsTest, LineIsDrawnBetweenItsPoints) {
+    form.Move(0, 0, 9000, 6000);
+    form.Line3_0.SetPoints(300, 1500, 3300, 1500);  // pixels (20,100) to (220,100)
+    form.Line3_0.SetBorderColor(vbRed);
+    QImage shot = form.Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(120, 100), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(120, 104), QColor(255, 0, 0));
+    form.Line3_0.SetVisible(false);
+    EXPECT_FALSE(form.Line3_0.Visible());
+    EXPECT_STREQ(form.Line3_0.TypeName(), "Line");
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ TEST_F(FlexGridTest, CurrentCellEventsAndCellFormatting) {
     EXPECT_EQ(grid.CellForeColor(), vbRed);
     EXPECT_EQ(grid.TextMatrix(3, 2), "abc");
 
+    grid.SetFixedAlignment(-1, flexAlignCenterCenter);
+    grid.SetTextMatrix(0, 4, "Unit");
+    grid.SetRow(0);
+    grid.SetCol(4);
+    EXPECT_EQ(grid.CellAlignment(), flexAlignCenterCenter);
     grid.SetColWidth(3, 900);
     EXPECT_EQ(grid.ColWidth(3), 900);
     grid.SetColAlignment(3, flexAlignRightCenter);

@@ -176,6 +176,28 @@ TEST_F(FormTest, FactoryKeepsOneInstancePerName) {
     EXPECT_EQ(ShowForm("unknown_frm"), nullptr);
 }
 
+class ResizeForm : public Form {
+public:
+    ResizeForm() : Form("r_frm", FormKind::TopLevel) {}
+    int resizes = 0;
+
+protected:
+    void Form_Resize() override { ++resizes; }
+};
+
+TEST_F(FormTest, ResizeEventOnlyWhileLoaded) {
+    ResizeForm f;
+    f.Move(0, 0, 3000, 3000);
+    f.Window()->resize(250, 250);
+    EXPECT_EQ(f.resizes, 0);
+    f.Show();
+    int shown = f.resizes;
+    f.Window()->resize(300, 200);
+    EXPECT_EQ(f.resizes, shown + 1);
+    EXPECT_EQ(f.ScaleWidth(), 4500);
+    EXPECT_EQ(f.ScaleHeight(), 3000);
+}
+
 TEST_F(FormTest, GeometryInTwips) {
     LogForm a("a_frm", log);
     a.Move(1500, 3000, 6000, 4500);

@@ -94,7 +94,15 @@ TEST_F(OutputTest, PdfPagesFromAnImageAndAPainterCallback) {
     }
 
     target.outputFile = (tempDir / "missing" / "x.pdf").string();
+    error.clear();
     EXPECT_FALSE(PrintImage(form.Picture1.Image(), target, &error));
+    EXPECT_FALSE(error.empty());
+
+    PrinterSettings device;  // a device that is not installed
+    device.deviceName = "NO SUCH PRINTER";
+    error.clear();
+    EXPECT_FALSE(PrintImage(form.Picture1.Image(), device, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(OutputTest, ImageReachesTheClipboard) {

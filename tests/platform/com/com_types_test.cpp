@@ -1,0 +1,280 @@
+// GUID texts, BSTR, VARIANT coercion and copying, SAFEARRAY bounds, elements and ownership.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/com/com_ptr.h"
+
+namespace twr::com {
+namespace {
+
+TEST(ComGuid, ParsesAnyCaseAndFormatsUpperCaseWithBraces) {
+    constexpr GUID k = MakeGuid("{4ae3b085-f64e-4538-bd4c-cf09b2eb1c4d}");
+    EXPECT_EQ(k.Data1, 0x4AE3B085u);
+    EXPECT_EQ(k.Data2, 0xF64Eu);
+    EXPECT_EQ(k.Data3, 0x4538u);
+    EXPECT_EQ(k.Data4[0], 0xBD);
+    EXPECT_EQ(k.Data4[7], 0x4D);
+    EXPECT_EQ(GuidToString(k), "{4AE3B085-F64E-4538-BD4C-CF09B2EB1C4D}");
+
+    GUID g;
+    EXPECT_TRUE(ParseGuid("8B33F8DE-0176-4ffd-ABCB-D4D3259C0912", g));
+    EXPECT_EQ(GuidToString(g), "{8B33F8DE-0176-4FFD-ABCB-D4D3259C0912}");
+    for (const char* bad : {"", "{8B33F8DE-0176-4ffd-ABCB-D4D3259C0912", "{8B33F8DE-0176-4ffd-ABCB-D4D3259C09G2}",
+                            "{8B33F8DE+0176-4ffd-ABCB-D4D3259C0912}", "{8B33F8DE-0176-4ffd-ABCB-D4D3259C09123}"})
+        EXPECT_FALSE(ParseGuid(bad, g)) << bad;
+
+    OLECHAR buf[39];
+    EXPECT_EQ(StringFromGUID2(k, buf, 38), 0);  // no room for the terminating zero
+    ASSERT_EQ(StringFromGUID2(k, buf, 39), 39);
+    EXPECT_EQ(Utf16ToUtf8(buf), "{4AE3B085-F64E-4538-BD4C-CF09B2EB1C4D}");
+    CLSID back;
+    EXPECT_EQ(CLSIDFromString(buf, &back), S_OK);
+    EXPECT_TRUE(IsEqualGUID(back, k));
+    std::u16string malformed = u"{4AE3B085-F64E-4538-BD4C}";
+    EXPECT_EQ(CLSIDFromString(malformed.c_str(), &back), CO_E_CLASSSTRING);
+}
+
+TEST(ComBstr, LengthPrefixTerminatorAndNullSafety) {
+    BSTR b = SysAllocStringLen(u"a\0b", 3);  // an embedded zero is part of the string
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(SysStringLen(b), 3u);
+    EXPECT_EQ(SysStringByteLen(b), 6u);
+    DWORD prefix;
+    std::memcpy(&prefix, reinterpret_cast<char*>(b) - 4, 4);
+    EXPECT_EQ(prefix, 6u);
+    EXPECT_EQ(b[3], 0);
+
+    EXPECT_TRUE(SysReAllocString(&b, b + 2));  // the new text may come from the old string
+    EXPECT_EQ(BstrToUtf8(b), "b");
+    SysFreeString(b);
+
+    BSTR bytes = SysAllocStringByteLen("abc", 3);  // odd byte count: length rounds down
+    EXPECT_EQ(SysStringByteLen(bytes), 3u);
+    EXPECT_EQ(SysStringLen(bytes), 1u);
+    SysFreeString(bytes);
+
+    EXPECT_EQ(SysAllocString(nullptr), nullptr);
+    EXPECT_EQ(SysStringLen(nullptr), 0u);
+    SysFreeString(nullptr);
+    EXPECT_EQ(BstrToUtf8(nullptr), "");
+}
+
+TEST(ComBstr, Utf8RoundTripKeepsSurrogatePairsAndMarksBadBytes) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5 \xF0\x9F\x98\x80";  // ü ß 日 😀
+    Bstr b(text);
+    EXPECT_EQ(b.Length(), 9u);  // the emoji takes two UTF-16 units
+    EXPECT_EQ(b.Utf8(), text);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xC3")), "a\xEF\xBF\xBD");           // cut short
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\xAF")), "\xEF\xBF\xBD");          // overlong
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+struct Coercion {
+    const char* name;
+    Variant from;
+    VARTYPE to;
+    HRESULT hr;
+    std::string expect;  // the result as text (through BSTR), when hr is S_OK
+};
+
+TEST(ComVariant, ChangeTypeTable) {
+    auto bstr = [](const char* s) { return Variant(std::string_view(s)); };
+    Variant i2;
+    i2.Raw().vt = VT_I2;
+    i2.Raw().iVal = -5;
+    Variant empty;
+    Variant null;
+    null.Raw().vt = VT_NULL;
+    const std::vector<Coercion> cases = {
+        {"long to short", Variant(LONG(1234)), VT_I2, S_OK, "1234"},
+        {"long too big for short", Variant(LONG(40000)), VT_I2, DISP_E_OVERFLOW, ""},
+        {"negative to byte", Variant(LONG(-1)), VT_UI1, DISP_E_OVERFLOW, ""},
+        {"half rounds to even (down)", Variant(2.5), VT_I4, S_OK, "2"},
+        {"half rounds to even (up)", Variant(3.5), VT_I4, S_OK, "4"},
+        {"double to float", Variant(0.25), VT_R4, S_OK, "0.25"},
+        {"double too big for float", Variant(1e300), VT_R4, DISP_E_OVERFLOW, ""},
+        {"short to double", i2, VT_R8, S_OK, "-5"},
+        {"text to long", bstr(" 42 "), VT_I4, S_OK, "42"},
+        {"text to double", bstr("1.5e2"), VT_R8, S_OK, "150"},
+        {"text too big for long", bstr("3000000000"), VT_I4, DISP_E_OVERFLOW, ""},
+        {"words to long", bstr("forty"), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"hex text is not a number", bstr("0x10"), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"empty text to long", bstr(""), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"True to bool", bstr("true"), VT_BOOL, S_OK, "-1"},
+        {"number to bool", Variant(LONG(7)), VT_BOOL, S_OK, "-1"},
+        {"bool to long", Variant(true), VT_I4, S_OK, "-1"},
+        {"bool to text", Variant(false), VT_BSTR, S_OK, "0"},
+        {"double to text", Variant(0.1), VT_BSTR, S_OK, "0.1"},
+        {"empty to long", empty, VT_I4, S_OK, "0"},
+        {"empty to text", empty, VT_BSTR, S_OK, ""},
+        {"null to long", null, VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"text to object", bstr("x"), VT_DISPATCH, DISP_E_TYPEMISMATCH, ""},
+    };
+    for (const Coercion& c : cases) {
+        Variant out;
+        HRESULT hr = VariantChangeType(out.Ptr(), &c.from.Raw(), 0, c.to);
+        EXPECT_EQ(hr, c.hr) << c.name;
+        if (hr != S_OK) {
+            EXPECT_EQ(out.Type(), VT_EMPTY) << c.name;
+            continue;
+        }
+        EXPECT_EQ(out.Type(), c.to) << c.name;
+        ASSERT_EQ(out.ChangeType(VT_BSTR), S_OK) << c.name;
+        EXPECT_EQ(BstrToUtf8(out.Raw().bstrVal), c.expect) << c.name;
+    }
+
+    Variant yes(true);
+    ASSERT_EQ(yes.ChangeType(VT_BSTR, VARIANT_ALPHABOOL), S_OK);
+    EXPECT_EQ(BstrToUtf8(yes.Raw().bstrVal), "True");
+}
+
+TEST(ComVariant, ByReferenceSourceIsReadThroughAndInPlaceChangeFreesTheOld) {
+    LONG value = 17;
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_I4;
+    ref.plVal = &value;
+    Variant out;
+    ASSERT_EQ(VariantChangeType(out.Ptr(), &ref, 0, VT_BSTR), S_OK);
+    EXPECT_EQ(BstrToUtf8(out.Raw().bstrVal), "17");
+
+    Variant wrapped;  // VT_BYREF|VT_VARIANT around a string
+    Variant inner(std::string_view("9"));
+    wrapped.Raw().vt = VT_BYREF | VT_VARIANT;
+    wrapped.Raw().pvarVal = inner.Ptr();
+    Variant n;
+    ASSERT_EQ(VariantChangeType(n.Ptr(), wrapped.Ptr(), 0, VT_I2), S_OK);
+    EXPECT_EQ(n.Raw().iVal, 9);
+
+    Variant text(std::string_view("12"));
+    ASSERT_EQ(text.ChangeType(VT_I4), S_OK);  // the old string is freed (the leak check sees it)
+    EXPECT_EQ(text.Raw().lVal, 12);
+}
+
+TEST(ComVariant, CopyIsDeepAndClearReleasesOwnedValues) {
+    Variant a(std::string_view("text"));
+    Variant b(a);
+    ASSERT_EQ(b.Type(), VT_BSTR);
+    EXPECT_NE(a.Raw().bstrVal, b.Raw().bstrVal);
+    EXPECT_EQ(BstrToUtf8(b.Raw().bstrVal), "text");
+
+    SafeArray arr = SafeArray::FromVector<LONG>({1, 2, 3});
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_I4;
+    v.parray = arr.Detach();
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(VariantCopy(&copy, &v), S_OK);
+    EXPECT_NE(copy.parray, v.parray);
+
+    ASSERT_EQ(SafeArrayLock(v.parray), S_OK);
+    EXPECT_EQ(VariantClear(&v), DISP_E_ARRAYISLOCKED);  // a locked array stays with the variant
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
+    SafeArrayUnlock(v.parray);
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(VariantClear(&copy), S_OK);
+
+    VARIANT bad;
+    VariantInit(&bad);
+    bad.vt = 0x0FFF;
+    EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
+}
+
+TEST(ComSafeArray, VectorBoundsElementsAndLocking) {
+    SAFEARRAY* a = SafeArrayCreateVector(VT_I4, 1, 3);  // elements 1..3
+    ASSERT_NE(a, nullptr);
+    LONG lb = 0, ub = 0;
+    EXPECT_EQ(SafeArrayGetLBound(a, 1, &lb), S_OK);
+    EXPECT_EQ(SafeArrayGetUBound(a, 1, &ub), S_OK);
+    EXPECT_EQ(lb, 1);
+    EXPECT_EQ(ub, 3);
+    EXPECT_EQ(SafeArrayGetLBound(a, 2, &lb), DISP_E_BADINDEX);
+    EXPECT_EQ(SafeArrayGetDim(a), 1u);
+    VARTYPE vt = VT_EMPTY;
+    EXPECT_EQ(SafeArrayGetVartype(a, &vt), S_OK);
+    EXPECT_EQ(vt, VT_I4);
+
+    for (LONG i = 1; i <= 3; ++i) {
+        LONG v = i * 10;
+        ASSERT_EQ(SafeArrayPutElement(a, &i, &v), S_OK);
+    }
+    LONG idx = 0, got = 0;
+    EXPECT_EQ(SafeArrayGetElement(a, &idx, &got), DISP_E_BADINDEX);
+    idx = 4;
+    EXPECT_EQ(SafeArrayPutElement(a, &idx, &got), DISP_E_BADINDEX);
+    idx = 3;
+    EXPECT_EQ(SafeArrayGetElement(a, &idx, &got), S_OK);
+    EXPECT_EQ(got, 30);
+
+    LONG* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(a, reinterpret_cast<void**>(&data)), S_OK);
+    EXPECT_EQ(data[0], 10);
+    EXPECT_EQ(SafeArrayDestroy(a), DISP_E_ARRAYISLOCKED);  // refused while locked
+    EXPECT_EQ(SafeArrayUnaccessData(a), S_OK);
+    EXPECT_EQ(SafeArrayUnaccessData(a), E_UNEXPECTED);
+    EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+    EXPECT_EQ(SafeArrayDestroy(nullptr), S_OK);
+    EXPECT_EQ(SafeArrayCreateVector(VT_USERDEFINED, 0, 1), nullptr);
+}
+
+TEST(ComSafeArray, StringAndVariantElementsAreCopiedInAndOut) {
+    SafeArray strings = SafeArray::Vector<BSTR>(2);
+    Bstr original("first");
+    LONG i = 0;
+    ASSERT_EQ(SafeArrayPutElement(strings.Get(), &i, original.Get()), S_OK);
+    BSTR out = nullptr;
+    ASSERT_EQ(SafeArrayGetElement(strings.Get(), &i, &out), S_OK);
+    EXPECT_NE(out, original.Get());
+    EXPECT_EQ(BstrToUtf8(out), "first");
+    SysFreeString(out);
+    strings.Put<std::string>(0, "replaced");  // the old element is freed
+    EXPECT_EQ(strings.Get<std::string>(0), "replaced");
+    EXPECT_EQ(strings.Get<std::string>(1), "");  // a new element is a null string
+
+    SafeArray variants = SafeArray::Vector<VARIANT>(1);
+    Variant v(std::string_view("inside"));
+    ASSERT_EQ(SafeArrayPutElement(variants.Get(), &i, v.Ptr()), S_OK);
+    Variant back;
+    ASSERT_EQ(SafeArrayGetElement(variants.Get(), &i, back.Ptr()), S_OK);
+    EXPECT_NE(back.Raw().bstrVal, v.Raw().bstrVal);
+    EXPECT_EQ(BstrToUtf8(back.Raw().bstrVal), "inside");
+
+    SAFEARRAY* copy = nullptr;
+    ASSERT_EQ(SafeArrayCopy(strings.Get(), &copy), S_OK);
+    SafeArray owned = SafeArray::Attach(copy);
+    EXPECT_EQ(owned.ToVector<std::string>(), (std::vector<std::string>{"replaced", ""}));
+    EXPECT_THROW(owned.Get<LONG>(0), std::invalid_argument);
+    EXPECT_THROW(owned.Get<std::string>(2), std::out_of_range);
+}
+
+TEST(ComSafeArray, TwoDimensionsKeepBoundsInReverseOrder) {
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {3, 10}};  // leftmost dimension first
+    SAFEARRAY* a = SafeArrayCreate(VT_I2, 2, bounds);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rgsabound[0].cElements, 3u);  // stored in reverse order
+    EXPECT_EQ(a->rgsabound[0].lLbound, 10);
+    LONG lb = 0;
+    EXPECT_EQ(SafeArrayGetLBound(a, 2, &lb), S_OK);
+    EXPECT_EQ(lb, 10);
+    // every (row, column) pair reaches its own element
+    for (LONG r = 10; r < 13; ++r)
+        for (LONG c = 0; c < 2; ++c) {
+            LONG idx[2] = {r, c};
+            SHORT v = static_cast<SHORT>(r * 10 + c);
+            ASSERT_EQ(SafeArrayPutElement(a, idx, &v), S_OK);
+        }
+    for (LONG r = 10; r < 13; ++r)
+        for (LONG c = 0; c < 2; ++c) {
+            LONG idx[2] = {r, c};
+            SHORT v = 0;
+            ASSERT_EQ(SafeArrayGetElement(a, idx, &v), S_OK);
+            EXPECT_EQ(v, r * 10 + c);
+        }
+    EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+}
+
+}  // namespace
+}  // namespace twr::com

@@ -152,6 +152,7 @@ Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);  // captions come from data files: never markup
     Attach(label, container);
 }
 std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
@@ -189,11 +190,12 @@ public:
             if (keyAscii >= 32 && !edit->isReadOnly()) edit->insert(QString(QChar(keyAscii)));
             return true;
         }
+        // Focus moving to another program or to a menu is no focus change inside the window.
         case QEvent::FocusIn:
-            if (box_.GotFocus) box_.GotFocus();
+            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
             break;
         case QEvent::FocusOut:
-            if (box_.LostFocus) box_.LostFocus();
+            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
             break;
         default:
             break;

@@ -77,7 +77,8 @@ public:
                     grid_.CancelEdit();
                     return true;
                 }
-            } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing) {
+            } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
+                       !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) {
                 grid_.CommitEdit();
             }
             return false;

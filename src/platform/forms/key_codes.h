@@ -11,4 +11,9 @@ int VbShiftState(Qt::KeyboardModifiers modifiers);
 // The character code a key types (13 Enter, 8 Backspace, 27 Escape...), 0 for none.
 int VbKeyAscii(const QKeyEvent& event);
 
+// Focus lost to or regained from another window or a popup menu (not a move between controls).
+inline bool IsWindowSwitch(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 }  // namespace twr::forms

@@ -55,6 +55,7 @@ std::string QtFileFilter(const std::string& windowsFilter) { return FromQ(Filter
 
 int QtUi::MsgBox(const std::string& text, int style, const std::string& title) {
     QMessageBox box(owner_);
+    box.setTextFormat(Qt::PlainText);  // message texts are data: a "<" must not start markup
     box.setText(ToQ(text));
     box.setWindowTitle(ToQ(title));
     switch (style & MB_ICONMASK) {

@@ -90,6 +90,18 @@ TEST_F(ControlsTest, TextBoxKeyDownSeesTheChordAndSelection) {
     EXPECT_EQ(form.Text1.MaxLength(), 0);
 }
 
+TEST_F(ControlsTest, FocusEventsOnlyForMovesInsideTheProgram) {
+    std::vector<std::string> log;
+    form.Text1.GotFocus = [&] { log.push_back("Got"); };
+    form.Text1.LostFocus = [&] { log.push_back("Lost"); };
+    for (auto reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, reason), out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(form.Text1.Widget(), &in);
+        QApplication::sendEvent(form.Text1.Widget(), &out);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Got", "Lost"}));
+}
+
 TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {
     int checks = 0, options = 0, combos = 0;
     form.Check1.Click = [&] { ++checks; };

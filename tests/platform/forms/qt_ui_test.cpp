@@ -47,6 +47,7 @@ TEST_F(QtUiTest, MessageBoxShowsTheStyleAndReturnsTheButtonCode) {
             EXPECT_EQ(box.buttons().size(), c.buttonCount);
             EXPECT_EQ(box.icon(), c.icon);
             EXPECT_EQ(box.windowTitle(), "Title");
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
             box.defaultButton()->click();
         });
         EXPECT_EQ(ui.MsgBox("Text", c.style, "Title"), DefaultButtonOfStyle(c.style));

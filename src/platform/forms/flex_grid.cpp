@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
 #include <vector>
@@ -41,6 +42,7 @@ int FromQtAlignment(Qt::Alignment a) {
 
 struct FlexGrid::State {
     QTableWidget* table = nullptr;
+    QTableView* frozen = nullptr;  // the fixed rows, laid over the top of the table
     QLineEdit* editor = nullptr;
     int fixedRows = 1;
     int fixedCols = 1;
@@ -97,10 +99,31 @@ public:
             }
             return false;
         }
+        if (watched == s.table && event->type() == QEvent::Resize) {
+            grid_.UpdateFrozen();
+            return false;
+        }
         if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonPress) {
             QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             s.mouseRow = s.table->rowAt(p.y());
             s.mouseCol = s.table->columnAt(p.x());
+        }
+        if (s.frozen && watched == s.frozen->viewport()) {
+            // A click on the fixed rows: no current-cell change, but the grid's mouse events.
+            if (event->type() == QEvent::MouseButtonPress) {
+                QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                s.mouseRow = s.frozen->rowAt(p.y());
+                s.mouseCol = s.frozen->columnAt(p.x());
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonRelease) {
+                if (grid_.Click) grid_.Click();
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                if (grid_.DblClick) grid_.DblClick();
+                return true;
+            }
         }
         return false;
     }
@@ -126,6 +149,31 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
     filter->setParent(table);
     table->installEventFilter(filter);
     table->viewport()->installEventFilter(filter);
+    auto* frozen = new QTableView(table);
+    s_->frozen = frozen;
+    frozen->setModel(table->model());
+    frozen->horizontalHeader()->hide();
+    frozen->verticalHeader()->hide();
+    frozen->horizontalHeader()->setMinimumSectionSize(1);
+    frozen->verticalHeader()->setMinimumSectionSize(1);
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen->setFrameStyle(QFrame::NoFrame);
+    frozen->setFocusPolicy(Qt::NoFocus);
+    frozen->setSelectionMode(QAbstractItemView::NoSelection);
+    frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen->viewport()->installEventFilter(filter);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, frozen,
+                     [frozen](int col, int, int size) { frozen->setColumnWidth(col, size); });
+    QObject::connect(table->verticalHeader(), &QHeaderView::sectionResized, frozen, [this](int, int, int) {
+        UpdateFrozen();
+    });
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, frozen->horizontalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, frozen, [this] { UpdateFrozen(); });
+    QObject::connect(table->model(), &QAbstractItemModel::rowsRemoved, frozen, [this] { UpdateFrozen(); });
+    QObject::connect(table->model(), &QAbstractItemModel::columnsInserted, frozen, [this] { UpdateFrozen(); });
     s_->editor = new QLineEdit(table->viewport());
     s_->editor->hide();
     s_->editor->installEventFilter(filter);
@@ -191,7 +239,33 @@ void FlexGrid::SetFixedCols(int cols) {
     StyleFixed();
 }
 
+void FlexGrid::UpdateFrozen() {
+    QTableView* frozen = s_->frozen;
+    QTableWidget* t = s_->table;
+    if (!frozen || Destroying()) return;
+    int fixed = std::min(s_->fixedRows, t->rowCount());
+    if (fixed == 0) {
+        frozen->hide();
+        return;
+    }
+    int height = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        frozen->setRowHidden(r, r >= fixed);
+        if (r < fixed) {
+            frozen->setRowHeight(r, t->rowHeight(r));
+            height += t->rowHeight(r);
+        }
+    }
+    for (int c = 0; c < t->columnCount(); ++c) frozen->setColumnWidth(c, t->columnWidth(c));
+    QRect area = t->viewport()->geometry();
+    frozen->setGeometry(area.left(), area.top(), area.width(), std::min(height, area.height()));
+    frozen->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value());
+    frozen->show();
+    frozen->raise();
+}
+
 void FlexGrid::StyleFixed() {
+    UpdateFrozen();
     QTableWidget* t = s_->table;
     for (int r = 0; r < t->rowCount(); ++r) {
         for (int c = 0; c < t->columnCount(); ++c) {
@@ -431,13 +505,11 @@ int FlexGrid::CellTop() const { return PixelsToTwips(CellRect(s_->table, s_->row
 int FlexGrid::CellWidth() const { return PixelsToTwips(s_->table->columnWidth(s_->col)); }
 int FlexGrid::CellHeight() const { return PixelsToTwips(s_->table->rowHeight(s_->row)); }
 
-int FlexGrid::TopRow() const {
-    int row = s_->table->rowAt(0);
-    return row >= 0 ? row : s_->table->verticalScrollBar()->value();
-}
+// The table scrolls by whole rows; the rows that pass under the fixed rows are hidden by them.
+int FlexGrid::TopRow() const { return s_->table->verticalScrollBar()->value() + s_->fixedRows; }
 void FlexGrid::SetTopRow(int row) {
-    if (row < 0 || row >= Rows()) return;
-    s_->table->verticalScrollBar()->setValue(row);
+    if (row < s_->fixedRows || row >= Rows()) return;
+    s_->table->verticalScrollBar()->setValue(row - s_->fixedRows);
 }
 
 bool FlexGrid::Redraw() const { return s_->redraw; }

@@ -86,7 +86,7 @@ public:
     int CellWidth() const;
     int CellHeight() const;
 
-    // First visible scrolling row.
+    // First visible scrolling row (the fixed rows stay in view above it).
     int TopRow() const;
     void SetTopRow(int row);
     bool Redraw() const;
@@ -121,6 +121,7 @@ private:
     friend class GridEventFilter;
     void MoveCurrent(int row, int col);
     void StyleFixed();
+    void UpdateFrozen();
     void PlaceEditor();
     struct State;
     std::unique_ptr<State> s_;

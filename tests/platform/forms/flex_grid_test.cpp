@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(FlexGridTest, CurrentCellEventsAndCellFormatting) {
     grid.SetColWidth(0, 1500);
     grid.SetColWidth(1, 1500);
     grid.SetColWidth(2, 4100);
-    grid.SetTopRow(0);
+    grid.SetTopRow(1);
     EXPECT_NEAR(grid.CellLeft(), 7100, 2 * kTwipsPerPixel);
     EXPECT_NEAR(grid.CellTop(), 5 * grid.RowHeight(1), 2 * kTwipsPerPixel);
 }
@@ -138,6 +139,20 @@ TEST_F(FlexGridTest, EditBoxCommitsValidatesAndCancels) {
     grid.SetRow(0);  // a fixed cell has no edit box
     grid.EditCell();
     EXPECT_FALSE(grid.Editing());
+}
+
+TEST_F(FlexGridTest, HeadingRowStaysInViewWhenScrolled) {
+    grid.SetRowHeight(-1, 300);
+    for (int c = 0; c < 6; ++c) grid.SetTextMatrix(0, c, "Head");
+    grid.SetTopRow(40);
+    EXPECT_EQ(grid.TopRow(), 40);
+    grid.SetTopRow(0);  // a fixed row cannot be scrolled to
+    EXPECT_EQ(grid.TopRow(), 40);
+    QImage shot = grid.Widget()->grab().toImage();
+    QPoint inHeading((grid.ColWidth(0) + grid.ColWidth(1)) / kTwipsPerPixel - 10, 8);  // beside the text
+    EXPECT_EQ(shot.pixelColor(inHeading), QColor(0xF0, 0xF0, 0xF0));  // the fixed cells' colour
+    QPoint inData(inHeading.x(), 20 + 8);
+    EXPECT_NE(shot.pixelColor(inData), QColor(0xF0, 0xF0, 0xF0));
 }
 
 TEST_F(FlexGridTest, KeyPressOnTheGridCanBeDropped) {

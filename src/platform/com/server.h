@@ -68,6 +68,80 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
+// Identity and lifetime of a server object that can also be aggregated (standard COM
+// aggregation: created with an outer object, its interfaces' IUnknown methods go to the outer
+// object, and the outer keeps the object's own IUnknown, InnerUnknown()).
+// A class derives from ObjectBase and its interfaces, answers its interfaces in FindInterface,
+// and forwards the IUnknown methods of its interfaces:
+//   HRESULT QueryInterface(REFIID r, void** p) override { return OuterQueryInterface(r, p); }
+//   ULONG AddRef() override { return OuterAddRef(); }
+//   ULONG Release() override { return OuterRelease(); }
+// Every live object holds one lock on its module. CreateObject<T> is a CreatorFn for ClassFactory.
+class ObjectBase {
+public:
+    ObjectBase(const ObjectBase&) = delete;
+    ObjectBase& operator=(const ObjectBase&) = delete;
+    IUnknown* InnerUnknown() { return &inner_; }
+    bool Aggregated() const { return outer_ != &inner_; }
+    // Runs once after construction under one reference; a failure ends the creation.
+    virtual HRESULT FinalConstruct() { return S_OK; }
+
+protected:
+    ObjectBase(Module& module, IUnknown* outer) : lock_(module), inner_(this), outer_(outer ? outer : &inner_) {}
+    virtual ~ObjectBase() = default;
+    // The interface for riid (IUnknown excluded), as the pointer to hand out, or null.
+    virtual IUnknown* FindInterface(REFIID riid) = 0;
+    HRESULT OuterQueryInterface(REFIID riid, void** ppv) { return outer_->QueryInterface(riid, ppv); }
+    ULONG OuterAddRef() { return outer_->AddRef(); }
+    ULONG OuterRelease() { return outer_->Release(); }
+
+private:
+    class Inner final : public IUnknown {
+    public:
+        explicit Inner(ObjectBase* owner) : owner_(owner) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override {
+            if (!ppv) return E_POINTER;
+            *ppv = nullptr;
+            IUnknown* found = IsEqualIID(riid, IID_IUnknown) ? this : owner_->FindInterface(riid);
+            if (!found) return E_NOINTERFACE;
+            found->AddRef();
+            *ppv = found;
+            return S_OK;
+        }
+        ULONG AddRef() override { return ++refs_; }
+        ULONG Release() override {
+            ULONG n = --refs_;
+            if (n == 0) {
+                refs_ = 1;  // releases made while the object is destroyed must not destroy it again
+                delete owner_;
+            }
+            return n;
+        }
+
+    private:
+        ObjectBase* owner_;
+        std::atomic<ULONG> refs_{0};
+    };
+
+    ModuleLock lock_;
+    Inner inner_;
+    IUnknown* outer_;
+};
+
+template <class T>
+HRESULT CreateObject(IUnknown* pUnkOuter, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (pUnkOuter && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+    T* object = new T(pUnkOuter);
+    IUnknown* inner = object->InnerUnknown();
+    inner->AddRef();  // creation runs under one reference
+    HRESULT hr = object->FinalConstruct();
+    if (SUCCEEDED(hr)) hr = inner->QueryInterface(riid, ppv);
+    inner->Release();
+    return hr;
+}
+
 // Answers QueryInterface from a table of {IID, interface pointer}; IUnknown gives the first entry.
 // The answered interface gets one AddRef; an unknown IID gives E_NOINTERFACE and *ppv = null.
 struct InterfaceEntry {

@@ -213,6 +213,58 @@ TEST_F(ActivationTest, QueryInterfaceKeepsOneIdentityAndRefusesWithNull) {
     EXPECT_EQ(widget->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
 }
 
+// An outer object that aggregates the gadget: it keeps the gadget's own IUnknown and hands out
+// the gadget's interface as its own.
+class Outer final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown)) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        if (IsEqualIID(riid, ITestGadget::kIid) && inner) return inner->QueryInterface(riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ComPtr<IUnknown> inner;
+    ULONG refs = 0;
+};
+
+TEST_F(ActivationTest, AnAggregatedObjectSpeaksWithTheOuterIdentity) {
+    RegisterServer();
+    Outer outer;
+    void* p = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_TestGadget, &outer, CLSCTX_INPROC_SERVER, ITestGadget::kIid, &p),
+              CLASS_E_NOAGGREGATION);  // an outer object must ask for the inner IUnknown
+    ASSERT_EQ(CoCreateInstance(CLSID_TestGadget, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, &p), S_OK);
+    outer.inner = ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(p));
+    EXPECT_EQ(outer.refs, 0u);  // creating the inner object does not hold the outer one
+
+    ComPtr<ITestGadget> gadget;
+    ASSERT_EQ(outer.QueryInterface(ITestGadget::kIid, gadget.OutVoid()), S_OK);
+    EXPECT_EQ(outer.refs, 1u);  // the gadget's references count on the outer object
+    ComPtr<IUnknown> identity = gadget.As<IUnknown>();
+    EXPECT_EQ(identity.Get(), static_cast<IUnknown*>(&outer));
+    EXPECT_NE(identity.Get(), outer.inner.Get());
+    LONG value = 0;
+    EXPECT_EQ(gadget->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(gadget.As<ITestWidget>().Get(), nullptr);  // asked of the outer object, which lacks it
+
+    identity.Reset();
+    gadget.Reset();
+    EXPECT_EQ(outer.refs, 0u);
+    outer.inner.Reset();  // the outer object lets go: the gadget is destroyed
+    void* handle = dlopen(RealPath(ServerPath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto canUnload = reinterpret_cast<HRESULT (*)()>(dlsym(handle, "DllCanUnloadNow"));
+    EXPECT_EQ(canUnload(), S_OK);
+    dlclose(handle);
+}
+
 TEST_F(ActivationTest, ReferenceCountsDecideWhenTheLibraryUnloads) {
     RegisterServer();
     const std::size_t before = LoadedLibraryCount();

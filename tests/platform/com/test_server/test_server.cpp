@@ -255,26 +255,15 @@ private:
     ConnectionPoint point_{static_cast<ITestWidget*>(this), &container_, ITestWidgetEvents::kIid};
 };
 
-class Gadget final : public DispatchImpl<ITestGadget> {
+// The gadget can also be aggregated into an outer object.
+class Gadget final : public ObjectBase, public DispatchImpl<ITestGadget> {
 public:
-    static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv) {
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* g = new Gadget();
-        g->AddRef();
-        HRESULT hr = g->SetTypeInfo(Library());
-        if (SUCCEEDED(hr)) hr = g->QueryInterface(riid, ppv);
-        g->Release();
-        return hr;
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        return QueryInterfaceFrom(riid, ppv, {{&ITestGadget::kIid, this}, {&IID_IDispatch, this}});
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
+    explicit Gadget(IUnknown* outer) : ObjectBase(module, outer) {}
+    HRESULT FinalConstruct() override { return SetTypeInfo(Library()); }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return OuterQueryInterface(riid, ppv); }
+    ULONG AddRef() override { return OuterAddRef(); }
+    ULONG Release() override { return OuterRelease(); }
     HRESULT get_Value(LONG* value) override {
         if (!value) return E_POINTER;
         *value = 42;
@@ -282,10 +271,10 @@ public:
     }
 
 private:
-    Gadget() = default;
-    ~Gadget() = default;
-    ModuleLock lock_{module};
-    ULONG refs_ = 0;
+    IUnknown* FindInterface(REFIID riid) override {
+        if (IsEqualIID(riid, ITestGadget::kIid) || IsEqualIID(riid, IID_IDispatch)) return static_cast<ITestGadget*>(this);
+        return nullptr;
+    }
 };
 
 }  // namespace
@@ -296,7 +285,7 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (IsEqualCLSID(rclsid, CLSID_TestWidget)) return ClassFactory::Create(module, &Widget::Create, riid, ppv);
-    if (IsEqualCLSID(rclsid, CLSID_TestGadget)) return ClassFactory::Create(module, &Gadget::Create, riid, ppv);
+    if (IsEqualCLSID(rclsid, CLSID_TestGadget)) return ClassFactory::Create(module, &CreateObject<Gadget>, riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -14,6 +14,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -580,6 +584,193 @@ void LineShape::SetBorderColor(VbColor color) {
 void LineShape::SetBorderWidth(int pixels) {
     width_ = std::max(pixels, 1);
     SetPoints(x1_, y1_, x2_, y2_);
+}
+
+// --- ShapeControl
+
+class ShapeWidget : public QWidget {
+public:
+    explicit ShapeWidget(ShapeControl& shape) : shape_(shape) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ShapeControl& s = shape_;
+        QPainter painter(this);
+        int pen = s.borderStyle_ == 0 ? 0 : std::max(s.borderWidth_, 1);
+        QRectF box = QRectF(rect()).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
+        if (s.shape_ == 1 || s.shape_ == 3 || s.shape_ == 5) {
+            // Square kinds: the largest square centred in the control.
+            double side = std::min(box.width(), box.height());
+            box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        }
+        auto draw = [&](const QBrush& brush, const QPen& outline) {
+            painter.setBrush(brush);
+            painter.setPen(outline);
+            if (s.shape_ == 2 || s.shape_ == 3) {
+                painter.drawEllipse(box);
+            } else if (s.shape_ == 4 || s.shape_ == 5) {
+                double r = std::min(box.width(), box.height()) / 6;
+                painter.drawRoundedRect(box, r, r);
+            } else {
+                painter.drawRect(box);
+            }
+        };
+        if (s.backStyle_ == 1) draw(ToQColor(s.backColor_), Qt::NoPen);
+        if (s.fillStyle_ == 0) draw(ToQColor(s.fillColor_), Qt::NoPen);
+        if (pen > 0) {
+            QPen outline(ToQColor(s.borderColor_));
+            outline.setWidth(pen);
+            draw(Qt::NoBrush, outline);
+        }
+    }
+
+private:
+    ShapeControl& shape_;
+};
+
+ShapeControl::ShapeControl(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "Shape") {
+    Attach(new ShapeWidget(*this), container);
+}
+void ShapeControl::SetShape(int shape) {
+    shape_ = shape;
+    Widget()->update();
+}
+void ShapeControl::SetBackStyle(int style) {
+    backStyle_ = style;
+    Widget()->update();
+}
+void ShapeControl::SetBackColor(VbColor color) {
+    backColor_ = color;
+    Widget()->update();
+}
+void ShapeControl::SetFillStyle(int style) {
+    fillStyle_ = style;
+    Widget()->update();
+}
+void ShapeControl::SetFillColor(VbColor color) {
+    fillColor_ = color;
+    Widget()->update();
+}
+void ShapeControl::SetBorderColor(VbColor color) {
+    borderColor_ = color;
+    Widget()->update();
+}
+void ShapeControl::SetBorderWidth(int pixels) {
+    borderWidth_ = std::max(pixels, 1);
+    Widget()->update();
+}
+void ShapeControl::SetBorderStyle(int style) {
+    borderStyle_ = style;
+    Widget()->update();
+}
+
+// --- ScrollBar
+
+namespace {
+QScrollBar* Bar(const Control& c) { return static_cast<QScrollBar*>(c.Widget()); }
+}  // namespace
+
+ScrollBar::ScrollBar(Form& form, std::string name, int index, QWidget* container, bool vertical)
+    : RangeControl(form, std::move(name), index, vertical ? "VScrollBar" : "HScrollBar") {
+    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    bar->setRange(0, 32767);
+    bar->setTracking(false);  // Value changes when the thumb is let go; Scroll follows the drag
+    Attach(bar, container);
+    QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
+        if (!Destroying() && Change) Change();
+    });
+    QObject::connect(bar, &QScrollBar::sliderMoved, [this](int) {
+        if (!Destroying() && Scroll) Scroll();
+    });
+}
+int ScrollBar::Min() const { return Bar(*this)->minimum(); }
+int ScrollBar::Max() const { return Bar(*this)->maximum(); }
+int ScrollBar::Value() const { return Bar(*this)->value(); }
+void ScrollBar::SetMin(int value) { Bar(*this)->setMinimum(value); }
+void ScrollBar::SetMax(int value) { Bar(*this)->setMaximum(value); }
+void ScrollBar::SetValue(int value) { Bar(*this)->setValue(value); }
+int ScrollBar::SmallChange() const { return Bar(*this)->singleStep(); }
+void ScrollBar::SetSmallChange(int value) { Bar(*this)->setSingleStep(value); }
+int ScrollBar::LargeChange() const { return Bar(*this)->pageStep(); }
+void ScrollBar::SetLargeChange(int value) { Bar(*this)->setPageStep(value); }
+
+// --- UpDown
+
+UpDown::UpDown(Form& form, std::string name, int index, QWidget* container)
+    : RangeControl(form, std::move(name), index, "UpDown") {
+    auto* box = new QWidget;
+    auto* up = new QToolButton(box);
+    auto* down = new QToolButton(box);
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    up->setAutoRepeat(true);
+    down->setAutoRepeat(true);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    Attach(box, container);
+    QObject::connect(up, &QToolButton::clicked, [this] { StepUp(); });
+    QObject::connect(down, &QToolButton::clicked, [this] { StepDown(); });
+}
+void UpDown::SetMin(int value) {
+    min_ = value;
+    SetValue(value_);
+}
+void UpDown::SetMax(int value) {
+    max_ = value;
+    SetValue(value_);
+}
+void UpDown::SetValue(int value) {
+    int low = std::min(min_, max_), high = std::max(min_, max_);
+    value = std::clamp(value, low, high);
+    if (value == value_) return;
+    value_ = value;
+    if (buddy_) buddy_->SetText(std::to_string(value));
+    if (Change) Change();
+}
+void UpDown::Step(int direction) {
+    // Up moves towards Max, whichever way round Min and Max are.
+    int step = (max_ >= min_ ? 1 : -1) * direction * increment_;
+    int next = value_ + step;
+    int low = std::min(min_, max_), high = std::max(min_, max_);
+    if (next > high) next = wrap_ ? low : high;
+    if (next < low) next = wrap_ ? high : low;
+    SetValue(next);
+}
+void UpDown::StepUp() {
+    Step(1);
+    if (UpClick) UpClick();
+}
+void UpDown::StepDown() {
+    Step(-1);
+    if (DownClick) DownClick();
+}
+
+// --- ProgressBar
+
+namespace {
+QProgressBar* Progress(const Control& c) { return static_cast<QProgressBar*>(c.Widget()); }
+}  // namespace
+
+ProgressBar::ProgressBar(Form& form, std::string name, int index, QWidget* container)
+    : RangeControl(form, std::move(name), index, "ProgressBar") {
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    Attach(bar, container);
+}
+int ProgressBar::Min() const { return Progress(*this)->minimum(); }
+int ProgressBar::Max() const { return Progress(*this)->maximum(); }
+int ProgressBar::Value() const { return Progress(*this)->value(); }
+void ProgressBar::SetMin(int value) { Progress(*this)->setMinimum(value); }
+void ProgressBar::SetMax(int value) { Progress(*this)->setMaximum(value); }
+void ProgressBar::SetValue(int value) {
+    QProgressBar* bar = Progress(*this);
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }
 
 // --- MenuItem

@@ -311,6 +311,116 @@ private:
     int width_ = 1;
 };
 
+// A rectangle, square, oval or circle drawn on the window (indicator lamps, frames, cursors).
+class ShapeControl : public Control {
+public:
+    ShapeControl(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~ShapeControl() override { DestroyWidget(); }
+    // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square.
+    int Shape() const { return shape_; }
+    void SetShape(int shape);
+    int BackStyle() const { return backStyle_; }  // 0 transparent, 1 opaque
+    void SetBackStyle(int style);
+    VbColor BackColor() const override { return backColor_; }
+    void SetBackColor(VbColor color) override;
+    int FillStyle() const { return fillStyle_; }  // 0 solid, 1 transparent
+    void SetFillStyle(int style);
+    VbColor FillColor() const { return fillColor_; }
+    void SetFillColor(VbColor color);
+    VbColor BorderColor() const { return borderColor_; }
+    void SetBorderColor(VbColor color);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int pixels);
+    int BorderStyle() const { return borderStyle_; }  // 0 none, 1 solid
+    void SetBorderStyle(int style);
+
+private:
+    friend class ShapeWidget;
+    int shape_ = 0;
+    int backStyle_ = 0;
+    VbColor backColor_ = vbWhite;
+    int fillStyle_ = 1;
+    VbColor fillColor_ = vbBlack;
+    VbColor borderColor_ = vbBlack;
+    int borderWidth_ = 1;
+    int borderStyle_ = 1;
+};
+
+// Min, Max and Value of the scroll bar, up-down and progress controls.
+class RangeControl : public Control {
+public:
+    using Control::Control;
+    virtual int Min() const = 0;
+    virtual int Max() const = 0;
+    virtual int Value() const = 0;
+    virtual void SetMin(int value) = 0;
+    virtual void SetMax(int value) = 0;
+    // Kept within Min..Max (whichever way round they are).
+    virtual void SetValue(int value) = 0;
+};
+
+// A horizontal or vertical scroll bar. Change follows every new Value (also one set by the
+// program); Scroll follows the thumb while it is dragged.
+class ScrollBar : public RangeControl {
+public:
+    ScrollBar(Form& form, std::string name, int index = -1, QWidget* container = nullptr, bool vertical = false);
+    ~ScrollBar() override { DestroyWidget(); }
+    int Min() const override;
+    int Max() const override;
+    int Value() const override;
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetValue(int value) override;
+    int SmallChange() const;
+    void SetSmallChange(int value);
+    int LargeChange() const;
+    void SetLargeChange(int value);
+    std::function<void()> Change;
+    std::function<void()> Scroll;
+};
+
+// An up-down (spinner) control; with a buddy text box it writes each new Value into the box.
+class UpDown : public RangeControl {
+public:
+    UpDown(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~UpDown() override { DestroyWidget(); }
+    int Min() const override { return min_; }
+    int Max() const override { return max_; }
+    int Value() const override { return value_; }
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetValue(int value) override;  // raises Change when it changes
+    int Increment() const { return increment_; }
+    void SetIncrement(int value) { increment_ = value; }
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { wrap_ = wrap; }
+    void SetBuddy(TextBox* buddy) { buddy_ = buddy; }
+    // One step up or down, as a click on the arrows does.
+    void StepUp();
+    void StepDown();
+    std::function<void()> Change;
+    std::function<void()> UpClick;
+    std::function<void()> DownClick;
+
+private:
+    void Step(int direction);
+    int min_ = 0, max_ = 10, value_ = 0, increment_ = 1;
+    bool wrap_ = false;
+    TextBox* buddy_ = nullptr;
+};
+
+class ProgressBar : public RangeControl {
+public:
+    ProgressBar(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~ProgressBar() override { DestroyWidget(); }
+    int Min() const override;
+    int Max() const override;
+    int Value() const override;
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetValue(int value) override;
+};
+
 // A menu command. Top-level items go on the window's menu bar; items with a parent item form
 // that item's drop-down menu.
 class MenuItem : public Control {

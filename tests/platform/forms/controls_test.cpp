@@ -23,6 +23,11 @@ public:
     Timer Timer1{*this, "Timer1"};
     TabControl SSTab1{*this, "SSTab1", -1, nullptr, 3};
     LineShape Line3_0{*this, "Line3", 0};
+    ShapeControl Shape1_0{*this, "Shape1", 0};
+    ScrollBar HScroll1{*this, "HScroll1"};
+    TextBox Text8_1{*this, "Text8", 1};
+    UpDown UpDown1_0{*this, "UpDown1", 0};
+    ProgressBar ProgressBar1{*this, "ProgressBar1"};
     MenuItem mnuFile{*this, "mnuFile"};
     MenuItem mnuOpen{*this, "mnuOpen", -1, &mnuFile};
 };
@@ -215,6 +220,52 @@ TEST_F(ControlsTest, LineIsDrawnBetweenItsPoints) {
     form.Line3_0.SetVisible(false);
     EXPECT_FALSE(form.Line3_0.Visible());
     EXPECT_STREQ(form.Line3_0.TypeName(), "Line");
+}
+
+TEST_F(ControlsTest, ShapeFillsItsOutline) {
+    form.Move(0, 0, 9000, 6000);
+    form.Shape1_0.Move(1500, 1500, 1500, 1500);  // pixels 100..200
+    form.Shape1_0.SetShape(3);                   // circle
+    form.Shape1_0.SetFillStyle(0);
+    form.Shape1_0.SetFillColor(vbGreen);
+    form.Shape1_0.SetBorderColor(vbBlue);
+    QImage shot = form.Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(150, 150), QColor(0, 255, 0));
+    EXPECT_NE(shot.pixelColor(102, 102), QColor(0, 255, 0));  // the corner is outside the circle
+}
+
+TEST_F(ControlsTest, RangeControlsKeepTheirValueInRange) {
+    int changes = 0;
+    form.HScroll1.Change = [&] { ++changes; };
+    form.HScroll1.SetMin(0);
+    form.HScroll1.SetMax(100);
+    form.HScroll1.SetValue(40);
+    form.HScroll1.SetValue(40);
+    form.HScroll1.SetValue(500);
+    EXPECT_EQ(form.HScroll1.Value(), 100);
+    EXPECT_EQ(changes, 2);
+
+    form.ProgressBar1.SetValue(250);
+    EXPECT_EQ(form.ProgressBar1.Value(), 100);
+
+    // An up-down with a reversed range (Min above Max) and a buddy box.
+    UpDown& spin = form.UpDown1_0;
+    spin.SetBuddy(&form.Text8_1);
+    spin.SetMin(10);
+    spin.SetMax(-10);
+    spin.SetIncrement(5);
+    spin.SetValue(0);
+    spin.StepUp();
+    EXPECT_EQ(spin.Value(), -5);
+    EXPECT_EQ(form.Text8_1.Text(), "-5");
+    spin.StepUp();
+    spin.StepUp();
+    EXPECT_EQ(spin.Value(), -10);  // stops at Max
+    spin.SetWrap(true);
+    spin.StepUp();
+    EXPECT_EQ(spin.Value(), 10);  // wraps round to Min
+    spin.SetValue(99);
+    EXPECT_EQ(spin.Value(), 10);
 }
 
 }  // namespace

@@ -33,12 +33,18 @@ protected:
     }
 };
 
-// A client's sink for the widget's events: records each call in a shared log.
+// A client's sink for the widget's events: records each call in a shared log. Its IDispatch is
+// served from the server's registered type library, so an event fired through Invoke ends in
+// the vtable method Changed.
 class EventSink final : public twr::com::DispatchImpl<ITestWidgetEvents> {
 public:
     EventSink(std::string name, std::vector<std::string>& log, HRESULT answer = S_OK)
         : name_(std::move(name)), log_(log), answer_(answer) {
-        SetTypeInfo(Library());
+        twr::com::ComPtr<ITypeLib> lib;
+        twr::com::ComPtr<ITypeInfo> info;
+        if (SUCCEEDED(LoadRegTypeLib(LIBID_TestServerLib, 1, 0, 0x409, lib.Out())) &&
+            SUCCEEDED(lib->GetTypeInfoOfGuid(ITestWidgetEvents::kIid, info.Out())))
+            SetTypeInfo(info);
     }
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         if (!answersEvents) return twr::com::QueryInterfaceFrom(riid, ppv, {{&IID_IDispatch, this}});
@@ -54,19 +60,6 @@ public:
     bool answersEvents = true;
 
 private:
-    static const twr::com::TypeLibDesc& Library() {
-        static const twr::com::InterfaceDesc events =
-            twr::com::InterfaceBuilder("_ITestWidgetEvents", ITestWidgetEvents::kIid, twr::com::InterfaceKind::DispInterface)
-                .Method("Changed", 1, &ITestWidgetEvents::Changed, "[in] long lEvent")
-                .Build();
-        static const twr::com::TypeLibDesc lib = [] {
-            twr::com::TypeLibDesc d;
-            d.name = "Sink";
-            d.interfaces = {&events};
-            return d;
-        }();
-        return lib;
-    }
     std::string name_;
     std::vector<std::string>& log_;
     HRESULT answer_;

@@ -40,7 +40,7 @@ const InterfaceDesc& WidgetInterface() {
 const InterfaceDesc& EventInterface() {
     static const InterfaceDesc desc =
         InterfaceBuilder("_ITestWidgetEvents", ITestWidgetEvents::kIid, InterfaceKind::DispInterface)
-            .Member(MemberKind::Method, "Changed", 1, "[in] long lEvent")
+            .Method("Changed", 1, &ITestWidgetEvents::Changed, "[in] long lEvent")
             .Build();
     return desc;
 }

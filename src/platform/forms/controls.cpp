@@ -451,11 +451,12 @@ void Timer::SetEnabled(bool enabled) {
 void Timer::Update() {
     // Setting either property restarts the count, as the timer control does.
     s_->timer.stop();
-    if (s_->enabled && s_->interval > 0) s_->timer.start(s_->interval);
+    if (s_->enabled && s_->interval > 0 && Parent().IsLoaded()) s_->timer.start(s_->interval);
 }
 void Timer::Fire() {
-    if (s_->enabled && TimerEvent) TimerEvent();
+    if (s_->enabled && Parent().IsLoaded() && TimerEvent) TimerEvent();
 }
+bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
 

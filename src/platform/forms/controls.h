@@ -93,6 +93,9 @@ public:
 
     std::string Tag;
 
+    // The window was loaded or unloaded (controls that run on their own, like timers, follow it).
+    virtual void LoadedChanged() {}
+
 protected:
     // Called after Move changed the control's size or position.
     virtual void Moved() {}
@@ -237,7 +240,7 @@ public:
     QWidget* Container() const { return Widget(); }
 };
 
-// Fires Timer every Interval milliseconds while Enabled and Interval > 0.
+// Fires Timer every Interval milliseconds while Enabled, Interval > 0 and its window is loaded.
 class Timer : public Control {
 public:
     Timer(Form& form, std::string name, int index = -1);
@@ -248,8 +251,11 @@ public:
     void SetEnabled(bool enabled) override;
     bool Visible() const override { return false; }
     void SetVisible(bool) override {}
-    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled).
+    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled or
+    // while the window is not loaded).
     void Fire();
+    bool Running() const;
+    void LoadedChanged() override { Update(); }
     std::function<void()> TimerEvent;
 
 private:

@@ -122,6 +122,7 @@ void Form::Load() {
         d_->sub->installEventFilter(d_->filter.get());
         d_->sub->hide();
     }
+    for (Control* control : d_->controls) control->LoadedChanged();
     Form_Load();
 }
 
@@ -172,6 +173,7 @@ bool Form::RunUnload(int mode) {
     std::erase(loadedForms, this);
     if (activeForm == this) activeForm = nullptr;
     if (d_->modalLoop) d_->modalLoop->quit();
+    for (Control* control : d_->controls) control->LoadedChanged();
     return true;
 }
 

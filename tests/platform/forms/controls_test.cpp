@@ -168,6 +168,16 @@ TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {
     clock.restart();
     while (clock.elapsed() < 60) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(ticks, stopped);
+
+    // A timer runs only while its window is loaded.
+    form.Timer1.SetInterval(10);
+    EXPECT_TRUE(form.Timer1.Running());
+    form.Unload();
+    EXPECT_FALSE(form.Timer1.Running());
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, stopped);
+    form.Load();
+    EXPECT_TRUE(form.Timer1.Running());
 }
 
 TEST_F(ControlsTest, TabControlAndMenu) {

@@ -299,5 +299,32 @@ TEST(ComInterfaceBuilder, RefusesMalformedListsAndSignaturesThatDoNotMatch) {
                  std::logic_error);
 }
 
+TEST(ComInterfaceBuilder, OneFunctionCanServeAMemberWithConvertedArguments) {
+    const IID iid = MakeGuid("{6F1D2A4F-0000-4E0A-9B7D-11A2B3C4D5E6}");
+    const InterfaceDesc itf =
+        InterfaceBuilder("IAny", iid, InterfaceKind::DispInterface)
+            .Member(MemberKind::Method, "Join", 5, "[in] BSTR a, [in] long b, [out, retval] BSTR* r",
+                    [](void*, VARIANT* args) {
+                        // declaration order; by-value arguments already converted
+                        *args[2].pbstrVal = SysAllocStringUtf8(BstrToUtf8(args[0].bstrVal) + std::to_string(args[1].lVal));
+                        return S_OK;
+                    })
+            .Member(MemberKind::Method, "Unbound", 6, "")
+            .Build();
+    TypeLibDesc lib;
+    lib.interfaces = {&itf};
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(GetTypeInfoOfGuid(lib, iid, info.Out()), S_OK);
+    Variant a(std::string_view("x")), b(2.6);
+    VARIANT reversed[2] = {b.Raw(), a.Raw()};
+    DISPPARAMS dp{reversed, nullptr, 2, 0};
+    Variant result;
+    int instance = 0;
+    ASSERT_EQ(info->Invoke(&instance, 5, DISPATCH_METHOD, &dp, result.Ptr(), nullptr, nullptr), S_OK);
+    EXPECT_EQ(BstrToUtf8(result.Raw().bstrVal), "x3");
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(info->Invoke(&instance, 6, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_NOTIMPL);
+}
+
 }  // namespace
 }  // namespace twr::comtest

@@ -7,6 +7,7 @@
 // Out() on each of them frees what it holds and hands out the address for a call that fills it.
 #pragma once
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -32,6 +32,7 @@
 //   extern "C" HRESULT DllGetTypeLib(ITypeLib** pptlib);
 // which LoadTypeLib/LoadRegTypeLib call after loading the library.
 #pragma once
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>

@@ -1,0 +1,499 @@
+#include "outside/svcomm/sv_comm_server.h"
+
+#include <cstring>
+#include <new>
+
+namespace twr::svcomm {
+
+namespace {
+
+using twr::com::Utf16ToUtf8;
+
+// Last argument of the handlers (the generated argument lists end in a comma).
+struct End {};
+constexpr End kEnd{};
+
+// A text handed out in COM task memory.
+LPOLESTR TaskString(const std::string& utf8) {
+    std::u16string w = twr::com::Utf8ToUtf16(utf8);
+    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
+    if (!p) return nullptr;
+    std::memcpy(p, w.c_str(), (w.size() + 1) * sizeof(OLECHAR));
+    return p;
+}
+
+std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
+
+// Hands out texts only when every one could be made; a failing call hands out none.
+LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::string*>> outs) {
+    if (code < 0) return code;
+    std::vector<LPOLESTR> made;
+    for (const auto& [slot, text] : outs) {
+        LPOLESTR p = TaskString(*text);
+        if (!p) {
+            for (LPOLESTR q : made) CoTaskMemFree(q);
+            return SV_REFUSED;
+        }
+        made.push_back(p);
+    }
+    size_t i = 0;
+    for (const auto& [slot, text] : outs) *slot = made[i++];
+    return code;
+}
+
+template <class T>
+void Put(T* p, T v) {
+    if (p) *p = v;
+}
+
+// Handlers of the members the simulated amplifier does not model yet answer this.
+struct SvDefaults {
+#define SV_MEMBER(name, dispid, iface, method, ...) \
+    template <class... A>                           \
+    LONG Do_##name(A&&...) {                        \
+        return SV_NOT_SUPPORTED;                    \
+    }
+#include "outside/svcomm/sv_members.def"
+};
+
+class SvCommServer final : public SvDefaults,
+                           public ISvConnection,
+                           public ISvSystem,
+                           public ISvMonitor,
+                           public ISvMonitorEX,
+                           public ISvAlarm,
+                           public ISvDiagnosis,
+                           public ISvParameter,
+                           public ISvTestRun,
+                           public ISvPointTable,
+                           public ISvGeneric,
+                           public ISvMachineAnalyzer,
+                           public ISvDebug,
+                           public ISvSimControl {
+public:
+    SvCommServer()
+        : lock_(ServerModule()),
+          amp_(SimulatedAmplifier::Instance()),
+          session_(amp_, [this](LONG e) { Fire(e); }),
+          container_(Unknown()),
+          point_(Unknown(), &container_, ISvServerEvents::kIid) {
+        container_.Add(&point_);
+    }
+
+    IUnknown* Unknown() { return static_cast<ISvConnection*>(this); }
+
+    // ---- IUnknown
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        IUnknown* itf = nullptr;
+        if (riid == IID_IUnknown || riid == ISvConnection::kIid || riid == IID_ISvConnectionOld)
+            itf = static_cast<ISvConnection*>(this);
+        else if (riid == ISvSystem::kIid || riid == IID_ISvSystemOld) itf = static_cast<ISvSystem*>(this);
+        else if (riid == ISvMonitor::kIid) itf = static_cast<ISvMonitor*>(this);
+        else if (riid == ISvMonitorEX::kIid) itf = static_cast<ISvMonitorEX*>(this);
+        else if (riid == ISvAlarm::kIid) itf = static_cast<ISvAlarm*>(this);
+        else if (riid == ISvDiagnosis::kIid) itf = static_cast<ISvDiagnosis*>(this);
+        else if (riid == ISvParameter::kIid || riid == IID_ISvParameter294 || riid == IID_ISvParameter295)
+            itf = static_cast<ISvParameter*>(this);
+        else if (riid == ISvTestRun::kIid || riid == IID_ISvTestRunOld) itf = static_cast<ISvTestRun*>(this);
+        else if (riid == ISvPointTable::kIid) itf = static_cast<ISvPointTable*>(this);
+        else if (riid == ISvGeneric::kIid) itf = static_cast<ISvGeneric*>(this);
+        else if (riid == ISvMachineAnalyzer::kIid) itf = static_cast<ISvMachineAnalyzer*>(this);
+        else if (riid == ISvDebug::kIid) itf = static_cast<ISvDebug*>(this);
+        else if (riid == ISvSimControl::kIid) itf = static_cast<ISvSimControl*>(this);
+        else if (riid == IID_IConnectionPointContainer) itf = &container_;
+        if (!itf) return E_NOINTERFACE;
+        itf->AddRef();
+        *ppv = itf;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG n = --refs_;
+        if (n == 0) {
+            point_.DisconnectAll();
+            delete this;
+        }
+        return n;
+    }
+
+    // ---- the outside methods, generated from the member table
+#define SV_MEMBER(name, dispid, iface, method, ...)                \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
+        if (!plRet) return E_POINTER;                              \
+        *plRet = 0;                                                \
+        if (LONG refusal = Enter(#name)) {                         \
+            *plRet = refusal;                                      \
+            return S_OK;                                           \
+        }                                                          \
+        *plRet = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);        \
+        return S_OK;                                               \
+    }
+#include "outside/svcomm/sv_members.def"
+
+    // ---- array methods and the route records (own argument shapes)
+    HRESULT System_GetAmplifierModelCode(LONG* plCode, LONG* plRet) override {
+        return Guarded("System_GetAmplifierModelCode", plRet, [&] {
+            if (!plCode) return SV_BAD_ARGUMENT;
+            return session_.GetAmplifierModelCode(plCode);
+        });
+    }
+    HRESULT MonitorEX_GetDataEX(LONG* plCount, LONG**, LONG**, LONG**, LONG**, LONG* plRet) override {
+        return Guarded("MonitorEX_GetDataEX", plRet, [&] {
+            Put<LONG>(plCount, 0);
+            return SV_NOT_SUPPORTED;
+        });
+    }
+    HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize,
+                                LONG, LONG* plRet) override {
+        return Guarded("Parameter_GetDataMT", plRet, [&] {
+            if (!plReadSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
+            return session_.GetDataMT(lGroup, plIndex, lCount, psData, *plReadSize);
+        });
+    }
+    HRESULT Parameter_SetDataMT(LONG lCount, LONG lType, LONG lGroup, const LONG* plIndex, const SHORT* psData,
+                                LONG* plWriteSize, LONG, LONG* plRet) override {
+        return Guarded("Parameter_SetDataMT", plRet, [&] {
+            if (!plWriteSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
+            return session_.SetDataMT(lType, lGroup, plIndex, psData, lCount, *plWriteSize);
+        });
+    }
+    HRESULT TestRun_ProgramRead(LONG, LONG, LONG*, LONG* plRet) override {
+        return Guarded("TestRun_ProgramRead", plRet, [] { return SV_NOT_SUPPORTED; });
+    }
+    HRESULT TestRun_ProgramWrite(LONG, LONG, const LONG*, LONG* plRet) override {
+        return Guarded("TestRun_ProgramWrite", plRet, [] { return SV_NOT_SUPPORTED; });
+    }
+    HRESULT Generic_Send(LONG, const BYTE*, LONG* plRet) override {
+        return Guarded("Generic_Send", plRet, [] { return SV_NOT_SUPPORTED; });
+    }
+    HRESULT Generic_Receive(LONG, BYTE*, LONG* plBytesReceive, LONG* plRet) override {
+        return Guarded("Generic_Receive", plRet, [&] {
+            Put<LONG>(plBytesReceive, 0);
+            return SV_NOT_SUPPORTED;
+        });
+    }
+    HRESULT Generic_SendReceive(LONG, const BYTE*, LONG, BYTE*, LONG* plBytesReceive, LONG* plRet) override {
+        return Guarded("Generic_SendReceive", plRet, [&] {
+            Put<LONG>(plBytesReceive, 0);
+            return SV_NOT_SUPPORTED;
+        });
+    }
+    // Older builds hand over the route alone; they retry twice and start no I/O.
+    HRESULT SetRouteRecord(const NetworkOpenRecord* pRecord, LONG* plRet) override {
+        return Guarded("SetRouteRecord", plRet, [&] { return TakeRoute(pRecord, 2, 0); });
+    }
+    HRESULT SetRouteRecord2(const NetworkOpenRecord* pRecord, LONG lRetry, LONG lStartIO, LONG* plRet) override {
+        return Guarded("SetRouteRecord2", plRet, [&] { return TakeRoute(pRecord, lRetry, lStartIO); });
+    }
+
+    // ---- ISvSimControl
+    HRESULT PlugDevice() override { return amp_.PlugDevice(), S_OK; }
+    HRESULT UnplugDevice() override { return amp_.UnplugDevice(), S_OK; }
+    HRESULT DropLink() override { return amp_.DropLink(), S_OK; }
+    HRESULT RaiseAlarm(LPCOLESTR alarmNo) override {
+        if (!alarmNo) return E_POINTER;
+        amp_.RaiseAlarm(Text(alarmNo));
+        return S_OK;
+    }
+    HRESULT SetStation(LONG address) override { return amp_.SetStation(address), S_OK; }
+    HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) override {
+        if (!member) return E_POINTER;
+        amp_.DelayCommand(Text(member), milliseconds);
+        return S_OK;
+    }
+    HRESULT RefuseCommand(LPCOLESTR member, LONG resultCode) override {
+        if (!member) return E_POINTER;
+        amp_.RefuseCommand(Text(member), resultCode);
+        return S_OK;
+    }
+    HRESULT GetCallCount(LPCOLESTR member, LONG* count) override {
+        if (!member || !count) return E_POINTER;
+        *count = amp_.CallCount(Text(member));
+        return S_OK;
+    }
+    HRESULT ResetCounts() override { return amp_.ResetCounts(), S_OK; }
+    HRESULT SetStateFile(LPCOLESTR path) override {
+        amp_.SetStateFile(Text(path));
+        return S_OK;
+    }
+    HRESULT SelectModel(LONG modelType) override {
+        return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT PumpEvents() override {
+        session_.DeliverPending();
+        return S_OK;
+    }
+
+private:
+    ~SvCommServer() = default;
+
+    LONG Enter(const char* member) {
+        session_.DeliverPending();
+        return amp_.Enter(member);
+    }
+
+    template <class F>
+    HRESULT Guarded(const char* member, LONG* plRet, F body) {
+        if (!plRet) return E_POINTER;
+        *plRet = 0;
+        if (LONG refusal = Enter(member)) {
+            *plRet = refusal;
+            return S_OK;
+        }
+        *plRet = body();
+        return S_OK;
+    }
+
+    LONG TakeRoute(const NetworkOpenRecord* record, LONG retry, LONG startIO) {
+        if (!record) return SV_BAD_ARGUMENT;
+        RouteSettings r;
+        const LONG ints[28] = {record->lNetworkNumber, record->lStationNumber, record->lUnitNumber,
+                               record->lConnectUnitNumber, record->lIONumber, record->lCpuType,
+                               record->lUnitType, record->lPacketType, record->lProtocolType,
+                               record->lPortNumber, record->lBaudRate, record->lDataBits,
+                               record->lParity, record->lStopBits, record->lControl,
+                               record->lCpuTimeOut, record->lTimeOut, record->lSumCheck,
+                               record->lSourceNetworkNumber, record->lSourceStationNumber,
+                               record->lDestinationPortNumber, record->lDestinationIONumber,
+                               record->lConnectChannelNumber, record->lMultiDropChannelNumber,
+                               record->lThroughNetworkType, record->lIntelligentPreferenceBit,
+                               record->lDidPropertyBit, record->lDsidPropertyBit};
+        std::copy(std::begin(ints), std::end(ints), r.fields.begin());
+        r.hostAddress = Text(record->lpcwszHostAddress);  // copied: no pointer into the record is kept
+        r.retry = retry;
+        r.startIO = startIO;
+        return session_.SetRoute(r);
+    }
+
+    void Fire(LONG event) {
+        point_.ForEachSink([event](IUnknown* sink) { static_cast<ISvServerEvents*>(sink)->DeviceChange(event); });
+    }
+
+    // ---- handlers of the modelled members (the others answer SV_NOT_SUPPORTED)
+public:
+
+    LONG Do_SetSimpleCom(LONG lPort, LONG lBaudRate, LONG lTimeOut, End) {
+        return session_.SetSimpleCom(lPort, lBaudRate, lTimeOut);
+    }
+    LONG Do_Open(LONG lSystem, LONG lConnectType, End) { return session_.Open(lSystem, lConnectType); }
+    LONG Do_Close(End) { return session_.Close(); }
+    LONG Do_SetAccess(LONG lAddress, End) { return session_.SetAccess(lAddress); }
+    LONG Do_GetAccess(LONG* plAddress, End) {
+        LONG a = 0;
+        LONG r = session_.GetAccess(a);
+        Put(plAddress, a);
+        return r;
+    }
+    LONG Do_SetSimpleUsb(LONG lAddress, LONG lTimeOut, End) { return session_.SetSimpleUsb(lAddress, lTimeOut); }
+    LONG Do_RegistEvent(LONG lEventMask, End) { return session_.RegistEvent(lEventMask); }
+    LONG Do_UnregistEvent(End) { return session_.UnregistEvent(); }
+    LONG Do_SetComProtocol(LONG lPort, LONG lBaudRate, LONG lDataBits, LONG lParity, LONG lStopBits, LONG lTimeOut,
+                           End) {
+        return session_.SetComProtocol(lPort, lBaudRate, lDataBits, lParity, lStopBits, lTimeOut);
+    }
+    LONG Do_SetSimpleBoard(LONG lUnit, LONG lHead, LONG lTimeOut, End) {
+        return session_.SetSimpleBoard(lUnit, lHead, lTimeOut);
+    }
+    LONG Do_RegistEvent2(LONG lSystem, LONG lEventMask, End) { return session_.RegistEvent2(lSystem, lEventMask); }
+    LONG Do_UnregistEvent2(LONG lSystem, End) { return session_.UnregistEvent2(lSystem); }
+    LONG Do_SetTarvixBoard(LONG lUnit, LONG lConnectType, LONG lHostAddress, LONG lPortNumber, LONG lTimeOut, End) {
+        return session_.SetTarvixBoard(lUnit, lConnectType, lHostAddress, lPortNumber, lTimeOut);
+    }
+    LONG Do_RegistEvent3(LONG lEventMask, End) { return session_.RegistEvent3(lEventMask); }
+    LONG Do_UnregistEvent3(End) { return session_.UnregistEvent3(); }
+    LONG Do_GetUsbDriverVersion(LONG* plVersion, LPOLESTR* pbstrVersion, End) {
+        LONG v = 0;
+        std::string text;
+        LONG r = HandOut(session_.GetUsbDriverVersion(v, text), {{pbstrVersion, &text}});
+        Put(plVersion, v);
+        return r;
+    }
+    LONG Do_SetAccessTmp(LONG lAddress, End) { return session_.SetAccessTmp(lAddress); }
+    LONG Do_GetAccessTmp(LONG* plAddress, End) {
+        LONG a = 0;
+        LONG r = session_.GetAccessTmp(a);
+        Put(plAddress, a);
+        return r;
+    }
+
+    LONG Do_System_SetLang(LONG lLangType, End) { return session_.SetLang(lLangType); }
+    LONG Do_System_SetAmplifierName(LPCOLESTR bstrName, End) { return session_.SetAmplifierName(Text(bstrName)); }
+    LONG Do_System_GetAmplifierName(LPOLESTR* pbstrName, End) {
+        std::string t;
+        return HandOut(session_.GetAmplifierName(t), {{pbstrName, &t}});
+    }
+    LONG Do_System_GetAmplifierType(LPOLESTR* pbstrType, End) {
+        std::string t;
+        return HandOut(session_.GetAmplifierType(t), {{pbstrType, &t}});
+    }
+    LONG Do_System_GetServoMotorType(LPOLESTR* pbstrType, LPOLESTR* pbstrID, End) {
+        std::string t, id;
+        return HandOut(session_.GetServoMotorType(t, id), {{pbstrType, &t}, {pbstrID, &id}});
+    }
+    LONG Do_System_GetOptionCardType(LPOLESTR* pbstrType, End) {
+        std::string t;
+        return HandOut(session_.GetOptionCardType(t), {{pbstrType, &t}});
+    }
+    LONG Do_System_SetLangEX(LPCOLESTR bstrFolderName, End) { return session_.SetLangEX(Text(bstrFolderName)); }
+    LONG Do_System_GetAmplifierInfo(LONG* plInfo, End) {
+        LONG info = 0;
+        LONG r = session_.GetAmplifierInfo(info);
+        if (r >= 0) Put(plInfo, info);
+        return r;
+    }
+    LONG Do_System_GetPrintedBoardType(LPOLESTR* pbstrType, End) {
+        std::string t;
+        return HandOut(session_.GetPrintedBoardType(t), {{pbstrType, &t}});
+    }
+    LONG Do_System_GetENCVersion(LPOLESTR* pbstrVersion, End) {
+        std::string t;
+        return HandOut(session_.GetENCVersion(t), {{pbstrVersion, &t}});
+    }
+
+    LONG Do_Alarm_GetAlarm(LONG lAlarmType, LPOLESTR* no, LPOLESTR* name, LPOLESTR* msg, End) {
+        std::string a, b, c;
+        return HandOut(session_.GetAlarm(lAlarmType, a, b, c), {{no, &a}, {name, &b}, {msg, &c}});
+    }
+    LONG Do_Alarm_GetHistorySize(SHORT* psSize, End) {
+        SHORT n = 0;
+        LONG r = session_.GetHistorySize(n);
+        Put(psSize, n);
+        return r;
+    }
+    LONG Do_Alarm_GetAlarmHistory(LONG lIndex, LPOLESTR* no, LPOLESTR* name, LPOLESTR* msg, LPOLESTR* time, End) {
+        std::string a, b, c, d;
+        return HandOut(session_.GetAlarmHistory(lIndex, a, b, c, d, nullptr),
+                       {{no, &a}, {name, &b}, {msg, &c}, {time, &d}});
+    }
+    LONG Do_Alarm_GetAlarmHistory2(LONG lIndex, LPOLESTR* no, LPOLESTR* name, LPOLESTR* msg, LPOLESTR* time,
+                                   LPOLESTR* detail, End) {
+        std::string a, b, c, d, e;
+        return HandOut(session_.GetAlarmHistory(lIndex, a, b, c, d, &e),
+                       {{no, &a}, {name, &b}, {msg, &c}, {time, &d}, {detail, &e}});
+    }
+    LONG Do_Alarm_ClearAlarm(End) { return session_.ClearAlarm(); }
+    LONG Do_Alarm_ClearHistory(End) { return session_.ClearHistory(); }
+
+    LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
+        std::string t;
+        return HandOut(session_.GetDiagnosisData(lIndex, t), {{pbstrData, &t}});
+    }
+
+    LONG Do_Parameter_GetInfo2(LONG, LONG lGroup, LONG lIndex, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name,
+                               LPOLESTR* init, LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max, End) {
+        return Info(lGroup, lIndex, plValType, symbol, name, init, unit, min, max);
+    }
+    LONG Do_Parameter_GetInfo3(LONG lGroup, LONG lIndex, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name,
+                               LPOLESTR* init, LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max, End) {
+        return Info(lGroup, lIndex, plValType, symbol, name, init, unit, min, max);
+    }
+    LONG Do_Parameter_GetSize2(LONG lDataType, LONG lGroup, LONG* plSize, End) {
+        LONG size = 0;
+        LONG r = session_.GetSize2(lDataType, lGroup, size);
+        Put(plSize, size);
+        return r;
+    }
+    LONG Do_Parameter_Read2(LONG lDataType, LONG lGroup, LONG lTop, LONG lSize, End) {
+        return session_.Read2(lDataType, lGroup, lTop, lSize);
+    }
+    LONG Do_Parameter_GetData2(LONG lDataType, LONG lGroup, LONG lIndex, LONG* plValType, LPOLESTR* pbstrData, End) {
+        LONG type = 0;
+        std::string t;
+        LONG r = HandOut(session_.GetData2(lDataType, lGroup, lIndex, type, t), {{pbstrData, &t}});
+        if (r >= 0) Put(plValType, type);
+        return r;
+    }
+    LONG Do_Parameter_Write2(LONG lGroup, End) { return session_.Write2(lGroup); }
+    LONG Do_Parameter_SetData2(LONG lGroup, LONG lIndex, LPCOLESTR bstrData, End) {
+        return session_.SetData2(lGroup, lIndex, Text(bstrData));
+    }
+    LONG Do_Parameter_Write3(LONG lGroup, End) { return session_.Write2(lGroup); }
+    LONG Do_Parameter_SetData3(LONG lGroup, LONG lIndex, LPCOLESTR bstrData, LONG, End) {
+        return session_.SetData2(lGroup, lIndex, Text(bstrData));
+    }
+    LONG Do_Parameter_SetGroupCheck(LONG vbFlag, End) { return session_.SetGroupCheck(vbFlag != 0); }
+
+    LONG Do_Generic_CommandData(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
+                                LPOLESTR* receive, End) {
+        std::string reply;
+        return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, Text(send), outSize, reply),
+                       {{receive, &reply}});
+    }
+    LONG Do_Generic_CommandDataUsb(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
+                                   LPOLESTR* receive, End) {
+        return Do_Generic_CommandData(cmd, dataNo, inSize, send, outSize, receive, kEnd);
+    }
+
+private:
+    LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init,
+              LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max) {
+        LinkSession::ParameterInfo info;
+        LONG r = HandOut(session_.GetInfo3(group, index, info), {{symbol, &info.symbol},
+                                                                 {name, &info.name},
+                                                                 {init, &info.init},
+                                                                 {unit, &info.unit},
+                                                                 {min, &info.min},
+                                                                 {max, &info.max}});
+        if (r >= 0) Put(plValType, info.valType);
+        return r;
+    }
+
+    twr::com::ModuleLock lock_;
+    std::atomic<ULONG> refs_{0};
+    SimulatedAmplifier& amp_;
+    LinkSession session_;
+    twr::com::ConnectionPointContainer container_;
+    twr::com::ConnectionPoint point_;
+};
+
+}  // namespace
+
+twr::com::Module& ServerModule() {
+    static twr::com::Module module;
+    return module;
+}
+
+const twr::com::TypeLibDesc& ServerTypeLib() {
+    static const twr::com::InterfaceDesc events =
+        twr::com::InterfaceBuilder("ISvServerEvents", ISvServerEvents::kIid, twr::com::InterfaceKind::Dual,
+                                   "ISvServerEvents Interface")
+            .Method("DeviceChange", 1, &ISvServerEvents::DeviceChange, "[in] long lEvent")
+            .Build();
+    static const twr::com::TypeLibDesc lib = [] {
+        twr::com::TypeLibDesc d;
+        d.name = "SVCOMMLib";
+        d.libid = LIBID_SvCommServer;
+        d.majorVersion = 1;
+        d.minorVersion = 0;
+        d.doc = "SvComm Type Library";
+        d.interfaces = {&events};
+        d.coclasses = {{"SvCommServer", CLSID_SvCommServer, "SvCommServer Class", ISvConnection::kIid,
+                        ISvServerEvents::kIid}};
+        d.module = &ServerModule();
+        return d;
+    }();
+    return lib;
+}
+
+HRESULT CreateSvCommServer(IUnknown* outer, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    SvCommServer* server = nullptr;
+    try {
+        server = new SvCommServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const ModelError&) {
+        return E_FAIL;  // the model descriptions could not be read
+    }
+    IUnknown* unk = server->Unknown();
+    unk->AddRef();
+    HRESULT hr = unk->QueryInterface(riid, ppv);
+    unk->Release();
+    return hr;
+}
+
+}  // namespace twr::svcomm

@@ -1,0 +1,28 @@
+// Control of the simulated amplifier for tests and scripts: an extra interface of SvCommServer.
+#pragma once
+#include "platform/com/com.h"
+
+namespace twr::svcomm {
+
+// Control of the simulated amplifier, for tests and scripts/run. Every SvCommServer object of a
+// process reaches the same amplifier, so any instance controls it.
+struct ISvSimControl : IUnknown {
+    static constexpr IID kIid = twr::com::MakeGuid("{0C5E7B3A-4D21-4F8E-9A6B-2D7C1E58B940}");
+    virtual HRESULT PlugDevice() = 0;    // device event 1 to the registered instances
+    virtual HRESULT UnplugDevice() = 0;  // device event 2
+    virtual HRESULT DropLink() = 0;      // open links answer 0x80010001 until reopened
+    virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;
+    virtual HRESULT SetStation(LONG address) = 0;  // station address the amplifier answers at
+    virtual HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) = 0;
+    virtual HRESULT RefuseCommand(LPCOLESTR member, LONG resultCode) = 0;  // 0 takes it back
+    virtual HRESULT GetCallCount(LPCOLESTR member, LONG* count) = 0;
+    virtual HRESULT ResetCounts() = 0;
+    virtual HRESULT SetStateFile(LPCOLESTR path) = 0;  // empty: written values are not kept
+    virtual HRESULT SelectModel(LONG modelType) = 0;
+    virtual HRESULT PumpEvents() = 0;  // delivers events queued for the calling thread
+
+protected:
+    ~ISvSimControl() = default;
+};
+
+}  // namespace twr::svcomm

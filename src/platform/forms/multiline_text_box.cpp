@@ -1,0 +1,219 @@
+// Multi-line text box over QPlainTextEdit.
+#include "platform/forms/multiline_text_box.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/key_codes.h"
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+namespace {
+
+QPlainTextEdit* Edit(const Control& c) { return static_cast<QPlainTextEdit*>(c.Widget()); }
+
+struct DisplayLine {
+    int start;   // position in the document (one character per line end)
+    int length;
+};
+
+std::vector<DisplayLine> DisplayLines(QPlainTextEdit* edit) {
+    std::vector<DisplayLine> lines;
+    QTextDocument* doc = edit->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        doc->documentLayout()->blockBoundingRect(block);  // lays the block out
+        QTextLayout* layout = block.layout();
+        int count = layout ? layout->lineCount() : 0;
+        if (count == 0) {
+            lines.push_back({block.position(), block.length() - 1});
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            QTextLine line = layout->lineAt(i);
+            int length = line.textLength();
+            // The last line of a paragraph does not count its paragraph end.
+            if (i == count - 1) length = std::min(length, block.length() - 1 - line.textStart());
+            lines.push_back({block.position() + line.textStart(), std::max(length, 0)});
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Keys and focus of the box, turned into its events.
+class MultiLineFilter : public QObject {
+public:
+    explicit MultiLineFilter(MultiLineTextBox& box) : box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (box_.Destroying()) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (box_.KeyDown) {
+                int keyCode = VbKeyCode(key->key());
+                box_.KeyDown(keyCode, VbShiftState(key->modifiers()));
+                if (keyCode == 0) return true;
+            }
+            int keyAscii = VbKeyAscii(*key);
+            if (keyAscii == 0 || !box_.KeyPress) return false;
+            int original = keyAscii;
+            box_.KeyPress(keyAscii);
+            if (keyAscii == original) return false;
+            if (keyAscii != 0 && keyAscii >= 32 && !Edit(box_)->isReadOnly()) {
+                Edit(box_)->insertPlainText(QString(QChar(keyAscii)));
+            }
+            return true;
+        }
+        case QEvent::FocusIn:
+            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    MultiLineTextBox& box_;
+};
+
+MultiLineTextBox::MultiLineTextBox(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "TextBox") {
+    auto* edit = new QPlainTextEdit;
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Attach(edit, container);
+    auto* filter = new MultiLineFilter(*this);
+    filter->setParent(edit);
+    edit->installEventFilter(filter);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
+        if (!Destroying() && Change) Change();
+    });
+    QObject::connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, [this](int) {
+        if (!Destroying() && Scroll) Scroll();
+    });
+}
+
+MultiLineTextBox::~MultiLineTextBox() { DestroyWidget(); }
+
+int MultiLineTextBox::ToVb(int qtPosition) const {
+    // Every paragraph end before the position is CR LF: one more character.
+    QTextDocument* doc = Edit(*this)->document();
+    int block = doc->findBlock(qtPosition).blockNumber();
+    if (block < 0) block = doc->blockCount() - 1;
+    return qtPosition + block;
+}
+
+int MultiLineTextBox::FromVb(int vbPosition) const {
+    QTextDocument* doc = Edit(*this)->document();
+    int extra = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        int endVb = block.position() + extra + block.length() - 1;  // position of its CR
+        if (vbPosition <= endVb || !block.next().isValid()) {
+            return std::min(vbPosition - extra, block.position() + block.length() - 1);
+        }
+        // A position between CR and LF counts as the end of the line.
+        if (vbPosition == endVb + 1) return block.position() + block.length() - 1;
+        ++extra;
+    }
+    return 0;
+}
+
+std::string MultiLineTextBox::Text() const {
+    QString text = Edit(*this)->toPlainText();
+    text.replace('\n', "\r\n");
+    return FromQ(text);
+}
+
+void MultiLineTextBox::SetText(const std::string& text) {
+    QString value = ToQ(text);
+    value.replace("\r\n", "\n");
+    if (Edit(*this)->toPlainText() != value) Edit(*this)->setPlainText(value);
+}
+
+int MultiLineTextBox::SelStart() const { return ToVb(Edit(*this)->textCursor().selectionStart()); }
+
+void MultiLineTextBox::SetSelStart(int start) {
+    QTextCursor cursor = Edit(*this)->textCursor();
+    cursor.setPosition(FromVb(std::max(start, 0)));
+    Edit(*this)->setTextCursor(cursor);
+}
+
+int MultiLineTextBox::SelLength() const {
+    QTextCursor cursor = Edit(*this)->textCursor();
+    return ToVb(cursor.selectionEnd()) - ToVb(cursor.selectionStart());
+}
+
+void MultiLineTextBox::SetSelLength(int length) {
+    QTextCursor cursor = Edit(*this)->textCursor();
+    int start = cursor.selectionStart();
+    int end = FromVb(ToVb(start) + std::max(length, 0));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    Edit(*this)->setTextCursor(cursor);
+}
+
+std::string MultiLineTextBox::SelText() const {
+    QString text = Edit(*this)->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, "\r\n");
+    return FromQ(text);
+}
+
+void MultiLineTextBox::SetSelText(const std::string& text) {
+    QString value = ToQ(text);
+    value.replace("\r\n", "\n");
+    Edit(*this)->textCursor().insertText(value);
+}
+
+bool MultiLineTextBox::Locked() const { return Edit(*this)->isReadOnly(); }
+void MultiLineTextBox::SetLocked(bool locked) { Edit(*this)->setReadOnly(locked); }
+void MultiLineTextBox::SetWordWrap(bool wrap) {
+    Edit(*this)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int MultiLineTextBox::LineCount() const { return static_cast<int>(DisplayLines(Edit(*this)).size()); }
+
+int MultiLineTextBox::FirstVisibleLine() const {
+    QPlainTextEdit* edit = Edit(*this);
+    QTextCursor top = edit->cursorForPosition(QPoint(0, 0));
+    auto lines = DisplayLines(edit);
+    int position = top.position();
+    int found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].start <= position) found = static_cast<int>(i);
+    }
+    return found;
+}
+
+int MultiLineTextBox::LineIndex(int line) const {
+    auto lines = DisplayLines(Edit(*this));
+    if (line < 0 || line >= static_cast<int>(lines.size())) return -1;
+    return ToVb(lines[static_cast<std::size_t>(line)].start);
+}
+
+int MultiLineTextBox::LineLength(int line) const {
+    auto lines = DisplayLines(Edit(*this));
+    if (line < 0 || line >= static_cast<int>(lines.size())) return 0;
+    return lines[static_cast<std::size_t>(line)].length;
+}
+
+std::string MultiLineTextBox::LineText(int line) const {
+    auto lines = DisplayLines(Edit(*this));
+    if (line < 0 || line >= static_cast<int>(lines.size())) return {};
+    const DisplayLine& l = lines[static_cast<std::size_t>(line)];
+    return FromQ(Edit(*this)->toPlainText().mid(l.start, l.length));
+}
+
+}  // namespace twr::forms

@@ -404,8 +404,9 @@ void ResetForms() {
     UnloadAllForms(vbFormCode);
     // Destroy last created first; a window still loaded (it refused) goes too.
     while (!instances.empty()) instances.pop_back();
-    factories.clear();
     activeForm = nullptr;
 }
+
+void ClearFormTypes() { factories.clear(); }
 
 }  // namespace twr::forms

@@ -150,7 +150,9 @@ void RegisterFormType(const std::string& name, FormFactory factory);
 Form* FormInstance(const std::string& name);
 // Loads and shows the window by name; nullptr for an unknown name.
 Form* ShowForm(const std::string& name, int modal = vbModeless);
-// Unloads and destroys every default instance and forgets the registrations (tests start clean).
+// Unloads and destroys every default instance (tests start clean); registrations stay.
 void ResetForms();
+// Forgets every registration.
+void ClearFormTypes();
 
 }  // namespace twr::forms

@@ -46,6 +46,7 @@ protected:
     void SetUp() override { test::EnsureQtApplication(); }
     void TearDown() override {
         ResetForms();
+        ClearFormTypes();
         SetMdiArea(nullptr);
     }
     std::vector<std::string> log;
@@ -174,6 +175,11 @@ TEST_F(FormTest, FactoryKeepsOneInstancePerName) {
     EXPECT_EQ(ShowForm("a_frm"), first);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(ShowForm("unknown_frm"), nullptr);
+
+    ResetForms();  // a new instance after a reset, from the same registration
+    EXPECT_TRUE(LoadedForms().empty());
+    EXPECT_NE(ShowForm("a_frm"), nullptr);
+    EXPECT_EQ(created, 2);
 }
 
 class ResizeForm : public Form {

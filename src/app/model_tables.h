@@ -1,0 +1,151 @@
+// The tables of the selected amplifier model: LoadModelTables reads the data folder's index
+// files, keeps the names of the model's data files and loads the small tables the windows use
+// directly (units, parameter blocks and groups, device parameter ranges, wait time, word
+// substitutions, point-table index). GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/param_table.h"
+
+namespace twr::app {
+
+// ---- unit type table (UnitTypeLst.dat, 77-byte records) ----
+struct UnitTypeRecord {
+    std::string unitNumber;         // columns 1-2
+    std::string unitTypeCode;       // columns 5-6
+    std::string optionCardName;     // columns 11-30
+    std::string unitDisplayName;    // columns 32-51
+    std::string furtherCardCount;   // columns 53-54
+    std::string furtherCardName;    // columns 56-75
+};
+extern std::vector<UnitTypeRecord> UnitTypeTable;   // every record, file order
+extern UnitTypeRecord CurrentUnitRecord;            // the entry of ExtUnitNumber
+extern std::int32_t ExtUnitType;                    // its unit type code
+extern std::int16_t ControlModeCheckBase;           // 5 with an extension unit and no special set
+
+// ---- file names of the model ----
+extern std::string ModelCommonFile;     // commfile.idx
+extern std::string ParamDefFile;        // paramet.idx columns 10-29
+extern std::string ParamDefFileI;       // types 12 and 13: the "I" record's definition file
+extern std::string ParamGroupFile;      // types 20-25
+extern std::string ParamBlockFile;      // types 20-25
+extern std::string BasicSettingsFile;   // types 20-25
+extern std::string MonitorItemFile;
+extern std::string MonitorItemFileI;
+extern std::string IoDisplayFile;
+extern std::string SpecialSettingsFile;
+extern std::string HostMonitorItemFile;                     // host start: slot 21/0
+extern std::array<std::string, 5> HostSpecialSettingsFiles; // host start: 21/0, 21/1, 21/2, 21/3, 22/0
+extern std::string UnitIoDisplayFile;                       // MONIUNT.idx
+extern std::string InputDeviceFile;
+extern std::string OutputDeviceFile;
+
+// Signal tables of the graph windows: the current model's name and one per host unit slot
+// (21/0, 21/1, 21/2, 21/3, 22/0, 24/0).
+constexpr int kHostSlotCount = 6;
+extern std::string DifMapFile;
+extern std::string DofMapFile;
+extern std::string AnaInfFile;
+extern std::string GraphAnaFile;
+extern std::string GraphAnaMltFile;
+extern std::array<std::string, kHostSlotCount> DifMapSlotFiles;
+extern std::array<std::string, kHostSlotCount> DofMapSlotFiles;
+extern std::array<std::string, kHostSlotCount> AnaInfSlotFiles;
+extern std::array<std::string, kHostSlotCount> GraphAnaSlotFiles;
+extern std::array<std::string, kHostSlotCount> GraphAnaMltSlotFiles;
+
+// ---- parameter blocks and groups ----
+// A 33-byte block record: the PA19 value that selects the block and the groups it opens.
+struct ParamBlockRecord {
+    std::string BlockCode;                     // columns 1-4
+    std::string Reserved1;                     // column 5
+    std::string Offered;                       // column 6: "1" offered on the block page
+    std::string Reserved2;                     // column 7
+    std::string GroupCountInBlock;             // columns 8-9
+    std::array<std::string, 11> BlockGroups;   // columns 10-31: hexadecimal group indexes
+};
+constexpr int kParamBlockRows = 18;
+extern std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
+
+// A 40-byte group record, kept as the file holds it.
+struct ParamGroupRecord {
+    std::string GroupNo;      // columns 1-2
+    std::string GroupName;    // columns 3-5, with a leading blank (" PA")
+    std::string DefStart;     // columns 6-9: first definition record of the group
+    std::string ParamCount;   // columns 10-13
+    std::string TitleBytes;   // columns 14-38: the title's 25 bytes in the ANSI code page
+};
+constexpr int kParamGroupRows = 12;
+extern std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
+extern std::int16_t ParamGroupCount;
+
+// ---- device-assignment parameters (ParaFuncDev.dat) ----
+// Element 0 unused; entry i is record i.
+extern std::vector<std::string> DeviceParamGroups;
+extern std::vector<std::string> DeviceParamNumbers;
+extern std::vector<ParamRecord> DeviceParamTable;   // entries 0..N
+
+// ---- small tables ----
+extern double InputWaitTime;
+constexpr int kSubstitutionWordWidth = 26;
+extern std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
+
+struct PointTableIndexRecord {
+    std::int16_t amplifierType = 0;
+    std::int16_t subKind = 0;
+    std::int16_t rowCount = 0;       // points of the template
+    std::int16_t columnCount = 0;    // 7 or 8
+    std::string paramGroup;          // group of the scale parameter
+    std::string paramNumber;         // number of the scale parameter
+    std::string templateFile;
+    std::string rangeFile;
+    std::string stmListFile;
+};
+extern PointTableIndexRecord PointTableIndexEntry;
+
+extern std::int32_t SpecialMonitorIndex22;
+extern std::int32_t SpecialMonitorIndex24;
+extern std::int32_t SpecialMonitorIndex25;
+
+// ---- routines of higher folders that the loader calls ----
+struct ModelTableHooks {
+    // The point-table window's template load (scale code, fill mode): -1 or 0. A loader without
+    // this routine cannot load the template and fails.
+    std::int16_t (*OpPntDt)(std::int16_t scale, std::int16_t fillMode) = nullptr;
+    // Clears the positioning programs.
+    void (*ClearProgramTable)() = nullptr;
+    // Loads the model's input/output function maps; its result is not used.
+    void (*LoadDeviceFunctionMaps)() = nullptr;
+};
+extern ModelTableHooks ModelTableCallbacks;
+
+// Loads the tables of the selected model. atStartUp 1 from the start-up, 0 from a station change.
+// -1 when every step succeeded; 0 with errorNumber the run-time error number on failure (all
+// numbered files are then closed).
+std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp);
+
+// ---- readers of single index files (steps of LoadModelTables; they raise VbError) ----
+// Value of the digits at the start of a field, leading blanks skipped; no digits count 0.
+std::int32_t LeadingNumber(const std::string& field);
+void ReadUnitTypeTable();
+void ReadParameterIndex(std::int16_t atStartUp);
+void ReadMonitorIndexes();
+void ReadSignalMapIndexes();        // difmap.idx, dofmap.idx
+void ReadDeviceFunctionIndexes();   // funcdevi.idx, funcdevo.idx
+void ReadCommonFileIndex();         // commfile.idx
+void ReadDeviceParamLists();        // ParaFuncDev.dat and the size of DeviceParamTable
+void ReadAnalogSignalIndexes();     // ANAINF2.idx, GraphAna.idx, GraphAnaMlt.idx
+void ReadWaitTime();                // RdTime.dat
+void ReadWordSubstitutions();       // ChgLNRWd.dat
+void ReadPointTableIndex();         // PointTbl.idx
+
+// The group count comes from this block code ("ABC" for amplifier type 25).
+std::string GroupCountBlockCode();
+
+void ResetModelTables();
+
+}  // namespace twr::app

@@ -1,0 +1,51 @@
+// The model's parameter-definition file: 124-byte records (symbol, abbreviation, name, unit,
+// range, initial value) in the order of the parameter groups, and the cached lookup of one
+// parameter's definition.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twr::params {
+
+// Field positions (from 1) and widths of a definition record.
+struct ParamDefField {
+    int start;
+    int width;
+};
+constexpr ParamDefField kDefSymbol{1, 6};
+constexpr ParamDefField kDefAbbrev{7, 10};
+constexpr ParamDefField kDefName{17, 60};
+constexpr ParamDefField kDefUnit{77, 15};
+constexpr ParamDefField kDefRange{92, 21};
+constexpr ParamDefField kDefValue{113, 10};
+constexpr int kParamDefRecordLength = 124;
+
+// One record, each field trimmed ("." as the decimal point, as in the file).
+struct ParamDefRecord {
+    std::string Symbol;
+    std::string Abbrev;
+    std::string Name;
+    std::string Unit;
+    std::string Range;
+    std::string Value;
+};
+ParamDefRecord ParseParamDefRecord(const std::string& recordBytes);
+
+// Cache of the whole definition file: row k (from 1) is record k; columns 0 Symbol, 1 Abbrev,
+// 2 Name, 3 Range, 4 Unit, 5 Value. Row 0 is unused.
+using ParamDefRow = std::array<std::string, 6>;
+extern std::vector<ParamDefRow> ParamDefTable;
+
+// The six definition texts of parameter `number` of group `group` (both as texts, the group by
+// its GroupNo). Unit, range and initial value get the locale's decimal symbol. Fills the cache
+// from SpecialWorkFolder + ParamDefFile first when ParamDefLoaded is 0. -1 on success; 0 for a
+// group that is not in the table (no message), or after a run-time error (message "0039").
+std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
+                                       std::string& abbrev, std::string& name, std::string& unit,
+                                       std::string& range, std::string& initialValue);
+
+void ResetParamDefinitions();
+
+}  // namespace twr::params

@@ -1,0 +1,463 @@
+#include "tools/datagen/datagen.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/text/code_page.h"
+#include "platform/text/fixed_record.h"
+
+namespace twr::datagen {
+
+namespace {
+
+using nlohmann::json;
+const text::CodePage kAnsi = text::CodePage::Windows1252;
+
+json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw GenError(file.string() + ": cannot be opened");
+    try {
+        return json::parse(in);
+    } catch (const json::exception& e) {
+        throw GenError(file.string() + ": " + e.what());
+    }
+}
+
+// A text field of a fixed-width record: cut to the width, padded with blanks (left-justified).
+std::string Left(const std::string& value, int width) { return text::PadBytes(value, width, kAnsi); }
+// A key or file name must fit its field whole.
+std::string Exact(const std::string& value, int width, const std::string& what) {
+    if (text::ByteLength(value, kAnsi) > width) throw GenError(what + " \"" + value + "\" is longer than " + std::to_string(width));
+    return Left(value, width);
+}
+std::string Right(const std::string& value, int width) {
+    const int length = text::ByteLength(value, kAnsi);
+    if (length > width) throw GenError("\"" + value + "\" is longer than " + std::to_string(width));
+    return std::string(static_cast<std::size_t>(width - length), ' ') + value;
+}
+
+// One record: the fields' text, then CR LF, written in the ANSI code page.
+void AppendRecord(std::string& out, const std::string& fields, int recordLength) {
+    const std::string bytes = text::ToCodePage(fields, kAnsi);
+    if (static_cast<int>(bytes.size()) != recordLength - 2) {
+        throw GenError("record of " + std::to_string(bytes.size()) + " bytes, " + std::to_string(recordLength - 2) +
+                       " expected: " + fields);
+    }
+    out += bytes;
+    out += "\r\n";
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw GenError(path.string() + ": cannot be written");
+    out << bytes;
+    if (!out) throw GenError(path.string() + ": write failed");
+}
+
+// The model key columns 1-9 of an index record: type, sub-kind, buffer flag, record kind.
+std::string Key(int type, int subKind, int buffer) {
+    return Right(std::to_string(type), 2) + " " + std::to_string(subKind) + " " + std::to_string(buffer) + "   ";
+}
+
+}  // namespace
+
+ModelFileNames FileNamesFor(int type, int subKind) {
+    const std::string t = std::to_string(type);
+    const std::string ts = t + "_" + std::to_string(subKind);
+    ModelFileNames n;
+    n.paramDef = "PrmDef" + t + ".dat";
+    n.paramGroup = "PrmGrp" + t + ".dat";
+    n.paramBlock = "PrmBlk" + t + ".dat";
+    n.basicSettings = "PrmBase" + t + ".txt";
+    n.monitorItems = "MoniItm" + ts + ".dat";
+    n.ioDisplay = "IoDisp" + ts + ".dat";
+    n.specialSettings = "SpSet" + t + ".dat";
+    n.inputDevices = "FuncDevI" + t + ".dat";
+    n.outputDevices = "FuncDevO" + t + ".dat";
+    n.difMap = "DifMap" + ts + ".dat";
+    n.dofMap = "DofMap" + ts + ".dat";
+    n.anaInf = "AnaInf" + ts + ".dat";
+    n.graphAna = "GraphAna" + ts + ".dat";
+    n.graphAnaMlt = "GraphAnaM" + ts + ".dat";
+    n.commonTable = "CommTbl" + t + ".dat";
+    n.pointTemplate = "PntTmp" + t + ".dat";
+    n.pointRange = "PntRng" + t + ".dat";
+    n.stmList = "PntStm" + t + ".dat";
+    n.unitIoDisplay = "IoDispUnit" + t + ".dat";
+    return n;
+}
+
+int GroupIndex(const svcomm::ModelDescription& model, const std::string& name) {
+    for (std::size_t i = 0; i < model.groups.size(); ++i) {
+        if (model.groups[i].name == name) return static_cast<int>(i);
+    }
+    throw GenError("type " + std::to_string(model.type) + ": no group " + name);
+}
+
+std::vector<DefinitionText> DefinitionRecords(const svcomm::ModelDescription& model) {
+    std::vector<DefinitionText> records;
+    for (const svcomm::GroupDef& g : model.groups) {
+        for (int number = 1; number <= g.size; ++number) {
+            DefinitionText d;
+            const std::string two = (number < 10 ? "0" : "") + std::to_string(number);
+            d.symbol = g.name + two;
+            if (const svcomm::ParameterDef* p = g.Find(number)) {
+                d.abbrev = p->symbol;
+                d.name = p->name;
+                d.unit = p->unit;
+                if (p->valueType == svcomm::VALUE_TYPE_HEX) {
+                    d.range = p->Format(p->min) + "-" + p->Format(p->max) + "h";
+                    d.value = p->Format(p->initial) + "h";
+                } else {
+                    d.range = p->Format(p->min) + "-" + p->Format(p->max);
+                    d.value = p->Format(p->initial);
+                }
+            } else {
+                // A number without a parameter is kept for the maker's use.
+                d.name = "For manufacturer setting";
+                d.range = "0000-0000h";
+                d.value = "0000h";
+            }
+            records.push_back(std::move(d));
+        }
+    }
+    return records;
+}
+
+ModelSet LoadModelSet(const std::filesystem::path& file) {
+    ModelSet s;
+    try {
+        s.model = svcomm::LoadModelDescription(file);
+    } catch (const svcomm::ModelError& e) {
+        throw GenError(e.what());
+    }
+    const json j = ReadJson(file);
+    const std::string where = file.string() + ": ";
+    try {
+        const json& id = j.at("identity");
+        const json kind = j.value("kind", json::object());
+        KindEntry first;
+        first.subKind = s.model.subKind;
+        first.name = kind.value("name", s.model.amplifierType);
+        first.stationLabel = kind.value("stationLabel", s.model.amplifierType);
+        first.boardCode = kind.value("boardCode", "");
+        first.hostCode = kind.value("hostCode", "");
+        s.kinds.push_back(first);
+        for (const json& v : j.value("variants", json::array())) {
+            KindEntry k;
+            k.subKind = v.at("subKind").get<int>();
+            k.name = v.value("name", first.name);
+            k.stationLabel = v.value("stationLabel", first.stationLabel);
+            k.boardCode = v.value("boardCode", "");
+            k.hostCode = v.value("hostCode", "");
+            for (const KindEntry& e : s.kinds) {
+                if (e.subKind == k.subKind) throw GenError("sub-kind " + std::to_string(k.subKind) + " repeated");
+            }
+            s.kinds.push_back(k);
+        }
+        for (KindEntry& k : s.kinds) {
+            const std::string code = std::to_string(s.model.type) + std::to_string(k.subKind);
+            if (k.boardCode.empty()) k.boardCode = "B" + code;
+            if (k.hostCode.empty()) k.hostCode = "H" + code;
+        }
+        (void)id;
+        s.bufferFlags = j.value("bufferFlags", std::vector<int>{0});
+        const std::string countCode = s.model.type == 25 ? "ABC" : "ABCD";
+        for (const json& b : j.value("blocks", json::array())) {
+            BlockDesc d;
+            d.code = b.at("code").get<std::string>();
+            d.offered = b.value("offered", false);
+            d.groups = b.at("groups").get<std::vector<std::string>>();
+            s.blocks.push_back(d);
+        }
+        if (s.blocks.empty()) {
+            // Without a block list: the group-count block, then one offered block of every group.
+            BlockDesc all{countCode, false, {}};
+            for (const auto& g : s.model.groups) all.groups.push_back(g.name);
+            s.blocks.push_back(all);
+            s.blocks.push_back({s.model.type == 25 ? "00B" : "000B", true, all.groups});
+        }
+        if (s.blocks.size() > 18) throw GenError("more than 18 blocks");
+        if (std::none_of(s.blocks.begin(), s.blocks.end(), [&](const BlockDesc& b) { return b.code == countCode; })) {
+            throw GenError("no block \"" + countCode + "\" with the group count");
+        }
+        s.defaultBlock = j.value("defaultBlock", s.blocks.size() > 1 ? s.blocks[1].code : s.blocks[0].code);
+        for (const json& r : j.value("deviceParams", json::array())) {
+            s.deviceRanges.push_back({r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
+        }
+        if (s.deviceRanges.size() != 0 && s.deviceRanges.size() != 5) throw GenError("deviceParams needs 5 ranges");
+        if (j.contains("pointTable")) {
+            const json& p = j.at("pointTable");
+            s.pointTable.points = p.value("points", 8);
+            s.pointTable.columns = p.value("columns", 7);
+            s.pointTable.stmGroup = p.value("stmGroup", "0");
+            s.pointTable.stmNumber = p.value("stmNumber", "1");
+        }
+        for (const json& e : j.value("specialSettings", json::array())) {
+            s.specialSettings.push_back({e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
+        }
+        if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
+        std::vector<int> bits = j.value("testSignalBits", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        if (bits.size() != 11) throw GenError("testSignalBits needs 11 numbers");
+        std::copy(bits.begin(), bits.end(), s.testSignalBits.begin());
+        for (const BlockDesc& b : s.blocks) {
+            for (const std::string& g : b.groups) GroupIndex(s.model, g);
+        }
+        for (const DeviceRange& r : s.deviceRanges) GroupIndex(s.model, r.group);
+    } catch (const json::exception& e) {
+        throw GenError(where + e.what());
+    } catch (const GenError& e) {
+        throw GenError(where + e.what());
+    }
+    return s;
+}
+
+std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::map<int, ModelSet> byType;
+    for (const auto& f : files) {
+        ModelSet s = LoadModelSet(f);
+        const int type = s.model.type;
+        if (byType.count(type)) throw GenError(f.string() + ": a second description of type " + std::to_string(type));
+        byType.emplace(type, std::move(s));
+    }
+    std::vector<ModelSet> sets;
+    for (auto& [type, s] : byType) sets.push_back(std::move(s));
+    return sets;
+}
+
+CommonTables LoadCommonTables(const std::filesystem::path& file) {
+    const json j = ReadJson(file);
+    CommonTables c;
+    try {
+        for (const json& u : j.at("units")) {
+            c.units.push_back({u.at("number").get<int>(), u.at("typeCode").get<int>(), u.value("optionCard", ""),
+                               u.value("displayName", ""), u.value("furtherCards", std::vector<std::string>{})});
+        }
+        for (const json& b : j.at("bauds")) c.bauds.emplace_back(b.at("index").get<int>(), b.at("rate").get<int>());
+        for (const json& w : j.value("wordSubstitutions", json::array())) {
+            c.wordSubstitutions.emplace_back(w.at("from").get<std::string>(), w.at("to").get<std::string>());
+        }
+        c.defaultWaitTime = j.value("defaultWaitTime", 5);
+    } catch (const json::exception& e) {
+        throw GenError(file.string() + ": " + e.what());
+    }
+    return c;
+}
+
+namespace {
+
+void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
+    const svcomm::ModelDescription& m = s.model;
+    const ModelFileNames n = FileNamesFor(m.type, s.kinds.front().subKind);
+
+    // Parameter definitions, groups and blocks.
+    std::string def;
+    for (const DefinitionText& d : DefinitionRecords(m)) {
+        AppendRecord(def,
+                     Exact(d.symbol, 6, "symbol") + Left(d.abbrev, 10) + Left(d.name, 60) + Exact(d.unit, 15, "unit") +
+                         Exact(d.range, 21, "range") + Exact(d.value, 10, "initial value"),
+                     124);
+    }
+    WriteFile(dir / n.paramDef, def);
+
+    if (m.groups.size() > 12) throw GenError("type " + std::to_string(m.type) + ": more than 12 groups");
+    std::string groups;
+    int start = 1;
+    for (const svcomm::GroupDef& g : m.groups) {
+        AppendRecord(groups,
+                     Exact(std::to_string(g.number), 2, "group number") + " " + Exact(g.name, 2, "group name") +
+                         Left(std::to_string(start), 4) + Left(std::to_string(g.size), 4) + Left(g.title, 25),
+                     40);
+        start += g.size;
+    }
+    WriteFile(dir / n.paramGroup, groups);
+
+    std::string blocks;
+    for (const BlockDesc& b : s.blocks) {
+        if (b.groups.size() > 11) throw GenError("block " + b.code + ": more than 11 groups");
+        std::string refs;
+        for (const std::string& g : b.groups) {
+            static const char* hex = "0123456789ABCDEF";
+            const int index = GroupIndex(m, g);
+            refs += std::string{hex[index / 16], hex[index % 16]};
+        }
+        AppendRecord(blocks,
+                     Exact(b.code, 4, "block code") + " " + (b.offered ? "1" : "0") + " " +
+                         Right(std::to_string(b.groups.size()), 2) + Left(refs, 22),
+                     33);
+    }
+    WriteFile(dir / n.paramBlock, blocks);
+
+    // Named settings of the model: twelve items an entry, the number and its name first.
+    std::string special;
+    for (const SpecialSettingDesc& e : s.specialSettings) {
+        special += std::to_string(e.number) + "," + e.name + ",\"" + e.text + "\"";
+        for (int i = 3; i < 12; ++i) special += ",0";
+        special += "\r\n";
+    }
+    WriteFile(dir / n.specialSettings, text::ToCodePage(special, kAnsi));
+
+    // Point-table template, the ranges of its columns and the position scales.
+    std::string points;
+    for (int p = 1; p <= s.pointTable.points; ++p) {
+        std::string line = Right(std::to_string(p), 4) + Right(std::to_string(p * 100) + ".000", 12);
+        const std::array<std::string, 7> columns = {"1000", "100", "100", "0", "0", "0", "0"};
+        for (int c = 0; c < s.pointTable.columns - 1; ++c) line += Right(columns[static_cast<std::size_t>(c)], 7);
+        points += line + "\r\n";
+    }
+    WriteFile(dir / n.pointTemplate, points);
+    std::string ranges;
+    const std::array<std::pair<const char*, const char*>, 8> columnRanges = {{{"-999999999", "999999999"},
+                                                                              {"0", "65535"},
+                                                                              {"0", "20000"},
+                                                                              {"0", "20000"},
+                                                                              {"0", "20000"},
+                                                                              {"0", "3"},
+                                                                              {"0", "99"},
+                                                                              {"-999999999", "999999999"}}};
+    for (int c = 0; c < s.pointTable.columns; ++c) {
+        AppendRecord(ranges, "  " + Left(columnRanges[static_cast<std::size_t>(c)].first, 10) +
+                                 Left(columnRanges[static_cast<std::size_t>(c)].second, 10), 24);
+    }
+    WriteFile(dir / n.pointRange, ranges);
+    std::string stm;
+    for (const auto& [label, code] : std::array<std::pair<const char*, int>, 4>{
+             {{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}}) {
+        AppendRecord(stm, "  " + Left(label, 9) + std::to_string(code), 14);
+    }
+    WriteFile(dir / n.stmList, stm);
+}
+
+}  // namespace
+
+void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
+    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, difMap, dofMap, anaInf, graphAna,
+        graphAnaMlt, commFile, rdTime, pointIdx;
+    int highestType = 0;
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        highestType = std::max(highestType, m.type);
+        WriteModelFiles(s, dir);
+        const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
+        commFile += Right(std::to_string(m.type), 2) + " " + shared.commonTable + "\r\n";
+        WriteFile(dir / shared.commonTable, "");
+        for (const KindEntry& k : s.kinds) {
+            const std::string typeSub = Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind);
+            AppendRecord(kinds, typeSub + " " + Left(k.name, 24) + Left(k.stationLabel, 24), 55);
+            AppendRecord(multiKinds, typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " +
+                                         Exact(k.hostCode, 4, "host code"), 17);
+            ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            for (int buffer : s.bufferFlags) {
+                const std::string key = Key(m.type, k.subKind, buffer);
+                AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
+                                           Left(shared.paramBlock, 20) + Left(shared.basicSettings, 20) + Left("", 20), 111);
+                AppendRecord(monitorIdx, key + Left(n.monitorItems, 20) + Left(n.ioDisplay, 24) +
+                                             Left(shared.specialSettings, 25), 80);
+                AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);
+                AppendRecord(funcDevO, key + Left(shared.outputDevices, 20), 31);
+                AppendRecord(difMap, key + Left(n.difMap, 20), 31);
+                AppendRecord(dofMap, key + Left(n.dofMap, 20), 31);
+                AppendRecord(anaInf, key + " " + Left(n.anaInf, 30), 42);
+                AppendRecord(graphAna, key + " " + Left(n.graphAna, 30), 42);
+                AppendRecord(graphAnaMlt, key + " " + Left(n.graphAnaMlt, 30), 42);
+            }
+            if (s.waitTime) {
+                AppendRecord(rdTime, Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind) + "   " +
+                                         Right(std::to_string(*s.waitTime), 2), 11);
+            }
+            pointIdx += std::to_string(m.type) + "," + std::to_string(k.subKind) + "," +
+                        std::to_string(s.pointTable.points) + "," + std::to_string(s.pointTable.columns) + ",\"" +
+                        s.pointTable.stmGroup + "\",\"" + s.pointTable.stmNumber + "\",\"" + shared.pointTemplate +
+                        "\",\"" + shared.pointRange + "\",\"" + shared.stmList + "\"\r\n";
+        }
+    }
+    WriteFile(dir / "kindsdsp.dat", kinds);
+    WriteFile(dir / "MltKindCd.dat", multiKinds);
+    WriteFile(dir / "paramet.idx", paramIdx);
+    WriteFile(dir / "monitor.idx", monitorIdx);
+    WriteFile(dir / "funcdevi.idx", funcDevI);
+    WriteFile(dir / "funcdevo.idx", funcDevO);
+    WriteFile(dir / "difmap.idx", difMap);
+    WriteFile(dir / "dofmap.idx", dofMap);
+    WriteFile(dir / "ANAINF2.idx", anaInf);
+    WriteFile(dir / "GraphAna.idx", graphAna);
+    WriteFile(dir / "GraphAnaMlt.idx", graphAnaMlt);
+    WriteFile(dir / "commfile.idx", commFile);
+    WriteFile(dir / "PointTbl.idx", pointIdx);
+    // The default wait time first, so that a model's own record wins.
+    WriteFile(dir / "RdTime.dat", [&] {
+        std::string all;
+        AppendRecord(all, "** 0   " + Right(std::to_string(common.defaultWaitTime), 2), 11);
+        return all + rdTime;
+    }());
+
+    // Device-assignment parameters: one column group per amplifier type 20-25.
+    std::string funcDev;
+    static const char* kRangeLabels[5] = {"Input devices", "Output devices", "Device block", "Unit inputs",
+                                          "Unit outputs"};
+    for (int entry = 0; entry < 10; ++entry) {
+        std::string record = Left(std::string(kRangeLabels[entry / 2]) + (entry % 2 ? " end" : " start"), 16);
+        for (int type = 20; type <= 25; ++type) {
+            std::string groupChar = " ", number = "  ";
+            for (const ModelSet& s : sets) {
+                if (s.model.type != type || s.deviceRanges.empty()) continue;
+                const DeviceRange& r = s.deviceRanges[static_cast<std::size_t>(entry / 2)];
+                const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, r.group))];
+                groupChar = Exact(std::to_string(g.number), 1, "device parameter group");
+                number = Right(std::to_string(entry % 2 ? r.last : r.first), 2);
+            }
+            record += "     " + groupChar + " " + number;
+        }
+        AppendRecord(funcDev, record, 72);
+    }
+    WriteFile(dir / "ParaFuncDev.dat", funcDev);
+
+    // Extension units.
+    std::string units, unitMonitor;
+    for (const UnitDesc& u : common.units) {
+        AppendRecord(units, Right(std::to_string(u.number), 2) + "  " + Right(std::to_string(u.typeCode), 2) + "    " +
+                                Left(u.optionCard, 20) + " " + Left(u.displayName, 20) + " " +
+                                Right(std::to_string(u.furtherCards.size()), 2) + " " +
+                                Left(u.furtherCards.empty() ? "" : u.furtherCards.front(), 20), 77);
+        if (u.typeCode != 0) {
+            AppendRecord(unitMonitor, Key(u.typeCode, 0, 0) + Left("", 20) +
+                                          Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) + Left("", 25), 80);
+        }
+    }
+    WriteFile(dir / "UnitTypeLst.dat", units);
+    WriteFile(dir / "MONIUNT.idx", unitMonitor);
+
+    std::string words;
+    for (const auto& [from, to] : common.wordSubstitutions) {
+        AppendRecord(words, Left(from, 26) + Left(to, 26), 54);
+    }
+    WriteFile(dir / "ChgLNRWd.dat", words);
+
+    std::string bauds;
+    for (const auto& [index, rate] : common.bauds) {
+        AppendRecord(bauds, Right(std::to_string(index), 3) + " " + Right(std::to_string(rate), 8), 14);
+    }
+    WriteFile(dir / "bolatdsp.dat", bauds);
+
+    // Test-signal bit numbers, record number = amplifier type; types without a description get 0.
+    std::string bits;
+    for (int type = 1; type <= highestType; ++type) {
+        std::string record;
+        const ModelSet* found = nullptr;
+        for (const ModelSet& s : sets) {
+            if (s.model.type == type) found = &s;
+        }
+        for (int i = 0; i < 11; ++i) record += Right(std::to_string(found ? found->testSignalBits[static_cast<std::size_t>(i)] : 0), 3);
+        AppendRecord(bits, record, 35);
+    }
+    WriteFile(dir / "bitpos.dat", bits);
+}
+
+}  // namespace twr::datagen

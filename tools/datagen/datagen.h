@@ -1,0 +1,115 @@
+// The data-folder generator: reads the amplifier model descriptions (data/models/*.json) and the
+// tables common to all models, and writes every index, table and parameter file of the data
+// folder in the layouts the program reads.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "outside/svcomm/model.h"
+
+namespace twr::datagen {
+
+struct GenError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One row of the kinds table: a sub-kind of the model's type.
+struct KindEntry {
+    int subKind = 0;
+    std::string name;           // model name (24 bytes)
+    std::string stationLabel;   // second name (24 bytes)
+    std::string boardCode;      // kind code of a motion board (4)
+    std::string hostCode;       // kind code of the host tool (4)
+};
+
+// A parameter block: the PA19 value that selects it and the groups (by name) it opens.
+struct BlockDesc {
+    std::string code;
+    bool offered = false;
+    std::vector<std::string> groups;
+};
+
+// A range of device-assignment parameters (first and last number of one group).
+struct DeviceRange {
+    std::string group;   // group name, "PD"
+    int first = 0;
+    int last = 0;
+};
+
+struct PointTableDesc {
+    int points = 8;
+    int columns = 7;             // 7 or 8
+    std::string stmGroup = "0";  // group and number of the position-scale parameter
+    std::string stmNumber = "1";
+};
+
+struct SpecialSettingDesc {
+    int number = 0;
+    std::string name;
+    std::string text;
+};
+
+// A model description with the data-folder fields of the generator.
+struct ModelSet {
+    svcomm::ModelDescription model;
+    std::vector<KindEntry> kinds;       // first entry: the identity's sub-kind
+    std::vector<int> bufferFlags{0};
+    std::vector<BlockDesc> blocks;
+    std::string defaultBlock;
+    std::vector<DeviceRange> deviceRanges;   // 3 ranges, then 2 of the extension unit
+    PointTableDesc pointTable;
+    std::vector<SpecialSettingDesc> specialSettings;
+    std::optional<int> waitTime;
+    std::array<int, 11> testSignalBits{};
+};
+
+struct UnitDesc {
+    int number = 0;
+    int typeCode = 0;
+    std::string optionCard;
+    std::string displayName;
+    std::vector<std::string> furtherCards;
+};
+
+struct CommonTables {
+    std::vector<UnitDesc> units;
+    std::vector<std::pair<int, int>> bauds;                            // index, rate
+    std::vector<std::pair<std::string, std::string>> wordSubstitutions;
+    int defaultWaitTime = 5;
+};
+
+ModelSet LoadModelSet(const std::filesystem::path& file);
+// Every description of a folder, ordered by type (one description per type).
+std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder);
+CommonTables LoadCommonTables(const std::filesystem::path& file);
+
+// Names of the files the index records give a model (type, sub-kind).
+struct ModelFileNames {
+    std::string paramDef, paramGroup, paramBlock, basicSettings;
+    std::string monitorItems, ioDisplay, specialSettings;
+    std::string inputDevices, outputDevices;
+    std::string difMap, dofMap, anaInf, graphAna, graphAnaMlt;
+    std::string commonTable;
+    std::string pointTemplate, pointRange, stmList;
+    std::string unitIoDisplay;   // extension unit of this type code (MONIUNT.idx)
+};
+ModelFileNames FileNamesFor(int type, int subKind);
+
+// One record of the parameter-definition file (untrimmed texts before padding).
+struct DefinitionText {
+    std::string symbol, abbrev, name, unit, range, value;
+};
+// The definition records of a model in file order: every number 1..size of every group.
+std::vector<DefinitionText> DefinitionRecords(const svcomm::ModelDescription& model);
+// The group index (position in the description) of a group name; throws GenError.
+int GroupIndex(const svcomm::ModelDescription& model, const std::string& name);
+
+// Writes every generated file into folder (which must exist).
+void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,
+                     const std::filesystem::path& folder);
+
+}  // namespace twr::datagen

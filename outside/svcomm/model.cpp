@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/installation/installation.h"
+#include "platform/registry/registry.h"
+
 namespace twr::svcomm {
 
 namespace {
@@ -201,6 +204,14 @@ std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& fol
 
 std::filesystem::path ModelsFolder() {
     if (const char* d = std::getenv("TWR_MODELS_DIR"); d && *d) return d;
+    std::string dataFolder;
+    if (twr::reg::GetString(twr::reg::Hive::LocalMachine, twr::install::InstallationKey,
+                            twr::install::SystemFilePathValue, dataFolder) == ERROR_SUCCESS &&
+        !dataFolder.empty()) {
+        std::filesystem::path installed = std::filesystem::path(dataFolder) / "models";
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
     return TWR_SOURCE_MODELS_DIR;
 }
 

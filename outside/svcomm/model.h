@@ -94,7 +94,8 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file);
 // Every *.json description of a folder, by model type (the first file of a type wins, in name order).
 std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& folder);
 
-// Folder of the descriptions: $TWR_MODELS_DIR, else the data/models folder of the source tree.
+// Folder of the descriptions: $TWR_MODELS_DIR; else "models" in the installation's data folder
+// (the SystemFilePath installation value) when it exists; else data/models of the source tree.
 std::filesystem::path ModelsFolder();
 
 }  // namespace twr::svcomm

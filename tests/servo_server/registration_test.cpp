@@ -73,6 +73,24 @@ TEST_F(RegistrationTest, CurrentBuildWritesItsClassKeys) {
     EXPECT_TRUE(reg::KeyExists(Hive::ClassesRoot, "AppID"));
 }
 
+TEST_F(RegistrationTest, EachBuildRegistersItsOwnIdentities) {
+    struct Case { const char* library; const servo::BuildIdentity& build; const char16_t* progId; };
+    const Case cases[] = {{"TsSvAut294", servo::Build294, u"TsSvAut.DispTsSvCommunication.10"},
+                          {"TsSvAut295", servo::Build295, u"TsSvAut.DispTsSvCommunication.11"},
+                          {"TsSvAut296", servo::Build296, u"TsSvAut.DispTsSvCommunication.12"},
+                          {"TsSvAut297", servo::Build297, u"TsSvAut.DispTsSvCommunication.13"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        ASSERT_EQ(Register(c.library), S_OK);
+        EXPECT_EQ(FromProgId(c.progId), c.build.clsid);
+        EXPECT_EQ(FromProgId(u"TsSvAut.DispTsSvCommunication"), c.build.clsid);
+        const std::string key = "CLSID\\" + com::GuidToString(c.build.clsid);
+        EXPECT_EQ(Value(key + "\\TypeLib"), c.build.typeLibText);
+        EXPECT_EQ(Value(key + "\\InprocServer32"), LibraryPath(c.library));
+        EXPECT_EQ(Value("TypeLib\\" + com::GuidToString(c.build.libid) + "\\1.0"), c.build.typeLibDoc);
+    }
+}
+
 TEST_F(RegistrationTest, LastRegisteredBuildOwnsVersionIndependentProgId) {
     ASSERT_EQ(Register("TsSvAut297"), S_OK);
     ASSERT_EQ(Register("TsSvAut294"), S_OK);

@@ -138,6 +138,32 @@ TEST_F(ServerTest, ParameterReadModifyWriteReadWithRangeRefusal) {
     ASSERT_EQ(Open(other.Get(), 2), 0);
     EXPECT_EQ(ReadParameter(other.Get(), 1, 6), "12.50");
 
+    // Raw words of several parameters at once (PA19 hexadecimal, PA09 decimal).
+    SAFEARRAY* index = SafeArrayCreateVector(VT_I4, 0, 2);
+    SAFEARRAY* words = SafeArrayCreateVector(VT_I2, 0, 2);
+    LONG numbers[] = {19, 9};
+    SHORT values[] = {0x000D, 30};
+    for (LONG i = 0; i < 2; ++i) {
+        SafeArrayPutElement(index, &i, &numbers[i]);
+        SafeArrayPutElement(words, &i, &values[i]);
+    }
+    LONG count = 0;
+    ASSERT_EQ(server->Parameter_SetDataMT(1, 0, &index, &words, &count, 125, &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(ReadParameter(server.Get(), 0, 19), "000D");
+    values[1] = 41;  // beyond PA09's range: nothing of the set is written
+    LONG one = 1;
+    SafeArrayPutElement(words, &one, &values[1]);
+    ASSERT_EQ(server->Parameter_SetDataMT(1, 0, &index, &words, &count, 125, &ret), S_OK);
+    EXPECT_EQ(ret, kOutOfRange);
+    ASSERT_EQ(server->Parameter_GetDataMT(0, &index, &words, &count, 125, &ret), S_OK);
+    EXPECT_EQ(count, 2);
+    SHORT word = 0;
+    SafeArrayGetElement(words, &one, &word);
+    EXPECT_EQ(word, 30);
+    SafeArrayDestroy(index);
+    SafeArrayDestroy(words);
+
     LONG valType = 0;
     BSTR symbol = nullptr, name = nullptr, init = nullptr, unit = nullptr, min = nullptr, max = nullptr;
     ASSERT_EQ(server->Parameter_GetInfo3(1, 6, &valType, &symbol, &name, &init, &unit, &min, &max, &ret), S_OK);
@@ -247,6 +273,44 @@ TEST_F(ServerTest, DispatchByNameAndIdReachesMembers) {
     EXPECT_EQ(g, GUID_NULL);
     ComPtr<ITypeInfo> classInfo;
     EXPECT_EQ(info->GetClassInfo(classInfo.Out()), S_OK);
+}
+
+// An outer object that aggregates the server and keeps its inner IUnknown.
+class Outer final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IUnknown) {
+            AddRef();
+            *ppv = this;
+            return S_OK;
+        }
+        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ComPtr<IUnknown> inner;
+    ULONG refs = 1;
+};
+
+TEST_F(ServerTest, AggregatedServerLeavesIdentityToTheOuterObject) {
+    Outer outer;
+    ComPtr<IDispTsSvCommunication> refused;
+    EXPECT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid,
+                               refused.OutVoid()),
+              CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               outer.inner.OutVoid()),
+              S_OK);
+    ComPtr<IDispTsSvCommunication> server;
+    ASSERT_EQ(outer.inner->QueryInterface(IDispTsSvCommunication::kIid, server.OutVoid()), S_OK);
+    EXPECT_EQ(outer.refs, 2u);  // the interface's reference counts on the outer object
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(server->QueryInterface(IID_IUnknown, identity.OutVoid()), S_OK);
+    EXPECT_EQ(identity.Get(), static_cast<IUnknown*>(&outer));
+    identity.Reset();
+    EXPECT_EQ(Open(server.Get(), 2), 0);
+    server.Reset();
+    outer.inner.Reset();
 }
 
 TEST_F(ServerTest, OlderBuildHasItsPrefixOfMembers) {

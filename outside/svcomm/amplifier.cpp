@@ -47,6 +47,11 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
     return *inst;
 }
 
+bool SimulatedAmplifier::InstanceExists() {
+    std::lock_guard lock(InstanceMutex());
+    return TheInstance() != nullptr;
+}
+
 void SimulatedAmplifier::ResetInstance() {
     std::lock_guard lock(InstanceMutex());
     TheInstance().reset();

@@ -48,6 +48,8 @@ public:
     static SimulatedAmplifier& Instance();
     // Forgets every value, fault and counter and reloads the descriptions (for tests).
     static void ResetInstance();
+    // Whether the process's amplifier has been made.
+    static bool InstanceExists();
 
     explicit SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType);
 

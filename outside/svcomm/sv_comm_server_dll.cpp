@@ -33,7 +33,11 @@ extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-extern "C" HRESULT DllCanUnloadNow() { return ServerModule().CanUnloadNow(); }
+// The amplifier outlives the objects that talk to it, like a device behind a link: once made, it
+// keeps the library loaded so its parameter values and state last for the process.
+extern "C" HRESULT DllCanUnloadNow() {
+    return SimulatedAmplifier::InstanceExists() ? S_FALSE : ServerModule().CanUnloadNow();
+}
 
 extern "C" HRESULT DllGetTypeLib(ITypeLib** pptlib) { return twr::com::CreateTypeLib(ServerTypeLib(), pptlib); }
 

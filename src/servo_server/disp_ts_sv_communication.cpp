@@ -355,114 +355,120 @@ public:
 
     HRESULT Parameter_GetDataMT(LONG lGroup, SAFEARRAY** psaIndex, SAFEARRAY** psaData, LONG* plReadSize,
                                 LONG lWaitTime, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        if (plReadSize) *plReadSize = 0;
-        *plRet = 0;
-        if (!psaIndex || !psaData || !plReadSize) return NullPointer(plRet);
-        LONG n = 0, nData = 0;
-        if (!CheckVector(*psaIndex, VT_I4, n) || !CheckVector(*psaData, VT_I2, nData) || n != nData)
-            return Shape(plRet);
-        std::vector<LONG> indexes;
-        std::vector<SHORT> words;
-        try {
+        return NoMemory(plRet, SV_COPYFAIL_Parameter, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            if (plReadSize) *plReadSize = 0;
+            *plRet = 0;
+            if (!psaIndex || !psaData || !plReadSize) return NullPointer(plRet);
+            LONG n = 0, nData = 0;
+            if (!CheckVector(*psaIndex, VT_I4, n) || !CheckVector(*psaData, VT_I2, nData) || n != nData)
+                return Shape(plRet);
+            std::vector<LONG> indexes;
+            std::vector<SHORT> words;
             words.assign(static_cast<size_t>(n), 0);
-        } catch (const std::bad_alloc&) {
-            return CopyFail(plRet, SV_COPYFAIL_Parameter);
-        }
-        if (!ReadVector(*psaIndex, n, indexes)) return Shape(plRet);
-        HRESULT hr = outside_Parameter->Parameter_GetDataMT(n, lGroup, indexes.data(), words.data(), plReadSize,
-                                                            lWaitTime, plRet);
-        LONG copy = std::clamp<LONG>(*plReadSize, 0, n);
-        WriteVector(*psaData, words.data(), copy);
-        return hr;
+            if (!ReadVector(*psaIndex, n, indexes)) return Shape(plRet);
+            HRESULT hr = outside_Parameter->Parameter_GetDataMT(n, lGroup, indexes.data(), words.data(), plReadSize,
+                                                                lWaitTime, plRet);
+            LONG copy = std::clamp<LONG>(*plReadSize, 0, n);
+            WriteVector(*psaData, words.data(), copy);
+            return hr;
+        });
     }
 
     HRESULT Parameter_SetDataMT(LONG lType, LONG lGroup, SAFEARRAY** psaIndex, SAFEARRAY** psaData,
                                 LONG* plWriteSize, LONG lWaitTime, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        if (plWriteSize) *plWriteSize = 0;
-        *plRet = 0;
-        if (!psaIndex || !psaData || !plWriteSize) return NullPointer(plRet);
-        LONG n = 0, nData = 0;
-        if (!CheckVector(*psaIndex, VT_I4, n) || !CheckVector(*psaData, VT_I2, nData) || n != nData)
-            return Shape(plRet);
-        std::vector<LONG> indexes;
-        std::vector<SHORT> words;
-        if (!ReadVector(*psaIndex, n, indexes) || !ReadVector(*psaData, n, words)) return Shape(plRet);
-        return outside_Parameter->Parameter_SetDataMT(n, lType, lGroup, indexes.data(), words.data(), plWriteSize,
-                                                      lWaitTime, plRet);
+        return NoMemory(plRet, SV_COPYFAIL_Parameter, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            if (plWriteSize) *plWriteSize = 0;
+            *plRet = 0;
+            if (!psaIndex || !psaData || !plWriteSize) return NullPointer(plRet);
+            LONG n = 0, nData = 0;
+            if (!CheckVector(*psaIndex, VT_I4, n) || !CheckVector(*psaData, VT_I2, nData) || n != nData)
+                return Shape(plRet);
+            std::vector<LONG> indexes;
+            std::vector<SHORT> words;
+            if (!ReadVector(*psaIndex, n, indexes) || !ReadVector(*psaData, n, words)) return Shape(plRet);
+            return outside_Parameter->Parameter_SetDataMT(n, lType, lGroup, indexes.data(), words.data(), plWriteSize,
+                                                          lWaitTime, plRet);
+        });
     }
 
     HRESULT TestRun_ProgramRead(LONG lTop, SAFEARRAY** psaProgramData, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        *plRet = 0;
-        if (!psaProgramData) return NullPointer(plRet);
-        LONG n = 0;
-        if (!CheckVector(*psaProgramData, VT_I4, n)) return Shape(plRet);
-        std::vector<LONG> buffer;
-        try {
+        return NoMemory(plRet, SV_COPYFAIL_Generic, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            *plRet = 0;
+            if (!psaProgramData) return NullPointer(plRet);
+            LONG n = 0;
+            if (!CheckVector(*psaProgramData, VT_I4, n)) return Shape(plRet);
+            std::vector<LONG> buffer;
             buffer.assign(static_cast<size_t>(n), 0);
-        } catch (const std::bad_alloc&) {
-            return CopyFail(plRet, SV_COPYFAIL_Generic);
-        }
-        HRESULT hr = outside_TestRun->TestRun_ProgramRead(lTop, n, buffer.data(), plRet);
-        if (hr != S_OK) return hr;
-        WriteVector(*psaProgramData, buffer.data(), n);
-        return S_OK;
+            HRESULT hr = outside_TestRun->TestRun_ProgramRead(lTop, n, buffer.data(), plRet);
+            if (hr != S_OK) return hr;
+            WriteVector(*psaProgramData, buffer.data(), n);
+            return S_OK;
+        });
     }
 
     HRESULT TestRun_ProgramWrite(LONG lTop, SAFEARRAY** psaProgramData, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        *plRet = 0;
-        if (!psaProgramData) return NullPointer(plRet);
-        LONG n = 0;
-        if (!CheckVector(*psaProgramData, VT_I4, n)) return Shape(plRet);
-        std::vector<LONG> values;
-        if (!ReadVector(*psaProgramData, n, values)) return Shape(plRet);
-        return outside_TestRun->TestRun_ProgramWrite(lTop, n, values.data(), plRet);
+        return NoMemory(plRet, SV_COPYFAIL_Generic, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            *plRet = 0;
+            if (!psaProgramData) return NullPointer(plRet);
+            LONG n = 0;
+            if (!CheckVector(*psaProgramData, VT_I4, n)) return Shape(plRet);
+            std::vector<LONG> values;
+            if (!ReadVector(*psaProgramData, n, values)) return Shape(plRet);
+            return outside_TestRun->TestRun_ProgramWrite(lTop, n, values.data(), plRet);
+        });
     }
 
     HRESULT Generic_Send(SAFEARRAY** psaSendData, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        *plRet = 0;
-        if (!psaSendData) return NullPointer(plRet);
-        LONG n = 0;
-        std::vector<BYTE> bytes;
-        if (!CheckVector(*psaSendData, VT_UI1, n) || !ReadVector(*psaSendData, n, bytes)) return Shape(plRet);
-        return outside_Generic->Generic_Send(n, bytes.data(), plRet);
+        return NoMemory(plRet, SV_COPYFAIL_Generic, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            *plRet = 0;
+            if (!psaSendData) return NullPointer(plRet);
+            LONG n = 0;
+            std::vector<BYTE> bytes;
+            if (!CheckVector(*psaSendData, VT_UI1, n) || !ReadVector(*psaSendData, n, bytes)) return Shape(plRet);
+            return outside_Generic->Generic_Send(n, bytes.data(), plRet);
+        });
     }
 
     HRESULT Generic_Receive(SAFEARRAY** psaReceiveData, LONG* plBytesReceive, LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        if (plBytesReceive) *plBytesReceive = 0;
-        *plRet = 0;
-        if (!psaReceiveData || !plBytesReceive) return NullPointer(plRet);
-        LONG n = 0;
-        if (!CheckVector(*psaReceiveData, VT_UI1, n)) return Shape(plRet);
-        std::vector<BYTE> buffer(static_cast<size_t>(n), 0);
-        HRESULT hr = outside_Generic->Generic_Receive(n, buffer.data(), plBytesReceive, plRet);
-        if (hr != S_OK) return hr;
-        WriteVector(*psaReceiveData, buffer.data(), std::clamp<LONG>(*plBytesReceive, 0, n));
-        return S_OK;
+        return NoMemory(plRet, SV_COPYFAIL_Generic, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            if (plBytesReceive) *plBytesReceive = 0;
+            *plRet = 0;
+            if (!psaReceiveData || !plBytesReceive) return NullPointer(plRet);
+            LONG n = 0;
+            if (!CheckVector(*psaReceiveData, VT_UI1, n)) return Shape(plRet);
+            std::vector<BYTE> buffer(static_cast<size_t>(n), 0);
+            HRESULT hr = outside_Generic->Generic_Receive(n, buffer.data(), plBytesReceive, plRet);
+            if (hr != S_OK) return hr;
+            WriteVector(*psaReceiveData, buffer.data(), std::clamp<LONG>(*plBytesReceive, 0, n));
+            return S_OK;
+        });
     }
 
     HRESULT Generic_SendReceive(SAFEARRAY** psaSendData, SAFEARRAY** psaReceiveData, LONG* plBytesReceive,
                                 LONG* plRet) override {
-        if (!plRet) return E_POINTER;
-        if (plBytesReceive) *plBytesReceive = 0;
-        *plRet = 0;
-        if (!psaSendData || !psaReceiveData || !plBytesReceive) return NullPointer(plRet);
-        LONG nSend = 0, nReceive = 0;
-        std::vector<BYTE> send;
-        if (!CheckVector(*psaSendData, VT_UI1, nSend) || !ReadVector(*psaSendData, nSend, send) ||
-            !CheckVector(*psaReceiveData, VT_UI1, nReceive))
-            return Shape(plRet);
-        std::vector<BYTE> buffer(static_cast<size_t>(nReceive), 0);
-        HRESULT hr = outside_Generic->Generic_SendReceive(nSend, send.data(), nReceive, buffer.data(),
-                                                          plBytesReceive, plRet);
-        if (hr != S_OK) return hr;
-        WriteVector(*psaReceiveData, buffer.data(), std::clamp<LONG>(*plBytesReceive, 0, nReceive));
-        return S_OK;
+        return NoMemory(plRet, SV_COPYFAIL_Generic, [&]() -> HRESULT {
+            if (!plRet) return E_POINTER;
+            if (plBytesReceive) *plBytesReceive = 0;
+            *plRet = 0;
+            if (!psaSendData || !psaReceiveData || !plBytesReceive) return NullPointer(plRet);
+            LONG nSend = 0, nReceive = 0;
+            std::vector<BYTE> send;
+            if (!CheckVector(*psaSendData, VT_UI1, nSend) || !ReadVector(*psaSendData, nSend, send) ||
+                !CheckVector(*psaReceiveData, VT_UI1, nReceive))
+                return Shape(plRet);
+            std::vector<BYTE> buffer(static_cast<size_t>(nReceive), 0);
+            HRESULT hr = outside_Generic->Generic_SendReceive(nSend, send.data(), nReceive, buffer.data(),
+                                                              plBytesReceive, plRet);
+            if (hr != S_OK) return hr;
+            WriteVector(*psaReceiveData, buffer.data(), std::clamp<LONG>(*plBytesReceive, 0, nReceive));
+            return S_OK;
+        });
     }
 
     // The route record as Open hands it over (host address filled in by the caller).
@@ -511,9 +517,15 @@ private:
         *plRet = SVAUT_ARRAY_SHAPE;
         return S_FALSE;
     }
-    static HRESULT CopyFail(LONG* plRet, LONG code) {
-        *plRet = code;
-        return S_FALSE;
+    // Runs an array member; a work buffer that cannot be had gives the group's memory code.
+    template <class F>
+    static HRESULT NoMemory(LONG* plRet, LONG code, F body) {
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            if (plRet) *plRet = code;
+            return S_FALSE;
+        }
     }
 
     // Route property puts.

@@ -1,0 +1,263 @@
+// The generated data folder read back with the program's own readers: every model of the
+// descriptions loads its tables, and what the readers give equals the descriptions (and so the
+// values the simulated amplifier serves).
+#include "tools/datagen/datagen.h"
+
+#include <fstream>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/start_state.h"
+#include "params/param_definition.h"
+#include "platform/text/fixed_record.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_file.h"
+#include "support/twr_fixture.h"
+#include "testrun/point_table.h"
+
+namespace twr::datagen {
+namespace {
+
+using namespace twr::app;
+
+class DatagenTest : public test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        ResetAppState();
+        ResetStartState();
+        ResetModelTables();
+        ResetParamTableState();
+        ResetMessageService();
+        ResetScreenTextService();
+        params::ResetParamDefinitions();
+        testrun::ResetPointTableState();
+        vb::ResetFileState();
+        testrun::RegisterModelTableRoutines();
+        DataFolder = dataDir.string() + "/";
+        SpecialWorkFolder = DataFolder;
+        // The text services' index files are hand-written data; an empty one selects no override.
+        for (const char* name : {"message.idx", "dispchr.idx"}) {
+            if (!std::filesystem::exists(dataDir / name)) std::ofstream(dataDir / name).flush();
+        }
+        sets = LoadModelSets(TWR_MODELS_SOURCE_DIR);
+        common = LoadCommonTables(TWR_DATAGEN_COMMON_FILE);
+    }
+    void TearDown() override {
+        vb::ResetFileState();
+        ResetModelTables();
+        TwrFixture::TearDown();
+    }
+
+    // Every record of a generated random-access file.
+    std::vector<std::string> Records(const std::string& name, int length) {
+        const int f = vb::FreeFile();
+        vb::Open(DataFolder + name, vb::OpenMode::Random, f, length, vb::OpenAccess::Read);
+        std::vector<std::string> records;
+        for (std::int64_t r = 1; r <= vb::RecordCount(f); ++r) records.push_back(vb::ReadRecordBytes(f, r));
+        vb::Close(f);
+        return records;
+    }
+
+    std::vector<ModelSet> sets;
+    CommonTables common;
+};
+
+std::string Fit(const std::string& s, int width) { return text::Trim(text::PadBytes(s, width)); }
+
+TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
+    ASSERT_EQ(sets.size(), 6u);
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        ASSERT_GE(m.type, 20);
+        ASSERT_LE(m.type, 25);
+        const std::vector<DefinitionText> definitions = DefinitionRecords(m);
+        for (const KindEntry& kind : s.kinds) {
+            for (int buffer : s.bufferFlags) {
+                SCOPED_TRACE(std::to_string(m.type) + "/" + std::to_string(kind.subKind) + "/" + std::to_string(buffer));
+                AmplifierType = static_cast<std::int16_t>(m.type);
+                AmplifierSubKind = static_cast<std::int16_t>(kind.subKind);
+                BufferFlag = static_cast<std::int16_t>(buffer);
+                std::int16_t error = -1;
+                ASSERT_EQ(LoadModelTables(error, 1), -1) << "error " << error;
+                EXPECT_EQ(error, 0);
+
+                const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
+                const ModelFileNames own = FileNamesFor(m.type, kind.subKind);
+                EXPECT_EQ(ParamDefFile, shared.paramDef);
+                EXPECT_EQ(ParamGroupFile, shared.paramGroup);
+                EXPECT_EQ(ParamBlockFile, shared.paramBlock);
+                EXPECT_EQ(BasicSettingsFile, shared.basicSettings);
+                EXPECT_EQ(MonitorItemFile, own.monitorItems);
+                EXPECT_EQ(IoDisplayFile, own.ioDisplay);
+                EXPECT_EQ(SpecialSettingsFile, shared.specialSettings);
+                EXPECT_EQ(InputDeviceFile, shared.inputDevices);
+                EXPECT_EQ(OutputDeviceFile, shared.outputDevices);
+                EXPECT_EQ(DifMapFile, own.difMap);
+                EXPECT_EQ(DofMapFile, own.dofMap);
+                EXPECT_EQ(AnaInfFile, own.anaInf);
+                EXPECT_EQ(GraphAnaFile, own.graphAna);
+                EXPECT_EQ(GraphAnaMltFile, own.graphAnaMlt);
+                EXPECT_EQ(ModelCommonFile, shared.commonTable);
+                EXPECT_DOUBLE_EQ(InputWaitTime, s.waitTime.value_or(common.defaultWaitTime));
+
+                // Groups and blocks.
+                ASSERT_EQ(ParamGroupCount, static_cast<std::int16_t>(m.groups.size()));
+                int start = 1;
+                for (std::size_t g = 0; g < m.groups.size(); ++g) {
+                    EXPECT_EQ(text::Trim(ParamGroupTable[g].GroupNo), std::to_string(m.groups[g].number));
+                    EXPECT_EQ(ParamGroupTable[g].GroupName, " " + m.groups[g].name);
+                    EXPECT_EQ(text::Trim(ParamGroupTable[g].DefStart), std::to_string(start));
+                    EXPECT_EQ(text::Trim(ParamGroupTable[g].ParamCount), std::to_string(m.groups[g].size));
+                    EXPECT_EQ(text::RTrim(ParamGroupTable[g].TitleBytes), Fit(m.groups[g].title, 25));
+                    start += m.groups[g].size;
+                }
+                for (std::size_t b = 0; b < s.blocks.size(); ++b) {
+                    const ParamBlockRecord& row = ParamBlockTable[b];
+                    EXPECT_EQ(text::Trim(row.BlockCode), s.blocks[b].code);
+                    EXPECT_EQ(row.Offered, s.blocks[b].offered ? "1" : "0");
+                    ASSERT_EQ(std::stoi(row.GroupCountInBlock), static_cast<int>(s.blocks[b].groups.size()));
+                    for (std::size_t k = 0; k < s.blocks[b].groups.size(); ++k) {
+                        EXPECT_EQ(std::stoi(row.BlockGroups[k], nullptr, 16), GroupIndex(m, s.blocks[b].groups[k]));
+                    }
+                }
+
+                // Every parameter's definition, looked up as the windows do, against the amplifier's values.
+                std::size_t record = 0;
+                for (const svcomm::GroupDef& g : m.groups) {
+                    for (int number = 1; number <= g.size; ++number, ++record) {
+                        std::string symbol, abbrev, name, unit, range, value;
+                        ASSERT_EQ(params::LookupParameterDefinition(std::to_string(g.number), std::to_string(number),
+                                                                    symbol, abbrev, name, unit, range, value), -1);
+                        const DefinitionText& d = definitions[record];
+                        EXPECT_EQ(symbol, d.symbol);
+                        EXPECT_EQ(abbrev, Fit(d.abbrev, 10));
+                        EXPECT_EQ(name, Fit(d.name, 60));
+                        EXPECT_EQ(unit, d.unit);
+                        EXPECT_EQ(range, d.range);
+                        EXPECT_EQ(value, d.value);
+                        if (const svcomm::ParameterDef* p = g.Find(number)) {
+                            const std::string h = p->valueType == svcomm::VALUE_TYPE_HEX ? "h" : "";
+                            EXPECT_EQ(range, p->Format(p->min) + "-" + p->Format(p->max) + h) << symbol;
+                            EXPECT_EQ(value, p->Format(p->initial) + h) << symbol;
+                            EXPECT_EQ(abbrev, p->symbol);
+                        }
+                    }
+                }
+                EXPECT_EQ(record, definitions.size());
+
+                // Device-assignment parameter ranges.
+                ASSERT_EQ(DeviceParamNumbers.size(), 11u);
+                int size = 0;
+                for (std::size_t r = 0; r < s.deviceRanges.size(); ++r) {
+                    const svcomm::GroupDef& g = m.groups[static_cast<std::size_t>(GroupIndex(m, s.deviceRanges[r].group))];
+                    EXPECT_EQ(DeviceParamGroups[2 * r + 1], std::to_string(g.number));
+                    EXPECT_EQ(DeviceParamNumbers[2 * r + 1], std::to_string(s.deviceRanges[r].first));
+                    EXPECT_EQ(DeviceParamNumbers[2 * r + 2], std::to_string(s.deviceRanges[r].last));
+                    if (r < 3) size += s.deviceRanges[r].last - s.deviceRanges[r].first + 1;
+                }
+                EXPECT_EQ(DeviceParamTable.size(), static_cast<std::size_t>(size) + 1);
+
+                // Point table: the index entry and the template the point-table routine loaded.
+                EXPECT_EQ(PointTableIndexEntry.amplifierType, m.type);
+                EXPECT_EQ(PointTableIndexEntry.subKind, kind.subKind);
+                EXPECT_EQ(PointTableIndexEntry.columnCount, s.pointTable.columns);
+                EXPECT_EQ(PointTableIndexEntry.templateFile, shared.pointTemplate);
+                EXPECT_EQ(testrun::PointCount, s.pointTable.points);
+                EXPECT_EQ(testrun::PointTableRows[1].Position, "100.000");
+
+                if (m.type == 22) {
+                    EXPECT_EQ(SpecialMonitorIndex22, 12);
+                }
+                if (m.type == 24) {
+                    EXPECT_EQ(SpecialMonitorIndex24, 5);
+                }
+                if (m.type == 25) {
+                    EXPECT_EQ(SpecialMonitorIndex25, 14);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
+    // Extension units: the unit's type and its I/O display file.
+    AmplifierType = 21;
+    for (const UnitDesc& u : common.units) {
+        SCOPED_TRACE(u.number);
+        ExtUnitNumber = static_cast<std::int16_t>(u.number);
+        std::int16_t error = -1;
+        ASSERT_EQ(LoadModelTables(error, 1), -1) << error;
+        EXPECT_EQ(ExtUnitType, u.typeCode);
+        EXPECT_EQ(text::RTrim(CurrentUnitRecord.unitDisplayName), u.displayName);
+        EXPECT_EQ(UnitIoDisplayFile, u.typeCode ? FileNamesFor(u.typeCode, 0).unitIoDisplay : "");
+        EXPECT_EQ(ControlModeCheckBase, u.typeCode ? 5 : 0);
+    }
+
+    // kindsdsp.dat and MltKindCd.dat: one record per sub-kind, in description order.
+    const std::vector<std::string> kinds = Records("kindsdsp.dat", 55);
+    const std::vector<std::string> codes = Records("MltKindCd.dat", 17);
+    std::size_t i = 0;
+    for (const ModelSet& s : sets) {
+        for (const KindEntry& k : s.kinds) {
+            ASSERT_LT(i, kinds.size());
+            EXPECT_EQ(std::stoi(text::RecordField(kinds[i], 1, 2)), s.model.type);
+            EXPECT_EQ(text::RecordField(kinds[i], 4, 1), std::to_string(k.subKind));
+            EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 6, 24)), k.name);
+            EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 30, 24)), k.stationLabel);
+            EXPECT_EQ(text::RecordField(codes[i], 7, 4), k.boardCode);
+            EXPECT_EQ(text::RecordField(codes[i], 12, 4), k.hostCode);
+            ++i;
+        }
+        // bitpos.dat: the record of the type.
+        const std::string bits = Records("bitpos.dat", 35).at(static_cast<std::size_t>(s.model.type - 1));
+        for (int b = 0; b < 11; ++b) {
+            EXPECT_EQ(std::stoi(text::RecordField(bits, 1 + 3 * b, 3)), s.testSignalBits[static_cast<std::size_t>(b)]);
+        }
+    }
+    EXPECT_EQ(i, kinds.size());
+
+    const std::vector<std::string> bauds = Records("bolatdsp.dat", 14);
+    ASSERT_EQ(bauds.size(), common.bauds.size());
+    for (std::size_t b = 0; b < bauds.size(); ++b) {
+        EXPECT_EQ(std::stoi(text::RecordField(bauds[b], 1, 3)), common.bauds[b].first);
+        EXPECT_EQ(std::stoi(text::RecordField(bauds[b], 5, 8)), common.bauds[b].second);
+    }
+    ASSERT_EQ(WordSubstitutionTable.size(), common.wordSubstitutions.size());
+    for (std::size_t w = 0; w < common.wordSubstitutions.size(); ++w) {
+        EXPECT_EQ(text::RTrim(WordSubstitutionTable[w].first), common.wordSubstitutions[w].first);
+        EXPECT_EQ(text::RTrim(WordSubstitutionTable[w].second), common.wordSubstitutions[w].second);
+    }
+}
+
+TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
+    struct Case {
+        const char* what;
+        const char* json;
+    };
+    const std::string good =
+        R"("format": 1, "identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+           "groups": [{"number": 0, "name": "PA", "size": 1, "parameters": []}])";
+    const Case cases[] = {
+        {"no group-count block", R"("blocks": [{"code": "000A", "groups": ["PA"]}])"},
+        {"unknown group in a block", R"("blocks": [{"code": "ABCD", "groups": ["PQ"]}])"},
+        {"repeated sub-kind", R"("variants": [{"subKind": 0}])"},
+        {"device ranges incomplete", R"("deviceParams": [{"group": "PA", "first": 1, "last": 1}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = tempDir / "bad.json";
+        std::ofstream(file) << "{" << good << ", " << c.json << "}";
+        EXPECT_THROW(LoadModelSet(file), GenError);
+    }
+    const auto file = tempDir / "good.json";
+    std::ofstream(file) << "{" << good << "}";
+    const ModelSet s = LoadModelSet(file);
+    ASSERT_EQ(s.blocks.size(), 2u);
+    EXPECT_EQ(s.blocks[0].code, "ABCD");
+}
+
+}  // namespace
+}  // namespace twr::datagen

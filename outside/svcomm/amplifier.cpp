@@ -523,8 +523,9 @@ LONG LinkSession::GetAmplifierModelCode(LONG* code32) const {
     return SV_OK;
 }
 
+// The folder of the server's own texts; the program passes an empty text when it has none.
 LONG LinkSession::SetLangEX(const std::string& folder) {
-    if (folder.empty()) return SV_BAD_ARGUMENT;
+    langFolder_ = folder;
     return SV_OK;
 }
 

@@ -223,6 +223,7 @@ private:
     std::optional<LONG> writeGroup_;
     std::map<int, std::int64_t> staged_;
     bool groupCheck_ = false;
+    std::string langFolder_;
     std::optional<int> selectedGroup_;
     bool areaOpen_ = false;
 };

@@ -78,6 +78,12 @@ TEST_F(ServerTest, OpenCloseCodesAndIdentity) {
     EXPECT_EQ(ret, kNotOpen);
     EXPECT_EQ(Open(server.Get(), 2), 0);
     EXPECT_EQ(Open(server.Get(), 2), kAlreadyOpen);
+    // What the program sends after every Open: its work folder (often none) and the group check.
+    Bstr noFolder("");
+    ASSERT_EQ(server->System_SetLangEX(noFolder.Get(), &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    ASSERT_EQ(server->Parameter_SetGroupCheck(VARIANT_TRUE, &ret), S_OK);
+    EXPECT_EQ(ret, 0);
     BSTR type = nullptr;
     ASSERT_EQ(server->System_GetAmplifierType(&type, &ret), S_OK);
     EXPECT_EQ(ret, 0);

@@ -120,7 +120,7 @@ bool IsType20To25() { return AmplifierType >= 20 && AmplifierType <= 25; }
 std::int16_t ToInteger(const std::string& textValue) { return vb::CInt(std::string_view(textValue)); }
 
 void ReadParamBlockFile() {
-    const std::vector<std::string> records = ReadRecords(SpecialWorkFolder + ParamBlockFile, 33);
+    const std::vector<std::string> records = ReadRecords(DataFolder + ParamBlockFile, 33);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i >= ParamBlockTable.size()) throw vb::VbError(vb::VbErrSubscript);
         const std::string& r = records[i];

@@ -52,7 +52,6 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
                                        std::string& abbrev, std::string& name, std::string& unit,
                                        std::string& range, std::string& initialValue) {
     try {
-        if (app::ParamDefLoaded == 0) LoadParamDefTable();
         const app::ParamGroupRecord* found = nullptr;
         for (int row = 0; row < app::ParamGroupCount && row < app::kParamGroupRows; ++row) {
             if (text::Replace(app::ParamGroupTable[row].GroupNo, " ", "") == group) {
@@ -60,7 +59,9 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
                 break;
             }
         }
+        // An unknown group fails quietly, before the file is opened.
         if (!found) return 0;
+        if (app::ParamDefLoaded == 0) LoadParamDefTable();
         const std::int32_t index = static_cast<std::int32_t>(vb::CInt(std::string_view(number))) +
                                    vb::CInt(std::string_view(found->DefStart)) - 1;
         if (index < 1 || index >= static_cast<std::int32_t>(ParamDefTable.size())) {

@@ -233,6 +233,28 @@ TEST_F(ModelTablesTest, HostSlotsNeedBufferFlagZeroInSignalIndexes) {
     EXPECT_EQ(SpecialMonitorIndex22, 12);
 }
 
+TEST_F(ModelTablesTest, GroupFileComesFromTheModelTableFolderBlocksFromTheDataFolder) {
+    const std::filesystem::path special = tempDir / "special";
+    std::filesystem::create_directories(special);
+    std::ofstream(special / "Grp20.dat", std::ios::binary) << Group("0 ", " PS", "1   ", "5   ");
+    std::ofstream(special / "Blk20.dat", std::ios::binary) << Block("ABCD", " 7", "00");
+    SpecialWorkFolder = special.string() + "/";
+    struct Case {
+        std::int16_t atStartUp;
+        std::int16_t hostStartMode;
+        const char* groupName;
+    };
+    for (const Case& c : {Case{1, 0, " PS"}, Case{0, 1, " PS"}, Case{1, 1, " PA"}}) {
+        SCOPED_TRACE(std::to_string(c.atStartUp) + "/" + std::to_string(c.hostStartMode));
+        HostStartMode = c.hostStartMode;
+        WriteFiles();
+        std::int16_t error = 0;
+        ASSERT_EQ(LoadModelTables(error, c.atStartUp), -1) << error;
+        EXPECT_EQ(ParamGroupTable[0].GroupName, c.groupName);
+        EXPECT_EQ(ParamGroupCount, 3);   // the data folder's block file
+    }
+}
+
 TEST_F(ModelTablesTest, GroupWithCountZeroIsOverwrittenByTheNext) {
     files["Grp20.dat"] = Group("0 ", " PA", "1   ", "20  ") + Group("1 ", " PB", "21  ", "14  ") +
                          Group("9 ", " PX", "35  ", "0   ") + Group("2 ", " PC", "35  ", "15  ");

@@ -107,8 +107,10 @@ TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
 TEST_F(ParamDefinitionTest, FailuresReturnFalse) {
     forms::ScriptedUi ui;
     forms::ScopedUi scoped(ui);
-    // A group that is not in the table: no message.
+    // A group that is not in the table: no message, and the file is not opened.
+    app::ParamDefFile = "Missing.dat";
     EXPECT_EQ(Lookup("5", "1").result, 0);
+    app::ParamDefFile = "Def.dat";
     EXPECT_EQ(Lookup(" 3", "1").result, 0);   // the argument is not trimmed
     EXPECT_TRUE(ui.Requests().empty());
     // A record past the file's end, a number that is not a number, a missing file: message "0039".

@@ -391,9 +391,14 @@ static LONG UnionMask(LONG m1, const std::map<LONG, LONG>& m2, LONG m3) {
     return m;
 }
 
+void LinkSession::RegisterThread() {
+    std::lock_guard lock(pendingMutex_);
+    eventThread_ = std::this_thread::get_id();
+}
+
 LONG LinkSession::RegistEvent(LONG mask) {
     mask1_ = mask;
-    eventThread_ = std::this_thread::get_id();
+    RegisterThread();
     eventMask_ = UnionMask(mask1_, mask2_, mask3_);
     return SV_OK;
 }
@@ -406,7 +411,7 @@ LONG LinkSession::UnregistEvent() {
 
 LONG LinkSession::RegistEvent2(LONG system, LONG mask) {
     mask2_[system] = mask;
-    eventThread_ = std::this_thread::get_id();
+    RegisterThread();
     eventMask_ = UnionMask(mask1_, mask2_, mask3_);
     return SV_OK;
 }
@@ -419,7 +424,7 @@ LONG LinkSession::UnregistEvent2(LONG system) {
 
 LONG LinkSession::RegistEvent3(LONG mask) {
     mask3_ = mask;
-    eventThread_ = std::this_thread::get_id();
+    RegisterThread();
     eventMask_ = UnionMask(mask1_, mask2_, mask3_);
     return SV_OK;
 }
@@ -433,17 +438,22 @@ LONG LinkSession::UnregistEvent3() {
 void LinkSession::PostDeviceEvent(LONG event) {
     LONG bit = event == DEVICE_ATTACHED ? 1 : 2;
     if (!(eventMask_ & bit) || !eventSink_) return;
-    if (std::this_thread::get_id() == eventThread_) {
-        DeliverPending();
-        eventSink_(event);
-        return;
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (std::this_thread::get_id() != eventThread_) {
+            pending_.push_back(event);
+            return;
+        }
     }
-    std::lock_guard lock(pendingMutex_);
-    pending_.push_back(event);
+    DeliverPending();
+    eventSink_(event);
 }
 
 void LinkSession::DeliverPending() {
-    if (std::this_thread::get_id() != eventThread_) return;
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (std::this_thread::get_id() != eventThread_) return;
+    }
     for (;;) {
         LONG event;
         {

@@ -4,6 +4,7 @@
 // Plain C++; the COM faces in sv_comm_server.* forward to it.
 #pragma once
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -203,6 +204,7 @@ public:
 
 private:
     const GroupDef* Group(LONG group) const;
+    void RegisterThread();
 
     SimulatedAmplifier& amp_;
     std::function<void(LONG)> eventSink_;
@@ -213,11 +215,11 @@ private:
     std::optional<RouteSettings> route_;
     LONG access_ = 0;
     LONG accessTmp_ = -1;
-    LONG eventMask_ = 0;  // union of the registrations
+    std::atomic<LONG> eventMask_{0};  // union of the registrations (read by the amplifier's thread)
     LONG mask1_ = 0, mask3_ = 0;
     std::map<LONG, LONG> mask2_;
+    std::mutex pendingMutex_;          // guards eventThread_ and pending_
     std::thread::id eventThread_;
-    std::mutex pendingMutex_;
     std::deque<LONG> pending_;
     std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;

@@ -1,6 +1,8 @@
 #include "servo_server/disp_ts_sv_communication.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,11 +124,6 @@ private:
     std::atomic<ULONG> refs_{0};
     DispTsSvCommunication* owner_;  // not counted: the owner outlives the sink's connection
     ComPtr<ITypeInfo> info_;
-};
-
-// Array arguments.
-struct Vector {
-    LONG count = 0;
 };
 
 // Checks a caller's array: one dimension, lower bound 0, the element type expected.

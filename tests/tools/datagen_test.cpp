@@ -233,27 +233,30 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
 }
 
 TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
-    struct Case {
-        const char* what;
-        const char* json;
-    };
-    const std::string good =
+    const std::string head =
         R"("format": 1, "identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
            "groups": [{"number": 0, "name": "PA", "size": 1, "parameters": []}])";
+    const std::string range = R"({"group": "PA", "first": 1, "last": 1})";
+    const std::string ranges = R"("deviceParams": [)" + range + "," + range + "," + range + "," + range + "," + range + "]";
+    struct Case {
+        const char* what;
+        std::string fields;
+    };
     const Case cases[] = {
-        {"no group-count block", R"("blocks": [{"code": "000A", "groups": ["PA"]}])"},
-        {"unknown group in a block", R"("blocks": [{"code": "ABCD", "groups": ["PQ"]}])"},
-        {"repeated sub-kind", R"("variants": [{"subKind": 0}])"},
-        {"device ranges incomplete", R"("deviceParams": [{"group": "PA", "first": 1, "last": 1}])"},
+        {"no group-count block", ranges + R"(, "blocks": [{"code": "000A", "groups": ["PA"]}])"},
+        {"unknown group in a block", ranges + R"(, "blocks": [{"code": "ABCD", "groups": ["PQ"]}])"},
+        {"repeated sub-kind", ranges + R"(, "variants": [{"subKind": 0}])"},
+        {"device ranges incomplete", R"("deviceParams": [)" + range + "]"},
+        {"no device ranges", R"("waitTime": 5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto file = tempDir / "bad.json";
-        std::ofstream(file) << "{" << good << ", " << c.json << "}";
+        std::ofstream(file) << "{" << head << ", " << c.fields << "}";
         EXPECT_THROW(LoadModelSet(file), GenError);
     }
     const auto file = tempDir / "good.json";
-    std::ofstream(file) << "{" << good << "}";
+    std::ofstream(file) << "{" << head << ", " << ranges << "}";
     const ModelSet s = LoadModelSet(file);
     ASSERT_EQ(s.blocks.size(), 2u);
     EXPECT_EQ(s.blocks[0].code, "ABCD");

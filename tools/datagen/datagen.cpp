@@ -187,7 +187,8 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
         for (const json& r : j.value("deviceParams", json::array())) {
             s.deviceRanges.push_back({r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
         }
-        if (s.deviceRanges.size() != 0 && s.deviceRanges.size() != 5) throw GenError("deviceParams needs 5 ranges");
+        // The loader converts every range of types 20-25 to numbers: all five must be given.
+        if (s.deviceRanges.size() != 5) throw GenError("deviceParams needs 5 ranges");
         if (j.contains("pointTable")) {
             const json& p = j.at("pointTable");
             s.pointTable.points = p.value("points", 8);

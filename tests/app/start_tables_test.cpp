@@ -110,6 +110,7 @@ TEST_F(StartTablesTest, TestSignalBitsByTypeRecord) {
 }
 
 TEST_F(StartTablesTest, MissingAndMalformedFilesRaise) {
+    std::filesystem::remove(dataDir / "kindsdsp.dat");
     EXPECT_EQ(ErrorOf([] { LoadKindTables(); }), vb::VbErrFileNotFound);
     Bytes("kindsdsp.dat", "");
     EXPECT_EQ(ErrorOf([] { LoadKindTables(); }), vb::VbErrInputPastEnd);

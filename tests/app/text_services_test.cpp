@@ -119,6 +119,7 @@ TEST_F(TextServicesTest, OverrideReplacesFirstLineOnlyAndLastIndexMatchWins) {
 
 TEST_F(TextServicesTest, LoadMessageFileIndexOutcomes) {
     // No index: failure. One-digit type: no record matches, no override.
+    std::filesystem::remove(dataDir / "message.idx");
     EXPECT_EQ(LoadMessageFileIndex(), 0);
     WriteBytes("message.idx", IndexRecord("2", "0", "msg.dat") + "junk");
     AmplifierType = 2;

@@ -1,0 +1,388 @@
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/saved_settings.h"
+#include "app/screen_text.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/value_text.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/vb_settings.h"
+#include "platform/text/code_page.h"
+#include "platform/text/path_util.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_format.h"
+
+namespace twr::app {
+
+std::string UiFontName;
+std::string InstalledUserCorp;
+std::string InstalledUserName;
+std::string WorkFolder;
+std::string InstalledProductId;
+std::string DefaultProjectLocation;
+std::int16_t RestartFlag = 0;
+std::int16_t ReloadMainWindow = 0;
+std::int16_t RescanBoardFlag = 0;
+std::int16_t ChildWindowsClosed = 0;
+std::string BufferSuffix;
+std::int16_t MonitorExMode = 0;
+std::int16_t SerialPortIndex = 0;
+std::int16_t SerialParity = 2;
+std::int16_t NoParityMode = 0;
+std::int16_t NoConnection = 0;
+std::int16_t IsOnline = 0;
+std::int16_t HostDataBlockCount = 0;
+std::string CommandLineText;
+std::string AutoOpeSelection;
+std::string AutoOpeProgramFile;
+std::string ProjectFolder;
+std::string SelectedFilePath;
+std::int16_t CommLost = 0;
+std::string AlarmTime;
+
+StartupHooks& Hooks() {
+    static StartupHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// Unwinds Main after the program-end hook (which ends the process in the program).
+struct StartupEnded {};
+// Unwinds Main into its error report for a table loader that returned false.
+struct LoaderFailed {
+    std::int16_t errorNumber = 0;
+};
+
+// "0283" and the end of the program.
+[[noreturn]] void Ends() {
+    try {
+        ShowMessage("0283", "", kStyleExclamation, 0);
+    } catch (const vb::VbError&) {
+        // Without a message file the program still ends.
+    }
+    if (Hooks().endProgram) Hooks().endProgram();
+    throw StartupEnded{};
+}
+
+void EndsWith(const char* number) {
+    try {
+        ShowMessage(number, "", kStyleExclamation, 0);
+    } catch (const vb::VbError&) {
+    }
+    Ends();
+}
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+// Drops the special data set selection and saves that.
+void ResetSpecialSettings() {
+    SpecialFlag = 0;
+    ExtUnitNumber = 0;
+    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", "0");
+    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "ExUnitNo", "0");
+    SpecialWorkFolder = DataFolder;
+}
+
+// The error report: "0012" for file and disk errors, else "0039"; the special set is dropped.
+void ErrorReport(int number, const std::string& description) {
+    try {
+        const bool fileError = (number >= 61 && number <= 71) || number == 52 || number == 75 || number == 76;
+        if (fileError) {
+            ShowMessage("0012", std::to_string(number) + "\r\n" + description, kStyleExclamation, 0);
+        } else {
+            ShowMessage("0039", std::to_string(number), kStyleExclamation, 0);
+        }
+        if (SpecialFlag != 0) {
+            ResetSpecialSettings();
+            ShowMessage("9756", "", kStyleExclamation, 0);
+        }
+    } catch (const vb::VbError&) {
+        // The report cannot be shown (no message file): the start-up still stops here.
+    }
+    ReloadMainWindow = 0;
+    ChildWindowsClosed = 0;
+    vb::CloseAll();
+}
+
+// Reads one installation value; a missing value shows "0005" and ends.
+std::string InstallationValue(const char* name) {
+    std::string text(1023, '\0');
+    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, install::InstallationKey, name, text) != 0) {
+        EndsWith("0005");
+    }
+    return text;
+}
+
+std::string TwoDigits(std::int32_t v) { return vb::Format(v, "00"); }
+
+// Steps 5.1 to 5.4: the saved settings, or the machine-wide defaults copied over them.
+void ResolveSystemSettings() {
+    const std::int32_t kinds = GetSavedSetting(install::SysFixSection, "KindsFlg");
+    const std::int32_t selection = GetSavedSetting(install::AutoOpeSection, "SelNum");
+    if (kinds == -1 || selection == -1) Ends();
+
+    SystemSettingsValues v;
+    bool accepted = false;
+    if (kinds == 0 && selection == 0) {
+        const std::pair<const char*, const char*> defaults[] = {{"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
+        for (const auto& [key, value] : defaults) {
+            if (GetSavedSetting(install::SysFixSection, key) == 2) {
+                reg::SaveSetting(install::SettingsApp, install::SysFixSection, key, value);
+            }
+        }
+        if (!ReadSystemSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), v)) Ends();
+        accepted = IsKindListed(v.amplifierType, v.subKind);
+    }
+    auto apply = [&v] {
+        AmplifierType = v.amplifierType;
+        BaudIndex = v.baudIndex;
+        SerialPortIndex = v.serialPortIndex;
+        BufferFlag = v.bufferFlag;
+        StationFlag = v.stationFlag;
+        AmplifierSubKind = v.subKind;
+        ConnectDevice.station = v.station;
+        ConnectDevice.device = v.device;
+        SpecialFlag = v.specialFlag;
+        ExtUnitNumber = v.extUnit;
+        RangeFlag = v.rangeFlag;
+    };
+    apply();
+    if (CheckSavedSystemCombination(v.amplifierType, v.baudIndex, v.serialPortIndex, v.bufferFlag, v.stationFlag,
+                                    v.subKind, v.station, v.device, v.extUnit) == 0) {
+        accepted = false;
+    }
+    if (accepted) return;
+
+    if (!ReadSystemSettings(HKEY_LOCAL_MACHINE, install::MachineSettingsKey(install::SysFixSection), v)) Ends();
+    apply();
+    const std::vector<std::string> texts = {
+        TwoDigits(v.amplifierType), TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
+        TwoDigits(v.stationFlag), TwoDigits(v.subKind), TwoDigits(v.station), TwoDigits(v.device),
+        std::to_string(v.specialFlag), TwoDigits(v.extUnit), TwoDigits(v.rangeFlag)};
+    if (!SaveSystemSettings(texts)) Ends();
+}
+
+// Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
+// made here; a set that cannot be installed is dropped with its message.
+std::string SpecialSetStep() {
+    if (text::FileExists(DataFolder + "KINDSDSP_TOKU.dat")) {
+        // The catalogue of special data sets cannot be read by this build.
+        SpecialFlag = 0;
+        return "0351";
+    }
+    if (HostStartMode != 0) {
+        SpecialFlag = 0;
+        return "";
+    }
+    if (SpecialFlag != 0) {
+        ResetSpecialSettings();
+        return "9748";
+    }
+    return "";
+}
+
+// Steps 1 to 17, where a run-time error leads to the error report. Returns the message number
+// that step 13 left for the end of the run.
+std::string EarlySteps() {
+    const bool firstRun = RestartFlag != 1;
+    // 1. Resets of every run.
+    AlarmTime.clear();
+    CommLost = 0;
+    SpecialFlag = 0;
+    if (firstRun) {
+        ProjectFolder.clear();
+        HostDataBlockCount = 0;
+    }
+    if (Hooks().resetWindowState) Hooks().resetWindowState(firstRun);
+    // 2.
+    Call(Hooks().buildMenuIndex);
+    Call(Hooks().markParamDefsUnloaded);
+    // 3. Installation values.
+    DataFolder = FolderFromSetting(InstallationValue(install::SystemFilePathValue));
+    SpecialWorkFolder = DataFolder;
+    UiFontName = InstallationValue(install::SystemFontNameValue);
+    InstalledUserCorp = InstallationValue(install::UserCorpValue);
+    InstalledUserName = InstallationValue(install::UserNameValue);
+    LanguageCode = InstallationValue(install::LanguageValue);
+    text::SetCurrentCodePageFromLanguage(LanguageCode);
+    WorkFolder = FolderFromSetting(InstallationValue(install::LogFilePathValue));
+    InstalledProductId = InstallationValue(install::ProductIdValue);
+    // 4.
+    DefaultProjectLocation = text::FolderPart(text::Left(WorkFolder, text::Len(WorkFolder) - 1));
+    // 5.
+    ResolveSystemSettings();
+    // 6. Command line.
+    if (firstRun) {
+        if (text::Trim(CommandLineText).empty()) {
+            HostStartMode = 0;
+        } else {
+            const int result = Hooks().parseCommandLine ? Hooks().parseCommandLine(CommandLineText) : 1;
+            if (result == 1) EndsWith("0300");
+            if (result == 2) EndsWith("0304");
+            if (result == 4) EndsWith("0370");
+        }
+    }
+    // 7. Host-start adjustments.
+    if (HostStartMode == 1 || HostStartMode == 2) {
+        if (AmplifierType != 21) {
+            AmplifierType = 21;
+            if (HostStartMode == 2) ConnectDevice.device = 1;
+        }
+    }
+    if (HostStartMode != 0) {
+        if (AmplifierType == 21 || AmplifierType == 22 || AmplifierType == 24) AmplifierSubKind = 0;
+        DefaultBlockSetting = "000B";
+        ExtUnitNumber = 0;
+    }
+    BufferSuffix = BufferFlag != 0 ? "S" : "N";
+    MonitorExMode = ConnectDevice.device != 0 ? 1 : 0;
+    // 8.
+    if (LoadMessageFileIndex() == 0 || LoadTextFileIndex() == 0) throw LoaderFailed{};
+    // 9.
+    LoadKindTables();
+    // 11.
+    HostDataBlockCount = 1;
+    // 13.
+    const std::string specialMessage = SpecialSetStep();
+    // 14.
+    std::int16_t errorNumber = 0;
+    if (LoadModelTables(errorNumber, 1) == 0) throw LoaderFailed{errorNumber};
+    // 15.
+    if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
+        Call(Hooks().showSplash);
+        Call(Hooks().initRememberedTables);
+    } else if (HostStartMode == 0) {
+        Call(Hooks().mainWindowLoad);
+    }
+    // 16, 17.
+    LoadCommonTexts();
+    LoadBaudTable();
+    return specialMessage;
+}
+
+// Steps 18 to 28, where run-time errors are ignored.
+template <typename F>
+void Ignoring(F f) {
+    try {
+        f();
+    } catch (const vb::VbError&) {
+    }
+}
+
+void LateSteps(const std::string& specialMessage) {
+    // 19.
+    NoConnection = 0;
+    if (RestartFlag != 1) IsOnline = 1;
+    SerialParity = NoParityMode == 1 ? 0 : 2;
+    // 20. The link; its failures that end are decided by the link opening.
+    if (Hooks().openLinks && !Hooks().openLinks()) Ends();
+    // 21 and 25.
+    Ignoring([] { Call(Hooks().afterLinkResets); });
+    // 22. Automatic operation.
+    const std::int32_t selection = GetSavedSetting(install::AutoOpeSection, "SelNum");
+    if (selection == -1) Ends();
+    if (selection == 2) {
+        if (!ReadAutoOpeSettings(HKEY_LOCAL_MACHINE, install::MachineSettingsKey(install::AutoOpeSection),
+                                 AutoOpeSelection, AutoOpeProgramFile)) {
+            Ends();
+        }
+        if (!SaveAutoOpeSettings({AutoOpeSelection, AutoOpeProgramFile})) Ends();
+    } else if (!ReadAutoOpeSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::AutoOpeSection),
+                                    AutoOpeSelection, AutoOpeProgramFile)) {
+        Ends();
+    }
+    // 23. First window.
+    if (ChildWindowsClosed != -1 && HostStartMode == 0) {
+        if (text::Left(AutoOpeSelection, 1) == "1") {
+            Ignoring([] { Call(Hooks().showProgramOperationWindow); });
+        } else {
+            SelectedFilePath.clear();
+            Ignoring([] { Call(Hooks().showMainWindow); });
+        }
+    }
+    // 24.
+    Ignoring([] { Call(Hooks().selectCurrentConnection); });
+    // 26.
+    Ignoring([] { LoadTestSignalBits(); });
+    // 28.
+    if (!specialMessage.empty()) {
+        Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
+    }
+    const bool mainLoaded = Hooks().isMainWindowLoaded ? Hooks().isMainWindowLoaded() : true;
+    if (!mainLoaded) {
+        Ignoring([] {
+            Call(Hooks().showMainWindow);
+            Call(Hooks().selectCurrentConnection);
+        });
+    }
+    Ignoring([] { Call(Hooks().selectCurrentStation); });
+    ReloadMainWindow = 0;
+    ChildWindowsClosed = 0;
+    RestartFlag = 0;
+    Ignoring([] { Call(Hooks().ensureWorkFolder); });
+}
+
+}  // namespace
+
+std::string FolderFromSetting(const std::string& value) {
+    std::string v = value;
+    CutAtNul(v);
+    return text::WithTrailingSeparator(text::NormalizePath(v));
+}
+
+void Main() {
+    try {
+        std::string specialMessage;
+        try {
+            specialMessage = EarlySteps();
+        } catch (const LoaderFailed& f) {
+            ErrorReport(f.errorNumber, "");
+            return;
+        } catch (const vb::VbError& e) {
+            ErrorReport(e.number, e.description);
+            return;
+        }
+        LateSteps(specialMessage);
+    } catch (const StartupEnded&) {
+        // The program-end hook returned (tests): Main stops where the program would have ended.
+    }
+}
+
+void ResetStartup() {
+    UiFontName.clear();
+    InstalledUserCorp.clear();
+    InstalledUserName.clear();
+    WorkFolder.clear();
+    InstalledProductId.clear();
+    DefaultProjectLocation.clear();
+    RestartFlag = 0;
+    ReloadMainWindow = 0;
+    RescanBoardFlag = 0;
+    ChildWindowsClosed = 0;
+    BufferSuffix.clear();
+    MonitorExMode = 0;
+    SerialPortIndex = 0;
+    SerialParity = 2;
+    NoParityMode = 0;
+    NoConnection = 0;
+    IsOnline = 0;
+    HostDataBlockCount = 0;
+    CommandLineText.clear();
+    AutoOpeSelection.clear();
+    AutoOpeProgramFile.clear();
+    ProjectFolder.clear();
+    SelectedFilePath.clear();
+    CommLost = 0;
+    AlarmTime.clear();
+    Hooks() = StartupHooks{};
+}
+
+}  // namespace twr::app

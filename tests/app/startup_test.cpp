@@ -1,0 +1,210 @@
+// The start-up procedure against the fixture's installation and generated data folder, with
+// the hooks of higher folders recorded.
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/saved_settings.h"
+#include "app/screen_text.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
+#include "platform/text/line_file.h"
+#include "support/twr_fixture.h"
+#include "testrun/point_table.h"
+
+#include <string>
+#include <vector>
+
+namespace twr::app {
+namespace {
+
+class StartupTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        ResetAppState();
+        ResetStartState();
+        ResetMessageService();
+        ResetScreenTextService();
+        ResetStartTables();
+        ResetStartup();
+        auto& h = Hooks();
+        auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
+        h.showSplash = record("splash");
+        h.mainWindowLoad = record("mainWindowLoad");
+        h.showMainWindow = [this] { calls.push_back("showMainWindow"); mainShown = true; };
+        h.isMainWindowLoaded = [this] { return mainShown; };
+        h.showProgramOperationWindow = record("programOperation");
+        h.selectCurrentConnection = record("selectCurrentConnection");
+        h.selectCurrentStation = record("selectCurrentStation");
+        h.openLinks = [this] { calls.push_back("openLinks"); return linkOk; };
+        h.endProgram = [this] { calls.push_back("end"); };
+        testrun::RegisterModelTableRoutines();
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+    }
+    void TearDown() override {
+        scoped.reset();
+        ResetStartup();
+        TwrFixture::TearDown();
+    }
+    // The titles of the messages shown, by number: the first field of each text line of
+    // message.dat is the number; tests compare the message texts the Ui was asked to show.
+    std::string MessageText(const std::string& number) {
+        for (const std::string& line : text::ReadAllLines((dataDir / "message.dat").string())) {
+            if (line.rfind(number + " ", 0) == 0) {
+                const auto p2 = line.find(' ', 5);
+                return line.substr(p2 + 1);
+            }
+        }
+        return "?";
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> texts;
+        for (const auto& r : ui.Requests()) texts.push_back(r.text);
+        return texts;
+    }
+    static void SaveUser(const char* section, const char* key, const std::string& value) {
+        reg::SaveSetting(install::SettingsApp, section, key, value);
+    }
+    void SaveUserSysFix(const std::vector<std::string>& texts) { ASSERT_TRUE(SaveSystemSettings(texts)); }
+
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    std::vector<std::string> calls;
+    bool mainShown = false;
+    bool linkOk = true;
+};
+
+TEST_F(StartupTest, FirstStartWithMachineDefaults) {
+    Main();
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "openLinks", "showMainWindow", "selectCurrentConnection",
+                                               "selectCurrentStation"}));
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(DataFolder, dataDir.string() + "/");
+    EXPECT_EQ(WorkFolder, logDir.string() + "/");
+    EXPECT_EQ(DefaultProjectLocation, tempDir.string());
+    EXPECT_EQ(AmplifierType, 20);
+    EXPECT_EQ(MonitorExMode, 1);
+    EXPECT_EQ(IsOnline, 1);
+    EXPECT_EQ(RestartFlag, 0);
+    // The machine-wide defaults were copied into the user's settings.
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "-1"), "20");
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "-1"), "0");
+    EXPECT_FALSE(CommonButtonTexts[1].empty());
+}
+
+TEST_F(StartupTest, UnusableSavedSettingsAreReplacedByDefaults) {
+    struct Case { const char* what; std::vector<std::string> sysFix; bool selNum; };
+    const Case cases[] = {
+        {"KindsFlg -1", {"-1", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
+        {"type 22 on USB", {"22", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
+        {"model not listed", {"20", "00", "00", "00", "01", "09", "00", "01", "0", "00", "00"}, true},
+        {"SelNum missing", {"20", "03", "00", "00", "00", "00", "00", "00", "0", "00", "00"}, false},
+    };
+    for (const Case& c : cases) {
+        reg::DeleteTree(reg::Hive::CurrentUser, reg::SettingsKeyPath(install::SettingsApp, "TWRSETUP"));
+        SaveUserSysFix(c.sysFix);
+        if (c.selNum) {
+            SaveUser(install::AutoOpeSection, "SelNum", "0");
+            SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+        }
+        Main();
+        EXPECT_EQ(AmplifierType, 20) << c.what;
+        EXPECT_EQ(ConnectDevice.device, 1) << c.what;
+        EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "ComDev", ""), "01") << c.what;
+    }
+}
+
+TEST_F(StartupTest, UsableSavedSettingsAreKept) {
+    SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    Main();
+    EXPECT_EQ(AmplifierType, 20);
+    EXPECT_EQ(ConnectDevice.device, 0);  // serial
+    EXPECT_EQ(SerialPortIndex, 4);
+    EXPECT_EQ(MonitorExMode, 0);
+    EXPECT_EQ(RangeFlag, 1);
+    EXPECT_EQ(BufferSuffix, "S");
+    EXPECT_GT(SerialBaudRate, 0);
+}
+
+TEST_F(StartupTest, MissingInstallationValueEnds) {
+    reg::DeleteValue(reg::Hive::LocalMachine, install::InstallationKey, install::ProductIdValue);
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0005"), MessageText("0283")}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
+}
+
+TEST_F(StartupTest, CommandLineWithoutHostSupportEnds) {
+    CommandLineText = "/KT2P x";
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0300"), MessageText("0283")}));
+    EXPECT_EQ(calls.back(), "end");
+}
+
+TEST_F(StartupTest, TableFailureGivesErrorReportBeforeTheLink) {
+    std::filesystem::remove(dataDir / "kindsdsp.dat");
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_EQ(ui.Requests()[0].text, MessageText("0039") + "53");
+    EXPECT_TRUE(calls.empty());  // no splash, no link, no window
+}
+
+TEST_F(StartupTest, FailedLinkEnds) {
+    linkOk = false;
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "openLinks", "end"}));
+}
+
+TEST_F(StartupTest, ReRunAndAutomaticOperation) {
+    Main();
+    calls.clear();
+    // A re-run: no splash, the main window's load handler runs again.
+    RestartFlag = 1;
+    ReloadMainWindow = -1;
+    Main();
+    EXPECT_EQ(calls, (std::vector<std::string>{"mainWindowLoad", "openLinks", "showMainWindow",
+                                               "selectCurrentConnection", "selectCurrentStation"}));
+    EXPECT_EQ(RestartFlag, 0);
+    EXPECT_EQ(ReloadMainWindow, 0);
+    // "1" in SelNum opens the program-operation window first; after closed child windows it does not.
+    SaveUser(install::AutoOpeSection, "SelNum", "1");
+    calls.clear();
+    mainShown = false;
+    Main();
+    EXPECT_EQ(calls[2], "programOperation");
+    calls.clear();
+    ChildWindowsClosed = -1;
+    Main();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "programOperation"), 0);
+}
+
+TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
+    SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9748")}));
+    EXPECT_EQ(SpecialFlag, 0);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+}
+
+TEST(StartupFolders, FolderSettings) {
+    EXPECT_EQ(FolderFromSetting("C:\\TWR\\data\\\\"), "/TWR/data/");
+    EXPECT_EQ(FolderFromSetting("/opt/twr/data"), "/opt/twr/data/");
+    EXPECT_EQ(FolderFromSetting("/opt/twr/log/"), "/opt/twr/log/");
+}
+
+}  // namespace
+}  // namespace twr::app

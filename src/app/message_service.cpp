@@ -60,9 +60,11 @@ std::int16_t LoadMessageFileIndex() {
     }
 }
 
-std::int16_t ShowMessage(const std::string& number, const std::string& detail, std::int16_t buttons,
-                         std::int16_t lineCount) {
-    if (lineCount <= 0) lineCount = 1;
+namespace {
+
+// The prompt and title of a message from message.dat and the model's override lines.
+// Raises VbError 53 (no file), 62 (number or continuation lines missing), 5 (no title).
+void ComposeMessage(const std::string& number, std::int16_t lineCount, std::string& prompt, std::string& title) {
     const std::vector<std::string> lines = text::ReadAllLines(DataFolder + "message.dat");
 
     std::size_t at = 0;
@@ -83,14 +85,31 @@ std::int16_t ShowMessage(const std::string& number, const std::string& detail, s
     const int p1 = text::InStr(first, " ");
     const int p2 = text::InStr(p1 + 1, first, " ");
     const int titleLength = p2 - 6;
-    std::string prompt = text::Mid(first, p2 + 1);
+    prompt = text::Mid(first, p2 + 1);
     for (int i = 1; i < lineCount; ++i) {
         if (at + i >= lines.size()) throw vb::VbError(vb::VbErrInputPastEnd);
         prompt += "\n";
         prompt += text::Mid(lines[at + i], p2 + 1);
     }
     if (titleLength < 0) throw vb::VbError(vb::VbErrInvalidCall);
-    const std::string title = text::Mid(first, 6, titleLength);
+    title = text::Mid(first, 6, titleLength);
+}
+
+}  // namespace
+
+std::int16_t ShowMessage(const std::string& number, const std::string& detail, std::int16_t buttons,
+                         std::int16_t lineCount) {
+    if (lineCount <= 0) lineCount = 1;
+    std::string prompt;
+    std::string title;
+    try {
+        ComposeMessage(number, lineCount, prompt, title);
+    } catch (const vb::VbError&) {
+        // The message cannot be read (no data folder yet, a damaged file): the user still learns
+        // which message it was and its detail, so no report is ever lost.
+        prompt = number + " ";
+        title.clear();
+    }
 
     MessageBoxShown = 1;
     int code = 0;
@@ -122,15 +141,7 @@ void ShowReasonMessage(std::int32_t mode) {
 }
 
 void ReportRunTimeError(const vb::VbError& error, std::int16_t lineCount) {
-    try {
-        ShowMessage("0039", std::to_string(error.number), kStyleExclamation, lineCount);
-    } catch (const vb::VbError&) {
-        // The message file itself cannot be read: still tell the user what went wrong.
-        MessageBoxShown = 1;
-        forms::CurrentUi().MsgBox(std::to_string(error.number) + " " + error.description,
-                                  kStyleExclamation, "");
-        MessageBoxShown = 0;
-    }
+    ShowMessage("0039", std::to_string(error.number), kStyleExclamation, lineCount);
 }
 
 void ResetMessageService() {

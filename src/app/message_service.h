@@ -41,8 +41,9 @@ extern std::int16_t MessageBoxShown;
 std::int16_t LoadMessageFileIndex();
 
 // Shows message `number` (4 characters) of message.dat with `detail` appended; lineCount file
-// lines (0 counts as 1). Returns the button code. Raises VbError 53 (no message.dat),
-// 62 (number or continuation lines missing) or 5 (first line without title).
+// lines (0 counts as 1). Returns the button code. When the message cannot be read (no
+// message.dat, the number or its lines missing, a first line without title) a box with the
+// number and the detail is shown instead: reporting never fails.
 std::int16_t ShowMessage(const std::string& number, const std::string& detail,
                          std::int16_t buttons, std::int16_t lineCount);
 

@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
-#include "app/value_text.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/vb_settings.h"
 #include "platform/text/vb_error.h"
@@ -57,11 +56,13 @@ std::int16_t ReadRegistryValue(HKEY root, const std::string& subKey, const std::
     status = RegQueryValueEx(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) return static_cast<std::int16_t>(status);
-    if (type == REG_SZ) {
-        buffer.resize(kValueBufferChars);
-        CutAtNul(buffer);
-        text = buffer;
-    }
+    // A value of another type is no installation text: it counts as missing.
+    if (type != REG_SZ) return static_cast<std::int16_t>(ERROR_INVALID_DATA);
+    buffer.resize(kValueBufferChars);
+    // Cut at the terminating NUL only: paths and font names may hold spaces.
+    const std::size_t nul = buffer.find('\0');
+    if (nul != std::string::npos) buffer.resize(nul);
+    text = buffer;
     return 0;
 }
 

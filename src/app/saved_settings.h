@@ -10,8 +10,8 @@
 namespace twr::app {
 
 // Reads a string value: 0 when read, else the Windows error of opening the key or reading the
-// value. The text is cut at its first NUL (at its first space when there is none) and changed
-// only when the value is a string value.
+// value; a value that is not a string counts as missing (ERROR_INVALID_DATA). The text is cut
+// at its first NUL only.
 std::int16_t ReadRegistryValue(HKEY root, const std::string& subKey, const std::string& valueName,
                                std::string& text);
 

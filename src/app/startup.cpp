@@ -129,9 +129,11 @@ void ResolveSystemSettings() {
     const std::int32_t selection = GetSavedSetting(install::AutoOpeSection, "SelNum");
     if (kinds == -1 || selection == -1) Ends();
 
+    // The user's system settings are judged on their own: a missing automatic-operation choice
+    // is settled later and does not throw away usable settings.
     SystemSettingsValues v;
     bool accepted = false;
-    if (kinds == 0 && selection == 0) {
+    if (kinds == 0) {
         const std::pair<const char*, const char*> defaults[] = {{"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
         for (const auto& [key, value] : defaults) {
             if (GetSavedSetting(install::SysFixSection, key) == 2) {

@@ -72,15 +72,18 @@ TEST_F(SavedSettingsTest, GetSavedSettingAndShortArrays) {
     EXPECT_EQ(ui.Requests().back().text, "A run-time error occurred. Error number: 9");
 }
 
-TEST_F(SavedSettingsTest, ReadRegistryValueCutsAndKeepsNonStrings) {
+TEST_F(SavedSettingsTest, ReadRegistryValueKeepsSpacesAndRefusesNonStrings) {
     reg::SetString(reg::Hive::LocalMachine, "Software\\T", "s", "abc def");
     reg::SetDword(reg::Hive::LocalMachine, "Software\\T", "d", 5);
     std::string t = "keep";
     EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\T", "s", t), 0);
     EXPECT_EQ(t, "abc def");  // the NUL after the text ends it, not the space
     t = "keep";
-    EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\T", "d", t), 0);
+    EXPECT_NE(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\T", "d", t), 0);
     EXPECT_EQ(t, "keep");
+    reg::SetString(reg::Hive::LocalMachine, "Software\\T", "long", std::string(1023, 'x'));
+    EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\T", "long", t), 0);
+    EXPECT_EQ(t.size(), 1023u);
     EXPECT_NE(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\T", "none", t), 0);
     EXPECT_NE(ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Nokey", "s", t), 0);
 }

@@ -102,7 +102,6 @@ TEST_F(StartupTest, UnusableSavedSettingsAreReplacedByDefaults) {
         {"KindsFlg -1", {"-1", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
         {"type 22 on USB", {"22", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
         {"model not listed", {"20", "00", "00", "00", "01", "09", "00", "01", "0", "00", "00"}, true},
-        {"SelNum missing", {"20", "03", "00", "00", "00", "00", "00", "00", "0", "00", "00"}, false},
     };
     for (const Case& c : cases) {
         reg::DeleteTree(reg::Hive::CurrentUser, reg::SettingsKeyPath(install::SettingsApp, "TWRSETUP"));
@@ -132,12 +131,30 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
     EXPECT_GT(SerialBaudRate, 0);
 }
 
+TEST_F(StartupTest, MissingAutoOpeChoiceKeepsUsableSystemSettings) {
+    SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
+    Main();
+    EXPECT_EQ(ConnectDevice.device, 0);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "ComDev", ""), "00");
+    // The choice itself comes from the machine-wide defaults.
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "-1"), "0");
+}
+
 TEST_F(StartupTest, MissingInstallationValueEnds) {
     reg::DeleteValue(reg::Hive::LocalMachine, install::InstallationKey, install::ProductIdValue);
     ui.PushButton(forms::IDOK);
     ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0005"), MessageText("0283")}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
+}
+
+TEST_F(StartupTest, MissingDataFolderStillShowsBothMessages) {
+    reg::DeleteValue(reg::Hive::LocalMachine, install::InstallationKey, install::SystemFilePathValue);
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0005 ", "0283 "}));
     EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
 }
 

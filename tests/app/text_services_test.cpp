@@ -77,30 +77,24 @@ TEST_F(TextServicesTest, ShowMessageBuildsTitleTextAndDetail) {
     EXPECT_EQ(ui.Requests()[1].text, "first\necond\n");
 }
 
-TEST_F(TextServicesTest, ShowMessageErrors) {
+TEST_F(TextServicesTest, UnreadableMessagesStillShowNumberAndDetail) {
     ScopedUi scoped(ui);
-    struct Case { std::string number; int lines; int error; } cases[] = {
-        {"7777", 0, vb::VbErrInputPastEnd},   // number not in the file
-        {"0400", 0, vb::VbErrInvalidCall},    // first line without a title
-        {"0400", 2, vb::VbErrInputPastEnd},   // more lines asked than the file has
+    struct Case { std::string number; int lines; } cases[] = {
+        {"7777", 0},  // number not in the file
+        {"0400", 0},  // first line without a title
+        {"0400", 2},  // more lines asked than the file has
     };
     for (const Case& c : cases) {
-        try {
-            ShowMessage(c.number, "", 48, c.lines);
-            ADD_FAILURE() << c.number << " did not fail";
-        } catch (const vb::VbError& e) {
-            EXPECT_EQ(e.number, c.error) << c.number;
-        }
+        ui.PushButton(forms::IDOK);
+        EXPECT_EQ(ShowMessage(c.number, "x", 48, c.lines), forms::IDOK);
+        EXPECT_EQ(ui.Requests().back().text, c.number + " x");
+        EXPECT_EQ(ui.Requests().back().style, 48);
     }
-    EXPECT_TRUE(ui.Requests().empty());
-    EXPECT_EQ(MessageBoxShown, 0);
     std::filesystem::remove(dataDir / "message.dat");
-    try {
-        ShowMessage("0039", "", 48, 0);
-        ADD_FAILURE();
-    } catch (const vb::VbError& e) {
-        EXPECT_EQ(e.number, vb::VbErrFileNotFound);
-    }
+    ui.PushButton(forms::IDOK);
+    ReportRunTimeError(vb::VbError(53));
+    EXPECT_EQ(ui.Requests().back().text, "0039 53");
+    EXPECT_EQ(MessageBoxShown, 0);
 }
 
 TEST_F(TextServicesTest, OverrideReplacesFirstLineOnlyAndLastIndexMatchWins) {

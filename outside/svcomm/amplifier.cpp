@@ -159,6 +159,21 @@ LONG SimulatedAmplifier::Station() const {
     return station_;
 }
 
+void SimulatedAmplifier::SetSerialPort(LONG port) {
+    std::lock_guard lock(mutex_);
+    serialPort_ = port;
+}
+
+LONG SimulatedAmplifier::SerialPort() const {
+    std::lock_guard lock(mutex_);
+    return serialPort_;
+}
+
+int SimulatedAmplifier::SessionCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(sessions_.size());
+}
+
 void SimulatedAmplifier::DelayCommand(const std::string& member, int milliseconds) {
     std::lock_guard lock(mutex_);
     if (milliseconds > 0) delays_[member] = milliseconds;
@@ -303,6 +318,7 @@ LinkSession::~LinkSession() { amp_.Unregister(this); }
 LONG LinkSession::SetSimpleCom(LONG port, LONG baudRate, LONG) {
     if (port < 1 || baudRate <= 0) return SV_BAD_ARGUMENT;
     prepared_.insert(CONNECT_SERIAL);
+    serialPort_ = port;
     return SV_OK;
 }
 
@@ -311,6 +327,7 @@ LONG LinkSession::SetComProtocol(LONG port, LONG baudRate, LONG dataBits, LONG p
         stopBits > 2)
         return SV_BAD_ARGUMENT;
     prepared_.insert(CONNECT_SERIAL);
+    serialPort_ = port;
     return SV_OK;
 }
 
@@ -344,6 +361,7 @@ LONG LinkSession::Open(LONG, LONG connectType) {
     if (connectType < CONNECT_SERIAL || connectType > CONNECT_ROUTE_SEAMLESS) return SV_BAD_ARGUMENT;
     if (connectType != CONNECT_OFFLINE && !prepared_.count(connectType)) return SV_NOT_PREPARED;
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
+    if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort()) return SV_NO_STATION;
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();
@@ -693,7 +711,7 @@ LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string
     const AlarmDef* a = amp_.Model().FindAlarm(current);
     name = a ? a->name : std::string();
     message = a ? a->message : std::string();
-    return SV_OK;
+    return SV_ALARM_PENDING;
 }
 
 LONG LinkSession::GetHistorySize(SHORT& size) const {

@@ -64,6 +64,9 @@ public:
     void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
     void RaiseAlarm(const std::string& no);
     void SetStation(LONG address);  // the station address the amplifier answers at (default 0)
+    void SetSerialPort(LONG port);  // the serial port it is cabled to (0: any)
+    LONG SerialPort() const;
+    int SessionCount() const;
     void DelayCommand(const std::string& member, int milliseconds);
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
     int CallCount(const std::string& member) const;
@@ -108,6 +111,7 @@ private:
     std::string alarm_;
     std::vector<HistoryEntry> history_;
     LONG station_ = 0;
+    LONG serialPort_ = 0;
     std::map<std::string, int> delays_;
     std::map<std::string, LONG> refusals_;
     std::map<std::string, int> counts_;
@@ -212,6 +216,7 @@ private:
     LONG connectType_ = -1;
     std::uint64_t openedEpoch_ = 0;
     std::set<LONG> prepared_;  // connect types whose settings were given
+    LONG serialPort_ = 0;      // port of the last serial settings
     std::optional<RouteSettings> route_;
     LONG access_ = 0;
     LONG accessTmp_ = -1;

@@ -16,6 +16,7 @@ constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);        // no USB de
 constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);       // no amplifier answers at the addressed station
 constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);          // the amplifier refused the command
 constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);            // an alarm is pending on the amplifier
+constexpr LONG SV_ALARM_PENDING = static_cast<LONG>(0x70080100);    // the alarm read found an alarm (success)
 constexpr LONG SV_PARAM_NO_GROUP = static_cast<LONG>(0x80070101);   // no such parameter group
 constexpr LONG SV_PARAM_NO_NUMBER = static_cast<LONG>(0x80070102);  // no such parameter in the group
 constexpr LONG SV_PARAM_RANGE = static_cast<LONG>(0x80070103);      // the value lies outside the parameter's range

@@ -225,6 +225,12 @@ public:
         session_.DeliverPending();
         return S_OK;
     }
+    HRESULT SetSerialPort(LONG port) override { return amp_.SetSerialPort(port), S_OK; }
+    HRESULT GetSessionCount(LONG* count) override {
+        if (!count) return E_POINTER;
+        *count = amp_.SessionCount();
+        return S_OK;
+    }
 
 private:
     ~SvCommServer() = default;

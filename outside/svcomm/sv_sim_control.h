@@ -20,6 +20,10 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetStateFile(LPCOLESTR path) = 0;  // empty: written values are not kept
     virtual HRESULT SelectModel(LONG modelType) = 0;
     virtual HRESULT PumpEvents() = 0;  // delivers events queued for the calling thread
+    // The serial port the amplifier is cabled to (0: any port); Open on another port finds no
+    // amplifier (0x80010013).
+    virtual HRESULT SetSerialPort(LONG port) = 0;
+    virtual HRESULT GetSessionCount(LONG* count) = 0;  // server objects alive in the process
 
 protected:
     ~ISvSimControl() = default;

@@ -219,7 +219,7 @@ TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
     EXPECT_EQ(no, "FF");
     amp->RaiseAlarm("16");
-    ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
+    ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_ALARM_PENDING);
     EXPECT_EQ(no, "16");
     EXPECT_EQ(name, "Encoder initial communication error");
     SHORT size = 0;
@@ -272,3 +272,17 @@ TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
 }
 
 }  // namespace
+
+TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
+    amp->SetSerialPort(4);
+    ASSERT_EQ(session->SetComProtocol(3, 9600, 8, 2, 0, 300), SV_OK);
+    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NO_STATION);
+    ASSERT_EQ(session->SetComProtocol(4, 9600, 8, 2, 0, 300), SV_OK);
+    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(amp->SessionCount(), 1);
+    {
+        LinkSession second(*amp, [](LONG) {});
+        EXPECT_EQ(amp->SessionCount(), 2);
+    }
+    EXPECT_EQ(amp->SessionCount(), 1);
+}

@@ -1,0 +1,24 @@
+// Values of the host start, the station and axis selection and the system settings window that
+// the communication layer reads. They are set here, in the start-up folder, because the code
+// that sets them (command line, station selection, settings window) sits in this folder or
+// above it. GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace twr::app {
+
+// Generation of the host tool that started the program: 0 data through files, 1 and 2 through
+// message data blocks.
+extern std::int16_t HostToolKind;
+// Host start: at least one station uses a special data set.
+extern std::int16_t SpecialSetActive;
+// Temporary-address shift of the system settings window: element 0 is 1 when the shift is on,
+// element 1 the shift. Not saved.
+extern std::array<std::int16_t, 2> AccessTmpShift;
+// The current axis (0-31), set when a station or axis is selected.
+extern std::int16_t AxisIndex;
+
+void ResetSelectionState();
+
+}  // namespace twr::app

@@ -1,0 +1,192 @@
+#include "comm/comm_objects.h"
+
+#include "app/app_state.h"
+#include "app/selection_state.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/result_checker.h"
+#include "platform/text/vb_error.h"
+
+namespace twr::comm {
+
+CommRef OnlineComm;
+CommRef OfflineComm;
+std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;
+CommRef BoardComm;
+CommPtr CurrentComm;
+std::int16_t DeviceLinkUp = 0;
+std::int16_t DeviceLinkWasUp = 0;
+std::int16_t DeviceLinkOpened = 0;
+std::string CurrentKindTypeText;
+std::string CurrentStationKey;
+
+namespace {
+
+constexpr int kActiveXCannotCreate = 429;
+
+bool MainWindowLoaded() {
+    const auto& hook = app::Hooks().isMainWindowLoaded;
+    return hook ? hook() : true;
+}
+
+void SetOnlineButton(bool online) {
+    if (View().setOnlineButton) View().setOnlineButton(online);
+}
+
+// The instance of the selected amplifier on one side in a host-start mode.
+CommRef& HostInstance(UnitSide side) {
+    CommRef& plain = side == kOnlineSide ? OnlineComm : OfflineComm;
+    switch (app::AmplifierType) {
+        case 21:
+            if (app::AmplifierSubKind == 1) return UnitComm[kUnit21Sub1][side];
+            if (app::AmplifierSubKind == 2) return UnitComm[kUnit21Sub2][side];
+            if (app::AmplifierSubKind == 3) return UnitComm[kUnit21Sub3][side];
+            return plain;
+        case 22:
+            return UnitComm[kUnit22][side];
+        case 24:
+            return UnitComm[kUnit24][side];
+        default:
+            return plain;
+    }
+}
+
+bool KindTextKnown(const std::string& text) {
+    for (std::size_t k = 1; k < app::KindTypeText.size(); ++k) {
+        if (app::KindTypeText[k] == text) return true;
+    }
+    return false;
+}
+
+void CloseResultIgnored(CommRef& instance) {
+    LONG ret = 0;
+    CheckStatus(instance->Close(&ret));
+}
+
+void ShowPart(const std::function<void(bool)>& setVisible, int menuEntry, std::int16_t show) {
+    if (setVisible) setVisible(show != 0);
+    if (View().setViewMenuChecked) View().setViewMenuChecked(menuEntry, show != 0);
+}
+
+}  // namespace
+
+IDispTsSvCommunication* CommRef::Get() {
+    if (!ptr_) {
+        const HRESULT hr = CoCreateInstance(kDispTsSvCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                            IDispTsSvCommunication::kIid, ptr_.OutVoid());
+        if (FAILED(hr) || !ptr_) {
+            ptr_.Reset();
+            throw vb::VbError(kActiveXCannotCreate, "ActiveX component can't create object");
+        }
+    }
+    return ptr_.Get();
+}
+
+void CheckStatus(HRESULT hr) {
+    if (FAILED(hr)) throw vb::VbError(static_cast<int>(hr), "Automation error");
+}
+
+MainWindowView& View() {
+    static MainWindowView view;
+    return view;
+}
+
+void SelectCurrentConnection() {
+    if (!MainWindowLoaded()) return;
+    if (app::HostStartMode == 0) {
+        SetOnlineButton(app::IsOnline != 0);
+        CurrentComm = (app::IsOnline != 0 ? OnlineComm : OfflineComm).Share();
+        return;
+    }
+    if (app::IsOnline != 0) {
+        SetOnlineButton(true);
+        CurrentComm = HostInstance(kOnlineSide).Share();
+        if (!KindTextKnown(CurrentKindTypeText)) {
+            // The selected station is not reachable online.
+            SetOnlineButton(false);
+            DeviceLinkWasUp = 0;
+            DeviceLinkUp = 0;
+            app::IsOnline = 0;
+            CurrentComm = OfflineComm.Share();
+        }
+    } else {
+        SetOnlineButton(false);
+        CurrentComm = HostInstance(kOfflineSide).Share();
+    }
+    if (app::SpecialSetActive != 0) SetupAfterOpen(CurrentComm.Get(), "");
+}
+
+void CloseAllConnections() {
+    const bool hostStart = app::HostStartMode != 0;
+    CloseResultIgnored(OfflineComm);
+    if (hostStart) {
+        for (auto& unit : UnitComm) CloseResultIgnored(unit[kOfflineSide]);
+    }
+    if (app::HostStartMode == 2) CloseResultIgnored(BoardComm);
+    CloseResultIgnored(OnlineComm);
+    if (hostStart) {
+        for (auto& unit : UnitComm) CloseResultIgnored(unit[kOnlineSide]);
+    }
+    DeviceLinkUp = 0;
+    DeviceLinkWasUp = 0;
+    DeviceLinkOpened = 0;
+    OnlineComm.Release();
+    OfflineComm.Release();
+    for (auto& unit : UnitComm) {
+        for (CommRef& r : unit) r.Release();
+    }
+    BoardComm.Release();
+}
+
+bool SetupAfterOpen(IDispTsSvCommunication* instance, const std::string& folder) {
+    if (!instance) throw vb::VbError(vb::VbErrObjectNotSet);
+    std::string textFolder;
+    if (app::AmplifierType == 23 && app::AmplifierSubKind == 3) {
+        textFolder = app::SpecialWorkFolder + "KCTDDM";
+    } else if (app::AmplifierType == 20 && app::AmplifierSubKind == 3) {
+        textFolder = app::SpecialWorkFolder + "KCADDM";
+    } else {
+        textFolder = folder.empty() ? app::SpecialWorkFolder : folder;
+    }
+    LONG ret = 0;
+    com::Bstr text(textFolder);
+    CheckStatus(instance->System_SetLangEX(text.Get(), &ret));
+    if (ret != 0) {
+        CheckComResult(ret);
+        return false;
+    }
+    if (app::AmplifierType == 23) {
+        const VARIANT_BOOL flag = app::AmplifierSubKind == 3 ? VARIANT_FALSE : VARIANT_TRUE;
+        CheckStatus(instance->Parameter_SetGroupCheck(flag, &ret));
+        if (ret != 0) {
+            CheckComResult(ret);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SetupAfterOpen(CommRef& instance, const std::string& folder) { return SetupAfterOpen(instance.Get(), folder); }
+
+void ShowToolbar(std::int16_t show) { ShowPart(View().setToolbarVisible, 0, show); }
+void ShowStatusBar(std::int16_t show) { ShowPart(View().setStatusBarVisible, 1, show); }
+void ShowSidePicture(std::int16_t show) { ShowPart(View().setSidePictureVisible, 2, show); }
+
+void ResetCommObjects() {
+    CurrentComm.Reset();
+    OnlineComm.Release();
+    OfflineComm.Release();
+    for (auto& unit : UnitComm) {
+        for (CommRef& r : unit) r.Release();
+    }
+    BoardComm.Release();
+    DeviceLinkUp = 0;
+    DeviceLinkWasUp = 0;
+    DeviceLinkOpened = 0;
+    CurrentKindTypeText.clear();
+    CurrentStationKey.clear();
+    View() = MainWindowView{};
+}
+
+}  // namespace twr::comm

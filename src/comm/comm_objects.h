@@ -1,0 +1,99 @@
+// The program's communication objects: the online and offline instances of the servo automation
+// server, one online and one offline instance per unit kind of a host system, the motion-board
+// instance, and CurrentComm, through which nearly every operation of every window goes.
+// SelectCurrentConnection re-points CurrentComm after a change of the online state, the station
+// or the amplifier type; CloseAllConnections closes and releases every instance;
+// SetupAfterOpen gives an opened instance its text folder and group check.
+//
+// The instances are created through the COM layer by class identity on first use; the program
+// never links the server. GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/com/com_ptr.h"
+#include "servo_server/tssvaut.h"
+
+namespace twr::comm {
+
+using CommPtr = com::ComPtr<IDispTsSvCommunication>;
+
+// Class identity of the automation server the program creates.
+inline constexpr CLSID kDispTsSvCommunicationClsid = com::MakeGuid("{4AE3B085-F64E-4538-BD4C-CF09B2EB1C4D}");
+
+// One instance reference that creates its server object when it is used empty. Releasing it
+// drops the object once no other reference holds it; the next use creates a fresh one.
+class CommRef {
+public:
+    // The object, created first when the reference is empty. A failed creation raises VbError 429.
+    IDispTsSvCommunication* Get();
+    IDispTsSvCommunication* operator->() { return Get(); }
+    // The object without creating it (null when empty).
+    IDispTsSvCommunication* Peek() const { return ptr_.Get(); }
+    // A second counted reference to the object (created first when empty).
+    CommPtr Share() { return CommPtr(Get()); }
+    void Release() { ptr_.Reset(); }
+
+private:
+    CommPtr ptr_;
+};
+
+// Positions of the unit instances, in the order the link opening opens them.
+enum UnitSlot : int { kUnit22 = 0, kUnit21Sub1, kUnit21Sub2, kUnit24, kUnit21Sub3, kUnitSlots };
+enum UnitSide : int { kOnlineSide = 0, kOfflineSide = 1 };
+
+extern CommRef OnlineComm;
+extern CommRef OfflineComm;
+extern std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;  // [slot][side]
+extern CommRef BoardComm;
+// The current object: a second reference to one of the instances above; empty before the first
+// SelectCurrentConnection with the main window loaded.
+extern CommPtr CurrentComm;
+
+// Link-state flags (1 / 0). IsOnline and CommLost are the start-up's (app/startup.h).
+extern std::int16_t DeviceLinkUp;      // the USB device or route is attached now
+extern std::int16_t DeviceLinkWasUp;   // DeviceLinkUp before the last change
+extern std::int16_t DeviceLinkOpened;  // the online instances were opened after the last attach
+
+// Kind (model) text of the station selected in a host-start mode.
+extern std::string CurrentKindTypeText;
+// Station number of the current station (set by the project tree's station selection).
+extern std::string CurrentStationKey;
+
+// What the communication layer shows on the main window; the main window fills these in.
+struct MainWindowView {
+    std::function<void(bool online)> setOnlineButton;  // toolbar button 8: online or offline image
+    std::function<void(bool visible)> setToolbarVisible;
+    std::function<void(bool visible)> setStatusBarVisible;
+    std::function<void(bool visible)> setSidePictureVisible;
+    // Check mark of a View menu entry: 0 toolbar, 1 status bar, 2 project pane.
+    std::function<void(int entry, bool checked)> setViewMenuChecked;
+    // Name of the active window ("" when none).
+    std::function<std::string()> activeWindowName;
+};
+MainWindowView& View();
+
+// Re-points CurrentComm by the online state, the host-start mode and the selected type. Does
+// nothing while the main window is not loaded.
+void SelectCurrentConnection();
+// Closes every instance (creating any that was never used), clears the device flags and
+// releases every instance reference. CurrentComm is left as it is.
+void CloseAllConnections();
+// Sends the text folder (and, for type 23, the group check) to an opened instance. A nonzero
+// server result goes to CheckComResult and gives false.
+bool SetupAfterOpen(IDispTsSvCommunication* instance, const std::string& folder);
+bool SetupAfterOpen(CommRef& instance, const std::string& folder);
+
+void ShowToolbar(std::int16_t show);
+void ShowStatusBar(std::int16_t show);
+void ShowSidePicture(std::int16_t show);
+
+// Raises VbError for a failing COM status of a server call (the number is the status).
+void CheckStatus(HRESULT hr);
+
+// Releases every reference and clears the flags and the view (tests start clean).
+void ResetCommObjects();
+
+}  // namespace twr::comm

@@ -1,0 +1,13 @@
+// Wires the communication layer into the start-up procedure: COM on the program's thread, the
+// link opening and the choice of the current object.
+#pragma once
+
+namespace twr::comm {
+
+// Starts COM on the calling (GUI) thread and sets the start-up's link hooks.
+void WireStartupHooks();
+
+// Puts every state of this folder back to its start (tests start clean).
+void ResetCommState();
+
+}  // namespace twr::comm

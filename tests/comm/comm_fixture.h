@@ -1,0 +1,114 @@
+// Fixture of the communication-layer tests: the fixture's registry and data folder with the
+// built automation server and simulated amplifier registered, COM started, a scripted Ui that
+// answers OK, and every state of the app and comm folders back at its start.
+#pragma once
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/selection_state.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/wiring.h"
+#include "outside/svcomm/sv_interfaces.h"
+#include "outside/svcomm/sv_sim_control.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/text/line_file.h"
+#include "support/twr_fixture.h"
+
+namespace twr::test {
+
+class CommFixture : public TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_EQ(Register("SvCommServer"), S_OK);
+        ASSERT_EQ(Register("TsSvAut297"), S_OK);
+        app::ResetAppState();
+        app::ResetStartState();
+        app::ResetStartTables();
+        app::ResetStartup();
+        app::ResetSelectionState();
+        app::ResetMessageService();
+        comm::ResetCommState();
+        app::DataFolder = dataDir.string() + "/";
+        app::SpecialWorkFolder = app::DataFolder;
+        app::IsOnline = 1;
+        for (int i = 0; i < 40; ++i) ui.PushButton(1);
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+        ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
+                                   svcomm::ISvSimControl::kIid, control.OutVoid()),
+                  S_OK);
+    }
+    void TearDown() override {
+        comm::ResetCommState();
+        control.Reset();
+        scoped.reset();
+        app::ResetStartup();
+        CoUninitialize();
+        unsetenv("TWR_MODELS_DIR");
+        TwrFixture::TearDown();
+    }
+
+    static HRESULT Register(const std::string& name) {
+        const std::string path = (BuildDir() / "lib" / ("lib" + name + ".so")).string();
+        void* library = dlopen(path.c_str(), RTLD_NOW);
+        if (!library) return E_FAIL;
+        auto* entry = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
+        return entry ? entry() : E_FAIL;
+    }
+
+    LONG Calls(const char16_t* member) {
+        LONG n = -1;
+        EXPECT_EQ(control->GetCallCount(member, &n), S_OK);
+        return n;
+    }
+
+    // The message numbers the Ui was asked to show, found by their texts in message.dat.
+    std::vector<std::string> Shown() const {
+        std::vector<std::pair<std::string, std::string>> prompts;
+        for (const std::string& line : text::ReadAllLines((dataDir / "message.dat").string())) {
+            const auto p2 = line.find(' ', 5);
+            if (line.size() > 4 && p2 != std::string::npos) prompts.emplace_back(line.substr(0, 4), line.substr(p2 + 1));
+        }
+        std::vector<std::string> numbers;
+        for (const auto& r : ui.Requests()) {
+            std::string best = "?";
+            std::size_t bestLength = 0;
+            for (const auto& [number, prompt] : prompts) {
+                if (r.text.rfind(prompt, 0) == 0 && prompt.size() >= bestLength) {
+                    best = number;
+                    bestLength = prompt.size();
+                }
+            }
+            numbers.push_back(best);
+        }
+        return numbers;
+    }
+    // The detail after the message text of the n-th request.
+    std::string Detail(std::size_t n, const std::string& number) const {
+        for (const std::string& line : text::ReadAllLines((dataDir / "message.dat").string())) {
+            if (line.rfind(number + " ", 0) == 0) {
+                const std::string prompt = line.substr(line.find(' ', 5) + 1);
+                return ui.Requests().at(n).text.substr(prompt.size());
+            }
+        }
+        return "?";
+    }
+
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    com::ComPtr<svcomm::ISvSimControl> control;
+};
+
+}  // namespace twr::test

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/gui/setup_frm.h"
 #include "app/startup.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
@@ -29,6 +30,7 @@ std::unique_ptr<MainFrame> mainFrame;
 void WireStartup() {
     auto& hooks = twr::app::Hooks();
     hooks.endProgram = [] { std::exit(EXIT_FAILURE); };
+    hooks.showSplash = [] { twr::app::ShowSplash(); };
     twr::testrun::RegisterModelTableRoutines();
     hooks.showMainWindow = [] {
         if (!mainFrame) mainFrame = std::make_unique<MainFrame>();

@@ -32,3 +32,10 @@ function(twr_add_test name)
                LABELS "${A_LABELS}"
                TIMEOUT 300)
 endfunction()
+
+# twr_use_qt_pch(<target>): precompiles the Qt Widgets headers every window source includes.
+function(twr_use_qt_pch target)
+  if(TWR_WITH_GUI)
+    target_precompile_headers(${target} PRIVATE <QWidget> <QString> <QObject> <QImage> <QPainter>)
+  endif()
+endfunction()

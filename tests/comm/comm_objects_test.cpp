@@ -1,0 +1,125 @@
+// The communication objects: which one is current, closing and releasing them all, and the
+// set-up after an open.
+#include "comm/result_checker.h"
+#include "tests/comm/comm_fixture.h"
+
+namespace twr::comm {
+namespace {
+
+class CommObjectsTest : public test::CommFixture {
+protected:
+    LONG Sessions() {
+        LONG n = -1;
+        EXPECT_EQ(control->GetSessionCount(&n), S_OK);
+        return n;
+    }
+};
+
+TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
+    std::vector<bool> buttons;
+    View().setOnlineButton = [&buttons](bool online) { buttons.push_back(online); };
+    app::SpecialSetActive = 1;  // no set-up call in a normal start
+    SelectCurrentConnection();
+    EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
+    app::IsOnline = 0;
+    SelectCurrentConnection();
+    EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
+    EXPECT_EQ(buttons, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Calls(u"System_SetLangEX"), 0);
+
+    bool loaded = false;
+    app::Hooks().isMainWindowLoaded = [&loaded] { return loaded; };
+    app::IsOnline = 1;
+    SelectCurrentConnection();  // the main window is not loaded yet: nothing changes
+    EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
+}
+
+TEST_F(CommObjectsTest, HostStartPicksTheUnitInstance) {
+    app::HostStartMode = 1;
+    app::AmplifierType = 21;
+    app::AmplifierSubKind = 2;
+    app::KindTypeText = {"", "K1", "K2", "K3", "K4", "K5", "K6"};
+    std::vector<bool> buttons;
+    View().setOnlineButton = [&buttons](bool online) { buttons.push_back(online); };
+
+    CurrentKindTypeText = "K4";
+    SelectCurrentConnection();
+    EXPECT_EQ(CurrentComm.Get(), UnitComm[kUnit21Sub2][kOnlineSide].Peek());
+    EXPECT_EQ(app::IsOnline, 1);
+
+    DeviceLinkUp = 1;
+    CurrentKindTypeText = "no such kind";
+    SelectCurrentConnection();
+    EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(DeviceLinkUp, 0);
+
+    app::AmplifierType = 24;
+    SelectCurrentConnection();
+    EXPECT_EQ(CurrentComm.Get(), UnitComm[kUnit24][kOfflineSide].Peek());
+    EXPECT_EQ(buttons, (std::vector<bool>{true, true, false, false}));
+}
+
+TEST_F(CommObjectsTest, SetupAfterOpenChoosesTheFolderAndGroupCheck) {
+    app::SpecialWorkFolder = "/special/";
+    LONG ret = -1;
+    ASSERT_EQ(OnlineComm->Open(16, 2, &ret), S_OK);
+    app::AmplifierType = 23;
+    app::AmplifierSubKind = 3;
+    EXPECT_TRUE(SetupAfterOpen(OnlineComm, "/given/"));
+    app::AmplifierSubKind = 0;
+    EXPECT_TRUE(SetupAfterOpen(OnlineComm, "/given/"));
+    app::AmplifierType = 20;
+    EXPECT_TRUE(SetupAfterOpen(OnlineComm, ""));
+    EXPECT_EQ(Calls(u"System_SetLangEX"), 3);
+    EXPECT_EQ(Calls(u"Parameter_SetGroupCheck"), 2);
+
+    ASSERT_EQ(control->RefuseCommand(u"System_SetLangEX", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_FALSE(SetupAfterOpen(OnlineComm, ""));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
+    EXPECT_EQ(app::IsOnline, 0);
+}
+
+TEST_F(CommObjectsTest, CloseAllConnectionsClosesAndReleasesEveryInstance) {
+    const LONG before = Sessions();  // the control's own object
+    app::HostStartMode = 2;
+    LONG ret = -1;
+    ASSERT_EQ(OnlineComm->Open(14, 2, &ret), S_OK);
+    DeviceLinkUp = DeviceLinkWasUp = DeviceLinkOpened = 1;
+    CloseAllConnections();
+    EXPECT_EQ(Calls(u"Close"), 13);
+    EXPECT_EQ(Sessions(), before);
+    EXPECT_EQ(OnlineComm.Peek(), nullptr);
+    EXPECT_EQ(DeviceLinkUp + DeviceLinkWasUp + DeviceLinkOpened, 0);
+
+    // Again: fresh instances are made, closed and released.
+    CloseAllConnections();
+    EXPECT_EQ(Calls(u"Close"), 26);
+    EXPECT_EQ(Sessions(), before);
+
+    // CurrentComm keeps its object until it is re-pointed.
+    app::HostStartMode = 0;
+    SelectCurrentConnection();
+    CloseAllConnections();
+    EXPECT_EQ(Sessions(), before + 1);
+    CurrentComm.Reset();
+    EXPECT_EQ(Sessions(), before);
+}
+
+TEST_F(CommObjectsTest, ViewRoutinesSetVisibilityAndMenuChecks) {
+    std::vector<std::string> seen;
+    auto note = [&seen](const char* what) {
+        return [&seen, what](bool v) { seen.push_back(std::string(what) + (v ? "+" : "-")); };
+    };
+    View().setToolbarVisible = note("toolbar");
+    View().setStatusBarVisible = note("status");
+    View().setSidePictureVisible = note("side");
+    View().setViewMenuChecked = [&seen](int entry, bool v) { seen.push_back(std::to_string(entry) + (v ? "+" : "-")); };
+    ShowToolbar(1);
+    ShowStatusBar(0);
+    ShowSidePicture(-1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"toolbar+", "0+", "status-", "1-", "side+", "2+"}));
+}
+
+}  // namespace
+}  // namespace twr::comm

@@ -7,6 +7,7 @@
 
 #include "app/gui/setup_frm.h"
 #include "app/startup.h"
+#include "comm/wiring.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
 #include "testrun/point_table.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     twr::app::CommandLineText = commandLine;
     WireStartup();
+    twr::comm::WireStartupHooks();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.
     if (twr::forms::LoadedForms().empty()) return EXIT_FAILURE;

@@ -237,6 +237,13 @@ std::int16_t CheckComResult(const LONG& code, const std::string& callerText, IDi
     }
 }
 
+void ClearCurrentAxisAlarm() {
+    if (app::AxisIndex >= 0 && app::AxisIndex < static_cast<int>(AxisAlarmShown.size())) {
+        AxisAlarmShown[static_cast<std::size_t>(app::AxisIndex)] = 0;
+    }
+    LastAlarmNo.clear();
+}
+
 void ResetResultChecker() {
     AxisAlarmShown = {};
     LastAlarmNo.clear();

@@ -38,6 +38,9 @@ void TabsToLineBreaks(const std::string& source, std::string& target);
 std::string FullHexCode(LONG code);
 std::string ShortHexCode(LONG code);
 
+// Clears the current axis's alarm memory (after an alarm reset and at every start-up run).
+void ClearCurrentAxisAlarm();
+
 void ResetResultChecker();
 
 }  // namespace twr::comm

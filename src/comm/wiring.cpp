@@ -12,6 +12,15 @@ void WireStartupHooks() {
     // S_FALSE when the thread had started COM already; both are fine.
     CoInitialize(nullptr);
     auto& hooks = app::Hooks();
+    // Every run starts without a selected host station and with the axis's alarm memory clear.
+    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
+        if (previous) previous(firstRun);
+        CurrentKindTypeText.clear();
+    };
+    hooks.afterLinkResets = [previous = hooks.afterLinkResets] {
+        if (previous) previous();
+        ClearCurrentAxisAlarm();
+    };
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
 }

@@ -4,7 +4,8 @@
 
 namespace twr::comm {
 
-// Starts COM on the calling (GUI) thread and sets the start-up's link hooks.
+// Starts COM on the calling (GUI) thread and sets the start-up's link hooks and the resets of
+// this folder's state that every run makes (after the hooks the program set itself).
 void WireStartupHooks();
 
 // Puts every state of this folder back to its start (tests start clean).

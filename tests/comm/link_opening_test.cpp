@@ -168,7 +168,13 @@ TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
     WireStartupHooks();
     testrun::RegisterModelTableRoutines();  // as the program does: the model tables load fully
     app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+    CurrentKindTypeText = "K4";
+    AxisAlarmShown[0] = 1;
+    LastAlarmNo = "10";
     app::Main();
+    EXPECT_EQ(CurrentKindTypeText, "");
+    EXPECT_EQ(AxisAlarmShown[0], 0);
+    EXPECT_EQ(LastAlarmNo, "");
     EXPECT_TRUE(Shown().empty()) << ui.Requests().front().text;
     EXPECT_EQ(app::IsOnline, 1);
     EXPECT_EQ(app::MonitorExMode, 1);  // the installation's default connection is USB

@@ -79,6 +79,27 @@ TEST_F(ResultCheckerTest, CodeClasses) {
     }
 }
 
+TEST_F(ResultCheckerTest, DeviceLinkStateOnALostUsbLink) {
+    const LONG noDevice = static_cast<LONG>(0x80010002);
+    app::MonitorExMode = 1;
+    DeviceLinkUp = 1;
+    DeviceLinkWasUp = 0;
+    EXPECT_EQ(CheckComResult(noDevice), 0);
+    // The device is still attached: online again, the connection timer reopens the link.
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
+    EXPECT_EQ(app::CommLost, -1);
+
+    app::HostStartMode = 1;
+    CurrentKindTypeText = "";
+    DeviceLinkUp = 1;
+    DeviceLinkWasUp = 1;
+    EXPECT_EQ(CheckComResult(noDevice), 0);
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(DeviceLinkUp, 0);  // host start: the device counts as removed
+    EXPECT_EQ(DeviceLinkWasUp, 1);
+}
+
 TEST_F(ResultCheckerTest, CallerTextEndsTheDetail) {
     const LONG code = static_cast<LONG>(0x80A00104);
     EXPECT_EQ(CheckComResult(code, "PA05"), 0);

@@ -48,35 +48,6 @@ char16_t DecimalSymbolUnit() {
     return symbol.empty() ? u'.' : symbol[0];
 }
 
-// A range text cut into its extra value, minimum and maximum. The minimum may carry a leading
-// "-"; the separator is the next "-" after it. A text without a separator is a range of one value.
-struct RangeParts {
-    bool hasExtra = false;
-    std::string extra;
-    std::string min;
-    std::string max;
-};
-
-RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
-    RangeParts parts;
-    std::string rest = range;
-    const std::size_t sep = range.find(extraSeparator);
-    if (sep != std::string::npos) {
-        parts.hasExtra = true;
-        parts.extra = range.substr(0, sep);
-        rest = range.substr(sep + 1);
-    }
-    const std::size_t dash = rest.find('-', !rest.empty() && rest[0] == '-' ? 1 : 0);
-    if (dash == std::string::npos) {
-        parts.min = rest;
-        parts.max = rest;
-    } else {
-        parts.min = rest.substr(0, dash);
-        parts.max = rest.substr(dash + 1);
-    }
-    return parts;
-}
-
 bool EndsWithHexMark(const std::string& range) { return !range.empty() && range.back() == 'h'; }
 
 const ParamListRow& TableRow(const ParamListTable& table, std::int16_t index) {
@@ -99,6 +70,26 @@ void ReplaceSeparator(std::string& text, char16_t from, char16_t to) {
 }
 
 }  // namespace
+
+RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
+    RangeParts parts;
+    std::string rest = range;
+    const std::size_t sep = range.find(extraSeparator);
+    if (sep != std::string::npos) {
+        parts.hasExtra = true;
+        parts.extra = range.substr(0, sep);
+        rest = range.substr(sep + 1);
+    }
+    const std::size_t dash = rest.find('-', !rest.empty() && rest[0] == '-' ? 1 : 0);
+    if (dash == std::string::npos) {
+        parts.min = rest;
+        parts.max = rest;
+    } else {
+        parts.min = rest.substr(0, dash);
+        parts.max = rest.substr(dash + 1);
+    }
+    return parts;
+}
 
 // ---- Character and range checks ----
 

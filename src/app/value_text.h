@@ -19,6 +19,20 @@
 
 namespace twr::app {
 
+// ---- Range texts ----
+
+// A range text cut into its extra value, minimum and maximum. The minimum may carry a leading
+// "-"; the separator is the next "-" after it ("-100-100" gives -100 and 100). Text before the
+// first extraSeparator is the extra allowed value. A text without a separator is a range of one
+// value. Every reader that splits range texts uses this one routine.
+struct RangeParts {
+    bool hasExtra = false;
+    std::string extra;
+    std::string min;
+    std::string max;
+};
+RangeParts SplitRangeText(const std::string& range, char extraSeparator);
+
 // ---- Character and range checks ----
 
 // 1 when one of the first n characters lies outside "0" to "9".

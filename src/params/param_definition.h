@@ -46,6 +46,26 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
                                        std::string& abbrev, std::string& name, std::string& unit,
                                        std::string& range, std::string& initialValue);
 
+// Minimum, maximum, initial value and number base (2 hexadecimal, 1 decimal) of a parameter,
+// read from the definition file itself. The range is split with the locale decimal symbol in
+// place (a leading minus sign belongs to the minimum; a value and "/" in front are dropped); the
+// maximum and the initial value lose their trailing "h"; the initial value keeps the file's ".".
+// -1 on success; 0 for an unknown group (no message, the file is not opened), or after message
+// "0039" (a record outside the file, a number that is not one, a read error).
+std::int16_t ReadParameterDefinition(const std::string& group, const std::string& number, std::string& minimum,
+                                     std::string& maximum, std::string& initialValue, std::int16_t& baseCode);
+
+// Sets GroupEnabled from the ParamBlockTable row whose code is CurrentBlockValue. The row's
+// group list must be ascending. -1 when the block was found and opens a group; otherwise only
+// group 1 is enabled and 0 is returned (also after message "0039" on a run-time error).
+std::int16_t SelectParamBlockGroups();
+
+// Fills ParamTable with the model's initial values for the current block: CurrentBlockValue from
+// PA19 (DefaultBlockSetting when PA19 is blank), every definition record copied into its entry,
+// PA19 keeping the block value, the groups outside the block blank. -1 on success; 0 after
+// message "0039" (ParamTable then holds what was copied so far).
+std::int16_t LoadParamDefaults();
+
 void ResetParamDefinitions();
 
 }  // namespace twr::params

@@ -181,10 +181,10 @@ public:
         });
     }
     // Older builds hand over the route alone; they retry twice and start no I/O.
-    HRESULT SetRouteRecord(const NetworkOpenRecord* pRecord, LONG* plRet) override {
+    HRESULT SetRouteRecord(const tagSTIECMOPEN* pRecord, LONG* plRet) override {
         return Guarded("SetRouteRecord", plRet, [&] { return TakeRoute(pRecord, 2, 0); });
     }
-    HRESULT SetRouteRecord2(const NetworkOpenRecord* pRecord, LONG lRetry, LONG lStartIO, LONG* plRet) override {
+    HRESULT SetRouteRecord2(const tagSTIECMOPEN* pRecord, LONG lRetry, LONG lStartIO, LONG* plRet) override {
         return Guarded("SetRouteRecord2", plRet, [&] { return TakeRoute(pRecord, lRetry, lStartIO); });
     }
 
@@ -252,7 +252,7 @@ private:
         return S_OK;
     }
 
-    LONG TakeRoute(const NetworkOpenRecord* record, LONG retry, LONG startIO) {
+    LONG TakeRoute(const tagSTIECMOPEN* record, LONG retry, LONG startIO) {
         if (!record) return SV_BAD_ARGUMENT;
         RouteSettings r;
         const LONG ints[28] = {record->lNetworkNumber, record->lStationNumber, record->lUnitNumber,

@@ -12,7 +12,7 @@
 // zero-terminated wide string or null. On a 64-bit build the pointer takes eight bytes, so the
 // fields after it move by four (packed to four bytes, no hole).
 #pragma pack(push, 4)
-struct NetworkOpenRecord {
+struct tagSTIECMOPEN {
     LONG lNetworkNumber;
     LONG lStationNumber;
     LONG lUnitNumber;
@@ -44,8 +44,8 @@ struct NetworkOpenRecord {
     LONG lDsidPropertyBit;
 };
 #pragma pack(pop)
-static_assert(offsetof(NetworkOpenRecord, lpcwszHostAddress) == 60);
-static_assert(sizeof(NetworkOpenRecord) == 112 + sizeof(void*));
+static_assert(offsetof(tagSTIECMOPEN, lpcwszHostAddress) == 60);
+static_assert(sizeof(tagSTIECMOPEN) == 112 + sizeof(void*));
 
 namespace twr::svcomm {
 inline constexpr CLSID CLSID_SvCommServer = twr::com::MakeGuid("{21C20295-89B0-42D0-833B-7CB0AEAF1243}");

@@ -3,7 +3,7 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
-#include "app/special_setting.h"
+#include "app/setting_entries.h"
 #include "app/start_state.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
@@ -51,7 +51,7 @@ std::int16_t ParamGroupCount = 0;
 
 std::vector<std::string> DeviceParamGroups;
 std::vector<std::string> DeviceParamNumbers;
-std::vector<ParamRecord> DeviceParamTable;
+std::vector<ParamRecord> DevSetTable;
 
 double InputWaitTime = 0.0;
 std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
@@ -325,7 +325,7 @@ void ReadDeviceParamLists() {
     DeviceParamNumbers.assign(n + 1, std::string());
     if (!IsType20To25()) {
         // Other types have no column group in the file: no device parameters.
-        DeviceParamTable.assign(1, ParamRecord{});
+        DevSetTable.assign(1, ParamRecord{});
         return;
     }
     const int groupColumn = 22 + 9 * (AmplifierType - 20);
@@ -341,7 +341,7 @@ void ReadDeviceParamLists() {
         size += ToInteger(DeviceParamNumbers[first + 1]) - ToInteger(DeviceParamNumbers[first]) + 1;
     }
     if (size < 0) throw vb::VbError(vb::VbErrSubscript);
-    DeviceParamTable.assign(static_cast<std::size_t>(size) + 1, ParamRecord{});
+    DevSetTable.assign(static_cast<std::size_t>(size) + 1, ParamRecord{});
 }
 
 void ReadWaitTime() {
@@ -461,7 +461,7 @@ void ResetModelTables() {
     ParamGroupCount = 0;
     DeviceParamGroups.clear();
     DeviceParamNumbers.clear();
-    DeviceParamTable.clear();
+    DevSetTable.clear();
     InputWaitTime = 0.0;
     WordSubstitutionTable.clear();
     PointTableIndexEntry = {};

@@ -87,7 +87,7 @@ extern std::int16_t ParamGroupCount;
 // Element 0 unused; entry i is record i.
 extern std::vector<std::string> DeviceParamGroups;
 extern std::vector<std::string> DeviceParamNumbers;
-extern std::vector<ParamRecord> DeviceParamTable;   // entries 0..N
+extern std::vector<ParamRecord> DevSetTable;   // entries 0..N
 
 // ---- small tables ----
 extern double InputWaitTime;
@@ -137,7 +137,7 @@ void ReadMonitorIndexes();
 void ReadSignalMapIndexes();        // difmap.idx, dofmap.idx
 void ReadDeviceFunctionIndexes();   // funcdevi.idx, funcdevo.idx
 void ReadCommonFileIndex();         // commfile.idx
-void ReadDeviceParamLists();        // ParaFuncDev.dat and the size of DeviceParamTable
+void ReadDeviceParamLists();        // ParaFuncDev.dat and the size of DevSetTable
 void ReadAnalogSignalIndexes();     // ANAINF2.idx, GraphAna.idx, GraphAnaMlt.idx
 void ReadWaitTime();                // RdTime.dat
 void ReadWordSubstitutions();       // ChgLNRWd.dat

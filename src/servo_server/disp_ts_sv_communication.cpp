@@ -278,7 +278,7 @@ public:
         *plRet = 0;
         bool route = build_.routeWithRetry ? (lConnectType == 4 || lConnectType == 6) : lConnectType == 4;
         if (route) {
-            NetworkOpenRecord record = Record();
+            tagSTIECMOPEN record = Record();
             BSTR host = nullptr;
             if (!hostAddress_.empty()) {
                 host = SysAllocStringLen(hostAddress_.data(), static_cast<UINT>(hostAddress_.size()));
@@ -469,8 +469,8 @@ public:
     }
 
     // The route record as Open hands it over (host address filled in by the caller).
-    NetworkOpenRecord Record() const {
-        NetworkOpenRecord r{};
+    tagSTIECMOPEN Record() const {
+        tagSTIECMOPEN r{};
         LONG* before[] = {&r.lNetworkNumber, &r.lStationNumber, &r.lUnitNumber, &r.lConnectUnitNumber,
                           &r.lIONumber, &r.lCpuType, &r.lUnitType, &r.lPacketType, &r.lProtocolType,
                           &r.lPortNumber, &r.lBaudRate, &r.lDataBits, &r.lParity, &r.lStopBits, &r.lControl};

@@ -171,7 +171,7 @@ TEST_F(ModelTablesTest, LoadsEveryTableOfTheModel) {
     ASSERT_EQ(DeviceParamNumbers.size(), 11u);
     EXPECT_EQ(DeviceParamGroups[5], "3");
     EXPECT_EQ(DeviceParamNumbers[5], "3");
-    EXPECT_EQ(DeviceParamTable.size(), 4u + 3u + 7u + 4u + 2u + 1u);
+    EXPECT_EQ(DevSetTable.size(), 4u + 3u + 7u + 4u + 2u + 1u);
 
     EXPECT_DOUBLE_EQ(InputWaitTime, 5.0);
     ASSERT_EQ(WordSubstitutionTable.size(), 1u);
@@ -391,13 +391,13 @@ TEST_F(ModelTablesTest, DeviceParameterSizing) {
     // Without an extension unit only the first three ranges count.
     std::int16_t error = 0;
     ASSERT_EQ(Load(error), -1) << error;
-    EXPECT_EQ(DeviceParamTable.size(), 4u + 3u + 7u + 1u);
+    EXPECT_EQ(DevSetTable.size(), 4u + 3u + 7u + 1u);
     // A type outside 20-25 has no column group: empty lists and no device parameters.
     AmplifierType = 14;
     ASSERT_EQ(Load(error), -1) << error;
     ASSERT_EQ(DeviceParamGroups.size(), 11u);
     for (std::size_t i = 1; i < DeviceParamGroups.size(); ++i) EXPECT_EQ(DeviceParamGroups[i], "");
-    EXPECT_EQ(DeviceParamTable.size(), 1u);
+    EXPECT_EQ(DevSetTable.size(), 1u);
     // An empty range entry of a type 20-25 is a conversion error.
     AmplifierType = 20;
     files["ParaFuncDev.dat"] = FuncDev("  ") + FuncDev(" 6") + FuncDev(" 7") + FuncDev(" 9") + FuncDev(" 3") + FuncDev(" 9");

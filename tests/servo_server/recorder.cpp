@@ -285,13 +285,13 @@ public:
         *plRet = ret;
         return hr;
     }
-    HRESULT SetRouteRecord(const NetworkOpenRecord* r, LONG* plRet) override {
+    HRESULT SetRouteRecord(const tagSTIECMOPEN* r, LONG* plRet) override {
         auto [hr, ret, truth, count] = Settings();
         Log("SetRouteRecord(" + Record(r) + ")");
         *plRet = ret;
         return hr;
     }
-    HRESULT SetRouteRecord2(const NetworkOpenRecord* r, LONG retry, LONG startIO, LONG* plRet) override {
+    HRESULT SetRouteRecord2(const tagSTIECMOPEN* r, LONG retry, LONG startIO, LONG* plRet) override {
         auto [hr, ret, truth, count] = Settings();
         Log("SetRouteRecord2(" + Record(r) + "," + std::to_string(retry) + "," + std::to_string(startIO) + ")");
         *plRet = ret;
@@ -312,7 +312,7 @@ private:
         return {S().hr, S().ret, S().truth, S().count};
     }
     // The record's 28 numbers in order with the host address in its place.
-    static std::string Record(const NetworkOpenRecord* r) {
+    static std::string Record(const tagSTIECMOPEN* r) {
         const LONG* base = &r->lNetworkNumber;
         std::string s;
         for (int i = 0; i < 15; ++i) s += std::to_string(base[i]) + " ";

@@ -158,7 +158,7 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                     EXPECT_EQ(DeviceParamNumbers[2 * r + 2], std::to_string(s.deviceRanges[r].last));
                     if (r < 3) size += s.deviceRanges[r].last - s.deviceRanges[r].first + 1;
                 }
-                EXPECT_EQ(DeviceParamTable.size(), static_cast<std::size_t>(size) + 1);
+                EXPECT_EQ(DevSetTable.size(), static_cast<std::size_t>(size) + 1);
 
                 // Point table: the index entry and the template the point-table routine loaded.
                 EXPECT_EQ(PointTableIndexEntry.amplifierType, m.type);

@@ -1,4 +1,4 @@
-#include "app/special_setting.h"
+#include "app/setting_entries.h"
 
 #include "app/message_service.h"
 #include "app/model_tables.h"

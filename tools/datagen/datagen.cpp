@@ -71,6 +71,7 @@ ModelFileNames FileNamesFor(int type, int subKind) {
     n.paramGroup = "PrmGrp" + t + ".dat";
     n.paramBlock = "PrmBlk" + t + ".dat";
     n.basicSettings = "PrmBase" + t + ".txt";
+    n.paramWords = "PrmWrd" + t + ".dat";
     n.monitorItems = "MoniItm" + ts + ".dat";
     n.ioDisplay = "IoDisp" + ts + ".dat";
     n.specialSettings = "SpSet" + t + ".dat";
@@ -296,6 +297,28 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     }
     WriteFile(dir / n.paramBlock, blocks);
 
+    // Host word table: one 23-byte record per definition record, in the same order. A decimal
+    // parameter's word is a number with its decimal places, signed when its minimum is negative;
+    // hexadecimal and reserved parameters carry their word as it is.
+    std::string words;
+    for (const svcomm::GroupDef& g : m.groups) {
+        for (int number = 1; number <= g.size; ++number) {
+            const std::string two = (number < 10 ? "0" : "") + std::to_string(number);
+            const svcomm::ParameterDef* p = g.Find(number);
+            const bool decimal = p && p->valueType != svcomm::VALUE_TYPE_HEX;
+            if (decimal && (p->decimals < 0 || p->decimals > 9)) {
+                throw GenError(g.name + two + ": decimals must be 0 to 9 for the host word table");
+            }
+            AppendRecord(words,
+                         Exact(g.name + two, 4, "word symbol") + " " + (decimal ? "1" : "0") + " " +
+                             std::to_string(decimal ? p->decimals : 0) + " " + (decimal && p->min < 0 ? "1" : "0") +
+                             " " + Left(p ? p->symbol : "", 10),
+                         23);
+        }
+    }
+    if (words.size() / 23 > 357) throw GenError("type " + std::to_string(m.type) + ": more than 357 host words");
+    WriteFile(dir / n.paramWords, words);
+
     // Named settings of the model: twelve items an entry, the number and its name first.
     std::string special;
     for (const SpecialSettingDesc& e : s.specialSettings) {
@@ -358,7 +381,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
                 AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
-                                           Left(shared.paramBlock, 20) + Left(shared.basicSettings, 20) + Left("", 20), 111);
+                                           Left(shared.paramBlock, 20) + Left(shared.basicSettings, 20) + Left(shared.paramWords, 20), 111);
                 AppendRecord(monitorIdx, key + Left(n.monitorItems, 20) + Left(n.ioDisplay, 24) +
                                              Left(shared.specialSettings, 25), 80);
                 AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);

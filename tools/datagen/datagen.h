@@ -90,6 +90,7 @@ CommonTables LoadCommonTables(const std::filesystem::path& file);
 // Names of the files the index records give a model (type, sub-kind).
 struct ModelFileNames {
     std::string paramDef, paramGroup, paramBlock, basicSettings;
+    std::string paramWords;   // host word table (paramet.idx file name 5)
     std::string monitorItems, ioDisplay, specialSettings;
     std::string inputDevices, outputDevices;
     std::string difMap, dofMap, anaInf, graphAna, graphAnaMlt;

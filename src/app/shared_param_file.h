@@ -1,0 +1,63 @@
+// The parameter image shared with a host engineering tool in host-start mode 1: 32 station blocks
+// of 480 bytes, each 239 parameter words (high byte first) and two bytes of the station's special
+// code. A host tool of generation 0 (HostToolKind 0) keeps it as the file "svparaH.bin" in
+// WorkFolder + HostToolCode; the newer generations send it as HostParamImage. Also the host
+// project's station lists and the host-mode flags the parameter windows share. GUI thread only.
+//
+// Only the station-block read and write are built here; the single-word write, the block-word
+// survey, the special-code writer and the notices to the host tool are not.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twr::vb { struct VbError; }
+
+namespace twr::app {
+
+constexpr int kSharedStationBlockBytes = 480;
+constexpr int kSharedParamWordCount = 241;  // entries 0..240; a block fills 0..239
+
+// The host tool's code: names its folder under WorkFolder and its launcher window.
+extern std::string HostToolCode;
+// The image as sent by a host tool of generation 1 or 2 (one byte per char).
+extern std::string HostParamImage;
+// 1 while a transfer of the shared image runs; a second one is refused with message "0314".
+extern std::int32_t HostTransferBusy;
+// One station's words as four upper-case hexadecimal digits, or, between the conversions of the
+// parameter model, its value texts.
+extern std::array<std::string, kSharedParamWordCount> SharedParamWords;
+// 1 when parameters were edited in host mode and not yet committed to the host tool.
+extern std::int16_t ParamsEdited;
+
+// The stations of the host project, parallel lists: station number text (blank for an empty
+// entry), amplifier type and sub-kind of the station as decimal texts.
+extern std::vector<std::string> HostStationList;
+extern std::vector<std::string> HostStationTypes;
+extern std::vector<std::string> HostStationSubKinds;
+
+// Host start with per-station special data sets (SpecialSetActive): the work folder of each
+// station key that uses one (ending with "/").
+struct SpecialStationEntry {
+    std::string key;
+    std::string workFolder;
+};
+extern std::vector<SpecialStationEntry> SpecialStationTable;
+
+// The report of a file routine's run-time error: message "0012" with the number, a line break
+// and the description for the file errors 52, 61 to 71, 75 and 76; else "0039" with the number.
+void ReportFileError(const vb::VbError& error);
+
+// The path of "svparaH.bin".
+std::string SharedParameterFilePath();
+// Station block (station 1..32) into SharedParamWords 0..239. -1; 0 after message "0314" (a
+// transfer runs), "0012" (file errors) or "0039" (other run-time errors).
+std::int16_t ReadSharedParameterFile(std::int16_t station);
+// SharedParamWords 0..238 into bytes 0..477 of the station's block (a longer word gives its last
+// four digits; bytes 478 and 479 stay). Results and messages as for the read.
+std::int16_t WriteSharedParameterFile(std::int16_t station);
+
+void ResetSharedParamFile();
+
+}  // namespace twr::app

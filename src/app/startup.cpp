@@ -5,6 +5,7 @@
 #include "app/model_tables.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
+#include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/value_text.h"
@@ -37,6 +38,7 @@ std::int16_t NoParityMode = 0;
 std::int16_t NoConnection = 0;
 std::int16_t IsOnline = 0;
 std::int16_t HostDataBlockCount = 0;
+std::set<std::int32_t> HostDataBlocksReceived;
 std::string CommandLineText;
 std::string AutoOpeSelection;
 std::string AutoOpeProgramFile;
@@ -44,6 +46,13 @@ std::string ProjectFolder;
 std::string SelectedFilePath;
 std::int16_t CommLost = 0;
 std::string AlarmTime;
+
+bool HaveAllHostDataBlocks() {
+    for (std::int32_t block : {500, 501, 502, 503, 505}) {
+        if (!HostDataBlocksReceived.count(block)) return false;
+    }
+    return true;
+}
 
 StartupHooks& Hooks() {
     static StartupHooks hooks;
@@ -202,6 +211,7 @@ std::string EarlySteps() {
     if (firstRun) {
         ProjectFolder.clear();
         HostDataBlockCount = 0;
+        HostDataBlocksReceived.clear();
     }
     if (Hooks().resetWindowState) Hooks().resetWindowState(firstRun);
     // 2.
@@ -250,6 +260,15 @@ std::string EarlySteps() {
     if (LoadMessageFileIndex() == 0 || LoadTextFileIndex() == 0) throw LoaderFailed{};
     // 9.
     LoadKindTables();
+    // 10. A host tool's first start: splash, then the main window, then up to six seconds for
+    // the host's data blocks; without all of them the program ends.
+    if (HostToolKind != 0 && firstRun) {
+        Call(Hooks().showSplash);
+        Call(Hooks().showMainWindow);
+        const bool complete = Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks)
+                                                : HaveAllHostDataBlocks();
+        if (!complete) Ends();
+    }
     // 11.
     HostDataBlockCount = 1;
     // 13.
@@ -259,7 +278,7 @@ std::string EarlySteps() {
     if (LoadModelTables(errorNumber, 1) == 0) throw LoaderFailed{errorNumber};
     // 15.
     if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
-        Call(Hooks().showSplash);
+        if (HostToolKind == 0) Call(Hooks().showSplash);
         Call(Hooks().initRememberedTables);
     } else if (HostStartMode == 0) {
         Call(Hooks().mainWindowLoad);
@@ -377,6 +396,7 @@ void ResetStartup() {
     NoConnection = 0;
     IsOnline = 0;
     HostDataBlockCount = 0;
+    HostDataBlocksReceived.clear();
     CommandLineText.clear();
     AutoOpeSelection.clear();
     AutoOpeProgramFile.clear();

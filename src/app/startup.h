@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace twr::app {
@@ -34,6 +35,10 @@ extern std::int16_t NoParityMode;           // 1 = open the serial link without 
 extern std::int16_t NoConnection;
 extern std::int16_t IsOnline;
 extern std::int16_t HostDataBlockCount;
+// Numbers of the host data blocks received (the host link adds each block it serves).
+extern std::set<std::int32_t> HostDataBlocksReceived;
+// Whether the blocks the start-up needs from a host tool (500, 501, 502, 503, 505) have all come.
+bool HaveAllHostDataBlocks();
 extern std::string CommandLineText;         // the program's command line (arguments joined)
 extern std::string AutoOpeSelection;        // SelNum
 extern std::string AutoOpeProgramFile;      // PrgFlNm
@@ -50,6 +55,9 @@ struct StartupHooks {
     // Host-start command line: 0 accepted, 1, 2 or 4 the error kinds. Empty: host start unsupported.
     std::function<int(const std::string& commandLine)> parseCommandLine;
     std::function<void()> showSplash;           // shows the splash window for two seconds
+    // Waits up to `seconds` with the events running, ending early when `done` answers true;
+    // returns whether it did.
+    std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
     std::function<void()> initRememberedTables; // graph and high-speed monitor memories
     std::function<void()> mainWindowLoad;       // mdimain_frm.MDIForm_Load on a re-run
     std::function<bool()> openLinks;            // the link opening; false: the program ends

@@ -32,6 +32,9 @@ void WireStartup() {
     auto& hooks = twr::app::Hooks();
     hooks.endProgram = [] { std::exit(EXIT_FAILURE); };
     hooks.showSplash = [] { twr::app::ShowSplash(); };
+    hooks.timedWait = [](double seconds, const std::function<bool()>& done) {
+        return twr::app::TimedWait(seconds, done);
+    };
     twr::testrun::RegisterModelTableRoutines();
     hooks.showMainWindow = [] {
         if (!mainFrame) mainFrame = std::make_unique<MainFrame>();

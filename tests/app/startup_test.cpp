@@ -4,6 +4,7 @@
 #include "app/message_service.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
+#include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -31,6 +32,9 @@ protected:
         ResetScreenTextService();
         ResetStartTables();
         ResetStartup();
+        ResetSelectionState();
+        calls.clear();
+        mainShown = false;
         auto& h = Hooks();
         auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
         h.showSplash = record("splash");
@@ -215,6 +219,41 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9748")}));
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+}
+
+// A first start by a host tool whose data blocks arrive as `blocks` during the wait. The host
+// link's command-line reader is not part of this test: its result is given.
+void StartAsHostTool(std::vector<std::int32_t> blocks) {
+    CommandLineText = "/host";
+    Hooks().parseCommandLine = [](const std::string&) {
+        HostToolKind = 1;
+        return 0;
+    };
+    Hooks().timedWait = [blocks](double seconds, const std::function<bool()>& done) {
+        EXPECT_EQ(seconds, 6.0);
+        for (std::int32_t block : blocks) {
+            if (done()) return true;
+            HostDataBlocksReceived.insert(block);
+        }
+        return done();
+    };
+    Main();
+}
+
+TEST_F(StartupTest, HostToolFirstStartWaitsForItsDataBlocks) {
+    StartAsHostTool({500, 501, 502, 503, 504, 505});  // 504 is not needed
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "splash");
+    EXPECT_EQ(calls[1], "showMainWindow");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "splash"), 1);  // not again later
+    EXPECT_NE(calls.back(), "end");
+    EXPECT_EQ(HostDataBlockCount, 1);
+}
+
+TEST_F(StartupTest, HostToolWithoutAllDataBlocksEnds) {
+    ui.PushButton(forms::IDOK);
+    StartAsHostTool({500, 501, 502, 503, 503, 504});
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "showMainWindow", "end"}));
 }
 
 TEST(StartupFolders, FolderSettings) {

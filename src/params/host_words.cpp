@@ -102,7 +102,10 @@ std::string TextToWord(const ParamWordRecord& entry, const std::string& valueTex
         word = vb::Hex(static_cast<std::int32_t>(scaled));
     } else {
         word = text::UCase(trimmed);
-        if (word.size() > 4 || !AllHexDigits(word)) vb::RaiseVbError(vb::VbErrTypeMismatch);
+        if (!AllHexDigits(word)) vb::RaiseVbError(vb::VbErrTypeMismatch);
+        // Leading zeros beyond four digits carry nothing; a larger value does not fit the word.
+        while (word.size() > 4 && word[0] == '0') word.erase(0, 1);
+        if (word.size() > 4) vb::RaiseVbError(vb::VbErrOverflow);
     }
     if (word.size() < 4) word.insert(0, 4 - word.size(), '0');
     return word;

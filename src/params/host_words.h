@@ -53,8 +53,8 @@ std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std:
 // The word of a parameter's value text: a decimal entry is read as a number (the locale decimal
 // symbol), scaled by ten to its decimal places with rounding and must fit the entry's signed or
 // unsigned 16 bits; a negative value gives the eight digits of its 32-bit form. A hexadecimal
-// entry must be one to four hexadecimal digits. Four digits at least, upper case. Raises VbError
-// (13 not a number, 6 out of range, 9 no such entry) for the caller's handler.
+// entry must be hexadecimal digits of a value that fits 16 bits. Four digits at least, upper
+// case. Raises VbError (13 not a number, 6 out of range, 9 no such entry) for the caller's handler.
 void ParamTextToWord(std::int16_t group, std::int16_t number, const std::string& valueText, std::string& word);
 
 // SharedParamWords from words to value texts in place: entry k belongs to the k-th entry of the

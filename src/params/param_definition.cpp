@@ -218,6 +218,15 @@ std::int16_t LoadParamDefaults() {
             r.Range = text::RecordField(bytes, kDefRange.start, kDefRange.width);
             r.Value = text::RecordField(bytes, kDefValue.start, kDefValue.width);
             r.LineEnd = text::RecordField(bytes, kDefValue.start + kDefValue.width, 2);
+            // The table holds hexadecimal values as bare digits: the file's "h" mark goes.
+            {
+                std::string v = text::RTrim(r.Value);
+                if (!v.empty() && v.back() == 'h') {
+                    v.pop_back();
+                    r.Value = v;
+                    app::PadRight(kDefValue.width, r.Value);
+                }
+            }
             app::ToLocaleDecimal(r.Value);
             app::ToLocaleDecimal(r.Range);
             app::ToLocaleDecimal(r.Unit);

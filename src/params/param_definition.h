@@ -62,7 +62,8 @@ std::int16_t SelectParamBlockGroups();
 
 // Fills ParamTable with the model's initial values for the current block: CurrentBlockValue from
 // PA19 (DefaultBlockSetting when PA19 is blank), every definition record copied into its entry,
-// PA19 keeping the block value, the groups outside the block blank. -1 on success; 0 after
+// PA19 keeping the block value, the groups outside the block blank. A hexadecimal initial value
+// is stored without the file's trailing "h", as every value of the table. -1 on success; 0 after
 // message "0039" (ParamTable then holds what was copied so far).
 std::int16_t LoadParamDefaults();
 

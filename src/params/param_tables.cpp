@@ -44,7 +44,7 @@ bool IsHostOnlyTableGroup(int groupNumber) {
 }
 
 int MultiAxisSlot(int groupNumber) {
-    if (groupNumber < 1 || groupNumber > app::kParamGroupRows) vb::RaiseVbError(vb::VbErrSubscript);
+    if (groupNumber < 1 || groupNumber >= app::kParamTableGroups) vb::RaiseVbError(vb::VbErrSubscript);
     const std::string& name = app::ParamGroupTable[static_cast<std::size_t>(groupNumber - 1)].GroupName;
     if (name == " PO") return 6;
     if (name == " PS") return 7;

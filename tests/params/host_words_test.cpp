@@ -146,7 +146,8 @@ TEST_F(HostWordsTest, ValueTextsAreScaledAndChecked) {
         {0, 1, "12x", "", vb::VbErrTypeMismatch},
         {0, 1, "", "", vb::VbErrTypeMismatch},
         {0, 3, "1G", "", vb::VbErrTypeMismatch},
-        {0, 3, "12345", "", vb::VbErrTypeMismatch},
+        {0, 3, "000A0A", "0A0A", 0},  // a longer setting whose value fits the word
+        {0, 3, "10000", "", vb::VbErrOverflow},
         {5, 1, "1", "", vb::VbErrSubscript},  // no such group
     };
     for (const Case& c : cases) {

@@ -182,6 +182,7 @@ TEST_F(ParamDefaultsTest, InitialValuesFillTheGroupsOfTheBlock) {
     EXPECT_EQ(pa04.Unit, "0,1%           ");
     EXPECT_EQ(pa04.Range, "0,0-100,0            ");
     EXPECT_EQ(pa04.Value, "50,0      ");
+    EXPECT_EQ(Value(1, 1), "1000      ");  // a hexadecimal value without the file's "h"
     EXPECT_EQ(app::ParamTable[2][2].Symbol.substr(0, 4), "PB02");
     EXPECT_EQ(Value(1, 3), "");  // PC is outside block 000B
     EXPECT_EQ(Value(1, 5), "");

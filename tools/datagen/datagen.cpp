@@ -299,7 +299,8 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
 
     // Host word table: one 23-byte record per definition record, in the same order. A decimal
     // parameter's word is a number with its decimal places, signed when its minimum is negative;
-    // hexadecimal and reserved parameters carry their word as it is.
+    // hexadecimal and reserved parameters carry their word as it is. A word has 16 bits: a
+    // parameter whose range does not fit them with all its decimals keeps as many as fit.
     std::string words;
     for (const svcomm::GroupDef& g : m.groups) {
         for (int number = 1; number <= g.size; ++number) {
@@ -309,9 +310,19 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
             if (decimal && (p->decimals < 0 || p->decimals > 9)) {
                 throw GenError(g.name + two + ": decimals must be 0 to 9 for the host word table");
             }
+            int places = decimal ? p->decimals : 0;
+            if (decimal) {
+                const bool negative = p->min < 0;
+                std::int64_t low = p->min, high = p->max;
+                while (places > 0 && (negative ? (low < -32768 || high > 32767) : high > 65535)) {
+                    --places;
+                    low /= 10;
+                    high /= 10;
+                }
+            }
             AppendRecord(words,
                          Exact(g.name + two, 4, "word symbol") + " " + (decimal ? "1" : "0") + " " +
-                             std::to_string(decimal ? p->decimals : 0) + " " + (decimal && p->min < 0 ? "1" : "0") +
+                             std::to_string(places) + " " + (decimal && p->min < 0 ? "1" : "0") +
                              " " + Left(p ? p->symbol : "", 10),
                          23);
         }

@@ -8,6 +8,7 @@
 #include "app/gui/setup_frm.h"
 #include "app/startup.h"
 #include "comm/wiring.h"
+#include "params/params_wiring.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
 #include "testrun/point_table.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     twr::app::CommandLineText = commandLine;
     WireStartup();
     twr::comm::WireStartupHooks();
+    twr::params::WireParamHooks();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.
     if (twr::forms::LoadedForms().empty()) return EXIT_FAILURE;

@@ -9,8 +9,10 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/startup.h"
+#include "comm/param_io.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
+#include "params/params_wiring.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
@@ -329,6 +331,30 @@ TEST_F(HostWordsTest, FailedStationLoadLeavesTheValues) {
     }
     EXPECT_EQ(app::HostTransferBusy, 1);
     EXPECT_EQ(MultiAxisParamTable.At(0, 0, 0), "kept");
+}
+
+TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
+    comm::ResetParamIo();
+    app::ResetStartup();
+    WireParamHooks();
+    const comm::HostParameterSeam& seam = comm::HostParameters();
+    ASSERT_TRUE(seam.wordToParamText && seam.paramTextToWord);
+    std::string value;
+    LONG type = -1;
+    seam.wordToParamText(0, 2, "03E8", value, type);
+    EXPECT_EQ(value, "10.00");
+    EXPECT_EQ(type, 1);
+    std::string word;
+    seam.paramTextToWord(0, 1, "-2", word);
+    EXPECT_EQ(word, "FFFFFFFE");
+    EXPECT_THROW(seam.paramTextToWord(0, 1, "40000", word), vb::VbError);
+    // A start-up run marks the definition cache stale.
+    app::ParamDefLoaded = 1;
+    ASSERT_TRUE(app::Hooks().markParamDefsUnloaded);
+    app::Hooks().markParamDefsUnloaded();
+    EXPECT_EQ(app::ParamDefLoaded, 0);
+    comm::ResetParamIo();
+    app::ResetStartup();
 }
 
 }  // namespace

@@ -110,8 +110,10 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
             std::string word = text::Trim(SharedParamWords[static_cast<std::size_t>(k)]);
             // An eight-digit word (a negative value's 32-bit form) gives its low sixteen bits.
             if (word.size() > 4) word = word.substr(word.size() - 4);
-            bytes[static_cast<std::size_t>(2 * k)] = static_cast<char>(HexByte(word.substr(0, 2)));
-            bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(word.size() > 2 ? word.substr(2) : ""));
+            const std::string high = word.substr(0, 2);
+            const std::string low = word.size() > 2 ? word.substr(2) : "";
+            bytes[static_cast<std::size_t>(2 * k)] = static_cast<char>(HexByte(high));
+            bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(low));
         }
         if (HostToolKind != 0) {
             const std::size_t end = static_cast<std::size_t>(offset) + bytes.size();

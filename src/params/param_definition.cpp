@@ -200,7 +200,8 @@ std::int16_t LoadParamDefaults() {
         }
 
         auto groupPrefix = [](int g) {
-            return text::Left(text::Replace(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName, " ", ""), 2);
+            const std::string& name = app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName;
+            return text::Left(text::Replace(name, " ", ""), 2);
         };
         file = vb::FreeFile();
         vb::Open(DefinitionPath(), vb::OpenMode::Random, file, kParamDefRecordLength, vb::OpenAccess::Read);

@@ -66,7 +66,7 @@ std::int16_t LoadParamTableFromStation(int station) {
         LoadParamDefaults();
         for (int g = 1; g <= app::ParamGroupCount && g < app::kParamTableGroups; ++g) {
             if (!IsHostOnlyTableGroup(g)) continue;
-            for (int p = 1; p < app::kParamTableEntries; ++p) app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value.clear();
+            for (int p = 1; p < app::kParamTableEntries; ++p) app::ParamTable[p][g].Value.clear();
         }
         for (int g = 1; g < app::kParamTableGroups; ++g) {
             if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName)) continue;
@@ -74,8 +74,7 @@ std::int16_t LoadParamTableFromStation(int station) {
             const int count = ParamCountOfRow(g - 1);
             for (int p = 1; p <= count; ++p) {
                 if (p >= app::kParamTableEntries) vb::RaiseVbError(vb::VbErrSubscript);
-                app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value =
-                    MultiAxisParamTable.At(station, slot, p - 1);
+                app::ParamTable[p][g].Value = MultiAxisParamTable.At(station, slot, p - 1);
             }
         }
         app::ParamDataLoaded = 1;
@@ -94,8 +93,7 @@ std::int16_t CopyParamTableToStation(int station) {
             const int count = ParamCountOfRow(g - 1);
             for (int p = 1; p <= count; ++p) {
                 if (p >= app::kParamTableEntries) vb::RaiseVbError(vb::VbErrSubscript);
-                MultiAxisParamTable.At(station, slot, p - 1) =
-                    app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value;
+                MultiAxisParamTable.At(station, slot, p - 1) = app::ParamTable[p][g].Value;
             }
         }
         return -1;

@@ -247,6 +247,10 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
             c.wordSubstitutions.emplace_back(w.at("from").get<std::string>(), w.at("to").get<std::string>());
         }
         c.defaultWaitTime = j.value("defaultWaitTime", 5);
+        if (j.contains("classNames")) {
+            c.classNames.clear();
+            for (const json& n : j.at("classNames")) c.classNames.emplace_back(n.at("value").get<int>(), n.at("name").get<std::string>());
+        }
     } catch (const json::exception& e) {
         throw GenError(file.string() + ": " + e.what());
     }
@@ -414,6 +418,21 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         }
     }
     WriteFile(dir / "kindsdsp.dat", kinds);
+    // Amplifier classes: one record per model row and class value it offers.
+    std::string classes;
+    for (const ModelSet& s : sets) {
+        for (const KindEntry& k : s.kinds) {
+            for (int buffer : s.bufferFlags) {
+                std::string name;
+                for (const auto& [value, text] : common.classNames) {
+                    if (value == buffer) name = text;
+                }
+                AppendRecord(classes, Right(std::to_string(s.model.type), 2) + " " + std::to_string(k.subKind) + " " +
+                                          Exact(std::to_string(buffer), 1, "class value") + " " + Left(name, 22), 31);
+            }
+        }
+    }
+    WriteFile(dir / "clsdisp.dat", classes);
     WriteFile(dir / "MltKindCd.dat", multiKinds);
     WriteFile(dir / "paramet.idx", paramIdx);
     WriteFile(dir / "monitor.idx", monitorIdx);

@@ -80,6 +80,8 @@ struct CommonTables {
     std::vector<std::pair<int, int>> bauds;                            // index, rate
     std::vector<std::pair<std::string, std::string>> wordSubstitutions;
     int defaultWaitTime = 5;
+    // Class names of clsdisp.dat by class value (the Buffer setting).
+    std::vector<std::pair<int, std::string>> classNames{{0, "Standard"}, {1, "Buffer memory"}};
 };
 
 ModelSet LoadModelSet(const std::filesystem::path& file);

@@ -1,0 +1,20 @@
+#include "app/shell.h"
+
+namespace twr::app {
+
+namespace {
+MainShell* installedShell = nullptr;
+}
+
+MainShell* Shell() { return installedShell; }
+void SetShell(MainShell* shell) { installedShell = shell; }
+
+void ShellSetMenuState(std::int16_t code, std::int16_t flag) {
+    if (installedShell) installedShell->SetMenuState(code, flag);
+}
+
+void ShellSetToolbarButton(std::int16_t position, std::int16_t enabled) {
+    if (installedShell) installedShell->SetToolbarButton(position, enabled);
+}
+
+}  // namespace twr::app

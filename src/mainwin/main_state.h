@@ -1,0 +1,47 @@
+// Values of the main window that other code reads: its screen texts and the labels taken from
+// them, the load result, the closing flags, the toolbar's online and offline pictures, and the
+// tuning-mode digit position of the selected amplifier type. GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace twr::mainwin {
+
+constexpr std::size_t kWindowTextCount = 101;  // WindowTexts 0 to 100
+extern std::vector<std::string> WindowTexts;
+extern std::array<std::string, 6> MonitorCodeTexts;  // WindowTexts 28 to 33
+extern std::string ExtUnitLabel;                     // WindowTexts 34
+extern std::string BoardUnitLabel;                   // WindowTexts 26, host-start mode 2
+extern std::string BoardHeadLabel;                   // WindowTexts 27, host-start mode 2
+extern std::int16_t LoadFailed;                      // 1 when the last load took its error path
+extern std::int16_t ClosingWindows;                  // -1 while the main window unloads the others
+extern std::int16_t ExitUnloading;                   // -1 once the exit unloads the other windows
+extern std::int16_t OnlineImageIndex;                // picture of toolbar position 8 online (6)
+extern std::int16_t OfflineImageIndex;               // ... and offline (7)
+extern std::int16_t TuningModeDigitPos;              // 2, 3 or 4 by amplifier type
+
+// What the main window calls of code that is wired in by the program (later windows and
+// procedures of other folders). An empty hook is skipped as noted.
+struct MainWindowHooks {
+    std::function<void()> applyFormLook;             // font and colours of the window; skipped
+    // Pending parameter edits of a host start: true after the refusal was shown. Empty: none.
+    std::function<bool()> checkPendingEdit;
+    std::function<bool()> projectOpen;               // a project is open (empty: none)
+    std::function<void()> connectionTick;            // one tick of the connection timer
+    std::function<void(LONG lEvent)> changeDevice;   // a device change of the event objects
+    std::function<std::string()> hostIdText;         // the host's folder name under "MltSpWork"
+    std::function<bool()> closedByHost;              // the host tool asked the program to close
+    // A menu command whose window is not in this build: the default shows message "9900".
+    std::function<void(int column, int row, const std::string& caption)> notAvailable;
+};
+MainWindowHooks& Hooks();
+
+// Puts every value above and the hooks back to their start (tests start clean).
+void ResetMainState();
+
+}  // namespace twr::mainwin

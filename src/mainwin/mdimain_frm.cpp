@@ -1,0 +1,681 @@
+#include "mainwin/mdimain_frm.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenuBar>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/result_checker.h"
+#include "mainwin/main_state.h"
+#include "mainwin/menu_model.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "platform/com/connection_point.h"
+#include "platform/forms/controls.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+
+namespace twr::mainwin {
+
+namespace {
+
+constexpr int kPictureSize = 16;
+constexpr int kPictureCount = 21;
+
+// Toolbar positions: key, enabled and disabled picture (0: none), tool tip text number.
+struct ButtonDef {
+    const char* key;
+    int enabledImage;
+    int disabledImage;
+    int toolTipText;
+};
+constexpr ButtonDef kButtons[kToolbarPositions + 1] = {
+    {"", 0, 0, 0},  // unused
+    {"", 0, 0, 0},  // 1: gap
+    {"keyProjectNew", 1, 14, 13},
+    {"keyProjectOpen", 2, 2, 14},
+    {"KeyProjectSave", 3, 3, 15},
+    {"Print", 4, 15, 16},
+    {"", 0, 0, 0},  // 6: gap
+    {"ProjectDisp", 5, 5, 17},
+    {"OffLine", 6, 6, 18},
+    {"", 0, 0, 0},  // 9: gap
+    {"ParaConverter", 0, 0, 19},
+    {"Monitor", 8, 16, 20},
+    {"DIDO", 9, 17, 21},
+    {"", 0, 0, 0},  // 13: gap
+    {"TestOperate", 10, 18, 22},
+    {"", 0, 0, 0},  // 15: gap
+    {"Graph", 11, 19, 23},
+    {"Tuning", 12, 21, 24},
+    {"Analyzer", 13, 20, 25},
+};
+
+bool IsGap(int position) { return kButtons[position].key[0] == '\0'; }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The pictures of the toolbar: one strip of 16 x 16 pictures, numbered from 1.
+const std::vector<QIcon>& ToolbarPictures() {
+    static std::vector<QIcon> pictures;
+    static std::string loadedFrom;
+    if (loadedFrom != app::DataFolder) {
+        loadedFrom = app::DataFolder;
+        pictures.assign(kPictureCount + 1, QIcon());
+        QImage strip(Q(app::DataFolder + "toolbar.png"));
+        if (!strip.isNull()) {
+            for (int i = 1; i <= kPictureCount; ++i) {
+                pictures[static_cast<std::size_t>(i)] =
+                    QIcon(QPixmap::fromImage(strip.copy((i - 1) * kPictureSize, 0, kPictureSize, kPictureSize)));
+            }
+        }
+    }
+    return pictures;
+}
+
+// A run-time error of a file operation is reported with its description ("0012").
+bool IsFileError(int number) {
+    return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76;
+}
+
+}  // namespace
+
+// Receives the device changes of one event object and passes them to the window.
+class EventObjectSink final : public _IDispTsSvCommunicationEvents {
+public:
+    explicit EventObjectSink(mdimain_frm& window) : window_(window) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IDispatch && riid != _IDispTsSvCommunicationEvents::kIid) {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *ppv = static_cast<_IDispTsSvCommunicationEvents*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    HRESULT ChangeDevice(LONG lEvent) override {
+        window_.ChangeDevice(lEvent);
+        return S_OK;
+    }
+
+private:
+    ~EventObjectSink() = default;
+    mdimain_frm& window_;
+    ULONG refs_ = 0;
+};
+
+struct mdimain_frm::Connection {
+    com::ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+};
+
+mdimain_frm::mdimain_frm() : Form("mdimain_frm", forms::FormKind::TopLevel) { BuildWindow(); }
+
+mdimain_frm::~mdimain_frm() {
+    ReleaseEventObjects();
+    if (forms::MdiArea() == mdiArea_) forms::SetMdiArea(nullptr);
+    if (app::Shell() == this) app::SetShell(nullptr);
+}
+
+// ---- layout
+
+void mdimain_frm::BuildWindow() {
+    QWidget* client = Widget();
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBar());
+
+    toolbar_ = new QToolBar(client);
+    toolbar_->setObjectName("Toolbar1");
+    toolbar_->setIconSize(QSize(kPictureSize, kPictureSize));
+    for (int position = 1; position <= kToolbarPositions; ++position) {
+        QAction* button = nullptr;
+        if (IsGap(position)) {
+            button = toolbar_->addSeparator();
+        } else {
+            button = toolbar_->addAction(QString());
+            button->setObjectName(kButtons[position].key);
+            QObject::connect(button, &QAction::triggered, [this, position] { Toolbar1_ButtonClick(position); });
+        }
+        buttons_[static_cast<std::size_t>(position)] = button;
+    }
+    layout->addWidget(toolbar_);
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    picture2_ = new QWidget(client);
+    picture2_->setObjectName("Picture2");
+    picture2_->setFixedWidth(220);
+    tv_ = new QTreeWidget(picture2_);
+    tv_->setObjectName("tv");
+    tv_->setHeaderHidden(true);
+    label1_ = std::make_unique<forms::Label>(*this, "Label1", -1, picture2_);
+    label1_->Move(45, 30, 2700, 240);
+    command1_ = std::make_unique<forms::CommandButton>(*this, "Command1", -1, picture2_);
+    command1_->SetCaption("X");
+    command1_->Move(220 * 15 - 330, 15, 300, 255);
+    command1_->Click = [this] { Command1_Click(); };
+    middle->addWidget(picture2_);
+    mdiArea_ = new QMdiArea(client);
+    mdiArea_->setObjectName("MDIClient");
+    middle->addWidget(mdiArea_, 1);
+    layout->addLayout(middle, 1);
+
+    statusBar_ = new QStatusBar(client);
+    statusBar_->setObjectName("StatusBar1");
+    layout->addWidget(statusBar_);
+
+    // The pane lays out its tree whenever its size changes.
+    struct ResizeFilter : QObject {
+        explicit ResizeFilter(mdimain_frm& w, QObject* parent) : QObject(parent), window(w) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show) window.Picture2_Resize();
+            return false;
+        }
+        mdimain_frm& window;
+    };
+    picture2_->installEventFilter(new ResizeFilter(*this, picture2_));
+
+    timer1_ = std::make_unique<forms::Timer>(*this, "Timer1");
+    timer1_->SetEnabled(false);
+    timer1_->TimerEvent = [this] {
+        if (Hooks().connectionTick) Hooks().connectionTick();
+    };
+
+    // Top menus and their item arrays; every caption comes from menuinf.dat at load.
+    for (int k = 0; k < kTopMenuCount; ++k) {
+        mainmenu_.push_back(std::make_unique<forms::MenuItem>(*this, "mainmenu", k));
+        auto& items = submenus_[static_cast<std::size_t>(k)];
+        const int arrayNumber = k + 1;
+        for (int j = 0; j < kMenuArraySizes[static_cast<std::size_t>(k)]; ++j) {
+            items.push_back(std::make_unique<forms::MenuItem>(*this, "submenu" + std::to_string(arrayNumber), j,
+                                                              mainmenu_.back().get()));
+            items.back()->Click = [this, arrayNumber, j] { MenuClick(arrayNumber, j); };
+        }
+    }
+    for (int separator : {5, 11}) SubMenu(1, separator)->Action()->setSeparator(true);
+
+    forms::SetMdiArea(mdiArea_);
+}
+
+void mdimain_frm::Picture2_Resize() {
+    if (WindowState() == forms::vbMinimized || picture2_->height() == 0) return;
+    // The pane's width and the window's inner height in pixels.
+    const int paneWidth = picture2_->width();
+    const int innerHeight = picture2_->height();
+    if (2 * tv_->x() > paneWidth || tv_->y() > innerHeight) return;
+    constexpr int top = 20, left = 3;
+    tv_->setGeometry(left, top, std::max(0, paneWidth - 2 * left), std::max(0, innerHeight - top));
+    command1_->Move((paneWidth - 22) * 15, 15, 300, 255);
+}
+
+void mdimain_frm::Command1_Click() { comm::ShowSidePicture(0); }
+
+void mdimain_frm::ShowToolbarPart(bool visible) { toolbar_->setVisible(visible); }
+void mdimain_frm::ShowStatusBarPart(bool visible) { statusBar_->setVisible(visible); }
+void mdimain_frm::ShowSidePicturePart(bool visible) { picture2_->setVisible(visible); }
+bool mdimain_frm::ToolbarVisible() const { return !toolbar_->isHidden(); }
+bool mdimain_frm::StatusBarVisible() const { return !statusBar_->isHidden(); }
+bool mdimain_frm::SidePictureVisible() const { return !picture2_->isHidden(); }
+
+void mdimain_frm::SetStatusText(const std::string& text) { statusBar_->showMessage(Q(text)); }
+std::string mdimain_frm::StatusText() const { return statusBar_->currentMessage().toStdString(); }
+
+std::string mdimain_frm::ActiveChildName() const {
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    if (!sub || !sub->widget()) return {};
+    return sub->widget()->objectName().toStdString();
+}
+
+// ---- load and activation
+
+void mdimain_frm::MDIForm_Load() {
+    app::SetShell(this);
+    auto& view = comm::View();
+    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
+    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
+    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
+    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
+    view.setViewMenuChecked = [this](int entry, bool checked) {
+        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)])) item->SetChecked(checked);
+    };
+    view.activeWindowName = [this] { return ActiveChildName(); };
+
+    try {
+        if (Hooks().applyFormLook) Hooks().applyFormLook();
+        if (app::LanguageCode != "JP") {
+            QFont font = tv_->font();
+            font.setPointSizeF(8);
+            tv_->setFont(font);
+        }
+        if (app::HostDataBlockCount == 0) {
+            // Before the host tool has delivered its data only the look and a disabled toolbar.
+            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(false);
+            return;
+        }
+        SetToolbarButton(8, -1);
+        if (app::HostToolKind != 0) {
+            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
+        }
+        comm::UseMakerErrorTexts = 0;
+        CreateEventObjects();
+        CallMathLibrary();
+        LoadFailed = 0;
+        LoadMenus();
+
+        std::vector<std::string> texts(kWindowTextCount);
+        if (app::LoadFormTexts(texts, "0001") == 0) {
+            // The texts could not be read: the window closes itself once the load is done.
+            QTimer::singleShot(0, Widget(), [this] { Unload(); });
+        } else {
+            WindowTexts = texts;
+        }
+        if (app::HostStartMode == 2) {
+            BoardUnitLabel = WindowTexts[26];
+            BoardHeadLabel = WindowTexts[27];
+        }
+        ExtUnitLabel = WindowTexts[34];
+        for (std::size_t i = 0; i < MonitorCodeTexts.size(); ++i) MonitorCodeTexts[i] = WindowTexts[28 + i];
+
+        if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
+        SetCaption(TitleText[2]);
+        SetMenuState(0, 0);
+        if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
+        switch (app::AmplifierType) {
+            case 10: case 12: case 14: case 15: TuningModeDigitPos = 2; break;
+            case 11: case 13: case 20: case 21: case 22: case 23: case 24: TuningModeDigitPos = 4; break;
+            case 25: TuningModeDigitPos = 3; break;
+            default: break;
+        }
+        ToolbarPictures();
+        for (int position = 1; position <= kToolbarPositions; ++position) {
+            if (IsGap(position)) continue;
+            const std::string& tip = WindowTexts[static_cast<std::size_t>(kButtons[position].toolTipText)];
+            QAction* button = buttons_[static_cast<std::size_t>(position)];
+            button->setToolTip(Q(tip));
+            if (kButtons[position].enabledImage == 0) button->setText(Q(tip.empty() ? kButtons[position].key : tip));
+        }
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+        LoadFailed = 1;
+    }
+}
+
+void mdimain_frm::LoadMenus() {
+    const MenuFile file = ReadMenuFile(app::DataFolder + "menuinf.dat");
+    TitleText[1] = file.title1;
+    TitleText[2] = file.title2;
+    if (app::ReloadMainWindow == 0) {
+        comm::ShowToolbar(-1);
+        comm::ShowStatusBar(-1);
+    }
+    TitleText[1].clear();
+    MenuItemCounts.assign(kTopMenuCount, 0);
+    for (std::size_t k = 0; k < file.blocks.size(); ++k) {
+        const MenuBlock& block = file.blocks[k];
+        mainmenu_[k]->SetCaption(block.caption);
+        MenuItemCounts[k] = block.itemCount;
+        for (std::size_t j = 0; j < block.items.size(); ++j) {
+            forms::MenuItem* item = SubMenu(block.arrayNumber, static_cast<int>(j));
+            item->SetCaption(block.items[j]);
+            item->Action()->setSeparator(block.items[j] == "-");
+        }
+    }
+}
+
+void mdimain_frm::CreateEventObjects() {
+    ReleaseEventObjects();
+    auto create = [this](com::ComPtr<IDispTsSvCommunication>& object) {
+        const HRESULT hr = CoCreateInstance(comm::kDispTsSvCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                            IDispTsSvCommunication::kIid, object.OutVoid());
+        if (FAILED(hr) || !object) throw vb::VbError(429, "ActiveX component can't create object");
+        // The object's device changes come to this window.
+        com::ComPtr<IConnectionPointContainer> container;
+        Connection connection;
+        if (SUCCEEDED(object->QueryInterface(IID_IConnectionPointContainer, container.OutVoid())) &&
+            SUCCEEDED(container->FindConnectionPoint(_IDispTsSvCommunicationEvents::kIid, connection.point.Out()))) {
+            com::ComPtr<EventObjectSink> sink(new EventObjectSink(*this));
+            if (SUCCEEDED(connection.point->Advise(sink.Get(), &connection.cookie))) connections_.push_back(std::move(connection));
+        }
+    };
+    create(tsSvCom_);
+    create(tsSvonlineCom3_);
+    LONG result = 0;
+    if (app::HostStartMode == 0) comm::CheckStatus(tsSvCom_->RegistEvent2(1000, 3, &result));
+    if (app::HostStartMode == 2) comm::CheckStatus(tsSvonlineCom3_->RegistEvent2(2000, 3, &result));
+}
+
+void mdimain_frm::ReleaseEventObjects() {
+    for (Connection& c : connections_) c.point->Unadvise(c.cookie);
+    connections_.clear();
+    tsSvCom_.Reset();
+    tsSvonlineCom3_.Reset();
+}
+
+void mdimain_frm::CallMathLibrary() {
+    // Only that the library and its entry load matters here; the status is not looked at.
+    double out[4] = {1, 1, 1.0, 0.0};
+    const double in[4] = {1, 1, 1.0, 0.0};
+    using EigFn = std::int32_t(double*, const double*);
+    (void)kinemath::EntryAs<EigFn>("eig")(out, in);
+}
+
+void mdimain_frm::ChangeDevice(LONG lEvent) {
+    if (Hooks().changeDevice) Hooks().changeDevice(lEvent);
+}
+
+void mdimain_frm::MDIForm_Activate() {
+    if (app::HostDataBlockCount == 0) return;
+    if (LoadFailed == 1) {
+        Unload();
+        return;
+    }
+    timer1_->SetInterval(1000);
+    timer1_->SetEnabled(true);
+}
+
+// ---- closing
+
+void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
+    if (Hooks().checkPendingEdit && Hooks().checkPendingEdit()) {
+        cancel = -1;
+        return;
+    }
+    if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
+    const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
+    if (!closedByHost) {
+        if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
+    }
+    if (cancel == -1) return;
+    // Only a close that goes ahead removes the host's work folder.
+    RemoveHostWorkFolder();
+
+    ClosingWindows = -1;
+    std::vector<forms::Form*> others;
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->Name() != Name()) others.push_back(form);
+    }
+    ExitUnloading = -1;
+    for (auto it = others.rbegin(); it != others.rend(); ++it) (*it)->Unload();
+}
+
+void mdimain_frm::RemoveHostWorkFolder() {
+    if (app::HostToolKind == 0 || !Hooks().hostIdText) return;
+    // The host's folder is one plain name under MltSpWork beside the work folder; anything else
+    // (empty, "." or "..", a path) would reach outside it and is left alone.
+    const std::string id = text::Trim(Hooks().hostIdText());
+    if (id.empty() || id == "." || id == ".." || id.find_first_of("/\\") != std::string::npos) return;
+    std::string work = text::Trim(app::WorkFolder);
+    if (!work.empty() && (work.back() == '/' || work.back() == '\\')) work.pop_back();
+    const std::size_t cut = work.find_last_of('/');
+    if (cut == std::string::npos) return;
+    const std::filesystem::path folder = std::filesystem::path(work.substr(0, cut + 1)) / "MltSpWork" / id;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) return;
+    std::filesystem::remove_all(folder, ec);
+    if (ec) app::ShowMessage("0039", std::to_string(vb::VbErrorFromErrno(ec.value())), app::kStyleExclamation, 0);
+}
+
+void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
+    try {
+        timer1_->SetEnabled(false);
+        comm::CloseAllConnections();
+        LONG result = 0;
+        if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
+        if (app::HostStartMode == 2 && tsSvonlineCom3_) comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
+        ReleaseEventObjects();
+    } catch (const vb::VbError& e) {
+        if (IsFileError(e.number)) {
+            app::ShowMessage("0012", std::to_string(e.number) + "\r\n" + e.description, app::kStyleExclamation, 0);
+        } else {
+            app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+        }
+    }
+    if (app::Shell() == this) app::SetShell(nullptr);
+    comm::View() = comm::MainWindowView{};
+}
+
+// ---- menus
+
+forms::MenuItem* mdimain_frm::MainMenu(int index) const {
+    if (index < 0 || index >= kTopMenuCount) return nullptr;
+    return mainmenu_[static_cast<std::size_t>(index)].get();
+}
+
+forms::MenuItem* mdimain_frm::SubMenu(int arrayNumber, int index) const {
+    if (arrayNumber < 1 || arrayNumber > kTopMenuCount) return nullptr;
+    const auto& items = submenus_[static_cast<std::size_t>(arrayNumber - 1)];
+    if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
+    return items[static_cast<std::size_t>(index)].get();
+}
+
+void mdimain_frm::submenu1_Click(int index) { MenuClick(1, index); }
+void mdimain_frm::submenu2_Click(int index) { MenuClick(2, index); }
+void mdimain_frm::submenu3_Click(int index) { MenuClick(3, index); }
+void mdimain_frm::submenu4_Click(int index) { MenuClick(4, index); }
+void mdimain_frm::submenu5_Click(int index) { MenuClick(5, index); }
+void mdimain_frm::submenu6_Click(int index) { MenuClick(6, index); }
+void mdimain_frm::submenu7_Click(int index) { MenuClick(7, index); }
+void mdimain_frm::submenu8_Click(int index) { MenuClick(8, index); }
+void mdimain_frm::submenu9_Click(int index) { MenuClick(9, index); }
+void mdimain_frm::submenu10_Click(int index) { MenuClick(10, index); }
+void mdimain_frm::submenu11_Click(int index) { MenuClick(11, index); }
+
+void mdimain_frm::MenuClick(int arrayNumber, int index) {
+    const int column = ColumnOfArrayNumber(arrayNumber);
+    const int row = RowOfItem(column, index);
+    if (row < 0) return;  // a separator or an item without a command
+    if (column == 0 && row == 9) {
+        Unload();  // Exit: the close request asks first
+        return;
+    }
+    NotAvailable(column, row);
+}
+
+void mdimain_frm::RunMenuFunction(int column, int row) {
+    MenuClick(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::NotAvailable(int column, int row) {
+    std::string caption;
+    if (row >= 0) {
+        if (forms::MenuItem* item = SubMenu(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
+            caption = item->Caption();
+        }
+    } else if (forms::MenuItem* top = MainMenu(ArrayNumberOfColumn(column) - 1)) {
+        caption = top->Caption();
+    }
+    caption = text::Replace(caption, "&", "");
+    if (Hooks().notAvailable) {
+        Hooks().notAvailable(column, row, caption);
+        return;
+    }
+    app::ShowMessage("9900", caption, app::kStyleExclamation, 0);
+}
+
+void mdimain_frm::ProNewMake() {
+    if (forms::Form* dialog = forms::FormInstance("ProNewMake_frm")) {
+        dialog->Show();  // shown modeless; Show gives it the focus
+        return;
+    }
+    NotAvailable(0, 0);
+}
+
+// ---- toolbar
+
+std::string mdimain_frm::ButtonKey(int position) const {
+    return position >= 1 && position <= kToolbarPositions ? kButtons[position].key : "";
+}
+int mdimain_frm::ButtonImage(int position) const {
+    return position >= 1 && position <= kToolbarPositions ? buttonImages_[static_cast<std::size_t>(position)] : 0;
+}
+std::string mdimain_frm::ButtonToolTip(int position) const {
+    if (position < 1 || position > kToolbarPositions) return {};
+    return buttons_[static_cast<std::size_t>(position)]->toolTip().toStdString();
+}
+bool mdimain_frm::ButtonEnabled(int position) const {
+    return position >= 1 && position <= kToolbarPositions && buttons_[static_cast<std::size_t>(position)]->isEnabled();
+}
+
+void mdimain_frm::SetButtonImage(int position, int image) {
+    buttonImages_[static_cast<std::size_t>(position)] = image;
+    const auto& pictures = ToolbarPictures();
+    QAction* button = buttons_[static_cast<std::size_t>(position)];
+    button->setIcon(image >= 1 && image <= kPictureCount ? pictures[static_cast<std::size_t>(image)] : QIcon());
+    if (button->icon().isNull() && button->text().isEmpty()) button->setText(Q(kButtons[position].key));
+}
+
+void mdimain_frm::SetOnlinePicture(bool online) { SetButtonImage(8, online ? OnlineImageIndex : OfflineImageIndex); }
+
+void mdimain_frm::SetToolbarButton(std::int16_t position, std::int16_t enabled) {
+    OnlineImageIndex = 6;
+    OfflineImageIndex = 7;
+    if (position < 1 || position > kToolbarPositions) throw vb::VbError(35600, "Index out of bounds");
+    const ButtonDef& def = kButtons[position];
+    if (def.enabledImage != 0) SetButtonImage(position, enabled == -1 ? def.enabledImage : def.disabledImage);
+    buttons_[static_cast<std::size_t>(position)]->setEnabled(enabled != 0);
+}
+
+void mdimain_frm::Toolbar1_ButtonClick(int position) { ToolBarSelect(ButtonKey(position)); }
+
+void mdimain_frm::ToolBarSelect(const std::string& key) {
+    const std::string k = text::Trim(key);
+    auto run = [this](int column, int row) { RunMenuFunction(column, row); };
+    if (k == "keyProjectNew") ProNewMake();
+    else if (k == "keyProjectOpen") run(0, 1);
+    else if (k == "KeyProjectSave") run(0, 3);
+    else if (k == "Print") run(0, 8);
+    else if (k == "ProjectDisp") comm::ShowSidePicture(SidePictureVisible() ? 0 : -1);
+    else if (k == "OffLine") ToggleOnline();
+    else if (k == "ParaConverter") run(6, 5);
+    else if (k == "Monitor") run(3, 0);
+    else if (k == "DIDO") run(3, 1);
+    else if (k == "TestOperate") {
+        if (forms::Form* selector = forms::FormInstance("TestSel_frm")) selector->Show();
+        else NotAvailable(7, -1);
+    } else if (k == "Graph") {
+        forms::MenuItem* second = SubMenu(4, MenuIndexTable[3][5]);
+        run(3, second && second->Enabled() ? 5 : 3);
+    } else if (k == "Tuning") run(6, 2);
+    else if (k == "Analyzer") {
+        if (forms::FindLoadedForm("graph2_frm")) app::ShowMessage("9705", "", app::kStyleExclamation, 0);
+        else run(8, 0);
+    }
+}
+
+void mdimain_frm::ToggleOnline() {
+    if (app::IsOnline == 1) {
+        SetButtonImage(8, OfflineImageIndex);
+        app::IsOnline = 0;
+        if (app::HostStartMode == 1) {
+            comm::DeviceLinkWasUp = 1;
+            comm::DeviceLinkUp = 0;
+        }
+    } else {
+        SetButtonImage(8, OnlineImageIndex);
+        if (app::MonitorExMode != 1 && app::MonitorExMode != 3 && app::HostStartMode == 1) {
+            comm::DeviceLinkWasUp = 0;
+            comm::DeviceLinkUp = 1;
+        }
+        app::IsOnline = 1;
+    }
+    timer1_->SetEnabled(false);
+    if (Hooks().connectionTick) Hooks().connectionTick();
+    timer1_->SetEnabled(true);
+    comm::SelectCurrentConnection();
+}
+
+// ---- File-menu state
+
+void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
+    // The File-menu item of a row of column 0, found through the menu tables.
+    auto item = [this](int row) {
+        forms::Control* control = FindControl(MenuColumnNames[0], MenuIndexTable[0][static_cast<std::size_t>(row)]);
+        if (!control) throw vb::VbError(340, "Control array element does not exist");
+        return control;
+    };
+    auto set = [&](int openFile, int saveFile, int jpeg, int print) {
+        // -1 leaves an item as it is.
+        if (openFile >= 0) item(5)->SetEnabled(openFile != 0);
+        if (saveFile >= 0) item(6)->SetEnabled(saveFile != 0);
+        if (jpeg >= 0) item(7)->SetEnabled(jpeg != 0);
+        if (print >= 0) {
+            item(8)->SetEnabled(print != 0);
+            SetToolbarButton(5, print != 0 ? -1 : 0);
+        }
+    };
+    const int f = flag != 0 ? 1 : 0;
+    switch (code) {
+        case 0: set(0, 0, 0, 0); break;
+        case 1: set(1, 1, 1, 1); break;
+        case 2: set(1, 0, 0, 0); break;
+        case 3: set(1, 1, 0, 1); break;
+        case 4: set(0, 1, 1, 1); break;
+        case 5: set(0, 0, 1, 1); break;
+        case 6: set(-1, -1, -1, f); break;
+        case 7: set(-1, f, -1, -1); break;
+        case 8: set(f, -1, -1, -1); break;
+        case 10: set(-1, -1, f, -1); break;
+        case 11: set(1, 1, 1, 0); break;
+        case 12: set(0, 0, 1, 1); break;
+        case 13: set(1, 1, 0, 0); break;
+        default: break;
+    }
+    if (code == 0 || code == 11 || code == 12) app::SelectedFilePath.clear();
+    item(2)->SetEnabled(Hooks().projectOpen && Hooks().projectOpen());
+}
+
+// ---- the instance
+
+mdimain_frm& MainWindow() {
+    forms::Form* form = forms::FormInstance("mdimain_frm");
+    if (!form) {
+        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
+        form = forms::FormInstance("mdimain_frm");
+    }
+    return dynamic_cast<mdimain_frm&>(*form);
+}
+
+mdimain_frm* LoadedMainWindow() { return dynamic_cast<mdimain_frm*>(forms::FindLoadedForm("mdimain_frm")); }
+
+void SetMenuState(std::int16_t code, std::int16_t flag) {
+    if (mdimain_frm* w = LoadedMainWindow()) w->SetMenuState(code, flag);
+}
+
+void SetToolbarButton(std::int16_t position, std::int16_t enabled) {
+    if (mdimain_frm* w = LoadedMainWindow()) w->SetToolbarButton(position, enabled);
+}
+
+}  // namespace twr::mainwin

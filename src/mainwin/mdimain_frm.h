@@ -1,0 +1,152 @@
+// The main window mdimain_frm: the MDI frame of every feature window, with the menu bar read
+// from menuinf.dat, the toolbar, the status bar, the project pane with its tree, the connection
+// timer and the two event objects of the automation server that receive device changes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "platform/com/com_ptr.h"
+#include "platform/forms/form.h"
+#include "servo_server/tssvaut.h"
+
+class QAction;
+class QMdiArea;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+namespace twr::forms {
+class CommandButton;
+class Label;
+class MenuItem;
+class Timer;
+}  // namespace twr::forms
+
+namespace twr::mainwin {
+
+constexpr int kToolbarPositions = 18;
+
+class EventObjectSink;
+
+class mdimain_frm final : public forms::Form, public app::MainShell {
+public:
+    mdimain_frm();
+    ~mdimain_frm() override;
+
+    // Window events (the start-up calls the load and the activation directly on a re-run).
+    void MDIForm_Load();
+    void MDIForm_Activate();
+    void MDIForm_QueryUnload(int& cancel, int unloadMode);
+    void MDIForm_Unload(int& cancel);
+    void Picture2_Resize();
+    void Command1_Click();
+    void ProNewMake();
+
+    // Menu commands: the handler of item array N with the item's index.
+    void submenu1_Click(int index);
+    void submenu2_Click(int index);
+    void submenu3_Click(int index);
+    void submenu4_Click(int index);
+    void submenu5_Click(int index);
+    void submenu6_Click(int index);
+    void submenu7_Click(int index);
+    void submenu8_Click(int index);
+    void submenu9_Click(int index);
+    void submenu10_Click(int index);
+    void submenu11_Click(int index);
+    // The handler of item array `arrayNumber` (1 to 11).
+    void MenuClick(int arrayNumber, int index);
+    // The item `index` of item array "submenuN" (nullptr when the array has no such item).
+    forms::MenuItem* SubMenu(int arrayNumber, int index) const;
+    forms::MenuItem* MainMenu(int index) const;
+
+    // Toolbar.
+    void Toolbar1_ButtonClick(int position);
+    void ToolBarSelect(const std::string& key);
+    void SetToolbarButton(std::int16_t position, std::int16_t enabled) override;
+    // The button at a position (1 to 18): its key, picture number (0 none), tool tip and state.
+    std::string ButtonKey(int position) const;
+    int ButtonImage(int position) const;
+    std::string ButtonToolTip(int position) const;
+    bool ButtonEnabled(int position) const;
+
+    // File-menu state of the active window (window state code and flag).
+    void SetMenuState(std::int16_t code, std::int16_t flag) override;
+
+    // What the communication layer shows here.
+    void ShowToolbarPart(bool visible);
+    void ShowStatusBarPart(bool visible);
+    void ShowSidePicturePart(bool visible);
+    bool ToolbarVisible() const;
+    bool StatusBarVisible() const;
+    bool SidePictureVisible() const;
+    void SetOnlinePicture(bool online);
+
+    // The shell interface of the lower folders.
+    std::string Caption() const override { return Form::Caption(); }
+    void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
+    void SetStatusText(const std::string& text) override;
+    std::string StatusText() const;
+    std::string ActiveChildName() const override;
+
+    forms::Timer& Timer1() { return *timer1_; }
+    QTreeWidget* tv() const { return tv_; }
+    QMdiArea* MdiClient() const { return mdiArea_; }
+    // The event objects (empty before a full load and after the unload).
+    IDispTsSvCommunication* TsSvCom() const { return tsSvCom_.Get(); }
+    IDispTsSvCommunication* TsSvonlineCom3() const { return tsSvonlineCom3_.Get(); }
+
+    // A device change reported by either event object.
+    void ChangeDevice(LONG lEvent);
+
+protected:
+    void Form_Load() override { MDIForm_Load(); }
+    void Form_Activate() override { MDIForm_Activate(); }
+    void Form_QueryUnload(int& cancel, int unloadMode) override { MDIForm_QueryUnload(cancel, unloadMode); }
+    void Form_Unload(int& cancel) override { MDIForm_Unload(cancel); }
+
+private:
+    void BuildWindow();
+    void LoadMenus();
+    void CreateEventObjects();
+    void ReleaseEventObjects();
+    void CallMathLibrary();
+    void SetButtonImage(int position, int image);
+    void ToggleOnline();
+    void NotAvailable(int column, int row);
+    void RemoveHostWorkFolder();
+    void RunMenuFunction(int column, int row);
+
+    QWidget* picture2_ = nullptr;
+    QTreeWidget* tv_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QAction*, kToolbarPositions + 1> buttons_{};  // element 0 unused
+    std::array<int, kToolbarPositions + 1> buttonImages_{};
+    std::unique_ptr<forms::CommandButton> command1_;
+    std::unique_ptr<forms::Label> label1_;
+    std::unique_ptr<forms::Timer> timer1_;
+    std::vector<std::unique_ptr<forms::MenuItem>> mainmenu_;
+    std::array<std::vector<std::unique_ptr<forms::MenuItem>>, 11> submenus_;
+    com::ComPtr<IDispTsSvCommunication> tsSvCom_;
+    com::ComPtr<IDispTsSvCommunication> tsSvonlineCom3_;
+    struct Connection;
+    std::vector<Connection> connections_;
+};
+
+// The main window's instance: the window factory's "mdimain_frm" (registered on first use).
+mdimain_frm& MainWindow();
+// The instance when it is loaded, else nullptr.
+mdimain_frm* LoadedMainWindow();
+
+// The window state code table of the File menu (also reachable without the window: nothing then).
+void SetMenuState(std::int16_t code, std::int16_t flag);
+void SetToolbarButton(std::int16_t position, std::int16_t enabled);
+
+}  // namespace twr::mainwin

@@ -1,0 +1,385 @@
+// The main window against the simulated amplifier: the load from the data folder, event
+// registration by host-start mode, the failed load, closing with its confirmation, the File-menu
+// state codes, the toolbar's dispatch and button pictures, and the host work folder at exit.
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/screen_text.h"
+#include "app/shell.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "platform/forms/controls.h"
+#include "tests/comm/comm_fixture.h"
+#include "tests/platform/forms/forms_test_app.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+// A child window that notes when it is unloaded.
+class LoggingForm final : public forms::Form {
+public:
+    LoggingForm(const std::string& name, std::vector<std::string>& log) : Form(name, forms::FormKind::MdiChild), log_(log) {}
+
+protected:
+    void Form_Unload(int&) override { log_.push_back(Name()); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class MainWindowTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ui.Clear();
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuModel();
+        kinemath::ResetKinemath();
+        app::HostDataBlockCount = 1;
+        app::LanguageCode = "US";
+        app::WorkFolder = logDir.string() + "/";
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        WireMainWindow();
+        BuildMenuIndex();
+        Hooks().changeDevice = [this](LONG e) { events.push_back(e); };
+        Hooks().connectionTick = [this] { ++ticks; };
+    }
+    void TearDown() override {
+        // A window a test left loaded closes without its question mattering.
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        ResetMainState();
+        unsetenv("TWR_KINEMATH");
+        kinemath::ResetKinemath();
+        CommFixture::TearDown();
+    }
+
+    mdimain_frm& Open() {
+        mdimain_frm& w = MainWindow();
+        w.Show();
+        return w;
+    }
+    // Closes the main window answering the "9600" question with `button`.
+    bool Close(mdimain_frm& w, int button) {
+        ui.PushButton(button);
+        return w.Unload(forms::vbFormControlMenu);
+    }
+    std::string DetailOf9900() const {
+        const auto shown = Shown();
+        if (shown.empty() || shown.back() != "9900") return "(no 9900)";
+        return Detail(shown.size() - 1, "9900");
+    }
+
+    test::QtApp qt;
+    std::vector<LONG> events;
+    int ticks = 0;
+};
+
+TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
+    mdimain_frm& w = Open();
+    ASSERT_TRUE(w.IsLoaded());
+    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
+    EXPECT_EQ(w.MainMenu(10)->Caption(), "&Help");
+    EXPECT_EQ(MenuItemCounts, (std::vector<std::int16_t>{13, 3, 3, 7, 3, 9, 8, 6, 5, 2, 2}));
+    EXPECT_TRUE(TitleText[1].empty());
+    EXPECT_EQ(w.Caption(), TitleText[2]);
+    EXPECT_EQ(w.SubMenu(1, 12)->Caption(), "E&xit");
+    EXPECT_TRUE(w.SubMenu(1, 9)->Action()->isSeparator());
+    // Screen texts: tool tips 13 to 25, the monitor state texts, the unit label.
+    EXPECT_EQ(w.ButtonToolTip(2), WindowTexts[13]);
+    EXPECT_EQ(w.ButtonToolTip(18), WindowTexts[25]);
+    EXPECT_FALSE(WindowTexts[25].empty());
+    EXPECT_EQ(MonitorCodeTexts[0], WindowTexts[28]);
+    EXPECT_EQ(ExtUnitLabel, WindowTexts[34]);
+    // The bare window's menu state, the online button, the visible parts, the running timer.
+    EXPECT_FALSE(w.SubMenu(1, 10)->Enabled());
+    EXPECT_FALSE(w.ButtonEnabled(5));
+    EXPECT_EQ(w.ButtonImage(8), 6);
+    EXPECT_TRUE(w.ToolbarVisible() && w.StatusBarVisible() && w.SidePictureVisible());
+    EXPECT_EQ(app::Shell(), static_cast<app::MainShell*>(&w));
+    EXPECT_TRUE(w.Timer1().Enabled());
+    EXPECT_EQ(w.Timer1().Interval(), 1000);
+    w.Timer1().Fire();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
+    struct Case {
+        std::int16_t mode;
+        LONG registrations;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        events.clear();
+        app::HostStartMode = c.mode;
+        mdimain_frm& w = Open();
+        ASSERT_TRUE(w.TsSvCom() && w.TsSvonlineCom3());
+        EXPECT_EQ(Calls(u"RegistEvent2"), c.registrations);
+        control->UnplugDevice();
+        control->PlugDevice();
+        EXPECT_EQ(events, c.registrations ? (std::vector<LONG>{2, 1}) : std::vector<LONG>{});
+        ASSERT_TRUE(Close(w, 1));
+        EXPECT_EQ(Calls(u"UnregistEvent2"), c.registrations);
+        EXPECT_EQ(w.TsSvCom(), nullptr);
+        forms::ResetForms();
+    }
+}
+
+TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
+    mdimain_frm& w = Open();
+    comm::ShowToolbar(0);
+    comm::ShowSidePicture(0);
+    IDispTsSvCommunication* first = w.TsSvCom();
+    app::ReloadMainWindow = -1;
+    app::Hooks().mainWindowLoad();
+    EXPECT_FALSE(w.ToolbarVisible());
+    EXPECT_FALSE(w.SidePictureVisible());
+    EXPECT_TRUE(w.StatusBarVisible());
+    EXPECT_NE(w.TsSvCom(), nullptr);
+    EXPECT_NE(w.TsSvCom(), first);
+    EXPECT_EQ(Calls(u"RegistEvent2"), 2);
+    app::ReloadMainWindow = 0;
+}
+
+TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"menu file missing", [this] { std::filesystem::remove(dataDir / "menuinf.dat"); }, "53"},
+        {"math library missing", [] { setenv("TWR_KINEMATH", "/nonexistent/libKinemath.so", 1); }, "53"},
+        {"menu file with a twelfth menu", [this] {
+             std::ofstream f(dataDir / "menuinf.dat", std::ios::app);
+             f << "More 2,0\r\n";
+         }, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        ui.Clear();
+        ui.PushButton(1);  // "0039"
+        ui.PushButton(1);  // the close request of the unload: "9600"
+        mdimain_frm& w = Open();
+        EXPECT_EQ(LoadFailed, 1);
+        EXPECT_FALSE(w.IsLoaded());
+        ASSERT_EQ(Shown(), (std::vector<std::string>{"0039", "9600"}));
+        EXPECT_EQ(Detail(0, "0039"), c.detail);
+        EXPECT_FALSE(w.Timer1().Enabled());
+        forms::ResetForms();
+        unsetenv("TWR_KINEMATH");
+        kinemath::ResetKinemath();
+        std::filesystem::copy_file(test::BuildDir() / "data" / "menuinf.dat", dataDir / "menuinf.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
+    std::vector<std::string> unloaded;
+    mdimain_frm& w = Open();
+    LoggingForm a("first_frm", unloaded), b("second_frm", unloaded), c("third_frm", unloaded);
+    a.Show();
+    b.Show();
+    c.Show();
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+
+    EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
+    EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
+    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(Calls(u"Close"), 0);
+
+    EXPECT_TRUE(Close(w, 1));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
+    EXPECT_EQ(ClosingWindows, -1);
+    EXPECT_EQ(ExitUnloading, -1);
+    EXPECT_FALSE(w.Timer1().Enabled());
+    EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
+    EXPECT_EQ(app::Shell(), nullptr);
+}
+
+TEST_F(MainWindowTest, ExitItemRunsTheCloseRequest) {
+    mdimain_frm& w = Open();
+    ui.PushButton(2);
+    w.submenu1_Click(MenuIndexTable[0][9]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9600"});
+    EXPECT_TRUE(w.IsLoaded());
+    w.submenu1_Click(5);  // a separator: nothing
+    EXPECT_EQ(ui.Requests().size(), 1u);
+}
+
+TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMltSpWork) {
+    // The work folder is <temp>/log/; the host's folders live in <temp>/MltSpWork/.
+    const auto work = tempDir / "MltSpWork";
+    std::filesystem::create_directories(work / "42" / "sub");
+    std::filesystem::create_directories(tempDir / "outside");
+    app::HostToolKind = 1;
+    std::string id = "42";
+    Hooks().hostIdText = [&id] { return id; };
+
+    mdimain_frm& w = Open();
+    EXPECT_FALSE(Close(w, 2));
+    EXPECT_TRUE(std::filesystem::exists(work / "42")) << "removed although the close was cancelled";
+    EXPECT_TRUE(Close(w, 1));
+    EXPECT_FALSE(std::filesystem::exists(work / "42"));
+
+    for (const char* refused : {"../outside", "..", "", "a/b"}) {
+        SCOPED_TRACE(refused);
+        id = refused;
+        mdimain_frm& again = Open();
+        EXPECT_TRUE(Close(again, 1));
+        EXPECT_TRUE(std::filesystem::exists(tempDir / "outside"));
+        EXPECT_TRUE(std::filesystem::exists(work));
+    }
+    app::HostToolKind = 0;
+}
+
+TEST_F(MainWindowTest, MenuStateCodes) {
+    mdimain_frm& w = Open();
+    bool projectOpen = false;
+    Hooks().projectOpen = [&projectOpen] { return projectOpen; };
+    // Open file, Save file, Save as JPEG, Print, toolbar Print; 1 on, 0 off; path emptied.
+    struct Case {
+        std::int16_t code, flag;
+        std::array<int, 5> state;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0, 0, 0}, true},   {1, 0, {1, 1, 1, 1, 1}, false}, {2, 0, {1, 0, 0, 0, 0}, false},
+        {3, 0, {1, 1, 0, 1, 1}, false},  {4, 0, {0, 1, 1, 1, 1}, false}, {5, 0, {0, 0, 1, 1, 1}, false},
+        {6, 0, {1, 1, 1, 0, 0}, false},  {7, 0, {1, 0, 1, 1, 1}, false}, {8, 0, {0, 1, 1, 1, 1}, false},
+        {10, 0, {1, 1, 0, 1, 1}, false}, {11, 0, {1, 1, 1, 0, 0}, true}, {12, 0, {0, 0, 1, 1, 1}, true},
+        {13, 0, {1, 1, 0, 0, 0}, false}, {9, 0, {1, 1, 1, 1, 1}, false}, {-1, 0, {1, 1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        w.SetMenuState(1, 0);  // everything on first, so that untouched items show
+        app::SelectedFilePath = "x.prm";
+        w.SetMenuState(c.code, c.flag);
+        const std::array<int, 5> state = {w.SubMenu(1, 6)->Enabled(), w.SubMenu(1, 7)->Enabled(), w.SubMenu(1, 8)->Enabled(),
+                                          w.SubMenu(1, 10)->Enabled(), w.ButtonEnabled(5)};
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(app::SelectedFilePath.empty(), c.emptied);
+    }
+    // The single-item codes with flag true, from everything off.
+    w.SetMenuState(0, 0);
+    w.SetMenuState(7, -1);
+    EXPECT_TRUE(w.SubMenu(1, 7)->Enabled());
+    EXPECT_FALSE(w.ButtonEnabled(5));
+    w.SetMenuState(6, -1);
+    EXPECT_TRUE(w.SubMenu(1, 10)->Enabled() && w.ButtonEnabled(5));
+    EXPECT_EQ(w.ButtonImage(5), 4);
+    // Close project follows the open project after every call.
+    EXPECT_FALSE(w.SubMenu(1, 2)->Enabled());
+    projectOpen = true;
+    w.SetMenuState(9, 0);
+    EXPECT_TRUE(w.SubMenu(1, 2)->Enabled());
+}
+
+TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
+    mdimain_frm& w = Open();
+    struct Case {
+        const char* key;
+        const char* caption;  // of the item the key runs (menuinf.dat, access keys removed)
+    };
+    const Case cases[] = {
+        {"keyProjectNew", "New project..."}, {"keyProjectOpen", "Open project..."}, {" KeyProjectSave ", "Save project"},
+        {"Print", "Print..."},               {"ParaConverter", "Parameter conversion"}, {"Monitor", "Status display monitor"},
+        {"DIDO", "I/O function display"},    {"TestOperate", "Test"},                 {"Tuning", "Tuning"},
+        {"Analyzer", "Machine analyzer"},    {"Graph", "Multi-axis graph"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ui.PushButton(1);
+        w.ToolBarSelect(c.key);
+        EXPECT_EQ(DetailOf9900(), c.caption);
+    }
+    // Graph follows the second graph item's state at the moment of the press.
+    w.SubMenu(4, MenuIndexTable[3][5])->SetEnabled(false);
+    ui.PushButton(1);
+    w.ToolBarSelect("Graph");
+    EXPECT_EQ(DetailOf9900(), "Graph");
+    // The analyzer refuses while the graph window is loaded.
+    std::vector<std::string> log;
+    LoggingForm graph("graph2_frm", log);
+    graph.Load();
+    ui.PushButton(1);
+    w.ToolBarSelect("Analyzer");
+    EXPECT_EQ(Shown().back(), "9705");
+    graph.Unload();
+    const std::size_t before = ui.Requests().size();
+    w.ToolBarSelect("NoSuchKey");
+    w.ToolBarSelect("");
+    EXPECT_EQ(ui.Requests().size(), before);
+    // The project pane button hides and shows the pane.
+    w.ToolBarSelect("ProjectDisp");
+    EXPECT_FALSE(w.SidePictureVisible());
+    w.Toolbar1_ButtonClick(7);
+    EXPECT_TRUE(w.SidePictureVisible());
+}
+
+TEST_F(MainWindowTest, OnlineButtonTogglesAndRunsOneTick) {
+    mdimain_frm& w = Open();
+    app::IsOnline = 1;
+    w.ToolBarSelect("OffLine");
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(w.ButtonImage(8), 7);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(w.Timer1().Enabled());
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OfflineComm.Peek());
+    w.Toolbar1_ButtonClick(8);
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(w.ButtonImage(8), 6);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+}
+
+TEST_F(MainWindowTest, ToolbarButtonPictures) {
+    mdimain_frm& w = Open();
+    struct Case {
+        std::int16_t position, enabled;
+        int image;
+        bool isEnabled;
+    };
+    const Case cases[] = {
+        {2, 0, 14, false}, {2, -1, 1, true}, {17, 0, 21, false}, {18, 0, 20, false},
+        {3, 0, 2, false},  {8, 0, 6, false}, {8, -1, 6, true},   {11, 1, 16, true},  // 1 is not -1: the disabled picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position * 10 + c.enabled);
+        w.SetToolbarButton(c.position, c.enabled);
+        EXPECT_EQ(w.ButtonImage(c.position), c.image);
+        EXPECT_EQ(w.ButtonEnabled(c.position), c.isEnabled);
+    }
+    OnlineImageIndex = 9;
+    w.SetToolbarButton(10, 0);
+    EXPECT_FALSE(w.ButtonEnabled(10));
+    EXPECT_EQ(w.ButtonImage(10), 0);
+    EXPECT_EQ(OnlineImageIndex, 6);
+}
+
+TEST_F(MainWindowTest, HostStartBeforeTheHostDataOnlyDisablesTheToolbar) {
+    app::HostStartMode = 1;
+    app::HostDataBlockCount = 0;
+    mdimain_frm& w = Open();
+    for (int position = 1; position <= kToolbarPositions; ++position) EXPECT_FALSE(w.ButtonEnabled(position));
+    EXPECT_EQ(w.TsSvCom(), nullptr);
+    EXPECT_FALSE(w.Timer1().Enabled());
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The parameter setting window: one MDI child with a tab strip of the basic-settings page, one
+// list page per parameter group and the parameter-block page, and the row of command buttons.
+// It shows and edits ParamTable; the transfers to and from the amplifier are run by its commands.
+// There is at most one such window (the window factory's "paramet_frm").
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/form.h"
+#include "platform/forms/twips.h"
+
+namespace twr::forms {
+class CommandButton;
+class ComboBox;
+class CheckBox;
+class FlexGrid;
+class Frame;
+class Label;
+class LineShape;
+class OptionButton;
+class TabControl;
+class TextBox;
+}  // namespace twr::forms
+
+namespace twr::app {
+class ParamGridColumns;
+}
+
+namespace twr::params {
+
+// 1 while the parameter window is the active child window (monitor windows pause their polling).
+extern std::int16_t ParamWindowActive;
+
+// What the parameter window calls of code wired in by the program; an empty hook is skipped.
+struct ParamWindowHooks {
+    // Enables (-1) or disables (0) one main-menu item group of the main window (8, 9 and 12).
+    std::function<void(std::int16_t item, std::int16_t enabled)> setMainMenuEnabled;
+    // Opens the model's help at a topic; false when it could not be shown.
+    std::function<bool(std::int32_t topic)> openHelpTopic;
+    // The system font and colours applied to a window.
+    std::function<void(forms::Form& window, std::int16_t flag)> applyFormLook;
+};
+ParamWindowHooks& ParamWindowCallbacks();
+
+// Registers the parameter window with the window factory.
+void RegisterWindows();
+
+class paramet_frm final : public forms::Form {
+public:
+    paramet_frm();
+    ~paramet_frm() override;
+
+    // ---- controls (the window's own names) ----
+    std::unique_ptr<forms::TabControl> TabStrip1;
+    std::array<std::unique_ptr<forms::Frame>, 3> Frame1;
+    std::unique_ptr<forms::FlexGrid> MSFlexGrid1;
+    std::unique_ptr<forms::TextBox> Text1;
+    std::array<std::unique_ptr<forms::OptionButton>, 13> Option1;
+    std::array<std::unique_ptr<forms::Label>, 4> Label21;
+    std::array<std::unique_ptr<forms::Label>, 12> Label22;
+    std::array<std::unique_ptr<forms::Label>, 12> Label23;
+    std::array<std::unique_ptr<forms::Label>, 12> Label24;    // separators of rows 7 to 11
+    std::array<std::unique_ptr<forms::LineShape>, 21> Line3;  // separators of rows 0 to 6
+    std::array<std::unique_ptr<forms::Label>, 7> Label99;     // print headings, hidden
+    std::array<std::unique_ptr<forms::CommandButton>, 7> Command1;
+    std::array<std::unique_ptr<forms::Label>, 2> Label16;
+    std::unique_ptr<forms::Label> Label1;
+    std::unique_ptr<forms::Label> Label100;
+    // Basic-settings page: its controls exist by name; their layout and editors come later.
+    std::array<std::unique_ptr<forms::Frame>, 16> Frame2;
+    std::unique_ptr<forms::CommandButton> Command3;
+    std::unique_ptr<forms::CommandButton> Command4;
+    std::array<std::unique_ptr<forms::Label>, 2> Label2;
+    std::array<std::unique_ptr<forms::TextBox>, 2> Text9;
+    std::unique_ptr<forms::TextBox> Text8;
+    std::unique_ptr<forms::TextBox> Text12;
+    std::array<std::unique_ptr<forms::Label>, 4> Label10;  // 2 and 3 used
+    std::array<std::unique_ptr<forms::Label>, 6> Label6;   // 3 to 5 used
+    std::array<std::unique_ptr<forms::ComboBox>, 2> Combo7;
+    std::array<std::unique_ptr<forms::ComboBox>, 2> Combo1;
+    std::array<std::unique_ptr<forms::ComboBox>, 3> Combo2;
+    std::unique_ptr<forms::ComboBox> Combo3;
+    std::unique_ptr<forms::ComboBox> Combo4;
+    std::unique_ptr<forms::ComboBox> Combo5;
+    std::unique_ptr<forms::ComboBox> Combo6;
+    std::unique_ptr<forms::ComboBox> Combo11;
+    std::unique_ptr<forms::ComboBox> Combo14;
+    std::unique_ptr<forms::CheckBox> Check5;
+    std::array<std::unique_ptr<forms::ComboBox>, 3> Combo8;
+    std::array<std::unique_ptr<forms::ComboBox>, 3> Combo9;
+
+    // ---- window state ----
+    std::vector<std::string> FormTexts;  // entries 0 to 100 of the last screen-text block loaded
+    std::int16_t LoadFailed = 0;
+    std::int16_t Closing = 0;
+    std::int16_t ReadBusy = 0;
+    std::int16_t OfflineNoticeShown = 0;
+    std::int16_t ButtonsEnabled = -1;
+    std::int16_t CloseCommand = 0;        // 0 none, 1 OK, 2 close
+    std::int16_t ActivatedByCommand = 0;
+    std::int16_t ActivationHandled = 0;
+    forms::VbColor HighlightColor = 0;
+    forms::VbColor NormalColor = 0;
+    std::array<std::string, 2> PendingText;
+    std::int16_t FocusParamNo = 0;
+    std::int16_t CurrentTabIndex = 0;     // tabs counted from 1
+    std::array<std::string, 2> GeneralHelpNames;
+
+    // ---- procedures other code calls ----
+    void CommandDsp(std::int16_t flag);
+    void BotanSet(std::int16_t flag);
+    void BtnEnable(std::int16_t flag);
+    void PA19Chk();
+    void DspPara();
+    void SetMTPara(std::int16_t station, std::int16_t group, std::int16_t parameter);
+    void SetParamTabCaptions();
+    void GridSet();
+    void DispDataSet();
+    void ParaBlkDsp();
+    void ParBlkDsp(int row, bool show);
+    void BlkDsp();
+    void BaseDsp(std::int16_t flag);
+    // The input check of the list editor on the grid's current row.
+    std::int16_t InputChk(const std::string& text);
+    // The selected tab, counted from 1.
+    int SelectedTab() const;
+
+    // ---- event handlers ----
+    void Command1_Click(int index);
+    void TabStrip1_Click();
+    void TabStrip1_KeyDown(int& keyCode, int shift);
+    void MSFlexGrid1_RowColChange();
+    void MSFlexGrid1_Scroll();
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_DblClick();
+    void Text1_GotFocus();
+    void Text1_Change();
+    void Text1_KeyDown(int& keyCode, int shift);
+    void Text1_KeyPress(int& keyAscii);
+    void Text1_LostFocus();
+    void Text1_Validate(bool& cancel);
+    void Option1_Click(int index);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    void LoadWindow();
+    void LayOutHostButtons();
+    void ShowPageFrame(int frame);
+    void PlaceEditor();
+    void HandleRangeChord(int keyCode, int shift);
+    void ShowRangeCheckState();
+    bool OkCommand();
+    bool CommitHostEdits();
+    bool validating_ = false;
+    std::string rangeOffText_;
+    std::unique_ptr<app::ParamGridColumns> gridColumns_;
+};
+
+}  // namespace twr::params

@@ -275,6 +275,7 @@ void mdimain_frm::MDIForm_Load() {
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
+        if (app::ReloadMainWindow == 0 && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();
             font.setPointSizeF(8);
@@ -322,6 +323,10 @@ void mdimain_frm::MDIForm_Load() {
         ToolbarPictures();
         for (int position = 1; position <= kToolbarPositions; ++position) {
             if (IsGap(position)) continue;
+            // A button nothing has set yet shows its enabled picture.
+            if (buttonImages_[static_cast<std::size_t>(position)] == 0 && kButtons[position].enabledImage != 0) {
+                SetButtonImage(position, kButtons[position].enabledImage);
+            }
             const std::string& tip = WindowTexts[static_cast<std::size_t>(kButtons[position].toolTipText)];
             QAction* button = buttons_[static_cast<std::size_t>(position)];
             button->setToolTip(Q(tip));

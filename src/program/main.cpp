@@ -2,32 +2,18 @@
 // and the message loop.
 #include <QApplication>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "app/gui/setup_frm.h"
 #include "app/startup.h"
 #include "comm/wiring.h"
+#include "mainwin/wiring.h"
 #include "params/params_wiring.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
 #include "testrun/point_table.h"
 
 namespace {
-
-// The frame window shown until the main window of its own folder takes its place.
-class MainFrame final : public twr::forms::Form {
-public:
-    MainFrame() : Form("mdimain_frm", twr::forms::FormKind::TopLevel) {}
-
-protected:
-    void Form_Load() override {
-        SetCaption("TWR4_608K");
-        Move(0, 0, 1024 * 15, 768 * 15);
-    }
-};
-
-std::unique_ptr<MainFrame> mainFrame;
 
 void WireStartup() {
     auto& hooks = twr::app::Hooks();
@@ -37,11 +23,6 @@ void WireStartup() {
         return twr::app::TimedWait(seconds, done);
     };
     twr::testrun::RegisterModelTableRoutines();
-    hooks.showMainWindow = [] {
-        if (!mainFrame) mainFrame = std::make_unique<MainFrame>();
-        mainFrame->Show();
-    };
-    hooks.isMainWindowLoaded = [] { return twr::forms::FindLoadedForm("mdimain_frm") != nullptr; };
 }
 
 }  // namespace
@@ -60,11 +41,13 @@ int main(int argc, char** argv) {
     WireStartup();
     twr::comm::WireStartupHooks();
     twr::params::WireParamHooks();
+    twr::mainwin::WireMainWindow();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.
     if (twr::forms::LoadedForms().empty()) return EXIT_FAILURE;
     const int code = app.exec();
     twr::forms::UnloadAllForms();
-    mainFrame.reset();
+    // The windows go before the application object they live in.
+    twr::forms::ResetForms();
     return code;
 }

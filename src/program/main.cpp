@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "comm/wiring.h"
 #include "mainwin/wiring.h"
+#include "params/gui/paramet_frm.h"
 #include "params/params_wiring.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     WireStartup();
     twr::comm::WireStartupHooks();
     twr::params::WireParamHooks();
+    twr::params::RegisterWindows();
     twr::mainwin::WireMainWindow();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.

@@ -29,8 +29,6 @@ extern std::int16_t TuningModeDigitPos;              // 2, 3 or 4 by amplifier t
 // procedures of other folders). An empty hook is skipped as noted.
 struct MainWindowHooks {
     std::function<void()> applyFormLook;             // font and colours of the window; skipped
-    // Pending parameter edits of a host start: true after the refusal was shown. Empty: none.
-    std::function<bool()> checkPendingEdit;
     std::function<bool()> projectOpen;               // a project is open (empty: none)
     std::function<void()> connectionTick;            // one tick of the connection timer
     std::function<void(LONG lEvent)> changeDevice;   // a device change of the event objects

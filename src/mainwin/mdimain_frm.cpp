@@ -21,6 +21,7 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
+#include "app/shared_param_file.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/startup.h"
@@ -29,6 +30,8 @@
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_services.h"
 #include "platform/com/connection_point.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
@@ -414,7 +417,7 @@ void mdimain_frm::MDIForm_Activate() {
 // ---- closing
 
 void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
-    if (Hooks().checkPendingEdit && Hooks().checkPendingEdit()) {
+    if (params::CheckPendingEdit() == -1) {
         cancel = -1;
         return;
     }
@@ -422,6 +425,15 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
+    } else if (app::HostToolKind == 0 && app::ParamsEdited == 1) {
+        // The host asked to close: pending edits of the first parameter window are committed.
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->Name() == "ParaMlt_frm") break;  // its commit comes with that window
+            if (auto* parameters = dynamic_cast<params::paramet_frm*>(form)) {
+                parameters->Command1_Click(6);
+                break;
+            }
+        }
     }
     if (cancel == -1) return;
     // Only a close that goes ahead removes the host's work folder.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/screen_text.h"
+#include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -186,6 +187,31 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
         std::filesystem::copy_file(test::BuildDir() / "data" / "menuinf.dat", dataDir / "menuinf.dat",
                                    std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+TEST_F(MainWindowTest, UnreadableScreenTextsCloseTheWindowAfterItsLoad) {
+    std::filesystem::remove(dataDir / "dispchr.dat");
+    ui.PushButton(1);  // "0039" of the screen texts
+    ui.PushButton(1);  // "9600" of the close that follows
+    mdimain_frm& w = Open();
+    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_TRUE(w.IsLoaded()) << "the rest of the load runs first";
+    EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0039", "9600"}));
+}
+
+TEST_F(MainWindowTest, PendingHostEditsRefuseTheClose) {
+    mdimain_frm& w = Open();
+    app::HostToolKind = 1;
+    app::ParamsEdited = 1;
+    ui.PushButton(1);  // "0367"
+    EXPECT_FALSE(w.Unload(forms::vbFormControlMenu));
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0367"});
+    app::ParamsEdited = 0;
+    app::HostToolKind = 0;
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {

@@ -30,6 +30,10 @@ std::string Upper(std::string s) {
 
 int Key(LONG group, LONG number) { return static_cast<int>((group << 16) | (number & 0xFFFF)); }
 
+bool Has(const ParameterDef& p, const std::string& attribute) {
+    return std::find(p.attributes.begin(), p.attributes.end(), attribute) != p.attributes.end();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- amplifier
@@ -228,8 +232,70 @@ std::optional<std::int64_t> SimulatedAmplifier::Value(int group, int number) con
 
 void SimulatedAmplifier::Commit(int group, const std::map<int, std::int64_t>& values) {
     std::lock_guard lock(mutex_);
-    for (const auto& [number, raw] : values) values_[modelType_][group][number] = raw;
+    const GroupDef* g = Model().FindGroup(group);
+    for (const auto& [number, raw] : values) {
+        const ParameterDef* p = g ? g->Find(number) : nullptr;
+        if (p && servoOn_ && Has(*p, "servoOff")) continue;  // taken only with the servo off
+        values_[modelType_][group][number] = raw;
+    }
     SaveState();
+}
+
+LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    const GroupDef* g = Model().FindGroup(group);
+    if (!g) return SV_PARAM_NO_GROUP;
+    const ParameterDef* p = g->Find(number);
+    if (!p) return SV_PARAM_NO_NUMBER;
+    const auto raw = p->Parse(text);
+    if (!raw) return SV_PARAM_FORMAT;
+    values_[modelType_][group][number] = *raw;
+    SaveState();
+    return SV_OK;
+}
+
+void SimulatedAmplifier::SetServoOn(bool on) {
+    std::lock_guard lock(mutex_);
+    servoOn_ = on;
+}
+
+bool SimulatedAmplifier::ServoOn() const {
+    std::lock_guard lock(mutex_);
+    return servoOn_;
+}
+
+void SimulatedAmplifier::SetInputBits(LONG bits) {
+    std::lock_guard lock(mutex_);
+    inputBits_ = bits;
+}
+
+LONG SimulatedAmplifier::InputBits() const {
+    std::lock_guard lock(mutex_);
+    return inputBits_;
+}
+
+void SimulatedAmplifier::SetDataResult(int group, int number, LONG bits) {
+    std::lock_guard lock(mutex_);
+    if (bits == 0) dataResults_.erase(Key(group, number));
+    else dataResults_[Key(group, number)] = bits;
+}
+
+LONG SimulatedAmplifier::DataResult(int group, int number) const {
+    std::lock_guard lock(mutex_);
+    auto it = dataResults_.find(Key(group, number));
+    return it != dataResults_.end() ? it->second : 0;
+}
+
+void SimulatedAmplifier::SetGroupSize(int group, int size) {
+    std::lock_guard lock(mutex_);
+    if (size < 0) groupSizes_.erase(group);
+    else groupSizes_[group] = size;
+}
+
+int SimulatedAmplifier::GroupSize(int group, int modelSize) const {
+    std::lock_guard lock(mutex_);
+    auto it = groupSizes_.find(group);
+    return it != groupSizes_.end() ? it->second : modelSize;
 }
 
 std::string SimulatedAmplifier::AmplifierName() const {
@@ -570,11 +636,13 @@ LONG LinkSession::GetUsbDriverVersion(LONG& version, std::string& text) const {
 
 const GroupDef* LinkSession::Group(LONG group) const { return amp_.Model().FindGroup(group); }
 
+LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.GroupSize(group, g.size); }
+
 LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
-    size = g->size;
+    size = SizeOf(group, *g);
     return SV_OK;
 }
 
@@ -582,7 +650,8 @@ LONG LinkSession::Read2(LONG, LONG group, LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
-    if (top < 1 || size < 1 || top > g->size || size > g->size - top + 1) return SV_PARAM_NO_NUMBER;
+    const LONG groupSize = SizeOf(group, *g);
+    if (top < 1 || size < 1 || top > groupSize || size > groupSize - top + 1) return SV_PARAM_NO_NUMBER;
     for (LONG n = top; n < top + size; ++n) {
         auto v = amp_.Value(group, n);
         readBuffer_[Key(group, n)] = v ? *v : 0;
@@ -594,7 +663,7 @@ LONG LinkSession::GetData2(LONG, LONG group, LONG index, LONG& valType, std::str
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
-    if (index < 1 || index > g->size) return SV_PARAM_NO_NUMBER;
+    if (index < 1 || index > SizeOf(group, *g)) return SV_PARAM_NO_NUMBER;
     auto it = readBuffer_.find(Key(group, index));
     if (it == readBuffer_.end()) return SV_PARAM_NOT_READ;
     const ParameterDef* p = g->Find(index);
@@ -605,7 +674,7 @@ LONG LinkSession::GetData2(LONG, LONG group, LONG index, LONG& valType, std::str
     }
     valType = p->valueType;
     text = p->Format(it->second);
-    return SV_OK;
+    return amp_.DataResult(group, index);
 }
 
 LONG LinkSession::SetData2(LONG group, LONG index, const std::string& text) {
@@ -642,7 +711,7 @@ LONG LinkSession::GetInfo3(LONG group, LONG index, ParameterInfo& info) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
-    if (index < 1 || index > g->size) return SV_PARAM_NO_NUMBER;
+    if (index < 1 || index > SizeOf(group, *g)) return SV_PARAM_NO_NUMBER;
     const ParameterDef* p = g->Find(index);
     if (!p) {
         info = ParameterInfo{};
@@ -655,6 +724,11 @@ LONG LinkSession::GetInfo3(LONG group, LONG index, ParameterInfo& info) const {
     info.unit = p->unit;
     info.min = p->Format(p->min);
     info.max = p->Format(p->max);
+    // A hexadecimal range is marked as in the definition files: "0000h" - "1FFFh".
+    if (p->valueType == VALUE_TYPE_HEX) {
+        info.min += "h";
+        info.max += "h";
+    }
     return SV_OK;
 }
 
@@ -743,6 +817,20 @@ LONG LinkSession::ClearAlarm() {
 LONG LinkSession::ClearHistory() {
     if (LONG r = Ready(); r < 0) return r;
     amp_.ClearHistory();
+    return SV_OK;
+}
+
+LONG LinkSession::GetServoOn(LONG& on) const {
+    if (LONG r = Ready(); r < 0) return r;
+    on = amp_.ServoOn() ? 1 : 0;
+    return SV_OK;
+}
+
+// Input image: the bits set by the control.
+LONG LinkSession::GetDIO(LONG type, LONG& data) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (type != 1) return SV_BAD_ARGUMENT;
+    data = amp_.InputBits();
     return SV_OK;
 }
 

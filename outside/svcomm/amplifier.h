@@ -77,9 +77,26 @@ public:
     // Counts one call of a member and applies its delay; a refusal code, else SV_OK.
     LONG Enter(const std::string& member);
 
-    // Parameter store (values as raw numbers).
+    // Parameter store (values as raw numbers). While the servo is on, a commit leaves the
+    // parameters marked "servoOff" as they are.
     std::optional<std::int64_t> Value(int group, int number) const;
     void Commit(int group, const std::map<int, std::int64_t>& values);
+    // Sets a value behind the program's back (a value text of the parameter's kind, no range
+    // check); SV_OK or the refusal code.
+    LONG PokeValue(int group, int number, const std::string& text);
+
+    // Servo state and input image (control), read by TestRun_GetSON and TestRun_GetDIO.
+    void SetServoOn(bool on);
+    bool ServoOn() const;
+    void SetInputBits(LONG bits);
+    LONG InputBits() const;
+    // Result bits Parameter_GetData2 answers for one parameter (control; 0 takes them back).
+    void SetDataResult(int group, int number, LONG bits);
+    LONG DataResult(int group, int number) const;
+    // The number of parameters the amplifier reports for a group (control; -1: the model's), so a
+    // test can make the amplifier differ from the definition file.
+    void SetGroupSize(int group, int size);
+    int GroupSize(int group, int modelSize) const;
 
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
@@ -117,6 +134,10 @@ private:
     std::map<std::string, int> counts_;
     std::filesystem::path stateFile_;
     std::set<LinkSession*> sessions_;
+    bool servoOn_ = false;
+    LONG inputBits_ = 0;
+    std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
+    std::map<int, int> groupSizes_;       // group -> reported size
 };
 
 // One server instance's view of the link.
@@ -202,12 +223,18 @@ public:
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
 
+    // Test run: servo state (1 on, 0 off) and the input image.
+    LONG GetServoOn(LONG& on) const;
+    LONG GetDIO(LONG type, LONG& data) const;
+
     // Raw commands ("85" protected area and group selection, "05" parameter read).
     LONG CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
                      const std::string& sendMsg, LONG outFrameSize, std::string& receive);
 
 private:
     const GroupDef* Group(LONG group) const;
+    // The group's size as the amplifier reports it.
+    LONG SizeOf(LONG group, const GroupDef& g) const;
     void RegisterThread();
 
     SimulatedAmplifier& amp_;

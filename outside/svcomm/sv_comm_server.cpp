@@ -226,6 +226,16 @@ public:
         return S_OK;
     }
     HRESULT SetSerialPort(LONG port) override { return amp_.SetSerialPort(port), S_OK; }
+    HRESULT SetServoOn(LONG on) override { return amp_.SetServoOn(on != 0), S_OK; }
+    HRESULT SetInputBits(LONG bits) override { return amp_.SetInputBits(bits), S_OK; }
+    HRESULT SetDataResult(LONG group, LONG number, LONG bits) override {
+        return amp_.SetDataResult(group, number, bits), S_OK;
+    }
+    HRESULT SetGroupSize(LONG group, LONG size) override { return amp_.SetGroupSize(group, size), S_OK; }
+    HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) override {
+        if (!value) return E_POINTER;
+        return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
+    }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;
         *count = amp_.SessionCount();
@@ -381,6 +391,19 @@ public:
     }
     LONG Do_Alarm_ClearAlarm(End) { return session_.ClearAlarm(); }
     LONG Do_Alarm_ClearHistory(End) { return session_.ClearHistory(); }
+
+    LONG Do_TestRun_GetSON(LONG* pvbSignal, End) {
+        LONG on = 0;
+        LONG r = session_.GetServoOn(on);
+        if (r >= 0) Put(pvbSignal, on);
+        return r;
+    }
+    LONG Do_TestRun_GetDIO(LONG lType, LONG* plData, End) {
+        LONG data = 0;
+        LONG r = session_.GetDIO(lType, data);
+        if (r >= 0) Put(plData, data);
+        return r;
+    }
 
     LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
         std::string t;

@@ -24,6 +24,16 @@ struct ISvSimControl : IUnknown {
     // amplifier (0x80010013).
     virtual HRESULT SetSerialPort(LONG port) = 0;
     virtual HRESULT GetSessionCount(LONG* count) = 0;  // server objects alive in the process
+    // The servo state TestRun_GetSON reports (1 on); while it is on, parameters marked
+    // "servoOff" keep their values when written.
+    virtual HRESULT SetServoOn(LONG on) = 0;
+    virtual HRESULT SetInputBits(LONG bits) = 0;  // the input image of TestRun_GetDIO(1)
+    // Result bits Parameter_GetData2 answers for one parameter (0 takes them back).
+    virtual HRESULT SetDataResult(LONG group, LONG number, LONG bits) = 0;
+    // The number of parameters reported for a group (-1: the model's).
+    virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
+    // Sets a value behind the program's back (a value text of the parameter's kind).
+    virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
 
 protected:
     ~ISvSimControl() = default;

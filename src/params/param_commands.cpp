@@ -1,0 +1,136 @@
+// The parameter window's commands 0 to 4: the transfers framed by the window's button states, and
+// the initial values. The table's origin (model name and code, special number, the file it came
+// from) changes only together with the table.
+#include "app/message_service.h"
+#include "app/param_table.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "params/param_definition.h"
+#include "params/param_services.h"
+#include "params/param_tables.h"
+#include "params/param_transfer.h"
+#include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::params {
+
+namespace {
+
+void BuildCaption(std::int16_t flag) {
+    if (ParamServiceCallbacks().buildProjectCaption) {
+        ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, flag, "");
+    }
+}
+
+// Buttons after a transfer: all on after success; otherwise read, write and verify off with the
+// initial values still usable.
+void AfterTransfer(ParamTransferView& view, bool succeeded) {
+    if (succeeded) {
+        view.BtnEnable(-1);
+    } else {
+        view.CommandDsp(0);
+        view.EnableInitialValuesButton();
+    }
+}
+
+void ReadAllCommand(ParamTransferView& view) {
+    if (view.Closing()) return;
+    view.BtnEnable(0);
+    if (Allpararead(view) != -1) {
+        AfterTransfer(view, false);
+        return;
+    }
+    // The table now comes from the amplifier, no longer from a file.
+    app::SelectedFilePath.clear();
+    view.CutFileNameFromCaption();
+    app::ParamDataLoaded = 1;
+    view.ActivateAfterCommand();
+    if (app::IsOnline == 1) {
+        view.BotanSet(-1);
+        view.BtnEnable(-1);
+    }
+    BuildCaption(-1);
+    view.DspPara();
+    view.SetParamTabCaptions();
+    if (view.SelectedTab() == 1) view.RestartBasicPage();
+}
+
+void InitialValuesCommand(ParamTransferView& view) {
+    const bool hostMode = app::HostStartMode == 1;
+    const bool accepted =
+        app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
+    if (accepted) {
+        LoadParamDefaults();
+        app::ParamDataLoaded = 1;
+        if (hostMode) {
+            app::ParamsEdited = 1;
+            CopyParamTableToStation(vb::CLng(vb::Val(comm::CurrentStationKey)) - 1);
+        }
+        view.DspPara();
+        if (view.SelectedTab() == 1) view.RestartBasicPage();
+        // The table holds the model's initial values: no file and no model it was read from.
+        app::SelectedFilePath.clear();
+        view.CutFileNameFromCaption();
+    }
+    if (app::ParamDataLoaded == 1) {
+        view.ActivateAfterCommand();
+        view.SetParamTabCaptions();
+        if (app::ParamDataLoaded == 1) view.PA19Chk();
+    }
+    BuildCaption(hostMode ? -1 : 0);
+    if (accepted) {
+        TableSpecialNo = -1;
+        TableModelName.clear();
+        TableModelCode.clear();
+        view.ShowModelLabel(TableModelName);
+    }
+}
+
+}  // namespace
+
+void RunParamCommand(int index, ParamTransferView& view) {
+    if (index < 0 || index > 4) return;
+    try {
+        if (index <= 3 && app::IsOnline == 0) {
+            app::ShowMessage("0221", "", app::kStyleInformation, 0);
+            view.CommandDsp(0);
+            return;
+        }
+        switch (index) {
+        case 0: {
+            if (app::AskMessage0064() == app::kButtonCancel) return;
+            WindowBusyFlags[0] = 1;
+            view.BtnEnable(0);
+            const TransferResult r = Allparawrite(view);
+            AfterTransfer(view, TransferSucceeded(r));
+            WindowBusyFlags[0] = 0;
+            break;
+        }
+        case 1: {
+            app::ParamDataLoaded = 1;
+            view.BtnEnable(0);
+            AfterTransfer(view, TransferSucceeded(parawrite(view)));
+            break;
+        }
+        case 2:
+            view.BtnEnable(0);
+            AfterTransfer(view, paracmp(view) == -1);
+            break;
+        case 3:
+            ReadAllCommand(view);
+            break;
+        case 4:
+            InitialValuesCommand(view);
+            break;
+        default:
+            break;
+        }
+    } catch (const vb::VbError& error) {
+        WindowBusyFlags[0] = 0;
+        app::ReportRunTimeError(error);
+    }
+}
+
+}  // namespace twr::params

@@ -1,0 +1,262 @@
+// Read all: every parameter of the connected amplifier into the parameter table. The new contents
+// are gathered in a work table and replace ParamTable, GroupEnabled, CurrentBlockValue and the
+// table's origin only once every group was read.
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "app/value_text.h"
+#include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "comm/result_checker.h"
+#include "params/host_words.h"
+#include "params/param_definition.h"
+#include "params/param_tables.h"
+#include "params/param_transfer.h"
+#include "params/param_transfer_calls.h"
+#include "platform/text/fixed_record.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::params {
+
+namespace {
+
+using namespace transfer;
+
+constexpr LONG kModelCodeDiagnosis = 22;
+constexpr std::size_t kModelCodeLength = 11;
+
+// A server result that is not 0 goes to the checker; true when the read must end.
+bool Fails(LONG code) { return code != 0 && comm::CheckComResult(code) == 0; }
+// The same for the host route's procedures, whose success is -1 or 0.
+bool HostFails(LONG code) { return code != -1 && code != 0 && comm::CheckComResult(code) == 0; }
+
+void CloseIfOpen(int& file) {
+    if (file == 0) return;
+    try {
+        vb::Close(file);
+    } catch (const vb::VbError&) {
+    }
+    file = 0;
+}
+
+// The range text of a parameter as the amplifier reports it.
+std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
+    std::string minimum = text::Trim(info.minimum);
+    if (info.valueType == 3 && !minimum.empty()) minimum.pop_back();
+    std::string range = minimum + "-" + text::Trim(info.maximum);
+    if (n == 1 && p == 5 && (app::AmplifierType == 20 || app::AmplifierType == 25)) range = "0/" + range;
+    return range;
+}
+
+LONG ReadAll(ParamTransferView& view, int& file) {
+    std::int16_t modelOk = 0;
+    std::string modelText;
+    if (CheckAmplifierModel(modelOk, modelText) == 0) return 0;
+    if (modelOk == 0) {
+        app::ShowMessage("9738", "", app::kStyleExclamation, 0);
+        return 0;
+    }
+    // The table's origin goes with the table: it is kept aside until the read is complete.
+    const std::string newModelName = (app::RangeFlag == 1 || app::SpecialFlag != 0) ? modelText : std::string();
+    std::optional<std::string> newModelCode;
+
+    auto work = std::make_unique<app::ParamTableType>();
+    std::array<std::int16_t, app::kParamTableGroups> readFlags{};
+    std::array<LONG, app::kParamTableGroups> sizes{};
+
+    const bool host = HostRoute();
+    std::vector<std::string> blockGroups;
+    std::size_t position = 0;
+    comm::CommPtr noObject;
+    if (host) {
+        std::vector<std::string> words;
+        LONG raw = 0;
+        const LONG r = comm::ReadParameterMT(0, {19}, words, 1, raw, noObject);
+        if (HostFails(r)) return r;
+        blockGroups = BlockGroupIndexes(words.empty() ? std::string() : words[0]);
+    }
+
+    file = vb::FreeFile();
+    vb::Open(app::SpecialWorkFolder + app::ParamDefFile, vb::OpenMode::Random, file, kParamDefRecordLength,
+             vb::OpenAccess::Read);
+    const std::int64_t records = (vb::Lof(file) + kParamDefRecordLength - 1) / kParamDefRecordLength;
+    std::int64_t recordNo = 1;
+
+    const int groupCount = GroupCountInTable();
+    bool visitedAll = true;
+    for (int g = 1; g <= groupCount; ++g) {
+        bool read = true;
+        if (host) {
+            if (position >= blockGroups.size()) {
+                visitedAll = false;
+                break;
+            }
+            read = vb::CLng(vb::Val("&H" + blockGroups[position])) + 1 == g;
+            if (read) ++position;
+        }
+        readFlags[static_cast<std::size_t>(g)] = 0;
+        const LONG group = GroupNoOf(g);
+        LONG size = 0;
+        if (LONG r = GetSize2(group, size); Fails(r)) return r;
+        if (!host) {
+            if (LONG r = Read2(group, 1, size); Fails(r)) return r;
+        }
+        sizes[static_cast<std::size_t>(g)] = size;
+        std::vector<std::string> words;
+        if (host) {
+            std::vector<LONG> numbers;
+            for (LONG p = 1; p <= size; ++p) numbers.push_back(p);
+            LONG raw = 0;
+            const LONG r = comm::ReadParameterMT(g - 1, numbers, words, size, raw, noObject);
+            if (HostFails(r)) return r;
+        }
+        if (!read) {
+            recordNo += size;
+        } else {
+            for (int p = 1; p <= size; ++p) {
+                if (recordNo > records) {
+                    app::ShowMessage("9755", "", app::kStyleExclamation, 0);
+                    return 0;
+                }
+                const std::string bytes = vb::ReadRecordBytes(file, recordNo);
+                ++recordNo;
+                app::ParamRecord record;
+                record.Symbol = text::RecordField(bytes, kDefSymbol.start, kDefSymbol.width);
+                record.Abbrev = text::RecordField(bytes, kDefAbbrev.start, kDefAbbrev.width);
+                record.Name = text::RecordField(bytes, kDefName.start, kDefName.width);
+                record.Unit = text::RecordField(bytes, kDefUnit.start, kDefUnit.width);
+                record.Range = text::RecordField(bytes, kDefRange.start, kDefRange.width);
+                std::string fileValue = text::RecordField(bytes, kDefValue.start, kDefValue.width);
+                app::ToLocaleDecimal(record.Range);
+                app::ToLocaleDecimal(fileValue);
+                app::ToLocaleDecimal(record.Unit);
+
+                LONG valueType = 0;
+                std::string valueText;
+                LONG lastResult = 0;
+                if (host) {
+                    if (static_cast<std::size_t>(p) > words.size()) vb::RaiseVbError(vb::VbErrSubscript);
+                    std::int32_t format = 0;
+                    WordToParamText(static_cast<std::int16_t>(g - 1), static_cast<std::int16_t>(p),
+                                    words[static_cast<std::size_t>(p - 1)], valueText, format);
+                    valueType = format;
+                } else {
+                    if (app::RangeFlag == 1) {
+                        ParameterInfo info;
+                        if (LONG r = GetInfo3(group, p, info); r < 0) {
+                            comm::CheckComResult(r);
+                            return r;
+                        }
+                        record.Range = AmplifierRange(g, p, info);
+                        app::PadRight(kDefRange.width, record.Range);
+                    }
+                    lastResult = GetData2(group, p, valueType, valueText);
+                    if (lastResult < 0 && comm::CheckComResult(lastResult) == 0) return lastResult;
+                }
+                view.SetGridRows(p + 1);
+                // A value the amplifier reports with a warning is left blank.
+                if (!host && lastResult > 0 && (lastResult & 4) != 0) continue;
+                std::string stored = valueText;
+                if (!text::Trim(record.Range).empty() &&
+                    app::IsOutOfRangeText(valueType, valueText, text::Trim(record.Range)) == 1) {
+                    stored = "----";
+                }
+                app::PadRight(kDefValue.width, stored);
+                record.Value = stored;
+                Entry(p, g);  // the number must fit the table
+                (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] = std::move(record);
+            }
+        }
+        const auto& first = (*work)[1][static_cast<std::size_t>(g)];
+        if (!text::Trim(first.Symbol).empty()) {
+            readFlags[static_cast<std::size_t>(g)] = 1;
+        } else if (g == 1 && (text::Trim(first.Value).empty() ||
+                              text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
+            readFlags[1] = 1;
+        }
+    }
+
+    if (app::RangeFlag == 1) {
+        std::string diagnosis;
+        if (LONG r = DiagnosisData(kModelCodeDiagnosis, diagnosis); Fails(r)) return r;
+        newModelCode = text::Left(diagnosis, kModelCodeLength);
+    }
+    // A special data set must not define more parameters than the amplifier has.
+    if (visitedAll && app::SpecialFlag != 0 && recordNo <= records) {
+        app::ShowMessage("9755", "", app::kStyleExclamation, 0);
+        return 0;
+    }
+
+    // Every group was read: the work table becomes the table, with its origin.
+    for (auto& row : app::ParamTable) {
+        for (app::ParamRecord& r : row) {
+            r.Symbol.clear();
+            r.Abbrev.clear();
+            r.Name.clear();
+            r.Unit.clear();
+            r.Range.clear();
+            r.Value.clear();
+        }
+    }
+    for (int g = 1; g <= groupCount; ++g) {
+        GroupEnabled[static_cast<std::size_t>(g)] = readFlags[static_cast<std::size_t>(g)];
+        for (int p = 1; p <= sizes[static_cast<std::size_t>(g)] && p < app::kParamTableEntries; ++p) {
+            app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] =
+                (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)];
+        }
+    }
+    TableSpecialNo = -1;
+    TableModelName = newModelName;
+    if (newModelCode) TableModelCode = *newModelCode;
+    view.ShowModelLabel(TableModelName);
+
+    if (host) {
+        app::ParamsEdited = 1;
+        const int station = vb::CLng(vb::Val(comm::CurrentStationKey)) - 1;
+        for (int g = 1; g <= groupCount; ++g) {
+            for (int p = 1; p <= sizes[static_cast<std::size_t>(g)]; ++p) {
+                MultiAxisParamTable.At(station, MultiAxisSlot(g), p - 1) = Entry(p, g).Value;
+            }
+        }
+    }
+
+    CloseIfOpen(file);
+    CurrentBlockValue = TrimmedValue(19, 1);
+    view.HideListEditor();
+    view.Redisplay();
+    return -1;
+}
+
+}  // namespace
+
+LONG Allpararead(ParamTransferView& view) {
+    view.SetBusyCursor(true);
+    view.SetReadBusy(true);
+    LONG result = 0;
+    if (!view.Closing()) {
+        int file = 0;
+        try {
+            result = ReadAll(view, file);
+        } catch (const vb::VbError& error) {
+            app::ReportRunTimeError(error);
+            result = 0;
+        }
+        CloseIfOpen(file);
+        if (app::IsOnline == 0) {
+            app::ShowMessage("0221", "", app::kStyleInformation, 0);
+            view.BotanSet(0);
+        }
+    }
+    view.SetBusyCursor(false);
+    view.SetReadBusy(false);
+    return result;
+}
+
+}  // namespace twr::params

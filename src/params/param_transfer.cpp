@@ -1,0 +1,209 @@
+#include "params/param_transfer.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/result_checker.h"
+#include "params/param_transfer_calls.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::params {
+
+namespace transfer {
+
+namespace {
+
+IDispTsSvCommunication* Comm() {
+    if (!comm::CurrentComm) vb::RaiseVbError(vb::VbErrObjectNotSet);
+    return comm::CurrentComm.Get();
+}
+
+}  // namespace
+
+LONG GetSize2(LONG group, LONG& size) {
+    LONG ret = 0;
+    size = 0;
+    comm::CheckStatus(Comm()->Parameter_GetSize2(1, group, &size, &ret));
+    return ret;
+}
+
+LONG Read2(LONG group, LONG top, LONG size) {
+    LONG ret = 0;
+    comm::CheckStatus(Comm()->Parameter_Read2(1, group, top, size, &ret));
+    return ret;
+}
+
+LONG GetData2(LONG group, LONG index, LONG& valueType, std::string& text) {
+    com::Bstr data;
+    LONG ret = 0;
+    valueType = 0;
+    comm::CheckStatus(Comm()->Parameter_GetData2(1, group, index, &valueType, data.Out(), &ret));
+    text = data.Utf8();
+    return ret;
+}
+
+LONG GetInfo3(LONG group, LONG index, ParameterInfo& info) {
+    com::Bstr symbol, name, initial, unit, minimum, maximum;
+    LONG ret = 0;
+    info = ParameterInfo{};
+    comm::CheckStatus(Comm()->Parameter_GetInfo3(group, index, &info.valueType, symbol.Out(), name.Out(),
+                                                 initial.Out(), unit.Out(), minimum.Out(), maximum.Out(), &ret));
+    info.minimum = minimum.Utf8();
+    info.maximum = maximum.Utf8();
+    return ret;
+}
+
+LONG SetData2(LONG group, LONG index, const std::string& text) {
+    com::Bstr data(text);
+    LONG ret = 0;
+    comm::CheckStatus(Comm()->Parameter_SetData2(group, index, data.Get(), &ret));
+    return ret;
+}
+
+LONG Write2(LONG group) {
+    LONG ret = 0;
+    comm::CheckStatus(Comm()->Parameter_Write2(group, &ret));
+    return ret;
+}
+
+LONG DiagnosisData(LONG index, std::string& text) {
+    com::Bstr data;
+    LONG ret = 0;
+    comm::CheckStatus(Comm()->Diagnosis_GetData(index, data.Out(), &ret));
+    text = data.Utf8();
+    return ret;
+}
+
+LONG GetDIO(LONG type, LONG& data) {
+    LONG ret = 0;
+    data = 0;
+    comm::CheckStatus(Comm()->TestRun_GetDIO(type, &data, &ret));
+    return ret;
+}
+
+int GroupCountInTable() { return std::clamp<int>(app::ParamGroupCount, 0, app::kParamTableGroups - 1); }
+
+LONG GroupNoOf(int n) {
+    if (n < 1 || n > app::kParamGroupRows) vb::RaiseVbError(vb::VbErrSubscript);
+    return vb::CLng(vb::Val(app::ParamGroupTable[static_cast<std::size_t>(n - 1)].GroupNo));
+}
+
+std::string GroupLetters(int n) {
+    if (n < 1 || n > app::kParamGroupRows) vb::RaiseVbError(vb::VbErrSubscript);
+    return text::Left(text::Trim(app::ParamGroupTable[static_cast<std::size_t>(n - 1)].GroupName), 2);
+}
+
+app::ParamRecord& Entry(int p, int n) {
+    if (p < 0 || p >= app::kParamTableEntries || n < 0 || n >= app::kParamTableGroups) {
+        vb::RaiseVbError(vb::VbErrSubscript);
+    }
+    return app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(n)];
+}
+
+std::string TrimmedValue(int p, int n) { return text::Trim(Entry(p, n).Value); }
+
+std::string ListEntry(const std::string& letters, int p) {
+    std::string number = std::to_string(p);
+    if (number.size() < 2) number.insert(0, "0");
+    return letters + number + " ";
+}
+
+bool HostRoute() { return app::HostStartMode == 1; }
+
+void FinalStep(ParamTransferView& view) {
+    view.SetBusyCursor(false);
+    if (app::IsOnline == 0) {
+        app::ShowMessage("0221", "", app::kStyleInformation, 0);
+        view.BotanSet(0);
+    }
+}
+
+}  // namespace transfer
+
+namespace {
+
+// The two letters after the first "-" of a type text ("VX-RJ-40A" gives "RJ"); empty when the
+// text has fewer than two "-".
+std::string SeriesLetters(const std::string& typeText) {
+    const std::string t = text::Trim(typeText);
+    const auto first = t.find('-');
+    if (first == std::string::npos) return {};
+    const auto second = t.find('-', first + 1);
+    if (second == std::string::npos) return {};
+    return t.substr(first + 1, second - first - 1);
+}
+
+}  // namespace
+
+std::int16_t CheckAmplifierModel(std::int16_t& modelOk, std::string& modelText) {
+    modelOk = 0;
+    try {
+        com::Bstr type;
+        LONG ret = 0;
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        if (!c) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        comm::CheckStatus(c->System_GetAmplifierType(type.Out(), &ret));
+        if (ret != 0 && comm::CheckComResult(ret) == 0) return 0;
+        const std::string typeText = type.Utf8();
+        const std::string series = SeriesLetters(typeText);
+        if (series.empty()) return 0;
+        modelText = text::Trim(typeText);
+        if (app::KindTable.empty()) app::LoadKindTables();
+        const std::string selected = std::to_string(app::AmplifierType);
+        for (const app::KindRecord& kind : app::KindTable) {
+            if (text::Trim(kind.typeCode) == selected && SeriesLetters(kind.modelName) == series) {
+                modelOk = -1;
+                break;
+            }
+        }
+        return -1;
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return 0;
+    }
+}
+
+std::string GetServoOnState(std::int16_t report) {
+    try {
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        if (!c) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        VARIANT_BOOL on = VARIANT_FALSE;
+        LONG ret = 0;
+        comm::CheckStatus(c->TestRun_GetSON(&on, &ret));
+        if (ret < 0) {
+            if (report != 0) comm::CheckComResult(ret);
+            return {};
+        }
+        return on != VARIANT_FALSE ? "1" : "0";
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return {};
+    }
+}
+
+std::vector<std::string> BlockGroupIndexes(const std::string& blockWord) {
+    const std::string code = text::Trim(blockWord);
+    std::size_t row = 0;
+    for (std::size_t r = 0; r < app::ParamBlockTable.size(); ++r) {
+        if (!code.empty() && text::Trim(app::ParamBlockTable[r].BlockCode) == code) {
+            row = r;
+            break;
+        }
+    }
+    const app::ParamBlockRecord& block = app::ParamBlockTable[row];
+    const int count = std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0,
+                                      static_cast<int>(block.BlockGroups.size()));
+    std::vector<std::string> groups;
+    for (int i = 0; i < count; ++i) groups.push_back(text::Trim(block.BlockGroups[static_cast<std::size_t>(i)]));
+    return groups;
+}
+
+}  // namespace twr::params

@@ -1,0 +1,410 @@
+// Read all, write, verify and the initial values against the simulated amplifier (type 20) through
+// the automation server, with the generated definition, group and block files of that model.
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "params/param_definition.h"
+#include "params/param_tables.h"
+#include "params/param_transfer.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
+#include "tests/comm/comm_fixture.h"
+
+namespace twr::params {
+namespace {
+
+constexpr LONG kOutOfRange = static_cast<LONG>(0x80070103);
+constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
+
+// The window as the transfers see it: a selected tab, a grid with value texts, and a record of
+// what they asked of it.
+struct FakeView : ParamTransferView {
+    int tab = 2;
+    int row = 1;
+    std::map<int, std::string> gridValues;
+    int blockOption = -1;
+    std::int16_t focus = 0;
+    std::array<std::string, 2> pending;
+    std::function<void(int rows)> onGridRows;
+    std::vector<std::int16_t> botanSet;
+    std::string modelLabel = "unchanged";
+    int captionCuts = 0;
+
+    int SelectedTab() const override { return tab; }
+    std::int16_t FocusParamNo() const override { return focus; }
+    std::string PendingText(int item) const override { return pending[static_cast<std::size_t>(item)]; }
+    int GridRow() const override { return row; }
+    std::string GridValueText(int r) const override {
+        auto it = gridValues.find(r);
+        return it == gridValues.end() ? std::string() : it->second;
+    }
+    int SelectedBlockOption() const override { return blockOption; }
+    void SetGridRows(int rows) override {
+        if (onGridRows) onGridRows(rows);
+    }
+    void ShowModelLabel(const std::string& text) override { modelLabel = text; }
+    void BotanSet(std::int16_t flag) override { botanSet.push_back(flag); }
+    void CutFileNameFromCaption() override { ++captionCuts; }
+};
+
+class ParamTransferTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        LONG ret = -1;
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        ASSERT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+        app::ResetModelTables();
+        app::ResetParamTableState();
+        ResetParamTables();
+        ResetParamDefinitions();
+        text::SetLocaleDecimalSymbol(".");
+        app::AmplifierType = 20;
+        app::LanguageCode = "US";
+        app::ParamDefFile = "PrmDef20.dat";
+        LoadGroupsAndBlocks();
+        RestrictedBlockValue = "000A";
+        app::DefaultBlockSetting = "000B";
+    }
+    void TearDown() override {
+        text::ResetDecimalSymbolState();
+        ResetParamTables();
+        app::ResetParamTableState();
+        CommFixture::TearDown();
+    }
+
+    // The model's group and block files as the model-table loader reads them.
+    void LoadGroupsAndBlocks() {
+        std::ifstream blocks(dataDir / "PrmBlk20.dat", std::ios::binary);
+        std::string line;
+        for (std::size_t i = 0; std::getline(blocks, line); ++i) {
+            app::ParamBlockRecord& b = app::ParamBlockTable.at(i);
+            b.BlockCode = line.substr(0, 4);
+            b.Offered = line.substr(5, 1);
+            b.GroupCountInBlock = line.substr(7, 2);
+            for (int g = 0; g < 11; ++g) b.BlockGroups[static_cast<std::size_t>(g)] = line.substr(9 + 2 * g, 2);
+            if (text::Trim(b.BlockCode) == "ABCD") app::ParamGroupCount = static_cast<std::int16_t>(std::stoi(b.GroupCountInBlock));
+        }
+        std::ifstream groups(dataDir / "PrmGrp20.dat", std::ios::binary);
+        for (std::size_t i = 0; std::getline(groups, line); ++i) {
+            app::ParamGroupTable.at(i) = {line.substr(0, 2), line.substr(2, 3), line.substr(5, 4), line.substr(9, 4),
+                                          line.substr(13, 25)};
+        }
+        ASSERT_EQ(app::ParamGroupCount, 6);
+    }
+
+    // Message-box answers in order; OK for every box after them.
+    void Answers(std::initializer_list<int> buttons) {
+        ui.Clear();
+        for (int b : buttons) ui.PushButton(b);
+        for (int i = 0; i < 40; ++i) ui.PushButton(app::kButtonOk);
+    }
+
+    std::string Amplifier(const std::string& group, const std::string& number) {
+        LONG type = 0;
+        std::string text;
+        EXPECT_EQ(comm::ReadParameter(group, number, type, text), -1);
+        return text;
+    }
+    static std::string Value(int p, int g) { return text::Trim(app::ParamTable[p][g].Value); }
+    void Online() {
+        app::IsOnline = 1;
+        comm::SelectCurrentConnection();
+    }
+
+    FakeView view;
+};
+
+TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
+    Answers({});
+    RunParamCommand(3, view);  // read all
+    EXPECT_EQ(Value(9, 1), "16");
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-40");
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Symbol), "PA09");
+    EXPECT_EQ(Value(1, 1), "1000");     // hexadecimal, without the file's mark
+    EXPECT_EQ(Value(11, 1), "100.0");   // one decimal
+    EXPECT_EQ(Value(5, 2), "");         // PB05 is reserved
+    EXPECT_EQ(CurrentBlockValue, "00AB");
+    for (int g = 1; g <= 6; ++g) EXPECT_EQ(GroupEnabled[static_cast<std::size_t>(g)], 1) << g;
+    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_EQ(view.captionCuts, 1);
+
+    app::ParamTable[9][1].Value = "25        ";
+    app::ParamTable[7][2].Value = "40.0      ";
+    RunParamCommand(0, view);  // write all
+    RunParamCommand(2, view);  // verify
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0064", "0021", "0020"}));
+    EXPECT_EQ(WindowBusyFlags[0], 0);
+
+    app::ParamTable[9][1].Value = "1         ";
+    RunParamCommand(3, view);
+    EXPECT_EQ(Value(9, 1), "25");
+    EXPECT_EQ(Value(7, 2), "40.0");
+    EXPECT_EQ(app::IsOnline, 1);
+}
+
+TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {
+    ASSERT_EQ(Allpararead(view), -1);
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);   // PB07
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);     // PA09
+    ASSERT_EQ(control->PokeParameter(0, 10, u"7"), S_OK);     // PA10, reported with bit 1: not compared
+    ASSERT_EQ(control->SetDataResult(0, 10, 2), S_OK);
+    app::ParamTable[12][1].Value = "---";                     // a missing value is not compared
+    ASSERT_EQ(control->PokeParameter(0, 12, u"50.0"), S_OK);
+    Answers({});
+    EXPECT_EQ(paracmp(view), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0010"});
+    EXPECT_EQ(Detail(0, "0010"), "PA09 PB07 ");
+    EXPECT_EQ(Value(9, 1), "16");  // verify changes nothing
+}
+
+TEST_F(ParamTransferTest, LinkLostDuringReadAllKeepsTheOldTableAndItsOrigin) {
+    ASSERT_EQ(Allpararead(view), -1);
+    app::ParamTable[9][1].Value = "33        ";
+    GroupEnabled[4] = 0;
+    CurrentBlockValue = "000B";
+    TableModelName = "from a file";
+    TableModelCode = "CODE";
+    TableSpecialNo = 0;
+    app::SelectedFilePath = "/tmp/table.prm";
+    view.modelLabel = "unchanged";
+    int reads = 0;
+    view.onGridRows = [&](int) {
+        if (++reads == 30) control->DropLink();  // inside group PB
+    };
+    Answers({});
+    RunParamCommand(3, view);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0221"}));
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(view.botanSet, std::vector<std::int16_t>{0});
+    EXPECT_EQ(Value(9, 1), "33");
+    EXPECT_EQ(GroupEnabled[4], 0);
+    EXPECT_EQ(CurrentBlockValue, "000B");
+    EXPECT_EQ(TableModelName, "from a file");
+    EXPECT_EQ(TableModelCode, "CODE");
+    EXPECT_EQ(TableSpecialNo, 0);
+    EXPECT_EQ(app::SelectedFilePath, "/tmp/table.prm");
+    EXPECT_EQ(view.captionCuts, 0);
+    EXPECT_EQ(view.modelLabel, "unchanged");
+}
+
+TEST_F(ParamTransferTest, WriteSelectedShowsWhetherARestartIsNeeded) {
+    ASSERT_EQ(Allpararead(view), -1);
+    struct Case {
+        int row;
+        std::string value;
+        std::string message;
+    };
+    // The amplifier marks PA13 (bit 0 of its read result) as taking effect after a restart.
+    ASSERT_EQ(control->SetDataResult(0, 13, 1), S_OK);
+    for (const Case& c : {Case{9, "25", "0022"}, Case{13, "0101", "0021"}}) {
+        Answers({});
+        view.row = c.row;
+        view.gridValues[c.row] = c.value;
+        EXPECT_EQ(parawrite(view), TransferResult(-1)) << c.row;
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message}) << c.row;
+        EXPECT_EQ(Amplifier("0", std::to_string(c.row)), c.value);
+    }
+    // The pair of the basic-settings page: PA08 reads back as "0002", so only "9607" is shown,
+    // once, after PA09, although PA09 agrees.
+    Answers({});
+    view.tab = 1;
+    view.focus = 8;
+    view.pending = {"2", "20"};
+    EXPECT_EQ(parawrite(view), TransferResult(-1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9607"});
+    EXPECT_EQ(Amplifier("0", "8"), "0002");
+    EXPECT_EQ(Amplifier("0", "9"), "20");
+}
+
+TEST_F(ParamTransferTest, AServoParameterThatReadsBackDifferentAsksTheServoState) {
+    ASSERT_EQ(Allpararead(view), -1);
+    app::TestSignalBits[1] = 3;
+    struct Case {
+        LONG inputs;
+        std::string message;
+    };
+    // PB01 written as "1" reads back as "0001". The servo is off; its input decides the message.
+    for (const Case& c : {Case{8, "9607"}, Case{0, "0293"}}) {
+        ASSERT_EQ(control->SetInputBits(c.inputs), S_OK);
+        Answers({});
+        view.tab = 3;
+        view.row = 1;
+        view.gridValues[1] = "1";
+        EXPECT_EQ(parawrite(view), TransferResult(-1));
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message}) << c.inputs;
+    }
+}
+
+TEST_F(ParamTransferTest, AnOutOfRangeValueRefusedByTheAmplifierIsReportedAndNotStored) {
+    ASSERT_EQ(Allpararead(view), -1);
+    Answers({});
+    view.row = 9;
+    view.gridValues[9] = "99";
+    EXPECT_EQ(parawrite(view), TransferResult(kOutOfRange));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0221"}));
+    EXPECT_EQ(view.botanSet, std::vector<std::int16_t>{0});
+    Online();
+    EXPECT_EQ(Amplifier("0", "9"), "16");
+}
+
+TEST_F(ParamTransferTest, WriteSelectedStopsSilentlyOnAMissingValueAndAsksForAnEmptyOne) {
+    Answers({});
+    view.row = 3;
+    view.gridValues[3] = "----";
+    EXPECT_EQ(parawrite(view), TransferResult());
+    view.gridValues[3] = "";
+    EXPECT_EQ(parawrite(view), TransferResult());
+    view.tab = 8;  // the block page of six groups, no option chosen
+    EXPECT_EQ(parawrite(view), TransferResult());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0009", "0009"}));
+    EXPECT_EQ(control->GetCallCount(u"Parameter_Write2", nullptr), E_POINTER);
+    LONG writes = -1;
+    ASSERT_EQ(control->GetCallCount(u"Parameter_Write2", &writes), S_OK);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(ParamTransferTest, ServoOnAsksFirstAndTheServoOffParametersKeepTheirValues) {
+    ASSERT_EQ(Allpararead(view), -1);
+    app::ParamTable[1][2].Value = "0001    ";  // PB01 is taken with the servo off only
+    app::ParamTable[9][1].Value = "20        ";
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+
+    Answers({app::kButtonCancel});
+    EXPECT_EQ(Allparawrite(view), TransferResult());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0199"});
+    EXPECT_EQ(Amplifier("0", "9"), "16");
+
+    Answers({app::kButtonOk});
+    EXPECT_EQ(Allparawrite(view), TransferResult(-1));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0199", "0019"}));
+    EXPECT_EQ(Detail(1, "0019"), "\r\nPB01 ");
+    EXPECT_EQ(Amplifier("1", "1"), "0000");
+    EXPECT_EQ(Amplifier("0", "9"), "20");
+
+}
+
+TEST_F(ParamTransferTest, OutOfRangeMarksAndWarnings) {
+    ASSERT_EQ(control->PokeParameter(0, 9, u"99"), S_OK);  // outside PA09's 1-40
+    ASSERT_EQ(control->SetDataResult(0, 10, 4), S_OK);     // PA10 read with a warning
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(Value(9, 1), "----");
+    EXPECT_EQ(Value(10, 1), "");
+    EXPECT_EQ(text::Trim(app::ParamTable[10][1].Symbol), "");
+
+    // "----" is not written: it is listed as out of range and, read back, as different.
+    ASSERT_EQ(control->SetDataResult(0, 10, 0), S_OK);
+    Answers({});
+    EXPECT_EQ(Allparawrite(view), TransferResult(-1));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0029", "0019"}));
+    EXPECT_EQ(Detail(0, "0029"), "PA09 ");
+    EXPECT_EQ(Detail(1, "0019"), "\r\nPA09 ");
+    EXPECT_EQ(Amplifier("0", "9"), "99");
+}
+
+TEST_F(ParamTransferTest, RangesFromTheAmplifierAndTheModelCode) {
+    app::RangeFlag = 1;
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(text::Trim(app::ParamTable[1][1].Range), "0000-1FFFh");
+    EXPECT_EQ(text::Trim(app::ParamTable[5][1].Range), "0/1000-1000000");  // PA05 of type 20
+    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0.0-100.0");
+    EXPECT_EQ(TableModelName, "VX-RJ-40A");
+    EXPECT_EQ(view.modelLabel, "VX-RJ-40A");
+    EXPECT_EQ(TableModelCode, "RJ40 A1.10");  // diagnosis 22, at most 11 characters
+    EXPECT_EQ(TableSpecialNo, -1);
+}
+
+TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
+    app::AmplifierType = 21;
+    app::ParamTable[9][1].Value = "7";
+    GroupEnabled[1] = 1;
+    const std::vector<std::function<TransferResult()>> transfers = {
+        [&] { return TransferResult(Allpararead(view)); },
+        [&] { return parawrite(view); },
+        [&] { return Allparawrite(view); },
+        [&] { return TransferResult(paracmp(view)); },
+    };
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        Answers({});
+        view.row = 9;
+        view.gridValues[9] = "20";
+        EXPECT_EQ(transfers[i](), TransferResult(0)) << i;
+        EXPECT_EQ(Shown(), std::vector<std::string>{"9738"}) << i;
+    }
+    EXPECT_EQ(Value(9, 1), "7");
+    EXPECT_EQ(Amplifier("0", "9"), "16");
+}
+
+TEST_F(ParamTransferTest, DefinitionsThatDoNotFitTheAmplifier) {
+    struct Case {
+        LONG group;
+        LONG size;
+        std::int16_t special;
+    };
+    // The amplifier reports more parameters than the file defines; a special data set defines
+    // more than the amplifier has.
+    for (const Case& c : {Case{5, 30, 0}, Case{5, 20, 1}}) {
+        app::ParamTable[9][1].Value = "7";
+        app::SpecialFlag = c.special;
+        ASSERT_EQ(control->SetGroupSize(c.group, c.size), S_OK);
+        Answers({});
+        EXPECT_EQ(Allpararead(view), 0);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"9755"});
+        EXPECT_EQ(Value(9, 1), "7");
+        ASSERT_EQ(control->SetGroupSize(c.group, -1), S_OK);
+    }
+}
+
+TEST_F(ParamTransferTest, InitialValuesChangeTheOriginOnlyWithTheTable) {
+    app::ParamTable[9][1].Value = "7";
+    TableModelName = "from a file";
+    TableModelCode = "CODE";
+    TableSpecialNo = 12;
+    app::SelectedFilePath = "/tmp/table.prm";
+
+    Answers({app::kButtonCancel});
+    RunParamCommand(4, view);
+    EXPECT_EQ(Value(9, 1), "7");
+    EXPECT_EQ(TableModelName, "from a file");
+    EXPECT_EQ(TableModelCode, "CODE");
+    EXPECT_EQ(TableSpecialNo, 12);
+    EXPECT_EQ(app::SelectedFilePath, "/tmp/table.prm");
+    EXPECT_EQ(view.captionCuts, 0);
+
+    Answers({app::kButtonOk});
+    RunParamCommand(4, view);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(Value(9, 1), "16");
+    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_EQ(TableModelName, "");
+    EXPECT_EQ(TableModelCode, "");
+    EXPECT_EQ(TableSpecialNo, -1);
+    EXPECT_EQ(app::SelectedFilePath, "");
+    EXPECT_EQ(view.captionCuts, 1);
+}
+
+TEST_F(ParamTransferTest, TransfersWhileOfflineOnlyTellSo) {
+    app::IsOnline = 0;
+    Answers({});
+    for (int index : {0, 1, 2, 3}) RunParamCommand(index, view);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221", "0221", "0221", "0221"}));
+    LONG calls = -1;
+    ASSERT_EQ(control->GetCallCount(u"System_GetAmplifierType", &calls), S_OK);
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace twr::params

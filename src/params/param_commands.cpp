@@ -1,17 +1,24 @@
 // The parameter window's commands 0 to 4: the transfers framed by the window's button states, and
 // the initial values. The table's origin (model name and code, special number, the file it came
 // from) changes only together with the table.
+#include <algorithm>
+
 #include "app/message_service.h"
 #include "app/param_table.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "app/selection_state.h"
+#include "app/value_text.h"
 #include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 
 namespace twr::params {
@@ -89,6 +96,50 @@ void InitialValuesCommand(ParamTransferView& view) {
 }
 
 }  // namespace
+
+std::int16_t CommitHostValues(std::int16_t station) {
+    // The station's words as the image holds them, as value texts, so that every value the table
+    // does not give keeps the station's own word.
+    if (app::ReadSharedParameterFile(station) == 0) return 0;
+    if (HostWordsToValues() == 0) return 0;
+    try {
+        auto& words = app::SharedParamWords;
+        auto put = [&](std::size_t k, const std::string& value) {
+            if (k >= words.size()) vb::RaiseVbError(vb::VbErrSubscript);
+            const std::string trimmed = text::Trim(value);
+            if (!trimmed.empty() && trimmed.rfind("---", 0) != 0) words[k] = value;
+        };
+        const std::string pa19 = app::ParamTable[19][1].Value;
+        const bool onlyBlock = text::Trim(pa19) == RestrictedBlockValue || text::Trim(app::ParamTable[1][1].Symbol).empty();
+        std::size_t k = 0;
+        for (int g = 1; g < app::kParamTableGroups; ++g) {
+            if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName)) continue;
+            const int count = std::clamp<int>(vb::CLng(vb::Val(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].ParamCount)),
+                                              0, app::kParamTableEntries - 1);
+            if (GroupEnabled[static_cast<std::size_t>(g)] == 1) {
+                if (onlyBlock) {
+                    put(k + 18, pa19);
+                    k += 19;
+                } else {
+                    for (int p = 1; p <= count; ++p) put(k++, app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value);
+                }
+            } else {
+                k += static_cast<std::size_t>(count);
+            }
+            for (int p = 1; p <= count; ++p) {
+                MultiAxisParamTable.At(station - 1, MultiAxisSlot(g), p - 1) =
+                    app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value;
+            }
+        }
+        ValuesToHostWords();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return 0;
+    }
+    if (app::WriteSharedParameterFile(station) == 0) return 0;
+    if (app::HostToolKind != 0 && comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
+    return -1;
+}
 
 void RunParamCommand(int index, ParamTransferView& view) {
     if (index < 0 || index > 4) return;

@@ -116,4 +116,11 @@ LONG paracmp(ParamTransferView& view);
 // button states. Other indexes do nothing.
 void RunParamCommand(int index, ParamTransferView& view);
 
+// The OK command's commit in host mode: the values of ParamTable into the station's words of the
+// image shared with the host tool, and into MultiAxisParamTable. A value that is blank or marked
+// missing or out of range ("---", "----") keeps the word the station has in the image; under the
+// restricted block (or without PA01) only PA19 is taken. Tells the host tool when it is attached.
+// -1; 0 when the image could not be read, converted or written (the edits stay pending).
+std::int16_t CommitHostValues(std::int16_t station);
+
 }  // namespace twr::params

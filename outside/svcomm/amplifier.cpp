@@ -738,10 +738,11 @@ LONG LinkSession::GetDataMT(LONG group, const LONG* indexes, LONG count, SHORT* 
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
+    // A reserved number inside the group answers 0, as a group read does.
     for (LONG i = 0; i < count; ++i) {
+        if (indexes[i] < 1 || indexes[i] > SizeOf(group, *g)) return SV_PARAM_NO_NUMBER;
         auto v = amp_.Value(group, indexes[i]);
-        if (!v) return SV_PARAM_NO_NUMBER;
-        words[i] = static_cast<SHORT>(static_cast<std::uint16_t>(*v & 0xFFFF));
+        words[i] = static_cast<SHORT>(static_cast<std::uint16_t>(v.value_or(0) & 0xFFFF));
         readSize = i + 1;
     }
     return SV_OK;
@@ -754,10 +755,14 @@ LONG LinkSession::SetDataMT(LONG, LONG group, const LONG* indexes, const SHORT* 
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
     std::map<int, std::int64_t> values;
+    // A reserved number inside the group takes its word without keeping it.
     for (LONG i = 0; i < count; ++i) {
+        if (indexes[i] < 1 || indexes[i] > SizeOf(group, *g)) return SV_PARAM_NO_NUMBER;
         const ParameterDef* p = g->Find(indexes[i]);
-        if (!p) return SV_PARAM_NO_NUMBER;
-        std::int64_t raw = p->valueType == VALUE_TYPE_HEX ? static_cast<std::uint16_t>(words[i]) : words[i];
+        if (!p) continue;
+        // A word is unsigned unless the parameter can be negative.
+        const bool unsignedWord = p->valueType == VALUE_TYPE_HEX || p->min >= 0;
+        std::int64_t raw = unsignedWord ? static_cast<std::uint16_t>(words[i]) : words[i];
         if (raw < p->min || raw > p->max) return SV_PARAM_RANGE;
         values[p->number] = raw;
     }

@@ -146,7 +146,9 @@ LONG ReadAll(ParamTransferView& view, int& file) {
                     std::int32_t format = 0;
                     WordToParamText(static_cast<std::int16_t>(g - 1), static_cast<std::int16_t>(p),
                                     words[static_cast<std::size_t>(p - 1)], valueText, format);
-                    valueType = format;
+                    // The word table's flag is 1 for a decimal parameter; the range test
+                    // compares any other as hexadecimal.
+                    valueType = format == 1 ? 1 : 3;
                 } else {
                     if (app::RangeFlag == 1) {
                         ParameterInfo info;

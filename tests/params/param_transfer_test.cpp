@@ -12,7 +12,11 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "params/host_words.h"
 #include "params/param_definition.h"
+#include "params/params_wiring.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/text/decimal_symbol.h"
@@ -404,6 +408,73 @@ TEST_F(ParamTransferTest, TransfersWhileOfflineOnlyTellSo) {
     LONG calls = -1;
     ASSERT_EQ(control->GetCallCount(u"System_GetAmplifierType", &calls), S_OK);
     EXPECT_EQ(calls, 0);
+}
+
+// Host-start mode 1: the amplifier through the multi-station transfers, values as 16-bit words;
+// the host tool's image is the seam's single-word write, recorded here.
+class HostRouteTest : public ParamTransferTest {
+protected:
+    void SetUp() override {
+        ParamTransferTest::SetUp();
+        ResetHostWords();
+        WireParamHooks();
+        ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
+        app::HostStartMode = 1;
+        comm::CurrentStationKey = "1";
+        comm::HostParameters().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+                                                             const std::string& word) {
+            shared.push_back(station + "/" + std::to_string(group) + "/" + std::to_string(number) + "=" + word);
+            return acceptShared;
+        };
+    }
+    void TearDown() override {
+        comm::HostParameters() = {};
+        ResetHostWords();
+        ParamTransferTest::TearDown();
+    }
+    std::vector<std::string> shared;
+    bool acceptShared = true;
+};
+
+TEST_F(HostRouteTest, ReadAllTakesTheGroupsOfTheBlockAndFillsTheStation) {
+    ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);  // block 000B opens PA to PD
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(Value(9, 1), "16");
+    EXPECT_EQ(Value(11, 1), "100.0");
+    EXPECT_EQ(Value(1, 1), "1000");  // hexadecimal words are compared as such with the range
+    EXPECT_EQ(Value(1, 4), "0000");
+    EXPECT_EQ(Value(1, 5), "");
+    EXPECT_EQ((std::vector<std::int16_t>(GroupEnabled.begin() + 1, GroupEnabled.begin() + 7)),
+              (std::vector<std::int16_t>{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(CurrentBlockValue, "000B");
+    EXPECT_EQ(app::ParamsEdited, 1);
+    EXPECT_EQ(text::Trim(MultiAxisParamTable.At(0, 0, 8)), "16");
+}
+
+TEST_F(HostRouteTest, WriteReadBackAndVerify) {
+    ASSERT_EQ(Allpararead(view), -1);
+    Answers({});
+    view.row = 9;
+    view.gridValues[9] = "25";
+    EXPECT_EQ(parawrite(view), TransferResult(-1));
+    EXPECT_EQ(shared, std::vector<std::string>{"1/0/9=0019"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0022"});  // "RSP" takes effect at once
+
+    // The amplifier took the value but the host tool's image refused it: not a success.
+    acceptShared = false;
+    view.gridValues[9] = "26";
+    EXPECT_EQ(parawrite(view), TransferResult(0));
+    EXPECT_EQ(Amplifier("0", "9"), "26");
+    acceptShared = true;
+
+    Answers({});
+    app::ParamTable[9][1].Value = "30        ";
+    EXPECT_EQ(Allparawrite(view), TransferResult(-1));
+    EXPECT_EQ(Amplifier("0", "9"), "30");
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);
+    EXPECT_EQ(paracmp(view), -1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0021", "0010"}));
+    EXPECT_EQ(Detail(1, "0010"), "PB07 ");
 }
 
 }  // namespace

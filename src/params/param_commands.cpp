@@ -110,18 +110,21 @@ std::int16_t CommitHostValues(std::int16_t station) {
             if (!trimmed.empty() && trimmed.rfind("---", 0) != 0) words[k] = value;
         };
         const std::string pa19 = app::ParamTable[19][1].Value;
-        const bool onlyBlock = text::Trim(pa19) == RestrictedBlockValue || text::Trim(app::ParamTable[1][1].Symbol).empty();
+        const bool onlyBlock =
+            text::Trim(pa19) == RestrictedBlockValue || text::Trim(app::ParamTable[1][1].Symbol).empty();
         std::size_t k = 0;
         for (int g = 1; g < app::kParamTableGroups; ++g) {
-            if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName)) continue;
-            const int count = std::clamp<int>(vb::CLng(vb::Val(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].ParamCount)),
-                                              0, app::kParamTableEntries - 1);
+            const app::ParamGroupRecord& group = app::ParamGroupTable[static_cast<std::size_t>(g - 1)];
+            if (IsHostOnlyGroupName(group.GroupName)) continue;
+            const int count = std::clamp<int>(vb::CLng(vb::Val(group.ParamCount)), 0, app::kParamTableEntries - 1);
             if (GroupEnabled[static_cast<std::size_t>(g)] == 1) {
                 if (onlyBlock) {
                     put(k + 18, pa19);
                     k += 19;
                 } else {
-                    for (int p = 1; p <= count; ++p) put(k++, app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value);
+                    for (int p = 1; p <= count; ++p) {
+                        put(k++, app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)].Value);
+                    }
                 }
             } else {
                 k += static_cast<std::size_t>(count);

@@ -100,7 +100,9 @@ protected:
             b.Offered = line.substr(5, 1);
             b.GroupCountInBlock = line.substr(7, 2);
             for (int g = 0; g < 11; ++g) b.BlockGroups[static_cast<std::size_t>(g)] = line.substr(9 + 2 * g, 2);
-            if (text::Trim(b.BlockCode) == "ABCD") app::ParamGroupCount = static_cast<std::int16_t>(std::stoi(b.GroupCountInBlock));
+            if (text::Trim(b.BlockCode) == "ABCD") {
+                app::ParamGroupCount = static_cast<std::int16_t>(std::stoi(b.GroupCountInBlock));
+            }
         }
         std::ifstream groups(dataDir / "PrmGrp20.dat", std::ios::binary);
         for (std::size_t i = 0; std::getline(groups, line); ++i) {
@@ -350,6 +352,21 @@ TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
     }
     EXPECT_EQ(Value(9, 1), "7");
     EXPECT_EQ(Amplifier("0", "9"), "16");
+}
+
+TEST_F(ParamTransferTest, ATableOfAnotherSpecialNumberIsWrittenOnlyWhenConfirmed) {
+    TableSpecialNo = 5;  // from a parameter file; the amplifier's type text ends in "40A"
+    view.row = 9;
+    view.gridValues[9] = "25";
+    Answers({app::kButtonCancel});
+    EXPECT_EQ(parawrite(view), TransferResult(-1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9754"});
+    EXPECT_EQ(Amplifier("0", "9"), "16");
+
+    Answers({app::kButtonOk});
+    EXPECT_EQ(parawrite(view), TransferResult(-1));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9754", "0022"}));
+    EXPECT_EQ(Amplifier("0", "9"), "25");
 }
 
 TEST_F(ParamTransferTest, DefinitionsThatDoNotFitTheAmplifier) {

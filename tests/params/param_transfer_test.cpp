@@ -301,6 +301,14 @@ TEST_F(ParamTransferTest, ServoOnAsksFirstAndTheServoOffParametersKeepTheirValue
     EXPECT_EQ(Amplifier("1", "1"), "0000");
     EXPECT_EQ(Amplifier("0", "9"), "20");
 
+    // A servo state that cannot be read ends the write before anything is written.
+    app::ParamTable[9][1].Value = "21        ";
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80010014)), S_OK);
+    Answers({});
+    EXPECT_EQ(Allparawrite(view), TransferResult(1));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0221"}));
+    Online();
+    EXPECT_EQ(Amplifier("0", "9"), "20");
 }
 
 TEST_F(ParamTransferTest, OutOfRangeMarksAndWarnings) {

@@ -24,6 +24,7 @@
 #include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
+#include "params/param_transfer.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_error.h"
@@ -109,6 +110,11 @@ void CopyStationValuesToTable(int station) {
     }
 }
 
+// What the caption ends with while the range check is off.
+std::string RangeOffMarker(const std::string& text) {
+    return "  [" + (text.empty() ? std::string("Range check off") : text) + "]";
+}
+
 // The window's grid as the shared row-selection routine sees it.
 class GridColumns final : public app::ParamGridColumns {
 public:
@@ -122,6 +128,64 @@ private:
 };
 
 }  // namespace
+
+// The window's grid, tabs, editors and buttons as the transfers of buttons 0 to 4 use them.
+class paramet_frm::TransferView final : public ParamTransferView {
+public:
+    explicit TransferView(paramet_frm& window) : w_(window) {}
+
+    int SelectedTab() const override { return w_.SelectedTab(); }
+    std::int16_t FocusParamNo() const override { return w_.FocusParamNo; }
+    std::string PendingText(int item) const override {
+        return item == 0 || item == 1 ? w_.PendingText[static_cast<std::size_t>(item)] : std::string();
+    }
+    int GridRow() const override { return w_.MSFlexGrid1->Row(); }
+    std::string GridValueText(int row) const override { return w_.MSFlexGrid1->TextMatrix(row, 3); }
+    int SelectedBlockOption() const override {
+        for (int i = 0; i < 12; ++i) {
+            if (w_.Option1[static_cast<std::size_t>(i)]->Value()) return i;
+        }
+        return -1;
+    }
+    bool Closing() const override { return w_.Closing == 1; }
+
+    void SetGridCell(int row, int col) override {
+        w_.MSFlexGrid1->SetRow(row);
+        w_.MSFlexGrid1->SetCol(col);
+    }
+    void SetGridRows(int rows) override { w_.MSFlexGrid1->SetRows(rows); }
+    void SetBusyCursor(bool busy) override { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
+    void SetReadBusy(bool busy) override { w_.ReadBusy = busy ? 1 : 0; }
+    void ShowModelLabel(const std::string& modelText) override {
+        w_.Label16[0]->SetVisible(!text::Trim(modelText).empty());
+        w_.Label16[1]->SetCaption(modelText);
+    }
+    void HideListEditor() override { w_.Text1->SetVisible(false); }
+    void Redisplay() override { w_.TabStrip1_Click(); }
+    void BotanSet(std::int16_t flag) override { w_.BotanSet(flag); }
+    void ProcessEvents() override { forms::DoEvents(); }
+
+    void BtnEnable(std::int16_t flag) override { w_.BtnEnable(flag); }
+    void CommandDsp(std::int16_t flag) override { w_.CommandDsp(flag); }
+    void EnableInitialValuesButton() override { w_.Command1[4]->SetEnabled(true); }
+    void CutFileNameFromCaption() override { w_.CutFileNameFromCaption(); }
+    void ActivateAfterCommand() override {
+        w_.ActivatedByCommand = 1;
+        w_.ActivationHandled = 0;
+        w_.Form_Activate();
+    }
+    void DspPara() override { w_.DspPara(); }
+    void SetParamTabCaptions() override { w_.SetParamTabCaptions(); }
+    // The basic page starts again with no editor focused and no refused entry.
+    void RestartBasicPage() override {
+        w_.FocusEditorNo = 0;
+        w_.InputErrorLock = 0;
+    }
+    void PA19Chk() override { w_.PA19Chk(); }
+
+private:
+    paramet_frm& w_;
+};
 
 paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
     using namespace forms;
@@ -231,6 +295,7 @@ paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
     Text1->LostFocus = [this] { Text1_LostFocus(); };
     for (int i = 0; i < 13; ++i) Option1[i]->Click = [this, i] { Option1_Click(i); };
     gridColumns_ = std::make_unique<GridColumns>(*MSFlexGrid1);
+    transferView_ = std::make_unique<TransferView>(*this);
 }
 
 paramet_frm::~paramet_frm() {
@@ -267,7 +332,7 @@ void paramet_frm::LoadWindow() {
         for (int i = 0; i < 4; ++i) Label21[i]->SetFontSize(8);
         for (int i = 7; i < 12; ++i) Label24[i]->SetFontSize(8);
     }
-    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = CloseCommand = ActivatedByCommand = 0;
+    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand = 0;
     WindowBusyFlags[0] = 0;
     ButtonsEnabled = -1;
     app::ParamGridSelection = gridColumns_.get();
@@ -506,7 +571,7 @@ void paramet_frm::HandleRangeChord(int keyCode, int shift) {
 
 // While the range check is off the window says so in its caption.
 void paramet_frm::ShowRangeCheckState() {
-    const std::string marker = "  [" + (rangeOffText_.empty() ? std::string("Range check off") : rangeOffText_) + "]";
+    const std::string marker = RangeOffMarker(rangeOffText_);
     std::string caption = Caption();
     const auto at = caption.find(marker);
     if (at != std::string::npos) caption.erase(at, marker.size());
@@ -547,7 +612,9 @@ void paramet_frm::SetMTPara(std::int16_t station, std::int16_t group, std::int16
 
 void paramet_frm::Command1_Click(int index) {
     try {
-        if (index == 5) {
+        if (index >= 0 && index <= 4) {
+            RunParamCommand(index, *transferView_);
+        } else if (index == 5) {
             Closing = 1;
             if (HostMode()) RefreshAfterParamEdit();
             CloseCommand = 2;
@@ -565,7 +632,7 @@ bool paramet_frm::OkCommand() {
     if (app::ParamsEdited != 0) {
         std::int16_t answer = app::kButtonOk;
         if (app::HostToolKind == 0) answer = app::ShowMessage("0307", "", app::kStyleInformation + 1, 0);
-        if (answer == app::kButtonOk && !CommitHostEdits()) return false;
+        if (answer == app::kButtonOk && CommitHostValues(StationNumber()) != -1) return false;
         app::ParamsEdited = 0;
         if (HostMode()) {
             TreeRefreshing = 1;
@@ -580,45 +647,15 @@ bool paramet_frm::OkCommand() {
     return true;
 }
 
-// Gathers the station's values into the shared words, writes them for the host tool and tells
-// it. False (the edits stay pending) when the words could not be made or written.
-bool paramet_frm::CommitHostEdits() {
-    try {
-        const std::int16_t station = StationNumber();
-        const std::string pa19 = Param(19, 1).Value;
-        const bool restricted = text::Trim(pa19) == RestrictedBlockValue || TableIsEmpty();
-        std::size_t k = 0;
-        auto word = [&](std::size_t at) -> std::string& {
-            if (at >= app::SharedParamWords.size()) vb::RaiseVbError(vb::VbErrSubscript);
-            return app::SharedParamWords[at];
-        };
-        const int last = std::min(GroupCount(), app::kParamTableGroups - 1);
-        for (int g = 1; g <= last; ++g) {
-            if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName)) continue;
-            const int count = std::min(GroupParamCount(g), app::kParamTableEntries - 1);
-            if (GroupEnabled[static_cast<std::size_t>(g)] == 1) {
-                if (restricted) {
-                    word(k + 18) = pa19;
-                    k += 19;
-                } else {
-                    for (int p = 1; p <= count; ++p) {
-                        if (!text::Trim(Param(p, g).Value).empty()) word(k) = Param(p, g).Value;
-                        ++k;
-                    }
-                }
-            } else {
-                k += static_cast<std::size_t>(count);
-            }
-            for (int p = 1; p <= count; ++p) MultiAxisParamTable.At(station - 1, MultiAxisSlot(g), p - 1) = Param(p, g).Value;
-        }
-        ValuesToHostWords();
-        if (app::WriteSharedParameterFile(station) == 0) return false;
-        if (app::HostToolKind != 0 && comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
-        return true;
-    } catch (const vb::VbError& error) {
-        app::ReportRunTimeError(error);
-        return false;
-    }
+// A caption may end with three blanks and the name of the parameter file last loaded: the name
+// goes, the title and one blank stay. A caption without a file name is kept as it is.
+void paramet_frm::CutFileNameFromCaption() {
+    const std::string marker = RangeOffMarker(rangeOffText_);
+    std::string caption = Caption();
+    if (const auto at = caption.find(marker); at != std::string::npos) caption.erase(at, marker.size());
+    if (const auto blanks = caption.find("   "); blanks != std::string::npos) caption.erase(blanks + 1);
+    SetCaption(caption);
+    ShowRangeCheckState();
 }
 
 // ---- redisplay

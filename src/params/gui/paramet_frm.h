@@ -107,6 +107,10 @@ public:
     forms::VbColor NormalColor = 0;
     std::array<std::string, 2> PendingText;
     std::int16_t FocusParamNo = 0;
+    // The basic page's focus state: the editor that had the focus last (0 none), and the lock that
+    // keeps the focus on a refused entry.
+    std::int16_t FocusEditorNo = 0;
+    std::int16_t InputErrorLock = 0;
     std::int16_t CurrentTabIndex = 0;     // tabs counted from 1
     std::array<std::string, 2> GeneralHelpNames;
 
@@ -160,10 +164,13 @@ private:
     void HandleRangeChord(int keyCode, int shift);
     void ShowRangeCheckState();
     bool OkCommand();
-    bool CommitHostEdits();
+    void CutFileNameFromCaption();
+    // The window as the transfers of buttons 0 to 4 see it.
+    class TransferView;
     bool validating_ = false;
     std::string rangeOffText_;
     std::unique_ptr<app::ParamGridColumns> gridColumns_;
+    std::unique_ptr<TransferView> transferView_;
 };
 
 }  // namespace twr::params

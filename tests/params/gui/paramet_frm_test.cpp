@@ -586,11 +586,15 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     EXPECT_EQ(app::ParamsEdited, 1);
     EXPECT_TRUE(window->IsLoaded());
 
-    // With the shared file there, OK commits the station's values and the window closes.
+    // With the shared file there, OK commits the station's values and the window closes; a value
+    // marked missing keeps the station's word.
     const std::filesystem::path shared = tempDir / "work" / "KT1P" / "svparaH.bin";
     std::filesystem::create_directories(shared.parent_path());
-    std::ofstream(shared, std::ios::binary) << std::string(32 * 480, '\0');
+    std::string image(32 * 480, '\0');
+    image[43] = '\x05';  // PB03
+    std::ofstream(shared, std::ios::binary) << image;
     Table(2, 2).Value = "7         ";
+    Table(3, 2).Value = "----      ";
     ui.Clear();
     ui.PushButton(forms::IDOK);
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
@@ -601,6 +605,7 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     EXPECT_EQ(bytes.substr(0, 2), std::string("\x00\x0A", 2));    // PA01 10
     EXPECT_EQ(bytes.substr(36, 2), std::string("\x00\x0C", 2));   // PA19 000C
     EXPECT_EQ(bytes.substr(40, 2), std::string("\x00\x07", 2));   // PB02, the edit
+    EXPECT_EQ(bytes.substr(42, 2), std::string("\x00\x05", 2));   // PB03, kept
     EXPECT_EQ(MultiAxisParamTable.At(0, 1, 1), "7         ");
 }
 

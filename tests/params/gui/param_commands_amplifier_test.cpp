@@ -1,0 +1,263 @@
+// The window's transfer buttons against the simulated amplifier (type 20) through the automation
+// server: read all into the list, write an edited value, verify, the initial values, and what the
+// buttons do once the link is gone.
+#include <QApplication>
+#include <fstream>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/start_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_definition.h"
+#include "params/param_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
+#include "tests/comm/comm_fixture.h"
+
+namespace twr::params {
+namespace {
+
+// Tabs of the type-20 model: 2 is group PA, 3 group PB.
+constexpr int kTabPA = 2;
+constexpr int kTabPB = 3;
+
+class ParamCommandsAmplifierTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "params_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        LONG ret = -1;
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::ResetModelTables();
+        app::ResetParamTableState();
+        ResetParamTables();
+        ResetParamDefinitions();
+        text::SetLocaleDecimalSymbol(".");
+        app::AmplifierType = 20;
+        app::LanguageCode = "US";
+        app::ParamDefFile = "PrmDef20.dat";
+        app::DefaultBlockSetting = "000B";
+        app::ResetScreenTextService();
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        LoadGroupsAndBlocks();
+    }
+    void TearDown() override {
+        if (window && window->IsLoaded()) {
+            WindowBusyFlags[0] = 0;
+            window->Unload();
+        }
+        window.reset();
+        text::ResetDecimalSymbolState();
+        ResetParamTables();
+        app::ResetParamTableState();
+        CommFixture::TearDown();
+    }
+
+    // The model's group and block files as the model-table loader reads them.
+    void LoadGroupsAndBlocks() {
+        std::ifstream blocks(dataDir / "PrmBlk20.dat", std::ios::binary);
+        std::string line;
+        for (std::size_t i = 0; std::getline(blocks, line); ++i) {
+            app::ParamBlockRecord& b = app::ParamBlockTable.at(i);
+            b.BlockCode = line.substr(0, 4);
+            b.Offered = line.substr(5, 1);
+            b.GroupCountInBlock = line.substr(7, 2);
+            for (int g = 0; g < 11; ++g) b.BlockGroups[static_cast<std::size_t>(g)] = line.substr(9 + 2 * g, 2);
+            if (text::Trim(b.BlockCode) == "ABCD") {
+                app::ParamGroupCount = static_cast<std::int16_t>(std::stoi(b.GroupCountInBlock));
+            }
+        }
+        std::ifstream groups(dataDir / "PrmGrp20.dat", std::ios::binary);
+        for (std::size_t i = 0; std::getline(groups, line); ++i) {
+            app::ParamGroupTable.at(i) = {line.substr(0, 2), line.substr(2, 3), line.substr(5, 4), line.substr(9, 4),
+                                          line.substr(13, 25)};
+        }
+        ASSERT_EQ(app::ParamGroupCount, 6);
+    }
+
+    paramet_frm& Open() {
+        window = std::make_unique<paramet_frm>();
+        window->Show();
+        return *window;
+    }
+    void SelectTab(int t) { window->TabStrip1->SetTab(t - 1); }
+    void Click(int index) { window->Command1[static_cast<std::size_t>(index)]->PerformClick(); }
+    // Message-box answers in order; OK for every box after them.
+    void Answers(std::initializer_list<int> buttons) {
+        ui.Clear();
+        for (int b : buttons) ui.PushButton(b);
+        for (int i = 0; i < 40; ++i) ui.PushButton(app::kButtonOk);
+    }
+    // Types a value into the list editor on a row of a group tab, as a person does.
+    void Edit(int tab, int row, const std::string& value) {
+        SelectTab(tab);
+        window->MSFlexGrid1->SetRow(row);
+        window->MSFlexGrid1_Click();
+        window->Text1->SetText(value);
+        bool cancel = false;
+        window->Text1_Validate(cancel);
+        ASSERT_FALSE(cancel) << value;
+    }
+    std::string Shown(int tab, int row, int col = 3) {
+        SelectTab(tab);
+        return window->MSFlexGrid1->TextMatrix(row, col);
+    }
+    std::vector<bool> Buttons() const {
+        std::vector<bool> enabled;
+        for (int i = 0; i <= 4; ++i) enabled.push_back(window->Command1[static_cast<std::size_t>(i)]->Enabled());
+        return enabled;
+    }
+    std::string Amplifier(const std::string& group, const std::string& number) {
+        LONG type = 0;
+        std::string value;
+        EXPECT_EQ(comm::ReadParameter(group, number, type, value), -1);
+        return value;
+    }
+    using CommFixture::Shown;
+
+    std::unique_ptr<paramet_frm> window;
+};
+
+const std::vector<bool> kAllButtons{true, true, true, true, true};
+const std::vector<bool> kOnlyInitialValues{false, false, false, false, true};
+
+TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTheFileName) {
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);   // PA09
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK); // PB07
+    Open();
+    EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, true, true}));
+    window->SetCaption(window->Caption() + "   old.prm");
+    app::SelectedFilePath = "/tmp/old.prm";
+    SelectTab(kTabPA);
+
+    Answers({});
+    Click(3);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(text::Trim(window->MSFlexGrid1->TextMatrix(9, 0)), "PA09");
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 3), "30");
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 5), "1-40");
+    EXPECT_EQ(Shown(kTabPB, 7), "44.5");
+    EXPECT_EQ(window->Caption(), "Parameter Setting ");
+    EXPECT_EQ(app::SelectedFilePath, "");
+    EXPECT_EQ(Buttons(), kAllButtons);
+    EXPECT_EQ(window->ReadBusy, 0);
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+    EXPECT_EQ(window->Label16[1]->Caption(), TableModelName);
+}
+
+TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesAReadAll) {
+    Open();
+    Click(3);
+    struct Case {
+        int button;
+        int tab;
+        int row;
+        std::string group;
+        std::string value;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {1, kTabPA, 9, "0", "25", {"0022"}},            // write the selected parameter
+        {0, kTabPB, 7, "1", "40.0", {"0064", "0021"}},  // write all
+    };
+    for (const Case& c : cases) {
+        Edit(c.tab, c.row, c.value);
+        Answers({});
+        Click(c.button);
+        EXPECT_EQ(Shown(), c.messages) << c.button;
+        EXPECT_EQ(Amplifier(c.group, std::to_string(c.row)), c.value) << c.button;
+        EXPECT_EQ(Buttons(), kAllButtons) << c.button;
+        EXPECT_EQ(WindowBusyFlags[0], 0);
+    }
+
+    // A fresh read shows what the amplifier now holds.
+    app::ParamTable[9][1].Value = "1         ";
+    Click(3);
+    EXPECT_EQ(Shown(kTabPA, 9), "25");
+    EXPECT_EQ(Shown(kTabPB, 7), "40.0");
+}
+
+TEST_F(ParamCommandsAmplifierTest, VerifyListsWhatChangedBehindTheProgramsBack) {
+    Open();
+    Click(3);
+    Answers({});
+    Click(2);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0020"});
+
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
+    Answers({});
+    Click(2);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0010"});
+    EXPECT_EQ(Detail(0, "0010"), "PB07 ");
+    EXPECT_NE(Shown(kTabPB, 7), "44.5");
+    EXPECT_EQ(Buttons(), kAllButtons);
+}
+
+TEST_F(ParamCommandsAmplifierTest, InitialValuesReplaceTheListOnlyWhenConfirmed) {
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);
+    Open();
+    SelectTab(kTabPA);
+    Click(3);
+
+    Answers({app::kButtonCancel});
+    Click(4);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 3), "30");
+
+    window->SetCaption(window->Caption() + "   old.prm");
+    Answers({app::kButtonOk});
+    Click(4);
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 3), "16");
+    EXPECT_EQ(window->Caption(), "Parameter Setting ");
+    EXPECT_FALSE(window->Label16[0]->Visible());
+    EXPECT_EQ(window->Label16[1]->Caption(), "");
+    EXPECT_EQ(Amplifier("0", "9"), "30");  // nothing written
+}
+
+TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
+    Open();
+    Click(3);
+    Edit(kTabPA, 9, "33");
+    ASSERT_EQ(control->DropLink(), S_OK);
+
+    // The failed read keeps the list; only the initial values stay usable.
+    Answers({});
+    Click(3);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), "0221");
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(Shown(kTabPA, 9), "33");
+    EXPECT_EQ(Buttons(), kOnlyInitialValues);
+
+    // Any transfer the handler is asked for now says the program is offline and reaches no
+    // amplifier.
+    const LONG calls = Calls(u"System_GetAmplifierType");
+    for (int index : {0, 1, 2, 3}) {
+        window->BtnEnable(-1);
+        Answers({});
+        window->Command1_Click(index);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0221"}) << index;
+        EXPECT_EQ(Buttons(), kOnlyInitialValues) << index;
+    }
+    EXPECT_EQ(Calls(u"System_GetAmplifierType"), calls);
+}
+
+}  // namespace
+}  // namespace twr::params

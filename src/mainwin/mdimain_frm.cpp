@@ -1,6 +1,7 @@
 #include "mainwin/mdimain_frm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
 #include <QFont>
@@ -357,8 +358,10 @@ void mdimain_frm::LoadMenus() {
         MenuItemCounts[k] = block.itemCount;
         for (std::size_t j = 0; j < block.items.size(); ++j) {
             forms::MenuItem* item = SubMenu(block.arrayNumber, static_cast<int>(j));
-            item->SetCaption(block.items[j]);
-            item->Action()->setSeparator(block.items[j] == "-");
+            // "-" makes the item a separator line (without the dash as its text).
+            const bool separator = block.items[j] == "-";
+            item->SetCaption(separator ? std::string() : block.items[j]);
+            item->Action()->setSeparator(separator);
         }
     }
 }
@@ -482,6 +485,8 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     comm::View() = comm::MainWindowView{};
+    // The program ends with its main window.
+    QCoreApplication::exit(0);
 }
 
 // ---- menus

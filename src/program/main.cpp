@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
     if (twr::forms::LoadedForms().empty()) return EXIT_FAILURE;
     const int code = app.exec();
     twr::forms::UnloadAllForms();
-    // The windows go before the application object they live in.
+    // The windows go before the application object they live in, and the server objects before
+    // the libraries that serve them are unloaded at exit.
     twr::forms::ResetForms();
+    twr::comm::ResetCommState();
     return code;
 }

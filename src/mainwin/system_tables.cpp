@@ -46,7 +46,9 @@ std::vector<std::string> SizedLines(const std::string& name, double lineLength) 
 std::vector<std::string> CsvFields(const std::string& content) {
     std::vector<std::string> fields;
     std::string field;
-    bool quoted = false, any = false;
+    bool quoted = false;
+    bool any = false;         // the field had quotes
+    bool afterComma = false;  // a comma on this line asks for one more field
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (quoted) {
@@ -56,17 +58,23 @@ std::vector<std::string> CsvFields(const std::string& content) {
             field.clear();
             quoted = true;
             any = true;
-        } else if (c == ',' || c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-            // A line end right after a field's comma or a blank line is not a field of its own.
-            if (c == ',' || any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
+        } else if (c == ',') {
+            fields.push_back(text::Trim(field));
             field.clear();
             any = false;
+            afterComma = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+            // A blank line is no field; the end of a line with fields ends its last one.
+            if (afterComma || any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
+            field.clear();
+            any = false;
+            afterComma = false;
         } else {
             field += c;
         }
     }
-    if (any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
+    if (afterComma || any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
     return fields;
 }
 

@@ -165,6 +165,7 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
 TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesAReadAll) {
     Open();
     Click(3);
+    EXPECT_EQ(window->Caption(), "Parameter Setting");  // no file name: the caption stays whole
     struct Case {
         int button;
         int tab;

@@ -523,6 +523,14 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
         Unload();  // Exit: the close request asks first
         return;
     }
+    // Parameters menu, parameter setting: the window opens on the tab of the block setting and
+    // takes the focus.
+    if (column == 6 && row == 0) {
+        if (forms::Form* window = forms::FormInstance("paramet_frm")) {
+            window->Show();
+            return;
+        }
+    }
     NotAvailable(column, row);
 }
 

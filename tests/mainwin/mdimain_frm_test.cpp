@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
+#include "params/gui/paramet_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
@@ -314,6 +315,22 @@ TEST_F(MainWindowTest, MenuStateCodes) {
     projectOpen = true;
     w.SetMenuState(9, 0);
     EXPECT_TRUE(w.SubMenu(1, 2)->Enabled());
+}
+
+TEST_F(MainWindowTest, ParametersMenuOpensTheParameterWindow) {
+    params::RegisterWindows();
+    mdimain_frm& w = Open();
+    ui.PushButton(1);  // the window's first activation offline notice, if it shows one
+    w.submenu7_Click(MenuIndexTable[6][0]);
+    forms::Form* window = forms::FindLoadedForm("paramet_frm");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    // A second click shows the same single window.
+    w.submenu7_Click(MenuIndexTable[6][0]);
+    int count = 0;
+    for (forms::Form* f : forms::LoadedForms()) count += f->Name() == "paramet_frm";
+    EXPECT_EQ(count, 1);
+    for (const std::string& n : Shown()) EXPECT_NE(n, "9900");
 }
 
 TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {

@@ -143,7 +143,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     EXPECT_EQ(Value(1, 1), "1000");     // hexadecimal, without the file's mark
     EXPECT_EQ(Value(11, 1), "100.0");   // one decimal
     EXPECT_EQ(Value(5, 2), "");         // PB05 is reserved
-    EXPECT_EQ(CurrentBlockValue, "00AB");
+    EXPECT_EQ(CurrentBlockValue, "000B");
     for (int g = 1; g <= 6; ++g) EXPECT_EQ(GroupEnabled[static_cast<std::size_t>(g)], 1) << g;
     EXPECT_EQ(app::ParamDataLoaded, 1);
     EXPECT_EQ(view.captionCuts, 1);

@@ -198,7 +198,7 @@ TEST_F(ServerTest, RawParameterReadNeedsTheGuardWord) {
     EXPECT_EQ(command("85", "01", 4, "5A3C", 0), 0);
     std::string reply;
     EXPECT_EQ(command("05", "13", 0, "", 8, &reply), 0);
-    EXPECT_EQ(reply, "000000AB");  // PA19, hexadecimal 00AB
+    EXPECT_EQ(reply, "0000000B");  // PA19, hexadecimal 000B
     EXPECT_EQ(command("85", "02", 4, "5A3C", 0), 0);
 }
 

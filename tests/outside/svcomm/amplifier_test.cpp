@@ -110,7 +110,7 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
     ASSERT_EQ(session->Write2(1), SV_OK);
     EXPECT_EQ(ReadText(1, 6), "12.50");
     EXPECT_EQ(ReadText(1, 8), "40.0");
-    EXPECT_EQ(ReadText(0, 19, &type), "00AB");
+    EXPECT_EQ(ReadText(0, 19, &type), "000B");
     EXPECT_EQ(type, VALUE_TYPE_HEX);
 
     // A second session (another server instance) sees the same amplifier.

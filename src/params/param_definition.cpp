@@ -46,7 +46,7 @@ void CloseIfOpen(int file) {
     if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
 }
 
-// Sets GroupEnabled 1..GroupCount from a block row; the row names its groups in ascending order
+// Sets GroupEnabled 1..ParamGroupCount from a block row; the row names its groups in ascending order
 // and an entry passed over is never matched later. Returns the number of groups opened.
 int EnableBlockGroups(const app::ParamBlockRecord& block) {
     const int inBlock = vb::CInt(vb::Val(block.GroupCountInBlock));

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/start_state.h"
 #include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -70,25 +71,11 @@ protected:
         CommFixture::TearDown();
     }
 
-    // The model's group and block files as the model-table loader reads them.
+    // The model's group and block files, read by the model-table loader's own reader.
     void LoadGroupsAndBlocks() {
-        std::ifstream blocks(dataDir / "PrmBlk20.dat", std::ios::binary);
-        std::string line;
-        for (std::size_t i = 0; std::getline(blocks, line); ++i) {
-            app::ParamBlockRecord& b = app::ParamBlockTable.at(i);
-            b.BlockCode = line.substr(0, 4);
-            b.Offered = line.substr(5, 1);
-            b.GroupCountInBlock = line.substr(7, 2);
-            for (int g = 0; g < 11; ++g) b.BlockGroups[static_cast<std::size_t>(g)] = line.substr(9 + 2 * g, 2);
-            if (text::Trim(b.BlockCode) == "ABCD") {
-                app::ParamGroupCount = static_cast<std::int16_t>(std::stoi(b.GroupCountInBlock));
-            }
-        }
-        std::ifstream groups(dataDir / "PrmGrp20.dat", std::ios::binary);
-        for (std::size_t i = 0; std::getline(groups, line); ++i) {
-            app::ParamGroupTable.at(i) = {line.substr(0, 2), line.substr(2, 3), line.substr(5, 4), line.substr(9, 4),
-                                          line.substr(13, 25)};
-        }
+        app::DataFolder = dataDir.string() + "/";
+        app::SpecialWorkFolder = app::DataFolder;
+        app::ReadParameterIndex(1);
         ASSERT_EQ(app::ParamGroupCount, 6);
     }
 

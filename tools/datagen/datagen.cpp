@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -374,7 +375,85 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     WriteFile(dir / n.stmList, stm);
 }
 
+
+// Text for an HTML page: the characters that mark up are written as entities.
+std::string Html(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Topic(int number, const std::string& heading, const std::string& body) {
+    return "<h2><a name=\"" + std::to_string(number) + "\"></a>" + Html(heading) + "</h2>\n" + body + "\n";
+}
+
+// The help index and one help page per amplifier type: the main window's topic (10), the
+// parameter window's topic (400) and a topic per parameter of the groups with their own topics.
+void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
+    std::string index;
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        const std::string file = HelpFileName(m.type);
+        for (const KindEntry& k : s.kinds) {
+            for (int buffer : s.bufferFlags) AppendRecord(index, Key(m.type, k.subKind, buffer) + Exact(file, 20, "help file"), 31);
+        }
+        const std::string model = m.amplifierType;
+        std::string page = "<html>\n<head><meta charset=\"utf-8\"><title>" + Html(model) + " help</title></head>\n<body>\n";
+        page += Topic(10, model + ": the main window",
+                      "<p>The main window holds the menus, the tool bar and the project tree. Choose a window from "
+                      "the menus to read, change and write the amplifier's parameters, watch its monitor values "
+                      "or run its test operations. Double-click a parameter in the parameter setting window to "
+                      "read about it here.</p>");
+        page += Topic(400, "Parameter setting window",
+                      "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
+                      "parameters to the amplifier. Values outside the range shown are refused. The parameter "
+                      "block tab selects which groups can be changed.</p>");
+        const std::vector<DefinitionText> records = DefinitionRecords(m);
+        std::size_t first = 0;
+        for (std::size_t g = 0; g < m.groups.size(); ++g) {
+            const svcomm::GroupDef& group = m.groups[g];
+            const int base = HelpTopicBase(s, static_cast<int>(g));
+            for (int number = 1; base != 0 && number <= group.size; ++number) {
+                const DefinitionText& d = records[first + static_cast<std::size_t>(number - 1)];
+                std::string body = "<p>" + Html(d.name) + (d.abbrev.empty() ? "" : " (" + Html(d.abbrev) + ")") + ".</p>\n";
+                body += "<p>Setting range: " + Html(d.range) + (d.unit.empty() ? "" : " " + Html(d.unit)) +
+                        ". Initial value: " + Html(d.value) + ".</p>";
+                page += Topic(base + number, d.symbol + " " + d.name, body);
+            }
+            first += static_cast<std::size_t>(group.size);
+        }
+        page += "</body>\n</html>\n";
+        WriteFile(dir / file, page);
+    }
+    WriteFile(dir / "syshelp.idx", index);
+}
+
 }  // namespace
+
+std::string HelpFileName(int type) { return "help" + std::to_string(type) + ".htm"; }
+
+int HelpTopicBase(const ModelSet& set, int groupIndex) {
+    const int type = set.model.type;
+    auto hasSubKind = [&](std::initializer_list<int> wanted) {
+        for (const KindEntry& k : set.kinds) {
+            for (int w : wanted) {
+                if (k.subKind == w) return true;
+            }
+        }
+        return false;
+    };
+    if (groupIndex >= 0 && groupIndex <= 3) return 2000 + 100 * groupIndex;
+    if (groupIndex == 4 && ((type == 21 && hasSubKind({1})) || type == 25)) return 2400;
+    if (groupIndex == 9 && type == 23) return 2500;
+    if (groupIndex == 10 && type == 21 && hasSubKind({2, 3})) return 2600;
+    return 0;
+}
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, difMap, dofMap, anaInf, graphAna,
@@ -512,6 +591,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         AppendRecord(bits, record, 35);
     }
     WriteFile(dir / "bitpos.dat", bits);
+
+    WriteHelpFiles(sets, dir);
 }
 
 }  // namespace twr::datagen

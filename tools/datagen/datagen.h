@@ -111,6 +111,13 @@ std::vector<DefinitionText> DefinitionRecords(const svcomm::ModelDescription& mo
 // The group index (position in the description) of a group name; throws GenError.
 int GroupIndex(const svcomm::ModelDescription& model, const std::string& name);
 
+// The help file of an amplifier type ("help20.htm"), named for every sub-kind and buffer kind of
+// the type by syshelp.idx.
+std::string HelpFileName(int type);
+// Base of the help topic numbers of a parameter group shown by some sub-kind of the model (the
+// topic of a parameter is base + its number), or 0 when its parameters share the window's topic.
+int HelpTopicBase(const ModelSet& set, int groupIndex);
+
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,
                      const std::filesystem::path& folder);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/gui/help_viewer.h"
 #include "app/gui/setup_frm.h"
 #include "app/startup.h"
 #include "comm/wiring.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     twr::forms::QtUi ui;
     twr::forms::SetCurrentUi(&ui);
+    twr::app::QtHelpViewer helpViewer;
+    twr::app::SetHelpViewer(&helpViewer);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -42,6 +43,12 @@ ParamWindowHooks& ParamWindowCallbacks() {
 
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
+    // A double-click on a row opens its topic in the current model's help; the help service
+    // reports its own failures, so the window shows nothing more.
+    ParamWindowCallbacks().openHelpTopic = [](std::int32_t topic) {
+        app::FindHelpTopic(topic, 0, 0, 0);
+        return true;
+    };
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -31,6 +32,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "support/twr_fixture.h"
 
@@ -435,6 +437,49 @@ TEST_F(ParametFrmTest, DoubleClickOpensTheRowsHelpTopic) {
     ui.PushButton(forms::IDOK);
     window->MSFlexGrid1_DblClick();
     EXPECT_TRUE(Shown(ui, "help"));
+}
+
+// The viewer the help service asks, recording what it was asked to show.
+class RecordingHelpViewer final : public app::HelpViewer {
+public:
+    bool answer = true;
+    std::vector<std::pair<std::string, std::int32_t>> shown;
+    bool ShowTopic(const std::string& path, std::int32_t topic) override {
+        shown.emplace_back(path, topic);
+        return answer;
+    }
+    void CloseAll(const std::string&) override {}
+};
+
+TEST_F(ParametFrmTest, DoubleClickReachesTheHelpViewerThroughTheRegisteredHook) {
+    RecordingHelpViewer viewer;
+    app::SetHelpViewer(&viewer);
+    struct Forget {
+        ~Forget() { app::ResetHelpTopics(); }
+    } forget;
+    RegisterWindows();
+    Open();
+    SelectTab(2);
+    window->MSFlexGrid1->SetRow(5);
+    window->MSFlexGrid1_DblClick();
+    const std::string helpFile = app::DataFolder + "help22.htm";
+    ASSERT_EQ(viewer.shown, (std::vector<std::pair<std::string, std::int32_t>>{{helpFile, 2005}}));
+    EXPECT_NE(text::ReadFileBytes(helpFile).find("name=\"2005\""), std::string::npos);
+    EXPECT_TRUE(ui.Requests().empty());
+
+    // The failures are reported once, by the help service.
+    viewer.answer = false;
+    ui.PushButton(forms::IDOK);
+    window->MSFlexGrid1_DblClick();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_TRUE(Shown(ui, "help"));
+    std::filesystem::remove(dataDir / "syshelp.idx");
+    ui.PushButton(forms::IDOK);
+    window->MSFlexGrid1_DblClick();
+    ASSERT_EQ(ui.Requests().size(), 2u);
+    EXPECT_EQ(ui.Requests()[1].title, "Error");
+    EXPECT_EQ(text::Right(ui.Requests()[1].text, 2), "53");
+    EXPECT_EQ(viewer.shown.size(), 2u);
 }
 
 TEST_F(ParametFrmTest, HelpTopicsByModelAndGroup) {

@@ -17,4 +17,8 @@ void ShellSetToolbarButton(std::int16_t position, std::int16_t enabled) {
     if (installedShell) installedShell->SetToolbarButton(position, enabled);
 }
 
+void ShellSetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) {
+    if (installedShell) installedShell->SetMainMenuEnabled(code, flag, previous);
+}
+
 }  // namespace twr::app

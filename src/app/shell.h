@@ -1,5 +1,5 @@
 // What the folders below the main window may ask of it: the File-menu state of the active window,
-// one toolbar button, the caption, the status bar text and the name of the active child window.
+// the menu locks of feature windows, one toolbar button, the caption, the status bar text and the name of the active child window.
 // The main window implements the interface and installs itself while it is loaded; with no shell
 // installed every call does nothing (tests of lower folders, start-up before the window exists).
 #pragma once
@@ -20,6 +20,10 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
     // Name of the active child window, "" when none.
     virtual std::string ActiveChildName() const = 0;
+    // Enables (-1) or disables (0) the main-menu items of a feature code; the lock codes report
+    // in `previous` whether they switched an enabled item off (-1). A shell without main menu
+    // does nothing.
+    virtual void SetMainMenuEnabled(std::int16_t /*code*/, std::int16_t /*flag*/, std::int16_t& /*previous*/) {}
 
 protected:
     ~MainShell() = default;
@@ -32,5 +36,6 @@ void SetShell(MainShell* shell);
 // The calls lower folders make; each does nothing without a shell.
 void ShellSetMenuState(std::int16_t code, std::int16_t flag);
 void ShellSetToolbarButton(std::int16_t position, std::int16_t enabled);
+void ShellSetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous);
 
 }  // namespace twr::app

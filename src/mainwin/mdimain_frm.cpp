@@ -30,6 +30,7 @@
 #include "comm/result_checker.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
@@ -263,6 +264,10 @@ std::string mdimain_frm::ActiveChildName() const {
     return sub->widget()->objectName().toStdString();
 }
 
+void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) {
+    mainwin::SetMainMenuEnabled(*this, code, flag, previous);
+}
+
 // ---- load and activation
 
 void mdimain_frm::MDIForm_Load() {
@@ -315,7 +320,7 @@ void mdimain_frm::MDIForm_Load() {
         for (std::size_t i = 0; i < MonitorCodeTexts.size(); ++i) MonitorCodeTexts[i] = WindowTexts[28 + i];
 
         if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
-        SetCaption(TitleText[2]);
+        ApplySystemToMainWindow(*this);
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
         switch (app::AmplifierType) {

@@ -93,6 +93,7 @@ public:
     void SetStatusText(const std::string& text) override;
     std::string StatusText() const;
     std::string ActiveChildName() const override;
+    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }

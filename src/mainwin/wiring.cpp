@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
+#include "params/gui/paramet_frm.h"
 #include "platform/forms/form.h"
 
 namespace twr::mainwin {
@@ -16,6 +18,11 @@ void WireMainWindow() {
     hooks.showMainWindow = [] { MainWindow().Show(); };
     hooks.mainWindowLoad = [] { MainWindow().MDIForm_Load(); };
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };
+    // The parameter window's menu locks are plain codes: the remembered state is not used.
+    params::ParamWindowCallbacks().setMainMenuEnabled = [](std::int16_t code, std::int16_t enabled) {
+        std::int16_t scratch = 0;
+        SetMainMenuEnabled(code, enabled, scratch);
+    };
 }
 
 }  // namespace twr::mainwin

@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(w.MainMenu(10)->Caption(), "&Help");
     EXPECT_EQ(MenuItemCounts, (std::vector<std::int16_t>{13, 3, 3, 7, 3, 9, 8, 6, 5, 2, 2}));
     EXPECT_TRUE(TitleText[1].empty());
-    EXPECT_EQ(w.Caption(), TitleText[2]);
+    EXPECT_EQ(w.Caption().rfind(" " + TitleText[2] + " - ", 0), 0u);
     EXPECT_EQ(w.SubMenu(1, 12)->Caption(), "E&xit");
     EXPECT_TRUE(w.SubMenu(1, 9)->Action()->isSeparator());
     // Screen texts: tool tips 13 to 25, the monitor state texts, the unit label.

@@ -34,6 +34,7 @@
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
+#include "params/param_tables.h"
 #include "platform/com/connection_point.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
@@ -528,6 +529,14 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
         Unload();  // Exit: the close request asks first
         return;
     }
+    if (column == 1) {
+        ViewMenu(row);
+        return;
+    }
+    if (column == 2) {
+        SetupMenu(row);
+        return;
+    }
     // Parameters menu, parameter setting: the window opens on the tab of the block setting and
     // takes the focus.
     if (column == 6 && row == 0) {
@@ -537,6 +546,67 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
         }
     }
     NotAvailable(column, row);
+}
+
+// View menu: each item shows its bar when hidden and hides it when shown; the show services
+// keep the item's check mark equal to the bar's visibility.
+void mdimain_frm::ViewMenu(int row) {
+    switch (row) {
+        case 0: comm::ShowToolbar(ToolbarVisible() ? 0 : -1); break;
+        case 1: comm::ShowStatusBar(StatusBarVisible() ? 0 : -1); break;
+        case 2: comm::ShowSidePicture(SidePictureVisible() ? 0 : -1); break;
+        default: break;
+    }
+}
+
+void mdimain_frm::SetupMenu(int row) {
+    try {
+        if (row == 0 || row == 1) {
+            // The settings and automatic-operation windows are modeless; a second choice brings
+            // the open window to the front.
+            if (forms::Form* window = forms::FormInstance(row == 0 ? "sysset_frm" : "autoope_frm")) {
+                window->Show();
+                return;
+            }
+            NotAvailable(2, row);
+            return;
+        }
+        if (row == 2 && app::HostStartMode == 2) Reconnect();
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+    }
+}
+
+// Reconnect to a motion board: the feature windows and every link close and the start-up runs
+// again with the project kept. Asked by the connection timer it runs without a question.
+void mdimain_frm::Reconnect() {
+    const int askMode = TimerReconnect != -1 ? 1 : 0;
+    TimerReconnect = 0;
+    if (!CloseChildWindows(askMode)) return;
+    comm::CloseAllConnections();
+    app::RestartFlag = 1;
+    app::RescanBoardFlag = -1;
+    app::Main();
+    app::RescanBoardFlag = 0;
+}
+
+// Closes the feature windows before a reconnect; false when the close is refused (parameters
+// being written, or Cancel at the question of ask mode 1).
+bool mdimain_frm::CloseChildWindows(int askMode) {
+    if (params::WindowBusyFlags[0] == 1) {
+        app::ShowMessage("9603", "", app::kStyleExclamation, 0);
+        return false;
+    }
+    if (askMode == 1 && app::ShowMessage("0165", "", 33, 0) == app::kButtonCancel) return false;
+    std::vector<forms::Form*> others;
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form != this && form->Name() != "cmddialo_frm") others.push_back(form);
+    }
+    ClosingWindows = -1;
+    bool closed = true;
+    for (auto it = others.rbegin(); it != others.rend(); ++it) closed = (*it)->Unload() && closed;
+    ClosingWindows = 0;
+    return closed;
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

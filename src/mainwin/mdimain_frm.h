@@ -105,6 +105,9 @@ public:
     // A device change reported by either event object.
     void ChangeDevice(LONG lEvent);
 
+    // -1 while the connection timer asks the Setup menu for the reconnect (no question then).
+    std::int16_t TimerReconnect = 0;
+
 protected:
     void Form_Load() override { MDIForm_Load(); }
     void Form_Activate() override { MDIForm_Activate(); }
@@ -122,6 +125,10 @@ private:
     void NotAvailable(int column, int row);
     void RemoveHostWorkFolder();
     void RunMenuFunction(int column, int row);
+    void ViewMenu(int row);
+    void SetupMenu(int row);
+    void Reconnect();
+    bool CloseChildWindows(int askMode);
 
     QWidget* picture2_ = nullptr;
     QTreeWidget* tv_ = nullptr;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "mainwin/connection_timer.h"
+#include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
@@ -18,6 +20,8 @@ void WireMainWindow() {
     hooks.showMainWindow = [] { MainWindow().Show(); };
     hooks.mainWindowLoad = [] { MainWindow().MDIForm_Load(); };
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };
+    mainwin::Hooks().connectionTick = [] { ConnectionTick(); };
+    mainwin::Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
     // The parameter window's menu locks are plain codes: the remembered state is not used.
     params::ParamWindowCallbacks().setMainMenuEnabled = [](std::int16_t code, std::int16_t enabled) {
         std::int16_t scratch = 0;

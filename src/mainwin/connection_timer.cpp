@@ -1,0 +1,203 @@
+#include "mainwin/connection_timer.h"
+
+#include <array>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/selection_state.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/link_opening.h"
+#include "comm/result_checker.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "platform/text/vb_error.h"
+
+namespace twr::mainwin {
+
+namespace {
+
+constexpr LONG kAlreadyOpen = static_cast<LONG>(0x80A00104);
+constexpr LONG kNotOpen = static_cast<LONG>(0x80A00101);
+constexpr LONG kUsbTimeOut = 1000;
+
+using comm::DeviceLinkOpened;
+using comm::DeviceLinkUp;
+using comm::DeviceLinkWasUp;
+
+void Check(LONG code) { comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0); }
+
+// A failed open or close step: the link counts as down; the online wish survives only while the
+// device is still reported attached, so the next tick tries again.
+void ResetLink() {
+    DeviceLinkWasUp = 0;
+    if (DeviceLinkUp == 0) app::IsOnline = 0;
+    DeviceLinkUp = 0;
+}
+
+// Which online objects take part: entry 0 OnlineComm, 1 to 5 the unit objects.
+std::array<bool, 6> UsedLinks() {
+    if (app::HostStartMode != 0) {
+        return comm::LinkHooks().hostUnitLinkFlags ? comm::LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+    }
+    std::array<bool, 6> used{};
+    used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : app::NoConnection == 0;
+    return used;
+}
+
+comm::CommRef& LinkObject(int entry) {
+    static constexpr comm::UnitSlot kSlots[] = {comm::kUnit22, comm::kUnit21Sub1, comm::kUnit21Sub2, comm::kUnit24,
+                                                comm::kUnit21Sub3};
+    return entry == 0 ? comm::OnlineComm : comm::UnitComm[kSlots[entry - 1]][comm::kOnlineSide];
+}
+
+void SetUpOpenedLinks() {
+    const std::array<bool, 6> used = UsedLinks();
+    for (int entry = 0; entry < 6; ++entry) {
+        if (used[static_cast<std::size_t>(entry)]) comm::SetupAfterOpen(LinkObject(entry), "");
+    }
+    DeviceLinkOpened = 1;
+}
+
+// The result code of one server call; a failing call status raises VbError.
+template <typename F>
+LONG Run(F call) {
+    LONG result = 0;
+    comm::CheckStatus(call(result));
+    return result;
+}
+
+void OpenNormal() {
+    LONG r = Run([&](LONG& out) { return comm::OnlineComm->SetSimpleUsb(app::ConnectDevice.station, kUsbTimeOut, &out); });
+    if (r != 0) {
+        Check(r);
+        ResetLink();
+        return;
+    }
+    r = Run([&](LONG& out) { return comm::OnlineComm->Open(comm::SystemCode, app::MonitorExMode, &out); });
+    if (r != 0) {
+        Check(r);
+        // Only "already open" (or a code that is not an error) means the link is there.
+        if (r == kAlreadyOpen || r >= 0) {
+            DeviceLinkUp = 1;
+            DeviceLinkWasUp = 1;
+            app::IsOnline = 1;
+            comm::SelectCurrentConnection();
+        } else {
+            ResetLink();
+        }
+        return;
+    }
+    DeviceLinkUp = 1;
+    DeviceLinkWasUp = 1;
+    comm::SelectCurrentConnection();
+    if (app::AmplifierType == 21 && app::AccessTmpShift[0] == 1) {
+        LONG address = 0;
+        r = Run([&](LONG& out) { return comm::OnlineComm->GetAccessTmp(&address, &out); });
+        if (r != 0) {
+            Check(r);
+            return;
+        }
+        if (address == app::ConnectDevice.station) address += app::AccessTmpShift[1];
+        r = Run([&](LONG& out) { return comm::OnlineComm->SetAccessTmp(address, &out); });
+        if (r != 0) {
+            Check(r);
+            return;
+        }
+    }
+    SetUpOpenedLinks();
+}
+
+void OpenLinks() {
+    switch (app::HostStartMode) {
+        case 0: OpenNormal(); break;
+        case 1:
+            // The route opener sets the link flags itself, on success and on failure.
+            if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
+            SetUpOpenedLinks();
+            break;
+        case 2:
+            // A motion board comes back through the Setup menu's reconnect, without its question.
+            if (mdimain_frm* w = LoadedMainWindow()) {
+                w->TimerReconnect = -1;
+                w->submenu3_Click(MenuIndexTable[2][2]);
+            }
+            break;
+        default: break;
+    }
+}
+
+void CloseLinks() {
+    const bool host = app::HostStartMode == 1 || app::HostStartMode == 2;
+    const std::array<bool, 6> used = host ? UsedLinks() : std::array<bool, 6>{true};
+    for (int entry = 0; entry < 6; ++entry) {
+        if (!used[static_cast<std::size_t>(entry)] || (entry > 0 && !host)) continue;
+        const LONG r = Run([&](LONG& out) { return LinkObject(entry)->Close(&out); });
+        if (r == 0) continue;
+        Check(r);
+        // Only "not open" (or a code that is not an error) means the link is already closed.
+        if (r == kNotOpen || r >= 0) {
+            DeviceLinkUp = 0;
+            DeviceLinkWasUp = 0;
+            app::IsOnline = 0;
+            comm::SelectCurrentConnection();
+        } else {
+            ResetLink();
+        }
+        // Whatever the close answered, the links count as no longer opened, so a later attach
+        // opens them again.
+        DeviceLinkOpened = 0;
+        return;
+    }
+    if (app::HostStartMode == 2) {
+        if (mdimain_frm* w = LoadedMainWindow()) {
+            if (IDispTsSvCommunication* board = w->TsSvonlineCom3()) {
+                LONG ignored = 0;
+                (void)board->Close(&ignored);
+            }
+        }
+    }
+    DeviceLinkUp = 0;
+    DeviceLinkWasUp = 0;
+    comm::SelectCurrentConnection();
+    DeviceLinkOpened = 0;
+}
+
+}  // namespace
+
+void ChangeDeviceEvent(LONG lEvent) {
+    if (app::ConnectDevice.device != 1) return;
+    if (lEvent == 1) {
+        DeviceLinkWasUp = DeviceLinkUp;
+        DeviceLinkUp = 1;
+        if (app::RestartFlag != 1) app::IsOnline = 1;
+    } else if (lEvent == 2) {
+        DeviceLinkWasUp = DeviceLinkUp;
+        DeviceLinkUp = 0;
+        app::IsOnline = 0;
+    }
+}
+
+void ConnectionTick() {
+    const std::int16_t w = DeviceLinkWasUp, u = DeviceLinkUp, o = DeviceLinkOpened, n = app::IsOnline;
+    const bool routed = app::MonitorExMode == 1 || app::MonitorExMode == 3;
+    try {
+        if (routed && w == 0 && u == 1 && o == 1) {
+            // Removed and attached again between two ticks: close first, then reopen.
+            DeviceLinkUp = 0;
+            DeviceLinkWasUp = 1;
+        } else if (routed && w == 1 && u == 0 && n == 1 && o == 0) {
+            DeviceLinkUp = 1;
+            DeviceLinkWasUp = 0;
+        } else if ((w == 0 && u == 1) || (routed && u == 0 && n == 1 && o == 0)) {
+            OpenLinks();
+        } else if ((w == 1 && u == 0) || (routed && u == 1 && n == 0 && o == 1)) {
+            CloseLinks();
+        }
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+}  // namespace twr::mainwin

@@ -1,0 +1,245 @@
+// The connection timer against the simulated amplifier: the USB device plugged and unplugged,
+// the link opened and closed tick by tick, failed opens retried, the result codes that count as
+// "already open" and "not open", and the toolbar's online button.
+#include <gtest/gtest.h>
+
+#include "app/screen_text.h"
+#include "comm/link_opening.h"
+#include "mainwin/connection_timer.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
+#include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "platform/forms/controls.h"
+#include "tests/comm/comm_fixture.h"
+#include "tests/platform/forms/forms_test_app.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+constexpr LONG kNoDevice = static_cast<LONG>(0x80010002);
+constexpr LONG kAlreadyOpen = static_cast<LONG>(0x80A00104);
+constexpr LONG kNotOpen = static_cast<LONG>(0x80A00101);
+constexpr LONG kOtherError = static_cast<LONG>(0x80A00105);
+
+// Flags as W U O N.
+struct Flags {
+    int w, u, o, n;
+    bool operator==(const Flags&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Flags& f) {
+    return os << "W" << f.w << " U" << f.u << " O" << f.o << " N" << f.n;
+}
+
+class ConnectionTimerTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuModel();
+        ResetMenuSets();
+        kinemath::ResetKinemath();
+        app::HostDataBlockCount = 1;
+        app::LanguageCode = "US";
+        app::WorkFolder = logDir.string() + "/";
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        WireMainWindow();
+        BuildMenuIndex();
+        app::AmplifierType = 20;
+        app::ConnectDevice = {1, 0};
+        app::MonitorExMode = 1;
+        comm::SystemCode = 1;
+        // Offline with the device unplugged.
+        control->UnplugDevice();
+        app::IsOnline = 0;
+        w = &MainWindow();
+        w->Show();
+        ASSERT_EQ(LoadFailed, 0);
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        ui.Clear();
+        for (int i = 0; i < 20; ++i) ui.PushButton(1);
+    }
+    void TearDown() override {
+        control->RefuseCommand(u"SetSimpleUsb", 0);
+        control->RefuseCommand(u"Open", 0);
+        control->RefuseCommand(u"Close", 0);
+        control->PlugDevice();
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        ResetMainState();
+        kinemath::ResetKinemath();
+        CommFixture::TearDown();
+    }
+    Flags State() const { return {comm::DeviceLinkWasUp, comm::DeviceLinkUp, comm::DeviceLinkOpened, app::IsOnline}; }
+    void Tick() { w->Timer1().Fire(); }
+    bool OnOnline() const { return comm::CurrentComm.Get() == comm::OnlineComm.Peek(); }
+    // Brings the link to the Open state.
+    void GoOnline() {
+        control->PlugDevice();
+        Tick();
+        ASSERT_EQ(State(), (Flags{1, 1, 1, 1}));
+    }
+
+    test::QtApp qt;
+    mdimain_frm* w = nullptr;
+};
+
+TEST_F(ConnectionTimerTest, PlugAndUnplugTakeTheProgramOnlineAndOffline) {
+    control->PlugDevice();
+    EXPECT_EQ(State(), (Flags{0, 1, 0, 1}));  // the event only records
+    EXPECT_EQ(Calls(u"Open"), 0);
+    Tick();
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(Calls(u"SetSimpleUsb"), 1);
+    EXPECT_EQ(Calls(u"Open"), 1);
+    EXPECT_TRUE(OnOnline());
+    EXPECT_EQ(w->ButtonImage(8), OnlineImageIndex);
+    Tick();  // nothing more to do
+    EXPECT_EQ(Calls(u"Open"), 1);
+
+    control->UnplugDevice();
+    EXPECT_EQ(State(), (Flags{1, 0, 1, 0}));
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Close"), 1);
+    EXPECT_FALSE(OnOnline());
+    EXPECT_EQ(w->ButtonImage(8), OfflineImageIndex);
+    EXPECT_TRUE(ui.Requests().empty());
+
+    // Unplugged and plugged again between two ticks: close on the next tick, reopen on the one after.
+    GoOnline();
+    control->UnplugDevice();
+    control->PlugDevice();
+    EXPECT_EQ(State(), (Flags{0, 1, 1, 1}));
+    Tick();
+    EXPECT_EQ(State(), (Flags{1, 0, 1, 1}));
+    Tick();
+    EXPECT_EQ(Calls(u"Close"), 2);
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 1}));
+    Tick();
+    EXPECT_EQ(Calls(u"Open"), 3);
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_TRUE(OnOnline());
+
+    // A second attach event while open changes nothing.
+    ChangeDeviceEvent(1);
+    Tick();
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(Calls(u"Open"), 3);
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+TEST_F(ConnectionTimerTest, FailedSetSimpleUsbOrOpenIsRetriedOnTheNextTick) {
+    for (const char16_t* member : {u"SetSimpleUsb", u"Open"}) {
+        SCOPED_TRACE(std::u16string(member).size());
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        control->RefuseCommand(member, kNoDevice);
+        control->PlugDevice();
+        Tick();
+        // The device is still reported attached: the wish to be online stays and the next
+        // tick tries again.
+        EXPECT_EQ(State(), (Flags{0, 0, 0, 1}));
+        EXPECT_FALSE(OnOnline());
+        control->RefuseCommand(member, 0);
+        Tick();
+        EXPECT_EQ(Calls(member), 2);
+        EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+        EXPECT_TRUE(OnOnline());
+        control->UnplugDevice();
+        Tick();
+        EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    }
+    // A retry that fails too finds no attach left: the program stays offline and stops trying.
+    control->RefuseCommand(u"Open", kNoDevice);
+    control->PlugDevice();
+    Tick();
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    const LONG opens = Calls(u"Open");
+    Tick();
+    EXPECT_EQ(Calls(u"Open"), opens);
+}
+
+TEST_F(ConnectionTimerTest, OpenAndCloseResultCodes) {
+    // "Already open" counts as online without the set-up; another error is a failed open.
+    control->RefuseCommand(u"Open", kAlreadyOpen);
+    control->PlugDevice();
+    Tick();
+    EXPECT_EQ(State(), (Flags{1, 1, 0, 1}));
+    EXPECT_TRUE(OnOnline());
+    control->RefuseCommand(u"Open", 0);
+    control->UnplugDevice();
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+
+    control->RefuseCommand(u"Open", kOtherError);
+    control->PlugDevice();
+    Tick();
+    EXPECT_EQ(State().u, 0);
+    EXPECT_EQ(State().o, 0);
+    EXPECT_FALSE(OnOnline());
+    control->RefuseCommand(u"Open", 0);
+    control->UnplugDevice();
+    Tick();
+
+    // "Not open" on close counts as closed; another error takes the reset path. Either way the
+    // link no longer counts as opened, so the next attach opens it again.
+    for (LONG code : {kNotOpen, kOtherError}) {
+        SCOPED_TRACE(code);
+        GoOnline();
+        control->RefuseCommand(u"Close", code);
+        control->UnplugDevice();
+        Tick();
+        EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+        EXPECT_FALSE(OnOnline());
+        control->RefuseCommand(u"Close", 0);
+        const LONG opens = Calls(u"Open");
+        control->PlugDevice();
+        Tick();
+        EXPECT_EQ(Calls(u"Open"), opens + 1);
+        // The refused close left the server's link open: it answers "already open", which
+        // counts as online.
+        EXPECT_EQ(State(), (Flags{1, 1, 0, 1}));
+        EXPECT_TRUE(OnOnline());
+        control->UnplugDevice();
+        Tick();
+    }
+}
+
+TEST_F(ConnectionTimerTest, SerialLinkIgnoresDeviceEvents) {
+    app::ConnectDevice = {0, 0};
+    app::MonitorExMode = 0;
+    control->PlugDevice();
+    control->UnplugDevice();
+    control->PlugDevice();
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Open"), 0);
+}
+
+TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
+    GoOnline();
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Close"), 1);
+    EXPECT_FALSE(OnOnline());
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_TRUE(OnOnline());
+    // Online while no device is attached: the open fails and the program stays offline.
+    w->ToolBarSelect("OffLine");
+    control->UnplugDevice();
+    ui.Clear();
+    ui.PushButton(1);
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(w->ButtonImage(8), OfflineImageIndex);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
+#include "params/param_tables.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
 #include "tests/comm/comm_fixture.h"
@@ -240,6 +241,25 @@ TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
     w->ToolBarSelect("OffLine");
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(w->ButtonImage(8), OfflineImageIndex);
+}
+
+TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
+    int runs = 0;
+    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::HostStartMode = 2;
+    // Refused while parameters are written: nothing changes, the next tick asks again.
+    params::WindowBusyFlags[0] = 1;
+    ChangeDeviceEvent(1);
+    Tick();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(State(), (Flags{0, 1, 0, 1}));
+    EXPECT_EQ(w->TimerReconnect, 0);
+    params::WindowBusyFlags[0] = 0;
+    ui.Clear();
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    Tick();
+    EXPECT_EQ(runs, 1);
+    for (const std::string& n : Shown()) EXPECT_NE(n, "0165");
 }
 
 }  // namespace

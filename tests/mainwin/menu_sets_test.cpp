@@ -1,5 +1,5 @@
-// The menu set of amplifier types 20 to 25, the main-window caption and the menu locks of
-// feature windows, on the loaded main window.
+// The menu set of amplifier types 20 to 25, the main-window caption, the menu locks of feature
+// windows, and the View and Setup menus, on the loaded main window.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "params/param_tables.h"
 #include "params/gui/paramet_frm.h"
 #include "platform/forms/controls.h"
 #include "tests/comm/comm_fixture.h"
@@ -338,6 +339,94 @@ TEST_F(MenuSetsTest, ParameterWindowLocksAndRestoresThroughTheShell) {
     std::int16_t scratch = 0;
     app::ShellSetMainMenuEnabled(8, -1, scratch);
     EXPECT_TRUE(On(w, {6, 2}) && w.ButtonEnabled(17));
+}
+
+// A feature window that notes its unloads.
+class PlainWindow final : public forms::Form {
+public:
+    PlainWindow(const std::string& name, int& unloads) : Form(name, forms::FormKind::MdiChild), unloads_(unloads) {}
+
+protected:
+    void Form_Unload(int&) override { ++unloads_; }
+
+private:
+    int& unloads_;
+};
+
+TEST_F(MenuSetsTest, ViewItemsToggleTheirBarAndCheckMark) {
+    mdimain_frm& w = Open();
+    struct Case {
+        int row;
+        bool (mdimain_frm::*visible)() const;
+    };
+    for (const Case c : {Case{0, &mdimain_frm::ToolbarVisible}, Case{1, &mdimain_frm::StatusBarVisible},
+                         Case{2, &mdimain_frm::SidePictureVisible}}) {
+        SCOPED_TRACE(c.row);
+        forms::MenuItem* item = w.SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(c.row)]);
+        ASSERT_TRUE((w.*c.visible)());
+        for (bool expected : {false, true}) {
+            w.submenu2_Click(MenuIndexTable[1][static_cast<std::size_t>(c.row)]);
+            EXPECT_EQ((w.*c.visible)(), expected);
+            EXPECT_EQ(item->Checked(), expected);
+        }
+    }
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+TEST_F(MenuSetsTest, SetupItemsShowOneModelessWindowEach) {
+    int unloads = 0;
+    forms::RegisterFormType("sysset_frm", [&] { return std::make_unique<PlainWindow>("sysset_frm", unloads); });
+    mdimain_frm& w = Open();
+    w.submenu3_Click(MenuIndexTable[2][0]);
+    w.submenu3_Click(MenuIndexTable[2][0]);
+    int count = 0;
+    for (forms::Form* f : forms::LoadedForms()) count += f->Name() == "sysset_frm";
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(forms::FindLoadedForm("sysset_frm")->Visible());
+    // A window this build lacks says so.
+    ui.PushButton(1);
+    w.submenu3_Click(MenuIndexTable[2][1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+}
+
+TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
+    int unloads = 0;
+    forms::RegisterFormType("feature_frm", [&] { return std::make_unique<PlainWindow>("feature_frm", unloads); });
+    int runs = 0;
+    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    mdimain_frm& w = Open();
+    forms::FormInstance("feature_frm")->Show();
+    const std::int16_t reconnect = MenuIndexTable[2][2];
+
+    // Outside host-start mode 2 nothing happens, not even a question.
+    w.submenu3_Click(reconnect);
+    EXPECT_TRUE(ui.Requests().empty());
+
+    // Refused: parameters being written ("9603"), or Cancel at the question ("0165").
+    app::HostStartMode = 2;
+    params::WindowBusyFlags[0] = 1;
+    ui.PushButton(1);
+    w.submenu3_Click(reconnect);
+    params::WindowBusyFlags[0] = 0;
+    ui.PushButton(2);
+    w.submenu3_Click(reconnect);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9603", "0165"}));
+    EXPECT_EQ(unloads, 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(app::RestartFlag, 0);
+
+    // Asked by the connection timer: no question; the windows close and the start-up runs again.
+    ui.Clear();
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    comm::DeviceLinkOpened = 1;
+    w.TimerReconnect = -1;
+    w.submenu3_Click(reconnect);
+    EXPECT_EQ(w.TimerReconnect, 0);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(forms::FindLoadedForm("feature_frm"), nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(app::RescanBoardFlag, 0);
+    for (const std::string& n : Shown()) EXPECT_NE(n, "0165");
 }
 
 }  // namespace

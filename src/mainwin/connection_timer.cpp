@@ -10,6 +10,7 @@
 #include "comm/comm_objects.h"
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
+#include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "platform/text/vb_error.h"
@@ -113,6 +114,7 @@ void OpenLinks() {
     switch (app::HostStartMode) {
         case 0: OpenNormal(); break;
         case 1:
+            if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
             // The route opener sets the link flags itself, on success and on failure.
             if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
             SetUpOpenedLinks();

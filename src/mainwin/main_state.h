@@ -34,6 +34,9 @@ struct MainWindowHooks {
     std::function<void(LONG lEvent)> changeDevice;   // a device change of the event objects
     std::function<std::string()> hostIdText;         // the host's folder name under "MltSpWork"
     std::function<bool()> closedByHost;              // the host tool asked the program to close
+    // Host-start mode 1 with a host tool: reads the host's route file; false (or empty): the
+    // connection timer does not open the route.
+    std::function<bool()> readHostRouteFile;
     // A menu command whose window is not in this build: the default shows message "9900".
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
 };

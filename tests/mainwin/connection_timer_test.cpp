@@ -243,6 +243,36 @@ TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
     EXPECT_EQ(w->ButtonImage(8), OfflineImageIndex);
 }
 
+TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
+    app::HostStartMode = 1;
+    app::MonitorExMode = 3;
+    app::HostToolKind = 1;
+    int routeOpens = 0;
+    bool routeFileRead = false;
+    Hooks().readHostRouteFile = [&] { return routeFileRead; };
+    comm::LinkHooks().openRouteConnections = [&] {
+        ++routeOpens;
+        comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
+        return true;
+    };
+    comm::LinkHooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
+    // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
+    comm::DeviceLinkUp = 1;
+    app::IsOnline = 1;
+    Tick();
+    EXPECT_EQ(routeOpens, 0);
+    routeFileRead = true;
+    Tick();
+    EXPECT_EQ(routeOpens, 1);
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    // Offline by the user: only the used unit object is closed (OnlineComm is not in the link).
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    app::IsOnline = 0;
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Close"), 1);
+}
+
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
     int runs = 0;
     app::Hooks().resetWindowState = [&](bool) { ++runs; };

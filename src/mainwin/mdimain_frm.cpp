@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "app/help_topics.h"
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
@@ -482,6 +483,8 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
         if (app::HostStartMode == 2 && tsSvonlineCom3_) comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
         ReleaseEventObjects();
+        // The help windows of the model's help file close with the program.
+        app::CloseHelpWindows();
     } catch (const vb::VbError& e) {
         if (IsFileError(e.number)) {
             app::ShowMessage("0012", std::to_string(e.number) + "\r\n" + e.description, app::kStyleExclamation, 0);

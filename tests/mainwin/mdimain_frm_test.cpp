@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/help_topics.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
@@ -215,8 +216,19 @@ TEST_F(MainWindowTest, PendingHostEditsRefuseTheClose) {
     app::HostToolKind = 0;
 }
 
+// Records which help files the program asks to close.
+struct ClosingHelpViewer final : app::HelpViewer {
+    bool ShowTopic(const std::string&, std::int32_t) override { return true; }
+    void CloseAll(const std::string& path) override { closed.push_back(path); }
+    std::vector<std::string> closed;
+};
+
 TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     std::vector<std::string> unloaded;
+    ClosingHelpViewer help;
+    app::SetHelpViewer(&help);
+    app::AmplifierType = 20;
+    app::AmplifierSubKind = 0;
     mdimain_frm& w = Open();
     LoggingForm a("first_frm", unloaded), b("second_frm", unloaded), c("third_frm", unloaded);
     a.Show();
@@ -226,6 +238,7 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
 
     EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
     EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
+    EXPECT_TRUE(help.closed.empty());
     EXPECT_EQ(ClosingWindows, 0);
     EXPECT_EQ(Calls(u"Close"), 0);
 
@@ -237,6 +250,10 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
     EXPECT_EQ(app::Shell(), nullptr);
+    // The model's help windows close with the program.
+    ASSERT_EQ(help.closed.size(), 1u);
+    EXPECT_EQ(help.closed[0], app::DataFolder + "help20.htm");
+    app::SetHelpViewer(nullptr);
 }
 
 TEST_F(MainWindowTest, ExitItemRunsTheCloseRequest) {

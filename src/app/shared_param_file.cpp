@@ -20,6 +20,8 @@ std::int16_t ParamsEdited = 0;
 std::vector<std::string> HostStationList;
 std::vector<std::string> HostStationTypes;
 std::vector<std::string> HostStationSubKinds;
+std::vector<std::string> HostStationModels;
+BoardAxisLists BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
 
 namespace {
@@ -145,6 +147,8 @@ void ResetSharedParamFile() {
     HostStationList.clear();
     HostStationTypes.clear();
     HostStationSubKinds.clear();
+    HostStationModels.clear();
+    BoardAxisList = {};
     SpecialStationTable.clear();
 }
 

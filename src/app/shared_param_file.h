@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace twr::vb { struct VbError; }
@@ -36,12 +37,32 @@ extern std::int16_t ParamsEdited;
 extern std::vector<std::string> HostStationList;
 extern std::vector<std::string> HostStationTypes;
 extern std::vector<std::string> HostStationSubKinds;
+// Model (kind) text of each host station, parallel to HostStationList.
+extern std::vector<std::string> HostStationModels;
 
-// Host start with per-station special data sets (SpecialSetActive): the work folder of each
-// station key that uses one (ending with "/").
+// The stations the board scan found behind the motion board (host-start mode 2), as parallel
+// lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.
+struct BoardAxisLists {
+    std::vector<std::string> axisNumbers;
+    std::vector<std::string> models;
+    std::vector<std::string> types;
+    std::vector<std::string> subKinds;
+    std::vector<std::string> labels;
+};
+extern BoardAxisLists BoardAxisList;
+
+// Host start with per-station special data sets (SpecialSetActive): per station key the work
+// folder of its set (ending with "/"), the set's number and its model name.
 struct SpecialStationEntry {
+    // Entries are written {key, folder} or with the set's number and name as well.
+    SpecialStationEntry(std::string key_ = {}, std::string workFolder_ = {}, std::int16_t specialNumber_ = 0,
+                        std::string specialName_ = {})
+        : key(std::move(key_)), workFolder(std::move(workFolder_)), specialNumber(specialNumber_),
+          specialName(std::move(specialName_)) {}
     std::string key;
     std::string workFolder;
+    std::int16_t specialNumber;  // 0: the station uses the standard data
+    std::string specialName;     // model name of the special data set
 };
 extern std::vector<SpecialStationEntry> SpecialStationTable;
 

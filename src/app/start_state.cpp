@@ -4,10 +4,26 @@ namespace twr::app {
 
 std::int16_t HostStartMode = 0;
 std::string SpecialWorkFolder;
+std::string HostControllerType;
+std::int16_t ControllerRouteKind = 0;
+std::string HostRouteText;
+std::string HostToolKindText;
+std::string HostProjectPath;
+std::string HostProjectName;
+std::string BoardUnit;
+std::string BoardHead;
 
 void ResetStartState() {
     HostStartMode = 0;
     SpecialWorkFolder.clear();
+    HostControllerType.clear();
+    ControllerRouteKind = 0;
+    HostRouteText.clear();
+    HostToolKindText.clear();
+    HostProjectPath.clear();
+    HostProjectName.clear();
+    BoardUnit.clear();
+    BoardHead.clear();
 }
 
 }  // namespace twr::app

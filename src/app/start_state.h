@@ -11,6 +11,22 @@ extern std::int16_t HostStartMode;
 // Folder of the model tables: the special data set's work folder, else the data folder (ends "/").
 extern std::string SpecialWorkFolder;
 
+// Host-start values from the command line, kept over every re-run.
+// The host's motion-controller model, a code of comdisp.dat ("/T").
+extern std::string HostControllerType;
+// Route to the host controller: 3 direct, 4 through the controller CPU, 5 through a motion board.
+extern std::int16_t ControllerRouteKind;
+// Display text of the chosen route (a comdisp.dat row), shown at the end of the host caption.
+extern std::string HostRouteText;
+// Name of the host tool's generation: "RVX" for HostToolKind 1, "RVX2" for 2, else empty.
+extern std::string HostToolKindText;
+// The host project's folder without a trailing backslash, and its last part, trimmed.
+extern std::string HostProjectPath;
+extern std::string HostProjectName;
+// Board unit and head of a motion-board start (host-start mode 2).
+extern std::string BoardUnit;
+extern std::string BoardHead;
+
 void ResetStartState();
 
 }  // namespace twr::app

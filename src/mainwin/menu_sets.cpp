@@ -6,9 +6,11 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/comm_objects.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -17,14 +19,14 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/host_caption.h"
+#include "project/project_state.h"
 
 namespace twr::mainwin {
 
 std::string StationChar = "0";
 std::int16_t SelectedStationNumber = 0;
 std::int16_t MultiDropStation = 0;
-std::string HostRouteText;
-std::string ProjectFolderName;
 
 namespace {
 
@@ -284,7 +286,7 @@ std::string ComposeMainCaption() {
         }
     }
 
-    std::string s = TitleText[1] + " " + TitleText[2] + " - " + ProjectFolderName + " - " + ProjectFolder;
+    std::string s = TitleText[1] + " " + TitleText[2] + " - " + project::ProjectFolderName + " - " + ProjectFolder;
     if (StationFlag == 1) {
         // A saved station beyond the station table shows an empty station part.
         const std::vector<std::string> stations = ReadStationLabels();
@@ -309,11 +311,19 @@ std::string ComposeMainCaption() {
         StationChar = "0";
     }
 
-    // Connection text: in a normal start the row of the connection device.
+    // Connection text: the first row that qualifies. In a normal start the row of the connection
+    // device; in any start a route row of the host controller, the direct route (3) only by its
+    // row ending in "USB".
     std::string connection;
     const std::vector<ComRow> rows = ReadComRows();
-    if (HostStartMode == 0 && ConnectDevice.device >= 0 && ConnectDevice.device < static_cast<int>(rows.size())) {
-        connection = rows[static_cast<std::size_t>(ConnectDevice.device)].text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool deviceRow = HostStartMode == 0 && ConnectDevice.device == static_cast<int>(i);
+        const bool routeRow = rows[i].code == HostControllerType &&
+                              (ControllerRouteKind != 3 || text::Right(rows[i].text, 3) == "USB");
+        if (deviceRow || routeRow) {
+            connection = rows[i].text;
+            break;
+        }
     }
     if (ConnectDevice.device == 1) {
         s = text::RTrim(s) + "    " + text::RTrim(modelName) + "    " + text::RTrim(connection);
@@ -321,7 +331,19 @@ std::string ComposeMainCaption() {
         s = text::RTrim(s) + "    " + text::RTrim(modelName) + "    " + text::RTrim(baudText) + "bps";
     }
     if (ExtUnitType != 0) s += "  " + ExtUnitLabel + text::Trim(CurrentUnitRecord.unitDisplayName);
-    if (HostStartMode == 1 || HostStartMode == 2) HostRouteText = connection;
+    if (HostStartMode == 1 || HostStartMode == 2) {
+        HostRouteText = connection;
+        // The current station's model from the station list of the start mode.
+        const std::vector<std::string>& stations = HostStartMode == 1 ? HostStationList : BoardAxisList.axisNumbers;
+        const std::vector<std::string>& models = HostStartMode == 1 ? HostStationModels : BoardAxisList.models;
+        for (std::size_t i = 0; i < stations.size() && i < models.size(); ++i) {
+            if (stations[i] == comm::CurrentStationKey) {
+                comm::CurrentKindTypeText = models[i];
+                break;
+            }
+        }
+        s = project::BuildHostCaption({TitleText[1], TitleText[2], BoardUnitLabel, BoardHeadLabel});
+    }
     return s;
 }
 
@@ -339,8 +361,6 @@ void ResetMenuSets() {
     StationChar = "0";
     SelectedStationNumber = 0;
     MultiDropStation = 0;
-    HostRouteText.clear();
-    ProjectFolderName.clear();
 }
 
 }  // namespace twr::mainwin

@@ -13,9 +13,6 @@ class mdimain_frm;
 extern std::string StationChar;                // one-character station code ("0"-"9", "A"...)
 extern std::int16_t SelectedStationNumber;     // station number shown in the caption
 extern std::int16_t MultiDropStation;          // the station for types 12 and 13, else 0
-extern std::string HostRouteText;              // host-start modes: the connection text
-// The project's name as the caption shows it (set by the project code; empty without a project).
-extern std::string ProjectFolderName;
 
 // Enables (flag -1) or disables (flag 0) the main-menu items of one feature code (1 to 13).
 // The lock codes 2 to 6 and 13 change an item only when it is not yet as asked and then write
@@ -31,8 +28,9 @@ void BuildMainMenu();
 void BuildMainMenu(mdimain_frm& window);
 
 // Composes the main window's caption from the settings and the system table files and applies
-// the menu set of the selected amplifier type. A missing comdisp.dat (or stadisp.dat when the
-// station is shown) raises VbError to the caller.
+// the menu set of the selected amplifier type. In host-start modes 1 and 2 it also sets
+// app::HostRouteText and comm::CurrentKindTypeText, and the caption is the host caption. A
+// missing comdisp.dat (or stadisp.dat when the station is shown) raises VbError to the caller.
 void ApplySystemToMainWindow();
 void ApplySystemToMainWindow(mdimain_frm& window);
 

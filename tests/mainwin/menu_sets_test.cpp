@@ -9,6 +9,8 @@
 
 #include "app/model_tables.h"
 #include "app/screen_text.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
 #include "app/shell.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -19,6 +21,7 @@
 #include "params/param_tables.h"
 #include "params/gui/paramet_frm.h"
 #include "platform/forms/controls.h"
+#include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 
@@ -36,6 +39,8 @@ protected:
         ResetMainState();
         ResetMenuModel();
         ResetMenuSets();
+        project::ResetProjectState();
+        app::ResetSharedParamFile();
         kinemath::ResetKinemath();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
@@ -52,6 +57,8 @@ protected:
         forms::ResetForms();
         ResetMainState();
         ResetMenuSets();
+        project::ResetProjectState();
+        app::ResetSharedParamFile();
         kinemath::ResetKinemath();
         CommFixture::TearDown();
     }
@@ -175,7 +182,7 @@ TEST_F(MenuSetsTest, AMissingMenuItemReports0039AndKeepsWhatWasSet) {
 TEST_F(MenuSetsTest, Caption) {
     WriteKinds({{20, 0, "MODEL-A"}, {20, 0, "MODEL-DUP"}, {21, 1, "MODEL-B"}});
     app::CaptionTexts = {"", " St", "L2", "L3"};
-    ProjectFolderName = "Proj";
+    project::ProjectFolderName = "Proj";
     app::ProjectFolder = "/home/p/";
     app::BaudTable = {{1, 9600}, {2, 57600}};
     app::BaudIndex = 2;
@@ -217,6 +224,64 @@ TEST_F(MenuSetsTest, Caption) {
     ExtUnitLabel = "Unit:";
     ApplySystemToMainWindow();
     EXPECT_EQ(w.Caption(), " " + TitleText[2] + " - Proj - /home/p/    MODEL-A    USB  Unit:UNIT-X");
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+TEST_F(MenuSetsTest, HostStartCaption) {
+    // comdisp.dat of the data folder: rows 0 and 1 the serial and USB links, then the two
+    // routes of controller ZM48D, the direct one ending in "USB".
+    app::AmplifierType = 21;
+    app::ConnectDevice = {1, 0};
+    app::HostToolCode = "HT01";
+    app::HostProjectName = "Line1";
+    app::BoardUnit = "1";
+    app::BoardHead = "2";
+    app::HostStationList = {"1", "3", ""};
+    app::HostStationModels = {"MODEL-1", "MODEL-3", ""};
+    app::BoardAxisList.axisNumbers = {"3", "4"};
+    app::BoardAxisList.models = {"BOARD-3", "BOARD-4"};
+    comm::CurrentStationKey = "3";
+    project::ProjectLabel = "Axis 3";
+    project::ProjectFolderName = "Proj";
+    BoardUnitLabel = "Unit";
+    BoardHeadLabel = "Head";
+    mdimain_frm& w = Open();
+    struct Case {
+        std::int16_t mode;
+        std::string controller;
+        std::int16_t route;
+        std::string routeText, model;
+    };
+    const Case cases[] = {
+        {1, "ZM48D", 4, "Via controller CPU", "MODEL-3"},
+        {1, "ZM48D", 3, "Direct USB", "MODEL-3"},    // the direct route by its "USB" row
+        {1, "ZM48D", 5, "Via controller CPU", "MODEL-3"},
+        {1, "ZX99", 4, "", "MODEL-3"},               // a controller the file lacks has no route text
+        {2, "ZM48D", 4, "Via controller CPU", "BOARD-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controller + " route " + std::to_string(c.route) + " mode " + std::to_string(c.mode));
+        app::HostStartMode = c.mode;
+        app::HostControllerType = c.controller;
+        app::ControllerRouteKind = c.route;
+        comm::CurrentKindTypeText = "stale";
+        ApplySystemToMainWindow();
+        EXPECT_EQ(app::HostRouteText, c.routeText);
+        EXPECT_EQ(comm::CurrentKindTypeText, c.model);
+        // The host caption replaces the normal one.
+        const std::string caption = c.mode == 1 ? TitleText[2] + " - HT01 - Line1 - [Axis 3:" + c.model + "]    " + c.routeText
+                                                : " " + TitleText[2] + " - [Unit1-Head2-Axis 3:" + c.model + "]    " + c.routeText;
+        EXPECT_EQ(w.Caption(), caption);
+    }
+    EXPECT_EQ(project::ProjectFolderName, "Unit1-Head2");
+    // The last station of a list is found too; a key the list lacks keeps the model text.
+    app::HostStartMode = 1;
+    comm::CurrentStationKey = "4";
+    ApplySystemToMainWindow();
+    EXPECT_EQ(comm::CurrentKindTypeText, "BOARD-3");
+    app::HostStartMode = 2;
+    ApplySystemToMainWindow();
+    EXPECT_EQ(comm::CurrentKindTypeText, "BOARD-4");
     EXPECT_TRUE(ui.Requests().empty());
 }
 

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/com/thread_post.h"
+#include "platform/registry/registry.h"
+
 namespace twr::svcomm {
 
 namespace {
@@ -47,6 +50,8 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
         int type = models.count(20) ? 20 : models.begin()->first;
         inst = std::make_unique<SimulatedAmplifier>(std::move(models), type);
         if (const char* state = std::getenv("TWR_SVCOMM_STATE"); state && *state) inst->SetStateFile(state);
+        if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
+            inst->StartDeviceWatch(std::chrono::milliseconds(500));
     }
     return *inst;
 }
@@ -64,6 +69,42 @@ void SimulatedAmplifier::ResetInstance() {
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
     : models_(std::move(models)), modelType_(modelType) {
     amplifierName_ = Model().defaultAmplifierName;
+}
+
+SimulatedAmplifier::~SimulatedAmplifier() {
+    {
+        std::lock_guard lock(watchMutex_);
+        watchStop_ = true;
+    }
+    watchWake_.notify_all();
+    if (watchThread_.joinable()) watchThread_.join();
+}
+
+void SimulatedAmplifier::StartDeviceWatch(std::chrono::milliseconds interval) {
+    std::lock_guard lock(watchMutex_);
+    if (watchThread_.joinable() || watchStop_) return;
+    watchThread_ = std::thread([this, interval] { WatchDevice(interval); });
+}
+
+bool SimulatedAmplifier::DeviceWatchRunning() const {
+    std::lock_guard lock(watchMutex_);
+    return watchThread_.joinable() && !watchStop_;
+}
+
+void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
+    std::optional<std::string> last;
+    for (;;) {
+        std::string text;
+        if (twr::reg::GetString(twr::reg::Hive::CurrentUser, kDeviceWatchKey, kDeviceWatchValue, text) ==
+                ERROR_SUCCESS &&
+            text != last) {
+            last = text;
+            if (text == "attached") PlugDevice();
+            else if (text == "removed") UnplugDevice();
+        }
+        std::unique_lock lock(watchMutex_);
+        if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
+    }
 }
 
 const ModelDescription& SimulatedAmplifier::Model() const { return models_.at(modelType_); }
@@ -100,12 +141,21 @@ bool SimulatedAmplifier::DevicePlugged() const {
 }
 
 void SimulatedAmplifier::FireDeviceEvent(LONG event) {
-    std::vector<LinkSession*> targets;
+    // Queued under the lock, so that no session can go away while its event is queued; the
+    // sessions of this thread deliver after it, each only if an earlier delivery did not end it.
+    std::vector<LinkSession*> now;
     {
         std::lock_guard lock(mutex_);
-        targets.assign(sessions_.begin(), sessions_.end());
+        for (LinkSession* s : sessions_)
+            if (s->QueueDeviceEvent(event)) now.push_back(s);
     }
-    for (LinkSession* s : targets) s->PostDeviceEvent(event);
+    for (LinkSession* s : now) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!sessions_.count(s)) continue;
+        }
+        s->DeliverPending();
+    }
 }
 
 void SimulatedAmplifier::DropLink() {
@@ -519,18 +569,22 @@ LONG LinkSession::UnregistEvent3() {
     return SV_OK;
 }
 
-void LinkSession::PostDeviceEvent(LONG event) {
+bool LinkSession::QueueDeviceEvent(LONG event) {
     LONG bit = event == DEVICE_ATTACHED ? 1 : 2;
-    if (!(eventMask_ & bit) || !eventSink_) return;
+    if (!(eventMask_ & bit) || !eventSink_) return false;
+    std::thread::id thread;
     {
         std::lock_guard lock(pendingMutex_);
-        if (std::this_thread::get_id() != eventThread_) {
-            pending_.push_back(event);
-            return;
-        }
+        pending_.push_back(event);
+        thread = eventThread_;
     }
-    DeliverPending();
-    eventSink_(event);
+    if (std::this_thread::get_id() == thread) return true;
+    // The posted call runs on the registered thread, where this session is also released, so
+    // the weak token tells whether the session is still there.
+    twr::com::CoPostToThread(thread, [token = std::weak_ptr<char>(alive_), this] {
+        if (token.lock()) DeliverPending();
+    });
+    return false;
 }
 
 void LinkSession::DeliverPending() {

@@ -6,11 +6,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -53,6 +55,9 @@ public:
     static bool InstanceExists();
 
     explicit SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType);
+    ~SimulatedAmplifier();  // stops the device watch
+    SimulatedAmplifier(const SimulatedAmplifier&) = delete;
+    SimulatedAmplifier& operator=(const SimulatedAmplifier&) = delete;
 
     const ModelDescription& Model() const;
     LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
@@ -61,6 +66,14 @@ public:
     void PlugDevice();    // device event 1 to the registered sessions
     void UnplugDevice();  // device event 2 to the registered sessions
     bool DevicePlugged() const;
+    // Lets a person plug and unplug the device while a program runs: a thread reads the
+    // registry value kDeviceWatchValue of kDeviceWatchKey (HKEY_CURRENT_USER) every interval and,
+    // when it finds a text other than the one it read last, plugs the device for "attached" and
+    // unplugs it for "removed" (other texts are ignored). The first text found counts as a
+    // change. Instance() starts it with half a second when $TWR_SVCOMM_WATCH is "1". A second
+    // call does nothing; the watch ends with the amplifier.
+    void StartDeviceWatch(std::chrono::milliseconds interval);
+    bool DeviceWatchRunning() const;
     void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
     void RaiseAlarm(const std::string& no);
     void SetStation(LONG address);  // the station address the amplifier answers at (default 0)
@@ -115,6 +128,7 @@ public:
 
 private:
     void FireDeviceEvent(LONG event);
+    void WatchDevice(std::chrono::milliseconds interval);
     void LoadState();
     void SaveState() const;
 
@@ -138,7 +152,16 @@ private:
     LONG inputBits_ = 0;
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
+
+    mutable std::mutex watchMutex_;  // guards watchStop_
+    std::condition_variable watchWake_;
+    bool watchStop_ = false;
+    std::thread watchThread_;
 };
+
+// Where the device watch reads the device state.
+inline constexpr const char* kDeviceWatchKey = "Software\\TWR\\SvCommServer";
+inline constexpr const char* kDeviceWatchValue = "Device";
 
 // One server instance's view of the link.
 class LinkSession {
@@ -179,7 +202,11 @@ public:
     LONG UnregistEvent3();
     // Delivers events queued for this thread; called at every entry into the server.
     void DeliverPending();
-    void PostDeviceEvent(LONG event);  // from the amplifier
+    // From the amplifier (under its lock): queues the event when this session registered for it.
+    // True when the calling thread is the registered one and should deliver it now; for another
+    // thread the delivery is posted to that thread (twr::com::CoPostToThread), and without a
+    // dispatcher it waits for that thread's next call.
+    bool QueueDeviceEvent(LONG event);
 
     // The link check every amplifier operation starts with.
     LONG Ready() const;
@@ -253,6 +280,7 @@ private:
     std::mutex pendingMutex_;          // guards eventThread_ and pending_
     std::thread::id eventThread_;
     std::deque<LONG> pending_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
     std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;
     std::map<int, std::int64_t> staged_;

@@ -1,8 +1,11 @@
 // Entry point of the main program: the Qt application, the dialogs seam, the start-up procedure
 // and the message loop.
 #include <QApplication>
+#include <QMetaObject>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "app/gui/help_viewer.h"
 #include "app/gui/setup_frm.h"
@@ -12,6 +15,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/params_wiring.h"
 #include "platform/forms/form.h"
+#include "platform/com/thread_post.h"
 #include "platform/forms/qt_ui.h"
 #include "testrun/point_table.h"
 
@@ -27,10 +31,27 @@ void WireStartup() {
     twr::testrun::RegisterModelTableRoutines();
 }
 
+// Runs calls posted to the window thread (device events a server raises from a thread of its
+// own) from the Qt event loop, while the application object lives.
+class QtThreadDispatcher {
+public:
+    QtThreadDispatcher() {
+        twr::com::SetThreadDispatcher(
+            [gui = std::this_thread::get_id()](std::thread::id thread, std::function<void()> call) {
+                if (thread != gui || !qApp) return false;
+                return QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+            });
+    }
+    ~QtThreadDispatcher() { twr::com::SetThreadDispatcher({}); }
+    QtThreadDispatcher(const QtThreadDispatcher&) = delete;
+    QtThreadDispatcher& operator=(const QtThreadDispatcher&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QtThreadDispatcher threadDispatcher;
     twr::forms::QtUi ui;
     twr::forms::SetCurrentUi(&ui);
     twr::app::QtHelpViewer helpViewer;

@@ -21,7 +21,7 @@ std::vector<std::string> HostStationList;
 std::vector<std::string> HostStationTypes;
 std::vector<std::string> HostStationSubKinds;
 std::vector<std::string> HostStationModels;
-BoardAxisLists BoardAxisList;
+BoardAxisListSet BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
 
 namespace {

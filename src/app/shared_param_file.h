@@ -42,14 +42,14 @@ extern std::vector<std::string> HostStationModels;
 
 // The stations the board scan found behind the motion board (host-start mode 2), as parallel
 // lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.
-struct BoardAxisLists {
+struct BoardAxisListSet {
     std::vector<std::string> axisNumbers;
     std::vector<std::string> models;
     std::vector<std::string> types;
     std::vector<std::string> subKinds;
     std::vector<std::string> labels;
 };
-extern BoardAxisLists BoardAxisList;
+extern BoardAxisListSet BoardAxisList;
 
 // Host start with per-station special data sets (SpecialSetActive): per station key the work
 // folder of its set (ending with "/"), the set's number and its model name.

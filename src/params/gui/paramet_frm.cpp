@@ -75,7 +75,6 @@ app::ParamRecord& Param(int number, int group) {
     return app::ParamTable[static_cast<std::size_t>(number)][static_cast<std::size_t>(group)];
 }
 
-int GroupCount() { return app::ParamGroupCount; }
 
 int GroupParamCount(int group) {
     return static_cast<int>(app::LeadingNumber(app::ParamGroupTable[static_cast<std::size_t>(group - 1)].ParamCount));
@@ -108,7 +107,7 @@ void SetMainMenuItems(std::int16_t enabled) {
 
 // Host mode: the station's values of every group that is not host-only copied into ParamTable.
 void CopyStationValuesToTable(int station) {
-    const int last = std::min(GroupCount(), app::kParamTableGroups - 1);
+    const int last = std::min<int>(app::ParamGroupCount, app::kParamTableGroups - 1);
     for (int g = 1; g <= last; ++g) {
         if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName)) continue;
         const int slot = MultiAxisSlot(g);
@@ -356,7 +355,7 @@ void paramet_frm::LoadWindow() {
     // table under that block is already restricted.
     RestrictedBlockValue = app::AmplifierType == 25 ? "00A" : "000A";
 
-    const int groups = GroupCount();
+    const int groups = app::ParamGroupCount;
     TabStrip1->SetTabs(groups + 2);
     SetCaption(FormTexts[1]);
     TabCaptions = TabCaptionTexts(FormTexts, groups);
@@ -540,7 +539,7 @@ void paramet_frm::TabStrip1_Click() {
         Text1_Validate(cancel);
     }
     const int t = SelectedTab();
-    const int groups = GroupCount();
+    const int groups = app::ParamGroupCount;
     int frame = 0;
     try {
         if (t == groups + 2) {
@@ -670,7 +669,7 @@ void paramet_frm::CutFileNameFromCaption() {
 void paramet_frm::DspPara() {
     const int t = SelectedTab();
     if (t > 1) {
-        if (t == GroupCount() + 2) BlkDsp();
+        if (t == app::ParamGroupCount + 2) BlkDsp();
         else DispDataSet();
         return;
     }
@@ -740,7 +739,7 @@ void paramet_frm::DispDataSet() {
     if (vb::Val(ShownBlockTable[blockRow].GroupCountInBlock) <= 0) return;
 
     const int g = SelectedTab() - 1;
-    if (g < 1 || g > GroupCount() || GroupEnabled[static_cast<std::size_t>(g)] != 1) return;
+    if (g < 1 || g > app::ParamGroupCount || GroupEnabled[static_cast<std::size_t>(g)] != 1) return;
     const bool hostOnlyEmpty = IsHostOnlyTableGroup(g) && text::Trim(Param(1, g).Value).empty() && HostMode();
     if (!hostOnlyEmpty) {
         Text1->SetVisible(true);
@@ -903,7 +902,7 @@ void paramet_frm::Option1_Click(int) {
 
 void paramet_frm::SetParamTabCaptions() {
     try {
-        const int groups = GroupCount();
+        const int groups = app::ParamGroupCount;
         for (int t = 0; t <= groups; ++t) TabStrip1->SetTabCaption(t, "");
         auto setGroupCaption = [&](int g) {
             if (g < 1 || g > groups) vb::RaiseVbError(vb::VbErrSubscript);
@@ -1013,7 +1012,7 @@ void paramet_frm::Text1_Validate(bool& cancel) {
         ~Reset() { flag = false; }
     } reset{validating_};
 
-    if (CurrentTabIndex == 1 || CurrentTabIndex == GroupCount() + 2) return;
+    if (CurrentTabIndex == 1 || CurrentTabIndex == app::ParamGroupCount + 2) return;
     std::string entry = Text1->Text();
     if (entry.empty()) return;
     forms::FlexGrid& grid = *MSFlexGrid1;

@@ -617,19 +617,33 @@ LONG DeleteKey(Hive hive, const std::string& key) {
     });
 }
 
-LONG EnumSubKeys(Hive hive, const std::string& key, std::vector<std::string>& names) {
+namespace {
+
+// Runs `read` in a read transaction on an existing key: ERROR_FILE_NOT_FOUND when the key is
+// missing, the store's error when it cannot be read.
+template <typename Read>
+LONG ReadExistingKey(Hive hive, const std::string& key, Read read) {
     std::vector<std::string> parts;
     if (!ValidHive(hive) || !SplitKey(key, parts)) return ERROR_INVALID_PARAMETER;
     return WithStore([&](sqlite3* db) -> LONG {
         Transaction t(db, false);
         if (!t.Ok()) return MapError(t.Result(), ERROR_CANTREAD);
-        std::string lpath = Fold(Join(parts, parts.size()));
+        const std::string lpath = Fold(Join(parts, parts.size()));
         int rc = SQLITE_OK;
         if (!KeyRowExists(db, hive, lpath, rc)) return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
+        return read(db, lpath);
+    });
+}
+
+}  // namespace
+
+LONG EnumSubKeys(Hive hive, const std::string& key, std::vector<std::string>& names) {
+    return ReadExistingKey(hive, key, [&](sqlite3* db, const std::string& lpath) -> LONG {
         Stmt s(db, "SELECT name FROM reg_keys WHERE hive=?1 AND lparent=?2 AND lpath<>'' ORDER BY lpath");
         if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTREAD);
         s.Bind(1, HiveNumber(hive)).Bind(2, lpath);
         std::vector<std::string> result;
+        int rc = SQLITE_OK;
         while ((rc = s.Step()) == SQLITE_ROW) result.push_back(s.Text(0));
         if (rc != SQLITE_DONE) return MapError(rc, ERROR_CANTREAD);
         names = std::move(result);
@@ -638,18 +652,12 @@ LONG EnumSubKeys(Hive hive, const std::string& key, std::vector<std::string>& na
 }
 
 LONG EnumValues(Hive hive, const std::string& key, std::vector<std::pair<std::string, Value>>& values) {
-    std::vector<std::string> parts;
-    if (!ValidHive(hive) || !SplitKey(key, parts)) return ERROR_INVALID_PARAMETER;
-    return WithStore([&](sqlite3* db) -> LONG {
-        Transaction t(db, false);
-        if (!t.Ok()) return MapError(t.Result(), ERROR_CANTREAD);
-        std::string lpath = Fold(Join(parts, parts.size()));
-        int rc = SQLITE_OK;
-        if (!KeyRowExists(db, hive, lpath, rc)) return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
+    return ReadExistingKey(hive, key, [&](sqlite3* db, const std::string& lpath) -> LONG {
         Stmt s(db, "SELECT name, type, data FROM reg_values WHERE hive=?1 AND lpath=?2 ORDER BY lname");
         if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTREAD);
         s.Bind(1, HiveNumber(hive)).Bind(2, lpath);
         std::vector<std::pair<std::string, Value>> result;
+        int rc = SQLITE_OK;
         while ((rc = s.Step()) == SQLITE_ROW) result.emplace_back(s.Text(0), s.ValueAt(1, 2));
         if (rc != SQLITE_DONE) return MapError(rc, ERROR_CANTREAD);
         values = std::move(result);

@@ -60,6 +60,17 @@ protected:
         TwrFixture::TearDown();
     }
 
+    // Opens the online link by USB and the offline object for system code 13 (the type-20
+    // model) on the simulated amplifier, and points CurrentComm at the online one.
+    void OpenSimulatedLink() {
+        LONG ret = -1;
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+    }
+
     static HRESULT Register(const std::string& name) {
         const std::string path = (BuildDir() / "lib" / ("lib" + name + ".so")).string();
         void* library = dlopen(path.c_str(), RTLD_NOW);

@@ -14,12 +14,7 @@ class ParamIoTest : public test::CommFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        LONG ret = -1;
-        ASSERT_EQ(OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(OnlineComm->Open(13, 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(OfflineComm->Open(13, 2, &ret), S_OK);
-        SelectCurrentConnection();
+        OpenSimulatedLink();
         app::ParamGroupTable[0].GroupNo = " 0";
         app::ParamGroupTable[0].GroupName = " PA";
         app::ParamGroupTable[1].GroupNo = " 1";

@@ -64,12 +64,7 @@ class ParamTransferTest : public test::CommFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        LONG ret = -1;
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
+        OpenSimulatedLink();
         ASSERT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
         app::ResetModelTables();
         app::ResetParamTableState();

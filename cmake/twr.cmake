@@ -39,3 +39,13 @@ function(twr_use_qt_pch target)
     target_precompile_headers(${target} PRIVATE <QWidget> <QString> <QObject> <QImage> <QPainter>)
   endif()
 endfunction()
+
+# twr_add_bench(<name> SOURCES ... [DEPS ...]): one Google Benchmark executable in bench/.
+# Each benchmark measures its subject and a reference in the same run and reports the ratio;
+# the build (and so CI) compiles them, scripts/bench runs them.
+function(twr_add_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

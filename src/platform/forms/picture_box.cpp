@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <vector>
 
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
@@ -26,6 +27,10 @@ struct PictureBox::State {
     double scaleTop = 0;
     double scaleWidth = 0;
     double scaleHeight = 0;
+    // The painter of a running batch, and how deep the batches nest.
+    std::unique_ptr<QPainter> batch;
+    int batchDepth = 0;
+    std::vector<QPoint> polyline;  // reused by Polyline
 };
 
 // The widget that shows the surface and passes mouse and size changes back.
@@ -79,6 +84,26 @@ Qt::PenStyle PenStyleOf(int drawStyle) {
 
 }  // namespace
 
+// Ends a running batch's painter for a drawing call that paints on its own, and opens it again
+// afterwards (so the surface never has two painters at once).
+class PauseBatch {
+public:
+    explicit PauseBatch(std::unique_ptr<QPainter>& batch, QImage& image) : batch_(batch), image_(image) {
+        if (batch_) {
+            batch_.reset();
+            paused_ = true;
+        }
+    }
+    ~PauseBatch() {
+        if (paused_ && !image_.isNull()) batch_ = std::make_unique<QPainter>(&image_);
+    }
+
+private:
+    std::unique_ptr<QPainter>& batch_;
+    QImage& image_;
+    bool paused_ = false;
+};
+
 PictureBox::PictureBox(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "PictureBox"), s_(std::make_unique<State>()) {
     auto* widget = new SurfaceWidget(*this);
@@ -96,6 +121,7 @@ void PictureBox::Resized() {
     if (!w) return;
     QSize size = w->size();
     if (size != s_->image.size()) {
+        PauseBatch pause(s_->batch, s_->image);
         QImage grown(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
         if (!grown.isNull()) {
             grown.fill(ToQColor(s_->backColor));
@@ -124,11 +150,56 @@ double PictureBox::ToPixelY(double y) const {
 }
 
 void PictureBox::Refresh() {
+    if (s_->batch) return;  // the batch repaints once at its end
     if (Widget()) Widget()->update();
 }
 
+void PictureBox::BeginBatch() {
+    if (s_->batchDepth++ > 0 || s_->image.isNull()) return;
+    s_->batch = std::make_unique<QPainter>(&s_->image);
+}
+
+void PictureBox::EndBatch() {
+    if (s_->batchDepth == 0 || --s_->batchDepth > 0) return;
+    s_->batch.reset();
+    Refresh();
+}
+
+void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
+    if (s_->image.isNull() || points.empty()) return;
+    auto& pts = s_->polyline;
+    pts.clear();
+    pts.reserve(points.size());
+    double sx = s_->scaleWidth == 0 ? 0 : s_->image.width() / s_->scaleWidth;
+    double sy = s_->scaleHeight == 0 ? 0 : s_->image.height() / s_->scaleHeight;
+    for (const ScalePoint& p : points)
+        pts.emplace_back(static_cast<int>(std::floor((p.x - s_->scaleLeft) * sx)),
+                         static_cast<int>(std::floor((p.y - s_->scaleTop) * sy)));
+    QPen pen(ToQColor(color == kForeColor ? s_->foreColor : color));
+    pen.setWidth(s_->drawWidth <= 1 ? 0 : s_->drawWidth);
+    pen.setStyle(PenStyleOf(s_->drawStyle));
+    std::unique_ptr<QPainter> own;
+    QPainter* painter = s_->batch.get();
+    if (!painter) painter = (own = std::make_unique<QPainter>(&s_->image)).get();
+    painter->setPen(pen);
+    if (pts.size() == 1) painter->drawPoint(pts[0]);
+    else painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    const ScalePoint& last = points.back();
+    CurrentX = last.x;
+    CurrentY = last.y;
+    own.reset();
+    Refresh();
+}
+
 void PictureBox::Cls() {
-    s_->image.fill(ToQColor(s_->backColor));
+    if (s_->batch) {
+        s_->batch->save();
+        s_->batch->setCompositionMode(QPainter::CompositionMode_Source);
+        s_->batch->fillRect(s_->image.rect(), ToQColor(s_->backColor));
+        s_->batch->restore();
+    } else {
+        s_->image.fill(ToQColor(s_->backColor));
+    }
     CurrentX = s_->scaleLeft;
     CurrentY = s_->scaleTop;
     Refresh();
@@ -136,6 +207,7 @@ void PictureBox::Cls() {
 
 void PictureBox::PSet(double x, double y, VbColor color) {
     if (s_->image.isNull()) return;
+    PauseBatch pause(s_->batch, s_->image);
     QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
     int px = static_cast<int>(std::floor(ToPixelX(x)));
     int py = static_cast<int>(std::floor(ToPixelY(y)));
@@ -165,21 +237,25 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
     QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
     QPoint p1(static_cast<int>(std::floor(ToPixelX(x1))), static_cast<int>(std::floor(ToPixelY(y1))));
     QPoint p2(static_cast<int>(std::floor(ToPixelX(x2))), static_cast<int>(std::floor(ToPixelY(y2))));
-    QPainter painter(&s_->image);
+    std::unique_ptr<QPainter> own;
+    QPainter* painter = s_->batch.get();
+    if (!painter) painter = (own = std::make_unique<QPainter>(&s_->image)).get();
     if (box == kLineBoxFilled) {
-        painter.fillRect(QRect(p1, p2).normalized(), c);
+        painter->fillRect(QRect(p1, p2).normalized(), c);
     } else {
         QPen pen(c);
         pen.setWidth(s_->drawWidth <= 1 ? 0 : s_->drawWidth);
         pen.setStyle(PenStyleOf(s_->drawStyle));
-        painter.setPen(pen);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
         if (box == kLineBox) {
             QRect r = QRect(p1, p2).normalized();
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
         } else {
-            painter.drawLine(p1, p2);
+            painter->drawLine(p1, p2);
         }
     }
+    own.reset();
     CurrentX = x2;
     CurrentY = y2;
     Refresh();
@@ -187,6 +263,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
 
 void PictureBox::Circle(double x, double y, double radius, VbColor color) {
     if (s_->image.isNull() || s_->scaleWidth == 0) return;
+    PauseBatch pause(s_->batch, s_->image);
     QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
     double r = std::abs(radius * s_->image.width() / s_->scaleWidth);
     QPainter painter(&s_->image);
@@ -214,6 +291,7 @@ double PictureBox::TextHeight(const std::string&) const {
 
 void PictureBox::Print(const std::string& text, bool newLine) {
     if (!s_->image.isNull()) {
+    PauseBatch pause(s_->batch, s_->image);
         QPainter painter(&s_->image);
         painter.setFont(Widget()->font());
         painter.setPen(ToQColor(s_->foreColor));
@@ -231,6 +309,7 @@ void PictureBox::Print(const std::string& text, bool newLine) {
 
 void PictureBox::PaintPicture(const QImage& image, double x, double y, double width, double height) {
     if (s_->image.isNull()) return;
+    PauseBatch pause(s_->batch, s_->image);
     QPainter painter(&s_->image);
     QRectF target(QPointF(ToPixelX(x), ToPixelY(y)), QPointF(ToPixelX(x + width), ToPixelY(y + height)));
     painter.drawImage(target.normalized(), image);

@@ -83,13 +83,14 @@ bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineS
             }
             if (!TryNear(trace.zeroY - (trace.offset + v[i + 1]) * trace.ppu, y2)) return false;
             yOf = i + 1;
-            if (lastVisible != i - 1) reduceNormal.Start({x1, y1});
-            reduceNormal.Add({x2, y2});
-            lastVisible = i;
             if (IsOverRangeValue(v[i], v[i + 1])) {
                 if (lastRed != i - 1) reduceRed.Start({x1, y1});
                 reduceRed.Add({x2, y2});
                 lastRed = i;
+            } else {
+                if (lastVisible != i - 1) reduceNormal.Start({x1, y1});
+                reduceNormal.Add({x2, y2});
+                lastVisible = i;
             }
         }
         x1 = x2;

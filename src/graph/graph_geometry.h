@@ -87,8 +87,8 @@ inline bool IsOverRangeValue(double a, double b) {
     return a == 32767.0 || a == -32768.0 || b == 32767.0 || b == -32768.0;
 }
 
-// Reduces an analog trace: `normal` gets the whole visible trace, `red` the runs of over-range
-// segments (drawn on top in red). False when a coordinate does not fit 32 bits: the sets then
+// Reduces an analog trace: `red` gets the runs of over-range segments, `normal` the rest of the
+// visible trace. False when a coordinate does not fit 32 bits: the sets then
 // hold the trace up to the segment before.
 bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineSet& normal, PolylineSet& red);
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -182,7 +183,9 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     QPainter* painter = s_->batch.get();
     if (!painter) painter = (own = std::make_unique<QPainter>(&s_->image)).get();
     painter->setPen(pen);
-    if (pts.size() == 1) painter->drawPoint(pts[0]);
+    // Points that all coincide make a dot, as a line of no length does.
+    bool dot = std::all_of(pts.begin(), pts.end(), [&](const QPoint& p) { return p == pts[0]; });
+    if (dot) painter->drawPoint(pts[0]);
     else painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
     const ScalePoint& last = points.back();
     CurrentX = last.x;
@@ -251,6 +254,8 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
         if (box == kLineBox) {
             QRect r = QRect(p1, p2).normalized();
             painter->drawRect(r.adjusted(0, 0, -1, -1));
+        } else if (p1 == p2) {
+            painter->drawPoint(p1);  // a line of no length still marks its point
         } else {
             painter->drawLine(p1, p2);
         }

@@ -327,6 +327,7 @@ private:
 
     bool reduceTraces_ = true;
     // Scratch space of the reduced drawing, kept between redraws.
+    ColumnRuns columnRuns_;
     PolylineSet normalLines_;
     PolylineSet redLines_;
     std::vector<std::uint8_t> laneColumns_;

@@ -156,6 +156,13 @@ void clsGraph2::DrawBody(GraphWindowView& window, std::int16_t mode, bool clear)
         }
     }
 
+    // The pixel columns of the record's samples, shared by its traces.
+    columnRuns_.valid = false;
+    if (reduceTraces_) {
+        auto samples = std::min<std::int64_t>(buffSize_, static_cast<std::int64_t>(times.size()));
+        if (!BuildColumnRuns(axis, times.data(), static_cast<std::int32_t>(samples), columnRuns_))
+            columnRuns_.valid = false;
+    }
     for (int ch = 0; ch < 4; ++ch) {
         if (dChSel_[ch] != -1) DrawDigitalLane(window, ch, mode, axis);
     }
@@ -213,7 +220,7 @@ void clsGraph2::DrawDigitalLane(GraphWindowView& window, int ch, std::int16_t mo
     if (available >= 1 && reduceTraces_) {
         DigitalLane lane{times.data(), level, available, base, yHigh};
         normalLines_.Clear();
-        bool ok = ReduceDigitalLane(axis, lane, normalLines_, laneColumns_);
+        bool ok = ReduceDigitalLane(axis, lane, normalLines_, laneColumns_, &columnRuns_);
         for (std::size_t k = 0; k < normalLines_.Count(); ++k) pic.Polyline(normalLines_.Polyline(k), color);
         if (!ok) throw StopDrawing{};
     } else if (available >= 1) {
@@ -281,7 +288,7 @@ void clsGraph2::DrawAnalogTrace(GraphWindowView& window, int ch, std::int16_t mo
     if (reduceTraces_) {
         normalLines_.Clear();
         redLines_.Clear();
-        bool ok = ReduceAnalogTrace(axis, trace, normalLines_, redLines_);
+        bool ok = ReduceAnalogTrace(axis, trace, normalLines_, redLines_, &columnRuns_);
         for (std::size_t k = 0; k < normalLines_.Count(); ++k) pic.Polyline(normalLines_.Polyline(k), color);
         for (std::size_t k = 0; k < redLines_.Count(); ++k) pic.Polyline(redLines_.Polyline(k), kOverRangeRed);
         if (!ok) throw StopDrawing{};

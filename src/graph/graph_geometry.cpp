@@ -38,6 +38,22 @@ void ColumnReducer::Finish() {
     open_ = false;
 }
 
+void ColumnReducer::Column(bool start, std::int32_t x, std::int32_t first, std::int32_t low, std::int32_t high,
+                           std::int32_t last) {
+    if (start || !open_) {
+        Finish();
+        open_ = true;
+    } else {
+        FlushColumn();
+    }
+    column_ = true;
+    x_ = x;
+    first_ = first;
+    low_ = low;
+    high_ = high;
+    last_ = last;
+}
+
 void ColumnReducer::Push(std::int32_t x, std::int32_t y) {
     auto& pts = out_.points;
     std::size_t begin = out_.ends.empty() ? 0 : out_.ends.back();
@@ -62,10 +78,117 @@ void ColumnReducer::FlushColumn() {
     Push(x_, last_);
 }
 
-bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineSet& normal, PolylineSet& red) {
+bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t count, ColumnRuns& runs) {
+    runs.valid = false;
+    runs.count = count;
+    runs.first = 0;
+    runs.last = -1;
+    runs.runX.clear();
+    runs.runStart.clear();
+    if (count < 2) {
+        runs.x.clear();
+        return true;
+    }
+    runs.x.resize(static_cast<std::size_t>(count));
+    std::int32_t* x = runs.x.data();
+    bool ordered = true;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!TryNear(time[i] * axis.ratio + axis.xoffset, x[i])) return false;
+        ordered &= i == 0 || x[i] >= x[i - 1];
+    }
+    if (!ordered) return true;
+    // The segments drawn: from the first that reaches x 0 to the last that starts within the width.
+    std::int32_t first = 0;
+    while (first < count - 1 && x[first + 1] < 0) ++first;
+    std::int32_t last = count - 2;
+    while (last >= first && x[last] > axis.scaleWidth) --last;
+    runs.first = first;
+    runs.last = last;
+    for (std::int32_t i = first; last >= first && i <= last + 1; ++i) {
+        if (runs.runX.empty() || runs.runX.back() != x[i]) {
+            runs.runX.push_back(x[i]);
+            runs.runStart.push_back(i);
+        }
+    }
+    runs.valid = true;
+    return true;
+}
+
+namespace {
+
+// The over-range markers and values that cannot be drawn, among samples from .. to.
+bool HasUndrawable(const double* v, std::int32_t from, std::int32_t to) {
+    bool any = false;
+    for (std::int32_t i = from; i <= to; ++i) any |= !(v[i] > -1e300 && v[i] < 1e300);
+    return any;
+}
+
+// A trace whose columns come from the record's runs: the normal polylines are the stretches
+// between over-range samples, each reduced column by column from its lowest and highest value.
+bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, ColumnReducer& reduceNormal,
+                        ColumnReducer& reduceRed) {
+    const double* v = trace.value;
+    const std::int32_t* xs = runs.x.data();
+    const std::int32_t endPoint = runs.last + 1;
+    auto yOf = [&](double value, std::int32_t& y) { return TryNear(trace.zeroY - (trace.offset + value) * trace.ppu, y); };
+
+    // Over-range samples: their two segments are red.
+    std::vector<std::int32_t> markers;
+    for (std::int32_t i = runs.first; i <= endPoint; ++i)
+        if (v[i] == 32767.0 || v[i] == -32768.0) markers.push_back(i);
+    std::int32_t lastRed = -2;
+    for (std::int32_t m : markers) {
+        for (std::int32_t i = std::max(m - 1, runs.first); i <= std::min(m, runs.last); ++i) {
+            if (i <= lastRed) continue;
+            std::int32_t y1 = 0, y2 = 0;
+            if (!yOf(v[i], y1) || !yOf(v[i + 1], y2)) return false;
+            if (lastRed != i - 1) reduceRed.Start({xs[i], y1});
+            reduceRed.Add({xs[i + 1], y2});
+            lastRed = i;
+        }
+    }
+
+    // The stretches of points between the markers, each a polyline when it holds a segment.
+    std::size_t run = 0;
+    const std::size_t runCount = runs.runX.size();
+    auto runEnd = [&](std::size_t k) { return k + 1 < runCount ? runs.runStart[k + 1] - 1 : endPoint; };
+    std::int32_t from = runs.first;
+    for (std::size_t next = 0; next <= markers.size(); ++next) {
+        std::int32_t to = next < markers.size() ? markers[next] - 1 : endPoint;
+        if (to > from) {
+            while (runEnd(run) < from) ++run;
+            bool start = true;
+            for (std::size_t k = run; k < runCount && runs.runStart[k] <= to; ++k) {
+                std::int32_t a = std::max(runs.runStart[k], from), b = std::min(runEnd(k), to);
+                double lowValue = v[a], highValue = v[a];
+                for (std::int32_t i = a + 1; i <= b; ++i) {
+                    lowValue = v[i] < lowValue ? v[i] : lowValue;
+                    highValue = v[i] > highValue ? v[i] : highValue;
+                }
+                std::int32_t yFirst = 0, yLast = 0, yA = 0, yB = 0;
+                if (!yOf(v[a], yFirst) || !yOf(v[b], yLast) || !yOf(lowValue, yA) || !yOf(highValue, yB)) return false;
+                reduceNormal.Column(start, runs.runX[k], yFirst, std::min(yA, yB), std::max(yA, yB), yLast);
+                start = false;
+            }
+            reduceNormal.Finish();
+        }
+        if (next < markers.size()) from = markers[next] + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineSet& normal, PolylineSet& red,
+                       const ColumnRuns* runs) {
     ColumnReducer reduceNormal(normal);
     ColumnReducer reduceRed(red);
     if (trace.count < 2) return true;
+    if (runs && runs->valid && runs->count == trace.count) {
+        if (runs->last < runs->first) return true;
+        if (!HasUndrawable(trace.value, runs->first, runs->last + 1))
+            return ReduceAnalogByRuns(trace, *runs, reduceNormal, reduceRed);
+    }
     const double* t = trace.time;
     const double* v = trace.value;
     std::int32_t x1 = 0, x2 = 0;
@@ -106,6 +229,11 @@ constexpr std::uint8_t kEdge = 4;
 // Columns kept beyond each side of the picture, so wide pens near the edges look the same.
 constexpr std::int32_t kMargin = 16;
 
+bool MarkLaneBySamples(const TimeAxis& axis, const DigitalLane& lane, std::vector<std::uint8_t>& columns,
+                       std::int32_t lo, std::int32_t hi);
+void EmitLane(const DigitalLane& lane, const std::vector<std::uint8_t>& columns, std::int32_t lo, std::int32_t hi,
+              PolylineSet& out);
+
 void EmitRun(PolylineSet& out, std::uint8_t bits, std::int32_t a, std::int32_t b, const DigitalLane& lane) {
     auto& pts = out.points;
     if (bits & kEdge) {
@@ -132,14 +260,64 @@ void EmitRun(PolylineSet& out, std::uint8_t bits, std::int32_t a, std::int32_t b
 
 }  // namespace
 
+namespace {
+
+// A lane whose columns come from the record's runs: each run's segments mark its column with
+// their levels and edges, and its last segment carries its level on to the next run's column.
+void MarkLaneByRuns(const DigitalLane& lane, const ColumnRuns& runs, std::vector<std::uint8_t>& columns,
+                    std::int32_t lo, std::int32_t hi) {
+    const std::int16_t* level = lane.level;
+    const std::size_t runCount = runs.runX.size();
+    auto mark = [&](std::int32_t a, std::int32_t b, std::uint8_t bit) {
+        a = std::max(a, lo);
+        b = std::min(b, hi);
+        for (std::int32_t c = a; c <= b; ++c) columns[c - lo] |= bit;
+    };
+    for (std::size_t k = 0; k < runCount; ++k) {
+        // Segments starting in this run: samples a .. b (the record's last drawn one at most).
+        std::int32_t a = runs.runStart[k];
+        std::int32_t b = std::min(k + 1 < runCount ? runs.runStart[k + 1] - 1 : runs.last + 1, runs.last);
+        if (b < a) continue;
+        const std::int32_t x = runs.runX[k];
+        bool high = false, low = false, edge = false;
+        for (std::int32_t i = a; i <= b; ++i) {
+            high |= level[i] == 1;
+            low |= level[i] != 1;
+            // The level seen last is the previous sample's, or sample 0's before the first drawn.
+            edge |= level[i] != (i == runs.first ? level[0] : level[i - 1]);
+        }
+        if (x >= lo && x <= hi) {
+            columns[x - lo] |= (high ? kHigh : 0) | (low ? kLow : 0) | (edge ? kEdge : 0);
+        }
+        // The run's last segment reaches on to the next sample's column.
+        mark(x + 1, runs.x[b + 1], level[b] == 1 ? kHigh : kLow);
+    }
+}
+
+}  // namespace
+
 bool ReduceDigitalLane(const TimeAxis& axis, const DigitalLane& lane, PolylineSet& out,
-                       std::vector<std::uint8_t>& columns) {
+                       std::vector<std::uint8_t>& columns, const ColumnRuns* runs) {
     if (lane.count < 2) return true;
     const std::int32_t lo = -kMargin;
     const double width = std::clamp(std::ceil(axis.scaleWidth), 0.0, 1.0e6);
     const std::int32_t hi = static_cast<std::int32_t>(width) + kMargin;
     columns.assign(static_cast<std::size_t>(hi - lo + 1), 0);
 
+    bool ok = true;
+    if (runs && runs->valid && runs->count == lane.count) {
+        MarkLaneByRuns(lane, *runs, columns, lo, hi);
+    } else {
+        ok = MarkLaneBySamples(axis, lane, columns, lo, hi);
+    }
+    EmitLane(lane, columns, lo, hi, out);
+    return ok;
+}
+
+namespace {
+
+bool MarkLaneBySamples(const TimeAxis& axis, const DigitalLane& lane, std::vector<std::uint8_t>& columns,
+                       std::int32_t lo, std::int32_t hi) {
     bool ok = true;
     const double* t = lane.time;
     std::int32_t x1 = 0, x2 = 0;
@@ -163,7 +341,11 @@ bool ReduceDigitalLane(const TimeAxis& axis, const DigitalLane& lane, PolylineSe
         }
         x1 = x2;
     }
+    return ok;
+}
 
+void EmitLane(const DigitalLane& lane, const std::vector<std::uint8_t>& columns, std::int32_t lo, std::int32_t hi,
+              PolylineSet& out) {
     // Runs of columns that show the same (an edge column shows the whole lane height, whatever
     // levels it also has).
     auto shown = [&](std::int32_t col) -> std::uint8_t {
@@ -182,7 +364,8 @@ bool ReduceDigitalLane(const TimeAxis& axis, const DigitalLane& lane, PolylineSe
         EmitRun(out, bits, c, end, lane);
         c = end + 1;
     }
-    return ok;
 }
+
+}  // namespace
 
 }  // namespace twr::graph

@@ -55,6 +55,10 @@ public:
     void Add(SurfacePoint p);
     // Ends the polyline being collected.
     void Finish();
+    // A whole pixel column at once, from what its points are known to reach: continues the
+    // polyline (or starts a new one when `start` is true).
+    void Column(bool start, std::int32_t x, std::int32_t first, std::int32_t low, std::int32_t high,
+                std::int32_t last);
 
 private:
     void FlushColumn();
@@ -72,6 +76,24 @@ struct TimeAxis {
     double scaleWidth = 0;  // segments wholly right of this (or left of 0) are skipped
 };
 
+// The pixel column of every sample of one record, and the runs of samples that share a column
+// over the segments that are drawn. Every trace of the record uses them, so the x of a sample is
+// computed once per redraw, and a trace only looks at its values column by column. Valid when
+// the columns never go back (time stamps in order), which is what the readers store.
+struct ColumnRuns {
+    bool valid = false;          // false: the traces are reduced sample by sample
+    std::int32_t count = 0;      // samples of the record
+    std::vector<std::int32_t> x; // column of each sample
+    std::int32_t first = 0;      // the segments drawn: first .. last (none when last < first)
+    std::int32_t last = -1;
+    std::vector<std::int32_t> runX;      // column of each run
+    std::vector<std::int32_t> runStart;  // first sample of each run; the next run's start ends it
+                                         // (the last run ends at sample last + 1)
+};
+
+// Computes the runs for samples 0 .. count-1. False when a column does not fit 32 bits.
+bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t count, ColumnRuns& runs);
+
 // An analog trace: samples 0 .. count-1 drawn as segments; y = zeroY - (offset + value) * ppu.
 struct AnalogTrace {
     const double* time = nullptr;
@@ -88,9 +110,11 @@ inline bool IsOverRangeValue(double a, double b) {
 }
 
 // Reduces an analog trace: `red` gets the runs of over-range segments, `normal` the rest of the
-// visible trace. False when a coordinate does not fit 32 bits: the sets then
+// visible trace. With valid column runs of the record (for `trace.count` samples) the columns are
+// taken from them; the result is the same. False when a coordinate does not fit 32 bits: the sets then
 // hold the trace up to the segment before.
-bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineSet& normal, PolylineSet& red);
+bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineSet& normal, PolylineSet& red,
+                       const ColumnRuns* runs = nullptr);
 
 // A digital lane: sample i is high when level[i] is 1; drawn at yHigh, else at base, with an edge
 // (a vertical line from yHigh to base) at the start of each drawn segment whose level value
@@ -106,6 +130,6 @@ struct DigitalLane {
 // Reduces a digital lane to horizontal runs and blocks of edge columns; `columns` is scratch
 // space kept by the caller between calls. False as for ReduceAnalogTrace.
 bool ReduceDigitalLane(const TimeAxis& axis, const DigitalLane& lane, PolylineSet& out,
-                       std::vector<std::uint8_t>& columns);
+                       std::vector<std::uint8_t>& columns, const ColumnRuns* runs = nullptr);
 
 }  // namespace twr::graph

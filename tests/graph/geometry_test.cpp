@@ -50,6 +50,61 @@ TEST(GraphGeometry, ColumnKeepsFirstLowHighLast) {
     EXPECT_EQ(out.Polyline(1).size(), 1u);
 }
 
+// Reducing by the record's column runs gives the same polylines as reducing sample by sample,
+// whatever the scroll position, with over-range samples (also next to each other and at the ends
+// of the visible part) and with values too large to draw.
+TEST(GraphGeometry, ColumnRunsReduceLikeSampleBySample) {
+    constexpr int n = 5000;
+    std::vector<double> t(n), v(n);
+    std::vector<std::int16_t> level(n);
+    std::mt19937 rng(3);
+    std::normal_distribution<double> noise(0, 20);
+    for (int i = 0; i < n; ++i) {
+        t[i] = i * 0.01 + (i > 2500 ? 3.0 : 0.0);  // a gap in the time stamps
+        v[i] = 300 * std::sin(i * 0.01) + noise(rng);
+        level[i] = static_cast<std::int16_t>((i / (1 + i % 7)) % 3);  // 0, 1 and 2 (2 is low too)
+    }
+    for (int i : {0, 100, 101, 103, 2000, 4999}) v[i] = i % 2 ? 32767.0 : -32768.0;
+    struct View {
+        double xoffset;
+        double ratio;
+    };
+    const View views[] = {{0, 20}, {-300, 20}, {-999.5, 20}, {5, 0.37}, {-40000, 20}, {100, 3}};
+    for (const View& view : views) {
+        TimeAxis axis{view.ratio, view.xoffset, 1000};
+        ColumnRuns runs;
+        ASSERT_TRUE(BuildColumnRuns(axis, t.data(), n, runs));
+        ASSERT_TRUE(runs.valid);
+        AnalogTrace trace{t.data(), v.data(), n, 250, 0.4, 15};
+        PolylineSet normalA, redA, normalB, redB;
+        EXPECT_TRUE(ReduceAnalogTrace(axis, trace, normalA, redA, &runs));
+        EXPECT_TRUE(ReduceAnalogTrace(axis, trace, normalB, redB));
+        auto same = [](const PolylineSet& a, const PolylineSet& b) {
+            if (a.ends != b.ends || a.points.size() != b.points.size()) return false;
+            for (std::size_t i = 0; i < a.points.size(); ++i)
+                if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y) return false;
+            return true;
+        };
+        EXPECT_TRUE(same(normalA, normalB)) << view.xoffset << " " << view.ratio;
+        EXPECT_TRUE(same(redA, redB)) << view.xoffset << " " << view.ratio;
+
+        DigitalLane lane{t.data(), level.data(), n, 50, 30};
+        PolylineSet laneA, laneB;
+        std::vector<std::uint8_t> columns;
+        EXPECT_TRUE(ReduceDigitalLane(axis, lane, laneA, columns, &runs));
+        EXPECT_TRUE(ReduceDigitalLane(axis, lane, laneB, columns));
+        EXPECT_TRUE(same(laneA, laneB)) << view.xoffset << " " << view.ratio;
+    }
+    // Time stamps out of order: no runs, the traces are reduced sample by sample.
+    std::swap(t[10], t[4000]);
+    ColumnRuns runs;
+    ASSERT_TRUE(BuildColumnRuns(TimeAxis{20, 0, 1000}, t.data(), n, runs));
+    EXPECT_FALSE(runs.valid);
+    // A column that does not fit 32 bits.
+    t[7] = 1e300;
+    EXPECT_FALSE(BuildColumnRuns(TimeAxis{20, 0, 1000}, t.data(), n, runs));
+}
+
 // The rows a set of lines covers in each pixel column, taken from the ideal lines: a line
 // covers, in every column it crosses, the y values it takes within that column.
 struct Extent {

@@ -64,6 +64,42 @@ public:
     PictureBoxSurface scaleSurface{scaleBox};
 };
 
+// A picture that draws nothing: the graph's own work without the painting.
+class NullSurface : public DrawSurface {
+public:
+    void Cls() override {}
+    void Line(double, double, double, double) override {}
+    void Polyline(std::span<const SurfacePoint> points, VbColor) override { benchmark::DoNotOptimize(points.data()); }
+    VbColor ForeColor() const override { return fore_; }
+    void SetForeColor(VbColor color) override { fore_ = color; }
+    int DrawWidth() const override { return 1; }
+    void SetDrawWidth(int) override {}
+    int DrawStyle() const override { return 0; }
+    void SetDrawStyle(int) override {}
+    VbColor BackColor() const override { return 0; }
+    void SetBackColor(VbColor) override {}
+    double ScaleWidth() const override { return width_; }
+    double ScaleHeight() const override { return kHeight; }
+    double Width() const override { return width_; }
+    double Height() const override { return kHeight; }
+    double width_ = kWidth;
+
+private:
+    VbColor fore_ = 0;
+};
+
+class NullWindow : public GraphWindowView {
+public:
+    NullWindow() { scale.width_ = 60; }
+    DrawSurface& PicGraph() override { return graph; }
+    DrawSurface& PicScale() override { return scale; }
+    std::string CmbYDivText(int) const override { return "1000"; }
+    bool CmbYDivEnabled(int) const override { return true; }
+    std::string CmbXDivUsbText() const override { return "1"; }
+    std::string CmbXDivUsbFirstItem() const override { return "1"; }
+    NullSurface graph, scale;
+};
+
 // Sample r of record k: noisy sines of different periods, over-range spikes, digital channels
 // toggling every few samples.
 struct Records {
@@ -145,14 +181,17 @@ void BM_PlainPolyline(benchmark::State& state) {
     state.counters["traces"] = static_cast<double>(traces.size());
 }
 
-// The graph's redraw of the full pile-up, each frame with another time base.
+// The graph's redraw of the full pile-up, each frame with another time base; with painting
+// (argument 1) or only the graph's own work on pictures that draw nothing (argument 0).
 void BM_GraphPileUpRedraw(benchmark::State& state) {
     EnsureApplication();
     ResetGraphState();
+    const bool paint = state.range(0) != 0;
     const Records& data = Data();
     BenchWindow window;
+    NullWindow nullWindow;
     clsGraph2 g;
-    g.Init(&window, nullptr, nullptr, "GRAPH2_FILE", 0);
+    g.Init(paint ? static_cast<GraphWindowView*>(&window) : &nullWindow, nullptr, nullptr, "GRAPH2_FILE", 0);
     for (int ch = 0; ch < 3; ++ch) g.SetAChSel(ch, 1);
     for (int ch = 0; ch < 4; ++ch) g.SetDChSel(ch, 1);
     g.SetButtonMode(0, true);  // pile-up on
@@ -178,13 +217,13 @@ void BM_GraphPileUpRedraw(benchmark::State& state) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double frameSeconds = seconds / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (baselineFrameSeconds > 0) state.counters["ratio"] = baselineFrameSeconds / frameSeconds;
+    if (baselineFrameSeconds > 0 && paint) state.counters["ratio"] = baselineFrameSeconds / frameSeconds;
 }
 
 }  // namespace
 
 // The reference first: the graph's run reports its rate over the reference's.
 BENCHMARK(BM_PlainPolyline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_GraphPileUpRedraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GraphPileUpRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

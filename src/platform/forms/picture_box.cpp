@@ -83,6 +83,48 @@ Qt::PenStyle PenStyleOf(int drawStyle) {
     }
 }
 
+// A solid line one pixel wide written straight into the pixels of a 32-bit image, both ends
+// included, clipped to the image: one pixel per column of a flat line, one per row of a steep
+// one. The polylines of a graph redraw (hundreds of thousands of short lines, most of them
+// vertical) draw much faster this way than through a painter, and Line draws the same pixels.
+void RasterLine(QImage& image, QPoint a, QPoint b, QRgb rgb) {
+    const int w = image.width(), h = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto put = [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb; };
+    int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (dx == 0) {
+        if (a.x() < 0 || a.x() >= w) return;
+        int y0 = std::max(std::min(a.y(), b.y()), 0), y1 = std::min(std::max(a.y(), b.y()), h - 1);
+        for (int y = y0; y <= y1; ++y) put(a.x(), y);
+        return;
+    }
+    if (dy == 0) {
+        if (a.y() < 0 || a.y() >= h) return;
+        int x0 = std::max(std::min(a.x(), b.x()), 0), x1 = std::min(std::max(a.x(), b.x()), w - 1);
+        QRgb* row = reinterpret_cast<QRgb*>(bits + a.y() * stride);
+        for (int x = x0; x <= x1; ++x) row[x] = rgb;
+        return;
+    }
+    if (std::abs(dx) >= std::abs(dy)) {
+        if (a.x() > b.x()) std::swap(a, b);
+        double slope = double(b.y() - a.y()) / (b.x() - a.x());
+        int x0 = std::max(a.x(), 0), x1 = std::min(b.x(), w - 1);
+        for (int x = x0; x <= x1; ++x) {
+            int y = static_cast<int>(std::floor(a.y() + slope * (x - a.x()) + 0.5));
+            if (y >= 0 && y < h) put(x, y);
+        }
+    } else {
+        if (a.y() > b.y()) std::swap(a, b);
+        double slope = double(b.x() - a.x()) / (b.y() - a.y());
+        int y0 = std::max(a.y(), 0), y1 = std::min(b.y(), h - 1);
+        for (int y = y0; y <= y1; ++y) {
+            int x = static_cast<int>(std::floor(a.x() + slope * (y - a.y()) + 0.5));
+            if (x >= 0 && x < w) put(x, y);
+        }
+    }
+}
+
 }  // namespace
 
 // Ends a running batch's painter for a drawing call that paints on its own, and opens it again
@@ -176,7 +218,20 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     for (const ScalePoint& p : points)
         pts.emplace_back(static_cast<int>(std::floor((p.x - s_->scaleLeft) * sx)),
                          static_cast<int>(std::floor((p.y - s_->scaleTop) * sy)));
-    QPen pen(ToQColor(color == kForeColor ? s_->foreColor : color));
+    const QColor qcolor = ToQColor(color == kForeColor ? s_->foreColor : color);
+    const QImage::Format format = s_->image.format();
+    if (s_->drawWidth <= 1 && s_->drawStyle == 0 &&
+        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+        // Thin solid lines go straight into the pixels.
+        const QRgb rgb = qcolor.rgb();
+        if (pts.size() == 1) RasterLine(s_->image, pts[0], pts[0], rgb);
+        for (std::size_t i = 1; i < pts.size(); ++i) RasterLine(s_->image, pts[i - 1], pts[i], rgb);
+        CurrentX = points.back().x;
+        CurrentY = points.back().y;
+        Refresh();
+        return;
+    }
+    QPen pen(qcolor);
     pen.setWidth(s_->drawWidth <= 1 ? 0 : s_->drawWidth);
     pen.setStyle(PenStyleOf(s_->drawStyle));
     std::unique_ptr<QPainter> own;
@@ -240,6 +295,16 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
     QColor c = ToQColor(color == kForeColor ? s_->foreColor : color);
     QPoint p1(static_cast<int>(std::floor(ToPixelX(x1))), static_cast<int>(std::floor(ToPixelY(y1))));
     QPoint p2(static_cast<int>(std::floor(ToPixelX(x2))), static_cast<int>(std::floor(ToPixelY(y2))));
+    const QImage::Format format = s_->image.format();
+    if (box == kLineOnly && s_->drawWidth <= 1 && s_->drawStyle == 0 &&
+        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+        // A thin solid line: the same pixels as a polyline's segment.
+        RasterLine(s_->image, p1, p2, c.rgb());
+        CurrentX = x2;
+        CurrentY = y2;
+        Refresh();
+        return;
+    }
     std::unique_ptr<QPainter> own;
     QPainter* painter = s_->batch.get();
     if (!painter) painter = (own = std::make_unique<QPainter>(&s_->image)).get();

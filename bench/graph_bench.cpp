@@ -182,16 +182,19 @@ void BM_PlainPolyline(benchmark::State& state) {
 }
 
 // The graph's redraw of the full pile-up, each frame with another time base; with painting
-// (argument 1) or only the graph's own work on pictures that draw nothing (argument 0).
+// (first argument 1) or only the graph's own work on pictures that draw nothing (0); the traces
+// reduced on worker threads (second argument 1) or all on the calling thread (0).
 void BM_GraphPileUpRedraw(benchmark::State& state) {
     EnsureApplication();
     ResetGraphState();
     const bool paint = state.range(0) != 0;
+    const bool parallel = state.range(1) != 0;
     const Records& data = Data();
     BenchWindow window;
     NullWindow nullWindow;
     clsGraph2 g;
     g.Init(paint ? static_cast<GraphWindowView*>(&window) : &nullWindow, nullptr, nullptr, "GRAPH2_FILE", 0);
+    g.SetParallelReduction(parallel);
     for (int ch = 0; ch < 3; ++ch) g.SetAChSel(ch, 1);
     for (int ch = 0; ch < 4; ++ch) g.SetDChSel(ch, 1);
     g.SetButtonMode(0, true);  // pile-up on
@@ -224,6 +227,6 @@ void BM_GraphPileUpRedraw(benchmark::State& state) {
 
 // The reference first: the graph's run reports its rate over the reference's.
 BENCHMARK(BM_PlainPolyline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_GraphPileUpRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GraphPileUpRedraw)->ArgNames({"paint", "threads"})->Args({1, 0})->Args({1, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -246,14 +246,34 @@ public:
     // every segment with its own line.
     void SetReduceTraces(bool reduce) { reduceTraces_ = reduce; }
     bool ReduceTraces() const { return reduceTraces_; }
+    // The traces of a long record are reduced side by side on worker threads (off by default:
+    // on a busy machine the threads wait longer than they save; the painting always stays on the
+    // calling thread).
+    void SetParallelReduction(bool parallel) { parallelReduction_ = parallel; }
+    bool ParallelReduction() const { return parallelReduction_; }
 
 private:
     struct StopDrawing {};
     void DrawGraphBody(GraphWindowView& window, std::int16_t mode, bool clear);
     void DrawBody(GraphWindowView& window, std::int16_t mode, bool clear);
     void DrawGrid(DrawSurface& picture, std::int16_t mode);
-    void DrawAnalogTrace(GraphWindowView& window, int ch, std::int16_t mode, const TimeAxis& axis);
-    void DrawDigitalLane(GraphWindowView& window, int ch, std::int16_t mode, const TimeAxis& axis);
+    // One digital lane or analog trace of a redraw: what it needs to be drawn, and its reduced
+    // polylines.
+    struct TraceJob {
+        PolylineSet lines;
+        PolylineSet red;
+        std::vector<std::uint8_t> columns;
+        bool digital = false;
+        int ch = 0;
+        bool usable = true;  // false: the drawing ends at this trace
+        bool ok = true;      // false: the reduction stopped (a coordinate too large)
+        std::int32_t available = 0;
+        std::int32_t base = 0, yHigh = 0;
+        double ppu = 0, zeroY = 0;
+    };
+    void DrawTraces(GraphWindowView& window, std::int16_t mode, const TimeAxis& axis);
+    void PaintDigitalLane(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis);
+    void PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis);
     void SwapHistoryItem(int slot, GraphWindowView& window, std::int16_t mode, bool clear);
     int FindHistorySlot(std::int16_t n) const;
     std::int32_t TimeBaseEntry() const;
@@ -326,11 +346,10 @@ private:
     std::int32_t combinedSamples_ = 0;
 
     bool reduceTraces_ = true;
+    bool parallelReduction_ = false;
     // Scratch space of the reduced drawing, kept between redraws.
     ColumnRuns columnRuns_;
-    PolylineSet normalLines_;
-    PolylineSet redLines_;
-    std::vector<std::uint8_t> laneColumns_;
+    std::vector<TraceJob> traceJobs_;
 };
 
 }  // namespace twr::graph

@@ -3,6 +3,9 @@
 // four drawing modes: 1 colour screen, 2 printing, 3 gray display, 4 pile-up layer.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <vector>
 
 #include "app/app_state.h"
 #include "graph/cls_graph2.h"
@@ -156,19 +159,7 @@ void clsGraph2::DrawBody(GraphWindowView& window, std::int16_t mode, bool clear)
         }
     }
 
-    // The pixel columns of the record's samples, shared by its traces.
-    columnRuns_.valid = false;
-    if (reduceTraces_) {
-        auto samples = std::min<std::int64_t>(buffSize_, static_cast<std::int64_t>(times.size()));
-        if (!BuildColumnRuns(axis, times.data(), static_cast<std::int32_t>(samples), columnRuns_))
-            columnRuns_.valid = false;
-    }
-    for (int ch = 0; ch < 4; ++ch) {
-        if (dChSel_[ch] != -1) DrawDigitalLane(window, ch, mode, axis);
-    }
-    for (int ch = 0; ch < 3; ++ch) {
-        if (aChSel_[ch] != -1) DrawAnalogTrace(window, ch, mode, axis);
-    }
+    DrawTraces(window, mode, axis);
     pic.SetDrawWidth(1);
 
     // The sampling interval; a record of one sample has none and the drawing ends here.
@@ -185,13 +176,104 @@ void clsGraph2::DrawBody(GraphWindowView& window, std::int16_t mode, bool clear)
     (void)scale;
 }
 
-void clsGraph2::DrawDigitalLane(GraphWindowView& window, int ch, std::int16_t mode, const TimeAxis& axis) {
+// The lanes of the selected digital channels, then the traces of the selected analog channels.
+// Each is prepared in order (pens, levels, scale, how many samples there are), the reduced ones
+// are computed side by side on worker threads (they only read the record), and then everything
+// is painted in order; whatever ends the drawing ends it after what was painted before.
+void clsGraph2::DrawTraces(GraphWindowView& window, std::int16_t mode, const TimeAxis& axis) {
+    DrawSurface& pic = window.PicGraph();
+    GraphWindowView& bound = display_ ? *display_ : window;
+    const auto& times = rec_.timeSum;
+    const double h = pic.ScaleHeight();
+
+    // The pixel columns of the record's samples, shared by its traces.
+    columnRuns_.valid = false;
+    if (reduceTraces_) {
+        auto samples = std::min<std::int64_t>(buffSize_, static_cast<std::int64_t>(times.size()));
+        if (!BuildColumnRuns(axis, times.data(), static_cast<std::int32_t>(samples), columnRuns_))
+            columnRuns_.valid = false;
+    }
+
+    std::size_t jobCount = 0;
+    auto next = [&]() -> TraceJob& {
+        if (traceJobs_.size() <= jobCount) traceJobs_.resize(jobCount + 1);
+        TraceJob& job = traceJobs_[jobCount++];
+        job = TraceJob{std::move(job.lines), std::move(job.red), std::move(job.columns)};
+        job.lines.Clear();
+        job.red.Clear();
+        return job;
+    };
+    for (int ch = 0; ch < 4; ++ch) {
+        if (dChSel_[ch] == -1) continue;
+        TraceJob& job = next();
+        job.digital = true;
+        job.ch = ch;
+        const double divH = h / 10;
+        if (!TryNear(divH * (graphZeroPos_[3] + ch) / 2, job.base) || !TryNear(job.base - 0.4 * divH, job.yHigh) ||
+            ch >= rec_.dchChannels) {
+            job.usable = false;
+            break;
+        }
+        job.available = std::min<std::int64_t>({buffSize_, static_cast<std::int64_t>(times.size()),
+                                                static_cast<std::int64_t>(rec_.dchSamples)});
+    }
+    // A lane that cannot be drawn ends the drawing there: the analog traces are not reached.
+    const bool lanesUsable = std::all_of(traceJobs_.begin(), traceJobs_.begin() + jobCount,
+                                         [](const TraceJob& job) { return job.usable; });
+    if (lanesUsable && windowMode_ == 0 &&
+        std::any_of(aChSel_.begin(), aChSel_.end(), [](std::int16_t sel) { return sel != -1; })) {
+        for (int i = 0; i < 3; ++i) graphYDiv_[i] = vb::Val(bound.CmbYDivText(i));
+    }
+    for (int ch = 0; ch < 3 && lanesUsable; ++ch) {
+        if (aChSel_[ch] == -1) continue;
+        TraceJob& job = next();
+        job.ch = ch;
+        job.ppu = graphYDiv_[ch] == 0 ? h / 10000 : h / (graphYDiv_[ch] * 10);
+        job.zeroY = h / 10 * graphZeroPos_[ch];
+        job.available = std::min<std::int64_t>({buffSize_, static_cast<std::int64_t>(times.size()),
+                                                static_cast<std::int64_t>(rec_.ach[ch].size())});
+    }
+
+    if (reduceTraces_) {
+        auto reduce = [&](TraceJob& job) {
+            if (!job.usable) return;
+            if (job.digital) {
+                const std::int16_t* level = rec_.dch.data() + static_cast<std::size_t>(job.ch) * rec_.dchSamples;
+                DigitalLane lane{times.data(), level, job.available, job.base, job.yHigh};
+                job.ok = job.available < 1 || ReduceDigitalLane(axis, lane, job.lines, job.columns, &columnRuns_);
+            } else {
+                AnalogTrace trace{times.data(), rec_.ach[job.ch].data(), job.available, job.zeroY, job.ppu,
+                                  static_cast<double>(aOffset_[job.ch])};
+                job.ok = ReduceAnalogTrace(axis, trace, job.lines, job.red, &columnRuns_);
+            }
+        };
+        // Long records are worth a thread per trace; the first runs here.
+        std::vector<std::future<void>> workers;
+        if (parallelReduction_ && columnRuns_.count > 20000) {
+            for (std::size_t k = 1; k < jobCount; ++k)
+                workers.push_back(std::async(std::launch::async, reduce, std::ref(traceJobs_[k])));
+        } else {
+            for (std::size_t k = 1; k < jobCount; ++k) reduce(traceJobs_[k]);
+        }
+        if (jobCount > 0) reduce(traceJobs_[0]);
+        for (auto& w : workers) w.get();
+    }
+
+    for (std::size_t k = 0; k < jobCount; ++k) {
+        TraceJob& job = traceJobs_[k];
+        if (!job.usable) throw StopDrawing{};
+        if (job.digital) {
+            PaintDigitalLane(window, job, mode, axis);
+        } else {
+            PaintAnalogTrace(window, job, mode, axis);
+        }
+    }
+}
+
+void clsGraph2::PaintDigitalLane(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis) {
     DrawSurface& pic = window.PicGraph();
     DrawSurface& scale = window.PicScale();
-    const double divH = pic.ScaleHeight() / 10;
-    std::int32_t base = 0, yHigh = 0;
-    if (!TryNear(divH * (graphZeroPos_[3] + ch) / 2, base) || !TryNear(base - 0.4 * divH, yHigh)) throw StopDrawing{};
-
+    const int ch = job.ch;
     // The pen of the mode, on both pictures.
     VbColor color = DChColorRGB(ch);
     switch (mode) {
@@ -209,41 +291,33 @@ void clsGraph2::DrawDigitalLane(GraphWindowView& window, int ch, std::int16_t mo
     pic.SetForeColor(color);
     scale.SetForeColor(color);
 
-    // The samples there are; a record longer than its arrays ends the drawing after them.
     const auto& times = rec_.timeSum;
-    if (ch >= rec_.dchChannels) throw StopDrawing{};
-    std::int32_t available = std::min<std::int64_t>({buffSize_, static_cast<std::int64_t>(times.size()),
-                                                     static_cast<std::int64_t>(rec_.dchSamples)});
     const std::int16_t* level = rec_.dch.data() + static_cast<std::size_t>(ch) * rec_.dchSamples;
-    bool complete = available == buffSize_;
-
-    if (available >= 1 && reduceTraces_) {
-        DigitalLane lane{times.data(), level, available, base, yHigh};
-        normalLines_.Clear();
-        bool ok = ReduceDigitalLane(axis, lane, normalLines_, laneColumns_, &columnRuns_);
-        for (std::size_t k = 0; k < normalLines_.Count(); ++k) pic.Polyline(normalLines_.Polyline(k), color);
-        if (!ok) throw StopDrawing{};
-    } else if (available >= 1) {
+    if (reduceTraces_) {
+        for (std::size_t k = 0; k < job.lines.Count(); ++k) pic.Polyline(job.lines.Polyline(k), color);
+        if (!job.ok) throw StopDrawing{};
+    } else if (job.available >= 1) {
         std::int16_t prev = level[0];
         std::int32_t x1 = 0, x2 = 0;
         if (!TryNear(times[0] * axis.ratio + axis.xoffset, x1)) throw StopDrawing{};
-        for (std::int32_t i = 0; i + 1 < available; ++i) {
+        for (std::int32_t i = 0; i + 1 < job.available; ++i) {
             if (!TryNear(times[i + 1] * axis.ratio + axis.xoffset, x2)) throw StopDrawing{};
             if (x1 <= axis.scaleWidth && x2 >= 0) {
-                std::int32_t y = level[i] == 1 ? yHigh : base;
+                std::int32_t y = level[i] == 1 ? job.yHigh : job.base;
                 pic.Line(x1, y, x2, y);
                 if (level[i] != prev) {
                     prev = level[i];
-                    pic.Line(x1, yHigh, x1, base);
+                    pic.Line(x1, job.yHigh, x1, job.base);
                 }
             }
             x1 = x2;
         }
     }
-    if (!complete) throw StopDrawing{};
+    // A record longer than its arrays ends the drawing after what they hold.
+    if (job.available != buffSize_) throw StopDrawing{};
 
     // The lane marker on the scale strip: a triangle pointing right, its tip on the right edge.
-    const std::int32_t m = base + 10;
+    const std::int32_t m = job.base + 10;
     const double w = scale.Width();
     std::int32_t back = 0, tip = 0;
     if (!TryNear(w - 6, back) || !TryNear(w, tip)) throw StopDrawing{};
@@ -252,16 +326,9 @@ void clsGraph2::DrawDigitalLane(GraphWindowView& window, int ch, std::int16_t mo
     scale.Line(back, m - 3, back, m + 3);
 }
 
-void clsGraph2::DrawAnalogTrace(GraphWindowView& window, int ch, std::int16_t mode, const TimeAxis& axis) {
+void clsGraph2::PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis) {
     DrawSurface& pic = window.PicGraph();
-    GraphWindowView& bound = display_ ? *display_ : window;
-    if (windowMode_ == 0) {
-        for (int i = 0; i < 3; ++i) graphYDiv_[i] = vb::Val(bound.CmbYDivText(i));
-    }
-    const double h = pic.ScaleHeight();
-    const double ppu = graphYDiv_[ch] == 0 ? h / 10000 : h / (graphYDiv_[ch] * 10);
-    const double zeroY = h / 10 * graphZeroPos_[ch];
-
+    const int ch = job.ch;
     VbColor color = AChColorRGB(ch);
     int width = 1;
     switch (mode) {
@@ -278,30 +345,21 @@ void clsGraph2::DrawAnalogTrace(GraphWindowView& window, int ch, std::int16_t mo
     pic.SetForeColor(color);
     pic.SetDrawWidth(width);
 
-    const auto& times = rec_.timeSum;
-    const auto& values = rec_.ach[ch];
-    std::int32_t available = std::min<std::int64_t>(
-        {buffSize_, static_cast<std::int64_t>(times.size()), static_cast<std::int64_t>(values.size())});
-    bool complete = available == buffSize_;
-    AnalogTrace trace{times.data(), values.data(), available, zeroY, ppu, static_cast<double>(aOffset_[ch])};
-
     if (reduceTraces_) {
-        normalLines_.Clear();
-        redLines_.Clear();
-        bool ok = ReduceAnalogTrace(axis, trace, normalLines_, redLines_, &columnRuns_);
-        for (std::size_t k = 0; k < normalLines_.Count(); ++k) pic.Polyline(normalLines_.Polyline(k), color);
-        for (std::size_t k = 0; k < redLines_.Count(); ++k) pic.Polyline(redLines_.Polyline(k), kOverRangeRed);
-        if (!ok) throw StopDrawing{};
-    } else if (available >= 2) {
-        const double* t = times.data();
-        const double* v = values.data();
+        for (std::size_t k = 0; k < job.lines.Count(); ++k) pic.Polyline(job.lines.Polyline(k), color);
+        for (std::size_t k = 0; k < job.red.Count(); ++k) pic.Polyline(job.red.Polyline(k), kOverRangeRed);
+        if (!job.ok) throw StopDrawing{};
+    } else if (job.available >= 2) {
+        const double* t = rec_.timeSum.data();
+        const double* v = rec_.ach[ch].data();
+        const double offset = aOffset_[ch];
         std::int32_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         if (!TryNear(t[0] * axis.ratio + axis.xoffset, x1)) throw StopDrawing{};
-        for (std::int32_t i = 0; i + 1 < available; ++i) {
+        for (std::int32_t i = 0; i + 1 < job.available; ++i) {
             if (!TryNear(t[i + 1] * axis.ratio + axis.xoffset, x2)) throw StopDrawing{};
             if (x1 <= axis.scaleWidth && x2 >= 0) {
-                if (!TryNear(zeroY - (trace.offset + v[i]) * ppu, y1) ||
-                    !TryNear(zeroY - (trace.offset + v[i + 1]) * ppu, y2))
+                if (!TryNear(job.zeroY - (offset + v[i]) * job.ppu, y1) ||
+                    !TryNear(job.zeroY - (offset + v[i + 1]) * job.ppu, y2))
                     throw StopDrawing{};
                 if (IsOverRangeValue(v[i], v[i + 1])) {
                     VbColor pen = pic.ForeColor();
@@ -315,7 +373,7 @@ void clsGraph2::DrawAnalogTrace(GraphWindowView& window, int ch, std::int16_t mo
             x1 = x2;
         }
     }
-    if (!complete) throw StopDrawing{};
+    if (job.available != buffSize_) throw StopDrawing{};
     pic.SetDrawWidth(1);
 }
 

@@ -91,12 +91,21 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     }
     runs.x.resize(static_cast<std::size_t>(count));
     std::int32_t* x = runs.x.data();
-    bool ordered = true;
+    // Every column at once, without a branch per sample: out-of-range positions are only noted
+    // (and held in range, so the conversion stays defined), the order is checked afterwards.
+    constexpr double kRound = 6755399441055744.0;
+    int outside = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!TryNear(time[i] * axis.ratio + axis.xoffset, x[i])) return false;
-        ordered &= i == 0 || x[i] >= x[i - 1];
+        double d = time[i] * axis.ratio + axis.xoffset;
+        const bool fits = (d > -2147483648.5) & (d < 2147483647.5);
+        outside |= !fits;
+        d = fits ? d : 0.0;
+        x[i] = static_cast<std::int32_t>((d + kRound) - kRound);
     }
-    if (!ordered) return true;
+    if (outside) return false;
+    int backwards = 0;
+    for (std::int32_t i = 1; i < count; ++i) backwards |= x[i] < x[i - 1];
+    if (backwards) return true;
     // The segments drawn: from the first that reaches x 0 to the last that starts within the width.
     std::int32_t first = 0;
     while (first < count - 1 && x[first + 1] < 0) ++first;
@@ -116,26 +125,46 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
 
 namespace {
 
-// The over-range markers and values that cannot be drawn, among samples from .. to.
-bool HasUndrawable(const double* v, std::int32_t from, std::int32_t to) {
-    bool any = false;
-    for (std::int32_t i = from; i <= to; ++i) any |= !(v[i] > -1e300 && v[i] < 1e300);
-    return any;
+// Values that cannot be drawn (not numbers, or too large) and over-range markers among samples
+// from .. to (integer flags so the loop is vectorised).
+void ScanSpecialValues(const double* v, std::int32_t from, std::int32_t to, int& undrawable, int& markers) {
+    int bad = 0, marked = 0;
+    for (std::int32_t i = from; i <= to; ++i) {
+        const double value = v[i];
+        bad |= ((value > -1e300) & (value < 1e300)) ^ 1;
+        marked |= (value == 32767.0) | (value == -32768.0);
+    }
+    undrawable = bad;
+    markers = marked;
+}
+
+// The over-range samples among from .. to, found block by block; false when a value cannot be
+// drawn at all.
+bool FindMarkers(const double* v, std::int32_t from, std::int32_t to, std::vector<std::int32_t>& markers) {
+    markers.clear();
+    constexpr std::int32_t kBlock = 512;
+    for (std::int32_t start = from; start <= to; start += kBlock) {
+        const std::int32_t end = std::min(start + kBlock - 1, to);
+        int undrawable = 0, marked = 0;
+        ScanSpecialValues(v, start, end, undrawable, marked);
+        if (undrawable) return false;
+        if (!marked) continue;
+        for (std::int32_t i = start; i <= end; ++i)
+            if (v[i] == 32767.0 || v[i] == -32768.0) markers.push_back(i);
+    }
+    return true;
 }
 
 // A trace whose columns come from the record's runs: the normal polylines are the stretches
 // between over-range samples, each reduced column by column from its lowest and highest value.
-bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, ColumnReducer& reduceNormal,
-                        ColumnReducer& reduceRed) {
+bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, const std::vector<std::int32_t>& markers,
+                        ColumnReducer& reduceNormal, ColumnReducer& reduceRed) {
     const double* v = trace.value;
     const std::int32_t* xs = runs.x.data();
     const std::int32_t endPoint = runs.last + 1;
     auto yOf = [&](double value, std::int32_t& y) { return TryNear(trace.zeroY - (trace.offset + value) * trace.ppu, y); };
 
     // Over-range samples: their two segments are red.
-    std::vector<std::int32_t> markers;
-    for (std::int32_t i = runs.first; i <= endPoint; ++i)
-        if (v[i] == 32767.0 || v[i] == -32768.0) markers.push_back(i);
     std::int32_t lastRed = -2;
     for (std::int32_t m : markers) {
         for (std::int32_t i = std::max(m - 1, runs.first); i <= std::min(m, runs.last); ++i) {
@@ -162,8 +191,8 @@ bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, Column
                 std::int32_t a = std::max(runs.runStart[k], from), b = std::min(runEnd(k), to);
                 double lowValue = v[a], highValue = v[a];
                 for (std::int32_t i = a + 1; i <= b; ++i) {
-                    lowValue = v[i] < lowValue ? v[i] : lowValue;
-                    highValue = v[i] > highValue ? v[i] : highValue;
+                    lowValue = std::min(lowValue, v[i]);
+                    highValue = std::max(highValue, v[i]);
                 }
                 std::int32_t yFirst = 0, yLast = 0, yA = 0, yB = 0;
                 if (!yOf(v[a], yFirst) || !yOf(v[b], yLast) || !yOf(lowValue, yA) || !yOf(highValue, yB)) return false;
@@ -186,8 +215,9 @@ bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineS
     if (trace.count < 2) return true;
     if (runs && runs->valid && runs->count == trace.count) {
         if (runs->last < runs->first) return true;
-        if (!HasUndrawable(trace.value, runs->first, runs->last + 1))
-            return ReduceAnalogByRuns(trace, *runs, reduceNormal, reduceRed);
+        std::vector<std::int32_t> markers;
+        if (FindMarkers(trace.value, runs->first, runs->last + 1, markers))
+            return ReduceAnalogByRuns(trace, *runs, markers, reduceNormal, reduceRed);
     }
     const double* t = trace.time;
     const double* v = trace.value;
@@ -279,12 +309,13 @@ void MarkLaneByRuns(const DigitalLane& lane, const ColumnRuns& runs, std::vector
         std::int32_t b = std::min(k + 1 < runCount ? runs.runStart[k + 1] - 1 : runs.last + 1, runs.last);
         if (b < a) continue;
         const std::int32_t x = runs.runX[k];
-        bool high = false, low = false, edge = false;
-        for (std::int32_t i = a; i <= b; ++i) {
+        // The level seen last is the previous sample's, or sample 0's before the first drawn.
+        bool high = level[a] == 1, low = level[a] != 1;
+        bool edge = level[a] != (a == runs.first ? level[0] : level[a - 1]);
+        for (std::int32_t i = a + 1; i <= b; ++i) {
             high |= level[i] == 1;
             low |= level[i] != 1;
-            // The level seen last is the previous sample's, or sample 0's before the first drawn.
-            edge |= level[i] != (i == runs.first ? level[0] : level[i - 1]);
+            edge |= level[i] != level[i - 1];
         }
         if (x >= lo && x <= hi) {
             columns[x - lo] |= (high ? kHigh : 0) | (low ? kLow : 0) | (edge ? kEdge : 0);

@@ -402,6 +402,7 @@ TEST_F(GraphPictureTest, ReducedDrawingShowsWhatEverySegmentShows) {
         w.yDivText = {"1000", "1000", "1000"};
         g.Init(&w, nullptr, nullptr, "GRAPH2_FILE", 0);
         g.SetReduceTraces(reduce);
+        g.SetParallelReduction(reduce);  // the reduced traces on worker threads
         g.SetTimeDev(6);  // 60 ms across, the whole 51.2 ms record visible
         g.SetBuffSize(n);
         for (int i = 0; i < n; ++i) {

@@ -49,6 +49,8 @@ protected:
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
+        // The amplifier outlives the test's objects: every test starts with a fresh one.
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }
     void TearDown() override {
         comm::ResetCommState();

@@ -152,7 +152,9 @@ LONG Guarded(F f) {
     }
 }
 
-bool SixteenBit(LONG group, LONG number) {
+}  // namespace
+
+bool IsSixteenBitParameter(LONG group, LONG number) {
     if (group == 5 || number == 7 || number == 8) return true;
     switch (group) {
         case 0: return number == 6 || number == 15;
@@ -161,8 +163,6 @@ bool SixteenBit(LONG group, LONG number) {
         default: return false;
     }
 }
-
-}  // namespace
 
 const std::string& CommandGuardWord() {
     auto& cache = GuardWordCache();
@@ -192,7 +192,7 @@ std::string DecodeRawParameter(const std::string& reply, LONG group, LONG number
     if (attributeDigit % 2 == 1) {
         attribute = kRawKindDecimal;
         LONG value = v;
-        if (SixteenBit(group, number)) {
+        if (IsSixteenBitParameter(group, number)) {
             if (v >= 0x8000 && v <= 0xFFFF) value = v - 65536;
         } else if (v >= 0x800000) {
             value = v - 16777216;

@@ -42,6 +42,12 @@ LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std:
                             std::vector<LONG>& attributes, std::int16_t& typeZeroFlag,
                             std::vector<std::string>& values, std::string& warningText, std::int16_t count);
 
+// Whether a decimal value of the parameter comes as a 16-bit quantity (every parameter of group
+// 5, the numbers 7 and 8 of every group, group 0 numbers 6, 7 and 15, group 2 numbers 12, 32 to
+// 34, 41 and 42, group 4 number 5); all others are 24-bit. The model descriptions mark the same
+// parameters.
+bool IsSixteenBitParameter(LONG group, LONG number);
+
 // The text and display kind of a read reply (8 characters) of parameter `number` of `group`.
 // listRead chooses the list read's rule for hexadecimal values of group 3 numbers 3 to 12.
 // Raises a run-time error for a reply shorter than 8 characters or with non-hexadecimal digits.

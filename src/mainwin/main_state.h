@@ -1,6 +1,7 @@
 // Values of the main window that other code reads: its screen texts and the labels taken from
-// them (the monitor state texts 28 to 33 go to comm::MonitorCodeTexts), the load result, the closing flags, the toolbar's online and offline pictures, and the
-// tuning-mode digit position of the selected amplifier type. GUI thread only.
+// them (the monitor state texts 28 to 33 go to comm::MonitorCodeTexts), the load result, the
+// closing flags, the toolbar's online and offline pictures, and the tuning-mode digit position of
+// the selected amplifier type. GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -197,6 +197,15 @@ void PictureBox::Refresh() {
     if (Widget()) Widget()->update();
 }
 
+void PictureBox::DetachForPixels() {
+    // Pixels written directly must land where the batch's painter paints: when a copy of the
+    // image shares its pixels, the image gets its own before the painter is opened again.
+    if (s_->batch && !s_->image.isDetached()) {
+        PauseBatch pause(s_->batch, s_->image);
+        s_->image.bits();
+    }
+}
+
 void PictureBox::BeginBatch() {
     if (s_->batchDepth++ > 0 || s_->image.isNull()) return;
     s_->batch = std::make_unique<QPainter>(&s_->image);
@@ -223,6 +232,7 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     if (s_->drawWidth <= 1 && s_->drawStyle == 0 &&
         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
         // Thin solid lines go straight into the pixels.
+        DetachForPixels();
         const QRgb rgb = qcolor.rgb();
         if (pts.size() == 1) RasterLine(s_->image, pts[0], pts[0], rgb);
         for (std::size_t i = 1; i < pts.size(); ++i) RasterLine(s_->image, pts[i - 1], pts[i], rgb);
@@ -299,6 +309,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
     if (box == kLineOnly && s_->drawWidth <= 1 && s_->drawStyle == 0 &&
         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
         // A thin solid line: the same pixels as a polyline's segment.
+        DetachForPixels();
         RasterLine(s_->image, p1, p2, c.rgb());
         CurrentX = x2;
         CurrentY = y2;

@@ -115,6 +115,7 @@ protected:
 private:
     friend class SurfaceWidget;
     void Resized();
+    void DetachForPixels();
     struct State;
     std::unique_ptr<State> s_;
 };

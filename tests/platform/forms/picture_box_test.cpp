@@ -128,6 +128,21 @@ TEST_F(PictureBoxTest, BatchDrawingAndPolylines) {
     pic.EndBatch();
     EXPECT_EQ(img.pixelColor(100, 10), QColor(255, 255, 255));
     EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
+
+    // A copy of the image taken inside a batch keeps what it had; the box goes on drawing, by
+    // pixels and by painter alike.
+    pic.BeginBatch();
+    pic.Line(0, 95, 199, 95, vbRed);
+    QImage copy = pic.Image();
+    pic.Line(0, 96, 199, 96, vbBlue);
+    pic.SetDrawWidth(2);
+    pic.Line(0, 98, 199, 98, vbGreen);
+    pic.EndBatch();
+    EXPECT_EQ(pic.Image().pixelColor(100, 95), QColor(255, 0, 0));
+    EXPECT_EQ(pic.Image().pixelColor(100, 96), QColor(0, 0, 255));
+    EXPECT_EQ(pic.Image().pixelColor(100, 98), QColor(0, 255, 0));
+    EXPECT_EQ(copy.pixelColor(100, 95), QColor(255, 0, 0));
+    EXPECT_EQ(copy.pixelColor(100, 96), QColor(255, 255, 255));
 }
 
 TEST_F(PictureBoxTest, PictureHandles) {

@@ -87,10 +87,18 @@ Qt::PenStyle PenStyleOf(int drawStyle) {
 // included, clipped to the image: one pixel per column of a flat line, one per row of a steep
 // one. The polylines of a graph redraw (hundreds of thousands of short lines, most of them
 // vertical) draw much faster this way than through a painter, and Line draws the same pixels.
-void RasterLine(QImage& image, QPoint a, QPoint b, QRgb rgb) {
-    const int w = image.width(), h = image.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
+struct Pixels {
+    explicit Pixels(QImage& image)
+        : bits(image.bits()), stride(image.bytesPerLine()), w(image.width()), h(image.height()) {}
+    uchar* bits;
+    qsizetype stride;
+    int w, h;
+};
+
+void RasterLine(const Pixels& target, QPoint a, QPoint b, QRgb rgb) {
+    const int w = target.w, h = target.h;
+    uchar* bits = target.bits;
+    const qsizetype stride = target.stride;
     auto put = [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb; };
     int dx = b.x() - a.x(), dy = b.y() - a.y();
     if (dx == 0) {
@@ -234,8 +242,9 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
         // Thin solid lines go straight into the pixels.
         DetachForPixels();
         const QRgb rgb = qcolor.rgb();
-        if (pts.size() == 1) RasterLine(s_->image, pts[0], pts[0], rgb);
-        for (std::size_t i = 1; i < pts.size(); ++i) RasterLine(s_->image, pts[i - 1], pts[i], rgb);
+        const Pixels target(s_->image);
+        if (pts.size() == 1) RasterLine(target, pts[0], pts[0], rgb);
+        for (std::size_t i = 1; i < pts.size(); ++i) RasterLine(target, pts[i - 1], pts[i], rgb);
         CurrentX = points.back().x;
         CurrentY = points.back().y;
         Refresh();
@@ -310,7 +319,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, VbColor color,
         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
         // A thin solid line: the same pixels as a polyline's segment.
         DetachForPixels();
-        RasterLine(s_->image, p1, p2, c.rgb());
+        RasterLine(Pixels(s_->image), p1, p2, c.rgb());
         CurrentX = x2;
         CurrentY = y2;
         Refresh();

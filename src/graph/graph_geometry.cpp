@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace twr::graph {
 
 void ColumnReducer::Start(SurfacePoint p) {
@@ -95,7 +99,24 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     // (and held in range, so the conversion stays defined), the order is checked afterwards.
     constexpr double kRound = 6755399441055744.0;
     int outside = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    {
+        // Two at a time; the conversion rounds to the nearest, ties to even, as TryNear does.
+        const __m128d ratio = _mm_set1_pd(axis.ratio), offset = _mm_set1_pd(axis.xoffset);
+        const __m128d low = _mm_set1_pd(-2147483648.5), high = _mm_set1_pd(2147483647.5);
+        __m128d bad = _mm_setzero_pd();
+        for (; i + 1 < count; i += 2) {
+            __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(time + i), ratio), offset);
+            const __m128d out = _mm_or_pd(_mm_cmpngt_pd(d, low), _mm_cmpnlt_pd(d, high));
+            bad = _mm_or_pd(bad, out);
+            d = _mm_andnot_pd(out, d);  // held in range so the conversion stays defined
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(x + i), _mm_cvtpd_epi32(d));
+        }
+        outside = _mm_movemask_pd(bad) != 0;
+    }
+#endif
+    for (; i < count; ++i) {
         double d = time[i] * axis.ratio + axis.xoffset;
         const bool fits = (d > -2147483648.5) & (d < 2147483647.5);
         outside |= !fits;
@@ -104,7 +125,7 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     }
     if (outside) return false;
     int backwards = 0;
-    for (std::int32_t i = 1; i < count; ++i) backwards |= x[i] < x[i - 1];
+    for (std::int32_t k = 1; k < count; ++k) backwards |= x[k] < x[k - 1];
     if (backwards) return true;
     // The segments drawn: from the first that reaches x 0 to the last that starts within the width.
     std::int32_t first = 0;
@@ -113,10 +134,10 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     while (last >= first && x[last] > axis.scaleWidth) --last;
     runs.first = first;
     runs.last = last;
-    for (std::int32_t i = first; last >= first && i <= last + 1; ++i) {
-        if (runs.runX.empty() || runs.runX.back() != x[i]) {
-            runs.runX.push_back(x[i]);
-            runs.runStart.push_back(i);
+    for (std::int32_t k = first; last >= first && k <= last + 1; ++k) {
+        if (runs.runX.empty() || runs.runX.back() != x[k]) {
+            runs.runX.push_back(x[k]);
+            runs.runStart.push_back(k);
         }
     }
     runs.valid = true;
@@ -125,40 +146,44 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
 
 namespace {
 
-// Values that cannot be drawn (not numbers, or too large) and over-range markers among samples
-// from .. to (integer flags so the loop is vectorised).
-void ScanSpecialValues(const double* v, std::int32_t from, std::int32_t to, int& undrawable, int& markers) {
-    int bad = 0, marked = 0;
-    for (std::int32_t i = from; i <= to; ++i) {
-        const double value = v[i];
-        bad |= ((value > -1e300) & (value < 1e300)) ^ 1;
-        marked |= (value == 32767.0) | (value == -32768.0);
-    }
-    undrawable = bad;
-    markers = marked;
-}
-
-// The over-range samples among from .. to, found block by block; false when a value cannot be
-// drawn at all.
-bool FindMarkers(const double* v, std::int32_t from, std::int32_t to, std::vector<std::int32_t>& markers) {
-    markers.clear();
-    constexpr std::int32_t kBlock = 512;
-    for (std::int32_t start = from; start <= to; start += kBlock) {
-        const std::int32_t end = std::min(start + kBlock - 1, to);
-        int undrawable = 0, marked = 0;
-        ScanSpecialValues(v, start, end, undrawable, marked);
-        if (undrawable) return false;
-        if (!marked) continue;
-        for (std::int32_t i = start; i <= end; ++i)
-            if (v[i] == 32767.0 || v[i] == -32768.0) markers.push_back(i);
-    }
-    return true;
-}
-
 // A trace whose columns come from the record's runs: the normal polylines are the stretches
 // between over-range samples, each reduced column by column from its lowest and highest value.
+// The lowest and highest of v[a..b] (a <= b), and whether one of them is not a number; two
+// samples at a time where the processor has the instructions for it.
+struct ValueRange {
+    double low, high;
+    bool notNumber;
+};
+ValueRange RangeOf(const double* v, std::int32_t a, std::int32_t b) {
+    ValueRange r{v[a], v[a], v[a] != v[a]};
+    std::int32_t i = a + 1;
+#if defined(__SSE2__)
+    if (b - i >= 3) {
+        __m128d lo = _mm_set1_pd(v[a]), hi = lo, nan = _mm_setzero_pd();
+        for (; i + 1 <= b; i += 2) {
+            const __m128d x = _mm_loadu_pd(v + i);
+            lo = _mm_min_pd(lo, x);
+            hi = _mm_max_pd(hi, x);
+            nan = _mm_or_pd(nan, _mm_cmpunord_pd(x, x));
+        }
+        double l[2], h[2];
+        _mm_storeu_pd(l, lo);
+        _mm_storeu_pd(h, hi);
+        r.low = std::min(l[0], l[1]);
+        r.high = std::max(h[0], h[1]);
+        r.notNumber |= _mm_movemask_pd(nan) != 0;
+    }
+#endif
+    for (; i <= b; ++i) {
+        r.low = std::min(r.low, v[i]);
+        r.high = std::max(r.high, v[i]);
+        r.notNumber |= v[i] != v[i];
+    }
+    return r;
+}
+
 bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, const std::vector<std::int32_t>& markers,
-                        ColumnReducer& reduceNormal, ColumnReducer& reduceRed) {
+                        const std::vector<ValueRange>& ranges, ColumnReducer& reduceNormal, ColumnReducer& reduceRed) {
     const double* v = trace.value;
     const std::int32_t* xs = runs.x.data();
     const std::int32_t endPoint = runs.last + 1;
@@ -189,10 +214,14 @@ bool ReduceAnalogByRuns(const AnalogTrace& trace, const ColumnRuns& runs, const 
             bool start = true;
             for (std::size_t k = run; k < runCount && runs.runStart[k] <= to; ++k) {
                 std::int32_t a = std::max(runs.runStart[k], from), b = std::min(runEnd(k), to);
-                double lowValue = v[a], highValue = v[a];
-                for (std::int32_t i = a + 1; i <= b; ++i) {
-                    lowValue = std::min(lowValue, v[i]);
-                    highValue = std::max(highValue, v[i]);
+                double lowValue = ranges[k].low, highValue = ranges[k].high;
+                if (a != runs.runStart[k] || b != runEnd(k)) {
+                    // Part of the column (next to an over-range sample).
+                    lowValue = highValue = v[a];
+                    for (std::int32_t i = a + 1; i <= b; ++i) {
+                        lowValue = std::min(lowValue, v[i]);
+                        highValue = std::max(highValue, v[i]);
+                    }
                 }
                 std::int32_t yFirst = 0, yLast = 0, yA = 0, yB = 0;
                 if (!yOf(v[a], yFirst) || !yOf(v[b], yLast) || !yOf(lowValue, yA) || !yOf(highValue, yB)) return false;
@@ -215,9 +244,25 @@ bool ReduceAnalogTrace(const TimeAxis& axis, const AnalogTrace& trace, PolylineS
     if (trace.count < 2) return true;
     if (runs && runs->valid && runs->count == trace.count) {
         if (runs->last < runs->first) return true;
+        // Each column's range of values; the over-range markers are looked for only in columns
+        // that reach their values, and a value that cannot be drawn leaves it to the samples.
+        const double* v = trace.value;
+        const std::size_t runCount = runs->runX.size();
+        std::vector<ValueRange> ranges(runCount);
         std::vector<std::int32_t> markers;
-        if (FindMarkers(trace.value, runs->first, runs->last + 1, markers))
-            return ReduceAnalogByRuns(trace, *runs, markers, reduceNormal, reduceRed);
+        bool drawable = true;
+        for (std::size_t k = 0; k < runCount && drawable; ++k) {
+            const std::int32_t a = runs->runStart[k];
+            const std::int32_t b = k + 1 < runCount ? runs->runStart[k + 1] - 1 : runs->last + 1;
+            ranges[k] = RangeOf(v, a, b);
+            const ValueRange& r = ranges[k];
+            drawable = !r.notNumber && r.low > -1e300 && r.high < 1e300;
+            if (drawable && (r.high >= 32767.0 || r.low <= -32768.0)) {
+                for (std::int32_t i = a; i <= b; ++i)
+                    if (v[i] == 32767.0 || v[i] == -32768.0) markers.push_back(i);
+            }
+        }
+        if (drawable) return ReduceAnalogByRuns(trace, *runs, markers, ranges, reduceNormal, reduceRed);
     }
     const double* t = trace.time;
     const double* v = trace.value;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/forms/twips.h"
 
@@ -33,6 +34,18 @@ public:
         for (std::size_t i = 1; i < points.size(); ++i)
             Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
         SetForeColor(pen);
+    }
+    // Vertical lines from yTop to yBottom in every column from x1 to x2, in the given colour with
+    // the pen's width and style. The default draws them as one zigzag polyline.
+    virtual void FillColumns(std::int32_t x1, std::int32_t x2, std::int32_t yTop, std::int32_t yBottom, VbColor color) {
+        std::vector<SurfacePoint> zigzag;
+        zigzag.reserve(static_cast<std::size_t>(x2 - x1 + 1) * 2);
+        for (std::int32_t c = x1; c <= x2; ++c) {
+            bool down = ((c - x1) & 1) == 0;
+            zigzag.push_back({c, down ? yTop : yBottom});
+            zigzag.push_back({c, down ? yBottom : yTop});
+        }
+        Polyline(zigzag, color);
     }
     // A redraw of many lines is bracketed by these, so the surface can paint them in one go and
     // show the result once. They nest.

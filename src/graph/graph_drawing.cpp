@@ -295,6 +295,7 @@ void clsGraph2::PaintDigitalLane(GraphWindowView& window, const TraceJob& job, s
     const std::int16_t* level = rec_.dch.data() + static_cast<std::size_t>(ch) * rec_.dchSamples;
     if (reduceTraces_) {
         for (std::size_t k = 0; k < job.lines.Count(); ++k) pic.Polyline(job.lines.Polyline(k), color);
+        for (const ColumnBlock& b : job.lines.blocks) pic.FillColumns(b.x1, b.x2, b.yTop, b.yBottom, color);
         if (!job.ok) throw StopDrawing{};
     } else if (job.available >= 1) {
         std::int16_t prev = level[0];

@@ -312,13 +312,8 @@ void EmitLane(const DigitalLane& lane, const std::vector<std::uint8_t>& columns,
 void EmitRun(PolylineSet& out, std::uint8_t bits, std::int32_t a, std::int32_t b, const DigitalLane& lane) {
     auto& pts = out.points;
     if (bits & kEdge) {
-        // Every column of the run has an edge: a vertical line in each, joined in a zigzag.
-        for (std::int32_t c = a; c <= b; ++c) {
-            bool down = ((c - a) & 1) == 0;
-            pts.push_back({c, down ? lane.yHigh : lane.base});
-            pts.push_back({c, down ? lane.base : lane.yHigh});
-        }
-        out.ends.push_back(pts.size());
+        // Every column of the run has an edge: a vertical line in each.
+        out.blocks.push_back({a, b, lane.yHigh, lane.base});
         return;
     }
     if (bits & kHigh) {

@@ -27,14 +27,22 @@ inline bool TryNear(double value, std::int32_t& out) {
     return true;
 }
 
-// Polylines kept one after the other: polyline k runs from ends[k-1] (or 0) to ends[k].
+// Columns x1 .. x2 each drawn from yTop to yBottom (a block of digital edges).
+struct ColumnBlock {
+    std::int32_t x1, x2, yTop, yBottom;
+};
+
+// Polylines kept one after the other: polyline k runs from ends[k-1] (or 0) to ends[k]; and
+// blocks of full-height columns.
 struct PolylineSet {
     std::vector<SurfacePoint> points;
     std::vector<std::size_t> ends;
+    std::vector<ColumnBlock> blocks;
 
     void Clear() {
         points.clear();
         ends.clear();
+        blocks.clear();
     }
     std::size_t Count() const { return ends.size(); }
     std::span<const SurfacePoint> Polyline(std::size_t k) const {
@@ -127,7 +135,7 @@ struct DigitalLane {
     std::int32_t yHigh = 0;
 };
 
-// Reduces a digital lane to horizontal runs and blocks of edge columns; `columns` is scratch
+// Reduces a digital lane to horizontal runs (polylines) and blocks of edge columns; `columns` is scratch
 // space kept by the caller between calls. False as for ReduceAnalogTrace.
 bool ReduceDigitalLane(const TimeAxis& axis, const DigitalLane& lane, PolylineSet& out,
                        std::vector<std::uint8_t>& columns, const ColumnRuns* runs = nullptr);

@@ -80,7 +80,10 @@ TEST(GraphGeometry, ColumnRunsReduceLikeSampleBySample) {
         EXPECT_TRUE(ReduceAnalogTrace(axis, trace, normalA, redA, &runs));
         EXPECT_TRUE(ReduceAnalogTrace(axis, trace, normalB, redB));
         auto same = [](const PolylineSet& a, const PolylineSet& b) {
-            if (a.ends != b.ends || a.points.size() != b.points.size()) return false;
+            if (a.ends != b.ends || a.points.size() != b.points.size() || a.blocks.size() != b.blocks.size())
+                return false;
+            for (std::size_t i = 0; i < a.blocks.size(); ++i)
+                if (a.blocks[i].x1 != b.blocks[i].x1 || a.blocks[i].x2 != b.blocks[i].x2) return false;
             for (std::size_t i = 0; i < a.points.size(); ++i)
                 if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y) return false;
             return true;

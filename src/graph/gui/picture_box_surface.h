@@ -16,6 +16,7 @@ public:
     void Cls() override { box_.Cls(); }
     void Line(double x1, double y1, double x2, double y2) override { box_.Line(x1, y1, x2, y2); }
     void Polyline(std::span<const SurfacePoint> points, VbColor color) override;
+    void FillColumns(std::int32_t x1, std::int32_t x2, std::int32_t yTop, std::int32_t yBottom, VbColor color) override;
     void BeginBatch() override { box_.BeginBatch(); }
     void EndBatch() override { box_.EndBatch(); }
 

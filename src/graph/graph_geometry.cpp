@@ -352,7 +352,26 @@ void MarkLaneByRuns(const DigitalLane& lane, const ColumnRuns& runs, std::vector
         // The level seen last is the previous sample's, or sample 0's before the first drawn.
         bool high = level[a] == 1, low = level[a] != 1;
         bool edge = level[a] != (a == runs.first ? level[0] : level[a - 1]);
-        for (std::int32_t i = a + 1; i <= b; ++i) {
+        std::int32_t i = a + 1;
+#if defined(__SSE2__)
+        if (b - i >= 7) {
+            // Eight samples at a time: any high, all high, all the same as the one before.
+            const __m128i one = _mm_set1_epi16(1);
+            __m128i anyHigh = _mm_setzero_si128(), allHigh = _mm_set1_epi16(-1), allSame = allHigh;
+            for (; i + 7 <= b; i += 8) {
+                const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(level + i));
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(level + i - 1));
+                const __m128i isHigh = _mm_cmpeq_epi16(cur, one);
+                anyHigh = _mm_or_si128(anyHigh, isHigh);
+                allHigh = _mm_and_si128(allHigh, isHigh);
+                allSame = _mm_and_si128(allSame, _mm_cmpeq_epi16(cur, before));
+            }
+            high |= _mm_movemask_epi8(anyHigh) != 0;
+            low |= _mm_movemask_epi8(allHigh) != 0xFFFF;
+            edge |= _mm_movemask_epi8(allSame) != 0xFFFF;
+        }
+#endif
+        for (; i <= b; ++i) {
             high |= level[i] == 1;
             low |= level[i] != 1;
             edge |= level[i] != level[i - 1];

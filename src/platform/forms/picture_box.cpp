@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/forms/key_codes.h"
@@ -95,7 +96,7 @@ struct Pixels {
     int w, h;
 };
 
-void RasterLine(const Pixels& target, QPoint a, QPoint b, QRgb rgb) {
+inline void RasterLine(const Pixels& target, QPoint a, QPoint b, QRgb rgb) {
     const int w = target.w, h = target.h;
     uchar* bits = target.bits;
     const qsizetype stride = target.stride;
@@ -114,20 +115,26 @@ void RasterLine(const Pixels& target, QPoint a, QPoint b, QRgb rgb) {
         for (int x = x0; x <= x1; ++x) row[x] = rgb;
         return;
     }
+    // Along the longer axis, the other coordinate is the nearest to the line (halves up), in
+    // whole numbers: floor((2 t d + n) / 2n) for step t of a line rising d over n steps.
+    auto nearest = [](std::int64_t t, std::int64_t d, std::int64_t n) {
+        std::int64_t num = 2 * t * d + n, den = 2 * n;
+        return static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
+    };
     if (std::abs(dx) >= std::abs(dy)) {
         if (a.x() > b.x()) std::swap(a, b);
-        double slope = double(b.y() - a.y()) / (b.x() - a.x());
+        const std::int64_t run = b.x() - a.x(), rise = b.y() - a.y();
         int x0 = std::max(a.x(), 0), x1 = std::min(b.x(), w - 1);
         for (int x = x0; x <= x1; ++x) {
-            int y = static_cast<int>(std::floor(a.y() + slope * (x - a.x()) + 0.5));
+            int y = a.y() + nearest(x - a.x(), rise, run);
             if (y >= 0 && y < h) put(x, y);
         }
     } else {
         if (a.y() > b.y()) std::swap(a, b);
-        double slope = double(b.x() - a.x()) / (b.y() - a.y());
+        const std::int64_t run = b.y() - a.y(), rise = b.x() - a.x();
         int y0 = std::max(a.y(), 0), y1 = std::min(b.y(), h - 1);
         for (int y = y0; y <= y1; ++y) {
-            int x = static_cast<int>(std::floor(a.x() + slope * (y - a.y()) + 0.5));
+            int x = a.x() + nearest(y - a.y(), rise, run);
             if (x >= 0 && x < w) put(x, y);
         }
     }

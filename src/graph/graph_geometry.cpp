@@ -125,7 +125,19 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     }
     if (outside) return false;
     int backwards = 0;
-    for (std::int32_t k = 1; k < count; ++k) backwards |= x[k] < x[k - 1];
+    std::int32_t k = 1;
+#if defined(__SSE2__)
+    {
+        __m128i back = _mm_setzero_si128();
+        for (; k + 3 < count; k += 4) {
+            const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k - 1));
+            back = _mm_or_si128(back, _mm_cmplt_epi32(cur, before));
+        }
+        backwards = _mm_movemask_epi8(back) != 0;
+    }
+#endif
+    for (; k < count; ++k) backwards |= x[k] < x[k - 1];
     if (backwards) return true;
     // The segments drawn: from the first that reaches x 0 to the last that starts within the width.
     std::int32_t first = 0;
@@ -134,10 +146,27 @@ bool BuildColumnRuns(const TimeAxis& axis, const double* time, std::int32_t coun
     while (last >= first && x[last] > axis.scaleWidth) --last;
     runs.first = first;
     runs.last = last;
-    for (std::int32_t k = first; last >= first && k <= last + 1; ++k) {
-        if (runs.runX.empty() || runs.runX.back() != x[k]) {
-            runs.runX.push_back(x[k]);
-            runs.runStart.push_back(k);
+    if (last >= first) {
+        runs.runX.push_back(x[first]);
+        runs.runStart.push_back(first);
+        std::int32_t k = first + 1;
+        const std::int32_t end = last + 1;
+        while (k <= end) {
+#if defined(__SSE2__)
+            // Four samples still in the same column are passed over at once.
+            if (k + 3 <= end) {
+                const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(cur, _mm_set1_epi32(x[k - 1]))) == 0xFFFF) {
+                    k += 4;
+                    continue;
+                }
+            }
+#endif
+            if (x[k] != x[k - 1]) {
+                runs.runX.push_back(x[k]);
+                runs.runStart.push_back(k);
+            }
+            ++k;
         }
     }
     runs.valid = true;
@@ -160,12 +189,17 @@ ValueRange RangeOf(const double* v, std::int32_t a, std::int32_t b) {
 #if defined(__SSE2__)
     if (b - i >= 3) {
         __m128d lo = _mm_set1_pd(v[a]), hi = lo, nan = _mm_setzero_pd();
-        for (; i + 1 <= b; i += 2) {
-            const __m128d x = _mm_loadu_pd(v + i);
+        __m128d lo2 = lo, hi2 = lo;
+        for (; i + 3 <= b; i += 4) {
+            const __m128d x = _mm_loadu_pd(v + i), y = _mm_loadu_pd(v + i + 2);
             lo = _mm_min_pd(lo, x);
             hi = _mm_max_pd(hi, x);
-            nan = _mm_or_pd(nan, _mm_cmpunord_pd(x, x));
+            lo2 = _mm_min_pd(lo2, y);
+            hi2 = _mm_max_pd(hi2, y);
+            nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(x, x), _mm_cmpunord_pd(y, y)));
         }
+        lo = _mm_min_pd(lo, lo2);
+        hi = _mm_max_pd(hi, hi2);
         double l[2], h[2];
         _mm_storeu_pd(l, lo);
         _mm_storeu_pd(h, hi);

@@ -251,7 +251,24 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
         const QRgb rgb = qcolor.rgb();
         const Pixels target(s_->image);
         if (pts.size() == 1) RasterLine(target, pts[0], pts[0], rgb);
-        for (std::size_t i = 1; i < pts.size(); ++i) RasterLine(target, pts[i - 1], pts[i], rgb);
+        // Points in one column one after the other cover the rows between their lowest and
+        // highest: one vertical line, then on to the next column from the last of them.
+        std::size_t i = 1;
+        while (i < pts.size()) {
+            if (pts[i].x() != pts[i - 1].x()) {
+                RasterLine(target, pts[i - 1], pts[i], rgb);
+                ++i;
+                continue;
+            }
+            int low = std::min(pts[i - 1].y(), pts[i].y()), high = std::max(pts[i - 1].y(), pts[i].y());
+            std::size_t j = i + 1;
+            for (; j < pts.size() && pts[j].x() == pts[i].x(); ++j) {
+                low = std::min(low, pts[j].y());
+                high = std::max(high, pts[j].y());
+            }
+            RasterLine(target, QPoint(pts[i].x(), low), QPoint(pts[i].x(), high), rgb);
+            i = j;
+        }
         CurrentX = points.back().x;
         CurrentY = points.back().y;
         Refresh();

@@ -170,6 +170,7 @@ TEST_F(GraphDrawingTest, ReducedTraceCoversWhatEverySegmentCovers) {
         w.yDivText = {"1000", "1000", "1000"};
         g.Init(&w, nullptr, nullptr, "GRAPH2_FILE", 0);
         g.SetReduceTraces(reduce);
+        g.SetParallelReduction(reduce);  // the reduced traces on worker threads
         g.SetTimeDev(3);  // 30 ms across; the record runs to 51.2 ms, so part of it is skipped
         g.SetGrapgXPos(1);
         g.SetBuffSize(n);

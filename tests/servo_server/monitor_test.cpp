@@ -411,6 +411,46 @@ TEST_F(MonitorTest, TriggerPositionSetsThePartBeforeTheTrigger) {
     EXPECT_EQ(State(true), 2);
 }
 
+// Falling edges, a digital source and the absolute-value trigger (-2): the sample at the trigger
+// position is the first one past the crossing.
+TEST_F(MonitorTest, TriggerKindsAndEdges) {
+    OpenUsb();
+    Move(1000000, 1000, 100, 300);
+    const LONG zsp = Digital1("ZSP");
+    struct Case { Trigger trigger; int channel; };  // channel -1: digital bit 0
+    const Case cases[] = {
+        {{true, 3, kSpeed, true, 104, "500"}, 0},
+        {{true, -2, kSpeed, false, 104, "500"}, 0},
+        {{false, 1, zsp, true, 104, ""}, -1},
+        {{false, 1, zsp, false, 106, ""}, -1},
+    };
+    for (const Case& c : cases) {
+        Program(true, {PositionOf(kSpeed), -1, -1}, {zsp, -1, -1, -1}, c.trigger);
+        TimingEX(200, 3);
+        Recording r = Run(true, {kSpeed, -1, -1});
+        ASSERT_EQ(r.analog.size(), 200u);
+        const std::size_t at = static_cast<std::size_t>(200 * (9 - (c.trigger.position - 100)) / 10);
+        SCOPED_TRACE(std::to_string(c.trigger.signal) + (c.trigger.falling ? " falling" : " rising"));
+        if (c.channel < 0) {
+            EXPECT_EQ(r.digital[at - 1] & 1, c.trigger.falling ? 1 : 0);
+            EXPECT_EQ(r.digital[at] & 1, c.trigger.falling ? 0 : 1);
+        } else {
+            double before = r.analog[at - 1][0], after = r.analog[at][0];
+            if (c.trigger.signal == -2) before = std::abs(before), after = std::abs(after);
+            if (c.trigger.falling) std::swap(before, after);
+            EXPECT_LT(before, 500.0);
+            EXPECT_GE(after, 500.0);
+        }
+    }
+    // With the servo off the profile does not move the motor.
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    ASSERT_EQ(control->RestartMotion(), S_OK);
+    Program(true, {PositionOf(kSpeed), -1, -1}, {-1, -1, -1, -1}, {true, -1, 0, false, 104, ""});
+    Recording still = Run(true, {kSpeed, -1, -1});
+    ASSERT_EQ(still.analog.size(), 200u);
+    for (const auto& a : still.analog) ASSERT_EQ(a[0], 0.0);
+}
+
 // Sparse analog list and a digital list with blank records (type 20).
 TEST_F(MonitorTest, AddressingByPositionAndCode) {
     UseModel(20);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "outside/svcomm/monitor_face.h"
@@ -271,7 +272,19 @@ public:
         return *log ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT ClearCallLog() override { return amp_.Motion().ClearCallLog(), S_OK; }
-    HRESULT ResetMotion() override { return amp_.Motion().Reset(), S_OK; }
+    HRESULT GetProtectedAreaOpen(LONG* open) override {
+        if (!open) return E_POINTER;
+        *open = amp_.ProtectedAreaOpen() ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT ResetAmplifier() override {
+        try {
+            amp_.Reset();
+            return S_OK;
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
+    }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;
         *count = amp_.SessionCount();

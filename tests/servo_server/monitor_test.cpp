@@ -58,23 +58,8 @@ protected:
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
-        // The amplifier lives as long as the library: back to power-on for every test, undoing
-        // what other tests of the program may have left (station, port, device, alarm, refusals).
-        ASSERT_EQ(control->ResetMotion(), S_OK);
-        ASSERT_EQ(control->SetStation(0), S_OK);
-        ASSERT_EQ(control->SetSerialPort(0), S_OK);
-        ASSERT_EQ(control->PlugDevice(), S_OK);
-        for (const char16_t* member : {u"Monitor_Start", u"Open", u"Close"}) control->RefuseCommand(member, 0);
-        LONG ret = -1;
-        ASSERT_EQ(server->Open(0, 2, &ret), S_OK);
-        ASSERT_EQ(server->Alarm_ClearAlarm(&ret), S_OK);
-        ASSERT_EQ(server->Close(&ret), S_OK);
-        for (int type : {20, 21}) {
-            ASSERT_EQ(control->SelectModel(type), S_OK);
-            ASSERT_EQ(control->PokeParameter(1, 7, u"15.0"), S_OK);   // PG1
-            ASSERT_EQ(control->PokeParameter(0, 11, u"100.0"), S_OK); // TLP
-        }
-        ASSERT_EQ(control->SelectModel(20), S_OK);
+        // The amplifier lives as long as the library: a fresh one for every test.
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
         ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
         ASSERT_EQ(control->SetServoOn(1), S_OK);
     }

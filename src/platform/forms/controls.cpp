@@ -349,7 +349,12 @@ void ComboBox::AddItem(const std::string& item, int index) {
     c->setCurrentIndex(expected);
 }
 void ComboBox::RemoveItem(int index) { Combo(*this)->removeItem(index); }
-void ComboBox::Clear() { Combo(*this)->clear(); }
+void ComboBox::Clear() {
+    // Emptying the list raises no Click, as adding does not.
+    QComboBox* c = Combo(*this);
+    QSignalBlocker block(c);
+    c->clear();
+}
 int ComboBox::ListCount() const { return Combo(*this)->count(); }
 std::string ComboBox::List(int index) const {
     QComboBox* c = Combo(*this);

@@ -236,7 +236,6 @@ void sysset_frm::RunLoad() {
     LoadFailed = 0;
     CurBuffer = 0;
     app::SpecialSettingsAccepted = 0;
-    if (Hooks().applyFormLook) Hooks().applyFormLook();
     if (HeightAdjusted == 0) {
         SetHeight(kDesignedHeight - kHeightCut);
         HeightAdjusted = 1;

@@ -336,6 +336,16 @@ TEST_F(SystemSettingsTest, CancelLeavesEveryValueAsItWas) {
     EXPECT_EQ(mainRuns, 0);
 }
 
+TEST_F(SystemSettingsTest, AFailedLoadReports0039AndTheDialogCloses) {
+    Start(kUsb20);
+    std::filesystem::remove(dataDir / "stadisp.dat");
+    ui.PushButton(1);
+    LoadedMainWindow()->submenu3_Click(MenuIndexTable[2][0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(Detail(0, "0039"), "53");
+    EXPECT_EQ(forms::FindLoadedForm("sysset_frm"), nullptr);
+}
+
 // ---- chains
 
 TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {

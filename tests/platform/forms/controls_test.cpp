@@ -143,8 +143,29 @@ TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {
     form.Combo1.SetListIndex(-1);
     EXPECT_EQ(form.Combo1.Text(), "");
     EXPECT_EQ(combos, 2);
-    form.Combo1.Clear();
+    form.Combo1.SetListIndex(1);
+    form.Combo1.Clear();  // emptying raises no Click
     EXPECT_EQ(form.Combo1.ListCount(), 0);
+    EXPECT_EQ(combos, 3);
+}
+
+TEST_F(ControlsTest, EditableComboRaisesChangeForTypedOrSetTextOnly) {
+    ComboBox edit(form, "Combo9", -1, nullptr, 0);
+    int changes = 0, clicks = 0;
+    edit.Change = [&] { ++changes; };
+    edit.Click = [&] { ++clicks; };
+    edit.AddItem("Standard");
+    edit.AddItem("Special");
+    edit.SetListIndex(1);  // a row chosen: Click, no Change
+    EXPECT_EQ(edit.Text(), "Special");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 0);
+    edit.SetText("Other");
+    edit.SetText("Other");  // the same text: no Change
+    EXPECT_EQ(changes, 1);
+    Type(edit.Widget()->findChild<QLineEdit*>(), Qt::Key_X, "x");
+    EXPECT_EQ(edit.Text(), "Otherx");
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {

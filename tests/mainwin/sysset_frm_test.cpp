@@ -110,6 +110,7 @@ protected:
         project::ResetProjectState();
         app::SetHelpViewer(nullptr);
         kinemath::ResetKinemath();
+        if (control) control->SelectModel(20);  // the simulated amplifier's own model again
         CommFixture::TearDown();
     }
 
@@ -485,6 +486,18 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_GE(Calls(u"Open"), 1);
     EXPECT_EQ(app::RestartFlag, 0);
     EXPECT_EQ(app::ReloadMainWindow, 0);
+
+    // The parameter window reads that model's parameters from the simulated amplifier, set here
+    // to play the type-25 amplifier now connected.
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    auto* parameters = dynamic_cast<params::paramet_frm*>(forms::FormInstance("paramet_frm"));
+    ASSERT_NE(parameters, nullptr);
+    parameters->Show();
+    parameters->Command1_Click(3);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    parameters->Unload();
 
     // The same model again keeps its help windows.
     help.closed.clear();

@@ -249,6 +249,30 @@ TEST_F(SystemSettingsTest, ConnectionStationAndAxisByModel) {
     }
 }
 
+TEST_F(SystemSettingsTest, ParityAndStationChords) {
+    Start(kUsb20);
+    sysset_frm& d = Open();
+    // USB: the parity marker chord does nothing.
+    Chord(d, Qt::Key_H);
+    EXPECT_FALSE(d.Label2.Visible());
+    d.Combo1(3).SetListIndex(0);
+    Chord(d, Qt::Key_H);
+    EXPECT_TRUE(d.Label2.Visible());
+    EXPECT_EQ(d.ParityFlagShown, 1);
+    Chord(d, Qt::Key_H);
+    EXPECT_FALSE(d.Label2.Visible());
+    // A type-21 model disables the station list; Ctrl+Win+K enables it again.
+    ChooseModel(d, "VX-RK-20A unit 0");
+    EXPECT_FALSE(d.Combo1(2).Enabled());
+    Chord(d, Qt::Key_K);
+    EXPECT_TRUE(d.Combo1(2).Enabled());
+    // Type 20: Ctrl+Win+K shows the hidden station numbering.
+    ChooseModel(d, "VX-RJ-40A");
+    EXPECT_FALSE(d.Frame2.Visible());
+    Chord(d, Qt::Key_K);
+    EXPECT_TRUE(d.Frame2.Visible() && d.Option2(0).Visible());
+}
+
 TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow) {
     text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
                          "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);

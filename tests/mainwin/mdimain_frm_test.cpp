@@ -143,6 +143,7 @@ TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
 }
 
 TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
+    ASSERT_EQ(control->ResetCounts(), S_OK);  // earlier tests of this program registered too
     mdimain_frm& w = Open();
     comm::ShowToolbar(0);
     comm::ShowSidePicture(0);

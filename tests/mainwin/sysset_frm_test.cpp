@@ -84,6 +84,7 @@ protected:
         project::ResetProjectState();
         app::ResetSharedParamFile();
         params::ResetParamTables();
+        params::ResetParamServices();
         kinemath::ResetKinemath();
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
@@ -109,6 +110,7 @@ protected:
         ResetMenuSets();
         project::ResetProjectState();
         app::SetHelpViewer(nullptr);
+        params::ResetParamServices();
         kinemath::ResetKinemath();
         if (control) control->SelectModel(20);  // the simulated amplifier's own model again
         CommFixture::TearDown();

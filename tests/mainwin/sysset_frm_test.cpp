@@ -24,6 +24,7 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/sysset_frm.h"
+#include "mainwin/system_tables.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
@@ -132,6 +133,14 @@ protected:
         if (!dialog) throw std::runtime_error("the dialog did not open");
         return *dialog;
     }
+    // The name of a model in the installed kindsdsp.dat.
+    static std::string Model(int kind, int subKind) {
+        for (const KindRow& row : ReadKindRows()) {
+            if (row.kindCode == kind && row.subKind == subKind) return row.name;
+        }
+        ADD_FAILURE() << "no model " << kind << "/" << subKind;
+        return {};
+    }
     static void Chord(sysset_frm& d, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | Qt::MetaModifier);
         QApplication::sendEvent(d.Combo1(1).Widget(), &press);
@@ -180,11 +189,11 @@ TEST_F(SystemSettingsTest, OpensWithTheCurrentModelConnectionAndStationChosen) {
     sysset_frm& d = Open();
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(d.Caption(), "System settings");
-    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A"));
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
     // The restricted models are not offered; the others are, and every row is kept.
     EXPECT_EQ(d.Combo1(1).ListCount(), 9);
     EXPECT_EQ(d.KindRows.size(), 14u);
-    EXPECT_FALSE(Listed(d, "VX-RN-20A") || Listed(d, "VX-RS-20A") || Listed(d, "VX-RJ-40A-LS"));
+    EXPECT_FALSE(Listed(d, Model(22, 0)) || Listed(d, Model(24, 0)) || Listed(d, Model(20, 1)));
     EXPECT_EQ(Items(d.Combo1(3)), (std::vector<std::string>{"Serial (RS-232C)", "USB"}));
     EXPECT_EQ(d.Combo1(3).Text(), "USB");
     EXPECT_EQ(d.Combo1(2).Text(), " 3");
@@ -201,21 +210,21 @@ TEST_F(SystemSettingsTest, RestrictedModelsAndTheirChords) {
     // A saved restricted model is listed and chosen without a chord.
     Start(With(kUsb20, {{0, "24"}, {7, "00"}, {2, "00"}, {1, "02"}}));
     sysset_frm& d = Open();
-    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RS-20A"));
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(24, 0)));
     EXPECT_EQ(Items(d.Combo1(3)), std::vector<std::string>{"Serial (RS-232C)"});
-    EXPECT_FALSE(Listed(d, "VX-RN-20A"));
+    EXPECT_FALSE(Listed(d, Model(22, 0)));
 
     // Ctrl+Win+P lists the type-22 model for the rest of the run; the chord never reaches the list.
     Chord(d, Qt::Key_P);
-    EXPECT_TRUE(Listed(d, "VX-RN-20A"));
-    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RS-20A"));
+    EXPECT_TRUE(Listed(d, Model(22, 0)));
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(24, 0)));
     d.Command1(1).PerformClick();
     EXPECT_FALSE(d.IsLoaded());
     sysset_frm& again = Open();
-    EXPECT_TRUE(Listed(again, "VX-RN-20A"));
-    EXPECT_FALSE(Listed(again, "VX-RJ-40A-LS"));
+    EXPECT_TRUE(Listed(again, Model(22, 0)));
+    EXPECT_FALSE(Listed(again, Model(20, 1)));
     Chord(again, Qt::Key_T);
-    EXPECT_TRUE(Listed(again, "VX-RJ-40A-LS"));
+    EXPECT_TRUE(Listed(again, Model(20, 1)));
     EXPECT_TRUE(ui.Requests().empty());
 }
 
@@ -264,12 +273,12 @@ TEST_F(SystemSettingsTest, ParityAndStationChords) {
     Chord(d, Qt::Key_H);
     EXPECT_FALSE(d.Label2.Visible());
     // A type-21 model disables the station list; Ctrl+Win+K enables it again.
-    ChooseModel(d, "VX-RK-20A unit 0");
+    ChooseModel(d, Model(21, 0));
     EXPECT_FALSE(d.Combo1(2).Enabled());
     Chord(d, Qt::Key_K);
     EXPECT_TRUE(d.Combo1(2).Enabled());
     // Type 20: Ctrl+Win+K shows the hidden station numbering.
-    ChooseModel(d, "VX-RJ-40A");
+    ChooseModel(d, Model(20, 0));
     EXPECT_FALSE(d.Frame2.Visible());
     Chord(d, Qt::Key_K);
     EXPECT_TRUE(d.Frame2.Visible() && d.Option2(0).Visible());
@@ -293,7 +302,7 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
     app::SpecialKindsUnreadable = 1;
     sysset_frm& plain = Open();
     EXPECT_FALSE(Listed(plain, "VX-RJ-40A-SP7"));
-    EXPECT_EQ(plain.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A"));
+    EXPECT_EQ(plain.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
 }
 
 TEST_F(SystemSettingsTest, HostStartLayout) {
@@ -377,7 +386,7 @@ TEST_F(SystemSettingsTest, AFailedLoadReports0039AndTheDialogCloses) {
 
 TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
     struct Case {
-        const char* model;
+        std::string model;
         const char* connection;  // "" keeps the one the model chooses
         bool baudEnabled;
         std::string baud;
@@ -386,12 +395,12 @@ TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
         bool unitEnabled;
     };
     const Case cases[] = {
-        {"VX-RJ-40A", "", false, "0", 10, true, false},
+        {Model(20, 0), "", false, "0", 10, true, false},
         // Saved baud code 0: the code-1 rate; the port stays on the row the USB choice left.
-        {"VX-RJ-40A", "Serial (RS-232C)", true, "9600", 10, true, false},
-        {"VX-RK-20A unit 0", "", false, "0", 10, true, false},
-        {"VX-RP-20A", "", false, "0", 10, true, true},
-        {"VX-RQ-20A", "", false, "0", 10, true, false},
+        {Model(20, 0), "Serial (RS-232C)", true, "9600", 10, true, false},
+        {Model(21, 0), "", false, "0", 10, true, false},
+        {Model(23, 0), "", false, "0", 10, true, true},
+        {Model(25, 0), "", false, "0", 10, true, false},
         {"VX-RJ-40A-SP7", "", false, "0", 10, false, true},
     };
     text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
@@ -409,7 +418,7 @@ TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
     for (int i : {0, 1, 3, 4, 5, 8}) record(d.Combo1(i).Click, "Combo1(" + std::to_string(i) + ")");
     record(d.Check2.Click, "Check2");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.connection);
+        SCOPED_TRACE(c.model + " " + c.connection);
         d.Combo1(1).SetListIndex(-1);
         calls.clear();
         ChooseModel(d, c.model);
@@ -447,7 +456,7 @@ TEST_F(SystemSettingsTest, OkWritesTheChosenValues) {
         {"kind 20 sub-kind 1",
          [](sysset_frm& d) {
              Chord(d, Qt::Key_T);
-             ChooseModel(d, "VX-RJ-40A-LS");
+             ChooseModel(d, Model(20, 1));
          },
          {{"KindsFlg", "20"}, {"KindsSub", "01"}, {"ComDev", "01"}}},
         {"USB", [](sysset_frm& d) { d.Combo1(3).SetListIndex(1); },
@@ -490,7 +499,7 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     feature.Show();
     ASSERT_EQ(control->ResetCounts(), S_OK);
     sysset_frm& d = Open();
-    ChooseModel(d, "VX-RQ-20A");
+    ChooseModel(d, Model(25, 0));
     PressOk(d);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0165"});
     // The open project was saved through the File menu, then forgotten.
@@ -506,7 +515,7 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_EQ(app::AmplifierType, 25);
     EXPECT_EQ(mainRuns, 1);
     EXPECT_EQ(app::ParamDefFile, "PrmDef25.dat");
-    EXPECT_NE(LoadedMainWindow()->Caption().find("VX-RQ-20A"), std::string::npos) << LoadedMainWindow()->Caption();
+    EXPECT_NE(LoadedMainWindow()->Caption().find(Model(25, 0)), std::string::npos) << LoadedMainWindow()->Caption();
     EXPECT_EQ(help.closed, std::vector<std::string>{app::DataFolder + "help20.htm"});
     EXPECT_EQ(app::MonitorExMode, 1);
     EXPECT_GE(Calls(u"Open"), 1);
@@ -536,7 +545,7 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
 TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNothing) {
     Start(kUsb20);
     sysset_frm& d = Open();
-    ChooseModel(d, "VX-RQ-20A");
+    ChooseModel(d, Model(25, 0));
     d.Check1.SetValue(1);
 
     // Parameters being written: "9603".
@@ -588,7 +597,7 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
         captions.push_back(block);
     };
     sysset_frm& d = Open();
-    ChooseModel(d, "VX-RQ-20A");
+    ChooseModel(d, Model(25, 0));
     reg::SaveSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "20");
     ui.Clear();
     for (int i = 0; i < 8; ++i) ui.PushButton(1);

@@ -239,9 +239,14 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     pts.reserve(points.size());
     double sx = s_->scaleWidth == 0 ? 0 : s_->image.width() / s_->scaleWidth;
     double sy = s_->scaleHeight == 0 ? 0 : s_->image.height() / s_->scaleHeight;
+    // The pixel a position falls in (held within +-1e9 pixels, far outside any picture).
+    auto pixel = [](double v) {
+        v = v > -1e9 ? (v < 1e9 ? v : 1e9) : -1e9;
+        int i = static_cast<int>(v);
+        return i > v ? i - 1 : i;
+    };
     for (const ScalePoint& p : points)
-        pts.emplace_back(static_cast<int>(std::floor((p.x - s_->scaleLeft) * sx)),
-                         static_cast<int>(std::floor((p.y - s_->scaleTop) * sy)));
+        pts.emplace_back(pixel((p.x - s_->scaleLeft) * sx), pixel((p.y - s_->scaleTop) * sy));
     const QColor qcolor = ToQColor(color == kForeColor ? s_->foreColor : color);
     const QImage::Format format = s_->image.format();
     if (s_->drawWidth <= 1 && s_->drawStyle == 0 &&

@@ -1,5 +1,7 @@
 #include "graph/graph_state.h"
 
+#include "graph/signal_tables.h"
+
 namespace twr::graph {
 
 std::string GraphKind;
@@ -18,6 +20,7 @@ void ResetGraphState() {
     AnaChAxis.fill(0);
     DigChAxis.fill(0);
     TrigAxis.fill(0);
+    ResetSignalTables();
 }
 
 }  // namespace twr::graph

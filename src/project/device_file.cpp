@@ -8,7 +8,6 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
-#include "app/shell.h"
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "params/param_definition.h"
@@ -327,9 +326,7 @@ std::int16_t OpenDeviceFileOfWindows() {
         PreviousDeviceFileLabel = windows.fileLabelCaption ? windows.fileLabelCaption() : std::string();
         if (windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
     }
-    const std::int16_t result = PrdFileLoad();
-    if (result == -1) app::ShellSetMenuState(3, 0);
-    return result;
+    return PrdFileLoad();
 }
 
 std::int16_t SaveDeviceFileOfWindows() {

@@ -61,8 +61,8 @@ std::int16_t PrdFileLoad();
 
 // The File menu's Open and Save while a device window is active (window kind 16), with the path
 // chosen in app::SelectedFilePath. Types 20 and 23 show the path in the file label (Open keeps
-// the previous caption first). Open gives PrdFileLoad's result, after which the menu state is 3
-// when it is -1; Save gives PrdFileSave's.
+// the previous caption first). Open gives PrdFileLoad's result (the File menu then sets window
+// state 3 when it is -1, else leaves the menus); Save gives PrdFileSave's.
 std::int16_t OpenDeviceFileOfWindows();
 std::int16_t SaveDeviceFileOfWindows();
 

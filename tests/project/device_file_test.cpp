@@ -12,7 +12,6 @@
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/screen_text.h"
-#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "params/param_definition.h"
@@ -75,17 +74,6 @@ struct WindowLog {
     int refreshes = 0;
 };
 
-class RecordingShell final : public app::MainShell {
-public:
-    void SetMenuState(std::int16_t code, std::int16_t) override { states.push_back(code); }
-    void SetToolbarButton(std::int16_t, std::int16_t) override {}
-    std::string Caption() const override { return {}; }
-    void SetCaption(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    std::string ActiveChildName() const override { return {}; }
-    std::vector<std::int16_t> states;
-};
-
 class DeviceFileTest : public test::TwrFixture {
 protected:
     void SetUp() override {
@@ -119,7 +107,6 @@ protected:
         testrun::ResetPointTableState();
         vb::ResetFileState();
         ResetDeviceFileState();
-        app::SetShell(nullptr);
     }
 
     // Loads the model tables of a type with extension unit number `unit` (1 = unit type 1).
@@ -298,10 +285,8 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
     }
 }
 
-TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndSetsTheMenuState) {
+TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndShowsThePath) {
     LoadModel(23, 0, 0);
-    RecordingShell shell;
-    app::SetShell(&shell);
     ASSERT_TRUE(LoadDeviceSettings(1));
     DevSetTable[6].Value = "0005h";
     Save("good.prd");
@@ -316,14 +301,12 @@ TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndSetsTheMenuSta
     EXPECT_EQ(log.refreshes, 1);
     EXPECT_EQ(log.label, File("good.prd").string());
     EXPECT_EQ(PreviousDeviceFileLabel, "C:/old/label.prd");
-    EXPECT_EQ(shell.states, std::vector<std::int16_t>{3});
 
     // Save shows the new path in the label.
     app::SelectedFilePath = File("copy.prd").string();
     EXPECT_EQ(SaveDeviceFileOfWindows(), -1);
     EXPECT_EQ(log.label, File("copy.prd").string());
     EXPECT_EQ(ReadBytes(File("copy.prd")), ReadBytes(File("good.prd")));
-    app::SetShell(nullptr);
 }
 
 TEST_F(DeviceFileTest, ExtensionUnitOfTheSystemAndOfTheFileDisagree) {

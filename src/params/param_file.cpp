@@ -187,8 +187,9 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
         }
         app::ParamDataLoaded = 1;
         CurrentBlockValue = text::Replace(app::ParamTable[19][1].Value, " ", "");
-        // A known block decides the groups; otherwise the file's flags stay.
-        for (int row = 0; row <= 16 && row < app::kParamBlockRows; ++row) {
+        // A known block decides the groups; otherwise the file's flags stay. A file without a PA19
+        // value names no block (the unused rows of the block table have empty codes).
+        for (int row = 0; row <= 16 && row < app::kParamBlockRows && !CurrentBlockValue.empty(); ++row) {
             if (app::ParamBlockTable[static_cast<std::size_t>(row)].BlockCode == CurrentBlockValue) {
                 SelectParamBlockGroups();
                 break;

@@ -15,6 +15,8 @@
 namespace twr::params {
 
 std::string SimResponseLevelText;
+std::int16_t SimResponseLevel = 0;
+std::string SimPictureSuffix;
 SimSettingsData SimSettingsRecord;
 
 SimWindowHooks& SimWindowCallbacks() {
@@ -24,6 +26,8 @@ SimWindowHooks& SimWindowCallbacks() {
 
 void ResetSimFiles() {
     SimResponseLevelText.clear();
+    SimResponseLevel = 0;
+    SimPictureSuffix.clear();
     SimSettingsRecord = SimSettingsData{};
     SimWindowCallbacks() = SimWindowHooks{};
 }

@@ -12,6 +12,10 @@ namespace twr::params {
 // The simulation window's response level as text (the simulation folder owns its meaning; the
 // level picture is chosen from it).
 extern std::string SimResponseLevelText;
+// The same as a whole number (picks the level picture), and the part of the level pictures'
+// names that the simulation's series gives ("12m" + suffix + level "00" + ".bmp").
+extern std::int16_t SimResponseLevel;
+extern std::string SimPictureSuffix;
 
 // What the reader fills in the simulation window, wired by the program: the window's text box
 // Text1(k) (k 0 to 3) and the level picture. An empty hook is skipped.

@@ -4,10 +4,22 @@ namespace twr::project {
 
 std::string ProjectFolderName;
 std::string ProjectLabel;
+std::string ProjectLocation;
+std::int16_t ProjectOpen = 0;
+std::int16_t ProjectHasFolder = 0;
+std::int16_t ProjectDialogMode = 0;
+
+void SetProjectOpen(bool open) {
+    ProjectOpen = open ? 1 : 0;
+    ProjectHasFolder = open ? 1 : 0;
+}
 
 void ResetProjectState() {
     ProjectFolderName.clear();
     ProjectLabel.clear();
+    ProjectLocation.clear();
+    SetProjectOpen(false);
+    ProjectDialogMode = 0;
 }
 
 }  // namespace twr::project

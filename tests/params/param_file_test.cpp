@@ -375,3 +375,45 @@ TEST_F(ParamFileTest, ValueReadOfOneParameter) {
 
 }  // namespace
 }  // namespace twr::params
+
+namespace twr::params {
+namespace {
+
+// The refresh of the window's selected page after a load, and the pending edit of host mode 1.
+struct PageView : ParamFileView {
+    int tab = 0;
+    std::string calls;
+    int SelectedTab() const override { return tab; }
+    void BlkDsp() override { calls += "B"; }
+    void DispDataSet() override { calls += "L"; }
+    void BaseDsp(std::int16_t flag) override { calls += flag == -1 ? "D" : "d"; }
+    void BasePDataSet() override { calls += "P"; }
+    void BaseFirstSet() override { calls += "F"; }
+};
+
+TEST_F(ParamFileTest, LoadRefreshesTheSelectedPage) {
+    FilePath();
+    ASSERT_TRUE(PrmFileSave());
+    struct Case {
+        int tab;
+        std::int16_t refresh;
+        const char* calls;
+    };
+    const int blockTab = app::ParamGroupCount + 2;
+    const Case cases[] = {{1, 1, "DPF"}, {2, 1, "L"}, {blockTab - 1, 1, "L"}, {blockTab, 1, "B"}, {2, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        PageView view;
+        view.tab = c.tab;
+        ASSERT_TRUE(PrmFileLoad(c.refresh, 0, &view));
+        EXPECT_EQ(view.calls, c.calls);
+    }
+    EXPECT_EQ(app::ParamsEdited, 0);
+    app::HostStartMode = 1;
+    ASSERT_TRUE(PrmFileLoad(0, 0));
+    EXPECT_EQ(app::ParamsEdited, 1);
+    app::ParamsEdited = 0;
+}
+
+}  // namespace
+}  // namespace twr::params

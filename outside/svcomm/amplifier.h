@@ -111,6 +111,15 @@ public:
     void SetGroupSize(int group, int size);
     int GroupSize(int group, int modelSize) const;
 
+    // The protected parameter area, opened and closed by the raw command "85" with the guard
+    // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
+    // amplifier nobody locked again.
+    void SetProtectedAreaOpen(bool open);
+    bool ProtectedAreaOpen() const;
+    // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
+    // written value, fault, counter and state forgotten. The sessions stay registered.
+    void Reset();
+
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
@@ -152,6 +161,7 @@ private:
     LONG inputBits_ = 0;
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
+    bool areaOpen_ = false;               // the protected parameter area
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;
@@ -287,7 +297,6 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
-    bool areaOpen_ = false;
 };
 
 }  // namespace twr::svcomm

@@ -3,7 +3,6 @@
 namespace twr::mainwin {
 
 std::vector<std::string> WindowTexts(kWindowTextCount);
-std::array<std::string, 6> MonitorCodeTexts;
 std::string ExtUnitLabel;
 std::string BoardUnitLabel;
 std::string BoardHeadLabel;
@@ -21,7 +20,6 @@ MainWindowHooks& Hooks() {
 
 void ResetMainState() {
     WindowTexts.assign(kWindowTextCount, std::string());
-    MonitorCodeTexts = {};
     ExtUnitLabel.clear();
     BoardUnitLabel.clear();
     BoardHeadLabel.clear();

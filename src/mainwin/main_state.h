@@ -1,6 +1,7 @@
 // Values of the main window that other code reads: its screen texts and the labels taken from
-// them, the load result, the closing flags, the toolbar's online and offline pictures, and the
-// tuning-mode digit position of the selected amplifier type. GUI thread only.
+// them (the monitor state texts 28 to 33 go to comm::MonitorCodeTexts), the load result, the
+// closing flags, the toolbar's online and offline pictures, and the tuning-mode digit position of
+// the selected amplifier type. GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace twr::mainwin {
 
 constexpr std::size_t kWindowTextCount = 101;  // WindowTexts 0 to 100
 extern std::vector<std::string> WindowTexts;
-extern std::array<std::string, 6> MonitorCodeTexts;  // WindowTexts 28 to 33
 extern std::string ExtUnitLabel;                     // WindowTexts 34
 extern std::string BoardUnitLabel;                   // WindowTexts 26, host-start mode 2
 extern std::string BoardHeadLabel;                   // WindowTexts 27, host-start mode 2

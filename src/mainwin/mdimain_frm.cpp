@@ -28,6 +28,7 @@
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
@@ -319,7 +320,7 @@ void mdimain_frm::MDIForm_Load() {
             BoardHeadLabel = WindowTexts[27];
         }
         ExtUnitLabel = WindowTexts[34];
-        for (std::size_t i = 0; i < MonitorCodeTexts.size(); ++i) MonitorCodeTexts[i] = WindowTexts[28 + i];
+        for (std::size_t i = 0; i < comm::MonitorCodeTexts.size(); ++i) comm::MonitorCodeTexts[i] = WindowTexts[28 + i];
 
         if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);

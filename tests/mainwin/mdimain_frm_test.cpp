@@ -11,6 +11,7 @@
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
+#include "comm/identity_checks.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "params/gui/paramet_frm.h"
@@ -104,7 +105,8 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(w.ButtonToolTip(2), WindowTexts[13]);
     EXPECT_EQ(w.ButtonToolTip(18), WindowTexts[25]);
     EXPECT_FALSE(WindowTexts[25].empty());
-    EXPECT_EQ(MonitorCodeTexts[0], WindowTexts[28]);
+    EXPECT_EQ(comm::MonitorCodeTexts[0], WindowTexts[28]);
+    EXPECT_EQ(comm::MonitorCodeText("165"), WindowTexts[29]);
     EXPECT_EQ(ExtUnitLabel, WindowTexts[34]);
     // The bare window's menu state, the online button, the visible parts, the running timer.
     EXPECT_FALSE(w.SubMenu(1, 10)->Enabled());

@@ -1,6 +1,7 @@
 // The File menu against the simulated amplifier and the generated type-20 data: the window
 // classification, Save file and Open file of the parameter window with its caption, printing
 // the parameter list, Close project and Exit.
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/line_printer.h"
 #include "platform/forms/paged_line_printer.h"
+#include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/file_dialogs.h"
@@ -341,6 +343,10 @@ TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {
         app::SimParamTable[static_cast<std::size_t>(row)][4] = "0";
         app::SimParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row + 2);
     }
+    // The level picture of the data folder for PA10's value 100.
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString((dataDir / "12m100.bmp").string()), "BMP"));
     auto& simulator = dynamic_cast<simulation::msimu_frm&>(Activate(main, "msimu_frm"));
     ui.Clear();
     ui.PushPath(path);
@@ -349,6 +355,9 @@ TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {
     EXPECT_EQ(simulator.Text1[3]->Text(), text::Trim(app::ParamTable[9][1].Value));
     EXPECT_EQ(params::SimResponseLevelText, text::Trim(app::ParamTable[10][1].Value));
     EXPECT_EQ(params::SimResponseLevel, 100);
+    const QImage& shown = simulator.Picture8->Image();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     app::ResetSharedTables();
 }
 

@@ -287,7 +287,7 @@ void mdimain_frm::SaveProject() {
 void mdimain_frm::CloseProject() {
     if (app::ShowMessage("0205", "", app::kStyleExclamation | 4, 0) != app::kButtonYes) return;
     app::ChildWindowsClosed = -1;
-    ClosingWindows = -1;
+    project::ClosingWindows = -1;
     // The feature windows close; the main window and the settings, serial host and dialog host
     // windows stay. A window that refuses to close is passed over.
     std::size_t position = 0;
@@ -301,7 +301,7 @@ void mdimain_frm::CloseProject() {
             ++position;
         }
     }
-    ClosingWindows = 0;
+    project::ClosingWindows = 0;
     if (app::ShowMessage("0206", "", app::kStyleExclamation | 4, 0) == app::kButtonYes) {
         project::ProjectDialogMode = 5;
         ShowProjectDialog(2);

@@ -133,7 +133,6 @@ private:
     void ViewMenu(int row);
     void SetupMenu(int row);
     void Reconnect();
-    bool CloseChildWindows(int askMode);
     // File menu (file_menu.cpp).
     bool PreparePrinter();
     void PrintWindowFile();

@@ -8,6 +8,7 @@ std::string ProjectLocation;
 std::int16_t ProjectOpen = 0;
 std::int16_t ProjectHasFolder = 0;
 std::int16_t ProjectDialogMode = 0;
+std::int16_t ClosingWindows = 0;
 
 void SetProjectOpen(bool open) {
     ProjectOpen = open ? 1 : 0;
@@ -20,6 +21,7 @@ void ResetProjectState() {
     ProjectLocation.clear();
     SetProjectOpen(false);
     ProjectDialogMode = 0;
+    ClosingWindows = 0;
 }
 
 }  // namespace twr::project

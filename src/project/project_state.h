@@ -1,5 +1,6 @@
 // The texts of the open project that the main window and the project tree show. GUI thread only.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace twr::project {
@@ -22,6 +23,10 @@ void SetProjectOpen(bool open);
 // What the project dialog does on OK: 2 open a project, 3 save as, 4 save a project that has no
 // folder yet, 5 save and then close the project.
 extern std::int16_t ProjectDialogMode;
+
+// -1 while CloseChildWindows (or the main window's close) unloads the other windows one after
+// another, else 0; feature windows read it to tell this closing from a close by the user.
+extern std::int16_t ClosingWindows;
 
 void ResetProjectState();
 

@@ -396,7 +396,7 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     EXPECT_EQ(project::ProjectHasFolder, 0);
     EXPECT_EQ(app::ParamDataLoaded, 0);
     EXPECT_EQ(mainRuns, std::vector<bool>{false});
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
     EXPECT_FALSE(main.SubMenu(1, kPrint)->Enabled());  // menu state 0
     EXPECT_EQ(app::ProjectFolder, "");
     refusing.SetVisible(false);

@@ -125,8 +125,6 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
     }
 }
 
-bool IsParamGroup(const std::string& group) { return FindGroup(group) != nullptr; }
-
 std::int16_t ReadParameterDefinition(const std::string& group, const std::string& number, std::string& minimum,
                                      std::string& maximum, std::string& initialValue, std::int16_t& baseCode) {
     int file = 0;

@@ -52,10 +52,6 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
                                        std::string& abbrev, std::string& name, std::string& unit,
                                        std::string& range, std::string& initialValue);
 
-// True when `group` (a GroupNo text) is one of the model's parameter groups, the groups
-// LookupParameterDefinition knows.
-bool IsParamGroup(const std::string& group);
-
 // Minimum, maximum, initial value and number base (2 hexadecimal, 1 decimal) of a parameter,
 // read from the definition file itself. The range is split with the locale decimal symbol in
 // place (a leading minus sign belongs to the minimum; a value and "/" in front are dropped); the

@@ -10,20 +10,22 @@
 #include "app/shared_param_file.h"
 #include "app/startup.h"
 #include "app/value_text.h"
+#include "app/window_files.h"
 #include "params/param_definition.h"
-#include "platform/text/code_page.h"
+#include "params/param_file.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/replacing_file.h"
 
 namespace twr::project {
 
 std::int16_t DevFileDsp = 0;
 std::int16_t areacnt1 = 0;
 std::string PreviousDeviceFileLabel;
+
+static_assert(kDeviceRecordLength == params::kParamFileRecordLength, "a device file holds parameter-file records");
 
 DeviceWindowHooks& DeviceWindows() {
     static DeviceWindowHooks hooks;
@@ -38,16 +40,17 @@ using text::Trim;
 
 const char* const kLineEnd = "\r\n";
 
-// ---- the 124-byte record: number 6, code 10, name 60, value 10, unit 15, range 21, CR LF ----
+// ---- the parameter-file record: number 6, code 10, name 60, value 10, unit 15, range 21, CR LF ----
 
 ParamRecord FromFileRecord(const std::string& bytes) {
+    const params::ParamFileRecord f = params::ParseParamFileRecord(bytes);
     ParamRecord r;
-    r.Symbol = Trim(RecordField(bytes, 1, 6));
-    r.Abbrev = Trim(RecordField(bytes, 7, 10));
-    r.Name = Trim(RecordField(bytes, 17, 60));
-    r.Value = Trim(RecordField(bytes, 77, 10));
-    r.Unit = Trim(RecordField(bytes, 87, 15));
-    r.Range = Trim(RecordField(bytes, 102, 21));
+    r.Symbol = Trim(f.Symbol);
+    r.Abbrev = Trim(f.Abbrev);
+    r.Name = Trim(f.Name);
+    r.Value = Trim(f.Value);
+    r.Unit = Trim(f.Unit);
+    r.Range = Trim(f.Range);
     // The file holds "." as the decimal point; the table the user's symbol.
     app::ToLocaleDecimal(r.Value);
     app::ToLocaleDecimal(r.Unit);
@@ -57,13 +60,11 @@ ParamRecord FromFileRecord(const std::string& bytes) {
 }
 
 std::string ToFileRecord(const ParamRecord& r) {
-    std::string value = r.Value, unit = r.Unit, range = r.Range;
-    app::ToPointDecimal(value);
-    app::ToPointDecimal(unit);
-    app::ToPointDecimal(range);
-    const std::string fields = text::PadBytes(r.Symbol, 6) + text::PadBytes(r.Abbrev, 10) + text::PadBytes(r.Name, 60) +
-                               text::PadBytes(value, 10) + text::PadBytes(unit, 15) + text::PadBytes(range, 21);
-    return text::ToCodePage(fields) + kLineEnd;
+    params::ParamFileRecord f{r.Symbol, r.Abbrev, r.Name, r.Value, r.Unit, r.Range};
+    app::ToPointDecimal(f.Value);
+    app::ToPointDecimal(f.Unit);
+    app::ToPointDecimal(f.Range);
+    return params::FormatParamFileRecord(f);   // ends in CR LF
 }
 
 // ---- the table's areas ----
@@ -119,7 +120,7 @@ std::pair<std::string, std::string> AreaParameter(AreaKind kind, int k) {
 // error 9, as the lookup reports its own run-time errors.
 bool DefinitionEntry(const std::pair<std::string, std::string>& parameter, ParamRecord& entry) {
     const auto& [group, number] = parameter;
-    if (Trim(number).empty() || !params::IsParamGroup(group)) {
+    if (Trim(number).empty() || !params::FindParamGroup(group)) {
         app::ReportRunTimeError(vb::VbError(vb::VbErrSubscript));
         return false;
     }
@@ -294,12 +295,14 @@ std::int16_t PrdFileSave() {
                 if (number(copy[j]) < number(copy[i]) && letter(copy[j]) < letter(copy[i])) std::swap(copy[i], copy[j]);
             }
         }
-        std::string bytes;
-        bytes.reserve(copy.size() * kDeviceRecordLength);
-        for (const ParamRecord& r : copy) bytes += ToFileRecord(r);
-        const std::string& path = app::SelectedFilePath;
-        if (path.empty() || path.back() == '/') throw vb::VbError(vb::VbErrPathFileAccess);
-        WriteFileReplacing(path, bytes);
+        std::vector<std::string> records;
+        records.reserve(copy.size());
+        for (const ParamRecord& r : copy) records.push_back(ToFileRecord(r));
+        // The whole table replaces the old file only once it is written.
+        vb::WriteFileReplacing(app::SelectedFilePath, vb::OpenMode::Random, kDeviceRecordLength, [&](int file) {
+            std::int64_t k = 1;
+            for (const std::string& bytes : records) vb::Put(file, k++, bytes);
+        });
         return -1;
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);
@@ -333,6 +336,14 @@ std::int16_t SaveDeviceFileOfWindows() {
     DeviceWindowHooks& windows = DeviceWindows();
     if (IsType20Or23() && windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
     return PrdFileSave();
+}
+
+void RegisterDeviceWindowFiles() {
+    app::WindowFileOperations operations;
+    // A loaded file leaves the menus in window state 3; a refused one changes nothing.
+    operations.open = [] { return OpenDeviceFileOfWindows() == -1 ? std::int16_t{3} : std::int16_t{-1}; };
+    operations.save = [] { SaveDeviceFileOfWindows(); };
+    app::RegisterWindowFileOperations(kDeviceWindowKind, std::move(operations));
 }
 
 std::string ProjectDeviceFilePath(const std::string& folder) {

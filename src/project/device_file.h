@@ -65,6 +65,9 @@ std::int16_t PrdFileLoad();
 // state 3 when it is -1, else leaves the menus); Save gives PrdFileSave's.
 std::int16_t OpenDeviceFileOfWindows();
 std::int16_t SaveDeviceFileOfWindows();
+// Gives the File menu these two for the device windows (window kind 16).
+constexpr std::int16_t kDeviceWindowKind = 16;
+void RegisterDeviceWindowFiles();
 
 // The project routines' use of "device.prd" in `folder`: a new project writes the definitions'
 // initial values; a project save writes the table (filled from the definitions first when it

@@ -14,6 +14,7 @@
 #include "app/screen_text.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "params/param_definition.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/line_file.h"
@@ -107,6 +108,7 @@ protected:
         testrun::ResetPointTableState();
         vb::ResetFileState();
         ResetDeviceFileState();
+        app::ResetWindowFileOperations();
     }
 
     // Loads the model tables of a type with extension unit number `unit` (1 = unit type 1).
@@ -276,7 +278,8 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         const std::vector<std::string> before = Texts(DevSetTable);
         app::SelectedFilePath = File("other.prd").string();
         Answer(1);
-        EXPECT_EQ(OpenDeviceFileOfWindows(), 0);
+        RegisterDeviceWindowFiles();
+        EXPECT_EQ(app::FindWindowFileOperations(16)->open(), -1);   // refused: the menus stay
         EXPECT_EQ(Shown(), std::vector<std::string>{"0252"});
         EXPECT_EQ(Texts(DevSetTable), before);
         EXPECT_EQ(log.label, "C:/old/label.prd");   // shown the path, then given its caption back
@@ -285,8 +288,11 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
     }
 }
 
-TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndShowsThePath) {
+TEST_F(DeviceFileTest, TheFileMenuLoadsIntoTheDeviceWindowsAndSavesFromThem) {
     LoadModel(23, 0, 0);
+    RegisterDeviceWindowFiles();
+    const app::WindowFileOperations* menu = app::FindWindowFileOperations(16);
+    ASSERT_TRUE(menu && menu->open && menu->save);
     ASSERT_TRUE(LoadDeviceSettings(1));
     DevSetTable[6].Value = "0005h";
     Save("good.prd");
@@ -295,7 +301,7 @@ TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndShowsThePath) 
     WindowLog log;
     HookWindows(log);
     app::SelectedFilePath = File("good.prd").string();
-    EXPECT_EQ(OpenDeviceFileOfWindows(), -1);
+    EXPECT_EQ(menu->open(), 3);   // the menus' window state after a loaded file
     EXPECT_EQ(Texts(DevSetTable), saved);
     EXPECT_EQ(DevFileDsp, -1);
     EXPECT_EQ(log.refreshes, 1);
@@ -304,7 +310,7 @@ TEST_F(DeviceFileTest, LoadingIntoTheDeviceWindowsRefreshesThemAndShowsThePath) 
 
     // Save shows the new path in the label.
     app::SelectedFilePath = File("copy.prd").string();
-    EXPECT_EQ(SaveDeviceFileOfWindows(), -1);
+    menu->save();
     EXPECT_EQ(log.label, File("copy.prd").string());
     EXPECT_EQ(ReadBytes(File("copy.prd")), ReadBytes(File("good.prd")));
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -34,6 +35,7 @@ namespace twr::forms {
 
 struct Control::Impl {
     QPointer<QWidget> widget;
+    int tabIndex = -1;
 };
 
 Control::Control(Form& form, std::string name, int index, const char* typeName)
@@ -134,6 +136,21 @@ void Control::SetFocus() {
     if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
 }
 
+int Control::TabIndex() const { return d_->tabIndex; }
+
+void Control::SetTabIndex(int index) {
+    d_->tabIndex = index;
+    // Qt's tab chain follows the indexes given so far: each indexed widget goes right after the
+    // one with the next lower index.
+    std::vector<const Control*> ordered;
+    for (const Control* c : form_.Controls()) {
+        if (c->d_->tabIndex >= 0 && c->Widget()) ordered.push_back(c);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Control* a, const Control* b) { return a->d_->tabIndex < b->d_->tabIndex; });
+    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+}
+
 // --- CommandButton
 
 CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* container)
@@ -152,12 +169,30 @@ void CommandButton::PerformClick() { static_cast<QPushButton*>(Widget())->click(
 
 // --- Label
 
+namespace {
+// Passes a left-button double-click on the watched widget itself to a control's DblClick.
+class DblClickFilter : public QObject {
+public:
+    explicit DblClickFilter(std::function<void()>& handler, QObject* parent) : QObject(parent), handler_(handler) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !handler_) return false;
+        handler_();
+        return true;
+    }
+
+private:
+    std::function<void()>& handler_;
+};
+}  // namespace
+
 Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);  // captions come from data files: never markup
     Attach(label, container);
+    label->installEventFilter(new DblClickFilter(DblClick, label));
 }
 std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
 void Label::SetCaption(const std::string& caption) { static_cast<QLabel*>(Widget())->setText(ToQ(caption)); }
@@ -290,6 +325,10 @@ void CheckBox::SetValue(int value) {
     if (value == 2) box->setTristate(true);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
+void CheckBox::SetValueQuiet(int value) {
+    QSignalBlocker block(Widget());
+    SetValue(value);
+}
 
 // --- OptionButton
 
@@ -373,6 +412,10 @@ void ComboBox::SetListIndex(int index) {
     // -1 clears the choice; an index outside the list is refused and changes nothing.
     if (index >= -1 && index < c->count()) c->setCurrentIndex(index);
 }
+void ComboBox::SetListIndexQuiet(int index) {
+    QSignalBlocker block(Widget());
+    SetListIndex(index);
+}
 long ComboBox::ItemData(int index) const { return Combo(*this)->itemData(index).toLongLong(); }
 void ComboBox::SetItemData(int index, long data) {
     Combo(*this)->setItemData(index, QVariant::fromValue(static_cast<qlonglong>(data)));
@@ -430,7 +473,9 @@ void ListBox::SetListIndex(int index) {
 
 Frame::Frame(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Frame") {
-    Attach(new QGroupBox, container);
+    auto* box = new QGroupBox;
+    Attach(box, container);
+    box->installEventFilter(new DblClickFilter(DblClick, box));
 }
 std::string Frame::Caption() const { return FromQ(static_cast<QGroupBox*>(Widget())->title()); }
 void Frame::SetCaption(const std::string& caption) { static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption)); }

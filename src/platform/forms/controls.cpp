@@ -139,9 +139,20 @@ void Control::SetFocus() {
 int Control::TabIndex() const { return d_->tabIndex; }
 
 void Control::SetTabIndex(int index) {
+    // As in VB, the indexes stay distinct: the controls between the old and the new place move up
+    // or down by one (a control that had none counts as standing after all others).
+    const int old = d_->tabIndex;
+    for (Control* c : form_.Controls()) {
+        if (c == this || c->d_->tabIndex < 0 || index < 0) continue;
+        int& i = c->d_->tabIndex;
+        if (old < 0 || index < old) {
+            if (i >= index && (old < 0 || i < old)) ++i;
+        } else if (index > old && i > old && i <= index) {
+            --i;
+        }
+    }
     d_->tabIndex = index;
-    // Qt's tab chain follows the indexes given so far: each indexed widget goes right after the
-    // one with the next lower index.
+    // Qt's tab chain follows the indexes: each indexed widget goes right after the one before it.
     std::vector<const Control*> ordered;
     for (const Control* c : form_.Controls()) {
         if (c->d_->tabIndex >= 0 && c->Widget()) ordered.push_back(c);

@@ -184,15 +184,20 @@ TEST_F(ControlsTest, FramesAndLabelsPassALeftDoubleClickOn) {
 }
 
 TEST_F(ControlsTest, TabIndexOrdersTheTabChain) {
-    form.Combo1.SetTabIndex(2);
     form.Text1.SetTabIndex(0);
     form.Check1.SetTabIndex(1);
+    form.Combo1.SetTabIndex(2);
     EXPECT_EQ(form.Combo1.TabIndex(), 2);
     EXPECT_EQ(form.HScroll1.TabIndex(), -1);
     EXPECT_EQ(form.Text1.Widget()->nextInFocusChain(), form.Check1.Widget());
     EXPECT_EQ(form.Check1.Widget()->nextInFocusChain(), form.Combo1.Widget());
-    form.Text1.SetTabIndex(3);  // moves to the end
+    form.Text1.SetTabIndex(2);  // moves to the end: the others move up
+    EXPECT_EQ(form.Check1.TabIndex(), 0);
+    EXPECT_EQ(form.Combo1.TabIndex(), 1);
     EXPECT_EQ(form.Combo1.Widget()->nextInFocusChain(), form.Text1.Widget());
+    form.HScroll1.SetTabIndex(1);  // a control without an index pushes the later ones down
+    EXPECT_EQ(form.Combo1.TabIndex(), 2);
+    EXPECT_EQ(form.Text1.TabIndex(), 3);
 }
 
 TEST_F(ControlsTest, EditableComboRaisesChangeForTypedOrSetTextOnly) {

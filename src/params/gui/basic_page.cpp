@@ -240,9 +240,16 @@ void paramet_frm::BuildBasicPage() {
     }
     for (auto& l : Label21) l->DblClick = [this] { BlockPage_DblClick(); };
 
-    // The hidden chord of the numeric boxes.
-    Text8->KeyDown = [this](int& keyCode, int shift) { BaseHide(keyCode, shift); };
-    Text12->KeyDown = [this](int& keyCode, int shift) { BaseHide(keyCode, shift); };
+    // The hidden chord, pressed in a selection or a numeric box.
+    auto chord = [this](int& keyCode, int shift) { BaseHide(keyCode, shift); };
+    for (ComboBox* c : {Combo1[0].get(), Combo1[1].get(), Combo2[0].get(), Combo2[1].get(), Combo2[2].get(), Combo3.get(),
+                        Combo4.get(), Combo5.get(), Combo6.get(), Combo7[0].get(), Combo7[1].get(), Combo8[0].get(),
+                        Combo8[1].get(), Combo8[2].get(), Combo9[0].get(), Combo9[1].get(), Combo9[2].get(),
+                        Combo11.get(), Combo14.get()}) {
+        c->KeyDown = chord;
+    }
+    Text8->KeyDown = chord;
+    Text12->KeyDown = chord;
 }
 
 void paramet_frm::Frame2_DblClick(int index) { OpenHelp(FrameTopic(index)); }

@@ -197,6 +197,24 @@ private:
 };
 }  // namespace
 
+namespace {
+// Passes key presses to a KeyDown handler that may drop them.
+class KeyDownFilter : public QObject {
+public:
+    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        int keyCode = VbKeyCode(key->key());
+        handler_(keyCode, VbShiftState(key->modifiers()));
+        return keyCode == 0;
+    }
+
+private:
+    std::function<void(int&, int)> handler_;
+};
+}  // namespace
+
 Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
@@ -383,6 +401,11 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
         if (Click) Click();
     });
+    auto* keys = new KeyDownFilter([this](int& keyCode, int shift) {
+        if (!Destroying() && KeyDown) KeyDown(keyCode, shift);
+    });
+    keys->setParent(combo);
+    combo->installEventFilter(keys);
     // Change follows the text the user types (and SetText), not a row chosen from the list.
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
@@ -526,23 +549,6 @@ bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
 
-namespace {
-// Passes key presses to a KeyDown handler that may drop them.
-class KeyDownFilter : public QObject {
-public:
-    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        int keyCode = VbKeyCode(key->key());
-        handler_(keyCode, VbShiftState(key->modifiers()));
-        return keyCode == 0;
-    }
-
-private:
-    std::function<void(int&, int)> handler_;
-};
-}  // namespace
 
 namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }

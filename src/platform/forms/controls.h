@@ -224,6 +224,8 @@ public:
     void SetText(const std::string& text);
     std::function<void()> Click;
     std::function<void()> Change;
+    // A key going down while the box has the focus; setting keyCode to 0 drops the key.
+    std::function<void(int& keyCode, int shift)> KeyDown;
 };
 
 class ListBox : public Control {

@@ -2,6 +2,7 @@
 // type: the layout after load, the display of ParamTable's values, the highlight, the hidden chord
 // and the help double-clicks.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <fstream>
 #include <map>
@@ -381,9 +382,14 @@ TEST_F(BasicPageTest, HiddenChordRevealsTheGearAndTorqueFrames) {
     paramet_frm& w = Open(22, 0);
     w.BaseHide(74, forms::vbCtrlMask);  // Win missing
     EXPECT_FALSE(w.Frame2[6]->Visible());
-    for (int i = 0; i < 2; ++i) {  // repeatable
-        int key = 74;
-        w.Text8->KeyDown(key, chord);
+    for (int i = 0; i < 2; ++i) {  // repeatable; from a selection box or a numeric box
+        if (i == 0) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::MetaModifier);
+            QApplication::sendEvent(w.Combo14->Widget(), &press);
+        } else {
+            int key = 74;
+            w.Text8->KeyDown(key, chord);
+        }
         EXPECT_TRUE(w.Frame2[6]->Visible());
         // Twips go through whole pixels: within one pixel (15 twips) of the place.
         EXPECT_NEAR(w.Frame2[6]->Left(), 0, 15);

@@ -323,7 +323,14 @@ void paramet_frm::BaseParaSet() {
         for (auto* c : {Combo1[0].get(), Combo1[1].get(), Combo5.get()}) c->Clear();
     }
 
-    ReadBasicSettingsList(app::DataFolder + app::BasicSettingsFile, BasicItemText, BasicItemCode);
+    // Types 20 to 25 name their list file in the model index; another type without one gets empty
+    // lists.
+    if ((type >= 20 && type <= 25) || !app::BasicSettingsFile.empty()) {
+        ReadBasicSettingsList(app::DataFolder + app::BasicSettingsFile, BasicItemText, BasicItemCode);
+    } else {
+        for (auto& column : BasicItemText) column.fill(std::string());
+        for (auto& column : BasicItemCode) column.fill(std::string());
+    }
     // Column c of the file fills these combo boxes; the coded ones carry each item's code.
     struct Fill {
         int column;

@@ -15,11 +15,14 @@
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
+#include "app/window_files.h"
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "platform/text/line_file.h"
 #include "params/basic_settings.h"
+#include "params/gui/param_window_files.h"
 #include "params/gui/paramet_frm.h"
+#include "params/param_file.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -449,6 +452,27 @@ TEST_F(BasicPageTest, ACodedListWithAGapFailsTheLoad) {
     ASSERT_FALSE(ui.Requests().empty());
     EXPECT_NE(ui.Requests().front().text.find("381"), std::string::npos);
     EXPECT_FALSE(window->IsLoaded());
+}
+
+// A parameter file opened into the window shows on the basic tab through the file reader.
+TEST_F(BasicPageTest, OpenedParameterFileShowsOnTheBasicTab) {
+    paramet_frm& w = Open(20, 0, {{9, "12"}, {2, "0001"}});
+    app::SelectedFilePath = (tempDir / "basic values.prm").string();
+    ASSERT_TRUE(PrmFileSave());
+    Set(9, "3");
+    Set(2, "0077");
+    Redisplay();
+    EXPECT_FALSE(w.Combo3->Enabled());
+    ui.Clear();
+    for (int i = 0; i < 5; ++i) ui.PushButton(app::kButtonOk);
+    RegisterParamWindowFiles();
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(kParamWindowKind);
+    ASSERT_TRUE(files && files->open);
+    ASSERT_EQ(files->open(), 1);
+    EXPECT_EQ(w.Combo7[1]->Text(), "12");
+    EXPECT_TRUE(w.Combo3->Enabled());
+    EXPECT_EQ(w.Combo3->ListIndex(), 1);
+    EXPECT_EQ(w.EnteringEditorNo, 1);
 }
 
 // The generated list files read back with the window's reader and carry what the page needs.

@@ -386,6 +386,11 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         {"repeated sub-kind", ranges + R"(, "variants": [{"subKind": 0}])"},
         {"device ranges incomplete", R"("deviceParams": [)" + range + "]"},
         {"no device ranges", R"("waitTime": 5)"},
+        {"basic lists too few", ranges + R"(, "basicSettings": [[], []])"},
+        {"basic code not hexadecimal",
+         ranges + R"(, "basicSettings": [[["0G", "x"]], [], [], [], [], [], [], [], [], [], [], [], [], []])"},
+        {"control modes out of order",
+         ranges + R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <initializer_list>
@@ -291,6 +292,30 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.specialSettings.push_back({e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
+        if (j.contains("basicSettings")) {
+            const json& lists = j.at("basicSettings");
+            if (!lists.is_array() || lists.size() != 14) throw GenError("basicSettings needs 14 lists");
+            for (const json& list : lists) {
+                std::vector<std::pair<std::string, std::string>> items;
+                for (const json& item : list) {
+                    const std::string code = item.at(0).get<std::string>();
+                    const std::string text = item.at(1).get<std::string>();
+                    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+                        throw GenError("basicSettings code \"" + code + "\" is not two hexadecimal digits");
+                    }
+                    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) throw GenError("basicSettings text must be one non-empty line");
+                    items.emplace_back(code, text);
+                }
+                if (items.size() > 20) throw GenError("a basicSettings list holds at most 20 items");
+                s.basicLists.push_back(std::move(items));
+            }
+            // The control-mode editor writes the list position as the code: list 1 counts from 0.
+            for (std::size_t k = 0; k < s.basicLists[1].size(); ++k) {
+                if (std::stoi(s.basicLists[1][k].first, nullptr, 16) != static_cast<int>(k)) {
+                    throw GenError("basicSettings list 1 must have the codes 00, 01, 02 ... in order");
+                }
+            }
+        }
         std::vector<int> bits = j.value("testSignalBits", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         if (bits.size() != 11) throw GenError("testSignalBits needs 11 numbers");
         std::copy(bits.begin(), bits.end(), s.testSignalBits.begin());
@@ -432,6 +457,18 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
         special += "\r\n";
     }
     WriteFile(dir / n.specialSettings, text::ToCodePage(special, kAnsi));
+
+    // The basic-settings list file: 14 columns of 20 lines, "code text" or an empty line.
+    if (!s.basicLists.empty()) {
+        std::string basic;
+        for (const auto& list : s.basicLists) {
+            for (std::size_t r = 0; r < 20; ++r) {
+                if (r < list.size()) basic += list[r].first + " " + list[r].second;
+                basic += "\r\n";
+            }
+        }
+        WriteFile(dir / n.basicSettings, text::ToCodePage(basic, kAnsi));
+    }
 
     // Point-table template, the ranges of its columns and the position scales.
     std::string points;

@@ -4,6 +4,7 @@
 #include "comm/board_scan.h"
 #include "comm/comm_fixture.h"
 #include "platform/com/oleauto.h"
+#include "testrun/point_table.h"
 
 namespace twr::comm {
 namespace {
@@ -104,6 +105,28 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
     EXPECT_EQ(ScanBoardStations("0", "1", lists), 0);
     EXPECT_EQ(ui.Requests().size(), shown);
     EXPECT_EQ(Calls(u"Close"), 3);
+}
+
+
+TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
+    UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");
+    app::HostStartMode = 0;
+    WireStartupHooks();
+    testrun::RegisterModelTableRoutines();
+    std::vector<std::string> calls;
+    app::Hooks().openLinks = [&calls] {
+        calls.push_back("openLinks");
+        return true;
+    };
+    app::Hooks().endProgram = [&calls] { calls.push_back("end"); };
+    app::CommandLineText = "/TZC6XX /M0-1";
+    app::Main();
+    ASSERT_EQ(calls, (std::vector<std::string>{"openLinks"})) << (ui.Requests().empty() ? "" : ui.Requests()[0].text);
+    EXPECT_EQ(app::HostStartMode, 2);
+    EXPECT_EQ(app::BoardAxisList.axisNumbers, (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(app::HostStationLabels, app::BoardAxisList.labels);
+    EXPECT_EQ(app::HostStationLabels.size(), 2u);
+    EXPECT_EQ(app::HostKindPresent, (std::array<std::int16_t, 7>{0, 0, -1, -1, 0, 0, 0}));
 }
 
 }  // namespace

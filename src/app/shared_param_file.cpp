@@ -21,6 +21,7 @@ std::vector<std::string> HostStationList;
 std::vector<std::string> HostStationTypes;
 std::vector<std::string> HostStationSubKinds;
 std::vector<std::string> HostStationModels;
+std::vector<std::string> HostStationLabels;
 BoardAxisListSet BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
 std::vector<SpecialSetEntry> SpecialSetList;
@@ -149,6 +150,7 @@ void ResetSharedParamFile() {
     HostStationTypes.clear();
     HostStationSubKinds.clear();
     HostStationModels.clear();
+    HostStationLabels.clear();
     BoardAxisList = {};
     SpecialStationTable.clear();
     SpecialSetList.clear();

@@ -39,6 +39,8 @@ extern std::vector<std::string> HostStationTypes;
 extern std::vector<std::string> HostStationSubKinds;
 // Model (kind) text of each host station, parallel to HostStationList.
 extern std::vector<std::string> HostStationModels;
+// Label (second name of the kind) of each host station, parallel to HostStationList.
+extern std::vector<std::string> HostStationLabels;
 
 // The stations the board scan found behind the motion board (host-start mode 2), as parallel
 // lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.

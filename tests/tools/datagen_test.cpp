@@ -346,7 +346,7 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
             EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 6, 24)), k.name);
             EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 30, 24)), k.stationLabel);
             EXPECT_EQ(text::RecordField(codes[i], 7, 4), k.boardCode);
-            EXPECT_EQ(text::RecordField(codes[i], 12, 4), k.hostCode);
+            EXPECT_EQ(text::RTrim(text::RecordField(codes[i], 12, 4)), k.hostCode);
             ++i;
         }
         // bitpos.dat: the record of the type.
@@ -391,6 +391,11 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
          ranges + R"(, "basicSettings": [[["0G", "x"]], [], [], [], [], [], [], [], [], [], [], [], [], []])"},
         {"control modes out of order",
          ranges + R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
+        {"host code not a number", ranges + R"(, "kind": {"hostCode": "H1"})"},
+        {"host code 0", ranges + R"(, "kind": {"hostCode": "0"})"},
+        {"host code 256", ranges + R"(, "kind": {"hostCode": "256"})"},
+        {"board code not beginning 0", ranges + R"(, "kind": {"boardCode": "B100"})"},
+        {"board code of three characters", ranges + R"(, "variants": [{"subKind": 1, "boardCode": "030"}])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,6 +408,9 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
     const ModelSet s = LoadModelSet(file);
     ASSERT_EQ(s.blocks.size(), 2u);
     EXPECT_EQ(s.blocks[0].code, "ABCD");
+    // Type 21 sub-kind 0 is slot 1 of the host station tables.
+    EXPECT_EQ(s.kinds[0].hostCode, "1");
+    EXPECT_EQ(s.kinds[0].boardCode, "0100");
 }
 
 }  // namespace

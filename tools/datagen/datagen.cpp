@@ -218,6 +218,35 @@ std::vector<DefinitionText> DefinitionRecords(const svcomm::ModelDescription& mo
     return records;
 }
 
+// The slot of a kind in the host station tables: 1 type 21/0, 2 type 22, 3 type 21/1, 4 type
+// 21/2, 5 type 24, 6 type 21/3; 0 for the kinds outside them.
+int MultiAxisSlot(int type, int subKind) {
+    if (type == 22) return 2;
+    if (type == 24) return 5;
+    if (type != 21) return 0;
+    switch (subKind) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 4;
+    case 3: return 6;
+    default: return 0;
+    }
+}
+
+// A host writes its kind code as one byte (a decimal number 1 to 255); a board answers four
+// characters beginning with "0".
+void CheckMultiAxisCodes(const KindEntry& k) {
+    const std::string& h = k.hostCode;
+    const bool digits = !h.empty() && h.size() <= 3 &&
+                        h.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(h) < 1 || std::stoi(h) > 255) {
+        throw GenError("host code \"" + h + "\" is not a number 1 to 255");
+    }
+    if (k.boardCode.size() != 4 || k.boardCode[0] != '0') {
+        throw GenError("board code \"" + k.boardCode + "\" is not four characters beginning with \"0\"");
+    }
+}
+
 ModelSet LoadModelSet(const std::filesystem::path& file) {
     ModelSet s;
     try {
@@ -250,9 +279,12 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.kinds.push_back(k);
         }
         for (KindEntry& k : s.kinds) {
-            const std::string code = std::to_string(s.model.type) + std::to_string(k.subKind);
-            if (k.boardCode.empty()) k.boardCode = "B" + code;
-            if (k.hostCode.empty()) k.hostCode = "H" + code;
+            // A kind of the host station tables defaults to its slot number as the host's code and
+            // "0N00" as the board's; other kinds have none ("0", "0000").
+            const int slot = MultiAxisSlot(s.model.type, k.subKind);
+            if (k.boardCode.empty()) k.boardCode = "0" + std::to_string(slot) + "00";
+            if (k.hostCode.empty()) k.hostCode = std::to_string(slot);
+            if (slot != 0) CheckMultiAxisCodes(k);
         }
         (void)id;
         s.bufferFlags = j.value("bufferFlags", std::vector<int>{0});

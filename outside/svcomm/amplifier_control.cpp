@@ -35,6 +35,7 @@ void SimulatedAmplifier::Reset() {
     dataResults_.clear();
     groupSizes_.clear();
     areaOpen_ = false;
+    monitorItemCount_ = -1;
 }
 
 }  // namespace twr::svcomm

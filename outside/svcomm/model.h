@@ -60,6 +60,14 @@ struct AlarmDef {
     std::string message;
 };
 
+// A quantity the amplifier can report in its status monitor.
+struct MonitorItemDef {
+    std::string code;    // selection code, up to 3 characters
+    std::string name;
+    std::string unit;
+    bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
+};
+
 struct ModelDescription {
     int type = 0;
     int subKind = 0;
@@ -79,6 +87,7 @@ struct ModelDescription {
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
+    std::vector<MonitorItemDef> monitorItems;
 
     const GroupDef* FindGroup(int number) const;
     const DiagnosisItem* FindDiagnosis(int index) const;

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace twr::app {
 
@@ -18,6 +19,11 @@ extern std::int16_t SpecialSetActive;
 extern std::array<std::int16_t, 2> AccessTmpShift;
 // The current axis (0-31), set when a station or axis is selected.
 extern std::int16_t AxisIndex;
+
+// The one-character station code of the saved settings ("0"-"9", then "A" for 10 ...) and the
+// station number shown in the main-window caption; the caption composition writes both.
+extern std::string StationChar;
+extern std::int16_t SelectedStationNumber;
 
 void ResetSelectionState();
 

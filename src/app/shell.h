@@ -24,6 +24,8 @@ public:
     // in `previous` whether they switched an enabled item off (-1). A shell without main menu
     // does nothing.
     virtual void SetMainMenuEnabled(std::int16_t /*code*/, std::int16_t /*flag*/, std::int16_t& /*previous*/) {}
+    // Composes the caption again from the settings (the station number shown in it included).
+    virtual void RefreshCaption() {}
 
 protected:
     ~MainShell() = default;

@@ -6,6 +6,7 @@
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
+#include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/value_text.h"
@@ -208,6 +209,7 @@ std::string EarlySteps() {
     AlarmTime.clear();
     CommLost = 0;
     SpecialFlag = 0;
+    ParamListStation = "-1";
     if (firstRun) {
         ProjectFolder.clear();
         HostDataBlockCount = 0;

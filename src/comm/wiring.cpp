@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/direct_serial.h"
 #include "comm/identity_checks.h"
 #include "comm/link_opening.h"
 #include "comm/param_io.h"
@@ -34,6 +35,7 @@ void ResetCommState() {
     ResetParamIo();
     ResetIdentityChecks();
     ResetCommandGuardWord();
+    ResetDirectSerial();
 }
 
 }  // namespace twr::comm

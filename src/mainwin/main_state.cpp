@@ -11,7 +11,6 @@ std::int16_t ClosingWindows = 0;
 std::int16_t ExitUnloading = 0;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
-std::int16_t TuningModeDigitPos = 0;
 
 MainWindowHooks& Hooks() {
     static MainWindowHooks hooks;
@@ -28,7 +27,6 @@ void ResetMainState() {
     ExitUnloading = 0;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
-    TuningModeDigitPos = 0;
     Hooks() = MainWindowHooks{};
 }
 

@@ -10,6 +10,7 @@
 #include "mainwin/menu_sets.h"
 #include "params/gui/paramet_frm.h"
 #include "platform/forms/form.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::mainwin {
 
@@ -17,6 +18,7 @@ void WireMainWindow() {
     forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
     auto& hooks = app::Hooks();
     hooks.buildMenuIndex = [] { BuildMenuIndex(); };
+    tuning::WireTuningState();
     hooks.showMainWindow = [] { MainWindow().Show(); };
     hooks.mainWindowLoad = [] { MainWindow().MDIForm_Load(); };
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/model_tables.h"
+#include "app/saved_settings.h"
 #include "app/selection_state.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
@@ -410,6 +413,71 @@ TEST_F(WindowMenusTest, TuningOfTheOlderTypesOverTheDirectSerialLink) {
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), "0513");
     }
+}
+
+TEST_F(WindowMenusTest, FullyClosedLoopNeedsItsBlockSettingOnline) {
+    RegisterStandIn("closedfc_frm");
+    RegisterStandIn("closedre_frm");
+    Poke(0, 19, u"000B");
+    ui.PushButton(1);
+    window->submenu6_Click(Item(5, 5));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
+    EXPECT_EQ(Detail(0, "0171"), "000F");
+    EXPECT_EQ(forms::FindLoadedForm("closedfc_frm"), nullptr);
+    // A failed read refuses as well.
+    ASSERT_EQ(control->DropLink(), S_OK);
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    window->submenu6_Click(Item(5, 5));
+    EXPECT_EQ(forms::FindLoadedForm("closedfc_frm"), nullptr);
+    // Offline the window opens without the check.
+    app::IsOnline = 0;
+    window->submenu6_Click(Item(5, 5));
+    window->submenu6_Click(Item(5, 8));
+    EXPECT_NE(forms::FindLoadedForm("closedfc_frm"), nullptr);
+    EXPECT_NE(forms::FindLoadedForm("closedre_frm"), nullptr);
+}
+
+class RecordingViewer final : public app::HelpViewer {
+public:
+    std::vector<std::int32_t> topics;
+    bool ShowTopic(const std::string&, std::int32_t topic) override {
+        topics.push_back(topic);
+        return true;
+    }
+    void CloseAll(const std::string&) override {}
+};
+
+TEST_F(WindowMenusTest, ParameterListAndItsHelpTopicFollowTheStation) {
+    // Help files for the older types 12 and 13.
+    std::ofstream(dataDir / "syshelp.idx", std::ios::app | std::ios::binary)
+        << "12 0 0   help12.htm          \r\n13 0 0   help13.htm          \r\n";
+    RecordingViewer viewer;
+    app::SetHelpViewer(&viewer);
+    struct Case {
+        std::int16_t type;
+        const char* stationChar;
+        std::int32_t topic;
+    };
+    for (const Case& c : {Case{12, "A", 401}, Case{12, "0", 402}, Case{13, "0", 402}, Case{13, "3", 401}, Case{20, "A", 400}}) {
+        app::AmplifierType = c.type;
+        app::StationChar = c.stationChar;
+        window->submenu7_Click(Item(6, 4));
+    }
+    app::SetHelpViewer(nullptr);
+    EXPECT_EQ(viewer.topics, (std::vector<std::int32_t>{401, 402, 402, 401, 400}));
+    EXPECT_TRUE(ui.Requests().empty());
+    // The parameter list of type 12 takes the station of the saved settings, read again.
+    RegisterStandIn("paralist2_frm");
+    ASSERT_TRUE(app::SaveSystemSettings({"12", "00", "00", "00", "01", "00", "07", "00", "00", "00", "00"}));
+    app::AmplifierType = 12;
+    window->submenu7_Click(Item(6, 3));
+    EXPECT_EQ(app::ParamListStation, "7");
+    EXPECT_NE(forms::FindLoadedForm("paralist2_frm"), nullptr);
+    // Other types leave it as Main set it.
+    app::ParamListStation = "-1";
+    app::AmplifierType = 20;
+    window->submenu7_Click(Item(6, 3));
+    EXPECT_EQ(app::ParamListStation, "-1");
 }
 
 }  // namespace

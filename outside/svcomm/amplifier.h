@@ -44,6 +44,7 @@ struct RouteSettings {
 };
 
 class LinkSession;
+class MotionSim;
 
 class SimulatedAmplifier {
 public:
@@ -140,6 +141,10 @@ public:
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
 
+    // The machine, its clock and the sampling monitors (motion_sim.h); Motion().Reset() puts them
+    // back as at power-on.
+    MotionSim& Motion() { return *motion_; }
+
 private:
     void FireDeviceEvent(LONG event);
     void WatchDevice(std::chrono::milliseconds interval);
@@ -168,6 +173,7 @@ private:
     std::map<int, int> groupSizes_;       // group -> reported size
     bool areaOpen_ = false;               // the protected parameter area
     int monitorItemCount_ = -1;           // reported monitor items (-1: the model's)
+    std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;

@@ -8,6 +8,8 @@ std::array<std::int16_t, 2> AccessTmpShift{};
 std::int16_t AxisIndex = 0;
 std::string StationChar = "0";
 std::int16_t SelectedStationNumber = 0;
+std::int16_t SpecialSettingsAccepted = 0;
+std::vector<std::array<std::string, 2>> SpecialSettingsTable;
 
 void ResetSelectionState() {
     HostToolKind = 0;
@@ -16,6 +18,8 @@ void ResetSelectionState() {
     AxisIndex = 0;
     StationChar = "0";
     SelectedStationNumber = 0;
+    SpecialSettingsAccepted = 0;
+    SpecialSettingsTable.clear();
 }
 
 }  // namespace twr::app

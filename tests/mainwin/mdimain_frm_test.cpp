@@ -20,6 +20,7 @@
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
+#include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 
@@ -154,6 +155,7 @@ TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
 }
 
 TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
+    ASSERT_EQ(control->ResetCounts(), S_OK);  // earlier tests of this program registered too
     mdimain_frm& w = Open();
     comm::ShowToolbar(0);
     comm::ShowSidePicture(0);
@@ -251,13 +253,13 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
     EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
     EXPECT_TRUE(help.closed.empty());
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
     EXPECT_EQ(Calls(u"Close"), 0);
 
     EXPECT_TRUE(Close(w, 1));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
-    EXPECT_EQ(ClosingWindows, -1);
+    EXPECT_EQ(project::ClosingWindows, -1);
     EXPECT_EQ(ExitUnloading, -1);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link

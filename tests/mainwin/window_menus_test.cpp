@@ -17,6 +17,7 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/start_state.h"
+#include "app/startup.h"
 #include "comm/direct_serial.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -358,6 +359,13 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
         }
     }
     EXPECT_EQ(tuning::TuningModeCodes.Manual2, 3);
+}
+
+TEST_F(WindowMenusTest, EveryRunOfTheStartUpForgetsTheOpenTuningWindow) {
+    tuning::TuningWindowMode = 3;
+    ASSERT_TRUE(app::Hooks().resetWindowState);
+    app::Hooks().resetWindowState(false);
+    EXPECT_EQ(tuning::TuningWindowMode, 0);
 }
 
 TEST_F(WindowMenusTest, TuningReportsAFailedRead) {

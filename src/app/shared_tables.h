@@ -26,6 +26,8 @@ using ParamListTable = std::vector<ParamListRow>;
 extern ParamListTable TuningParamTable;
 extern ParamListTable GainParamTable;
 extern ParamListTable AnalyzerParamTable;
+// The machine simulation's tuning parameters (rows 3, 4, 6, 7 the four gains, row 8 the
+// response level); the series tuning loader fills it, the simulation-settings reader reads it.
 extern ParamListTable SimParamTable;
 
 // Cell (row, column) of a list, both from 1; a row or column outside the list raises VbError 9

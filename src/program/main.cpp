@@ -16,7 +16,9 @@
 #include "params/params_wiring.h"
 #include "platform/forms/form.h"
 #include "platform/com/thread_post.h"
+#include "platform/forms/paged_line_printer.h"
 #include "platform/forms/qt_ui.h"
+#include "project/device_file.h"
 #include "testrun/point_table.h"
 
 namespace {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     QtThreadDispatcher threadDispatcher;
     twr::forms::QtUi ui;
     twr::forms::SetCurrentUi(&ui);
+    twr::forms::InstallPagedLinePrinter();
     twr::app::QtHelpViewer helpViewer;
     twr::app::SetHelpViewer(&helpViewer);
 
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     twr::comm::WireStartupHooks();
     twr::params::WireParamHooks();
     twr::params::RegisterWindows();
+    twr::project::RegisterDeviceWindowFiles();
     twr::mainwin::WireMainWindow();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.

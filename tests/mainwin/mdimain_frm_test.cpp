@@ -371,11 +371,11 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
         // of the item the key runs (menuinf.dat, access keys removed), with the window it asks for
         const char* caption;
     };
+    // (The print key prints the active window's document: the File menu's tests.)
     const Case cases[] = {
         {"keyProjectNew", "New project..."},
         {"keyProjectOpen", "Open project..."},
         {" KeyProjectSave ", "Save project"},
-        {"Print", "Print..."},
         {"ParaConverter", "Parameter conversion (PrCnv_frm)"},
         {"Monitor", "Status display monitor (monidsp_frm)"},
         {"DIDO", "I/O function display (DidoFunc_frm)"},

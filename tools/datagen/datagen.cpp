@@ -1,6 +1,7 @@
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -585,6 +586,75 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
     return out;
 }
 
+// A number as the shortest text that reads back to it, with "." whatever the locale.
+static std::string DotNumber(double value) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0);
+    return std::string(buf, r.ptr);
+}
+
+static std::string Hex2(int value) {
+    static const char* hex = "0123456789ABCDEF";
+    return std::string{hex[(value >> 4) & 15], hex[value & 15]};
+}
+
+// A digital signal map: 9-byte records by list position (name, decimal code), blank records
+// where the list has none.
+static std::string DigitalMap(const std::vector<svcomm::DigitalSignal>& list) {
+    std::string out;
+    int next = 0;
+    for (const svcomm::DigitalSignal& d : list) {
+        for (; next < d.position; ++next) AppendRecord(out, std::string(7, ' '), 9);
+        if (d.name.empty() && d.source.empty()) {
+            AppendRecord(out, std::string(7, ' '), 9);
+        } else {
+            if (d.code < 0 || d.code > 99) throw GenError("digital signal " + d.name + ": code beyond two digits");
+            AppendRecord(out, Exact(d.name, 5, "digital signal name") + (d.code < 10 ? "0" : "") + std::to_string(d.code), 9);
+        }
+        ++next;
+    }
+    return out;
+}
+
+// The analog signals in ascending code.
+static std::vector<svcomm::AnalogSignal> AnalogByCode(const svcomm::ModelDescription& m) {
+    std::vector<svcomm::AnalogSignal> list = m.analogSignals;
+    std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.code < y.code; });
+    return list;
+}
+
+// The analog information file: 71-byte records (code, name, caption, unit, default Y scale).
+static std::string AnalogInfo(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        std::string expanded;
+        for (char c : a.caption) expanded += c == '@' ? std::string("\r\n") : std::string(1, c);
+        if (expanded.size() > 20) throw GenError("analog signal " + a.name + ": caption longer than 20 with its line break");
+        AppendRecord(out, Hex2(a.code) + " " + Exact(a.name, 34, "analog signal name") + Exact(a.caption, 20, "caption") +
+                              Exact(a.unit, 6, "unit") + Exact(DotNumber(a.yScale), 6, "default Y scale"),
+                     71);
+    }
+    return out;
+}
+
+// The signal text file: per code its level list, Y-scale list (TAB separated) and level factor.
+static std::string SignalTexts(const svcomm::ModelDescription& m) {
+    auto join = [](const std::vector<double>& values, const std::string& what, const std::string& name) {
+        if (values.empty()) throw GenError("analog signal " + name + ": no " + what);
+        std::string t;
+        for (double v : values) t += (t.empty() ? "" : "\t") + DotNumber(v);
+        return t;
+    };
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        const std::string key = Hex2(a.code) + " ";
+        out += key + join(a.levels, "trigger levels", a.name) + "\r\n";
+        out += key + join(a.yScales, "Y scales", a.name) + "\r\n";
+        out += key + DotNumber(a.levelFactor) + "\r\n";
+    }
+    return out;
+}
+
 std::string MonitorItemRecords(const svcomm::ModelDescription& model) {
     std::string out;
     for (const svcomm::MonitorItemDef& item : model.monitorItems) {
@@ -592,6 +662,17 @@ std::string MonitorItemRecords(const svcomm::ModelDescription& model) {
                      Exact(item.code, 3, "monitor item code") + Left(item.name, 35) + Left(item.unit, 6) +
                          (item.notCountedAtEnd ? "1" : "0"),
                      47);
+    }
+    return out;
+}
+
+// The analog definition file: 73-byte records (code, A, B, C, D).
+static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        AppendRecord(out, Hex2(a.code) + " " + Exact(DotNumber(a.a), 26, "value A") + " " + Exact(DotNumber(a.b), 15, "value B") +
+                              " " + Exact(DotNumber(a.c), 12, "value C") + " " + Exact(DotNumber(a.d), 12, "value D"),
+                     73);
     }
     return out;
 }
@@ -610,7 +691,7 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
-        graphAnaMlt, commFile, rdTime, pointIdx;
+        graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
     int highestType = 0;
     for (const ModelSet& s : sets) {
         const svcomm::ModelDescription& m = s.model;
@@ -626,6 +707,13 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             AppendRecord(multiKinds, typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " +
                                          Exact(k.hostCode, 4, "host code"), 17);
             ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            // The graph's monitor signal files of this sub-kind.
+            WriteFile(dir / n.difMap, DigitalMap(m.digitalList1));
+            WriteFile(dir / n.dofMap, DigitalMap(m.digitalList2));
+            WriteFile(dir / n.anaInf, AnalogInfo(m));
+            WriteFile(dir / n.graphAna, SignalTexts(m));
+            WriteFile(dir / n.graphAnaMlt, AnalogDefinitions(m));
+            AppendRecord(analogCounts, typeSub + " " + Right(std::to_string(m.analogSignals.size()), 4), 11);
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
                 AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
@@ -678,6 +766,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ANAINF2.idx", anaInf);
     WriteFile(dir / "GraphAna.idx", graphAna);
     WriteFile(dir / "GraphAnaMlt.idx", graphAnaMlt);
+    WriteFile(dir / "ANAINF2Num.dat", analogCounts);
     WriteFile(dir / "commfile.idx", commFile);
     WriteFile(dir / "PointTbl.idx", pointIdx);
     // The default wait time first, so that a model's own record wins.

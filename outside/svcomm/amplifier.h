@@ -116,6 +116,11 @@ public:
     void SetGroupSize(int group, int size);
     int GroupSize(int group, int modelSize) const;
 
+    // The number of monitor items the amplifier reports (control; -1: the model's), so a test
+    // can make the amplifier offer more or fewer items than its item file lists.
+    void SetMonitorItemCount(int count);
+    int MonitorItemCount() const;
+
     // The protected parameter area, opened and closed by the raw command "85" with the guard
     // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
     // amplifier nobody locked again.
@@ -172,6 +177,7 @@ private:
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
     bool areaOpen_ = false;               // the protected parameter area
+    int monitorItemCount_ = -1;           // reported monitor items (-1: the model's)
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
@@ -260,6 +266,9 @@ public:
     LONG GetDataMT(LONG group, const LONG* indexes, LONG count, SHORT* words, LONG& readSize) const;
     LONG SetDataMT(LONG type, LONG group, const LONG* indexes, const SHORT* words, LONG count, LONG& writeSize);
     LONG SetGroupCheck(bool flag);
+
+    // Monitor: the number of monitor items the amplifier offers.
+    LONG GetMonitorDataSize(LONG& size) const;
     bool GroupCheck() const { return groupCheck_; }
 
     // Alarms and diagnosis.

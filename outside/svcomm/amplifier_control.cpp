@@ -38,6 +38,7 @@ void SimulatedAmplifier::Reset() {
         groupSizes_.clear();
         areaOpen_ = false;
         board_ = SystemBoardFromEnvironment();
+        monitorItemCount_ = -1;
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
 }

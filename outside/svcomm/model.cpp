@@ -237,6 +237,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             m.diagnosis.push_back({d.at("index").get<int>(), d.value("name", ""), d.at("value").get<std::string>()});
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
             m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", "")});
+        for (const auto& item : j.value("monitorItems", nlohmann::json::array()))
+            m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
+                                      item.value("unit", ""), item.value("notCountedAtEnd", false)});
         for (const auto& g : j.at("groups")) {
             GroupDef gd;
             gd.number = g.at("number").get<int>();

@@ -60,6 +60,14 @@ struct AlarmDef {
     std::string message;
 };
 
+// A quantity the amplifier can report in its status monitor.
+struct MonitorItemDef {
+    std::string code;    // selection code, up to 3 characters
+    std::string name;
+    std::string unit;
+    bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
+};
+
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
 struct MotorConstants {
     double inertia = 0.37e-4;        // motor inertia, kg m^2
@@ -132,6 +140,7 @@ struct ModelDescription {
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
+    std::vector<MonitorItemDef> monitorItems;
     MotorConstants motor;
     MonitorDesc monitor;
     std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order

@@ -290,6 +290,7 @@ public:
             return E_FAIL;
         }
     }
+    HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;
         *count = amp_.SessionCount();
@@ -506,6 +507,12 @@ public:
     LONG Do_Parameter_GetInfo3(LONG lGroup, LONG lIndex, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name,
                                LPOLESTR* init, LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max, End) {
         return Info(lGroup, lIndex, plValType, symbol, name, init, unit, min, max);
+    }
+    LONG Do_Monitor_GetMonitorDataSize(LONG* plSize, End) {
+        LONG size = 0;
+        LONG r = session_.GetMonitorDataSize(size);
+        Put(plSize, size);
+        return r;
     }
     LONG Do_Parameter_GetSize2(LONG lDataType, LONG lGroup, LONG* plSize, End) {
         LONG size = 0;

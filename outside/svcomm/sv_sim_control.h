@@ -41,6 +41,8 @@ struct ISvSimControl : IUnknown {
     // $TWR_MODELS_DIR), every value, fault, counter and state back at its start. E_FAIL when no
     // description can be read (the amplifier is then left as it was).
     virtual HRESULT ResetAmplifier() = 0;
+    // The number of monitor items Monitor_GetMonitorDataSize reports (-1: the model's).
+    virtual HRESULT SetMonitorItemCount(LONG count) = 0;
 
     // The machine and its monitors (motion_sim.h).
     // Clock: stepped (1) moves only by AdvanceClock and by stepMs at every call into the server;

@@ -27,6 +27,11 @@ extern std::int16_t SpecialSettingsAccepted;
 // first two digits of the chosen four-digit special number.
 extern std::vector<std::array<std::string, 2>> SpecialSettingsTable;
 
+// The one-character station code of the saved settings ("0"-"9", then "A" for 10 ...) and the
+// station number shown in the main-window caption; the caption composition writes both.
+extern std::string StationChar;
+extern std::int16_t SelectedStationNumber;
+
 void ResetSelectionState();
 
 }  // namespace twr::app

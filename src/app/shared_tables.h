@@ -20,11 +20,19 @@ extern std::int16_t RangeCheckOff;
 using ParamListRow = std::array<std::string, 8>;
 using ParamListTable = std::vector<ParamListRow>;
 
+// The four parameter lists of the tuning-related windows, loaded by the main window's load
+// (gain search, tuning, machine analyzer, machine simulation). The older amplifier types use
+// columns 1 to 3 only.
 extern ParamListTable TuningParamTable;
 extern ParamListTable GainParamTable;
+extern ParamListTable AnalyzerParamTable;
 // The machine simulation's tuning parameters (rows 3, 4, 6, 7 the four gains, row 8 the
 // response level); the series tuning loader fills it, the simulation-settings reader reads it.
 extern ParamListTable SimParamTable;
+
+// Cell (row, column) of a list, both from 1; a row or column outside the list raises VbError 9
+// (subscript out of range) for the caller's error handler.
+const std::string& ParamListCell(const ParamListTable& table, int row, int column);
 
 // The tuning windows' PC-side value text of each tuning item, indexed by TuningParamTable row.
 constexpr int kTuningValueRows = 42;
@@ -32,6 +40,13 @@ extern std::array<std::string, kTuningValueRows> TuningValue;
 
 // The gain-search window's decimal texts of its last search's results (four values and one more).
 extern std::array<std::string, 5> GainSearchTexts;
+
+// 1 = the graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
+extern std::int16_t GraphMultiAxisRequest;
+// 1 after the I/O device-setting window unloaded; the device-setting item sets 0 first.
+extern std::int16_t DevSetClosed;
+// Station number handed to the parameter list window; "-1" means none (every run of Main).
+extern std::string ParamListStation;
 
 // Puts every value of this header back to its state at start (tests start clean).
 void ResetSharedTables();

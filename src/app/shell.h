@@ -26,6 +26,8 @@ public:
     virtual void SetMainMenuEnabled(std::int16_t /*code*/, std::int16_t /*flag*/, std::int16_t& /*previous*/) {}
     // The hourglass pointer over the program while a blocking call runs (true), or the normal one.
     virtual void SetBusyPointer(bool /*busy*/) {}
+    // Composes the caption again from the settings (the station number shown in it included).
+    virtual void RefreshCaption() {}
 
 protected:
     ~MainShell() = default;

@@ -10,6 +10,7 @@
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/value_text.h"
@@ -245,6 +246,7 @@ std::string EarlySteps() {
     AlarmTime.clear();
     CommLost = 0;
     SpecialFlag = 0;
+    ParamListStation = "-1";
     if (firstRun) {
         ProjectFolder.clear();
         HostDataBlockCount = 0;

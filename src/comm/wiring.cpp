@@ -4,6 +4,7 @@
 #include "app/shared_param_file.h"
 #include "comm/board_scan.h"
 #include "comm/comm_objects.h"
+#include "comm/direct_serial.h"
 #include "comm/identity_checks.h"
 #include "comm/link_opening.h"
 #include "comm/param_io.h"
@@ -40,6 +41,7 @@ void ResetCommState() {
     ResetIdentityChecks();
     ResetCommandGuardWord();
     ResetBoardScan();
+    ResetDirectSerial();
 }
 
 }  // namespace twr::comm

@@ -12,7 +12,6 @@ std::int16_t LoadFailed = 0;
 std::int16_t ExitUnloading = 0;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
-std::int16_t TuningModeDigitPos = 0;
 
 MainWindowHooks& Hooks() {
     static MainWindowHooks hooks;
@@ -28,7 +27,6 @@ void ResetMainState() {
     ExitUnloading = 0;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
-    TuningModeDigitPos = 0;
     Hooks() = MainWindowHooks{};
     // The closing flag the main window sets lives with the project state.
     project::ClosingWindows = 0;

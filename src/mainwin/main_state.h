@@ -1,7 +1,6 @@
 // Values of the main window that other code reads: its screen texts and the labels taken from
 // them (the monitor state texts 28 to 33 go to comm::MonitorCodeTexts), the load result, the
-// closing flags, the toolbar's online and offline pictures, and the tuning-mode digit position of
-// the selected amplifier type. GUI thread only.
+// closing flags and the toolbar's online and offline pictures. GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -22,7 +21,6 @@ extern std::int16_t LoadFailed;                      // 1 when the last load too
 extern std::int16_t ExitUnloading;                   // -1 once the exit unloads the other windows
 extern std::int16_t OnlineImageIndex;                // picture of toolbar position 8 online (6)
 extern std::int16_t OfflineImageIndex;               // ... and offline (7)
-extern std::int16_t TuningModeDigitPos;              // 2, 3 or 4 by amplifier type
 
 // What the main window calls of code that is wired in by the program (later windows and
 // procedures of other folders). An empty hook is skipped as noted.
@@ -36,7 +34,9 @@ struct MainWindowHooks {
     // Host-start mode 1 with a host tool: reads the host's route file; false (or empty): the
     // connection timer does not open the route.
     std::function<bool()> readHostRouteFile;
-    // A menu command whose window is not in this build: the default shows message "9900".
+    // A menu command whose window is not in this build: the default shows message "9900". The
+    // caption is the item's, followed by the name of the window asked for in brackets when the
+    // command opens one ("Tuning (TunAuto_frm)").
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
     // The host link: the special settings into the shared station data (stations, two choices
     // per station, mode), and the shared data sent to a host tool that takes it by messages.

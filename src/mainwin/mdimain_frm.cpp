@@ -37,12 +37,14 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
+#include "params/series_tables.h"
 #include "platform/com/connection_point.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::mainwin {
 
@@ -330,10 +332,12 @@ void mdimain_frm::MDIForm_Load() {
         ApplySystemToMainWindow(*this);
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
+        // The parameter lists of the tuning-related windows; their results are not examined.
+        params::LoadSeriesParamTables();
         switch (app::AmplifierType) {
-            case 10: case 12: case 14: case 15: TuningModeDigitPos = 2; break;
-            case 11: case 13: case 20: case 21: case 22: case 23: case 24: TuningModeDigitPos = 4; break;
-            case 25: TuningModeDigitPos = 3; break;
+            case 10: case 12: case 14: case 15: tuning::TuningModeDigitPos = 2; break;
+            case 11: case 13: case 20: case 21: case 22: case 23: case 24: tuning::TuningModeDigitPos = 4; break;
+            case 25: tuning::TuningModeDigitPos = 3; break;
             default: break;
         }
         ToolbarPictures();
@@ -519,17 +523,21 @@ forms::MenuItem* mdimain_frm::SubMenu(int arrayNumber, int index) const {
 
 void mdimain_frm::submenu2_Click(int index) { MenuClick(2, index); }
 void mdimain_frm::submenu3_Click(int index) { MenuClick(3, index); }
-void mdimain_frm::submenu4_Click(int index) { MenuClick(4, index); }
-void mdimain_frm::submenu5_Click(int index) { MenuClick(5, index); }
-void mdimain_frm::submenu6_Click(int index) { MenuClick(6, index); }
-void mdimain_frm::submenu7_Click(int index) { MenuClick(7, index); }
-void mdimain_frm::submenu8_Click(int index) { MenuClick(8, index); }
-void mdimain_frm::submenu9_Click(int index) { MenuClick(9, index); }
-void mdimain_frm::submenu10_Click(int index) { MenuClick(10, index); }
 void mdimain_frm::submenu11_Click(int index) { MenuClick(11, index); }
 
 void mdimain_frm::MenuClick(int arrayNumber, int index) {
     const int column = ColumnOfArrayNumber(arrayNumber);
+    // The window menus have handlers of their own (window_menus.cpp).
+    switch (arrayNumber) {
+        case 4: submenu4_Click(index); return;
+        case 5: submenu5_Click(index); return;
+        case 6: submenu6_Click(index); return;
+        case 7: submenu7_Click(index); return;
+        case 8: submenu8_Click(index); return;
+        case 9: submenu9_Click(index); return;
+        case 10: submenu10_Click(index); return;
+        default: break;
+    }
     const int row = RowOfItem(column, index);
     if (column == 0) {
         submenu1_Click(index);
@@ -543,14 +551,6 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
     if (column == 2) {
         SetupMenu(row);
         return;
-    }
-    // Parameters menu, parameter setting: the window opens on the tab of the block setting and
-    // takes the focus.
-    if (column == 6 && row == 0) {
-        if (forms::Form* window = forms::FormInstance("paramet_frm")) {
-            window->Show();
-            return;
-        }
     }
     NotAvailable(column, row);
 }
@@ -601,7 +601,7 @@ void mdimain_frm::RunMenuFunction(int column, int row) {
     MenuClick(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
 }
 
-void mdimain_frm::NotAvailable(int column, int row) {
+void mdimain_frm::NotAvailable(int column, int row, const std::string& windowName) {
     std::string caption;
     if (row >= 0) {
         if (forms::MenuItem* item = SubMenu(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
@@ -611,6 +611,7 @@ void mdimain_frm::NotAvailable(int column, int row) {
         caption = top->Caption();
     }
     caption = text::Replace(caption, "&", "");
+    if (!windowName.empty()) caption += " (" + windowName + ")";
     if (Hooks().notAvailable) {
         Hooks().notAvailable(column, row, caption);
         return;

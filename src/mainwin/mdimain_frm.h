@@ -100,6 +100,7 @@ public:
     std::string ActiveChildName() const override;
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override;
     void SetBusyPointer(bool busy) override;
+    void RefreshCaption() override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }
@@ -128,7 +129,22 @@ private:
     void CallMathLibrary();
     void SetButtonImage(int position, int image);
     void ToggleOnline();
-    void NotAvailable(int column, int row);
+    // The "not available in this build" notice of a menu command, naming the window it asked for
+    // when there is one.
+    void NotAvailable(int column, int row, const std::string& windowName = "");
+    // The window menus (window_menus.cpp): opens a feature window by name (created when not
+    // loaded, shown modeless and focused; an open one is brought forward); a window this build
+    // does not have gives the notice. False then.
+    bool OpenFeatureWindow(int column, int row, const std::string& windowName);
+    void GraphItem(bool multiAxis);
+    void AmplifierDiagnosisItem();
+    void ParameterSettingItem();
+    void DeviceSettingItem();
+    void ParameterListItem();
+    void ParameterHelpItem();
+    void TuningItem();
+    void GainSearchItem();
+    void RobustWizardItem();
     void RemoveHostWorkFolder();
     void RunMenuFunction(int column, int row);
     void ViewMenu(int row);

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
@@ -24,8 +25,6 @@
 
 namespace twr::mainwin {
 
-std::string StationChar = "0";
-std::int16_t SelectedStationNumber = 0;
 std::int16_t MultiDropStation = 0;
 
 namespace {
@@ -304,11 +303,11 @@ std::string ComposeMainCaption() {
             s = text::RTrim(s) + blanks + "[" + label + suffix + "]";
         }
         const std::int16_t v = vb::CInt(vb::Val(label));
-        StationChar = v <= 9 ? std::string(1, static_cast<char>('0' + v)) : std::string(1, static_cast<char>('A' + (v - 10)));
-        SelectedStationNumber = v;
+        app::StationChar = v <= 9 ? std::string(1, static_cast<char>('0' + v)) : std::string(1, static_cast<char>('A' + (v - 10)));
+        app::SelectedStationNumber = v;
         MultiDropStation = (type == 12 || type == 13) ? v : 0;
     } else {
-        StationChar = "0";
+        app::StationChar = "0";
     }
 
     // Connection text: the first row that qualifies. In a normal start the row of the connection
@@ -358,8 +357,8 @@ void ApplySystemToMainWindow(mdimain_frm& w) {
 }
 
 void ResetMenuSets() {
-    StationChar = "0";
-    SelectedStationNumber = 0;
+    app::StationChar = "0";
+    app::SelectedStationNumber = 0;
     MultiDropStation = 0;
 }
 

@@ -9,9 +9,8 @@ namespace twr::mainwin {
 
 class mdimain_frm;
 
-// Values the caption composition derives for other windows.
-extern std::string StationChar;                // one-character station code ("0"-"9", "A"...)
-extern std::int16_t SelectedStationNumber;     // station number shown in the caption
+// Values the caption composition derives for other windows (it also writes app::StationChar and
+// app::SelectedStationNumber).
 extern std::int16_t MultiDropStation;          // the station for types 12 and 13, else 0
 
 // Enables (flag -1) or disables (flag 0) the main-menu items of one feature code (1 to 13).

@@ -15,6 +15,7 @@
 #include "simulation/gui/msimu_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "platform/forms/form.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::mainwin {
 
@@ -23,6 +24,7 @@ void WireMainWindow() {
     RegisterSystemSettingsWindow();
     auto& hooks = app::Hooks();
     hooks.buildMenuIndex = [] { BuildMenuIndex(); };
+    tuning::WireTuningState();
     hooks.showMainWindow = [] { MainWindow().Show(); };
     hooks.mainWindowLoad = [] { MainWindow().MDIForm_Load(); };
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };

@@ -9,6 +9,7 @@
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
+#include "app/shared_tables.h"
 #include "app/startup.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
@@ -198,7 +199,9 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
     // A re-run: no splash, the main window's load handler runs again.
     RestartFlag = 1;
     ReloadMainWindow = -1;
+    ParamListStation = "7";  // a parameter list's station does not outlive the run
     Main();
+    EXPECT_EQ(ParamListStation, "-1");
     EXPECT_EQ(calls, (std::vector<std::string>{"mainWindowLoad", "openLinks", "showMainWindow",
                                                "selectCurrentConnection", "selectCurrentStation"}));
     EXPECT_EQ(RestartFlag, 0);

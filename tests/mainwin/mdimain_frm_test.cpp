@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/model_tables.h"
 #include "app/help_topics.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -48,6 +49,7 @@ protected:
         forms::ResetForms();
         ResetMainState();
         ResetMenuModel();
+        app::ResetModelTables();
         kinemath::ResetKinemath();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
@@ -64,12 +66,20 @@ protected:
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         forms::ResetForms();
         ResetMainState();
+        app::ResetModelTables();
         unsetenv("TWR_KINEMATH");
         kinemath::ResetKinemath();
         CommFixture::TearDown();
     }
 
+    // Opens the main window; the start-up loads the tables of a current model before it (the
+    // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
+        if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
+            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            std::int16_t error = 0;
+            app::LoadModelTables(error, 1);
+        }
         mdimain_frm& w = MainWindow();
         w.Show();
         return w;
@@ -358,14 +368,20 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
     mdimain_frm& w = Open();
     struct Case {
         const char* key;
-        const char* caption;  // of the item the key runs (menuinf.dat, access keys removed)
+        // of the item the key runs (menuinf.dat, access keys removed), with the window it asks for
+        const char* caption;
     };
     // (The print key prints the active window's document: the File menu's tests.)
     const Case cases[] = {
-        {"keyProjectNew", "New project..."}, {"keyProjectOpen", "Open project..."}, {" KeyProjectSave ", "Save project"},
-        {"ParaConverter", "Parameter conversion"}, {"Monitor", "Status display monitor"},
-        {"DIDO", "I/O function display"},    {"TestOperate", "Test"},                 {"Tuning", "Tuning"},
-        {"Analyzer", "Machine analyzer"},    {"Graph", "Multi-axis graph"},
+        {"keyProjectNew", "New project..."},
+        {"keyProjectOpen", "Open project..."},
+        {" KeyProjectSave ", "Save project"},
+        {"ParaConverter", "Parameter conversion (PrCnv_frm)"},
+        {"Monitor", "Status display monitor (monidsp_frm)"},
+        {"DIDO", "I/O function display (DidoFunc_frm)"},
+        {"TestOperate", "Test"},
+        {"Analyzer", "Machine analyzer (macana_frm)"},
+        {"Graph", "Multi-axis graph (graph2_frm)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -373,11 +389,16 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
         w.ToolBarSelect(c.key);
         EXPECT_EQ(DetailOf9900(), c.caption);
     }
+    // Tuning on a type without a tuning list: its row 1 is missing, the handler's trap reports it.
+    ui.PushButton(1);
+    w.ToolBarSelect("Tuning");
+    EXPECT_EQ(Shown().back(), "0039");
+    EXPECT_EQ(Detail(Shown().size() - 1, "0039"), "9");
     // Graph follows the second graph item's state at the moment of the press.
     w.SubMenu(4, MenuIndexTable[3][5])->SetEnabled(false);
     ui.PushButton(1);
     w.ToolBarSelect("Graph");
-    EXPECT_EQ(DetailOf9900(), "Graph");
+    EXPECT_EQ(DetailOf9900(), "Graph (graph2_frm)");
     // The analyzer refuses while the graph window is loaded.
     std::vector<std::string> log;
     LoggingForm graph("graph2_frm", log);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/selection_state.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -41,6 +42,7 @@ protected:
         ResetMenuSets();
         project::ResetProjectState();
         app::ResetSharedParamFile();
+        app::ResetModelTables();
         kinemath::ResetKinemath();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
@@ -59,14 +61,23 @@ protected:
         ResetMenuSets();
         project::ResetProjectState();
         app::ResetSharedParamFile();
+        app::ResetModelTables();
         kinemath::ResetKinemath();
         CommFixture::TearDown();
     }
+    // Opens the main window; the start-up loads the tables of a current model before it (the
+    // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
+        if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
+            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            std::int16_t error = 0;
+            app::LoadModelTables(error, 1);
+        }
         mdimain_frm& w = MainWindow();
         w.Show();
         return w;
     }
+
     bool On(mdimain_frm& w, std::pair<int, int> cell) {
         return w.FindControl(MenuColumnNames[cell.first], MenuIndexTable[cell.first][cell.second])->Enabled();
     }
@@ -211,7 +222,7 @@ TEST_F(MenuSetsTest, Caption) {
         MultiDropStation = 7;
         ApplySystemToMainWindow();
         EXPECT_EQ(w.Caption(), " " + TitleText[2] + " - Proj - /home/p/" + c.tail);
-        EXPECT_EQ(StationChar, c.stationChar);
+        EXPECT_EQ(app::StationChar, c.stationChar);
         // Set only while the station is shown.
         EXPECT_EQ(MultiDropStation, c.type == 12 ? 3 : c.type == 21 ? 0 : 7);
     }

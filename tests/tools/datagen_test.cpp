@@ -11,8 +11,11 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/start_state.h"
+#include "app/shared_tables.h"
 #include "graph/signal_tables.h"
 #include "params/param_definition.h"
+#include "params/series_tables.h"
+#include "platform/forms/scripted_ui.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
@@ -411,6 +414,59 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
     // Type 21 sub-kind 0 is slot 1 of the host station tables.
     EXPECT_EQ(s.kinds[0].hostCode, "1");
     EXPECT_EQ(s.kinds[0].boardCode, "0100");
+}
+
+TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
+    forms::ScriptedUi ui;
+    forms::ScopedUi scoped(ui);
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        AmplifierType = static_cast<std::int16_t>(s.model.type);
+        AmplifierSubKind = static_cast<std::int16_t>(s.kinds.front().subKind);
+        std::int16_t error = -1;
+        ASSERT_EQ(LoadModelTables(error, 1), -1) << "error " << error;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+        EXPECT_TRUE(ui.Requests().empty());
+        for (const ParamListTable* table : {&GainParamTable, &TuningParamTable, &AnalyzerParamTable, &SimParamTable}) {
+            ASSERT_GT(table->size(), 1u);
+            for (std::size_t r = 1; r < table->size(); ++r) {
+                EXPECT_FALSE((*table)[r][5].empty()) << "row " << r;
+                EXPECT_FALSE((*table)[r][3].empty()) << "row " << r;
+            }
+        }
+        ASSERT_EQ(TuningParamTable.size(), 42u);
+        EXPECT_EQ(TuningParamTable[1][5], "PA19");
+        EXPECT_EQ(TuningParamTable[2][5], "PA08");
+        EXPECT_EQ(TuningParamTable[24][5], "PA01");
+        const auto& row41 = TuningParamTable[41];
+        const svcomm::GroupDef* group = s.model.FindGroup(std::stoi(row41[4]));
+        ASSERT_NE(group, nullptr);
+        EXPECT_NE(group->Find(std::stoi(row41[1])), nullptr);
+        ASSERT_GE(SimParamTable.size(), 9u);
+    }
+}
+
+TEST_F(DatagenTest, ListsNamingAMissingParameterAreRefused) {
+    SeriesList list{"prtunKC.dat", {{"OK", "PA", 19, "PA", 19}}};
+    EXPECT_EQ(SeriesListRecords(list, sets).size(), 22u);
+    list.rows.push_back({"GONE", "PB", 5, "PB", 7});  // PB05 is in no model
+    EXPECT_THROW(SeriesListRecords(list, sets), GenError);
+    list.rows.back() = {"GONE", "PB", 7, "PQ", 7};
+    EXPECT_THROW(SeriesListRecords(list, sets), GenError);
+}
+
+TEST_F(DatagenTest, MonitorItemRecords) {
+    svcomm::ModelDescription m;
+    m.monitorItems = {{"01", "Servo motor speed", "r/min", false}, {"10", "Maker monitor", "", true}};
+    const std::string bytes = MonitorItemRecords(m);
+    ASSERT_EQ(bytes.size(), 94u);
+    EXPECT_EQ(bytes.substr(0, 3), "01 ");
+    EXPECT_EQ(bytes.substr(38, 6), "r/min ");
+    EXPECT_EQ(bytes.substr(44, 3), "0\r\n");
+    EXPECT_EQ(bytes[47 + 44], '1');
+    m.monitorItems.push_back({"1000", "Too long a code", "", false});
+    EXPECT_THROW(MonitorItemRecords(m), GenError);
 }
 
 }  // namespace

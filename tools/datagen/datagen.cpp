@@ -394,6 +394,15 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
             c.wordSubstitutions.emplace_back(w.at("from").get<std::string>(), w.at("to").get<std::string>());
         }
         c.defaultWaitTime = j.value("defaultWaitTime", 5);
+        for (const json& l : j.value("seriesLists", json::array())) {
+            SeriesList list{l.at("file").get<std::string>(), {}};
+            for (const json& r : l.at("rows")) {
+                list.rows.push_back({r.at("item").get<std::string>(), r.at("a").at(0).get<std::string>(),
+                                     r.at("a").at(1).get<int>(), r.at("b").at(0).get<std::string>(),
+                                     r.at("b").at(1).get<int>()});
+            }
+            c.seriesLists.push_back(std::move(list));
+        }
         if (j.contains("classNames")) {
             c.classNames.clear();
             for (const json& n : j.at("classNames")) c.classNames.emplace_back(n.at("value").get<int>(), n.at("name").get<std::string>());
@@ -447,6 +456,7 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
                      33);
     }
     WriteFile(dir / n.paramBlock, blocks);
+    WriteFile(dir / n.monitorItems, MonitorItemRecords(m));
 
     // Host word table: one 23-byte record per definition record, in the same order. A decimal
     // parameter's word is a number with its decimal places, signed when its minimum is negative;
@@ -613,6 +623,38 @@ int HelpTopicBase(const ModelSet& set, int groupIndex) {
     return 0;
 }
 
+std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet>& sets) {
+    // The group number of a named group on every model of a family; a missing parameter, an
+    // empty range or a group numbered differently by two models of the family is refused.
+    const auto resolve = [&](bool familyA, const std::string& group, int number, const std::string& item) {
+        std::optional<int> groupNumber;
+        for (const ModelSet& s : sets) {
+            const int type = s.model.type;
+            const bool inA = type == 20 || type == 23 || type == 25;
+            const bool inB = type == 21 || type == 22 || type == 24;
+            if (familyA ? !inA : !inB) continue;
+            const std::string where = list.file + " item " + item + ": type " + std::to_string(type) + " ";
+            const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, group))];
+            const svcomm::ParameterDef* p = g.Find(number);
+            if (!p) throw GenError(where + "has no parameter " + group + std::to_string(number));
+            if (p->max < p->min) throw GenError(where + "gives " + group + std::to_string(number) + " no range");
+            if (groupNumber && *groupNumber != g.number) throw GenError(where + "numbers group " + group + " differently");
+            groupNumber = g.number;
+        }
+        return groupNumber.value_or(0);
+    };
+    std::string out;
+    for (const SeriesListRow& r : list.rows) {
+        const int groupA = resolve(true, r.groupA, r.numberA, r.item);
+        const int groupB = resolve(false, r.groupB, r.numberB, r.item);
+        AppendRecord(out,
+                     Left(r.item, 6) + " " + Right(std::to_string(groupA), 2) + Right(std::to_string(r.numberA), 4) +
+                         " " + Right(std::to_string(groupB), 2) + Right(std::to_string(r.numberB), 4),
+                     22);
+    }
+    return out;
+}
+
 // A number as the shortest text that reads back to it, with "." whatever the locale.
 static std::string DotNumber(double value) {
     char buf[40];
@@ -682,6 +724,17 @@ static std::string SignalTexts(const svcomm::ModelDescription& m) {
     return out;
 }
 
+std::string MonitorItemRecords(const svcomm::ModelDescription& model) {
+    std::string out;
+    for (const svcomm::MonitorItemDef& item : model.monitorItems) {
+        AppendRecord(out,
+                     Exact(item.code, 3, "monitor item code") + Left(item.name, 35) + Left(item.unit, 6) +
+                         (item.notCountedAtEnd ? "1" : "0"),
+                     47);
+    }
+    return out;
+}
+
 // The analog definition file: 73-byte records (code, A, B, C, D).
 static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
     std::string out;
@@ -705,6 +758,7 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 }
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
+    for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
         graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
     int highestType = 0;

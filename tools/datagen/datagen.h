@@ -79,6 +79,21 @@ struct UnitDesc {
     std::vector<std::string> furtherCards;
 };
 
+// One item of a tuning-related parameter list: the parameter (group name, number) that holds it
+// on the family of types 20, 23, 25 (a) and on the family of types 21, 22, 24 (b).
+struct SeriesListRow {
+    std::string item;   // up to 6 characters, not read by the program
+    std::string groupA;
+    int numberA = 0;
+    std::string groupB;
+    int numberB = 0;
+};
+// A list file of the tuning-related windows ("prtunKC.dat") with its rows in file order.
+struct SeriesList {
+    std::string file;
+    std::vector<SeriesListRow> rows;
+};
+
 struct CommonTables {
     std::vector<UnitDesc> units;
     std::vector<std::pair<int, int>> bauds;                            // index, rate
@@ -86,6 +101,7 @@ struct CommonTables {
     int defaultWaitTime = 5;
     // Class names of clsdisp.dat by class value (the Buffer setting).
     std::vector<std::pair<int, std::string>> classNames{{0, "Standard"}, {1, "Buffer memory"}};
+    std::vector<SeriesList> seriesLists;
 };
 
 ModelSet LoadModelSet(const std::filesystem::path& file);
@@ -131,6 +147,12 @@ std::string HelpFileName(int type);
 // Base of the help topic numbers of a parameter group shown by some sub-kind of the model (the
 // topic of a parameter is base + its number), or 0 when its parameters share the window's topic.
 int HelpTopicBase(const ModelSet& set, int groupIndex);
+
+// The 22-byte records of a parameter list for the given models. Throws GenError when a row names
+// a parameter that some model of its family lacks or whose range is empty.
+std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet>& sets);
+// The 47-byte records of a model's monitor item file.
+std::string MonitorItemRecords(const svcomm::ModelDescription& model);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

@@ -1,0 +1,92 @@
+#include "params/monitor_items.h"
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/selection_state.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "app/value_text.h"
+#include "comm/comm_objects.h"
+#include "comm/result_checker.h"
+#include "platform/text/fixed_record.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::params {
+
+namespace {
+
+constexpr int kMonitorRecordLength = 47;
+
+// The item file of a single-amplifier monitor: on types 12 and 13 the model's second file when
+// the current station is the one it describes.
+std::string SingleItemFile() {
+    const std::int16_t type = app::AmplifierType;
+    if (type == 12 || type == 13) {
+        const long long station = vb::CLng(vb::Val(comm::CurrentStationKey));
+        const bool second = (type == 13 && station == 0) ||
+                            (type == 12 && vb::CLng(vb::Val(app::HexLetterValue(app::StationChar))) == station);
+        if (second) return app::MonitorItemFileI;
+    }
+    return app::MonitorItemFile;
+}
+
+}  // namespace
+
+std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::string>& names,
+                              std::vector<std::string>& units, std::vector<std::string>& codes,
+                              std::vector<std::string>& flags, std::int16_t mode) {
+    int file = 0;
+    try {
+        const bool online = app::IsOnline != 0;
+        if (mode == 0) {
+            if (online) {
+                LONG reported = 0;
+                LONG ret = 0;
+                comm::CheckStatus(comm::CurrentComm->Monitor_GetMonitorDataSize(&reported, &ret));
+                if (ret != 0 && comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0) == 0) return 0;
+                size = reported;
+            } else {
+                app::ShowMessage("0221", "", app::kStyleInformation, 0);
+            }
+        }
+        const std::string path =
+            mode == 21 ? app::DataFolder + app::HostMonitorItemFile : app::SpecialWorkFolder + SingleItemFile();
+        file = vb::FreeFile();
+        vb::Open(path, vb::OpenMode::Random, file, kMonitorRecordLength, vb::OpenAccess::Read);
+        const std::int64_t records = vb::RecordCount(file);
+        std::int64_t wanted = (mode != 0 || !online) ? records : size;
+        if (wanted < 0) wanted = 0;
+        const std::size_t entries = static_cast<std::size_t>(wanted) + 1;
+        names.assign(entries, {});
+        units.assign(entries, {});
+        codes.assign(entries, {});
+        flags.assign(entries, {});
+        std::int64_t read = 0;
+        std::int64_t trailing = 0;
+        for (std::int64_t j = 0; j < wanted && j < records; ++j) {
+            const std::string record = vb::ReadRecordBytes(file, j + 1);
+            const auto at = static_cast<std::size_t>(j);
+            codes[at] = text::RTrim(text::RecordField(record, 1, 3));
+            names[at] = text::RTrim(text::RecordField(record, 4, 35));
+            units[at] = text::RTrim(text::RecordField(record, 39, 6));
+            flags[at] = text::RTrim(text::RecordField(record, 45, 1));
+            trailing = flags[at] != "0" ? trailing + 1 : 0;
+            ++read;
+        }
+        vb::Close(file);
+        // Never more items than the file described: the window would ask the amplifier for
+        // items without a code.
+        count = static_cast<std::int16_t>(read - trailing);
+        return -1;
+    } catch (const vb::VbError& e) {
+        if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
+        app::ReportRunTimeError(e);
+        return 0;
+    }
+}
+
+}  // namespace twr::params

@@ -1,0 +1,33 @@
+#include "tuning/tuning_state.h"
+
+#include "app/startup.h"
+
+namespace twr::tuning {
+
+TuningModeCodeSet TuningModeCodes;
+std::int16_t ControlModeDigit = 0;
+std::int16_t TuningWindowMode = 0;
+std::int16_t TuningModeDigitPos = 0;
+std::string GainSearchWindowName;
+std::int16_t GainRunCloseRequest = 0;
+std::string RobustWindowName;
+
+void WireTuningState() {
+    auto& hooks = app::Hooks();
+    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
+        if (previous) previous(firstRun);
+        TuningWindowMode = 0;
+    };
+}
+
+void ResetTuningState() {
+    TuningModeCodes = {};
+    ControlModeDigit = 0;
+    TuningWindowMode = 0;
+    TuningModeDigitPos = 0;
+    GainSearchWindowName.clear();
+    GainRunCloseRequest = 0;
+    RobustWindowName.clear();
+}
+
+}  // namespace twr::tuning

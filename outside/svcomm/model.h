@@ -18,13 +18,17 @@ constexpr LONG VALUE_TYPE_NONE = 0;
 constexpr LONG VALUE_TYPE_DECIMAL = 1;
 constexpr LONG VALUE_TYPE_HEX = 3;
 
+// Bounds of the description's "decimals" and "digits" fields.
+constexpr int kMaxDecimals = 9;
+constexpr int kMaxDigits = 8;
+
 struct ParameterDef {
     int number = 0;             // 1-based number within its group
     std::string symbol;
     std::string name;
     LONG valueType = VALUE_TYPE_DECIMAL;
-    int decimals = 0;           // decimal parameters: digits after the point
-    int digits = 4;             // hexadecimal parameters: digits shown
+    int decimals = 0;           // decimal parameters: digits after the point (0..kMaxDecimals)
+    int digits = 4;             // hexadecimal parameters: digits shown (1..kMaxDigits)
     std::string unit;
     std::int64_t initial = 0;   // raw values (decimal scaled by 10^decimals)
     std::int64_t min = 0;
@@ -33,7 +37,8 @@ struct ParameterDef {
 
     // Value text of a raw value: "-12.5" or "00AB".
     std::string Format(std::int64_t raw) const;
-    // Raw value of a text (surrounding blanks allowed); nullopt when it is not a number of this kind.
+    // Raw value of a text (surrounding blanks allowed); nullopt when it is not a number of this
+    // kind or does not fit a 64-bit raw value.
     std::optional<std::int64_t> Parse(const std::string& text) const;
 };
 
@@ -79,8 +84,11 @@ struct ModelDescription {
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
+    std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")
 
     const GroupDef* FindGroup(int number) const;
+    // The type text an amplifier of this sub-kind reports (the model's own when it has none).
+    const std::string& AmplifierTypeOf(int subKind) const;
     const DiagnosisItem* FindDiagnosis(int index) const;
     const AlarmDef* FindAlarm(const std::string& no) const;
 };

@@ -11,7 +11,7 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT PlugDevice() = 0;    // device event 1 to the registered instances
     virtual HRESULT UnplugDevice() = 0;  // device event 2
     virtual HRESULT DropLink() = 0;      // open links answer 0x80010001 until reopened
-    virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;
+    virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;  // at the station the device answers first
     virtual HRESULT SetStation(LONG address) = 0;  // station address the amplifier answers at
     virtual HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) = 0;
     virtual HRESULT RefuseCommand(LPCOLESTR member, LONG resultCode) = 0;  // 0 takes it back
@@ -34,6 +34,9 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
+    // Adds a station the device answers besides those it answers already (each has its own
+    // parameter store and alarm; SetStation leaves the one station given).
+    virtual HRESULT AddStation(LONG address) = 0;
 
 protected:
     ~ISvSimControl() = default;

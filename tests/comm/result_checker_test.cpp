@@ -15,11 +15,7 @@ class ResultCheckerTest : public test::CommFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        LONG ret = -1;
-        ASSERT_EQ(OnlineComm->Open(20, 2, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(OfflineComm->Open(20, 2, &ret), S_OK);
-        SelectCurrentConnection();
+        OpenSimulatedLink();
         ASSERT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     }
     void WriteErrorTexts(const std::string& name, const std::vector<std::string>& lines) {
@@ -173,7 +169,7 @@ TEST_F(ResultCheckerTest, AlarmReadFromAGivenSourceAndAfterAStationError) {
     ASSERT_EQ(control->RaiseAlarm(u"10"), S_OK);
     CurrentComm.Reset();
     const LONG noStation = static_cast<LONG>(0x80010013);
-    EXPECT_EQ(CheckComResult(noStation, "", OfflineComm.Peek(), nullptr, nullptr, 1), 0);
+    EXPECT_EQ(CheckComResult(noStation, "", OnlineComm.Peek(), nullptr, nullptr, 1), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0004"}));
     EXPECT_EQ(app::IsOnline, 1);
 }
@@ -183,7 +179,7 @@ TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
     LONG ret = 0;
     ASSERT_EQ(OnlineComm->Close(&ret), S_OK);
     ASSERT_EQ(OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-    ASSERT_EQ(OnlineComm->Open(20, 1, &ret), S_OK);
+    ASSERT_EQ(OnlineComm->Open(13, 1, &ret), S_OK);
     ASSERT_EQ(control->DropLink(), S_OK);
     const LONG warning = 0x70000001;
     EXPECT_EQ(CheckComResult(warning), 0);

@@ -45,7 +45,7 @@ protected:
     }
     static LONG Open(IDispTsSvCommunication* s, LONG type) {
         LONG ret = -1;
-        EXPECT_EQ(s->Open(0, type, &ret), S_OK);
+        EXPECT_EQ(s->Open(13, type, &ret), S_OK);
         return ret;
     }
     static std::string ReadParameter(IDispTsSvCommunication* s, LONG group, LONG number) {
@@ -108,8 +108,11 @@ TEST_F(ServerTest, StationAccessAddressesTheAmplifier) {
     ASSERT_EQ(server->SetSimpleUsb(0, 1000, nullptr), E_POINTER);  // plRet missing
     LONG ret = -1;
     ASSERT_EQ(server->SetSimpleUsb(0, 1000, &ret), S_OK);
+    EXPECT_EQ(Open(server.Get(), 1), kNoStation);  // no amplifier answers at the USB station
+    ASSERT_EQ(server->SetSimpleUsb(2, 1000, &ret), S_OK);
     EXPECT_EQ(Open(server.Get(), 1), 0);
     BSTR type = nullptr;
+    ASSERT_EQ(server->SetAccess(0, &ret), S_OK);
     EXPECT_EQ(server->System_GetAmplifierType(&type, &ret), S_OK);
     EXPECT_EQ(ret, kNoStation);
     EXPECT_EQ(com::BstrToUtf8(type), "");  // the server handed out no text

@@ -22,10 +22,10 @@ protected:
         amp.reset();
         TwrFixture::TearDown();
     }
-    void OpenOffline() { ASSERT_EQ(session->Open(0, CONNECT_OFFLINE), SV_OK); }
+    void OpenOffline() { ASSERT_EQ(session->Open(13, CONNECT_OFFLINE), SV_OK); }
     void OpenUsb() {
         ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
-        ASSERT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+        ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
     }
     std::string ReadText(LONG group, LONG number, LONG* valType = nullptr) {
         LONG type = -7;
@@ -45,11 +45,11 @@ TEST_F(AmplifierTest, OpenAndCloseCodes) {
     std::string text;
     EXPECT_EQ(session->GetAmplifierType(text), SV_NOT_OPEN);
     EXPECT_EQ(session->Close(), SV_NOT_OPEN);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NOT_PREPARED);  // no line settings yet
-    EXPECT_EQ(session->Open(0, 7), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_NOT_PREPARED);  // no line settings yet
+    EXPECT_EQ(session->Open(13, 7), SV_BAD_ARGUMENT);
     EXPECT_EQ(session->SetComProtocol(1, 115200, 8, 0, 1, 1000), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_ALREADY_OPEN);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_ALREADY_OPEN);
     EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
     EXPECT_EQ(text, "VX-RJ-40A");
     EXPECT_EQ(session->Close(), SV_OK);
@@ -57,11 +57,11 @@ TEST_F(AmplifierTest, OpenAndCloseCodes) {
 
     amp->UnplugDevice();
     ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_NO_DEVICE);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_NO_DEVICE);
     amp->PlugDevice();
-    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_OK);
     amp->UnplugDevice();
-    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_DEVICE);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_LINK_LOST);
 }
 
 TEST_F(AmplifierTest, DroppedLinkFailsUntilReopened) {
@@ -98,7 +98,7 @@ TEST_F(AmplifierTest, StationAccessAndTemporaryAddress) {
 }
 
 TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
-    OpenOffline();
+    OpenUsb();
     LONG type = 0;
     EXPECT_EQ(ReadText(1, 6, &type), "7.00");  // PB06, two decimals
     EXPECT_EQ(type, VALUE_TYPE_DECIMAL);
@@ -115,7 +115,8 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
 
     // A second session (another server instance) sees the same amplifier.
     LinkSession other(*amp, nullptr);
-    ASSERT_EQ(other.Open(0, CONNECT_OFFLINE), SV_OK);
+    ASSERT_EQ(other.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(other.Open(13, CONNECT_USB), SV_OK);
     std::string text;
     ASSERT_EQ(other.Read2(1, 1, 6, 1), SV_OK);
     ASSERT_EQ(other.GetData2(1, 1, 6, type, text), SV_OK);
@@ -123,7 +124,7 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
 }
 
 TEST_F(AmplifierTest, ParameterRefusals) {
-    OpenOffline();
+    OpenUsb();
     struct Case { LONG group; LONG index; const char* text; LONG code; };
     EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
@@ -155,7 +156,7 @@ TEST_F(AmplifierTest, ParameterRefusals) {
 }
 
 TEST_F(AmplifierTest, MultiTransferWordsAndRange) {
-    OpenOffline();
+    OpenUsb();
     const LONG indexes[] = {19, 9};
     const SHORT words[] = {0x000D, 30};
     LONG written = 0;
@@ -176,18 +177,19 @@ TEST_F(AmplifierTest, MultiTransferWordsAndRange) {
 TEST_F(AmplifierTest, WrittenValuesPersistInStateFile) {
     std::filesystem::path state = tempDir / "amp-state.json";
     amp->SetStateFile(state);
-    OpenOffline();
+    OpenUsb();
     ASSERT_EQ(session->SetData2(2, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(2, 5, "250.25"), SV_OK);
     ASSERT_EQ(session->Write2(2), SV_OK);
 
     SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
     next.SetStateFile(state);
-    EXPECT_EQ(next.Value(2, 5), 25025);
-    EXPECT_EQ(next.Value(2, 6), 50000);  // untouched: the initial value
+    const StoreTarget device{20, 0, false};
+    EXPECT_EQ(next.Value(device, 2, 5), 25025);
+    EXPECT_EQ(next.Value(device, 2, 6), 50000);  // untouched: the initial value
 
     SimulatedAmplifier fresh(LoadModelFolder(dataDir / "models"), 20);
-    EXPECT_EQ(fresh.Value(2, 5), 10000);  // without a state file nothing carries over
+    EXPECT_EQ(fresh.Value(device, 2, 5), 10000);  // without a state file nothing carries over
 }
 
 TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
@@ -214,7 +216,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
 }
 
 TEST_F(AmplifierTest, AlarmAndDiagnosis) {
-    OpenOffline();
+    OpenUsb();
     std::string no, name, msg;
     ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
     EXPECT_EQ(no, "FF");
@@ -276,9 +278,9 @@ TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
 TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
     amp->SetSerialPort(4);
     ASSERT_EQ(session->SetComProtocol(3, 9600, 8, 2, 0, 300), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NO_STATION);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_NO_STATION);
     ASSERT_EQ(session->SetComProtocol(4, 9600, 8, 2, 0, 300), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_OK);
     EXPECT_EQ(amp->SessionCount(), 1);
     {
         LinkSession second(*amp, [](LONG) {});

@@ -225,6 +225,10 @@ bool SimulatedAmplifier::LinkDropped(std::uint64_t openedAt) const {
 void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
     std::lock_guard lock(mutex_);
     if (station < 0) station = *stations_.begin();
+    if (no.empty()) {
+        alarms_.erase(station);
+        return;
+    }
     alarms_[station] = no;
     std::time_t now = std::time(nullptr);
     char buf[32];

@@ -102,7 +102,8 @@ public:
     void StartDeviceWatch(std::chrono::milliseconds interval);
     bool DeviceWatchRunning() const;
     void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
-    // Raises an alarm at a station (-1: the station the device answers first).
+    // Raises an alarm at a station (-1: the station the device answers first); an empty number
+    // resets the station's alarm.
     void RaiseAlarm(const std::string& no, LONG station = -1);
     // The station address the amplifier answers at (default 0): the device answers it alone.
     void SetStation(LONG address);

@@ -44,7 +44,7 @@ LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::st
 
 // Whether the members of an interface answer the alarm-pending code while an alarm is pending at
 // the station: every amplifier operation but the link set-up and the alarm family itself.
-constexpr bool AnswersAlarm(std::string_view iface) { return iface != "ISvConnection" && iface != "ISvAlarm"; }
+constexpr bool AnswersAlarm(std::string_view iface) { return iface != "Connection" && iface != "Alarm"; }
 
 template <class T>
 void Put(T* p, T v) {

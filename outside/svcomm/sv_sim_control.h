@@ -11,7 +11,8 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT PlugDevice() = 0;    // device event 1 to the registered instances
     virtual HRESULT UnplugDevice() = 0;  // device event 2
     virtual HRESULT DropLink() = 0;      // open links answer 0x80010001 until reopened
-    virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;  // at the station the device answers first
+    // Raises an alarm at the station the device answers first ("": resets it).
+    virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;
     virtual HRESULT SetStation(LONG address) = 0;  // station address the amplifier answers at
     virtual HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) = 0;
     virtual HRESULT RefuseCommand(LPCOLESTR member, LONG resultCode) = 0;  // 0 takes it back

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "tests/comm/comm_fixture.h"
 
@@ -146,6 +147,39 @@ TEST_F(ResultCheckerTest, AlarmIsReportedOncePerAxis) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0004", "0004"}));
     EXPECT_EQ(Detail(0, "0004"), "10:Undervoltage\r\n\r\nThe power supply voltage dropped.");
     EXPECT_EQ(app::IsOnline, 1);
+}
+
+// A pending alarm through the whole path: the amplifier answers the alarm-pending code with the
+// value read, the checker reports the alarm once for the axis, and the alarm reset clears it.
+TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
+    ASSERT_EQ(control->RaiseAlarm(u"50"), S_OK);
+    app::AxisIndex = 0;
+    LONG type = 0;
+    std::string text;
+    for (int read = 0; read < 2; ++read) {
+        const LONG result = ReadParameter("0", "9", type, text);
+        EXPECT_EQ(result, static_cast<LONG>(0x70080100));
+        EXPECT_EQ(text, "16");  // the value came with it
+        EXPECT_EQ(CheckComResult(result), -1);
+    }
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
+    EXPECT_EQ(Detail(0, "0004"),
+              "50:Overload 1\r\n\r\nThe load exceeded the overload protection characteristics.");
+    EXPECT_EQ(app::IsOnline, 1);
+
+    LONG ret = -1;
+    ASSERT_EQ(CurrentComm->Alarm_ClearAlarm(&ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(ReadParameter("0", "9", type, text), -1);
+    com::Bstr no, name, message;
+    ASSERT_EQ(CurrentComm->Alarm_GetAlarm(0, no.Out(), name.Out(), message.Out(), &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(no.Utf8(), "FF");
+    // The offline object never answers the device's alarm.
+    ASSERT_EQ(control->RaiseAlarm(u"50"), S_OK);
+    ASSERT_EQ(OfflineComm->Alarm_GetAlarm(0, no.Out(), name.Out(), message.Out(), &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(no.Utf8(), "FF");
 }
 
 TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {

@@ -1,5 +1,11 @@
 // The simulated amplifier without COM: link codes, stations, parameters, raw commands, events.
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +196,62 @@ TEST_F(AmplifierTest, WrittenValuesPersistInStateFile) {
 
     SimulatedAmplifier fresh(LoadModelFolder(dataDir / "models"), 20);
     EXPECT_EQ(fresh.Value(device, 2, 5), 10000);  // without a state file nothing carries over
+}
+
+TEST_F(AmplifierTest, WriteIsInTheStateFileWhenItReturnsEvenIfTheProcessIsKilled) {
+    const std::filesystem::path state = tempDir / "killed.json";
+    const std::filesystem::path models = dataDir / "models";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes one value and is killed the moment the write returns.
+        SimulatedAmplifier device(LoadModelFolder(models), 20);
+        device.SetStateFile(state);
+        LinkSession link(device, nullptr);
+        if (link.SetSimpleUsb(0, 1000) != SV_OK || link.Open(16, CONNECT_USB) != SV_OK ||
+            link.SetData2(2, -1, "0") != SV_OK || link.SetData2(2, 5, "123.45") != SV_OK || link.Write2(2) != SV_OK)
+            _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    SimulatedAmplifier next(LoadModelFolder(models), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value({23, 0, false}, 2, 5), 12345);
+    EXPECT_FALSE(std::filesystem::exists(state.string() + ".tmp"));
+}
+
+TEST_F(AmplifierTest, UnreadableStateFileIsSetAsideOnceAndTheInitialValuesAreUsed) {
+    const std::filesystem::path state = tempDir / "torn.json";
+    std::ofstream(state) << "{\"format\": 2, \"stations\": {\"0\": {\"20\": {\"2\": {\"5\": \"1";
+    testing::internal::CaptureStderr();
+    amp->SetStateFile(state);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(state.string()), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(std::filesystem::exists(state.string() + ".bad"));
+    EXPECT_EQ(amp->Value({20, 0, false}, 2, 5), 10000);
+    // The next accepted write starts a sound file.
+    OpenUsb();
+    ASSERT_EQ(session->SetData2(2, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(2, 5, "7"), SV_OK);
+    ASSERT_EQ(session->Write2(2), SV_OK);
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value({20, 0, false}, 2, 5), 700);
+}
+
+TEST_F(AmplifierTest, StateFileDefaultsToTheUserDataFolderOfTheRegistry) {
+    const char* old = std::getenv("TWR_SVCOMM_STATE");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    unsetenv("TWR_SVCOMM_STATE");
+    EXPECT_EQ(SimulatedAmplifier::DefaultStateFile(), registryFile.parent_path() / "svcomm_state.json");
+    setenv("TWR_SVCOMM_STATE", "", 1);
+    EXPECT_TRUE(SimulatedAmplifier::DefaultStateFile().empty());  // set and empty: not kept
+    if (saved) setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
+    else unsetenv("TWR_SVCOMM_STATE");
 }
 
 TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {

@@ -106,15 +106,15 @@ TEST_F(AmplifierTest, StationAccessAndTemporaryAddress) {
 TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
     OpenUsb();
     LONG type = 0;
-    EXPECT_EQ(ReadText(1, 6, &type), "7.00");  // PB06, two decimals
+    EXPECT_EQ(ReadText(1, 6, &type), "7.0");  // PB06, one decimal
     EXPECT_EQ(type, VALUE_TYPE_DECIMAL);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 6, "12.5"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 8, " 40 "), SV_OK);
     // Staged values are not on the amplifier before the write.
-    EXPECT_EQ(ReadText(1, 6), "7.00");
+    EXPECT_EQ(ReadText(1, 6), "7.0");
     ASSERT_EQ(session->Write2(1), SV_OK);
-    EXPECT_EQ(ReadText(1, 6), "12.50");
+    EXPECT_EQ(ReadText(1, 6), "12.5");
     EXPECT_EQ(ReadText(1, 8), "40.0");
     EXPECT_EQ(ReadText(0, 19, &type), "000B");
     EXPECT_EQ(type, VALUE_TYPE_HEX);
@@ -126,7 +126,7 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
     std::string text;
     ASSERT_EQ(other.Read2(1, 1, 6, 1), SV_OK);
     ASSERT_EQ(other.GetData2(1, 1, 6, type, text), SV_OK);
-    EXPECT_EQ(text, "12.50");
+    EXPECT_EQ(text, "12.5");
 }
 
 TEST_F(AmplifierTest, ParameterRefusals) {
@@ -135,8 +135,8 @@ TEST_F(AmplifierTest, ParameterRefusals) {
     EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     const Case cases[] = {
-        {1, 6, "300.01", SV_PARAM_RANGE},
-        {1, 6, "-0.01", SV_PARAM_RANGE},
+        {1, 6, "300.1", SV_PARAM_RANGE},
+        {1, 6, "-0.1", SV_PARAM_RANGE},
         {1, 6, "abc", SV_PARAM_FORMAT},
         {1, 5, "1", SV_PARAM_NO_NUMBER},   // reserved number
         {0, 1, "1000", SV_PARAM_NO_WRITE_SET},  // another group than the write set
@@ -147,7 +147,7 @@ TEST_F(AmplifierTest, ParameterRefusals) {
         EXPECT_EQ(session->SetData2(c.group, c.index, c.text), c.code);
     }
     ASSERT_EQ(session->Write2(1), SV_OK);
-    EXPECT_EQ(ReadText(1, 6), "7.00");  // nothing refused was written
+    EXPECT_EQ(ReadText(1, 6), "7.0");  // nothing refused was written
 
     std::string text;
     LONG type = 0, size = 0;
@@ -263,7 +263,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
     EXPECT_EQ(session->CommandData("85", "01", 4, "0000", 0, reply), SV_COMMAND_GUARD);
     ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
-    EXPECT_EQ(reply, "130002BC");  // 7.00: decimal, two decimals, 700
+    EXPECT_EQ(reply, "12000046");  // 7.0: decimal, one decimal, 70
     ASSERT_EQ(session->CommandData("05", "E", 0, "", 8, reply), SV_OK);
     EXPECT_EQ(reply, "00000000");  // PB14, hexadecimal
     ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);  // PF: 16-bit words

@@ -21,6 +21,7 @@
 #include "app/param_table.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
+#include "platform/com/oleauto.h"
 #include "outside/svcomm/amplifier.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
@@ -152,6 +153,37 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(params::Allpararead(view));
 }
 
+// The amplifier operations of read-all alone, through CurrentComm and the COM layer.
+void BM_SameOperationsThroughCurrentComm(benchmark::State& state) {
+    Installation& in = Setup();
+    comm::ResetCommState();
+    app::IsOnline = 1;
+    const LONG code = SystemCodeOf(in.type);
+    LONG ret = -1;
+    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
+    comm::OnlineComm->Open(code, 1, &ret);
+    comm::OfflineComm->Open(code, 2, &ret);
+    comm::SelectCurrentConnection();
+    IDispTsSvCommunication* c = comm::CurrentComm.Get();
+    const svcomm::ModelDescription& m = in.models.at(in.type);
+    for (auto _ : state) {
+        BSTR type = nullptr;
+        c->System_GetAmplifierType(&type, &ret);
+        SysFreeString(type);
+        for (const auto& g : m.groups) {
+            LONG size = 0, valType = 0;
+            c->Parameter_GetSize2(1, g.number, &size, &ret);
+            c->Parameter_Read2(1, g.number, 1, size, &ret);
+            for (LONG n = 1; n <= size; ++n) {
+                BSTR text = nullptr;
+                c->Parameter_GetData2(1, g.number, n, &valType, &text, &ret);
+                SysFreeString(text);
+            }
+        }
+        benchmark::DoNotOptimize(ret);
+    }
+}
+
 void BM_SameOperationsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     svcomm::SimulatedAmplifier amp(in.models, in.type);
@@ -176,6 +208,7 @@ void BM_SameOperationsOnTheLinkObject(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadAllThroughTheProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameOperationsThroughCurrentComm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameOperationsOnTheLinkObject)->Unit(benchmark::kMicrosecond);
 
 // Prints the runs and keeps their times per iteration, for the ratio.
@@ -195,11 +228,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto subject = reporter.times.find("BM_ReadAllThroughTheProgram");
     const auto reference = reporter.times.find("BM_SameOperationsOnTheLinkObject");
-    if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
-        std::printf("ratio read-all through the program / same operations on the link object: %.2f (goal: at most 1.3)\n",
-                    subject->second / reference->second);
+    const std::pair<const char*, const char*> figures[] = {
+        {"BM_ReadAllThroughTheProgram", "read-all through the program"},
+        {"BM_SameOperationsThroughCurrentComm", "its amplifier operations through CurrentComm and COM"},
+    };
+    for (const auto& [name, what] : figures) {
+        const auto subject = reporter.times.find(name);
+        if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
+            std::printf("ratio %s / the same operations on the link object: %.2f (goal: at most 1.3)\n", what,
+                        subject->second / reference->second);
+    }
     TheInstallation().reset();
     benchmark::Shutdown();
     return 0;

@@ -222,6 +222,18 @@ bool SimulatedAmplifier::LinkDropped(std::uint64_t openedAt) const {
     return openedAt != linkEpoch_;
 }
 
+LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const {
+    std::lock_guard lock(mutex_);
+    if (linkEpoch != linkEpoch_) return SV_LINK_LOST;
+    if (usb && (!plugged_ || plugEpoch != plugEpoch_)) return SV_LINK_LOST;
+    return stations_.count(station) ? SV_OK : SV_NO_STATION;
+}
+
+bool SimulatedAmplifier::AlarmPending(LONG station) const {
+    std::lock_guard lock(mutex_);
+    return !alarms_.empty() && alarms_.count(station) != 0;
+}
+
 void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
     std::lock_guard lock(mutex_);
     if (station < 0) station = *stations_.begin();
@@ -323,14 +335,18 @@ void SimulatedAmplifier::ResetCounts() {
     counts_.clear();
 }
 
-LONG SimulatedAmplifier::Enter(const std::string& member) {
+LONG SimulatedAmplifier::Enter(std::string_view member) {
     int delay = 0;
     LONG refusal = SV_OK;
     {
         std::lock_guard lock(mutex_);
-        ++counts_[member];
-        if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
-        if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
+        auto count = counts_.find(member);
+        if (count == counts_.end()) count = counts_.emplace(std::string(member), 0).first;
+        ++count->second;
+        if (!delays_.empty())
+            if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
+        if (!refusals_.empty())
+            if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
     }
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return refusal;
@@ -710,6 +726,7 @@ bool LinkSession::QueueDeviceEvent(LONG event) {
     {
         std::lock_guard lock(pendingMutex_);
         pending_.push_back(event);
+        anyPending_ = true;
         thread = eventThread_;
     }
     if (std::this_thread::get_id() == thread) return true;
@@ -722,6 +739,7 @@ bool LinkSession::QueueDeviceEvent(LONG event) {
 }
 
 void LinkSession::DeliverPending() {
+    if (!anyPending_) return;
     {
         std::lock_guard lock(pendingMutex_);
         if (std::this_thread::get_id() != eventThread_) return;
@@ -733,6 +751,7 @@ void LinkSession::DeliverPending() {
             if (pending_.empty()) return;
             event = pending_.front();
             pending_.pop_front();
+            anyPending_ = !pending_.empty();
         }
         // The sink may end this session (its server released from the event): a copy of the
         // sink runs, and the token tells whether the session is still there afterwards.
@@ -745,17 +764,13 @@ void LinkSession::DeliverPending() {
 LONG LinkSession::Ready() const {
     if (!open_) return SV_NOT_OPEN;
     if (connectType_ == CONNECT_OFFLINE) return SV_OK;
-    if (amp_.LinkDropped(openedEpoch_)) return SV_LINK_LOST;
     // An unplug ends the USB link for good: only a new Open talks to the device again.
-    if (connectType_ == CONNECT_USB && (!amp_.DevicePlugged() || amp_.PlugEpoch() != openedPlugEpoch_))
-        return SV_LINK_LOST;
-    if (!amp_.AnswersStation(Station())) return SV_NO_STATION;
-    return SV_OK;
+    return amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, Station());
 }
 
 LONG LinkSession::WithAlarm(LONG result) const {
     if (result < 0 || !open_ || connectType_ == CONNECT_OFFLINE) return result;
-    return amp_.CurrentAlarm(Station()).empty() ? result : SV_ALARM_PENDING;
+    return amp_.AlarmPending(Station()) ? SV_ALARM_PENDING : result;
 }
 
 const ModelDescription& LinkSession::Model() const { return model_ ? *model_ : amp_.Model(); }

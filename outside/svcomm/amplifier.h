@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -125,7 +126,7 @@ public:
     std::filesystem::path StateFile() const;
 
     // Counts one call of a member and applies its delay; a refusal code, else SV_OK.
-    LONG Enter(const std::string& member);
+    LONG Enter(std::string_view member);
 
     // Parameter stores (values as raw numbers). A commit to the device's store is in the state
     // file before it returns; while the servo is on, it leaves the parameters marked "servoOff"
@@ -154,6 +155,11 @@ public:
     void SetAmplifierName(const std::string& name);
     LONG Station() const;  // the station the device answers first
     bool LinkDropped(std::uint64_t openedAt) const;
+    // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
+    // `linkEpoch` or (for a USB link) the device unplugged since `plugEpoch`, SV_NO_STATION when
+    // no amplifier answers at the station, else SV_OK.
+    LONG LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const;
+    bool AlarmPending(LONG station) const;
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
     void ClearAlarm(LONG station);
@@ -187,9 +193,9 @@ private:
     std::map<LONG, std::vector<HistoryEntry>> history_;
     std::set<LONG> stations_{0};
     LONG serialPort_ = 0;
-    std::map<std::string, int> delays_;
-    std::map<std::string, LONG> refusals_;
-    std::map<std::string, int> counts_;
+    std::map<std::string, int, std::less<>> delays_;
+    std::map<std::string, LONG, std::less<>> refusals_;
+    std::map<std::string, int, std::less<>> counts_;
     std::filesystem::path stateFile_;
     bool saveFailureReported_ = false;
     std::set<LinkSession*> sessions_;
@@ -339,6 +345,7 @@ private:
     std::mutex pendingMutex_;          // guards eventThread_ and pending_
     std::thread::id eventThread_;
     std::deque<LONG> pending_;
+    std::atomic<bool> anyPending_{false};  // lets the delivery at every entry skip the lock
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
     std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;

@@ -42,9 +42,13 @@ LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::st
     return code;
 }
 
-// Whether the members of an interface answer the alarm-pending code while an alarm is pending at
-// the station: every amplifier operation but the link set-up and the alarm family itself.
-constexpr bool AnswersAlarm(std::string_view iface) { return iface != "Connection" && iface != "Alarm"; }
+// Whether a member answers the alarm-pending code while an alarm is pending at the station:
+// every operation that reaches the amplifier but the link set-up and the alarm family itself
+// (the language and group-check settings stay in the server).
+constexpr bool AnswersAlarm(std::string_view iface, std::string_view member) {
+    return iface != "Connection" && iface != "Alarm" && member != "System_SetLang" && member != "System_SetLangEX" &&
+           member != "Parameter_SetGroupCheck";
+}
 
 template <class T>
 void Put(T* p, T v) {
@@ -134,7 +138,7 @@ public:
             return S_OK;                                           \
         }                                                          \
         const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);  \
-        *plRet = AnswersAlarm(#iface) ? session_.WithAlarm(r) : r; \
+        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r; \
         return S_OK;                                               \
     }
 #include "outside/svcomm/sv_members.def"

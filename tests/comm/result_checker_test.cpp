@@ -154,6 +154,8 @@ TEST_F(ResultCheckerTest, AlarmIsReportedOncePerAxis) {
 TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
     ASSERT_EQ(control->RaiseAlarm(u"50"), S_OK);
     app::AxisIndex = 0;
+    EXPECT_TRUE(SetupAfterOpen(OnlineComm, ""));  // settings that stay in the server answer as usual
+    EXPECT_TRUE(Shown().empty());
     LONG type = 0;
     std::string text;
     for (int read = 0; read < 2; ++read) {

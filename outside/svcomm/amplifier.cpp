@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/com/thread_post.h"
+#include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
 
 namespace twr::svcomm {
 
@@ -31,6 +33,9 @@ std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
+
+// The saved setting of the station the program addresses.
+constexpr const char* kConfiguredStationValue = "Station";
 
 int Key(LONG group, LONG number) { return static_cast<int>((group << 16) | (number & 0xFFFF)); }
 
@@ -148,7 +153,8 @@ const ModelDescription& SimulatedAmplifier::Model() const {
 }
 
 const ModelDescription* SimulatedAmplifier::FindModel(int type) const {
-    auto it = models_.find(type);  // the descriptions never change after construction
+    std::lock_guard lock(mutex_);
+    auto it = models_.find(type);
     return it != models_.end() ? &it->second : nullptr;
 }
 
@@ -156,8 +162,21 @@ LONG SimulatedAmplifier::SelectModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type)) return SV_BAD_ARGUMENT;
     modelType_ = type;
+    ++modelEpoch_;
     amplifierName_ = Model().defaultAmplifierName;
     return SV_OK;
+}
+
+void SimulatedAmplifier::SetDeviceModel(int type) {
+    std::lock_guard lock(mutex_);
+    if (!models_.count(type) || type == modelType_) return;
+    modelType_ = type;
+    amplifierName_ = Model().defaultAmplifierName;
+}
+
+std::uint64_t SimulatedAmplifier::ModelEpoch() const {
+    std::lock_guard lock(mutex_);
+    return modelEpoch_;
 }
 
 void SimulatedAmplifier::PlugDevice() {
@@ -275,11 +294,37 @@ void SimulatedAmplifier::ClearHistory(LONG station) {
 void SimulatedAmplifier::SetStation(LONG address) {
     std::lock_guard lock(mutex_);
     stations_ = {address};
+    stationsSet_ = true;
 }
 
 void SimulatedAmplifier::AddStation(LONG address) {
     std::lock_guard lock(mutex_);
     stations_.insert(address);
+    stationsSet_ = true;
+}
+
+void SimulatedAmplifier::FollowConfiguredStation() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stationsSet_) return;
+    }
+    // The program's saved system settings: the user's, else the machine-wide ones.
+    std::string text;
+    if (twr::reg::GetString(twr::reg::Hive::CurrentUser,
+                            twr::reg::SettingsKeyPath(twr::install::SettingsApp, twr::install::SysFixSection),
+                            kConfiguredStationValue, text) != ERROR_SUCCESS &&
+        twr::reg::GetString(twr::reg::Hive::LocalMachine,
+                            std::string("Software\\") + twr::install::SettingsApp + "\\" + twr::install::SysFixSection,
+                            kConfiguredStationValue, text) != ERROR_SUCCESS)
+        text.clear();
+    LONG station = 0;
+    if (!text.empty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        station = std::atoi(text.c_str());
+    if (station > 31) station = 0;
+    std::lock_guard lock(mutex_);
+    if (!stationsSet_) stations_ = {station};
 }
 
 bool SimulatedAmplifier::AnswersStation(LONG address) const {
@@ -353,11 +398,11 @@ LONG SimulatedAmplifier::Enter(std::string_view member) {
 }
 
 std::optional<std::int64_t> SimulatedAmplifier::Value(const StoreTarget& where, int group, int number) const {
+    std::lock_guard lock(mutex_);
     const ModelDescription* m = FindModel(where.type);
     const GroupDef* g = m ? m->FindGroup(group) : nullptr;
     const ParameterDef* p = g ? g->Find(number) : nullptr;
     if (!p) return std::nullopt;
-    std::lock_guard lock(mutex_);
     const Store* store = &offline_;
     if (!where.offline) {
         auto s = stores_.find(where.station);
@@ -376,10 +421,10 @@ std::optional<std::int64_t> SimulatedAmplifier::Value(const StoreTarget& where, 
 }
 
 void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::map<int, std::int64_t>& values) {
+    std::lock_guard lock(mutex_);
     const ModelDescription* m = FindModel(where.type);
     const GroupDef* g = m ? m->FindGroup(group) : nullptr;
     if (!g) return;
-    std::lock_guard lock(mutex_);
     auto& numbers = (where.offline ? offline_ : stores_[where.station])[where.type][group];
     for (const auto& [number, raw] : values) {
         const ParameterDef* p = g->Find(number);
@@ -621,17 +666,18 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     if (!model) return SV_UNKNOWN_SYSTEM;
     if (connectType != CONNECT_OFFLINE && !prepared_.count(connectType)) return SV_NOT_PREPARED;
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
+    if (connectType != CONNECT_OFFLINE) amp_.FollowConfiguredStation();
     if (connectType == CONNECT_USB && !amp_.AnswersStation(access_)) return SV_NO_STATION;
     if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort()) return SV_NO_STATION;
     // The device is the model the program opened it for.
-    if (connectType != CONNECT_OFFLINE && amp_.Model().type != model->type) amp_.SelectModel(model->type);
+    if (connectType != CONNECT_OFFLINE) amp_.SetDeviceModel(model->type);
     model_ = model;
+    modelEpoch_ = amp_.ModelEpoch();
     subKind_ = named->subKind;
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();
     openedPlugEpoch_ = amp_.PlugEpoch();
-    areaOpen_ = false;
     selectedGroup_.reset();
     return SV_OK;
 }
@@ -643,7 +689,6 @@ LONG LinkSession::Close() {
     readBuffer_.clear();
     writeGroup_.reset();
     staged_.clear();
-    areaOpen_ = false;
     return SV_OK;
 }
 
@@ -773,7 +818,11 @@ LONG LinkSession::WithAlarm(LONG result) const {
     return amp_.AlarmPending(Station()) ? SV_ALARM_PENDING : result;
 }
 
-const ModelDescription& LinkSession::Model() const { return model_ ? *model_ : amp_.Model(); }
+// After a selection by the control or a reset (which reads the descriptions again) the link
+// answers as the device's model.
+const ModelDescription& LinkSession::Model() const {
+    return model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+}
 
 StoreTarget LinkSession::Target() const { return {Model().type, Station(), connectType_ == CONNECT_OFFLINE}; }
 
@@ -1066,10 +1115,11 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     return SV_OK;
 }
 
-// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the protected area
-// with the guard word; "05" <number in hex> reads one parameter of the selected group while the
-// area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number of
-// decimals plus one) and the value as six hexadecimal digits.
+// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected
+// area with the guard word; "05" <number in hex> reads one parameter of the selected group while
+// the area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number
+// of decimals plus one) and the value as six hexadecimal digits, 16 or 24 bits wide by the
+// parameter's own width.
 LONG LinkSession::CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
                               const std::string& sendMsg, LONG outFrameSize, std::string& receive) {
     if (LONG r = Ready(); r < 0) return r;
@@ -1087,7 +1137,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         }
         if (dataNo == "01" || dataNo == "02") {
             if (Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
-            areaOpen_ = dataNo == "01";
+            amp_.SetProtectedAreaOpen(dataNo == "01");
             receive.clear();
             return SV_OK;
         }
@@ -1095,7 +1145,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
     }
     if (command == "05") {
         if (outFrameSize < 8) return SV_COMMAND_FRAME;
-        if (!areaOpen_ || !selectedGroup_) return SV_COMMAND_GUARD;
+        if (!amp_.ProtectedAreaOpen() || !selectedGroup_) return SV_COMMAND_GUARD;
         if (dataNo.empty() || dataNo.size() > 4 ||
             !std::all_of(dataNo.begin(), dataNo.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
             return SV_COMMAND_FRAME;
@@ -1104,7 +1154,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         const ParameterDef* p = g->Find(number);
         if (!p) return SV_PARAM_NO_NUMBER;
         std::int64_t raw = *amp_.Value(Target(), g->number, number);
-        std::uint32_t mask = g->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
+        std::uint32_t mask = p->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
         char buf[40];
         bool decimal = p->valueType == VALUE_TYPE_DECIMAL;
         int digit = decimal && p->decimals > 0 ? p->decimals + 1 : 0;

@@ -84,7 +84,13 @@ public:
     const ModelDescription& Model() const;
     // The description of a model type; nullptr when there is none.
     const ModelDescription* FindModel(int type) const;
-    LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
+    // Selects the device's model (control): the links open at that moment answer as that model
+    // from then on, as they do after a Reset. SV_BAD_ARGUMENT when no description has that type.
+    LONG SelectModel(int type);
+    // The model an online Open names becomes the device's; the other open links keep theirs.
+    void SetDeviceModel(int type);
+    // Counts the selections by the control and the resets.
+    std::uint64_t ModelEpoch() const;
 
     // Control: device, link and faults.
     void PlugDevice();    // device event 1 to the registered sessions
@@ -106,8 +112,12 @@ public:
     // Raises an alarm at a station (-1: the station the device answers first); an empty number
     // resets the station's alarm.
     void RaiseAlarm(const std::string& no, LONG station = -1);
-    // The station address the amplifier answers at (default 0): the device answers it alone.
+    // The station address the amplifier answers at: the device answers it alone. Until the
+    // control sets or adds one, the device is the single amplifier at the station the program
+    // is configured for (the saved "Station" setting of the user, else of the machine, else 0),
+    // read again at every online Open.
     void SetStation(LONG address);
+    void FollowConfiguredStation();
     // Adds a station the device answers (a second amplifier on the same link).
     void AddStation(LONG address);
     bool AnswersStation(LONG address) const;
@@ -150,6 +160,17 @@ public:
     void SetGroupSize(int group, int size);
     int GroupSize(int group, int modelSize) const;
 
+    // The protected parameter area, opened and closed by the raw command "85" with the guard
+    // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
+    // amplifier nobody locked again.
+    void SetProtectedAreaOpen(bool open);
+    bool ProtectedAreaOpen() const;
+    // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
+    // written value (every station's store and the offline store), alarm, fault, counter and
+    // state forgotten, one station (0), the device attached and no state file. The sessions stay
+    // registered; links opened before stay lost or open as they were.
+    void Reset();
+
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
@@ -183,6 +204,7 @@ private:
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
     int modelType_ = 0;
+    std::uint64_t modelEpoch_ = 0;
     std::map<LONG, Store> stores_;  // station -> the device's store
     Store offline_;                 // the offline links' store
     std::string amplifierName_;
@@ -192,6 +214,7 @@ private:
     std::map<LONG, std::string> alarms_;  // station -> pending alarm number
     std::map<LONG, std::vector<HistoryEntry>> history_;
     std::set<LONG> stations_{0};
+    bool stationsSet_ = false;  // by the control: the configured station is no longer followed
     LONG serialPort_ = 0;
     std::map<std::string, int, std::less<>> delays_;
     std::map<std::string, LONG, std::less<>> refusals_;
@@ -203,6 +226,7 @@ private:
     LONG inputBits_ = 0;
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
+    bool areaOpen_ = false;               // the protected parameter area
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;
@@ -332,7 +356,8 @@ private:
     LONG connectType_ = -1;
     std::uint64_t openedEpoch_ = 0;
     std::uint64_t openedPlugEpoch_ = 0;
-    const ModelDescription* model_ = nullptr;  // set by Open
+    const ModelDescription* model_ = nullptr;  // set by Open; used while modelEpoch_ is current
+    std::uint64_t modelEpoch_ = 0;
     int subKind_ = 0;
     std::set<LONG> prepared_;  // connect types whose settings were given
     LONG serialPort_ = 0;      // port of the last serial settings
@@ -353,7 +378,6 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
-    bool areaOpen_ = false;
 };
 
 }  // namespace twr::svcomm

@@ -157,7 +157,6 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             gd.number = g.at("number").get<int>();
             gd.name = g.at("name").get<std::string>();
             gd.title = g.value("title", "");
-            gd.wordBits = g.value("wordBits", 24);
             int highest = 0;
             for (const auto& p : g.at("parameters")) {
                 ParameterDef pd;
@@ -180,6 +179,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                     return static_cast<int>(v.get<std::int64_t>());
                 };
                 pd.decimals = pd.valueType == VALUE_TYPE_DECIMAL ? bounded("decimals", 0, 0, kMaxDecimals) : 0;
+                pd.wordBits = p.value("wordBits", 24);
+                if (pd.wordBits != 16 && pd.wordBits != 24)
+                    throw ModelError(gd.name + " " + std::to_string(pd.number) + ": word width not 16 or 24");
                 pd.unit = p.value("unit", "");
                 pd.attributes = p.value("attributes", std::vector<std::string>{});
                 std::string init = p.at("init").get<std::string>();

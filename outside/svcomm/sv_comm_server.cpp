@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 
 namespace twr::svcomm {
@@ -248,6 +249,19 @@ public:
     HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) override {
         if (!value) return E_POINTER;
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT GetProtectedAreaOpen(LONG* open) override {
+        if (!open) return E_POINTER;
+        *open = amp_.ProtectedAreaOpen() ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT ResetAmplifier() override {
+        try {
+            amp_.Reset();
+            return S_OK;
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
     }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;

@@ -35,6 +35,12 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
+    // Whether the amplifier's protected parameter area is open (1) or closed (0).
+    virtual HRESULT GetProtectedAreaOpen(LONG* open) = 0;
+    // A fresh amplifier: the descriptions of ModelsFolder() read again (so a test's own
+    // $TWR_MODELS_DIR), every value, fault, counter and state back at its start. E_FAIL when no
+    // description can be read (the amplifier is then left as it was).
+    virtual HRESULT ResetAmplifier() = 0;
     // Adds a station the device answers besides those it answers already (each has its own
     // parameter store and alarm; SetStation leaves the one station given).
     virtual HRESULT AddStation(LONG address) = 0;

@@ -348,8 +348,8 @@ TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
 // amplifier answers as that model: read all fills the table from it without a model mismatch.
 TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
     struct Case { std::int16_t type; const char* model; };
-    for (const Case& c : {Case{21, "VX-RK-20A-M"}, Case{22, "VX-RN-20A-N"}, Case{23, "VX-RP-20A-P"},
-                          Case{24, "VX-RS-20A-S"}, Case{25, "VX-RQ-20A-Q"}}) {
+    for (const Case& c : {Case{21, "VX-RK-20B-M"}, Case{22, "VX-RNKQ-20B-N"}, Case{23, "VX-RP-20T-P"},
+                          Case{24, "VX-RD-20S"}, Case{25, "VX-RQKD-20A-Q"}}) {
         SCOPED_TRACE(c.type);
         comm::ResetCommState();
         app::AmplifierType = c.type;

@@ -102,10 +102,10 @@ TEST_F(DeviceTest, SystemCodeSelectsTheModelOfItsTypeAndSubKind) {
     const Case cases[] = {
         {13, "VX-RJ-40A", 12},     {131, "VX-RJ-40A-LS", 12}, {132, "VX-RJ-40A-DD", 12},
         {130, "VX-RJ-40A", 12},    {1301, "VX-RJ-40A-LS", 12}, {1302, "VX-RJ-40A-DD", 12},
-        {14, "VX-RK-20A-M", 20},   {141, "VX-RK-20A-M1", 20}, {142, "VX-RK-20A-M2", 20},
-        {143, "VX-RK-20A-M3", 20}, {15, "VX-RN-20A-N", 20},   {150, "VX-RN-20A-N", 20},
-        {16, "VX-RP-20A-P", 20},   {160, "VX-RP-20A-P", 20},  {17, "VX-RS-20A-S", 20},
-        {19, "VX-RQ-20A-Q", 20},
+        {14, "VX-RK-20B-M", 20},   {141, "VX-RK-20B-M1", 20}, {142, "VX-RK-20B-M2", 20},
+        {143, "VX-RK-20B-M3", 20}, {15, "VX-RNKQ-20B-N", 20}, {150, "VX-RNKQ-20B-N", 20},
+        {16, "VX-RP-20T-P", 20},   {160, "VX-RP-20T-P", 20},  {17, "VX-RD-20S", 20},
+        {19, "VX-RQKD-20A-Q", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);

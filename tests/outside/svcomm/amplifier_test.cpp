@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "outside/svcomm/amplifier.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
 #include "support/twr_fixture.h"
 
 using namespace twr::svcomm;
@@ -101,6 +103,26 @@ TEST_F(AmplifierTest, StationAccessAndTemporaryAddress) {
     EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
     EXPECT_EQ(session->SetAccess(32), SV_BAD_ARGUMENT);
     EXPECT_EQ(session->SetAccess(-1), SV_BAD_ARGUMENT);
+}
+
+// Without stations set by the control the device is the single amplifier at the station the
+// program is configured for, read at every online Open.
+TEST_F(AmplifierTest, DeviceAnswersAtTheConfiguredStation) {
+    ASSERT_EQ(twr::reg::SetString(twr::reg::Hive::CurrentUser, twr::reg::SettingsKeyPath("KORVANE", "TWRSETUP\\SysFix"),
+                                  "Station", "03"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_NO_STATION);
+    ASSERT_EQ(session->SetSimpleUsb(3, 1000), SV_OK);
+    ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    EXPECT_EQ(amp->Stations(), std::set<LONG>{3});
+    amp->SetStation(5);  // the control's choice is kept
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.SetSimpleUsb(5, 1000), SV_OK);
+    EXPECT_EQ(other.Open(13, CONNECT_USB), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_STATION);
 }
 
 TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
@@ -350,3 +372,52 @@ TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
     }
     EXPECT_EQ(amp->SessionCount(), 1);
 }
+
+namespace {
+
+TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
+    OpenOffline();
+    std::string reply;
+    const std::string guard = amp->Model().guardWord;
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    EXPECT_TRUE(amp->ProtectedAreaOpen());
+    // Nobody locked it again: it stays open over a closed link and for every other link.
+    ASSERT_EQ(session->Close(), SV_OK);
+    EXPECT_TRUE(amp->ProtectedAreaOpen());
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.Open(13, CONNECT_OFFLINE), SV_OK);
+    ASSERT_EQ(other.CommandData("85", "00", 4, "0000", 0, reply), SV_OK);
+    ASSERT_EQ(other.CommandData("05", "9", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "10000010");  // PA09 = 16
+    ASSERT_EQ(other.CommandData("85", "02", 4, guard, 0, reply), SV_OK);
+    EXPECT_FALSE(amp->ProtectedAreaOpen());
+    EXPECT_EQ(other.CommandData("05", "9", 0, "", 8, reply), SV_COMMAND_GUARD);
+
+    // A reset forgets it with everything else.
+    ASSERT_EQ(other.CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    amp->PokeValue(0, 9, "30");
+    amp->Reset();
+    EXPECT_FALSE(amp->ProtectedAreaOpen());
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
+}
+
+TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms) {
+    setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+    amp->AddStation(1);
+    amp->Commit({20, 1, false}, 0, {{9, 30}});
+    amp->Commit({20, 0, true}, 0, {{9, 31}});
+    amp->RaiseAlarm("50", 1);
+    amp->UnplugDevice();
+    amp->SetStateFile(tempDir / "state.json");
+    amp->Reset();
+    EXPECT_EQ(amp->Stations(), std::set<LONG>{0});
+    EXPECT_EQ(amp->Value({20, 1, false}, 0, 9), 16);
+    EXPECT_EQ(amp->Value({20, 0, true}, 0, 9), 16);
+    EXPECT_EQ(amp->CurrentAlarm(1), "");
+    EXPECT_TRUE(amp->History(1).empty());
+    EXPECT_TRUE(amp->DevicePlugged());
+    EXPECT_TRUE(amp->StateFile().empty());
+    unsetenv("TWR_MODELS_DIR");
+}
+
+}  // namespace

@@ -56,7 +56,6 @@ protected:
     }
     void TearDown() override {
         comm::ResetCommState();
-        control->RaiseAlarm(u"");  // the amplifier is the process's: no alarm left for the next test
         control.Reset();
         scoped.reset();
         app::ResetStartup();

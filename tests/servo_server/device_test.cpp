@@ -27,14 +27,9 @@ protected:
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
-        // The device is the process's: start from one station, plugged in.
-        ASSERT_EQ(control->SetStation(0), S_OK);
-        ASSERT_EQ(control->PlugDevice(), S_OK);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);  // the device is the process's: a fresh one
     }
     void TearDown() override {
-        // The device is the process's: leave it as the other tests expect it.
-        control->SetStation(0);
-        control->PlugDevice();
         control.Reset();
         ServerFixture::TearDown();
     }

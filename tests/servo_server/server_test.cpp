@@ -130,7 +130,6 @@ TEST_F(ServerTest, StationAccessAddressesTheAmplifier) {
     LONG info = 0;
     ASSERT_EQ(server->System_GetAmplifierInfo(&info, &ret), S_OK);
     EXPECT_EQ(info, 1 << 2);
-    ASSERT_EQ(control->SetStation(0), S_OK);  // the device is the process's
 }
 
 TEST_F(ServerTest, ParameterReadModifyWriteReadWithRangeRefusal) {

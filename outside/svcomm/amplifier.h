@@ -45,6 +45,7 @@ struct RouteSettings {
 };
 
 class LinkSession;
+class MotionSim;
 
 // The amplifier model a system code of Open names: its type and sub-kind.
 struct SystemModel {
@@ -191,6 +192,10 @@ public:
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
 
+    // The machine, its clock and the sampling monitors (motion_sim.h); Motion().Reset() puts them
+    // back as at power-on.
+    MotionSim& Motion() { return *motion_; }
+
 private:
     // type -> group -> number -> raw value (only the values that differ from the initial ones
     // after a write are kept; the others read as the description's initial value)
@@ -227,6 +232,7 @@ private:
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
     bool areaOpen_ = false;               // the protected parameter area
+    std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;

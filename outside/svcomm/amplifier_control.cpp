@@ -1,5 +1,6 @@
 // The amplifier's protected parameter area and the reset that gives tests a fresh amplifier.
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
 
 namespace twr::svcomm {
 
@@ -16,29 +17,32 @@ bool SimulatedAmplifier::ProtectedAreaOpen() const {
 void SimulatedAmplifier::Reset() {
     auto models = LoadModelFolder(ModelsFolder());
     if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
-    std::lock_guard lock(mutex_);
-    models_ = std::move(models);
-    modelType_ = models_.count(20) ? 20 : models_.begin()->first;
-    ++modelEpoch_;  // the links' models were in the descriptions just replaced
-    stores_.clear();
-    offline_.clear();
-    amplifierName_ = Model().defaultAmplifierName;
-    plugged_ = true;
-    alarms_.clear();
-    history_.clear();
-    stations_ = {0};
-    stationsSet_ = false;
-    serialPort_ = 0;
-    delays_.clear();
-    refusals_.clear();
-    counts_.clear();
-    stateFile_.clear();
-    saveFailureReported_ = false;
-    servoOn_ = false;
-    inputBits_ = 0;
-    dataResults_.clear();
-    groupSizes_.clear();
-    areaOpen_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        models_ = std::move(models);
+        modelType_ = models_.count(20) ? 20 : models_.begin()->first;
+        ++modelEpoch_;  // the links' models were in the descriptions just replaced
+        stores_.clear();
+        offline_.clear();
+        amplifierName_ = Model().defaultAmplifierName;
+        plugged_ = true;
+        alarms_.clear();
+        history_.clear();
+        stations_ = {0};
+        stationsSet_ = false;
+        serialPort_ = 0;
+        delays_.clear();
+        refusals_.clear();
+        counts_.clear();
+        stateFile_.clear();
+        saveFailureReported_ = false;
+        servoOn_ = false;
+        inputBits_ = 0;
+        dataResults_.clear();
+        groupSizes_.clear();
+        areaOpen_ = false;
+    }
+    motion_->Reset();  // its monitors refer to the descriptions just replaced
 }
 
 }  // namespace twr::svcomm

@@ -16,6 +16,7 @@
 #include "params/params_wiring.h"
 #include "platform/forms/form.h"
 #include "platform/com/thread_post.h"
+#include "platform/forms/paged_line_printer.h"
 #include "platform/forms/qt_ui.h"
 #include "testrun/point_table.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     QtThreadDispatcher threadDispatcher;
     twr::forms::QtUi ui;
     twr::forms::SetCurrentUi(&ui);
+    twr::forms::InstallPagedLinePrinter();
     twr::app::QtHelpViewer helpViewer;
     twr::app::SetHelpViewer(&helpViewer);
 

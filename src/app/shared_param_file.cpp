@@ -23,6 +23,7 @@ std::vector<std::string> HostStationSubKinds;
 std::vector<std::string> HostStationModels;
 BoardAxisListSet BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
+std::vector<SpecialSetEntry> SpecialSetList;
 
 namespace {
 
@@ -150,6 +151,7 @@ void ResetSharedParamFile() {
     HostStationModels.clear();
     BoardAxisList = {};
     SpecialStationTable.clear();
+    SpecialSetList.clear();
 }
 
 }  // namespace twr::app

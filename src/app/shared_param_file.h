@@ -66,6 +66,16 @@ struct SpecialStationEntry {
 };
 extern std::vector<SpecialStationEntry> SpecialStationTable;
 
+// Host start: the distinct special data sets in use, one entry per set number, with the work
+// folder of the first station using it (ending with "/").
+struct SpecialSetEntry {
+    std::string typeText;  // amplifier type code
+    std::string unitText;  // unit code
+    std::int16_t specialNumber = 0;
+    std::string workFolder;
+};
+extern std::vector<SpecialSetEntry> SpecialSetList;
+
 // The report of a file routine's run-time error: message "0012" with the number, a line break
 // and the description for the file errors 52, 61 to 71, 75 and 76; else "0039" with the number.
 void ReportFileError(const vb::VbError& error);

@@ -3,6 +3,7 @@
 // values the simulated amplifier serves).
 #include "tools/datagen/datagen.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/app_state.h"
@@ -10,10 +11,12 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/start_state.h"
+#include "graph/signal_tables.h"
 #include "params/param_definition.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
 
@@ -66,6 +69,11 @@ protected:
 };
 
 std::string Fit(const std::string& s, int width) { return text::Trim(text::PadBytes(s, width)); }
+std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+// The group number of device range r as decimal text.
+std::string GroupNumber(const ModelSet& s, std::size_t r) {
+    return std::to_string(s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, s.deviceRanges[r].group))].number);
+}
 
 TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
     ASSERT_EQ(sets.size(), 6u);
@@ -160,6 +168,19 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                 }
                 EXPECT_EQ(DevSetTable.size(), static_cast<std::size_t>(size) + 1);
 
+                // Device-parameter list: row k names input and output parameter first + k.
+                EXPECT_EQ(DioParamFile, shared.dioParams);
+                const int inputs = s.deviceRanges[0].last - s.deviceRanges[0].first + 1;
+                const int outputs = s.deviceRanges[1].last - s.deviceRanges[1].first + 1;
+                ASSERT_EQ(DioParamTable.size(), static_cast<std::size_t>(std::max(inputs, outputs)));
+                for (int k = 0; k < std::max(inputs, outputs); ++k) {
+                    const std::size_t row = static_cast<std::size_t>(k);
+                    EXPECT_EQ(DiParamGroup[row], k < inputs ? GroupNumber(s, 0) : "");
+                    EXPECT_EQ(DiParamNo[row], k < inputs ? TwoDigits(s.deviceRanges[0].first + k) : "");
+                    EXPECT_EQ(DoParamGroup[row], k < outputs ? GroupNumber(s, 1) : "");
+                    EXPECT_EQ(DoParamNo[row], k < outputs ? TwoDigits(s.deviceRanges[1].first + k) : "");
+                }
+
                 // Point table: the index entry and the template the point-table routine loaded.
                 EXPECT_EQ(PointTableIndexEntry.amplifierType, m.type);
                 EXPECT_EQ(PointTableIndexEntry.subKind, kind.subKind);
@@ -204,6 +225,79 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
     }
 }
 
+// The monitor signal files of every model and sub-kind, read back with the graph's loaders and
+// the 9-byte reader of the digital maps.
+TEST_F(DatagenTest, MonitorSignalFilesReadBackAsDescribed) {
+    const std::vector<std::string> counts = Records("ANAINF2Num.dat", 11);
+    std::size_t kinds = 0;
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        std::vector<svcomm::AnalogSignal> analog = m.analogSignals;
+        std::sort(analog.begin(), analog.end(), [](const auto& x, const auto& y) { return x.code < y.code; });
+        for (const KindEntry& k : s.kinds) {
+            SCOPED_TRACE(std::to_string(m.type) + " " + std::to_string(k.subKind));
+            ++kinds;
+            const ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            graph::AnaSigTable ana{};
+            ASSERT_TRUE(graph::LoadAnaInfAx(n.anaInf, static_cast<std::int16_t>(m.type),
+                                            static_cast<std::int16_t>(k.subKind), 17, ana, ""));
+            // The signal texts fill the entries by code; the information file by record position.
+            graph::AnaSigTable byCode{};
+            ASSERT_TRUE(graph::LoadSigNameAx(n.graphAna, byCode, ""));
+            graph::AnaDefTable def{};
+            ASSERT_TRUE(graph::LoadAnaDefAx(n.graphAnaMlt, def, ""));
+            const std::vector<std::string> info = Records(n.anaInf, 71);
+            ASSERT_EQ(info.size(), analog.size());
+            for (std::size_t j = 0; j < analog.size(); ++j) {
+                const svcomm::AnalogSignal& a = analog[j];
+                SCOPED_TRACE(a.name);
+                EXPECT_EQ(vb::Val("&H" + info[j].substr(0, 2)), a.code) << "ascending code";
+                EXPECT_EQ(ana[j].name, a.name);
+                std::string caption = a.caption;
+                for (std::size_t p; (p = caption.find('@')) != std::string::npos;) caption.replace(p, 1, "\r\n");
+                EXPECT_EQ(ana[j].caption, caption);
+                EXPECT_EQ(ana[j].unit, a.unit);
+                EXPECT_EQ(vb::Val(ana[j].yScale), a.yScale);
+                EXPECT_EQ(ana[j].number, 17 + static_cast<int>(j));
+                auto join = [](const std::vector<double>& v) {
+                    std::string t;
+                    for (double x : v) t += (t.empty() ? "" : "\t") + vb::CStr(x);
+                    return t;
+                };
+                const graph::AnaSigEntry& texts = byCode[static_cast<std::size_t>(a.code)];
+                EXPECT_EQ(texts.levelList, join(a.levels));
+                EXPECT_EQ(texts.yScaleList, join(a.yScales));
+                EXPECT_FLOAT_EQ(texts.levelFactor, static_cast<float>(a.levelFactor));
+                EXPECT_EQ(def[j].code.substr(0, 2), info[j].substr(0, 2));
+                EXPECT_EQ(vb::Val(def[j].a) / vb::Val(def[j].b), a.a / a.b);
+                EXPECT_EQ(vb::Val(def[j].c), a.c);
+                EXPECT_EQ(vb::Val(def[j].d), a.d);
+            }
+            EXPECT_EQ(ana[analog.size()].name, "");
+            for (auto [file, list] : {std::pair{n.difMap, &m.digitalList1}, std::pair{n.dofMap, &m.digitalList2}}) {
+                const std::vector<std::string> records = Records(file, 9);
+                ASSERT_EQ(records.size(), list->empty() ? 0u : static_cast<std::size_t>(list->back().position + 1)) << file;
+                for (const svcomm::DigitalSignal& d : *list) {
+                    const std::string& r = records[static_cast<std::size_t>(d.position)];
+                    EXPECT_EQ(text::Trim(r.substr(0, 5)), d.name) << file << " " << d.position;
+                    if (!d.name.empty()) {
+                        EXPECT_EQ(vb::Val(r.substr(5, 2)), d.code);
+                    }
+                }
+            }
+            bool counted = false;
+            for (const std::string& r : counts) {
+                if (vb::Val(r.substr(0, 2)) == m.type && vb::Val(r.substr(3, 1)) == k.subKind) {
+                    EXPECT_EQ(vb::Val(r.substr(5, 4)), static_cast<double>(analog.size()));
+                    counted = true;
+                }
+            }
+            EXPECT_TRUE(counted);
+        }
+    }
+    EXPECT_EQ(counts.size(), kinds);
+}
+
 TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     // Extension units: the unit's type and its I/O display file.
     AmplifierType = 21;
@@ -216,6 +310,28 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
         EXPECT_EQ(text::RTrim(CurrentUnitRecord.unitDisplayName), u.displayName);
         EXPECT_EQ(UnitIoDisplayFile, u.typeCode ? FileNamesFor(u.typeCode, 0).unitIoDisplay : "");
         EXPECT_EQ(ControlModeCheckBase, u.typeCode ? 5 : 0);
+        // The unit's device-parameter list: two rows per parameter, one per function code.
+        if (u.typeCode == 0) {
+            EXPECT_TRUE(UnitDioParamTable.empty());
+            continue;
+        }
+        const ModelSet& s21 = sets[1];
+        ASSERT_EQ(s21.model.type, 21);
+        EXPECT_EQ(UnitDioParamFile, FileNamesFor(u.typeCode, 0).unitDioParams);
+        const int inputs = s21.deviceRanges[3].last - s21.deviceRanges[3].first + 1;
+        const int outputs = s21.deviceRanges[4].last - s21.deviceRanges[4].first + 1;
+        ASSERT_EQ(UnitDioParamTable.size(), 2u * static_cast<std::size_t>(std::max(inputs, outputs)));
+        for (std::size_t row = 0; row < UnitDioParamTable.size(); ++row) {
+            const int k = static_cast<int>(row / 2);
+            EXPECT_EQ(UnitDiParamGroup[row], k < inputs ? GroupNumber(s21, 3) : "");
+            EXPECT_EQ(UnitDiParamNo[row], k < inputs ? TwoDigits(s21.deviceRanges[3].first + k) : "");
+            EXPECT_EQ(UnitDoParamNo[row], k < outputs ? TwoDigits(s21.deviceRanges[4].first + k) : "");
+        }
+        // Input values of six digits carry their codes at 3 and 5, outputs of four at 1 and 3.
+        EXPECT_EQ(UnitDiParamPos[0], "3");
+        EXPECT_EQ(UnitDiParamPos[1], "5");
+        EXPECT_EQ(UnitDoParamPos[0], "1");
+        EXPECT_EQ(UnitDoParamPos[1], "3");
     }
 
     // kindsdsp.dat and MltKindCd.dat: one record per sub-kind, in description order.
@@ -270,6 +386,11 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         {"repeated sub-kind", ranges + R"(, "variants": [{"subKind": 0}])"},
         {"device ranges incomplete", R"("deviceParams": [)" + range + "]"},
         {"no device ranges", R"("waitTime": 5)"},
+        {"basic lists too few", ranges + R"(, "basicSettings": [[], []])"},
+        {"basic code not hexadecimal",
+         ranges + R"(, "basicSettings": [[["0G", "x"]], [], [], [], [], [], [], [], [], [], [], [], [], []])"},
+        {"control modes out of order",
+         ranges + R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -50,6 +52,8 @@ void AppendRecord(std::string& out, const std::string& fields, int recordLength)
     out += "\r\n";
 }
 
+constexpr int kDioRecordLength = 59;
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw GenError(path.string() + ": cannot be written");
@@ -88,7 +92,93 @@ ModelFileNames FileNamesFor(int type, int subKind) {
     n.pointRange = "PntRng" + t + ".dat";
     n.stmList = "PntStm" + t + ".dat";
     n.unitIoDisplay = "IoDispUnit" + t + ".dat";
+    n.dioParams = "DioPrm" + t + ".dat";
+    n.unitDioParams = "DioPrmUnit" + t + ".dat";
     return n;
+}
+
+namespace {
+
+// Group number (two digits) and parameter number (a blank and two digits) of a list record.
+std::string DioGroupField(const svcomm::ModelDescription& model, const DeviceRange& r) {
+    const int number = model.groups[static_cast<std::size_t>(GroupIndex(model, r.group))].number;
+    if (number > 99) throw GenError("device parameter group " + r.group + ": number above 99");
+    return (number < 10 ? "0" : "") + std::to_string(number);
+}
+std::string DioNumberField(int number) {
+    if (number < 1 || number > 99) throw GenError("device parameter number " + std::to_string(number) + " is not 1 to 99");
+    return std::string(" ") + (number < 10 ? "0" : "") + std::to_string(number);
+}
+int RangeCount(const DeviceRange& r) { return r.last >= r.first ? r.last - r.first + 1 : 0; }
+
+// Positions (from 1) of the two two-digit function codes in a unit parameter's value text: its
+// last four digits.
+std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const DeviceRange& r, int number) {
+    const svcomm::GroupDef& g = model.groups[static_cast<std::size_t>(GroupIndex(model, r.group))];
+    const svcomm::ParameterDef* p = g.Find(number);
+    if (!p) throw GenError(r.group + std::to_string(number) + ": unit device parameter not described");
+    const int width = static_cast<int>(p->Format(p->initial).size());
+    if (width < 4 || width > 11) throw GenError(r.group + std::to_string(number) + ": unit device value needs 4 to 11 digits");
+    return {width - 3, width - 1};
+}
+
+// One list record: input group 4-5, number 7-9, code position 10-11; output group 32-33, number
+// 35-37, code position 38-39.
+std::string DioRecord(const std::string& inGroup, const std::string& inNumber, const std::string& inPos,
+                      const std::string& outGroup, const std::string& outNumber, const std::string& outPos) {
+    return "   " + Left(inGroup, 2) + " " + Left(inNumber, 3) + Right(inPos, 2) + std::string(20, ' ') +
+           Left(outGroup, 2) + " " + Left(outNumber, 3) + Right(outPos, 2) + std::string(18, ' ');
+}
+
+}  // namespace
+
+std::string DioParamListFile(const ModelSet& set) {
+    const DeviceRange& in = set.deviceRanges.at(0);
+    const DeviceRange& out = set.deviceRanges.at(1);
+    std::string list;
+    for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
+        const bool hasIn = k < RangeCount(in);
+        const bool hasOut = k < RangeCount(out);
+        AppendRecord(list,
+                     DioRecord(hasIn ? DioGroupField(set.model, in) : "", hasIn ? DioNumberField(in.first + k) : "", "",
+                               hasOut ? DioGroupField(set.model, out) : "", hasOut ? DioNumberField(out.first + k) : "", ""),
+                     kDioRecordLength);
+    }
+    return list;
+}
+
+std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
+    if (sets.empty()) return {};
+    const ModelSet& first = sets.front();
+    for (const ModelSet& s : sets) {
+        for (std::size_t r = 3; r < 5; ++r) {
+            const DeviceRange& a = s.deviceRanges.at(r);
+            const DeviceRange& b = first.deviceRanges.at(r);
+            if (a.group != b.group || a.first != b.first || a.last != b.last) {
+                throw GenError("type " + std::to_string(s.model.type) +
+                               ": the extension unit's device ranges differ from type " + std::to_string(first.model.type));
+            }
+        }
+    }
+    const DeviceRange& in = first.deviceRanges[3];
+    const DeviceRange& out = first.deviceRanges[4];
+    std::string list;
+    for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
+        const bool hasIn = k < RangeCount(in);
+        const bool hasOut = k < RangeCount(out);
+        const auto inPos = hasIn ? CodePositions(first.model, in, in.first + k) : std::pair<int, int>{};
+        const auto outPos = hasOut ? CodePositions(first.model, out, out.first + k) : std::pair<int, int>{};
+        for (int half = 0; half < 2; ++half) {
+            const int ip = half ? inPos.second : inPos.first;
+            const int op = half ? outPos.second : outPos.first;
+            AppendRecord(list,
+                         DioRecord(hasIn ? DioGroupField(first.model, in) : "", hasIn ? DioNumberField(in.first + k) : "",
+                                   hasIn ? std::to_string(ip) : "", hasOut ? DioGroupField(first.model, out) : "",
+                                   hasOut ? DioNumberField(out.first + k) : "", hasOut ? std::to_string(op) : ""),
+                         kDioRecordLength);
+        }
+    }
+    return list;
 }
 
 int GroupIndex(const svcomm::ModelDescription& model, const std::string& name) {
@@ -202,6 +292,30 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.specialSettings.push_back({e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
+        if (j.contains("basicSettings")) {
+            const json& lists = j.at("basicSettings");
+            if (!lists.is_array() || lists.size() != 14) throw GenError("basicSettings needs 14 lists");
+            for (const json& list : lists) {
+                std::vector<std::pair<std::string, std::string>> items;
+                for (const json& item : list) {
+                    const std::string code = item.at(0).get<std::string>();
+                    const std::string text = item.at(1).get<std::string>();
+                    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+                        throw GenError("basicSettings code \"" + code + "\" is not two hexadecimal digits");
+                    }
+                    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) throw GenError("basicSettings text must be one non-empty line");
+                    items.emplace_back(code, text);
+                }
+                if (items.size() > 20) throw GenError("a basicSettings list holds at most 20 items");
+                s.basicLists.push_back(std::move(items));
+            }
+            // The control-mode editor writes the list position as the code: list 1 counts from 0.
+            for (std::size_t k = 0; k < s.basicLists[1].size(); ++k) {
+                if (std::stoi(s.basicLists[1][k].first, nullptr, 16) != static_cast<int>(k)) {
+                    throw GenError("basicSettings list 1 must have the codes 00, 01, 02 ... in order");
+                }
+            }
+        }
         std::vector<int> bits = j.value("testSignalBits", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         if (bits.size() != 11) throw GenError("testSignalBits needs 11 numbers");
         std::copy(bits.begin(), bits.end(), s.testSignalBits.begin());
@@ -344,6 +458,18 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     }
     WriteFile(dir / n.specialSettings, text::ToCodePage(special, kAnsi));
 
+    // The basic-settings list file: 14 columns of 20 lines, "code text" or an empty line.
+    if (!s.basicLists.empty()) {
+        std::string basic;
+        for (const auto& list : s.basicLists) {
+            for (std::size_t r = 0; r < 20; ++r) {
+                if (r < list.size()) basic += list[r].first + " " + list[r].second;
+                basic += "\r\n";
+            }
+        }
+        WriteFile(dir / n.basicSettings, text::ToCodePage(basic, kAnsi));
+    }
+
     // Point-table template, the ranges of its columns and the position scales.
     std::string points;
     for (int p = 1; p <= s.pointTable.points; ++p) {
@@ -455,6 +581,86 @@ int HelpTopicBase(const ModelSet& set, int groupIndex) {
     return 0;
 }
 
+// A number as the shortest text that reads back to it, with "." whatever the locale.
+static std::string DotNumber(double value) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0);
+    return std::string(buf, r.ptr);
+}
+
+static std::string Hex2(int value) {
+    static const char* hex = "0123456789ABCDEF";
+    return std::string{hex[(value >> 4) & 15], hex[value & 15]};
+}
+
+// A digital signal map: 9-byte records by list position (name, decimal code), blank records
+// where the list has none.
+static std::string DigitalMap(const std::vector<svcomm::DigitalSignal>& list) {
+    std::string out;
+    int next = 0;
+    for (const svcomm::DigitalSignal& d : list) {
+        for (; next < d.position; ++next) AppendRecord(out, std::string(7, ' '), 9);
+        if (d.name.empty() && d.source.empty()) {
+            AppendRecord(out, std::string(7, ' '), 9);
+        } else {
+            if (d.code < 0 || d.code > 99) throw GenError("digital signal " + d.name + ": code beyond two digits");
+            AppendRecord(out, Exact(d.name, 5, "digital signal name") + (d.code < 10 ? "0" : "") + std::to_string(d.code), 9);
+        }
+        ++next;
+    }
+    return out;
+}
+
+// The analog signals in ascending code.
+static std::vector<svcomm::AnalogSignal> AnalogByCode(const svcomm::ModelDescription& m) {
+    std::vector<svcomm::AnalogSignal> list = m.analogSignals;
+    std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.code < y.code; });
+    return list;
+}
+
+// The analog information file: 71-byte records (code, name, caption, unit, default Y scale).
+static std::string AnalogInfo(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        std::string expanded;
+        for (char c : a.caption) expanded += c == '@' ? std::string("\r\n") : std::string(1, c);
+        if (expanded.size() > 20) throw GenError("analog signal " + a.name + ": caption longer than 20 with its line break");
+        AppendRecord(out, Hex2(a.code) + " " + Exact(a.name, 34, "analog signal name") + Exact(a.caption, 20, "caption") +
+                              Exact(a.unit, 6, "unit") + Exact(DotNumber(a.yScale), 6, "default Y scale"),
+                     71);
+    }
+    return out;
+}
+
+// The signal text file: per code its level list, Y-scale list (TAB separated) and level factor.
+static std::string SignalTexts(const svcomm::ModelDescription& m) {
+    auto join = [](const std::vector<double>& values, const std::string& what, const std::string& name) {
+        if (values.empty()) throw GenError("analog signal " + name + ": no " + what);
+        std::string t;
+        for (double v : values) t += (t.empty() ? "" : "\t") + DotNumber(v);
+        return t;
+    };
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        const std::string key = Hex2(a.code) + " ";
+        out += key + join(a.levels, "trigger levels", a.name) + "\r\n";
+        out += key + join(a.yScales, "Y scales", a.name) + "\r\n";
+        out += key + DotNumber(a.levelFactor) + "\r\n";
+    }
+    return out;
+}
+
+// The analog definition file: 73-byte records (code, A, B, C, D).
+static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        AppendRecord(out, Hex2(a.code) + " " + Exact(DotNumber(a.a), 26, "value A") + " " + Exact(DotNumber(a.b), 15, "value B") +
+                              " " + Exact(DotNumber(a.c), 12, "value C") + " " + Exact(DotNumber(a.d), 12, "value D"),
+                     73);
+    }
+    return out;
+}
+
 // The model's communication command table: 21-byte records, the key ("6101") then the command
 // code and data number ("cc dd") from the sixth character on.
 static std::string CommandTable(const svcomm::ModelDescription& m) {
@@ -467,14 +673,15 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 }
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
-    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, difMap, dofMap, anaInf, graphAna,
-        graphAnaMlt, commFile, rdTime, pointIdx;
+    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
+        graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
     int highestType = 0;
     for (const ModelSet& s : sets) {
         const svcomm::ModelDescription& m = s.model;
         highestType = std::max(highestType, m.type);
         WriteModelFiles(s, dir);
         const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
+        WriteFile(dir / shared.dioParams, DioParamListFile(s));
         commFile += Right(std::to_string(m.type), 2) + " " + shared.commonTable + "\r\n";
         WriteFile(dir / shared.commonTable, CommandTable(m));
         for (const KindEntry& k : s.kinds) {
@@ -483,6 +690,13 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             AppendRecord(multiKinds, typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " +
                                          Exact(k.hostCode, 4, "host code"), 17);
             ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            // The graph's monitor signal files of this sub-kind.
+            WriteFile(dir / n.difMap, DigitalMap(m.digitalList1));
+            WriteFile(dir / n.dofMap, DigitalMap(m.digitalList2));
+            WriteFile(dir / n.anaInf, AnalogInfo(m));
+            WriteFile(dir / n.graphAna, SignalTexts(m));
+            WriteFile(dir / n.graphAnaMlt, AnalogDefinitions(m));
+            AppendRecord(analogCounts, typeSub + " " + Right(std::to_string(m.analogSignals.size()), 4), 11);
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
                 AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
@@ -491,6 +705,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                                              Left(shared.specialSettings, 25), 80);
                 AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);
                 AppendRecord(funcDevO, key + Left(shared.outputDevices, 20), 31);
+                AppendRecord(dioIdx, key + Left(shared.dioParams, 20), 31);
                 AppendRecord(difMap, key + Left(n.difMap, 20), 31);
                 AppendRecord(dofMap, key + Left(n.dofMap, 20), 31);
                 AppendRecord(anaInf, key + " " + Left(n.anaInf, 30), 42);
@@ -528,11 +743,13 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "monitor.idx", monitorIdx);
     WriteFile(dir / "funcdevi.idx", funcDevI);
     WriteFile(dir / "funcdevo.idx", funcDevO);
+    WriteFile(dir / "didopr.idx", dioIdx);
     WriteFile(dir / "difmap.idx", difMap);
     WriteFile(dir / "dofmap.idx", dofMap);
     WriteFile(dir / "ANAINF2.idx", anaInf);
     WriteFile(dir / "GraphAna.idx", graphAna);
     WriteFile(dir / "GraphAnaMlt.idx", graphAnaMlt);
+    WriteFile(dir / "ANAINF2Num.dat", analogCounts);
     WriteFile(dir / "commfile.idx", commFile);
     WriteFile(dir / "PointTbl.idx", pointIdx);
     // The default wait time first, so that a model's own record wins.
@@ -544,7 +761,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
 
     // Device-assignment parameters: one column group per amplifier type 20-25.
     std::string funcDev;
-    static const char* kRangeLabels[5] = {"Input devices", "Output devices", "Device block", "Unit inputs",
+    static const char* kRangeLabels[5] = {"Input devices", "Output devices", "Auto selection", "Unit inputs",
                                           "Unit outputs"};
     for (int entry = 0; entry < 10; ++entry) {
         std::string record = Left(std::string(kRangeLabels[entry / 2]) + (entry % 2 ? " end" : " start"), 16);
@@ -564,7 +781,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ParaFuncDev.dat", funcDev);
 
     // Extension units.
-    std::string units, unitMonitor;
+    std::string units, unitMonitor, unitDioIdx;
+    const std::string unitDioList = UnitDioParamListFile(sets);
     for (const UnitDesc& u : common.units) {
         AppendRecord(units, Right(std::to_string(u.number), 2) + "  " + Right(std::to_string(u.typeCode), 2) + "    " +
                                 Left(u.optionCard, 20) + " " + Left(u.displayName, 20) + " " +
@@ -573,10 +791,16 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         if (u.typeCode != 0) {
             AppendRecord(unitMonitor, Key(u.typeCode, 0, 0) + Left("", 20) +
                                           Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) + Left("", 25), 80);
+            const std::string listName = FileNamesFor(u.typeCode, 0).unitDioParams;
+            if (unitDioIdx.find(listName) == std::string::npos) {
+                AppendRecord(unitDioIdx, Key(u.typeCode, 0, 0) + Left(listName, 20), 31);
+                WriteFile(dir / listName, unitDioList);
+            }
         }
     }
     WriteFile(dir / "UnitTypeLst.dat", units);
     WriteFile(dir / "MONIUNT.idx", unitMonitor);
+    WriteFile(dir / "didoprunt.idx", unitDioIdx);
 
     std::string words;
     for (const auto& [from, to] : common.wordSubstitutions) {

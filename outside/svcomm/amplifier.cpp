@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "outside/svcomm/motion_sim.h"
 #include "platform/com/thread_post.h"
+#include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
 
 namespace twr::svcomm {
 
@@ -32,7 +35,23 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// The saved setting of the station the program addresses.
+constexpr const char* kConfiguredStationValue = "Station";
+
 int Key(LONG group, LONG number) { return static_cast<int>((group << 16) | (number & 0xFFFF)); }
+
+// The system codes of Open and the model each names (type, sub-kind): the start-up chooses them
+// from the selected amplifier type, its sub-kind and whether it is addressed by station.
+struct SystemCodeRow {
+    LONG code;
+    int type;
+    int subKind;
+};
+constexpr SystemCodeRow kSystemCodes[] = {
+    {13, 20, 0},  {131, 20, 1}, {132, 20, 2}, {130, 20, 0}, {1301, 20, 1}, {1302, 20, 2},
+    {14, 21, 0},  {141, 21, 1}, {142, 21, 2}, {143, 21, 3}, {15, 22, 0},   {150, 22, 0},
+    {16, 23, 0},  {160, 23, 0}, {17, 24, 0},  {19, 25, 0},
+};
 
 bool Has(const ParameterDef& p, const std::string& attribute) {
     return std::find(p.attributes.begin(), p.attributes.end(), attribute) != p.attributes.end();
@@ -40,7 +59,18 @@ bool Has(const ParameterDef& p, const std::string& attribute) {
 
 }  // namespace
 
+std::optional<SystemModel> ModelOfSystemCode(LONG systemCode) {
+    for (const SystemCodeRow& row : kSystemCodes)
+        if (row.code == systemCode) return SystemModel{row.type, row.subKind};
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- amplifier
+
+std::filesystem::path SimulatedAmplifier::DefaultStateFile() {
+    if (const char* state = std::getenv("TWR_SVCOMM_STATE")) return state;
+    return std::filesystem::path(twr::reg::StorePath()).parent_path() / "svcomm_state.json";
+}
 
 SimulatedAmplifier& SimulatedAmplifier::Instance() {
     std::lock_guard lock(InstanceMutex());
@@ -50,7 +80,7 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
         if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
         int type = models.count(20) ? 20 : models.begin()->first;
         inst = std::make_unique<SimulatedAmplifier>(std::move(models), type);
-        if (const char* state = std::getenv("TWR_SVCOMM_STATE"); state && *state) inst->SetStateFile(state);
+        if (auto state = DefaultStateFile(); !state.empty()) inst->SetStateFile(state);
         if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
             inst->StartDeviceWatch(std::chrono::milliseconds(500));
         // A person's run: the servo on and the move profile running, so recordings show a moving motor.
@@ -99,29 +129,61 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last;
+    std::optional<std::string> last, lastAlarm, lastLink;
     for (;;) {
-        std::string text;
-        if (twr::reg::GetString(twr::reg::Hive::CurrentUser, kDeviceWatchKey, kDeviceWatchValue, text) ==
-                ERROR_SUCCESS &&
-            text != last) {
-            last = text;
-            if (text == "attached") PlugDevice();
-            else if (text == "removed") UnplugDevice();
+        // The text of a watched value when it changed since the last read.
+        auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
+            std::string text;
+            if (twr::reg::GetString(twr::reg::Hive::CurrentUser, kDeviceWatchKey, value, text) != ERROR_SUCCESS ||
+                text == seen)
+                return std::nullopt;
+            seen = text;
+            return text;
+        };
+        if (auto text = changed(kDeviceWatchValue, last)) {
+            if (*text == "attached") PlugDevice();
+            else if (*text == "removed") UnplugDevice();
         }
+        if (auto text = changed(kAlarmWatchValue, lastAlarm)) {
+            if (text->empty() || *text == "none") ClearAlarm(Station());
+            else RaiseAlarm(*text);
+        }
+        if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
 }
 
-const ModelDescription& SimulatedAmplifier::Model() const { return models_.at(modelType_); }
+const ModelDescription& SimulatedAmplifier::Model() const {
+    std::lock_guard lock(mutex_);
+    return models_.at(modelType_);
+}
+
+const ModelDescription* SimulatedAmplifier::FindModel(int type) const {
+    std::lock_guard lock(mutex_);
+    auto it = models_.find(type);
+    return it != models_.end() ? &it->second : nullptr;
+}
 
 LONG SimulatedAmplifier::SelectModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type)) return SV_BAD_ARGUMENT;
     modelType_ = type;
+    ++modelEpoch_;
     amplifierName_ = Model().defaultAmplifierName;
     return SV_OK;
+}
+
+void SimulatedAmplifier::SetDeviceModel(int type) {
+    std::lock_guard lock(mutex_);
+    if (!models_.count(type) || type == modelType_) return;
+    modelType_ = type;
+    amplifierName_ = Model().defaultAmplifierName;
+}
+
+std::uint64_t SimulatedAmplifier::ModelEpoch() const {
+    std::lock_guard lock(mutex_);
+    return modelEpoch_;
 }
 
 void SimulatedAmplifier::PlugDevice() {
@@ -138,6 +200,7 @@ void SimulatedAmplifier::UnplugDevice() {
         std::lock_guard lock(mutex_);
         if (!plugged_) return;
         plugged_ = false;
+        ++plugEpoch_;
     }
     FireDeviceEvent(DEVICE_REMOVED);
 }
@@ -145,6 +208,11 @@ void SimulatedAmplifier::UnplugDevice() {
 bool SimulatedAmplifier::DevicePlugged() const {
     std::lock_guard lock(mutex_);
     return plugged_;
+}
+
+std::uint64_t SimulatedAmplifier::PlugEpoch() const {
+    std::lock_guard lock(mutex_);
+    return plugEpoch_;
 }
 
 void SimulatedAmplifier::FireDeviceEvent(LONG event) {
@@ -180,44 +248,105 @@ bool SimulatedAmplifier::LinkDropped(std::uint64_t openedAt) const {
     return openedAt != linkEpoch_;
 }
 
-void SimulatedAmplifier::RaiseAlarm(const std::string& no) {
+LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const {
     std::lock_guard lock(mutex_);
-    alarm_ = no;
+    if (linkEpoch != linkEpoch_) return SV_LINK_LOST;
+    if (usb && (!plugged_ || plugEpoch != plugEpoch_)) return SV_LINK_LOST;
+    return stations_.count(station) ? SV_OK : SV_NO_STATION;
+}
+
+bool SimulatedAmplifier::AlarmPending(LONG station) const {
+    std::lock_guard lock(mutex_);
+    return !alarms_.empty() && alarms_.count(station) != 0;
+}
+
+void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
+    std::lock_guard lock(mutex_);
+    if (station < 0) station = *stations_.begin();
+    if (no.empty()) {
+        alarms_.erase(station);
+        return;
+    }
+    alarms_[station] = no;
     std::time_t now = std::time(nullptr);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
-    history_.insert(history_.begin(), {no, buf});
-    if (history_.size() > 16) history_.resize(16);
+    auto& history = history_[station];
+    history.insert(history.begin(), {no, buf});
+    if (history.size() > 16) history.resize(16);
 }
 
-std::string SimulatedAmplifier::CurrentAlarm() const {
+std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {
     std::lock_guard lock(mutex_);
-    return alarm_;
+    auto it = alarms_.find(station);
+    return it != alarms_.end() ? it->second : std::string();
 }
 
-void SimulatedAmplifier::ClearAlarm() {
+void SimulatedAmplifier::ClearAlarm(LONG station) {
     std::lock_guard lock(mutex_);
-    alarm_.clear();
+    alarms_.erase(station);
 }
 
-std::vector<SimulatedAmplifier::HistoryEntry> SimulatedAmplifier::History() const {
+std::vector<SimulatedAmplifier::HistoryEntry> SimulatedAmplifier::History(LONG station) const {
     std::lock_guard lock(mutex_);
-    return history_;
+    auto it = history_.find(station);
+    return it != history_.end() ? it->second : std::vector<HistoryEntry>{};
 }
 
-void SimulatedAmplifier::ClearHistory() {
+void SimulatedAmplifier::ClearHistory(LONG station) {
     std::lock_guard lock(mutex_);
-    history_.clear();
+    history_.erase(station);
 }
 
 void SimulatedAmplifier::SetStation(LONG address) {
     std::lock_guard lock(mutex_);
-    station_ = address;
+    stations_ = {address};
+    stationsSet_ = true;
+}
+
+void SimulatedAmplifier::AddStation(LONG address) {
+    std::lock_guard lock(mutex_);
+    stations_.insert(address);
+    stationsSet_ = true;
+}
+
+void SimulatedAmplifier::FollowConfiguredStation() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stationsSet_) return;
+    }
+    // The program's saved system settings: the user's, else the machine-wide ones.
+    std::string text;
+    if (twr::reg::GetString(twr::reg::Hive::CurrentUser,
+                            twr::reg::SettingsKeyPath(twr::install::SettingsApp, twr::install::SysFixSection),
+                            kConfiguredStationValue, text) != ERROR_SUCCESS &&
+        twr::reg::GetString(twr::reg::Hive::LocalMachine,
+                            std::string("Software\\") + twr::install::SettingsApp + "\\" + twr::install::SysFixSection,
+                            kConfiguredStationValue, text) != ERROR_SUCCESS)
+        text.clear();
+    LONG station = 0;
+    if (!text.empty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        station = std::atoi(text.c_str());
+    if (station > 31) station = 0;
+    std::lock_guard lock(mutex_);
+    if (!stationsSet_) stations_ = {station};
+}
+
+bool SimulatedAmplifier::AnswersStation(LONG address) const {
+    std::lock_guard lock(mutex_);
+    return stations_.count(address) != 0;
+}
+
+std::set<LONG> SimulatedAmplifier::Stations() const {
+    std::lock_guard lock(mutex_);
+    return stations_;
 }
 
 LONG SimulatedAmplifier::Station() const {
     std::lock_guard lock(mutex_);
-    return station_;
+    return *stations_.begin();
 }
 
 void SimulatedAmplifier::SetSerialPort(LONG port) {
@@ -258,26 +387,37 @@ void SimulatedAmplifier::ResetCounts() {
     counts_.clear();
 }
 
-LONG SimulatedAmplifier::Enter(const std::string& member) {
+LONG SimulatedAmplifier::Enter(std::string_view member) {
     int delay = 0;
     LONG refusal = SV_OK;
     {
         std::lock_guard lock(mutex_);
-        ++counts_[member];
-        if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
-        if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
+        auto count = counts_.find(member);
+        if (count == counts_.end()) count = counts_.emplace(std::string(member), 0).first;
+        ++count->second;
+        if (!delays_.empty())
+            if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
+        if (!refusals_.empty())
+            if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
     }
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return refusal;
 }
 
-std::optional<std::int64_t> SimulatedAmplifier::Value(int group, int number) const {
+std::optional<std::int64_t> SimulatedAmplifier::Value(const StoreTarget& where, int group, int number) const {
     std::lock_guard lock(mutex_);
-    const GroupDef* g = Model().FindGroup(group);
+    const ModelDescription* m = FindModel(where.type);
+    const GroupDef* g = m ? m->FindGroup(group) : nullptr;
     const ParameterDef* p = g ? g->Find(number) : nullptr;
     if (!p) return std::nullopt;
-    auto t = values_.find(modelType_);
-    if (t != values_.end()) {
+    const Store* store = &offline_;
+    if (!where.offline) {
+        auto s = stores_.find(where.station);
+        if (s == stores_.end()) return p->initial;
+        store = &s->second;
+    }
+    auto t = store->find(where.type);
+    if (t != store->end()) {
         auto gi = t->second.find(group);
         if (gi != t->second.end()) {
             auto v = gi->second.find(number);
@@ -287,15 +427,19 @@ std::optional<std::int64_t> SimulatedAmplifier::Value(int group, int number) con
     return p->initial;
 }
 
-void SimulatedAmplifier::Commit(int group, const std::map<int, std::int64_t>& values) {
+void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::map<int, std::int64_t>& values) {
     std::lock_guard lock(mutex_);
-    const GroupDef* g = Model().FindGroup(group);
+    const ModelDescription* m = FindModel(where.type);
+    const GroupDef* g = m ? m->FindGroup(group) : nullptr;
+    if (!g) return;
+    auto& numbers = (where.offline ? offline_ : stores_[where.station])[where.type][group];
     for (const auto& [number, raw] : values) {
-        const ParameterDef* p = g ? g->Find(number) : nullptr;
-        if (p && servoOn_ && Has(*p, "servoOff")) continue;  // taken only with the servo off
-        values_[modelType_][group][number] = raw;
+        const ParameterDef* p = g->Find(number);
+        if (!p) continue;
+        if (!where.offline && servoOn_ && Has(*p, "servoOff")) continue;  // taken only with the servo off
+        numbers[number] = raw;
     }
-    SaveState();
+    if (!where.offline) SaveState();
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
@@ -306,7 +450,7 @@ LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& tex
     if (!p) return SV_PARAM_NO_NUMBER;
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
-    values_[modelType_][group][number] = *raw;
+    stores_[*stations_.begin()][modelType_][group][number] = *raw;
     SaveState();
     return SV_OK;
 }
@@ -375,58 +519,98 @@ void SimulatedAmplifier::Unregister(LinkSession* s) {
     sessions_.erase(s);
 }
 
-// State file: {"<model type>": {"<group>": {"<number>": "<value text>"}}}.
+// State file: {"format": 2, "stations": {"<station>": {"<model type>": {"<group>": {"<number>":
+// "<value text>"}}}}}. A file of the first form ({"<model type>": ...}, one station) is read as
+// the store of station 0.
 LONG SimulatedAmplifier::SetStateFile(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     stateFile_ = file;
+    saveFailureReported_ = false;
     if (file.empty()) return SV_OK;
     LoadState();
     return SV_OK;
 }
 
-void SimulatedAmplifier::LoadState() {
-    std::ifstream in(stateFile_);
-    if (!in) return;  // first run: nothing kept yet
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) return;  // a damaged file starts from the initial values
-    for (const auto& [typeText, groups] : j.items()) {
-        int type = std::atoi(typeText.c_str());
-        auto m = models_.find(type);
-        if (m == models_.end() || !groups.is_object()) continue;
-        for (const auto& [groupText, numbers] : groups.items()) {
-            const GroupDef* g = m->second.FindGroup(std::atoi(groupText.c_str()));
-            if (!g || !numbers.is_object()) continue;
-            for (const auto& [numberText, value] : numbers.items()) {
-                const ParameterDef* p = g->Find(std::atoi(numberText.c_str()));
-                if (!p || !value.is_string()) continue;
-                auto raw = p->Parse(value.get<std::string>());
-                if (raw && *raw >= p->min && *raw <= p->max) values_[type][g->number][p->number] = *raw;
-            }
-        }
-    }
+std::filesystem::path SimulatedAmplifier::StateFile() const {
+    std::lock_guard lock(mutex_);
+    return stateFile_;
 }
 
-void SimulatedAmplifier::SaveState() const {
-    if (stateFile_.empty()) return;
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [type, groups] : values_) {
-        const ModelDescription& m = models_.at(type);
-        for (const auto& [group, numbers] : groups)
-            for (const auto& [number, raw] : numbers)
-                j[std::to_string(type)][std::to_string(group)][std::to_string(number)] =
-                    m.FindGroup(group)->Find(number)->Format(raw);
+void SimulatedAmplifier::LoadState() {
+    std::error_code ec;
+    if (!std::filesystem::exists(stateFile_, ec)) return;  // first run: nothing kept yet
+    std::ifstream in(stateFile_);
+    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    in.close();
+    const bool stationForm = j.is_object() && j.contains("stations");
+    const nlohmann::json* stations = stationForm ? &j["stations"] : nullptr;
+    if (!j.is_object() || (stations && !stations->is_object())) {
+        // Set aside, so that the next write does not destroy what a person may want to look at.
+        std::filesystem::path aside = stateFile_;
+        aside += ".bad";
+        std::filesystem::rename(stateFile_, aside, ec);
+        std::cerr << "svcomm: the state file " << stateFile_.string() << " cannot be read; "
+                  << (ec ? std::string("it is left as it is") : "it was set aside as " + aside.string())
+                  << " and the amplifier starts from the initial values of its model\n";
+        return;
     }
-    // Written beside and renamed over, so a crash never leaves half a file.
+    auto readStore = [this](const nlohmann::json& types, Store& into) {
+        if (!types.is_object()) return;
+        for (const auto& [typeText, groups] : types.items()) {
+            int type = std::atoi(typeText.c_str());
+            const ModelDescription* m = FindModel(type);
+            if (!m || !groups.is_object()) continue;
+            for (const auto& [groupText, numbers] : groups.items()) {
+                const GroupDef* g = m->FindGroup(std::atoi(groupText.c_str()));
+                if (!g || !numbers.is_object()) continue;
+                for (const auto& [numberText, value] : numbers.items()) {
+                    const ParameterDef* p = g->Find(std::atoi(numberText.c_str()));
+                    if (!p || !value.is_string()) continue;
+                    auto raw = p->Parse(value.get<std::string>());
+                    if (raw && *raw >= p->min && *raw <= p->max) into[type][g->number][p->number] = *raw;
+                }
+            }
+        }
+    };
+    if (!stations) {
+        readStore(j, stores_[0]);
+        return;
+    }
+    for (const auto& [stationText, types] : stations->items())
+        readStore(types, stores_[static_cast<LONG>(std::atol(stationText.c_str()))]);
+}
+
+void SimulatedAmplifier::SaveState() {
+    if (stateFile_.empty()) return;
+    nlohmann::json stations = nlohmann::json::object();
+    for (const auto& [station, store] : stores_)
+        for (const auto& [type, groups] : store) {
+            const ModelDescription& m = models_.at(type);
+            for (const auto& [group, numbers] : groups)
+                for (const auto& [number, raw] : numbers)
+                    stations[std::to_string(station)][std::to_string(type)][std::to_string(group)]
+                            [std::to_string(number)] = m.FindGroup(group)->Find(number)->Format(raw);
+        }
+    nlohmann::json j = {{"format", 2}, {"stations", stations}};
+    // Written beside and renamed over, so a killed process leaves the old or the new file.
     std::filesystem::path tmp = stateFile_;
     tmp += ".tmp";
+    bool written = false;
     {
         std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return;
-        out << j.dump(1) << '\n';
-        if (!out) return;
+        if (out) {
+            out << j.dump(1) << '\n';
+            out.flush();
+            written = static_cast<bool>(out);
+        }
     }
     std::error_code ec;
-    std::filesystem::rename(tmp, stateFile_, ec);
+    if (written) std::filesystem::rename(tmp, stateFile_, ec);
+    if ((!written || ec) && !saveFailureReported_) {
+        saveFailureReported_ = true;
+        std::cerr << "svcomm: the state file " << stateFile_.string()
+                  << " cannot be written; written values last only as long as the process\n";
+    }
 }
 
 // ---------------------------------------------------------------- session
@@ -454,9 +638,11 @@ LONG LinkSession::SetComProtocol(LONG port, LONG baudRate, LONG dataBits, LONG p
     return SV_OK;
 }
 
+// The station given here is the one the USB link addresses.
 LONG LinkSession::SetSimpleUsb(LONG address, LONG) {
     if (address < 0 || address > 31) return SV_BAD_ARGUMENT;
     prepared_.insert(CONNECT_USB);
+    access_ = address;
     return SV_OK;
 }
 
@@ -481,20 +667,31 @@ LONG LinkSession::SetRoute(const RouteSettings& route) {
     return SV_OK;
 }
 
-LONG LinkSession::Open(LONG, LONG connectType) {
+LONG LinkSession::Open(LONG system, LONG connectType) {
     if (open_) return SV_ALREADY_OPEN;
     if (connectType < CONNECT_SERIAL || connectType > CONNECT_ROUTE_SEAMLESS) return SV_BAD_ARGUMENT;
+    const std::optional<SystemModel> named = ModelOfSystemCode(system);
+    const ModelDescription* model = named ? amp_.FindModel(named->type) : nullptr;
+    if (!model) return SV_UNKNOWN_SYSTEM;
     if (connectType != CONNECT_OFFLINE && !prepared_.count(connectType)) return SV_NOT_PREPARED;
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
+    if (connectType != CONNECT_OFFLINE) amp_.FollowConfiguredStation();
+    if (connectType == CONNECT_USB && !amp_.AnswersStation(access_)) return SV_NO_STATION;
     if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort()) return SV_NO_STATION;
     if (connectType == CONNECT_BOARD) {
         // A described board answers only at its own unit and head (SetSimpleBoard counts heads from 0).
         const SimBoard board = amp_.Board();
         if (board.present && (board.unit != boardUnit_ || board.head - 1 != boardHead_)) return SV_NO_STATION;
     }
+    // The device is the model the program opened it for.
+    if (connectType != CONNECT_OFFLINE) amp_.SetDeviceModel(model->type);
+    model_ = model;
+    modelEpoch_ = amp_.ModelEpoch();
+    subKind_ = named->subKind;
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();
+    openedPlugEpoch_ = amp_.PlugEpoch();
     selectedGroup_.reset();
     return SV_OK;
 }
@@ -588,6 +785,7 @@ bool LinkSession::QueueDeviceEvent(LONG event) {
     {
         std::lock_guard lock(pendingMutex_);
         pending_.push_back(event);
+        anyPending_ = true;
         thread = eventThread_;
     }
     if (std::this_thread::get_id() == thread) return true;
@@ -600,6 +798,7 @@ bool LinkSession::QueueDeviceEvent(LONG event) {
 }
 
 void LinkSession::DeliverPending() {
+    if (!anyPending_) return;
     {
         std::lock_guard lock(pendingMutex_);
         if (std::this_thread::get_id() != eventThread_) return;
@@ -611,20 +810,35 @@ void LinkSession::DeliverPending() {
             if (pending_.empty()) return;
             event = pending_.front();
             pending_.pop_front();
+            anyPending_ = !pending_.empty();
         }
-        if (eventSink_) eventSink_(event);
+        // The sink may end this session (its server released from the event): a copy of the
+        // sink runs, and the token tells whether the session is still there afterwards.
+        std::weak_ptr<char> token = alive_;
+        if (auto sink = eventSink_) sink(event);
+        if (token.expired()) return;
     }
 }
 
 LONG LinkSession::Ready() const {
     if (!open_) return SV_NOT_OPEN;
     if (connectType_ == CONNECT_OFFLINE) return SV_OK;
-    if (amp_.LinkDropped(openedEpoch_)) return SV_LINK_LOST;
-    if (connectType_ == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
-    LONG station = accessTmp_ >= 0 ? accessTmp_ : access_;
-    if (station != amp_.Station()) return SV_NO_STATION;
-    return SV_OK;
+    // An unplug ends the USB link for good: only a new Open talks to the device again.
+    return amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, Station());
 }
+
+LONG LinkSession::WithAlarm(LONG result) const {
+    if (result < 0 || !open_ || connectType_ == CONNECT_OFFLINE) return result;
+    return amp_.AlarmPending(Station()) ? SV_ALARM_PENDING : result;
+}
+
+// After a selection by the control or a reset (which reads the descriptions again) the link
+// answers as the device's model.
+const ModelDescription& LinkSession::Model() const {
+    return model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+}
+
+StoreTarget LinkSession::Target() const { return {Model().type, Station(), connectType_ == CONNECT_OFFLINE}; }
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
@@ -641,45 +855,47 @@ LONG LinkSession::SetAmplifierName(const std::string& name) {
 
 LONG LinkSession::GetAmplifierType(std::string& type) const {
     if (LONG r = Ready(); r < 0) return r;
-    type = amp_.Model().amplifierType;
+    type = Model().AmplifierTypeOf(subKind_);
     return SV_OK;
 }
 
 LONG LinkSession::GetServoMotorType(std::string& type, std::string& id) const {
     if (LONG r = Ready(); r < 0) return r;
-    type = amp_.Model().motorType;
-    id = amp_.Model().motorId;
+    type = Model().motorType;
+    id = Model().motorId;
     return SV_OK;
 }
 
 LONG LinkSession::GetOptionCardType(std::string& type) const {
     if (LONG r = Ready(); r < 0) return r;
-    type = amp_.Model().optionCard;
+    type = Model().optionCard;
     return SV_OK;
 }
 
 // One bit per station that answers: bit n for station address n.
 LONG LinkSession::GetAmplifierInfo(LONG& info) const {
     if (LONG r = Ready(); r < 0 && r != SV_NO_STATION) return r;
-    info = static_cast<LONG>(1u << (static_cast<unsigned>(amp_.Station()) & 31u));
+    std::uint32_t bits = 0;
+    for (LONG station : amp_.Stations()) bits |= 1u << (static_cast<unsigned>(station) & 31u);
+    info = static_cast<LONG>(bits);
     return SV_OK;
 }
 
 LONG LinkSession::GetPrintedBoardType(std::string& type) const {
     if (LONG r = Ready(); r < 0) return r;
-    type = amp_.Model().printedBoardType;
+    type = Model().printedBoardType;
     return SV_OK;
 }
 
 LONG LinkSession::GetENCVersion(std::string& version) const {
     if (LONG r = Ready(); r < 0) return r;
-    version = amp_.Model().encoderVersion;
+    version = Model().encoderVersion;
     return SV_OK;
 }
 
 LONG LinkSession::GetAmplifierModelCode(LONG* code32) const {
     if (LONG r = Ready(); r < 0) return r;
-    std::copy_n(amp_.Model().modelCode.begin(), 32, code32);
+    std::copy_n(Model().modelCode.begin(), 32, code32);
     return SV_OK;
 }
 
@@ -692,7 +908,7 @@ LONG LinkSession::SetLangEX(const std::string& folder) {
 LONG LinkSession::SetLang(LONG langType) { return langType < 0 ? SV_BAD_ARGUMENT : SV_OK; }
 
 LONG LinkSession::GetUsbDriverVersion(LONG& version, std::string& text) const {
-    version = amp_.Model().usbDriverVersion;
+    version = Model().usbDriverVersion;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d.%02d.%02d", static_cast<int>(version / 10000),
                   static_cast<int>(version / 100 % 100), static_cast<int>(version % 100));
@@ -700,7 +916,7 @@ LONG LinkSession::GetUsbDriverVersion(LONG& version, std::string& text) const {
     return SV_OK;
 }
 
-const GroupDef* LinkSession::Group(LONG group) const { return amp_.Model().FindGroup(group); }
+const GroupDef* LinkSession::Group(LONG group) const { return Model().FindGroup(group); }
 
 LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.GroupSize(group, g.size); }
 
@@ -719,7 +935,7 @@ LONG LinkSession::Read2(LONG, LONG group, LONG top, LONG size) {
     const LONG groupSize = SizeOf(group, *g);
     if (top < 1 || size < 1 || top > groupSize || size > groupSize - top + 1) return SV_PARAM_NO_NUMBER;
     for (LONG n = top; n < top + size; ++n) {
-        auto v = amp_.Value(group, n);
+        auto v = amp_.Value(Target(), group, n);
         readBuffer_[Key(group, n)] = v ? *v : 0;
     }
     return SV_OK;
@@ -766,7 +982,7 @@ LONG LinkSession::Write2(LONG group) {
     if (LONG r = Ready(); r < 0) return r;
     if (!Group(group)) return SV_PARAM_NO_GROUP;
     if (writeGroup_ != group) return SV_PARAM_NO_WRITE_SET;
-    amp_.Commit(group, staged_);
+    amp_.Commit(Target(), group, staged_);
     for (const auto& [number, raw] : staged_) readBuffer_.erase(Key(group, number));
     staged_.clear();
     writeGroup_.reset();
@@ -807,7 +1023,7 @@ LONG LinkSession::GetDataMT(LONG group, const LONG* indexes, LONG count, SHORT* 
     // A reserved number inside the group answers 0, as a group read does.
     for (LONG i = 0; i < count; ++i) {
         if (indexes[i] < 1 || indexes[i] > SizeOf(group, *g)) return SV_PARAM_NO_NUMBER;
-        auto v = amp_.Value(group, indexes[i]);
+        auto v = amp_.Value(Target(), group, indexes[i]);
         words[i] = static_cast<SHORT>(static_cast<std::uint16_t>(v.value_or(0) & 0xFFFF));
         readSize = i + 1;
     }
@@ -832,7 +1048,7 @@ LONG LinkSession::SetDataMT(LONG, LONG group, const LONG* indexes, const SHORT* 
         if (raw < p->min || raw > p->max) return SV_PARAM_RANGE;
         values[p->number] = raw;
     }
-    amp_.Commit(group, values);
+    amp_.Commit(Target(), group, values);
     for (const auto& [number, raw] : values) readBuffer_.erase(Key(group, number));
     writeSize = count;
     return SV_OK;
@@ -845,7 +1061,7 @@ LONG LinkSession::SetGroupCheck(bool flag) {
 
 LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string& message) const {
     if (LONG r = Ready(); r < 0) return r;
-    std::string current = amp_.CurrentAlarm();
+    std::string current = connectType_ == CONNECT_OFFLINE ? std::string() : amp_.CurrentAlarm(Station());
     if (current.empty()) {
         no = "FF";
         name.clear();
@@ -853,7 +1069,7 @@ LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string
         return SV_OK;
     }
     no = current;
-    const AlarmDef* a = amp_.Model().FindAlarm(current);
+    const AlarmDef* a = Model().FindAlarm(current);
     name = a ? a->name : std::string();
     message = a ? a->message : std::string();
     return SV_ALARM_PENDING;
@@ -861,18 +1077,18 @@ LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string
 
 LONG LinkSession::GetHistorySize(SHORT& size) const {
     if (LONG r = Ready(); r < 0) return r;
-    size = static_cast<SHORT>(amp_.History().size());
+    size = static_cast<SHORT>(amp_.History(Station()).size());
     return SV_OK;
 }
 
 LONG LinkSession::GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
                                   std::string& time, std::string* detail) const {
     if (LONG r = Ready(); r < 0) return r;
-    auto history = amp_.History();
+    auto history = amp_.History(Station());
     if (index < 0 || index >= static_cast<LONG>(history.size())) return SV_BAD_ARGUMENT;
     no = history[static_cast<size_t>(index)].no;
     time = history[static_cast<size_t>(index)].time;
-    const AlarmDef* a = amp_.Model().FindAlarm(no);
+    const AlarmDef* a = Model().FindAlarm(no);
     name = a ? a->name : std::string();
     message = a ? a->message : std::string();
     if (detail) detail->clear();
@@ -881,13 +1097,13 @@ LONG LinkSession::GetAlarmHistory(LONG index, std::string& no, std::string& name
 
 LONG LinkSession::ClearAlarm() {
     if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearAlarm();
+    amp_.ClearAlarm(Station());
     return SV_OK;
 }
 
 LONG LinkSession::ClearHistory() {
     if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearHistory();
+    amp_.ClearHistory(Station());
     return SV_OK;
 }
 
@@ -907,7 +1123,7 @@ LONG LinkSession::GetDIO(LONG type, LONG& data) const {
 
 LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     if (LONG r = Ready(); r < 0) return r;
-    const DiagnosisItem* d = amp_.Model().FindDiagnosis(index);
+    const DiagnosisItem* d = Model().FindDiagnosis(index);
     if (!d) return SV_DIAG_NO_ITEM;
     text = d->value;
     return SV_OK;
@@ -925,7 +1141,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         const SimBoard board = amp_.Board();
         if (board.present) return board.Command(dataNo, sendMsg, outFrameSize, receive);
     }
-    const ModelDescription& m = amp_.Model();
+    const ModelDescription& m = Model();
     if (command == "85") {
         if (inFrameSize != 4 || sendMsg.size() != 4) return SV_COMMAND_FRAME;
         if (dataNo == "00") {
@@ -955,7 +1171,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         const GroupDef* g = m.FindGroup(*selectedGroup_);
         const ParameterDef* p = g->Find(number);
         if (!p) return SV_PARAM_NO_NUMBER;
-        std::int64_t raw = *amp_.Value(g->number, number);
+        std::int64_t raw = *amp_.Value(Target(), g->number, number);
         std::uint32_t mask = p->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
         char buf[40];
         bool decimal = p->valueType == VALUE_TYPE_DECIMAL;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,22 @@ struct RouteSettings {
 class LinkSession;
 class MotionSim;
 
+// The amplifier model a system code of Open names: its type and sub-kind.
+struct SystemModel {
+    int type = 0;
+    int subKind = 0;
+};
+// The model of a system code; nullopt for a code no amplifier has.
+std::optional<SystemModel> ModelOfSystemCode(LONG systemCode);
+
+// Which parameter store an operation reaches: the device's store of one station and model, or
+// the offline store of a model (its own values, never the device's).
+struct StoreTarget {
+    int type = 0;
+    LONG station = 0;
+    bool offline = false;
+};
+
 class SimulatedAmplifier {
 public:
     // The process's amplifier, made on first use from the descriptions in ModelsFolder().
@@ -55,30 +72,58 @@ public:
     static void ResetInstance();
     // Whether the process's amplifier has been made.
     static bool InstanceExists();
+    // The state file the process's amplifier keeps its stores in: $TWR_SVCOMM_STATE when it is
+    // set (empty: none), else "svcomm_state.json" beside the registry store in the user's data
+    // folder.
+    static std::filesystem::path DefaultStateFile();
 
     explicit SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType);
     ~SimulatedAmplifier();  // stops the device watch
     SimulatedAmplifier(const SimulatedAmplifier&) = delete;
     SimulatedAmplifier& operator=(const SimulatedAmplifier&) = delete;
 
+    // The device's model (the one the last online Open named, or the one selected).
     const ModelDescription& Model() const;
-    LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
+    // The description of a model type; nullptr when there is none.
+    const ModelDescription* FindModel(int type) const;
+    // Selects the device's model (control): the links open at that moment answer as that model
+    // from then on, as they do after a Reset. SV_BAD_ARGUMENT when no description has that type.
+    LONG SelectModel(int type);
+    // The model an online Open names becomes the device's; the other open links keep theirs.
+    void SetDeviceModel(int type);
+    // Counts the selections by the control and the resets.
+    std::uint64_t ModelEpoch() const;
 
     // Control: device, link and faults.
     void PlugDevice();    // device event 1 to the registered sessions
-    void UnplugDevice();  // device event 2 to the registered sessions
+    void UnplugDevice();  // device event 2 to the registered sessions; ends every open USB link
     bool DevicePlugged() const;
-    // Lets a person plug and unplug the device while a program runs: a thread reads the
-    // registry value kDeviceWatchValue of kDeviceWatchKey (HKEY_CURRENT_USER) every interval and,
-    // when it finds a text other than the one it read last, plugs the device for "attached" and
-    // unplugs it for "removed" (other texts are ignored). The first text found counts as a
-    // change. Instance() starts it with half a second when $TWR_SVCOMM_WATCH is "1". A second
-    // call does nothing; the watch ends with the amplifier.
+    // Counts the unplugs; a USB link opened before the last one is lost.
+    std::uint64_t PlugEpoch() const;
+    // Lets a person plug and unplug the device, raise and reset an alarm and drop the link while
+    // a program runs: a thread reads the registry values of kDeviceWatchKey (HKEY_CURRENT_USER)
+    // every interval and acts when it finds a text other than the one it read last (the first
+    // text found counts as a change): "Device" plugs the device for "attached" and unplugs it
+    // for "removed"; "Alarm" raises that alarm number at the station the device answers first,
+    // or resets it for "none" or an empty text; "Link" drops the link for "dropped". Other
+    // texts are ignored. Instance() starts it with half a second when $TWR_SVCOMM_WATCH is "1".
+    // A second call does nothing; the watch ends with the amplifier.
     void StartDeviceWatch(std::chrono::milliseconds interval);
     bool DeviceWatchRunning() const;
     void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
-    void RaiseAlarm(const std::string& no);
-    void SetStation(LONG address);  // the station address the amplifier answers at (default 0)
+    // Raises an alarm at a station (-1: the station the device answers first); an empty number
+    // resets the station's alarm.
+    void RaiseAlarm(const std::string& no, LONG station = -1);
+    // The station address the amplifier answers at: the device answers it alone. Until the
+    // control sets or adds one, the device is the single amplifier at the station the program
+    // is configured for (the saved "Station" setting of the user, else of the machine, else 0),
+    // read again at every online Open.
+    void SetStation(LONG address);
+    void FollowConfiguredStation();
+    // Adds a station the device answers (a second amplifier on the same link).
+    void AddStation(LONG address);
+    bool AnswersStation(LONG address) const;
+    std::set<LONG> Stations() const;
     void SetSerialPort(LONG port);  // the serial port it is cabled to (0: any)
     // The motion board of the system description ($TWR_SVCOMM_SYSTEM), read again by Reset.
     SimBoard Board() const;
@@ -89,18 +134,22 @@ public:
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
     int CallCount(const std::string& member) const;
     void ResetCounts();
-    // Written parameter values are kept in this file across runs (empty: not kept).
+    // The device's stores are kept in this file across runs (empty: not kept). A file that
+    // cannot be read is reported once on the standard error, set aside (".bad" appended) and
+    // the stores start from the descriptions' initial values.
     LONG SetStateFile(const std::filesystem::path& file);
+    std::filesystem::path StateFile() const;
 
     // Counts one call of a member and applies its delay; a refusal code, else SV_OK.
-    LONG Enter(const std::string& member);
+    LONG Enter(std::string_view member);
 
-    // Parameter store (values as raw numbers). While the servo is on, a commit leaves the
-    // parameters marked "servoOff" as they are.
-    std::optional<std::int64_t> Value(int group, int number) const;
-    void Commit(int group, const std::map<int, std::int64_t>& values);
-    // Sets a value behind the program's back (a value text of the parameter's kind, no range
-    // check); SV_OK or the refusal code.
+    // Parameter stores (values as raw numbers). A commit to the device's store is in the state
+    // file before it returns; while the servo is on, it leaves the parameters marked "servoOff"
+    // as they are.
+    std::optional<std::int64_t> Value(const StoreTarget& where, int group, int number) const;
+    void Commit(const StoreTarget& where, int group, const std::map<int, std::int64_t>& values);
+    // Sets a value of the device's model at the station it answers first, behind the program's
+    // back (a value text of the parameter's kind, no range check); SV_OK or the refusal code.
     LONG PokeValue(int group, int number, const std::string& text);
 
     // Servo state and input image (control), read by TestRun_GetSON and TestRun_GetDIO.
@@ -127,20 +176,27 @@ public:
     void SetProtectedAreaOpen(bool open);
     bool ProtectedAreaOpen() const;
     // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
-    // written value, fault, counter and state forgotten. The sessions stay registered.
+    // written value (every station's store and the offline store), alarm, fault, counter and
+    // state forgotten, one station (0), the device attached and no state file. The sessions stay
+    // registered; links opened before stay lost or open as they were.
     void Reset();
 
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
-    LONG Station() const;
+    LONG Station() const;  // the station the device answers first
     bool LinkDropped(std::uint64_t openedAt) const;
+    // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
+    // `linkEpoch` or (for a USB link) the device unplugged since `plugEpoch`, SV_NO_STATION when
+    // no amplifier answers at the station, else SV_OK.
+    LONG LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const;
+    bool AlarmPending(LONG station) const;
     std::uint64_t LinkEpoch() const;
-    std::string CurrentAlarm() const;  // "" when none
-    void ClearAlarm();
+    std::string CurrentAlarm(LONG station) const;  // "" when none
+    void ClearAlarm(LONG station);
     struct HistoryEntry { std::string no; std::string time; };
-    std::vector<HistoryEntry> History() const;
-    void ClearHistory();
+    std::vector<HistoryEntry> History(LONG station) const;
+    void ClearHistory(LONG station);
 
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
@@ -150,27 +206,36 @@ public:
     MotionSim& Motion() { return *motion_; }
 
 private:
+    // type -> group -> number -> raw value (only the values that differ from the initial ones
+    // after a write are kept; the others read as the description's initial value)
+    using Store = std::map<int, std::map<int, std::map<int, std::int64_t>>>;
+
     void FireDeviceEvent(LONG event);
     void WatchDevice(std::chrono::milliseconds interval);
     void LoadState();
-    void SaveState() const;
+    void SaveState();
 
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
     int modelType_ = 0;
-    std::map<int, std::map<int, std::map<int, std::int64_t>>> values_;  // type -> group -> number
+    std::uint64_t modelEpoch_ = 0;
+    std::map<LONG, Store> stores_;  // station -> the device's store
+    Store offline_;                 // the offline links' store
     std::string amplifierName_;
     bool plugged_ = true;
+    std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;
-    std::string alarm_;
-    std::vector<HistoryEntry> history_;
-    LONG station_ = 0;
+    std::map<LONG, std::string> alarms_;  // station -> pending alarm number
+    std::map<LONG, std::vector<HistoryEntry>> history_;
+    std::set<LONG> stations_{0};
+    bool stationsSet_ = false;  // by the control: the configured station is no longer followed
     LONG serialPort_ = 0;
     SimBoard board_;
-    std::map<std::string, int> delays_;
-    std::map<std::string, LONG> refusals_;
-    std::map<std::string, int> counts_;
+    std::map<std::string, int, std::less<>> delays_;
+    std::map<std::string, LONG, std::less<>> refusals_;
+    std::map<std::string, int, std::less<>> counts_;
     std::filesystem::path stateFile_;
+    bool saveFailureReported_ = false;
     std::set<LinkSession*> sessions_;
     bool servoOn_ = false;
     LONG inputBits_ = 0;
@@ -189,6 +254,8 @@ private:
 // Where the device watch reads the device state.
 inline constexpr const char* kDeviceWatchKey = "Software\\TWR\\SvCommServer";
 inline constexpr const char* kDeviceWatchValue = "Device";
+inline constexpr const char* kAlarmWatchValue = "Alarm";
+inline constexpr const char* kLinkWatchValue = "Link";
 
 // One server instance's view of the link.
 class LinkSession {
@@ -237,6 +304,14 @@ public:
 
     // The link check every amplifier operation starts with.
     LONG Ready() const;
+    // The answer of an amplifier operation that ended with `result`: an operation that succeeded
+    // on a station with an alarm pending answers SV_ALARM_PENDING (its work is done).
+    LONG WithAlarm(LONG result) const;
+    // The model the link was opened for (the device's model before an Open) and its sub-kind.
+    const ModelDescription& Model() const;
+    int SubKind() const { return subKind_; }
+    // The station the operations address: the temporary address, else the access address.
+    LONG Station() const { return accessTmp_ >= 0 ? accessTmp_ : access_; }
 
     // Identity.
     LONG GetAmplifierName(std::string& name) const;
@@ -290,6 +365,7 @@ public:
 
 private:
     const GroupDef* Group(LONG group) const;
+    StoreTarget Target() const;
     // The group's size as the amplifier reports it.
     LONG SizeOf(LONG group, const GroupDef& g) const;
     void RegisterThread();
@@ -299,6 +375,10 @@ private:
     bool open_ = false;
     LONG connectType_ = -1;
     std::uint64_t openedEpoch_ = 0;
+    std::uint64_t openedPlugEpoch_ = 0;
+    const ModelDescription* model_ = nullptr;  // set by Open; used while modelEpoch_ is current
+    std::uint64_t modelEpoch_ = 0;
+    int subKind_ = 0;
     std::set<LONG> prepared_;  // connect types whose settings were given
     LONG serialPort_ = 0;      // port of the last serial settings
     LONG boardUnit_ = -1;      // unit and head of the last board settings
@@ -312,6 +392,7 @@ private:
     std::mutex pendingMutex_;          // guards eventThread_ and pending_
     std::thread::id eventThread_;
     std::deque<LONG> pending_;
+    std::atomic<bool> anyPending_{false};  // lets the delivery at every entry skip the lock
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
     std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;

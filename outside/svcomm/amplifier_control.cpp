@@ -21,17 +21,21 @@ void SimulatedAmplifier::Reset() {
         std::lock_guard lock(mutex_);
         models_ = std::move(models);
         modelType_ = models_.count(20) ? 20 : models_.begin()->first;
-        values_.clear();
+        ++modelEpoch_;  // the links' models were in the descriptions just replaced
+        stores_.clear();
+        offline_.clear();
         amplifierName_ = Model().defaultAmplifierName;
         plugged_ = true;
-        alarm_.clear();
+        alarms_.clear();
         history_.clear();
-        station_ = 0;
+        stations_ = {0};
+        stationsSet_ = false;
         serialPort_ = 0;
         delays_.clear();
         refusals_.clear();
         counts_.clear();
         stateFile_.clear();
+        saveFailureReported_ = false;
         servoOn_ = false;
         inputBits_ = 0;
         dataResults_.clear();

@@ -48,10 +48,12 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
         std::int64_t v = 0;
         for (char c : text) {
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-            v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+            const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
+            if (__builtin_mul_overflow(v, 16, &v) || __builtin_add_overflow(v, d, &v)) return std::nullopt;
         }
         return v;
     }
+    if (decimals < 0 || decimals > kMaxDecimals) return std::nullopt;
     size_t pos = 0;
     bool negative = false;
     if (text[0] == '-' || text[0] == '+') {
@@ -68,7 +70,8 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             anyDigit = true;
             if (!point) {
-                whole = whole * 10 + (c - '0');
+                if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole))
+                    return std::nullopt;
             } else {
                 if (fracDigits >= decimals) {
                     if (c != '0') return std::nullopt;  // more precision than the parameter holds
@@ -85,7 +88,8 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
     for (int i = fracDigits; i < decimals; ++i) frac *= 10;
     std::int64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    std::int64_t v = whole * scale + frac;
+    std::int64_t v = 0;
+    if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, frac, &v)) return std::nullopt;
     return negative ? -v : v;
 }
 
@@ -99,6 +103,11 @@ const GroupDef* ModelDescription::FindGroup(int n) const {
     for (const auto& g : groups)
         if (g.number == n) return &g;
     return nullptr;
+}
+
+const std::string& ModelDescription::AmplifierTypeOf(int kind) const {
+    auto it = subKindTypes.find(kind);
+    return it != subKindTypes.end() ? it->second : amplifierType;
 }
 
 const DiagnosisItem* ModelDescription::FindDiagnosis(int index) const {
@@ -233,6 +242,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         m.modelCode.resize(32, 0);
         m.usbDriverVersion = id.value("usbDriverVersion", 0);
         m.guardWord = j.at("guardWord").get<std::string>();
+        for (const auto& v : j.value("variants", nlohmann::json::array()))
+            if (v.contains("amplifierType"))
+                m.subKindTypes[v.at("subKind").get<int>()] = v.at("amplifierType").get<std::string>();
         for (const auto& d : j.value("diagnosis", nlohmann::json::array()))
             m.diagnosis.push_back({d.at("index").get<int>(), d.value("name", ""), d.at("value").get<std::string>()});
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
@@ -255,17 +267,33 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 if (vt == "hex") pd.valueType = VALUE_TYPE_HEX;
                 else if (vt == "dec") pd.valueType = VALUE_TYPE_DECIMAL;
                 else throw ModelError("value type \"" + vt + "\" unknown");
-                pd.decimals = p.value("decimals", 0);
+                // Names the model, the parameter and the field of a value that is refused.
+                const std::string where = "model " + std::to_string(m.type) + ", " + gd.name + " " +
+                                          std::to_string(pd.number) + ", field ";
+                auto bounded = [&](const char* key, int fallback, int low, int high) {
+                    if (!p.contains(key)) return fallback;
+                    const auto& v = p.at(key);
+                    if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high)
+                        throw ModelError(where + "\"" + key + "\": " + v.dump() + " is outside " +
+                                         std::to_string(low) + ".." + std::to_string(high));
+                    return static_cast<int>(v.get<std::int64_t>());
+                };
+                pd.decimals = pd.valueType == VALUE_TYPE_DECIMAL ? bounded("decimals", 0, 0, kMaxDecimals) : 0;
                 pd.wordBits = p.value("wordBits", 24);
                 if (pd.wordBits != 16 && pd.wordBits != 24)
                     throw ModelError(gd.name + " " + std::to_string(pd.number) + ": word width not 16 or 24");
                 pd.unit = p.value("unit", "");
                 pd.attributes = p.value("attributes", std::vector<std::string>{});
                 std::string init = p.at("init").get<std::string>();
-                if (pd.valueType == VALUE_TYPE_HEX) pd.digits = p.value("digits", static_cast<int>(init.size()));
+                if (pd.valueType == VALUE_TYPE_HEX)
+                    pd.digits = bounded("digits", std::clamp(static_cast<int>(init.size()), 1, kMaxDigits), 1, kMaxDigits);
                 auto parse = [&](const char* key) {
-                    auto v = pd.Parse(p.at(key).get<std::string>());
-                    if (!v) throw ModelError(gd.name + " " + std::to_string(pd.number) + ": bad " + key);
+                    const std::string text = p.at(key).get<std::string>();
+                    auto v = pd.Parse(text);
+                    if (!v) throw ModelError(where + "\"" + key + "\": \"" + text + "\" is not a value of its kind or does not fit");
+                    if (pd.valueType == VALUE_TYPE_HEX && pd.digits < 16 && *v >= (std::int64_t{1} << (4 * pd.digits)))
+                        throw ModelError(where + "\"" + key + "\": \"" + text + "\" has more than " +
+                                         std::to_string(pd.digits) + " digits");
                     return *v;
                 };
                 pd.initial = parse("init");

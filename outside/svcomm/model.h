@@ -18,13 +18,17 @@ constexpr LONG VALUE_TYPE_NONE = 0;
 constexpr LONG VALUE_TYPE_DECIMAL = 1;
 constexpr LONG VALUE_TYPE_HEX = 3;
 
+// Bounds of the description's "decimals" and "digits" fields.
+constexpr int kMaxDecimals = 9;
+constexpr int kMaxDigits = 8;
+
 struct ParameterDef {
     int number = 0;             // 1-based number within its group
     std::string symbol;
     std::string name;
     LONG valueType = VALUE_TYPE_DECIMAL;
-    int decimals = 0;           // decimal parameters: digits after the point
-    int digits = 4;             // hexadecimal parameters: digits shown
+    int decimals = 0;           // decimal parameters: digits after the point (0..kMaxDecimals)
+    int digits = 4;             // hexadecimal parameters: digits shown (1..kMaxDigits)
     int wordBits = 24;          // width of the value in raw command replies (16 or 24)
     std::string unit;
     std::int64_t initial = 0;   // raw values (decimal scaled by 10^decimals)
@@ -34,7 +38,8 @@ struct ParameterDef {
 
     // Value text of a raw value: "-12.5" or "00AB".
     std::string Format(std::int64_t raw) const;
-    // Raw value of a text (surrounding blanks allowed); nullopt when it is not a number of this kind.
+    // Raw value of a text (surrounding blanks allowed); nullopt when it is not a number of this
+    // kind or does not fit a 64-bit raw value.
     std::optional<std::int64_t> Parse(const std::string& text) const;
 };
 
@@ -141,6 +146,7 @@ struct ModelDescription {
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
     std::vector<MonitorItemDef> monitorItems;
+    std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")
     MotorConstants motor;
     MonitorDesc monitor;
     std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order
@@ -150,6 +156,8 @@ struct ModelDescription {
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;
     const GroupDef* FindGroup(int number) const;
+    // The type text an amplifier of this sub-kind reports (the model's own when it has none).
+    const std::string& AmplifierTypeOf(int subKind) const;
     const DiagnosisItem* FindDiagnosis(int index) const;
     const AlarmDef* FindAlarm(const std::string& no) const;
 };

@@ -184,7 +184,8 @@ void MotionSim::Configure() {
         auto it = symbols_.find(symbol);
         if (it == symbols_.end()) return fallback;
         const auto [group, number] = it->second;
-        auto raw = amp_.Value(group, number);
+        // The machine is the amplifier at the station the device answers first.
+        auto raw = amp_.Value({model.type, amp_.Station(), false}, group, number);
         const GroupDef* g = model.FindGroup(group);
         const ParameterDef* p = g ? g->Find(number) : nullptr;
         if (!raw || !p) return fallback;
@@ -223,7 +224,7 @@ void MotionSim::CatchUp() {
     if (!stepped_ && target - tick_ > kLongestCatchUp) tick_ = target - kLongestCatchUp;
     if (target <= tick_) return;
     const bool servoOn = amp_.ServoOn();
-    const bool alarm = !amp_.CurrentAlarm().empty();
+    const bool alarm = amp_.AlarmPending(amp_.Station());
     const double rate = machine_.CommandPulsesPerSecond(move_.speedRpm);
     auto nextSample = [&] {
         std::int64_t next = -1;

@@ -10,6 +10,7 @@ constexpr LONG SV_NOT_OPEN = static_cast<LONG>(0x80A00101);         // the link 
 constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);     // an argument is outside its range
 constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);     // the connect type was not set up first
 constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);     // the link is open already
+constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);  // Open with a system code no amplifier has
 constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);    // this amplifier does not support the operation
 constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);        // the amplifier stopped answering
 constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);        // no USB device is attached

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "outside/svcomm/monitor_face.h"
 #include "outside/svcomm/motion_sim.h"
@@ -44,6 +45,14 @@ LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::st
     size_t i = 0;
     for (const auto& [slot, text] : outs) *slot = made[i++];
     return code;
+}
+
+// Whether a member answers the alarm-pending code while an alarm is pending at the station:
+// every operation that reaches the amplifier but the link set-up and the alarm family itself
+// (the language and group-check settings stay in the server).
+constexpr bool AnswersAlarm(std::string_view iface, std::string_view member) {
+    return iface != "Connection" && iface != "Alarm" && member != "System_SetLang" && member != "System_SetLangEX" &&
+           member != "Parameter_SetGroupCheck";
 }
 
 template <class T>
@@ -144,18 +153,20 @@ public:
     HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
         if (!plRet) return E_POINTER;                              \
         *plRet = 0;                                                \
+        Hold hold(this);                                           \
         if (LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd))) { \
             *plRet = refusal;                                      \
             return S_OK;                                           \
         }                                                          \
-        *plRet = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);        \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);  \
+        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r; \
         return S_OK;                                               \
     }
 #include "outside/svcomm/sv_members.def"
 
     // ---- array methods and the route records (own argument shapes)
     HRESULT System_GetAmplifierModelCode(LONG* plCode, LONG* plRet) override {
-        return Guarded("System_GetAmplifierModelCode", plRet, [&] {
+        return Guarded<true>("System_GetAmplifierModelCode", plRet, [&] {
             if (!plCode) return SV_BAD_ARGUMENT;
             return session_.GetAmplifierModelCode(plCode);
         });
@@ -165,14 +176,14 @@ public:
     }
     HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize,
                                 LONG, LONG* plRet) override {
-        return Guarded("Parameter_GetDataMT", plRet, [&] {
+        return Guarded<true>("Parameter_GetDataMT", plRet, [&] {
             if (!plReadSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
             return session_.GetDataMT(lGroup, plIndex, lCount, psData, *plReadSize);
         });
     }
     HRESULT Parameter_SetDataMT(LONG lCount, LONG lType, LONG lGroup, const LONG* plIndex, const SHORT* psData,
                                 LONG* plWriteSize, LONG, LONG* plRet) override {
-        return Guarded("Parameter_SetDataMT", plRet, [&] {
+        return Guarded<true>("Parameter_SetDataMT", plRet, [&] {
             if (!plWriteSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
             return session_.SetDataMT(lType, lGroup, plIndex, psData, lCount, *plWriteSize);
         });
@@ -240,9 +251,11 @@ public:
         return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG;
     }
     HRESULT PumpEvents() override {
+        Hold hold(this);
         session_.DeliverPending();
         return S_OK;
     }
+    HRESULT AddStation(LONG address) override { return amp_.AddStation(address), S_OK; }
     HRESULT SetSerialPort(LONG port) override { return amp_.SetSerialPort(port), S_OK; }
     HRESULT SetServoOn(LONG on) override { return amp_.SetServoOn(on != 0), S_OK; }
     HRESULT SetInputBits(LONG bits) override { return amp_.SetInputBits(bits), S_OK; }
@@ -306,15 +319,29 @@ private:
         return amp_.Enter(member);
     }
 
-    template <class F>
+    // Holds a reference to the object for the length of a call, so that a client that releases
+    // it from an event delivered inside the call does not free it under the call.
+    class Hold {
+    public:
+        explicit Hold(SvCommServer* s) : s_(s) { s_->AddRef(); }
+        ~Hold() { s_->Release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        SvCommServer* s_;
+    };
+
+    template <bool alarm = false, class F>
     HRESULT Guarded(const char* member, LONG* plRet, F body) {
         if (!plRet) return E_POINTER;
         *plRet = 0;
+        Hold hold(this);
         if (LONG refusal = Enter(member)) {
             *plRet = refusal;
             return S_OK;
         }
-        *plRet = body();
+        *plRet = alarm ? session_.WithAlarm(body()) : body();
         return S_OK;
     }
 
@@ -340,6 +367,7 @@ private:
     }
 
     void Fire(LONG event) {
+        Hold hold(this);  // a sink may release the last reference to the source
         point_.ForEachSink([event](IUnknown* sink) { static_cast<ISvServerEvents*>(sink)->DeviceChange(event); });
     }
 

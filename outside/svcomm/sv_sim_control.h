@@ -12,6 +12,7 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT PlugDevice() = 0;    // device event 1 to the registered instances
     virtual HRESULT UnplugDevice() = 0;  // device event 2
     virtual HRESULT DropLink() = 0;      // open links answer 0x80010001 until reopened
+    // Raises an alarm at the station the device answers first ("": resets it).
     virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;
     virtual HRESULT SetStation(LONG address) = 0;  // station address the amplifier answers at
     virtual HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) = 0;
@@ -43,6 +44,9 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT ResetAmplifier() = 0;
     // The number of monitor items Monitor_GetMonitorDataSize reports (-1: the model's).
     virtual HRESULT SetMonitorItemCount(LONG count) = 0;
+    // Adds a station the device answers besides those it answers already (each has its own
+    // parameter store and alarm; SetStation leaves the one station given).
+    virtual HRESULT AddStation(LONG address) = 0;
 
     // The machine and its monitors (motion_sim.h).
     // Clock: stepped (1) moves only by AdvanceClock and by stepMs at every call into the server;

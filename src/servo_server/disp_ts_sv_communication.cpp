@@ -218,7 +218,9 @@ public:
     }
 
     // Passes a device change to every client connected when it arrives, by the event method itself.
+    // The object holds a reference to itself meanwhile: a client may release it from the event.
     void Relay(LONG lEvent) {
+        ComPtr<IUnknown> self(static_cast<IUnknown*>(Disp()));
         point_.ForEachSink([lEvent](IUnknown* sink) {
             auto* client = static_cast<_IDispTsSvCommunicationEvents*>(sink);
             client->AddRef();

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "tests/comm/comm_fixture.h"
 
@@ -15,11 +16,7 @@ class ResultCheckerTest : public test::CommFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        LONG ret = -1;
-        ASSERT_EQ(OnlineComm->Open(20, 2, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(OfflineComm->Open(20, 2, &ret), S_OK);
-        SelectCurrentConnection();
+        OpenSimulatedLink();
         ASSERT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     }
     void WriteErrorTexts(const std::string& name, const std::vector<std::string>& lines) {
@@ -152,6 +149,41 @@ TEST_F(ResultCheckerTest, AlarmIsReportedOncePerAxis) {
     EXPECT_EQ(app::IsOnline, 1);
 }
 
+// A pending alarm through the whole path: the amplifier answers the alarm-pending code with the
+// value read, the checker reports the alarm once for the axis, and the alarm reset clears it.
+TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
+    ASSERT_EQ(control->RaiseAlarm(u"50"), S_OK);
+    app::AxisIndex = 0;
+    EXPECT_TRUE(SetupAfterOpen(OnlineComm, ""));  // settings that stay in the server answer as usual
+    EXPECT_TRUE(Shown().empty());
+    LONG type = 0;
+    std::string text;
+    for (int read = 0; read < 2; ++read) {
+        const LONG result = ReadParameter("0", "9", type, text);
+        EXPECT_EQ(result, static_cast<LONG>(0x70080100));
+        EXPECT_EQ(text, "16");  // the value came with it
+        EXPECT_EQ(CheckComResult(result), -1);
+    }
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
+    EXPECT_EQ(Detail(0, "0004"),
+              "50:Overload 1\r\n\r\nThe load exceeded the overload protection characteristics.");
+    EXPECT_EQ(app::IsOnline, 1);
+
+    LONG ret = -1;
+    ASSERT_EQ(CurrentComm->Alarm_ClearAlarm(&ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(ReadParameter("0", "9", type, text), -1);
+    com::Bstr no, name, message;
+    ASSERT_EQ(CurrentComm->Alarm_GetAlarm(0, no.Out(), name.Out(), message.Out(), &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(no.Utf8(), "FF");
+    // The offline object never answers the device's alarm.
+    ASSERT_EQ(control->RaiseAlarm(u"50"), S_OK);
+    ASSERT_EQ(OfflineComm->Alarm_GetAlarm(0, no.Out(), name.Out(), message.Out(), &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(no.Utf8(), "FF");
+}
+
 TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {
     ASSERT_EQ(control->RaiseAlarm(u"16"), S_OK);
     std::string active = "motor_frm";
@@ -173,7 +205,7 @@ TEST_F(ResultCheckerTest, AlarmReadFromAGivenSourceAndAfterAStationError) {
     ASSERT_EQ(control->RaiseAlarm(u"10"), S_OK);
     CurrentComm.Reset();
     const LONG noStation = static_cast<LONG>(0x80010013);
-    EXPECT_EQ(CheckComResult(noStation, "", OfflineComm.Peek(), nullptr, nullptr, 1), 0);
+    EXPECT_EQ(CheckComResult(noStation, "", OnlineComm.Peek(), nullptr, nullptr, 1), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0004"}));
     EXPECT_EQ(app::IsOnline, 1);
 }
@@ -183,7 +215,7 @@ TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
     LONG ret = 0;
     ASSERT_EQ(OnlineComm->Close(&ret), S_OK);
     ASSERT_EQ(OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-    ASSERT_EQ(OnlineComm->Open(20, 1, &ret), S_OK);
+    ASSERT_EQ(OnlineComm->Open(13, 1, &ret), S_OK);
     ASSERT_EQ(control->DropLink(), S_OK);
     const LONG warning = 0x70000001;
     EXPECT_EQ(CheckComResult(warning), 0);

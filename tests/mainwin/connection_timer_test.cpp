@@ -54,7 +54,7 @@ protected:
         app::AmplifierType = 20;
         app::ConnectDevice = {1, 0};
         app::MonitorExMode = 1;
-        comm::SystemCode = 1;
+        comm::SystemCode = 13;
         // Offline with the device unplugged.
         control->UnplugDevice();
         app::IsOnline = 0;

@@ -11,6 +11,7 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/link_opening.h"
 #include "comm/param_io.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
@@ -341,6 +342,38 @@ TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
     }
     EXPECT_EQ(Value(9, 1), "7");
     EXPECT_EQ(Amplifier("0", "9"), "16");
+}
+
+// The amplifier type selected in the saved settings chooses the system code, and the simulated
+// amplifier answers as that model: read all fills the table from it without a model mismatch.
+TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
+    struct Case { std::int16_t type; const char* model; };
+    for (const Case& c : {Case{21, "VX-RK-20B-M"}, Case{22, "VX-RNKQ-20B-N"}, Case{23, "VX-RP-20T-P"},
+                          Case{24, "VX-RD-20S"}, Case{25, "VX-RQKD-20A-Q"}}) {
+        SCOPED_TRACE(c.type);
+        comm::ResetCommState();
+        app::AmplifierType = c.type;
+        const LONG code = comm::ChooseSystemCode(c.type, 0, 0, 0, 0);
+        LONG ret = -1;
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(code, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(code, 2, &ret), S_OK);
+        Online();
+        app::ParamDefFile = "PrmDef" + std::to_string(c.type) + ".dat";
+        app::ResetModelTables();
+        app::ResetParamTableState();
+        ResetParamTables();
+        ResetParamDefinitions();
+        LoadGroupsAndBlocks();
+        app::RangeFlag = 1;  // the ranges and the model name come from the amplifier
+        Answers({});
+        ASSERT_EQ(Allpararead(view), -1);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(TableModelName, c.model);
+        EXPECT_EQ(text::Trim(app::ParamTable[33][5].Symbol), "PE33");  // past type 20's PE10
+        EXPECT_EQ(Value(33, 5), "0064");
+    }
 }
 
 TEST_F(ParamTransferTest, ATableOfAnotherSpecialNumberIsWrittenOnlyWhenConfirmed) {

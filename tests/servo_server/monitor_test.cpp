@@ -72,13 +72,13 @@ protected:
     void OpenSerial() {
         LONG ret = -1;
         ASSERT_EQ(server->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
-        ASSERT_EQ(server->Open(0, 0, &ret), S_OK);
+        ASSERT_EQ(server->Open(SystemCode(), 0, &ret), S_OK);
         ASSERT_EQ(ret, 0);
     }
     void OpenUsb() {
         LONG ret = -1;
         ASSERT_EQ(server->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(server->Open(0, 1, &ret), S_OK);
+        ASSERT_EQ(server->Open(SystemCode(), 1, &ret), S_OK);
         ASSERT_EQ(ret, 0);
     }
     void Move(double distance, double rpm, double accelMs, double dwellMs) {
@@ -226,10 +226,23 @@ protected:
     }
     void UseModel(int type) {
         ASSERT_EQ(control->SelectModel(type), S_OK);
+        modelType = type;
         Model();
         for (auto& m : all_)
             if (m.type == type) model_ = m;
     }
+    // The system code of Open that names the model in use.
+    LONG SystemCode() const {
+        switch (modelType) {
+            case 21: return 14;
+            case 22: return 15;
+            case 23: return 16;
+            case 24: return 17;
+            case 25: return 19;
+            default: return 13;
+        }
+    }
+    int modelType = 20;
     // The analog list position of a code in the model in use.
     LONG PositionOf(LONG code) {
         const auto& list = Model().analogSignals;
@@ -633,7 +646,7 @@ TEST_F(MonitorTest, CommandTableAnswers) {
     UseModel(20);
     LONG ret = -1;
     ASSERT_EQ(server->SetSimpleBoard(0, 0, 1000, &ret), S_OK);
-    ASSERT_EQ(server->Open(0, 3, &ret), S_OK);
+    ASSERT_EQ(server->Open(SystemCode(), 3, &ret), S_OK);
     ASSERT_EQ(ret, 0);
     const svcomm::CommandEntry& goAhead = *Model().FindCommand("6127");
     EXPECT_EQ(query(goAhead, ret).substr(0, 1), "0");

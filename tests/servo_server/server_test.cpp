@@ -47,7 +47,7 @@ protected:
     }
     static LONG Open(IDispTsSvCommunication* s, LONG type) {
         LONG ret = -1;
-        EXPECT_EQ(s->Open(0, type, &ret), S_OK);
+        EXPECT_EQ(s->Open(13, type, &ret), S_OK);
         return ret;
     }
     static std::string ReadParameter(IDispTsSvCommunication* s, LONG group, LONG number) {
@@ -110,8 +110,11 @@ TEST_F(ServerTest, StationAccessAddressesTheAmplifier) {
     ASSERT_EQ(server->SetSimpleUsb(0, 1000, nullptr), E_POINTER);  // plRet missing
     LONG ret = -1;
     ASSERT_EQ(server->SetSimpleUsb(0, 1000, &ret), S_OK);
+    EXPECT_EQ(Open(server.Get(), 1), kNoStation);  // no amplifier answers at the USB station
+    ASSERT_EQ(server->SetSimpleUsb(2, 1000, &ret), S_OK);
     EXPECT_EQ(Open(server.Get(), 1), 0);
     BSTR type = nullptr;
+    ASSERT_EQ(server->SetAccess(0, &ret), S_OK);
     EXPECT_EQ(server->System_GetAmplifierType(&type, &ret), S_OK);
     EXPECT_EQ(ret, kNoStation);
     EXPECT_EQ(com::BstrToUtf8(type), "");  // the server handed out no text
@@ -135,16 +138,16 @@ TEST_F(ServerTest, ParameterReadModifyWriteReadWithRangeRefusal) {
     LONG size = 0, ret = -1;
     ASSERT_EQ(server->Parameter_GetSize2(-1, 1, &size, &ret), S_OK);
     EXPECT_EQ(size, 14);
-    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "7.00");
+    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "7.0");
     EXPECT_EQ(WriteParameter(server.Get(), 1, 6, "12.5"), 0);
-    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "12.50");
-    EXPECT_EQ(WriteParameter(server.Get(), 1, 6, "300.01"), kOutOfRange);
-    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "12.50");
+    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "12.5");
+    EXPECT_EQ(WriteParameter(server.Get(), 1, 6, "300.1"), kOutOfRange);
+    EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "12.5");
 
     // Another instance reaches the same amplifier.
     auto other = Create();
     ASSERT_EQ(Open(other.Get(), 2), 0);
-    EXPECT_EQ(ReadParameter(other.Get(), 1, 6), "12.50");
+    EXPECT_EQ(ReadParameter(other.Get(), 1, 6), "12.5");
 
     // Raw words of several parameters at once (PA19 hexadecimal, PA09 decimal).
     SAFEARRAY* index = SafeArrayCreateVector(VT_I4, 0, 2);
@@ -176,8 +179,8 @@ TEST_F(ServerTest, ParameterReadModifyWriteReadWithRangeRefusal) {
     BSTR symbol = nullptr, name = nullptr, init = nullptr, unit = nullptr, min = nullptr, max = nullptr;
     ASSERT_EQ(server->Parameter_GetInfo3(1, 6, &valType, &symbol, &name, &init, &unit, &min, &max, &ret), S_OK);
     EXPECT_EQ(com::BstrToUtf8(symbol), "GD2");
-    EXPECT_EQ(com::BstrToUtf8(init), "7.00");
-    EXPECT_EQ(com::BstrToUtf8(max), "300.00");
+    EXPECT_EQ(com::BstrToUtf8(init), "7.0");
+    EXPECT_EQ(com::BstrToUtf8(max), "300.0");
     for (BSTR b : {symbol, name, init, unit, min, max}) SysFreeString(b);
 }
 

@@ -1,9 +1,17 @@
 // The simulated amplifier without COM: link codes, stations, parameters, raw commands, events.
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "outside/svcomm/amplifier.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
 #include "support/twr_fixture.h"
 
 using namespace twr::svcomm;
@@ -22,10 +30,10 @@ protected:
         amp.reset();
         TwrFixture::TearDown();
     }
-    void OpenOffline() { ASSERT_EQ(session->Open(0, CONNECT_OFFLINE), SV_OK); }
+    void OpenOffline() { ASSERT_EQ(session->Open(13, CONNECT_OFFLINE), SV_OK); }
     void OpenUsb() {
         ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
-        ASSERT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+        ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
     }
     std::string ReadText(LONG group, LONG number, LONG* valType = nullptr) {
         LONG type = -7;
@@ -45,11 +53,11 @@ TEST_F(AmplifierTest, OpenAndCloseCodes) {
     std::string text;
     EXPECT_EQ(session->GetAmplifierType(text), SV_NOT_OPEN);
     EXPECT_EQ(session->Close(), SV_NOT_OPEN);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NOT_PREPARED);  // no line settings yet
-    EXPECT_EQ(session->Open(0, 7), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_NOT_PREPARED);  // no line settings yet
+    EXPECT_EQ(session->Open(13, 7), SV_BAD_ARGUMENT);
     EXPECT_EQ(session->SetComProtocol(1, 115200, 8, 0, 1, 1000), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_ALREADY_OPEN);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_ALREADY_OPEN);
     EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
     EXPECT_EQ(text, "VX-RJ-40A");
     EXPECT_EQ(session->Close(), SV_OK);
@@ -57,11 +65,11 @@ TEST_F(AmplifierTest, OpenAndCloseCodes) {
 
     amp->UnplugDevice();
     ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_NO_DEVICE);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_NO_DEVICE);
     amp->PlugDevice();
-    EXPECT_EQ(session->Open(0, CONNECT_USB), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_OK);
     amp->UnplugDevice();
-    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_DEVICE);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_LINK_LOST);
 }
 
 TEST_F(AmplifierTest, DroppedLinkFailsUntilReopened) {
@@ -97,39 +105,60 @@ TEST_F(AmplifierTest, StationAccessAndTemporaryAddress) {
     EXPECT_EQ(session->SetAccess(-1), SV_BAD_ARGUMENT);
 }
 
+// Without stations set by the control the device is the single amplifier at the station the
+// program is configured for, read at every online Open.
+TEST_F(AmplifierTest, DeviceAnswersAtTheConfiguredStation) {
+    ASSERT_EQ(twr::reg::SetString(twr::reg::Hive::CurrentUser, twr::reg::SettingsKeyPath("KORVANE", "TWRSETUP\\SysFix"),
+                                  "Station", "03"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_USB), SV_NO_STATION);
+    ASSERT_EQ(session->SetSimpleUsb(3, 1000), SV_OK);
+    ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    EXPECT_EQ(amp->Stations(), std::set<LONG>{3});
+    amp->SetStation(5);  // the control's choice is kept
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.SetSimpleUsb(5, 1000), SV_OK);
+    EXPECT_EQ(other.Open(13, CONNECT_USB), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_STATION);
+}
+
 TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
-    OpenOffline();
+    OpenUsb();
     LONG type = 0;
-    EXPECT_EQ(ReadText(1, 6, &type), "7.00");  // PB06, two decimals
+    EXPECT_EQ(ReadText(1, 6, &type), "7.0");  // PB06, one decimal
     EXPECT_EQ(type, VALUE_TYPE_DECIMAL);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 6, "12.5"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 8, " 40 "), SV_OK);
     // Staged values are not on the amplifier before the write.
-    EXPECT_EQ(ReadText(1, 6), "7.00");
+    EXPECT_EQ(ReadText(1, 6), "7.0");
     ASSERT_EQ(session->Write2(1), SV_OK);
-    EXPECT_EQ(ReadText(1, 6), "12.50");
+    EXPECT_EQ(ReadText(1, 6), "12.5");
     EXPECT_EQ(ReadText(1, 8), "40.0");
     EXPECT_EQ(ReadText(0, 19, &type), "000B");
     EXPECT_EQ(type, VALUE_TYPE_HEX);
 
     // A second session (another server instance) sees the same amplifier.
     LinkSession other(*amp, nullptr);
-    ASSERT_EQ(other.Open(0, CONNECT_OFFLINE), SV_OK);
+    ASSERT_EQ(other.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(other.Open(13, CONNECT_USB), SV_OK);
     std::string text;
     ASSERT_EQ(other.Read2(1, 1, 6, 1), SV_OK);
     ASSERT_EQ(other.GetData2(1, 1, 6, type, text), SV_OK);
-    EXPECT_EQ(text, "12.50");
+    EXPECT_EQ(text, "12.5");
 }
 
 TEST_F(AmplifierTest, ParameterRefusals) {
-    OpenOffline();
+    OpenUsb();
     struct Case { LONG group; LONG index; const char* text; LONG code; };
     EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     const Case cases[] = {
-        {1, 6, "300.01", SV_PARAM_RANGE},
-        {1, 6, "-0.01", SV_PARAM_RANGE},
+        {1, 6, "300.1", SV_PARAM_RANGE},
+        {1, 6, "-0.1", SV_PARAM_RANGE},
         {1, 6, "abc", SV_PARAM_FORMAT},
         {1, 5, "1", SV_PARAM_NO_NUMBER},   // reserved number
         {0, 1, "1000", SV_PARAM_NO_WRITE_SET},  // another group than the write set
@@ -140,7 +169,7 @@ TEST_F(AmplifierTest, ParameterRefusals) {
         EXPECT_EQ(session->SetData2(c.group, c.index, c.text), c.code);
     }
     ASSERT_EQ(session->Write2(1), SV_OK);
-    EXPECT_EQ(ReadText(1, 6), "7.00");  // nothing refused was written
+    EXPECT_EQ(ReadText(1, 6), "7.0");  // nothing refused was written
 
     std::string text;
     LONG type = 0, size = 0;
@@ -155,7 +184,7 @@ TEST_F(AmplifierTest, ParameterRefusals) {
 }
 
 TEST_F(AmplifierTest, MultiTransferWordsAndRange) {
-    OpenOffline();
+    OpenUsb();
     const LONG indexes[] = {19, 9};
     const SHORT words[] = {0x000D, 30};
     LONG written = 0;
@@ -176,18 +205,75 @@ TEST_F(AmplifierTest, MultiTransferWordsAndRange) {
 TEST_F(AmplifierTest, WrittenValuesPersistInStateFile) {
     std::filesystem::path state = tempDir / "amp-state.json";
     amp->SetStateFile(state);
-    OpenOffline();
+    OpenUsb();
     ASSERT_EQ(session->SetData2(2, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(2, 5, "250.25"), SV_OK);
     ASSERT_EQ(session->Write2(2), SV_OK);
 
     SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
     next.SetStateFile(state);
-    EXPECT_EQ(next.Value(2, 5), 25025);
-    EXPECT_EQ(next.Value(2, 6), 50000);  // untouched: the initial value
+    const StoreTarget device{20, 0, false};
+    EXPECT_EQ(next.Value(device, 2, 5), 25025);
+    EXPECT_EQ(next.Value(device, 2, 6), 50000);  // untouched: the initial value
 
     SimulatedAmplifier fresh(LoadModelFolder(dataDir / "models"), 20);
-    EXPECT_EQ(fresh.Value(2, 5), 10000);  // without a state file nothing carries over
+    EXPECT_EQ(fresh.Value(device, 2, 5), 10000);  // without a state file nothing carries over
+}
+
+TEST_F(AmplifierTest, WriteIsInTheStateFileWhenItReturnsEvenIfTheProcessIsKilled) {
+    const std::filesystem::path state = tempDir / "killed.json";
+    const std::filesystem::path models = dataDir / "models";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes one value and is killed the moment the write returns.
+        SimulatedAmplifier device(LoadModelFolder(models), 20);
+        device.SetStateFile(state);
+        LinkSession link(device, nullptr);
+        if (link.SetSimpleUsb(0, 1000) != SV_OK || link.Open(16, CONNECT_USB) != SV_OK ||
+            link.SetData2(2, -1, "0") != SV_OK || link.SetData2(2, 5, "123.45") != SV_OK || link.Write2(2) != SV_OK)
+            _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    SimulatedAmplifier next(LoadModelFolder(models), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value({23, 0, false}, 2, 5), 12345);
+    EXPECT_FALSE(std::filesystem::exists(state.string() + ".tmp"));
+}
+
+TEST_F(AmplifierTest, UnreadableStateFileIsSetAsideOnceAndTheInitialValuesAreUsed) {
+    const std::filesystem::path state = tempDir / "torn.json";
+    std::ofstream(state) << "{\"format\": 2, \"stations\": {\"0\": {\"20\": {\"2\": {\"5\": \"1";
+    testing::internal::CaptureStderr();
+    amp->SetStateFile(state);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(state.string()), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(std::filesystem::exists(state.string() + ".bad"));
+    EXPECT_EQ(amp->Value({20, 0, false}, 2, 5), 10000);
+    // The next accepted write starts a sound file.
+    OpenUsb();
+    ASSERT_EQ(session->SetData2(2, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(2, 5, "7"), SV_OK);
+    ASSERT_EQ(session->Write2(2), SV_OK);
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value({20, 0, false}, 2, 5), 700);
+}
+
+TEST_F(AmplifierTest, StateFileDefaultsToTheUserDataFolderOfTheRegistry) {
+    const char* old = std::getenv("TWR_SVCOMM_STATE");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    unsetenv("TWR_SVCOMM_STATE");
+    EXPECT_EQ(SimulatedAmplifier::DefaultStateFile(), registryFile.parent_path() / "svcomm_state.json");
+    setenv("TWR_SVCOMM_STATE", "", 1);
+    EXPECT_TRUE(SimulatedAmplifier::DefaultStateFile().empty());  // set and empty: not kept
+    if (saved) setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
+    else unsetenv("TWR_SVCOMM_STATE");
 }
 
 TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
@@ -199,7 +285,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
     EXPECT_EQ(session->CommandData("85", "01", 4, "0000", 0, reply), SV_COMMAND_GUARD);
     ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
-    EXPECT_EQ(reply, "130002BC");  // 7.00: decimal, two decimals, 700
+    EXPECT_EQ(reply, "12000046");  // 7.0: decimal, one decimal, 70
     ASSERT_EQ(session->CommandData("05", "E", 0, "", 8, reply), SV_OK);
     EXPECT_EQ(reply, "00000000");  // PB14, hexadecimal
     ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);  // PF: 16-bit words
@@ -214,7 +300,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
 }
 
 TEST_F(AmplifierTest, AlarmAndDiagnosis) {
-    OpenOffline();
+    OpenUsb();
     std::string no, name, msg;
     ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
     EXPECT_EQ(no, "FF");
@@ -276,9 +362,9 @@ TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
 TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
     amp->SetSerialPort(4);
     ASSERT_EQ(session->SetComProtocol(3, 9600, 8, 2, 0, 300), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_NO_STATION);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_NO_STATION);
     ASSERT_EQ(session->SetComProtocol(4, 9600, 8, 2, 0, 300), SV_OK);
-    EXPECT_EQ(session->Open(0, CONNECT_SERIAL), SV_OK);
+    EXPECT_EQ(session->Open(13, CONNECT_SERIAL), SV_OK);
     EXPECT_EQ(amp->SessionCount(), 1);
     {
         LinkSession second(*amp, [](LONG) {});
@@ -299,7 +385,7 @@ TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
     ASSERT_EQ(session->Close(), SV_OK);
     EXPECT_TRUE(amp->ProtectedAreaOpen());
     LinkSession other(*amp, nullptr);
-    ASSERT_EQ(other.Open(0, CONNECT_OFFLINE), SV_OK);
+    ASSERT_EQ(other.Open(13, CONNECT_OFFLINE), SV_OK);
     ASSERT_EQ(other.CommandData("85", "00", 4, "0000", 0, reply), SV_OK);
     ASSERT_EQ(other.CommandData("05", "9", 0, "", 8, reply), SV_OK);
     EXPECT_EQ(reply, "10000010");  // PA09 = 16
@@ -312,7 +398,26 @@ TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
     amp->PokeValue(0, 9, "30");
     amp->Reset();
     EXPECT_FALSE(amp->ProtectedAreaOpen());
-    EXPECT_EQ(amp->Value(0, 9), 16);
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
+}
+
+TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms) {
+    setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+    amp->AddStation(1);
+    amp->Commit({20, 1, false}, 0, {{9, 30}});
+    amp->Commit({20, 0, true}, 0, {{9, 31}});
+    amp->RaiseAlarm("50", 1);
+    amp->UnplugDevice();
+    amp->SetStateFile(tempDir / "state.json");
+    amp->Reset();
+    EXPECT_EQ(amp->Stations(), std::set<LONG>{0});
+    EXPECT_EQ(amp->Value({20, 1, false}, 0, 9), 16);
+    EXPECT_EQ(amp->Value({20, 0, true}, 0, 9), 16);
+    EXPECT_EQ(amp->CurrentAlarm(1), "");
+    EXPECT_TRUE(amp->History(1).empty());
+    EXPECT_TRUE(amp->DevicePlugged());
+    EXPECT_TRUE(amp->StateFile().empty());
+    unsetenv("TWR_MODELS_DIR");
 }
 
 }  // namespace

@@ -180,3 +180,26 @@ TEST_F(DeviceWatchTest, ProcessAmplifierMovesOnlyWithTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceWatchTest, AlarmAndLinkValuesRaiseResetAndDrop) {
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    auto set = [](const char* value, const char* text) {
+        ASSERT_EQ(twr::reg::SetString(twr::reg::Hive::CurrentUser, kDeviceWatchKey, value, text), ERROR_SUCCESS);
+    };
+    set(kAlarmWatchValue, "none");
+    set(kLinkWatchValue, "up");
+    amp->StartDeviceWatch(20ms);
+    set(kAlarmWatchValue, "50");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0) == "50"; }));
+    set(kAlarmWatchValue, "none");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0).empty(); }));
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    set(kLinkWatchValue, "dropped");
+    ASSERT_TRUE(WaitFor([&] { return session->GetAmplifierType(text) == SV_LINK_LOST; }));
+}
+
+}  // namespace

@@ -76,6 +76,51 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
     EXPECT_THROW(LoadModelDescription(f), ModelError);
 }
 
+// A value of the description that does not fit, or decimals and digits out of their range, is
+// refused with the model, the parameter and the field named.
+TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
+    struct Case { const char* parameter; const char* expected; };
+    const Case cases[] = {
+        {R"("valueType": "dec", "init": "0", "min": "0", "max": "99999999999999999")", nullptr},
+        {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "0", "max": "99999999999999999")", "field \"max\""},
+        {R"("valueType": "dec", "decimals": 2147483647, "init": "0", "min": "0", "max": "1")", "field \"decimals\""},
+        {R"("valueType": "dec", "decimals": -1, "init": "0", "min": "0", "max": "1")", "field \"decimals\""},
+        {R"("valueType": "dec", "init": "0", "min": "-99999999999999999", "max": "1")", nullptr},
+        {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "-99999999999999999", "max": "1")", "field \"min\""},
+        {R"("valueType": "hex", "init": "0000", "min": "0000", "max": "FFFFFFFFFFFFFFFFF")", "field \"max\""},
+        {R"("valueType": "hex", "init": "0000", "min": "0000", "max": "10000")", "field \"max\""},
+        {R"("valueType": "hex", "digits": 0, "init": "0000", "min": "0000", "max": "FFFF")", "field \"digits\""},
+        {R"("valueType": "hex", "digits": 9, "init": "0000", "min": "0000", "max": "FFFF")", "field \"digits\""},
+        {R"("valueType": "hex", "init": "0000", "min": "0000", "max": "FFFF")", nullptr},
+    };
+    const std::filesystem::path f = tempDir / "fit.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        std::ofstream(f, std::ios::trunc) << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+            "groups": [{"number": 0, "name": "PA", "parameters": [{"number": 3, )" << c.parameter << "}]}]}";
+        if (!c.expected) {
+            EXPECT_NO_THROW(LoadModelDescription(f));
+            continue;
+        }
+        try {
+            LoadModelDescription(f);
+            ADD_FAILURE() << "accepted";
+        } catch (const ModelError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("model 21, PA 3"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+        }
+    }
+    // Parsing a value text that overflows gives no value at all.
+    ParameterDef dec;
+    dec.decimals = 9;
+    EXPECT_EQ(dec.Parse("999999999999999999"), std::nullopt);
+    ParameterDef hex;
+    hex.valueType = VALUE_TYPE_HEX;
+    EXPECT_EQ(hex.Parse("FFFFFFFFFFFFFFFFF"), std::nullopt);
+    EXPECT_EQ(hex.Parse("7FFFFFFFFFFFFFFF"), INT64_MAX);
+}
+
 // The motor type text names the rated output in tens of watts ("VM-F40K": 400 W); the motor
 // constants give it as rated torque x rated speed. Every signal samples a quantity the machine has.
 TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {

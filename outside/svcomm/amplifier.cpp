@@ -37,6 +37,11 @@ bool Has(const ParameterDef& p, const std::string& attribute) {
     return std::find(p.attributes.begin(), p.attributes.end(), attribute) != p.attributes.end();
 }
 
+// The model a new amplifier starts as: type 20 when described, else the lowest type.
+int DefaultModelType(const std::map<int, ModelDescription>& models) {
+    return models.count(20) ? 20 : models.begin()->first;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- amplifier
@@ -47,7 +52,7 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
     if (!inst) {
         auto models = LoadModelFolder(ModelsFolder());
         if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
-        int type = models.count(20) ? 20 : models.begin()->first;
+        int type = DefaultModelType(models);
         inst = std::make_unique<SimulatedAmplifier>(std::move(models), type);
         if (const char* state = std::getenv("TWR_SVCOMM_STATE"); state && *state) inst->SetStateFile(state);
         if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
@@ -115,6 +120,31 @@ LONG SimulatedAmplifier::SelectModel(int type) {
     modelType_ = type;
     amplifierName_ = Model().defaultAmplifierName;
     return SV_OK;
+}
+
+void SimulatedAmplifier::Reset() {
+    bool wasUnplugged = false;
+    {
+        std::lock_guard lock(mutex_);
+        modelType_ = DefaultModelType(models_);
+        values_.clear();
+        amplifierName_ = Model().defaultAmplifierName;
+        wasUnplugged = !plugged_;
+        plugged_ = true;
+        alarm_.clear();
+        history_.clear();
+        station_ = 0;
+        serialPort_ = 0;
+        delays_.clear();
+        refusals_.clear();
+        counts_.clear();
+        stateFile_.clear();
+        servoOn_ = false;
+        inputBits_ = 0;
+        dataResults_.clear();
+        groupSizes_.clear();
+    }
+    if (wasUnplugged) FireDeviceEvent(DEVICE_ATTACHED);
 }
 
 void SimulatedAmplifier::PlugDevice() {

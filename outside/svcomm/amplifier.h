@@ -61,6 +61,11 @@ public:
 
     const ModelDescription& Model() const;
     LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
+    // Back to the state of a newly made amplifier: the default model with its initial values and
+    // name, device attached, no alarm or history, station 0, any serial port, no delays,
+    // refusals, counts, result bits or group sizes, servo off, no input bits and no state file.
+    // Open links and the device watch stay.
+    void Reset();
 
     // Control: device, link and faults.
     void PlugDevice();    // device event 1 to the registered sessions

@@ -34,6 +34,9 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
+    // Back to a newly made amplifier: the model description's initial values, device attached,
+    // counters at 0, no alarm, no delays or refusals, no state file (tests call it first).
+    virtual HRESULT Reset() = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -49,6 +49,8 @@ protected:
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
+        // The amplifier lives as long as the process: each case starts from a newly made one.
+        ASSERT_EQ(control->Reset(), S_OK);
     }
     void TearDown() override {
         comm::ResetCommState();

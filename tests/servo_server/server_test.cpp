@@ -25,6 +25,7 @@ protected:
         ServerFixture::SetUp();
         ASSERT_EQ(Register("SvCommServer"), S_OK);
         ASSERT_EQ(Register("TsSvAut297"), S_OK);
+        ASSERT_EQ(Control()->Reset(), S_OK);  // the amplifier outlives the case: start it afresh
     }
 
     static ComPtr<IDispTsSvCommunication> Create(const char16_t* progId = u"TsSvAut.DispTsSvCommunication",

@@ -145,14 +145,18 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     mdimain_frm& w = Open();
     comm::ShowToolbar(0);
     comm::ShowSidePicture(0);
-    IDispTsSvCommunication* first = w.TsSvCom();
+    // Held, so that the new object cannot be made at the address of the old one.
+    const com::ComPtr<IDispTsSvCommunication> first(w.TsSvCom());
+    ASSERT_TRUE(first);
     app::ReloadMainWindow = -1;
     app::Hooks().mainWindowLoad();
     EXPECT_FALSE(w.ToolbarVisible());
     EXPECT_FALSE(w.SidePictureVisible());
     EXPECT_TRUE(w.StatusBarVisible());
     EXPECT_NE(w.TsSvCom(), nullptr);
-    EXPECT_NE(w.TsSvCom(), first);
+    EXPECT_NE(w.TsSvCom(), first.Get());
+    first->AddRef();
+    EXPECT_EQ(first->Release(), 1u) << "the window still holds the old object";
     EXPECT_EQ(Calls(u"RegistEvent2"), 2);
     app::ReloadMainWindow = 0;
 }

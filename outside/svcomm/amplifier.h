@@ -63,7 +63,8 @@ public:
     LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
     // Back to the state of a newly made amplifier: the default model with its initial values and
     // name, device attached, no alarm or history, station 0, any serial port, no delays,
-    // refusals, counts, result bits or group sizes, servo off, no input bits and no state file.
+    // refusals, failures, counts, result bits or group sizes, servo off, no input bits and no
+    // state file.
     // Open links and the device watch stay.
     void Reset();
 
@@ -87,6 +88,11 @@ public:
     int SessionCount() const;
     void DelayCommand(const std::string& member, int milliseconds);
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
+    // A failing COM status the member answers with: after `skip` more calls answered as usual,
+    // for `count` calls (-1: until taken back). A status >= 0 takes it back.
+    void FailCommand(const std::string& member, LONG status, int skip, int count);
+    // The COM status of one call of the member (0, or the failure set for it), counted.
+    LONG TakeCommandStatus(const std::string& member);
     int CallCount(const std::string& member) const;
     void ResetCounts();
     // Written parameter values are kept in this file across runs (empty: not kept).
@@ -150,6 +156,12 @@ private:
     LONG serialPort_ = 0;
     std::map<std::string, int> delays_;
     std::map<std::string, LONG> refusals_;
+    struct Failure {
+        LONG status = 0;
+        int skip = 0;
+        int count = -1;
+    };
+    std::map<std::string, Failure> failures_;
     std::map<std::string, int> counts_;
     std::filesystem::path stateFile_;
     std::set<LinkSession*> sessions_;

@@ -123,7 +123,10 @@ public:
     HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
         if (!plRet) return E_POINTER;                              \
         *plRet = 0;                                                \
-        if (LONG refusal = Enter(#name)) {                         \
+        const LONG refusal = Enter(#name);                         \
+        if (const HRESULT status = Status(#name); FAILED(status))  \
+            return status;                                         \
+        if (refusal) {                                             \
             *plRet = refusal;                                      \
             return S_OK;                                           \
         }                                                          \
@@ -237,6 +240,11 @@ public:
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
     }
     HRESULT Reset() override { return amp_.Reset(), S_OK; }
+    HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) override {
+        if (!member) return E_POINTER;
+        amp_.FailCommand(Text(member), status, skip, count);
+        return S_OK;
+    }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;
         *count = amp_.SessionCount();
@@ -250,12 +258,16 @@ private:
         session_.DeliverPending();
         return amp_.Enter(member);
     }
+    // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
+    HRESULT Status(const char* member) { return amp_.TakeCommandStatus(member); }
 
     template <class F>
     HRESULT Guarded(const char* member, LONG* plRet, F body) {
         if (!plRet) return E_POINTER;
         *plRet = 0;
-        if (LONG refusal = Enter(member)) {
+        const LONG refusal = Enter(member);
+        if (const HRESULT status = Status(member); FAILED(status)) return status;
+        if (refusal) {
             *plRet = refusal;
             return S_OK;
         }

@@ -35,8 +35,12 @@ struct ISvSimControl : IUnknown {
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
     // Back to a newly made amplifier: the model description's initial values, device attached,
-    // counters at 0, no alarm, no delays or refusals, no state file (tests call it first).
+    // counters at 0, no alarm, no delays, refusals or failures, no state file (tests call it first).
     virtual HRESULT Reset() = 0;
+    // A failing COM status a member answers with, as when the server itself fails: after `skip`
+    // more calls answered as usual, for `count` calls (-1: until taken back; a success status
+    // takes it back). Failed calls are still counted.
+    virtual HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -271,6 +271,19 @@ TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
     EXPECT_EQ(amp->CallCount("Open"), 0);
 }
 
+TEST_F(AmplifierTest, FailedStatusAfterSkippedCallsForACount) {
+    constexpr LONG kFail = static_cast<LONG>(0x80004005);
+    amp->FailCommand("Open", kFail, 1, 2);
+    std::vector<LONG> statuses;
+    for (int i = 0; i < 4; ++i) statuses.push_back(amp->TakeCommandStatus("Open"));
+    EXPECT_EQ(statuses, (std::vector<LONG>{0, kFail, kFail, 0}));
+    EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
+    amp->FailCommand("Close", kFail, 0, -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(amp->TakeCommandStatus("Close"), kFail);
+    amp->FailCommand("Close", 0, 0, -1);  // taken back
+    EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
+}
+
 TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     const std::filesystem::path state = tempDir / "amp-state.json";
     ASSERT_EQ(session->RegistEvent(3), SV_OK);
@@ -286,6 +299,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     amp->SetSerialPort(4);
     amp->DelayCommand("Open", 500);
     amp->RefuseCommand("Close", SV_REFUSED);
+    amp->FailCommand("Open", static_cast<LONG>(0x80004005), 0, -1);
     amp->SetServoOn(true);
     amp->SetInputBits(5);
     amp->SetDataResult(0, 9, 1);
@@ -308,6 +322,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     EXPECT_EQ(amp->DataResult(0, 9), 0);
     EXPECT_EQ(amp->GroupSize(0, 50), 50);
     EXPECT_EQ(amp->CallCount("Parameter_Write2"), 0);
+    EXPECT_EQ(amp->TakeCommandStatus("Open"), 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(amp->Enter("Open"), SV_OK);
     EXPECT_EQ(amp->Enter("Close"), SV_OK);

@@ -37,11 +37,6 @@ bool Has(const ParameterDef& p, const std::string& attribute) {
     return std::find(p.attributes.begin(), p.attributes.end(), attribute) != p.attributes.end();
 }
 
-// The model a new amplifier starts as: type 20 when described, else the lowest type.
-int DefaultModelType(const std::map<int, ModelDescription>& models) {
-    return models.count(20) ? 20 : models.begin()->first;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- amplifier
@@ -52,7 +47,7 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
     if (!inst) {
         auto models = LoadModelFolder(ModelsFolder());
         if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
-        int type = DefaultModelType(models);
+        int type = models.count(20) ? 20 : models.begin()->first;
         inst = std::make_unique<SimulatedAmplifier>(std::move(models), type);
         if (const char* state = std::getenv("TWR_SVCOMM_STATE"); state && *state) inst->SetStateFile(state);
         if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
@@ -120,32 +115,6 @@ LONG SimulatedAmplifier::SelectModel(int type) {
     modelType_ = type;
     amplifierName_ = Model().defaultAmplifierName;
     return SV_OK;
-}
-
-void SimulatedAmplifier::Reset() {
-    bool wasUnplugged = false;
-    {
-        std::lock_guard lock(mutex_);
-        modelType_ = DefaultModelType(models_);
-        values_.clear();
-        amplifierName_ = Model().defaultAmplifierName;
-        wasUnplugged = !plugged_;
-        plugged_ = true;
-        alarm_.clear();
-        history_.clear();
-        station_ = 0;
-        serialPort_ = 0;
-        delays_.clear();
-        refusals_.clear();
-        failures_.clear();
-        counts_.clear();
-        stateFile_.clear();
-        servoOn_ = false;
-        inputBits_ = 0;
-        dataResults_.clear();
-        groupSizes_.clear();
-    }
-    if (wasUnplugged) FireDeviceEvent(DEVICE_ATTACHED);
 }
 
 void SimulatedAmplifier::PlugDevice() {
@@ -532,7 +501,6 @@ LONG LinkSession::Open(LONG, LONG connectType) {
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();
-    areaOpen_ = false;
     selectedGroup_.reset();
     return SV_OK;
 }
@@ -544,7 +512,6 @@ LONG LinkSession::Close() {
     readBuffer_.clear();
     writeGroup_.reset();
     staged_.clear();
-    areaOpen_ = false;
     return SV_OK;
 }
 
@@ -952,10 +919,11 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     return SV_OK;
 }
 
-// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the protected area
-// with the guard word; "05" <number in hex> reads one parameter of the selected group while the
-// area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number of
-// decimals plus one) and the value as six hexadecimal digits.
+// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected
+// area with the guard word; "05" <number in hex> reads one parameter of the selected group while
+// the area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number
+// of decimals plus one) and the value as six hexadecimal digits, 16 or 24 bits wide by the
+// parameter's own width.
 LONG LinkSession::CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
                               const std::string& sendMsg, LONG outFrameSize, std::string& receive) {
     if (LONG r = Ready(); r < 0) return r;
@@ -973,7 +941,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         }
         if (dataNo == "01" || dataNo == "02") {
             if (Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
-            areaOpen_ = dataNo == "01";
+            amp_.SetProtectedAreaOpen(dataNo == "01");
             receive.clear();
             return SV_OK;
         }
@@ -981,7 +949,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
     }
     if (command == "05") {
         if (outFrameSize < 8) return SV_COMMAND_FRAME;
-        if (!areaOpen_ || !selectedGroup_) return SV_COMMAND_GUARD;
+        if (!amp_.ProtectedAreaOpen() || !selectedGroup_) return SV_COMMAND_GUARD;
         if (dataNo.empty() || dataNo.size() > 4 ||
             !std::all_of(dataNo.begin(), dataNo.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
             return SV_COMMAND_FRAME;
@@ -990,7 +958,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         const ParameterDef* p = g->Find(number);
         if (!p) return SV_PARAM_NO_NUMBER;
         std::int64_t raw = *amp_.Value(g->number, number);
-        std::uint32_t mask = g->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
+        std::uint32_t mask = p->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
         char buf[40];
         bool decimal = p->valueType == VALUE_TYPE_DECIMAL;
         int digit = decimal && p->decimals > 0 ? p->decimals + 1 : 0;

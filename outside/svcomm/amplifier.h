@@ -61,12 +61,6 @@ public:
 
     const ModelDescription& Model() const;
     LONG SelectModel(int type);  // SV_BAD_ARGUMENT when no description has that type
-    // Back to the state of a newly made amplifier: the default model with its initial values and
-    // name, device attached, no alarm or history, station 0, any serial port, no delays,
-    // refusals, failures, counts, result bits or group sizes, servo off, no input bits and no
-    // state file.
-    // Open links and the device watch stay.
-    void Reset();
 
     // Control: device, link and faults.
     void PlugDevice();    // device event 1 to the registered sessions
@@ -122,6 +116,16 @@ public:
     void SetGroupSize(int group, int size);
     int GroupSize(int group, int modelSize) const;
 
+    // The protected parameter area, opened and closed by the raw command "85" with the guard
+    // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
+    // amplifier nobody locked again.
+    void SetProtectedAreaOpen(bool open);
+    bool ProtectedAreaOpen() const;
+    // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
+    // written value, fault, counter and state forgotten, the device attached again (an attached
+    // event to the registered sessions when it was unplugged). The sessions stay registered.
+    void Reset();
+
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
@@ -169,6 +173,7 @@ private:
     LONG inputBits_ = 0;
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
+    bool areaOpen_ = false;               // the protected parameter area
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;
@@ -304,7 +309,6 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
-    bool areaOpen_ = false;
 };
 
 }  // namespace twr::svcomm

@@ -145,7 +145,6 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             gd.number = g.at("number").get<int>();
             gd.name = g.at("name").get<std::string>();
             gd.title = g.value("title", "");
-            gd.wordBits = g.value("wordBits", 24);
             int highest = 0;
             for (const auto& p : g.at("parameters")) {
                 ParameterDef pd;
@@ -157,6 +156,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 else if (vt == "dec") pd.valueType = VALUE_TYPE_DECIMAL;
                 else throw ModelError("value type \"" + vt + "\" unknown");
                 pd.decimals = p.value("decimals", 0);
+                pd.wordBits = p.value("wordBits", 24);
+                if (pd.wordBits != 16 && pd.wordBits != 24)
+                    throw ModelError(gd.name + " " + std::to_string(pd.number) + ": word width not 16 or 24");
                 pd.unit = p.value("unit", "");
                 pd.attributes = p.value("attributes", std::vector<std::string>{});
                 std::string init = p.at("init").get<std::string>();

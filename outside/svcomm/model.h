@@ -25,6 +25,7 @@ struct ParameterDef {
     LONG valueType = VALUE_TYPE_DECIMAL;
     int decimals = 0;           // decimal parameters: digits after the point
     int digits = 4;             // hexadecimal parameters: digits shown
+    int wordBits = 24;          // width of the value in raw command replies (16 or 24)
     std::string unit;
     std::int64_t initial = 0;   // raw values (decimal scaled by 10^decimals)
     std::int64_t min = 0;
@@ -42,7 +43,6 @@ struct GroupDef {
     std::string name;           // "PA"
     std::string title;
     int size = 0;               // numbers 1..size; numbers without a definition are reserved
-    int wordBits = 24;          // width of a value in raw command replies (16 or 24)
     std::vector<ParameterDef> parameters;
 
     const ParameterDef* Find(int number) const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace twr::svcomm {
 
@@ -239,7 +240,19 @@ public:
         if (!value) return E_POINTER;
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
     }
-    HRESULT Reset() override { return amp_.Reset(), S_OK; }
+    HRESULT GetProtectedAreaOpen(LONG* open) override {
+        if (!open) return E_POINTER;
+        *open = amp_.ProtectedAreaOpen() ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT ResetAmplifier() override {
+        try {
+            amp_.Reset();
+            return S_OK;
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
+    }
     HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) override {
         if (!member) return E_POINTER;
         amp_.FailCommand(Text(member), status, skip, count);

@@ -34,9 +34,12 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
-    // Back to a newly made amplifier: the model description's initial values, device attached,
-    // counters at 0, no alarm, no delays, refusals or failures, no state file (tests call it first).
-    virtual HRESULT Reset() = 0;
+    // Whether the amplifier's protected parameter area is open (1) or closed (0).
+    virtual HRESULT GetProtectedAreaOpen(LONG* open) = 0;
+    // A fresh amplifier: the descriptions of ModelsFolder() read again (so a test's own
+    // $TWR_MODELS_DIR), every value, fault, counter and state back at its start. E_FAIL when no
+    // description can be read (the amplifier is then left as it was).
+    virtual HRESULT ResetAmplifier() = 0;
     // A failing COM status a member answers with, as when the server itself fails: after `skip`
     // more calls answered as usual, for `count` calls (-1: until taken back; a success status
     // takes it back). Failed calls are still counted.

@@ -301,6 +301,65 @@ void ReadAnalogSignalIndexes() {
     ReadSignalIndex("GraphAnaMlt.idx", 42, 11, 30, true, GraphAnaMltFile, GraphAnaMltSlotFiles);
 }
 
+void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t buffer) {
+    auto matches = [&](const std::string& record) {
+        const RecordKey k = KeyOf(record);
+        return k.type == kind && k.subKind == subKind && k.buffer == buffer;
+    };
+    const bool type12Or13 = kind == 12 || kind == 13;
+    // The "I" record gives the alternative name; the "D" record in hand (the one after it, or
+    // the matching record itself) the main one.
+    auto idPair = [](const std::vector<std::string>& records, std::size_t at, std::string& altName,
+                     std::string& mainName) {
+        if (RecordField(records[at], 8, 1) == "I") {
+            altName = RTrim(RecordField(records[at], 10, 20));
+            ++at;
+        }
+        if (at < records.size() && RecordField(records[at], 8, 1) == "D") {
+            mainName = RTrim(RecordField(records[at], 10, 20));
+        }
+    };
+
+    const std::vector<std::string> params = ReadRecords(DataFolder + "paramet.idx", 111);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!matches(params[i])) continue;
+        if (type12Or13) {
+            idPair(params, i, ParamDefFileI, ParamDefFile);
+        } else {
+            ParamDefFileI.clear();
+            ParamDefFile = RTrim(RecordField(params[i], 10, 20));
+            if (kind >= 20 && kind <= 25 && kind != 24) {
+                ParamGroupFile = RTrim(RecordField(params[i], 30, 20));
+                ParamBlockFile = RTrim(RecordField(params[i], 50, 20));
+                BasicSettingsFile = RTrim(RecordField(params[i], 70, 20));
+            }
+        }
+        break;
+    }
+
+    const std::vector<std::string> monitors = ReadRecords(DataFolder + "monitor.idx", 80);
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        if (!matches(monitors[i])) continue;
+        if (type12Or13) {
+            idPair(monitors, i, MonitorItemFileI, MonitorItemFile);
+        } else {
+            MonitorItemFileI.clear();
+            MonitorItemFile = RTrim(RecordField(monitors[i], 10, 20));
+            IoDisplayFile = RTrim(RecordField(monitors[i], 30, 24));
+        }
+        break;
+    }
+
+    const std::pair<const char*, std::string*> lastMatch[] = {
+        {"difmap.idx", &DifMapFile}, {"dofmap.idx", &DofMapFile},
+        {"funcdevi.idx", &InputDeviceFile}, {"funcdevo.idx", &OutputDeviceFile}};
+    for (const auto& [file, name] : lastMatch) {
+        for (const std::string& r : ReadRecords(DataFolder + file, 31)) {
+            if (matches(r)) *name = RTrim(RecordField(r, 10, 20));
+        }
+    }
+}
+
 void ReadDeviceFunctionIndexes() {
     ReadDeviceIndex("funcdevi.idx", InputDeviceFile);
     ReadDeviceIndex("funcdevo.idx", OutputDeviceFile);

@@ -145,6 +145,13 @@ void ReadWaitTime();                // RdTime.dat
 void ReadWordSubstitutions();       // ChgLNRWd.dat
 void ReadPointTableIndex();         // PointTbl.idx
 
+// The model index tables read again for a model chosen in the system settings window (kind,
+// sub-kind and class, which need not be the selected model's yet): the first matching record of
+// paramet.idx and monitor.idx (types 12 and 13: the "I" record and the "D" record after it), the
+// last matching record of difmap.idx, dofmap.idx, funcdevi.idx and funcdevo.idx. A file without
+// a matching record leaves its names as they were. Raises VbError for a missing file.
+void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t buffer);
+
 // The group count comes from this block code ("ABC" for amplifier type 25).
 std::string GroupCountBlockCode();
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace twr::app {
 
@@ -18,6 +20,12 @@ extern std::int16_t SpecialSetActive;
 extern std::array<std::int16_t, 2> AccessTmpShift;
 // The current axis (0-31), set when a station or axis is selected.
 extern std::int16_t AxisIndex;
+// -1 after the special settings dialog was confirmed (the system settings OK then writes its
+// choices into the shared station data), else 0.
+extern std::int16_t SpecialSettingsAccepted;
+// The special settings dialog's choice per host station: part 0 the last two digits, part 1 the
+// first two digits of the chosen four-digit special number.
+extern std::vector<std::array<std::string, 2>> SpecialSettingsTable;
 
 void ResetSelectionState();
 

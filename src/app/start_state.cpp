@@ -4,6 +4,7 @@ namespace twr::app {
 
 std::int16_t HostStartMode = 0;
 std::string SpecialWorkFolder;
+std::int16_t SpecialKindsUnreadable = 0;
 std::string HostControllerType;
 std::int16_t ControllerRouteKind = 0;
 std::string HostRouteText;
@@ -16,6 +17,7 @@ std::string BoardHead;
 void ResetStartState() {
     HostStartMode = 0;
     SpecialWorkFolder.clear();
+    SpecialKindsUnreadable = 0;
     HostControllerType.clear();
     ControllerRouteKind = 0;
     HostRouteText.clear();

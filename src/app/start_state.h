@@ -10,6 +10,9 @@ namespace twr::app {
 extern std::int16_t HostStartMode;
 // Folder of the model tables: the special data set's work folder, else the data folder (ends "/").
 extern std::string SpecialWorkFolder;
+// 1 (and SpecialFlag 0) when the catalogue of special data sets (KINDSDSP_TOKU.dat) exists but
+// cannot be used; the system settings window then offers no special models.
+extern std::int16_t SpecialKindsUnreadable;
 
 // Host-start values from the command line, kept over every re-run.
 // The host's motion-controller model, a code of comdisp.dat ("/T").

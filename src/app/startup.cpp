@@ -185,8 +185,10 @@ void ResolveSystemSettings() {
 // Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
 // made here; a set that cannot be installed is dropped with its message.
 std::string SpecialSetStep() {
+    SpecialKindsUnreadable = 0;
     if (text::FileExists(DataFolder + "KINDSDSP_TOKU.dat")) {
         // The catalogue of special data sets cannot be read by this build.
+        SpecialKindsUnreadable = 1;
         SpecialFlag = 0;
         return "0351";
     }

@@ -2,8 +2,10 @@
 
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/identity_checks.h"
 #include "comm/link_opening.h"
 #include "comm/param_io.h"
+#include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
 
 namespace twr::comm {
@@ -30,6 +32,8 @@ void ResetCommState() {
     ResetResultChecker();
     ResetLinkOpening();
     ResetParamIo();
+    ResetIdentityChecks();
+    ResetCommandGuardWord();
 }
 
 }  // namespace twr::comm

@@ -1,14 +1,14 @@
 #include "mainwin/main_state.h"
 
+#include "project/project_state.h"
+
 namespace twr::mainwin {
 
 std::vector<std::string> WindowTexts(kWindowTextCount);
-std::array<std::string, 6> MonitorCodeTexts;
 std::string ExtUnitLabel;
 std::string BoardUnitLabel;
 std::string BoardHeadLabel;
 std::int16_t LoadFailed = 0;
-std::int16_t ClosingWindows = 0;
 std::int16_t ExitUnloading = 0;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
@@ -21,17 +21,17 @@ MainWindowHooks& Hooks() {
 
 void ResetMainState() {
     WindowTexts.assign(kWindowTextCount, std::string());
-    MonitorCodeTexts = {};
     ExtUnitLabel.clear();
     BoardUnitLabel.clear();
     BoardHeadLabel.clear();
     LoadFailed = 0;
-    ClosingWindows = 0;
     ExitUnloading = 0;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
     TuningModeDigitPos = 0;
     Hooks() = MainWindowHooks{};
+    // The closing flag the main window sets lives with the project state.
+    project::ClosingWindows = 0;
 }
 
 }  // namespace twr::mainwin

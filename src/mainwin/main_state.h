@@ -1,6 +1,7 @@
 // Values of the main window that other code reads: its screen texts and the labels taken from
-// them, the load result, the closing flags, the toolbar's online and offline pictures, and the
-// tuning-mode digit position of the selected amplifier type. GUI thread only.
+// them (the monitor state texts 28 to 33 go to comm::MonitorCodeTexts), the load result, the
+// closing flags, the toolbar's online and offline pictures, and the tuning-mode digit position of
+// the selected amplifier type. GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,12 +15,10 @@ namespace twr::mainwin {
 
 constexpr std::size_t kWindowTextCount = 101;  // WindowTexts 0 to 100
 extern std::vector<std::string> WindowTexts;
-extern std::array<std::string, 6> MonitorCodeTexts;  // WindowTexts 28 to 33
 extern std::string ExtUnitLabel;                     // WindowTexts 34
 extern std::string BoardUnitLabel;                   // WindowTexts 26, host-start mode 2
 extern std::string BoardHeadLabel;                   // WindowTexts 27, host-start mode 2
 extern std::int16_t LoadFailed;                      // 1 when the last load took its error path
-extern std::int16_t ClosingWindows;                  // -1 while the main window unloads the others
 extern std::int16_t ExitUnloading;                   // -1 once the exit unloads the other windows
 extern std::int16_t OnlineImageIndex;                // picture of toolbar position 8 online (6)
 extern std::int16_t OfflineImageIndex;               // ... and offline (7)
@@ -39,6 +38,16 @@ struct MainWindowHooks {
     std::function<bool()> readHostRouteFile;
     // A menu command whose window is not in this build: the default shows message "9900".
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
+    // The host link: the special settings into the shared station data (stations, two choices
+    // per station, mode), and the shared data sent to a host tool that takes it by messages.
+    // Skipped while empty.
+    std::function<void(const std::vector<std::string>& stations,
+                       const std::vector<std::array<std::string, 2>>& table, std::int16_t mode)>
+        writeSharedStationBlocks;
+    std::function<void()> sendHostReply;
+    // The project tree makes the station of this row of the host station list current; skipped
+    // while empty.
+    std::function<void(int row)> selectTreeStation;
 };
 MainWindowHooks& Hooks();
 

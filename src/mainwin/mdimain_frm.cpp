@@ -28,6 +28,7 @@
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
@@ -40,6 +41,8 @@
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "project/gui/close_child_windows.h"
+#include "project/project_state.h"
 
 namespace twr::mainwin {
 
@@ -319,7 +322,7 @@ void mdimain_frm::MDIForm_Load() {
             BoardHeadLabel = WindowTexts[27];
         }
         ExtUnitLabel = WindowTexts[34];
-        for (std::size_t i = 0; i < MonitorCodeTexts.size(); ++i) MonitorCodeTexts[i] = WindowTexts[28 + i];
+        for (std::size_t i = 0; i < comm::MonitorCodeTexts.size(); ++i) comm::MonitorCodeTexts[i] = WindowTexts[28 + i];
 
         if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);
@@ -458,7 +461,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     // Only a close that goes ahead removes the host's work folder.
     RemoveHostWorkFolder();
 
-    ClosingWindows = -1;
+    project::ClosingWindows = -1;
     std::vector<forms::Form*> others;
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Name() != Name()) others.push_back(form);
@@ -469,7 +472,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     if (!allClosed) {
         // A window refused to close: the program stays, with its links.
         cancel = -1;
-        ClosingWindows = 0;
+        project::ClosingWindows = 0;
         ExitUnloading = 0;
     }
 }
@@ -601,31 +604,12 @@ void mdimain_frm::SetupMenu(int row) {
 void mdimain_frm::Reconnect() {
     const int askMode = TimerReconnect != -1 ? 1 : 0;
     TimerReconnect = 0;
-    if (!CloseChildWindows(askMode)) return;
+    if (project::CloseChildWindows(askMode) != 0) return;
     comm::CloseAllConnections();
     app::RestartFlag = 1;
     app::RescanBoardFlag = -1;
     app::Main();
     app::RescanBoardFlag = 0;
-}
-
-// Closes the feature windows before a reconnect; false when the close is refused (parameters
-// being written, or Cancel at the question of ask mode 1).
-bool mdimain_frm::CloseChildWindows(int askMode) {
-    if (params::WindowBusyFlags[0] == 1) {
-        app::ShowMessage("9603", "", app::kStyleExclamation, 0);
-        return false;
-    }
-    if (askMode == 1 && app::ShowMessage("0165", "", 33, 0) == app::kButtonCancel) return false;
-    std::vector<forms::Form*> others;
-    for (forms::Form* form : forms::LoadedForms()) {
-        if (form != this && form->Name() != "cmddialo_frm") others.push_back(form);
-    }
-    ClosingWindows = -1;
-    bool closed = true;
-    for (auto it = others.rbegin(); it != others.rend(); ++it) closed = (*it)->Unload() && closed;
-    ClosingWindows = 0;
-    return closed;
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

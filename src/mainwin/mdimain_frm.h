@@ -128,7 +128,6 @@ private:
     void ViewMenu(int row);
     void SetupMenu(int row);
     void Reconnect();
-    bool CloseChildWindows(int askMode);
 
     QWidget* picture2_ = nullptr;
     QTreeWidget* tv_ = nullptr;

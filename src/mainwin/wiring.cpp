@@ -8,6 +8,7 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
+#include "mainwin/sysset_frm.h"
 #include "params/gui/paramet_frm.h"
 #include "platform/forms/form.h"
 
@@ -15,6 +16,7 @@ namespace twr::mainwin {
 
 void WireMainWindow() {
     forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
+    RegisterSystemSettingsWindow();
     auto& hooks = app::Hooks();
     hooks.buildMenuIndex = [] { BuildMenuIndex(); };
     hooks.showMainWindow = [] { MainWindow().Show(); };

@@ -11,6 +11,7 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
@@ -58,13 +59,13 @@ std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
 LONG ReadAll(ParamTransferView& view, int& file) {
     std::int16_t modelOk = 0;
     std::string modelText;
-    if (CheckAmplifierModel(modelOk, modelText) == 0) return 0;
+    if (comm::CheckAmplifierModel(modelOk, modelText) == 0) return 0;
     if (modelOk == 0) {
         app::ShowMessage("9738", "", app::kStyleExclamation, 0);
         return 0;
     }
     // The table's origin goes with the table: it is kept aside until the read is complete.
-    const std::string newModelName = (app::RangeFlag == 1 || app::SpecialFlag != 0) ? modelText : std::string();
+    const std::string newModelName = (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
     auto work = std::make_unique<app::ParamTableType>();

@@ -128,49 +128,6 @@ void FinalStep(ParamTransferView& view) {
 
 }  // namespace transfer
 
-namespace {
-
-// The two letters after the first "-" of a type text ("VX-RJ-40A" gives "RJ"); empty when the
-// text has fewer than two "-".
-std::string SeriesLetters(const std::string& typeText) {
-    const std::string t = text::Trim(typeText);
-    const auto first = t.find('-');
-    if (first == std::string::npos) return {};
-    const auto second = t.find('-', first + 1);
-    if (second == std::string::npos) return {};
-    return t.substr(first + 1, second - first - 1);
-}
-
-}  // namespace
-
-std::int16_t CheckAmplifierModel(std::int16_t& modelOk, std::string& modelText) {
-    modelOk = 0;
-    try {
-        com::Bstr type;
-        LONG ret = 0;
-        IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        if (!c) vb::RaiseVbError(vb::VbErrObjectNotSet);
-        comm::CheckStatus(c->System_GetAmplifierType(type.Out(), &ret));
-        if (ret != 0 && comm::CheckComResult(ret) == 0) return 0;
-        const std::string typeText = type.Utf8();
-        const std::string series = SeriesLetters(typeText);
-        if (series.empty()) return 0;
-        modelText = text::Trim(typeText);
-        if (app::KindTable.empty()) app::LoadKindTables();
-        const std::string selected = std::to_string(app::AmplifierType);
-        for (const app::KindRecord& kind : app::KindTable) {
-            if (text::Trim(kind.typeCode) == selected && SeriesLetters(kind.modelName) == series) {
-                modelOk = -1;
-                break;
-            }
-        }
-        return -1;
-    } catch (const vb::VbError& error) {
-        app::ReportRunTimeError(error);
-        return 0;
-    }
-}
-
 std::string GetServoOnState(std::int16_t report) {
     try {
         IDispTsSvCommunication* c = comm::CurrentComm.Get();

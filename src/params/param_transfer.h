@@ -74,12 +74,6 @@ public:
 
 // ---- services the transfers share ----
 
-// Reads the amplifier's type text and tests its series letters (the text between its first and
-// second "-") against the models of the selected AmplifierType in the kinds table. 0 when the
-// read failed (after CheckComResult) or the text has fewer than two "-"; otherwise -1 with
-// modelOk -1 when the series fits, 0 when not.
-std::int16_t CheckAmplifierModel(std::int16_t& modelOk, std::string& modelText);
-
 // "1" when the amplifier's servo is on, "0" when off, "" when it could not be asked (the failure
 // goes to CheckComResult when report is not 0).
 std::string GetServoOnState(std::int16_t report);

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
@@ -22,7 +23,7 @@ bool Fails(LONG code) { return code != 0 && comm::CheckComResult(code) == 0; }
 LONG Compare() {
     std::int16_t modelOk = 0;
     std::string modelText;
-    if (CheckAmplifierModel(modelOk, modelText) == 0) return 0;
+    if (comm::CheckAmplifierModel(modelOk, modelText) == 0) return 0;
     if (modelOk == 0) {
         app::ShowMessage("9738", "", app::kStyleExclamation, 0);
         return 0;

@@ -13,6 +13,7 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
@@ -51,7 +52,7 @@ bool AllDigits(const std::string& s) {
 std::optional<LONG> WriteModelCheck() {
     std::int16_t modelOk = 0;
     std::string typeText;
-    if (CheckAmplifierModel(modelOk, typeText) == 0) return 0;
+    if (comm::CheckAmplifierModel(modelOk, typeText) == 0) return 0;
     if (modelOk == 0) {
         app::ShowMessage("9738", "", app::kStyleExclamation, 0);
         return 0;

@@ -39,10 +39,10 @@ std::string SourceText(const std::filesystem::path& root) {
 }
 
 // The 4-digit texts on source lines that plainly show a message or choose its number (a call of
-// ShowMessage, EndsWith or ShowExclamation, or "number = ..."): a net under the list, which
+// ShowMessage, EndsWith, ShowExclamation or Warn, or "number = ..."): a net under the list, which
 // also holds the numbers handed through other helpers or returned.
 std::set<std::string> PlainMessageNumbersInSources(const std::string& sources) {
-    const std::regex shows(R"re(\b(ShowMessage|EndsWith|ShowExclamation)\(|\bnumber\s*=)re");
+    const std::regex shows(R"re(\b(ShowMessage|EndsWith|ShowExclamation|Warn)\(|\bnumber\s*=)re");
     const std::regex literal(R"re("([0-9]{4})")re");
     std::set<std::string> numbers;
     std::istringstream in(sources);

@@ -452,5 +452,37 @@ TEST_F(ModelTablesTest, Types12And13TakeTheIAndDRecords) {
     EXPECT_EQ(ParamDefFile, "DefD.dat");
 }
 
+
+TEST_F(ModelTablesTest, IndexesForAChosenModelTakeTheFirstParameterAndMonitorRecordAndTheLastMapRecord) {
+    // The chosen model (23, sub-kind 1, class 0) is not the selected one (20).
+    files["paramet.idx"] = Rec(Key("23", "1", "1") + Name20("WrongClass.dat"), 111) +
+                           Rec(Key("23", "1", "0") + Name20("Def23.dat") + Name20("Grp23.dat") + Name20("Blk23.dat") +
+                                   Name20("Base23.txt"), 111) +
+                           Rec(Key("23", "1", "0") + Name20("Later.dat"), 111);
+    files["monitor.idx"] = Rec(Key("23", "1", "0") + Name20("MoniA.dat") + "IoA.dat", 80) +
+                           Rec(Key("23", "1", "0") + Name20("MoniB.dat") + "IoB.dat", 80);
+    files["difmap.idx"] = Rec(Key("23", "1", "0") + "DifA.dat", 31) + Rec(Key("23", "1", "0") + "DifB.dat", 31);
+    files["dofmap.idx"] = Rec(Key("20", "0", "0") + "Dof20.dat", 31);  // no record of the model
+    WriteFiles();
+    DofMapFile = "Kept.dat";
+    ReadModelIndexesFor(23, 1, 0);
+    EXPECT_EQ(ParamDefFile, "Def23.dat");
+    EXPECT_EQ(ParamGroupFile, "Grp23.dat");
+    EXPECT_EQ(BasicSettingsFile, "Base23.txt");
+    EXPECT_EQ(MonitorItemFile, "MoniA.dat");
+    EXPECT_EQ(IoDisplayFile, "IoA.dat");
+    EXPECT_EQ(DifMapFile, "DifB.dat");
+    EXPECT_EQ(DofMapFile, "Kept.dat");
+    EXPECT_EQ(AmplifierType, 20);  // the selected model stays
+
+    // Types 12 and 13: the "I" record and the "D" record after it.
+    files["monitor.idx"] = Rec(Key("13", "0", "0", "I") + Name20("MoniI.dat"), 80) +
+                           Rec(Key("99", "0", "0", "D") + Name20("MoniD.dat"), 80);
+    WriteFiles();
+    ReadModelIndexesFor(13, 0, 0);
+    EXPECT_EQ(MonitorItemFileI, "MoniI.dat");
+    EXPECT_EQ(MonitorItemFile, "MoniD.dat");
+}
+
 }  // namespace
 }  // namespace twr::app

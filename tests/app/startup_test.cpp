@@ -235,6 +235,19 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9748")}));
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+    EXPECT_EQ(SpecialKindsUnreadable, 0);
+}
+
+TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
+    SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,Special,3,e,,,,,,,,,,,/sp/\r\n", false);
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0351")}));
+    EXPECT_EQ(SpecialKindsUnreadable, 1);
+    EXPECT_EQ(SpecialFlag, 0);
 }
 
 // A first start by a host tool whose data blocks arrive as `blocks` during the wait. The host

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +51,8 @@ protected:
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
-        // The amplifier lives as long as the process: each case starts from a newly made one.
-        ASSERT_EQ(control->Reset(), S_OK);
+        // The amplifier outlives the test's objects: every test starts with a fresh one.
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }
     void TearDown() override {
         comm::ResetCommState();
@@ -71,6 +73,18 @@ protected:
         ASSERT_EQ(ret, 0);
         ASSERT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
         comm::SelectCurrentConnection();
+    }
+
+    // Puts these descriptions (JSON texts) into the test's own models folder and gives the
+    // amplifier a fresh start from them.
+    void UseModels(const std::vector<std::string>& descriptions) {
+        const std::filesystem::path folder = tempDir / "own models";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        int n = 0;
+        for (const std::string& d : descriptions) std::ofstream(folder / ("model" + std::to_string(n++) + ".json")) << d;
+        setenv("TWR_MODELS_DIR", folder.c_str(), 1);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }
 
     static HRESULT Register(const std::string& name) {

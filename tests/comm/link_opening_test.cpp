@@ -144,7 +144,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failedOpens);
-        ASSERT_EQ(control->Reset(), S_OK);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
         ResetCommState();
         app::NoConnection = 0;
         app::IsOnline = 1;

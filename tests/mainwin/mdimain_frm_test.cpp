@@ -11,6 +11,7 @@
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
+#include "comm/identity_checks.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "params/gui/paramet_frm.h"
@@ -19,6 +20,7 @@
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
+#include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 
@@ -105,7 +107,8 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(w.ButtonToolTip(2), WindowTexts[13]);
     EXPECT_EQ(w.ButtonToolTip(18), WindowTexts[25]);
     EXPECT_FALSE(WindowTexts[25].empty());
-    EXPECT_EQ(MonitorCodeTexts[0], WindowTexts[28]);
+    EXPECT_EQ(comm::MonitorCodeTexts[0], WindowTexts[28]);
+    EXPECT_EQ(comm::MonitorCodeText("165"), WindowTexts[29]);
     EXPECT_EQ(ExtUnitLabel, WindowTexts[34]);
     // The bare window's menu state, the online button, the visible parts, the running timer.
     EXPECT_FALSE(w.SubMenu(1, 10)->Enabled());
@@ -143,6 +146,7 @@ TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
 }
 
 TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
+    ASSERT_EQ(control->ResetCounts(), S_OK);  // earlier tests of this program registered too
     mdimain_frm& w = Open();
     comm::ShowToolbar(0);
     comm::ShowSidePicture(0);
@@ -244,13 +248,13 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
     EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
     EXPECT_TRUE(help.closed.empty());
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
     EXPECT_EQ(Calls(u"Close"), 0);
 
     EXPECT_TRUE(Close(w, 1));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
-    EXPECT_EQ(ClosingWindows, -1);
+    EXPECT_EQ(project::ClosingWindows, -1);
     EXPECT_EQ(ExitUnloading, -1);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
@@ -374,7 +378,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_TRUE(w.IsLoaded() && parameters->IsLoaded());
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
 
     // A window that refuses its own close keeps the program open as well.
     class RefusingForm final : public forms::Form {
@@ -389,7 +393,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_FALSE(Close(w, 1));
     EXPECT_TRUE(w.IsLoaded() && refusing.IsLoaded());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
     EXPECT_EQ(ExitUnloading, 0);
     refusing.Hide();
 }

@@ -516,3 +516,24 @@ TEST_F(ForwardingTest, EventsReachClientsThroughEitherPathAndTeardownUnadvises) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ForwardingTest, TheRecordKeepsNoGuardWord) {
+    auto server = Create();
+    auto send = [&](const char* command, const char* dataNo, const char* data) {
+        Bstr c(command), d(dataNo), m(data);
+        BSTR out = nullptr;
+        LONG ret = -1;
+        const size_t mark = std::string(log_()).size();
+        EXPECT_EQ(server->Generic_CommandData(c.Get(), d.Get(), 4, m.Get(), 0, &out, &ret), S_OK);
+        SysFreeString(out);
+        return std::string(log_()).substr(mark);
+    };
+    EXPECT_EQ(send("85", "01", "5A3C"), "Generic_CommandData(\"85\",\"01\",4,\"****\",0,*)\n");
+    EXPECT_EQ(send("85", "02", "5A3C"), "Generic_CommandData(\"85\",\"02\",4,\"****\",0,*)\n");
+    // Other raw commands are recorded as sent.
+    EXPECT_EQ(send("85", "00", "0003"), "Generic_CommandData(\"85\",\"00\",4,\"0003\",0,*)\n");
+}
+
+}  // namespace

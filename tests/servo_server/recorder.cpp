@@ -46,9 +46,27 @@ twr::com::Module& RecorderModule() {
     return m;
 }
 
+// The guard word that opens or closes the amplifier's protected area is never kept in the log:
+// the data of a raw command "85" with data number "01" or "02" is recorded as "****".
+std::string WithoutGuardWord(const std::string& line) {
+    for (const char* member : {"Generic_CommandData(", "Generic_CommandDataUsb("}) {
+        const std::string head = member;
+        for (const char* dataNo : {"01", "02"}) {
+            const std::string prefix = head + "\"85\",\"" + dataNo + "\",";
+            if (line.rfind(prefix, 0) != 0) continue;
+            // prefix, in size, the data text, out size, receive pointer
+            const auto sizeEnd = line.find(',', prefix.size());
+            const auto dataEnd = sizeEnd == std::string::npos ? sizeEnd : line.find("\",", sizeEnd + 2);
+            if (dataEnd == std::string::npos || line.compare(sizeEnd + 1, 1, "\"") != 0) return line;
+            return line.substr(0, sizeEnd + 1) + "\"****\"" + line.substr(dataEnd + 1);
+        }
+    }
+    return line;
+}
+
 void Log(const std::string& line) {
     std::lock_guard lock(S().mutex);
-    S().log += line + "\n";
+    S().log += WithoutGuardWord(line) + "\n";
 }
 
 LPOLESTR TaskString(const std::string& text) {

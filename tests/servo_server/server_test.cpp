@@ -25,7 +25,8 @@ protected:
         ServerFixture::SetUp();
         ASSERT_EQ(Register("SvCommServer"), S_OK);
         ASSERT_EQ(Register("TsSvAut297"), S_OK);
-        ASSERT_EQ(Control()->Reset(), S_OK);  // the amplifier outlives the case: start it afresh
+        // The amplifier outlives the test's objects: every test starts with a fresh one.
+        ASSERT_EQ(Control()->ResetAmplifier(), S_OK);
     }
 
     static ComPtr<IDispTsSvCommunication> Create(const char16_t* progId = u"TsSvAut.DispTsSvCommunication",

@@ -5,7 +5,8 @@
 // zero; SysFreeString(nullptr) is allowed and a null BSTR reads as "".
 // VARIANT: a type tag vt, three reserved words and a union of 16 bytes (24 bytes in all).
 // SAFEARRAY: bounds are stored in reverse order of the dimensions (rgsabound[0] is the last one),
-// as the platform lays them out; index vectors follow the same order.
+// as the platform lays them out. Elements lie with the leftmost dimension varying fastest, and an
+// index vector lists the leftmost dimension first (rgIndices[0] indexes dimension 1).
 //
 // Ownership: whoever returns a BSTR, array or variant allocates it, the receiver frees it
 // (SysFreeString, SafeArrayDestroy, VariantClear). SafeArrayGetElement and VariantCopy hand out
@@ -217,7 +218,8 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
 // pv is the value for BSTR (the BSTR itself) and interface arrays (the pointer itself), else a
 // pointer to the value; the element's old value is freed and a copy stored.
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
-// Changes the last dimension (rgsabound[0]); refused for fixed-size or locked arrays.
+// Changes the bounds of the last dimension (rgsabound[0]) and keeps every element that stays
+// inside them (by position); refused for fixed-size or locked arrays.
 HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew);
 
 // ---- IDispatch and type information -------------------------------------------------------------

@@ -56,12 +56,13 @@ void ClearElement(SAFEARRAY* psa, std::size_t i) {
     std::memset(p, 0, psa->cbElements);
 }
 
-// Offset of an element; false when an index is outside its bounds.
+// Offset of an element; false when an index is outside its bounds. rgIndices[0] indexes the
+// leftmost dimension (kept last in the descriptor), which varies fastest in memory.
 bool OffsetOf(const SAFEARRAY* psa, const LONG* idx, std::size_t& offset) {
     std::size_t pos = 0;
     std::size_t stride = 1;
     for (USHORT d = 0; d < psa->cDims; ++d) {
-        const SAFEARRAYBOUND& b = psa->rgsabound[d];
+        const SAFEARRAYBOUND& b = psa->rgsabound[psa->cDims - 1 - d];
         long long rel = static_cast<long long>(idx[d]) - b.lLbound;
         if (rel < 0 || rel >= static_cast<long long>(b.cElements)) return false;
         pos += static_cast<std::size_t>(rel) * stride;
@@ -292,26 +293,22 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
 HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
     if (!psa || !psaboundNew) return E_INVALIDARG;
     if (psa->cLocks > 0 || (psa->fFeatures & FADF_FIXEDSIZE)) return DISP_E_ARRAYISLOCKED;
-    std::size_t inner = 1;  // number of rows
-    for (USHORT i = 1; i < psa->cDims; ++i) inner *= psa->rgsabound[i].cElements;
-    // rgsabound[0] varies fastest: each row of it changes length, so the block is rebuilt row by row.
-    std::size_t newFirst = psaboundNew->cElements;
-    std::size_t newCount = newFirst * inner;
-    auto* fresh = static_cast<unsigned char*>(std::calloc(newCount == 0 ? 1 : newCount, psa->cbElements));
-    if (!fresh) return E_OUTOFMEMORY;
-    std::size_t oldFirst = psa->rgsabound[0].cElements;
-    for (std::size_t r = 0; r < inner; ++r) {
-        for (std::size_t c = 0; c < oldFirst; ++c) {
-            std::size_t from = r * oldFirst + c;
-            if (c < newFirst)
-                std::memcpy(fresh + (r * newFirst + c) * psa->cbElements,
-                            static_cast<unsigned char*>(psa->pvData) + from * psa->cbElements, psa->cbElements);
-            else
-                ClearElement(psa, from);
-        }
+    // The last dimension (rgsabound[0]) varies slowest: its elements are whole blocks of the other
+    // dimensions, so the kept elements stay where they are and the block only grows or shrinks.
+    std::size_t block = 1;
+    for (USHORT i = 1; i < psa->cDims; ++i) block *= psa->rgsabound[i].cElements;
+    const std::size_t oldCount = block * psa->rgsabound[0].cElements;
+    const std::size_t newCount = block * psaboundNew->cElements;
+    if (psaboundNew->cElements != 0 && block > (std::size_t(1) << 40) / psaboundNew->cElements) return E_OUTOFMEMORY;
+    for (std::size_t i = newCount; i < oldCount; ++i) ClearElement(psa, i);
+    if (newCount != oldCount) {
+        void* fresh = std::realloc(psa->pvData, (newCount == 0 ? 1 : newCount) * psa->cbElements);
+        if (!fresh) return E_OUTOFMEMORY;
+        psa->pvData = fresh;
+        if (newCount > oldCount)
+            std::memset(static_cast<unsigned char*>(fresh) + oldCount * psa->cbElements, 0,
+                        (newCount - oldCount) * psa->cbElements);
     }
-    std::free(psa->pvData);
-    psa->pvData = fresh;
     psa->rgsabound[0] = *psaboundNew;
     return S_OK;
 }

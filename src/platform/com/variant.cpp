@@ -162,10 +162,9 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
                 if (FAILED(hr)) return hr;
             }
         } else if (src->vt == VT_BSTR) {
-            if (src->bstrVal) {
-                tmp.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal), SysStringByteLen(src->bstrVal));
-                if (!tmp.bstrVal) return E_OUTOFMEMORY;
-            }
+            // A null string is the empty string: the copy is an empty, allocated one.
+            tmp.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal), SysStringByteLen(src->bstrVal));
+            if (!tmp.bstrVal) return E_OUTOFMEMORY;
         } else if (src->vt == VT_DISPATCH || src->vt == VT_UNKNOWN) {
             if (src->punkVal) src->punkVal->AddRef();
         }
@@ -265,6 +264,10 @@ bool FitInteger(long double x, T& out) {
     return true;
 }
 
+// The dates a DATE can hold: 1 January 100 to 31 December 9999 (days since 30 December 1899).
+constexpr long double DateMin = -657434.0L;
+constexpr long double DateMax = 2958465.0L;
+
 HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
     VariantInit(&out);
     out.vt = vt;
@@ -282,8 +285,12 @@ HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
         if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max()) ok = false;
         else out.fltVal = static_cast<float>(x);
         break;
-    case VT_R8: case VT_DATE:
+    case VT_R8:
         if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<double>::max()) ok = false;
+        else out.dblVal = static_cast<double>(x);
+        break;
+    case VT_DATE:
+        if (std::isnan(x) || x <= DateMin - 1.0L || x >= DateMax + 1.0L) ok = false;
         else out.dblVal = static_cast<double>(x);
         break;
     case VT_BOOL: out.boolVal = x != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
@@ -297,14 +304,65 @@ HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
     return S_OK;
 }
 
+// Days since 30 December 1899 to a calendar date (proleptic Gregorian).
+void CivilFromDays(long long days, int& year, int& month, int& day) {
+    long long z = days - 25569 + 719468;  // 25569: 1 January 1970 as a date serial
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+long long DaysFromCivil(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yoe = year - era * 400;
+    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;
+}
+
+// A date as the platform's English text: "M/D/YYYY", "h:mm:ss AM" when the day is 30 December
+// 1899, both when there is a time of day. The time part counts from midnight whatever the sign.
+std::string DateText(double date) {
+    long long days = static_cast<long long>(std::trunc(date));
+    long long seconds = std::llround(std::fabs(date - static_cast<double>(days)) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += date < 0 ? -1 : 1;
+    }
+    std::string out;
+    char buf[64];
+    if (days != 0) {
+        int y, m, d;
+        CivilFromDays(days, y, m, d);
+        std::snprintf(buf, sizeof buf, "%d/%d/%d", m, d, y);
+        out = buf;
+    }
+    if (seconds != 0 || days == 0) {
+        int h = static_cast<int>(seconds / 3600);
+        int h12 = h % 12 == 0 ? 12 : h % 12;
+        std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, static_cast<int>(seconds / 60 % 60),
+                      static_cast<int>(seconds % 60), h < 12 ? "AM" : "PM");
+        if (!out.empty()) out += ' ';
+        out += buf;
+    }
+    return out;
+}
+
 std::string NumberText(const VARIANT& v, USHORT flags) {
     char buf[64];
     switch (v.vt) {
+    case VT_DATE: return DateText(v.dblVal);
     case VT_BOOL:
         if (flags & VARIANT_ALPHABOOL) return v.boolVal ? "True" : "False";
         return v.boolVal ? "-1" : "0";
     case VT_R4: std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v.fltVal)); return buf;
-    case VT_R8: case VT_DATE: std::snprintf(buf, sizeof buf, "%.15G", v.dblVal); return buf;
+    case VT_R8: std::snprintf(buf, sizeof buf, "%.15G", v.dblVal); return buf;
     case VT_UI8: std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.ullVal)); return buf;
     case VT_CY: std::snprintf(buf, sizeof buf, "%.4Lf", NumberOf(v)); break;
     default: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(NumberOf(v))); return buf;
@@ -316,31 +374,133 @@ std::string NumberText(const VARIANT& v, USHORT flags) {
     return s;
 }
 
-// Parses a number text (C locale, surrounding blanks allowed). True/False are accepted for BOOL.
+// Parses a number text (English number format, surrounding blanks allowed): a sign, digits with
+// "," grouping, "." and an exponent, or "&H" hexadecimal and "&O" octal digits. True/False are
+// accepted for BOOL.
 HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
     std::string text = BstrToUtf8(b);
     std::size_t first = text.find_first_not_of(" \t");
     std::size_t last = text.find_last_not_of(" \t");
     if (first == std::string::npos) return DISP_E_TYPEMISMATCH;
     text = text.substr(first, last - first + 1);
+    std::string lower;
+    for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (target == VT_BOOL) {
-        std::string lower;
-        for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         if (lower == "true") { x = -1; return S_OK; }
         if (lower == "false") { x = 0; return S_OK; }
     }
-    // Only plain decimal notation: no hexadecimal, no "inf" or "nan".
-    for (char c : text)
+    if (lower.size() > 2 && lower[0] == '&' && (lower[1] == 'h' || lower[1] == 'o')) {
+        const unsigned base = lower[1] == 'h' ? 16 : 8;
+        unsigned long long value = 0;
+        for (std::size_t i = 2; i < lower.size(); ++i) {
+            const char c = lower[i];
+            unsigned digit;
+            if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+            else return DISP_E_TYPEMISMATCH;
+            if (digit >= base) return DISP_E_TYPEMISMATCH;
+            if (value > (std::numeric_limits<unsigned long long>::max() - digit) / base) return DISP_E_OVERFLOW;
+            value = value * base + digit;
+        }
+        x = static_cast<long double>(value);
+        return S_OK;
+    }
+    // Only plain decimal notation: no "inf" or "nan". Group separators stand between digits of
+    // the integer part only.
+    std::string plain;
+    bool seenPoint = false, seenExponent = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',') {
+            const bool between = i > 0 && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                                 std::isdigit(static_cast<unsigned char>(text[i + 1]));
+            if (!between || seenPoint || seenExponent) return DISP_E_TYPEMISMATCH;
+            continue;
+        }
+        if (c == '.') seenPoint = true;
+        if (c == 'e' || c == 'E') seenExponent = true;
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
             return DISP_E_TYPEMISMATCH;
+        plain += c;
+    }
     errno = 0;
     char* end = nullptr;
-    long double value = std::strtold(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return DISP_E_TYPEMISMATCH;
+    long double value = std::strtold(plain.c_str(), &end);
+    if (plain.empty() || end != plain.c_str() + plain.size()) return DISP_E_TYPEMISMATCH;
     if (errno == ERANGE && std::isinf(value)) return DISP_E_OVERFLOW;
     x = value;
     return S_OK;
 }
+
+// Reads a date text: "M/D/YYYY" or "YYYY-MM-DD", optionally followed by a time, or a time alone
+// ("h:mm", "h:mm:ss", with "AM"/"PM").
+HRESULT ParseDate(BSTR b, double& out) {
+    std::string text = BstrToUtf8(b);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::size_t pos = 0;
+    auto skipBlanks = [&] { while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos; };
+    auto number = [&](int& value, int maxDigits) {
+        std::size_t start = pos;
+        value = 0;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && pos - start < static_cast<std::size_t>(maxDigits))
+            value = value * 10 + (text[pos++] - '0');
+        return pos > start;
+    };
+    skipBlanks();
+    long long days = 0;
+    bool haveDate = false;
+    {
+        std::size_t save = pos;
+        int a, m, d;
+        if (number(a, 4) && pos < text.size() && (text[pos] == '/' || text[pos] == '-')) {
+            const char sep = text[pos++];
+            if (!number(m, 2) || pos >= text.size() || text[pos] != sep) return DISP_E_TYPEMISMATCH;
+            ++pos;
+            if (!number(d, 4)) return DISP_E_TYPEMISMATCH;
+            int year, month, day;
+            if (sep == '-') { year = a; month = m; day = d; }
+            else { month = a; day = m; year = d; }
+            if (sep == '/' && year < 100) year += year < 30 ? 2000 : 1900;
+            if (month < 1 || month > 12 || day < 1 || year < 100 || year > 9999) return DISP_E_TYPEMISMATCH;
+            static const int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+            if (day > monthDays[month - 1] || (month == 2 && day == 29 && !leap)) return DISP_E_TYPEMISMATCH;
+            days = DaysFromCivil(year, month, day);
+            haveDate = true;
+        } else {
+            pos = save;
+        }
+    }
+    skipBlanks();
+    long long seconds = 0;
+    bool haveTime = false;
+    if (pos < text.size()) {
+        int h, mi, se = 0;
+        if (!number(h, 2) || pos >= text.size() || text[pos] != ':') return DISP_E_TYPEMISMATCH;
+        ++pos;
+        if (!number(mi, 2)) return DISP_E_TYPEMISMATCH;
+        if (pos < text.size() && text[pos] == ':') {
+            ++pos;
+            if (!number(se, 2)) return DISP_E_TYPEMISMATCH;
+        }
+        skipBlanks();
+        if (text.compare(pos, 2, "AM") == 0 || text.compare(pos, 2, "PM") == 0) {
+            if (h < 1 || h > 12) return DISP_E_TYPEMISMATCH;
+            h = h % 12 + (text[pos] == 'P' ? 12 : 0);
+            pos += 2;
+        }
+        skipBlanks();
+        if (pos != text.size() || h > 23 || mi > 59 || se > 59) return DISP_E_TYPEMISMATCH;
+        seconds = h * 3600LL + mi * 60LL + se;
+        haveTime = true;
+    }
+    if (!haveDate && !haveTime) return DISP_E_TYPEMISMATCH;
+    const double fraction = static_cast<double>(seconds) / 86400.0;
+    out = days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
+    return S_OK;
+}
+
+bool IsUnsigned(VARTYPE t) { return t == VT_UI1 || t == VT_UI2 || t == VT_UI4 || t == VT_UI8 || t == VT_UINT; }
 
 }  // namespace
 
@@ -366,6 +526,7 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
     VARIANT src;
     HRESULT hr = Dereference(*srcIn, src);
     if (FAILED(hr)) return hr;
+    if (!IsValidVariantType(src.vt)) return DISP_E_BADVARTYPE;
 
     VARIANT result;
     VariantInit(&result);
@@ -374,7 +535,10 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
         hr = VariantCopy(&result, &src);
     } else if (vt == VT_EMPTY) {
         hr = S_OK;
-    } else if ((vt & VT_ARRAY) || (from & VT_ARRAY)) {
+    } else if (vt == VT_NULL) {
+        result.vt = VT_NULL;
+        hr = from == VT_EMPTY ? S_OK : DISP_E_TYPEMISMATCH;
+    } else if ((vt & VT_ARRAY) || (from & VT_ARRAY) || from == VT_NULL) {
         hr = DISP_E_TYPEMISMATCH;
     } else if (from == VT_EMPTY) {
         if (vt == VT_BSTR) {
@@ -386,12 +550,33 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
         } else {
             hr = DISP_E_TYPEMISMATCH;
         }
+    } else if (from == VT_BOOL && src.boolVal && IsUnsigned(vt)) {
+        // True is -1: in an unsigned type it is every bit set, as the platform converts it.
+        result.vt = vt;
+        result.ullVal = 0;
+        switch (vt) {
+        case VT_UI1: result.bVal = 0xFF; break;
+        case VT_UI2: result.uiVal = 0xFFFF; break;
+        case VT_UI8: result.ullVal = ~0ULL; break;
+        default: result.ulVal = 0xFFFFFFFFu; break;
+        }
+        hr = S_OK;
     } else if (IsNumber(from) && IsNumber(vt)) {
         hr = NumberTo(NumberOf(src), vt, result);
     } else if (IsNumber(from) && vt == VT_BSTR) {
         result.vt = VT_BSTR;
         result.bstrVal = SysAllocStringUtf8(NumberText(src, flags));
         hr = result.bstrVal ? S_OK : E_OUTOFMEMORY;
+    } else if (from == VT_BSTR && vt == VT_DATE) {
+        double date = 0;
+        hr = ParseDate(src.bstrVal, date);
+        if (FAILED(hr)) {
+            // A plain number is a date serial too.
+            long double x = 0;
+            if (SUCCEEDED(ParseNumber(src.bstrVal, VT_R8, x))) hr = NumberTo(x, VT_DATE, result);
+        } else {
+            hr = NumberTo(date, VT_DATE, result);
+        }
     } else if (from == VT_BSTR && IsNumber(vt)) {
         long double x = 0;
         hr = ParseNumber(src.bstrVal, vt, x);
@@ -411,7 +596,10 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
     } else {
         hr = DISP_E_TYPEMISMATCH;
     }
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        VariantClear(&result);
+        return hr;
+    }
     if (dest == srcIn) {
         hr = VariantClear(dest);
         if (FAILED(hr)) {

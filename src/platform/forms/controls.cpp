@@ -333,9 +333,12 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
         if (Click) Click();
     });
-    QObject::connect(combo, &QComboBox::editTextChanged, [this](const QString&) {
-        if (Change) Change();
-    });
+    // Change follows the text the user types (and SetText), not a row chosen from the list.
+    if (QLineEdit* edit = combo->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
+            if (Change) Change();
+        });
+    }
 }
 void ComboBox::AddItem(const std::string& item, int index) {
     QComboBox* c = Combo(*this);
@@ -349,7 +352,12 @@ void ComboBox::AddItem(const std::string& item, int index) {
     c->setCurrentIndex(expected);
 }
 void ComboBox::RemoveItem(int index) { Combo(*this)->removeItem(index); }
-void ComboBox::Clear() { Combo(*this)->clear(); }
+void ComboBox::Clear() {
+    // Emptying the list raises no Click, as adding does not.
+    QComboBox* c = Combo(*this);
+    QSignalBlocker block(c);
+    c->clear();
+}
 int ComboBox::ListCount() const { return Combo(*this)->count(); }
 std::string ComboBox::List(int index) const {
     QComboBox* c = Combo(*this);
@@ -373,7 +381,9 @@ std::string ComboBox::Text() const { return FromQ(Combo(*this)->currentText()); 
 void ComboBox::SetText(const std::string& text) {
     QComboBox* c = Combo(*this);
     if (c->isEditable()) {
+        if (c->currentText() == ToQ(text)) return;
         c->setEditText(ToQ(text));
+        if (Change) Change();
     } else {
         // A list box style takes only texts of its list.
         int found = c->findText(ToQ(text));

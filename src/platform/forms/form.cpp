@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
 
 namespace twr::forms {
@@ -67,6 +68,36 @@ struct Form::Impl {
     bool loaded = false;
     bool hidingByCode = false;      // our own hide/close: not a user close
     QEventLoop* modalLoop = nullptr;
+    bool keyPreview = false;
+};
+
+// Sees every key press of the program first and gives it to the window that holds the receiving
+// widget when that window previews keys. A key event that a widget leaves unused travels up to
+// its parents, each delivery passing here again: only the first delivery counts.
+class KeyPreviewFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        const bool propagated = event == lastEvent_ && lastReceiver_ && receiver != lastReceiver_ &&
+                                receiver->isAncestorOf(lastReceiver_);
+        lastEvent_ = event;
+        lastReceiver_ = receiver;
+        if (propagated) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (Form* form : LoadedForms()) {
+            if (!form->d_->keyPreview || !form->Window() || !form->Window()->isAncestorOf(receiver)) continue;
+            int keyCode = VbKeyCode(key->key());
+            if (keyCode == 0) return false;
+            form->Form_KeyDown(keyCode, VbShiftState(key->modifiers()));
+            return keyCode == 0;
+        }
+        return false;
+    }
+
+private:
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 Form::Form(std::string name, FormKind kind) : d_(std::make_unique<Impl>()) {
@@ -111,6 +142,19 @@ QWidget* Form::Window() const {
 }
 
 bool Form::IsLoaded() const { return d_->loaded; }
+
+bool Form::KeyPreview() const { return d_->keyPreview; }
+
+void Form::SetKeyPreview(bool preview) {
+    d_->keyPreview = preview;
+    static KeyPreviewFilter* filter = nullptr;
+    if (preview && !filter && QCoreApplication::instance()) {
+        filter = new KeyPreviewFilter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { filter = nullptr; });
+    }
+}
 
 void Form::Load() {
     if (d_->loaded) return;

@@ -89,6 +89,11 @@ public:
     // The window's menu bar, created on first use.
     QMenuBar* MenuBar();
 
+    // Key preview: while on, a key pressed anywhere in the window reaches Form_KeyDown before the
+    // focused control sees it; Form_KeyDown drops the key by setting keyCode to 0.
+    bool KeyPreview() const;
+    void SetKeyPreview(bool preview);
+
     // Controls in creation order, as the window's control collection.
     const std::vector<Control*>& Controls() const;
     // By name and index (-1: a control that is not in an array). The name may carry the index:
@@ -102,10 +107,14 @@ protected:
     virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Resize() {}
+    // A key going down in the window while KeyPreview is on (keyCode a Windows virtual-key code,
+    // shift the VB shift bits with 8 for the Windows key).
+    virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
 
 private:
     friend class Control;
     friend class FormEventFilter;
+    friend class KeyPreviewFilter;
     bool RunUnload(int mode);
     void Register(Control* control);
     void Unregister(Control* control);

@@ -1,7 +1,10 @@
 #include "platform/registry/reg_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "platform/text/code_page.h"
 
 namespace twr::reg {
 namespace {
@@ -144,14 +147,16 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
+// Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote. A backslash
+// takes the next character as it is, except "\0", which stands for a NUL character.
 bool ParseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
     if (pos >= s.size() || s[pos] != '"') return false;
     out.clear();
     for (++pos; pos < s.size(); ++pos) {
         char c = s[pos];
         if (c == '\\' && pos + 1 < s.size()) {
-            out += s[++pos];
+            char next = s[++pos];
+            out += next == '0' ? '\0' : next;
         } else if (c == '"') {
             ++pos;
             return true;
@@ -162,6 +167,23 @@ bool ParseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
     return false;
 }
 
+// The line without its comment: from a ";" that stands outside quotes to the end.
+std::string StripComment(const std::string& line) {
+    bool inQuote = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuote) {
+            if (c == '\\') ++i;
+            else if (c == '"') inQuote = false;
+        } else if (c == '"') {
+            inQuote = true;
+        } else if (c == ';') {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 bool ParseHexBytes(const std::string& s, std::string& out) {
     out.clear();
     std::string t;
@@ -169,13 +191,15 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
         if (c != ' ' && c != '\t') t += c;
     }
     if (t.empty()) return true;
+    out.reserve(t.size() / 3 + 1);
     std::size_t pos = 0;
     while (true) {
         std::size_t comma = t.find(',', pos);
-        std::string item = t.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        if (item.empty() || item.size() > 2) return false;
+        std::size_t stop = comma == std::string::npos ? t.size() : comma;
+        if (stop == pos || stop - pos > 2) return false;
         unsigned v = 0;
-        for (char c : item) {
+        for (std::size_t i = pos; i < stop; ++i) {
+            const char c = t[i];
             v <<= 4;
             if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
             else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
@@ -188,15 +212,25 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
     }
 }
 
-// UTF-16LE string data without its terminating NUL(s).
-std::string Utf16Text(const std::string& bytes) {
-    std::string b = bytes;
-    if (b.size() % 2) b.pop_back();
-    if (b.size() >= 2 && b[b.size() - 1] == 0 && b[b.size() - 2] == 0) b.resize(b.size() - 2);
-    return Utf16LeToUtf8(b);
+// String data of a hex(1)/hex(2)/hex(7) value as UTF-8: UTF-16LE in version-5 files, the
+// machine's code page in REGEDIT4 files.
+std::string HexText(const std::string& bytes, bool ansi) {
+    return ansi ? text::FromCodePage(bytes) : Utf16LeToUtf8(bytes.size() % 2 ? bytes.substr(0, bytes.size() - 1) : bytes);
 }
 
-bool ParseData(const std::string& data, Value& v) {
+// A string value's data without its terminating NUL.
+std::string StringData(const std::string& bytes, bool ansi) {
+    std::string b = bytes;
+    if (ansi) {
+        if (!b.empty() && b.back() == 0) b.pop_back();
+    } else {
+        if (b.size() % 2) b.pop_back();
+        if (b.size() >= 2 && b[b.size() - 1] == 0 && b[b.size() - 2] == 0) b.resize(b.size() - 2);
+    }
+    return HexText(b, ansi);
+}
+
+bool ParseData(const std::string& data, Value& v, bool ansi) {
     if (!data.empty() && data[0] == '"') {
         std::size_t pos = 0;
         v.type = REG_SZ;
@@ -244,15 +278,23 @@ bool ParseData(const std::string& data, Value& v) {
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        v.text = Utf16Text(bytes);
+        v.text = StringData(bytes, ansi);
         return true;
     case REG_DWORD:
         if (bytes.size() != 4) return false;
         v.dword = 0;
         for (int i = 0; i < 4; ++i) v.dword |= static_cast<DWORD>(static_cast<unsigned char>(bytes[i])) << (8 * i);
         return true;
+    case REG_DWORD_BIG_ENDIAN:
+        if (bytes.size() != 4) return false;
+        v.binary.assign(bytes.begin(), bytes.end());
+        return true;
+    case REG_QWORD:
+        if (bytes.size() != 8) return false;
+        v.binary.assign(bytes.begin(), bytes.end());
+        return true;
     case REG_MULTI_SZ: {
-        std::string all = Utf16LeToUtf8(bytes.size() % 2 ? bytes.substr(0, bytes.size() - 1) : bytes);
+        std::string all = HexText(bytes, ansi);
         std::string cur;
         for (char c : all) {
             if (c == '\0') {
@@ -335,95 +377,156 @@ LONG ExportRegText(Hive hive, const std::string& key, std::string& text) {
 
 LONG ImportRegText(const std::string& input, std::string& message) {
     std::string text = input;
+    bool hadMark = true;
     if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
         text = Utf16LeToUtf8(text.substr(2));
     } else if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         text = text.substr(3);
+    } else {
+        hadMark = false;
     }
-    // Physical lines, then logical lines (hex data continues after a trailing backslash).
-    std::vector<std::pair<int, std::string>> lines;
-    {
-        std::size_t pos = 0;
-        int number = 0;
-        bool continuing = false;
-        while (pos <= text.size()) {
-            std::size_t nl = text.find('\n', pos);
-            std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            ++number;
-            if (continuing) {
-                lines.back().second += Trim(line);
-            } else {
-                lines.emplace_back(number, line);
-            }
-            std::string& cur = lines.back().second;
-            std::string trimmed = Trim(cur);
-            continuing = !trimmed.empty() && trimmed.back() == '\\' && trimmed[0] != '[' &&
-                         trimmed.find("=hex") != std::string::npos;
-            if (continuing) cur = trimmed.substr(0, trimmed.size() - 1);
-            if (nl == std::string::npos) break;
-            pos = nl + 1;
-        }
-    }
-    auto fail = [&message](int line, const std::string& what) {
-        message = "line " + std::to_string(line) + ": " + what;
-        return ERROR_INVALID_DATA;
-    };
+    // A REGEDIT4 file is text in the machine's code page, string data included.
+    const std::size_t firstChar = text.find_first_not_of(" \t\r\n");
+    const bool version4 = firstChar != std::string::npos && text.compare(firstChar, std::strlen(Header4), Header4) == 0;
+    if (version4 && !hadMark) text = text::FromCodePage(text);
+
+    std::vector<std::string> errors;
+    auto report = [&errors](int line, const std::string& what) { errors.push_back("line " + std::to_string(line) + ": " + what); };
     bool headerSeen = false;
     bool haveKey = false;
+    bool skipSection = false;  // values under a key line that could not be applied
     Hive hive = Hive::LocalMachine;
     std::string key;
-    for (const auto& [number, raw] : lines) {
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == ';') continue;
+
+    // Applies one logical line; false ends the import (no header).
+    auto apply = [&](int number, const std::string& line) {
         if (!headerSeen) {
-            if (line != Header5 && line != Header4) return fail(number, "not a registry file (header missing)");
+            if (line != Header5 && line != Header4) return false;
             headerSeen = true;
-            continue;
+            return true;
         }
         if (line[0] == '[') {
-            if (line.back() != ']') return fail(number, "key line without closing bracket");
+            haveKey = false;
+            skipSection = true;
+            if (line.back() != ']') {
+                report(number, "key line without closing bracket");
+                return true;
+            }
             std::string name = line.substr(1, line.size() - 2);
             bool remove = !name.empty() && name[0] == '-';
             if (remove) name = name.substr(1);
             Hive h;
             std::string k;
-            if (!SplitRootedKey(name, h, k)) return fail(number, "unknown root key in [" + name + "]");
+            if (!SplitRootedKey(name, h, k)) {
+                report(number, "unknown root key in [" + name + "]");
+                return true;
+            }
             if (remove) {
                 LONG r = DeleteTree(h, k);
-                if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return fail(number, "cannot delete [" + name + "]");
-                haveKey = false;
-            } else {
-                LONG r = CreateKey(h, k);
-                if (r != ERROR_SUCCESS) return fail(number, "cannot create [" + name + "] (error " + std::to_string(r) + ")");
-                hive = h;
-                key = k;
-                haveKey = true;
+                if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) report(number, "cannot delete [" + name + "]");
+                return true;
             }
-            continue;
+            LONG r = CreateKey(h, k);
+            if (r != ERROR_SUCCESS) {
+                report(number, "cannot create [" + name + "] (error " + std::to_string(r) + ")");
+                return true;
+            }
+            hive = h;
+            key = k;
+            haveKey = true;
+            skipSection = false;
+            return true;
         }
+        if (skipSection) return true;
         std::string name;
         std::size_t pos = 0;
         if (line[0] == '@') {
             pos = 1;
         } else if (!ParseQuoted(line, pos, name)) {
-            return fail(number, "value name expected");
+            report(number, "value name expected");
+            return true;
         }
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-        if (pos >= line.size() || line[pos] != '=') return fail(number, "'=' expected after the value name");
+        if (pos >= line.size() || line[pos] != '=') {
+            report(number, "'=' expected after the value name");
+            return true;
+        }
         std::string data = Trim(line.substr(pos + 1));
-        if (!haveKey) return fail(number, "value outside a key section");
+        if (!haveKey) {
+            report(number, "value outside a key section");
+            return true;
+        }
         if (data == "-") {
             LONG r = DeleteValue(hive, key, name);
-            if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return fail(number, "cannot delete the value");
-            continue;
+            if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) report(number, "cannot delete the value");
+            return true;
         }
         Value v;
-        if (!ParseData(data, v)) return fail(number, "malformed value data");
+        if (!ParseData(data, v, version4)) {
+            report(number, "malformed value data");
+            return true;
+        }
         LONG r = SetValue(hive, key, name, v);
-        if (r != ERROR_SUCCESS) return fail(number, "cannot write the value (error " + std::to_string(r) + ")");
+        if (r != ERROR_SUCCESS) report(number, "cannot write the value (error " + std::to_string(r) + ")");
+        return true;
+    };
+
+    // Physical lines to logical lines: the hex data of a value continues on the next line after
+    // a trailing backslash. The pieces are appended, so a long value is joined in linear time.
+    std::string logical;
+    int logicalLine = 0;
+    bool continuing = false;
+    std::size_t pos = 0;
+    int number = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::size_t stop = nl == std::string::npos ? text.size() : nl;
+        std::string line = text.substr(pos, stop - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        std::string piece;
+        if (continuing) {
+            piece = Trim(StripComment(line));
+        } else {
+            piece = Trim(line);
+            if (piece.empty() || piece[0] == ';' || piece[0] == '#') continue;
+            if (piece[0] != '[') piece = Trim(StripComment(piece));
+            if (piece.empty()) continue;
+            logical.clear();
+            logicalLine = number;
+        }
+        bool more = false;
+        if (!piece.empty() && piece.back() == '\\' && (continuing || piece[0] != '[')) {
+            if (continuing) {
+                more = true;
+            } else {
+                std::string lower;
+                for (char c : piece) lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+                more = lower.find("=hex") != std::string::npos;
+            }
+        }
+        if (more) piece.pop_back();
+        logical += piece;
+        continuing = more;
+        if (!continuing && !apply(logicalLine, logical)) {
+            message = "line " + std::to_string(logicalLine) + ": not a registry file (header missing)";
+            return ERROR_INVALID_DATA;
+        }
     }
-    if (!headerSeen) return fail(1, "not a registry file (header missing)");
+    if (continuing && !apply(logicalLine, logical)) {
+        message = "line " + std::to_string(logicalLine) + ": not a registry file (header missing)";
+        return ERROR_INVALID_DATA;
+    }
+    if (!headerSeen) {
+        message = "line 1: not a registry file (header missing)";
+        return ERROR_INVALID_DATA;
+    }
+    if (!errors.empty()) {
+        message.clear();
+        for (const std::string& e : errors) message += (message.empty() ? "" : "\n") + e;
+        return ERROR_INVALID_DATA;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -436,6 +539,22 @@ std::string QueryDataText(const Value& value) {
     case REG_DWORD:
         std::snprintf(buf, sizeof buf, "0x%x", value.dword);
         return buf;
+    case REG_DWORD_BIG_ENDIAN:
+        if (value.binary.size() == 4) {
+            DWORD d = 0;
+            for (BYTE b : value.binary) d = (d << 8) | b;
+            std::snprintf(buf, sizeof buf, "0x%x", d);
+            return buf;
+        }
+        return HexBytes(ToBytes(value.binary));
+    case REG_QWORD:
+        if (value.binary.size() == 8) {
+            unsigned long long q = 0;
+            for (int i = 7; i >= 0; --i) q = (q << 8) | value.binary[static_cast<std::size_t>(i)];
+            std::snprintf(buf, sizeof buf, "0x%llx", q);
+            return buf;
+        }
+        return HexBytes(ToBytes(value.binary));
     case REG_MULTI_SZ: {
         std::string r;
         for (std::size_t i = 0; i < value.multi.size(); ++i) {

@@ -12,13 +12,16 @@ namespace twr::reg {
 LONG ExportRegText(Hive hive, const std::string& key, std::string& text);
 
 // Applies .reg text: [KEY] sections create keys, [-KEY] deletes a subtree, "name"=- deletes a
-// value. Accepts UTF-8 (with or without a byte-order mark) or UTF-16LE with its byte-order mark,
-// and the older "REGEDIT4" header. On malformed text returns ERROR_INVALID_DATA with a message
-// naming the line; entries before the faulty line stay applied.
+// value; lines starting with ";" or "#" and text after a ";" outside quotes are comments. A
+// version-5 file is UTF-8 (with or without a byte-order mark) or UTF-16LE with its byte-order
+// mark, its hex(1)/hex(2)/hex(7) data UTF-16; a "REGEDIT4" file and its string data are in the
+// machine's code page. A malformed line is skipped (a key line together with its values) and the
+// rest of the file applied; then the result is ERROR_INVALID_DATA with one "line N: ..." per
+// skipped line in message. A file without the header applies nothing.
 LONG ImportRegText(const std::string& text, std::string& message);
 
-// A value's data as a query listing shows it: text as is, dwords as 0x..., binary as upper-case
-// hex digits, multi-strings joined with "\0".
+// A value's data as a query listing shows it: text as is, dwords and qwords as 0x..., binary as
+// upper-case hex digits, multi-strings joined with "\0".
 std::string QueryDataText(const Value& value);
 
 // Converts between UTF-8 and UTF-16LE bytes (invalid sequences become U+FFFD).

@@ -1,10 +1,12 @@
 // reg: command-line access to the registry store, with the options of the familiar "reg" command:
-//   reg query  KEY [/v NAME | /ve] [/s]
+//   reg query  KEY [/v NAME | /ve] [/s]          (/v NAME /s: the value in KEY and below it)
 //   reg add    KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/s SEP] [/f]
+//                                                (/t or /d without /v: the default value)
 //   reg delete KEY [/v NAME | /ve | /va] /f
 //   reg export KEY FILE [/y]
 //   reg import FILE
-// Exit status 0 on success, 1 on failure (with a message on stderr).
+// Exit status 0 on success, 1 on failure (with a message on stderr). A switch given twice is an
+// error. Unlike the platform's tool it never prompts: overwriting needs /f (/y for export).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -58,24 +60,33 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t from, Option
             return false;
         }
         std::string opt = Lower(a.substr(1));
+        // A switch given twice is an error, never an action on whichever came last.
+        auto once = [&](bool& seen) {
+            if (seen) {
+                error = "Invalid syntax: " + a + " is given more than once.";
+                return false;
+            }
+            seen = true;
+            return true;
+        };
         auto takeArg = [&](std::string& out, bool& flag) {
+            if (!once(flag)) return false;
             if (i + 1 >= args.size()) {
                 error = "Invalid syntax: " + a + " needs an argument.";
                 return false;
             }
             out = args[++i];
-            flag = true;
             return true;
         };
         if (opt == "v") { if (!takeArg(o.v, o.hasV)) return false; }
         else if (opt == "t") { if (!takeArg(o.t, o.hasT)) return false; }
         else if (opt == "d") { if (!takeArg(o.d, o.hasD)) return false; }
-        else if (opt == "ve") o.ve = true;
-        else if (opt == "va") o.va = true;
-        else if (opt == "f") o.f = true;
-        else if (opt == "y") o.y = true;
+        else if (opt == "ve") { if (!once(o.ve)) return false; }
+        else if (opt == "va") { if (!once(o.va)) return false; }
+        else if (opt == "f") { if (!once(o.f)) return false; }
+        else if (opt == "y") { if (!once(o.y)) return false; }
         else if (opt == "s" && sTakesSeparator) { if (!takeArg(o.sep, o.hasSep)) return false; }
-        else if (opt == "s") o.s = true;
+        else if (opt == "s") { if (!once(o.s)) return false; }
         else {
             error = "Invalid syntax: unknown option " + a + ".";
             return false;
@@ -122,11 +133,51 @@ LONG QueryKey(Hive hive, const std::string& key, bool recursive, int& matches) {
     return ERROR_SUCCESS;
 }
 
+bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+// "/v NAME /s": the value in the key and in every key below it.
+LONG SearchValue(Hive hive, const std::string& key, const std::string& name, int& matches) {
+    std::vector<std::pair<std::string, Value>> values;
+    LONG r = EnumValues(hive, key, values);
+    if (r != ERROR_SUCCESS) return r;
+    for (const auto& [valueName, v] : values) {
+        if (!SameName(valueName, name)) continue;
+        std::cout << Rooted(hive, key) << "\n";
+        PrintValue(valueName, v);
+        std::cout << "\n";
+        ++matches;
+    }
+    std::vector<std::string> subKeys;
+    r = EnumSubKeys(hive, key, subKeys);
+    if (r != ERROR_SUCCESS) return r;
+    for (const std::string& sub : subKeys) {
+        r = SearchValue(hive, key.empty() ? sub : key + "\\" + sub, name, matches);
+        if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return r;
+    }
+    return ERROR_SUCCESS;
+}
+
 int Query(Hive hive, const std::string& key, const Options& o) {
+    if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
+    if (o.hasV && o.s) {
+        if (!KeyExists(hive, key)) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
+        std::cout << "\n";
+        int matches = 0;
+        LONG r = SearchValue(hive, key, o.v, matches);
+        if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
+        if (matches == 0) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
+        std::cout << "End of search: " << matches << " match(es) found.\n";
+        return 0;
+    }
     if (o.hasV || o.ve) {
         Value v;
         std::string name = o.ve ? "" : o.v;
         LONG r = GetValue(hive, key, name, v);
+        if (r == ERROR_FILE_NOT_FOUND && o.ve && KeyExists(hive, key)) {
+            // A key always has its default value; unset, it is listed as such.
+            std::cout << "\n" << Rooted(hive, key) << "\n    (Default)    REG_SZ    (value not set)\n\n";
+            return 0;
+        }
         if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
         std::cout << "\n" << Rooted(hive, key) << "\n";
         PrintValue(name, v);
@@ -142,8 +193,8 @@ int Query(Hive hive, const std::string& key, const Options& o) {
     return 0;
 }
 
-bool ParseDword(const std::string& text, DWORD& out) {
-    if (text.empty()) return false;
+bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
     std::size_t used = 0;
     unsigned long long v = 0;
     try {
@@ -153,21 +204,21 @@ bool ParseDword(const std::string& text, DWORD& out) {
     } catch (...) {
         return false;
     }
-    if (text[0] == '-' || v > 0xFFFFFFFFull) return false;
-    out = static_cast<DWORD>(v);
+    if (v > max) return false;
+    out = v;
     return true;
 }
 
 int Add(Hive hive, const std::string& key, const Options& o) {
     if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
-    if (!o.hasV && !o.ve) {
-        if (o.hasT || o.hasD) return Fail("Invalid syntax: /t and /d need /v or /ve.");
+    if (!o.hasV && !o.ve && !o.hasT && !o.hasD) {
         LONG r = CreateKey(hive, key);
         if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
         std::cout << "The operation completed successfully.\n";
         return 0;
     }
-    std::string name = o.ve ? "" : o.v;
+    // Without /v, the data goes to the key's default value.
+    std::string name = o.hasV ? o.v : "";
     std::string type = o.hasT ? o.t : "REG_SZ";
     for (char& c : type) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -176,10 +227,22 @@ int Add(Hive hive, const std::string& key, const Options& o) {
     if (type == "REG_SZ" || type == "REG_EXPAND_SZ") {
         v.type = type == "REG_SZ" ? REG_SZ : REG_EXPAND_SZ;
         v.text = o.d;
-    } else if (type == "REG_DWORD") {
-        v.type = REG_DWORD;
-        if (!o.hasD) v.dword = 0;
-        else if (!ParseDword(o.d, v.dword)) return Fail("Invalid REG_DWORD data \"" + o.d + "\".");
+    } else if (type == "REG_DWORD" || type == "REG_DWORD_LITTLE_ENDIAN" || type == "REG_DWORD_BIG_ENDIAN" ||
+               type == "REG_QWORD") {
+        if (!o.hasD) return Fail("Invalid syntax: " + type + " needs its data with /d.");
+        const bool qword = type == "REG_QWORD";
+        unsigned long long n = 0;
+        if (!ParseUnsigned(o.d, qword ? ~0ULL : 0xFFFFFFFFull, n)) return Fail("Invalid " + type + " data \"" + o.d + "\".");
+        if (type == "REG_DWORD_BIG_ENDIAN") {
+            v.type = REG_DWORD_BIG_ENDIAN;
+            for (int i = 3; i >= 0; --i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
+        } else if (qword) {
+            v.type = REG_QWORD;
+            for (int i = 0; i < 8; ++i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
+        } else {
+            v.type = REG_DWORD;
+            v.dword = static_cast<DWORD>(n);
+        }
     } else if (type == "REG_BINARY" || type == "REG_NONE") {
         v.type = type == "REG_BINARY" ? REG_BINARY : REG_NONE;
         if (o.d.size() % 2) return Fail("Invalid binary data: an even number of hex digits is needed.");
@@ -267,7 +330,10 @@ int Import(const std::string& file) {
     ss << in.rdbuf();
     std::string message;
     LONG r = ImportRegText(ss.str(), message);
-    if (r != ERROR_SUCCESS) return Fail("Error importing " + file + ": " + message);
+    if (r != ERROR_SUCCESS) {
+        // The lines that could be applied are; the skipped ones are named and the status says so.
+        return Fail("Error importing " + file + ":\n" + message);
+    }
     std::cout << "The operation completed successfully.\n";
     return 0;
 }
@@ -275,7 +341,8 @@ int Import(const std::string& file) {
 int Usage() {
     std::cerr << "Usage:\n"
                  "  reg query  KEY [/v NAME | /ve] [/s]\n"
-                 "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_BINARY|REG_MULTI_SZ|REG_NONE]"
+                 "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_DWORD_LITTLE_ENDIAN|"
+                 "REG_DWORD_BIG_ENDIAN|REG_QWORD|REG_BINARY|REG_MULTI_SZ|REG_NONE]"
                  " [/d DATA] [/s SEP] [/f]\n"
                  "  reg delete KEY [/v NAME | /ve | /va] /f\n"
                  "  reg export KEY FILE [/y]\n"

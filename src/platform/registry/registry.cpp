@@ -712,6 +712,8 @@ std::string TypeName(DWORD type) {
     case REG_BINARY: return "REG_BINARY";
     case REG_DWORD: return "REG_DWORD";
     case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_QWORD: return "REG_QWORD";
     default: return "REG_UNKNOWN(" + std::to_string(type) + ")";
     }
 }

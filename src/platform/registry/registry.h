@@ -20,14 +20,18 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_DWORD_LITTLE_ENDIAN = 4;
+constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
 constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
 
 namespace twr::reg {
 
 enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
 
 // One value. Which member holds the data depends on type: text for REG_SZ/REG_EXPAND_SZ,
-// dword for REG_DWORD, binary for REG_BINARY and REG_NONE, multi for REG_MULTI_SZ.
+// dword for REG_DWORD, multi for REG_MULTI_SZ, binary for every other type (REG_QWORD as its 8
+// bytes, low byte first; REG_DWORD_BIG_ENDIAN as its 4 bytes, high byte first).
 struct Value {
     DWORD type = REG_NONE;
     std::string text;

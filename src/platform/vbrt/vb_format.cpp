@@ -301,11 +301,23 @@ bool IsTextPattern(std::string_view pattern) {
             i = end;
         } else if (c == '\\') {
             ++i;
-        } else if (c == '@' || c == '&') {
+        } else if (c == '@' || c == '&' || c == '<' || c == '>') {
             return true;
         }
     }
     return false;
+}
+
+// Upper or lower case of a letter: ASCII, Latin-1 and the full-width Latin letters.
+char16_t ChangeCase(char16_t ch, int caseMode) {
+    const bool latin1Upper = ch >= 0xC0 && ch <= 0xDE && ch != 0xD7;
+    const bool latin1Lower = ch >= 0xE0 && ch <= 0xFE && ch != 0xF7;
+    if (caseMode > 0) {
+        if ((ch >= u'a' && ch <= u'z') || latin1Lower || (ch >= 0xFF41 && ch <= 0xFF5A)) return static_cast<char16_t>(ch - 32);
+    } else if (caseMode < 0) {
+        if ((ch >= u'A' && ch <= u'Z') || latin1Upper || (ch >= 0xFF21 && ch <= 0xFF3A)) return static_cast<char16_t>(ch + 32);
+    }
+    return ch;
 }
 
 std::string FormatText(std::string_view value, std::string_view pattern) {
@@ -339,10 +351,7 @@ std::string FormatText(std::string_view value, std::string_view pattern) {
         }
     }
     std::u16string v = text::Utf8ToUtf16(value);
-    for (auto& ch : v) {
-        if (caseMode > 0 && ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - 32);
-        if (caseMode < 0 && ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
-    }
+    for (auto& ch : v) ch = ChangeCase(ch, caseMode);
     std::vector<std::u16string> filled(tokens.size());
     int firstPh = -1, lastPh = -1;
     for (std::size_t i = 0; i < tokens.size(); ++i)
@@ -350,7 +359,12 @@ std::string FormatText(std::string_view value, std::string_view pattern) {
             if (firstPh < 0) firstPh = static_cast<int>(i);
             lastPh = static_cast<int>(i);
         }
-    if (firstPh < 0) return std::string(value);
+    if (firstPh < 0) {
+        // No placeholder: the whole text, in the case asked for, between the literal parts.
+        std::u16string out;
+        for (const TextToken& t : tokens) out += t.text;
+        return text::Utf16ToUtf8(out + v);
+    }
     if (!leftToRight) {
         std::size_t remaining = v.size();
         for (int i = lastPh; i >= firstPh; --i) {

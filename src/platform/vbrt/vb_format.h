@@ -10,7 +10,7 @@
 //
 // Texts: "@" shows a character or a blank, "&" a character or nothing, filled from the right
 // ("@@@" right-aligns in three characters) unless the pattern begins with "!"; "<" and ">" make
-// the text lower or upper case. A number text formatted with a number pattern is read with the
+// the text lower or upper case (alone, they change the case of the whole text). A number text formatted with a number pattern is read with the
 // locale's decimal symbol first; any other text is returned as it is.
 //
 // Dates: "yyyy", "yy", "mm"/"m" (month, or minutes right after an hour), "dd"/"d", "hh"/"h",

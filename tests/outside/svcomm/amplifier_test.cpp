@@ -353,3 +353,33 @@ TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
     }
     EXPECT_EQ(amp->SessionCount(), 1);
 }
+
+namespace {
+
+TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
+    OpenOffline();
+    std::string reply;
+    const std::string guard = amp->Model().guardWord;
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    EXPECT_TRUE(amp->ProtectedAreaOpen());
+    // Nobody locked it again: it stays open over a closed link and for every other link.
+    ASSERT_EQ(session->Close(), SV_OK);
+    EXPECT_TRUE(amp->ProtectedAreaOpen());
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.Open(0, CONNECT_OFFLINE), SV_OK);
+    ASSERT_EQ(other.CommandData("85", "00", 4, "0000", 0, reply), SV_OK);
+    ASSERT_EQ(other.CommandData("05", "9", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "10000010");  // PA09 = 16
+    ASSERT_EQ(other.CommandData("85", "02", 4, guard, 0, reply), SV_OK);
+    EXPECT_FALSE(amp->ProtectedAreaOpen());
+    EXPECT_EQ(other.CommandData("05", "9", 0, "", 8, reply), SV_COMMAND_GUARD);
+
+    // A reset forgets it with everything else.
+    ASSERT_EQ(other.CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    amp->PokeValue(0, 9, "30");
+    amp->Reset();
+    EXPECT_FALSE(amp->ProtectedAreaOpen());
+    EXPECT_EQ(amp->Value(0, 9), 16);
+}
+
+}  // namespace

@@ -261,3 +261,33 @@ TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
 
 }  // namespace
 }  // namespace twr::params
+
+namespace twr::params {
+namespace {
+
+// The buttons go ahead for the amplifier of the selected type and refuse another series.
+TEST_F(ParamCommandsAmplifierTest, AnotherSeriesIsRefusedWith9738) {
+    // Verify, write all (after its question), read all; each in a window that read the amplifier
+    // of the selected type first.
+    const std::pair<int, std::vector<std::string>> clicks[] = {{2, {"9738"}}, {0, {"0064", "9738"}}, {3, {"9738"}}};
+    for (const auto& [index, shown] : clicks) {
+        SCOPED_TRACE(index);
+        if (window) window->Unload();
+        app::AmplifierType = 20;
+        Open();
+        SelectTab(kTabPA);
+        Answers({});
+        Click(3);  // type 20 and "VX-RJ-40A": it goes ahead
+        EXPECT_TRUE(ui.Requests().empty());
+        ASSERT_TRUE(window->Command1[static_cast<std::size_t>(index)]->Enabled());
+
+        app::AmplifierType = 21;  // the saved type names another series than the amplifier's
+        Answers({});
+        Click(index);
+        EXPECT_EQ(Shown(), shown);
+    }
+    EXPECT_EQ(Amplifier("0", "9"), "16");  // nothing written
+}
+
+}  // namespace
+}  // namespace twr::params

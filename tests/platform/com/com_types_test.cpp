@@ -86,6 +86,11 @@ TEST(ComVariant, ChangeTypeTable) {
     Variant empty;
     Variant null;
     null.Raw().vt = VT_NULL;
+    auto date = [](double serial) {
+        Variant d(serial);
+        d.Raw().vt = VT_DATE;
+        return d;
+    };
     const std::vector<Coercion> cases = {
         {"long to short", Variant(LONG(1234)), VT_I2, S_OK, "1234"},
         {"long too big for short", Variant(LONG(40000)), VT_I2, DISP_E_OVERFLOW, ""},
@@ -110,6 +115,43 @@ TEST(ComVariant, ChangeTypeTable) {
         {"empty to text", empty, VT_BSTR, S_OK, ""},
         {"null to long", null, VT_I4, DISP_E_TYPEMISMATCH, ""},
         {"text to object", bstr("x"), VT_DISPATCH, DISP_E_TYPEMISMATCH, ""},
+        // True is -1: every bit set in an unsigned type
+        {"True to byte", Variant(true), VT_UI1, S_OK, "255"},
+        {"True to unsigned short", Variant(true), VT_UI2, S_OK, "65535"},
+        {"True to unsigned long", Variant(true), VT_UI4, S_OK, "4294967295"},
+        {"True to unsigned 64-bit", Variant(true), VT_UI8, S_OK, "18446744073709551615"},
+        {"False to byte", Variant(false), VT_UI1, S_OK, "0"},
+        {"hexadecimal text", bstr("&HFF"), VT_I4, S_OK, "255"},
+        {"octal text", bstr("&o17"), VT_I2, S_OK, "15"},
+        {"bad hexadecimal digit", bstr("&HFG"), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"grouped digits", bstr("1,234,567"), VT_I4, S_OK, "1234567"},
+        {"group separator without digits around it", bstr(",5"), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"group separator in the fraction", bstr("1.2,5"), VT_R8, DISP_E_TYPEMISMATCH, ""},
+        {"text rounds half to even", bstr("6.5"), VT_I2, S_OK, "6"},
+        {"negative half rounds to even", bstr("-2.5"), VT_I4, S_OK, "-2"},
+        // dates: days since 30 December 1899, the time of day as the fraction
+        {"midnight of day 0 as text", date(0), VT_BSTR, S_OK, "12:00:00 AM"},
+        {"a whole day as text", date(1), VT_BSTR, S_OK, "12/31/1899"},
+        {"day and time as text", date(2.5), VT_BSTR, S_OK, "1/1/1900 12:00:00 PM"},
+        {"before day 0 the time still counts from midnight", date(-1.25), VT_BSTR, S_OK, "12/29/1899 6:00:00 AM"},
+        {"date to double", date(36526.25), VT_R8, S_OK, "36526.25"},
+        {"date to long rounds half to even", date(2.5), VT_I4, S_OK, "2"},
+        {"long to date", Variant(LONG(36526)), VT_DATE, S_OK, "1/1/2000"},
+        {"number past the last date", Variant(2958466.0), VT_DATE, DISP_E_OVERFLOW, ""},
+        {"number before the first date", Variant(-657435.0), VT_DATE, DISP_E_OVERFLOW, ""},
+        {"text date", bstr("1/1/2000"), VT_DATE, S_OK, "1/1/2000"},
+        {"text date and time", bstr("2000-01-01 18:30:15"), VT_DATE, S_OK, "1/1/2000 6:30:15 PM"},
+        {"text time", bstr("12:00 PM"), VT_DATE, S_OK, "12:00:00 PM"},
+        {"no such day", bstr("2/30/2001"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
+        {"text number as date", bstr("1.5"), VT_DATE, S_OK, "12/31/1899 12:00:00 PM"},
+        {"words as date", bstr("someday"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
+        // empty and null
+        {"empty to date", empty, VT_DATE, S_OK, "12:00:00 AM"},
+        {"empty to bool", empty, VT_BOOL, S_OK, "0"},
+        {"null to text", null, VT_BSTR, DISP_E_TYPEMISMATCH, ""},
+        {"null to date", null, VT_DATE, DISP_E_TYPEMISMATCH, ""},
+        {"long to null", Variant(LONG(1)), VT_NULL, DISP_E_TYPEMISMATCH, ""},
+        {"unknown target type", Variant(LONG(1)), 0x0FFF, DISP_E_BADVARTYPE, ""},
     };
     for (const Coercion& c : cases) {
         Variant out;
@@ -127,6 +169,31 @@ TEST(ComVariant, ChangeTypeTable) {
     Variant yes(true);
     ASSERT_EQ(yes.ChangeType(VT_BSTR, VARIANT_ALPHABOOL), S_OK);
     EXPECT_EQ(BstrToUtf8(yes.Raw().bstrVal), "True");
+
+    VARIANT badType;
+    VariantInit(&badType);
+    badType.vt = 0x0FFF;
+    Variant out;
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &badType, 0, VT_I4), DISP_E_BADVARTYPE);
+
+    // Empty and null become null; null stays null.
+    for (const Variant* from : {&empty, &null}) {
+        Variant out;
+        EXPECT_EQ(VariantChangeType(out.Ptr(), &from->Raw(), 0, VT_NULL), S_OK);
+        EXPECT_EQ(out.Type(), VT_NULL);
+    }
+}
+
+TEST(ComVariant, CopyOfANullStringIsAnEmptyAllocatedString) {
+    VARIANT src;
+    VariantInit(&src);
+    src.vt = VT_BSTR;
+    src.bstrVal = nullptr;
+    Variant copy;
+    ASSERT_EQ(VariantCopy(copy.Ptr(), &src), S_OK);
+    ASSERT_EQ(copy.Type(), VT_BSTR);
+    ASSERT_NE(copy.Raw().bstrVal, nullptr);
+    EXPECT_EQ(SysStringLen(copy.Raw().bstrVal), 0u);
 }
 
 TEST(ComVariant, ByReferenceSourceIsReadThroughAndInPlaceChangeFreesTheOld) {
@@ -250,30 +317,92 @@ TEST(ComSafeArray, StringAndVariantElementsAreCopiedInAndOut) {
     EXPECT_THROW(owned.Get<std::string>(2), std::out_of_range);
 }
 
-TEST(ComSafeArray, TwoDimensionsKeepBoundsInReverseOrder) {
-    SAFEARRAYBOUND bounds[2] = {{2, 0}, {3, 10}};  // leftmost dimension first
-    SAFEARRAY* a = SafeArrayCreate(VT_I2, 2, bounds);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->rgsabound[0].cElements, 3u);  // stored in reverse order
-    EXPECT_EQ(a->rgsabound[0].lLbound, 10);
-    LONG lb = 0;
-    EXPECT_EQ(SafeArrayGetLBound(a, 2, &lb), S_OK);
-    EXPECT_EQ(lb, 10);
-    // every (row, column) pair reaches its own element
-    for (LONG r = 10; r < 13; ++r)
-        for (LONG c = 0; c < 2; ++c) {
-            LONG idx[2] = {r, c};
-            SHORT v = static_cast<SHORT>(r * 10 + c);
-            ASSERT_EQ(SafeArrayPutElement(a, idx, &v), S_OK);
+// The leftmost dimension varies fastest and rgIndices[0] indexes it; Redim changes the last one.
+TEST(ComSafeArray, MultiDimensionalIndexingAndRedim) {
+    struct Shape {
+        const char* name;
+        std::vector<SAFEARRAYBOUND> bounds;  // leftmost dimension first
+    };
+    const std::vector<Shape> shapes = {
+        {"2-D", {{2, 0}, {3, 10}}},
+        {"4-D", {{2, 1}, {3, -1}, {2, 0}, {4, 5}}},
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<SAFEARRAYBOUND> bounds = shape.bounds;
+        const UINT dims = static_cast<UINT>(bounds.size());
+        SAFEARRAY* a = SafeArrayCreate(VT_I4, dims, bounds.data());
+        ASSERT_NE(a, nullptr) << shape.name;
+        EXPECT_EQ(a->rgsabound[0].cElements, bounds.back().cElements) << shape.name;  // kept in reverse order
+        for (UINT d = 1; d <= dims; ++d) {
+            LONG lb = 0, ub = 0;
+            ASSERT_EQ(SafeArrayGetLBound(a, d, &lb), S_OK);
+            ASSERT_EQ(SafeArrayGetUBound(a, d, &ub), S_OK);
+            EXPECT_EQ(lb, bounds[d - 1].lLbound) << shape.name;
+            EXPECT_EQ(ub, bounds[d - 1].lLbound + static_cast<LONG>(bounds[d - 1].cElements) - 1) << shape.name;
         }
-    for (LONG r = 10; r < 13; ++r)
-        for (LONG c = 0; c < 2; ++c) {
-            LONG idx[2] = {r, c};
-            SHORT v = 0;
-            ASSERT_EQ(SafeArrayGetElement(a, idx, &v), S_OK);
-            EXPECT_EQ(v, r * 10 + c);
+        // Walk every index vector; its memory position counts with the first index fastest.
+        std::size_t total = 1;
+        for (const auto& b : bounds) total *= b.cElements;
+        auto indexOf = [&](std::size_t position) {
+            std::vector<LONG> idx(dims);
+            for (UINT d = 0; d < dims; ++d) {
+                idx[d] = bounds[d].lLbound + static_cast<LONG>(position % bounds[d].cElements);
+                position /= bounds[d].cElements;
+            }
+            return idx;
+        };
+        for (std::size_t p = 0; p < total; ++p) {
+            std::vector<LONG> idx = indexOf(p);
+            LONG v = static_cast<LONG>(p * 7 + 1);
+            ASSERT_EQ(SafeArrayPutElement(a, idx.data(), &v), S_OK) << shape.name << " position " << p;
         }
-    EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+        LONG* data = nullptr;
+        ASSERT_EQ(SafeArrayAccessData(a, reinterpret_cast<void**>(&data)), S_OK);
+        for (std::size_t p = 0; p < total; ++p) EXPECT_EQ(data[p], static_cast<LONG>(p * 7 + 1)) << shape.name;
+        ASSERT_EQ(SafeArrayUnaccessData(a), S_OK);
+        std::vector<LONG> outside = indexOf(0);
+        outside[0] = bounds[0].lLbound + static_cast<LONG>(bounds[0].cElements);
+        LONG v = 0;
+        EXPECT_EQ(SafeArrayGetElement(a, outside.data(), &v), DISP_E_BADINDEX) << shape.name;
+
+        // Grow the last dimension by one and move its lower bound: the old elements keep their
+        // positions, the new ones are zero; then shrink it to one.
+        SAFEARRAYBOUND grown{bounds.back().cElements + 1, bounds.back().lLbound};
+        ASSERT_EQ(SafeArrayRedim(a, &grown), S_OK) << shape.name;
+        bounds.back() = grown;
+        const std::size_t grownTotal = total / (grown.cElements - 1) * grown.cElements;
+        for (std::size_t p = 0; p < grownTotal; ++p) {
+            std::vector<LONG> idx = indexOf(p);
+            ASSERT_EQ(SafeArrayGetElement(a, idx.data(), &v), S_OK) << shape.name;
+            EXPECT_EQ(v, p < total ? static_cast<LONG>(p * 7 + 1) : 0) << shape.name << " position " << p;
+        }
+        SAFEARRAYBOUND one{1, 0};
+        ASSERT_EQ(SafeArrayRedim(a, &one), S_OK);
+        bounds.back() = one;
+        const std::size_t block = grownTotal / grown.cElements;
+        for (std::size_t p = 0; p < block; ++p) {
+            std::vector<LONG> idx = indexOf(p);
+            ASSERT_EQ(SafeArrayGetElement(a, idx.data(), &v), S_OK);
+            EXPECT_EQ(v, static_cast<LONG>(p * 7 + 1)) << shape.name;
+        }
+        EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+    }
+
+    // Shrinking a string array frees the strings that fall off.
+    SAFEARRAYBOUND sb[2] = {{2, 0}, {2, 0}};
+    SAFEARRAY* s = SafeArrayCreate(VT_BSTR, 2, sb);
+    ASSERT_NE(s, nullptr);
+    LONG idx[2] = {1, 1};
+    Bstr text("falls off");
+    ASSERT_EQ(SafeArrayPutElement(s, idx, text.Get()), S_OK);
+    SAFEARRAYBOUND shrink{1, 0};
+    ASSERT_EQ(SafeArrayRedim(s, &shrink), S_OK);
+    BSTR back = nullptr;
+    EXPECT_EQ(SafeArrayGetElement(s, idx, &back), DISP_E_BADINDEX);
+    LONG first[2] = {1, 0};
+    ASSERT_EQ(SafeArrayGetElement(s, first, &back), S_OK);
+    EXPECT_EQ(back, nullptr);
+    EXPECT_EQ(SafeArrayDestroy(s), S_OK);
 }
 
 }  // namespace

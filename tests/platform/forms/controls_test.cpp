@@ -143,8 +143,29 @@ TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {
     form.Combo1.SetListIndex(-1);
     EXPECT_EQ(form.Combo1.Text(), "");
     EXPECT_EQ(combos, 2);
-    form.Combo1.Clear();
+    form.Combo1.SetListIndex(1);
+    form.Combo1.Clear();  // emptying raises no Click
     EXPECT_EQ(form.Combo1.ListCount(), 0);
+    EXPECT_EQ(combos, 3);
+}
+
+TEST_F(ControlsTest, EditableComboRaisesChangeForTypedOrSetTextOnly) {
+    ComboBox edit(form, "Combo9", -1, nullptr, 0);
+    int changes = 0, clicks = 0;
+    edit.Change = [&] { ++changes; };
+    edit.Click = [&] { ++clicks; };
+    edit.AddItem("Standard");
+    edit.AddItem("Special");
+    edit.SetListIndex(1);  // a row chosen: Click, no Change
+    EXPECT_EQ(edit.Text(), "Special");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 0);
+    edit.SetText("Other");
+    edit.SetText("Other");  // the same text: no Change
+    EXPECT_EQ(changes, 1);
+    Type(edit.Widget()->findChild<QLineEdit*>(), Qt::Key_X, "x");
+    EXPECT_EQ(edit.Text(), "Otherx");
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {
@@ -276,6 +297,61 @@ TEST_F(ControlsTest, RangeControlsKeepTheirValueInRange) {
     EXPECT_EQ(spin.Value(), 10);  // wraps round to Min
     spin.SetValue(99);
     EXPECT_EQ(spin.Value(), 10);
+}
+
+}  // namespace
+}  // namespace twr::forms
+
+namespace twr::forms {
+namespace {
+
+// A window that previews its keys and drops Ctrl+Win+P.
+class PreviewForm : public Form {
+public:
+    PreviewForm() : Form("preview_frm", FormKind::TopLevel) { SetKeyPreview(true); }
+    TextBox Text1{*this, "Text1"};
+    Frame Frame1{*this, "Frame1"};
+    ComboBox Combo1{*this, "Combo1", -1, Frame1.Container()};
+    std::vector<std::pair<int, int>> keys;
+
+protected:
+    void Form_KeyDown(int& keyCode, int shift) override {
+        keys.emplace_back(keyCode, shift);
+        if (keyCode == 'P' && shift == (vbCtrlMask | kShiftMeta)) keyCode = 0;
+    }
+};
+
+TEST(KeyPreview, TheWindowSeesEachKeyOnceBeforeItsControlAndCanDropIt) {
+    test::QtApp app;
+    test::EnsureQtApplication();
+    PreviewForm form;
+    form.Show();
+    std::vector<std::string> order;
+    form.Text1.KeyDown = [&](int& keyCode, int) { order.push_back("control " + std::to_string(keyCode)); };
+    auto send = [](QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &press);
+    };
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::MetaModifier;
+
+    send(form.Text1.Widget(), Qt::Key_A, Qt::NoModifier, "a");
+    send(form.Text1.Widget(), Qt::Key_P, chord);
+    EXPECT_EQ(form.keys, (std::vector<std::pair<int, int>>{{'A', 0}, {'P', vbCtrlMask | kShiftMeta}}));
+    EXPECT_EQ(order, (std::vector<std::string>{"control 65"}));  // the dropped chord never arrives
+    EXPECT_EQ(form.Text1.Text(), "a");
+
+    // A key the nested list box leaves to its parents is previewed once, not once per parent.
+    form.keys.clear();
+    send(form.Combo1.Widget(), Qt::Key_F5, Qt::NoModifier);
+    send(form.Combo1.Widget(), Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(form.keys, (std::vector<std::pair<int, int>>{{116, 0}, {116, 0}}));
+
+    // Without preview the window sees nothing.
+    form.SetKeyPreview(false);
+    form.keys.clear();
+    send(form.Text1.Widget(), Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_TRUE(form.keys.empty());
+    EXPECT_EQ(form.Text1.Text(), "ab");
 }
 
 }  // namespace

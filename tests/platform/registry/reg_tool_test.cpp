@@ -153,7 +153,16 @@ TEST_F(RegToolTest, FailuresExitWithOneAndAMessage) {
         {"add", "HKLM\\Software\\F", "/v", "D", "/t", "REG_DWORD", "/d", "4294967296"},
         {"add", "HKLM\\Software\\F", "/v", "B", "/t", "REG_BINARY", "/d", "0g"},
         {"add", "HKLM\\Software\\F", "/v", "M", "/t", "REG_MULTI_SZ", "/d", "a\\0\\0b"},
-        {"add", "HKLM\\Software\\F", "/v", "T", "/t", "REG_QWORD", "/d", "1"},
+        {"add", "HKLM\\Software\\F", "/v", "T", "/t", "REG_FOO", "/d", "1"},
+        {"add", "HKLM\\Software\\F", "/v", "D", "/t", "REG_DWORD"},  // a number needs its /d
+        {"add", "HKLM\\Software\\F", "/v", "Q", "/t", "REG_QWORD", "/d", "18446744073709551616"},
+        // a switch given twice is refused, whichever it is
+        {"add", "HKLM\\Software\\F", "/v", "a", "/v", "b", "/d", "x", "/f"},
+        {"delete", "HKLM\\Software\\F", "/v", "a", "/v", "X", "/f"},
+        {"delete", "HKLM\\Software\\F", "/ve", "/ve", "/f"},
+        {"delete", "HKLM\\Software\\F", "/va", "/va", "/f"},
+        {"query", "HKLM\\Software\\F", "/v", "X", "/ve"},
+        {"query", "HKLM\\Software\\F", "/v", "Nowhere", "/s"},
         {"delete", "HKLM\\Software\\F"},  // no /f
         {"delete", "HKLM\\Software\\Nothing", "/f"},
         {"import", bad.string()},
@@ -172,7 +181,163 @@ TEST_F(RegToolTest, FailuresExitWithOneAndAMessage) {
     EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
     std::string text;
     EXPECT_EQ(GetString(Hive::LocalMachine, "Software\\F", "X", text), ERROR_SUCCESS);
-    EXPECT_EQ(text, "1");
+    EXPECT_EQ(text, "1");  // nothing above was applied: the repeated /v deleted nothing
+    EXPECT_FALSE(KeyExists(Hive::LocalMachine, "Software\\F\\a"));
+}
+
+// Without /v or /ve, /d and /t set the key's default value; the key alone gets none.
+TEST_F(RegToolTest, AddWithoutValueNameSetsTheDefaultValue) {
+    struct Case {
+        std::vector<std::string> args;
+        bool hasDefault;
+        DWORD type;
+        std::string shown;  // the default value as "reg query /ve" lists it
+    };
+    const std::vector<Case> cases = {
+        {{"add", "HKCU\\Software\\A1", "/d", "text", "/f"}, true, REG_SZ, "text"},
+        {{"add", "HKCU\\Software\\A2", "/t", "REG_DWORD", "/d", "0x10", "/f"}, true, REG_DWORD, "0x10"},
+        {{"add", "HKCU\\Software\\A3", "/t", "REG_SZ", "/f"}, true, REG_SZ, ""},
+        {{"add", "HKCU\\Software\\A4", "/f"}, false, REG_NONE, "(value not set)"},
+        {{"add", "HKCU\\Software\\A5"}, false, REG_NONE, "(value not set)"},
+    };
+    for (const Case& c : cases) {
+        auto r = Reg(c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.args[1] << ": " << r.err;
+        Value v;
+        std::string key = c.args[1].substr(5);
+        ASSERT_TRUE(KeyExists(Hive::CurrentUser, key)) << key;
+        EXPECT_EQ(GetValue(Hive::CurrentUser, key, "", v) == ERROR_SUCCESS, c.hasDefault) << key;
+        if (c.hasDefault) {
+            EXPECT_EQ(v.type, c.type) << key;
+        }
+        auto q = Reg({"query", c.args[1], "/ve"});
+        ASSERT_EQ(q.exitCode, 0) << key << ": " << q.err;
+        EXPECT_NE(q.out.find("    (Default)    " + std::string(c.hasDefault ? TypeName(c.type) : "REG_SZ") + "    " + c.shown + "\n"),
+                  std::string::npos)
+            << q.out;
+    }
+    EXPECT_EQ(Reg({"query", "HKCU\\Software\\Absent", "/ve"}).exitCode, 1);
+}
+
+TEST_F(RegToolTest, QueryOfAValueSearchesTheSubkeysWithS) {
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\S", "Port", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\S\\A\\B", "port", "2"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\S\\C", "Other", "3"), ERROR_SUCCESS);
+    auto q = Reg({"query", "HKCU\\Software\\S", "/v", "Port", "/s"});
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_NE(q.out.find("HKEY_CURRENT_USER\\Software\\S\n    Port    REG_SZ    1\n"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("HKEY_CURRENT_USER\\Software\\S\\A\\B\n    port    REG_SZ    2\n"), std::string::npos) << q.out;
+    EXPECT_EQ(q.out.find("Other"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("End of search: 2 match(es) found."), std::string::npos) << q.out;
+}
+
+// Hand-written files of both versions with every value form, comments and malformed lines: the
+// good lines are applied, each bad one is named, and the result says something was skipped.
+TEST_F(RegToolTest, ImportOfBothFileVersions) {
+    const std::string v5 =
+        "Windows Registry Editor Version 5.00\r\n"
+        "; a comment line\r\n"
+        "# another comment\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\V5]\r\n"
+        "@=\"default\"\r\n"
+        "\"Text\"=\"semi;colon \\\"quoted\\\"\" ; a comment after the data\r\n"
+        "\"Nul\"=\"a\\0b\"\r\n"
+        "\"Dword\"=dword:0000002a ; answer\r\n"
+        "\"Bin\"=hex:00,ff,\\\r\n"
+        "  10,20\r\n"
+        "\"Expand\"=hex(2):25,00,48,00,00,00\r\n"
+        "\"Multi\"=hex(7):61,00,00,00,62,00,63,00,00,00,00,00\r\n"
+        "\"Qword\"=hex(b):01,00,00,00,00,00,00,80\r\n"
+        "\"Big\"=hex(5):00,00,01,00\r\n"
+        "\"Bad\"=dword:nothex\r\n"
+        "\"After\"=\"still applied\"\r\n"
+        "[HKEY_NOWHERE\\X]\r\n"
+        "\"Lost\"=\"skipped with its key\"\r\n"
+        "[HKEY_CURRENT_USER\\Software\\V5\\Sub]\r\n"
+        "\"Last\"=\"yes\"\r\n";
+    // REGEDIT4: text in the code page (windows-1252 here), string data single-byte.
+    const std::string v4 =
+        "REGEDIT4\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\V4]\r\n"
+        "\"Text\"=\"caf\xE9\"\r\n"
+        "\"Expand\"=hex(2):25,48,4f,4d,45,25,5c,e9,00\r\n"
+        "\"Multi\"=hex(7):61,00,e9,62,00,00\r\n"
+        "\"Dword\"=dword:00000001\r\n"
+        "this line is not a value\r\n"
+        "\"Tail\"=\"t\"\r\n";
+    struct FileCase {
+        std::string name;
+        std::string text;
+        std::vector<int> badLines;
+    };
+    for (const FileCase& f : std::vector<FileCase>{{"v5.reg", v5, {16, 18}}, {"v4.reg", v4, {8}}}) {
+        std::filesystem::path file = tempDir / f.name;
+        std::ofstream(file, std::ios::binary) << f.text;
+        auto r = Reg({"import", file.string()});
+        EXPECT_EQ(r.exitCode, 1) << f.name;
+        for (int line : f.badLines) {
+            EXPECT_NE(r.err.find("line " + std::to_string(line) + ":"), std::string::npos) << f.name << ": " << r.err;
+        }
+    }
+    struct Expect {
+        std::string key, name;
+        DWORD type;
+        std::string shown;  // QueryDataText
+    };
+    const std::vector<Expect> expects = {
+        {"Software\\V5", "", REG_SZ, "default"},
+        {"Software\\V5", "Text", REG_SZ, "semi;colon \"quoted\""},
+        {"Software\\V5", "Nul", REG_SZ, std::string("a\0b", 3)},
+        {"Software\\V5", "Dword", REG_DWORD, "0x2a"},
+        {"Software\\V5", "Bin", REG_BINARY, "00FF1020"},
+        {"Software\\V5", "Expand", REG_EXPAND_SZ, "%H"},
+        {"Software\\V5", "Multi", REG_MULTI_SZ, "a\\0bc"},
+        {"Software\\V5", "Qword", REG_QWORD, "0x8000000000000001"},
+        {"Software\\V5", "Big", REG_DWORD_BIG_ENDIAN, "0x100"},
+        {"Software\\V5", "After", REG_SZ, "still applied"},
+        {"Software\\V5\\Sub", "Last", REG_SZ, "yes"},
+        {"Software\\V4", "Text", REG_SZ, "caf\xC3\xA9"},
+        {"Software\\V4", "Expand", REG_EXPAND_SZ, "%HOME%\\\xC3\xA9"},
+        {"Software\\V4", "Multi", REG_MULTI_SZ, "a\\0\xC3\xA9" "b"},
+        {"Software\\V4", "Dword", REG_DWORD, "0x1"},
+        {"Software\\V4", "Tail", REG_SZ, "t"},
+    };
+    for (const Expect& e : expects) {
+        Value v;
+        ASSERT_EQ(GetValue(Hive::CurrentUser, e.key, e.name, v), ERROR_SUCCESS) << e.key << " " << e.name;
+        EXPECT_EQ(v.type, e.type) << e.name;
+        EXPECT_EQ(QueryDataText(v), e.shown) << e.key << " " << e.name;
+    }
+    Value v;
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\V5", "Bad", v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\V5", "Lost", v), ERROR_FILE_NOT_FOUND);
+
+    // What this tool exports imports back unchanged, the new types included.
+    std::string before;
+    ASSERT_EQ(ExportRegText(Hive::CurrentUser, "Software\\V5", before), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(Hive::CurrentUser, "Software\\V5"), ERROR_SUCCESS);
+    std::string message;
+    ASSERT_EQ(ImportRegText(before, message), ERROR_SUCCESS) << message;
+    std::string after;
+    ASSERT_EQ(ExportRegText(Hive::CurrentUser, "Software\\V5", after), ERROR_SUCCESS);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(RegToolTest, NumberTypesOfAdd) {
+    const std::string key = "HKCU\\Software\\N";
+    ASSERT_EQ(Reg({"add", key, "/v", "Q", "/t", "REG_QWORD", "/d", "0x100000000"}).exitCode, 0);
+    ASSERT_EQ(Reg({"add", key, "/v", "L", "/t", "REG_DWORD_LITTLE_ENDIAN", "/d", "7"}).exitCode, 0);
+    ASSERT_EQ(Reg({"add", key, "/v", "B", "/t", "REG_DWORD_BIG_ENDIAN", "/d", "0x01020304"}).exitCode, 0);
+    auto q = Reg({"query", key});
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_NE(q.out.find("    Q    REG_QWORD    0x100000000\n"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("    L    REG_DWORD    0x7\n"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("    B    REG_DWORD_BIG_ENDIAN    0x1020304\n"), std::string::npos) << q.out;
+    Value v;
+    ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\N", "B", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.binary, (std::vector<BYTE>{1, 2, 3, 4}));
 }
 
 }  // namespace

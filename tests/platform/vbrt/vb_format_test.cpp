@@ -99,6 +99,9 @@ TEST_F(VbFormat, TextPatterns) {
     EXPECT_EQ(Format("ab", "!@@@"), "ab ");
     EXPECT_EQ(Format("ab", "&&&"), "ab");
     EXPECT_EQ(Format("ab", ">@@"), "AB");
+    EXPECT_EQ(Format("Servo Amp", ">"), "SERVO AMP");  // case alone, no placeholder
+    EXPECT_EQ(Format("Servo \xC3\x84mp", "<"), "servo \xC3\xA4mp");
+    EXPECT_EQ(Format("12.5", ">"), "12.5");
     EXPECT_EQ(Format("12", "(@@@)"), "( 12)");
     EXPECT_EQ(Format("12.5", "0.00"), "12.50");  // a number text takes a number pattern
     EXPECT_EQ(Format("abc", "0.0"), "abc");      // any other text is kept

@@ -1,0 +1,640 @@
+// The system settings dialog on the program as it starts: the lists filled from the table files
+// and the saved settings, the hidden key chords, the chains of its click handlers, Cancel, and OK
+// saving the choices and restarting the program on them with the simulated amplifier.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "app/help_topics.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/saved_settings.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/wiring.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
+#include "mainwin/sysset_frm.h"
+#include "mainwin/system_tables.h"
+#include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_services.h"
+#include "params/param_tables.h"
+#include "params/params_wiring.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/vb_settings.h"
+#include "platform/text/line_file.h"
+#include "project/gui/close_child_windows.h"
+#include "project/project_state.h"
+#include "testrun/point_table.h"
+#include "tests/comm/comm_fixture.h"
+#include "tests/platform/forms/forms_test_app.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+// The eleven SysFix texts in their order.
+using Settings = std::vector<std::string>;
+//                     KindsFlg Bolate Port  Buffer StaFlg KindsSub Station ComDev Special ExUnit Range
+const Settings kUsb20 = {"20", "00", "10", "00", "01", "00", "01", "01", "0", "00", "00"};
+
+Settings With(Settings s, std::initializer_list<std::pair<int, std::string>> changes) {
+    for (const auto& [slot, value] : changes) s[static_cast<std::size_t>(slot)] = value;
+    return s;
+}
+
+// Records which help files the program asks to close.
+struct ClosingHelpViewer final : app::HelpViewer {
+    bool ShowTopic(const std::string&, std::int32_t) override { return true; }
+    void CloseAll(const std::string& path) override { closed.push_back(path); }
+    std::vector<std::string> closed;
+};
+
+// A feature window that may refuse to close.
+class FeatureWindow final : public forms::Form {
+public:
+    explicit FeatureWindow(const std::string& name) : Form(name, forms::FormKind::MdiChild) {}
+    bool refuse = false;
+
+protected:
+    void Form_QueryUnload(int& cancel, int) override { cancel = refuse ? 1 : 0; }
+};
+
+class SystemSettingsTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ui.Clear();
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuModel();
+        ResetMenuSets();
+        project::ResetProjectState();
+        app::ResetSharedParamFile();
+        params::ResetParamTables();
+        params::ResetParamServices();
+        kinemath::ResetKinemath();
+        app::LanguageCode = "US";
+        app::SetHelpViewer(&help);
+        // The program's wiring.
+        comm::WireStartupHooks();
+        params::WireParamHooks();
+        params::RegisterWindows();
+        testrun::RegisterModelTableRoutines();
+        WireMainWindow();
+        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+        auto reset = app::Hooks().resetWindowState;
+        app::Hooks().resetWindowState = [this, reset](bool first) {
+            ++mainRuns;
+            if (reset) reset(first);
+        };
+        Hooks().notAvailable = [this](int column, int row, const std::string&) { notAvailable.emplace_back(column, row); };
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuSets();
+        project::ResetProjectState();
+        app::SetHelpViewer(nullptr);
+        params::ResetParamServices();
+        kinemath::ResetKinemath();
+        if (control) control->SelectModel(20);  // the simulated amplifier's own model again
+        CommFixture::TearDown();
+    }
+
+    // Starts the program on these saved settings, as a fresh run would.
+    void Start(const Settings& settings) {
+        ASSERT_TRUE(app::SaveSystemSettings(settings));
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        app::Main();
+        ASSERT_NE(LoadedMainWindow(), nullptr);
+        ui.Clear();
+        mainRuns = 0;
+    }
+    // Setup > System settings.
+    sysset_frm& Open() {
+        LoadedMainWindow()->submenu3_Click(MenuIndexTable[2][0]);
+        auto* dialog = dynamic_cast<sysset_frm*>(forms::FindLoadedForm("sysset_frm"));
+        if (!dialog) throw std::runtime_error("the dialog did not open");
+        return *dialog;
+    }
+    // The name of a model in the installed kindsdsp.dat.
+    static std::string Model(int kind, int subKind) {
+        for (const KindRow& row : ReadKindRows()) {
+            if (row.kindCode == kind && row.subKind == subKind) return row.name;
+        }
+        ADD_FAILURE() << "no model " << kind << "/" << subKind;
+        return {};
+    }
+    static void Chord(sysset_frm& d, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | Qt::MetaModifier);
+        QApplication::sendEvent(d.Combo1(1).Widget(), &press);
+    }
+    static void ChooseModel(sysset_frm& d, const std::string& name) {
+        for (int i = 0; i < d.Combo1(1).ListCount(); ++i) {
+            if (d.Combo1(1).List(i) == sysset_frm::ListName(name)) {
+                d.Combo1(1).SetListIndex(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " is not listed";
+    }
+    static bool Listed(sysset_frm& d, const std::string& name) {
+        for (int i = 0; i < d.Combo1(1).ListCount(); ++i) {
+            if (d.Combo1(1).List(i) == sysset_frm::ListName(name)) return true;
+        }
+        return false;
+    }
+    static std::vector<std::string> Items(forms::ComboBox& list) {
+        std::vector<std::string> items;
+        for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
+        return items;
+    }
+    static std::string Saved(const std::string& key) {
+        return reg::GetSetting(install::SettingsApp, install::SysFixSection, key, "(none)");
+    }
+    // Presses OK answering the "0165" question with `button`.
+    void PressOk(sysset_frm& d, int button = 1) {
+        ui.Clear();
+        ui.PushButton(button);
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        d.Command1(0).PerformClick();
+    }
+
+    test::QtApp qt;
+    ClosingHelpViewer help;
+    int mainRuns = 0;
+    std::vector<std::pair<int, int>> notAvailable;
+};
+
+// ---- loading
+
+TEST_F(SystemSettingsTest, OpensWithTheCurrentModelConnectionAndStationChosen) {
+    Start(With(kUsb20, {{6, "03"}}));
+    sysset_frm& d = Open();
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(d.Caption(), "System settings");
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
+    // The restricted models are not offered; the others are, and every row is kept.
+    EXPECT_EQ(d.Combo1(1).ListCount(), 9);
+    EXPECT_EQ(d.KindRows.size(), 14u);
+    EXPECT_FALSE(Listed(d, Model(22, 0)) || Listed(d, Model(24, 0)) || Listed(d, Model(20, 1)));
+    EXPECT_EQ(Items(d.Combo1(3)), (std::vector<std::string>{"Serial (RS-232C)", "USB"}));
+    EXPECT_EQ(d.Combo1(3).Text(), "USB");
+    EXPECT_EQ(d.Combo1(2).Text(), " 3");
+    // USB: the port list on its "try each port" row and the baud list on the code-0 row, both off.
+    EXPECT_EQ(d.Combo1(5).ListIndex(), 10);
+    EXPECT_FALSE(d.Combo1(5).Enabled() || d.Combo1(4).Enabled());
+    EXPECT_EQ(d.Combo1(4).Text(), "0");
+    EXPECT_TRUE(d.Option3(0).Value());
+    EXPECT_FALSE(d.Frame5.Visible());
+    EXPECT_EQ(d.Combo3.ListCount(), static_cast<int>(app::UnitTypeTable.size()));
+}
+
+TEST_F(SystemSettingsTest, RestrictedModelsAndTheirChords) {
+    // A saved restricted model is listed and chosen without a chord.
+    Start(With(kUsb20, {{0, "24"}, {7, "00"}, {2, "00"}, {1, "02"}}));
+    sysset_frm& d = Open();
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(24, 0)));
+    EXPECT_EQ(Items(d.Combo1(3)), std::vector<std::string>{"Serial (RS-232C)"});
+    EXPECT_FALSE(Listed(d, Model(22, 0)));
+
+    // Ctrl+Win+P lists the type-22 model for the rest of the run; the chord never reaches the list.
+    Chord(d, Qt::Key_P);
+    EXPECT_TRUE(Listed(d, Model(22, 0)));
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(24, 0)));
+    d.Command1(1).PerformClick();
+    EXPECT_FALSE(d.IsLoaded());
+    sysset_frm& again = Open();
+    EXPECT_TRUE(Listed(again, Model(22, 0)));
+    EXPECT_FALSE(Listed(again, Model(20, 1)));
+    Chord(again, Qt::Key_T);
+    EXPECT_TRUE(Listed(again, Model(20, 1)));
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+TEST_F(SystemSettingsTest, ConnectionStationAndAxisByModel) {
+    struct Case {
+        Settings saved;
+        std::vector<std::string> connections;
+        bool option1;       // Option2(1) set
+        bool axisOffered;   // Check2 enabled
+    };
+    const Case cases[] = {
+        {With(kUsb20, {{0, "21"}}), {"USB"}, true, true},
+        {With(kUsb20, {{0, "21"}, {5, "01"}}), {"USB"}, true, false},
+        {With(kUsb20, {{0, "22"}, {7, "00"}, {2, "00"}, {1, "02"}, {4, "03"}}), {"Serial (RS-232C)"}, true, false},
+        {With(kUsb20, {{0, "22"}, {7, "00"}, {2, "00"}, {1, "02"}, {4, "00"}}), {"Serial (RS-232C)"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved[0] + "/" + c.saved[5] + " flag " + c.saved[4]);
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        Start(c.saved);
+        app::AccessTmpShift = {1, 2};
+        sysset_frm& d = Open();
+        EXPECT_EQ(Items(d.Combo1(3)), c.connections);
+        EXPECT_EQ(d.Option2(1).Value(), c.option1);
+        EXPECT_EQ(d.Option2(0).Value(), !c.option1);
+        EXPECT_EQ(d.Check2.Enabled(), c.axisOffered);
+        EXPECT_EQ(d.DialogChoices().axisSelectOn, c.axisOffered ? 1 : 0);
+        EXPECT_EQ(d.Check2.Value(), c.axisOffered ? 1 : 0);
+        // Opening changes no program value.
+        EXPECT_EQ(app::AccessTmpShift, (std::array<std::int16_t, 2>{1, 2}));
+        d.Command1(1).PerformClick();
+    }
+}
+
+TEST_F(SystemSettingsTest, ParityAndStationChords) {
+    Start(kUsb20);
+    sysset_frm& d = Open();
+    // USB: the parity marker chord does nothing.
+    Chord(d, Qt::Key_H);
+    EXPECT_FALSE(d.Label2.Visible());
+    d.Combo1(3).SetListIndex(0);
+    Chord(d, Qt::Key_H);
+    EXPECT_TRUE(d.Label2.Visible());
+    EXPECT_EQ(d.ParityFlagShown, 1);
+    Chord(d, Qt::Key_H);
+    EXPECT_FALSE(d.Label2.Visible());
+    // A type-21 model disables the station list; Ctrl+Win+K enables it again.
+    ChooseModel(d, Model(21, 0));
+    EXPECT_FALSE(d.Combo1(2).Enabled());
+    Chord(d, Qt::Key_K);
+    EXPECT_TRUE(d.Combo1(2).Enabled());
+    // Type 20: Ctrl+Win+K shows the hidden station numbering.
+    ChooseModel(d, Model(20, 0));
+    EXPECT_FALSE(d.Frame2.Visible());
+    Chord(d, Qt::Key_K);
+    EXPECT_TRUE(d.Frame2.Visible() && d.Option2(0).Visible());
+}
+
+TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow) {
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
+                         "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
+    Start(kUsb20);
+    // The special-sets catalogue is usable (the start-up of this build counts it unreadable).
+    EXPECT_EQ(app::SpecialKindsUnreadable, 1);
+    app::SpecialKindsUnreadable = 0;
+    ASSERT_TRUE(app::SaveSystemSettings(With(kUsb20, {{8, "7"}})));
+    sysset_frm& d = Open();
+    EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A-SP7"));
+    EXPECT_EQ(d.KindSpecialNo.back(), "7");
+    EXPECT_FALSE(d.Check1.Visible());
+    EXPECT_TRUE(d.Combo3.Enabled());
+    // An unreadable catalogue offers no special rows.
+    d.Command1(1).PerformClick();
+    app::SpecialKindsUnreadable = 1;
+    sysset_frm& plain = Open();
+    EXPECT_FALSE(Listed(plain, "VX-RJ-40A-SP7"));
+    EXPECT_EQ(plain.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
+}
+
+TEST_F(SystemSettingsTest, HostStartLayout) {
+    Start(kUsb20);
+    app::HostStartMode = 1;
+    app::HostControllerType = "ZM48D";
+    app::ControllerRouteKind = 3;
+    sysset_frm& d = Open();
+    EXPECT_FALSE(d.Frame4.Visible() || d.Frame6.Visible() || d.Check1.Visible() || d.Check2.Visible());
+    EXPECT_TRUE(d.Frame5.Visible());
+    EXPECT_EQ(d.Frame5.Left(), d.Frame4.Left());
+    EXPECT_EQ(d.Frame5.Top(), d.Frame4.Top());
+    EXPECT_FALSE(d.Combo2(0).Visible() || d.Combo2(1).Visible());
+    EXPECT_EQ(Items(d.Combo2(3)), (std::vector<std::string>{"Via controller CPU", "Direct USB"}));
+    EXPECT_EQ(d.Combo2(3).ListIndex(), 1);
+    const int listed = d.Combo1(1).ListCount();
+    Chord(d, Qt::Key_P);
+    EXPECT_EQ(d.Combo1(1).ListCount(), listed);
+    EXPECT_EQ(d.ShowModel22, 0);
+    app::HostStartMode = 0;
+}
+
+TEST_F(SystemSettingsTest, ABadSavedPortOpensTheDialogAndOkWaitsForAPort) {
+    // Type 22 on the serial link with port 14 saved, the port table having 11 rows.
+    Start(With(kUsb20, {{0, "22"}, {7, "00"}, {2, "03"}, {1, "02"}}));
+    ASSERT_TRUE(app::SaveSystemSettings(With(kUsb20, {{0, "22"}, {7, "00"}, {2, "14"}, {1, "02"}})));
+    sysset_frm& d = Open();
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(d.Combo1(5).ListIndex(), -1);
+    PressOk(d);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_EQ(Saved("SirealPort"), "14");
+    EXPECT_EQ(mainRuns, 0);
+    d.Combo1(5).SetListIndex(2);
+    PressOk(d);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(Saved("SirealPort"), "02");
+    EXPECT_EQ(mainRuns, 1);
+}
+
+TEST_F(SystemSettingsTest, CancelLeavesEveryValueAsItWas) {
+    Start(With(kUsb20, {{0, "21"}}));
+    // The start-up dropped a special set: the saved value says 5, the program runs without it.
+    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", "5");
+    app::AccessTmpShift = {0, 0};
+    const auto snapshot = [] {
+        return std::vector<long>{app::AmplifierType, app::AmplifierSubKind, app::BaudIndex, app::BufferFlag,
+                                 app::StationFlag, app::SpecialFlag, app::ExtUnitNumber, app::RangeFlag,
+                                 app::SavedStationNumber, app::AccessTmpShift[0], app::AccessTmpShift[1],
+                                 app::IsOnline, app::NoParityMode, app::SpecialSettingsAccepted};
+    };
+    const auto before = snapshot();
+    const std::string block = app::DefaultBlockSetting, suffix = app::BufferSuffix;
+    sysset_frm& d = Open();
+    d.Check2.SetValue(1);
+    d.Combo1(8).SetListIndex(2);
+    d.Option3(1).SetValue(true);
+    EXPECT_EQ(d.DialogChoices().axisSelectIndex, 2);
+    d.Command1(1).PerformClick();
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(app::SpecialFlag, 0);
+    EXPECT_EQ(app::DefaultBlockSetting, block);
+    EXPECT_EQ(app::BufferSuffix, suffix);
+    EXPECT_EQ(mainRuns, 0);
+}
+
+TEST_F(SystemSettingsTest, AFailedLoadReports0039AndTheDialogCloses) {
+    Start(kUsb20);
+    std::filesystem::remove(dataDir / "stadisp.dat");
+    ui.PushButton(1);
+    LoadedMainWindow()->submenu3_Click(MenuIndexTable[2][0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(Detail(0, "0039"), "53");
+    EXPECT_EQ(forms::FindLoadedForm("sysset_frm"), nullptr);
+}
+
+// ---- chains
+
+TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
+    struct Case {
+        std::string model;
+        const char* connection;  // "" keeps the one the model chooses
+        bool baudEnabled;
+        std::string baud;
+        int port;
+        bool check1Visible;
+        bool unitEnabled;
+    };
+    const Case cases[] = {
+        {Model(20, 0), "", false, "0", 10, true, false},
+        // Saved baud code 0: the code-1 rate; the port stays on the row the USB choice left.
+        {Model(20, 0), "Serial (RS-232C)", true, "9600", 10, true, false},
+        {Model(21, 0), "", false, "0", 10, true, false},
+        {Model(23, 0), "", false, "0", 10, true, true},
+        {Model(25, 0), "", false, "0", 10, true, false},
+        {"VX-RJ-40A-SP7", "", false, "0", 10, false, true},
+    };
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
+                         "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
+    Start(With(kUsb20, {{2, "01"}}));
+    app::SpecialKindsUnreadable = 0;
+    sysset_frm& d = Open();
+    std::map<std::string, int> calls;
+    auto record = [&](std::function<void()>& click, const std::string& name) {
+        click = [&calls, name, original = click] {
+            ++calls[name];
+            original();
+        };
+    };
+    for (int i : {0, 1, 3, 4, 5, 8}) record(d.Combo1(i).Click, "Combo1(" + std::to_string(i) + ")");
+    record(d.Check2.Click, "Check2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model + " " + c.connection);
+        d.Combo1(1).SetListIndex(-1);
+        calls.clear();
+        ChooseModel(d, c.model);
+        if (*c.connection) {
+            for (int i = 0; i < d.Combo1(3).ListCount(); ++i) {
+                if (d.Combo1(3).List(i) == c.connection) d.Combo1(3).SetListIndex(i);
+            }
+        }
+        EXPECT_EQ(calls["Combo1(1)"], 1);
+        EXPECT_EQ(calls["Combo1(3)"], *c.connection ? 2 : 1);
+        EXPECT_LE(calls["Combo1(0)"], 1);
+        EXPECT_EQ(d.Combo1(4).Enabled(), c.baudEnabled);
+        EXPECT_EQ(d.Combo1(4).Text(), c.baud);
+        EXPECT_EQ(d.Combo1(5).ListIndex(), c.port);
+        EXPECT_EQ(d.Combo1(5).Enabled(), c.baudEnabled);
+        EXPECT_TRUE(d.Option2(1).Value());
+        EXPECT_EQ(d.Check1.Visible(), c.check1Visible);
+        EXPECT_EQ(d.Combo3.Enabled(), c.unitEnabled);
+        if (*c.connection) {
+            // The serial connection lists every rate but the USB one.
+            EXPECT_EQ(d.Combo1(4).ListCount(), static_cast<int>(app::BaudTable.size()) - 1);
+        }
+    }
+}
+
+// ---- OK
+
+TEST_F(SystemSettingsTest, OkWritesTheChosenValues) {
+    struct Case {
+        std::string name;
+        std::function<void(sysset_frm&)> choose;
+        std::vector<std::pair<std::string, std::string>> written;
+    };
+    const std::vector<Case> cases = {
+        {"kind 20 sub-kind 1",
+         [](sysset_frm& d) {
+             Chord(d, Qt::Key_T);
+             ChooseModel(d, Model(20, 1));
+         },
+         {{"KindsFlg", "20"}, {"KindsSub", "01"}, {"ComDev", "01"}}},
+        {"USB", [](sysset_frm& d) { d.Combo1(3).SetListIndex(1); },
+         {{"ComDev", "01"}, {"SirealPort", "10"}, {"Bolate", "00"}, {"StationFlg", "01"}}},
+        {"serial at a rate of the table",
+         [](sysset_frm& d) {
+             d.Combo1(3).SetListIndex(0);
+             d.Combo1(4).SetListIndex(2);
+         },
+         {{"ComDev", "00"}, {"Bolate", "03"}, {"SirealPort", "10"}}},
+        {"range flag, no station numbering",
+         [](sysset_frm& d) {
+             d.Combo1(3).SetListIndex(0);
+             d.Check1.SetValue(1);
+             d.Option2(0).SetValue(false);
+             d.Option2(1).SetValue(false);
+         },
+         {{"RangeFlg", "01"}, {"StationFlg", ""}, {"SpecialFlg", "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(With(kUsb20, {{2, "01"}}));
+        sysset_frm& d = Open();
+        c.choose(d);
+        PressOk(d);
+        EXPECT_FALSE(d.IsLoaded());
+        EXPECT_EQ(mainRuns, 1);
+        for (const auto& [key, value] : c.written) EXPECT_EQ(Saved(key), value) << key;
+    }
+}
+
+TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
+    Start(kUsb20);
+    project::ProjectOpen = 1;
+    project::ProjectHasFolder = 1;
+    project::ProjectLabel = "Line 3";
+    project::ProjectFolderName = "line3";
+    app::ParamDataLoaded = 1;
+    FeatureWindow feature("feature_frm");
+    feature.Show();
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    sysset_frm& d = Open();
+    ChooseModel(d, Model(25, 0));
+    PressOk(d);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0165"});
+    // The open project was saved through the File menu, then forgotten.
+    EXPECT_EQ(notAvailable, (std::vector<std::pair<int, int>>{{0, 3}}));
+    EXPECT_EQ(project::ProjectOpen, 0);
+    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_TRUE(project::ProjectLabel.empty() && project::ProjectFolderName.empty());
+    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_FALSE(feature.IsLoaded());
+    EXPECT_FALSE(d.IsLoaded());
+    // The program runs on the new model: settings, tables, caption, help, link.
+    EXPECT_EQ(Saved("KindsFlg"), "25");
+    EXPECT_EQ(app::AmplifierType, 25);
+    EXPECT_EQ(mainRuns, 1);
+    EXPECT_EQ(app::ParamDefFile, "PrmDef25.dat");
+    EXPECT_NE(LoadedMainWindow()->Caption().find(Model(25, 0)), std::string::npos) << LoadedMainWindow()->Caption();
+    EXPECT_EQ(help.closed, std::vector<std::string>{app::DataFolder + "help20.htm"});
+    EXPECT_EQ(app::MonitorExMode, 1);
+    EXPECT_GE(Calls(u"Open"), 1);
+    EXPECT_EQ(app::RestartFlag, 0);
+    EXPECT_EQ(app::ReloadMainWindow, 0);
+
+    // The parameter window reads that model's parameters from the simulated amplifier, set here
+    // to play the type-25 amplifier now connected.
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    auto* parameters = dynamic_cast<params::paramet_frm*>(forms::FormInstance("paramet_frm"));
+    ASSERT_NE(parameters, nullptr);
+    parameters->Show();
+    parameters->Command1_Click(3);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    parameters->Unload();
+
+    // The same model again keeps its help windows.
+    help.closed.clear();
+    sysset_frm& again = Open();
+    PressOk(again);
+    EXPECT_TRUE(help.closed.empty());
+    EXPECT_EQ(app::AmplifierType, 25);
+}
+
+TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNothing) {
+    Start(kUsb20);
+    sysset_frm& d = Open();
+    ChooseModel(d, Model(25, 0));
+    d.Check1.SetValue(1);
+
+    // Parameters being written: "9603".
+    params::WindowBusyFlags[0] = 1;
+    PressOk(d);
+    params::WindowBusyFlags[0] = 0;
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9603"});
+    // Cancel at the question.
+    PressOk(d, 2);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0165"});
+    // A window that refuses to close.
+    FeatureWindow stubborn("stubborn_frm");
+    stubborn.refuse = true;
+    stubborn.Show();
+    PressOk(d);
+    EXPECT_TRUE(stubborn.IsLoaded());
+    stubborn.refuse = false;
+    stubborn.Unload();
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_EQ(Saved("KindsFlg"), "20");
+    EXPECT_EQ(mainRuns, 0);
+    EXPECT_EQ(app::SpecialSettingsAccepted, 0);
+
+    // The settings cannot be written: the store lies under a regular file.
+    const std::filesystem::path blocker = tempDir / "blocker";
+    text::WriteFileBytes(blocker.string(), "x", false);
+    const std::string store = std::getenv("TWR_REGISTRY");
+    reg::CloseStore();
+    setenv("TWR_REGISTRY", (blocker / "registry.db").c_str(), 1);
+    PressOk(d);
+    reg::CloseStore();
+    setenv("TWR_REGISTRY", store.c_str(), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0165", "0039"}));
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_EQ(app::AmplifierType, 20);
+    EXPECT_EQ(app::RangeFlag, 0);
+    EXPECT_EQ(mainRuns, 0);
+    EXPECT_EQ(Saved("KindsFlg"), "20");
+}
+
+TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
+    Start(kUsb20);
+    app::HostStartMode = 2;
+    app::Hooks().openLinks = [] { return true; };
+    int selected = -2;
+    Hooks().selectTreeStation = [&](int row) { selected = row; };
+    std::vector<std::string> captions;
+    params::ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
+        captions.push_back(block);
+    };
+    sysset_frm& d = Open();
+    ChooseModel(d, Model(25, 0));
+    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "20");
+    ui.Clear();
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    d.Command1(0).PerformClick();
+    app::HostStartMode = 0;
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(Saved("KindsFlg"), "20");
+    EXPECT_EQ(mainRuns, 1);
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(captions.size(), 1u);
+}
+
+// ---- closing the feature windows
+
+TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
+    Start(kUsb20);
+    for (std::int16_t mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        sysset_frm& d = Open();
+        FeatureWindow feature("feature_frm");
+        feature.Show();
+        ui.Clear();
+        ui.PushButton(1);
+        EXPECT_EQ(project::CloseChildWindows(mode), 0);
+        EXPECT_FALSE(feature.IsLoaded());
+        EXPECT_EQ(d.IsLoaded(), mode == 1);
+        EXPECT_NE(LoadedMainWindow(), nullptr);
+        EXPECT_EQ(app::ChildWindowsClosed, -1);
+        EXPECT_EQ(project::ClosingWindows, 0);
+        EXPECT_EQ(Shown(), mode == 1 ? std::vector<std::string>{"0165"} : std::vector<std::string>{});
+        app::ChildWindowsClosed = 0;
+    }
+    FeatureWindow stubborn("stubborn_frm");
+    stubborn.refuse = true;
+    stubborn.Show();
+    EXPECT_EQ(project::CloseChildWindows(0), 1);
+    stubborn.refuse = false;
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "outside/svcomm/motion_sim.h"
 #include "platform/com/thread_post.h"
 #include "platform/registry/registry.h"
 
@@ -52,6 +53,11 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
         if (const char* state = std::getenv("TWR_SVCOMM_STATE"); state && *state) inst->SetStateFile(state);
         if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
             inst->StartDeviceWatch(std::chrono::milliseconds(500));
+        // A person's run: the servo on and the move profile running, so recordings show a moving motor.
+        if (const char* move = std::getenv("TWR_SVCOMM_MOVE"); move && std::string(move) == "1") {
+            inst->SetServoOn(true);
+            inst->Motion().StartMove(true);
+        }
     }
     return *inst;
 }
@@ -67,7 +73,7 @@ void SimulatedAmplifier::ResetInstance() {
 }
 
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
-    : models_(std::move(models)), modelType_(modelType) {
+    : models_(std::move(models)), modelType_(modelType), motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
 }
 

@@ -44,6 +44,7 @@ struct RouteSettings {
 };
 
 class LinkSession;
+class MotionSim;
 
 class SimulatedAmplifier {
 public:
@@ -141,6 +142,10 @@ public:
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
 
+    // The machine, its clock and the sampling monitors (motion_sim.h); Motion().Reset() puts them
+    // back as at power-on.
+    MotionSim& Motion() { return *motion_; }
+
 private:
     void FireDeviceEvent(LONG event);
     void WatchDevice(std::chrono::milliseconds interval);
@@ -174,6 +179,7 @@ private:
     std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;       // group -> reported size
     bool areaOpen_ = false;               // the protected parameter area
+    std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
     std::condition_variable watchWake_;

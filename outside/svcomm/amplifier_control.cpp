@@ -1,5 +1,6 @@
 // The amplifier's protected parameter area and the reset that gives tests a fresh amplifier.
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
 
 namespace twr::svcomm {
 
@@ -40,6 +41,7 @@ void SimulatedAmplifier::Reset() {
         groupSizes_.clear();
         areaOpen_ = false;
     }
+    motion_->Reset();  // its monitors refer to the descriptions just replaced
     // Links registered for device events hear the device come back.
     if (wasUnplugged) FireDeviceEvent(DEVICE_ATTACHED);
 }

@@ -107,11 +107,102 @@ const DiagnosisItem* ModelDescription::FindDiagnosis(int index) const {
     return nullptr;
 }
 
+const AnalogSignal* ModelDescription::FindAnalog(int code) const {
+    for (const auto& a : analogSignals)
+        if (a.code == code) return &a;
+    return nullptr;
+}
+
+const CommandEntry* ModelDescription::FindCommand(const std::string& key) const {
+    for (const auto& c : commands)
+        if (c.key == key) return &c;
+    return nullptr;
+}
+
 const AlarmDef* ModelDescription::FindAlarm(const std::string& no) const {
     for (const auto& a : alarms)
         if (a.no == no) return &a;
     return nullptr;
 }
+
+namespace {
+
+// The motor, monitor, signal and command fields of a description.
+void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
+    if (j.contains("motor")) {
+        const auto& o = j.at("motor");
+        MotorConstants& c = m.motor;
+        c.inertia = o.value("inertia", c.inertia);
+        c.loadRatio = o.value("loadRatio", c.loadRatio);
+        c.resonanceHz = o.value("resonanceHz", c.resonanceHz);
+        c.damping = o.value("damping", c.damping);
+        c.coulombFriction = o.value("coulombFriction", c.coulombFriction);
+        c.viscousFriction = o.value("viscousFriction", c.viscousFriction);
+        c.ratedTorque = o.value("ratedTorque", c.ratedTorque);
+        c.maxTorque = o.value("maxTorque", c.maxTorque);
+        c.ratedSpeed = o.value("ratedSpeed", c.ratedSpeed);
+        c.pulsesPerRev = o.value("pulsesPerRev", c.pulsesPerRev);
+        c.currentLagMs = o.value("currentLagMs", c.currentLagMs);
+        if (c.inertia <= 0 || c.loadRatio < 0 || c.resonanceHz <= 0 || c.damping < 0 || c.ratedTorque <= 0 ||
+            c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.pulsesPerRev <= 0 || c.currentLagMs <= 0)
+            throw ModelError("motor constants out of range");
+    }
+    if (j.contains("monitor")) {
+        const auto& o = j.at("monitor");
+        MonitorDesc& d = m.monitor;
+        d.basePeriodMs = o.value("basePeriodMs", d.basePeriodMs);
+        d.basePeriodUsbMs = o.value("basePeriodUsbMs", d.basePeriodMs);
+        d.bufferSize = o.value("bufferSize", d.bufferSize);
+        d.largestRecord = o.value("largestRecord", d.largestRecord);
+        if (d.basePeriodMs <= 0 || d.basePeriodUsbMs <= 0 || d.bufferSize < 1 || d.largestRecord < d.bufferSize)
+            throw ModelError("monitor sizes out of range");
+    }
+    // "signals" is an object of lists; the older empty array means none.
+    if (j.contains("signals") && j.at("signals").is_object()) {
+        const auto& o = j.at("signals");
+        for (const auto& a : o.value("analog", nlohmann::json::array())) {
+            AnalogSignal s;
+            s.code = a.at("code").get<int>();
+            s.name = a.value("name", "");
+            s.caption = a.value("caption", "");
+            s.unit = a.value("unit", "");
+            s.source = a.value("source", "");
+            s.levelFactor = a.value("levelFactor", 1.0);
+            s.a = a.value("a", 1.0);
+            s.b = a.value("b", 1.0);
+            if (s.code < 0 || s.code > 255 || m.FindAnalog(s.code) || s.levelFactor == 0 || s.a == 0 || s.b == 0)
+                throw ModelError("analog signal " + std::to_string(s.code) + ": code repeated or out of range");
+            m.analogSignals.push_back(std::move(s));
+        }
+        auto list = [&](const char* key, std::vector<DigitalSignal>& out) {
+            for (const auto& d : o.value(key, nlohmann::json::array())) {
+                DigitalSignal s;
+                s.position = d.at("position").get<int>();
+                s.name = d.value("name", "");
+                s.code = d.value("code", 0);
+                s.source = d.value("source", "");
+                if (s.position < 0 || s.position > 127 || (!out.empty() && s.position <= out.back().position))
+                    throw ModelError(std::string(key) + ": positions out of order or range");
+                out.push_back(std::move(s));
+            }
+        };
+        list("digital1", m.digitalList1);
+        list("digital2", m.digitalList2);
+    }
+    for (const auto& c : j.value("commands", nlohmann::json::array())) {
+        CommandEntry e;
+        e.key = c.at("key").get<std::string>();
+        e.command = c.at("command").get<std::string>();
+        e.dataNo = c.at("dataNo").get<std::string>();
+        e.role = c.value("role", "");
+        e.read = c.value("read", false);
+        if (e.key.size() != 4 || e.command.size() != 2 || e.dataNo.size() != 2 || m.FindCommand(e.key))
+            throw ModelError("command " + e.key + ": key, code or data number malformed or repeated");
+        m.commands.push_back(std::move(e));
+    }
+}
+
+}  // namespace
 
 ModelDescription LoadModelDescription(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -182,6 +273,7 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             if (gd.size < highest) throw ModelError(gd.name + ": size smaller than its highest number");
             m.groups.push_back(std::move(gd));
         }
+        ReadMotionFields(j, m);
     } catch (const ModelError& e) {
         throw ModelError(file.string() + ": " + e.what());
     } catch (const nlohmann::json::exception& e) {

@@ -60,6 +60,55 @@ struct AlarmDef {
     std::string message;
 };
 
+// The motor and its load ("motor" of a description): two masses joined by a spring with damping.
+struct MotorConstants {
+    double inertia = 0.37e-4;        // motor inertia, kg m^2
+    double loadRatio = 7.0;          // the load's real inertia over the motor's
+    double resonanceHz = 600.0;      // resonance of motor and load on their coupling
+    double damping = 0.1;            // damping ratio of that resonance
+    double coulombFriction = 0.05;   // N m
+    double viscousFriction = 0.0002; // N m per rad/s
+    double ratedTorque = 1.3;        // N m
+    double maxTorque = 3.8;          // N m
+    double ratedSpeed = 3000.0;      // r/min
+    int pulsesPerRev = 262144;       // encoder pulses per revolution
+    double currentLagMs = 0.1;       // time constant of the current loop
+};
+
+// The sampling monitor ("monitor" of a description).
+struct MonitorDesc {
+    double basePeriodMs = 0.444444;     // base period of the standard (serial) form
+    double basePeriodUsbMs = 0.444444;  // base period of the USB (EX) form
+    int bufferSize = 1024;              // points of a standard recording
+    int largestRecord = 51200;          // most points of a USB recording
+};
+
+// One analog monitor signal. Its engineering value is its display value times levelFactor; the
+// display value is the raw value times a / b. `source` names the quantity it samples.
+struct AnalogSignal {
+    int code = 0;
+    std::string name, caption, unit, source;
+    double levelFactor = 1.0;
+    double a = 1.0, b = 1.0;
+};
+
+// One record of a digital signal list (a blank record has an empty name and source).
+struct DigitalSignal {
+    int position = 0;   // record position in the list (0-based)
+    std::string name;
+    int code = 0;       // the record's decimal code field
+    std::string source;
+};
+
+// One entry of the model's communication command table ("commands").
+struct CommandEntry {
+    std::string key;       // "6101": block "61", entry 1 + number
+    std::string command;   // two-character command code
+    std::string dataNo;    // two-character data number
+    std::string role;
+    bool read = false;     // a query that answers data
+};
+
 struct ModelDescription {
     int type = 0;
     int subKind = 0;
@@ -79,7 +128,14 @@ struct ModelDescription {
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
+    MotorConstants motor;
+    MonitorDesc monitor;
+    std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order
+    std::vector<DigitalSignal> digitalList1, digitalList2;
+    std::vector<CommandEntry> commands;
 
+    const AnalogSignal* FindAnalog(int code) const;
+    const CommandEntry* FindCommand(const std::string& key) const;
     const GroupDef* FindGroup(int number) const;
     const DiagnosisItem* FindDiagnosis(int index) const;
     const AlarmDef* FindAlarm(const std::string& no) const;

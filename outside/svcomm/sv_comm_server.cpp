@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
+
+#include "outside/svcomm/monitor_face.h"
+#include "outside/svcomm/motion_sim.h"
 
 namespace twr::svcomm {
 
@@ -45,6 +49,22 @@ LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::st
 template <class T>
 void Put(T* p, T v) {
     if (p) *p = v;
+}
+
+// The in-arguments of a call as the call log shows them: numbers, texts in quotes; out-arguments
+// are left out.
+inline void Arg(std::string& out, LONG v) { out += std::to_string(v) + ", "; }
+inline void Arg(std::string& out, SHORT v) { out += std::to_string(v) + ", "; }
+inline void Arg(std::string& out, LPCOLESTR v) { out += "\"" + (v ? Utf16ToUtf8(v) : std::string()) + "\", "; }
+template <class T>
+void Arg(std::string&, T*) {}
+inline void Arg(std::string&, End) {}
+template <class... A>
+std::string CallArgs(A... args) {
+    std::string out;
+    (Arg(out, args), ...);
+    if (out.size() >= 2) out.resize(out.size() - 2);
+    return out;
 }
 
 // Handlers of the members the simulated amplifier does not model yet answer this.
@@ -124,7 +144,7 @@ public:
     HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
         if (!plRet) return E_POINTER;                              \
         *plRet = 0;                                                \
-        const LONG refusal = Enter(#name);                         \
+        const LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd)); \
         if (const HRESULT status = Status(#name); FAILED(status))  \
             return status;                                         \
         if (refusal) {                                             \
@@ -143,11 +163,8 @@ public:
             return session_.GetAmplifierModelCode(plCode);
         });
     }
-    HRESULT MonitorEX_GetDataEX(LONG* plCount, LONG**, LONG**, LONG**, LONG**, LONG* plRet) override {
-        return Guarded("MonitorEX_GetDataEX", plRet, [&] {
-            Put<LONG>(plCount, 0);
-            return SV_NOT_SUPPORTED;
-        });
+    HRESULT MonitorEX_GetDataEX(LONG* plCount, LONG** d, LONG** a1, LONG** a2, LONG** a3, LONG* plRet) override {
+        return Guarded("MonitorEX_GetDataEX", plRet, [&] { return monitor_.GetDataEX(plCount, d, a1, a2, a3); });
     }
     HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize,
                                 LONG, LONG* plRet) override {
@@ -240,6 +257,24 @@ public:
         if (!value) return E_POINTER;
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
     }
+    HRESULT SetClock(LONG stepped, double stepMs) override { return amp_.Motion().SetClock(stepped != 0, stepMs), S_OK; }
+    HRESULT AdvanceClock(double ms) override { return amp_.Motion().AdvanceClock(ms), S_OK; }
+    HRESULT SetMoveProfile(double distance, double speedRpm, double accelMs, double dwellMs) override {
+        return amp_.Motion().SetMove({distance, speedRpm, accelMs, dwellMs}), S_OK;
+    }
+    HRESULT StartMoveProfile(LONG on) override { return amp_.Motion().StartMove(on != 0), S_OK; }
+    HRESULT SetLoadRatio(double ratio) override { return amp_.Motion().SetLoadRatio(ratio), S_OK; }
+    HRESULT RestartMotion() override { return amp_.Motion().Restart(), S_OK; }
+    HRESULT HoldMonitor(LONG hold) override { return amp_.Motion().HoldMonitor(hold), S_OK; }
+    HRESULT ForbidRecording(LONG forbid) override { return amp_.Motion().ForbidRecording(forbid != 0), S_OK; }
+    HRESULT GetCallLog(BSTR* log) override {
+        if (!log) return E_POINTER;
+        std::string text;
+        for (const std::string& line : amp_.Motion().CallLog()) text += line + "\n";
+        *log = SysAllocString(twr::com::Utf8ToUtf16(text).c_str());
+        return *log ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT ClearCallLog() override { return amp_.Motion().ClearCallLog(), S_OK; }
     HRESULT GetProtectedAreaOpen(LONG* open) override {
         if (!open) return E_POINTER;
         *open = amp_.ProtectedAreaOpen() ? 1 : 0;
@@ -267,8 +302,9 @@ public:
 private:
     ~SvCommServer() = default;
 
-    LONG Enter(const char* member) {
+    LONG Enter(const char* member, const std::string& args = {}) {
         session_.DeliverPending();
+        amp_.Motion().OnCall(member, args);
         return amp_.Enter(member);
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
@@ -431,6 +467,40 @@ public:
         return r;
     }
 
+    // The sampling monitor (monitor_face.h); the EX forms are the USB link's.
+    LONG Do_Monitor_SetData(LONG c, LONG ch, LONG k, End) { return monitor_.SetData(c, ch, k); }
+    LONG Do_MonitorEX_SetDataEX(LONG c, LONG ch, LONG k, End) { return monitor_.SetData(c, ch, k); }
+    LONG Do_Monitor_GetSize(LONG* p, End) { return monitor_.GetSize(p); }
+    LONG Do_Monitor_SetTime(LONG t, End) { return monitor_.SetTime(t); }
+    LONG Do_MonitorEX_SetSizeEX(LONG n, End) { return monitor_.SetSizeEX(n); }
+    LONG Do_MonitorEX_SetSamplingTimeEX(LONG t, End) { return monitor_.SetSamplingTimeEX(t); }
+    LONG Do_Monitor_SetDigitalTrigger(LONG s, LONG src, LONG c, LONG p, End) { return monitor_.SetDigitalTrigger(s, src, c, p); }
+    LONG Do_MonitorEX_SetDigitalTriggerEX(LONG s, LONG src, LONG c, LONG p, End) {
+        return monitor_.SetDigitalTrigger(s, src, c, p);
+    }
+    LONG Do_Monitor_SetAnalogTrigger(LONG s, LONG src, LONG c, LONG p, LPCOLESTR l, End) {
+        return monitor_.SetAnalogTrigger(s, src, c, p, l);
+    }
+    LONG Do_MonitorEX_SetAnalogTriggerEX(LONG s, LONG src, LONG c, LONG p, LPCOLESTR l, End) {
+        return monitor_.SetAnalogTrigger(s, src, c, p, l);
+    }
+    LONG Do_Monitor_Start(End) { return monitor_.Start(false); }
+    LONG Do_MonitorEX_ReadEX(End) { return monitor_.Start(true); }
+    LONG Do_Monitor_Stop(End) { return monitor_.Stop(); }
+    LONG Do_MonitorEX_CancelEX(End) { return monitor_.Stop(); }
+    LONG Do_Monitor_GetState(LONG* p, End) { return monitor_.GetState(p); }
+    LONG Do_MonitorEX_GetStateEX(LONG* p, End) { return monitor_.GetState(p); }
+    LONG Do_Monitor_Read(LONG t, LONG top, LONG n, End) { return monitor_.Read(t, top, n); }
+    LONG Do_Monitor_GetData(LONG i, LONG* d1, LONG* d2, LONG* d3, LONG* d4, LONG* a1, LONG* a2, End) {
+        return monitor_.GetData(i, d1, d2, d3, d4, a1, a2, nullptr);
+    }
+    LONG Do_Monitor_GetData2(LONG i, LONG* d1, LONG* d2, LONG* d3, LONG* d4, LONG* a1, LONG* a2, LONG* a3, End) {
+        return monitor_.GetData(i, d1, d2, d3, d4, a1, a2, a3);
+    }
+    LONG Do_Monitor_ChangeData(LONG c, LONG raw, VARIANT* v, End) { return monitor_.ChangeData(c, raw, v); }
+    LONG Do_Monitor_GetAnalogDataSize(LONG* p, End) { return monitor_.GetAnalogDataSize(p); }
+    LONG Do_Monitor_GetAnalogDataCode(LONG i, LONG* p, End) { return monitor_.GetAnalogDataCode(i, p); }
+
     LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
         std::string t;
         return HandOut(session_.GetDiagnosisData(lIndex, t), {{pbstrData, &t}});
@@ -473,6 +543,8 @@ public:
     LONG Do_Generic_CommandData(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                 LPOLESTR* receive, End) {
         std::string reply;
+        if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), outSize, reply, r))
+            return HandOut(r, {{receive, &reply}});
         return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, Text(send), outSize, reply),
                        {{receive, &reply}});
     }
@@ -499,6 +571,7 @@ private:
     std::atomic<ULONG> refs_{0};
     SimulatedAmplifier& amp_;
     LinkSession session_;
+    MonitorFace monitor_{amp_, session_};
     twr::com::ConnectionPointContainer container_;
     twr::com::ConnectionPoint point_;
 };

@@ -1,6 +1,7 @@
 // Control of the simulated amplifier for tests and scripts: an extra interface of SvCommServer.
 #pragma once
 #include "platform/com/com.h"
+#include "platform/com/oleauto.h"
 
 namespace twr::svcomm {
 
@@ -44,6 +45,26 @@ struct ISvSimControl : IUnknown {
     // more calls answered as usual, for `count` calls (-1: until taken back; a success status
     // takes it back). Failed calls are still counted.
     virtual HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) = 0;
+
+    // The machine and its monitors (motion_sim.h).
+    // Clock: stepped (1) moves only by AdvanceClock and by stepMs at every call into the server;
+    // 0 follows real time (the default).
+    virtual HRESULT SetClock(LONG stepped, double stepMs) = 0;
+    virtual HRESULT AdvanceClock(double milliseconds) = 0;
+    // The repeating move: forward by `distance` command pulses at `speedRpm` (motor speed), reached
+    // in `accelMs`, dwell `dwellMs`, back, dwell. It runs while started and the servo is on.
+    virtual HRESULT SetMoveProfile(double distance, double speedRpm, double accelMs, double dwellMs) = 0;
+    virtual HRESULT StartMoveProfile(LONG on) = 0;
+    virtual HRESULT SetLoadRatio(double ratio) = 0;  // the load's real inertia ratio
+    // Motor at rest at position 0, clock and move back to their start, recordings in progress
+    // dropped; the settings stay.
+    virtual HRESULT RestartMotion() = 0;
+    // 0 none; 1 the trigger never comes (state 1 stays); 2 a recording hangs in state 2.
+    virtual HRESULT HoldMonitor(LONG hold) = 0;
+    virtual HRESULT ForbidRecording(LONG forbid) = 0;  // the go-ahead query answers "1..." (forbidden)
+    // Every call into the server since the last clear, one line each: Member(arguments).
+    virtual HRESULT GetCallLog(BSTR* log) = 0;
+    virtual HRESULT ClearCallLog() = 0;
 
 protected:
     ~ISvSimControl() = default;

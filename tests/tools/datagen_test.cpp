@@ -182,6 +182,28 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
     }
 }
 
+// The graph's command table of every model: from the first record keyed "6101", entry N is the
+// text from the sixth character on of the N-th record; 31 entries, "cc dd" as described.
+TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        SCOPED_TRACE(m.type);
+        const std::vector<std::string> records = Records(FileNamesFor(m.type, s.kinds.front().subKind).commonTable, 21);
+        std::size_t first = 0;
+        while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
+        ASSERT_EQ(records.size() - first, 31u);
+        for (std::size_t n = 0; n < 31; ++n) {
+            const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
+            const svcomm::CommandEntry* e = m.FindCommand(key);
+            ASSERT_TRUE(e) << key;
+            EXPECT_EQ(records[first + n].substr(0, 4), key);
+            EXPECT_EQ(text::Trim(records[first + n].substr(5, 14)), e->command + " " + e->dataNo);
+        }
+        // Entry 1 carries the first analog data number, "11" hexadecimal (17), in every model.
+        EXPECT_EQ(m.FindCommand("6102")->dataNo, "11");
+    }
+}
+
 TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     // Extension units: the unit's type and its I/O display file.
     AmplifierType = 21;

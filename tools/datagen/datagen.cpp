@@ -455,6 +455,17 @@ int HelpTopicBase(const ModelSet& set, int groupIndex) {
     return 0;
 }
 
+// The model's communication command table: 21-byte records, the key ("6101") then the command
+// code and data number ("cc dd") from the sixth character on.
+static std::string CommandTable(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::CommandEntry& c : m.commands)
+        AppendRecord(out, Exact(c.key, 4, "command key") + " " + Exact(c.command, 2, "command code") + " " +
+                              Exact(c.dataNo, 2, "data number") + std::string(9, ' '),
+                     21);
+    return out;
+}
+
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, difMap, dofMap, anaInf, graphAna,
         graphAnaMlt, commFile, rdTime, pointIdx;
@@ -465,7 +476,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         WriteModelFiles(s, dir);
         const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
         commFile += Right(std::to_string(m.type), 2) + " " + shared.commonTable + "\r\n";
-        WriteFile(dir / shared.commonTable, "");
+        WriteFile(dir / shared.commonTable, CommandTable(m));
         for (const KindEntry& k : s.kinds) {
             const std::string typeSub = Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind);
             AppendRecord(kinds, typeSub + " " + Left(k.name, 24) + Left(k.stationLabel, 24), 55);

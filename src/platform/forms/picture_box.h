@@ -1,8 +1,10 @@
 // A picture box: a drawing surface that keeps what was drawn (a QImage the size of the control)
 // with VB's drawing methods and a user coordinate scale.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -23,6 +25,12 @@ constexpr int kLineBoxFilled = 2;  // "BF": filled rectangle
 
 // Colour argument meaning "the ForeColor".
 constexpr VbColor kForeColor = -1;
+
+// A point of a polyline, in scale units.
+struct ScalePoint {
+    double x;
+    double y;
+};
 
 class PictureBox : public Control {
 public:
@@ -46,6 +54,14 @@ public:
     double TextHeight(const std::string& text) const;
     // Draws an image into the rectangle (x, y, width, height) in scale units.
     void PaintPicture(const QImage& image, double x, double y, double width, double height);
+
+    // Batch drawing, for a graph redraw of many lines: between BeginBatch and EndBatch every
+    // Cls, Line and Polyline paints with one painter and the control repaints once, at the end.
+    // Batches nest; the outermost EndBatch finishes.
+    void BeginBatch();
+    void EndBatch();
+    // Lines joining the points in order, with the pen of Line (DrawWidth, DrawStyle).
+    void Polyline(std::span<const ScalePoint> points, VbColor color = kForeColor);
 
     double CurrentX = 0;
     double CurrentY = 0;
@@ -99,6 +115,7 @@ protected:
 private:
     friend class SurfaceWidget;
     void Resized();
+    void DetachForPixels();
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
 #include "platform/com/thread_post.h"
 #include "platform/registry/registry.h"
 #include "support/twr_fixture.h"
@@ -155,6 +156,26 @@ TEST_F(DeviceWatchTest, ProcessAmplifierWatchesOnlyWithTheSwitch) {
     }
     if (saved) setenv("TWR_SVCOMM_WATCH", saved->c_str(), 1);
     else unsetenv("TWR_SVCOMM_WATCH");
+    unsetenv("TWR_MODELS_DIR");
+}
+
+// A person's run (scripts/run sets TWR_SVCOMM_MOVE=1): the servo comes on and the motor runs its
+// move profile; without the switch it stands.
+TEST_F(DeviceWatchTest, ProcessAmplifierMovesOnlyWithTheSwitch) {
+    setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        if (on) setenv("TWR_SVCOMM_MOVE", "1", 1);
+        else unsetenv("TWR_SVCOMM_MOVE");
+        SimulatedAmplifier::ResetInstance();
+        SimulatedAmplifier& amp = SimulatedAmplifier::Instance();
+        amp.Motion().SetClock(true, 0);
+        amp.Motion().AdvanceClock(300);
+        EXPECT_EQ(amp.ServoOn(), on);
+        EXPECT_EQ(amp.Motion().State().motorSpeed > 100, on);
+        SimulatedAmplifier::ResetInstance();
+    }
+    unsetenv("TWR_SVCOMM_MOVE");
     unsetenv("TWR_MODELS_DIR");
 }
 

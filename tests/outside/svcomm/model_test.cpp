@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "outside/svcomm/model.h"
+#include "outside/svcomm/servo_machine.h"
 #include "support/twr_fixture.h"
 
 using namespace twr::svcomm;
@@ -71,4 +74,49 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
     }
     std::ofstream(f, std::ios::trunc) << "{ not json";
     EXPECT_THROW(LoadModelDescription(f), ModelError);
+}
+
+// The motor type text names the rated output in tens of watts ("VM-F40K": 400 W); the motor
+// constants give it as rated torque x rated speed. Every signal samples a quantity the machine has.
+TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
+    MachineState probe;
+    probe.motorSpeed = probe.loadSpeed = probe.torque = probe.currentCommand = probe.droop = 1;
+    probe.commandPulseFrequency = probe.speedCommand = probe.feedbackPosition = probe.commandPosition = 1;
+    probe.servoOn = probe.ready = probe.inPosition = probe.zeroSpeed = probe.brake = probe.torqueLimit = true;
+    probe.speedReached = probe.alarm = true;
+    for (const auto& [type, m] : LoadModelFolder(dataDir / "models")) {
+        SCOPED_TRACE(type);
+        const auto f = m.motorType.find('F');
+        ASSERT_NE(f, std::string::npos);
+        const double watts = std::stod(m.motorType.substr(f + 1)) * 10;
+        const double rated = m.motor.ratedTorque * m.motor.ratedSpeed * 2 * M_PI / 60;
+        EXPECT_NEAR(rated, watts, watts * 0.05);
+        EXPECT_GE(m.motor.maxTorque, m.motor.ratedTorque);
+        ASSERT_FALSE(m.analogSignals.empty());
+        EXPECT_EQ(m.analogSignals[0].code, 0);  // the motor speed and the torque lead every list
+        EXPECT_EQ(m.analogSignals[1].code, 1);
+        for (const AnalogSignal& s : m.analogSignals) EXPECT_NE(probe.Quantity(s.source), 0) << s.name;
+        for (const auto* list : {&m.digitalList1, &m.digitalList2})
+            for (const DigitalSignal& d : *list)
+                if (!d.name.empty()) {
+                    EXPECT_NE(probe.Quantity(d.source), 0) << d.name;
+                }
+        EXPECT_EQ(m.commands.size(), 31u);
+    }
+}
+
+TEST_F(ModelFolderTest, FaultyMotionFieldsAreRefused) {
+    const std::string head = R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
+    const char* tails[] = {
+        R"("motor": {"inertia": 0}})",
+        R"("monitor": {"bufferSize": 2048, "largestRecord": 1024}})",
+        R"("signals": {"analog": [{"code": 1}, {"code": 1}]}})",
+        R"("signals": {"digital1": [{"position": 3}, {"position": 2}]}})",
+        R"("commands": [{"key": "6101", "command": "35", "dataNo": "0"}]})",
+    };
+    for (const char* tail : tails) {
+        std::filesystem::path f = tempDir / "bad.json";
+        std::ofstream(f, std::ios::trunc) << head << tail;
+        EXPECT_THROW(LoadModelDescription(f), ModelError) << tail;
+    }
 }

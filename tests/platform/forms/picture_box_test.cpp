@@ -1,8 +1,13 @@
 #include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "forms_test_app.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/vbrt/vb_error.h"
 
 namespace twr::forms {
 namespace {
@@ -85,6 +90,91 @@ TEST_F(PictureBoxTest, CircleAndPrintDrawAndMoveTheCursor) {
 
     pic.Print("A", false);
     EXPECT_DOUBLE_EQ(pic.CurrentX, pic.TextWidth("A"));
+}
+
+// A batch paints with one painter: what it draws is on the surface, the pen of each call is its
+// own, and drawing that paints by itself (Print, PSet) still works inside a batch.
+TEST_F(PictureBoxTest, BatchDrawingAndPolylines) {
+    pic.SetScaleMode(vbPixels);
+    pic.BeginBatch();
+    pic.BeginBatch();  // nested
+    pic.Line(0, 10, 199, 10, vbRed);
+    const ScalePoint zigzag[] = {{10, 20}, {10, 40}, {11, 40}, {11, 20}};
+    pic.Polyline(zigzag, vbBlue);
+    pic.SetDrawWidth(3);
+    const ScalePoint wide[] = {{50, 60}, {150, 60}};
+    pic.Polyline(wide, vbGreen);
+    pic.PSet(190, 90, vbBlack);
+    pic.EndBatch();
+    pic.Line(0, 80, 199, 80, vbRed);  // still in the outer batch
+    pic.EndBatch();
+    pic.EndBatch();  // one too many: ignored
+    const QImage& img = pic.Image();
+    EXPECT_EQ(img.pixelColor(100, 10), QColor(255, 0, 0));
+    for (int y = 20; y <= 40; ++y) EXPECT_EQ(img.pixelColor(10, y), QColor(0, 0, 255)) << y;
+    EXPECT_EQ(img.pixelColor(11, 30), QColor(0, 0, 255));
+    for (int y = 59; y <= 61; ++y) EXPECT_EQ(img.pixelColor(100, y), QColor(0, 255, 0)) << y;
+    EXPECT_EQ(img.pixelColor(100, 63), QColor(255, 255, 255));
+    EXPECT_EQ(img.pixelColor(190, 90), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(100, 80), QColor(255, 0, 0));
+    EXPECT_EQ(pic.CurrentX, 199);
+
+    // Cls inside a batch erases what the batch drew; a single point is drawn as a point.
+    pic.SetDrawWidth(1);
+    pic.BeginBatch();
+    pic.Cls();
+    const ScalePoint dot[] = {{5, 5}};
+    pic.Polyline(dot, vbRed);
+    pic.EndBatch();
+    EXPECT_EQ(img.pixelColor(100, 10), QColor(255, 255, 255));
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
+
+    // A copy of the image taken inside a batch keeps what it had; the box goes on drawing, by
+    // pixels and by painter alike.
+    pic.BeginBatch();
+    pic.Line(0, 95, 199, 95, vbRed);
+    QImage copy = pic.Image();
+    pic.Line(0, 96, 199, 96, vbBlue);
+    pic.SetDrawWidth(2);
+    pic.Line(0, 98, 199, 98, vbGreen);
+    pic.EndBatch();
+    EXPECT_EQ(pic.Image().pixelColor(100, 95), QColor(255, 0, 0));
+    EXPECT_EQ(pic.Image().pixelColor(100, 96), QColor(0, 0, 255));
+    EXPECT_EQ(pic.Image().pixelColor(100, 98), QColor(0, 255, 0));
+    EXPECT_EQ(copy.pixelColor(100, 95), QColor(255, 0, 0));
+    EXPECT_EQ(copy.pixelColor(100, 96), QColor(255, 255, 255));
+}
+
+TEST_F(PictureBoxTest, PictureHandles) {
+    auto dir = std::filesystem::temp_directory_path() / ("twr_picture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((dir / "on.bmp").string())));
+    {
+        std::ofstream((dir / "broken.bmp").string()) << "not a picture";
+    }
+
+    Picture on = LoadPicture((dir / "on.bmp").string());
+    ASSERT_FALSE(on.IsNull());
+    EXPECT_EQ(on.Image().size(), QSize(4, 3));
+    Picture copy = on;
+    EXPECT_TRUE(copy == on);  // copies share the picture
+    EXPECT_FALSE(Picture() == on);
+    EXPECT_TRUE(Picture().Image().isNull());
+    EXPECT_TRUE(LoadPicture("").IsNull());
+    auto errorOf = [](const std::string& path) {
+        try {
+            LoadPicture(path);
+        } catch (const vb::VbError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf((dir / "missing.bmp").string()), 53);
+    EXPECT_EQ(errorOf((dir / "broken.bmp").string()), 481);
+    EXPECT_EQ(errorOf(dir.string()), 53);  // a folder is not a picture file
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// The simulated amplifier's machine and sampling monitor: one 51,200-sample USB recording at the
+// base period (22.75 s of amplifier time) with every loop running, two analog and four digital
+// channels, the move profile driving the motor. Reported as amplifier time over wall time; the
+// reference is the bare discretised state update of the plant for the same control periods, in
+// the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+constexpr int kSamples = 51200;
+
+double RecordOnce() {
+    SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
+    amp.SetServoOn(true);
+    MotionSim& motion = amp.Motion();
+    motion.SetClock(true, 0.0);
+    motion.StartMove(true);
+    motion.WithMonitor(0, [](SamplingMonitor& m, std::int64_t now) {
+        m.SetSlot(3, 0, 0);  // motor speed
+        m.SetSlot(3, 1, 1);  // torque
+        for (LONG k = 0; k < 4; ++k) m.SetSlot(1, k, k);
+        m.SetDigitalTrigger(-1, 0, 0, 104);
+        m.SetSizeEX(kSamples);
+        m.SetSamplingTimeEX(0);
+        m.Start(true, now);
+        return 0;
+    });
+    // Four control periods per sample, and the preparation of the transfer.
+    const double amplifierMs = (kSamples * 4 + 200) * kControlPeriod * 1000.0;
+    const auto start = std::chrono::steady_clock::now();
+    motion.AdvanceClock(amplifierMs);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const LONG state = motion.WithMonitor(0, [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
+    if (state != 0) throw std::runtime_error("the recording did not complete");
+    return amplifierMs / 1000.0 / wall;
+}
+
+void BM_Recording51200(benchmark::State& state) {
+    double ratio = 0;
+    for (auto _ : state) ratio = RecordOnce();
+    state.counters["amplifier_time_over_wall_time"] = ratio;
+}
+BENCHMARK(BM_Recording51200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reference: the plant's state update alone for the same control periods.
+void BM_PlantReference(benchmark::State& state) {
+    const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
+    ServoMachine machine;
+    machine.Configure(models.at(21).motor, LoopGains{});
+    const int steps = kSamples * 4;
+    double ratio = 0;
+    for (auto _ : state) {
+        machine.Reset();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 4000) % 2 ? 0.5 : -0.5);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(machine.State().motorSpeed);
+        ratio = steps * kControlPeriod / wall;
+    }
+    state.counters["amplifier_time_over_wall_time"] = ratio;
+}
+BENCHMARK(BM_PlantReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// Runs both and prints the recording's ratio against the goal and against the reference.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double recording = RecordOnce();
+    const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
+    ServoMachine machine;
+    machine.Configure(models.at(21).motor, LoopGains{});
+    const int steps = kSamples * 4;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 4000) % 2 ? 0.5 : -0.5);
+    const double plantWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(machine.State().motorSpeed);
+    const double plant = steps * kControlPeriod / plantWall;
+    std::printf("recording: amplifier time / wall time = %.0f (goal at least 100); "
+                "bare plant update = %.0f; recording / plant = %.3f\n",
+                recording, plant, recording / plant);
+    return 0;
+}

@@ -1,0 +1,287 @@
+#include "outside/svcomm/motion_sim.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "outside/svcomm/amplifier.h"
+
+namespace twr::svcomm {
+
+namespace {
+
+// The real clock catches up at most this much amplifier time at once; a longer pause is skipped.
+constexpr std::int64_t kLongestCatchUp = static_cast<std::int64_t>(5 * kControlRate);
+// Calls the log keeps.
+constexpr std::size_t kLogLength = 100000;
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+MotionSim::MotionSim(SimulatedAmplifier& amp) : amp_(amp), origin_(std::chrono::steady_clock::now()) {}
+
+MotionSim::~MotionSim() = default;
+
+void MotionSim::Reset() {
+    std::lock_guard lock(mutex_);
+    machine_.Reset();
+    modelType_ = -1;
+    loadRatio_.reset();
+    monitors_.clear();
+    hold_ = 0;
+    forbidden_ = false;
+    stepped_ = false;
+    stepTicks_ = steppedTarget_ = 0;
+    origin_ = std::chrono::steady_clock::now();
+    tick_ = originTick_ = 0;
+    move_ = MoveSettings{};
+    moving_ = false;
+    moveTicks_ = 0;
+    movePosition_ = 0;
+    log_.clear();
+}
+
+void MotionSim::Restart() {
+    std::lock_guard lock(mutex_);
+    machine_.Reset();
+    steppedTarget_ = 0;
+    origin_ = std::chrono::steady_clock::now();
+    tick_ = originTick_ = 0;
+    moveTicks_ = 0;
+    movePosition_ = 0;
+    for (auto& [station, m] : monitors_) m->Stop();
+}
+
+void MotionSim::SetClock(bool stepped, double stepMs) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    stepped_ = stepped;
+    stepTicks_ = std::max(0.0, stepMs) / 1000.0 * kControlRate;
+    steppedTarget_ = static_cast<double>(tick_);
+    origin_ = std::chrono::steady_clock::now();
+    originTick_ = tick_;
+}
+
+void MotionSim::AdvanceClock(double milliseconds) {
+    std::lock_guard lock(mutex_);
+    if (stepped_) steppedTarget_ += std::max(0.0, milliseconds) / 1000.0 * kControlRate;
+    CatchUp();
+}
+
+double MotionSim::TimeMs() {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return static_cast<double>(tick_) * 1000.0 / kControlRate;
+}
+
+void MotionSim::OnCall(const std::string& member, const std::string& arguments) {
+    std::lock_guard lock(mutex_);
+    std::string args = arguments;
+    // The guard word never reaches the log: the send text of a protected-area frame is masked,
+    // and so is any text that holds the word.
+    if (member.rfind("Generic_CommandData", 0) == 0 && args.rfind("\"85\"", 0) == 0) {
+        std::size_t p = 0;
+        for (int comma = 0; comma < 3 && p != std::string::npos; ++comma) p = args.find(", ", p == 0 ? 0 : p + 2);
+        if (p != std::string::npos && args.compare(p, 3, ", \"") == 0) {
+            std::size_t end = args.find('"', p + 3);
+            if (end != std::string::npos) args.replace(p + 3, end - p - 3, "****");
+        }
+    }
+    const std::string guard = Upper(amp_.Model().guardWord);
+    if (!guard.empty()) {
+        std::string up = Upper(args);
+        for (std::size_t p = up.find(guard); p != std::string::npos; p = up.find(guard, p + 1)) {
+            args.replace(p, guard.size(), std::string(guard.size(), '*'));
+            up.replace(p, guard.size(), std::string(guard.size(), '*'));
+        }
+    }
+    log_.push_back(member + "(" + args + ")");
+    if (log_.size() > kLogLength) log_.pop_front();
+    if (stepped_) steppedTarget_ += stepTicks_;
+}
+
+std::vector<std::string> MotionSim::CallLog() const {
+    std::lock_guard lock(mutex_);
+    return {log_.begin(), log_.end()};
+}
+
+void MotionSim::ClearCallLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void MotionSim::SetMove(const MoveSettings& settings) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    move_ = settings;
+    moveTicks_ = 0;
+    movePosition_ = 0;
+}
+
+void MotionSim::StartMove(bool on) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    if (on && !moving_) {
+        moveTicks_ = 0;
+        movePosition_ = 0;
+    }
+    moving_ = on;
+}
+
+void MotionSim::SetLoadRatio(double ratio) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    loadRatio_ = std::max(0.0, ratio);
+}
+
+void MotionSim::HoldMonitor(LONG hold) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    hold_ = hold;
+    for (auto& [station, m] : monitors_) m->SetHold(hold);
+}
+
+void MotionSim::ForbidRecording(bool forbid) {
+    std::lock_guard lock(mutex_);
+    forbidden_ = forbid;
+}
+
+MachineState MotionSim::State() {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return machine_.State();
+}
+
+SamplingMonitor& MotionSim::MonitorOf(LONG station) {
+    auto& m = monitors_[station];
+    if (!m) {
+        m = std::make_unique<SamplingMonitor>(amp_.Model());
+        m->SetHold(hold_);
+    }
+    return *m;
+}
+
+void MotionSim::Configure() {
+    const ModelDescription& model = amp_.Model();
+    if (model.type != modelType_) {
+        monitors_.clear();  // the monitors belong to the model's signal lists
+        modelType_ = model.type;
+        symbols_.clear();
+        for (const auto& g : model.groups)
+            for (const auto& p : g.parameters) {
+                std::string s = p.symbol;
+                s.erase(std::remove(s.begin(), s.end(), '*'), s.end());
+                symbols_.emplace(s, std::make_pair(g.number, p.number));
+            }
+        machine_.Configure(model.motor, machine_.Gains());
+    }
+    auto value = [&](const char* symbol, double fallback) {
+        auto it = symbols_.find(symbol);
+        if (it == symbols_.end()) return fallback;
+        const auto [group, number] = it->second;
+        auto raw = amp_.Value(group, number);
+        const GroupDef* g = model.FindGroup(group);
+        const ParameterDef* p = g ? g->Find(number) : nullptr;
+        if (!raw || !p) return fallback;
+        return static_cast<double>(*raw) / std::pow(10.0, p->valueType == VALUE_TYPE_DECIMAL ? p->decimals : 0);
+    };
+    const LoopGains d;
+    LoopGains g;
+    g.pg1 = value("PG1", d.pg1);
+    g.pg2 = value("PG2", d.pg2);
+    g.vg2 = value("VG2", d.vg2);
+    g.vicMs = value("VIC", d.vicMs);
+    g.gd2 = value("GD2", d.gd2);
+    g.ffc = value("FFC", d.ffc);
+    g.pstMs = value("PST", d.pstMs);
+    g.nh1 = value("NH1", d.nh1);
+    g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
+    g.tlp = value("TLP", d.tlp);
+    g.tln = value("TLN", d.tln);
+    g.cmx = value("CMX", d.cmx);
+    g.cdv = value("CDV", d.cdv);
+    g.inp = value("INP", d.inp);
+    MotorConstants motor = model.motor;
+    if (loadRatio_) motor.loadRatio = *loadRatio_;
+    if (!(g == machine_.Gains()) || motor.loadRatio != machine_.Motor().loadRatio) machine_.Configure(motor, g);
+}
+
+std::int64_t MotionSim::ClockTicks() {
+    if (stepped_) return std::max(tick_, static_cast<std::int64_t>(std::floor(steppedTarget_)));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+    return originTick_ + static_cast<std::int64_t>(seconds * kControlRate);
+}
+
+void MotionSim::CatchUp() {
+    std::int64_t target = ClockTicks();
+    Configure();
+    if (!stepped_ && target - tick_ > kLongestCatchUp) tick_ = target - kLongestCatchUp;
+    if (target <= tick_) return;
+    const bool servoOn = amp_.ServoOn();
+    const bool alarm = !amp_.CurrentAlarm().empty();
+    const double rate = machine_.CommandPulsesPerSecond(move_.speedRpm);
+    auto nextSample = [&] {
+        std::int64_t next = -1;
+        for (const auto& [station, m] : monitors_) {
+            std::int64_t t = m->NextSampleTick();
+            if (t >= 0 && (next < 0 || t < next)) next = t;
+        }
+        return next;
+    };
+    std::int64_t next = nextSample();
+    while (tick_ < target) {
+        double delta = 0;
+        if (moving_ && servoOn && !alarm) {
+            ++moveTicks_;
+            const double p = MovePosition(move_, rate, static_cast<double>(moveTicks_) * kControlPeriod);
+            delta = p - movePosition_;
+            movePosition_ = p;
+        }
+        machine_.Step(delta, servoOn, alarm);
+        ++tick_;
+        if (next >= 0 && next <= tick_) {
+            const MachineState state = machine_.State();
+            for (auto& [station, m] : monitors_)
+                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state);
+            next = nextSample();
+        }
+    }
+}
+
+bool MotionSim::Command(const std::string& command, const std::string& dataNo, bool boardLink, LONG outSize,
+                        std::string& reply, LONG& result) {
+    const ModelDescription& model = amp_.Model();
+    const CommandEntry* entry = nullptr;
+    for (const auto& c : model.commands)
+        if (Upper(c.command) == Upper(command) && Upper(c.dataNo) == Upper(dataNo)) entry = &c;
+    if (!entry || entry->key.compare(0, 2, "61") != 0) return false;
+    const int number = std::stoi(entry->key.substr(2)) - 1;
+    reply.clear();
+    result = SV_OK;
+    if (number == 1) return true;  // the first analog data number: data of the table, nothing to send
+    if (number == 4 || number == 14) {
+        if (outSize != 4) {
+            result = SV_COMMAND_FRAME;
+            return true;
+        }
+        // The period value P: a base period of (P + 1) x 1000 / 4500 ms.
+        const long p = std::lround(model.monitor.basePeriodMs * 4500.0 / 1000.0) - 1;
+        char text[8];
+        std::snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(std::max(0L, p)));
+        reply = text;
+        return true;
+    }
+    if (number == 26 && boardLink) {
+        std::lock_guard lock(mutex_);
+        reply = std::string(forbidden_ ? "1" : "0") + std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(outSize) - 1)), '0');
+        return true;
+    }
+    return false;
+}
+
+}  // namespace twr::svcomm

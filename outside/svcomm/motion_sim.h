@@ -1,0 +1,106 @@
+// The moving part of the simulated amplifier: its clock, the machine (motor, load and loops, run
+// by the parameters as they are written), the move profile, one sampling monitor per station, the
+// monitor's raw commands of the graph's command table and the call log. The machine advances to
+// the clock's present whenever it is asked; no thread runs it.
+//
+// Clock: real time by default; a stepped clock (control) moves only when told, or by a set step at
+// every call into the server, so a program that polls the monitor moves time deterministically.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outside/svcomm/sampling_monitor.h"
+#include "outside/svcomm/servo_machine.h"
+
+namespace twr::svcomm {
+
+class SimulatedAmplifier;
+
+class MotionSim {
+public:
+    explicit MotionSim(SimulatedAmplifier& amp);
+    ~MotionSim();
+
+    // Everything back as at power-on: real-time clock, motor at rest, profile stopped with its
+    // default settings, monitors idle and unprogrammed, recording allowed, call log empty.
+    void Reset();
+    // The motor back at rest at position 0, the clock and the move profile back to their start and
+    // any recording in progress dropped; the settings stay.
+    void Restart();
+
+    // Clock.
+    void SetClock(bool stepped, double stepMs);
+    void AdvanceClock(double milliseconds);
+    double TimeMs();  // amplifier time since power-on (or the last restart)
+    // A call into the server: logged (with a guard word masked), then the stepped clock moves on.
+    void OnCall(const std::string& member, const std::string& arguments);
+
+    // Move profile (moves only while the servo is on).
+    void SetMove(const MoveSettings& settings);
+    void StartMove(bool on);
+    // The load's real inertia ratio (the description's until set).
+    void SetLoadRatio(double ratio);
+
+    // Monitor control.
+    void HoldMonitor(LONG hold);
+    void ForbidRecording(bool forbid);
+
+    // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock.
+    template <class F>
+    auto WithMonitor(LONG station, F f) {
+        std::lock_guard lock(mutex_);
+        CatchUp();
+        return f(MonitorOf(station), tick_);
+    }
+
+    // Raw commands of the graph's command table that the amplifier answers: entry 1 (nothing to
+    // send), entries 4 and 14 (period values), 26 on the board link (go-ahead). False when the
+    // frame is not one of them.
+    bool Command(const std::string& command, const std::string& dataNo, bool boardLink, LONG outSize,
+                 std::string& reply, LONG& result);
+
+    std::vector<std::string> CallLog() const;
+    void ClearCallLog();
+
+    // For the benchmark and tests: the machine state now.
+    MachineState State();
+
+private:
+    void CatchUp();
+    void Configure();
+    std::int64_t ClockTicks();
+    SamplingMonitor& MonitorOf(LONG station);
+
+    SimulatedAmplifier& amp_;
+    mutable std::mutex mutex_;
+    ServoMachine machine_;
+    int modelType_ = -1;
+    std::map<std::string, std::pair<int, int>> symbols_;  // parameter symbol -> group, number
+    std::optional<double> loadRatio_;
+    std::map<LONG, std::unique_ptr<SamplingMonitor>> monitors_;
+    LONG hold_ = 0;
+    bool forbidden_ = false;
+
+    bool stepped_ = false;
+    double stepTicks_ = 0;
+    double steppedTarget_ = 0;       // ticks, fractional
+    std::chrono::steady_clock::time_point origin_;
+    std::int64_t tick_ = 0;          // control ticks the machine has run
+    std::int64_t originTick_ = 0;    // real clock: tick at origin_
+
+    MoveSettings move_;
+    bool moving_ = false;
+    std::int64_t moveTicks_ = 0;     // ticks the profile has run (servo on)
+    double movePosition_ = 0;
+
+    std::deque<std::string> log_;
+};
+
+}  // namespace twr::svcomm

@@ -1,0 +1,240 @@
+#include "outside/svcomm/servo_machine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <Eigen/Dense>
+#include <unsupported/Eigen/MatrixFunctions>
+
+#include "kinemath/servo_rules.h"
+
+namespace twr::svcomm {
+
+namespace rules = kinemath::servo;
+
+double MachineState::Quantity(const std::string& source) const {
+    if (source == "motorSpeed") return motorSpeed;
+    if (source == "loadSpeed") return loadSpeed;
+    if (source == "torque") return torque;
+    if (source == "currentCommand") return currentCommand;
+    if (source == "droop") return droop;
+    if (source == "commandPulseFrequency") return commandPulseFrequency;
+    if (source == "speedCommand") return speedCommand;
+    if (source == "feedbackPosition") return feedbackPosition;
+    if (source == "commandPosition") return commandPosition;
+    if (source == "servoOn") return servoOn;
+    if (source == "ready") return ready;
+    if (source == "inPosition") return inPosition;
+    if (source == "zeroSpeed") return zeroSpeed;
+    if (source == "brake") return brake;
+    if (source == "torqueLimit") return torqueLimit;
+    if (source == "speedReached") return speedReached;
+    if (source == "alarm") return alarm;
+    return 0.0;
+}
+
+void ServoMachine::Configure(const MotorConstants& motor, const LoopGains& gains) {
+    motor_ = motor;
+    gains_ = gains;
+    const double T = kControlPeriod;
+    const double jm = motor.inertia;
+    const double jl = jm * std::max(motor.loadRatio, 0.01);
+    const double mu = jm * jl / (jm + jl);
+    const double wr = rules::kTwoPi * motor.resonanceHz;
+    const double k = wr * wr * mu;
+    const double c = 2.0 * motor.damping * wr * mu;
+    const double tc = motor.currentLagMs / 1000.0;
+
+    // Exact discretisation of the plant with its inputs held over one period.
+    Eigen::Matrix<double, N + 2, N + 2> m = Eigen::Matrix<double, N + 2, N + 2>::Zero();
+    m(0, 1) = 1;
+    m(1, 0) = -k / jm;
+    m(1, 1) = -(c + motor.viscousFriction) / jm;
+    m(1, 2) = k / jm;
+    m(1, 3) = c / jm;
+    m(1, 4) = 1 / jm;
+    m(2, 3) = 1;
+    m(3, 0) = k / jl;
+    m(3, 1) = c / jl;
+    m(3, 2) = -k / jl;
+    m(3, 3) = -c / jl;
+    m(4, 4) = -1 / tc;
+    m(4, N) = 1 / tc;        // torque reference
+    m(1, N + 1) = -1 / jm;   // friction torque acting against the motor
+    const Eigen::Matrix<double, N + 2, N + 2> e = (m * T).exp();
+    for (int r = 0; r < N; ++r) {
+        for (int col = 0; col < N; ++col) phi_[static_cast<std::size_t>(r * N + col)] = e(r, col);
+        gamma_[static_cast<std::size_t>(r * 2)] = e(r, N);
+        gamma_[static_cast<std::size_t>(r * 2 + 1)] = e(r, N + 1);
+    }
+
+    kp_ = rules::SpeedLoopGain(gains.vg2, jm, gains.gd2);
+    ki_ = gains.vicMs > 0 ? T / rules::IntegralTime(gains.vicMs) : 0.0;
+    pstAlpha_ = gains.pstMs > 0 ? 1.0 - std::exp(-T / (gains.pstMs / 1000.0)) : 1.0;
+    modelDecay_ = std::exp(-gains.pg1 * T);
+    encoderPerRad_ = motor.pulsesPerRev / rules::kTwoPi;
+    // Coulomb friction builds up over a small speed band, wide enough to stay stable at the
+    // control period.
+    frictionSlope_ = std::max(1.0, 2.0 * T * motor.coulombFriction / jm);
+
+    // Notch: a biquad at NH1 with a depth and width from NHQ1; off at 4500 Hz and above.
+    notchOn_ = gains.nh1 > 0 && gains.nh1 < 4500.0 && gains.nh1 < kControlRate / 2;
+    notch_ = {1, 0, 0, 0, 0};
+    if (notchOn_) {
+        static constexpr double kDepth[4] = {0.0, 0.2, 0.4, 0.63};  // -inf, -14, -8, -4 dB
+        static constexpr double kWidth[4] = {2.0, 3.0, 4.0, 5.0};   // 1 / Q
+        const double depth = kDepth[(gains.nhq1 >> 4) & 3];
+        const double width = kWidth[(gains.nhq1 >> 8) & 3] / 2.0;
+        const double w0 = rules::kTwoPi * gains.nh1;
+        // Bilinear transform with the frequency prewarped.
+        const double wa = 2.0 / T * std::tan(w0 * T / 2.0);
+        const double kk = 2.0 / T;
+        const double a0 = kk * kk + 2 * width * wa * kk + wa * wa;
+        const double b0 = kk * kk + 2 * depth * width * wa * kk + wa * wa;
+        const double b1 = 2 * (wa * wa - kk * kk);
+        const double b2 = kk * kk - 2 * depth * width * wa * kk + wa * wa;
+        const double a1 = 2 * (wa * wa - kk * kk);
+        const double a2 = kk * kk - 2 * width * wa * kk + wa * wa;
+        notch_ = {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+    }
+}
+
+void ServoMachine::Reset() {
+    x_.fill(0);
+    command_ = filtered_ = modelPos_ = modelSpeed_ = modelAccel_ = 0;
+    integral_ = speedRef_ = torqueCmd_ = commandRate_ = 0;
+    notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
+    limited_ = servoOn_ = alarm_ = false;
+}
+
+double ServoMachine::CommandPulsesPerSecond(double rpm) const {
+    const double encoder = rpm / 60.0 * motor_.pulsesPerRev;
+    return gains_.cmx > 0 ? encoder * gains_.cdv / gains_.cmx : 0.0;
+}
+
+void ServoMachine::PlantOnly(double torque) {
+    std::array<double, N> next{};
+    for (int r = 0; r < N; ++r) {
+        double v = gamma_[static_cast<std::size_t>(r * 2)] * torque;
+        for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
+        next[static_cast<std::size_t>(r)] = v;
+    }
+    x_ = next;
+}
+
+void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
+    const double T = kControlPeriod;
+    const double feedback = x_[0] * encoderPerRad_;
+    servoOn_ = servoOn && !alarm;
+    alarm_ = alarm;
+    double torqueRef = 0;
+    if (!servoOn_) {
+        // Nothing drives the motor; the command and the model follow it.
+        command_ = filtered_ = modelPos_ = feedback;
+        modelSpeed_ = modelAccel_ = integral_ = speedRef_ = commandRate_ = 0;
+        notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
+        limited_ = false;
+    } else {
+        const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
+        commandRate_ = commandPulses / T;
+        command_ += commandPulses * gear;
+        filtered_ += (command_ - filtered_) * pstAlpha_;
+        const double before = modelPos_;
+        modelPos_ = filtered_ - (filtered_ - modelPos_) * modelDecay_;
+        const double speed = (modelPos_ - before) / T;
+        modelAccel_ = (speed - modelSpeed_) / T;
+        modelSpeed_ = speed;
+        speedRef_ = (modelSpeed_ + gains_.pg2 * (modelPos_ - feedback)) / encoderPerRad_;
+        const double error = speedRef_ - x_[1];
+        const double step = error * ki_;
+        integral_ += step;
+        const double assumed = motor_.inertia * (1.0 + gains_.gd2);
+        double torque = kp_ * (error + integral_) + gains_.ffc / 100.0 * assumed * modelAccel_ / encoderPerRad_;
+        if (notchOn_) {
+            const double y = notch_[0] * torque + notch_[1] * notchX1_ + notch_[2] * notchX2_ - notch_[3] * notchY1_ -
+                             notch_[4] * notchY2_;
+            notchX2_ = notchX1_;
+            notchX1_ = torque;
+            notchY2_ = notchY1_;
+            notchY1_ = y;
+            torque = y;
+        }
+        const double upper = gains_.tlp / 100.0 * motor_.maxTorque;
+        const double lower = -gains_.tln / 100.0 * motor_.maxTorque;
+        limited_ = torque >= upper || torque <= lower;
+        if (limited_) {
+            // The integral does not wind up further into the limit.
+            if ((torque >= upper && step > 0) || (torque <= lower && step < 0)) integral_ -= step;
+            torque = std::clamp(torque, lower, upper);
+        }
+        torqueRef = torque;
+    }
+    torqueCmd_ = torqueRef;
+    const double friction = motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0);
+    std::array<double, N> next{};
+    for (int r = 0; r < N; ++r) {
+        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef + gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
+        next[static_cast<std::size_t>(r)] = v;
+    }
+    x_ = next;
+    if (!servoOn_) command_ = filtered_ = modelPos_ = x_[0] * encoderPerRad_;
+}
+
+MachineState ServoMachine::State() const {
+    MachineState s;
+    const double feedback = x_[0] * encoderPerRad_;
+    s.motorSpeed = rules::RadPerSecondToRpm(x_[1]);
+    s.loadSpeed = rules::RadPerSecondToRpm(x_[3]);
+    s.torque = x_[4] / motor_.ratedTorque * 100.0;
+    s.currentCommand = torqueCmd_ / motor_.ratedTorque * 100.0;
+    s.droop = command_ - feedback;
+    s.commandPulseFrequency = commandRate_ / 1000.0;
+    s.speedCommand = rules::RadPerSecondToRpm(speedRef_);
+    s.feedbackPosition = feedback;
+    s.commandPosition = command_;
+    s.servoOn = servoOn_;
+    s.alarm = alarm_;
+    s.ready = servoOn_ && !alarm_;
+    s.brake = servoOn_ && !alarm_;
+    s.inPosition = servoOn_ && std::abs(s.droop) <= gains_.inp;
+    s.zeroSpeed = std::abs(s.motorSpeed) <= 50.0;
+    s.torqueLimit = limited_;
+    s.speedReached = servoOn_ && std::abs(s.speedCommand) > 50.0 &&
+                     std::abs(s.motorSpeed - s.speedCommand) <= 0.1 * std::abs(s.speedCommand);
+    return s;
+}
+
+double MovePosition(const MoveSettings& move, double rate, double t) {
+    const double d = std::abs(move.distance);
+    if (d <= 0 || rate <= 0 || t <= 0) return 0.0;
+    const double ta = std::max(move.accelMs, 0.0) / 1000.0;
+    const double dwell = std::max(move.dwellMs, 0.0) / 1000.0;
+    // One move: trapezoid, or triangle when the distance is too short to reach the speed.
+    double v = rate, tAcc = ta;
+    if (ta > 0 && d < v * ta) {
+        v = std::sqrt(d * v / ta);
+        tAcc = v / (rate / ta);
+    }
+    const double a = tAcc > 0 ? v / tAcc : 0.0;
+    const double tMove = d / v + tAcc;
+    auto along = [&](double s) {  // distance covered s seconds into a move
+        if (s <= 0) return 0.0;
+        if (s >= tMove) return d;
+        if (s < tAcc) return 0.5 * a * s * s;
+        if (s > tMove - tAcc) {
+            const double r = tMove - s;
+            return d - 0.5 * a * r * r;
+        }
+        return 0.5 * a * tAcc * tAcc + v * (s - tAcc);
+    };
+    const double cycle = 2 * (tMove + dwell);
+    const double s = std::fmod(t, cycle);
+    const double sign = move.distance < 0 ? -1.0 : 1.0;
+    if (s < tMove) return sign * along(s);
+    if (s < tMove + dwell) return sign * d;
+    if (s < 2 * tMove + dwell) return sign * (d - along(s - tMove - dwell));
+    return 0.0;
+}
+
+}  // namespace twr::svcomm

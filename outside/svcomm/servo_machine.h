@@ -1,0 +1,114 @@
+// The simulated amplifier's machine: a motor and its load (two masses on a spring with damping
+// and friction) under the amplifier's command filter, model loop, position loop, speed loop,
+// notch, torque limit and current loop, and the repeating move profile that stands in for a
+// controller's command pulses. Plain C++, no locking: the owner (MotionSim) serialises calls.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "outside/svcomm/model.h"
+
+namespace twr::svcomm {
+
+// The control loops run at this period (the base period of the monitor is 4 or 8 of them).
+inline constexpr double kControlRate = 9000.0;  // per second
+inline constexpr double kControlPeriod = 1.0 / kControlRate;
+
+// Control-loop settings as the parameters give them.
+struct LoopGains {
+    double pg1 = 15.0;     // model loop gain, rad/s
+    double pg2 = 37.0;     // position loop gain, rad/s
+    double vg2 = 823.0;    // speed loop gain, rad/s
+    double vicMs = 33.7;   // speed integral time, ms
+    double gd2 = 7.0;      // assumed load-to-motor inertia ratio
+    double ffc = 0.0;      // torque feed-forward of the model's acceleration, %
+    double pstMs = 0.0;    // command filter time constant, ms (0: off)
+    double nh1 = 4500.0;   // notch frequency, Hz (4500 and above: off)
+    int nhq1 = 0;          // notch shape: bits 4-7 depth, bits 8-11 width
+    double tlp = 100.0;    // torque limits, % of the maximum torque
+    double tln = 100.0;
+    double cmx = 1.0;      // electronic gear: encoder pulses = command pulses x CMX / CDV
+    double cdv = 1.0;
+    double inp = 100.0;    // in-position range, encoder pulses
+    bool operator==(const LoopGains&) const = default;
+};
+
+// The repeating move: forward by `distance` command pulses, dwell, back, dwell.
+struct MoveSettings {
+    double distance = 1000000.0; // command pulses
+    double speedRpm = 1000.0;    // motor speed of the cruise
+    double accelMs = 100.0;      // time from standstill to the cruise speed
+    double dwellMs = 500.0;
+    bool operator==(const MoveSettings&) const = default;
+};
+
+// Engineering values of one instant, by the names the descriptions' "source" fields use.
+struct MachineState {
+    double motorSpeed = 0;             // r/min
+    double loadSpeed = 0;              // r/min
+    double torque = 0;                 // % of the rated torque (the current loop's output)
+    double currentCommand = 0;         // % of the rated torque (after the limit)
+    double droop = 0;                  // command minus feedback position, encoder pulses
+    double commandPulseFrequency = 0;  // kpulse/s of command pulses
+    double speedCommand = 0;           // r/min
+    double feedbackPosition = 0;       // encoder pulses
+    double commandPosition = 0;        // encoder pulses
+    bool servoOn = false, ready = false, inPosition = false, zeroSpeed = false, brake = false,
+         torqueLimit = false, speedReached = false, alarm = false;
+
+    // The value of a named quantity (0 for an unknown name); a digital one as 0 or 1.
+    double Quantity(const std::string& source) const;
+};
+
+class ServoMachine {
+public:
+    // Takes the motor constants and gains and discretises the plant for the control period.
+    void Configure(const MotorConstants& motor, const LoopGains& gains);
+    const MotorConstants& Motor() const { return motor_; }
+    const LoopGains& Gains() const { return gains_; }
+
+    // Motor and load at rest at position 0, every loop state cleared.
+    void Reset();
+
+    // One control period. `commandPulses` is the controller's command for this period (an
+    // increment in command pulses); with the servo off nothing drives the motor and the command
+    // position follows the motor.
+    void Step(double commandPulses, bool servoOn, bool alarm);
+
+    MachineState State() const;
+
+    // The bare discretised state update without the loops (the benchmark's reference).
+    void PlantOnly(double torque);
+
+    // Command pulses per second of a motor speed through the electronic gear.
+    double CommandPulsesPerSecond(double rpm) const;
+
+private:
+    static constexpr int N = 5;  // motor angle, motor speed, load angle, load speed, torque
+    MotorConstants motor_;
+    LoopGains gains_;
+    std::array<double, N * N> phi_{};   // state transition over one control period
+    std::array<double, N * 2> gamma_{}; // inputs: torque reference, friction torque on the motor
+    std::array<double, N> x_{};
+    double kp_ = 0, ki_ = 0;            // speed loop
+    double pstAlpha_ = 1, modelDecay_ = 0;
+    double frictionSlope_ = 1;          // rad/s over which the Coulomb friction builds up
+    std::array<double, 5> notch_{};     // b0 b1 b2 a1 a2 (off: b0 = 1)
+    bool notchOn_ = false;
+    double encoderPerRad_ = 1;
+
+    double command_ = 0;                // encoder pulses, before the command filter
+    double filtered_ = 0;               // encoder pulses after the command filter
+    double modelPos_ = 0, modelSpeed_ = 0, modelAccel_ = 0;
+    double integral_ = 0;
+    double speedRef_ = 0;               // rad/s
+    double torqueCmd_ = 0;              // N m after the limit
+    double notchX1_ = 0, notchX2_ = 0, notchY1_ = 0, notchY2_ = 0;
+    double commandRate_ = 0;            // command pulses per second
+    bool limited_ = false, servoOn_ = false, alarm_ = false;
+};
+
+// Position of the repeating move at a time since it started, in command pulses.
+double MovePosition(const MoveSettings& move, double commandPulsesPerSecond, double seconds);
+
+}  // namespace twr::svcomm

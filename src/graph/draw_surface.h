@@ -1,0 +1,87 @@
+// What the graph drawing needs of a picture: a drawing surface with VB's picture-box methods and
+// a polyline for whole traces. The picture box implements it for the windows; tests record it.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/forms/twips.h"
+
+namespace twr::graph {
+
+using forms::VbColor;
+
+// A point in the picture's scale units, already rounded to whole units.
+struct SurfacePoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+class DrawSurface {
+public:
+    virtual ~DrawSurface() = default;
+
+    // Erases the picture to its background colour.
+    virtual void Cls() = 0;
+    // A line from (x1, y1) to (x2, y2) in the pen colour, width and style.
+    virtual void Line(double x1, double y1, double x2, double y2) = 0;
+    // Lines joining the points in order, in the given colour with the pen's width and style.
+    // The default draws them one by one.
+    virtual void Polyline(std::span<const SurfacePoint> points, VbColor color) {
+        VbColor pen = ForeColor();
+        SetForeColor(color);
+        if (points.size() == 1) Line(points[0].x, points[0].y, points[0].x, points[0].y);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        SetForeColor(pen);
+    }
+    // Vertical lines from yTop to yBottom in every column from x1 to x2, in the given colour with
+    // the pen's width and style. The default draws them as one zigzag polyline.
+    virtual void FillColumns(std::int32_t x1, std::int32_t x2, std::int32_t yTop, std::int32_t yBottom, VbColor color) {
+        std::vector<SurfacePoint> zigzag;
+        zigzag.reserve(static_cast<std::size_t>(x2 - x1 + 1) * 2);
+        for (std::int32_t c = x1; c <= x2; ++c) {
+            bool down = ((c - x1) & 1) == 0;
+            zigzag.push_back({c, down ? yTop : yBottom});
+            zigzag.push_back({c, down ? yBottom : yTop});
+        }
+        Polyline(zigzag, color);
+    }
+    // A redraw of many lines is bracketed by these, so the surface can paint them in one go and
+    // show the result once. They nest.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+
+    virtual VbColor ForeColor() const = 0;
+    virtual void SetForeColor(VbColor color) = 0;
+    virtual int DrawWidth() const = 0;
+    virtual void SetDrawWidth(int width) = 0;
+    virtual int DrawStyle() const = 0;  // 0 solid
+    virtual void SetDrawStyle(int style) = 0;
+    virtual VbColor BackColor() const = 0;
+    virtual void SetBackColor(VbColor color) = 0;  // also erases the picture
+
+    virtual double ScaleWidth() const = 0;
+    virtual double ScaleHeight() const = 0;
+    // Outer size of the control in pixels (the graph windows work in pixels).
+    virtual double Width() const = 0;
+    virtual double Height() const = 0;
+};
+
+// Brackets a batch on a surface for the life of the guard.
+class SurfaceBatch {
+public:
+    explicit SurfaceBatch(DrawSurface* surface) : surface_(surface) {
+        if (surface_) surface_->BeginBatch();
+    }
+    ~SurfaceBatch() {
+        if (surface_) surface_->EndBatch();
+    }
+    SurfaceBatch(const SurfaceBatch&) = delete;
+    SurfaceBatch& operator=(const SurfaceBatch&) = delete;
+
+private:
+    DrawSurface* surface_;
+};
+
+}  // namespace twr::graph

@@ -1,0 +1,26 @@
+// Process-wide state of the waveform graph windows that the graph class and the graph windows
+// share. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace twr::graph {
+
+// Kind of the graph on display: "GRAPH2_FILE" (two-channel kind) or "GRAPH3_FILE" (three-channel
+// kind); a new graph object starts in the kind the last one was set to.
+extern std::string GraphKind;
+// Multi-axis mode of the graph window: 0 off, 1 the host project's stations, 2 the axes behind a
+// motion board. Set when the graph window loads.
+extern std::int16_t GraphMltMode;
+// Fast-sampling time-base entry with which the record on display was taken; 0 while none.
+extern std::int32_t SampledXDiv;
+// The channel, trigger or time-base selection changed since valid data were last drawn.
+extern bool GraphSelectionChanged;
+
+inline constexpr const char* kGraph2Kind = "GRAPH2_FILE";
+inline constexpr const char* kGraph3Kind = "GRAPH3_FILE";
+
+// Puts the values of this header back to their state at program start.
+void ResetGraphState();
+
+}  // namespace twr::graph

@@ -1,0 +1,68 @@
+// What the graph class reads and sets of the windows it is bound to. The graph window (and the
+// machine-simulation graph window, and the print layout window) implement these; the class never
+// names a concrete window, so tests bind a fake one.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "graph/draw_surface.h"
+
+namespace twr::graph {
+
+// The channel-name labels that gray display recolours (index: analog channel 0..2 or digital
+// channel 0..3).
+enum class ChannelLabel {
+    lblCH,       // lblCH1, lblCH2, lblCH3 (index 0..2)
+    LblCh,       // LblCh(0..2)
+    LblDigital,  // LblDigital(0..3)
+    lblCHJK,     // lblCHJK(0..2)
+    LblDigJK,    // LblDigJK(0..3)
+};
+
+// A window the graph draws on: the graph window, the machine-simulation graph window or the print
+// layout window. The pictures are required; every other member defaults to "no such control".
+class GraphWindowView {
+public:
+    virtual ~GraphWindowView() = default;
+
+    // The graph area (ten by ten divisions) and the scale strip beside it.
+    virtual DrawSurface& PicGraph() = 0;
+    virtual DrawSurface& PicScale() = 0;
+
+    // Y-scale entries CmbYDiv(0..2): text and whether the entry is enabled.
+    virtual std::string CmbYDivText(int /*ch*/) const { return {}; }
+    virtual bool CmbYDivEnabled(int /*ch*/) const { return false; }
+    // Fast-sampling time base CmbXDivUsb: its text and its first list item.
+    virtual std::string CmbXDivUsbText() const { return {}; }
+    virtual std::string CmbXDivUsbFirstItem() const { return {}; }
+
+    // Trigger mark lblTriggrPos, positioned in PicGraph's units.
+    virtual double TriggerMarkWidth() const { return 0; }
+    virtual void SetTriggerMarkLeft(double /*left*/) {}
+    virtual void SetTriggerMarkVisible(bool /*visible*/) {}
+    // Sampling period label lblSampling(2).
+    virtual void SetSamplingCaption(const std::string& /*caption*/) {}
+
+    // Tick label k (0..10, 0 at the top) of analog channel ch: lblCH1Zero(k), lblCH2Zero(k),
+    // lblCH3Zero(k); and tick line n (1..11) linCh1(n), linCh2(n), linCh3(n).
+    virtual void SetTickCaption(int /*ch*/, int /*k*/, const std::string& /*caption*/) {}
+    virtual void SetTickBold(int /*ch*/, int /*k*/, bool /*bold*/) {}
+    virtual void SetTickLineColor(int /*ch*/, int /*n*/, VbColor /*color*/) {}
+
+    // Text colour of a channel-name label.
+    virtual void SetChannelLabelColor(ChannelLabel /*label*/, int /*index*/, VbColor /*color*/) {}
+
+    // The legend line linCh(ch) beside a channel caption of the print layout window: false when
+    // the window has none. Printing draws each analog trace with its legend line's pen.
+    virtual bool LegendLine(int /*ch*/, VbColor& /*color*/, int& /*width*/) const { return false; }
+};
+
+// The cursor read-out window.
+class GraphCursorView {
+public:
+    virtual ~GraphCursorView() = default;
+    // Recomputes the read-outs from the bound graph (mode 2 after a Y-scale or zero-line change).
+    virtual void CursorRecalc(std::int16_t mode) = 0;
+};
+
+}  // namespace twr::graph

@@ -5,6 +5,7 @@ namespace twr::app {
 std::int16_t RangeCheckOff = 0;
 ParamListTable TuningParamTable;
 ParamListTable GainParamTable;
+ParamListTable SimParamTable;
 std::array<std::string, kTuningValueRows> TuningValue;
 std::array<std::string, 5> GainSearchTexts;
 
@@ -12,6 +13,7 @@ void ResetSharedTables() {
     RangeCheckOff = 0;
     TuningParamTable.clear();
     GainParamTable.clear();
+    SimParamTable.clear();
     TuningValue.fill(std::string());
     GainSearchTexts.fill(std::string());
 }

@@ -22,6 +22,9 @@ using ParamListTable = std::vector<ParamListRow>;
 
 extern ParamListTable TuningParamTable;
 extern ParamListTable GainParamTable;
+// The machine simulation's tuning parameters (rows 3, 4, 6, 7 the four gains, row 8 the
+// response level); the series tuning loader fills it, the simulation-settings reader reads it.
+extern ParamListTable SimParamTable;
 
 // The tuning windows' PC-side value text of each tuning item, indexed by TuningParamTable row.
 constexpr int kTuningValueRows = 42;

@@ -531,7 +531,6 @@ forms::MenuItem* mdimain_frm::SubMenu(int arrayNumber, int index) const {
     return items[static_cast<std::size_t>(index)].get();
 }
 
-void mdimain_frm::submenu1_Click(int index) { MenuClick(1, index); }
 void mdimain_frm::submenu2_Click(int index) { MenuClick(2, index); }
 void mdimain_frm::submenu3_Click(int index) { MenuClick(3, index); }
 void mdimain_frm::submenu4_Click(int index) { MenuClick(4, index); }
@@ -546,11 +545,11 @@ void mdimain_frm::submenu11_Click(int index) { MenuClick(11, index); }
 void mdimain_frm::MenuClick(int arrayNumber, int index) {
     const int column = ColumnOfArrayNumber(arrayNumber);
     const int row = RowOfItem(column, index);
-    if (row < 0) return;  // a separator or an item without a command
-    if (column == 0 && row == 9) {
-        Unload();  // Exit: the close request asks first
+    if (column == 0) {
+        submenu1_Click(index);
         return;
     }
+    if (row < 0) return;  // a separator or an item without a command
     if (column == 1) {
         ViewMenu(row);
         return;

@@ -47,8 +47,13 @@ public:
     void Command1_Click();
     void ProNewMake();
 
-    // Menu commands: the handler of item array N with the item's index.
+    // Menu commands: the handler of item array N with the item's index. submenu1 is the File
+    // menu (file_menu.cpp); its open and save operations are also reached directly:
+    // submenu012_Click (0 open a project, 1 open the active window's file) and submenu014_Click
+    // (0 the project dialog for saving, 1 save the active window's file, 2 save it as JPEG).
     void submenu1_Click(int index);
+    void submenu012_Click(int index);
+    void submenu014_Click(int index);
     void submenu2_Click(int index);
     void submenu3_Click(int index);
     void submenu4_Click(int index);
@@ -128,6 +133,12 @@ private:
     void ViewMenu(int row);
     void SetupMenu(int row);
     void Reconnect();
+    // File menu (file_menu.cpp).
+    bool PreparePrinter();
+    void PrintWindowFile();
+    void ShowProjectDialog(int row);
+    void SaveProject();
+    void CloseProject();
 
     QWidget* picture2_ = nullptr;
     QTreeWidget* tv_ = nullptr;

@@ -10,6 +10,10 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/sysset_frm.h"
 #include "params/gui/paramet_frm.h"
+#include "params/sim_files.h"
+#include "project/project_state.h"
+#include "simulation/gui/msimu_frm.h"
+#include "tuning/gui/sim_level_picture.h"
 #include "platform/forms/form.h"
 
 namespace twr::mainwin {
@@ -24,6 +28,10 @@ void WireMainWindow() {
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };
     mainwin::Hooks().connectionTick = [] { ConnectionTick(); };
     mainwin::Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
+    mainwin::Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
+    // The simulator window and its level picture (tuning lies above the parameter files' reader).
+    simulation::RegisterWindows();
+    params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };
     // The parameter window's menu locks are plain codes: the remembered state is not used.
     params::ParamWindowCallbacks().setMainMenuEnabled = [](std::int16_t code, std::int16_t enabled) {
         std::int16_t scratch = 0;

@@ -25,15 +25,6 @@ std::string Field(const std::string& record, ParamDefField f) {
     return text::Trim(text::RecordField(record, f.start, f.width));
 }
 
-// The group row whose GroupNo without blanks equals `group` (not trimmed), among the model's
-// groups; nullptr when none does.
-const app::ParamGroupRecord* FindGroup(const std::string& group) {
-    for (int row = 0; row < app::ParamGroupCount && row < app::kParamGroupRows; ++row) {
-        if (text::Replace(app::ParamGroupTable[row].GroupNo, " ", "") == group) return &app::ParamGroupTable[row];
-    }
-    return nullptr;
-}
-
 // The definition record number of parameter `number` of the group.
 std::int32_t DefinitionIndex(const app::ParamGroupRecord& group, const std::string& number) {
     return static_cast<std::int32_t>(vb::CInt(std::string_view(number))) + vb::CInt(std::string_view(group.DefStart)) -
@@ -93,6 +84,13 @@ void LoadParamDefTable() {
 
 }  // namespace
 
+const app::ParamGroupRecord* FindParamGroup(const std::string& group) {
+    for (int row = 0; row < app::ParamGroupCount && row < app::kParamGroupRows; ++row) {
+        if (text::Replace(app::ParamGroupTable[row].GroupNo, " ", "") == group) return &app::ParamGroupTable[row];
+    }
+    return nullptr;
+}
+
 ParamDefRecord ParseParamDefRecord(const std::string& recordBytes) {
     return {Field(recordBytes, kDefSymbol), Field(recordBytes, kDefAbbrev), Field(recordBytes, kDefName),
             Field(recordBytes, kDefUnit),   Field(recordBytes, kDefRange),  Field(recordBytes, kDefValue)};
@@ -103,7 +101,7 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
                                        std::string& range, std::string& initialValue) {
     try {
         // An unknown group fails quietly, before the file is opened.
-        const app::ParamGroupRecord* found = FindGroup(group);
+        const app::ParamGroupRecord* found = FindParamGroup(group);
         if (!found) return 0;
         if (app::ParamDefLoaded == 0) LoadParamDefTable();
         const std::int32_t index = DefinitionIndex(*found, number);
@@ -131,7 +129,7 @@ std::int16_t ReadParameterDefinition(const std::string& group, const std::string
                                      std::string& maximum, std::string& initialValue, std::int16_t& baseCode) {
     int file = 0;
     try {
-        const app::ParamGroupRecord* found = FindGroup(group);
+        const app::ParamGroupRecord* found = FindParamGroup(group);
         if (!found) return 0;
         const std::int32_t index = DefinitionIndex(*found, number);
         if (index < 1) vb::RaiseVbError(vb::VbErrBadRecordNumber);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/model_tables.h"
+
 namespace twr::params {
 
 // Field positions (from 1) and widths of a definition record.
@@ -37,6 +39,10 @@ ParamDefRecord ParseParamDefRecord(const std::string& recordBytes);
 // 2 Name, 3 Range, 4 Unit, 5 Value. Row 0 is unused.
 using ParamDefRow = std::array<std::string, 6>;
 extern std::vector<ParamDefRow> ParamDefTable;
+
+// The group row whose GroupNo without blanks equals `group` (not trimmed), among the model's
+// groups; nullptr when none does. Every lookup by group text finds its group this way.
+const app::ParamGroupRecord* FindParamGroup(const std::string& group);
 
 // The six definition texts of parameter `number` of group `group` (both as texts, the group by
 // its GroupNo). Unit, range and initial value get the locale's decimal symbol. Fills the cache

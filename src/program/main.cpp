@@ -12,6 +12,7 @@
 #include "comm/wiring.h"
 #include "platform/com/thread_post.h"
 #include "platform/forms/form.h"
+#include "platform/forms/paged_line_printer.h"
 #include "platform/forms/qt_ui.h"
 #include "program/program.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     QtThreadDispatcher threadDispatcher;
     twr::forms::QtUi ui;
     twr::forms::SetCurrentUi(&ui);
+    twr::forms::InstallPagedLinePrinter();
     twr::app::QtHelpViewer helpViewer;
     twr::app::SetHelpViewer(&helpViewer);
 

@@ -4,15 +4,23 @@ namespace twr::project {
 
 std::string ProjectFolderName;
 std::string ProjectLabel;
+std::string ProjectLocation;
 std::int16_t ProjectOpen = 0;
 std::int16_t ProjectHasFolder = 0;
+std::int16_t ProjectDialogMode = 0;
 std::int16_t ClosingWindows = 0;
+
+void SetProjectOpen(bool open) {
+    ProjectOpen = open ? 1 : 0;
+    ProjectHasFolder = open ? 1 : 0;
+}
 
 void ResetProjectState() {
     ProjectFolderName.clear();
     ProjectLabel.clear();
-    ProjectOpen = 0;
-    ProjectHasFolder = 0;
+    ProjectLocation.clear();
+    SetProjectOpen(false);
+    ProjectDialogMode = 0;
     ClosingWindows = 0;
 }
 

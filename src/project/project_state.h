@@ -10,11 +10,19 @@ namespace twr::project {
 extern std::string ProjectFolderName;
 // The project's descriptive text; in a host start the current station node's text up to ":".
 extern std::string ProjectLabel;
+// The folder the project lies in (the project dialog's location field).
+extern std::string ProjectLocation;
 
-// 1 while a project is open (the File menu's project state), else 0.
+// 1 while a project is open (the project menu items and the tree follow it), and 1 when the open
+// project has a folder that Save project writes into. The project dialogs set both together and
+// Close project and the system settings clear both together.
 extern std::int16_t ProjectOpen;
-// 1 while the open project has a folder, else 0; set and cleared with ProjectOpen.
 extern std::int16_t ProjectHasFolder;
+void SetProjectOpen(bool open);
+
+// What the project dialog does on OK: 2 open a project, 3 save as, 4 save a project that has no
+// folder yet, 5 save and then close the project.
+extern std::int16_t ProjectDialogMode;
 
 // -1 while CloseChildWindows (or the main window's close) unloads the other windows one after
 // another, else 0; feature windows read it to tell this closing from a close by the user.

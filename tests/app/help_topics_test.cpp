@@ -109,9 +109,9 @@ TEST_F(HelpTopicsTest, FailuresShowTheirMessageAndGiveZero) {
         std::size_t viewerCalls;
     };
     const std::vector<Case> cases = {
-        {"viewer cannot show the file", 0, false, true, true, "Help", "", 1},
-        {"no record for the model", 24, true, true, true, "Help", "", 0},
-        {"no viewer", 0, true, false, true, "Help", "", 0},
+        {"viewer cannot show the file", 0, false, true, true, "Missing", "", 1},
+        {"no record for the model", 24, true, true, true, "Missing", "", 0},
+        {"no viewer", 0, true, false, true, "Missing", "", 0},
         {"no index", 0, true, true, false, "Error", "53", 0},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,7 @@
 #include "outside/svcomm/sv_sim_control.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/line_file.h"
+#include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
 namespace twr::test {
@@ -128,26 +129,7 @@ protected:
     }
 
     // The message numbers the Ui was asked to show, found by their texts in message.dat.
-    std::vector<std::string> Shown() const {
-        std::vector<std::pair<std::string, std::string>> prompts;
-        for (const std::string& line : text::ReadAllLines((dataDir / "message.dat").string())) {
-            const auto p2 = line.find(' ', 5);
-            if (line.size() > 4 && p2 != std::string::npos) prompts.emplace_back(line.substr(0, 4), line.substr(p2 + 1));
-        }
-        std::vector<std::string> numbers;
-        for (const auto& r : ui.Requests()) {
-            std::string best = "?";
-            std::size_t bestLength = 0;
-            for (const auto& [number, prompt] : prompts) {
-                if (r.text.rfind(prompt, 0) == 0 && prompt.size() >= bestLength) {
-                    best = number;
-                    bestLength = prompt.size();
-                }
-            }
-            numbers.push_back(best);
-        }
-        return numbers;
-    }
+    std::vector<std::string> Shown() const { return ShownMessages(ui, dataDir); }
     // The detail after the message text of the n-th request.
     std::string Detail(std::size_t n, const std::string& number) const {
         for (const std::string& line : text::ReadAllLines((dataDir / "message.dat").string())) {

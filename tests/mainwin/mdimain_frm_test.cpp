@@ -404,9 +404,10 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
         const char* key;
         const char* caption;  // of the item the key runs (menuinf.dat, access keys removed)
     };
+    // (The print key prints the active window's document: the File menu's tests.)
     const Case cases[] = {
         {"keyProjectNew", "New project..."}, {"keyProjectOpen", "Open project..."}, {" KeyProjectSave ", "Save project"},
-        {"Print", "Print..."},               {"ParaConverter", "Parameter conversion"}, {"Monitor", "Status display monitor"},
+        {"ParaConverter", "Parameter conversion"}, {"Monitor", "Status display monitor"},
         {"DIDO", "I/O function display"},    {"TestOperate", "Test"},                 {"Tuning", "Tuning"},
         {"Analyzer", "Machine analyzer"},    {"Graph", "Multi-axis graph"},
     };

@@ -500,8 +500,12 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     ASSERT_EQ(control->ResetCounts(), S_OK);
     sysset_frm& d = Open();
     ChooseModel(d, Model(25, 0));
-    PressOk(d);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"0165"});
+    // The File menu's Save project asks "0206" (Yes saves), then the dialog asks "0165".
+    ui.Clear();
+    ui.PushButton(forms::IDYES);
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    d.Command1(0).PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0206", "0165"}));
     // The open project was saved through the File menu, then forgotten.
     EXPECT_EQ(notAvailable, (std::vector<std::pair<int, int>>{{0, 3}}));
     EXPECT_EQ(project::ProjectOpen, 0);

@@ -27,6 +27,7 @@
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/forms/controls.h"
+#include "params/gui/param_window_files.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -43,6 +44,7 @@ ParamWindowHooks& ParamWindowCallbacks() {
 
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
+    RegisterParamWindowFiles();
     // A double-click on a row opens its topic in the current model's help; the help service
     // reports its own failures, so the window shows nothing more.
     ParamWindowCallbacks().openHelpTopic = [](std::int32_t topic) {
@@ -679,6 +681,22 @@ void paramet_frm::CutFileNameFromCaption() {
     if (const auto blanks = caption.find("   "); blanks != std::string::npos) caption.erase(blanks + 1);
     SetCaption(caption);
     ShowRangeCheckState();
+}
+
+void paramet_frm::ShowFileInCaption(const std::string& path) {
+    // The title part runs up to the first character of the first run of three blanks.
+    std::string caption = CaptionWithoutMarker();
+    if (const auto blanks = caption.find("   "); blanks != std::string::npos) caption.erase(blanks + 1);
+    else caption = text::Trim(caption);
+    SetCaption(caption + "   " + path);
+    ShowRangeCheckState();
+}
+
+std::string paramet_frm::CaptionWithoutMarker() const {
+    const std::string marker = RangeOffMarker(rangeOffText_);
+    std::string caption = Caption();
+    if (const auto at = caption.find(marker); at != std::string::npos) caption.erase(at, marker.size());
+    return caption;
 }
 
 // ---- redisplay

@@ -141,6 +141,11 @@ public:
     std::int16_t InputChk(const std::string& text);
     // The selected tab, counted from 1.
     int SelectedTab() const;
+    // The caption's title part, three blanks and the path of the parameter file now shown; a
+    // repeated call keeps one title part.
+    void ShowFileInCaption(const std::string& path);
+    // The caption without the range-check marker.
+    std::string CaptionWithoutMarker() const;
 
     // ---- event handlers ----
     void Command1_Click(int index);

@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
 
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
@@ -467,6 +470,60 @@ std::int64_t FileLen(const std::string& path) {
     const auto size = fs::file_size(path, ec);
     if (ec) RaiseFromCode(path, ec);
     return static_cast<std::int64_t>(size);
+}
+
+void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength,
+                        const std::function<void(int fileNumber)>& write) {
+    if (mode == OpenMode::Input || mode == OpenMode::Append) RaiseVbError(VbErrBadFileMode);
+    if (path.empty()) RaiseVbError(VbErrPathFileAccess);
+    if (FolderMissing(path)) RaiseVbError(VbErrPathNotFound);
+    mode_t fileMode = 0;
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) {
+        if (S_ISDIR(target.st_mode)) RaiseVbError(VbErrPathFileAccess);
+        // Read-only by its mode bits (also for a user whom the system would let write).
+        if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) RaiseVbError(VbErrPathFileAccess);
+        fileMode = target.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        fileMode = 0666 & ~mask;
+    }
+    if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
+
+    std::string temporary = (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) RaiseErrno(path, errno);
+    ::fchmod(fd, fileMode);
+    ::close(fd);
+    auto discard = [&] {
+        std::error_code ec;
+        fs::remove(temporary, ec);
+    };
+    int file = 0;
+    try {
+        file = FreeFile();
+        Open(temporary, mode, file, recordLength, OpenAccess::Default);
+        write(file);
+        Close(file);
+        file = 0;
+        // The data reach the disk before the name points at them.
+        const int syncFd = ::open(temporary.c_str(), O_RDONLY);
+        if (syncFd < 0) RaiseErrno(temporary, errno);
+        const int synced = ::fsync(syncFd);
+        ::close(syncFd);
+        if (synced != 0) RaiseWriteError();
+        if (::rename(temporary.c_str(), path.c_str()) != 0) RaiseErrno(path, errno);
+    } catch (...) {
+        if (file != 0 && IsFileOpen(file)) {
+            try {
+                Close(file);
+            } catch (...) {
+            }
+        }
+        discard();
+        throw;
+    }
 }
 
 }  // namespace twr::vb

@@ -15,6 +15,7 @@
 // The file table is process-wide, like VB's; ResetFileState closes everything (tests).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -122,5 +123,15 @@ void MkDir(const std::string& path);
 void RmDir(const std::string& path);
 // FileLen: a file's length in bytes (53 when missing).
 std::int64_t FileLen(const std::string& path);
+
+// Writes a whole file so that a failure never costs the file that was there: `write` writes
+// under the file number it is given, opened in `mode` (Output, Random or Binary; recordLength as
+// for Open) on a new temporary file in the target's folder; only after it returned and the file
+// was closed and flushed to disk is the temporary file renamed over `path`. On any failure the
+// temporary file is removed, `path` is left exactly as it was and the error is raised again.
+// A target that is a folder, or whose mode bits allow no writing, is not replaced (75); a
+// missing folder raises 76. A replaced file keeps its mode bits.
+void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength,
+                        const std::function<void(int fileNumber)>& write);
 
 }  // namespace twr::vb

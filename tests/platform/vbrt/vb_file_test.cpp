@@ -251,4 +251,60 @@ TEST_F(VbFile, FileSystemStatements) {
     EXPECT_EQ(ErrorOf([&] { RmDir(PathOf("sub")); }), 76);
 }
 
+
+// Whole-file writes through a temporary file: the target changes only after a complete write.
+TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
+    const std::string target = PathOf("list.dat");
+    WriteRaw("list.dat", std::string(600, 'x'));
+    // A shorter file written over a longer one leaves no stale bytes behind.
+    WriteFileReplacing(target, OpenMode::Random, 4, [](int n) {
+        Put(n, 1, "ab\r\n");
+        Put(n, 2, "cd\r\n");
+    });
+    EXPECT_EQ(ReadRaw("list.dat"), "ab\r\ncd\r\n");
+
+    // A writer that fails half-way: the previous file stays byte for byte, no temporary is left.
+    EXPECT_THROW(WriteFileReplacing(target, OpenMode::Output, 0,
+                                    [](int n) {
+                                        PrintLine(n, "half");
+                                        RaiseVbError(VbErrDiskFull);
+                                    }),
+                 VbError);
+    EXPECT_EQ(ReadRaw("list.dat"), "ab\r\ncd\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_FALSE(IsFileOpen(1));
+}
+
+TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {
+    WriteRaw("ro.dat", "keep");
+    std::filesystem::permissions(dir / "ro.dat", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    struct Case {
+        std::string path;
+        int error;
+    };
+    std::filesystem::create_directory(dir / "folder");
+    WriteRaw("plain", "x");
+    const Case cases[] = {
+        {PathOf("ro.dat"), VbErrPathFileAccess},       // read-only by its mode bits, even for root
+        {PathOf("folder"), VbErrPathFileAccess},       // a folder
+        {PathOf("missing/x.dat"), VbErrPathNotFound},  // no such folder
+        {PathOf("plain/x.dat"), VbErrPathNotFound},    // a path under a regular file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool called = false;
+        try {
+            WriteFileReplacing(c.path, OpenMode::Output, 0, [&](int n) {
+                called = true;
+                PrintLine(n, "new");
+            });
+            ADD_FAILURE() << "not refused";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number, c.error);
+        }
+        EXPECT_FALSE(called);
+    }
+    EXPECT_EQ(ReadRaw("ro.dat"), "keep");
+}
+
 }  // namespace

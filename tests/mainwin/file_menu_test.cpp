@@ -1,0 +1,438 @@
+// The File menu against the simulated amplifier and the generated type-20 data: the window
+// classification, Save file and Open file of the parameter window with its caption, printing
+// the parameter list, Close project and Exit.
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+#include <fstream>
+
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/param_table.h"
+#include "app/window_files.h"
+#include "mainwin/file_menu.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_definition.h"
+#include "params/param_tables.h"
+#include "params/sim_files.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/line_printer.h"
+#include "platform/forms/paged_line_printer.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "project/file_dialogs.h"
+#include "project/project_state.h"
+#include "simulation/gui/msimu_frm.h"
+#include "tests/comm/comm_fixture.h"
+#include "tests/platform/forms/forms_test_app.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+constexpr int kOpenFile = 6, kSaveFile = 7, kPrint = 10, kCloseProject = 2, kExit = 12;
+
+// A stand-in feature window; it can refuse to close.
+class StandIn final : public forms::Form {
+public:
+    StandIn(const std::string& name, bool refuse) : Form(name, forms::FormKind::MdiChild), refuse_(refuse) {}
+
+protected:
+    void Form_QueryUnload(int& cancel, int) override {
+        if (refuse_) cancel = 1;
+    }
+
+private:
+    bool refuse_;
+};
+
+class CountingPrinter final : public forms::LinePrinter {
+public:
+    explicit CountingPrinter(int& documents) : documents_(documents) {}
+    void SetFontName(const std::string&) override {}
+    void SetFontSize(double) override {}
+    void SetCurrentX(int) override {}
+    void Print(const std::string&, bool) override {}
+    void EndDoc() override { ++documents_; }
+
+private:
+    int& documents_;
+};
+
+// The scripted Ui whose print dialog fails with a printer error.
+class FailingPrintDialog final : public forms::Ui {
+public:
+    explicit FailingPrintDialog(forms::Ui& inner) : inner_(inner) {}
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        return inner_.MsgBox(text, style, title);
+    }
+    std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override { return inner_.OpenFileDialog(r); }
+    std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override { return inner_.SaveFileDialog(r); }
+    std::optional<std::string> FolderDialog(const std::string& t, const std::string& f) override {
+        return inner_.FolderDialog(t, f);
+    }
+    std::optional<forms::PrinterSettings> PrintDialog(const forms::PrinterSettings&, int) override {
+        throw vb::VbError(484, "Problem getting printer information");
+    }
+    std::optional<std::string> InputBox(const std::string& p, const std::string& t, const std::string& d) override {
+        return inner_.InputBox(p, t, d);
+    }
+
+private:
+    forms::Ui& inner_;
+};
+
+class FileMenuTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ui.Clear();
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuModel();
+        ResetFileMenu();
+        project::ResetProjectState();
+        app::ResetWindowFileOperations();
+        kinemath::ResetKinemath();
+        app::ResetModelTables();
+        app::ResetParamTableState();
+        params::ResetParamTables();
+        params::ResetParamDefinitions();
+        params::ResetSimFiles();
+        app::HostDataBlockCount = 1;
+        app::LanguageCode = "US";
+        app::WorkFolder = logDir.string() + "/";
+        app::AmplifierType = 20;
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        WireMainWindow();
+        params::RegisterWindows();
+        BuildMenuIndex();
+        Hooks().connectionTick = [] {};
+        previousPrinter = forms::SetLinePrinterFactory([this] { return std::make_unique<CountingPrinter>(documents); });
+        // The type-20 model with its initial values.
+        app::ReadParameterIndex(1);
+        app::DefaultBlockSetting = "000B";
+        ASSERT_EQ(params::LoadParamDefaults(), -1);
+        app::ParamDataLoaded = 1;
+        params::TableModelName = "MODEL-20";
+        app::ProjectFolder = tempDir.string();
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 6; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        forms::SetLinePrinterFactory(previousPrinter);
+        ResetMainState();
+        ResetFileMenu();
+        app::ResetWindowFileOperations();
+        params::ResetSimFiles();
+        kinemath::ResetKinemath();
+        CommFixture::TearDown();
+    }
+
+    mdimain_frm& Open() {
+        mdimain_frm& w = MainWindow();
+        w.Show();
+        return w;
+    }
+    // Shows a feature window and makes it the active child.
+    forms::Form& Activate(mdimain_frm& main, const std::string& name) {
+        forms::Form* window = forms::FormInstance(name);
+        EXPECT_NE(window, nullptr) << name;
+        window->Show();
+        for (QMdiSubWindow* sub : main.MdiClient()->subWindowList()) {
+            if (sub->widget() && sub->widget()->objectName().toStdString() == name) main.MdiClient()->setActiveSubWindow(sub);
+        }
+        EXPECT_EQ(main.ActiveChildName(), name);
+        return *window;
+    }
+    params::paramet_frm& ParamWindow(mdimain_frm& main) {
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);  // the window's first notices
+        auto& w = dynamic_cast<params::paramet_frm&>(Activate(main, "paramet_frm"));
+        ui.Clear();
+        return w;
+    }
+    static std::string Pa09() { return text::Trim(app::ParamTable[9][1].Value); }
+
+    test::QtApp qt;
+    int documents = 0;
+    forms::LinePrinterFactory previousPrinter;
+};
+
+TEST_F(FileMenuTest, ClassificationOfTheActiveWindow) {
+    struct Case {
+        std::string window;
+        std::int16_t type;
+        int item;
+        std::int16_t kind;
+        std::string filter;
+        std::array<std::string, 2> extensions;
+    };
+    const Case cases[] = {
+        {"paramet_frm", 20, kOpenFile, 2, "*.prm|*.prm", {"prm", ""}},
+        {"paramet_frm", 12, kOpenFile, 2, "*.pri|*.pri|All File|*.*", {"pri", ""}},
+        {"graph2_frm", 20, kOpenFile, 11, "*.gpf|*.gpf", {"gpf", ""}},
+        {"graph2_frm", 20, kSaveFile, 11, "*.gpf|*.gpf;*.GPF;*.GPf;*.GpF;*.Gpf;*.gPF;*.gPf;*.gpF|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;*.csV", {"gpf", "csv"}},
+        {"PointDt_frm", 25, kOpenFile, 17, "*.ptbn|*.ptbn|*.csv|*.csv", {"ptbn", "csv"}},
+        {"prgedit2_frm", 20, kSaveFile, 18, "*.pgfn|*.pgfn", {"pgfn", ""}},
+        {"msimu_frm", 20, kOpenFile, 12, "*.prm|*.prm", {"prm", ""}},
+        {"DidoDevSet_frm", 20, kOpenFile, 16, "*.prd|*.prd", {"prd", ""}},
+        {"", 20, kOpenFile, 0, "unchanged", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window + " " + std::to_string(c.item));
+        app::AmplifierType = c.type;
+        DialogFilter = "unchanged";
+        project::DialogExtensionList = {};
+        ClassifyActiveWindow(c.window, c.item);
+        EXPECT_EQ(WindowKind, c.kind);
+        EXPECT_EQ(DialogFilter, c.filter);
+        EXPECT_EQ(project::DialogExtensionList, c.extensions);
+    }
+}
+
+TEST_F(FileMenuTest, SaveChangeOpenGivesTheSavedValuesAndThePathInTheCaption) {
+    mdimain_frm& main = Open();
+    params::paramet_frm& window = ParamWindow(main);
+    const std::string title = text::Trim(window.Caption());
+    const std::string path = (tempDir / "saved values.prm").string();
+
+    // Save file: the dialog offers parameter files; the file is written and named in the caption.
+    ui.PushPath(path);
+    main.submenu1_Click(kSaveFile);
+    ASSERT_TRUE(std::filesystem::exists(path)) << test::ShownMessages(ui, dataDir).size();
+    EXPECT_EQ(ui.Requests().at(0).file.filter, "*.prm|*.prm");
+    EXPECT_EQ(window.Caption(), title + "   " + path);
+    EXPECT_EQ(project::DialogExtensionList, (std::array<std::string, 2>{"", ""}));
+
+    // A changed value comes back with Open file; the caption keeps one title part.
+    const std::string saved = Pa09();
+    app::ParamTable[9][1].Value = "33        ";
+    for (int round = 0; round < 2; ++round) {
+        ui.Clear();
+        ui.PushPath(path);
+        main.submenu1_Click(kOpenFile);
+        EXPECT_TRUE(ui.Requests().size() == 1) << Shown().size();
+        EXPECT_EQ(Pa09(), saved);
+        EXPECT_EQ(window.Caption().substr(0, title.size() + 1), title + " ");
+        EXPECT_EQ(window.Caption().substr(window.Caption().size() - path.size()), path);
+        EXPECT_EQ(window.Caption().find(title, 1), std::string::npos);
+    }
+    EXPECT_EQ(window.Label16[1]->Caption(), text::Trim(params::TableModelName) + std::string(24 - 8, ' '));
+    EXPECT_TRUE(main.SubMenu(1, kPrint)->Enabled());  // window state 1
+
+    // A file of another model is refused and changes nothing, caption included.
+    const std::string caption = window.Caption();
+    std::string other = std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(path, std::ios::binary)), {});
+    other.replace(0, 2, "21");
+    const std::string otherPath = (tempDir / "other.prm").string();
+    std::ofstream(otherPath, std::ios::binary) << other;
+    app::ParamTable[9][1].Value = "34        ";
+    ui.Clear();
+    ui.PushPath(otherPath);
+    ui.PushButton(1);
+    main.submenu1_Click(kOpenFile);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0235"});
+    EXPECT_EQ(Pa09(), "34");
+    EXPECT_EQ(window.Caption(), caption);
+
+    // A file of another extension is refused by the dialog; a vanished file gets "0131".
+    ui.Clear();
+    ui.PushPath((tempDir / "values.txt").string());
+    main.submenu1_Click(kOpenFile);
+    EXPECT_EQ(Pa09(), "34");
+    EXPECT_EQ(app::SelectedFilePath, "");
+    ui.Clear();
+    ui.PushPath((tempDir / "gone.prm").string());
+    ui.PushButton(1);
+    main.submenu1_Click(kOpenFile);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0131"});
+}
+
+TEST_F(FileMenuTest, OpenFileWithoutAFeatureWindowAcceptsNoFile) {
+    mdimain_frm& main = Open();
+    const std::string path = (tempDir / "a.prm").string();
+    std::ofstream(path) << "x";
+    ui.PushPath(path);
+    main.submenu1_Click(kOpenFile);
+    EXPECT_EQ(WindowKind, 0);
+    EXPECT_EQ(app::SelectedFilePath, "");
+    EXPECT_EQ(ui.Requests().size(), 1u);  // the dialog only
+}
+
+TEST_F(FileMenuTest, PrintAndItsPreparation) {
+    mdimain_frm& main = Open();
+    ParamWindow(main);
+    // Cancelled at the printer dialog: nothing printed, nothing said.
+    ui.PushCancel();
+    main.submenu1_Click(kPrint);
+    EXPECT_EQ(documents, 0);
+    EXPECT_EQ(ui.Requests().size(), 1u);
+    // A preparation that fails with a printer error ends the click after its message.
+    ui.Clear();
+    ui.PushButton(1);
+    {
+        FailingPrintDialog failing(ui);
+        forms::ScopedUi scope(failing);
+        main.submenu1_Click(kPrint);
+    }
+    EXPECT_EQ(documents, 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0284"});
+    // File > Print and the toolbar's print key print the list.
+    ui.Clear();
+    ui.PushPrinter(forms::PrinterSettings{});
+    main.submenu1_Click(kPrint);
+    EXPECT_EQ(documents, 1);
+    ui.Clear();
+    ui.PushPrinter(forms::PrinterSettings{});
+    main.ToolBarSelect("Print");
+    EXPECT_EQ(documents, 2);
+}
+
+TEST_F(FileMenuTest, PrintToAPdfFile) {
+    forms::InstallPagedLinePrinter();
+    mdimain_frm& main = Open();
+    ParamWindow(main);
+    forms::PrinterSettings pdf;
+    pdf.outputFile = (tempDir / "list.pdf").string();
+    ui.PushPrinter(pdf);
+    main.submenu1_Click(kPrint);
+    EXPECT_TRUE(ui.Requests().size() == 1) << Shown().size();
+    ASSERT_TRUE(std::filesystem::exists(pdf.outputFile));
+    std::ifstream in(pdf.outputFile, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(FileMenuTest, LongListsContinueOnTheNextPage) {
+    forms::PagedLinePrinter printer(forms::PrinterSettings{});
+    for (int i = 0; i < 130; ++i) {
+        printer.SetCurrentX(350);
+        printer.Print("line " + std::to_string(i), false);
+        printer.SetCurrentX(1050);
+        printer.Print("x", true);
+    }
+    const auto pages = printer.LayOut(60);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].size(), 60u);
+    EXPECT_EQ(pages[2].size(), 10u);
+    EXPECT_EQ(pages[2].back().front().text, "line 129");
+    EXPECT_EQ(pages[1].front().front().text, "line 60");
+}
+
+TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {
+    mdimain_frm& main = Open();
+    ParamWindow(main);
+    const std::string path = (tempDir / "gains.prm").string();
+    ui.PushPath(path);
+    main.submenu1_Click(kSaveFile);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    app::SimParamTable.assign(9, app::ParamListRow{});
+    for (int row : {3, 4, 6, 7, 8}) {
+        app::SimParamTable[static_cast<std::size_t>(row)][4] = "0";
+        app::SimParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row + 2);
+    }
+    // The level picture of the data folder for PA10's value 100.
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString((dataDir / "12m100.bmp").string()), "BMP"));
+    auto& simulator = dynamic_cast<simulation::msimu_frm&>(Activate(main, "msimu_frm"));
+    ui.Clear();
+    ui.PushPath(path);
+    main.submenu1_Click(kOpenFile);
+    EXPECT_EQ(simulator.Text1[0]->Text(), text::Trim(app::ParamTable[5][1].Value));
+    EXPECT_EQ(simulator.Text1[3]->Text(), text::Trim(app::ParamTable[9][1].Value));
+    EXPECT_EQ(params::SimResponseLevelText, text::Trim(app::ParamTable[10][1].Value));
+    EXPECT_EQ(params::SimResponseLevel, 100);
+    const QImage& shown = simulator.Picture8->Image();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    app::ResetSharedTables();
+}
+
+TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
+    mdimain_frm& main = Open();
+    // Main runs again (its first step tells the windows' folders to reset, not as a first run).
+    std::vector<bool> mainRuns;
+    app::Hooks().resetWindowState = [&](bool firstRun) { mainRuns.push_back(firstRun); };
+    ParamWindow(main);
+    StandIn feature("feature_frm", false);
+    feature.Load();
+    StandIn refusing("refusing_frm", true);
+    refusing.Load();
+    StandIn settings("sysset_frm", false);
+    settings.Load();
+    project::SetProjectOpen(true);
+    project::ProjectLabel = "Label";
+    project::ProjectFolderName = "Project";
+
+    // Yes at "0205", No at "0206": every feature window but the refusing one is gone.
+    ui.Clear();
+    ui.PushButton(forms::IDYES);
+    ui.PushButton(forms::IDNO);
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    main.submenu1_Click(kCloseProject);
+    EXPECT_EQ(Shown().at(0), "0205");
+    EXPECT_EQ(Shown().at(1), "0206");
+    EXPECT_EQ(forms::FindLoadedForm("paramet_frm"), nullptr);
+    EXPECT_FALSE(feature.IsLoaded());
+    EXPECT_TRUE(refusing.IsLoaded());
+    EXPECT_TRUE(settings.IsLoaded());
+    EXPECT_TRUE(main.IsLoaded());
+    EXPECT_EQ(project::ProjectLabel, "");
+    EXPECT_EQ(project::ProjectFolderName, "");
+    EXPECT_EQ(project::ProjectOpen, 0);
+    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_EQ(mainRuns, std::vector<bool>{false});
+    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(main.SubMenu(1, kPrint)->Enabled());  // menu state 0
+    EXPECT_EQ(app::ProjectFolder, "");
+    refusing.SetVisible(false);
+}
+
+TEST_F(FileMenuTest, CloseProjectKeepsTheProgramsOwnWindowsAndStopsAtNo) {
+    mdimain_frm& main = Open();
+    std::vector<std::unique_ptr<StandIn>> own;
+    for (const char* name : {"sysset_frm", "commun_frm", "cmddialo_frm"}) {
+        own.push_back(std::make_unique<StandIn>(name, false));
+        own.back()->Load();
+    }
+    // No at "0205": nothing is closed but the hidden dialog host, which every File-menu click
+    // unloads when it ends.
+    ui.PushButton(forms::IDNO);
+    main.submenu1_Click(kCloseProject);
+    EXPECT_EQ(forms::LoadedForms().size(), 3u);
+    EXPECT_FALSE(own[2]->IsLoaded());
+    own[2]->Load();
+    // Yes: the walk unloads none of them.
+    ui.Clear();
+    ui.PushButton(forms::IDYES);
+    ui.PushButton(forms::IDNO);
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    main.submenu1_Click(kCloseProject);
+    EXPECT_TRUE(own[0]->IsLoaded());
+    EXPECT_TRUE(own[1]->IsLoaded());
+    EXPECT_TRUE(main.IsLoaded());
+}
+
+TEST_F(FileMenuTest, ExitCancelledKeepsTheProgramRunning) {
+    mdimain_frm& main = Open();
+    ui.PushButton(forms::IDCANCEL);
+    main.submenu1_Click(kExit);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9600"});
+    EXPECT_TRUE(main.IsLoaded());
+}
+
+}  // namespace

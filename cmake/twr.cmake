@@ -20,7 +20,8 @@ function(twr_add_library name)
 endfunction()
 
 # twr_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest executable whose
-# cases CTest runs one by one (so a crash or hang names its case, and cases run in parallel).
+# cases CTest runs one by one (so a crash or hang names its case, and cases run in parallel), and
+# once more as a whole shuffled run labelled "whole".
 function(twr_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -31,6 +32,13 @@ function(twr_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                LABELS "${A_LABELS}"
                TIMEOUT 300)
+  # The same program run whole, its cases in a random order (scripts/test --whole): shared state
+  # that one case leaves for the next shows here, not in the one-process-per-case run.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.whole PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    LABELS "whole;${A_LABELS}"
+    TIMEOUT 900)
 endfunction()
 
 # twr_use_qt_pch(<target>): precompiles the Qt Widgets headers every window source includes.

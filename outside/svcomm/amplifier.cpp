@@ -376,6 +376,26 @@ void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
     else refusals_.erase(member);
 }
 
+void SimulatedAmplifier::FailCommand(const std::string& member, LONG status, int skip, int count) {
+    std::lock_guard lock(mutex_);
+    if (status < 0 && count != 0) failures_[member] = {status, std::max(skip, 0), count};
+    else failures_.erase(member);
+}
+
+LONG SimulatedAmplifier::TakeCommandStatus(const std::string& member) {
+    std::lock_guard lock(mutex_);
+    auto it = failures_.find(member);
+    if (it == failures_.end()) return 0;
+    Failure& f = it->second;
+    if (f.skip > 0) {
+        --f.skip;
+        return 0;
+    }
+    const LONG status = f.status;
+    if (f.count > 0 && --f.count == 0) failures_.erase(it);
+    return status;
+}
+
 int SimulatedAmplifier::CallCount(const std::string& member) const {
     std::lock_guard lock(mutex_);
     auto it = counts_.find(member);

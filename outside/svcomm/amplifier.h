@@ -132,6 +132,11 @@ public:
     int SessionCount() const;
     void DelayCommand(const std::string& member, int milliseconds);
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
+    // A failing COM status the member answers with: after `skip` more calls answered as usual,
+    // for `count` calls (-1: until taken back). A status >= 0 takes it back.
+    void FailCommand(const std::string& member, LONG status, int skip, int count);
+    // The COM status of one call of the member (0, or the failure set for it), counted.
+    LONG TakeCommandStatus(const std::string& member);
     int CallCount(const std::string& member) const;
     void ResetCounts();
     // The device's stores are kept in this file across runs (empty: not kept). A file that
@@ -177,8 +182,9 @@ public:
     bool ProtectedAreaOpen() const;
     // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
     // written value (every station's store and the offline store), alarm, fault, counter and
-    // state forgotten, one station (0), the device attached and no state file. The sessions stay
-    // registered; links opened before stay lost or open as they were.
+    // state forgotten, one station (0), the device attached again (an attached event to the
+    // registered sessions when it was unplugged) and no state file. The sessions stay registered;
+    // links opened before stay lost or open as they were.
     void Reset();
 
     // Identity and state read by the sessions.
@@ -233,6 +239,12 @@ private:
     SimBoard board_;
     std::map<std::string, int, std::less<>> delays_;
     std::map<std::string, LONG, std::less<>> refusals_;
+    struct Failure {
+        LONG status = 0;
+        int skip = 0;
+        int count = -1;
+    };
+    std::map<std::string, Failure, std::less<>> failures_;
     std::map<std::string, int, std::less<>> counts_;
     std::filesystem::path stateFile_;
     bool saveFailureReported_ = false;

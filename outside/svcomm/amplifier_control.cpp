@@ -17,6 +17,7 @@ bool SimulatedAmplifier::ProtectedAreaOpen() const {
 void SimulatedAmplifier::Reset() {
     auto models = LoadModelFolder(ModelsFolder());
     if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
+    bool wasUnplugged = false;
     {
         std::lock_guard lock(mutex_);
         models_ = std::move(models);
@@ -25,6 +26,7 @@ void SimulatedAmplifier::Reset() {
         stores_.clear();
         offline_.clear();
         amplifierName_ = Model().defaultAmplifierName;
+        wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();
         history_.clear();
@@ -33,6 +35,7 @@ void SimulatedAmplifier::Reset() {
         serialPort_ = 0;
         delays_.clear();
         refusals_.clear();
+        failures_.clear();
         counts_.clear();
         stateFile_.clear();
         saveFailureReported_ = false;
@@ -45,6 +48,8 @@ void SimulatedAmplifier::Reset() {
         monitorItemCount_ = -1;
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
+    // Links registered for device events hear the device come back.
+    if (wasUnplugged) FireDeviceEvent(DEVICE_ATTACHED);
 }
 
 }  // namespace twr::svcomm

@@ -154,7 +154,10 @@ public:
         if (!plRet) return E_POINTER;                              \
         *plRet = 0;                                                \
         Hold hold(this);                                           \
-        if (LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd))) { \
+        const LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd)); \
+        if (const HRESULT status = Status(#name); FAILED(status))  \
+            return status;                                         \
+        if (refusal) {                                             \
             *plRet = refusal;                                      \
             return S_OK;                                           \
         }                                                          \
@@ -304,6 +307,11 @@ public:
         }
     }
     HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
+    HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) override {
+        if (!member) return E_POINTER;
+        amp_.FailCommand(Text(member), status, skip, count);
+        return S_OK;
+    }
     HRESULT GetSessionCount(LONG* count) override {
         if (!count) return E_POINTER;
         *count = amp_.SessionCount();
@@ -318,6 +326,8 @@ private:
         amp_.Motion().OnCall(member, args);
         return amp_.Enter(member);
     }
+    // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
+    HRESULT Status(const char* member) { return amp_.TakeCommandStatus(member); }
 
     // Holds a reference to the object for the length of a call, so that a client that releases
     // it from an event delivered inside the call does not free it under the call.
@@ -337,7 +347,9 @@ private:
         if (!plRet) return E_POINTER;
         *plRet = 0;
         Hold hold(this);
-        if (LONG refusal = Enter(member)) {
+        const LONG refusal = Enter(member);
+        if (const HRESULT status = Status(member); FAILED(status)) return status;
+        if (refusal) {
             *plRet = refusal;
             return S_OK;
         }

@@ -47,6 +47,10 @@ struct ISvSimControl : IUnknown {
     // Adds a station the device answers besides those it answers already (each has its own
     // parameter store and alarm; SetStation leaves the one station given).
     virtual HRESULT AddStation(LONG address) = 0;
+    // A failing COM status a member answers with, as when the server itself fails: after `skip`
+    // more calls answered as usual, for `count` calls (-1: until taken back; a success status
+    // takes it back). Failed calls are still counted.
+    virtual HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) = 0;
 
     // The machine and its monitors (motion_sim.h).
     // Clock: stepped (1) moves only by AdvanceClock and by stepMs at every call into the server;

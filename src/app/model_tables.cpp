@@ -446,12 +446,14 @@ void ReadPointTableIndex() {
     } while (!vb::Eof(f));
 }
 
-std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp) {
+std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, std::string* errorDescription) {
     errorNumber = 0;
+    if (errorDescription) errorDescription->clear();
     std::int16_t result = -1;
     ParamDefLoaded = 0;
-    auto fail = [&](int number) -> std::int16_t {
+    auto fail = [&](int number, const std::string& description = {}) -> std::int16_t {
         errorNumber = static_cast<std::int16_t>(number);
+        if (errorDescription) *errorDescription = description;
         vb::CloseAll();
         return 0;
     };
@@ -495,7 +497,7 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp) 
         }
         return result;
     } catch (const vb::VbError& e) {
-        return fail(e.number);
+        return fail(e.number, e.description);
     }
 }
 

@@ -146,8 +146,10 @@ extern ModelTableHooks ModelTableCallbacks;
 
 // Loads the tables of the selected model. atStartUp 1 from the start-up, 0 from a station change.
 // -1 when every step succeeded; 0 with errorNumber the run-time error number on failure (all
-// numbered files are then closed).
-std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp);
+// numbered files are then closed), and with the run-time error's description in
+// errorDescription when one is given (empty for a step that failed without an error).
+std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp,
+                             std::string* errorDescription = nullptr);
 
 // ---- readers of single index files (steps of LoadModelTables; they raise VbError) ----
 // Value of the digits at the start of a field, leading blanks skipped; no digits count 0.

@@ -71,6 +71,7 @@ struct StartupEnded {};
 // Unwinds Main into its error report for a table loader that returned false.
 struct LoaderFailed {
     std::int16_t errorNumber = 0;
+    std::string description;  // the run-time error's own text
 };
 
 // "0283" and the end of the program.
@@ -317,7 +318,8 @@ std::string EarlySteps() {
     const std::string specialMessage = SpecialSetStep();
     // 14.
     std::int16_t errorNumber = 0;
-    if (LoadModelTables(errorNumber, 1) == 0) throw LoaderFailed{errorNumber};
+    std::string errorDescription;
+    if (LoadModelTables(errorNumber, 1, &errorDescription) == 0) throw LoaderFailed{errorNumber, errorDescription};
     // 15.
     if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
         if (HostToolKind == 0) Call(Hooks().showSplash);
@@ -396,8 +398,8 @@ void LateSteps(const std::string& specialMessage) {
 }  // namespace
 
 std::string FolderFromSetting(const std::string& value) {
-    std::string v = value;
-    CutAtNul(v);
+    // Cut at the NUL only: a folder's name may hold spaces.
+    std::string v = value.substr(0, value.find('\0'));
     return text::WithTrailingSeparator(text::NormalizePath(v));
 }
 
@@ -407,7 +409,7 @@ void Main() {
         try {
             specialMessage = EarlySteps();
         } catch (const LoaderFailed& f) {
-            ErrorReport(f.errorNumber, "");
+            ErrorReport(f.errorNumber, f.description);
             return;
         } catch (const vb::VbError& e) {
             ErrorReport(e.number, e.description);

@@ -72,7 +72,8 @@ struct StartupHooks {
     std::function<void()> selectCurrentStation;
     std::function<void()> ensureWorkFolder;
     std::function<bool(std::int16_t& errorNumber)> loadModelTables;  // false: error report
-    // Ends the program at once. Must not return in the program; a test's hook may throw.
+    // Asks the program to end ("0283" was shown); Main then unwinds to its caller, which closes
+    // the links and the windows. A test's hook may throw.
     std::function<void()> endProgram;
 };
 StartupHooks& Hooks();
@@ -80,7 +81,8 @@ StartupHooks& Hooks();
 // The start-up procedure.
 void Main();
 
-// A folder installation value as the program keeps it: "/" separators, one trailing "/".
+// A folder installation value as the program keeps it: cut at a NUL, "/" separators, one
+// trailing "/"; spaces stay.
 std::string FolderFromSetting(const std::string& value);
 
 void ResetStartup();

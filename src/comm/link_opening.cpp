@@ -75,6 +75,13 @@ LONG OpenOnline() {
     return Call([&](LONG& r) { return OnlineComm->Open(SystemCode, app::MonitorExMode, &r); });
 }
 
+// Open on one port of the search: a failed COM status means no amplifier answers there, like a
+// refused open, and the search goes on without a message.
+bool OpenOnSearchedPort() {
+    LONG ret = 0;
+    return SUCCEEDED(OnlineComm->Open(SystemCode, app::MonitorExMode, &ret)) && ret == 0;
+}
+
 // Serial port search over ports 1 to 10; false when the start-up must end.
 bool SearchSerialPort() {
     bool found = false;
@@ -84,7 +91,7 @@ bool SearchSerialPort() {
             Report(set);
             return false;
         }
-        found = OpenOnline() == 0;
+        found = OpenOnSearchedPort();
     }
     if (!found) {
         try {

@@ -159,14 +159,13 @@ LONG ReadOne(const std::string& groupText, const std::string& numberText, LONG& 
         LONG raw = 0;
         CommPtr instance;
         const LONG result = ReadWords(group, {number}, words, 1, raw, instance);
-        if (result != -1) {
-            app::IsOnline = 0;
-            return raw;
-        }
+        // A failure has taken the program offline; a warning leaves the link as it is (the current
+        // object stays the online one) and is returned with the value.
+        if (result < 0 && result != -1) return raw;
         if (words.empty()) throw vb::VbError(vb::VbErrSubscript);  // no word came back
         seam.wordToParamText(group, number, words[0], valueText, valueType);
         valueText = text::Trim(valueText);
-        return -1;
+        return raw > kWarningAlarmLimit ? raw : -1;
     }
     IDispTsSvCommunication* c = Current();
     LONG ret = 0;
@@ -265,10 +264,7 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
             LONG raw = 0;
             CommPtr instance;
             const LONG result = ReadWords(group, indexes, words, size, raw, instance);
-            if (result != -1) {
-                app::IsOnline = 0;
-                return raw;
-            }
+            if (result < 0 && result != -1) return raw;  // offline already; a warning goes on
             // Every parameter asked for must have come back.
             if (words.size() < static_cast<std::size_t>(count)) throw vb::VbError(vb::VbErrSubscript);
             LONG warning = 0;

@@ -124,7 +124,7 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         TabsToLineBreaks(alarmMessage, converted);
         AxisAlarmShown[axis] = 1;
         if (LastHexDigits(r, 2) == "15") {
-            ShowExclamation("0005", "");
+            ShowExclamation("0251", "");
         } else {
             ShowExclamation("0004", alarmNo + ":" + alarmName + kCrLf + kCrLf + converted);
         }

@@ -13,6 +13,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "params/gui/paramet_frm.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::mainwin {
@@ -200,6 +201,7 @@ void ConnectionTick() {
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
+    params::ParamWindowFollowLink();
 }
 
 }  // namespace twr::mainwin

@@ -440,6 +440,15 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
         cancel = -1;
         return;
     }
+    // A window in the middle of a transfer (write-all lets events run between parameters) keeps
+    // the program and its links open until it has ended.
+    for (std::int16_t busy : params::WindowBusyFlags) {
+        if (busy == 1) {
+            app::ShowMessage("9602", "", app::kStyleExclamation, 0);
+            cancel = -1;
+            return;
+        }
+    }
     if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
     const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
     if (!closedByHost) {
@@ -464,7 +473,14 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
         if (form->Name() != Name()) others.push_back(form);
     }
     ExitUnloading = -1;
-    for (auto it = others.rbegin(); it != others.rend(); ++it) (*it)->Unload();
+    bool allClosed = true;
+    for (auto it = others.rbegin(); it != others.rend(); ++it) allClosed = (*it)->Unload() && allClosed;
+    if (!allClosed) {
+        // A window refused to close: the program stays, with its links.
+        cancel = -1;
+        project::ClosingWindows = 0;
+        ExitUnloading = 0;
+    }
 }
 
 void mdimain_frm::RemoveHostWorkFolder() {

@@ -163,6 +163,12 @@ void RunParamCommand(int index, ParamTransferView& view) {
             break;
         }
         case 1: {
+            // On the basic-settings page only an editor with the focus names the parameter to
+            // write; without one there is nothing selected and the amplifier is not called.
+            if (view.SelectedTab() == 1 && view.FocusParamNo() <= 0) {
+                app::ShowMessage("0009", "", app::kStyleExclamation, 0);
+                return;
+            }
             app::ParamDataLoaded = 1;
             view.BtnEnable(0);
             AfterTransfer(view, TransferSucceeded(parawrite(view)));

@@ -8,30 +8,15 @@
 #include <thread>
 
 #include "app/gui/help_viewer.h"
-#include "app/gui/setup_frm.h"
 #include "app/startup.h"
 #include "comm/wiring.h"
-#include "mainwin/wiring.h"
-#include "params/gui/paramet_frm.h"
-#include "params/params_wiring.h"
-#include "platform/forms/form.h"
 #include "platform/com/thread_post.h"
+#include "platform/forms/form.h"
 #include "platform/forms/paged_line_printer.h"
 #include "platform/forms/qt_ui.h"
-#include "project/device_file.h"
-#include "testrun/point_table.h"
+#include "program/program.h"
 
 namespace {
-
-void WireStartup() {
-    auto& hooks = twr::app::Hooks();
-    hooks.endProgram = [] { std::exit(EXIT_FAILURE); };
-    hooks.showSplash = [] { twr::app::ShowSplash(); };
-    hooks.timedWait = [](double seconds, const std::function<bool()>& done) {
-        return twr::app::TimedWait(seconds, done);
-    };
-    twr::testrun::RegisterModelTableRoutines();
-}
 
 // Runs calls posted to the window thread (device events a server raises from a thread of its
 // own) from the Qt event loop, while the application object lives.
@@ -66,16 +51,20 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     twr::app::CommandLineText = commandLine;
-    WireStartup();
-    twr::comm::WireStartupHooks();
-    twr::params::WireParamHooks();
-    twr::params::RegisterWindows();
-    twr::project::RegisterDeviceWindowFiles();
-    twr::mainwin::WireMainWindow();
+    twr::program::WireProgram();
     twr::app::Main();
-    // Main returns without a window when its start-up failed before one was shown.
-    if (twr::forms::LoadedForms().empty()) return EXIT_FAILURE;
-    const int code = app.exec();
+    // Main returns without a window when its start-up failed before one was shown, and after
+    // a start-up that ended the program.
+    if (twr::program::EndRequested() || twr::forms::LoadedForms().empty()) {
+        twr::program::EndProgram();
+        return EXIT_FAILURE;
+    }
+    int code = app.exec();
+    if (twr::program::EndRequested()) {
+        // A start-up run from the window (a reconnect) ended the program.
+        twr::program::EndProgram();
+        return EXIT_FAILURE;
+    }
     twr::forms::UnloadAllForms();
     // The windows go before the application object they live in, and the server objects before
     // the libraries that serve them are unloaded at exit.

@@ -1,5 +1,5 @@
-// The hand-written data files agree with the code: every message number the code shows and
-// every screen-text block a window reads exist in the data folder.
+// The hand-written data files agree with the code: every message number the code shows (the one
+// list of them) and every screen-text block a window reads exist in the data folder.
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "support/twr_fixture.h"
@@ -12,27 +12,44 @@
 
 namespace {
 
-// Message numbers named in the sources: the first argument of ShowMessage, and the 4-digit
-// texts on lines that choose a message number ("number = ...").
-std::set<std::string> MessageNumbersInSources(const std::filesystem::path& root) {
-    const std::regex call(R"re(ShowMessage\(\s*"([0-9]{4})")re");
-    const std::regex choice(R"re(\bnumber\s*=)re");
+// The one list of the message numbers the code shows (tests/app/message_numbers.txt): the first
+// field of each line that is not a comment.
+std::set<std::string> ListedMessageNumbers() {
+    std::set<std::string> numbers;
+    std::ifstream in(TWR_SOURCE_ROOT "/tests/app/message_numbers.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        numbers.insert(line.substr(0, line.find(' ')));
+    }
+    return numbers;
+}
+
+std::string SourceText(const std::filesystem::path& root) {
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream content;
+        content << in.rdbuf();
+        all += content.str() + "\n";
+    }
+    return all;
+}
+
+// The 4-digit texts on source lines that plainly show a message or choose its number (a call of
+// ShowMessage, EndsWith, ShowExclamation or Warn, or "number = ..."): a net under the list, which
+// also holds the numbers handed through other helpers or returned.
+std::set<std::string> PlainMessageNumbersInSources(const std::string& sources) {
+    const std::regex shows(R"re(\b(ShowMessage|EndsWith|ShowExclamation|Warn)\(|\bnumber\s*=)re");
     const std::regex literal(R"re("([0-9]{4})")re");
     std::set<std::string> numbers;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it) {
-                numbers.insert((*it)[1]);
-            }
-            if (std::regex_search(line, choice)) {
-                for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
-                    numbers.insert((*it)[1]);
-                }
-            }
-        }
+    std::istringstream in(sources);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find('"') == std::string::npos || !std::regex_search(line, shows)) continue;
+        for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) numbers.insert((*it)[1]);
     }
     return numbers;
 }
@@ -59,9 +76,21 @@ TEST_F(DataFolderTest, EveryMessageTheCodeShowsIsInMessageDat) {
     for (const std::string& line : twr::text::ReadAllLines((dataDir / "message.dat").string())) {
         if (line.size() > 5 && line[4] == ' ') inFile.insert(twr::text::Left(line, 4));
     }
-    const std::set<std::string> used = MessageNumbersInSources(TWR_SOURCE_ROOT "/src");
-    ASSERT_FALSE(used.empty());
-    for (const std::string& number : used) EXPECT_TRUE(inFile.count(number)) << "message " << number;
+    const std::set<std::string> listed = ListedMessageNumbers();
+    ASSERT_FALSE(listed.empty());
+    for (const std::string& number : listed) EXPECT_TRUE(inFile.count(number)) << "message " << number;
+}
+
+TEST_F(DataFolderTest, TheMessageListAgreesWithTheSources) {
+    const std::set<std::string> listed = ListedMessageNumbers();
+    const std::string sources = SourceText(TWR_SOURCE_ROOT "/src");
+    for (const std::string& number : PlainMessageNumbersInSources(sources)) {
+        EXPECT_TRUE(listed.count(number)) << "message " << number << " is shown but not in message_numbers.txt";
+    }
+    for (const std::string& number : listed) {
+        EXPECT_NE(sources.find('"' + number + '"'), std::string::npos)
+            << "message " << number << " is listed but no source names it";
+    }
 }
 
 TEST_F(DataFolderTest, EveryTextBlockTheWindowsReadIsInTheScreenTextFile) {

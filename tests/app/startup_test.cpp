@@ -16,9 +16,12 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "platform/text/line_file.h"
+#include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,19 @@ TEST_F(StartupTest, TableFailureGivesErrorReportBeforeTheLink) {
     EXPECT_TRUE(calls.empty());  // no splash, no link, no window
 }
 
+TEST_F(StartupTest, ModelTableFileErrorReportsItsDescription) {
+    // A folder where the model tables' unit list should be: a path/file access error.
+    std::filesystem::remove(dataDir / "UnitTypeLst.dat");
+    std::filesystem::create_directory(dataDir / "UnitTypeLst.dat");
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    const std::string prefix = MessageText("0012") + "75\r\n";
+    ASSERT_EQ(ui.Requests()[0].text.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(ui.Requests()[0].text.substr(prefix.size()), vb::VbErrorText(75));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "openLinks"), 0);
+}
+
 TEST_F(StartupTest, FailedLinkEnds) {
     linkOk = false;
     ui.PushButton(forms::IDOK);
@@ -284,6 +300,8 @@ TEST(StartupFolders, FolderSettings) {
     EXPECT_EQ(FolderFromSetting("C:\\TWR\\data\\\\"), "/TWR/data/");
     EXPECT_EQ(FolderFromSetting("/opt/twr/data"), "/opt/twr/data/");
     EXPECT_EQ(FolderFromSetting("/opt/twr/log/"), "/opt/twr/log/");
+    EXPECT_EQ(FolderFromSetting("/home/a user/TWR data"), "/home/a user/TWR data/");
+    EXPECT_EQ(FolderFromSetting(std::string("/opt/my twr\0/rest", 17)), "/opt/my twr/");
 }
 
 }  // namespace

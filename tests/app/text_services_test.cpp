@@ -190,6 +190,29 @@ TEST_F(ScreenTextTest, BlocksOverridesAndMarkers) {
     EXPECT_EQ(untouched[1], "keep");
 }
 
+TEST_F(ScreenTextTest, ReadingAnIndexAgainDropsThePreviousModelsOverride) {
+    WriteBytes("message.idx", IndexRecord("20", "0", "msg20.dat") + IndexRecord("22", "0", "gone.dat"));
+    Write("msg20.dat", {"0283 Ending Bye now."});
+    ASSERT_EQ(LoadMessageFileIndex(), -1);
+    ASSERT_EQ(LoadTextFileIndex(), -1);
+    ASSERT_EQ(TextOverrideFile, "disp20.dat");
+    ScopedUi scoped(ui);
+    std::vector<std::string> texts(3);
+    for (std::int16_t type : {21, 22}) {  // no override listed; an override whose file is missing
+        SCOPED_TRACE(type);
+        AmplifierType = type;
+        LoadMessageFileIndex();
+        LoadTextFileIndex();
+        EXPECT_TRUE(MessageOverrideLines.empty());
+        EXPECT_TRUE(TextOverrideLines.empty());
+        ui.PushButton(forms::IDOK);
+        ShowMessage("0283", "", 48, 0);
+        EXPECT_EQ(ui.Requests().back().text, "The program ends.");
+        ASSERT_EQ(LoadFormTexts(texts, "1901"), -1);
+        EXPECT_EQ(texts[2], "B");
+    }
+}
+
 TEST_F(ScreenTextTest, ErrorsReport0039) {
     ASSERT_EQ(LoadTextFileIndex(), -1);
     ScopedUi scoped(ui);

@@ -96,6 +96,32 @@ protected:
         return entry ? entry() : E_FAIL;
     }
 
+    // A new automation-server object whose outside server is the recording one of the server tests
+    // (registered in place of the simulated amplifier, until Register("SvCommServer") puts that
+    // back for the objects made later): every call answers the result code `ret`,
+    // and a multi-transfer read hands back `words` words (twice the parameter number each).
+    com::ComPtr<IDispTsSvCommunication> RecordingServer(LONG ret, LONG words = 0) {
+        com::ComPtr<IDispTsSvCommunication> server;
+        EXPECT_EQ(Register("SvRecorder"), S_OK);
+        void* recorder = dlopen((BuildDir() / "lib" / "libSvRecorder.so").c_str(), RTLD_NOW);
+        if (!recorder) {
+            ADD_FAILURE() << "no recording server";
+            return server;
+        }
+        reinterpret_cast<void (*)()>(dlsym(recorder, "RecorderReset"))();
+        reinterpret_cast<void (*)(HRESULT, LONG, LONG)>(dlsym(recorder, "RecorderSetResult"))(S_OK, ret, 0);
+        reinterpret_cast<void (*)(LONG)>(dlsym(recorder, "RecorderSetCount"))(words);
+        recorderLog = reinterpret_cast<const char* (*)()>(dlsym(recorder, "RecorderLog"));
+        dlclose(recorder);  // stays loaded: the COM layer holds it
+        EXPECT_EQ(CoCreateInstance(comm::kDispTsSvCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                   IDispTsSvCommunication::kIid, server.OutVoid()),
+                  S_OK);
+        return server;
+    }
+
+    // The calls the recording server received, one a line with their arguments.
+    std::string RecordedCalls() const { return recorderLog ? recorderLog() : ""; }
+
     LONG Calls(const char16_t* member) {
         LONG n = -1;
         EXPECT_EQ(control->GetCallCount(member, &n), S_OK);
@@ -118,6 +144,7 @@ protected:
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
     com::ComPtr<svcomm::ISvSimControl> control;
+    const char* (*recorderLog)() = nullptr;
 };
 
 }  // namespace twr::test

@@ -63,17 +63,31 @@ TEST_F(CommObjectsTest, HostStartPicksTheUnitInstance) {
 TEST_F(CommObjectsTest, SetupAfterOpenChoosesTheFolderAndGroupCheck) {
     app::SpecialWorkFolder = "/special/";
     LONG ret = -1;
-    ASSERT_EQ(OnlineComm->Open(16, 2, &ret), S_OK);
-    app::AmplifierType = 23;
-    app::AmplifierSubKind = 3;
-    EXPECT_TRUE(SetupAfterOpen(OnlineComm, "/given/"));
-    app::AmplifierSubKind = 0;
-    EXPECT_TRUE(SetupAfterOpen(OnlineComm, "/given/"));
-    app::AmplifierType = 20;
-    EXPECT_TRUE(SetupAfterOpen(OnlineComm, ""));
-    EXPECT_EQ(Calls(u"System_SetLangEX"), 3);
-    EXPECT_EQ(Calls(u"Parameter_SetGroupCheck"), 2);
+    // The recording server shows the folder and the flag each call handed over.
+    const CommPtr recorded = RecordingServer(0);
+    ASSERT_TRUE(recorded);
+    struct Case {
+        std::int16_t type, subKind;
+        const char* folder;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {23, 3, "/given/", "System_SetLangEX(\"/special/KCTDDM\")\nParameter_SetGroupCheck(0)\n"},
+        {23, 0, "/given/", "System_SetLangEX(\"/given/\")\nParameter_SetGroupCheck(1)\n"},
+        {20, 3, "/given/", "System_SetLangEX(\"/special/KCADDM\")\n"},
+        {20, 0, "", "System_SetLangEX(\"/special/\")\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subKind));
+        app::AmplifierType = c.type;
+        app::AmplifierSubKind = c.subKind;
+        const std::string before = RecordedCalls();
+        EXPECT_TRUE(SetupAfterOpen(recorded.Get(), c.folder));
+        EXPECT_EQ(RecordedCalls().substr(before.size()), c.calls);
+    }
 
+    ASSERT_EQ(Register("SvCommServer"), S_OK);  // the simulated amplifier again
+    ASSERT_EQ(OnlineComm->Open(16, 2, &ret), S_OK);
     ASSERT_EQ(control->RefuseCommand(u"System_SetLangEX", static_cast<LONG>(0x80A00102)), S_OK);
     EXPECT_FALSE(SetupAfterOpen(OnlineComm, ""));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});

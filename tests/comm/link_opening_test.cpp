@@ -130,6 +130,37 @@ TEST_F(LinkOpeningTest, PortSearchWithoutAmplifierShowsOneMessage) {
     EXPECT_EQ(Calls(u"SetAccess"), 0);
 }
 
+TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
+    constexpr HRESULT kFailed = static_cast<HRESULT>(0x80004005);
+    struct Case {
+        LONG cabledPort;
+        LONG failedOpens;  // of the online object; the offline object's Open comes first
+        bool online;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {4, 2, true, {}},           // ports 1 and 2 fail their status, 3 refuses, 4 answers
+        {4, -1, false, {"0003"}},  // every port fails its status: the search's own message only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failedOpens);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ResetCommState();
+        app::NoConnection = 0;
+        app::IsOnline = 1;
+        ui.Clear();
+        ui.PushButton(1);
+        ASSERT_EQ(control->SetSerialPort(c.cabledPort), S_OK);
+        ASSERT_EQ(control->FailCommand(u"Open", kFailed, 1, c.failedOpens), S_OK);
+        UseSerial(10);
+        EXPECT_TRUE(OpenLinksAtStartup());
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(app::IsOnline, c.online ? 1 : 0);
+        EXPECT_EQ(app::NoConnection, c.online ? 0 : 1);
+        EXPECT_EQ(Calls(u"SetComProtocol"), c.online ? c.cabledPort : 10);
+    }
+}
+
 TEST_F(LinkOpeningTest, OfflineObjectAlreadyOpenIsAccepted) {
     LONG ret = -1;
     ASSERT_EQ(OfflineComm->Open(131, 2, &ret), S_OK);

@@ -84,6 +84,17 @@ TEST_F(ParamIoTest, ReadParameterListReadsTheRangeOnce) {
     EXPECT_EQ(types[1], 0);
 }
 
+TEST_F(ParamIoTest, ReadParameterListReadsFromTheLowestToTheHighestNumber) {
+    CurrentComm = RecordingServer(0);
+    ASSERT_TRUE(CurrentComm);
+    std::vector<LONG> types;
+    std::vector<std::string> values;
+    std::int16_t typeZero = 0;
+    std::string warning;
+    ReadParameterList("0", {"5", "2", "9"}, types, typeZero, values, warning, 3);
+    EXPECT_NE(RecordedCalls().find("Parameter_Read2(1,0,2,8)"), std::string::npos) << RecordedCalls();
+}
+
 TEST_F(ParamIoTest, ErrorsOfTheWrappers) {
     // An unknown group text is a run-time error of the write.
     EXPECT_EQ(WriteParameter("11", {"9"}, {"20"}, 1), 0);
@@ -168,6 +179,31 @@ TEST_F(HostParamIoTest, FailedMultiTransferReadIsNeverASuccess) {
     EXPECT_EQ(raw, 0);
     EXPECT_EQ(instance.Get(), CurrentComm.Get());
     EXPECT_EQ(words, (std::vector<std::string>{"0010", "03E8"}));
+}
+
+// A warning of the multi-transfer read is returned with the values; the program stays online
+// on the same object.
+TEST_F(HostParamIoTest, WarningReadKeepsTheLinkAndGivesTheValues) {
+    constexpr LONG kWarning = 0x70000001;
+    CurrentComm = RecordingServer(kWarning, 3);  // words: twice the number
+    ASSERT_TRUE(CurrentComm);
+    IDispTsSvCommunication* const current = CurrentComm.Get();
+    LONG type = 0;
+    std::string text;
+    EXPECT_EQ(ReadParameter("0", "9", type, text), kWarning);
+    EXPECT_EQ(text, "0012");
+    EXPECT_EQ(app::IsOnline, 1);
+
+    std::vector<LONG> types;
+    std::vector<std::string> values;
+    std::int16_t typeZero = 0;
+    std::string warning;
+    EXPECT_EQ(ReadParameterList("0", {"9", "2", "11"}, types, typeZero, values, warning, 3), kWarning);
+    EXPECT_EQ(values, (std::vector<std::string>{" 0012 ", " 0004 ", " 0016 "}));
+    EXPECT_EQ(warning, std::to_string(kWarning));
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(CurrentComm.Get(), current);
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(HostParamIoTest, WriteReachesTheAmplifierBeforeTheSharedImage) {

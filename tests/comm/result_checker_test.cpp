@@ -210,6 +210,18 @@ TEST_F(ResultCheckerTest, AlarmReadFromAGivenSourceAndAfterAStationError) {
     EXPECT_EQ(app::IsOnline, 1);
 }
 
+// An alarm read that answers a code ending in "15" has a message of its own, not the start-up's
+// "a saved setting is missing" ("0005").
+TEST_F(ResultCheckerTest, AlarmReadEndingIn15ShowsItsOwnMessage) {
+    CommPtr source = RecordingServer(0x70080115);
+    ASSERT_TRUE(source);
+    const LONG warning = 0x70000001;
+    EXPECT_EQ(CheckComResult(warning, "", source.Get()), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0251"});
+    EXPECT_EQ(Detail(0, "0251"), "");
+    EXPECT_EQ(app::IsOnline, 1);
+}
+
 TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
     ASSERT_EQ(control->DropLink(), S_OK);
     LONG ret = 0;

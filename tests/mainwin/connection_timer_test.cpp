@@ -11,6 +11,7 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
+#include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
@@ -290,6 +291,56 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
     Tick();
     EXPECT_EQ(runs, 1);
     for (const std::string& n : Shown()) EXPECT_NE(n, "0165");
+}
+
+// The parameter window's transfer buttons follow the link while the window stays open: the USB
+// device unplugged and plugged back.
+TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
+    GoOnline();
+    params::RegisterWindows();
+    auto* parameters = dynamic_cast<params::paramet_frm*>(forms::ShowForm("paramet_frm"));
+    ASSERT_NE(parameters, nullptr);
+    auto buttons = [parameters] {
+        std::vector<bool> enabled;
+        for (int i = 0; i <= 3; ++i) enabled.push_back(parameters->Command1[static_cast<std::size_t>(i)]->Enabled());
+        return enabled;
+    };
+    const std::vector<bool> readOnly{false, false, false, true}, none{false, false, false, false},
+        all{true, true, true, true};
+    ASSERT_EQ(buttons(), readOnly);  // online, nothing read yet
+
+    control->UnplugDevice();
+    Tick();
+    ASSERT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(buttons(), none);
+
+    control->PlugDevice();
+    Tick();
+    ASSERT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(buttons(), readOnly);
+
+    // With parameters read, writing and verifying come back as well.
+    app::ParamDataLoaded = 1;
+    control->UnplugDevice();
+    Tick();
+    EXPECT_EQ(buttons(), none);
+    control->PlugDevice();
+    Tick();
+    EXPECT_EQ(buttons(), all);
+
+    // Unplugged, and a command clicked before the next tick: it finds the program offline and
+    // turns the buttons off; they come back with the link.
+    control->UnplugDevice();
+    ui.Clear();
+    ui.PushButton(1);
+    parameters->Command1[3]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    EXPECT_EQ(buttons(), none);
+    Tick();
+    control->PlugDevice();
+    Tick();
+    EXPECT_EQ(buttons(), all);
+    app::ParamDataLoaded = 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "params/gui/paramet_frm.h"
+#include "params/param_tables.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
@@ -159,14 +160,18 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     mdimain_frm& w = Open();
     comm::ShowToolbar(0);
     comm::ShowSidePicture(0);
-    IDispTsSvCommunication* first = w.TsSvCom();
+    // Held, so that the new object cannot be made at the address of the old one.
+    const com::ComPtr<IDispTsSvCommunication> first(w.TsSvCom());
+    ASSERT_TRUE(first);
     app::ReloadMainWindow = -1;
     app::Hooks().mainWindowLoad();
     EXPECT_FALSE(w.ToolbarVisible());
     EXPECT_FALSE(w.SidePictureVisible());
     EXPECT_TRUE(w.StatusBarVisible());
     EXPECT_NE(w.TsSvCom(), nullptr);
-    EXPECT_NE(w.TsSvCom(), first);
+    EXPECT_NE(w.TsSvCom(), first.Get());
+    first->AddRef();
+    EXPECT_EQ(first->Release(), 1u) << "the window still holds the old object";
     EXPECT_EQ(Calls(u"RegistEvent2"), 2);
     app::ReloadMainWindow = 0;
 }
@@ -362,6 +367,45 @@ TEST_F(MainWindowTest, ParametersMenuOpensTheParameterWindow) {
     for (forms::Form* f : forms::LoadedForms()) count += f->Name() == "paramet_frm";
     EXPECT_EQ(count, 1);
     for (const std::string& n : Shown()) EXPECT_NE(n, "9900");
+}
+
+// Write-all lets events run between parameters, so the main window can be asked to close in the
+// middle of it: the close is refused and every link stays open under the running write.
+TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
+    params::RegisterWindows();
+    mdimain_frm& w = Open();
+    ui.PushButton(1);  // the parameter window's first activation offline notice, if it shows one
+    w.submenu7_Click(MenuIndexTable[6][0]);
+    forms::Form* parameters = forms::FindLoadedForm("paramet_frm");
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    ui.Clear();
+
+    params::WindowBusyFlags[0] = 1;
+    EXPECT_FALSE(Close(w, 1));
+    params::WindowBusyFlags[0] = 0;
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9602"});
+    EXPECT_TRUE(w.IsLoaded() && parameters->IsLoaded());
+    EXPECT_TRUE(w.Timer1().Enabled());
+    EXPECT_EQ(Calls(u"Close"), 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
+
+    // A window that refuses its own close keeps the program open as well.
+    class RefusingForm final : public forms::Form {
+    public:
+        RefusingForm() : Form("refusing_frm", forms::FormKind::MdiChild) {}
+
+    protected:
+        void Form_QueryUnload(int& cancel, int) override { cancel = 1; }
+    } refusing;
+    refusing.Show();
+    ui.Clear();
+    EXPECT_FALSE(Close(w, 1));
+    EXPECT_TRUE(w.IsLoaded() && refusing.IsLoaded());
+    EXPECT_EQ(Calls(u"Close"), 0);
+    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_EQ(ExitUnloading, 0);
+    refusing.Hide();
 }
 
 TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {

@@ -575,6 +575,23 @@ void paramet_frm::ShowPageFrame(int frame) {
 
 // ---- button states and menu state
 
+void paramet_frm::FollowLink() {
+    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy == 1) return;
+    const bool online = app::IsOnline == 1;
+    if (Command1[3]->Enabled() == online) return;
+    if (!online) {
+        CommandDsp(0);
+        return;
+    }
+    ButtonsEnabled = -1;
+    BotanSet(app::ParamDataLoaded == 1 ? -1 : 0);
+    Command1[3]->SetEnabled(true);
+}
+
+void ParamWindowFollowLink() {
+    if (auto* window = dynamic_cast<paramet_frm*>(forms::FindLoadedForm("paramet_frm"))) window->FollowLink();
+}
+
 void paramet_frm::CommandDsp(std::int16_t flag) {
     for (int i = 0; i <= 3; ++i) Command1[i]->SetEnabled(flag != 0);
 }

@@ -49,6 +49,9 @@ ParamWindowHooks& ParamWindowCallbacks();
 
 // Registers the parameter window with the window factory.
 void RegisterWindows();
+// The connection timer's call after each tick: the loaded parameter window's transfer buttons
+// follow the link (paramet_frm::FollowLink).
+void ParamWindowFollowLink();
 
 class paramet_frm final : public forms::Form {
 public:
@@ -135,6 +138,12 @@ public:
     std::array<std::string, 2> GeneralHelpNames;
 
     // ---- procedures other code calls ----
+    // The transfer buttons follow the link once the program went offline or came back online
+    // (the device unplugged and plugged again): offline, buttons 0 to 3 go off as when a command
+    // finds the program offline; online again, read all comes on and buttons 0 to 2 follow the
+    // loaded data as at an online activation. Read all's state tells which link the buttons show;
+    // nothing changes while a transfer runs.
+    void FollowLink();
     void CommandDsp(std::int16_t flag);
     void BotanSet(std::int16_t flag);
     void BtnEnable(std::int16_t flag);

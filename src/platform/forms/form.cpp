@@ -451,6 +451,11 @@ void ResetForms() {
     activeForm = nullptr;
 }
 
+void EndAllForms() {
+    while (!instances.empty()) instances.pop_back();
+    activeForm = nullptr;
+}
+
 void ClearFormTypes() { factories.clear(); }
 
 }  // namespace twr::forms

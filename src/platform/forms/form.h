@@ -161,6 +161,9 @@ Form* FormInstance(const std::string& name);
 Form* ShowForm(const std::string& name, int modal = vbModeless);
 // Unloads and destroys every default instance (tests start clean); registrations stay.
 void ResetForms();
+// The program's End: destroys every default instance at once, loaded or not, without its
+// unload handlers; registrations stay.
+void EndAllForms();
 // Forgets every registration.
 void ClearFormTypes();
 

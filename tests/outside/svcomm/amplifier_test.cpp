@@ -357,6 +357,73 @@ TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
     EXPECT_EQ(amp->CallCount("Open"), 0);
 }
 
+TEST_F(AmplifierTest, FailedStatusAfterSkippedCallsForACount) {
+    constexpr LONG kFail = static_cast<LONG>(0x80004005);
+    amp->FailCommand("Open", kFail, 1, 2);
+    std::vector<LONG> statuses;
+    for (int i = 0; i < 4; ++i) statuses.push_back(amp->TakeCommandStatus("Open"));
+    EXPECT_EQ(statuses, (std::vector<LONG>{0, kFail, kFail, 0}));
+    EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
+    amp->FailCommand("Close", kFail, 0, -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(amp->TakeCommandStatus("Close"), kFail);
+    amp->FailCommand("Close", 0, 0, -1);  // taken back
+    EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
+}
+
+TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
+    const std::filesystem::path state = tempDir / "amp-state.json";
+    ASSERT_EQ(session->RegistEvent(3), SV_OK);
+    OpenOffline();
+    amp->SetStateFile(state);
+    ASSERT_EQ(session->SetData2(0, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(0, 9, "25"), SV_OK);
+    ASSERT_EQ(session->Write2(0), SV_OK);
+    ASSERT_EQ(amp->SelectModel(21), SV_OK);
+    amp->SetAmplifierName("renamed");
+    amp->RaiseAlarm("16");
+    amp->SetStation(3);
+    amp->SetSerialPort(4);
+    amp->DelayCommand("Open", 500);
+    amp->RefuseCommand("Close", SV_REFUSED);
+    amp->FailCommand("Open", static_cast<LONG>(0x80004005), 0, -1);
+    amp->SetServoOn(true);
+    amp->SetInputBits(5);
+    amp->SetDataResult(0, 9, 1);
+    amp->SetGroupSize(0, 3);
+    amp->UnplugDevice();
+    events.clear();
+
+    amp->Reset();
+    EXPECT_EQ(events, std::vector<LONG>{DEVICE_ATTACHED});  // the open link hears the device back
+    EXPECT_TRUE(amp->DevicePlugged());
+    EXPECT_EQ(amp->Model().type, 20);
+    EXPECT_EQ(amp->AmplifierName(), amp->Model().defaultAmplifierName);
+    EXPECT_EQ(amp->Value(0, 9), 16);
+    EXPECT_EQ(amp->CurrentAlarm(), "");
+    EXPECT_TRUE(amp->History().empty());
+    EXPECT_EQ(amp->Station(), 0);
+    EXPECT_EQ(amp->SerialPort(), 0);
+    EXPECT_FALSE(amp->ServoOn());
+    EXPECT_EQ(amp->InputBits(), 0);
+    EXPECT_EQ(amp->DataResult(0, 9), 0);
+    EXPECT_EQ(amp->GroupSize(0, 50), 50);
+    EXPECT_EQ(amp->CallCount("Parameter_Write2"), 0);
+    EXPECT_EQ(amp->TakeCommandStatus("Open"), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(amp->Enter("Open"), SV_OK);
+    EXPECT_EQ(amp->Enter("Close"), SV_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_TRUE(session->IsOpen());
+
+    // The state file is let go: later writes stay out of it.
+    ASSERT_EQ(session->SetData2(0, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(0, 9, "30"), SV_OK);
+    ASSERT_EQ(session->Write2(0), SV_OK);
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value(0, 9), 25);
+}
+
 }  // namespace
 
 TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {

@@ -199,6 +199,23 @@ TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesARea
     EXPECT_EQ(Shown(kTabPB, 7), "40.0");
 }
 
+// The basic-settings page opens with no editor holding the focus: Write single has nothing to
+// write, says so, and neither calls the amplifier nor takes the program offline.
+TEST_F(ParamCommandsAmplifierTest, WriteSingleOnTheBasicPageWithoutAnEditorOnlySaysSo) {
+    Open();
+    Click(3);
+    ASSERT_EQ(Buttons(), kAllButtons);
+    SelectTab(1);
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    Answers({});
+    Click(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0009"});
+    EXPECT_EQ(Calls(u"Parameter_SetData2") + Calls(u"Parameter_Write2") + Calls(u"System_GetAmplifierType"), 0);
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+    EXPECT_EQ(Buttons(), kAllButtons);
+}
+
 TEST_F(ParamCommandsAmplifierTest, VerifyListsWhatChangedBehindTheProgramsBack) {
     Open();
     Click(3);

@@ -1,0 +1,97 @@
+// The program's whole start-up with every folder wired in as the program does it, against the
+// simulated amplifier: an installation under folders whose names hold spaces, and the end the
+// start-up asks for.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "platform/forms/form.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/registry.h"
+#include "program/program.h"
+#include "tests/comm/comm_fixture.h"
+#include "tests/platform/forms/forms_test_app.h"
+
+using namespace twr;
+
+namespace {
+
+class ProgramTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ui.Clear();
+        forms::ResetForms();
+        mainwin::ResetMainState();
+        mainwin::ResetMenuModel();
+        kinemath::ResetKinemath();
+        program::ResetProgram();
+        program::WireProgram();
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        mainwin::ResetMainState();
+        kinemath::ResetKinemath();
+        program::ResetProgram();
+        CommFixture::TearDown();
+    }
+    LONG Sessions() {
+        LONG n = -1;
+        EXPECT_EQ(control->GetSessionCount(&n), S_OK);
+        return n;
+    }
+
+    test::QtApp qt;
+};
+
+TEST_F(ProgramTest, StartsFromAnInstallationUnderFoldersWithSpaces) {
+    const std::filesystem::path root = tempDir / "TWR tool" / "my data";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(dataDir, root / "data", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(root / "work log");
+    installation.dataFolder = (root / "data").string();
+    installation.logFolder = (root / "work log").string();
+    ASSERT_EQ(install::WriteInstallation(installation), 0);
+
+    app::Main();
+    EXPECT_FALSE(program::EndRequested());
+    EXPECT_TRUE(Shown().empty()) << ui.Requests().front().text;
+    EXPECT_EQ(app::DataFolder, (root / "data").string() + "/");
+    EXPECT_EQ(app::WorkFolder, (root / "work log").string() + "/");
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(mainwin::LoadedMainWindow()->Visible());
+    EXPECT_EQ(app::IsOnline, 1);
+}
+
+TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) {
+    app::Main();
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    ASSERT_EQ(app::IsOnline, 1);
+    const LONG closesBefore = Calls(u"Close");
+
+    // The start-up runs again (as a reconnect does) and finds an installation value missing.
+    reg::DeleteValue(reg::Hive::LocalMachine, install::InstallationKey, install::ProductIdValue);
+    ui.Clear();
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    app::RestartFlag = 1;
+    app::Main();  // returns: the end is the caller's
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0005", "0283"}));
+    EXPECT_TRUE(program::EndRequested());
+
+    ui.Clear();
+    program::EndProgram();
+    EXPECT_TRUE(ui.Requests().empty()) << "no question at the end";
+    EXPECT_TRUE(forms::LoadedForms().empty());
+    EXPECT_GE(Calls(u"Close"), closesBefore + 2);  // the online and the offline link
+    EXPECT_EQ(Sessions(), 1) << "only this test's control object is left";
+}
+
+}  // namespace

@@ -398,9 +398,9 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     EXPECT_TRUE(amp->DevicePlugged());
     EXPECT_EQ(amp->Model().type, 20);
     EXPECT_EQ(amp->AmplifierName(), amp->Model().defaultAmplifierName);
-    EXPECT_EQ(amp->Value(0, 9), 16);
-    EXPECT_EQ(amp->CurrentAlarm(), "");
-    EXPECT_TRUE(amp->History().empty());
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
+    EXPECT_EQ(amp->CurrentAlarm(0), "");
+    EXPECT_TRUE(amp->History(0).empty());
     EXPECT_EQ(amp->Station(), 0);
     EXPECT_EQ(amp->SerialPort(), 0);
     EXPECT_FALSE(amp->ServoOn());
@@ -421,7 +421,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     ASSERT_EQ(session->Write2(0), SV_OK);
     SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
     next.SetStateFile(state);
-    EXPECT_EQ(next.Value(0, 9), 25);
+    EXPECT_EQ(next.Value({20, 0, false}, 0, 9), 25);
 }
 
 }  // namespace

@@ -206,6 +206,8 @@ bool PrjFileLoad(std::int16_t mode) {
         return false;
     }
     ProjectLabel = lines[2];
+    // Saved in the printed form, whatever blanks the file had around the digits.
+    for (std::string& setting : settings) setting = PrintedNumber(std::stoi(text::Trim(setting)));
     app::SaveSystemSettings(settings);
     return true;
 }

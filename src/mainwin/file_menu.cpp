@@ -19,6 +19,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/file_dialogs.h"
+#include "project/project_folder.h"
 #include "project/project_state.h"
 
 namespace twr::mainwin {
@@ -280,8 +281,7 @@ void mdimain_frm::SaveProject() {
         return;
     }
     if (app::ShowMessage("0206", "", app::kStyleExclamation | 3, 0) != app::kButtonYes) return;
-    // Saving into the project's folder comes with the project files.
-    NotAvailable(0, 3);
+    if (project::SaveProjectFolder() == 0) SetMenuState(0, 0);
 }
 
 void mdimain_frm::CloseProject() {

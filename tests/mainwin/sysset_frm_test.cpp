@@ -506,8 +506,9 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     for (int i = 0; i < 8; ++i) ui.PushButton(1);
     d.Command1(0).PerformClick();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0206", "0165"}));
-    // The open project was saved through the File menu, then forgotten.
-    EXPECT_EQ(notAvailable, (std::vector<std::pair<int, int>>{{0, 3}}));
+    // The open project was saved through the File menu (it has no location here, so nothing is
+    // written), then forgotten.
+    EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
     EXPECT_TRUE(project::ProjectLabel.empty() && project::ProjectFolderName.empty());

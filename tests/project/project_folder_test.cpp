@@ -1,11 +1,14 @@
 // Project folders against the fixture's registry and generated data folder: the project file's
 // bytes and the checks on reading it, saving that completes or leaves the old project as it was,
 // and opening a project again.
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -19,6 +22,9 @@
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/wiring.h"
+#include "platform/com/com.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/vb_settings.h"
@@ -251,6 +257,148 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     EXPECT_EQ(Save(location + "/a", "Proj", 3), 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0215", "0012"}));
     EXPECT_EQ(Files(folder), old);
+}
+
+// A project folder made by the writers the save uses (the device file as its bytes), and Main
+// run through its hooks.
+class OpenProjectTest : public ProjectFolderTest {
+protected:
+    void SetUp() override {
+        ProjectFolderTest::SetUp();
+        setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_EQ(Register("SvCommServer"), S_OK);
+        ASSERT_EQ(Register("TsSvAut297"), S_OK);
+        comm::ResetCommState();
+        // The point-table window's template load and the programs' clearing (the test-run
+        // folder's routines) as the model-table loader needs them.
+        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::ModelTableCallbacks.ClearProgramTable = [] {};
+        reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "0");
+        reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "PrgFlNm", "");
+        auto& h = app::Hooks();
+        h.openLinks = [] { return true; };
+        h.endProgram = [] { throw std::runtime_error("program ended"); };
+        h.mainWindowLoad = [this] { ++mainRuns; };
+        ProjectWindows().applySystemToMainWindow = [this] { ++applied; };
+        ProjectWindows().closeChildWindows = [this](std::int16_t mode) {
+            closeModes.push_back(mode);
+            return closeAnswer;
+        };
+    }
+    void TearDown() override {
+        comm::ResetCommState();
+        app::ResetStartup();
+        CoUninitialize();
+        unsetenv("TWR_MODELS_DIR");
+        ProjectFolderTest::TearDown();
+    }
+    static HRESULT Register(const std::string& name) {
+        const std::string path = (test::BuildDir() / "lib" / ("lib" + name + ".so")).string();
+        void* library = dlopen(path.c_str(), RTLD_NOW);
+        if (!library) return E_FAIL;
+        auto* entry = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
+        return entry ? entry() : E_FAIL;
+    }
+    // Writes the project "Proj" into location with the given settings and a parameter file of
+    // the current model with PA09 = pa09.
+    fs::path MakeProject(const std::vector<std::string>& settings, const std::string& pa09) {
+        const fs::path folder = fs::path(location) / "Proj";
+        fs::create_directories(folder);
+        EXPECT_TRUE(app::SaveSystemSettings(settings));
+        ProjectLocation = location;
+        ProjectFolderName = "Proj";
+        ProjectLabel = "Line 3";
+        app::ProjectFolder = folder.string();
+        EXPECT_EQ(PrjFileSave(), -1);
+        EXPECT_EQ(params::LoadParamDefaults(), -1);
+        app::ParamTable[9][1].Value = pa09;
+        app::SelectedFilePath = (folder / "paramet.prm").string();
+        EXPECT_TRUE(params::PrmFileSave());
+        app::SelectedFilePath.clear();
+        WriteBytes(folder / "device.prd", "");
+        ProjectLocation.clear();
+        ProjectFolderName.clear();
+        ProjectLabel.clear();
+        return folder;
+    }
+    int mainRuns = 0;
+    int applied = 0;
+    std::vector<std::int16_t> closeModes;
+    std::int16_t closeAnswer = 0;
+};
+
+const std::vector<std::string> kStation5 = {"20", "3", "0", "0", "0", "0", "5", "0", "0", "0", "0"};
+
+TEST_F(OpenProjectTest, OpeningMakesTheProjectsSettingsCurrentAndRestarts) {
+    MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    app::ClearParamTable();
+    Answers({});
+    ASSERT_TRUE(OpenProject(location + "/", "Proj", "Proj"));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(closeModes, std::vector<std::int16_t>{1});
+    EXPECT_EQ(SavedTexts()[6], " 5");
+    EXPECT_EQ(app::SavedStationNumber, 5);  // Main ran with the project's settings
+    EXPECT_EQ(mainRuns, 1);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Value), "77");
+    EXPECT_EQ(ProjectOpen, 1);
+    EXPECT_EQ(ProjectHasFolder, 1);
+    EXPECT_EQ(ProjectLabel, "Line 3");
+    EXPECT_EQ(ProjectLocation, location + "/");
+    EXPECT_EQ(ProjectFolderName, "Proj");
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+}
+
+TEST_F(OpenProjectTest, AProjectThatCannotBeOpenedChangesNothing) {
+    const fs::path folder = MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    const auto before = SavedTexts();
+    struct Case {
+        const char* clicked;
+        std::function<void()> change;
+        std::int16_t closeAnswer;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"Other", [] {}, 0, {"0213"}},                                              // another folder was clicked
+        {"Proj", [&] { fs::remove(folder / "device.prd"); }, 0, {"0213"}},          // a file missing
+        {"Proj", [&] { WriteBytes(folder / "project.prj", "/x\r\nProj\r\n\r\n 20\r\n"); }, 0, {"0213"}},
+        {"Proj", [] {}, 1, {}},                                                     // the windows stay
+    };
+    for (const Case& c : cases) {
+        MakeProject(kStation5, "77");
+        ASSERT_TRUE(app::SaveSystemSettings(before));
+        c.change();
+        closeAnswer = c.closeAnswer;
+        Answers({forms::IDOK});
+        EXPECT_FALSE(OpenProject(location, "Proj", c.clicked));
+        EXPECT_EQ(Shown(), c.messages);
+        EXPECT_EQ(SavedTexts(), before);
+        EXPECT_EQ(mainRuns, 0);
+        EXPECT_EQ(ProjectOpen, 0);
+        EXPECT_TRUE(ProjectFolderName.empty());
+    }
+}
+
+TEST_F(OpenProjectTest, AParameterFileOfAnotherModelPutsThePreviousAmplifierBack) {
+    const fs::path folder = MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    const auto before = SavedTexts();
+    // The parameter file names another model.
+    std::string bytes = ReadBytes(folder / "paramet.prm");
+    bytes.replace(0, 2, "21");
+    WriteBytes(folder / "paramet.prm", bytes);
+    Answers({forms::IDOK, forms::IDOK});
+    EXPECT_FALSE(OpenProject(location, "Proj", "Proj"));
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "0235");
+    EXPECT_EQ(SavedTexts(), before);
+    EXPECT_EQ(app::SavedStationNumber, 1);  // restarted again on the previous settings
+    EXPECT_EQ(mainRuns, 2);
+    EXPECT_EQ(ProjectOpen, 0);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "app/param_table.h"
 #include "app/startup.h"
 #include "app/window_files.h"
-#include "comm/comm_objects.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -308,13 +307,10 @@ void mdimain_frm::CloseProject() {
         app::ProjectFolder.clear();
         return;
     }
-    app::ReloadMainWindow = -1;
-    comm::CloseAllConnections();
-    app::RestartFlag = 1;
     project::ProjectLabel.clear();
     project::ProjectFolderName.clear();
     app::ParamDataLoaded = 0;
-    app::Main();
+    project::RestartProgram();
     ApplySystemToMainWindow(*this);
     project::SetProjectOpen(false);
     SetMenuState(0, 0);

@@ -642,4 +642,29 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
     stubborn.refuse = false;
 }
 
+TEST_F(SystemSettingsTest, CloseChildWindowsRefusesWhileParametersAreWritten) {
+    Start(kUsb20);
+    FeatureWindow feature("feature_frm");
+    feature.Show();
+    for (std::int16_t* busy : {&params::WindowBusyFlags[0], &params::ParamWriteBusy}) {
+        *busy = 1;
+        ui.Clear();
+        ui.PushButton(1);
+        EXPECT_EQ(project::CloseChildWindows(1), 1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"9603"});
+        EXPECT_TRUE(feature.IsLoaded());
+        *busy = 0;
+    }
+    // "0165" Cancel keeps every window.
+    ui.Clear();
+    ui.PushButton(forms::IDCANCEL);
+    EXPECT_EQ(project::CloseChildWindows(1), 1);
+    EXPECT_TRUE(feature.IsLoaded());
+    // The other mode brings a minimised main window back, maximised, before it closes windows.
+    LoadedMainWindow()->SetWindowState(forms::vbMinimized);
+    EXPECT_EQ(project::CloseChildWindows(0), 0);
+    EXPECT_EQ(LoadedMainWindow()->WindowState(), forms::vbMaximized);
+    EXPECT_FALSE(feature.IsLoaded());
+}
+
 }  // namespace

@@ -471,7 +471,7 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp) 
         ReadDeviceFunctionIndexes();
         ReadCommonFileIndex();
         ReadDeviceParamLists();
-        if (ModelTableCallbacks.LoadDeviceFunctionMaps) ModelTableCallbacks.LoadDeviceFunctionMaps();
+        LoadDeviceFunctionMaps();  // it reports its own failure; the load goes on
         ReadAnalogSignalIndexes();
         ReadWaitTime();
 
@@ -521,6 +521,7 @@ void ResetModelTables() {
     DeviceParamGroups.clear();
     DeviceParamNumbers.clear();
     DevSetTable.clear();
+    ResetDeviceFunctionMaps();
     InputWaitTime = 0.0;
     WordSubstitutionTable.clear();
     PointTableIndexEntry = {};

@@ -89,6 +89,29 @@ extern std::vector<std::string> DeviceParamGroups;
 extern std::vector<std::string> DeviceParamNumbers;
 extern std::vector<ParamRecord> DevSetTable;   // entries 0..N
 
+// ---- device-parameter lists (didopr.idx, didoprunt.idx) ----
+// Which parameter carries the function of each input and output signal. Each list holds the
+// 59-byte records of its file whole (record r is element r - 1); the column lists beside it have
+// one element per record, empty where the record's field is blank: the groups as the decimal
+// text of their number ("04" gives "4"), the parameter numbers trimmed only (" 03" gives "03").
+constexpr int kDioParamRecordLength = 59;
+extern std::string DioParamFile;                  // named in didopr.idx
+extern std::vector<std::string> DioParamTable;
+extern std::vector<std::string> DiParamGroup;     // columns 4-5
+extern std::vector<std::string> DiParamNo;        // columns 7-9
+extern std::vector<std::string> DoParamGroup;     // columns 32-33
+extern std::vector<std::string> DoParamNo;        // columns 35-37
+// The same for the extension unit (loaded only while ExtUnitType is not 0), with the position
+// of each signal's two-digit function code within the parameter's value text.
+extern std::string UnitDioParamFile;              // named in didoprunt.idx
+extern std::vector<std::string> UnitDioParamTable;
+extern std::vector<std::string> UnitDiParamGroup;
+extern std::vector<std::string> UnitDiParamNo;
+extern std::vector<std::string> UnitDoParamGroup;
+extern std::vector<std::string> UnitDoParamNo;
+extern std::vector<std::string> UnitDiParamPos;   // columns 10-11
+extern std::vector<std::string> UnitDoParamPos;   // columns 38-39
+
 // ---- small tables ----
 extern double InputWaitTime;
 constexpr int kSubstitutionWordWidth = 26;
@@ -118,8 +141,6 @@ struct ModelTableHooks {
     std::int16_t (*OpPntDt)(std::int16_t scale, std::int16_t fillMode) = nullptr;
     // Clears the positioning programs.
     void (*ClearProgramTable)() = nullptr;
-    // Loads the model's input/output function maps; its result is not used.
-    void (*LoadDeviceFunctionMaps)() = nullptr;
 };
 extern ModelTableHooks ModelTableCallbacks;
 
@@ -143,6 +164,13 @@ void ReadWaitTime();                // RdTime.dat
 void ReadWordSubstitutions();       // ChgLNRWd.dat
 void ReadPointTableIndex();         // PointTbl.idx
 
+// The model's input/output function tables: the device-parameter list of the model (the last
+// record of didopr.idx whose type, sub-kind and buffer flag match) and, while ExtUnitType is not
+// 0, the extension unit's (the first record of didoprunt.idx whose type matches). 0 when every
+// table was loaded; 1 after message "0039" (tables loaded before the error keep their new
+// contents, the later ones their old). LoadModelTables calls it and goes on whatever it returns.
+std::int16_t LoadDeviceFunctionMaps();
+
 // The model index tables read again for a model chosen in the system settings window (kind,
 // sub-kind and class, which need not be the selected model's yet): the first matching record of
 // paramet.idx and monitor.idx (types 12 and 13: the "I" record and the "D" record after it), the
@@ -154,5 +182,7 @@ void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t b
 std::string GroupCountBlockCode();
 
 void ResetModelTables();
+// The device-parameter lists alone (part of ResetModelTables).
+void ResetDeviceFunctionMaps();
 
 }  // namespace twr::app

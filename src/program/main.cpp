@@ -18,6 +18,7 @@
 #include "platform/com/thread_post.h"
 #include "platform/forms/paged_line_printer.h"
 #include "platform/forms/qt_ui.h"
+#include "project/device_file.h"
 #include "testrun/point_table.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     twr::comm::WireStartupHooks();
     twr::params::WireParamHooks();
     twr::params::RegisterWindows();
+    twr::project::RegisterDeviceWindowFiles();
     twr::mainwin::WireMainWindow();
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown.

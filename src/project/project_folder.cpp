@@ -25,15 +25,8 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
-#include "project/project_state.h"
-
-// The device file routines of the project folder ("device.prd").
-#if __has_include("project/device_file.h")
 #include "project/device_file.h"
-#define TWR_HAVE_DEVICE_FILES 1
-#else
-#define TWR_HAVE_DEVICE_FILES 0
-#endif
+#include "project/project_state.h"
 
 namespace twr::project {
 
@@ -151,23 +144,8 @@ void CheckReplaceable(const std::string& target) {
     }
 }
 
-#if TWR_HAVE_DEVICE_FILES
-constexpr const char* kDeviceFileName = kProjectDeviceFileName;
-bool SaveDeviceFileInto(const std::string& folder) { return SaveProjectDeviceFile(folder) == -1; }
-void OpenDeviceFileOf(const std::string& folder) { OpenProjectDeviceFile(folder); }
-#else
-// Until the device-file routines are in the build a project cannot hold its device settings.
-constexpr const char* kDeviceFileName = "device.prd";
-bool SaveDeviceFileInto(const std::string&) {
-    app::ShowMessage("9900", "device.prd", app::kStyleExclamation, 0);
-    return false;
-}
-void OpenDeviceFileOf(const std::string&) {}
-#endif
 
 }  // namespace
-
-bool DeviceFilesAvailable() { return TWR_HAVE_DEVICE_FILES != 0; }
 
 std::string ProjectFolderPath(const std::string& location, const std::string& name) {
     const std::string l = text::NormalizePath(location);
@@ -257,7 +235,7 @@ std::int16_t SaveProjectFolder() {
         const bool paramsWritten = params::PrmFileSave();
         app::SelectedFilePath.clear();
         if (!paramsWritten) return 1;
-        if (!SaveDeviceFileInto(staging.path())) return 1;
+        if (SaveProjectDeviceFile(staging.path()) != -1) return 1;
         // The point-table and positioning-program files of types 23 and 25 join here with their
         // writers.
 
@@ -303,7 +281,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
     const std::string folder = ProjectFolderPath(location, name);
     app::ProjectFolder = folder;
     // Everything that can be checked before anything changes.
-    for (const char* file : {kDeviceFileName, kProjectParamFileName, kProjectFileName}) {
+    for (const char* file : {kProjectDeviceFileName, kProjectParamFileName, kProjectFileName}) {
         if (!text::FileExists(text::JoinPath(folder, file))) {
             app::ShowMessage("0213", "", app::kStyleExclamation, 1);
             return false;
@@ -366,7 +344,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         app::SelectedFilePath = paramFile;
         if (!params::PrmFileLoad(0, 2)) return refuse();
         app::SelectedFilePath.clear();
-        OpenDeviceFileOf(folder);  // a refused device file leaves the table as it was
+        OpenProjectDeviceFile(folder);  // a refused device file leaves the table as it was
         if (app::AmplifierType == 25) {
             // The point table and programs come with their file readers; until then the template
             // and empty programs.

@@ -61,9 +61,6 @@ void RestartProgram();
 // put back and the program restarted again.
 bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName);
 
-// Whether this build writes and reads the device file of a project.
-bool DeviceFilesAvailable();
-
 void ResetProjectFolderState();
 
 }  // namespace twr::project

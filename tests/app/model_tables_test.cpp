@@ -94,7 +94,18 @@ protected:
             {"PointTbl.idx", "20,0,8,7,\"0\",\"1\",\"Pnt20.dat\",\"Rng20.dat\",\"Stm20.dat\"\r\n"
                              "25,0,255,8,\"0\",\"1\",\"Pnt25.dat\",\"Rng25.dat\",\"Stm25.dat\"\r\n"},
             {"SpSet20.dat", "13,13,\"State\",0,0,0,0,0,0,0,0,0\r\n15,15,\"State\",0,0,0,0,0,0,0,0,0\r\n"},
+            {"Dio.dat", Rec("   03  03", 59)},
+            {"DioUnit.dat", Rec("   03  13", 59)},
         };
+        // Every model and extension unit of these tests has a device-parameter list.
+        for (const char* unit : {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}) {
+            files["didoprunt.idx"] += Rec(Key(unit, "0", "0") + "DioUnit.dat", 31);
+        }
+        for (const char* type : {"13", "14", "20", "21", "22", "23", "24", "25"}) {
+            for (const char* sub : {"0", "1", "2", "3"}) {
+                files["didopr.idx"] += Rec(Key(type, sub, "0") + "Dio.dat", 31);
+            }
+        }
     }
     void TearDown() override {
         vb::ResetFileState();
@@ -166,6 +177,9 @@ TEST_F(ModelTablesTest, LoadsEveryTableOfTheModel) {
     EXPECT_EQ(GraphAnaFile, "GraphAna20.dat");
     EXPECT_EQ(GraphAnaMltFile, "GraphAnaM20.dat");
     EXPECT_EQ(ModelCommonFile, "Comm20.dat");
+    EXPECT_EQ(DioParamFile, "Dio.dat");
+    EXPECT_EQ(UnitDioParamFile, "DioUnit.dat");
+    EXPECT_EQ(UnitDiParamNo, std::vector<std::string>{"13"});
 
     // Ranges 3-6, 7-9, 3-9 and, with the extension unit, 13-16 and 17-18.
     ASSERT_EQ(DeviceParamNumbers.size(), 11u);

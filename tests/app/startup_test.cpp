@@ -125,6 +125,8 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
     SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");
     SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    // Type 20 offers no class 1: the model tables have no device-parameter list for it ("0039").
+    ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(AmplifierType, 20);
     EXPECT_EQ(ConnectDevice.device, 0);  // serial
@@ -137,6 +139,7 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
 
 TEST_F(StartupTest, MissingAutoOpeChoiceKeepsUsableSystemSettings) {
     SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
+    ui.PushButton(forms::IDOK);   // "0039": no device-parameter list for class 1 of type 20
     Main();
     EXPECT_EQ(ConnectDevice.device, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "ComDev", ""), "00");

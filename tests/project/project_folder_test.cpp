@@ -31,6 +31,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "project/device_file.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "support/shown_messages.h"
@@ -225,7 +226,6 @@ TEST_F(ProjectFolderTest, SavingAsksBeforeItCreatesOrReplacesAndKeepsTheOldProje
 }
 
 TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) {
-    if (!DeviceFilesAvailable()) GTEST_SKIP() << "device files not in this build";
     const fs::path folder = fs::path(location) / "a" / "Proj";
     Answers({forms::IDYES});
     ProjectLabel = "Label";
@@ -316,7 +316,7 @@ protected:
         app::SelectedFilePath = (folder / "paramet.prm").string();
         EXPECT_TRUE(params::PrmFileSave());
         app::SelectedFilePath.clear();
-        WriteBytes(folder / "device.prd", "");
+        EXPECT_EQ(SaveProjectDeviceFile(folder.string()), -1);
         ProjectLocation.clear();
         ProjectFolderName.clear();
         ProjectLabel.clear();

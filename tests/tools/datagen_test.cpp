@@ -66,6 +66,11 @@ protected:
 };
 
 std::string Fit(const std::string& s, int width) { return text::Trim(text::PadBytes(s, width)); }
+std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+// The group number of device range r as decimal text.
+std::string GroupNumber(const ModelSet& s, std::size_t r) {
+    return std::to_string(s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, s.deviceRanges[r].group))].number);
+}
 
 TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
     ASSERT_EQ(sets.size(), 6u);
@@ -160,6 +165,19 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                 }
                 EXPECT_EQ(DevSetTable.size(), static_cast<std::size_t>(size) + 1);
 
+                // Device-parameter list: row k names input and output parameter first + k.
+                EXPECT_EQ(DioParamFile, shared.dioParams);
+                const int inputs = s.deviceRanges[0].last - s.deviceRanges[0].first + 1;
+                const int outputs = s.deviceRanges[1].last - s.deviceRanges[1].first + 1;
+                ASSERT_EQ(DioParamTable.size(), static_cast<std::size_t>(std::max(inputs, outputs)));
+                for (int k = 0; k < std::max(inputs, outputs); ++k) {
+                    const std::size_t row = static_cast<std::size_t>(k);
+                    EXPECT_EQ(DiParamGroup[row], k < inputs ? GroupNumber(s, 0) : "");
+                    EXPECT_EQ(DiParamNo[row], k < inputs ? TwoDigits(s.deviceRanges[0].first + k) : "");
+                    EXPECT_EQ(DoParamGroup[row], k < outputs ? GroupNumber(s, 1) : "");
+                    EXPECT_EQ(DoParamNo[row], k < outputs ? TwoDigits(s.deviceRanges[1].first + k) : "");
+                }
+
                 // Point table: the index entry and the template the point-table routine loaded.
                 EXPECT_EQ(PointTableIndexEntry.amplifierType, m.type);
                 EXPECT_EQ(PointTableIndexEntry.subKind, kind.subKind);
@@ -216,6 +234,28 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
         EXPECT_EQ(text::RTrim(CurrentUnitRecord.unitDisplayName), u.displayName);
         EXPECT_EQ(UnitIoDisplayFile, u.typeCode ? FileNamesFor(u.typeCode, 0).unitIoDisplay : "");
         EXPECT_EQ(ControlModeCheckBase, u.typeCode ? 5 : 0);
+        // The unit's device-parameter list: two rows per parameter, one per function code.
+        if (u.typeCode == 0) {
+            EXPECT_TRUE(UnitDioParamTable.empty());
+            continue;
+        }
+        const ModelSet& s21 = sets[1];
+        ASSERT_EQ(s21.model.type, 21);
+        EXPECT_EQ(UnitDioParamFile, FileNamesFor(u.typeCode, 0).unitDioParams);
+        const int inputs = s21.deviceRanges[3].last - s21.deviceRanges[3].first + 1;
+        const int outputs = s21.deviceRanges[4].last - s21.deviceRanges[4].first + 1;
+        ASSERT_EQ(UnitDioParamTable.size(), 2u * static_cast<std::size_t>(std::max(inputs, outputs)));
+        for (std::size_t row = 0; row < UnitDioParamTable.size(); ++row) {
+            const int k = static_cast<int>(row / 2);
+            EXPECT_EQ(UnitDiParamGroup[row], k < inputs ? GroupNumber(s21, 3) : "");
+            EXPECT_EQ(UnitDiParamNo[row], k < inputs ? TwoDigits(s21.deviceRanges[3].first + k) : "");
+            EXPECT_EQ(UnitDoParamNo[row], k < outputs ? TwoDigits(s21.deviceRanges[4].first + k) : "");
+        }
+        // Input values of six digits carry their codes at 3 and 5, outputs of four at 1 and 3.
+        EXPECT_EQ(UnitDiParamPos[0], "3");
+        EXPECT_EQ(UnitDiParamPos[1], "5");
+        EXPECT_EQ(UnitDoParamPos[0], "1");
+        EXPECT_EQ(UnitDoParamPos[1], "3");
     }
 
     // kindsdsp.dat and MltKindCd.dat: one record per sub-kind, in description order.

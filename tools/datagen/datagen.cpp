@@ -50,6 +50,8 @@ void AppendRecord(std::string& out, const std::string& fields, int recordLength)
     out += "\r\n";
 }
 
+constexpr int kDioRecordLength = 59;
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw GenError(path.string() + ": cannot be written");
@@ -88,7 +90,93 @@ ModelFileNames FileNamesFor(int type, int subKind) {
     n.pointRange = "PntRng" + t + ".dat";
     n.stmList = "PntStm" + t + ".dat";
     n.unitIoDisplay = "IoDispUnit" + t + ".dat";
+    n.dioParams = "DioPrm" + t + ".dat";
+    n.unitDioParams = "DioPrmUnit" + t + ".dat";
     return n;
+}
+
+namespace {
+
+// Group number (two digits) and parameter number (a blank and two digits) of a list record.
+std::string DioGroupField(const svcomm::ModelDescription& model, const DeviceRange& r) {
+    const int number = model.groups[static_cast<std::size_t>(GroupIndex(model, r.group))].number;
+    if (number > 99) throw GenError("device parameter group " + r.group + ": number above 99");
+    return (number < 10 ? "0" : "") + std::to_string(number);
+}
+std::string DioNumberField(int number) {
+    if (number < 1 || number > 99) throw GenError("device parameter number " + std::to_string(number) + " is not 1 to 99");
+    return std::string(" ") + (number < 10 ? "0" : "") + std::to_string(number);
+}
+int RangeCount(const DeviceRange& r) { return r.last >= r.first ? r.last - r.first + 1 : 0; }
+
+// Positions (from 1) of the two two-digit function codes in a unit parameter's value text: its
+// last four digits.
+std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const DeviceRange& r, int number) {
+    const svcomm::GroupDef& g = model.groups[static_cast<std::size_t>(GroupIndex(model, r.group))];
+    const svcomm::ParameterDef* p = g.Find(number);
+    if (!p) throw GenError(r.group + std::to_string(number) + ": unit device parameter not described");
+    const int width = static_cast<int>(p->Format(p->initial).size());
+    if (width < 4 || width > 11) throw GenError(r.group + std::to_string(number) + ": unit device value needs 4 to 11 digits");
+    return {width - 3, width - 1};
+}
+
+// One list record: input group 4-5, number 7-9, code position 10-11; output group 32-33, number
+// 35-37, code position 38-39.
+std::string DioRecord(const std::string& inGroup, const std::string& inNumber, const std::string& inPos,
+                      const std::string& outGroup, const std::string& outNumber, const std::string& outPos) {
+    return "   " + Left(inGroup, 2) + " " + Left(inNumber, 3) + Right(inPos, 2) + std::string(20, ' ') +
+           Left(outGroup, 2) + " " + Left(outNumber, 3) + Right(outPos, 2) + std::string(18, ' ');
+}
+
+}  // namespace
+
+std::string DioParamListFile(const ModelSet& set) {
+    const DeviceRange& in = set.deviceRanges.at(0);
+    const DeviceRange& out = set.deviceRanges.at(1);
+    std::string list;
+    for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
+        const bool hasIn = k < RangeCount(in);
+        const bool hasOut = k < RangeCount(out);
+        AppendRecord(list,
+                     DioRecord(hasIn ? DioGroupField(set.model, in) : "", hasIn ? DioNumberField(in.first + k) : "", "",
+                               hasOut ? DioGroupField(set.model, out) : "", hasOut ? DioNumberField(out.first + k) : "", ""),
+                     kDioRecordLength);
+    }
+    return list;
+}
+
+std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
+    if (sets.empty()) return {};
+    const ModelSet& first = sets.front();
+    for (const ModelSet& s : sets) {
+        for (std::size_t r = 3; r < 5; ++r) {
+            const DeviceRange& a = s.deviceRanges.at(r);
+            const DeviceRange& b = first.deviceRanges.at(r);
+            if (a.group != b.group || a.first != b.first || a.last != b.last) {
+                throw GenError("type " + std::to_string(s.model.type) +
+                               ": the extension unit's device ranges differ from type " + std::to_string(first.model.type));
+            }
+        }
+    }
+    const DeviceRange& in = first.deviceRanges[3];
+    const DeviceRange& out = first.deviceRanges[4];
+    std::string list;
+    for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
+        const bool hasIn = k < RangeCount(in);
+        const bool hasOut = k < RangeCount(out);
+        const auto inPos = hasIn ? CodePositions(first.model, in, in.first + k) : std::pair<int, int>{};
+        const auto outPos = hasOut ? CodePositions(first.model, out, out.first + k) : std::pair<int, int>{};
+        for (int half = 0; half < 2; ++half) {
+            const int ip = half ? inPos.second : inPos.first;
+            const int op = half ? outPos.second : outPos.first;
+            AppendRecord(list,
+                         DioRecord(hasIn ? DioGroupField(first.model, in) : "", hasIn ? DioNumberField(in.first + k) : "",
+                                   hasIn ? std::to_string(ip) : "", hasOut ? DioGroupField(first.model, out) : "",
+                                   hasOut ? DioNumberField(out.first + k) : "", hasOut ? std::to_string(op) : ""),
+                         kDioRecordLength);
+        }
+    }
+    return list;
 }
 
 int GroupIndex(const svcomm::ModelDescription& model, const std::string& name) {
@@ -467,7 +555,7 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 }
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
-    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, difMap, dofMap, anaInf, graphAna,
+    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
         graphAnaMlt, commFile, rdTime, pointIdx;
     int highestType = 0;
     for (const ModelSet& s : sets) {
@@ -475,6 +563,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         highestType = std::max(highestType, m.type);
         WriteModelFiles(s, dir);
         const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
+        WriteFile(dir / shared.dioParams, DioParamListFile(s));
         commFile += Right(std::to_string(m.type), 2) + " " + shared.commonTable + "\r\n";
         WriteFile(dir / shared.commonTable, CommandTable(m));
         for (const KindEntry& k : s.kinds) {
@@ -491,6 +580,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                                              Left(shared.specialSettings, 25), 80);
                 AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);
                 AppendRecord(funcDevO, key + Left(shared.outputDevices, 20), 31);
+                AppendRecord(dioIdx, key + Left(shared.dioParams, 20), 31);
                 AppendRecord(difMap, key + Left(n.difMap, 20), 31);
                 AppendRecord(dofMap, key + Left(n.dofMap, 20), 31);
                 AppendRecord(anaInf, key + " " + Left(n.anaInf, 30), 42);
@@ -528,6 +618,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "monitor.idx", monitorIdx);
     WriteFile(dir / "funcdevi.idx", funcDevI);
     WriteFile(dir / "funcdevo.idx", funcDevO);
+    WriteFile(dir / "didopr.idx", dioIdx);
     WriteFile(dir / "difmap.idx", difMap);
     WriteFile(dir / "dofmap.idx", dofMap);
     WriteFile(dir / "ANAINF2.idx", anaInf);
@@ -544,7 +635,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
 
     // Device-assignment parameters: one column group per amplifier type 20-25.
     std::string funcDev;
-    static const char* kRangeLabels[5] = {"Input devices", "Output devices", "Device block", "Unit inputs",
+    static const char* kRangeLabels[5] = {"Input devices", "Output devices", "Auto selection", "Unit inputs",
                                           "Unit outputs"};
     for (int entry = 0; entry < 10; ++entry) {
         std::string record = Left(std::string(kRangeLabels[entry / 2]) + (entry % 2 ? " end" : " start"), 16);
@@ -564,7 +655,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ParaFuncDev.dat", funcDev);
 
     // Extension units.
-    std::string units, unitMonitor;
+    std::string units, unitMonitor, unitDioIdx;
+    const std::string unitDioList = UnitDioParamListFile(sets);
     for (const UnitDesc& u : common.units) {
         AppendRecord(units, Right(std::to_string(u.number), 2) + "  " + Right(std::to_string(u.typeCode), 2) + "    " +
                                 Left(u.optionCard, 20) + " " + Left(u.displayName, 20) + " " +
@@ -573,10 +665,16 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         if (u.typeCode != 0) {
             AppendRecord(unitMonitor, Key(u.typeCode, 0, 0) + Left("", 20) +
                                           Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) + Left("", 25), 80);
+            const std::string listName = FileNamesFor(u.typeCode, 0).unitDioParams;
+            if (unitDioIdx.find(listName) == std::string::npos) {
+                AppendRecord(unitDioIdx, Key(u.typeCode, 0, 0) + Left(listName, 20), 31);
+                WriteFile(dir / listName, unitDioList);
+            }
         }
     }
     WriteFile(dir / "UnitTypeLst.dat", units);
     WriteFile(dir / "MONIUNT.idx", unitMonitor);
+    WriteFile(dir / "didoprunt.idx", unitDioIdx);
 
     std::string words;
     for (const auto& [from, to] : common.wordSubstitutions) {

@@ -60,7 +60,8 @@ struct ModelSet {
     std::vector<int> bufferFlags{0};
     std::vector<BlockDesc> blocks;
     std::string defaultBlock;
-    std::vector<DeviceRange> deviceRanges;   // 3 ranges, then 2 of the extension unit
+    // Inputs, outputs, automatic-selection parameters, then the extension unit's inputs and outputs.
+    std::vector<DeviceRange> deviceRanges;
     PointTableDesc pointTable;
     std::vector<SpecialSettingDesc> specialSettings;
     std::optional<int> waitTime;
@@ -99,8 +100,18 @@ struct ModelFileNames {
     std::string commonTable;
     std::string pointTemplate, pointRange, stmList;
     std::string unitIoDisplay;   // extension unit of this type code (MONIUNT.idx)
+    std::string dioParams;       // device-parameter list of the type (didopr.idx)
+    std::string unitDioParams;   // device-parameter list of the extension unit of this type code (didoprunt.idx)
 };
 ModelFileNames FileNamesFor(int type, int subKind);
+
+// The device-parameter list of a model: one 59-byte record per row, row k naming input
+// parameter first + k of the input range and output parameter first + k of the output range
+// (blank where a range has fewer parameters).
+std::string DioParamListFile(const ModelSet& set);
+// The extension unit's list, from the unit ranges (which every description must share): two
+// rows per parameter, with the positions of the two function codes in its value text.
+std::string UnitDioParamListFile(const std::vector<ModelSet>& sets);
 
 // One record of the parameter-definition file (untrimmed texts before padding).
 struct DefinitionText {

@@ -56,7 +56,10 @@ bool FolderMissing(const std::string& path) {
     RaiseVbError(VbErrorFromErrno(err, err == ENOENT && FolderMissing(path)));
 }
 
-[[noreturn]] void RaiseWriteError() { RaiseVbError(errno == ENOSPC ? VbErrDiskFull : VbErrDeviceIo); }
+// A full disk, quota or file-size limit is "disk full"; any other write failure a device error.
+[[noreturn]] void RaiseWriteError() {
+    RaiseVbError(errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? VbErrDiskFull : VbErrDeviceIo);
+}
 
 void CheckNumber(int fileNumber) {
     if (fileNumber < 1 || fileNumber > MaxFileNumber) RaiseVbError(VbErrBadFileNameOrNumber);

@@ -48,3 +48,23 @@ extern "C" KINEMATH_EXPORT std::int32_t eig(double* out, const double* a) {
     }
     return KINEMATH_OK;
 }
+
+extern "C" KINEMATH_EXPORT std::int32_t CursorData(const double* samples, std::int32_t first, std::int32_t last,
+                                                   std::int32_t upperBound, double* max, double* min, double* rms) {
+    if (!samples || !max || !min || !rms) return KINEMATH_NULL_ARGUMENT;
+    if (upperBound < 0) return KINEMATH_BAD_SHAPE;
+    if (first > last) std::swap(first, last);
+    first = std::clamp(first, 0, upperBound);
+    last = std::clamp(last, 0, upperBound);
+    double hi = samples[first], lo = samples[first], squares = 0.0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const double v = samples[i];
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+        squares += v * v;
+    }
+    *max = hi;
+    *min = lo;
+    *rms = std::sqrt(squares / (static_cast<double>(last) - first + 1));
+    return KINEMATH_OK;
+}

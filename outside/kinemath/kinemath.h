@@ -18,4 +18,11 @@ extern "C" {
 // must hold 2 + 2n Doubles.
 std::int32_t eig(double* out, const double* a);
 
+// Maximum, minimum and RMS value of samples[first..last] (both included) of an array whose last
+// index is `upperBound`. A first index above the last is swapped; both are clamped to
+// 0..upperBound. A null pointer or a negative bound returns KINEMATH_NULL_ARGUMENT or
+// KINEMATH_BAD_SHAPE and leaves the outputs alone.
+std::int32_t CursorData(const double* samples, std::int32_t first, std::int32_t last, std::int32_t upperBound,
+                        double* max, double* min, double* rms);
+
 }

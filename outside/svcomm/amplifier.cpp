@@ -75,6 +75,7 @@ void SimulatedAmplifier::ResetInstance() {
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
     : models_(std::move(models)), modelType_(modelType), motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
+    board_ = SystemBoardFromEnvironment();
 }
 
 SimulatedAmplifier::~SimulatedAmplifier() {
@@ -461,6 +462,8 @@ LONG LinkSession::SetSimpleUsb(LONG address, LONG) {
 
 LONG LinkSession::SetSimpleBoard(LONG unit, LONG head, LONG) {
     if (unit < 0 || head < 0) return SV_BAD_ARGUMENT;
+    boardUnit_ = unit;
+    boardHead_ = head;
     prepared_.insert(CONNECT_BOARD);
     return SV_OK;
 }
@@ -484,6 +487,11 @@ LONG LinkSession::Open(LONG, LONG connectType) {
     if (connectType != CONNECT_OFFLINE && !prepared_.count(connectType)) return SV_NOT_PREPARED;
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
     if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort()) return SV_NO_STATION;
+    if (connectType == CONNECT_BOARD) {
+        // A described board answers only at its own unit and head (SetSimpleBoard counts heads from 0).
+        const SimBoard board = amp_.Board();
+        if (board.present && (board.unit != boardUnit_ || board.head - 1 != boardHead_)) return SV_NO_STATION;
+    }
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();
@@ -913,6 +921,10 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
 LONG LinkSession::CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
                               const std::string& sendMsg, LONG outFrameSize, std::string& receive) {
     if (LONG r = Ready(); r < 0) return r;
+    if (connectType_ == CONNECT_BOARD && command == "00") {
+        const SimBoard board = amp_.Board();
+        if (board.present) return board.Command(dataNo, sendMsg, outFrameSize, receive);
+    }
     const ModelDescription& m = amp_.Model();
     if (command == "85") {
         if (inFrameSize != 4 || sendMsg.size() != 4) return SV_COMMAND_FRAME;

@@ -22,6 +22,7 @@
 
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/result_codes.h"
+#include "outside/svcomm/sim_board.h"
 
 namespace twr::svcomm {
 
@@ -79,6 +80,9 @@ public:
     void RaiseAlarm(const std::string& no);
     void SetStation(LONG address);  // the station address the amplifier answers at (default 0)
     void SetSerialPort(LONG port);  // the serial port it is cabled to (0: any)
+    // The motion board of the system description ($TWR_SVCOMM_SYSTEM), read again by Reset.
+    SimBoard Board() const;
+    void SetBoardAxisAnswering(int axis, bool answering);  // a switched-off axis no longer answers
     LONG SerialPort() const;
     int SessionCount() const;
     void DelayCommand(const std::string& member, int milliseconds);
@@ -157,6 +161,7 @@ private:
     std::vector<HistoryEntry> history_;
     LONG station_ = 0;
     LONG serialPort_ = 0;
+    SimBoard board_;
     std::map<std::string, int> delays_;
     std::map<std::string, LONG> refusals_;
     std::map<std::string, int> counts_;
@@ -287,6 +292,8 @@ private:
     std::uint64_t openedEpoch_ = 0;
     std::set<LONG> prepared_;  // connect types whose settings were given
     LONG serialPort_ = 0;      // port of the last serial settings
+    LONG boardUnit_ = -1;      // unit and head of the last board settings
+    LONG boardHead_ = -1;
     std::optional<RouteSettings> route_;
     LONG access_ = 0;
     LONG accessTmp_ = -1;

@@ -37,8 +37,27 @@ void SimulatedAmplifier::Reset() {
         dataResults_.clear();
         groupSizes_.clear();
         areaOpen_ = false;
+        board_ = SystemBoardFromEnvironment();
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
+}
+
+}  // namespace twr::svcomm
+
+namespace twr::svcomm {
+
+SimBoard SimulatedAmplifier::Board() const {
+    std::lock_guard lock(mutex_);
+    return board_;
+}
+
+void SimulatedAmplifier::SetBoardAxisAnswering(int axis, bool answering) {
+    std::lock_guard lock(mutex_);
+    if (answering) {
+        board_.switchedOff.erase(axis);
+    } else {
+        board_.switchedOff.insert(axis);
+    }
 }
 
 }  // namespace twr::svcomm

@@ -170,7 +170,13 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
             s.levelFactor = a.value("levelFactor", 1.0);
             s.a = a.value("a", 1.0);
             s.b = a.value("b", 1.0);
-            if (s.code < 0 || s.code > 255 || m.FindAnalog(s.code) || s.levelFactor == 0 || s.a == 0 || s.b == 0)
+            s.yScale = a.value("yScale", 0.0);
+            s.yScales = a.value("yScales", std::vector<double>{});
+            s.levels = a.value("levels", std::vector<double>{});
+            s.c = a.value("c", 0.0);
+            s.d = a.value("d", 0.0);
+            if (s.code < 0 || s.code > 255 || m.FindAnalog(s.code) || s.levelFactor == 0 || s.a == 0 || s.b == 0 ||
+                s.c > s.d)
                 throw ModelError("analog signal " + std::to_string(s.code) + ": code repeated or out of range");
             m.analogSignals.push_back(std::move(s));
         }

@@ -90,6 +90,10 @@ struct AnalogSignal {
     std::string name, caption, unit, source;
     double levelFactor = 1.0;
     double a = 1.0, b = 1.0;
+    double yScale = 0;              // value per division proposed for the signal
+    std::vector<double> yScales;    // value-per-division choices
+    std::vector<double> levels;     // trigger-level choices
+    double c = 0, d = 0;            // lowest and highest trigger level over the level factor
 };
 
 // One record of a digital signal list (a blank record has an empty name and source).

@@ -272,6 +272,11 @@ public:
         return *log ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT ClearCallLog() override { return amp_.Motion().ClearCallLog(), S_OK; }
+    HRESULT SetBoardAxisAnswering(LONG axis, LONG on) override {
+        if (axis < 1 || axis > 16) return E_INVALIDARG;
+        amp_.SetBoardAxisAnswering(static_cast<int>(axis), on != 0);
+        return S_OK;
+    }
     HRESULT GetProtectedAreaOpen(LONG* open) override {
         if (!open) return E_POINTER;
         *open = amp_.ProtectedAreaOpen() ? 1 : 0;

@@ -61,6 +61,8 @@ struct ISvSimControl : IUnknown {
     // Every call into the server since the last clear, one line each: Member(arguments).
     virtual HRESULT GetCallLog(BSTR* log) = 0;
     virtual HRESULT ClearCallLog() = 0;
+    // Switches an axis of the described motion board off (0) or on again (1).
+    virtual HRESULT SetBoardAxisAnswering(LONG axis, LONG on) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -21,8 +21,10 @@ std::vector<std::string> HostStationList;
 std::vector<std::string> HostStationTypes;
 std::vector<std::string> HostStationSubKinds;
 std::vector<std::string> HostStationModels;
+std::vector<std::string> HostStationLabels;
 BoardAxisListSet BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
+std::vector<SpecialSetEntry> SpecialSetList;
 
 namespace {
 
@@ -148,8 +150,10 @@ void ResetSharedParamFile() {
     HostStationTypes.clear();
     HostStationSubKinds.clear();
     HostStationModels.clear();
+    HostStationLabels.clear();
     BoardAxisList = {};
     SpecialStationTable.clear();
+    SpecialSetList.clear();
 }
 
 }  // namespace twr::app

@@ -39,6 +39,8 @@ extern std::vector<std::string> HostStationTypes;
 extern std::vector<std::string> HostStationSubKinds;
 // Model (kind) text of each host station, parallel to HostStationList.
 extern std::vector<std::string> HostStationModels;
+// Label (second name of the kind) of each host station, parallel to HostStationList.
+extern std::vector<std::string> HostStationLabels;
 
 // The stations the board scan found behind the motion board (host-start mode 2), as parallel
 // lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.
@@ -65,6 +67,16 @@ struct SpecialStationEntry {
     std::string specialName;     // model name of the special data set
 };
 extern std::vector<SpecialStationEntry> SpecialStationTable;
+
+// Host start: the distinct special data sets in use, one entry per set number, with the work
+// folder of the first station using it (ending with "/").
+struct SpecialSetEntry {
+    std::string typeText;  // amplifier type code
+    std::string unitText;  // unit code
+    std::int16_t specialNumber = 0;
+    std::string workFolder;
+};
+extern std::vector<SpecialSetEntry> SpecialSetList;
 
 // The report of a file routine's run-time error: message "0012" with the number, a line break
 // and the description for the file errors 52, 61 to 71, 75 and 76; else "0039" with the number.

@@ -21,4 +21,8 @@ void ShellSetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&
     if (installedShell) installedShell->SetMainMenuEnabled(code, flag, previous);
 }
 
+void ShellSetBusyPointer(bool busy) {
+    if (installedShell) installedShell->SetBusyPointer(busy);
+}
+
 }  // namespace twr::app

@@ -24,6 +24,8 @@ public:
     // in `previous` whether they switched an enabled item off (-1). A shell without main menu
     // does nothing.
     virtual void SetMainMenuEnabled(std::int16_t /*code*/, std::int16_t /*flag*/, std::int16_t& /*previous*/) {}
+    // The hourglass pointer over the program while a blocking call runs (true), or the normal one.
+    virtual void SetBusyPointer(bool /*busy*/) {}
 
 protected:
     ~MainShell() = default;
@@ -37,5 +39,6 @@ void SetShell(MainShell* shell);
 void ShellSetMenuState(std::int16_t code, std::int16_t flag);
 void ShellSetToolbarButton(std::int16_t position, std::int16_t enabled);
 void ShellSetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous);
+void ShellSetBusyPointer(bool busy);
 
 }  // namespace twr::app

@@ -13,6 +13,11 @@ std::string HostProjectPath;
 std::string HostProjectName;
 std::string BoardUnit;
 std::string BoardHead;
+std::string HostStartWindow;
+std::string HostStartStation;
+std::int16_t ViaMotionBoard = 0;
+std::int16_t DControllerFlag = 0;
+std::string HostToolFolder;
 
 void ResetStartState() {
     HostStartMode = 0;
@@ -26,6 +31,11 @@ void ResetStartState() {
     HostProjectName.clear();
     BoardUnit.clear();
     BoardHead.clear();
+    HostStartWindow.clear();
+    HostStartStation.clear();
+    ViaMotionBoard = 0;
+    DControllerFlag = 0;
+    HostToolFolder.clear();
 }
 
 }  // namespace twr::app

@@ -29,6 +29,16 @@ extern std::string HostProjectName;
 // Board unit and head of a motion-board start (host-start mode 2).
 extern std::string BoardUnit;
 extern std::string BoardHead;
+// The window kind (1 to 4) and the station ("0": the first host station) to open after a host
+// start, as the command line gave them ("/D").
+extern std::string HostStartWindow;
+extern std::string HostStartStation;
+// 1 when the controller is a motion board in the PC ("ZB37BD-LPN", "ZB36BD-LPN").
+extern std::int16_t ViaMotionBoard;
+// 1 for the controllers "ZM49D" and "ZM48D": their host writes svsystemD.bin.
+extern std::int16_t DControllerFlag;
+// The host tool's installation folder (its route files), read from the registry.
+extern std::string HostToolFolder;
 
 void ResetStartState();
 

@@ -1,11 +1,15 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/host_route.h"
+#include "app/host_start.h"
+#include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/value_text.h"
@@ -181,6 +185,37 @@ void ResolveSystemSettings() {
     if (!SaveSystemSettings(texts)) Ends();
 }
 
+// Step 6 after an accepted command line: the host project's folder and name, the route kind.
+void TakeHostProject() {
+    std::string path = text::NormalizePath(HostProjectPath);
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    HostProjectPath = path;
+    HostProjectName = text::Trim(text::FileNamePart(path));
+    if (HostStartMode == 1) {
+        ControllerRouteKind = ViaMotionBoard == 1 ? 5 : 4;
+        Call(Hooks().setupHostLinkObject);
+    }
+}
+
+// Step 12: the host's system and route (mode 1) or the axes behind the motion board (mode 2).
+void ReadHostData() {
+    if (HostStartMode == 1) {
+        if (ReadSharedSystemFiles() == 0) Ends();
+        if (HostToolKind == 0 &&
+            !ReadHostToolFolder(HKEY_LOCAL_MACHINE, HostToolKeyPath(HostToolCode, LanguageCode), HostToolFolder)) {
+            Ends();
+        }
+        if (ReadRouteDefaults() == 0 || ReadHostRouteFile() == 0 || ReadHostCpuCode() == 0) Ends();
+    } else if (HostStartMode == 2 && Hooks().scanBoardStations) {
+        BoardAxisList.labels.clear();
+        const std::int16_t reload = ReloadMainWindow;
+        const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
+        ReloadMainWindow = reload;
+        HostStationLabels = BoardAxisList.labels;
+        if (!found) IsOnline = 0;
+    }
+}
+
 // Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
 // made here; a set that cannot be installed is dropped with its message.
 std::string SpecialSetStep() {
@@ -238,10 +273,11 @@ std::string EarlySteps() {
         if (text::Trim(CommandLineText).empty()) {
             HostStartMode = 0;
         } else {
-            const int result = Hooks().parseCommandLine ? Hooks().parseCommandLine(CommandLineText) : 1;
+            const int result = ParseCommandLine(CommandLineText);
             if (result == 1) EndsWith("0300");
             if (result == 2) EndsWith("0304");
             if (result == 4) EndsWith("0370");
+            TakeHostProject();
         }
     }
     // 7. Host-start adjustments.
@@ -273,6 +309,8 @@ std::string EarlySteps() {
     }
     // 11.
     HostDataBlockCount = 1;
+    // 12.
+    ReadHostData();
     // 13.
     const std::string specialMessage = SpecialSetStep();
     // 14.

@@ -52,8 +52,11 @@ struct StartupHooks {
     std::function<void(bool firstRun)> resetWindowState;  // step 1: state of higher folders
     std::function<void()> buildMenuIndex;
     std::function<void()> markParamDefsUnloaded;
-    // Host-start command line: 0 accepted, 1, 2 or 4 the error kinds. Empty: host start unsupported.
-    std::function<int(const std::string& commandLine)> parseCommandLine;
+    // Host start (mode 1): prepares the host-link object after the command line was taken.
+    std::function<void()> setupHostLinkObject;
+    // Motion-board start (mode 2): scans the axes behind the board into BoardAxisList and
+    // HostKindPresent; false when an answering axis could not be identified.
+    std::function<bool(const std::string& unit, const std::string& head)> scanBoardStations;
     std::function<void()> showSplash;           // shows the splash window for two seconds
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did.

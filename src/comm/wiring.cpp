@@ -1,6 +1,8 @@
 #include "comm/wiring.h"
 
 #include "app/startup.h"
+#include "app/shared_param_file.h"
+#include "comm/board_scan.h"
 #include "comm/comm_objects.h"
 #include "comm/identity_checks.h"
 #include "comm/link_opening.h"
@@ -25,6 +27,9 @@ void WireStartupHooks() {
     };
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
+    hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
+        return ScanBoardStations(unit, head, app::BoardAxisList) != 0;
+    };
 }
 
 void ResetCommState() {
@@ -34,6 +39,7 @@ void ResetCommState() {
     ResetParamIo();
     ResetIdentityChecks();
     ResetCommandGuardWord();
+    ResetBoardScan();
 }
 
 }  // namespace twr::comm

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/draw_surface.h"
@@ -28,6 +29,7 @@ class SharedArray {
 public:
     SharedArray() : d_(std::make_shared<std::vector<T>>()) {}
     explicit SharedArray(std::size_t size) : d_(std::make_shared<std::vector<T>>(size)) {}
+    explicit SharedArray(std::vector<T> values) : d_(std::make_shared<std::vector<T>>(std::move(values))) {}
     std::size_t size() const { return d_->size(); }
     const T* data() const { return d_->data(); }
     const T& operator[](std::size_t i) const { return (*d_)[i]; }
@@ -229,8 +231,37 @@ public:
     std::int16_t NextHistorySlot() const { return nextSlot_; }
     const HistoryItem& HistoryItemAt(int slot) const;
 
+    // ---- Y scales ----
+    // A value per division and a zero line for every selected analog channel so that its samples
+    // fill the graph; then a redraw and the cursor read-out.
+    void OptimazeGraph();
+    // Zero line of channel 0..2 (or the digital lanes, 3) one step up (direction 0) or down (1).
+    void UpDownGraph(std::int16_t ch, std::int16_t direction);
+    // GraphYDiv(ch) read from the window's Y-scale entry and the channel's tick labels rewritten.
+    void BtnGraph(std::int16_t ch);
+
+    // ---- cursor statistics, multi-axis merge and the kept record ----
+    // Maximum, minimum and RMS value of samples lFirst..lLast of analog channel ch: of the record
+    // on display (mode true) or of the history slot drawn last (false). A channel outside 0..2
+    // or an empty record leaves the outputs.
+    void ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast, double& dtMax, double& dtMin,
+                double& dtMean, bool mode = true);
+    // Copies the channels of axis jkNum, and those on no axis, into the combined store.
+    void GrpDtStre(std::int16_t jkNum);
+    // Makes the combined store the record's analog and digital arrays.
+    void GrpDtRet();
+    // Keeps a copy of the record; BefDataSet puts it back.
+    void BefDataStr();
+    void BefDataSet();
+    // A cursor position rescaled from an old drawing width / height to the current one.
+    std::int32_t CurSrChgH(std::int32_t n, std::int32_t oldW) const;
+    std::int32_t CurSrChgV(std::int32_t n, std::int32_t oldH) const;
+    // Applies the menu permissions to the main window's menus and the window's buttons.
+    void MenuSetting();
+
     // ---- stores of the data keeping ----
     const KeptRecord& KeptCopy() const { return kept_; }
+    const SharedArray<double>& CombinedAnalog(int ch) const { return combinedAnalog_.at(static_cast<std::size_t>(ch)); }
     // The digital array of the combined multi-axis store (channels 0..3 by samples).
     const std::vector<std::int16_t>& CombinedDigital() const { return combinedDigital_; }
     std::int32_t CombinedDigitalSamples() const { return combinedSamples_; }
@@ -341,7 +372,12 @@ private:
     std::int16_t ovWrCount_ = 0;
     std::int16_t historyPoint_ = 0;
 
+    static double MaxVariant(double a, double b) { return a > b ? a : b; }
+    static double MinVariant(double a, double b) { return a < b ? a : b; }
+    void RecalcCursors();
+
     KeptRecord kept_;
+    std::array<SharedArray<double>, 3> combinedAnalog_;  // empty until a channel is stored
     std::vector<std::int16_t> combinedDigital_;
     std::int32_t combinedSamples_ = 0;
 

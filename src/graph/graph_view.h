@@ -32,6 +32,7 @@ public:
     // Y-scale entries CmbYDiv(0..2): text and whether the entry is enabled.
     virtual std::string CmbYDivText(int /*ch*/) const { return {}; }
     virtual bool CmbYDivEnabled(int /*ch*/) const { return false; }
+    virtual void SetCmbYDivText(int /*ch*/, const std::string& /*text*/) {}
     // Fast-sampling time base CmbXDivUsb: its text and its first list item.
     virtual std::string CmbXDivUsbText() const { return {}; }
     virtual std::string CmbXDivUsbFirstItem() const { return {}; }
@@ -51,6 +52,10 @@ public:
 
     // Text colour of a channel-name label.
     virtual void SetChannelLabelColor(ChannelLabel /*label*/, int /*index*/, VbColor /*color*/) {}
+
+    // The clipboard and gray-display buttons BtnClipboard and BtnGray.
+    virtual void SetBtnClipboardEnabled(bool /*enabled*/) {}
+    virtual void SetBtnGrayEnabled(bool /*enabled*/) {}
 
     // The legend line linCh(ch) beside a channel caption of the print layout window: false when
     // the window has none. Printing draws each analog trace with its legend line's pen.

@@ -99,6 +99,7 @@ public:
     std::string StatusText() const;
     std::string ActiveChildName() const override;
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override;
+    void SetBusyPointer(bool busy) override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }

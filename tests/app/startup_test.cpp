@@ -1,6 +1,8 @@
 // The start-up procedure against the fixture's installation and generated data folder, with
 // the hooks of higher folders recorded.
 #include "app/app_state.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
@@ -165,7 +167,7 @@ TEST_F(StartupTest, MissingDataFolderStillShowsBothMessages) {
     EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
 }
 
-TEST_F(StartupTest, CommandLineWithoutHostSupportEnds) {
+TEST_F(StartupTest, BadCommandLineEnds) {
     CommandLineText = "/KT2P x";
     ui.PushButton(forms::IDOK);
     ui.PushButton(forms::IDOK);
@@ -237,14 +239,17 @@ TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
     EXPECT_EQ(SpecialFlag, 0);
 }
 
-// A first start by a host tool whose data blocks arrive as `blocks` during the wait. The host
-// link's command-line reader is not part of this test: its result is given.
+// A first start by a host tool of generation 1 whose data blocks arrive as `blocks` during the
+// wait; the system block names one station (CPU kind 22), the route block is complete.
 void StartAsHostTool(std::vector<std::int32_t> blocks) {
-    CommandLineText = "/host";
-    Hooks().parseCommandLine = [](const std::string&) {
-        HostToolKind = 1;
-        return 0;
-    };
+    CommandLineText = "/V3 /TZM48D /MKT1P /D1-0 /PC:\\Work\\Proj1";
+    ResetHostSystem();
+    ResetHostRoute();
+    HostSystemBlock.assign(811, '\0');
+    HostSystemBlock[2] = 22;
+    HostSystemBlock[805] = 1;
+    HostSystemBlock[806] = 1;
+    HostRouteBlock.assign(176, '\0');
     Hooks().timedWait = [blocks](double seconds, const std::function<bool()>& done) {
         EXPECT_EQ(seconds, 6.0);
         for (std::int32_t block : blocks) {

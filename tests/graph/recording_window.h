@@ -68,7 +68,12 @@ public:
     void SetTriggerMarkLeft(double left) override { markLeft = left; }
     void SetTriggerMarkVisible(bool visible) override { markVisible = visible; }
     void SetSamplingCaption(const std::string& caption) override { sampling = caption; }
+    void SetCmbYDivText(int ch, const std::string& text) override { yDivText[ch] = text; }
     void SetTickCaption(int ch, int k, const std::string& caption) override { ticks[ch][k] = caption; }
+    void SetTickBold(int ch, int k, bool bold) override { tickBold[ch][k] = bold; }
+    void SetTickLineColor(int ch, int n, graph::VbColor color) override { tickLineColor[ch][n] = color; }
+    void SetBtnClipboardEnabled(bool enabled) override { clipboardEnabled = enabled; }
+    void SetBtnGrayEnabled(bool enabled) override { grayEnabled = enabled; }
     void SetChannelLabelColor(graph::ChannelLabel label, int index, graph::VbColor color) override {
         labelColors[{label, index}] = color;
     }
@@ -84,6 +89,10 @@ public:
     int markVisible = -1;  // -1: never set
     std::string sampling;
     std::array<std::array<std::string, 11>, 3> ticks;
+    std::array<std::array<bool, 11>, 3> tickBold{};
+    std::array<std::array<graph::VbColor, 12>, 3> tickLineColor{};  // index 1..11
+    int clipboardEnabled = -1;  // -1: never set
+    int grayEnabled = -1;
     std::map<std::pair<graph::ChannelLabel, int>, graph::VbColor> labelColors;
 };
 

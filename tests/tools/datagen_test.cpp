@@ -3,6 +3,7 @@
 // values the simulated amplifier serves).
 #include "tools/datagen/datagen.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/app_state.h"
@@ -10,10 +11,12 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/start_state.h"
+#include "graph/signal_tables.h"
 #include "params/param_definition.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
 
@@ -222,6 +225,79 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
     }
 }
 
+// The monitor signal files of every model and sub-kind, read back with the graph's loaders and
+// the 9-byte reader of the digital maps.
+TEST_F(DatagenTest, MonitorSignalFilesReadBackAsDescribed) {
+    const std::vector<std::string> counts = Records("ANAINF2Num.dat", 11);
+    std::size_t kinds = 0;
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        std::vector<svcomm::AnalogSignal> analog = m.analogSignals;
+        std::sort(analog.begin(), analog.end(), [](const auto& x, const auto& y) { return x.code < y.code; });
+        for (const KindEntry& k : s.kinds) {
+            SCOPED_TRACE(std::to_string(m.type) + " " + std::to_string(k.subKind));
+            ++kinds;
+            const ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            graph::AnaSigTable ana{};
+            ASSERT_TRUE(graph::LoadAnaInfAx(n.anaInf, static_cast<std::int16_t>(m.type),
+                                            static_cast<std::int16_t>(k.subKind), 17, ana, ""));
+            // The signal texts fill the entries by code; the information file by record position.
+            graph::AnaSigTable byCode{};
+            ASSERT_TRUE(graph::LoadSigNameAx(n.graphAna, byCode, ""));
+            graph::AnaDefTable def{};
+            ASSERT_TRUE(graph::LoadAnaDefAx(n.graphAnaMlt, def, ""));
+            const std::vector<std::string> info = Records(n.anaInf, 71);
+            ASSERT_EQ(info.size(), analog.size());
+            for (std::size_t j = 0; j < analog.size(); ++j) {
+                const svcomm::AnalogSignal& a = analog[j];
+                SCOPED_TRACE(a.name);
+                EXPECT_EQ(vb::Val("&H" + info[j].substr(0, 2)), a.code) << "ascending code";
+                EXPECT_EQ(ana[j].name, a.name);
+                std::string caption = a.caption;
+                for (std::size_t p; (p = caption.find('@')) != std::string::npos;) caption.replace(p, 1, "\r\n");
+                EXPECT_EQ(ana[j].caption, caption);
+                EXPECT_EQ(ana[j].unit, a.unit);
+                EXPECT_EQ(vb::Val(ana[j].yScale), a.yScale);
+                EXPECT_EQ(ana[j].number, 17 + static_cast<int>(j));
+                auto join = [](const std::vector<double>& v) {
+                    std::string t;
+                    for (double x : v) t += (t.empty() ? "" : "\t") + vb::CStr(x);
+                    return t;
+                };
+                const graph::AnaSigEntry& texts = byCode[static_cast<std::size_t>(a.code)];
+                EXPECT_EQ(texts.levelList, join(a.levels));
+                EXPECT_EQ(texts.yScaleList, join(a.yScales));
+                EXPECT_FLOAT_EQ(texts.levelFactor, static_cast<float>(a.levelFactor));
+                EXPECT_EQ(def[j].code.substr(0, 2), info[j].substr(0, 2));
+                EXPECT_EQ(vb::Val(def[j].a) / vb::Val(def[j].b), a.a / a.b);
+                EXPECT_EQ(vb::Val(def[j].c), a.c);
+                EXPECT_EQ(vb::Val(def[j].d), a.d);
+            }
+            EXPECT_EQ(ana[analog.size()].name, "");
+            for (auto [file, list] : {std::pair{n.difMap, &m.digitalList1}, std::pair{n.dofMap, &m.digitalList2}}) {
+                const std::vector<std::string> records = Records(file, 9);
+                ASSERT_EQ(records.size(), list->empty() ? 0u : static_cast<std::size_t>(list->back().position + 1)) << file;
+                for (const svcomm::DigitalSignal& d : *list) {
+                    const std::string& r = records[static_cast<std::size_t>(d.position)];
+                    EXPECT_EQ(text::Trim(r.substr(0, 5)), d.name) << file << " " << d.position;
+                    if (!d.name.empty()) {
+                        EXPECT_EQ(vb::Val(r.substr(5, 2)), d.code);
+                    }
+                }
+            }
+            bool counted = false;
+            for (const std::string& r : counts) {
+                if (vb::Val(r.substr(0, 2)) == m.type && vb::Val(r.substr(3, 1)) == k.subKind) {
+                    EXPECT_EQ(vb::Val(r.substr(5, 4)), static_cast<double>(analog.size()));
+                    counted = true;
+                }
+            }
+            EXPECT_TRUE(counted);
+        }
+    }
+    EXPECT_EQ(counts.size(), kinds);
+}
+
 TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     // Extension units: the unit's type and its I/O display file.
     AmplifierType = 21;
@@ -270,7 +346,7 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
             EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 6, 24)), k.name);
             EXPECT_EQ(text::RTrim(text::RecordField(kinds[i], 30, 24)), k.stationLabel);
             EXPECT_EQ(text::RecordField(codes[i], 7, 4), k.boardCode);
-            EXPECT_EQ(text::RecordField(codes[i], 12, 4), k.hostCode);
+            EXPECT_EQ(text::RTrim(text::RecordField(codes[i], 12, 4)), k.hostCode);
             ++i;
         }
         // bitpos.dat: the record of the type.
@@ -310,6 +386,16 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         {"repeated sub-kind", ranges + R"(, "variants": [{"subKind": 0}])"},
         {"device ranges incomplete", R"("deviceParams": [)" + range + "]"},
         {"no device ranges", R"("waitTime": 5)"},
+        {"basic lists too few", ranges + R"(, "basicSettings": [[], []])"},
+        {"basic code not hexadecimal",
+         ranges + R"(, "basicSettings": [[["0G", "x"]], [], [], [], [], [], [], [], [], [], [], [], [], []])"},
+        {"control modes out of order",
+         ranges + R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
+        {"host code not a number", ranges + R"(, "kind": {"hostCode": "H1"})"},
+        {"host code 0", ranges + R"(, "kind": {"hostCode": "0"})"},
+        {"host code 256", ranges + R"(, "kind": {"hostCode": "256"})"},
+        {"board code not beginning 0", ranges + R"(, "kind": {"boardCode": "B100"})"},
+        {"board code of three characters", ranges + R"(, "variants": [{"subKind": 1, "boardCode": "030"}])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,6 +408,9 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
     const ModelSet s = LoadModelSet(file);
     ASSERT_EQ(s.blocks.size(), 2u);
     EXPECT_EQ(s.blocks[0].code, "ABCD");
+    // Type 21 sub-kind 0 is slot 1 of the host station tables.
+    EXPECT_EQ(s.kinds[0].hostCode, "1");
+    EXPECT_EQ(s.kinds[0].boardCode, "0100");
 }
 
 }  // namespace

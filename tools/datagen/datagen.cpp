@@ -1,6 +1,8 @@
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -216,6 +218,35 @@ std::vector<DefinitionText> DefinitionRecords(const svcomm::ModelDescription& mo
     return records;
 }
 
+// The slot of a kind in the host station tables: 1 type 21/0, 2 type 22, 3 type 21/1, 4 type
+// 21/2, 5 type 24, 6 type 21/3; 0 for the kinds outside them.
+int MultiAxisSlot(int type, int subKind) {
+    if (type == 22) return 2;
+    if (type == 24) return 5;
+    if (type != 21) return 0;
+    switch (subKind) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 4;
+    case 3: return 6;
+    default: return 0;
+    }
+}
+
+// A host writes its kind code as one byte (a decimal number 1 to 255); a board answers four
+// characters beginning with "0".
+void CheckMultiAxisCodes(const KindEntry& k) {
+    const std::string& h = k.hostCode;
+    const bool digits = !h.empty() && h.size() <= 3 &&
+                        h.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(h) < 1 || std::stoi(h) > 255) {
+        throw GenError("host code \"" + h + "\" is not a number 1 to 255");
+    }
+    if (k.boardCode.size() != 4 || k.boardCode[0] != '0') {
+        throw GenError("board code \"" + k.boardCode + "\" is not four characters beginning with \"0\"");
+    }
+}
+
 ModelSet LoadModelSet(const std::filesystem::path& file) {
     ModelSet s;
     try {
@@ -248,9 +279,12 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.kinds.push_back(k);
         }
         for (KindEntry& k : s.kinds) {
-            const std::string code = std::to_string(s.model.type) + std::to_string(k.subKind);
-            if (k.boardCode.empty()) k.boardCode = "B" + code;
-            if (k.hostCode.empty()) k.hostCode = "H" + code;
+            // A kind of the host station tables defaults to its slot number as the host's code and
+            // "0N00" as the board's; other kinds have none ("0", "0000").
+            const int slot = MultiAxisSlot(s.model.type, k.subKind);
+            if (k.boardCode.empty()) k.boardCode = "0" + std::to_string(slot) + "00";
+            if (k.hostCode.empty()) k.hostCode = std::to_string(slot);
+            if (slot != 0) CheckMultiAxisCodes(k);
         }
         (void)id;
         s.bufferFlags = j.value("bufferFlags", std::vector<int>{0});
@@ -290,6 +324,30 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.specialSettings.push_back({e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
+        if (j.contains("basicSettings")) {
+            const json& lists = j.at("basicSettings");
+            if (!lists.is_array() || lists.size() != 14) throw GenError("basicSettings needs 14 lists");
+            for (const json& list : lists) {
+                std::vector<std::pair<std::string, std::string>> items;
+                for (const json& item : list) {
+                    const std::string code = item.at(0).get<std::string>();
+                    const std::string text = item.at(1).get<std::string>();
+                    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+                        throw GenError("basicSettings code \"" + code + "\" is not two hexadecimal digits");
+                    }
+                    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) throw GenError("basicSettings text must be one non-empty line");
+                    items.emplace_back(code, text);
+                }
+                if (items.size() > 20) throw GenError("a basicSettings list holds at most 20 items");
+                s.basicLists.push_back(std::move(items));
+            }
+            // The control-mode editor writes the list position as the code: list 1 counts from 0.
+            for (std::size_t k = 0; k < s.basicLists[1].size(); ++k) {
+                if (std::stoi(s.basicLists[1][k].first, nullptr, 16) != static_cast<int>(k)) {
+                    throw GenError("basicSettings list 1 must have the codes 00, 01, 02 ... in order");
+                }
+            }
+        }
         std::vector<int> bits = j.value("testSignalBits", std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         if (bits.size() != 11) throw GenError("testSignalBits needs 11 numbers");
         std::copy(bits.begin(), bits.end(), s.testSignalBits.begin());
@@ -432,6 +490,18 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     }
     WriteFile(dir / n.specialSettings, text::ToCodePage(special, kAnsi));
 
+    // The basic-settings list file: 14 columns of 20 lines, "code text" or an empty line.
+    if (!s.basicLists.empty()) {
+        std::string basic;
+        for (const auto& list : s.basicLists) {
+            for (std::size_t r = 0; r < 20; ++r) {
+                if (r < list.size()) basic += list[r].first + " " + list[r].second;
+                basic += "\r\n";
+            }
+        }
+        WriteFile(dir / n.basicSettings, text::ToCodePage(basic, kAnsi));
+    }
+
     // Point-table template, the ranges of its columns and the position scales.
     std::string points;
     for (int p = 1; p <= s.pointTable.points; ++p) {
@@ -543,6 +613,86 @@ int HelpTopicBase(const ModelSet& set, int groupIndex) {
     return 0;
 }
 
+// A number as the shortest text that reads back to it, with "." whatever the locale.
+static std::string DotNumber(double value) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0);
+    return std::string(buf, r.ptr);
+}
+
+static std::string Hex2(int value) {
+    static const char* hex = "0123456789ABCDEF";
+    return std::string{hex[(value >> 4) & 15], hex[value & 15]};
+}
+
+// A digital signal map: 9-byte records by list position (name, decimal code), blank records
+// where the list has none.
+static std::string DigitalMap(const std::vector<svcomm::DigitalSignal>& list) {
+    std::string out;
+    int next = 0;
+    for (const svcomm::DigitalSignal& d : list) {
+        for (; next < d.position; ++next) AppendRecord(out, std::string(7, ' '), 9);
+        if (d.name.empty() && d.source.empty()) {
+            AppendRecord(out, std::string(7, ' '), 9);
+        } else {
+            if (d.code < 0 || d.code > 99) throw GenError("digital signal " + d.name + ": code beyond two digits");
+            AppendRecord(out, Exact(d.name, 5, "digital signal name") + (d.code < 10 ? "0" : "") + std::to_string(d.code), 9);
+        }
+        ++next;
+    }
+    return out;
+}
+
+// The analog signals in ascending code.
+static std::vector<svcomm::AnalogSignal> AnalogByCode(const svcomm::ModelDescription& m) {
+    std::vector<svcomm::AnalogSignal> list = m.analogSignals;
+    std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.code < y.code; });
+    return list;
+}
+
+// The analog information file: 71-byte records (code, name, caption, unit, default Y scale).
+static std::string AnalogInfo(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        std::string expanded;
+        for (char c : a.caption) expanded += c == '@' ? std::string("\r\n") : std::string(1, c);
+        if (expanded.size() > 20) throw GenError("analog signal " + a.name + ": caption longer than 20 with its line break");
+        AppendRecord(out, Hex2(a.code) + " " + Exact(a.name, 34, "analog signal name") + Exact(a.caption, 20, "caption") +
+                              Exact(a.unit, 6, "unit") + Exact(DotNumber(a.yScale), 6, "default Y scale"),
+                     71);
+    }
+    return out;
+}
+
+// The signal text file: per code its level list, Y-scale list (TAB separated) and level factor.
+static std::string SignalTexts(const svcomm::ModelDescription& m) {
+    auto join = [](const std::vector<double>& values, const std::string& what, const std::string& name) {
+        if (values.empty()) throw GenError("analog signal " + name + ": no " + what);
+        std::string t;
+        for (double v : values) t += (t.empty() ? "" : "\t") + DotNumber(v);
+        return t;
+    };
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        const std::string key = Hex2(a.code) + " ";
+        out += key + join(a.levels, "trigger levels", a.name) + "\r\n";
+        out += key + join(a.yScales, "Y scales", a.name) + "\r\n";
+        out += key + DotNumber(a.levelFactor) + "\r\n";
+    }
+    return out;
+}
+
+// The analog definition file: 73-byte records (code, A, B, C, D).
+static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
+    std::string out;
+    for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
+        AppendRecord(out, Hex2(a.code) + " " + Exact(DotNumber(a.a), 26, "value A") + " " + Exact(DotNumber(a.b), 15, "value B") +
+                              " " + Exact(DotNumber(a.c), 12, "value C") + " " + Exact(DotNumber(a.d), 12, "value D"),
+                     73);
+    }
+    return out;
+}
+
 // The model's communication command table: 21-byte records, the key ("6101") then the command
 // code and data number ("cc dd") from the sixth character on.
 static std::string CommandTable(const svcomm::ModelDescription& m) {
@@ -556,7 +706,7 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
-        graphAnaMlt, commFile, rdTime, pointIdx;
+        graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
     int highestType = 0;
     for (const ModelSet& s : sets) {
         const svcomm::ModelDescription& m = s.model;
@@ -572,6 +722,13 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             AppendRecord(multiKinds, typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " +
                                          Exact(k.hostCode, 4, "host code"), 17);
             ModelFileNames n = FileNamesFor(m.type, k.subKind);
+            // The graph's monitor signal files of this sub-kind.
+            WriteFile(dir / n.difMap, DigitalMap(m.digitalList1));
+            WriteFile(dir / n.dofMap, DigitalMap(m.digitalList2));
+            WriteFile(dir / n.anaInf, AnalogInfo(m));
+            WriteFile(dir / n.graphAna, SignalTexts(m));
+            WriteFile(dir / n.graphAnaMlt, AnalogDefinitions(m));
+            AppendRecord(analogCounts, typeSub + " " + Right(std::to_string(m.analogSignals.size()), 4), 11);
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
                 AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
@@ -624,6 +781,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ANAINF2.idx", anaInf);
     WriteFile(dir / "GraphAna.idx", graphAna);
     WriteFile(dir / "GraphAnaMlt.idx", graphAnaMlt);
+    WriteFile(dir / "ANAINF2Num.dat", analogCounts);
     WriteFile(dir / "commfile.idx", commFile);
     WriteFile(dir / "PointTbl.idx", pointIdx);
     // The default wait time first, so that a model's own record wins.

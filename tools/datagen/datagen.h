@@ -66,6 +66,9 @@ struct ModelSet {
     std::vector<SpecialSettingDesc> specialSettings;
     std::optional<int> waitTime;
     std::array<int, 11> testSignalBits{};
+    // The basic-settings page's fourteen selection lists (code and text of rows 0 to 19 each);
+    // empty when the description gives none.
+    std::vector<std::vector<std::pair<std::string, std::string>>> basicLists;
 };
 
 struct UnitDesc {

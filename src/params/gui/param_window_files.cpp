@@ -25,6 +25,13 @@ public:
     void BlkDsp() override { w_.BlkDsp(); }
     void DispDataSet() override { w_.DispDataSet(); }
     void BaseDsp(std::int16_t flag) override { w_.BaseDsp(flag); }
+    void BasePDataSet() override { w_.BasePDataSet(); }
+    // The basic page starts again with no editor focused and no refused entry.
+    void BaseFirstSet() override {
+        w_.FocusEditorNo = 0;
+        w_.InputErrorLock = 0;
+        w_.BaseFirstSet();
+    }
     std::string Caption() const override { return w_.CaptionWithoutMarker(); }
     std::string PrintTitle() const override { return w_.Label100->Caption(); }
     std::string PrintHeading(int column) const override {

@@ -188,6 +188,7 @@ public:
     void RestartBasicPage() override {
         w_.FocusEditorNo = 0;
         w_.InputErrorLock = 0;
+        w_.BaseFirstSet();
     }
     void PA19Chk() override { w_.PA19Chk(); }
 
@@ -244,36 +245,7 @@ paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
         Label99[i]->SetVisible(false);
     }
 
-    // Basic-settings page.
-    QWidget* basic = Frame1[0]->Container();
-    for (int i = 0; i < 16; ++i) {
-        Frame2[i] = std::make_unique<Frame>(*this, "Frame2", i, basic);
-        Frame2[i]->Move(100 + (i % 4) * 2850, 100 + (i / 4) * 1400, 2750, 1300);
-    }
-    Command3 = std::make_unique<CommandButton>(*this, "Command3", -1, basic);
-    Command4 = std::make_unique<CommandButton>(*this, "Command4", -1, basic);
-    for (int i = 0; i < 2; ++i) {
-        Label2[i] = std::make_unique<Label>(*this, "Label2", i, basic);
-        Text9[i] = std::make_unique<TextBox>(*this, "Text9", i, basic);
-        Combo7[i] = std::make_unique<ComboBox>(*this, "Combo7", i, basic);
-        Combo1[i] = std::make_unique<ComboBox>(*this, "Combo1", i, basic);
-    }
-    for (int i = 2; i < 4; ++i) Label10[i] = std::make_unique<Label>(*this, "Label10", i, basic);
-    for (int i = 3; i < 6; ++i) Label6[i] = std::make_unique<Label>(*this, "Label6", i, basic);
-    for (int i = 0; i < 3; ++i) {
-        Combo2[i] = std::make_unique<ComboBox>(*this, "Combo2", i, basic);
-        Combo8[i] = std::make_unique<ComboBox>(*this, "Combo8", i, basic);
-        Combo9[i] = std::make_unique<ComboBox>(*this, "Combo9", i, basic);
-    }
-    Text8 = std::make_unique<TextBox>(*this, "Text8", -1, basic);
-    Text12 = std::make_unique<TextBox>(*this, "Text12", -1, basic);
-    Combo3 = std::make_unique<ComboBox>(*this, "Combo3", -1, basic);
-    Combo4 = std::make_unique<ComboBox>(*this, "Combo4", -1, basic);
-    Combo5 = std::make_unique<ComboBox>(*this, "Combo5", -1, basic);
-    Combo6 = std::make_unique<ComboBox>(*this, "Combo6", -1, basic);
-    Combo11 = std::make_unique<ComboBox>(*this, "Combo11", -1, basic);
-    Combo14 = std::make_unique<ComboBox>(*this, "Combo14", -1, basic);
-    Check5 = std::make_unique<CheckBox>(*this, "Check5", -1, basic);
+    BuildBasicPage();
 
     // Command buttons and the model labels.
     static constexpr std::array<int, 7> kLefts = {5135, 1745, 3440, 50, 6840, 10220, 8525};
@@ -287,8 +259,8 @@ paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
         Label16[i] = std::make_unique<Label>(*this, "Label16", i);
         Label16[i]->Move(100 + i * 1500, 7000, i == 0 ? 1400 : 6000, 255);
     }
-    Label1 = std::make_unique<Label>(*this, "Label1", -1, basic);
-    Label100 = std::make_unique<Label>(*this, "Label100", -1, basic);
+    Label1 = std::make_unique<Label>(*this, "Label1", -1, Frame1[0]->Container());
+    Label100 = std::make_unique<Label>(*this, "Label100", -1, Frame1[0]->Container());
 
     TabStrip1->Click = [this](int) { TabStrip1_Click(); };
     TabStrip1->KeyDown = [this](int& keyCode, int shift) { TabStrip1_KeyDown(keyCode, shift); };
@@ -375,7 +347,8 @@ void paramet_frm::LoadWindow() {
     }
 
     app::SelectedFilePath.clear();
-    BaseDsp(0);
+    BaseParaSet();
+    if (!IsLoaded()) return;
     GridSet();
     if (!IsLoaded()) return;
     ParaBlkDsp();
@@ -556,10 +529,18 @@ void paramet_frm::TabStrip1_Click() {
             }
             frame = 1;
         } else if (t == 1) {
+            frame = 0;
+            ShowPageFrame(frame);
             if (text::Trim(CurrentBlockValue) != RestrictedBlockValue && !TableIsEmpty() && app::ParamDataLoaded == 1) {
                 BaseDsp(-1);
+                BasePDataSet();
+                for (std::int16_t n = 1; n <= 18; ++n) BaseDspChg(n, NormalColor);
+                FocusEditorNo = 0;
+                InputErrorLock = 0;
+                BaseFirstSet();
+            } else if (BlockIsRestricted() || TableIsEmpty()) {
+                BaseFirstSet();
             }
-            frame = 0;
         }
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
@@ -689,10 +670,13 @@ void paramet_frm::DspPara() {
     if (t > 1) {
         if (t == app::ParamGroupCount + 2) BlkDsp();
         else DispDataSet();
+        // Under the restricted block the basic page keeps no highlight.
+        if (BlockIsRestricted()) BaseDspChg(EnteringEditorNo, NormalColor);
         return;
     }
     if (TableIsEmpty()) return;
     BaseDsp(-1);
+    BasePDataSet();
 }
 
 void paramet_frm::BaseDsp(std::int16_t flag) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "params/basic_settings.h"
 #include "platform/forms/form.h"
 #include "platform/forms/twips.h"
 
@@ -70,16 +71,30 @@ public:
     std::array<std::unique_ptr<forms::Label>, 2> Label16;
     std::unique_ptr<forms::Label> Label1;
     std::unique_ptr<forms::Label> Label100;
-    // Basic-settings page: its controls exist by name; their layout and editors come later.
+    // Basic-settings page: sixteen frames of group PA's most used parameters, with their editors
+    // and caption labels inside them.
     std::array<std::unique_ptr<forms::Frame>, 16> Frame2;
     std::unique_ptr<forms::CommandButton> Command3;
     std::unique_ptr<forms::CommandButton> Command4;
-    std::array<std::unique_ptr<forms::Label>, 2> Label2;
+    std::array<std::unique_ptr<forms::Label>, 3> Label2;
+    std::unique_ptr<forms::Label> Label3;
+    std::unique_ptr<forms::Label> Label4;
+    std::unique_ptr<forms::Label> Label5;
+    std::array<std::unique_ptr<forms::Label>, 6> Label6;   // 0-2 captions, 3-5 values
+    std::array<std::unique_ptr<forms::Label>, 2> Label7;
+    std::array<std::unique_ptr<forms::Label>, 2> Label8;
+    std::array<std::unique_ptr<forms::Label>, 4> Label9;
+    std::array<std::unique_ptr<forms::Label>, 5> Label10;  // 2 and 3 show PA13's forms
+    std::unique_ptr<forms::Label> Label11;
+    std::array<std::unique_ptr<forms::Label>, 2> Label12;
+    std::array<std::unique_ptr<forms::Label>, 2> Label13;
+    std::unique_ptr<forms::Label> Label14;
+    std::unique_ptr<forms::Label> Label15;
+    std::array<std::unique_ptr<forms::Label>, 3> Label17;
+    std::array<std::unique_ptr<forms::Label>, 3> Label18;
     std::array<std::unique_ptr<forms::TextBox>, 2> Text9;
     std::unique_ptr<forms::TextBox> Text8;
     std::unique_ptr<forms::TextBox> Text12;
-    std::array<std::unique_ptr<forms::Label>, 4> Label10;  // 2 and 3 used
-    std::array<std::unique_ptr<forms::Label>, 6> Label6;   // 3 to 5 used
     std::array<std::unique_ptr<forms::ComboBox>, 2> Combo7;
     std::array<std::unique_ptr<forms::ComboBox>, 2> Combo1;
     std::array<std::unique_ptr<forms::ComboBox>, 3> Combo2;
@@ -111,6 +126,11 @@ public:
     // keeps the focus on a refused entry.
     std::int16_t FocusEditorNo = 0;
     std::int16_t InputErrorLock = 0;
+    // Focus number of the basic-page editor that is receiving the focus.
+    std::int16_t EnteringEditorNo = 0;
+    // The basic-settings list file: item texts and two-character codes by column and row.
+    BasicItemTable BasicItemText;
+    BasicItemTable BasicItemCode;
     std::int16_t CurrentTabIndex = 0;     // tabs counted from 1
     std::array<std::string, 2> GeneralHelpNames;
 
@@ -128,6 +148,14 @@ public:
     void ParBlkDsp(int row, bool show);
     void BlkDsp();
     void BaseDsp(std::int16_t flag);
+    // Basic-settings page: set-up at load, values from ParamTable, focus and highlight.
+    void BaseParaSet();
+    void BasePDataSet();
+    void BaseFirstSet();
+    void BaseDspChg(std::int16_t focusNo, forms::VbColor color);
+    void BaseHide(int keyCode, int shift);
+    void DspSTY();
+    void FTYAOP1Dsp(std::int16_t flag);
     // The input check of the list editor on the grid's current row.
     std::int16_t InputChk(const std::string& text);
     // The selected tab, counted from 1.
@@ -153,6 +181,10 @@ public:
     void Text1_LostFocus();
     void Text1_Validate(bool& cancel);
     void Option1_Click(int index);
+    // Double-clicks that open a parameter's help: a basic-page frame (or a caption label standing
+    // for it) and the block page.
+    void Frame2_DblClick(int index);
+    void BlockPage_DblClick();
 
 protected:
     void Form_Load() override;
@@ -163,6 +195,8 @@ protected:
 
 private:
     void LoadWindow();
+    void BuildBasicPage();
+    void LayOutBasicPage();
     void LayOutHostButtons();
     void ShowPageFrame(int frame);
     void PlaceEditor();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -34,6 +35,7 @@ namespace twr::forms {
 
 struct Control::Impl {
     QPointer<QWidget> widget;
+    int tabIndex = -1;
 };
 
 Control::Control(Form& form, std::string name, int index, const char* typeName)
@@ -134,6 +136,32 @@ void Control::SetFocus() {
     if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
 }
 
+int Control::TabIndex() const { return d_->tabIndex; }
+
+void Control::SetTabIndex(int index) {
+    // As in VB, the indexes stay distinct: the controls between the old and the new place move up
+    // or down by one (a control that had none counts as standing after all others).
+    const int old = d_->tabIndex;
+    for (Control* c : form_.Controls()) {
+        if (c == this || c->d_->tabIndex < 0 || index < 0) continue;
+        int& i = c->d_->tabIndex;
+        if (old < 0 || index < old) {
+            if (i >= index && (old < 0 || i < old)) ++i;
+        } else if (index > old && i > old && i <= index) {
+            --i;
+        }
+    }
+    d_->tabIndex = index;
+    // Qt's tab chain follows the indexes: each indexed widget goes right after the one before it.
+    std::vector<const Control*> ordered;
+    for (const Control* c : form_.Controls()) {
+        if (c->d_->tabIndex >= 0 && c->Widget()) ordered.push_back(c);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Control* a, const Control* b) { return a->d_->tabIndex < b->d_->tabIndex; });
+    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+}
+
 // --- CommandButton
 
 CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* container)
@@ -152,12 +180,48 @@ void CommandButton::PerformClick() { static_cast<QPushButton*>(Widget())->click(
 
 // --- Label
 
+namespace {
+// Passes a left-button double-click on the watched widget itself to a control's DblClick.
+class DblClickFilter : public QObject {
+public:
+    explicit DblClickFilter(std::function<void()>& handler, QObject* parent) : QObject(parent), handler_(handler) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !handler_) return false;
+        handler_();
+        return true;
+    }
+
+private:
+    std::function<void()>& handler_;
+};
+}  // namespace
+
+namespace {
+// Passes key presses to a KeyDown handler that may drop them.
+class KeyDownFilter : public QObject {
+public:
+    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        int keyCode = VbKeyCode(key->key());
+        handler_(keyCode, VbShiftState(key->modifiers()));
+        return keyCode == 0;
+    }
+
+private:
+    std::function<void(int&, int)> handler_;
+};
+}  // namespace
+
 Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);  // captions come from data files: never markup
     Attach(label, container);
+    label->installEventFilter(new DblClickFilter(DblClick, label));
 }
 std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
 void Label::SetCaption(const std::string& caption) { static_cast<QLabel*>(Widget())->setText(ToQ(caption)); }
@@ -290,6 +354,10 @@ void CheckBox::SetValue(int value) {
     if (value == 2) box->setTristate(true);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
+void CheckBox::SetValueQuiet(int value) {
+    QSignalBlocker block(Widget());
+    SetValue(value);
+}
 
 // --- OptionButton
 
@@ -333,6 +401,11 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
         if (Click) Click();
     });
+    auto* keys = new KeyDownFilter([this](int& keyCode, int shift) {
+        if (!Destroying() && KeyDown) KeyDown(keyCode, shift);
+    });
+    keys->setParent(combo);
+    combo->installEventFilter(keys);
     // Change follows the text the user types (and SetText), not a row chosen from the list.
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
@@ -372,6 +445,10 @@ void ComboBox::SetListIndex(int index) {
     QComboBox* c = Combo(*this);
     // -1 clears the choice; an index outside the list is refused and changes nothing.
     if (index >= -1 && index < c->count()) c->setCurrentIndex(index);
+}
+void ComboBox::SetListIndexQuiet(int index) {
+    QSignalBlocker block(Widget());
+    SetListIndex(index);
 }
 long ComboBox::ItemData(int index) const { return Combo(*this)->itemData(index).toLongLong(); }
 void ComboBox::SetItemData(int index, long data) {
@@ -430,7 +507,9 @@ void ListBox::SetListIndex(int index) {
 
 Frame::Frame(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Frame") {
-    Attach(new QGroupBox, container);
+    auto* box = new QGroupBox;
+    Attach(box, container);
+    box->installEventFilter(new DblClickFilter(DblClick, box));
 }
 std::string Frame::Caption() const { return FromQ(static_cast<QGroupBox*>(Widget())->title()); }
 void Frame::SetCaption(const std::string& caption) { static_cast<QGroupBox*>(Widget())->setTitle(ToQ(caption)); }
@@ -470,23 +549,6 @@ bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
 
-namespace {
-// Passes key presses to a KeyDown handler that may drop them.
-class KeyDownFilter : public QObject {
-public:
-    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        int keyCode = VbKeyCode(key->key());
-        handler_(keyCode, VbShiftState(key->modifiers()));
-        return keyCode == 0;
-    }
-
-private:
-    std::function<void(int&, int)> handler_;
-};
-}  // namespace
 
 namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }

@@ -90,6 +90,10 @@ public:
     virtual VbColor ForeColor() const;
     virtual void SetForeColor(VbColor color);
     void SetFocus();
+    // Position in the window's Tab-key order (0 first). Controls that were given an index are
+    // visited in ascending order of it; -1 (the default) leaves the control where Qt puts it.
+    int TabIndex() const;
+    void SetTabIndex(int index);
 
     std::string Tag;
 
@@ -136,6 +140,8 @@ public:
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool wrap);
+    // A double-click with the left button on the label.
+    std::function<void()> DblClick;
 };
 
 class TextBox : public Control {
@@ -178,6 +184,8 @@ public:
     void SetCaption(const std::string& caption) override;
     int Value() const;  // 0 unchecked, 1 checked, 2 grayed
     void SetValue(int value);  // raises Click when the value changes
+    // Sets the value without raising Click (a program showing a stored value, not a user's choice).
+    void SetValueQuiet(int value);
     std::function<void()> Click;
 };
 
@@ -208,12 +216,16 @@ public:
     void SetList(int index, const std::string& item);
     int ListIndex() const;  // -1: none
     void SetListIndex(int index);  // -1 clears; raises Click when it changes; outside the list: ignored
+    // As SetListIndex, but raises no Click (a program showing a stored value, not a user's choice).
+    void SetListIndexQuiet(int index);
     long ItemData(int index) const;
     void SetItemData(int index, long data);
     std::string Text() const;
     void SetText(const std::string& text);
     std::function<void()> Click;
     std::function<void()> Change;
+    // A key going down while the box has the focus; setting keyCode to 0 drops the key.
+    std::function<void(int& keyCode, int shift)> KeyDown;
 };
 
 class ListBox : public Control {
@@ -238,6 +250,8 @@ public:
     void SetCaption(const std::string& caption) override;
     // The widget controls inside the frame are placed in.
     QWidget* Container() const { return Widget(); }
+    // A double-click with the left button on the frame itself (not on a control inside it).
+    std::function<void()> DblClick;
 };
 
 // Fires Timer every Interval milliseconds while Enabled, Interval > 0 and its window is loaded.

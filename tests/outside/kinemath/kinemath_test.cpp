@@ -1,5 +1,6 @@
 // The math library's eig entry against analytic eigenvalues, its refusals, and binding entries by
 // name through the loader the program uses.
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -92,6 +93,52 @@ TEST_F(KinemathTest, MissingLibraryOrEntryIsARunTimeError) {
     } catch (const twr::vb::VbError& e) {
         EXPECT_EQ(e.number, 53);
     }
+}
+
+using CursorDataFn = std::int32_t(const double*, std::int32_t, std::int32_t, std::int32_t, double*, double*, double*);
+
+TEST_F(KinemathTest, CursorDataGivesMaximumMinimumAndRms) {
+    auto* cursorData = EntryAs<CursorDataFn>("CursorData");
+    std::vector<double> ramp(101), sine(1001), constant(10, -2.5);
+    for (int i = 0; i <= 100; ++i) ramp[i] = i;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i <= 1000; ++i) sine[i] = 3.0 * std::sin(2 * pi * i / 200.0);
+    struct Case {
+        const char* what;
+        const std::vector<double>* samples;
+        std::int32_t first, last, bound;
+        double max, min, rms;
+    };
+    const Case cases[] = {
+        {"constant", &constant, 0, 9, 9, -2.5, -2.5, 2.5},
+        {"ramp 0..3", &ramp, 0, 3, 100, 3, 0, std::sqrt(14.0 / 4)},
+        {"first above last is swapped", &ramp, 3, 0, 100, 3, 0, std::sqrt(14.0 / 4)},
+        {"one sample", &ramp, 7, 7, 100, 7, 7, 7},
+        {"indices past the bound are clamped", &ramp, 98, 500, 100, 100, 98, std::sqrt((98.0 * 98 + 99 * 99 + 100 * 100) / 3)},
+        {"negative first is clamped", &ramp, -5, 1, 100, 1, 0, std::sqrt(0.5)},
+        // five whole periods (samples 0..999): RMS = A / sqrt 2
+        {"whole periods of a sine", &sine, 0, 999, 1000, 3, -3, 3 / std::sqrt(2.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double max = -99, min = -99, rms = -99;
+        ASSERT_EQ(cursorData(c.samples->data(), c.first, c.last, c.bound, &max, &min, &rms), KINEMATH_OK);
+        EXPECT_NEAR(max, c.max, 1e-9);
+        EXPECT_NEAR(min, c.min, 1e-9);
+        EXPECT_NEAR(rms, c.rms, 1e-9);
+    }
+}
+
+TEST_F(KinemathTest, CursorDataRefusalsLeaveTheOutputs) {
+    auto* cursorData = EntryAs<CursorDataFn>("CursorData");
+    const double samples[] = {1, 2, 3};
+    double max = -99, min = -99, rms = -99;
+    EXPECT_EQ(cursorData(nullptr, 0, 2, 2, &max, &min, &rms), KINEMATH_NULL_ARGUMENT);
+    EXPECT_EQ(cursorData(samples, 0, 2, 2, nullptr, &min, &rms), KINEMATH_NULL_ARGUMENT);
+    EXPECT_EQ(cursorData(samples, 0, 2, -1, &max, &min, &rms), KINEMATH_BAD_SHAPE);
+    EXPECT_EQ(max, -99);
+    EXPECT_EQ(min, -99);
+    EXPECT_EQ(rms, -99);
 }
 
 }  // namespace

@@ -144,6 +144,28 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
     EXPECT_EQ(window->Label16[1]->Caption(), TableModelName);
 }
 
+TEST_F(ParamCommandsAmplifierTest, BasicTabShowsWhatReadAllBroughtAndLaterEdits) {
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);   // PA09: response level 30
+    ASSERT_EQ(control->PokeParameter(0, 2, u"0003"), S_OK); // PA02: regenerative option code 03
+    Open();
+    EXPECT_FALSE(window->Combo3->Enabled());  // nothing read yet
+    Answers({});
+    Click(3);  // read all with the basic tab in front
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_TRUE(window->Combo3->Enabled());
+    EXPECT_EQ(window->Combo3->ItemData(window->Combo3->ListIndex()), 3);
+    EXPECT_EQ(window->Combo7[1]->Text(), "30");
+    EXPECT_EQ(window->Text8->Text(), text::Trim(Shown(kTabPA, 10)));
+
+    Edit(kTabPA, 9, "25");
+    SelectTab(1);
+    EXPECT_EQ(window->Combo7[1]->Text(), "25");
+    Edit(kTabPA, 2, "0077");  // a code the list does not carry
+    SelectTab(1);
+    EXPECT_FALSE(window->Combo3->Enabled());
+    EXPECT_EQ(window->Combo3->ListIndex(), 0);
+}
+
 TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesAReadAll) {
     Open();
     Click(3);

@@ -116,6 +116,9 @@ protected:
         app::DataFolder = dataDir.string() + "/";
         app::LanguageCode = "US";
         app::AmplifierType = 22;
+        app::BasicSettingsFile = "PrmBase22.txt";
+        app::ParamDefFile = "PrmDef22.dat";
+        app::SpecialWorkFolder = app::DataFolder;
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
         scoped = std::make_unique<forms::ScopedUi>(ui);
         app::SetShell(&shell);

@@ -2,6 +2,7 @@
 // amplifier still refuses it when it is written (type 20: PA09 is a whole number 1-40).
 #include <QApplication>
 
+#include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
@@ -41,6 +42,8 @@ protected:
         text::SetLocaleDecimalSymbol(".");
         app::LanguageCode = "US";
         app::AmplifierType = 20;
+        app::BasicSettingsFile = "PrmBase20.txt";
+        app::ParamDefFile = "PrmDef20.dat";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
         app::ParamGroupTable[0] = {" 0", " PA", "1   ", "19  ", "Basic"};
         app::ParamGroupCount = 1;

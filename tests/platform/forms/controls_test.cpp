@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ public:
     ProgressBar ProgressBar1{*this, "ProgressBar1"};
     MenuItem mnuFile{*this, "mnuFile"};
     MenuItem mnuOpen{*this, "mnuOpen", -1, &mnuFile};
+    Label Label1{*this, "Label1", -1, Frame1.Container()};
 };
 
 class ControlsTest : public ::testing::Test {
@@ -147,6 +149,55 @@ TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {
     form.Combo1.Clear();  // emptying raises no Click
     EXPECT_EQ(form.Combo1.ListCount(), 0);
     EXPECT_EQ(combos, 3);
+}
+
+TEST_F(ControlsTest, QuietSettersShowAValueWithoutClick) {
+    int checks = 0, combos = 0;
+    form.Check1.Click = [&] { ++checks; };
+    form.Combo1.Click = [&] { ++combos; };
+    form.Combo1.AddItem("a");
+    form.Combo1.AddItem("b");
+    form.Combo1.SetListIndexQuiet(1);
+    EXPECT_EQ(form.Combo1.ListIndex(), 1);
+    form.Combo1.SetListIndexQuiet(4);  // outside the list: ignored, as SetListIndex
+    EXPECT_EQ(form.Combo1.ListIndex(), 1);
+    form.Check1.SetValueQuiet(1);
+    EXPECT_EQ(form.Check1.Value(), 1);
+    EXPECT_EQ(checks + combos, 0);
+    form.Combo1.SetListIndex(0);  // the ordinary setters still raise it
+    EXPECT_EQ(combos, 1);
+}
+
+TEST_F(ControlsTest, FramesAndLabelsPassALeftDoubleClickOn) {
+    int frames = 0, labels = 0;
+    form.Frame1.DblClick = [&] { ++frames; };
+    form.Label1.DblClick = [&] { ++labels; };
+    auto dbl = [](QWidget* w, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), button, button, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    dbl(form.Frame1.Widget(), Qt::LeftButton);
+    dbl(form.Label1.Widget(), Qt::LeftButton);
+    dbl(form.Label1.Widget(), Qt::RightButton);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(labels, 1);
+}
+
+TEST_F(ControlsTest, TabIndexOrdersTheTabChain) {
+    form.Text1.SetTabIndex(0);
+    form.Check1.SetTabIndex(1);
+    form.Combo1.SetTabIndex(2);
+    EXPECT_EQ(form.Combo1.TabIndex(), 2);
+    EXPECT_EQ(form.HScroll1.TabIndex(), -1);
+    EXPECT_EQ(form.Text1.Widget()->nextInFocusChain(), form.Check1.Widget());
+    EXPECT_EQ(form.Check1.Widget()->nextInFocusChain(), form.Combo1.Widget());
+    form.Text1.SetTabIndex(2);  // moves to the end: the others move up
+    EXPECT_EQ(form.Check1.TabIndex(), 0);
+    EXPECT_EQ(form.Combo1.TabIndex(), 1);
+    EXPECT_EQ(form.Combo1.Widget()->nextInFocusChain(), form.Text1.Widget());
+    form.HScroll1.SetTabIndex(1);  // a control without an index pushes the later ones down
+    EXPECT_EQ(form.Combo1.TabIndex(), 2);
+    EXPECT_EQ(form.Text1.TabIndex(), 3);
 }
 
 TEST_F(ControlsTest, EditableComboRaisesChangeForTypedOrSetTextOnly) {

@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "platform/text/path_util.h"
+
 namespace twr::app {
 
 std::string DataFolder;
@@ -33,6 +35,13 @@ void ResetAppState() {
     AmplifierType = 0;
     AmplifierSubKind = 0;
     ScratchText.clear();
+}
+
+std::string JoinDataPath(const std::string& path) {
+    if (path.find(':') != std::string::npos || (!path.empty() && (path.front() == '/' || path.front() == '\\'))) {
+        return text::NormalizePath(path);
+    }
+    return text::JoinPath(DataFolder, path);
 }
 
 }  // namespace twr::app

@@ -32,6 +32,10 @@ extern std::int16_t RangeFlag;
 extern std::int16_t SavedStationNumber;   // the saved Station, preselects the station list
 extern std::string DefaultBlockSetting;   // default parameter-block word of the model
 
+// A folder named in a data file, as a path: an absolute path is kept (one written on a Windows
+// host, with a drive and backslashes, is normalised); any other is joined to DataFolder.
+std::string JoinDataPath(const std::string& path);
+
 // Puts every value of this header back to its state before the first start (tests start clean).
 void ResetAppState();
 

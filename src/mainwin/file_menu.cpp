@@ -10,7 +10,6 @@
 #include "app/param_table.h"
 #include "app/startup.h"
 #include "app/window_files.h"
-#include "comm/comm_objects.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -19,6 +18,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/file_dialogs.h"
+#include "project/project_folder.h"
 #include "project/project_state.h"
 
 namespace twr::mainwin {
@@ -280,8 +280,7 @@ void mdimain_frm::SaveProject() {
         return;
     }
     if (app::ShowMessage("0206", "", app::kStyleExclamation | 3, 0) != app::kButtonYes) return;
-    // Saving into the project's folder comes with the project files.
-    NotAvailable(0, 3);
+    if (project::SaveProjectFolder() == 0) SetMenuState(0, 0);
 }
 
 void mdimain_frm::CloseProject() {
@@ -308,13 +307,10 @@ void mdimain_frm::CloseProject() {
         app::ProjectFolder.clear();
         return;
     }
-    app::ReloadMainWindow = -1;
-    comm::CloseAllConnections();
-    app::RestartFlag = 1;
     project::ProjectLabel.clear();
     project::ProjectFolderName.clear();
     app::ParamDataLoaded = 0;
-    app::Main();
+    project::RestartProgram();
     ApplySystemToMainWindow(*this);
     project::SetProjectOpen(false);
     SetMenuState(0, 0);

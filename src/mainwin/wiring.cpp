@@ -11,6 +11,8 @@
 #include "mainwin/sysset_frm.h"
 #include "params/gui/paramet_frm.h"
 #include "params/sim_files.h"
+#include "project/gui/close_child_windows.h"
+#include "project/project_folder.h"
 #include "project/project_state.h"
 #include "simulation/gui/msimu_frm.h"
 #include "tuning/gui/sim_level_picture.h"
@@ -31,6 +33,8 @@ void WireMainWindow() {
     mainwin::Hooks().connectionTick = [] { ConnectionTick(); };
     mainwin::Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
     mainwin::Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
+    project::ProjectWindows().applySystemToMainWindow = [] { ApplySystemToMainWindow(); };
+    project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };
     // The simulator window and its level picture (tuning lies above the parameter files' reader).
     simulation::RegisterWindows();
     params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };

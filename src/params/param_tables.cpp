@@ -17,6 +17,7 @@ std::string TableModelName;
 std::string TableModelCode;
 std::int16_t TableSpecialNo = 0;
 std::array<std::int16_t, 8> WindowBusyFlags{};
+std::int16_t ParamWriteBusy = 0;
 std::int16_t TreeRefreshing = 0;
 MultiAxisTable MultiAxisParamTable;
 
@@ -113,6 +114,7 @@ void ResetParamTables() {
     TableModelCode.clear();
     TableSpecialNo = 0;
     WindowBusyFlags = {};
+    ParamWriteBusy = 0;
     TreeRefreshing = 0;
     MultiAxisParamTable.Clear();
 }

@@ -30,6 +30,8 @@ extern std::int16_t TableSpecialNo;  // -1 the special set now selected, 0 none,
 
 // Busy flags of the data-transfer windows; element 0 is 1 while the parameter window writes all.
 extern std::array<std::int16_t, 8> WindowBusyFlags;
+// 1 while the multi-axis parameter window writes all parameters.
+extern std::int16_t ParamWriteBusy;
 // 1 while a parameter window rebuilds the project tree; the tree then switches no station.
 extern std::int16_t TreeRefreshing;
 

@@ -111,5 +111,12 @@ TEST(SavedSettingsRules, DefaultBlockAndCombination) {
     }
 }
 
+TEST_F(SavedSettingsTest, FoldersNamedInDataFilesBecomePaths) {
+    EXPECT_EQ(JoinDataPath("/special"), "/special");
+    EXPECT_EQ(JoinDataPath("C:\\special\\set1"), "/special/set1");
+    EXPECT_EQ(JoinDataPath("special"), DataFolder + "special");
+    EXPECT_EQ(JoinDataPath("special/set 1"), DataFolder + "special/set 1");
+}
+
 }  // namespace
 }  // namespace twr::app

@@ -506,8 +506,9 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     for (int i = 0; i < 8; ++i) ui.PushButton(1);
     d.Command1(0).PerformClick();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0206", "0165"}));
-    // The open project was saved through the File menu, then forgotten.
-    EXPECT_EQ(notAvailable, (std::vector<std::pair<int, int>>{{0, 3}}));
+    // The open project was saved through the File menu (it has no location here, so nothing is
+    // written), then forgotten.
+    EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
     EXPECT_TRUE(project::ProjectLabel.empty() && project::ProjectFolderName.empty());
@@ -639,6 +640,31 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
     stubborn.Show();
     EXPECT_EQ(project::CloseChildWindows(0), 1);
     stubborn.refuse = false;
+}
+
+TEST_F(SystemSettingsTest, CloseChildWindowsRefusesWhileParametersAreWritten) {
+    Start(kUsb20);
+    FeatureWindow feature("feature_frm");
+    feature.Show();
+    for (std::int16_t* busy : {&params::WindowBusyFlags[0], &params::ParamWriteBusy}) {
+        *busy = 1;
+        ui.Clear();
+        ui.PushButton(1);
+        EXPECT_EQ(project::CloseChildWindows(1), 1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"9603"});
+        EXPECT_TRUE(feature.IsLoaded());
+        *busy = 0;
+    }
+    // "0165" Cancel keeps every window.
+    ui.Clear();
+    ui.PushButton(forms::IDCANCEL);
+    EXPECT_EQ(project::CloseChildWindows(1), 1);
+    EXPECT_TRUE(feature.IsLoaded());
+    // The other mode brings a minimised main window back, maximised, before it closes windows.
+    LoadedMainWindow()->SetWindowState(forms::vbMinimized);
+    EXPECT_EQ(project::CloseChildWindows(0), 0);
+    EXPECT_EQ(LoadedMainWindow()->WindowState(), forms::vbMaximized);
+    EXPECT_FALSE(feature.IsLoaded());
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/text/utf.h"
+#include "platform/text/vb_error.h"
 
 namespace twr::text {
 
@@ -105,6 +109,45 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool IsReservedPathChar(std::string_view text) {
+    return text.find_first_of("\\/:*?\"<>|") != std::string_view::npos;
+}
+
+bool CheckDrivePath(const std::string& path, std::string& driveName) {
+    driveName.clear();
+    if (path.empty() || path.front() != '/') return false;
+    // The nearest folder of the path that exists: the location may still have to be created.
+    fs::path existing = fs::path(path).lexically_normal();
+    struct stat st {};
+    while (::stat(existing.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (existing == existing.root_path()) return false;
+        existing = existing.parent_path();
+    }
+    // Up to the mount point: the last folder on the same device.
+    fs::path mount = existing;
+    while (mount != mount.root_path()) {
+        struct stat parent {};
+        if (::stat(mount.parent_path().c_str(), &parent) != 0 || parent.st_dev != st.st_dev) break;
+        mount = mount.parent_path();
+    }
+    driveName = mount.string();
+    return ::access(mount.c_str(), R_OK | X_OK) == 0;
+}
+
+void MakeFolderPath(const std::string& path) {
+    fs::path built;
+    for (const fs::path& part : fs::path(path)) {
+        built /= part;
+        if (part == built.root_path() || part.empty()) continue;
+        std::error_code ec;
+        if (fs::is_directory(built, ec)) continue;
+        if (fs::exists(built, ec)) vb::RaiseVbError(vb::VbErrPathFileAccess);
+        if (!fs::create_directory(built, ec) && ec) {
+            vb::RaiseVbError(vb::VbErrorFromErrno(ec.value(), true));
+        }
+    }
 }
 
 }  // namespace twr::text

@@ -35,4 +35,18 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 // Whether name matches the pattern ("*" any run, "?" one character), ASCII case-insensitive.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// Whether the text holds a character no file or folder name may hold: backslash, slash, colon,
+// asterisk, question mark, double quote, less-than, greater-than or vertical bar.
+bool IsReservedPathChar(std::string_view text);
+
+// A typed folder location checked before anything is written there: an absolute path (a relative
+// one is refused, as a path without a drive is) whose file system is mounted and readable. The
+// location itself need not exist yet; driveName receives the mount point of the file system that
+// holds it (or would hold it). False, with driveName as far as it was found, otherwise.
+bool CheckDrivePath(const std::string& path, std::string& driveName);
+
+// Creates every missing folder of an absolute path, the top-most first. A failure (no access, a
+// file in the way) raises VbError (75 path/file access error, 76 path not found, ...).
+void MakeFolderPath(const std::string& path);
+
 }  // namespace twr::text

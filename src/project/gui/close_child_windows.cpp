@@ -29,14 +29,16 @@ bool IsLoaded(forms::Form* form) {
 
 std::int16_t CloseChildWindows(std::int16_t mode) {
     try {
-        if (params::WindowBusyFlags[0] == 1) {
+        if (params::WindowBusyFlags[0] == 1 || params::ParamWriteBusy == 1) {
             app::ShowMessage("9603", "", app::kStyleExclamation, 0);
             return 1;
         }
         if (mode == 1) {
             if (app::ShowMessage("0165", "", 49, 0) == app::kButtonCancel) return 1;
-        } else if (forms::Form* notice = forms::FormInstance("RebMes_frm")) {
-            notice->Show(forms::vbModal);
+        } else {
+            forms::Form* main = forms::FindLoadedForm("mdimain_frm");
+            if (main && main->WindowState() == forms::vbMinimized) main->SetWindowState(forms::vbMaximized);
+            if (forms::Form* notice = forms::FormInstance("RebMes_frm")) notice->Show(forms::vbModal);
         }
         app::ChildWindowsClosed = -1;
         ClosingWindows = -1;

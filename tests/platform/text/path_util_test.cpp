@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/path_util.h"
+#include "platform/text/vb_error.h"
 #include "temp_folder.h"
 
 using namespace twr::text;
@@ -61,6 +62,47 @@ TEST_F(PathFiles, ListsAndTestsFiles) {
     EXPECT_FALSE(FileExists(PathOf("zz")));
     EXPECT_TRUE(FolderExists(PathOf("d.prm")));
     EXPECT_FALSE(FolderExists(PathOf("a.prm")));
+}
+
+}  // namespace
+
+namespace {
+
+class PathChecksTest : public twr::test::TempFolderTest {};
+
+TEST_F(PathChecksTest, ReservedCharactersOfNames) {
+    for (const char* name : {"a\\b", "a/b", "C:x", "a*", "a?", "a\"b", "a<b", "a>b", "a|b"}) {
+        EXPECT_TRUE(IsReservedPathChar(name)) << name;
+    }
+    for (const char* name : {"project.one", "Work 2", ""}) EXPECT_FALSE(IsReservedPathChar(name)) << name;
+}
+
+TEST_F(PathChecksTest, LocationsMustBeAbsoluteOnAReadableFileSystem) {
+    std::string drive;
+    EXPECT_TRUE(CheckDrivePath(dir.string(), drive));
+    EXPECT_FALSE(drive.empty());
+    EXPECT_EQ(drive.front(), '/');
+    EXPECT_EQ(dir.string().rfind(drive, 0), 0u);  // the mount point holds the location
+    std::string missingDrive;
+    EXPECT_TRUE(CheckDrivePath((dir / "not yet" / "made").string(), missingDrive));  // created later
+    EXPECT_EQ(missingDrive, drive);
+    for (const char* relative : {"Work", "Work/sub", "C:\\Work", "\\Work", ""}) {
+        EXPECT_FALSE(CheckDrivePath(relative, drive)) << relative;
+    }
+}
+
+TEST_F(PathChecksTest, MakeFolderPathCreatesEveryMissingFolder) {
+    const std::string deep = (dir / "a b" / "c" / "d").string();
+    MakeFolderPath(deep);
+    EXPECT_TRUE(FolderExists(deep));
+    MakeFolderPath(deep + "/");  // existing folders are kept
+    WriteRaw("file", "x");
+    try {
+        MakeFolderPath(PathOf("file") + "/sub");
+        ADD_FAILURE() << "a file in the way";
+    } catch (const twr::vb::VbError& e) {
+        EXPECT_EQ(e.number, twr::vb::VbErrPathFileAccess);
+    }
 }
 
 }  // namespace

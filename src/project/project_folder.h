@@ -1,0 +1,66 @@
+// Project folders: the project file "project.prj" (where and under which name the project was
+// saved, its descriptive text and the eleven saved system settings), saving the current work into
+// a folder, and opening a project, which makes its settings current and restarts the program for
+// its amplifier. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace twr::project {
+
+inline constexpr const char* kProjectFileName = "project.prj";
+inline constexpr const char* kProjectParamFileName = "paramet.prm";
+
+// The name recorded on line 2 of the project file PrjFileLoad read last.
+extern std::string StoredProjectName;
+
+// What the project routines need of the main window; mainwin::WireMainWindow fills them. An empty
+// hook is skipped.
+struct ProjectWindowHooks {
+    std::function<void()> applySystemToMainWindow;          // menus and caption for the model
+    std::function<std::int16_t(std::int16_t mode)> closeChildWindows;  // 0 closed, 1 refused
+};
+ProjectWindowHooks& ProjectWindows();
+
+// The project folder of a location and a name: one "/" between them.
+std::string ProjectFolderPath(const std::string& location, const std::string& name);
+
+// Writes "project.prj" into ProjectFolder from ProjectLocation, ProjectFolderName, ProjectLabel
+// and the saved system settings (program values untouched). -1 when written; 0 after "0005" (a
+// setting missing) or "0012"/"0039" (the previous file stays as it was).
+std::int16_t PrjFileSave();
+
+// Reads "project.prj" of ProjectFolder. Mode 0 sets StoredProjectName only; mode 1 also sets
+// ProjectLabel and saves the file's settings as the saved system settings, but only a complete,
+// valid set (whole numbers, a listed model, a usable combination). False after "0039" (unreadable,
+// more than 14 lines) or, in mode 1, the first line of "0213" (not a usable project file); nothing
+// is saved then.
+bool PrjFileLoad(std::int16_t mode);
+
+// The value of "PA19" of the parameter file at path (trimmed) into value; value unchanged when
+// the file has no such record. A failure to read is raised (VbError).
+void PrmPA19Read(const std::string& path, std::string& value);
+
+// Saves the current work into ProjectFolderPath(ProjectLocation, ProjectFolderName): the project
+// file, the parameter file (the model's initial values when no parameter was read yet) and the
+// device file. Asks "0213" before it creates a missing folder and, except in ProjectDialogMode 4,
+// "0215" before it replaces a project. Every file is written beside the folder first and replaces
+// the old one only once all were written: a failure leaves the old project as it was. 0 when
+// saved, 1 when declined or failed (after its message).
+std::int16_t SaveProjectFolder();
+
+// The restart of the program for the saved settings: ReloadMainWindow -1, CloseAllConnections,
+// RestartFlag 1, Main.
+void RestartProgram();
+
+// Opens the project `name` in `location` (the project dialog's fields; clickedName is the folder
+// the user last clicked in its list). True when opened: saved settings replaced, program
+// restarted, parameters and device settings loaded, ProjectOpen/ProjectHasFolder set. False after
+// its message; when a step after the restart refuses the project, the previous saved settings are
+// put back and the program restarted again.
+bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName);
+
+void ResetProjectFolderState();
+
+}  // namespace twr::project

@@ -1,0 +1,405 @@
+// Project folders against the fixture's registry and generated data folder: the project file's
+// bytes and the checks on reading it, saving that completes or leaves the old project as it was,
+// and opening a project again.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/saved_settings.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "params/param_definition.h"
+#include "params/param_file.h"
+#include "params/param_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/wiring.h"
+#include "platform/com/com.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/vb_settings.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_file.h"
+#include "project/device_file.h"
+#include "project/project_folder.h"
+#include "project/project_state.h"
+#include "support/shown_messages.h"
+#include "support/twr_fixture.h"
+
+namespace twr::project {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const std::vector<std::string> kType20Settings = {"20", "3", "0", "0", "0", "0", "1", "0", "0", "0", "0"};
+
+std::vector<std::string> SavedTexts() {
+    std::vector<std::string> texts(11);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        app::ReadRegistryValue(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), install::SysFixKeys[i],
+                               texts[i]);
+    }
+    return texts;
+}
+
+class ProjectFolderTest : public test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        app::ResetAppState();
+        app::ResetStartState();
+        app::ResetStartup();
+        app::ResetModelTables();
+        app::ResetParamTableState();
+        app::ResetMessageService();
+        params::ResetParamDefinitions();
+        params::ResetParamTables();
+        ResetProjectState();
+        ResetProjectFolderState();
+        vb::ResetFileState();
+        text::SetLocaleDecimalSymbol(".");
+        app::DataFolder = dataDir.string() + "/";
+        app::SpecialWorkFolder = app::DataFolder;
+        app::LanguageCode = "US";
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+        ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ReadParameterIndex(1);
+        app::DefaultBlockSetting = "000B";
+        params::TableModelName = "MODEL-X";
+        params::TableModelCode = "CODE-1";
+        location = (tempDir / "work place").string();
+        fs::create_directories(location);
+    }
+    void TearDown() override {
+        scoped.reset();
+        vb::ResetFileState();
+        text::ResetDecimalSymbolState();
+        params::ResetParamTables();
+        app::ResetParamTableState();
+        ResetProjectFolderState();
+        TwrFixture::TearDown();
+    }
+    std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
+    void Answers(std::initializer_list<int> buttons) {
+        ui.Clear();
+        for (int b : buttons) ui.PushButton(b);
+    }
+    // Saves into location/name and gives the result.
+    std::int16_t Save(const std::string& loc, const std::string& name, std::int16_t mode) {
+        ProjectLocation = loc;
+        ProjectFolderName = name;
+        ProjectDialogMode = mode;
+        return SaveProjectFolder();
+    }
+    // The files of a folder with their bytes.
+    static std::map<std::string, std::string> Files(const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadBytes(e.path());
+        return files;
+    }
+
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    std::string location;
+};
+
+TEST_F(ProjectFolderTest, ProjectFileHoldsLocationNameLabelAndTheSavedSettings) {
+    ProjectLocation = "/loc";
+    ProjectFolderName = "Proj";
+    ProjectLabel = "Axis one";
+    app::ProjectFolder = location;
+    app::SavedStationNumber = 9;
+    ASSERT_EQ(PrjFileSave(), -1);
+    EXPECT_EQ(ReadBytes(fs::path(location) / "project.prj"),
+              "/loc\r\nProj\r\nAxis one\r\n 20\r\n 3\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n");
+    EXPECT_EQ(app::SavedStationNumber, 9);  // program values untouched
+
+    reg::DeleteSetting(install::SettingsApp, install::SysFixSection, install::SysFixKeys[10]);
+    fs::remove(fs::path(location) / "project.prj");
+    Answers({forms::IDOK});
+    EXPECT_EQ(PrjFileSave(), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0005"});
+    EXPECT_FALSE(fs::exists(fs::path(location) / "project.prj"));
+}
+
+TEST_F(ProjectFolderTest, OnlyACompleteValidProjectFileBecomesTheSavedSettings) {
+    const std::string head = "/x\r\nProj\r\nText\r\n";
+    const std::vector<std::string> before = SavedTexts();
+    struct Case {
+        std::string settings;  // lines 4 on
+        bool saved;
+        std::vector<std::string> expected;  // saved texts
+    };
+    const std::vector<std::string> type25 = {" 25", " 0", " 0", " 0", " 1", " 0", " 1", " 1", " 0", " 0", " 0"};
+    const Case cases[] = {
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n", true, type25},
+        {"25 \r\n0\r\n  0\r\n0\r\n1 \r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n", true, type25},     // blanks read alike
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n", true, type25},                // 11 lines
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // 15 lines
+        {" 25\r\n 0\r\n x\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // not a number
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // type 25 on serial
+        {" 77\r\n 3\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // no such model
+        {" 25\r\n 0\r\n 0\r\n", false, {}},                                                 // too short
+    };
+    app::ProjectFolder = location;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(app::SaveSystemSettings(before));
+        Answers({forms::IDOK});
+        ProjectLabel = "old";
+        WriteBytes(fs::path(location) / "project.prj", head + c.settings);
+        EXPECT_EQ(PrjFileLoad(1), c.saved);
+        EXPECT_EQ(SavedTexts(), c.saved ? c.expected : before);
+        EXPECT_EQ(ProjectLabel, c.saved ? "Text" : "old");
+        EXPECT_EQ(Shown().size(), c.saved ? 0u : 1u);
+    }
+    // Mode 0 takes the recorded name only.
+    WriteBytes(fs::path(location) / "project.prj", head + " 99\r\n");
+    ProjectLabel = "old";
+    EXPECT_TRUE(PrjFileLoad(0));
+    EXPECT_EQ(StoredProjectName, "Proj");
+    EXPECT_EQ(ProjectLabel, "old");
+}
+
+TEST_F(ProjectFolderTest, PA19IsReadFromTheParameterFile) {
+    ASSERT_EQ(params::LoadParamDefaults(), -1);
+    app::ParamTable[19][1].Value = "000C";
+    app::SelectedFilePath = (tempDir / "p.prm").string();
+    ASSERT_TRUE(params::PrmFileSave());
+    std::string value = "keep";
+    PrmPA19Read(app::SelectedFilePath, value);
+    EXPECT_EQ(value, "000C");
+    WriteBytes(tempDir / "empty.prm", "");
+    value = "keep";
+    PrmPA19Read((tempDir / "empty.prm").string(), value);
+    EXPECT_EQ(value, "keep");
+}
+
+TEST_F(ProjectFolderTest, SavingAsksBeforeItCreatesOrReplacesAndKeepsTheOldProjectOnFailure) {
+    const fs::path folder = fs::path(location) / "nested" / "Proj";
+    // "0213" No: nothing is created.
+    Answers({forms::IDNO});
+    EXPECT_EQ(Save(location + "/nested", "Proj", 3), 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
+    EXPECT_FALSE(fs::exists(fs::path(location) / "nested"));
+    // A location that is no absolute path is refused without a message.
+    Answers({});
+    EXPECT_EQ(Save("relative/place", "Proj", 3), 1);
+    EXPECT_TRUE(Shown().empty());
+
+    // An old project of type 25 in the folder; a failing parameter writer keeps it byte for byte.
+    fs::create_directories(folder);
+    for (const char* name : {"project.prj", "paramet.prm", "device.prd", "point.ptbn", "program.pgfn"}) {
+        WriteBytes(folder / name, std::string("old ") + name);
+    }
+    const auto old = Files(folder);
+    ASSERT_EQ(params::LoadParamDefaults(), -1);
+    app::ParamTable[3][1].Value.clear();  // PA03 blank: the parameter file cannot be written
+    Answers({forms::IDYES, forms::IDOK});
+    EXPECT_EQ(Save(location + "/nested/", "Proj", 3), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0215", "0013"}));
+    EXPECT_EQ(Files(folder), old);
+    EXPECT_EQ(ProjectOpen, 0);
+    // "0215" No in mode 5 changes nothing either.
+    Answers({forms::IDNO});
+    EXPECT_EQ(Save(location + "/nested", "Proj", 5), 1);
+    EXPECT_EQ(Files(folder), old);
+}
+
+TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) {
+    const fs::path folder = fs::path(location) / "a" / "Proj";
+    Answers({forms::IDYES});
+    ProjectLabel = "Label";
+    // A save before any parameter work writes the initial values.
+    EXPECT_EQ(Save(location + "/a", "Proj", 4), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
+    for (const char* name : {"project.prj", "paramet.prm", "device.prd"}) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_EQ(app::ProjectFolder, folder.string());
+    std::string pa19;
+    PrmPA19Read((folder / "paramet.prm").string(), pa19);
+    EXPECT_EQ(pa19, "000B");
+
+    // Type-25 files left over; mode 4 replaces without asking, and they go after success.
+    WriteBytes(folder / "point.ptbn", "old");
+    WriteBytes(folder / "program.pgfn", "old");
+    Answers({});
+    EXPECT_EQ(Save(location + "/a/", "Proj", 4), 0);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(fs::exists(folder / "point.ptbn"));
+    EXPECT_FALSE(fs::exists(folder / "program.pgfn"));
+    EXPECT_EQ(Files(folder).size(), 3u);  // nothing of the save left behind
+
+    // A read-only project file is not replaced: "0012", every file as it was.
+    WriteBytes(folder / "point.ptbn", "old");
+    fs::permissions(folder / "project.prj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto old = Files(folder);
+    Answers({forms::IDYES, forms::IDOK});
+    EXPECT_EQ(Save(location + "/a", "Proj", 3), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0215", "0012"}));
+    EXPECT_EQ(Files(folder), old);
+}
+
+// A project folder made by the writers the save uses (the device file as its bytes), and Main
+// run through its hooks.
+class OpenProjectTest : public ProjectFolderTest {
+protected:
+    void SetUp() override {
+        ProjectFolderTest::SetUp();
+        setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_EQ(Register("SvCommServer"), S_OK);
+        ASSERT_EQ(Register("TsSvAut297"), S_OK);
+        comm::ResetCommState();
+        // The point-table window's template load and the programs' clearing (the test-run
+        // folder's routines) as the model-table loader needs them.
+        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::ModelTableCallbacks.ClearProgramTable = [] {};
+        reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "0");
+        reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "PrgFlNm", "");
+        auto& h = app::Hooks();
+        h.openLinks = [] { return true; };
+        h.endProgram = [] { throw std::runtime_error("program ended"); };
+        h.mainWindowLoad = [this] { ++mainRuns; };
+        ProjectWindows().applySystemToMainWindow = [this] { ++applied; };
+        ProjectWindows().closeChildWindows = [this](std::int16_t mode) {
+            closeModes.push_back(mode);
+            return closeAnswer;
+        };
+    }
+    void TearDown() override {
+        comm::ResetCommState();
+        app::ResetStartup();
+        CoUninitialize();
+        unsetenv("TWR_MODELS_DIR");
+        ProjectFolderTest::TearDown();
+    }
+    static HRESULT Register(const std::string& name) {
+        const std::string path = (test::BuildDir() / "lib" / ("lib" + name + ".so")).string();
+        void* library = dlopen(path.c_str(), RTLD_NOW);
+        if (!library) return E_FAIL;
+        auto* entry = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
+        return entry ? entry() : E_FAIL;
+    }
+    // Writes the project "Proj" into location with the given settings and a parameter file of
+    // the current model with PA09 = pa09.
+    fs::path MakeProject(const std::vector<std::string>& settings, const std::string& pa09) {
+        const fs::path folder = fs::path(location) / "Proj";
+        fs::create_directories(folder);
+        EXPECT_TRUE(app::SaveSystemSettings(settings));
+        ProjectLocation = location;
+        ProjectFolderName = "Proj";
+        ProjectLabel = "Line 3";
+        app::ProjectFolder = folder.string();
+        EXPECT_EQ(PrjFileSave(), -1);
+        EXPECT_EQ(params::LoadParamDefaults(), -1);
+        app::ParamTable[9][1].Value = pa09;
+        app::SelectedFilePath = (folder / "paramet.prm").string();
+        EXPECT_TRUE(params::PrmFileSave());
+        app::SelectedFilePath.clear();
+        EXPECT_EQ(SaveProjectDeviceFile(folder.string()), -1);
+        ProjectLocation.clear();
+        ProjectFolderName.clear();
+        ProjectLabel.clear();
+        return folder;
+    }
+    int mainRuns = 0;
+    int applied = 0;
+    std::vector<std::int16_t> closeModes;
+    std::int16_t closeAnswer = 0;
+};
+
+const std::vector<std::string> kStation5 = {"20", "3", "0", "0", "0", "0", "5", "0", "0", "0", "0"};
+
+TEST_F(OpenProjectTest, OpeningMakesTheProjectsSettingsCurrentAndRestarts) {
+    MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    app::ClearParamTable();
+    Answers({});
+    ASSERT_TRUE(OpenProject(location + "/", "Proj", "Proj"));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(closeModes, std::vector<std::int16_t>{1});
+    EXPECT_EQ(SavedTexts()[6], " 5");
+    EXPECT_EQ(app::SavedStationNumber, 5);  // Main ran with the project's settings
+    EXPECT_EQ(mainRuns, 1);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Value), "77");
+    EXPECT_EQ(ProjectOpen, 1);
+    EXPECT_EQ(ProjectHasFolder, 1);
+    EXPECT_EQ(ProjectLabel, "Line 3");
+    EXPECT_EQ(ProjectLocation, location + "/");
+    EXPECT_EQ(ProjectFolderName, "Proj");
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+}
+
+TEST_F(OpenProjectTest, AProjectThatCannotBeOpenedChangesNothing) {
+    const fs::path folder = MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    const auto before = SavedTexts();
+    struct Case {
+        const char* clicked;
+        std::function<void()> change;
+        std::int16_t closeAnswer;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"Other", [] {}, 0, {"0213"}},                                              // another folder was clicked
+        {"Proj", [&] { fs::remove(folder / "device.prd"); }, 0, {"0213"}},          // a file missing
+        {"Proj", [&] { WriteBytes(folder / "project.prj", "/x\r\nProj\r\n\r\n 20\r\n"); }, 0, {"0213"}},
+        {"Proj", [] {}, 1, {}},                                                     // the windows stay
+    };
+    for (const Case& c : cases) {
+        MakeProject(kStation5, "77");
+        ASSERT_TRUE(app::SaveSystemSettings(before));
+        c.change();
+        closeAnswer = c.closeAnswer;
+        Answers({forms::IDOK});
+        EXPECT_FALSE(OpenProject(location, "Proj", c.clicked));
+        EXPECT_EQ(Shown(), c.messages);
+        EXPECT_EQ(SavedTexts(), before);
+        EXPECT_EQ(mainRuns, 0);
+        EXPECT_EQ(ProjectOpen, 0);
+        EXPECT_TRUE(ProjectFolderName.empty());
+    }
+}
+
+TEST_F(OpenProjectTest, AParameterFileOfAnotherModelPutsThePreviousAmplifierBack) {
+    const fs::path folder = MakeProject(kStation5, "77");
+    ASSERT_TRUE(app::SaveSystemSettings(kType20Settings));
+    const auto before = SavedTexts();
+    // The parameter file names another model.
+    std::string bytes = ReadBytes(folder / "paramet.prm");
+    bytes.replace(0, 2, "21");
+    WriteBytes(folder / "paramet.prm", bytes);
+    Answers({forms::IDOK, forms::IDOK});
+    EXPECT_FALSE(OpenProject(location, "Proj", "Proj"));
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "0235");
+    EXPECT_EQ(SavedTexts(), before);
+    EXPECT_EQ(app::SavedStationNumber, 1);  // restarted again on the previous settings
+    EXPECT_EQ(mainRuns, 2);
+    EXPECT_EQ(ProjectOpen, 0);
+}
+
+}  // namespace
+}  // namespace twr::project

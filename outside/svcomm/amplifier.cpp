@@ -47,6 +47,9 @@ struct SystemCodeRow {
     int type;
     int subKind;
 };
+// The system code of a link to a motion board itself (connect type 3).
+constexpr LONG kBoardSystemCode = 2000;
+
 constexpr SystemCodeRow kSystemCodes[] = {
     {13, 20, 0},  {131, 20, 1}, {132, 20, 2}, {130, 20, 0}, {1301, 20, 1}, {1302, 20, 2},
     {14, 21, 0},  {141, 21, 1}, {142, 21, 2}, {143, 21, 3}, {15, 22, 0},   {150, 22, 0},
@@ -692,6 +695,10 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     if (connectType < CONNECT_SERIAL || connectType > CONNECT_ROUTE_SEAMLESS) return SV_BAD_ARGUMENT;
     const std::optional<SystemModel> named = ModelOfSystemCode(system);
     const ModelDescription* model = named ? amp_.FindModel(named->type) : nullptr;
+    // The motion board's own system code: the link talks to the board and the axes behind it,
+    // and the device keeps the model it is.
+    const bool boardSystem = system == kBoardSystemCode && connectType == CONNECT_BOARD;
+    if (boardSystem) model = &amp_.Model();
     if (!model) return SV_UNKNOWN_SYSTEM;
     if (connectType != CONNECT_OFFLINE && !prepared_.count(connectType)) return SV_NOT_PREPARED;
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
@@ -704,10 +711,10 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
         if (board.present && (board.unit != boardUnit_ || board.head - 1 != boardHead_)) return SV_NO_STATION;
     }
     // The device is the model the program opened it for.
-    if (connectType != CONNECT_OFFLINE) amp_.SetDeviceModel(model->type);
+    if (connectType != CONNECT_OFFLINE && !boardSystem) amp_.SetDeviceModel(model->type);
     model_ = model;
     modelEpoch_ = amp_.ModelEpoch();
-    subKind_ = named->subKind;
+    subKind_ = named ? named->subKind : 0;
     open_ = true;
     connectType_ = connectType;
     openedEpoch_ = amp_.LinkEpoch();

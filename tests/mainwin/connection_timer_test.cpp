@@ -5,6 +5,7 @@
 
 #include "app/screen_text.h"
 #include "comm/link_opening.h"
+#include "app/model_tables.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -297,6 +298,10 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
 // device unplugged and plugged back.
 TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     GoOnline();
+    // The parameter window reads the model's tables when it loads, as after a start-up.
+    app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+    std::int16_t error = 0;
+    ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
     params::RegisterWindows();
     auto* parameters = dynamic_cast<params::paramet_frm*>(forms::ShowForm("paramet_frm"));
     ASSERT_NE(parameters, nullptr);

@@ -375,9 +375,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     ASSERT_EQ(session->RegistEvent(3), SV_OK);
     OpenOffline();
     amp->SetStateFile(state);
-    ASSERT_EQ(session->SetData2(0, -1, "0"), SV_OK);
-    ASSERT_EQ(session->SetData2(0, 9, "25"), SV_OK);
-    ASSERT_EQ(session->Write2(0), SV_OK);
+    ASSERT_EQ(amp->PokeValue(0, 9, "25"), SV_OK);  // the device's store goes to the state file
     ASSERT_EQ(amp->SelectModel(21), SV_OK);
     amp->SetAmplifierName("renamed");
     amp->RaiseAlarm("16");
@@ -416,9 +414,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     EXPECT_TRUE(session->IsOpen());
 
     // The state file is let go: later writes stay out of it.
-    ASSERT_EQ(session->SetData2(0, -1, "0"), SV_OK);
-    ASSERT_EQ(session->SetData2(0, 9, "30"), SV_OK);
-    ASSERT_EQ(session->Write2(0), SV_OK);
+    ASSERT_EQ(amp->PokeValue(0, 9, "30"), SV_OK);
     SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
     next.SetStateFile(state);
     EXPECT_EQ(next.Value({20, 0, false}, 0, 9), 25);

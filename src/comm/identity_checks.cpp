@@ -4,6 +4,7 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "comm/comm_objects.h"
+#include "comm/guarded.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "platform/com/com_ptr.h"
@@ -25,19 +26,6 @@ IDispTsSvCommunication* Current() {
     return CurrentComm.Get();
 }
 
-// Runs a check; a run-time error is reported with "0039" and gives 0.
-template <typename R, typename F>
-R Guarded(F f) {
-    try {
-        return f();
-    } catch (const vb::VbError& e) {
-        try {
-            app::ReportRunTimeError(e);
-        } catch (const vb::VbError&) {
-        }
-        return 0;
-    }
-}
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 

@@ -8,6 +8,7 @@
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "comm/guarded.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -21,19 +22,6 @@ namespace {
 constexpr LONG kWarningAlarmLimit = 0x70000000;
 constexpr LONG kMultiTransferWait = 125;
 
-// Runs a wrapper; a run-time error is reported with "0039" and gives 0.
-template <typename F>
-LONG Guarded(F f) {
-    try {
-        return f();
-    } catch (const vb::VbError& e) {
-        try {
-            app::ReportRunTimeError(e);
-        } catch (const vb::VbError&) {
-        }
-        return 0;
-    }
-}
 
 // "0" to "10" (blanks around allowed) give 0 to 10; anything else is not a group.
 bool GroupNumber(const std::string& groupText, LONG& group) {

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
+#include "comm/guarded.h"
 #include "comm/identity_checks.h"
 #include "platform/com/com_ptr.h"
 #include "platform/installation/installation.h"
@@ -139,18 +140,6 @@ LONG Outcome(LONG warning) {
     return known ? -1 : 0;
 }
 
-template <typename F>
-LONG Guarded(F f) {
-    try {
-        return f();
-    } catch (const vb::VbError& e) {
-        try {
-            app::ReportRunTimeError(e);
-        } catch (const vb::VbError&) {
-        }
-        return 0;
-    }
-}
 
 }  // namespace
 

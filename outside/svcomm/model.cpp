@@ -140,7 +140,7 @@ namespace {
 void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
     if (j.contains("motor")) {
         const auto& o = j.at("motor");
-        MotorConstants& c = m.motor;
+        PlantMotor& c = m.motor;
         c.inertia = o.value("inertia", c.inertia);
         c.loadRatio = o.value("loadRatio", c.loadRatio);
         c.resonanceHz = o.value("resonanceHz", c.resonanceHz);

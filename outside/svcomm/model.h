@@ -74,7 +74,7 @@ struct MonitorItemDef {
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
-struct MotorConstants {
+struct PlantMotor {
     double inertia = 0.37e-4;        // motor inertia, kg m^2
     double loadRatio = 7.0;          // the load's real inertia over the motor's
     double resonanceHz = 600.0;      // resonance of motor and load on their coupling
@@ -147,7 +147,7 @@ struct ModelDescription {
     std::vector<GroupDef> groups;
     std::vector<MonitorItemDef> monitorItems;
     std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")
-    MotorConstants motor;
+    PlantMotor motor;
     MonitorDesc monitor;
     std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order
     std::vector<DigitalSignal> digitalList1, digitalList2;

@@ -207,7 +207,7 @@ void MotionSim::Configure() {
     g.cmx = value("CMX", d.cmx);
     g.cdv = value("CDV", d.cdv);
     g.inp = value("INP", d.inp);
-    MotorConstants motor = model.motor;
+    PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
     if (!(g == machine_.Gains()) || motor.loadRatio != machine_.Motor().loadRatio) machine_.Configure(motor, g);
 }

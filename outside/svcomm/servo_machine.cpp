@@ -33,7 +33,7 @@ double MachineState::Quantity(const std::string& source) const {
     return 0.0;
 }
 
-void ServoMachine::Configure(const MotorConstants& motor, const LoopGains& gains) {
+void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     motor_ = motor;
     gains_ = gains;
     const double T = kControlPeriod;

@@ -63,8 +63,8 @@ struct MachineState {
 class ServoMachine {
 public:
     // Takes the motor constants and gains and discretises the plant for the control period.
-    void Configure(const MotorConstants& motor, const LoopGains& gains);
-    const MotorConstants& Motor() const { return motor_; }
+    void Configure(const PlantMotor& motor, const LoopGains& gains);
+    const PlantMotor& Motor() const { return motor_; }
     const LoopGains& Gains() const { return gains_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
@@ -85,7 +85,7 @@ public:
 
 private:
     static constexpr int N = 5;  // motor angle, motor speed, load angle, load speed, torque
-    MotorConstants motor_;
+    PlantMotor motor_;
     LoopGains gains_;
     std::array<double, N * N> phi_{};   // state transition over one control period
     std::array<double, N * 2> gamma_{}; // inputs: torque reference, friction torque on the motor

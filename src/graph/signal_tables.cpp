@@ -20,7 +20,7 @@ SignalTableSet StandardSignals;
 std::array<SignalTableSet, kAxisKindTables> AxisKindSignals;
 std::vector<SignalTableSet> SpecialSetSignals;
 std::array<std::int16_t, 66> StationSpecMap{};
-AxChSelTable AxChSel;
+AxChSelArray AxChSel;
 
 namespace {
 
@@ -263,7 +263,7 @@ void MapAxSysList() {
     }
 }
 
-void ClrAxChSel(AxChSelTable& table, bool all, const std::string& text) {
+void ClrAxChSel(AxChSelArray& table, bool all, const std::string& text) {
     for (MltAxChSelRec& r : table) {
         if (!all && r.inUse != 0) continue;
         r = MltAxChSelRec{};

@@ -87,8 +87,8 @@ struct MltAxChSelRec {
     std::array<std::string, 4> dChName;
 };
 inline constexpr int kAxChSelRows = 10;
-using AxChSelTable = std::array<MltAxChSelRec, kAxChSelRows>;
-extern AxChSelTable AxChSel;
+using AxChSelArray = std::array<MltAxChSelRec, kAxChSelRows>;
+extern AxChSelArray AxChSel;
 
 // Loaders: false on any error (nothing shown); the entries filled before the error stay. An empty
 // folder reads the standard folder (see each), a folder ends with "/".
@@ -121,7 +121,7 @@ std::string GetDigSigName(const clsGraph2& graph, std::int16_t ch, std::int16_t 
 // Rebuilds StationSpecMap from SpecialStationTable and SpecialSetList.
 void MapAxSysList();
 // Resets the rows not in use (every row with all true); text fields get `text`.
-void ClrAxChSel(AxChSelTable& table, bool all, const std::string& text);
+void ClrAxChSel(AxChSelArray& table, bool all, const std::string& text);
 
 // Empties every table, the map and AxChSel (program start).
 void ResetSignalTables();

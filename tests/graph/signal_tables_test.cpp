@@ -243,7 +243,7 @@ TEST_F(SignalTablesTest, MapAxSysListAndClrAxChSel) {
     app::SpecialStationTable.push_back({"33", "", 7});
     EXPECT_THROW(MapAxSysList(), vb::VbError);
 
-    AxChSelTable table;
+    AxChSelArray table;
     table[2].inUse = 1;
     table[2].axis = 4;
     table[2].seiteiSel = 2;

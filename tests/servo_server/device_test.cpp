@@ -197,34 +197,15 @@ TEST_F(DeviceTest, UnplugEndsTheLinkUntilItIsOpenedAgain) {
 }
 
 // A client that lets go of the server from inside its ChangeDevice.
-class ReleasingClient final : public _IDispTsSvCommunicationEvents {
+class ReleasingClient final : public test::EventSinkBase {
 public:
     ComPtr<IDispTsSvCommunication> server;
     int calls = 0;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IDispatch && riid != _IDispTsSvCommunicationEvents::kIid)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<_IDispTsSvCommunicationEvents*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override { return --refs_; }  // lives on the test's stack
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     HRESULT ChangeDevice(LONG) override {
         ++calls;
         server.Reset();  // the last reference
         return S_OK;
     }
-    ULONG Refs() const { return refs_; }
-
-private:
-    ULONG refs_ = 0;
 };
 
 TEST_F(DeviceTest, ClientReleasingTheServerInsideChangeDevice) {

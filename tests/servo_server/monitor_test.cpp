@@ -276,7 +276,7 @@ int Crossing(const Recording& r, std::size_t channel, double level) {
 TEST_F(MonitorTest, MachineFollowsTheLoopsAndThePhysics) {
     UseModel(21);  // a dense analog list
     OpenUsb();
-    const svcomm::MotorConstants& motor = Model().motor;
+    const svcomm::PlantMotor& motor = Model().motor;
     const double pulsesPerRpm = motor.pulsesPerRev / 60.0;
 
     // A move of D pulses ends at D, in position, at rest.

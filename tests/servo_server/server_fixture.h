@@ -55,12 +55,10 @@ protected:
 
 namespace twr::test {
 
-// A client of the ChangeDevice event that notes what it receives (in a shared list, so the
-// order between clients shows) and answers a chosen HRESULT.
-class EventClient final : public _IDispTsSvCommunicationEvents {
+// The COM side of a test's ChangeDevice client: it lives on the test's stack, so the reference
+// count is only watched, and every member but ChangeDevice is left out.
+class EventSinkBase : public _IDispTsSvCommunicationEvents {
 public:
-    EventClient(std::vector<std::pair<int, LONG>>& received, int id, HRESULT answer)
-        : received_(received), id_(id), answer_(answer) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
@@ -71,22 +69,32 @@ public:
         return S_OK;
     }
     ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override { return --refs_; }  // lives on the test's stack
+    ULONG Release() override { return --refs_; }
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    ULONG Refs() const { return refs_; }
+
+private:
+    ULONG refs_ = 0;
+};
+
+// A client of the ChangeDevice event that notes what it receives (in a shared list, so the
+// order between clients shows) and answers a chosen HRESULT.
+class EventClient final : public EventSinkBase {
+public:
+    EventClient(std::vector<std::pair<int, LONG>>& received, int id, HRESULT answer)
+        : received_(received), id_(id), answer_(answer) {}
     HRESULT ChangeDevice(LONG lEvent) override {
         received_.emplace_back(id_, lEvent);
         return answer_;
     }
-    ULONG Refs() const { return refs_; }
 
 private:
     std::vector<std::pair<int, LONG>>& received_;
     int id_;
     HRESULT answer_;
-    ULONG refs_ = 0;
 };
 
 // Connects a client to the server's event point; the cookie, or 0 on failure.

@@ -52,19 +52,32 @@ public:
     void HoldMonitor(LONG hold);
     void ForbidRecording(bool forbid);
 
-    // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock.
+    // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock. The
+    // monitor works with the signal lists of `model`, the model of the link that addresses it (a
+    // station addressed as another model gets a fresh monitor of that model).
     template <class F>
-    auto WithMonitor(LONG station, F f) {
+    auto WithMonitor(LONG station, const ModelDescription& model, F f) {
         std::lock_guard lock(mutex_);
         CatchUp();
-        return f(MonitorOf(station), tick_);
+        return f(MonitorOf(station, model), tick_);
     }
 
-    // Raw commands of the graph's command table that the amplifier answers: entry 1 (nothing to
-    // send), entries 4 and 14 (period values), 26 on the board link (go-ahead). False when the
-    // frame is not one of them.
-    bool Command(const std::string& command, const std::string& dataNo, bool boardLink, LONG outSize,
-                 std::string& reply, LONG& result);
+    // One raw frame of a link, as Generic_CommandData (or Generic_CommandDataUsb) hands it over.
+    struct RawFrame {
+        std::string command, dataNo, send;
+        LONG inSize = 0, outSize = 0;
+        bool boardLink = false;   // the link is a board link
+        bool usbMember = false;   // sent with Generic_CommandDataUsb
+        LONG station = 0;         // the station the link addresses
+        const ModelDescription* model = nullptr;  // the link's model
+        std::string line;         // the trigger line of the link's route
+    };
+    // Raw commands of the graph's command table that the amplifier answers (monitor_raw.cpp and
+    // README.md): entry 1 (nothing to send), 4 and 14 (period values), 5-9 and 11 (programming
+    // and start), 18-21 and entry 18's command with data number "03" (evaluations), 22 through
+    // Generic_CommandDataUsb (preparation), 26 on the board link (go-ahead), 28-30 and the fixed
+    // "36"/"04" and "36"/"05" (queries of the last recording). False when the frame is not one of them.
+    bool Command(const RawFrame& frame, std::string& reply, LONG& result);
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
@@ -76,7 +89,7 @@ private:
     void CatchUp();
     void Configure();
     std::int64_t ClockTicks();
-    SamplingMonitor& MonitorOf(LONG station);
+    SamplingMonitor& MonitorOf(LONG station, const ModelDescription& model);
 
     SimulatedAmplifier& amp_;
     mutable std::mutex mutex_;

@@ -29,6 +29,7 @@ constexpr LONG SV_COMMAND_GUARD = static_cast<LONG>(0x800A0102);    // wrong gua
 constexpr LONG SV_COMMAND_FRAME = static_cast<LONG>(0x800A0103);    // the frame sizes or data do not fit the command
 constexpr LONG SV_MONITOR_NOT_COMPLETE = static_cast<LONG>(0x80050101);  // no complete recording to read (yet)
 constexpr LONG SV_MONITOR_NOT_READ = static_cast<LONG>(0x80050102);      // the point was not made available by Monitor_Read
+constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);          // programming while a recording runs: stop it first
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);     // no such diagnosis item
 
 }  // namespace twr::svcomm

@@ -12,6 +12,9 @@ namespace twr::svcomm {
 
 namespace rules = kinemath::servo;
 
+// The main circuit's bus voltage of a powered amplifier (rectified 200 V mains).
+constexpr double kBusVoltage = 283.0;
+
 double MachineState::Quantity(const std::string& source) const {
     if (source == "motorSpeed") return motorSpeed;
     if (source == "loadSpeed") return loadSpeed;
@@ -22,6 +25,12 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "speedCommand") return speedCommand;
     if (source == "feedbackPosition") return feedbackPosition;
     if (source == "commandPosition") return commandPosition;
+    if (source == "loadPosition") return loadPosition;
+    if (source == "speedDeviation") return speedDeviation;
+    if (source == "positionInRevolution") return positionInRevolution;
+    if (source == "busVoltage") return busVoltage;
+    if (source == "settlingTime") return settlingTime;
+    if (source == "overshoot") return overshoot;
     if (source == "servoOn") return servoOn;
     if (source == "ready") return ready;
     if (source == "inPosition") return inPosition;
@@ -193,6 +202,11 @@ MachineState ServoMachine::State() const {
     s.speedCommand = rules::RadPerSecondToRpm(speedRef_);
     s.feedbackPosition = feedback;
     s.commandPosition = command_;
+    s.loadPosition = x_[2] * encoderPerRad_;
+    s.speedDeviation = s.speedCommand - s.motorSpeed;
+    const double turn = static_cast<double>(motor_.pulsesPerRev);
+    s.positionInRevolution = turn > 0 ? feedback - std::floor(feedback / turn) * turn : 0.0;
+    s.busVoltage = kBusVoltage;
     s.servoOn = servoOn_;
     s.alarm = alarm_;
     s.ready = servoOn_ && !alarm_;

@@ -53,6 +53,13 @@ struct MachineState {
     double speedCommand = 0;           // r/min
     double feedbackPosition = 0;       // encoder pulses
     double commandPosition = 0;        // encoder pulses
+    double loadPosition = 0;           // the load's angle in motor encoder pulses
+    double speedDeviation = 0;         // speed command minus motor speed, r/min
+    double positionInRevolution = 0;  // encoder pulses within the motor's revolution (0 up to a turn)
+    double busVoltage = 0;             // V, steady while the amplifier is powered
+    // The evaluations of the last move (ms; encoder pulses): the machine leaves them 0, a station's
+    // monitor samples its own (sampling_monitor.h).
+    double settlingTime = 0, overshoot = 0;
     bool servoOn = false, ready = false, inPosition = false, zeroSpeed = false, brake = false,
          torqueLimit = false, speedReached = false, alarm = false;
 

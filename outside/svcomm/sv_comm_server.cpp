@@ -582,18 +582,23 @@ public:
 
     LONG Do_Generic_CommandData(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                 LPOLESTR* receive, End) {
-        std::string reply;
-        if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), outSize, reply, r))
-            return HandOut(r, {{receive, &reply}});
-        return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, Text(send), outSize, reply),
-                       {{receive, &reply}});
+        return RawCommand(cmd, dataNo, inSize, send, outSize, receive, false);
     }
     LONG Do_Generic_CommandDataUsb(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                    LPOLESTR* receive, End) {
-        return Do_Generic_CommandData(cmd, dataNo, inSize, send, outSize, receive, kEnd);
+        return RawCommand(cmd, dataNo, inSize, send, outSize, receive, true);
     }
 
 private:
+    LONG RawCommand(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize, LPOLESTR* receive,
+                    bool usbMember) {
+        std::string reply;
+        const std::string sendText = Text(send);
+        if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
+            return HandOut(r, {{receive, &reply}});
+        return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply),
+                       {{receive, &reply}});
+    }
     LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init,
               LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max) {
         LinkSession::ParameterInfo info;

@@ -656,9 +656,12 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
 }
 
 // A number as the shortest text that reads back to it, with "." whatever the locale.
+// A number in plain decimal form with "." (never an exponent: 100000, not 1e+05), as short as
+// reads back to the same value.
 static std::string DotNumber(double value) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0);
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0, std::chars_format::fixed);
+    if (r.ec != std::errc()) throw GenError("a number too large for the signal files");
     return std::string(buf, r.ptr);
 }
 

@@ -68,6 +68,16 @@ protected:
         ASSERT_EQ(s->SetAccess(station, &ret), S_OK);
         ASSERT_EQ(ret, 0);
     }
+    // A link through a route (the host's address names it) to a station.
+    void OpenRouteOn(IDispTsSvCommunication* s, const char* host, LONG station) {
+        LONG ret = -1;
+        Bstr address(host);
+        ASSERT_EQ(s->put_HostAddress(address.Get()), S_OK);
+        ASSERT_EQ(s->Open(SystemCode(), 4, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(s->SetAccess(station, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+    }
     ComPtr<IDispTsSvCommunication> Another() {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(u"TsSvAut.DispTsSvCommunication", &clsid), S_OK);
@@ -158,29 +168,33 @@ TEST_F(RawMonitorTest, RawRecordingEqualsTheStandardOne) {
 }
 
 // Two stations of one route: the one armed with "F3" takes the trigger from its own signal and
-// fires the line, the one armed with "F0" records on it; both trigger samples are the same instant.
-TEST_F(RawMonitorTest, StationsShareTheTriggerLine) {
+// fires the line, the one armed with "F0" records on it; both trigger samples are the same instant,
+// and the queries give back what was programmed. A station of another route does not hear it.
+TEST_F(RawMonitorTest, StationsOfOneRouteShareTheTriggerLine) {
     UseModel(21);
     ASSERT_EQ(control->AddStation(1), S_OK);
-    ComPtr<IDispTsSvCommunication> follower = Another();
-    OpenSerialOn(server.Get(), 0);
-    OpenSerialOn(follower.Get(), 1);
+    ASSERT_EQ(control->AddStation(2), S_OK);
+    ComPtr<IDispTsSvCommunication> follower = Another(), stranger = Another();
+    OpenRouteOn(server.Get(), "10.0.0.2", 0);
+    OpenRouteOn(follower.Get(), "10.0.0.2", 1);
+    OpenRouteOn(stranger.Get(), "10.0.0.3", 2);
     IDispTsSvCommunication* a = server.Get();
     IDispTsSvCommunication* b = follower.Get();
+    IDispTsSvCommunication* c = stranger.Get();
     Move(1000000, 1000, 100, 500);
     ASSERT_EQ(control->RestartMotion(), S_OK);
-    // The other axis first, as the graph arms them, then the trigger axis.
-    for (IDispTsSvCommunication* s : {b, a}) {
+    // The other axes first, as the graph arms them, then the trigger axis.
+    for (IDispTsSvCommunication* s : {b, c, a}) {
         ASSERT_EQ(Send(s, 5, std::string(16, 'F')), 0);
-        ASSERT_EQ(Send(s, 5, "FFFFFFFF0001FFFF"), 0);
+        ASSERT_EQ(Send(s, 5, "02FFFFFF0001FFFF"), 0);
         ASSERT_EQ(Send(s, 6, "0001"), 0);
+        if (s == a) {
+            ASSERT_EQ(Send(a, 8, "4000"), 0);
+            ASSERT_EQ(Send(a, 9, "1388"), 0);
+        }
+        ASSERT_EQ(Send(s, s == a ? 8 : 7, s == a ? "40F3" : "40F0"), 0);
+        ASSERT_EQ(Start(s), 0);
     }
-    ASSERT_EQ(Send(b, 7, "40F0"), 0);
-    ASSERT_EQ(Start(b), 0);
-    ASSERT_EQ(Send(a, 8, "4000"), 0);
-    ASSERT_EQ(Send(a, 9, "1388"), 0);
-    ASSERT_EQ(Send(a, 8, "40F3"), 0);
-    ASSERT_EQ(Start(a), 0);
     const Recording first = Collect(a, false, {kSpeed, kTorque, -1});
     const Recording second = Collect(b, false, {kSpeed, kTorque, -1});
     ASSERT_EQ(first.analog.size(), 1024u);
@@ -188,19 +202,21 @@ TEST_F(RawMonitorTest, StationsShareTheTriggerLine) {
     EXPECT_EQ(Crossing(first, 0, 500.0), 512);
     // One machine behind both stations: from the trigger sample on the records are the same.
     for (std::size_t i = 512; i < 1024; i += 37) EXPECT_EQ(second.analog[i], first.analog[i]) << i;
-    EXPECT_EQ(second.states.back(), 0);
+    EXPECT_EQ(StateOf(c), 1);
+    EXPECT_EQ(Queries(a), (std::array<std::string, 5>{"02FFFFFF0001FFFF", "0001", "40FF", "4000", "01F4"}));
+    EXPECT_EQ(Queries(b), (std::array<std::string, 5>{"02FFFFFF0001FFFF", "0001", "40FF", "40FF", "0000"}));
 
     // "F1" records at once; "F0" without a station that fires the line stays armed.
+    LONG ret = -1;
+    ASSERT_EQ(c->Monitor_Stop(&ret), S_OK);
     ASSERT_EQ(Send(b, 7, "40F1"), 0);
     ASSERT_EQ(Start(b), 0);
     EXPECT_EQ(StateOf(b), 2);
-    LONG ret = -1;
     ASSERT_EQ(b->Monitor_Stop(&ret), S_OK);
     ASSERT_EQ(Send(b, 7, "40F0"), 0);
     ASSERT_EQ(Start(b), 0);
     ASSERT_EQ(control->AdvanceClock(5000), S_OK);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(StateOf(b), 1);
-    EXPECT_EQ(Ask(b, 28), "40FF");  // no source of its own
 }
 
 // Refusals: a wrong guard word starts nothing, frames of the wrong size, a frame the model has no

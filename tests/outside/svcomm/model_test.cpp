@@ -152,6 +152,44 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
     }
 }
 
+// The signal sets offer what the graph looks for: the motor speed, torque, droop and feedback
+// codes 0, 1, 4, 6; the evaluation signals 19 (settling time) and 20 (overshoot); dense lists on the
+// multi-axis kinds 21, 22, 24 (their tables are indexed by list position); somewhere a sparse analog
+// list, a digital map with blank records and a level factor other than 1.
+TEST_F(ModelFolderTest, ShippedSignalSetsOfferWhatTheGraphLooksFor) {
+    bool sparse = false, blank = false, factor = false;
+    for (const auto& [type, m] : LoadModelFolder(dataDir / "models")) {
+        SCOPED_TRACE(type);
+        for (int code : {0, 1, 4, 6, 19, 20}) EXPECT_TRUE(m.FindAnalog(code)) << code;
+        if (const AnalogSignal* s = m.FindAnalog(19)) {
+            EXPECT_EQ(s->source, "settlingTime");
+        }
+        if (const AnalogSignal* s = m.FindAnalog(20)) {
+            EXPECT_EQ(s->source, "overshoot");
+        }
+        bool dense = true;
+        for (std::size_t i = 0; i < m.analogSignals.size(); ++i) {
+            dense = dense && m.analogSignals[i].code == static_cast<int>(i);
+            factor = factor || m.analogSignals[i].levelFactor != 1.0;
+        }
+        if (type == 21 || type == 22 || type == 24) {
+            EXPECT_TRUE(dense);
+        } else {
+            sparse = sparse || !dense;
+        }
+        for (const char* name : {"INP", "ZSP", "MBR"}) {
+            bool found = false;
+            for (const auto* list : {&m.digitalList1, &m.digitalList2})
+                for (const DigitalSignal& d : *list) found = found || d.name == name;
+            EXPECT_TRUE(found) << name;
+        }
+        for (const DigitalSignal& d : m.digitalList1) blank = blank || d.name.empty();
+    }
+    EXPECT_TRUE(sparse);
+    EXPECT_TRUE(blank);
+    EXPECT_TRUE(factor);
+}
+
 TEST_F(ModelFolderTest, FaultyMotionFieldsAreRefused) {
     const std::string head = R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
     const char* tails[] = {

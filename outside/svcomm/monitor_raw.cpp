@@ -147,7 +147,9 @@ LONG SamplingMonitor::RawLevel(const std::string& text) {
     auto v = text.size() == 4 ? Hex(text, 0, 4) : std::nullopt;
     if (!v) return SV_COMMAND_FRAME;
     if (Busy()) return SV_MONITOR_BUSY;
-    if (!triggerAnalog_) return SV_BAD_ARGUMENT;  // the level belongs to an analog source
+    // Without an analog source (the program's no-trigger mode sends its level after a source of
+    // "FF") the level has nothing to apply to.
+    if (!triggerAnalog_) return SV_OK;
     const auto raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(*v));
     trigger_.level = DisplayOf(*triggerAnalog_, raw);
     return SV_OK;

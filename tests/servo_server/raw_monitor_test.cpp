@@ -233,7 +233,8 @@ TEST_F(RawMonitorTest, RefusedFrames) {
         {entry(5).first, entry(5).second, 16, "FFFFFFFFFFFFFFFX", 0, false, kFrame},
         {entry(6).first, entry(6).second, 4, "0001", 4, false, kFrame},
         {entry(8).first, entry(8).second, 4, "4040", 0, false, static_cast<LONG>(0x80A00102)},  // no position 64
-        {entry(9).first, entry(9).second, 4, "0010", 0, false, static_cast<LONG>(0x80A00102)},  // no analog source
+        {entry(9).first, entry(9).second, 4, "0010", 0, false, 0},  // no analog source: nothing to set
+        {entry(9).first, entry(9).second, 4, "001", 0, false, kFrame},
         {entry(28).first, entry(28).second, 0, "", 16, false, kFrame},
         {"36", "04", 0, "", 4, false, kFrame},
         {"36", "05", 0, "", 16, false, kFrame},

@@ -63,7 +63,7 @@ void VariantToNumber(const com::Variant& v, double& out) {
 }  // namespace
 
 // Before the call: the converted argument each kind needs.
-#define SV_EACH_PREP(seq) SV_PREP_A seq (END, )
+#define SV_EACH_PREP(seq) SV_PREP_A seq(END, )
 #define SV_PREP_A(k, n) SV_PREP_##k(n) SV_NEXT_##k(SV_PREP_B)
 #define SV_PREP_B(k, n) SV_PREP_##k(n) SV_NEXT_##k(SV_PREP_A)
 #define SV_PREP_END(n)
@@ -85,7 +85,7 @@ void VariantToNumber(const com::Variant& v, double& out) {
 #define SV_PREP_PSAO_byte(n) ArrayArg n##_arg(n);
 
 // The argument handed to the member.
-#define SV_EACH_PASS(seq) SV_PASS_A seq (END, )
+#define SV_EACH_PASS(seq) SV_PASS_A seq(END, )
 #define SV_PASS_A(k, n) SV_PASS_##k(n) SV_NEXT_##k(SV_PASS_B)
 #define SV_PASS_B(k, n) SV_PASS_##k(n) SV_NEXT_##k(SV_PASS_A)
 #define SV_PASS_END(n)
@@ -107,7 +107,7 @@ void VariantToNumber(const com::Variant& v, double& out) {
 #define SV_PASS_PSAO_byte(n) n##_arg.Out(),
 
 // After a successful call: what came back, into the caller's variable.
-#define SV_EACH_POST(seq) SV_POST_A seq (END, )
+#define SV_EACH_POST(seq) SV_POST_A seq(END, )
 #define SV_POST_A(k, n) SV_POST_##k(n) SV_NEXT_##k(SV_POST_B)
 #define SV_POST_B(k, n) SV_POST_##k(n) SV_NEXT_##k(SV_POST_A)
 #define SV_POST_END(n)
@@ -128,23 +128,22 @@ void VariantToNumber(const com::Variant& v, double& out) {
 #define SV_POST_PSAO_short(n) n##_arg.CopyTo(n);
 #define SV_POST_PSAO_byte(n) n##_arg.CopyTo(n);
 
-#define SV_TYPED_CALL(name, args)                                 \
-    LONG name(IDispTsSvCommunication* c SV_EACH_TYPED(args)) {    \
-        Need(c);                                                  \
-        SV_EACH_PREP(args)                                        \
-        LONG ret = 0;                                             \
-        CheckStatus(c->name(SV_EACH_PASS(args) & ret));           \
-        SV_EACH_POST(args)                                        \
-        return Outcome(ret);                                      \
+#define SV_TYPED_CALL(name, args)                              \
+    LONG name(IDispTsSvCommunication* c SV_EACH_TYPED(args)) { \
+        Need(c);                                               \
+        SV_EACH_PREP(args)                                     \
+        LONG ret = 0;                                          \
+        CheckStatus(c->name(SV_EACH_PASS(args) & ret));        \
+        SV_EACH_POST(args)                                     \
+        return Outcome(ret);                                   \
     }
 
 #define SV_MEMBER(name, dispid, iface, method, ...) SV_TYPED_CALL(name, __VA_ARGS__)
 #define SV_ARRAY(name, dispid, iface, method, args, outsideParams) SV_TYPED_CALL(name, args)
 #define SV_STORE(name, dispid, ...) SV_TYPED_CALL(name, __VA_ARGS__)
-#define SV_PROPPUT(name, dispid, kind)                                  \
-    void put_##name(IDispTsSvCommunication* c, SV_PUT_TYPED_##kind value) { \
-        SV_PUT_PREP_##kind                                             \
-        CheckStatus(Need(c)->put_##name(SV_PUT_PASS_##kind));          \
+#define SV_PROPPUT(name, dispid, kind)                                           \
+    void put_##name(IDispTsSvCommunication* c, SV_PUT_TYPED_##kind value) {      \
+        SV_PUT_PREP_##kind CheckStatus(Need(c)->put_##name(SV_PUT_PASS_##kind)); \
     }
 #define SV_PUT_PREP_A_L
 #define SV_PUT_PASS_A_L value

@@ -32,7 +32,7 @@ constexpr bool IsFailure(LONG code) { return code < 0 && code != -1; }
 }  // namespace twr::comm::device
 
 // The parameters of a typed call, one piece per argument, each starting with a comma.
-#define SV_EACH_TYPED(seq) SV_TYPED_A seq (END, )
+#define SV_EACH_TYPED(seq) SV_TYPED_A seq(END, )
 #define SV_TYPED_A(k, n) SV_TYPED_##k(n) SV_NEXT_##k(SV_TYPED_B)
 #define SV_TYPED_B(k, n) SV_TYPED_##k(n) SV_NEXT_##k(SV_TYPED_A)
 #define SV_TYPED_END(n)

@@ -11,8 +11,8 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
-#include "comm/param_io.h"
 #include "comm/identity_checks.h"
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
@@ -61,7 +61,8 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         return 0;
     }
     // The table's origin goes with the table: it is kept aside until the read is complete.
-    const std::string newModelName = (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
+    const std::string newModelName =
+        (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
     auto work = std::make_unique<app::ParamTableType>();
@@ -179,8 +180,8 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         const auto& first = (*work)[1][static_cast<std::size_t>(g)];
         if (!text::Trim(first.Symbol).empty()) {
             readFlags[static_cast<std::size_t>(g)] = 1;
-        } else if (g == 1 && (text::Trim(first.Value).empty() ||
-                              text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
+        } else if (g == 1 &&
+                   (text::Trim(first.Value).empty() || text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
             readFlags[1] = 1;
         }
     }

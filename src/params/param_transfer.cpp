@@ -87,8 +87,8 @@ std::vector<std::string> BlockGroupIndexes(const std::string& blockWord) {
         }
     }
     const app::ParamBlockRecord& block = app::ParamBlockTable[row];
-    const int count = std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0,
-                                      static_cast<int>(block.BlockGroups.size()));
+    const int count =
+        std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0, static_cast<int>(block.BlockGroups.size()));
     std::vector<std::string> groups;
     for (int i = 0; i < count; ++i) groups.push_back(text::Trim(block.BlockGroups[static_cast<std::size_t>(i)]));
     return groups;

@@ -13,8 +13,8 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
-#include "comm/param_io.h"
 #include "comm/identity_checks.h"
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
@@ -37,7 +37,6 @@ bool SpecialBlock() {
     const std::string v = text::Trim(CurrentBlockValue);
     return std::any_of(kSpecialBlockValues.begin(), kSpecialBlockValues.end(), [&](const char* s) { return v == s; });
 }
-
 
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -192,7 +191,8 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
                     std::string ignored;
                     const LONG d = comm::device::Parameter_GetData2(Comm(), 1, item.g, item.p, type, ignored);
                     if (comm::device::IsFailure(d) && comm::CheckComResult(d) == 0) return d;
-                    if (last) app::ShowMessage(d != -1 && (d & 1) != 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
+                    if (last)
+                        app::ShowMessage(d != -1 && (d & 1) != 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
                 } else if (last) {
                     SendReplyOnce(replySent);
                     app::ShowMessage(text::Left(abbrev, 1) == "*" ? "0021" : "0022", "", app::kStyleExclamation, 0);
@@ -320,8 +320,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
     for (const Collected& c : collected) numbers.push_back(c.p);
     std::vector<std::string> words;
     LONG raw = 0;
-    if (LONG r = comm::ReadParameterMT(g, numbers, words, static_cast<LONG>(numbers.size()), raw, noObject);
-        Fails(r)) {
+    if (LONG r = comm::ReadParameterMT(g, numbers, words, static_cast<LONG>(numbers.size()), raw, noObject); Fails(r)) {
         return r;
     }
     for (std::size_t i = 0; i < collected.size(); ++i) {
@@ -339,8 +338,7 @@ TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped)
     view.SetGridCell(1, 0);
     if (auto end = WriteModelCheck()) return end;
     const std::string servo = GetServoOnState(1);
-    if (servo == "1" &&
-        app::ShowMessage("0199", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel) {
+    if (servo == "1" && app::ShowMessage("0199", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel) {
         view.SetBusyCursor(false);
         app::SelectParamGridRow();
         stopped = true;
@@ -354,8 +352,8 @@ TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped)
         if (GroupEnabled[static_cast<std::size_t>(n)] != 1) continue;
         LONG size = 0;
         if (LONG r = comm::device::Parameter_GetSize2(Comm(), 1, GroupNoOf(n), size); Fails(r)) return r;
-        std::optional<LONG> end = HostRoute() ? WriteGroupHost(n, size, lists)
-                                              : WriteGroupDirect(view, n, size, lists, stopped);
+        std::optional<LONG> end =
+            HostRoute() ? WriteGroupHost(n, size, lists) : WriteGroupDirect(view, n, size, lists, stopped);
         if (stopped) {
             view.SetBusyCursor(false);
             app::SelectParamGridRow();

@@ -44,7 +44,8 @@ LONG MonitorFace::SetSamplingTimeEX(LONG setting) {
 }
 
 LONG MonitorFace::SetDigitalTrigger(LONG signal, LONG source, LONG condition, LONG position) {
-    return On([&](SamplingMonitor& m, std::int64_t) { return m.SetDigitalTrigger(signal, source, condition, position); });
+    return On(
+        [&](SamplingMonitor& m, std::int64_t) { return m.SetDigitalTrigger(signal, source, condition, position); });
 }
 
 LONG MonitorFace::SetAnalogTrigger(LONG signal, LONG source, LONG condition, LONG position, LPCOLESTR level) {

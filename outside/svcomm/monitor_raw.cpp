@@ -19,10 +19,14 @@ std::optional<unsigned> Hex(const std::string& text, std::size_t at, std::size_t
     for (std::size_t i = at; i < at + digits; ++i) {
         const char c = text[i];
         unsigned d = 0;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else
+            return std::nullopt;
         v = v * 16 + d;
     }
     return v;
@@ -77,7 +81,8 @@ LONG SamplingMonitor::RawChannels(const std::string& text) {
     std::array<const DigitalSignal*, 4> digital{};
     for (std::size_t k = 0; k < 4; ++k) {
         if (pair[k] == 0xFF) continue;
-        digital[k] = pair[k] < 0x80 ? FindCode(model_.digitalList1, pair[k]) : FindCode(model_.digitalList2, pair[k] - 0x80);
+        digital[k] =
+            pair[k] < 0x80 ? FindCode(model_.digitalList1, pair[k]) : FindCode(model_.digitalList2, pair[k] - 0x80);
         if (!digital[k]) return SV_BAD_ARGUMENT;
     }
     std::array<const AnalogSignal*, 3> analog{};
@@ -161,11 +166,11 @@ LONG SamplingMonitor::RawEvaluation(int entry, const std::string& text) {
     if (Busy()) return SV_MONITOR_BUSY;
     const LONG value = static_cast<LONG>(*v);
     switch (entry) {
-        case 18: evaluation_.settling = value == 0xFFFF ? -1 : value; break;
-        case 19: evaluation_.overshoot = value == 0xFFFF ? -1 : value; break;
-        case 20: evaluation_.criterion = value; break;
-        case 21: evaluation_.timeMs = value; break;
-        default: return SV_COMMAND_UNKNOWN;
+    case 18: evaluation_.settling = value == 0xFFFF ? -1 : value; break;
+    case 19: evaluation_.overshoot = value == 0xFFFF ? -1 : value; break;
+    case 20: evaluation_.criterion = value; break;
+    case 21: evaluation_.timeMs = value; break;
+    default: return SV_COMMAND_UNKNOWN;
     }
     return SV_OK;
 }
@@ -231,7 +236,8 @@ void SamplingMonitor::Evaluate(const MachineState& s, double commandIncrement, c
         if (outside) lastOutside_ = ticksSinceEnd_;
         settlingMs_ = static_cast<double>(lastOutside_ + 1) * 1000.0 / kControlRate;
     }
-    if (evaluation_.overshoot != -1 && static_cast<double>(ticksSinceEnd_) * 1000.0 / kControlRate <= evaluation_.timeMs)
+    if (evaluation_.overshoot != -1 &&
+        static_cast<double>(ticksSinceEnd_) * 1000.0 / kControlRate <= evaluation_.timeMs)
         overshoot_ = std::max(overshoot_, -s.droop * direction_);
     ++ticksSinceEnd_;
 }

@@ -22,7 +22,8 @@ std::string Upper(std::string s) {
 }
 
 bool Hex4Valid(const std::string& s) {
-    return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return s.size() == 4 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -318,73 +319,72 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
         return false;
     }
     switch (number) {
-        case 1:
-            return true;  // the first analog data number: data of the table, nothing to send
-        case 4:
-        case 14: {
-            if (f.outSize != 4) {
-                result = SV_COMMAND_FRAME;
-                return true;
-            }
-            // The period value P: a base period of (P + 1) x 1000 / 4500 ms.
-            const long p = std::lround(model.monitor.basePeriodMs * 4500.0 / 1000.0) - 1;
-            char text[8];
-            std::snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(std::max(0L, p)));
-            reply = text;
+    case 1: return true;  // the first analog data number: data of the table, nothing to send
+    case 4:
+    case 14: {
+        if (f.outSize != 4) {
+            result = SV_COMMAND_FRAME;
             return true;
         }
-        case 5:
-            if (sizes(16, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawChannels(f.send); });
-            return true;
-        case 6:
-            if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawSampling(f.send); });
-            return true;
-        case 7:
-        case 8:
-            if (sizes(4, 0))
-                result = monitor([&](SamplingMonitor& m) { return m.RawTrigger(number == 8, f.send, f.line); });
-            return true;
-        case 9:
-            if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawLevel(f.send); });
-            return true;
-        case 11:
-            // The start carries the guard word; any other text starts nothing.
-            if (!sizes(4, 0)) return true;
-            if (Upper(f.send) != Upper(model.guardWord) || model.guardWord.empty()) {
-                result = SV_COMMAND_GUARD;
-                return true;
-            }
-            monitor([&](SamplingMonitor& m) {
-                m.Start(false, tick_);
-                return 0;
-            });
-            return true;
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawEvaluation(number, f.send); });
-            return true;
-        case 22:
-            // The USB preparation frame: only through Generic_CommandDataUsb, with "0000".
-            if (!f.usbMember) return false;
-            if (sizes(4, 0) && f.send != "0000") result = SV_COMMAND_FRAME;
-            return true;
-        case 26: {
-            if (!f.boardLink) return false;
-            std::lock_guard lock(mutex_);
-            reply = std::string(forbidden_ ? "1" : "0") +
-                    std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(f.outSize) - 1)), '0');
+        // The period value P: a base period of (P + 1) x 1000 / 4500 ms.
+        const long p = std::lround(model.monitor.basePeriodMs * 4500.0 / 1000.0) - 1;
+        char text[8];
+        std::snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(std::max(0L, p)));
+        reply = text;
+        return true;
+    }
+    case 5:
+        if (sizes(16, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawChannels(f.send); });
+        return true;
+    case 6:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawSampling(f.send); });
+        return true;
+    case 7:
+    case 8:
+        if (sizes(4, 0))
+            result = monitor([&](SamplingMonitor& m) { return m.RawTrigger(number == 8, f.send, f.line); });
+        return true;
+    case 9:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawLevel(f.send); });
+        return true;
+    case 11:
+        // The start carries the guard word; any other text starts nothing.
+        if (!sizes(4, 0)) return true;
+        if (Upper(f.send) != Upper(model.guardWord) || model.guardWord.empty()) {
+            result = SV_COMMAND_GUARD;
             return true;
         }
-        case 28:
-        case 29:
-        case 30:
-            if (sizes(0, 4))
-                reply = monitor([&](SamplingMonitor& m) { return number == 30 ? m.QueryLevel() : m.QueryTrigger(number == 29); });
-            return true;
-        default:
-            return false;
+        monitor([&](SamplingMonitor& m) {
+            m.Start(false, tick_);
+            return 0;
+        });
+        return true;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawEvaluation(number, f.send); });
+        return true;
+    case 22:
+        // The USB preparation frame: only through Generic_CommandDataUsb, with "0000".
+        if (!f.usbMember) return false;
+        if (sizes(4, 0) && f.send != "0000") result = SV_COMMAND_FRAME;
+        return true;
+    case 26: {
+        if (!f.boardLink) return false;
+        std::lock_guard lock(mutex_);
+        reply = std::string(forbidden_ ? "1" : "0") +
+                std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(f.outSize) - 1)), '0');
+        return true;
+    }
+    case 28:
+    case 29:
+    case 30:
+        if (sizes(0, 4))
+            reply = monitor(
+                [&](SamplingMonitor& m) { return number == 30 ? m.QueryLevel() : m.QueryTrigger(number == 29); });
+        return true;
+    default: return false;
     }
 }
 

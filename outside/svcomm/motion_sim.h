@@ -66,11 +66,11 @@ public:
     struct RawFrame {
         std::string command, dataNo, send;
         LONG inSize = 0, outSize = 0;
-        bool boardLink = false;   // the link is a board link
-        bool usbMember = false;   // sent with Generic_CommandDataUsb
-        LONG station = 0;         // the station the link addresses
+        bool boardLink = false;                   // the link is a board link
+        bool usbMember = false;                   // sent with Generic_CommandDataUsb
+        LONG station = 0;                         // the station the link addresses
         const ModelDescription* model = nullptr;  // the link's model
-        std::string line;         // the trigger line of the link's route
+        std::string line;                         // the trigger line of the link's route
     };
     // Raw commands of the graph's command table that the amplifier answers (monitor_raw.cpp and
     // README.md): entry 1 (nothing to send), 4 and 14 (period values), 5-9 and 11 (programming
@@ -103,14 +103,14 @@ private:
 
     bool stepped_ = false;
     double stepTicks_ = 0;
-    double steppedTarget_ = 0;       // ticks, fractional
+    double steppedTarget_ = 0;  // ticks, fractional
     std::chrono::steady_clock::time_point origin_;
-    std::int64_t tick_ = 0;          // control ticks the machine has run
-    std::int64_t originTick_ = 0;    // real clock: tick at origin_
+    std::int64_t tick_ = 0;        // control ticks the machine has run
+    std::int64_t originTick_ = 0;  // real clock: tick at origin_
 
     MoveSettings move_;
     bool moving_ = false;
-    std::int64_t moveTicks_ = 0;     // ticks the profile has run (servo on)
+    std::int64_t moveTicks_ = 0;  // ticks the profile has run (servo on)
     double movePosition_ = 0;
 
     std::deque<std::string> log_;

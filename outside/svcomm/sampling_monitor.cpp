@@ -46,15 +46,16 @@ std::int32_t RawOf(const AnalogSignal& s, double engineering) {
     const double raw = engineering / s.levelFactor * s.b / s.a;
     if (!(raw == raw)) return 0;
     const double r = std::round(raw);
-    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(r);
 }
 
 double DisplayOf(const AnalogSignal& s, std::int32_t raw) { return raw * s.a / s.b; }
 
-SamplingMonitor::SamplingMonitor(const ModelDescription& model)
-    : model_(model), usbSize_(model.monitor.bufferSize) {}
+SamplingMonitor::SamplingMonitor(const ModelDescription& model) : model_(model), usbSize_(model.monitor.bufferSize) {}
 
 LONG SamplingMonitor::SetSlot(LONG group, LONG slot, LONG kind) {
     if (Busy()) return SV_MONITOR_BUSY;

@@ -47,7 +47,7 @@ struct EvaluationSettings {
     LONG settling = -1;  // 1: width in command pulses, 2: vibration level in mV, else the in-position range
     LONG criterion = 0;  // the width or the level
     LONG overshoot = -1;
-    LONG timeMs = 0;     // overshoot measuring time from the end of the command
+    LONG timeMs = 0;  // overshoot measuring time from the end of the command
 };
 
 struct MonitorSample {
@@ -69,7 +69,7 @@ public:
 
     // Set-up (each answers SV_OK or a refusal code; SV_MONITOR_BUSY while a recording runs).
     LONG SetSlot(LONG group, LONG slot, LONG kind);
-    LONG SetTime(LONG milliseconds);       // standard form: the recording length
+    LONG SetTime(LONG milliseconds);  // standard form: the recording length
     LONG SetSizeEX(LONG size);
     LONG SetSamplingTimeEX(LONG setting);  // (setting + 1) USB base periods
     LONG SetDigitalTrigger(LONG signal, LONG source, LONG condition, LONG position);
@@ -83,7 +83,7 @@ public:
     // A trigger frame: position digit, edge digit, then a source (a digital code, or an analog
     // position) or a role code "F0", "F1", "F3" taken for the line `line`.
     LONG RawTrigger(bool analog, const std::string& text, const std::string& line);
-    LONG RawLevel(const std::string& text);      // raw units, two's complement
+    LONG RawLevel(const std::string& text);                  // raw units, two's complement
     LONG RawEvaluation(int entry, const std::string& text);  // entries 18-21
     // Queries of the last recording's settings.
     std::string QueryChannels() const;            // 16 characters: digital codes, analog codes, "FF"
@@ -157,29 +157,29 @@ private:
     int standardPeriods_ = 1;  // sampling period in base periods
     int usbPeriods_ = 1;
     int usbSize_;
-    bool usbTimed_ = false;    // the last timing set was the USB form's
+    bool usbTimed_ = false;  // the last timing set was the USB form's
     LineRole role_ = LineRole::OWN;
     std::string line_;
-    Settings last_;            // of the last start
+    Settings last_;  // of the last start
     bool started_ = false;
 
     EvaluationSettings evaluation_;
-    double settlingMs_ = 0, overshoot_ = 0;   // the results the signals sample
+    double settlingMs_ = 0, overshoot_ = 0;  // the results the signals sample
     bool commanding_ = false;
-    int direction_ = 0;                       // of the last command
-    std::int64_t ticksSinceEnd_ = -1;         // control ticks since the command ended (-1: none)
-    std::int64_t lastOutside_ = -1;           // ticksSinceEnd_ at which the settling band was last left
+    int direction_ = 0;                // of the last command
+    std::int64_t ticksSinceEnd_ = -1;  // control ticks since the command ended (-1: none)
+    std::int64_t lastOutside_ = -1;    // ticksSinceEnd_ at which the settling band was last left
 
     // The recording in progress.
     LONG state_ = IDLE;
     LONG hold_ = HOLD_NONE;
     std::int64_t nextTick_ = 0;
-    std::int64_t interval_ = 1;       // control ticks between samples
+    std::int64_t interval_ = 1;  // control ticks between samples
     std::int64_t preparedAt_ = 0;
     int size_ = 0, pre_ = 0;
     std::vector<MonitorSample> buffer_;  // the ring before the trigger, then the record
     std::size_t ringHead_ = 0;
-    std::optional<double> previous_;     // trigger value of the previous sample
+    std::optional<double> previous_;  // trigger value of the previous sample
 
     // The last complete recording.
     std::vector<MonitorSample> complete_;

@@ -68,8 +68,8 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     m(3, 2) = -k / jl;
     m(3, 3) = -c / jl;
     m(4, 4) = -1 / tc;
-    m(4, N) = 1 / tc;        // torque reference
-    m(1, N + 1) = -1 / jm;   // friction torque acting against the motor
+    m(4, N) = 1 / tc;       // torque reference
+    m(1, N + 1) = -1 / jm;  // friction torque acting against the motor
     const Eigen::Matrix<double, N + 2, N + 2> e = (m * T).exp();
     for (int r = 0; r < N; ++r) {
         for (int col = 0; col < N; ++col) phi_[static_cast<std::size_t>(r * N + col)] = e(r, col);
@@ -182,7 +182,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     const double friction = motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0);
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
-        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef + gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
+                   gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
         for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
         next[static_cast<std::size_t>(r)] = v;
     }

@@ -22,7 +22,6 @@ namespace twr::test::monitor {
 using com::Bstr;
 using com::ComPtr;
 
-
 constexpr LONG kBadArgument = static_cast<LONG>(0x80A00102);
 constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
 constexpr LONG kRefused = static_cast<LONG>(0x80010014);
@@ -44,7 +43,7 @@ struct Recording {
 
 struct Trigger {
     bool analog = true;
-    LONG signal = 3;     // 3, -2 analog; 1, 2 digital; -1 none
+    LONG signal = 3;  // 3, -2 analog; 1, 2 digital; -1 none
     LONG source = kSpeed;
     bool falling = false;
     LONG position = 104;
@@ -59,9 +58,9 @@ protected:
         ASSERT_EQ(Register("TsSvAut297"), S_OK);
         CLSID clsid{};
         ASSERT_EQ(CLSIDFromProgID(u"TsSvAut.DispTsSvCommunication", &clsid), S_OK);
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid,
-                                   server.OutVoid()),
-                  S_OK);
+        ASSERT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid, server.OutVoid()),
+            S_OK);
         ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                    svcomm::ISvSimControl::kIid, control.OutVoid()),
                   S_OK);
@@ -119,9 +118,10 @@ protected:
         const VARIANT_BOOL edge = t.falling ? VARIANT_TRUE : VARIANT_FALSE;
         if (t.analog) {
             Bstr level(t.level.c_str());
-            ASSERT_EQ(usb ? server->MonitorEX_SetAnalogTriggerEX(t.signal, t.source, edge, t.position, level.Get(), &ret)
-                          : server->Monitor_SetAnalogTrigger(t.signal, t.source, edge, t.position, level.Get(), &ret),
-                      S_OK);
+            ASSERT_EQ(
+                usb ? server->MonitorEX_SetAnalogTriggerEX(t.signal, t.source, edge, t.position, level.Get(), &ret)
+                    : server->Monitor_SetAnalogTrigger(t.signal, t.source, edge, t.position, level.Get(), &ret),
+                S_OK);
         } else {
             ASSERT_EQ(usb ? server->MonitorEX_SetDigitalTriggerEX(t.signal, t.source, edge, t.position, &ret)
                           : server->Monitor_SetDigitalTrigger(t.signal, t.source, edge, t.position, &ret),
@@ -164,7 +164,8 @@ protected:
         LONG ret = -1;
         auto State = [&](bool) {
             LONG state = -1, sret = -1;
-            EXPECT_EQ(usb ? server->MonitorEX_GetStateEX(&state, &sret) : server->Monitor_GetState(&state, &sret), S_OK);
+            EXPECT_EQ(usb ? server->MonitorEX_GetStateEX(&state, &sret) : server->Monitor_GetState(&state, &sret),
+                      S_OK);
             EXPECT_EQ(sret, 0);
             return state;
         };
@@ -219,7 +220,8 @@ protected:
                 }
                 VARIANT_BOOL d[4] = {};
                 LONG raw[3] = {};
-                EXPECT_EQ(server->Monitor_GetData2(n, &d[0], &d[1], &d[2], &d[3], &raw[0], &raw[1], &raw[2], &ret), S_OK);
+                EXPECT_EQ(server->Monitor_GetData2(n, &d[0], &d[1], &d[2], &d[3], &raw[0], &raw[1], &raw[2], &ret),
+                          S_OK);
                 EXPECT_EQ(ret, 0);
                 LONG word = 0;
                 for (int k = 0; k < 4; ++k)
@@ -252,12 +254,12 @@ protected:
     // The system code of Open that names the model in use.
     LONG SystemCode() const {
         switch (modelType) {
-            case 21: return 14;
-            case 22: return 15;
-            case 23: return 16;
-            case 24: return 17;
-            case 25: return 19;
-            default: return 13;
+        case 21: return 14;
+        case 22: return 15;
+        case 23: return 16;
+        case 24: return 17;
+        case 25: return 19;
+        default: return 13;
         }
     }
     int modelType = 20;

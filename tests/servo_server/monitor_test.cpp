@@ -32,7 +32,10 @@ TEST_F(MonitorTest, MachineFollowsTheLoopsAndThePhysics) {
     EXPECT_EQ(rest.digital.back(), 3);
 
     // At a constant command speed the droop settles to speed / PG1 (the model loop's gain).
-    struct DroopCase { const char* pg1; double gain; };
+    struct DroopCase {
+        const char* pg1;
+        double gain;
+    };
     for (DroopCase c : {DroopCase{"15.0", 15.0}, DroopCase{"40.0", 40.0}}) {
         ASSERT_EQ(WriteParameter(1, 7, c.pg1), 0);
         ASSERT_EQ(control->RestartMotion(), S_OK);
@@ -115,8 +118,10 @@ TEST_F(MonitorTest, TriggeredRecordingInBothForms) {
         Move(1000000, 1000, 100, 500);
         const LONG speed = PositionOf(kSpeed), torque = PositionOf(kTorque);
         Program(usb, {speed, torque, -1}, {Digital1("INP"), -1, -1, -1}, {true, 3, kSpeed, false, 104, "500"});
-        if (usb) TimingEX(1024, 1);
-        else Timing(910);  // 1024 points of two base periods
+        if (usb)
+            TimingEX(1024, 1);
+        else
+            Timing(910);  // 1024 points of two base periods
         ASSERT_EQ(control->RestartMotion(), S_OK);
         Recording& r = forms[usb ? 1 : 0];
         r = Run(usb, {kSpeed, kTorque, -1});
@@ -156,7 +161,10 @@ TEST_F(MonitorTest, TriggerKindsAndEdges) {
     OpenUsb();
     Move(1000000, 1000, 100, 300);
     const LONG zsp = Digital1("ZSP");
-    struct Case { Trigger trigger; int channel; };  // channel -1: digital bit 0
+    struct Case {
+        Trigger trigger;
+        int channel;
+    };  // channel -1: digital bit 0
     const Case cases[] = {
         {{true, 3, kSpeed, true, 104, "500"}, 0},
         {{true, -2, kSpeed, false, 104, "500"}, 0},
@@ -203,12 +211,16 @@ TEST_F(MonitorTest, AddressingByPositionAndCode) {
     }
     ASSERT_NE(PositionOf(kDroop), kDroop);  // the list is sparse
 
-    struct Case { LONG group, slot, kind, result; };
+    struct Case {
+        LONG group, slot, kind, result;
+    };
     const Case slots[] = {
-        {3, 0, PositionOf(kDroop), 0}, {3, 0, size, kBadArgument}, {3, 3, 0, kBadArgument},
-        {1, 0, Digital1("INP"), 0},   {1, 0, 2, kBadArgument},    {1, 0, 3, kBadArgument},  // blank records
-        {1, 0, 100, kBadArgument},    {2, 1, 0, 0},               {2, 1, 3, kBadArgument},
-        {1, 4, 0, kBadArgument},      {4, 0, 0, kBadArgument},    {1, 2, 255, 0},
+        {3, 0, PositionOf(kDroop), 0}, {3, 0, size, kBadArgument},
+        {3, 3, 0, kBadArgument},       {1, 0, Digital1("INP"), 0},
+        {1, 0, 2, kBadArgument},       {1, 0, 3, kBadArgument},  // blank records
+        {1, 0, 100, kBadArgument},     {2, 1, 0, 0},
+        {2, 1, 3, kBadArgument},       {1, 4, 0, kBadArgument},
+        {4, 0, 0, kBadArgument},       {1, 2, 255, 0},
     };
     for (const Case& c : slots) {
         ASSERT_EQ(server->Monitor_SetData(c.group, c.slot, c.kind, &ret), S_OK);
@@ -284,8 +296,11 @@ TEST_F(MonitorTest, LimitsAndFaults) {
     ASSERT_EQ(State(false), 2);
     ASSERT_EQ(server->Monitor_Read(1, 0, 20, &ret), S_OK);
     EXPECT_EQ(ret, kNotComplete);  // before completion
-    while (State(false) != 0) {}
-    struct ReadCase { LONG type, top, size, result; };
+    while (State(false) != 0) {
+    }
+    struct ReadCase {
+        LONG type, top, size, result;
+    };
     for (ReadCase c : {ReadCase{1, 1004, 20, 0}, ReadCase{1, 1010, 20, kBadArgument}, ReadCase{1, 0, 21, kBadArgument},
                        ReadCase{1, -1, 5, kBadArgument}, ReadCase{2, 0, 20, kBadArgument}, ReadCase{1, 40, 20, 0}}) {
         ASSERT_EQ(server->Monitor_Read(c.type, c.top, c.size, &ret), S_OK);
@@ -317,7 +332,8 @@ TEST_F(MonitorTest, LimitsAndFaults) {
     ASSERT_EQ(control->HoldMonitor(1), S_OK);
     Program(false, {PositionOf(kSpeed), -1, -1}, {-1, -1, -1, -1}, {true, 3, kSpeed, false, 108, "0"});
     ASSERT_EQ(server->Monitor_Start(&ret), S_OK);
-    while (State(false) == 3) {}  // the part before the trigger fills first
+    while (State(false) == 3) {
+    }  // the part before the trigger fills first
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(State(false), 1);
     ASSERT_EQ(control->HoldMonitor(0), S_OK);
 

@@ -82,7 +82,8 @@ protected:
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(u"TsSvAut.DispTsSvCommunication", &clsid), S_OK);
         ComPtr<IDispTsSvCommunication> s;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid, s.OutVoid()), S_OK);
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid, s.OutVoid()),
+                  S_OK);
         return s;
     }
     LONG StateOf(IDispTsSvCommunication* s) {
@@ -130,11 +131,14 @@ TEST_F(RawMonitorTest, QueriesAnswerWhatEveryFormProgrammed) {
         Program(usb, {3, 6, -1}, {4, -1, -1, 8}, {true, 3, 10, true, 104, "-100"});
         ASSERT_EQ(usb ? server->MonitorEX_SetDataEX(2, 1, 2, &ret) : server->Monitor_SetData(2, 1, 2, &ret), S_OK);
         ASSERT_EQ(ret, 0);
-        if (usb) TimingEX(100, 5);
-        else Timing(910);  // two base periods: setting 1
+        if (usb)
+            TimingEX(100, 5);
+        else
+            Timing(910);  // two base periods: setting 1
         ASSERT_EQ(usb ? s->MonitorEX_ReadEX(&ret) : s->Monitor_Start(&ret), S_OK);
         const auto answers = Queries(s);
-        EXPECT_EQ(answers, (std::array<std::string, 5>{"028EFF06040AFFFF", usb ? "0005" : "0001", "41FF", "410A", "FF9C"}));
+        EXPECT_EQ(answers,
+                  (std::array<std::string, 5>{"028EFF06040AFFFF", usb ? "0005" : "0001", "41FF", "410A", "FF9C"}));
         EXPECT_EQ(static_cast<std::int16_t>(std::stoi(answers[4], nullptr, 16)), -100);
         ASSERT_EQ(s->Monitor_Stop(&ret), S_OK);
     }
@@ -226,7 +230,14 @@ TEST_F(RawMonitorTest, RefusedFrames) {
     OpenSerial();
     IDispTsSvCommunication* s = server.Get();
     auto entry = [&](int e) { return Entry(e); };
-    struct Case { std::string command, dataNo; LONG in; std::string send; LONG out; bool usb; LONG result; };
+    struct Case {
+        std::string command, dataNo;
+        LONG in;
+        std::string send;
+        LONG out;
+        bool usb;
+        LONG result;
+    };
     const Case cases[] = {
         {entry(11).first, entry(11).second, 4, "0000", 0, false, kGuard},
         {entry(5).first, entry(5).second, 4, "FFFF", 0, false, kFrame},
@@ -251,8 +262,7 @@ TEST_F(RawMonitorTest, RefusedFrames) {
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     ASSERT_EQ(Start(s), 0);
     EXPECT_EQ(StateOf(s), 2);
-    for (int e : {5, 6, 7, 9, 18})
-        EXPECT_EQ(Send(s, e, e == 5 ? std::string(16, 'F') : "0001"), kBusy) << e;
+    for (int e : {5, 6, 7, 9, 18}) EXPECT_EQ(Send(s, e, e == 5 ? std::string(16, 'F') : "0001"), kBusy) << e;
     ASSERT_EQ(Start(s), 0);  // a start while recording starts again
     BSTR log = nullptr;
     ASSERT_EQ(control->GetCallLog(&log), S_OK);

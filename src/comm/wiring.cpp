@@ -18,14 +18,8 @@ void WireStartupHooks() {
     CoInitialize(nullptr);
     auto& hooks = app::Hooks();
     // Every run starts without a selected host station and with the axis's alarm memory clear.
-    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
-        if (previous) previous(firstRun);
-        CurrentKindTypeText.clear();
-    };
-    hooks.afterLinkResets = [previous = hooks.afterLinkResets] {
-        if (previous) previous();
-        ClearCurrentAxisAlarm();
-    };
+    hooks.resetWindowState.Add([](bool) { CurrentKindTypeText.clear(); });
+    hooks.afterLinkResets.Add([] { ClearCurrentAxisAlarm(); });
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {

@@ -9,10 +9,7 @@ namespace twr::params {
 
 void WireParamHooks() {
     auto& hooks = app::Hooks();
-    hooks.markParamDefsUnloaded = [previous = hooks.markParamDefsUnloaded] {
-        if (previous) previous();
-        app::ParamDefLoaded = 0;
-    };
+    hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
     comm::HostParameterSeam& seam = comm::HostParameters();
     seam.wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& valueText,
                               LONG& valueType) {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
@@ -348,8 +349,8 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         if (app::AmplifierType == 25) {
             // The point table and programs come with their file readers; until then the template
             // and empty programs.
-            if (app::ModelTableCallbacks.OpPntDt) app::ModelTableCallbacks.OpPntDt(0, 0);
-            if (app::ModelTableCallbacks.ClearProgramTable) app::ModelTableCallbacks.ClearProgramTable();
+            if (app::Hooks().OpPntDt) app::Hooks().OpPntDt(0, 0);
+            if (app::Hooks().ClearProgramTable) app::Hooks().ClearProgramTable();
         }
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);

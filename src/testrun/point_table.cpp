@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "platform/text/decimal_symbol.h"
@@ -73,8 +74,8 @@ void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs) {
 }
 
 void RegisterModelTableRoutines() {
-    app::ModelTableCallbacks.OpPntDt = &OpPntDt;
-    app::ModelTableCallbacks.ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
+    app::Hooks().OpPntDt = &OpPntDt;
+    app::Hooks().ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
 }
 
 void ResetPointTableState() {

@@ -14,10 +14,7 @@ std::string RobustWindowName;
 
 void WireTuningState() {
     auto& hooks = app::Hooks();
-    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
-        if (previous) previous(firstRun);
-        TuningWindowMode = 0;
-    };
+    hooks.resetWindowState.Add([](bool) { TuningWindowMode = 0; });
 }
 
 void ResetTuningState() {

@@ -1,5 +1,6 @@
 // LoadModelTables over a small hand-made data folder: which record of each index file is used,
 // the block and group tables, the device parameter sizing and the failure exits.
+#include "app/hooks.h"
 #include "app/model_tables.h"
 
 #include <fstream>
@@ -58,13 +59,13 @@ protected:
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         AmplifierType = 20;
-        ModelTableCallbacks.OpPntDt = [](std::int16_t scale, std::int16_t fillMode) -> std::int16_t {
+        Hooks().OpPntDt = [](std::int16_t scale, std::int16_t fillMode) -> std::int16_t {
             ++templateLoads;
             lastScale = scale;
             lastFillMode = fillMode;
             return templateResult;
         };
-        ModelTableCallbacks.ClearProgramTable = [] { ++programClears; };
+        Hooks().ClearProgramTable = [] { ++programClears; };
         templateLoads = programClears = 0;
         templateResult = -1;
         files = {

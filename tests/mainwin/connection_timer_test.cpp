@@ -3,6 +3,7 @@
 // "already open" and "not open", and the toolbar's online button.
 #include <gtest/gtest.h>
 
+#include "app/hooks.h"
 #include "app/screen_text.h"
 #include "comm/link_opening.h"
 #include "app/model_tables.h"
@@ -277,7 +278,7 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
 
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
     int runs = 0;
-    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     app::HostStartMode = 2;
     // Refused while parameters are written: nothing changes, the next tick asks again.
     params::WindowBusyFlags[0] = 1;
@@ -299,7 +300,7 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
 TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     GoOnline();
     // The parameter window reads the model's tables when it loads, as after a start-up.
-    app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+    app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
     std::int16_t error = 0;
     ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
     params::RegisterWindows();

@@ -365,7 +365,7 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     mdimain_frm& main = Open();
     // Main runs again (its first step tells the windows' folders to reset, not as a first run).
     std::vector<bool> mainRuns;
-    app::Hooks().resetWindowState = [&](bool firstRun) { mainRuns.push_back(firstRun); };
+    app::Hooks().resetWindowState.Add([&](bool firstRun) { mainRuns.push_back(firstRun); });
     ParamWindow(main);
     StandIn feature("feature_frm", false);
     feature.Load();

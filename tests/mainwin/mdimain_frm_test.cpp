@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/help_topics.h"
 #include "app/screen_text.h"
@@ -77,7 +78,7 @@ protected:
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
         if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
-            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }

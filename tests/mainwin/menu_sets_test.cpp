@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/hooks.h"
 #include "app/selection_state.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -69,7 +70,7 @@ protected:
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
         if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
-            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }
@@ -469,7 +470,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     int unloads = 0;
     forms::RegisterFormType("feature_frm", [&] { return std::make_unique<PlainWindow>("feature_frm", unloads); });
     int runs = 0;
-    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     mdimain_frm& w = Open();
     forms::FormInstance("feature_frm")->Show();
     const std::int16_t reconnect = MenuIndexTable[2][2];

@@ -96,11 +96,7 @@ protected:
         testrun::RegisterModelTableRoutines();
         WireMainWindow();
         app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
-        auto reset = app::Hooks().resetWindowState;
-        app::Hooks().resetWindowState = [this, reset](bool first) {
-            ++mainRuns;
-            if (reset) reset(first);
-        };
+        app::Hooks().resetWindowState.Add([this](bool) { ++mainRuns; });
         Hooks().notAvailable = [this](int column, int row, const std::string&) { notAvailable.emplace_back(column, row); };
     }
     void TearDown() override {

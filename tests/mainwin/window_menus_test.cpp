@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hooks.h"
 #include "app/app_state.h"
 #include "app/help_topics.h"
 #include "app/model_tables.h"
@@ -96,7 +97,7 @@ protected:
         Hooks().connectionTick = [] {};
         Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };
         app::AmplifierType = 20;
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
         std::int16_t error = 0;
         ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
         window = &MainWindow();
@@ -363,8 +364,8 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
 
 TEST_F(WindowMenusTest, EveryRunOfTheStartUpForgetsTheOpenTuningWindow) {
     tuning::TuningWindowMode = 3;
-    ASSERT_TRUE(app::Hooks().resetWindowState);
-    app::Hooks().resetWindowState(false);
+    ASSERT_FALSE(app::Hooks().resetWindowState.empty());
+    app::Hooks().resetWindowState.Run("resetWindowState", false);
     EXPECT_EQ(tuning::TuningWindowMode, 0);
 }
 

@@ -350,8 +350,8 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     EXPECT_THROW(seam.paramTextToWord(0, 1, "40000", word), vb::VbError);
     // A start-up run marks the definition cache stale.
     app::ParamDefLoaded = 1;
-    ASSERT_TRUE(app::Hooks().markParamDefsUnloaded);
-    app::Hooks().markParamDefsUnloaded();
+    ASSERT_FALSE(app::Hooks().markParamDefsUnloaded.empty());
+    app::Hooks().markParamDefsUnloaded.Run("markParamDefsUnloaded");
     EXPECT_EQ(app::ParamDefLoaded, 0);
     comm::ResetParamIo();
     app::ResetStartup();

@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
@@ -272,8 +273,8 @@ protected:
         comm::ResetCommState();
         // The point-table window's template load and the programs' clearing (the test-run
         // folder's routines) as the model-table loader needs them.
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        app::ModelTableCallbacks.ClearProgramTable = [] {};
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().ClearProgramTable = [] {};
         reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "0");
         reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "PrgFlNm", "");
         auto& h = app::Hooks();

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
@@ -79,9 +80,9 @@ TEST_F(PointTableTest, RegisteredRoutinesServeTheLoaderAndClearThePrograms) {
     ProgramTable[3].Text = "MOV 1";
     ProgramTable[3].Words[119] = "0001";
     RegisterModelTableRoutines();
-    ASSERT_NE(app::ModelTableCallbacks.OpPntDt, nullptr);
-    EXPECT_EQ(app::ModelTableCallbacks.OpPntDt(4, 0), -1);
-    app::ModelTableCallbacks.ClearProgramTable();
+    ASSERT_NE(app::Hooks().OpPntDt, nullptr);
+    EXPECT_EQ(app::Hooks().OpPntDt(4, 0), -1);
+    app::Hooks().ClearProgramTable();
     EXPECT_EQ(ProgramTable[3].Flag, 0);
     EXPECT_EQ(ProgramTable[3].Text, "");
     EXPECT_EQ(ProgramTable[3].Words[119], "");

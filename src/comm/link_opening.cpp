@@ -1,12 +1,14 @@
 #include "comm/link_opening.h"
 
 #include "app/app_state.h"
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/hooks.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 
@@ -177,7 +179,7 @@ bool OpenGivenLink() {
 // The online slots that came up: in a normal start only OnlineComm can.
 std::array<bool, 6> UnitLinkFlags() {
     if (app::HostStartMode != 0) {
-        return LinkHooks().hostUnitLinkFlags ? LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+        return app::CallHook(Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
     }
     std::array<bool, 6> flags{};
     flags[0] = app::MonitorExMode == 0 ? app::NoConnection == 0 : DeviceLinkUp == 1;
@@ -204,7 +206,7 @@ bool OpenLinks() {
         const bool ok = (app::SerialPortIndex == 10 && app::MonitorExMode == 0) ? SearchSerialPort() : OpenGivenLink();
         if (!ok) return false;
     } else {
-        if (!LinkHooks().openRouteConnections || !LinkHooks().openRouteConnections()) return false;
+        if (!app::CallHook(Hooks().openRouteConnections, "comm::Hooks().openRouteConnections", false)) return false;
     }
     try {
         SelectCurrentConnection();
@@ -260,11 +262,6 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
     return code;
 }
 
-LinkOpeningHooks& LinkHooks() {
-    static LinkOpeningHooks hooks;
-    return hooks;
-}
-
 bool OpenLinksAtStartup() {
     try {
         return OpenLinks();
@@ -284,7 +281,8 @@ bool OpenLinksAtStartup() {
 
 void ResetLinkOpening() {
     SystemCode = 0;
-    LinkHooks() = LinkOpeningHooks{};
+    Hooks().openRouteConnections = nullptr;
+    Hooks().hostUnitLinkFlags = nullptr;
 }
 
 }  // namespace twr::comm

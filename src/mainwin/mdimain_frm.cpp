@@ -275,21 +275,24 @@ void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::
     mainwin::SetMainMenuEnabled(*this, code, flag, previous);
 }
 
+void mdimain_frm::SetViewMenuChecked(int entry, bool checked) {
+    if (entry < 0 || entry >= kMenuRows) return;
+    if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)])) item->SetChecked(checked);
+}
+
+void mdimain_frm::RunMenuCommand(int column, int row) {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return;
+    MenuClick(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
-    auto& view = comm::View();
-    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
-    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
-    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
-    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
-    view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)])) item->SetChecked(checked);
-    };
-    view.activeWindowName = [this] { return ActiveChildName(); };
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -518,7 +521,6 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         }
     }
     if (app::Shell() == this) app::SetShell(nullptr);
-    comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }

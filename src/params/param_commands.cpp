@@ -140,7 +140,7 @@ std::int16_t CommitHostValues(std::int16_t station) {
         return 0;
     }
     if (app::WriteSharedParameterFile(station) == 0) return 0;
-    if (app::HostToolKind != 0 && comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
+    if (app::HostToolKind != 0) app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
     return -1;
 }
 

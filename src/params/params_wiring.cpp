@@ -10,7 +10,7 @@ namespace twr::params {
 void WireParamHooks() {
     auto& hooks = app::Hooks();
     hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
-    comm::HostParameterSeam& seam = comm::HostParameters();
+    auto& seam = comm::Hooks();
     seam.wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& valueText,
                               LONG& valueType) {
         std::int32_t format = 0;

@@ -131,7 +131,7 @@ protected:
         app::HostStartMode = 1;
         app::HostToolKind = 1;
         CurrentStationKey = "3";
-        HostParameterSeam& seam = HostParameters();
+        auto& seam = Hooks();
         seam.wordToParamText = [this](LONG group, LONG number, const std::string& word, std::string& text, LONG& type) {
             text = " " + word + " ";
             type = (group == 0 && number == 9) ? noTypeFor9 : 1;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/shell.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "tests/comm/comm_fixture.h"
@@ -186,8 +187,17 @@ TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
 
 TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {
     ASSERT_EQ(control->RaiseAlarm(u"16"), S_OK);
-    std::string active = "motor_frm";
-    View().activeWindowName = [&active] { return active; };
+    // The main window's shell names the active child window.
+    struct ActiveShell final : app::MainShell {
+        std::string active;
+        std::string ActiveChildName() const override { return active; }
+    } shell;
+    std::string& active = shell.active;
+    active = "motor_frm";
+    app::SetShell(&shell);
+    struct Uninstall {
+        ~Uninstall() { app::SetShell(nullptr); }
+    } uninstall;
     const LONG alarm = static_cast<LONG>(0x80080100);
     EXPECT_EQ(CheckComResult(alarm), -1);
     EXPECT_EQ(TestFormActive, 1);

@@ -5,6 +5,7 @@
 
 #include "app/hooks.h"
 #include "app/screen_text.h"
+#include "comm/hooks.h"
 #include "comm/link_opening.h"
 #include "app/model_tables.h"
 #include "mainwin/connection_timer.h"
@@ -253,12 +254,12 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
     int routeOpens = 0;
     bool routeFileRead = false;
     Hooks().readHostRouteFile = [&] { return routeFileRead; };
-    comm::LinkHooks().openRouteConnections = [&] {
+    comm::Hooks().openRouteConnections = [&] {
         ++routeOpens;
         comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
         return true;
     };
-    comm::LinkHooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
+    comm::Hooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
     // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
     comm::DeviceLinkUp = 1;
     app::IsOnline = 1;

@@ -337,7 +337,7 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     comm::ResetParamIo();
     app::ResetStartup();
     WireParamHooks();
-    const comm::HostParameterSeam& seam = comm::HostParameters();
+    const auto& seam = comm::Hooks();
     ASSERT_TRUE(seam.wordToParamText && seam.paramTextToWord);
     std::string value;
     LONG type = -1;

@@ -460,14 +460,14 @@ protected:
         ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";
-        comm::HostParameters().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+        comm::Hooks().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
                                                              const std::string& word) {
             shared.push_back(station + "/" + std::to_string(group) + "/" + std::to_string(number) + "=" + word);
             return acceptShared;
         };
     }
     void TearDown() override {
-        comm::HostParameters() = {};
+        comm::Hooks() = {};
         ResetHostWords();
         ParamTransferTest::TearDown();
     }

@@ -13,7 +13,7 @@
 
 namespace twr::comm {
 
-void WireStartupHooks() {
+void Wire() {
     // S_FALSE when the thread had started COM already; both are fine.
     CoInitialize(nullptr);
     auto& hooks = app::Hooks();

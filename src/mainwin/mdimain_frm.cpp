@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/help_topics.h"
 #include "app/app_state.h"
@@ -772,11 +773,9 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
 // ---- the instance
 
 mdimain_frm& MainWindow() {
+    // mainwin::Wire() registers the window with the factory, once.
     forms::Form* form = forms::FormInstance("mdimain_frm");
-    if (!form) {
-        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
-        form = forms::FormInstance("mdimain_frm");
-    }
+    if (!form) throw std::logic_error("mdimain_frm is not registered: mainwin::Wire() was not called");
     return dynamic_cast<mdimain_frm&>(*form);
 }
 

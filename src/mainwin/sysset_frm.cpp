@@ -29,6 +29,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
+#include "params/hooks.h"
 
 namespace twr::mainwin {
 
@@ -897,9 +898,7 @@ void sysset_frm::OkHostStarted() {
     if (app::HostStartMode == 2) SetPBDt();
     app::Main();
     if (Hooks().selectTreeStation) Hooks().selectTreeStation(Combo2(2).ListIndex());
-    if (params::ParamServiceCallbacks().buildProjectCaption) {
-        params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-    }
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue, std::int16_t{0}, std::string());
     if (IsLoaded()) Unload();
 }
 

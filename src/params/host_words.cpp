@@ -16,6 +16,9 @@
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "app/param_table.h"
+#include "app/startup.h"
+#include "comm/param_io.h"
 
 namespace twr::params {
 
@@ -324,6 +327,23 @@ void ResetHostWords() {
     ParamWordTable = {};
     ParamWordCount = 0;
     WordTableFileNames = {};
+}
+
+void WireHostWords() {
+    auto& hooks = app::Hooks();
+    hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
+    auto& seam = comm::Hooks();
+    seam.wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& valueText,
+                              LONG& valueType) {
+        std::int32_t format = 0;
+        if (WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), word, valueText,
+                            format) != 0) {
+            valueType = format;
+        }
+    };
+    seam.paramTextToWord = [](LONG group, LONG number, const std::string& valueText, std::string& word) {
+        ParamTextToWord(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), valueText, word);
+    };
 }
 
 }  // namespace twr::params

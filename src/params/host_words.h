@@ -74,4 +74,9 @@ std::int16_t SaveStationParams(std::int16_t station);
 
 void ResetHostWords();
 
+// The parameter folder's part of the wiring that needs no window (params::Wire() calls it; tests
+// without windows call it alone): the host route's word conversions (WordToParamText,
+// ParamTextToWord) in comm::Hooks() and the start-up's reset of the definition cache.
+void WireHostWords();
+
 }  // namespace twr::params

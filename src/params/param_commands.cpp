@@ -20,15 +20,14 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 
 namespace {
 
 void BuildCaption(std::int16_t flag) {
-    if (ParamServiceCallbacks().buildProjectCaption) {
-        ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, flag, "");
-    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, flag, std::string());
 }
 
 // Buttons after a transfer: all on after success; otherwise read, write and verify off with the

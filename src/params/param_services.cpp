@@ -13,6 +13,7 @@
 #include "platform/text/utf.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_error.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -51,11 +52,6 @@ std::u16string ReplaceNoCase(const std::u16string& text, const std::u16string& f
     }
     out.append(text, at, std::u16string::npos);
     return out;
-}
-
-ParamServiceHooks& Hooks() {
-    static ParamServiceHooks hooks;
-    return hooks;
 }
 
 }  // namespace
@@ -132,12 +128,10 @@ std::int16_t CheckPendingEdit() {
     return 0;
 }
 
-ParamServiceHooks& ParamServiceCallbacks() { return Hooks(); }
-
 void RefreshAfterParamEdit() {
     TreeRefreshing = 1;
     try {
-        if (Hooks().buildProjectCaption) Hooks().buildProjectCaption(CurrentBlockValue, 0, "");
+        app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, std::int16_t{0}, std::string());
     } catch (...) {
         // The tree must not stay locked against station changes.
         TreeRefreshing = 0;
@@ -149,7 +143,7 @@ void RefreshAfterParamEdit() {
 
 void ResetParamServices() {
     Clock() = DefaultWaitClock();
-    Hooks() = ParamServiceHooks{};
+    Hooks().buildProjectCaption = nullptr;
 }
 
 }  // namespace twr::params

@@ -11,6 +11,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -19,17 +20,13 @@ std::int16_t SimResponseLevel = 0;
 std::string SimPictureSuffix;
 SimSettingsData SimSettingsRecord;
 
-SimWindowHooks& SimWindowCallbacks() {
-    static SimWindowHooks hooks;
-    return hooks;
-}
-
 void ResetSimFiles() {
     SimResponseLevelText.clear();
     SimResponseLevel = 0;
     SimPictureSuffix.clear();
     SimSettingsRecord = SimSettingsData{};
-    SimWindowCallbacks() = SimWindowHooks{};
+    Hooks().setGainText = nullptr;
+    Hooks().loadSimLevelPicture = nullptr;
 }
 
 // ---- gains from a parameter file
@@ -46,12 +43,12 @@ void SimPrmLoad() {
         for (int k = 0; k < 4; ++k) {
             std::string value;
             if (!read(gainRows[k], value)) return;
-            if (SimWindowCallbacks().setGainText) SimWindowCallbacks().setGainText(k, value);
+            app::CallHook(Hooks().setGainText, "params::Hooks().setGainText", k, value);
         }
         std::string level;
         if (!read(8, level)) return;
         SimResponseLevelText = level;
-        if (SimWindowCallbacks().loadSimLevelPicture) SimWindowCallbacks().loadSimLevelPicture();
+        app::CallHook(Hooks().loadSimLevelPicture, "params::Hooks().loadSimLevelPicture");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -17,14 +17,6 @@ extern std::string SimResponseLevelText;
 extern std::int16_t SimResponseLevel;
 extern std::string SimPictureSuffix;
 
-// What the reader fills in the simulation window, wired by the program: the window's text box
-// Text1(k) (k 0 to 3) and the level picture. An empty hook is skipped.
-struct SimWindowHooks {
-    std::function<void(int k, const std::string& text)> setGainText;
-    std::function<void()> loadSimLevelPicture;
-};
-SimWindowHooks& SimWindowCallbacks();
-
 // Takes the gains of SimParamTable rows 3, 4, 6 and 7 from the parameter file SelectedFilePath
 // into Text1(0) to (3), then row 8 into SimResponseLevelText and the level picture. Stops at the
 // first value that cannot be read (its reader has shown why); boxes filled before keep their

@@ -18,6 +18,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/hooks.h"
 
 namespace twr::project {
 
@@ -26,11 +27,6 @@ std::int16_t areacnt1 = 0;
 std::string PreviousDeviceFileLabel;
 
 static_assert(kDeviceRecordLength == params::kParamFileRecordLength, "a device file holds parameter-file records");
-
-DeviceWindowHooks& DeviceWindows() {
-    static DeviceWindowHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -311,30 +307,30 @@ std::int16_t PrdFileSave() {
 }
 
 std::int16_t PrdFileLoad() {
-    DeviceWindowHooks& windows = DeviceWindows();
+    auto& windows = Hooks();
     if (!LoadDeviceSettings(2)) {
         // The refused file leaves the windows, their table and the flag as they were; the file
         // label, which the File menu set to the path for these types, gets its caption back.
-        if (IsType20Or23() && windows.setFileLabelCaption) windows.setFileLabelCaption(PreviousDeviceFileLabel);
+        if (IsType20Or23()) app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", PreviousDeviceFileLabel);
         return 0;
     }
     DevFileDsp = -1;
-    if (windows.refreshDeviceWindows) windows.refreshDeviceWindows();
+    app::CallHook(windows.refreshDeviceWindows, "project::Hooks().refreshDeviceWindows");
     return -1;
 }
 
 std::int16_t OpenDeviceFileOfWindows() {
-    DeviceWindowHooks& windows = DeviceWindows();
+    auto& windows = Hooks();
     if (IsType20Or23()) {
-        PreviousDeviceFileLabel = windows.fileLabelCaption ? windows.fileLabelCaption() : std::string();
-        if (windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
+        PreviousDeviceFileLabel = app::CallHook(windows.fileLabelCaption, "project::Hooks().fileLabelCaption", std::string());
+        app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", app::SelectedFilePath);
     }
     return PrdFileLoad();
 }
 
 std::int16_t SaveDeviceFileOfWindows() {
-    DeviceWindowHooks& windows = DeviceWindows();
-    if (IsType20Or23() && windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
+    auto& windows = Hooks();
+    if (IsType20Or23()) app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", app::SelectedFilePath);
     return PrdFileSave();
 }
 
@@ -382,7 +378,9 @@ void ResetDeviceFileState() {
     DevFileDsp = 0;
     areacnt1 = 0;
     PreviousDeviceFileLabel.clear();
-    DeviceWindows() = {};
+    Hooks().fileLabelCaption = nullptr;
+    Hooks().setFileLabelCaption = nullptr;
+    Hooks().refreshDeviceWindows = nullptr;
 }
 
 }  // namespace twr::project

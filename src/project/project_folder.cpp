@@ -14,6 +14,7 @@
 #include "app/saved_settings.h"
 #include "app/shared_param_file.h"
 #include "app/start_tables.h"
+#include "app/shell.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "params/param_definition.h"
@@ -28,17 +29,14 @@
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
 #include "project/project_state.h"
+#include "params/hooks.h"
+#include "project/hooks.h"
 
 namespace twr::project {
 
 namespace fs = std::filesystem;
 
 std::string StoredProjectName;
-
-ProjectWindowHooks& ProjectWindows() {
-    static ProjectWindowHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -255,10 +253,8 @@ std::int16_t SaveProjectFolder() {
             if (!kept) fs::remove(text::JoinPath(folder, name), ec);
         }
         app::ParamDataLoaded = 1;
-        if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
-        if (params::ParamServiceCallbacks().buildProjectCaption) {
-            params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-        }
+        if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
+        app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue, std::int16_t{0}, std::string());
         return 0;
     } catch (const vb::VbError& e) {
         app::SelectedFilePath.clear();
@@ -310,7 +306,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
             return false;
         }
     }
-    if (ProjectWindows().closeChildWindows && ProjectWindows().closeChildWindows(1) != 0) return false;
+    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0}, std::int16_t{1}) != 0) return false;
 
     const std::string oldLocation = ProjectLocation;
     const std::string oldName = ProjectFolderName;
@@ -324,7 +320,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         return false;
     }
     RestartProgram();
-    if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+    if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
 
     // A project the restarted program refuses puts the previous amplifier back.
     auto refuse = [&] {
@@ -335,7 +331,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         if (havePrevious) {
             app::SaveSystemSettings(previous);
             RestartProgram();
-            if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+            if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
         }
         return false;
     };
@@ -357,16 +353,14 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         return refuse();
     }
     app::SelectedFilePath.clear();
-    if (params::ParamServiceCallbacks().buildProjectCaption) {
-        params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-    }
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue, std::int16_t{0}, std::string());
     SetProjectOpen(true);
     return true;
 }
 
 void ResetProjectFolderState() {
     StoredProjectName.clear();
-    ProjectWindows() = {};
+    Hooks().closeChildWindows = nullptr;
 }
 
 }  // namespace twr::project

@@ -73,11 +73,6 @@ void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs) {
     }
 }
 
-void RegisterModelTableRoutines() {
-    app::Hooks().OpPntDt = &OpPntDt;
-    app::Hooks().ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
-}
-
 void ResetPointTableState() {
     PointTableRows.clear();
     PointCount = 0;

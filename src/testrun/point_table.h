@@ -36,8 +36,6 @@ struct ProgramRecord {
 extern std::array<ProgramRecord, kProgramCount> ProgramTable;
 void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs);
 
-// Gives the model-table loader the template load and the program clear.
-void RegisterModelTableRoutines();
 
 void ResetPointTableState();
 

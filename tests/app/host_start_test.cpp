@@ -16,6 +16,7 @@
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <filesystem>
 #include <functional>
@@ -503,7 +504,7 @@ protected:
         h.openLinks = [this] { calls.push_back("openLinks"); return true; };
         h.setupHostLinkObject = [this] { calls.push_back("setupHostLinkObject"); };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         reg::SetString(reg::Hive::LocalMachine, "Software\\KORVANE\\QMX-KT1PE\\CurrentVersion", "InstallPath",
                        (tempDir / "host tool").string());
     }

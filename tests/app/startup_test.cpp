@@ -19,6 +19,7 @@
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,7 @@ protected:
         h.selectCurrentStation = record("selectCurrentStation");
         h.openLinks = [this] { calls.push_back("openLinks"); return linkOk; };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "comm/comm_fixture.h"
 #include "platform/com/oleauto.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::comm {
 namespace {
@@ -111,8 +112,8 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
 TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
     UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");
     app::HostStartMode = 0;
-    WireStartupHooks();
-    testrun::RegisterModelTableRoutines();
+    Wire();
+    testrun::Wire();
     std::vector<std::string> calls;
     app::Hooks().openLinks = [&calls] {
         calls.push_back("openLinks");

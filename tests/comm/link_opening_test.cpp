@@ -4,6 +4,7 @@
 #include "comm/result_checker.h"
 #include "testrun/point_table.h"
 #include "tests/comm/comm_fixture.h"
+#include "testrun/wiring.h"
 
 namespace twr::comm {
 namespace {
@@ -196,8 +197,8 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
 }
 
 TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
-    WireStartupHooks();
-    testrun::RegisterModelTableRoutines();  // as the program does: the model tables load fully
+    Wire();
+    testrun::Wire();  // as the program does: the model tables load fully
     app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
     CurrentKindTypeText = "K4";
     AxisAlarmShown[0] = 1;

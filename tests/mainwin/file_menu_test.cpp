@@ -33,6 +33,9 @@
 #include "simulation/gui/msimu_frm.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "project/wiring.h"
+#include "tuning/wiring.h"
+#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -113,7 +116,11 @@ protected:
         app::WorkFolder = logDir.string() + "/";
         app::AmplifierType = 20;
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         params::RegisterWindows();
         BuildMenuIndex();
         Hooks().connectionTick = [] {};

@@ -25,6 +25,9 @@
 #include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "project/wiring.h"
+#include "tuning/wiring.h"
+#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -57,7 +60,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().changeDevice = [this](LONG e) { events.push_back(e); };
         Hooks().connectionTick = [this] { ++ticks; };

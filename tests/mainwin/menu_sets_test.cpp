@@ -26,6 +26,9 @@
 #include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "project/wiring.h"
+#include "tuning/wiring.h"
+#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -49,7 +52,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().projectOpen = [] { return true; };
         Hooks().connectionTick = [] {};
@@ -406,14 +413,11 @@ TEST_F(MenuSetsTest, ParameterWindowLocksAndRestoresThroughTheShell) {
     app::HostStartMode = 1;
     mdimain_frm& w = Open();
     for (auto cell : {std::pair{6, 2}, std::pair{6, 7}, std::pair{5, 5}}) w.FindControl(MenuColumnNames[cell.first], MenuIndexTable[cell.first][cell.second])->SetEnabled(true);
-    // The parameter window's locks reach the main window through the wiring.
-    ASSERT_TRUE(params::ParamWindowCallbacks().setMainMenuEnabled);
-    params::ParamWindowCallbacks().setMainMenuEnabled(8, 0);
-    params::ParamWindowCallbacks().setMainMenuEnabled(9, 0);
-    params::ParamWindowCallbacks().setMainMenuEnabled(12, 0);
-    EXPECT_FALSE(On(w, {6, 2}) || On(w, {6, 7}) || On(w, {5, 5}) || w.ButtonEnabled(17));
-    // And through the shell interface of the lower folders.
+    // The parameter window's locks reach the main window through the shell.
     std::int16_t scratch = 0;
+    for (std::int16_t code : {8, 9, 12}) app::ShellSetMainMenuEnabled(code, 0, scratch);
+    EXPECT_FALSE(On(w, {6, 2}) || On(w, {6, 7}) || On(w, {5, 5}) || w.ButtonEnabled(17));
+    // And back.
     app::ShellSetMainMenuEnabled(8, -1, scratch);
     EXPECT_TRUE(On(w, {6, 2}) && w.ButtonEnabled(17));
 }

@@ -30,7 +30,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
+#include "params/host_words.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
@@ -40,6 +40,11 @@
 #include "testrun/point_table.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "params/hooks.h"
+#include "testrun/wiring.h"
+#include "project/wiring.h"
+#include "tuning/wiring.h"
+#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -90,11 +95,15 @@ protected:
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
-        comm::WireStartupHooks();
-        params::WireParamHooks();
+        comm::Wire();
+        params::WireHostWords();
         params::RegisterWindows();
-        testrun::RegisterModelTableRoutines();
-        WireMainWindow();
+        testrun::Wire();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
         app::Hooks().resetWindowState.Add([this](bool) { ++mainRuns; });
         Hooks().notAvailable = [this](int column, int row, const std::string&) { notAvailable.emplace_back(column, row); };
@@ -594,7 +603,7 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     int selected = -2;
     Hooks().selectTreeStation = [&](int row) { selected = row; };
     std::vector<std::string> captions;
-    params::ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
+    params::Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
         captions.push_back(block);
     };
     sysset_frm& d = Open();

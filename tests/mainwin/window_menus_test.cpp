@@ -35,6 +35,9 @@
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 #include "tuning/tuning_state.h"
+#include "project/wiring.h"
+#include "tuning/wiring.h"
+#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -92,7 +95,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().connectionTick = [] {};
         Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };

@@ -12,7 +12,7 @@
 #include "comm/param_io.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
+#include "params/host_words.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
@@ -336,7 +336,7 @@ TEST_F(HostWordsTest, FailedStationLoadLeavesTheValues) {
 TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     comm::ResetParamIo();
     app::ResetStartup();
-    WireParamHooks();
+    WireHostWords();
     const auto& seam = comm::Hooks();
     ASSERT_TRUE(seam.wordToParamText && seam.paramTextToWord);
     std::string value;

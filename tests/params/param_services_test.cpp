@@ -12,6 +12,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/vbrt/vb_error.h"
 #include "support/twr_fixture.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     CurrentBlockValue = "000B";
     std::string seenBlock;
     std::int16_t seenRefreshing = 0;
-    ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t flag,
+    Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t flag,
                                                       const std::string& text) {
         seenBlock = block;
         seenRefreshing = TreeRefreshing;

@@ -17,7 +17,7 @@
 #include "app/start_state.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
-#include "params/params_wiring.h"
+#include "params/host_words.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/text/decimal_symbol.h"
@@ -456,7 +456,7 @@ protected:
     void SetUp() override {
         ParamTransferTest::SetUp();
         ResetHostWords();
-        WireParamHooks();
+        WireHostWords();
         ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";

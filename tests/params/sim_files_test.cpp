@@ -19,6 +19,7 @@
 #include "platform/vbrt/vb_file.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 namespace {
@@ -42,8 +43,8 @@ protected:
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         scoped = std::make_unique<forms::ScopedUi>(ui);
-        SimWindowCallbacks().setGainText = [this](int k, const std::string& text) { boxes[k] = text; };
-        SimWindowCallbacks().loadSimLevelPicture = [this] { ++pictures; };
+        Hooks().setGainText = [this](int k, const std::string& text) { boxes[k] = text; };
+        Hooks().loadSimLevelPicture = [this] { ++pictures; };
     }
     void TearDown() override {
         scoped.reset();

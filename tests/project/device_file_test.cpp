@@ -22,6 +22,8 @@
 #include "project/device_file.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "project/hooks.h"
+#include "testrun/wiring.h"
 
 namespace twr::project {
 namespace {
@@ -80,7 +82,7 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         ResetAll();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         for (const char* name : {"message.idx", "dispchr.idx"}) {
@@ -163,9 +165,9 @@ protected:
         return LoadDeviceSettings(2);
     }
     void HookWindows(WindowLog& log) {
-        DeviceWindows().fileLabelCaption = [&log] { return log.label; };
-        DeviceWindows().setFileLabelCaption = [&log](const std::string& caption) { log.label = caption; };
-        DeviceWindows().refreshDeviceWindows = [&log] { ++log.refreshes; };
+        Hooks().fileLabelCaption = [&log] { return log.label; };
+        Hooks().setFileLabelCaption = [&log](const std::string& caption) { log.label = caption; };
+        Hooks().refreshDeviceWindows = [&log] { ++log.refreshes; };
     }
 
     forms::ScriptedUi ui;

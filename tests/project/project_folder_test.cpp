@@ -19,6 +19,7 @@
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
+#include "app/shell.h"
 #include "app/startup.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
@@ -33,6 +34,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
+#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "support/shown_messages.h"
@@ -281,13 +283,14 @@ protected:
         h.openLinks = [] { return true; };
         h.endProgram = [] { throw std::runtime_error("program ended"); };
         h.mainWindowLoad = [this] { ++mainRuns; };
-        ProjectWindows().applySystemToMainWindow = [this] { ++applied; };
-        ProjectWindows().closeChildWindows = [this](std::int16_t mode) {
+        app::SetShell(&shell);
+        Hooks().closeChildWindows = [this](std::int16_t mode) {
             closeModes.push_back(mode);
             return closeAnswer;
         };
     }
     void TearDown() override {
+        app::SetShell(nullptr);
         comm::ResetCommState();
         app::ResetStartup();
         CoUninitialize();
@@ -323,8 +326,13 @@ protected:
         ProjectLabel.clear();
         return folder;
     }
+    // The main window's shell counts the menus and caption applied for the model.
+    struct CountingShell final : app::MainShell {
+        int applied = 0;
+        void ApplySystem() override { ++applied; }
+    } shell;
     int mainRuns = 0;
-    int applied = 0;
+    int& applied = shell.applied;
     std::vector<std::int16_t> closeModes;
     std::int16_t closeAnswer = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::datagen {
 namespace {
@@ -41,7 +42,7 @@ protected:
         params::ResetParamDefinitions();
         testrun::ResetPointTableState();
         vb::ResetFileState();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         // The text services' index files are hand-written data; an empty one selects no override.

@@ -16,6 +16,7 @@
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -56,7 +57,7 @@ std::int32_t FrameTopic(int index) {
 }
 
 void OpenHelp(std::int32_t topic) {
-    const auto& open = ParamWindowCallbacks().openHelpTopic;
+    const auto& open = Hooks().openHelpTopic;
     if (open) open(topic);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/forms/scripted_ui.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ protected:
         app::ResetSharedParamFile();
         app::ResetHostSystem();
         app::ResetHostRoute();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         auto& h = app::Hooks();
         h.openLinks = [this] { calls.push_back("openLinks"); return true; };
         h.endProgram = [this] { calls.push_back("end"); };

@@ -30,6 +30,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "support/twr_fixture.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 namespace {
@@ -53,8 +54,8 @@ protected:
         app::ResetSelectionState();
         ResetParamTables();
         ResetParamDefinitions();
-        ParamWindowCallbacks() = {};
-        ParamWindowCallbacks().openHelpTopic = [this](std::int32_t topic) {
+        Hooks().applyFormLook = nullptr;
+        Hooks().openHelpTopic = [this](std::int32_t topic) {
             topics.push_back(topic);
             return true;
         };

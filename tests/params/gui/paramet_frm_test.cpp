@@ -35,6 +35,7 @@
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "support/twr_fixture.h"
+#include "params/hooks.h"
 
 namespace twr::params {
 namespace {
@@ -48,6 +49,8 @@ public:
     void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string&) override {}
     std::string ActiveChildName() const override { return {}; }
+    std::vector<std::pair<int, int>> menuItems;
+    void SetMainMenuEnabled(std::int16_t item, std::int16_t on, std::int16_t&) override { menuItems.push_back({item, on}); }
 };
 
 app::ParamRecord Record(const std::string& symbol, const std::string& value, const std::string& range) {
@@ -111,7 +114,8 @@ protected:
         app::ResetSharedParamFile();
         ResetParamTables();
         ResetHostWords();
-        ParamWindowCallbacks() = {};
+        Hooks().openHelpTopic = nullptr;
+        Hooks().applyFormLook = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";
         app::LanguageCode = "US";
@@ -423,7 +427,7 @@ TEST_F(ParametFrmTest, TypingKeepsOnlyTheCharactersOfTheRow) {
 
 TEST_F(ParametFrmTest, DoubleClickOpensTheRowsHelpTopic) {
     std::vector<std::int32_t> topics;
-    ParamWindowCallbacks().openHelpTopic = [&](std::int32_t topic) {
+    Hooks().openHelpTopic = [&](std::int32_t topic) {
         topics.push_back(topic);
         return true;
     };
@@ -436,7 +440,7 @@ TEST_F(ParametFrmTest, DoubleClickOpensTheRowsHelpTopic) {
     window->MSFlexGrid1_DblClick();
     EXPECT_EQ(topics, (std::vector<std::int32_t>{2005, 400}));
 
-    ParamWindowCallbacks().openHelpTopic = nullptr;
+    Hooks().openHelpTopic = nullptr;
     ui.PushButton(forms::IDOK);
     window->MSFlexGrid1_DblClick();
     EXPECT_TRUE(Shown(ui, "help"));
@@ -580,8 +584,7 @@ TEST_F(ParametFrmTest, CloseIsRefusedWhileAllParametersAreWritten) {
 }
 
 TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
-    std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    std::vector<std::pair<int, int>>& menuItems = shell.menuItems;
     // Opened outside host mode: the station data a host-mode load reads is not what this checks.
     auto reopen = [&] {
         app::HostStartMode = 0;
@@ -684,8 +687,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     app::ParamDataLoaded = 0;
     ASSERT_EQ(SelectParamBlockGroups(), -1);
     app::CommonButtonTexts = {"", "OK", "Close", "Close"};
-    std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    std::vector<std::pair<int, int>>& menuItems = shell.menuItems;
     app::HostStartMode = 1;
     app::HostToolKind = 0;
     comm::CurrentStationKey = "3";

@@ -140,6 +140,23 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(MainWindowTest, LowerFoldersRunMenuCommandsByColumnAndRowThroughTheShell) {
+    mdimain_frm& w = Open();
+    // View menu (column 1): row 0 the toolbar, row 1 the status bar, each a toggle with its check.
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_FALSE(w.ToolbarVisible());
+    EXPECT_FALSE(w.SubMenu(2, MenuIndexTable[1][0])->Checked());
+    app::ShellRunMenuCommand(1, 1);
+    EXPECT_FALSE(w.StatusBarVisible());
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_TRUE(w.ToolbarVisible());
+    // Outside the table nothing runs.
+    app::ShellRunMenuCommand(-1, 0);
+    app::ShellRunMenuCommand(1, kMenuRows);
+    app::ShellRunMenuCommand(kMenuColumns, 0);
+    EXPECT_TRUE(w.ToolbarVisible() && !w.StatusBarVisible());
+}
+
 TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
     struct Case {
         std::int16_t mode;

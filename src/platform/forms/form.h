@@ -166,5 +166,9 @@ void ResetForms();
 void EndAllForms();
 // Forgets every registration.
 void ClearFormTypes();
+// The names registered since the last ClearFormTypes, and how often each was registered (the
+// program's wiring registers every window once).
+std::vector<std::string> RegisteredFormTypes();
+int FormTypeRegistrations(const std::string& name);
 
 }  // namespace twr::forms

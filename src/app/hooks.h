@@ -26,7 +26,7 @@ struct Hooks {
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did. Empty: `done` is asked once.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
-    HookList<> initRememberedTables;        // graph and high-speed monitor memories
+    HookList<> initRememberedTables;       // graph and high-speed monitor memories
     std::function<void()> mainWindowLoad;  // mdimain_frm.MDIForm_Load on a re-run
     std::function<bool()> openLinks;       // the link opening; false: the program ends
     HookList<> afterLinkResets;            // steps 21 and 25: state of higher folders

@@ -18,7 +18,7 @@ namespace twr::app {
 extern std::string UiFontName;
 extern std::string InstalledUserCorp;
 extern std::string InstalledUserName;
-extern std::string WorkFolder;              // ends with "/"
+extern std::string WorkFolder;  // ends with "/"
 extern std::string InstalledProductId;
 extern std::string DefaultProjectLocation;  // the folder that holds the work folder
 
@@ -29,11 +29,11 @@ extern std::int16_t RescanBoardFlag;   // -1 = board re-scan (host-start mode 2)
 extern std::int16_t ChildWindowsClosed;
 
 // Values Main derives.
-extern std::string BufferSuffix;            // "S" or "N"
-extern std::int16_t MonitorExMode;          // connect type of the online link: 0 serial, 1 USB
-extern std::int16_t SerialPortIndex;        // 0-based; 10 = try ports 1 to 10
-extern std::int16_t SerialParity;           // 0 none, 2 even
-extern std::int16_t NoParityMode;           // 1 = open the serial link without parity
+extern std::string BufferSuffix;      // "S" or "N"
+extern std::int16_t MonitorExMode;    // connect type of the online link: 0 serial, 1 USB
+extern std::int16_t SerialPortIndex;  // 0-based; 10 = try ports 1 to 10
+extern std::int16_t SerialParity;     // 0 none, 2 even
+extern std::int16_t NoParityMode;     // 1 = open the serial link without parity
 extern std::int16_t NoConnection;
 extern std::int16_t IsOnline;
 extern std::int16_t HostDataBlockCount;
@@ -41,15 +41,14 @@ extern std::int16_t HostDataBlockCount;
 extern std::set<std::int32_t> HostDataBlocksReceived;
 // Whether the blocks the start-up needs from a host tool (500, 501, 502, 503, 505) have all come.
 bool HaveAllHostDataBlocks();
-extern std::string CommandLineText;         // the program's command line (arguments joined)
-extern std::string AutoOpeSelection;        // SelNum
-extern std::string AutoOpeProgramFile;      // PrgFlNm
+extern std::string CommandLineText;     // the program's command line (arguments joined)
+extern std::string AutoOpeSelection;    // SelNum
+extern std::string AutoOpeProgramFile;  // PrgFlNm
 extern std::string ProjectFolder;
 extern std::string SelectedFilePath;
 // Cleared by every run; the result checker sets them.
 extern std::int16_t CommLost;
 extern std::string AlarmTime;
-
 
 // The start-up procedure.
 void Main();

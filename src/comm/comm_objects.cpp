@@ -2,9 +2,9 @@
 
 #include "app/app_state.h"
 #include "app/selection_state.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
-#include "app/shell.h"
 #include "app/startup.h"
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
@@ -70,9 +70,9 @@ void ShowPart(int menuEntry, std::int16_t show) {
     if (!shell) return;
     const bool visible = show != 0;
     switch (menuEntry) {
-        case 0: shell->SetToolbarVisible(visible); break;
-        case 1: shell->SetStatusBarVisible(visible); break;
-        default: shell->SetSidePictureVisible(visible); break;
+    case 0: shell->SetToolbarVisible(visible); break;
+    case 1: shell->SetStatusBarVisible(visible); break;
+    default: shell->SetSidePictureVisible(visible); break;
     }
     shell->SetViewMenuChecked(menuEntry, visible);
 }

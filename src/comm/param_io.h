@@ -43,15 +43,14 @@ LONG WriteParameter(const std::string& groupText, const std::vector<std::string>
 // itself succeeded; this is neither an error nor a reason to go offline).
 LONG WriteParameterChecked(std::vector<std::int16_t>& changedIndexes, std::vector<std::string>& changedNames,
                            std::vector<std::string>& readBack, const std::string& groupText,
-                           const std::vector<std::string>& numbers, const std::vector<std::string>& values,
-                           LONG count, std::int16_t storeAll, std::int16_t& notVerifiedIndex);
+                           const std::vector<std::string>& numbers, const std::vector<std::string>& values, LONG count,
+                           std::int16_t storeAll, std::int16_t& notVerifiedIndex);
 
 // Multi-transfer read (host-start mode 1): one word per index, as 4 upper-case hexadecimal
 // digits, at most `count` of them. An empty instance is set to CurrentComm.
 LONG ReadParameterMT(LONG group, const std::vector<LONG>& indexes, std::vector<std::string>& words, LONG count,
                      LONG& rawResult, CommPtr& instance);
-LONG WriteParameterMT(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words,
-                      CommPtr& instance);
+LONG WriteParameterMT(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words, CommPtr& instance);
 
 void ResetParamIo();
 

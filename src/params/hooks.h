@@ -26,8 +26,7 @@ struct Hooks {
     // ---- the parameter services (params/param_services.h); cleared by ResetParamServices ----
     // Rebuilds the project tree and the main window's caption for a block value (with a flag and
     // a text, here 0 and "").
-    std::function<void(const std::string& blockValue, std::int16_t flag, const std::string& text)>
-        buildProjectCaption;
+    std::function<void(const std::string& blockValue, std::int16_t flag, const std::string& text)> buildProjectCaption;
 
     // ---- the simulation window (params/sim_files.h); cleared by ResetSimFiles ----
     // The window's text box Text1(k) (k 0 to 3) and the level picture.

@@ -8,12 +8,12 @@
 #include "app/model_tables.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "params/hooks.h"
 #include "params/param_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/utf.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_error.h"
-#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -131,7 +131,8 @@ std::int16_t CheckPendingEdit() {
 void RefreshAfterParamEdit() {
     TreeRefreshing = 1;
     try {
-        app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, std::int16_t{0}, std::string());
+        app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
+                      std::int16_t{0}, std::string());
     } catch (...) {
         // The tree must not stay locked against station changes.
         TreeRefreshing = 0;

@@ -6,12 +6,12 @@
 #include "app/message_service.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
+#include "params/hooks.h"
 #include "params/param_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
-#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -37,7 +37,8 @@ void SimPrmLoad() {
             if (row >= static_cast<int>(app::SimParamTable.size())) vb::RaiseVbError(vb::VbErrSubscript);
             const app::ParamListRow& item = app::SimParamTable[static_cast<std::size_t>(row)];
             std::string minimum, maximum;
-            return PrmValueRead(app::SelectedFilePath, text::Trim(item[4]), text::Trim(item[1]), minimum, maximum, value);
+            return PrmValueRead(app::SelectedFilePath, text::Trim(item[4]), text::Trim(item[1]), minimum, maximum,
+                                value);
         };
         const int gainRows[4] = {3, 4, 6, 7};
         for (int k = 0; k < 4; ++k) {
@@ -85,7 +86,8 @@ void ReadLeadingBlocks(int file, SimSettingsData& r) {
     r.block4Real = RealItem(file);
     r.gate[0] = IntegerItem(file);
     for (int i = 0; i <= 7; ++i) {
-        for (int j = 0; j <= 5; ++j) r.cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = vb::InputItem(file);
+        for (int j = 0; j <= 5; ++j)
+            r.cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = vb::InputItem(file);
     }
 }
 

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/message_service.h"
 #include "app/hooks.h"
+#include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
 #include "app/shared_param_file.h"
-#include "app/start_tables.h"
 #include "app/shell.h"
+#include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_services.h"
@@ -28,9 +29,8 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
-#include "project/project_state.h"
-#include "params/hooks.h"
 #include "project/hooks.h"
+#include "project/project_state.h"
 
 namespace twr::project {
 
@@ -97,11 +97,20 @@ bool ProjectFileLines(std::vector<std::string>& lines) {
     app::SavedStationNumber = station;
     app::DefaultBlockSetting = block;
     if (!read) return false;
-    lines = {ProjectLocation, ProjectFolderName, ProjectLabel,
-             PrintedNumber(v.amplifierType), PrintedNumber(v.baudIndex), PrintedNumber(v.serialPortIndex),
-             PrintedNumber(v.bufferFlag), PrintedNumber(v.stationFlag), PrintedNumber(v.subKind),
-             PrintedNumber(v.station), PrintedNumber(v.device), PrintedNumber(v.specialFlag),
-             PrintedNumber(v.extUnit), PrintedNumber(v.rangeFlag)};
+    lines = {ProjectLocation,
+             ProjectFolderName,
+             ProjectLabel,
+             PrintedNumber(v.amplifierType),
+             PrintedNumber(v.baudIndex),
+             PrintedNumber(v.serialPortIndex),
+             PrintedNumber(v.bufferFlag),
+             PrintedNumber(v.stationFlag),
+             PrintedNumber(v.subKind),
+             PrintedNumber(v.station),
+             PrintedNumber(v.device),
+             PrintedNumber(v.specialFlag),
+             PrintedNumber(v.extUnit),
+             PrintedNumber(v.rangeFlag)};
     return true;
 }
 
@@ -142,7 +151,6 @@ void CheckReplaceable(const std::string& target) {
         vb::RaiseVbError(vb::VbErrPermissionDenied);
     }
 }
-
 
 }  // namespace
 
@@ -239,7 +247,8 @@ std::int16_t SaveProjectFolder() {
         // writers.
 
         std::vector<std::string> written;
-        for (const auto& entry : fs::directory_iterator(staging.path())) written.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(staging.path()))
+            written.push_back(entry.path().filename().string());
         for (const std::string& name : written) CheckReplaceable(text::JoinPath(folder, name));
         for (const std::string& name : written) {
             fs::rename(text::JoinPath(staging.path(), name), text::JoinPath(folder, name));
@@ -254,7 +263,8 @@ std::int16_t SaveProjectFolder() {
         }
         app::ParamDataLoaded = 1;
         if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
-        app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue, std::int16_t{0}, std::string());
+        app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption",
+                      params::CurrentBlockValue, std::int16_t{0}, std::string());
         return 0;
     } catch (const vb::VbError& e) {
         app::SelectedFilePath.clear();
@@ -306,7 +316,9 @@ bool OpenProject(const std::string& location, const std::string& name, const std
             return false;
         }
     }
-    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0}, std::int16_t{1}) != 0) return false;
+    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0},
+                      std::int16_t{1}) != 0)
+        return false;
 
     const std::string oldLocation = ProjectLocation;
     const std::string oldName = ProjectFolderName;
@@ -353,7 +365,8 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         return refuse();
     }
     app::SelectedFilePath.clear();
-    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue, std::int16_t{0}, std::string());
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue,
+                  std::int16_t{0}, std::string());
     SetProjectOpen(true);
     return true;
 }

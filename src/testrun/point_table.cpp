@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/app_state.h"
-#include "app/message_service.h"
 #include "app/hooks.h"
+#include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/value_text.h"
 #include "platform/text/decimal_symbol.h"

@@ -4,25 +4,25 @@
 #include <gtest/gtest.h>
 
 #include "app/hooks.h"
+#include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "comm/hooks.h"
 #include "comm/link_opening.h"
-#include "app/model_tables.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
-#include "project/wiring.h"
 #include "tuning/wiring.h"
-#include "simulation/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;

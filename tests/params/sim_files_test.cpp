@@ -10,6 +10,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_tables.h"
@@ -19,7 +20,6 @@
 #include "platform/vbrt/vb_file.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
-#include "params/hooks.h"
 
 namespace twr::params {
 namespace {

@@ -1,11 +1,11 @@
 // The program's whole start-up with every folder wired in as the program does it, against the
 // simulated amplifier: an installation under folders whose names hold spaces, and the end the
 // start-up asks for.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "app/app_state.h"
 #include "app/startup.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "app/app_state.h"
-#include "app/message_service.h"
 #include "app/hooks.h"
+#include "app/message_service.h"
 #include "app/model_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"

@@ -6,13 +6,13 @@
 #include "app/startup.h"
 #include "app/window_files.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_file.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/sim_files.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_string.h"
-#include "params/hooks.h"
 
 namespace twr::params {
 
@@ -55,7 +55,8 @@ std::int16_t OpenParamFile() {
     window->ShowFileInCaption(app::SelectedFilePath);
     window->Label16[0]->SetVisible(!text::Trim(TableModelName).empty());
     window->Label16[1]->SetCaption(TableModelName);
-    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, std::int16_t{0}, std::string());
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
+                  std::int16_t{0}, std::string());
     window->SetParamTabCaptions();
     if (app::IsOnline == 1) window->CommandDsp(-1);
     return 1;

@@ -35,7 +35,10 @@ protected:
         app::ResetHostRoute();
         testrun::Wire();
         auto& h = app::Hooks();
-        h.openLinks = [this] { calls.push_back("openLinks"); return true; };
+        h.openLinks = [this] {
+            calls.push_back("openLinks");
+            return true;
+        };
         h.endProgram = [this] { calls.push_back("end"); };
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
@@ -44,7 +47,9 @@ protected:
         app::ResetStartup();
         TwrFixture::TearDown();
     }
-    static std::string Sample(const char* name) { return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name; }
+    static std::string Sample(const char* name) {
+        return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name;
+    }
 
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;

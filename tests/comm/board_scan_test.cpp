@@ -2,7 +2,7 @@
 #include "app/host_system.h"
 #include "app/shared_param_file.h"
 #include "comm/board_scan.h"
-#include "comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 #include "platform/com/oleauto.h"
 #include "testrun/point_table.h"
 

@@ -1,7 +1,7 @@
 // The communication objects: which one is current, closing and releasing them all, and the
 // set-up after an open.
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

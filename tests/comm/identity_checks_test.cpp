@@ -3,7 +3,7 @@
 // folder.
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

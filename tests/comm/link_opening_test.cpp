@@ -3,7 +3,7 @@
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "testrun/point_table.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

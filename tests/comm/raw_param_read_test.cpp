@@ -9,7 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

@@ -16,8 +16,8 @@
 #include "params/param_tables.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 
 using namespace twr;
 using namespace twr::mainwin;

@@ -31,8 +31,8 @@
 #include "project/file_dialogs.h"
 #include "project/project_state.h"
 #include "simulation/gui/msimu_frm.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 
 using namespace twr;
 using namespace twr::mainwin;

@@ -38,8 +38,8 @@
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
 #include "testrun/point_table.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 
 using namespace twr;
 using namespace twr::mainwin;

@@ -31,8 +31,8 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 #include "tuning/tuning_state.h"
 
 using namespace twr;

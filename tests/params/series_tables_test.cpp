@@ -20,7 +20,7 @@
 #include "params/series_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "program/program.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 
 using namespace twr;
 

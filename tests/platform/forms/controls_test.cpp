@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
+#include "support/qt_application.h"
 #include "platform/forms/controls.h"
 
 namespace twr::forms {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
+#include "support/qt_application.h"
 #include "platform/forms/flex_grid.h"
 
 namespace twr::forms {

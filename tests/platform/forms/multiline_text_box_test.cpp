@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
+#include "support/qt_application.h"
 #include "platform/forms/multiline_text_box.h"
 
 namespace twr::forms {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
+#include "support/qt_application.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/vbrt/vb_error.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
+#include "support/qt_application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
 

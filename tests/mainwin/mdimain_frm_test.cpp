@@ -22,8 +22,7 @@
 #include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
-#include "support/comm_fixture.h"
-#include "support/qt_application.h"
+#include "support/window_fixture.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -42,16 +41,10 @@ private:
     std::vector<std::string>& log_;
 };
 
-class MainWindowTest : public test::CommFixture {
+class MainWindowTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -62,15 +55,8 @@ protected:
         Hooks().connectionTick = [this] { ++ticks; };
     }
     void TearDown() override {
-        // A window a test left loaded closes without its question mattering.
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        ResetMainState();
-        app::ResetModelTables();
         unsetenv("TWR_KINEMATH");
-        kinemath::ResetKinemath();
-        CommFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
     // Opens the main window; the start-up loads the tables of a current model before it (the
@@ -96,7 +82,6 @@ protected:
         return Detail(shown.size() - 1, "9900");
     }
 
-    test::QtApp qt;
     std::vector<LONG> events;
     int ticks = 0;
 };

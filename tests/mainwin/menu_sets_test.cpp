@@ -23,27 +23,17 @@
 #include "params/gui/paramet_frm.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
-#include "support/comm_fixture.h"
-#include "support/qt_application.h"
+#include "support/window_fixture.h"
 
 using namespace twr;
 using namespace twr::mainwin;
 
 namespace {
 
-class MenuSetsTest : public test::CommFixture {
+class MenuSetsTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -52,18 +42,6 @@ protected:
         BuildMenuIndex();
         Hooks().projectOpen = [] { return true; };
         Hooks().connectionTick = [] {};
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
-        CommFixture::TearDown();
     }
     // Opens the main window; the start-up loads the tables of a current model before it (the
     // window's load completes its parameter lists from them).
@@ -89,8 +67,6 @@ protected:
             out << r.str();
         }
     }
-
-    test::QtApp qt;
 };
 
 // Every menu function, top menu and toolbar button that the menu set touches, by a short name.

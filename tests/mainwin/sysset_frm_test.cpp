@@ -38,8 +38,7 @@
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
 #include "testrun/point_table.h"
-#include "support/comm_fixture.h"
-#include "support/qt_application.h"
+#include "support/window_fixture.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -73,20 +72,10 @@ protected:
     void Form_QueryUnload(int& cancel, int) override { cancel = refuse ? 1 : 0; }
 };
 
-class SystemSettingsTest : public test::CommFixture {
+class SystemSettingsTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        params::ResetParamTables();
-        params::ResetParamServices();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
@@ -114,7 +103,7 @@ protected:
         params::ResetParamServices();
         kinemath::ResetKinemath();
         if (control) control->SelectModel(20);  // the simulated amplifier's own model again
-        CommFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
     // Starts the program on these saved settings, as a fresh run would.
@@ -176,7 +165,6 @@ protected:
         d.Command1(0).PerformClick();
     }
 
-    test::QtApp qt;
     ClosingHelpViewer help;
     int mainRuns = 0;
     std::vector<std::pair<int, int>> notAvailable;

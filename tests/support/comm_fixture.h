@@ -39,6 +39,9 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         ASSERT_EQ(Register("SvCommServer"), S_OK);
         ASSERT_EQ(Register("TsSvAut297"), S_OK);
+        ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
+                                   svcomm::ISvSimControl::kIid, control.OutVoid()),
+                  S_OK);
         // The amplifier outlives the test's objects: every test starts with a fresh one.
         ASSERT_EQ(ResetProcessState(), S_OK);
         app::DataFolder = dataDir.string() + "/";
@@ -46,9 +49,6 @@ protected:
         app::IsOnline = 1;
         for (int i = 0; i < 40; ++i) ui.PushButton(1);
         scoped = std::make_unique<forms::ScopedUi>(ui);
-        ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
-                                   svcomm::ISvSimControl::kIid, control.OutVoid()),
-                  S_OK);
     }
     void TearDown() override {
         comm::ResetCommState();

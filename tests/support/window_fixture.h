@@ -11,8 +11,9 @@ namespace twr::test {
 
 class WindowFixture : public CommFixture {
 protected:
+    // The application object exists before the widgets of the test's own fixture.
+    WindowFixture() { EnsureQtApplication(); }
     void SetUp() override {
-        EnsureQtApplication();
         CommFixture::SetUp();
         ui.Clear();
     }

@@ -16,9 +16,7 @@
 
 namespace twr::app {
 
-std::int16_t HostCpuKind = 0;
-std::array<std::int16_t, 7> HostKindPresent{};
-std::string HostSystemBlock;
+HostSystemState hostSystemState;
 
 namespace {
 
@@ -182,10 +180,6 @@ std::int16_t ReadSharedSystemFiles() {
     }
 }
 
-void ResetHostSystem() {
-    HostCpuKind = 0;
-    HostKindPresent.fill(0);
-    HostSystemBlock.clear();
-}
+void ResetHostSystem() { hostSystemState = {}; }
 
 }  // namespace twr::app

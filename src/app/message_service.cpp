@@ -11,9 +11,7 @@
 
 namespace twr::app {
 
-std::string MessageOverrideFile;
-std::vector<std::string> MessageOverrideLines;
-std::int16_t MessageBoxShown = 0;
+MessageServiceState messageServiceState;
 
 namespace {
 
@@ -144,10 +142,6 @@ void ReportRunTimeError(const vb::VbError& error, std::int16_t lineCount) {
     ShowMessage("0039", std::to_string(error.number), kStyleExclamation, lineCount);
 }
 
-void ResetMessageService() {
-    MessageOverrideFile.clear();
-    MessageOverrideLines.clear();
-    MessageBoxShown = 0;
-}
+void ResetMessageService() { messageServiceState = {}; }
 
 }  // namespace twr::app

@@ -31,11 +31,21 @@ constexpr std::int16_t kButtonCancel = 2;
 constexpr std::int16_t kButtonYes = 6;
 constexpr std::int16_t kButtonNo = 7;
 
-// Override selected for the current model by message.idx, and its lines.
-extern std::string MessageOverrideFile;
-extern std::vector<std::string> MessageOverrideLines;
-// 1 while ShowMessage has its box open, else 0 (the host link answers "busy" then).
-extern std::int16_t MessageBoxShown;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (messageServiceState = {}).
+struct MessageServiceState {
+    // Override selected for the current model by message.idx, and its lines.
+    std::string MessageOverrideFile;
+    std::vector<std::string> MessageOverrideLines;
+    // 1 while ShowMessage has its box open, else 0 (the host link answers "busy" then).
+    std::int16_t MessageBoxShown = 0;
+};
+extern MessageServiceState messageServiceState;
+
+// The record's members by their own names.
+inline std::string& MessageOverrideFile = messageServiceState.MessageOverrideFile;
+inline std::vector<std::string>& MessageOverrideLines = messageServiceState.MessageOverrideLines;
+inline std::int16_t& MessageBoxShown = messageServiceState.MessageBoxShown;
 
 // Selects and loads the model's override file; -1 on success, 0 on failure.
 std::int16_t LoadMessageFileIndex();

@@ -25,32 +25,7 @@
 
 namespace twr::app {
 
-std::string UiFontName;
-std::string InstalledUserCorp;
-std::string InstalledUserName;
-std::string WorkFolder;
-std::string InstalledProductId;
-std::string DefaultProjectLocation;
-std::int16_t RestartFlag = 0;
-std::int16_t ReloadMainWindow = 0;
-std::int16_t RescanBoardFlag = 0;
-std::int16_t ChildWindowsClosed = 0;
-std::string BufferSuffix;
-std::int16_t MonitorExMode = 0;
-std::int16_t SerialPortIndex = 0;
-std::int16_t SerialParity = 2;
-std::int16_t NoParityMode = 0;
-std::int16_t NoConnection = 0;
-std::int16_t IsOnline = 0;
-std::int16_t HostDataBlockCount = 0;
-std::set<std::int32_t> HostDataBlocksReceived;
-std::string CommandLineText;
-std::string AutoOpeSelection;
-std::string AutoOpeProgramFile;
-std::string ProjectFolder;
-std::string SelectedFilePath;
-std::int16_t CommLost = 0;
-std::string AlarmTime;
+StartupState startupState;
 
 bool HaveAllHostDataBlocks() {
     for (std::int32_t block : {500, 501, 502, 503, 505}) {
@@ -422,32 +397,7 @@ void Main() {
 }
 
 void ResetStartup() {
-    UiFontName.clear();
-    InstalledUserCorp.clear();
-    InstalledUserName.clear();
-    WorkFolder.clear();
-    InstalledProductId.clear();
-    DefaultProjectLocation.clear();
-    RestartFlag = 0;
-    ReloadMainWindow = 0;
-    RescanBoardFlag = 0;
-    ChildWindowsClosed = 0;
-    BufferSuffix.clear();
-    MonitorExMode = 0;
-    SerialPortIndex = 0;
-    SerialParity = 2;
-    NoParityMode = 0;
-    NoConnection = 0;
-    IsOnline = 0;
-    HostDataBlockCount = 0;
-    HostDataBlocksReceived.clear();
-    CommandLineText.clear();
-    AutoOpeSelection.clear();
-    AutoOpeProgramFile.clear();
-    ProjectFolder.clear();
-    SelectedFilePath.clear();
-    CommLost = 0;
-    AlarmTime.clear();
+    startupState = {};
     Hooks() = StartupHooks{};
 }
 

@@ -12,41 +12,73 @@
 
 namespace twr::app {
 
-// Installation values.
-extern std::string UiFontName;
-extern std::string InstalledUserCorp;
-extern std::string InstalledUserName;
-extern std::string WorkFolder;              // ends with "/"
-extern std::string InstalledProductId;
-extern std::string DefaultProjectLocation;  // the folder that holds the work folder
-
-// Run flags set by the callers of a re-run.
-extern std::int16_t RestartFlag;       // 1 = re-run
-extern std::int16_t ReloadMainWindow;  // -1 = reload the main window's texts and menus
-extern std::int16_t RescanBoardFlag;   // -1 = board re-scan (host-start mode 2)
-extern std::int16_t ChildWindowsClosed;
-
-// Values Main derives.
-extern std::string BufferSuffix;            // "S" or "N"
-extern std::int16_t MonitorExMode;          // connect type of the online link: 0 serial, 1 USB
-extern std::int16_t SerialPortIndex;        // 0-based; 10 = try ports 1 to 10
-extern std::int16_t SerialParity;           // 0 none, 2 even
-extern std::int16_t NoParityMode;           // 1 = open the serial link without parity
-extern std::int16_t NoConnection;
-extern std::int16_t IsOnline;
-extern std::int16_t HostDataBlockCount;
-// Numbers of the host data blocks received (the host link adds each block it serves).
-extern std::set<std::int32_t> HostDataBlocksReceived;
 // Whether the blocks the start-up needs from a host tool (500, 501, 502, 503, 505) have all come.
 bool HaveAllHostDataBlocks();
-extern std::string CommandLineText;         // the program's command line (arguments joined)
-extern std::string AutoOpeSelection;        // SelNum
-extern std::string AutoOpeProgramFile;      // PrgFlNm
-extern std::string ProjectFolder;
-extern std::string SelectedFilePath;
-// Cleared by every run; the result checker sets them.
-extern std::int16_t CommLost;
-extern std::string AlarmTime;
+
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (startupState = {}).
+struct StartupState {
+    // Installation values.
+    std::string UiFontName;
+    std::string InstalledUserCorp;
+    std::string InstalledUserName;
+    std::string WorkFolder;              // ends with "/"
+    std::string InstalledProductId;
+    std::string DefaultProjectLocation;  // the folder that holds the work folder
+    // Run flags set by the callers of a re-run.
+    std::int16_t RestartFlag = 0;       // 1 = re-run
+    std::int16_t ReloadMainWindow = 0;  // -1 = reload the main window's texts and menus
+    std::int16_t RescanBoardFlag = 0;   // -1 = board re-scan (host-start mode 2)
+    std::int16_t ChildWindowsClosed = 0;
+    // Values Main derives.
+    std::string BufferSuffix;            // "S" or "N"
+    std::int16_t MonitorExMode = 0;          // connect type of the online link: 0 serial, 1 USB
+    std::int16_t SerialPortIndex = 0;        // 0-based; 10 = try ports 1 to 10
+    std::int16_t SerialParity = 2;           // 0 none, 2 even
+    std::int16_t NoParityMode = 0;           // 1 = open the serial link without parity
+    std::int16_t NoConnection = 0;
+    std::int16_t IsOnline = 0;
+    std::int16_t HostDataBlockCount = 0;
+    // Numbers of the host data blocks received (the host link adds each block it serves).
+    std::set<std::int32_t> HostDataBlocksReceived;
+    std::string CommandLineText;         // the program's command line (arguments joined)
+    std::string AutoOpeSelection;        // SelNum
+    std::string AutoOpeProgramFile;      // PrgFlNm
+    std::string ProjectFolder;
+    std::string SelectedFilePath;
+    // Cleared by every run; the result checker sets them.
+    std::int16_t CommLost = 0;
+    std::string AlarmTime;
+};
+extern StartupState startupState;
+
+// The record's members by their own names.
+inline std::string& UiFontName = startupState.UiFontName;
+inline std::string& InstalledUserCorp = startupState.InstalledUserCorp;
+inline std::string& InstalledUserName = startupState.InstalledUserName;
+inline std::string& WorkFolder = startupState.WorkFolder;
+inline std::string& InstalledProductId = startupState.InstalledProductId;
+inline std::string& DefaultProjectLocation = startupState.DefaultProjectLocation;
+inline std::int16_t& RestartFlag = startupState.RestartFlag;
+inline std::int16_t& ReloadMainWindow = startupState.ReloadMainWindow;
+inline std::int16_t& RescanBoardFlag = startupState.RescanBoardFlag;
+inline std::int16_t& ChildWindowsClosed = startupState.ChildWindowsClosed;
+inline std::string& BufferSuffix = startupState.BufferSuffix;
+inline std::int16_t& MonitorExMode = startupState.MonitorExMode;
+inline std::int16_t& SerialPortIndex = startupState.SerialPortIndex;
+inline std::int16_t& SerialParity = startupState.SerialParity;
+inline std::int16_t& NoParityMode = startupState.NoParityMode;
+inline std::int16_t& NoConnection = startupState.NoConnection;
+inline std::int16_t& IsOnline = startupState.IsOnline;
+inline std::int16_t& HostDataBlockCount = startupState.HostDataBlockCount;
+inline std::set<std::int32_t>& HostDataBlocksReceived = startupState.HostDataBlocksReceived;
+inline std::string& CommandLineText = startupState.CommandLineText;
+inline std::string& AutoOpeSelection = startupState.AutoOpeSelection;
+inline std::string& AutoOpeProgramFile = startupState.AutoOpeProgramFile;
+inline std::string& ProjectFolder = startupState.ProjectFolder;
+inline std::string& SelectedFilePath = startupState.SelectedFilePath;
+inline std::int16_t& CommLost = startupState.CommLost;
+inline std::string& AlarmTime = startupState.AlarmTime;
 
 struct StartupHooks {
     std::function<void(bool firstRun)> resetWindowState;  // step 1: state of higher folders

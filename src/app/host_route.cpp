@@ -16,13 +16,7 @@
 
 namespace twr::app {
 
-HostRouteFields HostRouteValues;
-CpuRouteFields RouteSettings;
-BoardRouteFields BoardRouteSettings;
-std::int16_t DirectRouteFlag = 0;
-std::string HostCpuCode;
-std::string TelRouteFlag;
-std::string HostRouteBlock;
+HostRouteState hostRouteState;
 
 namespace {
 
@@ -230,14 +224,6 @@ std::int16_t ReadHostTelFile() {
     });
 }
 
-void ResetHostRoute() {
-    HostRouteValues = {};
-    RouteSettings = {};
-    BoardRouteSettings = {};
-    DirectRouteFlag = 0;
-    HostCpuCode.clear();
-    TelRouteFlag.clear();
-    HostRouteBlock.clear();
-}
+void ResetHostRoute() { hostRouteState = {}; }
 
 }  // namespace twr::app

@@ -15,10 +15,7 @@
 
 namespace twr::comm {
 
-std::array<std::int16_t, 32> AxisAlarmShown{};
-std::string LastAlarmNo;
-std::int16_t TestFormActive = 0;
-std::int16_t UseMakerErrorTexts = 0;
+ResultCheckerState resultCheckerState;
 
 namespace {
 
@@ -244,11 +241,6 @@ void ClearCurrentAxisAlarm() {
     LastAlarmNo.clear();
 }
 
-void ResetResultChecker() {
-    AxisAlarmShown = {};
-    LastAlarmNo.clear();
-    TestFormActive = 0;
-    UseMakerErrorTexts = 0;
-}
+void ResetResultChecker() { resultCheckerState = {}; }
 
 }  // namespace twr::comm

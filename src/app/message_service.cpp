@@ -109,15 +109,15 @@ std::int16_t ShowMessage(const std::string& number, const std::string& detail, s
         title.clear();
     }
 
-    MessageBoxShown = 1;
+    MessageBoxShown = true;
     int code = 0;
     try {
         code = forms::CurrentUi().MsgBox(prompt + detail, buttons, title);
     } catch (...) {
-        MessageBoxShown = 0;
+        MessageBoxShown = false;
         throw;
     }
-    MessageBoxShown = 0;
+    MessageBoxShown = false;
     return static_cast<std::int16_t>(code);
 }
 

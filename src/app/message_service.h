@@ -37,15 +37,15 @@ struct MessageServiceState {
     // Override selected for the current model by message.idx, and its lines.
     std::string MessageOverrideFile;
     std::vector<std::string> MessageOverrideLines;
-    // 1 while ShowMessage has its box open, else 0 (the host link answers "busy" then).
-    std::int16_t MessageBoxShown = 0;
+    // While ShowMessage has its box open (the host link answers "busy" then).
+    bool MessageBoxShown = false;
 };
 extern MessageServiceState messageServiceState;
 
 // The record's members by their own names.
 inline std::string& MessageOverrideFile = messageServiceState.MessageOverrideFile;
 inline std::vector<std::string>& MessageOverrideLines = messageServiceState.MessageOverrideLines;
-inline std::int16_t& MessageBoxShown = messageServiceState.MessageBoxShown;
+inline bool& MessageBoxShown = messageServiceState.MessageBoxShown;
 
 // Selects and loads the model's override file; -1 on success, 0 on failure.
 std::int16_t LoadMessageFileIndex();

@@ -97,8 +97,8 @@ void ErrorReport(int number, const std::string& description) {
     } catch (const vb::VbError&) {
         // The report cannot be shown (no message file): the start-up still stops here.
     }
-    ReloadMainWindow = 0;
-    ChildWindowsClosed = 0;
+    ReloadMainWindow = false;
+    ChildWindowsClosed = false;
     vb::CloseAll();
 }
 
@@ -185,7 +185,7 @@ void ReadHostData() {
         if (ReadRouteDefaults() == 0 || ReadHostRouteFile() == 0 || ReadHostCpuCode() == 0) Ends();
     } else if (HostStartMode == 2 && Hooks().scanBoardStations) {
         BoardAxisList.labels.clear();
-        const std::int16_t reload = ReloadMainWindow;
+        const bool reload = ReloadMainWindow;
         const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
         ReloadMainWindow = reload;
         HostStationLabels = BoardAxisList.labels;
@@ -217,10 +217,10 @@ std::string SpecialSetStep() {
 // Steps 1 to 17, where a run-time error leads to the error report. Returns the message number
 // that step 13 left for the end of the run.
 std::string EarlySteps() {
-    const bool firstRun = RestartFlag != 1;
+    const bool firstRun = !RestartFlag;
     // 1. Resets of every run.
     AlarmTime.clear();
-    CommLost = 0;
+    CommLost = false;
     SpecialFlag = 0;
     ParamListStation = "-1";
     if (firstRun) {
@@ -296,7 +296,7 @@ std::string EarlySteps() {
     std::string errorDescription;
     if (LoadModelTables(errorNumber, 1, &errorDescription) == 0) throw LoaderFailed{errorNumber, errorDescription};
     // 15.
-    if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
+    if (!ReloadMainWindow && !RescanBoardFlag) {
         if (HostToolKind == 0) Call(Hooks().showSplash);
         Call(Hooks().initRememberedTables);
     } else if (HostStartMode == 0) {
@@ -319,9 +319,9 @@ void Ignoring(F f) {
 
 void LateSteps(const std::string& specialMessage) {
     // 19.
-    NoConnection = 0;
-    if (RestartFlag != 1) IsOnline = 1;
-    SerialParity = NoParityMode == 1 ? 0 : 2;
+    NoConnection = false;
+    if (!RestartFlag) IsOnline = 1;
+    SerialParity = NoParityMode ? 0 : 2;
     // 20. The link; its failures that end are decided by the link opening.
     if (Hooks().openLinks && !Hooks().openLinks()) Ends();
     // 21 and 25.
@@ -340,7 +340,7 @@ void LateSteps(const std::string& specialMessage) {
         Ends();
     }
     // 23. First window.
-    if (ChildWindowsClosed != -1 && HostStartMode == 0) {
+    if (!ChildWindowsClosed && HostStartMode == 0) {
         if (text::Left(AutoOpeSelection, 1) == "1") {
             Ignoring([] { Call(Hooks().showProgramOperationWindow); });
         } else {
@@ -364,9 +364,9 @@ void LateSteps(const std::string& specialMessage) {
         });
     }
     Ignoring([] { Call(Hooks().selectCurrentStation); });
-    ReloadMainWindow = 0;
-    ChildWindowsClosed = 0;
-    RestartFlag = 0;
+    ReloadMainWindow = false;
+    ChildWindowsClosed = false;
+    RestartFlag = false;
     Ignoring([] { Call(Hooks().ensureWorkFolder); });
 }
 

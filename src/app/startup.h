@@ -1,5 +1,5 @@
 // The program's start-up procedure `Main`: installation values, saved settings, message and text
-// indexes, kinds and model tables, the link, the first window. It runs again (RestartFlag = 1)
+// indexes, kinds and model tables, the link, the first window. It runs again (RestartFlag set)
 // when the system settings are accepted, a project is opened or the host asks for a reload.
 //
 // What Main needs of higher folders (the main window, the link, windows) it reaches through
@@ -26,17 +26,17 @@ struct StartupState {
     std::string InstalledProductId;
     std::string DefaultProjectLocation;  // the folder that holds the work folder
     // Run flags set by the callers of a re-run.
-    std::int16_t RestartFlag = 0;       // 1 = re-run
-    std::int16_t ReloadMainWindow = 0;  // -1 = reload the main window's texts and menus
-    std::int16_t RescanBoardFlag = 0;   // -1 = board re-scan (host-start mode 2)
-    std::int16_t ChildWindowsClosed = 0;
+    bool RestartFlag = false;       // a re-run
+    bool ReloadMainWindow = false;  // reload the main window's texts and menus
+    bool RescanBoardFlag = false;   // board re-scan (host-start mode 2)
+    bool ChildWindowsClosed = false;
     // Values Main derives.
     std::string BufferSuffix;            // "S" or "N"
     std::int16_t MonitorExMode = 0;          // connect type of the online link: 0 serial, 1 USB
     std::int16_t SerialPortIndex = 0;        // 0-based; 10 = try ports 1 to 10
     std::int16_t SerialParity = 2;           // 0 none, 2 even
-    std::int16_t NoParityMode = 0;           // 1 = open the serial link without parity
-    std::int16_t NoConnection = 0;
+    bool NoParityMode = false;           // open the serial link without parity
+    bool NoConnection = false;
     std::int16_t IsOnline = 0;
     std::int16_t HostDataBlockCount = 0;
     // Numbers of the host data blocks received (the host link adds each block it serves).
@@ -47,7 +47,7 @@ struct StartupState {
     std::string ProjectFolder;
     std::string SelectedFilePath;
     // Cleared by every run; the result checker sets them.
-    std::int16_t CommLost = 0;
+    bool CommLost = false;
     std::string AlarmTime;
 };
 extern StartupState startupState;
@@ -59,16 +59,16 @@ inline std::string& InstalledUserName = startupState.InstalledUserName;
 inline std::string& WorkFolder = startupState.WorkFolder;
 inline std::string& InstalledProductId = startupState.InstalledProductId;
 inline std::string& DefaultProjectLocation = startupState.DefaultProjectLocation;
-inline std::int16_t& RestartFlag = startupState.RestartFlag;
-inline std::int16_t& ReloadMainWindow = startupState.ReloadMainWindow;
-inline std::int16_t& RescanBoardFlag = startupState.RescanBoardFlag;
-inline std::int16_t& ChildWindowsClosed = startupState.ChildWindowsClosed;
+inline bool& RestartFlag = startupState.RestartFlag;
+inline bool& ReloadMainWindow = startupState.ReloadMainWindow;
+inline bool& RescanBoardFlag = startupState.RescanBoardFlag;
+inline bool& ChildWindowsClosed = startupState.ChildWindowsClosed;
 inline std::string& BufferSuffix = startupState.BufferSuffix;
 inline std::int16_t& MonitorExMode = startupState.MonitorExMode;
 inline std::int16_t& SerialPortIndex = startupState.SerialPortIndex;
 inline std::int16_t& SerialParity = startupState.SerialParity;
-inline std::int16_t& NoParityMode = startupState.NoParityMode;
-inline std::int16_t& NoConnection = startupState.NoConnection;
+inline bool& NoParityMode = startupState.NoParityMode;
+inline bool& NoConnection = startupState.NoConnection;
 inline std::int16_t& IsOnline = startupState.IsOnline;
 inline std::int16_t& HostDataBlockCount = startupState.HostDataBlockCount;
 inline std::set<std::int32_t>& HostDataBlocksReceived = startupState.HostDataBlocksReceived;
@@ -77,7 +77,7 @@ inline std::string& AutoOpeSelection = startupState.AutoOpeSelection;
 inline std::string& AutoOpeProgramFile = startupState.AutoOpeProgramFile;
 inline std::string& ProjectFolder = startupState.ProjectFolder;
 inline std::string& SelectedFilePath = startupState.SelectedFilePath;
-inline std::int16_t& CommLost = startupState.CommLost;
+inline bool& CommLost = startupState.CommLost;
 inline std::string& AlarmTime = startupState.AlarmTime;
 
 struct StartupHooks {

@@ -49,12 +49,12 @@ bool OpenOffline(CommRef& instance, LONG systemCode) {
     try {
         ret = Call([&](LONG& r) { return instance->Open(systemCode, kConnectOffline, &r); });
     } catch (const CallFailed&) {
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
     if (ret != 0 && ret != kAlreadyOpen) {
         Report(ret);
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
     try {
@@ -99,10 +99,10 @@ bool SearchSerialPort() {
         } catch (const vb::VbError& e) {
             app::ReportRunTimeError(e);
         }
-        app::NoConnection = 1;
+        app::NoConnection = true;
         app::IsOnline = 0;
     }
-    if (app::StationFlag == 1 && app::NoConnection == 0) {
+    if (app::StationFlag == 1 && !app::NoConnection) {
         const LONG ret = Call([](LONG& r) { return OnlineComm->SetAccess(app::ConnectDevice.station, &r); });
         if (ret != 0) {
             Report(ret);
@@ -141,7 +141,7 @@ bool OpenGivenLink() {
             SelectCurrentConnection();
         } else {
             if (!callFailed) Report(opened);
-            app::NoConnection = 1;
+            app::NoConnection = true;
             app::IsOnline = 0;
         }
         return true;
@@ -180,7 +180,7 @@ std::array<bool, 6> UnitLinkFlags() {
         return LinkHooks().hostUnitLinkFlags ? LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
     }
     std::array<bool, 6> flags{};
-    flags[0] = app::MonitorExMode == 0 ? app::NoConnection == 0 : DeviceLinkUp == 1;
+    flags[0] = app::MonitorExMode == 0 ? !app::NoConnection : DeviceLinkUp == 1;
     return flags;
 }
 
@@ -277,7 +277,7 @@ bool OpenLinksAtStartup() {
             app::ReportRunTimeError(e);
         } catch (const vb::VbError&) {
         }
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
 }

@@ -135,7 +135,7 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         return result;
     }
     // No alarm number, or a failed read: the link is gone.
-    app::CommLost = -1;
+    app::CommLost = true;
     GoOffline();
     MarkDeviceRemovedInHostMode();
     ShowExclamation("0250", ErrorDetail(ShortHexCode(r), callerText));
@@ -167,7 +167,7 @@ std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunicat
 
     // An error: the link state first, so timers running under the message box see it.
     const std::string lastFour = LastHexDigits(code, 4);
-    if (lastFour == "0001" || lastFour == "0002" || lastFour == "0107") app::CommLost = -1;
+    if (lastFour == "0001" || lastFour == "0002" || lastFour == "0107") app::CommLost = true;
     bool kept = false;
     if (keepOnline != 0) {
         for (LONG k : kKeptCodes) kept = kept || code == k;
@@ -224,7 +224,7 @@ std::int16_t CheckComResult(const LONG& code, const std::string& callerText, IDi
     try {
         return Check(code, callerText, alarmSource, keepOnline);
     } catch (const vb::VbError& e) {
-        app::CommLost = -1;
+        app::CommLost = true;
         try {
             app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
         } catch (const vb::VbError&) {

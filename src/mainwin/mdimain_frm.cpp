@@ -293,7 +293,7 @@ void mdimain_frm::MDIForm_Load() {
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
-        if (app::ReloadMainWindow == 0 && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
+        if (!app::ReloadMainWindow && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();
             font.setPointSizeF(8);
@@ -328,7 +328,7 @@ void mdimain_frm::MDIForm_Load() {
         ExtUnitLabel = WindowTexts[34];
         for (std::size_t i = 0; i < comm::MonitorCodeTexts.size(); ++i) comm::MonitorCodeTexts[i] = WindowTexts[28 + i];
 
-        if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
+        if (!app::ReloadMainWindow) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
@@ -362,7 +362,7 @@ void mdimain_frm::LoadMenus() {
     const MenuFile file = ReadMenuFile(app::DataFolder + "menuinf.dat");
     TitleText[1] = file.title1;
     TitleText[2] = file.title2;
-    if (app::ReloadMainWindow == 0) {
+    if (!app::ReloadMainWindow) {
         comm::ShowToolbar(-1);
         comm::ShowStatusBar(-1);
     }
@@ -607,10 +607,10 @@ void mdimain_frm::Reconnect() {
     TimerReconnect = 0;
     if (project::CloseChildWindows(askMode) != 0) return;
     comm::CloseAllConnections();
-    app::RestartFlag = 1;
-    app::RescanBoardFlag = -1;
+    app::RestartFlag = true;
+    app::RescanBoardFlag = true;
     app::Main();
-    app::RescanBoardFlag = 0;
+    app::RescanBoardFlag = false;
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

@@ -878,9 +878,9 @@ void sysset_frm::Ok() {
         ApplySystemToMainWindow();
         app::ReadModelIndexesFor(k, CurKindsSub, CurBuffer);
         app::NoParityMode = ParityFlagShown;
-        app::ReloadMainWindow = -1;
+        app::ReloadMainWindow = true;
         comm::CloseAllConnections();
-        app::RestartFlag = 1;
+        app::RestartFlag = true;
         const std::int16_t before = app::SpecialFlag;
         app::Main();
         if (before == 0 || app::SpecialFlag == before) break;
@@ -891,9 +891,9 @@ void sysset_frm::Ok() {
 
 void sysset_frm::OkHostStarted() {
     app::NoParityMode = ParityFlagShown;
-    app::ReloadMainWindow = -1;
+    app::ReloadMainWindow = true;
     comm::CloseAllConnections();
-    app::RestartFlag = 1;
+    app::RestartFlag = true;
     if (app::HostStartMode == 2) SetPBDt();
     app::Main();
     if (Hooks().selectTreeStation) Hooks().selectTreeStation(Combo2(2).ListIndex());

@@ -590,7 +590,7 @@ TEST_F(MainHostStartTest, BoardStartScansTheBoard) {
     Hooks().scanBoardStations = [this](const std::string& unit, const std::string& head) {
         calls.push_back("scan " + unit + "-" + head);
         EXPECT_TRUE(BoardAxisList.labels.empty());
-        ReloadMainWindow = 5;
+        ReloadMainWindow = true;
         BoardAxisList.labels = {"A", "B"};
         return false;
     };
@@ -599,7 +599,7 @@ TEST_F(MainHostStartTest, BoardStartScansTheBoard) {
     Main();
     EXPECT_EQ(calls, (std::vector<std::string>{"scan 0-1", "openLinks"}));
     EXPECT_EQ(HostStationLabels, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(ReloadMainWindow, 0);  // restored, then cleared at the end
+    EXPECT_FALSE(ReloadMainWindow);  // restored, then cleared at the end
     EXPECT_EQ(HostStartMode, 2);
     EXPECT_EQ(ConnectDevice.device, 1);
 }

@@ -99,7 +99,7 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
     EXPECT_EQ(AmplifierType, 20);
     EXPECT_EQ(MonitorExMode, 1);
     EXPECT_EQ(IsOnline, 1);
-    EXPECT_EQ(RestartFlag, 0);
+    EXPECT_FALSE(RestartFlag);
     // The machine-wide defaults were copied into the user's settings.
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "-1"), "20");
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "-1"), "0");
@@ -213,15 +213,15 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
     Main();
     calls.clear();
     // A re-run: no splash, the main window's load handler runs again.
-    RestartFlag = 1;
-    ReloadMainWindow = -1;
+    RestartFlag = true;
+    ReloadMainWindow = true;
     ParamListStation = "7";  // a parameter list's station does not outlive the run
     Main();
     EXPECT_EQ(ParamListStation, "-1");
     EXPECT_EQ(calls, (std::vector<std::string>{"mainWindowLoad", "openLinks", "showMainWindow",
                                                "selectCurrentConnection", "selectCurrentStation"}));
-    EXPECT_EQ(RestartFlag, 0);
-    EXPECT_EQ(ReloadMainWindow, 0);
+    EXPECT_FALSE(RestartFlag);
+    EXPECT_FALSE(ReloadMainWindow);
     // "1" in SelNum opens the program-operation window first; after closed child windows it does not.
     SaveUser(install::AutoOpeSection, "SelNum", "1");
     calls.clear();
@@ -229,7 +229,7 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
     Main();
     EXPECT_EQ(calls[2], "programOperation");
     calls.clear();
-    ChildWindowsClosed = -1;
+    ChildWindowsClosed = true;
     Main();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "programOperation"), 0);
 }

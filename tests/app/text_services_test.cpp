@@ -68,7 +68,7 @@ TEST_F(TextServicesTest, ShowMessageBuildsTitleTextAndDetail) {
     EXPECT_EQ(ui.Requests()[0].title, "Error");
     EXPECT_EQ(ui.Requests()[0].text, "A run-time error occurred: 13");
     EXPECT_EQ(ui.Requests()[0].style, 48);
-    EXPECT_EQ(MessageBoxShown, 0);
+    EXPECT_FALSE(MessageBoxShown);
 
     // Continuation lines are cut at the first line's text column; a short one gives "".
     ui.PushButton(forms::IDOK);
@@ -94,7 +94,7 @@ TEST_F(TextServicesTest, UnreadableMessagesStillShowNumberAndDetail) {
     ui.PushButton(forms::IDOK);
     ReportRunTimeError(vb::VbError(53));
     EXPECT_EQ(ui.Requests().back().text, "0039 53");
-    EXPECT_EQ(MessageBoxShown, 0);
+    EXPECT_FALSE(MessageBoxShown);
 }
 
 TEST_F(TextServicesTest, OverrideReplacesFirstLineOnlyAndLastIndexMatchWins) {

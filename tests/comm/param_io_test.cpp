@@ -119,7 +119,7 @@ TEST_F(ParamIoTest, DroppedLinkTakesTheProgramOfflineAndSetsCommLost) {
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(CheckComResult(result), 0);
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
 }
 

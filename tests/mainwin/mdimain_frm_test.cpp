@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     // Held, so that the new object cannot be made at the address of the old one.
     const com::ComPtr<IDispTsSvCommunication> first(w.TsSvCom());
     ASSERT_TRUE(first);
-    app::ReloadMainWindow = -1;
+    app::ReloadMainWindow = true;
     app::Hooks().mainWindowLoad();
     EXPECT_FALSE(w.ToolbarVisible());
     EXPECT_FALSE(w.SidePictureVisible());
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     first->AddRef();
     EXPECT_EQ(first->Release(), 1u) << "the window still holds the old object";
     EXPECT_EQ(Calls(u"RegistEvent2"), 2);
-    app::ReloadMainWindow = 0;
+    app::ReloadMainWindow = false;
 }
 
 TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {

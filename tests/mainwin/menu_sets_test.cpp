@@ -465,7 +465,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9603", "0165"}));
     EXPECT_EQ(unloads, 0);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(app::RestartFlag, 0);
+    EXPECT_FALSE(app::RestartFlag);
 
     // Asked by the connection timer: no question; the windows close and the start-up runs again.
     ui.Clear();
@@ -477,7 +477,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(forms::FindLoadedForm("feature_frm"), nullptr);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(app::RescanBoardFlag, 0);
+    EXPECT_FALSE(app::RescanBoardFlag);
     for (const std::string& n : Shown()) EXPECT_NE(n, "0165");
 }
 

@@ -512,8 +512,8 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_EQ(help.closed, std::vector<std::string>{app::DataFolder + "help20.htm"});
     EXPECT_EQ(app::MonitorExMode, 1);
     EXPECT_GE(Calls(u"Open"), 1);
-    EXPECT_EQ(app::RestartFlag, 0);
-    EXPECT_EQ(app::ReloadMainWindow, 0);
+    EXPECT_FALSE(app::RestartFlag);
+    EXPECT_FALSE(app::ReloadMainWindow);
 
     // The parameter window reads that model's parameters from the simulated amplifier, set here
     // to play the type-25 amplifier now connected.
@@ -618,10 +618,10 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
         EXPECT_FALSE(feature.IsLoaded());
         EXPECT_EQ(d.IsLoaded(), mode == 1);
         EXPECT_NE(LoadedMainWindow(), nullptr);
-        EXPECT_EQ(app::ChildWindowsClosed, -1);
+        EXPECT_TRUE(app::ChildWindowsClosed);
         EXPECT_EQ(project::ClosingWindows, 0);
         EXPECT_EQ(Shown(), mode == 1 ? std::vector<std::string>{"0165"} : std::vector<std::string>{});
-        app::ChildWindowsClosed = 0;
+        app::ChildWindowsClosed = false;
     }
     FeatureWindow stubborn("stubborn_frm");
     stubborn.refuse = true;

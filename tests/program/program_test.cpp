@@ -81,7 +81,7 @@ TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) 
     ui.Clear();
     ui.PushButton(forms::IDOK);
     ui.PushButton(forms::IDOK);
-    app::RestartFlag = 1;
+    app::RestartFlag = true;
     app::Main();  // returns: the end is the caller's
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0005", "0283"}));
     EXPECT_TRUE(program::EndRequested());

@@ -47,7 +47,7 @@ public:
         }
         const std::string folder = WorkFolder + HostToolCode;
         if (!text::FolderExists(folder)) vb::RaiseVbError(vb::VbErrPathNotFound);
-        const std::string path = folder + (DControllerFlag == 1 ? "/svsystemD.bin" : "/svsystemH.bin");
+        const std::string path = folder + (DControllerFlag ? "/svsystemD.bin" : "/svsystemH.bin");
         if (!text::FileExists(path)) return false;
         std::ifstream in(path, std::ios::binary);
         if (!in) vb::RaiseVbError(vb::VbErrPathFileAccess);

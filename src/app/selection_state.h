@@ -17,15 +17,15 @@ struct SelectionState {
     // message data blocks.
     std::int16_t HostToolKind = 0;
     // Host start: at least one station uses a special data set.
-    std::int16_t SpecialSetActive = 0;
+    bool SpecialSetActive = false;
     // Temporary-address shift of the system settings window: element 0 is 1 when the shift is on,
     // element 1 the shift. Not saved.
     std::array<std::int16_t, 2> AccessTmpShift{};
     // The current axis (0-31), set when a station or axis is selected.
     std::int16_t AxisIndex = 0;
-    // -1 after the special settings dialog was confirmed (the system settings OK then writes its
-    // choices into the shared station data), else 0.
-    std::int16_t SpecialSettingsAccepted = 0;
+    // Set after the special settings dialog was confirmed (the system settings OK then writes its
+    // choices into the shared station data).
+    bool SpecialSettingsAccepted = false;
     // The special settings dialog's choice per host station: part 0 the last two digits, part 1 the
     // first two digits of the chosen four-digit special number.
     std::vector<std::array<std::string, 2>> SpecialSettingsTable;
@@ -38,10 +38,10 @@ extern SelectionState selectionState;
 
 // The record's members by their own names.
 inline std::int16_t& HostToolKind = selectionState.HostToolKind;
-inline std::int16_t& SpecialSetActive = selectionState.SpecialSetActive;
+inline bool& SpecialSetActive = selectionState.SpecialSetActive;
 inline std::array<std::int16_t, 2>& AccessTmpShift = selectionState.AccessTmpShift;
 inline std::int16_t& AxisIndex = selectionState.AxisIndex;
-inline std::int16_t& SpecialSettingsAccepted = selectionState.SpecialSettingsAccepted;
+inline bool& SpecialSettingsAccepted = selectionState.SpecialSettingsAccepted;
 inline std::vector<std::array<std::string, 2>>& SpecialSettingsTable = selectionState.SpecialSettingsTable;
 inline std::string& StationChar = selectionState.StationChar;
 inline std::int16_t& SelectedStationNumber = selectionState.SelectedStationNumber;

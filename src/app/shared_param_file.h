@@ -65,8 +65,8 @@ struct SharedParamFileState {
     // One station's words as four upper-case hexadecimal digits, or, between the conversions of the
     // parameter model, its value texts.
     std::array<std::string, kSharedParamWordCount> SharedParamWords{};
-    // 1 when parameters were edited in host mode and not yet committed to the host tool.
-    std::int16_t ParamsEdited = 0;
+    // Set when parameters were edited in host mode and not yet committed to the host tool.
+    bool ParamsEdited = false;
     // The stations of the host project, parallel lists: station number text (blank for an empty
     // entry), amplifier type and sub-kind of the station as decimal texts.
     std::vector<std::string> HostStationList;
@@ -87,7 +87,7 @@ inline std::string& HostToolCode = sharedParamFileState.HostToolCode;
 inline std::string& HostParamImage = sharedParamFileState.HostParamImage;
 inline std::int32_t& HostTransferBusy = sharedParamFileState.HostTransferBusy;
 inline std::array<std::string, kSharedParamWordCount>& SharedParamWords = sharedParamFileState.SharedParamWords;
-inline std::int16_t& ParamsEdited = sharedParamFileState.ParamsEdited;
+inline bool& ParamsEdited = sharedParamFileState.ParamsEdited;
 inline std::vector<std::string>& HostStationList = sharedParamFileState.HostStationList;
 inline std::vector<std::string>& HostStationTypes = sharedParamFileState.HostStationTypes;
 inline std::vector<std::string>& HostStationSubKinds = sharedParamFileState.HostStationSubKinds;

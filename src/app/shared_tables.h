@@ -26,9 +26,9 @@ constexpr int kTuningValueRows = 42;
 // The values of this header in one record: each member starts at its value before the first
 // start, and the reset puts the whole record back (sharedTablesState = {}).
 struct SharedTablesState {
-    // 1 once the parameter window's key chord switched the range comparison of entries off; nothing
+    // Set once the parameter window's key chord switched the range comparison of entries off; nothing
     // switches it back on during a run.
-    std::int16_t RangeCheckOff = 0;
+    bool RangeCheckOff = false;
     // The four parameter lists of the tuning-related windows, loaded by the main window's load
     // (gain search, tuning, machine analyzer, machine simulation). The older amplifier types use
     // columns 1 to 3 only.
@@ -41,25 +41,25 @@ struct SharedTablesState {
     std::array<std::string, kTuningValueRows> TuningValue;
     // The gain-search window's decimal texts of its last search's results (four values and one more).
     std::array<std::string, 5> GainSearchTexts;
-    // 1 = the graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
-    std::int16_t GraphMultiAxisRequest = 0;
-    // 1 after the I/O device-setting window unloaded; the device-setting item sets 0 first.
-    std::int16_t DevSetClosed = 0;
+    // The graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
+    bool GraphMultiAxisRequest = false;
+    // Set after the I/O device-setting window unloaded; the device-setting item clears it first.
+    bool DevSetClosed = false;
     // Station number handed to the parameter list window; "-1" means none (every run of Main).
     std::string ParamListStation = "-1";
 };
 extern SharedTablesState sharedTablesState;
 
 // The record's members by their own names.
-inline std::int16_t& RangeCheckOff = sharedTablesState.RangeCheckOff;
+inline bool& RangeCheckOff = sharedTablesState.RangeCheckOff;
 inline ParamListTable& TuningParamTable = sharedTablesState.TuningParamTable;
 inline ParamListTable& GainParamTable = sharedTablesState.GainParamTable;
 inline ParamListTable& AnalyzerParamTable = sharedTablesState.AnalyzerParamTable;
 inline ParamListTable& SimParamTable = sharedTablesState.SimParamTable;
 inline std::array<std::string, kTuningValueRows>& TuningValue = sharedTablesState.TuningValue;
 inline std::array<std::string, 5>& GainSearchTexts = sharedTablesState.GainSearchTexts;
-inline std::int16_t& GraphMultiAxisRequest = sharedTablesState.GraphMultiAxisRequest;
-inline std::int16_t& DevSetClosed = sharedTablesState.DevSetClosed;
+inline bool& GraphMultiAxisRequest = sharedTablesState.GraphMultiAxisRequest;
+inline bool& DevSetClosed = sharedTablesState.DevSetClosed;
 inline std::string& ParamListStation = sharedTablesState.ParamListStation;
 
 // Puts every value of this header back to its state at start (tests start clean).

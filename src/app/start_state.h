@@ -13,9 +13,9 @@ struct StartState {
     std::int16_t HostStartMode = 0;
     // Folder of the model tables: the special data set's work folder, else the data folder (ends "/").
     std::string SpecialWorkFolder;
-    // 1 (and SpecialFlag 0) when the catalogue of special data sets (KINDSDSP_TOKU.dat) exists but
+    // Set (and SpecialFlag 0) when the catalogue of special data sets (KINDSDSP_TOKU.dat) exists but
     // cannot be used; the system settings window then offers no special models.
-    std::int16_t SpecialKindsUnreadable = 0;
+    bool SpecialKindsUnreadable = false;
     // Host-start values from the command line, kept over every re-run.
     // The host's motion-controller model, a code of comdisp.dat ("/T").
     std::string HostControllerType;
@@ -35,10 +35,10 @@ struct StartState {
     // start, as the command line gave them ("/D").
     std::string HostStartWindow;
     std::string HostStartStation;
-    // 1 when the controller is a motion board in the PC ("ZB37BD-LPN", "ZB36BD-LPN").
-    std::int16_t ViaMotionBoard = 0;
-    // 1 for the controllers "ZM49D" and "ZM48D": their host writes svsystemD.bin.
-    std::int16_t DControllerFlag = 0;
+    // Set when the controller is a motion board in the PC ("ZB37BD-LPN", "ZB36BD-LPN").
+    bool ViaMotionBoard = false;
+    // Set for the controllers "ZM49D" and "ZM48D": their host writes svsystemD.bin.
+    bool DControllerFlag = false;
     // The host tool's installation folder (its route files), read from the registry.
     std::string HostToolFolder;
 };
@@ -47,7 +47,7 @@ extern StartState startState;
 // The record's members by their own names.
 inline std::int16_t& HostStartMode = startState.HostStartMode;
 inline std::string& SpecialWorkFolder = startState.SpecialWorkFolder;
-inline std::int16_t& SpecialKindsUnreadable = startState.SpecialKindsUnreadable;
+inline bool& SpecialKindsUnreadable = startState.SpecialKindsUnreadable;
 inline std::string& HostControllerType = startState.HostControllerType;
 inline std::int16_t& ControllerRouteKind = startState.ControllerRouteKind;
 inline std::string& HostRouteText = startState.HostRouteText;
@@ -58,8 +58,8 @@ inline std::string& BoardUnit = startState.BoardUnit;
 inline std::string& BoardHead = startState.BoardHead;
 inline std::string& HostStartWindow = startState.HostStartWindow;
 inline std::string& HostStartStation = startState.HostStartStation;
-inline std::int16_t& ViaMotionBoard = startState.ViaMotionBoard;
-inline std::int16_t& DControllerFlag = startState.DControllerFlag;
+inline bool& ViaMotionBoard = startState.ViaMotionBoard;
+inline bool& DControllerFlag = startState.DControllerFlag;
 inline std::string& HostToolFolder = startState.HostToolFolder;
 
 void ResetStartState();

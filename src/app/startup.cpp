@@ -169,7 +169,7 @@ void TakeHostProject() {
     HostProjectPath = path;
     HostProjectName = text::Trim(text::FileNamePart(path));
     if (HostStartMode == 1) {
-        ControllerRouteKind = ViaMotionBoard == 1 ? 5 : 4;
+        ControllerRouteKind = ViaMotionBoard ? 5 : 4;
         Call(Hooks().setupHostLinkObject);
     }
 }
@@ -196,10 +196,10 @@ void ReadHostData() {
 // Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
 // made here; a set that cannot be installed is dropped with its message.
 std::string SpecialSetStep() {
-    SpecialKindsUnreadable = 0;
+    SpecialKindsUnreadable = false;
     if (text::FileExists(DataFolder + "KINDSDSP_TOKU.dat")) {
         // The catalogue of special data sets cannot be read by this build.
-        SpecialKindsUnreadable = 1;
+        SpecialKindsUnreadable = true;
         SpecialFlag = 0;
         return "0351";
     }

@@ -166,7 +166,7 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
     if (hex) {
         if (AnyNonUpperHex(u)) return 0;
         const bool inRange = IsOutOfHexRange(parts.extra, parts.min, parts.max, value) == 0;
-        return (inRange || RangeCheckOff == 1) ? 1 : 0;
+        return (inRange || RangeCheckOff) ? 1 : 0;
     }
 
     if (u[0] == u'-') {
@@ -183,7 +183,7 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
     const double lo = CDbl(parts.min);
     const double hi = CDbl(parts.max);
     const std::optional<double> extra = parts.hasExtra ? std::optional<double>(CDbl(parts.extra)) : std::nullopt;
-    if (RangeCheckOff == 1) return 1;
+    if (RangeCheckOff) return 1;
     const bool outside = v < lo || v > hi;
     if (extra) return (outside && v != *extra) ? 0 : 1;
     return outside ? 0 : 1;

@@ -110,7 +110,7 @@ void SelectCurrentConnection() {
         SetOnlineButton(false);
         CurrentComm = HostInstance(kOfflineSide).Share();
     }
-    if (app::SpecialSetActive != 0) SetupAfterOpen(CurrentComm.Get(), "");
+    if (app::SpecialSetActive) SetupAfterOpen(CurrentComm.Get(), "");
 }
 
 void CloseAllConnections() {

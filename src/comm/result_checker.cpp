@@ -112,11 +112,11 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         bool testWindow = false;
         for (const char* w : kTestWindows) testWindow = testWindow || active == w;
         if (testWindow) {
-            TestFormActive = 1;
+            TestFormActive = true;
         } else if (active != "mdimain_frm") {
-            TestFormActive = 0;
+            TestFormActive = false;
         }
-        if (alarmNo == "16" && TestFormActive == 1) return result;
+        if (alarmNo == "16" && TestFormActive) return result;
         std::string converted;
         TabsToLineBreaks(alarmMessage, converted);
         AxisAlarmShown[axis] = 1;
@@ -157,7 +157,7 @@ std::int16_t SuccessCheck(LONG code, std::int16_t result, const std::string& cal
 std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunication* alarmSource,
                    std::int16_t keepOnline) {
     const std::string prefix =
-        (UseMakerErrorTexts == 1 && text::FileExists(app::DataFolder + "TsMaker" + kErrorTextFile)) ? "TsMaker" : "";
+        (UseMakerErrorTexts && text::FileExists(app::DataFolder + "TsMaker" + kErrorTextFile)) ? "TsMaker" : "";
     const std::string fullHex = FullHexCode(code);
     const bool hostFlagged =
         app::HostStartMode == 1 && (fullHex.compare(0, 3, "001") == 0 || fullHex.compare(0, 3, "018") == 0);

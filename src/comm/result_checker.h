@@ -21,18 +21,18 @@ struct ResultCheckerState {
     std::array<std::int16_t, 32> AxisAlarmShown{};
     // Alarm number last reported with message "0004".
     std::string LastAlarmNo;
-    // 1 while an amplifier-check or motor test window is active: alarm "16" is then not reported.
-    std::int16_t TestFormActive = 0;
-    // 1 = use the maker's error-text file when it is installed (set by the version window).
-    std::int16_t UseMakerErrorTexts = 0;
+    // Set while an amplifier-check or motor test window is active: alarm "16" is then not reported.
+    bool TestFormActive = false;
+    // Use the maker's error-text file when it is installed (set by the version window).
+    bool UseMakerErrorTexts = false;
 };
 extern ResultCheckerState resultCheckerState;
 
 // The record's members by their own names.
 inline std::array<std::int16_t, 32>& AxisAlarmShown = resultCheckerState.AxisAlarmShown;
 inline std::string& LastAlarmNo = resultCheckerState.LastAlarmNo;
-inline std::int16_t& TestFormActive = resultCheckerState.TestFormActive;
-inline std::int16_t& UseMakerErrorTexts = resultCheckerState.UseMakerErrorTexts;
+inline bool& TestFormActive = resultCheckerState.TestFormActive;
+inline bool& UseMakerErrorTexts = resultCheckerState.UseMakerErrorTexts;
 
 // Checks one result code. Returns -1 when the caller may go on, 0 when it must stop.
 // alarmSource: the object whose alarm is read (null: CurrentComm). The two further references

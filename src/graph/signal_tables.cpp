@@ -54,7 +54,7 @@ std::string Field(const std::string& text, std::size_t width) {
 
 const std::string& SignalFolder(const std::string& folder) {
     if (!folder.empty()) return folder;
-    return app::SpecialSetActive != 0 ? app::DataFolder : app::SpecialWorkFolder;
+    return app::SpecialSetActive ? app::DataFolder : app::SpecialWorkFolder;
 }
 
 // The hexadecimal number at the start of `s` (two characters at most; none gives 0).
@@ -175,7 +175,7 @@ bool LoadAnaDefAx(const std::string& fileName, AnaDefTable& table, const std::st
 
 SignalTableSet& SignalTablesFor(std::int16_t axis, std::int16_t type, std::int16_t unit) {
     if (GraphMltMode == 0) return StandardSignals;
-    if (app::SpecialSetActive != 0) {
+    if (app::SpecialSetActive) {
         if (axis < 0 || axis > 32) vb::RaiseVbError(vb::VbErrSubscript);
         if (StationSpecMap[axis] == 1) {
             const int row = StationSpecMap[axis + 33];

@@ -308,7 +308,7 @@ void mdimain_frm::MDIForm_Load() {
         if (app::HostToolKind != 0) {
             for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
         }
-        comm::UseMakerErrorTexts = 0;
+        comm::UseMakerErrorTexts = false;
         CreateEventObjects();
         CallMathLibrary();
         LoadFailed = 0;
@@ -453,7 +453,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
-    } else if (app::HostToolKind == 0 && app::ParamsEdited == 1) {
+    } else if (app::HostToolKind == 0 && app::ParamsEdited) {
         // The host asked to close: pending edits of the first parameter window are committed.
         for (forms::Form* form : forms::LoadedForms()) {
             if (form->Name() == "ParaMlt_frm") break;  // its commit comes with that window

@@ -157,7 +157,7 @@ void mdimain_frm::submenu4_Click(int index) {
 void mdimain_frm::GraphItem(bool multiAxis) {
     const int row = multiAxis ? 5 : 3;
     if (!multiAxis) {
-        app::GraphMultiAxisRequest = 0;
+        app::GraphMultiAxisRequest = false;
         std::int16_t loaded = 0;
         advgs::IsHeaFormOpen(1, loaded);
         if (loaded == -1) {
@@ -165,14 +165,14 @@ void mdimain_frm::GraphItem(bool multiAxis) {
             if (graph && !graph->Enabled()) return;
         }
     } else {
-        if (app::HostStartMode == 2 && app::GraphMultiAxisRequest == 0) {
+        if (app::HostStartMode == 2 && !app::GraphMultiAxisRequest) {
             // The graph window is open for a single axis: it must close first.
             if (forms::Form* graph = LoadedNamed("graph2_frm")) {
                 RefuseAndFocus("0328", *graph);
                 return;
             }
         }
-        app::GraphMultiAxisRequest = 1;
+        app::GraphMultiAxisRequest = true;
     }
     OpenFeatureWindow(kMonitor, row, "graph2_frm");
 }
@@ -261,7 +261,7 @@ void mdimain_frm::ParameterSettingItem() {
 
 void mdimain_frm::DeviceSettingItem() {
     const std::int16_t type = app::AmplifierType;
-    if (type == 12 || type == 14 || type == 20 || type == 23) app::DevSetClosed = 0;
+    if (type == 12 || type == 14 || type == 20 || type == 23) app::DevSetClosed = false;
     if (type != 20 && type != 23) return;
     if (app::IsOnline == 1) {
         std::int16_t use = static_cast<std::int16_t>(app::ControlModeCheckBase + 1);

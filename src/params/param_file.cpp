@@ -210,7 +210,7 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
                 window->BaseFirstSet();
             }
         }
-        if (app::HostStartMode == 1) app::ParamsEdited = 1;
+        if (app::HostStartMode == 1) app::ParamsEdited = true;
         return true;
     } catch (const vb::VbError& e) {
         CloseIfOpen(file);

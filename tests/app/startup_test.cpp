@@ -243,7 +243,7 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9748")}));
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
-    EXPECT_EQ(SpecialKindsUnreadable, 0);
+    EXPECT_FALSE(SpecialKindsUnreadable);
 }
 
 TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
@@ -254,7 +254,7 @@ TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
     ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0351")}));
-    EXPECT_EQ(SpecialKindsUnreadable, 1);
+    EXPECT_TRUE(SpecialKindsUnreadable);
     EXPECT_EQ(SpecialFlag, 0);
 }
 

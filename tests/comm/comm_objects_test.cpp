@@ -18,7 +18,7 @@ protected:
 TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
     std::vector<bool> buttons;
     View().setOnlineButton = [&buttons](bool online) { buttons.push_back(online); };
-    app::SpecialSetActive = 1;  // no set-up call in a normal start
+    app::SpecialSetActive = true;  // no set-up call in a normal start
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     app::IsOnline = 0;

@@ -166,7 +166,7 @@ TEST_F(IdentityChecksTest, SoftwareVersion) {
     ASSERT_EQ(control->RefuseCommand(u"Diagnosis_GetData", kRefused), S_OK);
     EXPECT_EQ(CheckAmplifierSoftware(), -1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-    EXPECT_EQ(TestFormActive, 0);
+    EXPECT_FALSE(TestFormActive);
 }
 
 TEST_F(IdentityChecksTest, ParameterBlockSetting) {

@@ -110,7 +110,7 @@ TEST_F(ResultCheckerTest, ErrorTextFileLines) {
                                      "0001 0x80A00101 Plain text", "0002 0x80A00101 Second"});
     WriteErrorTexts("TsMakerTsErrMes.dat", {"0001 0x80A00101 Maker text"});
     CheckComResult(code);
-    UseMakerErrorTexts = 1;
+    UseMakerErrorTexts = true;
     CheckComResult(code);
     std::filesystem::remove(dataDir / "TsMakerTsErrMes.dat");
     CheckComResult(code);
@@ -190,14 +190,14 @@ TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {
     View().activeWindowName = [&active] { return active; };
     const LONG alarm = static_cast<LONG>(0x80080100);
     EXPECT_EQ(CheckComResult(alarm), -1);
-    EXPECT_EQ(TestFormActive, 1);
+    EXPECT_TRUE(TestFormActive);
     EXPECT_TRUE(Shown().empty());
     active = "mdimain_frm";  // the main window keeps the flag
     EXPECT_EQ(CheckComResult(alarm), -1);
     EXPECT_TRUE(Shown().empty());
     active = "paramet_frm";
     EXPECT_EQ(CheckComResult(alarm), -1);
-    EXPECT_EQ(TestFormActive, 0);
+    EXPECT_FALSE(TestFormActive);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
 }
 

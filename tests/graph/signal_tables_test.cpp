@@ -199,7 +199,7 @@ TEST_F(SignalTablesTest, LookupsFindTheTableOfTheAxis) {
         EXPECT_EQ(GetAnaSigName(g, 0, 3, c.type, c.unit, c.axis, c.field), c.expected);
     }
     GraphMltMode = 0;
-    app::SpecialSetActive = 0;
+    app::SpecialSetActive = false;
 
     // Channels and the trigger source.
     g.SetAChSel(1, 3);
@@ -226,7 +226,7 @@ TEST_F(SignalTablesTest, LookupsFindTheTableOfTheAxis) {
     EXPECT_EQ(errorOf([&] { GetAnaSigName(g, 0, 256, 0, 0, "0", 0); }), 9);
     EXPECT_EQ(errorOf([&] { GetDigSigName(g, 0, 1256, 0, 0, 2, 0, 0); }), 9);
     GraphMltMode = 1;
-    app::SpecialSetActive = -1;
+    app::SpecialSetActive = true;
     EXPECT_EQ(errorOf([&] { GetAnaSigName(g, 0, 3, 21, 0, "33", 0); }), 9);
     EXPECT_EQ(errorOf([&] { GetDigSigName(g, 0, 3, 21, 0, 1, 0, -1); }), 9);
 }

@@ -211,12 +211,12 @@ TEST_F(MainWindowTest, UnreadableScreenTextsCloseTheWindowAfterItsLoad) {
 TEST_F(MainWindowTest, PendingHostEditsRefuseTheClose) {
     mdimain_frm& w = Open();
     app::HostToolKind = 1;
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     ui.PushButton(1);  // "0367"
     EXPECT_FALSE(w.Unload(forms::vbFormControlMenu));
     EXPECT_TRUE(w.IsLoaded());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0367"});
-    app::ParamsEdited = 0;
+    app::ParamsEdited = false;
     app::HostToolKind = 0;
 }
 

@@ -277,8 +277,8 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
                          "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
     Start(kUsb20);
     // The special-sets catalogue is usable (the start-up of this build counts it unreadable).
-    EXPECT_EQ(app::SpecialKindsUnreadable, 1);
-    app::SpecialKindsUnreadable = 0;
+    EXPECT_TRUE(app::SpecialKindsUnreadable);
+    app::SpecialKindsUnreadable = false;
     ASSERT_TRUE(app::SaveSystemSettings(With(kUsb20, {{8, "7"}})));
     sysset_frm& d = Open();
     EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A-SP7"));
@@ -287,7 +287,7 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
     EXPECT_TRUE(d.Combo3.Enabled());
     // An unreadable catalogue offers no special rows.
     d.Command1(1).PerformClick();
-    app::SpecialKindsUnreadable = 1;
+    app::SpecialKindsUnreadable = true;
     sysset_frm& plain = Open();
     EXPECT_FALSE(Listed(plain, "VX-RJ-40A-SP7"));
     EXPECT_EQ(plain.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
@@ -394,7 +394,7 @@ TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
     text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
                          "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
     Start(With(kUsb20, {{2, "01"}}));
-    app::SpecialKindsUnreadable = 0;
+    app::SpecialKindsUnreadable = false;
     sysset_frm& d = Open();
     std::map<std::string, int> calls;
     auto record = [&](std::function<void()>& click, const std::string& name) {
@@ -560,7 +560,7 @@ TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNot
     EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(Saved("KindsFlg"), "20");
     EXPECT_EQ(mainRuns, 0);
-    EXPECT_EQ(app::SpecialSettingsAccepted, 0);
+    EXPECT_FALSE(app::SpecialSettingsAccepted);
 
     // The settings cannot be written: the store lies under a regular file.
     const std::filesystem::path blocker = tempDir / "blocker";

@@ -408,11 +408,11 @@ TEST_F(ParamFileTest, LoadRefreshesTheSelectedPage) {
         ASSERT_TRUE(PrmFileLoad(c.refresh, 0, &view));
         EXPECT_EQ(view.calls, c.calls);
     }
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     app::HostStartMode = 1;
     ASSERT_TRUE(PrmFileLoad(0, 0));
-    EXPECT_EQ(app::ParamsEdited, 1);
-    app::ParamsEdited = 0;
+    EXPECT_TRUE(app::ParamsEdited);
+    app::ParamsEdited = false;
 }
 
 }  // namespace

@@ -486,7 +486,7 @@ TEST_F(HostRouteTest, ReadAllTakesTheGroupsOfTheBlockAndFillsTheStation) {
     EXPECT_EQ((std::vector<std::int16_t>(GroupEnabled.begin() + 1, GroupEnabled.begin() + 7)),
               (std::vector<std::int16_t>{1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(CurrentBlockValue, "000B");
-    EXPECT_EQ(app::ParamsEdited, 1);
+    EXPECT_TRUE(app::ParamsEdited);
     EXPECT_EQ(text::Trim(MultiAxisParamTable.At(0, 0, 8)), "16");
 }
 

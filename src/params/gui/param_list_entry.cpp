@@ -28,7 +28,7 @@ std::int16_t InputChk(const std::string& range, const std::string& text) {
     const auto length = static_cast<std::int16_t>(text::Len(text));
     if (IsHexRangeText(range)) {
         if (app::HasBadHexChar(text, length) != 0) return 0;
-        if (app::RangeCheckOff != 1 && app::IsOutOfHexRange(parts.extra, parts.min, parts.max, text) != 0) return 0;
+        if (!app::RangeCheckOff && app::IsOutOfHexRange(parts.extra, parts.min, parts.max, text) != 0) return 0;
         return 1;
     }
     const std::string symbol = text::LocaleDecimalSymbol();
@@ -43,7 +43,7 @@ std::int16_t InputChk(const std::string& range, const std::string& text) {
     } else if (!vb::IsNumeric(text)) {
         return 0;
     }
-    if (app::RangeCheckOff == 1) return 1;
+    if (app::RangeCheckOff) return 1;
     const double value = vb::CDbl(text);
     if (parts.hasExtra && !parts.extra.empty() && value == vb::CDbl(parts.extra)) return 1;
     if (value < vb::CDbl(parts.min) || value > vb::CDbl(parts.max)) return 0;

@@ -16,8 +16,8 @@ struct ConnectDeviceSetting {
 // start, and the reset puts the whole record back (appState = {}).
 struct AppState {
     // Installation values (set by Main from the registry).
-    std::string DataFolder;       // the data folder, ending with "/"
-    std::string LanguageCode;     // "US" or "JP"
+    std::string DataFolder;    // the data folder, ending with "/"
+    std::string LanguageCode;  // "US" or "JP"
     // The selected amplifier model (from the saved system settings).
     std::int16_t AmplifierType = 0;
     std::int16_t AmplifierSubKind = 0;
@@ -31,8 +31,8 @@ struct AppState {
     std::int16_t SpecialFlag = 0;
     std::int16_t ExtUnitNumber = 0;
     std::int16_t RangeFlag = 0;
-    std::int16_t SavedStationNumber = 0;   // the saved Station, preselects the station list
-    std::string DefaultBlockSetting;   // default parameter-block word of the model
+    std::int16_t SavedStationNumber = 0;  // the saved Station, preselects the station list
+    std::string DefaultBlockSetting;      // default parameter-block word of the model
 };
 extern AppState appState;
 

@@ -26,9 +26,13 @@ constexpr std::size_t kAxisRecordBytes = 6;
 
 int AxisCount(int cpuKind) {
     switch (cpuKind) {
-    case 16: case 20: return 8;
-    case 17: case 18: case 21: return 32;
-    case 19: case 23: return 16;
+    case 16:
+    case 20: return 8;
+    case 17:
+    case 18:
+    case 21: return 32;
+    case 19:
+    case 23: return 16;
     case 22: return 1;
     default: return 0;
     }

@@ -37,8 +37,7 @@ std::vector<TextIndexRecord> ReadTextIndex(const std::string& path) {
 }
 
 bool MatchesCurrentModel(const TextIndexRecord& record) {
-    return record.typeField == std::to_string(AmplifierType) &&
-           record.subKindField == std::to_string(AmplifierSubKind);
+    return record.typeField == std::to_string(AmplifierType) && record.subKindField == std::to_string(AmplifierSubKind);
 }
 
 std::int16_t LoadMessageFileIndex() {
@@ -126,14 +125,14 @@ std::int16_t AskMessage0064() { return ShowMessage("0064", "", kStyleOkCancelExc
 void ShowReasonMessage(std::int32_t mode) {
     std::string number;
     switch (mode) {
-        case 1: number = "0043"; break;
-        case 2: number = "0044"; break;
-        case 3: number = "0045"; break;
-        case 4: number = "0046"; break;
-        case 5: number = (AmplifierType == 14 && AmplifierSubKind == 1) ? "9438" : "0047"; break;
-        case 6: number = "0069"; break;
-        case 7: number = "0271"; break;
-        default: return;  // no message belongs to another mode
+    case 1: number = "0043"; break;
+    case 2: number = "0044"; break;
+    case 3: number = "0045"; break;
+    case 4: number = "0046"; break;
+    case 5: number = (AmplifierType == 14 && AmplifierSubKind == 1) ? "9438" : "0047"; break;
+    case 6: number = "0069"; break;
+    case 7: number = "0271"; break;
+    default: return;  // no message belongs to another mode
     }
     ShowMessage(number, "", kStyleExclamation, 1);
 }

@@ -10,8 +10,8 @@ namespace twr::app {
 // The values of this header in one record: each member starts at its value before the first
 // start, and the reset puts the whole record back (screenTextState = {}).
 struct ScreenTextState {
-    std::string ScreenTextFile;                // from the "**" record of dispchr.idx
-    std::string TextOverrideFile;              // the model's override file, or empty
+    std::string ScreenTextFile;    // from the "**" record of dispchr.idx
+    std::string TextOverrideFile;  // the model's override file, or empty
     std::vector<std::string> TextOverrideLines;
 };
 extern ScreenTextState screenTextState;

@@ -43,7 +43,7 @@ struct StartTablesState {
     std::array<std::string, 4> CommonButtonTexts;
     std::array<std::string, 4> CaptionTexts;
     std::vector<BaudRecord> BaudTable;
-    std::int32_t SerialBaudRate = 0;           // rate of BaudIndex for the serial link; 0 for USB
+    std::int32_t SerialBaudRate = 0;                // rate of BaudIndex for the serial link; 0 for USB
     std::array<std::int16_t, 12> TestSignalBits{};  // 1..11
 };
 extern StartTablesState startTablesState;

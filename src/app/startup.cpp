@@ -124,7 +124,8 @@ void ResolveSystemSettings() {
     SystemSettingsValues v;
     bool accepted = false;
     if (kinds == 0) {
-        const std::pair<const char*, const char*> defaults[] = {{"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
+        const std::pair<const char*, const char*> defaults[] = {
+            {"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
         for (const auto& [key, value] : defaults) {
             if (GetSavedSetting(install::SysFixSection, key) == 2) {
                 reg::SaveSetting(install::SettingsApp, install::SysFixSection, key, value);
@@ -156,9 +157,9 @@ void ResolveSystemSettings() {
     if (!ReadSystemSettings(HKEY_LOCAL_MACHINE, install::MachineSettingsKey(install::SysFixSection), v)) Ends();
     apply();
     const std::vector<std::string> texts = {
-        TwoDigits(v.amplifierType), TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
-        TwoDigits(v.stationFlag), TwoDigits(v.subKind), TwoDigits(v.station), TwoDigits(v.device),
-        std::to_string(v.specialFlag), TwoDigits(v.extUnit), TwoDigits(v.rangeFlag)};
+        TwoDigits(v.amplifierType),    TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
+        TwoDigits(v.stationFlag),      TwoDigits(v.subKind),   TwoDigits(v.station),         TwoDigits(v.device),
+        std::to_string(v.specialFlag), TwoDigits(v.extUnit),   TwoDigits(v.rangeFlag)};
     if (!SaveSystemSettings(texts)) Ends();
 }
 
@@ -281,8 +282,8 @@ std::string EarlySteps() {
     if (HostToolKind != 0 && firstRun) {
         Call(Hooks().showSplash);
         Call(Hooks().showMainWindow);
-        const bool complete = Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks)
-                                                : HaveAllHostDataBlocks();
+        const bool complete =
+            Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks) : HaveAllHostDataBlocks();
         if (!complete) Ends();
     }
     // 11.

@@ -22,7 +22,7 @@ struct StartupState {
     std::string UiFontName;
     std::string InstalledUserCorp;
     std::string InstalledUserName;
-    std::string WorkFolder;              // ends with "/"
+    std::string WorkFolder;  // ends with "/"
     std::string InstalledProductId;
     std::string DefaultProjectLocation;  // the folder that holds the work folder
     // Run flags set by the callers of a re-run.
@@ -31,19 +31,19 @@ struct StartupState {
     bool RescanBoardFlag = false;   // board re-scan (host-start mode 2)
     bool ChildWindowsClosed = false;
     // Values Main derives.
-    std::string BufferSuffix;            // "S" or "N"
-    std::int16_t MonitorExMode = 0;          // connect type of the online link: 0 serial, 1 USB
-    std::int16_t SerialPortIndex = 0;        // 0-based; 10 = try ports 1 to 10
-    std::int16_t SerialParity = 2;           // 0 none, 2 even
-    bool NoParityMode = false;           // open the serial link without parity
+    std::string BufferSuffix;          // "S" or "N"
+    std::int16_t MonitorExMode = 0;    // connect type of the online link: 0 serial, 1 USB
+    std::int16_t SerialPortIndex = 0;  // 0-based; 10 = try ports 1 to 10
+    std::int16_t SerialParity = 2;     // 0 none, 2 even
+    bool NoParityMode = false;         // open the serial link without parity
     bool NoConnection = false;
     std::int16_t IsOnline = 0;
     std::int16_t HostDataBlockCount = 0;
     // Numbers of the host data blocks received (the host link adds each block it serves).
     std::set<std::int32_t> HostDataBlocksReceived;
-    std::string CommandLineText;         // the program's command line (arguments joined)
-    std::string AutoOpeSelection;        // SelNum
-    std::string AutoOpeProgramFile;      // PrgFlNm
+    std::string CommandLineText;     // the program's command line (arguments joined)
+    std::string AutoOpeSelection;    // SelNum
+    std::string AutoOpeProgramFile;  // PrgFlNm
     std::string ProjectFolder;
     std::string SelectedFilePath;
     // Cleared by every run; the result checker sets them.
@@ -89,14 +89,14 @@ struct StartupHooks {
     // Motion-board start (mode 2): scans the axes behind the board into BoardAxisList and
     // HostKindPresent; false when an answering axis could not be identified.
     std::function<bool(const std::string& unit, const std::string& head)> scanBoardStations;
-    std::function<void()> showSplash;           // shows the splash window for two seconds
+    std::function<void()> showSplash;  // shows the splash window for two seconds
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
-    std::function<void()> initRememberedTables; // graph and high-speed monitor memories
-    std::function<void()> mainWindowLoad;       // mdimain_frm.MDIForm_Load on a re-run
-    std::function<bool()> openLinks;            // the link opening; false: the program ends
-    std::function<void()> afterLinkResets;      // steps 21 and 25: state of higher folders
+    std::function<void()> initRememberedTables;  // graph and high-speed monitor memories
+    std::function<void()> mainWindowLoad;        // mdimain_frm.MDIForm_Load on a re-run
+    std::function<bool()> openLinks;             // the link opening; false: the program ends
+    std::function<void()> afterLinkResets;       // steps 21 and 25: state of higher folders
     std::function<void()> showProgramOperationWindow;
     std::function<void()> showMainWindow;
     std::function<bool()> isMainWindowLoaded;

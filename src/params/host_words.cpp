@@ -158,10 +158,14 @@ std::int16_t LoadParamFileIndex() {
             const std::string subKind = text::RecordField(r, 4, 1);
             int slot = -1;
             if (type == "21") {
-                if (subKind == "0") slot = 0;
-                else if (subKind == "1") slot = 2;
-                else if (subKind == "2") slot = 3;
-                else if (subKind == "3") slot = 4;
+                if (subKind == "0")
+                    slot = 0;
+                else if (subKind == "1")
+                    slot = 2;
+                else if (subKind == "2")
+                    slot = 3;
+                else if (subKind == "3")
+                    slot = 4;
             } else if (type == "22") {
                 slot = 1;
             }
@@ -189,9 +193,12 @@ std::int16_t SelectParamWordTable(std::int16_t& listIndex) {
     if (type == "22") {
         slot = 1;
     } else if (type == "21") {
-        if (subKind == "1") slot = 2;
-        else if (subKind == "2") slot = 3;
-        else if (subKind == "3") slot = 4;
+        if (subKind == "1")
+            slot = 2;
+        else if (subKind == "2")
+            slot = 3;
+        else if (subKind == "3")
+            slot = 4;
     }
     const std::string name = text::Trim(WordTableFileNames[static_cast<std::size_t>(slot)]);
     if (name.empty()) return 0;
@@ -239,8 +246,8 @@ std::int16_t LoadParamWordTable(const std::string& fileName, const std::string& 
     }
 }
 
-std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word,
-                             std::string& valueText, std::int32_t& formatCode) {
+std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word, std::string& valueText,
+                             std::int32_t& formatCode) {
     try {
         const ParamWordRecord& entry = EntryOf(group, number);
         const std::string text = WordToText(entry, word);

@@ -1,9 +1,9 @@
 // The motion-board axis scan against the simulated board of a system description.
+#include "comm/board_scan.h"
 #include "app/host_system.h"
 #include "app/shared_param_file.h"
-#include "comm/board_scan.h"
-#include "support/comm_fixture.h"
 #include "platform/com/oleauto.h"
+#include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 
 namespace twr::comm {
@@ -77,7 +77,8 @@ TEST_F(BoardScanTest, TypeCodesTheProgramDoesNotSupport) {
 
 TEST_F(BoardScanTest, NoScanWithoutUnitOrHead) {
     UseSystem(R"({"number": 1, "type": 21})");
-    for (const auto& [unit, head] : std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"", "1"}, {"0", ""}}) {
+    for (const auto& [unit, head] :
+         std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"", "1"}, {"0", ""}}) {
         ASSERT_EQ(control->ResetCounts(), S_OK);
         EXPECT_EQ(ScanBoardStations(unit, head, lists), 0);
         EXPECT_EQ(Calls(u"Open"), 0);
@@ -106,7 +107,6 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
     EXPECT_EQ(ui.Requests().size(), shown);
     EXPECT_EQ(Calls(u"Close"), 3);
 }
-
 
 TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
     UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");

@@ -2,8 +2,8 @@
 // the port search, the failures that end the start-up and those that leave the program offline.
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
-#include "testrun/point_table.h"
 #include "support/comm_fixture.h"
+#include "testrun/point_table.h"
 
 namespace twr::comm {
 namespace {
@@ -139,7 +139,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {4, 2, true, {}},           // ports 1 and 2 fail their status, 3 refuses, 4 answers
+        {4, 2, true, {}},          // ports 1 and 2 fail their status, 3 refuses, 4 answers
         {4, -1, false, {"0003"}},  // every port fails its status: the search's own message only
     };
     for (const Case& c : cases) {
@@ -222,9 +222,9 @@ TEST(SystemCode, ByTypeStationFlagSubKindAndHostMode) {
         std::int16_t code;
     };
     const Case cases[] = {
-        {20, 1, 1, 0, 131},  {20, 1, 0, 0, 13},   {20, 0, 2, 0, 1302}, {20, 0, 5, 0, 130}, {21, 0, 2, 0, 142},
-        {21, 0, 2, 1, 14},   {21, 1, 0, 0, 14},   {22, 1, 0, 0, 15},   {22, 0, 0, 0, 150}, {22, 0, 0, 2, 14},
-        {23, 1, 3, 0, 16},   {23, 0, 0, 1, 160},  {24, 0, 0, 0, 17},   {25, 0, 0, 0, 19},  {12, 1, 0, 0, 77},
+        {20, 1, 1, 0, 131}, {20, 1, 0, 0, 13},  {20, 0, 2, 0, 1302}, {20, 0, 5, 0, 130}, {21, 0, 2, 0, 142},
+        {21, 0, 2, 1, 14},  {21, 1, 0, 0, 14},  {22, 1, 0, 0, 15},   {22, 0, 0, 0, 150}, {22, 0, 0, 2, 14},
+        {23, 1, 3, 0, 16},  {23, 0, 0, 1, 160}, {24, 0, 0, 0, 17},   {25, 0, 0, 0, 19},  {12, 1, 0, 0, 77},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseSystemCode(c.type, c.stationFlag, c.subKind, c.hostMode, 77), c.code)

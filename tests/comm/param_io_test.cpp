@@ -137,7 +137,8 @@ protected:
             type = (group == 0 && number == 9) ? noTypeFor9 : 1;
         };
         seam.paramTextToWord = [](LONG, LONG, const std::string& text, std::string& word) { word = " " + text; };
-        seam.writeSharedParameter = [this](const std::string& station, LONG group, LONG number, const std::string& word) {
+        seam.writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+                                           const std::string& word) {
             shared.push_back(station + ":" + std::to_string(group) + ":" + std::to_string(number) + "=" + word +
                              " after " + std::to_string(Calls(u"Parameter_SetDataMT")));
             return true;

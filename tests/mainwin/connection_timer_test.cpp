@@ -3,18 +3,18 @@
 // "already open" and "not open", and the toolbar's online button.
 #include <gtest/gtest.h>
 
+#include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "comm/link_opening.h"
-#include "app/model_tables.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"

@@ -1,8 +1,8 @@
 // The program's whole start-up with every folder wired in as the program does it, against the
 // simulated amplifier: an installation under folders whose names hold spaces, and the end the
 // start-up asks for.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/startup.h"

@@ -66,8 +66,10 @@ EntryShape NormaliseEntry(const std::string& stored, const std::string& range, s
     }
     if (IsHexRangeText(range)) {
         const int width = text::Len(stored);
-        if (text::Len(entry) < width) entry = text::String(width - text::Len(entry), "0") + entry;
-        else entry = text::Left(entry, width);
+        if (text::Len(entry) < width)
+            entry = text::String(width - text::Len(entry), "0") + entry;
+        else
+            entry = text::Left(entry, width);
     }
     return EntryShape::Ready;
 }

@@ -2,10 +2,10 @@
 // list and block pages, the list editor's entry rules, button and menu states, the close guards
 // and the key chord that switches the range check off.
 #include <QApplication>
-#include <filesystem>
-#include <fstream>
 #include <QKeyEvent>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
@@ -18,10 +18,9 @@
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/start_state.h"
-#include "app/startup.h"
 #include "app/start_tables.h"
+#include "app/startup.h"
 #include "app/value_text.h"
-#include "platform/vbrt/vb_number.h"
 #include "comm/comm_objects.h"
 #include "params/gui/param_list_entry.h"
 #include "params/gui/paramet_frm.h"
@@ -34,6 +33,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -216,8 +216,8 @@ TEST_F(ParametFrmTest, ListPageShowsTheGroupAndTheBlockNamesItsTabs) {
     Table(4, 2) = Record("PC09", "1", "0-9");  // the next group's symbol ends the list
     Open();
     EXPECT_EQ(window->Caption(), "Parameter Setting");
-    const std::vector<std::string> captions = {"Basic setting", "Basic (PA)", "Gain/filter (PB)", "Extension (PC)",
-                                               "", "", "Parameter block"};
+    const std::vector<std::string> captions = {
+        "Basic setting", "Basic (PA)", "Gain/filter (PB)", "Extension (PC)", "", "", "Parameter block"};
     for (int t = 0; t < 7; ++t) EXPECT_EQ(window->TabStrip1->TabCaption(t), captions[static_cast<std::size_t>(t)]) << t;
 
     SelectTab(3);
@@ -493,15 +493,16 @@ TEST_F(ParametFrmTest, HelpTopicsByModelAndGroup) {
     };
     const std::array<std::string, 2> general = {"For manufacturer setting", "Manufacturer setting"};
     const std::vector<Case> cases = {
-        {22, 0, 0, "Control mode", 2005}, {22, 0, 3, "Gain", 2305},       {22, 0, 4, "Gain", 400},
-        {21, 1, 4, "Gain", 2405},         {21, 2, 4, "Gain", 400},        {21, 3, 10, "Gain", 2605},
-        {25, 0, 4, "Gain", 2405},         {23, 0, 9, "Gain", 2505},       {23, 0, 10, "Gain", 400},
-        {20, 2, 0, "Gain", 400},          {22, 0, 0, "", 400},            {22, 0, 1, " Manufacturer setting ", 400},
+        {22, 0, 0, "Control mode", 2005}, {22, 0, 3, "Gain", 2305}, {22, 0, 4, "Gain", 400},
+        {21, 1, 4, "Gain", 2405},         {21, 2, 4, "Gain", 400},  {21, 3, 10, "Gain", 2605},
+        {25, 0, 4, "Gain", 2405},         {23, 0, 9, "Gain", 2505}, {23, 0, 10, "Gain", 400},
+        {20, 2, 0, "Gain", 400},          {22, 0, 0, "", 400},      {22, 0, 1, " Manufacturer setting ", 400},
     };
     for (const Case& c : cases) {
         app::AmplifierType = static_cast<std::int16_t>(c.type);
         app::AmplifierSubKind = static_cast<std::int16_t>(c.subKind);
-        EXPECT_EQ(ListHelpTopic(c.group, 5, c.name, general), c.topic) << c.type << "/" << c.subKind << " group " << c.group;
+        EXPECT_EQ(ListHelpTopic(c.group, 5, c.name, general), c.topic)
+            << c.type << "/" << c.subKind << " group " << c.group;
     }
 }
 
@@ -581,7 +582,9 @@ TEST_F(ParametFrmTest, CloseIsRefusedWhileAllParametersAreWritten) {
 
 TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) {
+        menuItems.push_back({item, on});
+    };
     // Opened outside host mode: the station data a host-mode load reads is not what this checks.
     auto reopen = [&] {
         app::HostStartMode = 0;
@@ -650,10 +653,10 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     std::ifstream in(shared, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), 32u * 480u);
-    EXPECT_EQ(bytes.substr(0, 2), std::string("\x00\x0A", 2));    // PA01 10
-    EXPECT_EQ(bytes.substr(36, 2), std::string("\x00\x0C", 2));   // PA19 000C
-    EXPECT_EQ(bytes.substr(40, 2), std::string("\x00\x07", 2));   // PB02, the edit
-    EXPECT_EQ(bytes.substr(42, 2), std::string("\x00\x05", 2));   // PB03, kept
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\x00\x0A", 2));   // PA01 10
+    EXPECT_EQ(bytes.substr(36, 2), std::string("\x00\x0C", 2));  // PA19 000C
+    EXPECT_EQ(bytes.substr(40, 2), std::string("\x00\x07", 2));  // PB02, the edit
+    EXPECT_EQ(bytes.substr(42, 2), std::string("\x00\x05", 2));  // PB03, kept
     EXPECT_EQ(MultiAxisParamTable.At(0, 1, 1), "7         ");
 }
 
@@ -685,7 +688,9 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     ASSERT_EQ(SelectParamBlockGroups(), -1);
     app::CommonButtonTexts = {"", "OK", "Close", "Close"};
     std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) {
+        menuItems.push_back({item, on});
+    };
     app::HostStartMode = 1;
     app::HostToolKind = 0;
     comm::CurrentStationKey = "3";
@@ -711,7 +716,8 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     window->Text1->SetText(old);
     window->Text1_Validate(cancel);
     EXPECT_FALSE(app::ParamsEdited);
-    const app::RangeParts parts = app::SplitRangeText(range.back() == 'h' ? range.substr(0, range.size() - 1) : range, '/');
+    const app::RangeParts parts =
+        app::SplitRangeText(range.back() == 'h' ? range.substr(0, range.size() - 1) : range, '/');
     const std::string entry = parts.max == old ? parts.min : parts.max;
     window->Text1->SetText(entry);
     window->Text1_Validate(cancel);

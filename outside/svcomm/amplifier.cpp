@@ -148,8 +148,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
             else if (*text == "removed") UnplugDevice();
         }
         if (auto text = changed(kAlarmWatchValue, lastAlarm)) {
-            if (text->empty() || *text == "none") ClearAlarm(Station());
-            else RaiseAlarm(*text);
+            ApplyAlarmText(*text);
         }
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         std::unique_lock lock(watchMutex_);
@@ -277,6 +276,28 @@ void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
     auto& history = history_[station];
     history.insert(history.begin(), {no, buf});
     if (history.size() > 16) history.resize(16);
+}
+
+bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
+    std::optional<LONG> station;
+    std::string no = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        no = text.substr(colon + 1);
+        if (!AnswersStation(*station)) return false;
+    }
+    const bool reset = no.empty() || no == "none";
+    std::lock_guard lock(mutex_);
+    if (reset && !station) {
+        alarms_.clear();
+        return true;
+    }
+    RaiseAlarm(reset ? std::string() : no, station.value_or(-1));
+    return true;
 }
 
 std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {

@@ -104,8 +104,8 @@ public:
     // a program runs: a thread reads the registry values of kDeviceWatchKey (HKEY_CURRENT_USER)
     // every interval and acts when it finds a text other than the one it read last (the first
     // text found counts as a change): "Device" plugs the device for "attached" and unplugs it
-    // for "removed"; "Alarm" raises that alarm number at the station the device answers first,
-    // or resets it for "none" or an empty text; "Link" drops the link for "dropped". Other
+    // for "removed"; "Alarm" is an alarm text (ApplyAlarmText); "Link" drops the link for
+    // "dropped". Other
     // texts are ignored. Instance() starts it with half a second when $TWR_SVCOMM_WATCH is "1".
     // A second call does nothing; the watch ends with the amplifier.
     void StartDeviceWatch(std::chrono::milliseconds interval);
@@ -114,6 +114,12 @@ public:
     // Raises an alarm at a station (-1: the station the device answers first); an empty number
     // resets the station's alarm.
     void RaiseAlarm(const std::string& no, LONG station = -1);
+    // An alarm as a person or the control names it: "[station:]number" raises the alarm number
+    // at that station (without one, at the station the device answers first);
+    // "[station:]none" or an empty number resets it (without a station, at every station).
+    // False, changing nothing, for a station the device does not answer or a station that is
+    // not a decimal number.
+    bool ApplyAlarmText(const std::string& text);
     // The station address the amplifier answers at: the device answers it alone. Until the
     // control sets or adds one, the device is the single amplifier at the station the program
     // is configured for (the saved "Station" setting of the user, else of the machine, else 0),

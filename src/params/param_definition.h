@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,24 @@ struct ParamDefRecord {
     std::string Value;
 };
 ParamDefRecord ParseParamDefRecord(const std::string& recordBytes);
+
+// One record as the file holds it: each field decoded from the code page with its blanks, and the
+// two characters after the value (the line end).
+struct ParamDefFileRecord {
+    std::string Symbol;
+    std::string Abbrev;
+    std::string Name;
+    std::string Unit;
+    std::string Range;
+    std::string Value;
+    std::string LineEnd;
+    bool Whole = true;  // false for a last record cut short
+};
+// Every record of the definition file at `path` (record k at index k - 1; a last record without
+// its line end is padded with blanks). The file is read once and kept while its size, its
+// modification time and the code page stay the same, so a changed file or another model's file is
+// read again. Raises the run-time error of opening or reading the file (VbError).
+std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const std::string& path);
 
 // Cache of the whole definition file: row k (from 1) is record k; columns 0 Symbol, 1 Abbrev,
 // 2 Name, 3 Range, 4 Unit, 5 Value. Row 0 is unused.
@@ -73,6 +92,7 @@ std::int16_t SelectParamBlockGroups();
 // message "0039" (ParamTable then holds what was copied so far).
 std::int16_t LoadParamDefaults();
 
+// Forgets the cached definitions (the lookup table and the file records).
 void ResetParamDefinitions();
 
 }  // namespace twr::params

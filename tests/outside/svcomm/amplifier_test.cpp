@@ -320,6 +320,30 @@ TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     EXPECT_EQ(session->GetDiagnosisData(99, text), SV_DIAG_NO_ITEM);
 }
 
+// The alarm texts of a person (the watched "Alarm" value) and of the control, in one sequence
+// over two stations: what each station holds after each text.
+TEST_F(AmplifierTest, AlarmTextsNameTheirStation) {
+    amp->SetStation(0);
+    amp->AddStation(3);
+    const struct {
+        const char* text;
+        bool accepted;
+        const char* at0;
+        const char* at3;
+    } steps[] = {
+        {"50", true, "50", ""},      {"3:51", true, "50", "51"},  {"9:52", false, "50", "51"},
+        {"x:52", false, "50", "51"}, {":52", false, "50", "51"},  {"0:none", true, "", "51"},
+        {"0:16", true, "16", "51"},  {"none", true, "", ""},      {"3:50", true, "", "50"},
+        {"", true, "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(amp->ApplyAlarmText(s.text), s.accepted);
+        EXPECT_EQ(amp->CurrentAlarm(0), s.at0);
+        EXPECT_EQ(amp->CurrentAlarm(3), s.at3);
+    }
+}
+
 TEST_F(AmplifierTest, DeviceEventsReachRegisteredThread) {
     amp->UnplugDevice();
     EXPECT_TRUE(events.empty());  // not registered yet

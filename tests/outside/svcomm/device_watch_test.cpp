@@ -194,8 +194,16 @@ TEST_F(DeviceWatchTest, AlarmAndLinkValuesRaiseResetAndDrop) {
     amp->StartDeviceWatch(20ms);
     set(kAlarmWatchValue, "50");
     ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0) == "50"; }));
-    set(kAlarmWatchValue, "none");
+    // A station named before the number: that station's alarm alone; "none" resets every one.
+    amp->AddStation(3);
+    set(kAlarmWatchValue, "3:51");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(3) == "51"; }));
+    EXPECT_EQ(amp->CurrentAlarm(0), "50");
+    set(kAlarmWatchValue, "0:none");
     ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0).empty(); }));
+    EXPECT_EQ(amp->CurrentAlarm(3), "51");
+    set(kAlarmWatchValue, "none");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(3).empty(); }));
     std::string text;
     EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
     set(kLinkWatchValue, "dropped");

@@ -1,5 +1,6 @@
 #include "params/gui/paramet_frm.h"
 #include "params/gui/gear_pulse_dialogs.h"
+#include "params/gui/paralist2_frm.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,6 +48,7 @@ void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
     RegisterParamWindowFiles();
     RegisterGearPulseDialogs();
+    RegisterParamList();
     // A double-click on a row opens its topic in the current model's help; the help service
     // reports its own failures, so the window shows nothing more.
     ParamWindowCallbacks().openHelpTopic = [](std::int32_t topic) {

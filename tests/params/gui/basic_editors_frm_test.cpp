@@ -65,10 +65,9 @@ protected:
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
     void TearDown() override {
-        for (const char* name : {"EleGear_frm", "Pulse_frm"})
-            if (forms::Form* f = forms::FindLoadedForm(name)) f->Unload();
         if (window && window->IsLoaded()) window->Unload();
         window.reset();
+        forms::ResetForms();  // the dialogs' instances go before the application does
         scoped.reset();
         app::RangeCheckOff = 0;
         app::HostStartMode = 0;

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "app/station_caption.h"
 #include "app/value_text.h"
+#include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/gui/paramet_frm.h"
@@ -149,8 +150,10 @@ void paralist2_frm::BuildList() {
                 const app::ParamGroupRecord& group = app::ParamGroupTable[static_cast<std::size_t>(k - 1)];
                 const LONG number = static_cast<LONG>(vb::Val(group.GroupNo));
                 LONG size = 0;
-                if (LONG r = transfer::GetSize2(number, size); r != 0 && comm::CheckComResult(r) == 0) return;
-                if (LONG r = transfer::Read2(number, 1, size); r != 0 && comm::CheckComResult(r) == 0) return;
+                if (LONG r = comm::device::Parameter_GetSize2(transfer::Comm(), 1, number, size); transfer::Fails(r))
+                    return;
+                if (LONG r = comm::device::Parameter_Read2(transfer::Comm(), 1, number, 1, size); transfer::Fails(r))
+                    return;
                 if (listedGroup[static_cast<std::size_t>(k - 1)] == 0) {
                     record += static_cast<std::size_t>(size);
                     continue;

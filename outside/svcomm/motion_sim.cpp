@@ -287,7 +287,8 @@ bool MotionSim::Command(const std::string& command, const std::string& dataNo, b
     }
     if (number == 26 && boardLink) {
         std::lock_guard lock(mutex_);
-        reply = std::string(forbidden_ ? "1" : "0") + std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(outSize) - 1)), '0');
+        reply = std::string(forbidden_ ? "1" : "0") +
+                std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(outSize) - 1)), '0');
         return true;
     }
     return false;

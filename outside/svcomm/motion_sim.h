@@ -91,14 +91,14 @@ private:
 
     bool stepped_ = false;
     double stepTicks_ = 0;
-    double steppedTarget_ = 0;       // ticks, fractional
+    double steppedTarget_ = 0;  // ticks, fractional
     std::chrono::steady_clock::time_point origin_;
-    std::int64_t tick_ = 0;          // control ticks the machine has run
-    std::int64_t originTick_ = 0;    // real clock: tick at origin_
+    std::int64_t tick_ = 0;        // control ticks the machine has run
+    std::int64_t originTick_ = 0;  // real clock: tick at origin_
 
     MoveSettings move_;
     bool moving_ = false;
-    std::int64_t moveTicks_ = 0;     // ticks the profile has run (servo on)
+    std::int64_t moveTicks_ = 0;  // ticks the profile has run (servo on)
     double movePosition_ = 0;
 
     std::deque<std::string> log_;

@@ -35,7 +35,20 @@ bool AcceptsDecimalEntry(const std::string& entry, const std::string& range);
 
 // ---- selection editors
 
-enum class SelectionEditor { Check5, Combo5, Combo14, Combo9, Combo2, Combo8, Combo3, Combo4, Combo1, Combo6, Combo7, Combo11 };
+enum class SelectionEditor {
+    Check5,
+    Combo5,
+    Combo14,
+    Combo9,
+    Combo2,
+    Combo8,
+    Combo3,
+    Combo4,
+    Combo1,
+    Combo6,
+    Combo7,
+    Combo11
+};
 
 // The choice an editor's element shows: the position of its line (-1 none), the code of that line
 // (lists with codes), the check box's mark, and for Combo1 and Combo7 the position of the pair's

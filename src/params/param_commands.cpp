@@ -5,10 +5,10 @@
 
 #include "app/message_service.h"
 #include "app/param_table.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
-#include "app/selection_state.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
@@ -66,8 +66,7 @@ void ReadAllCommand(ParamTransferView& view) {
 
 void InitialValuesCommand(ParamTransferView& view) {
     const bool hostMode = app::HostStartMode == 1;
-    const bool accepted =
-        app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
+    const bool accepted = app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
     if (accepted) {
         LoadParamDefaults();
         app::ParamDataLoaded = 1;
@@ -179,14 +178,9 @@ void RunParamCommand(int index, ParamTransferView& view) {
             view.BtnEnable(0);
             AfterTransfer(view, paracmp(view) == -1);
             break;
-        case 3:
-            ReadAllCommand(view);
-            break;
-        case 4:
-            InitialValuesCommand(view);
-            break;
-        default:
-            break;
+        case 3: ReadAllCommand(view); break;
+        case 4: InitialValuesCommand(view); break;
+        default: break;
         }
     } catch (const vb::VbError& error) {
         WindowBusyFlags[0] = 0;

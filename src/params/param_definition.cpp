@@ -7,11 +7,11 @@
 #include <mutex>
 #include <optional>
 
+#include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/start_state.h"
-#include "app/app_state.h"
 #include "app/value_text.h"
 #include "params/param_tables.h"
 #include "platform/text/code_page.h"
@@ -191,8 +191,8 @@ ParamDefRecord ParseParamDefRecord(const std::string& recordBytes) {
 }
 
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
-                                       std::string& abbrev, std::string& name, std::string& unit,
-                                       std::string& range, std::string& initialValue) {
+                                       std::string& abbrev, std::string& name, std::string& unit, std::string& range,
+                                       std::string& initialValue) {
     try {
         // An unknown group fails quietly, before the file is opened.
         const app::ParamGroupRecord* found = FindParamGroup(group);

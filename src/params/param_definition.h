@@ -68,8 +68,8 @@ const app::ParamGroupRecord* FindParamGroup(const std::string& group);
 // from SpecialWorkFolder + ParamDefFile first when ParamDefLoaded is 0. -1 on success; 0 for a
 // group that is not in the table (no message), or after a run-time error (message "0039").
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
-                                       std::string& abbrev, std::string& name, std::string& unit,
-                                       std::string& range, std::string& initialValue);
+                                       std::string& abbrev, std::string& name, std::string& unit, std::string& range,
+                                       std::string& initialValue);
 
 // Minimum, maximum, initial value and number base (2 hexadecimal, 1 decimal) of a parameter,
 // read from the definition file itself. The range is split with the locale decimal symbol in

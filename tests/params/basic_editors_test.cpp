@@ -32,9 +32,9 @@ TEST_F(BasicEditorsTest, WholeEntries) {
         std::int16_t rangeOff;
         bool accepted;
     };
-    for (const Case& c : {Case{"100", 0, true}, Case{"1.5", 0, false}, Case{"-1", 0, false}, Case{"12a", 0, false},
-                          Case{"70000", 0, false}, Case{"70000", 1, true}, Case{"123456789012", 1, false},
-                          Case{"", 0, false}}) {
+    for (const Case& c :
+         {Case{"100", 0, true}, Case{"1.5", 0, false}, Case{"-1", 0, false}, Case{"12a", 0, false},
+          Case{"70000", 0, false}, Case{"70000", 1, true}, Case{"123456789012", 1, false}, Case{"", 0, false}}) {
         SCOPED_TRACE(std::string(c.entry) + " off " + std::to_string(c.rangeOff));
         app::RangeCheckOff = c.rangeOff;
         EXPECT_EQ(AcceptsWholeEntry(c.entry, "0-65535              "), c.accepted);
@@ -50,11 +50,11 @@ TEST_F(BasicEditorsTest, TorqueLimitEntriesTakeTheDecimalsOfTheStoredValue) {
         const char* text;
         bool accepted;
     };
-    for (const Case& c : {Case{"300.0     ", 20, "12.34", true, "12.3", true},
-                          Case{"300.0     ", 20, "5", true, "5.0", true},
-                          Case{"300.0     ", 20, "abc", true, "ABC", false},
-                          Case{"300       ", 25, "12.5", false, "12.5", true},  // refused by the caller
-                          Case{"300       ", 25, "12", true, "12", true}}) {
+    for (const Case& c :
+         {Case{"300.0     ", 20, "12.34", true, "12.3", true}, Case{"300.0     ", 20, "5", true, "5.0", true},
+          Case{"300.0     ", 20, "abc", true, "ABC", false},
+          Case{"300       ", 25, "12.5", false, "12.5", true},  // refused by the caller
+          Case{"300       ", 25, "12", true, "12", true}}) {
         SCOPED_TRACE(c.entry);
         const std::string old = FormatStoredValue(c.stored, TorqueLimitPattern(c.type));
         std::string entry = c.entry;
@@ -123,9 +123,9 @@ TEST_F(BasicEditorsTest, DecodingAfterEncodingGivesTheSameChoice) {
         bool byCode;
     };
     const Owner owners[] = {
-        {E::Combo2, 20, 0, 4, false}, {E::Combo2, 20, 1, 3, true}, {E::Combo2, 20, 2, 2, true},
-        {E::Combo2, 23, 1, 1, false}, {E::Combo8, 25, 0, 3, false}, {E::Combo8, 25, 1, 2, false},
-        {E::Combo8, 25, 2, 1, false}, {E::Combo9, 25, 0, 3, false}, {E::Combo9, 25, 1, 2, false},
+        {E::Combo2, 20, 0, 4, false}, {E::Combo2, 20, 1, 3, true},   {E::Combo2, 20, 2, 2, true},
+        {E::Combo2, 23, 1, 1, false}, {E::Combo8, 25, 0, 3, false},  {E::Combo8, 25, 1, 2, false},
+        {E::Combo8, 25, 2, 1, false}, {E::Combo9, 25, 0, 3, false},  {E::Combo9, 25, 1, 2, false},
         {E::Combo9, 25, 2, 1, false}, {E::Combo14, 20, 0, 2, false}, {E::Combo5, 23, 0, 4, false},
         {E::Combo4, 20, 0, 4, false}, {E::Combo1, 23, 0, 3, false},  {E::Combo1, 23, 1, 4, false},
         {E::Combo6, 25, 0, 1, true},  {E::Combo7, 20, 0, 4, true},   {E::Combo7, 25, 0, 3, true},

@@ -95,7 +95,7 @@ TEST_F(ParamDefinitionTest, UnitRangeAndValueTakeTheLocaleDecimalSymbol) {
     EXPECT_EQ(f.unit, "0,1%");
     EXPECT_EQ(f.range, "0,0-100,0");
     EXPECT_EQ(f.value, "100,0");
-    EXPECT_EQ(ParamDefTable[2][5], "100.0");   // the cache keeps the file's point
+    EXPECT_EQ(ParamDefTable[2][5], "100.0");  // the cache keeps the file's point
 }
 
 TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
@@ -143,7 +143,7 @@ TEST_F(ParamDefinitionTest, FailuresReturnFalse) {
     app::ParamDefFile = "Missing.dat";
     EXPECT_EQ(Lookup("5", "1").result, 0);
     app::ParamDefFile = "Def.dat";
-    EXPECT_EQ(Lookup(" 3", "1").result, 0);   // the argument is not trimmed
+    EXPECT_EQ(Lookup(" 3", "1").result, 0);  // the argument is not trimmed
     EXPECT_TRUE(ui.Requests().empty());
     // A record past the file's end, a number that is not a number, a missing file: message "0039".
     struct Case {

@@ -345,10 +345,12 @@ void paramet_frm::Selection_Validate(SelectionEditor editor, int element, bool&)
     app::ParamRecord& record = PA(w.parameter);
     forms::Control* raised = combo ? static_cast<forms::Control*>(combo) : Check5.get();
     const bool stores = !w.enabledOnly || raised->Enabled();
-    if (stores && (w.hostParameter == 0 || HostStore(static_cast<std::int16_t>(w.hostParameter), record.Value, w.text))) {
+    if (stores &&
+        (w.hostParameter == 0 || HostStore(static_cast<std::int16_t>(w.hostParameter), record.Value, w.text))) {
         record.Value = Padded(w.text);
     }
-    if (editor == SelectionEditor::Combo2 && element == 1 && type == 23) FTYAOP1Dsp(Combo2[1]->ListIndex() != 1 ? -1 : 0);
+    if (editor == SelectionEditor::Combo2 && element == 1 && type == 23)
+        FTYAOP1Dsp(Combo2[1]->ListIndex() != 1 ? -1 : 0);
     finish();
 }
 

@@ -119,7 +119,8 @@ void Pulse_frm::Form_Load() {
     const std::string& pa13 = PA(13).Value;
     const int logic = HexDigitAt(pa13, app::AmplifierType == 25 ? 2 : 3);
     const int form = LastHexDigit(pa13);
-    if ((logic == 0 || logic == 1) && form <= 2) Option1[static_cast<std::size_t>((logic == 1 ? 0 : 3) + form)]->SetValue(true);
+    if ((logic == 0 || logic == 1) && form <= 2)
+        Option1[static_cast<std::size_t>((logic == 1 ? 0 : 3) + form)]->SetValue(true);
 }
 
 void Pulse_frm::Command1_Click(int index) {

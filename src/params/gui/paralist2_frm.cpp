@@ -41,7 +41,7 @@ std::string ListDefinitionFile() {
     }
     if (app::AmplifierType == 12) {
         return stationNumber(app::ParamListStation) == stationNumber(app::StationChar) ? app::ParamDefFileI
-                                                                                      : app::ParamDefFile;
+                                                                                       : app::ParamDefFile;
     }
     return app::ParamDefFile;
 }
@@ -136,7 +136,8 @@ void paralist2_frm::BuildList() {
                 const int count = static_cast<int>(vb::Val(row.GroupCountInBlock));
                 if (text::Trim(row.BlockCode) != block || count <= 0) continue;
                 for (int e = 0; e < count && e < static_cast<int>(row.BlockGroups.size()); ++e) {
-                    const long index = static_cast<long>(vb::Val("&H" + text::Trim(row.BlockGroups[static_cast<std::size_t>(e)])));
+                    const long index =
+                        static_cast<long>(vb::Val("&H" + text::Trim(row.BlockGroups[static_cast<std::size_t>(e)])));
                     if (index >= 0 && index < groups) listedGroup[static_cast<std::size_t>(index)] = 1;
                 }
                 break;

@@ -11,24 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QVariant>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/forms/key_codes.h"
@@ -103,8 +103,8 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         QWidget* under = top->childAt(mouse->position().toPoint());
         if (!under) return false;
-        const bool takesFocus = qobject_cast<QTabBar*>(under) != nullptr ||
-                                ((under->focusPolicy() & Qt::ClickFocus) && under->isEnabled());
+        const bool takesFocus =
+            qobject_cast<QTabBar*>(under) != nullptr || ((under->focusPolicy() & Qt::ClickFocus) && under->isEnabled());
         if (!takesFocus) return false;
         Control* target = ControlOfWidget(under);
         return target && !Control::ValidateFocusMove(*target);
@@ -164,7 +164,9 @@ bool Control::ValidateFocusMove(Control& target) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus) return true;
     Control* current = ControlOfWidget(focus);
-    if (!current || current == &target || &current->Parent() != &target.Parent() || !current->Validate || current->d_->validating) return true;
+    if (!current || current == &target || &current->Parent() != &target.Parent() || !current->Validate ||
+        current->d_->validating)
+        return true;
     bool cancel = false;
     current->d_->validating = true;
     try {
@@ -271,7 +273,8 @@ void Control::SetForeColor(VbColor color) {
     QWidget* w = Widget();
     if (!w) return;
     QPalette palette = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) palette.setColor(role, ToQColor(color));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(color));
     w->setPalette(palette);
 }
 void Control::SetFocus() {
@@ -301,7 +304,8 @@ void Control::SetTabIndex(int index) {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Control* a, const Control* b) { return a->d_->tabIndex < b->d_->tabIndex; });
-    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
 }
 
 // --- CommandButton
@@ -399,8 +403,7 @@ public:
         case QEvent::FocusOut:
             if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -689,7 +692,6 @@ void Timer::Fire() {
 bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
-
 
 namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }

@@ -18,12 +18,17 @@ TEST(ParameterValueText, ParseAndFormatByKind) {
     ParameterDef hex4;
     hex4.valueType = VALUE_TYPE_HEX;
     hex4.digits = 4;
-    struct Case { const ParameterDef* def; const char* text; std::optional<std::int64_t> raw; const char* formatted; };
+    struct Case {
+        const ParameterDef* def;
+        const char* text;
+        std::optional<std::int64_t> raw;
+        const char* formatted;
+    };
     const Case cases[] = {
         {&dec1, "100.0", 1000, "100.0"},
         {&dec1, " 7 ", 70, "7.0"},
         {&dec1, "-0.5", -5, "-0.5"},
-        {&dec1, "1.50", 15, "1.5"},      // trailing zeros beyond the decimals are harmless
+        {&dec1, "1.50", 15, "1.5"},              // trailing zeros beyond the decimals are harmless
         {&dec1, "1.25", std::nullopt, nullptr},  // more precision than the parameter holds
         {&dec1, "1e3", std::nullopt, nullptr},
         {&dec1, "", std::nullopt, nullptr},
@@ -109,7 +114,10 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
 // A value of the description that does not fit, or decimals and digits out of their range, is
 // refused with the model, the parameter and the field named.
 TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
-    struct Case { const char* parameter; const char* expected; };
+    struct Case {
+        const char* parameter;
+        const char* expected;
+    };
     const Case cases[] = {
         {R"("valueType": "dec", "init": "0", "min": "0", "max": "99999999999999999")", nullptr},
         {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "0", "max": "99999999999999999")", "field \"max\""},
@@ -126,8 +134,10 @@ TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
     const std::filesystem::path f = tempDir / "fit.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameter);
-        std::ofstream(f, std::ios::trunc) << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
-            "groups": [{"number": 0, "name": "PA", "parameters": [{"number": 3, )" << c.parameter << "}]}]}";
+        std::ofstream(f, std::ios::trunc)
+            << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+            "groups": [{"number": 0, "name": "PA", "parameters": [{"number": 3, )"
+            << c.parameter << "}]}]}";
         if (!c.expected) {
             EXPECT_NO_THROW(LoadModelDescription(f));
             continue;
@@ -181,7 +191,8 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
 }
 
 TEST_F(ModelFolderTest, FaultyMotionFieldsAreRefused) {
-    const std::string head = R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
+    const std::string head =
+        R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
     const char* tails[] = {
         R"("motor": {"inertia": 0}})",
         R"("monitor": {"bufferSize": 2048, "largestRecord": 1024}})",

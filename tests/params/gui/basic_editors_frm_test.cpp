@@ -83,14 +83,24 @@ protected:
         app::AmplifierSubKind = 0;
         app::ReadParameterIndex(1);
         const bool three = type == 25;
-        std::map<int, std::string> v = {{1, three ? "000" : "1000"}, {2, three ? "000" : "0000"}, {3, "0000"},
-                                        {4, three ? "000" : "1003"}, {5, "10000"}, {6, "1"}, {7, "1"},
-                                        {8, three ? "001" : "0001"}, {9, "16"}, {10, "0"}, {11, three ? "300" : "300.0"},
-                                        {12, three ? "300" : "300.0"}, {13, three ? "100" : "0100"}, {14, "0"},
+        std::map<int, std::string> v = {{1, three ? "000" : "1000"},
+                                        {2, three ? "000" : "0000"},
+                                        {3, "0000"},
+                                        {4, three ? "000" : "1003"},
+                                        {5, "10000"},
+                                        {6, "1"},
+                                        {7, "1"},
+                                        {8, three ? "001" : "0001"},
+                                        {9, "16"},
+                                        {10, "0"},
+                                        {11, three ? "300" : "300.0"},
+                                        {12, three ? "300" : "300.0"},
+                                        {13, three ? "100" : "0100"},
+                                        {14, "0"},
                                         {15, "4000"}};
         for (auto& [k, text] : values) v[k] = text;
-        const std::map<int, std::string> ranges = {{10, "0-65535"}, {11, three ? "0-300" : "0.0-300.0"},
-                                                   {12, three ? "0-300" : "0.0-300.0"}, {15, "1-65535"}};
+        const std::map<int, std::string> ranges = {
+            {10, "0-65535"}, {11, three ? "0-300" : "0.0-300.0"}, {12, three ? "0-300" : "0.0-300.0"}, {15, "1-65535"}};
         for (int p = 1; p <= 19; ++p) {
             app::ParamRecord& r = Table(p);
             r.Symbol = std::string("PA") + (p < 10 ? "0" : "") + std::to_string(p);
@@ -151,9 +161,9 @@ TEST_F(BasicEditorsFrmTest, WholeNumberEntriesAreCheckedWhenTheFocusLeaves) {
         std::int16_t rangeOff;
         const char* stored;  // nullptr: refused with "0014"
     };
-    for (const Case& c : {Case{"100", 0, "100"}, Case{"1.5", 0, nullptr}, Case{"-1", 0, nullptr},
-                          Case{"12a", 0, nullptr}, Case{"70000", 0, nullptr}, Case{"70000", 1, "70000"},
-                          Case{"123456789012", 1, nullptr}}) {
+    for (const Case& c :
+         {Case{"100", 0, "100"}, Case{"1.5", 0, nullptr}, Case{"-1", 0, nullptr}, Case{"12a", 0, nullptr},
+          Case{"70000", 0, nullptr}, Case{"70000", 1, "70000"}, Case{"123456789012", 1, nullptr}}) {
         SCOPED_TRACE(c.entry);
         paramet_frm& w = Open(20);
         app::RangeCheckOff = c.rangeOff;
@@ -193,8 +203,9 @@ TEST_F(BasicEditorsFrmTest, TorqueLimitsTakeTheStoredDecimalsAndAreStoredTogethe
         const char* pa11;  // nullptr: refused
         const char* shown;
     };
-    for (const Case& c : {Case{20, "12.34", "12.3", "12.3"}, Case{20, "5", "5.0", "5.0"}, Case{20, "abc", nullptr, "300.0"},
-                          Case{25, "12.5", nullptr, "300"}, Case{25, "12", "12", "12"}}) {
+    for (const Case& c :
+         {Case{20, "12.34", "12.3", "12.3"}, Case{20, "5", "5.0", "5.0"}, Case{20, "abc", nullptr, "300.0"},
+          Case{25, "12.5", nullptr, "300"}, Case{25, "12", "12", "12"}}) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.entry);
         paramet_frm& w = Open(c.type);
         ASSERT_TRUE(w.Text9[0]->Visible());

@@ -77,7 +77,8 @@ protected:
         for (app::ParamBlockRecord& row : app::ParamBlockTable) {
             if (text::Trim(row.BlockCode) != code) continue;
             row.GroupCountInBlock = std::to_string(groups.size());
-            for (std::size_t i = 0; i < row.BlockGroups.size(); ++i) row.BlockGroups[i] = i < groups.size() ? groups[i] : "";
+            for (std::size_t i = 0; i < row.BlockGroups.size(); ++i)
+                row.BlockGroups[i] = i < groups.size() ? groups[i] : "";
             return;
         }
         FAIL() << code;
@@ -86,10 +87,10 @@ protected:
 };
 
 TEST_F(ParamListTest, ListsTheValuesThatDifferFromTheirInitialValues) {
-    ASSERT_EQ(control->PokeParameter(0, 10, u"200"), S_OK);   // PA10
-    ASSERT_EQ(control->PokeParameter(1, 6, u"9.5"), S_OK);    // PB06
-    ASSERT_EQ(control->PokeParameter(2, 1, u"5"), S_OK);      // PC01
-    ASSERT_EQ(control->PokeParameter(4, 1, u"0001"), S_OK);   // PE01: group PE is outside block 000B
+    ASSERT_EQ(control->PokeParameter(0, 10, u"200"), S_OK);  // PA10
+    ASSERT_EQ(control->PokeParameter(1, 6, u"9.5"), S_OK);   // PB06
+    ASSERT_EQ(control->PokeParameter(2, 1, u"5"), S_OK);     // PC01
+    ASSERT_EQ(control->PokeParameter(4, 1, u"0001"), S_OK);  // PE01: group PE is outside block 000B
     paralist2_frm& w = Open();
     ASSERT_TRUE(w.IsLoaded());
     EXPECT_EQ(w.Caption(), "Parameter list");

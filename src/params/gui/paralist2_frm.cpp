@@ -66,8 +66,10 @@ void paralist2_frm::Form_Load() {
     LoadFailed = ListBuilt = Closing = 0;
     try {
         if (ParamWindowCallbacks().applyFormLook) ParamWindowCallbacks().applyFormLook(*this, -1);
+        forms::SetMousePointer(forms::vbHourglass);
         FormTexts.assign(kTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "2201") != -1) {
+            forms::SetMousePointer(forms::vbDefault);
             LoadFailed = 1;
             Unload();
             return;
@@ -88,7 +90,9 @@ void paralist2_frm::Form_Load() {
             Grid1->SetCol(c);
             Grid1->SetCellAlignment(forms::flexAlignCenterCenter);
         }
+        forms::SetMousePointer(forms::vbDefault);
     } catch (const vb::VbError& error) {
+        forms::SetMousePointer(forms::vbDefault);
         app::ShowMessage("0039", std::to_string(error.number), app::kStyleExclamation, 0);
         LoadFailed = 1;
     }
@@ -108,7 +112,11 @@ void paralist2_frm::Form_Activate() {
         ListBuilt = 1;
         return;
     }
-    if (Closing != 0) return;
+    forms::SetMousePointer(forms::vbHourglass);
+    if (Closing != 0) {
+        forms::SetMousePointer(forms::vbDefault);
+        return;
+    }
     BuildList();
 }
 
@@ -194,6 +202,7 @@ void paralist2_frm::BuildList() {
     }
     Grid1->SetRows(1 + listed);
     ListBuilt = 1;
+    forms::SetMousePointer(forms::vbDefault);
 }
 
 void paralist2_frm::Command1_Click() {

@@ -264,6 +264,17 @@ TEST_F(BasicEditorsFrmTest, SelectionsAreEncodedIntoTheirParameters) {
     EXPECT_EQ(Value(1), "102");
     window->Unload();
 
+    // Type 23: the control-mode choice 1 greys the feed-function and follow-up editors.
+    paramet_frm& g23 = Open(23);
+    g23.Combo2[1]->SetListIndex(1);
+    EXPECT_EQ(Value(1), "1000");
+    EXPECT_FALSE(g23.Combo5->Enabled());
+    EXPECT_FALSE(g23.Combo1[0]->Enabled());
+    g23.Combo2[1]->SetListIndex(0);
+    EXPECT_EQ(Value(1), "0000");
+    EXPECT_TRUE(g23.Combo5->Enabled());
+    window->Unload();
+
     paramet_frm& t23 = Open(23, {{5, "0000"}});
     t23.Combo1[1]->SetListIndex(1);
     EXPECT_EQ(Value(5), "0001");

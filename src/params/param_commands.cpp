@@ -12,6 +12,7 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
@@ -26,9 +27,8 @@ namespace twr::params {
 namespace {
 
 void BuildCaption(std::int16_t flag) {
-    if (ParamServiceCallbacks().buildProjectCaption) {
-        ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, flag, "");
-    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, flag,
+                  std::string());
 }
 
 // Buttons after a transfer: all on after success; otherwise read, write and verify off with the
@@ -139,7 +139,7 @@ std::int16_t CommitHostValues(std::int16_t station) {
         return 0;
     }
     if (app::WriteSharedParameterFile(station) == 0) return 0;
-    if (app::HostToolKind != 0 && comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
+    if (app::HostToolKind != 0) app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
     return -1;
 }
 

@@ -19,7 +19,6 @@
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
-#include "params/params_wiring.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "tests/comm/comm_fixture.h"
@@ -459,18 +458,18 @@ protected:
     void SetUp() override {
         ParamTransferTest::SetUp();
         ResetHostWords();
-        WireParamHooks();
+        WireHostWords();
         ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";
-        comm::HostParameters().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
-                                                             const std::string& word) {
+        comm::Hooks().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+                                                    const std::string& word) {
             shared.push_back(station + "/" + std::to_string(group) + "/" + std::to_string(number) + "=" + word);
             return acceptShared;
         };
     }
     void TearDown() override {
-        comm::HostParameters() = {};
+        comm::Hooks() = {};
         ResetHostWords();
         ParamTransferTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "app/value_text.h"
 #include "params/basic_settings.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -54,7 +55,7 @@ std::int32_t FrameTopic(int index) {
 }
 
 void OpenHelp(std::int32_t topic) {
-    const auto& open = ParamWindowCallbacks().openHelpTopic;
+    const auto& open = Hooks().openHelpTopic;
     if (open) open(topic);
 }
 

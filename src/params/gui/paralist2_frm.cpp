@@ -19,6 +19,7 @@
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_transfer_calls.h"
 #include "platform/forms/controls.h"
@@ -65,7 +66,7 @@ int paralist2_frm::ListedRows() const { return Grid1->Rows() - 1; }
 void paralist2_frm::Form_Load() {
     LoadFailed = ListBuilt = Closing = 0;
     try {
-        if (ParamWindowCallbacks().applyFormLook) ParamWindowCallbacks().applyFormLook(*this, -1);
+        app::CallHook(Hooks().applyFormLook, "params::Hooks().applyFormLook", *this, std::int16_t{-1});
         forms::SetMousePointer(forms::vbHourglass);
         FormTexts.assign(kTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "2201") != -1) {

@@ -23,6 +23,7 @@
 #include "comm/comm_objects.h"
 #include "params/gui/gear_pulse_dialogs.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -54,7 +55,8 @@ protected:
         app::ResetSelectionState();
         ResetParamTables();
         ResetParamDefinitions();
-        ParamWindowCallbacks() = {};
+        Hooks().applyFormLook = nullptr;
+        Hooks().openHelpTopic = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;

@@ -56,7 +56,20 @@ LONG ReadAll(ParamTransferView& view) {
         (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
-    auto work = std::make_unique<app::ParamTableType>();
+    // The work table is kept between reads (it is large); every record starts blank.
+    static app::ParamTableType workTable;
+    app::ParamTableType* const work = &workTable;
+    for (auto& row : workTable) {
+        for (app::ParamRecord& r : row) {
+            r.Symbol.clear();
+            r.Abbrev.clear();
+            r.Name.clear();
+            r.Unit.clear();
+            r.Range.clear();
+            r.Value.clear();
+            r.LineEnd.clear();
+        }
+    }
     std::array<std::int16_t, app::kParamTableGroups> readFlags{};
     std::array<LONG, app::kParamTableGroups> sizes{};
 

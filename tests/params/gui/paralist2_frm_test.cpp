@@ -19,7 +19,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {

@@ -84,11 +84,9 @@ double MotionSim::TimeMs() {
     return static_cast<double>(tick_) * 1000.0 / kControlRate;
 }
 
-void MotionSim::OnCall(const std::string& member, const std::string& arguments) {
-    std::lock_guard lock(mutex_);
-    std::string args = arguments;
+void MotionSim::OnCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
-    // and so is any text that holds the word.
+    // and so is any text that holds the word, in any case.
     if (member.rfind("Generic_CommandData", 0) == 0 && args.rfind("\"85\"", 0) == 0) {
         std::size_t p = 0;
         for (int comma = 0; comma < 3 && p != std::string::npos; ++comma) p = args.find(", ", p == 0 ? 0 : p + 2);
@@ -98,14 +96,24 @@ void MotionSim::OnCall(const std::string& member, const std::string& arguments) 
         }
     }
     const std::string guard = Upper(amp_.Model().guardWord);
-    if (!guard.empty()) {
-        std::string up = Upper(args);
-        for (std::size_t p = up.find(guard); p != std::string::npos; p = up.find(guard, p + 1)) {
-            args.replace(p, guard.size(), std::string(guard.size(), '*'));
-            up.replace(p, guard.size(), std::string(guard.size(), '*'));
+    if (!guard.empty() && args.size() >= guard.size()) {
+        auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+        for (std::size_t p = 0; p + guard.size() <= args.size();) {
+            std::size_t k = 0;
+            while (k < guard.size() && upper(args[p + k]) == guard[k]) ++k;
+            if (k == guard.size()) {
+                std::fill_n(args.begin() + static_cast<std::ptrdiff_t>(p), guard.size(), '*');
+                p += guard.size();
+            } else {
+                ++p;
+            }
         }
     }
-    log_.push_back(member + "(" + args + ")");
+    std::string line;
+    line.reserve(member.size() + args.size() + 2);
+    line.append(member).append("(").append(args).append(")");
+    std::lock_guard lock(mutex_);
+    log_.push_back(std::move(line));
     if (log_.size() > kLogLength) log_.pop_front();
     if (stepped_) steppedTarget_ += stepTicks_;
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/svcomm/sampling_monitor.h"
@@ -40,7 +41,7 @@ public:
     void AdvanceClock(double milliseconds);
     double TimeMs();  // amplifier time since power-on (or the last restart)
     // A call into the server: logged (with a guard word masked), then the stepped clock moves on.
-    void OnCall(const std::string& member, const std::string& arguments);
+    void OnCall(std::string_view member, std::string arguments);
 
     // Move profile (moves only while the servo is on).
     void SetMove(const MoveSettings& settings);

@@ -1,5 +1,7 @@
 #include "outside/svcomm/sv_comm_server.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -33,14 +35,17 @@ std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
 // Hands out texts only when every one could be made; a failing call hands out none.
 LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::string*>> outs) {
     if (code < 0) return code;
-    std::vector<LPOLESTR> made;
+    constexpr std::size_t kMost = 8;
+    if (outs.size() > kMost) return SV_REFUSED;
+    std::array<LPOLESTR, kMost> made{};
+    std::size_t count = 0;
     for (const auto& [slot, text] : outs) {
         LPOLESTR p = TaskString(*text);
         if (!p) {
-            for (LPOLESTR q : made) CoTaskMemFree(q);
+            for (std::size_t k = 0; k < count; ++k) CoTaskMemFree(made[k]);
             return SV_REFUSED;
         }
-        made.push_back(p);
+        made[count++] = p;
     }
     size_t i = 0;
     for (const auto& [slot, text] : outs) *slot = made[i++];
@@ -62,15 +67,23 @@ void Put(T* p, T v) {
 
 // The in-arguments of a call as the call log shows them: numbers, texts in quotes; out-arguments
 // are left out.
-inline void Arg(std::string& out, LONG v) { out += std::to_string(v) + ", "; }
-inline void Arg(std::string& out, SHORT v) { out += std::to_string(v) + ", "; }
-inline void Arg(std::string& out, LPCOLESTR v) { out += "\"" + (v ? Utf16ToUtf8(v) : std::string()) + "\", "; }
+inline void Arg(std::string& out, long long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end).append(", ");
+}
+inline void Arg(std::string& out, LONG v) { Arg(out, static_cast<long long>(v)); }
+inline void Arg(std::string& out, SHORT v) { Arg(out, static_cast<long long>(v)); }
+inline void Arg(std::string& out, LPCOLESTR v) {
+    out.append("\"").append(v ? Utf16ToUtf8(v) : std::string()).append("\", ");
+}
 template <class T>
 void Arg(std::string&, T*) {}
 inline void Arg(std::string&, End) {}
 template <class... A>
 std::string CallArgs(A... args) {
     std::string out;
+    out.reserve(64);
     (Arg(out, args), ...);
     if (out.size() >= 2) out.resize(out.size() - 2);
     return out;
@@ -237,8 +250,7 @@ public:
     HRESULT DropLink() override { return amp_.DropLink(), S_OK; }
     HRESULT RaiseAlarm(LPCOLESTR alarmNo) override {
         if (!alarmNo) return E_POINTER;
-        amp_.RaiseAlarm(Text(alarmNo));
-        return S_OK;
+        return amp_.ApplyAlarmText(Text(alarmNo)) ? S_OK : E_INVALIDARG;
     }
     HRESULT SetStation(LONG address) override { return amp_.SetStation(address), S_OK; }
     HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) override {
@@ -332,9 +344,9 @@ public:
 private:
     ~SvCommServer() = default;
 
-    LONG Enter(const char* member, const std::string& args = {}) {
+    LONG Enter(const char* member, std::string args = {}) {
         session_.DeliverPending();
-        amp_.Motion().OnCall(member, args);
+        amp_.Motion().OnCall(member, std::move(args));
         return amp_.Enter(member);
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).

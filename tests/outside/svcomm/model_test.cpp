@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/servo_machine.h"
 #include "support/twr_fixture.h"
@@ -63,6 +64,35 @@ TEST_F(ModelFolderTest, ShippedType20DescriptionHasGroupsPaToPf) {
     EXPECT_EQ(m.guardWord.size(), 4u);
     EXPECT_NE(m.FindDiagnosis(22), nullptr);
     EXPECT_NE(m.FindGroup(0)->Find(19), nullptr);  // the parameter block setting
+}
+
+// Hexadecimal value texts as the program reads them: four digits, three on type 25 (the 24-bit
+// device words six), in the descriptions and in the amplifier's answers.
+TEST_F(ModelFolderTest, HexadecimalValueTextsHaveTheDigitsOfTheirType) {
+    auto models = LoadModelFolder(dataDir / "models");
+    ASSERT_EQ(models.count(25), 1u);
+    for (const auto& [type, m] : models) {
+        for (const GroupDef& g : m.groups) {
+            for (const ParameterDef& p : g.parameters) {
+                if (p.valueType != VALUE_TYPE_HEX || p.digits == 6) continue;
+                EXPECT_EQ(p.digits, type == 25 ? 3 : 4) << "type " << type << " " << g.name << p.number;
+            }
+        }
+    }
+    SimulatedAmplifier amp(models, 25);
+    LinkSession link(amp, nullptr);
+    LONG code = -1;
+    for (LONG c : {130L, 14L, 150L, 160L, 17L, 19L})
+        if (auto sys = ModelOfSystemCode(c); sys && sys->type == 25) code = c;
+    ASSERT_EQ(link.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(link.Open(code, CONNECT_USB), SV_OK);
+    for (LONG number : {1, 4, 8, 13, 19}) {
+        LONG valueType = 0;
+        std::string text;
+        ASSERT_EQ(link.Read2(1, 0, number, 1), SV_OK);
+        ASSERT_EQ(link.GetData2(1, 0, number, valueType, text), SV_OK);
+        EXPECT_EQ(text.size(), 3u) << "PA" << number << " " << text;
+    }
 }
 
 TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {

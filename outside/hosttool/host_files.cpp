@@ -1,11 +1,13 @@
 #include "outside/hosttool/host_files.h"
 
 #include <cstdint>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "outside/svcomm/model.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 
@@ -43,6 +45,45 @@ bool IsPlainCode(const std::string& code) {
     return true;
 }
 
+constexpr std::size_t kStationBlockBytes = 480;
+constexpr int kStationBlocks = 32;
+constexpr int kBlockWords = 239;
+
+// The 16-bit word a host keeps for a parameter value: a decimal value with as many of its decimal
+// places as its range lets fit 16 bits (as the generated word tables say), a hexadecimal or
+// reserved one as it is.
+std::uint16_t HostWord(const svcomm::ParameterDef* p) {
+    if (!p) return 0;
+    std::int64_t raw = p->initial;
+    if (p->valueType != svcomm::VALUE_TYPE_HEX) {
+        const bool negative = p->min < 0;
+        std::int64_t low = p->min, high = p->max;
+        int dropped = 0;
+        while (dropped < p->decimals && (negative ? (low < -32768 || high > 32767) : high > 65535)) {
+            ++dropped;
+            low /= 10;
+            high /= 10;
+        }
+        for (int i = 0; i < dropped; ++i) raw /= 10;
+    }
+    return static_cast<std::uint16_t>(raw & 0xFFFF);
+}
+
+// A station's block of the shared parameter file: the initial values of its model's parameters,
+// group after group (host-only groups PG, PH and PJ left out), each word high byte first.
+void PutStationBlock(std::string& image, int station, const svcomm::ModelDescription& model) {
+    const std::size_t block = static_cast<std::size_t>(station - 1) * kStationBlockBytes;
+    int word = 0;
+    for (const svcomm::GroupDef& g : model.groups) {
+        if (g.name == "PG" || g.name == "PH" || g.name == "PJ") continue;
+        for (int number = 1; number <= g.size && word < kBlockWords; ++number, ++word) {
+            const std::uint16_t w = HostWord(g.Find(number));
+            image[block + 2 * static_cast<std::size_t>(word)] = static_cast<char>(w >> 8);
+            image[block + 2 * static_cast<std::size_t>(word) + 1] = static_cast<char>(w & 0xFF);
+        }
+    }
+}
+
 }  // namespace
 
 HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& toolFolder) {
@@ -73,6 +114,18 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
     }
     const bool dController = controller == "ZM48D" || controller == "ZM49D";
     WriteBytes(fs::path(settings.logFolder) / code / (dController ? "svsystemD.bin" : "svsystemH.bin"), system);
+
+    // The shared parameter file: every station's initial values in its block.
+    const std::map<int, svcomm::ModelDescription> models = svcomm::LoadModelFolder(svcomm::ModelsFolder());
+    std::string parameters(kStationBlockBytes * kStationBlocks, '\0');
+    for (const auto& s : d.at("stations")) {
+        const int number = s.at("number").get<int>();
+        const auto model = models.find(s.at("type").get<int>());
+        if (number < 1 || number > kStationBlocks) throw std::runtime_error("a station is 1 to 32");
+        if (model == models.end()) throw std::runtime_error("no model description of type " + std::to_string(s.at("type").get<int>()));
+        PutStationBlock(parameters, number, model->second);
+    }
+    WriteBytes(fs::path(settings.logFolder) / code / "svparaH.bin", parameters);
 
     // The route file: link kind, port, route code and the 32-bit values of "route".
     const auto route = d.value("route", nlohmann::json::object());

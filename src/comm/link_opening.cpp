@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::comm {
@@ -177,7 +178,7 @@ bool OpenGivenLink() {
 // The online slots that came up: in a normal start only OnlineComm can.
 std::array<bool, 6> UnitLinkFlags() {
     if (app::HostStartMode != 0) {
-        return LinkHooks().hostUnitLinkFlags ? LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+        return HostUnitLinkFlags();
     }
     std::array<bool, 6> flags{};
     flags[0] = app::MonitorExMode == 0 ? app::NoConnection == 0 : DeviceLinkUp == 1;

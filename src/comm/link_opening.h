@@ -19,9 +19,6 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
 struct LinkOpeningHooks {
     // Opens the online instances through the host's route; false ends the start-up.
     std::function<bool()> openRouteConnections;
-    // Which of the six online instance slots came up in a host-start mode (slot 0 OnlineComm,
-    // then [22], [21/1], [21/2], [24], [21/3]).
-    std::function<std::array<bool, 6>()> hostUnitLinkFlags;
 };
 LinkOpeningHooks& LinkHooks();
 

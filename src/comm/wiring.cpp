@@ -10,6 +10,7 @@
 #include "comm/param_io.h"
 #include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 
 namespace twr::comm {
 
@@ -28,6 +29,8 @@ void WireStartupHooks() {
     };
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
+    hooks.setupHostLinkObject = [] { SetupHostLinkObject(); };
+    LinkHooks().openRouteConnections = [] { return OpenRouteConnections(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;
     };
@@ -41,6 +44,7 @@ void ResetCommState() {
     ResetIdentityChecks();
     ResetCommandGuardWord();
     ResetBoardScan();
+    ResetRouteOpening();
     ResetDirectSerial();
 }
 

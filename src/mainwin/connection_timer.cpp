@@ -10,6 +10,7 @@
 #include "comm/comm_objects.h"
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -41,7 +42,7 @@ void ResetLink() {
 // Which online objects take part: entry 0 OnlineComm, 1 to 5 the unit objects.
 std::array<bool, 6> UsedLinks() {
     if (app::HostStartMode != 0) {
-        return comm::LinkHooks().hostUnitLinkFlags ? comm::LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+        return comm::HostUnitLinkFlags();
     }
     std::array<bool, 6> used{};
     used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : app::NoConnection == 0;

@@ -28,6 +28,7 @@
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/route_opening.h"
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "mainwin/main_state.h"
@@ -508,6 +509,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
         if (app::HostStartMode == 2 && tsSvonlineCom3_) comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
         ReleaseEventObjects();
+        if (app::HostStartMode == 1) comm::ReleaseHostLinkObject();
         // The help windows of the model's help file close with the program.
         app::CloseHelpWindows();
     } catch (const vb::VbError& e) {

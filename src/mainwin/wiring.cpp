@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/host_route.h"
 #include "app/startup.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
@@ -32,6 +33,8 @@ void WireMainWindow() {
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };
     mainwin::Hooks().connectionTick = [] { ConnectionTick(); };
     mainwin::Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
+    // A newer host tool's route block is decoded again before its route is reopened.
+    mainwin::Hooks().readHostRouteFile = [] { return app::ReadHostRouteFile() != 0; };
     mainwin::Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
     project::ProjectWindows().applySystemToMainWindow = [] { ApplySystemToMainWindow(); };
     project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };

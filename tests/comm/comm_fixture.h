@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/selection_state.h"
@@ -43,6 +45,8 @@ protected:
         app::ResetStartup();
         app::ResetSelectionState();
         app::ResetMessageService();
+        app::ResetHostSystem();
+        app::ResetHostRoute();
         comm::ResetCommState();
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;

@@ -3,6 +3,7 @@
 // "already open" and "not open", and the toolbar's online button.
 #include <gtest/gtest.h>
 
+#include "app/host_system.h"
 #include "app/screen_text.h"
 #include "comm/link_opening.h"
 #include "app/model_tables.h"
@@ -257,7 +258,8 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
         comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
         return true;
     };
-    comm::LinkHooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
+    // The host's system holds stations of kind K2 only (the unit instance of type 22).
+    app::HostKindPresent = {0, 0, -1, 0, 0, 0, 0};
     // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
     comm::DeviceLinkUp = 1;
     app::IsOnline = 1;

@@ -31,6 +31,7 @@ namespace {
 constexpr LONG kBoardTimeOut = 2000;
 constexpr LONG kBoardSystemCode = 2000;
 constexpr int kActiveXCannotCreate = 429;
+constexpr LONG kAlreadyOpen = static_cast<LONG>(0x80A00104);
 
 // The station kinds in the order the instances are opened (K6 before K5), with the system code
 // each is opened with and whether a route is given to it in host-start mode 1.
@@ -170,9 +171,16 @@ void OpenPresentKinds() {
     for (const KindRow& row : kOpenOrder) {
         if (!KindPresent(row.kind)) continue;
         anyPresent = true;
-        const LONG ret = Run([&](LONG& out) {
-            return KindInstance(row.kind)->Open(row.systemCode, app::MonitorExMode, &out);
-        });
+        CommRef& instance = KindInstance(row.kind);
+        auto open = [&] { return Run([&](LONG& out) { return instance->Open(row.systemCode, app::MonitorExMode, &out); }); };
+        LONG ret = open();
+        if (ret == kAlreadyOpen) {
+            // Still open from before a dropped link (the timer's close step skips the instances
+            // once the link counts as down): opened afresh on the route just given.
+            LONG ignored = 0;
+            CheckStatus(instance->Close(&ignored));
+            ret = open();
+        }
         if (ret == 0) opened.push_back(row.kind);
         else failed = true;
     }

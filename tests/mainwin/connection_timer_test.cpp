@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/host_system.h"
+#include "app/shared_param_file.h"
+#include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "app/screen_text.h"
 #include "comm/link_opening.h"
 #include "app/model_tables.h"
@@ -348,6 +351,65 @@ TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     Tick();
     EXPECT_EQ(buttons(), all);
     app::ParamDataLoaded = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A host project behind a controller (host-start mode 1) against the simulated system: a dropped
+// link takes the program offline, the timer closes the route, and the online button opens it again.
+TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
+    const std::filesystem::path system = tempDir / "system.json";
+    std::ofstream(system) << R"({"controller": "ZM48D", "cpuKind": 16, "stations": [{"number": 1, "type": 21}]})";
+    setenv("TWR_SVCOMM_SYSTEM", system.c_str(), 1);
+    // No USB device in a host start: the reset's attach event is not the program's.
+    app::ConnectDevice = {0, 0};
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    ASSERT_EQ(control->PumpEvents(), S_OK);
+    ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
+    comm::WireStartupHooks();
+    w->Timer1().SetEnabled(false);
+    app::HostStartMode = 1;
+    app::AmplifierType = 21;
+    app::AmplifierSubKind = 0;
+    app::ControllerRouteKind = 4;
+    app::HostCpuKind = 16;
+    app::HostCpuCode = "A";
+    app::HostRouteValues.pcLinkKind = "1";
+    app::HostRouteValues.routeCode = "14";
+    app::HostToolFolder = tempDir.string() + "/";
+    app::HostStationList = {"1"};
+    app::KindTypeText[1] = "MODEL-K1";
+    app::HostStationModels = {"MODEL-K1"};
+    app::HostKindPresent = {0, -1, 0, 0, 0, 0, 0};
+    app::MonitorExMode = 4;
+    auto openLinks = [this] {
+        com::Bstr text;
+        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+        return text.Utf8().substr(0, 4);
+    };
+    // Online asked: the timer opens the route.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(openLinks(), "14 4");
+    EXPECT_TRUE(OnOnline());
+    // The link drops; the next operation fails and the program goes offline.
+    control->DropLink();
+    LONG info = 0, ret = 0;
+    ASSERT_EQ(comm::CurrentComm->System_GetAmplifierInfo(&info, &ret), S_OK);
+    comm::CheckComResult(ret);
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(State(), (Flags{1, 0, 1, 0}));
+    // The next tick closes the link (the instances of a link already down are left as they are).
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    // Online again: the route is given and the instance opened anew.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(openLinks(), "14 4");
+    EXPECT_TRUE(OnOnline());
+    unsetenv("TWR_SVCOMM_SYSTEM");
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ public:
     // the stations the device answers. Board() is its motion board.
     SimSystem System() const;
     SimBoard Board() const;
+    // Plays this system from now on (its stations become the ones the device answers; without
+    // stations the device answers the configured station again).
+    void UseSystem(SimSystem system);
     void SetBoardAxisAnswering(int axis, bool answering);  // a switched-off axis no longer answers
     LONG SerialPort() const;
     int SessionCount() const;

@@ -67,6 +67,16 @@ SimBoard SimulatedAmplifier::Board() const {
     return system_.board;
 }
 
+void SimulatedAmplifier::UseSystem(SimSystem system) {
+    std::lock_guard lock(mutex_);
+    system_ = std::move(system);
+    if (system_.stations.empty()) {
+        stations_ = {0};
+        stationsSet_ = false;
+    }
+    AnswerSystemStations();
+}
+
 void SimulatedAmplifier::AnswerSystemStations() {
     if (system_.stations.empty()) return;
     stations_.clear();

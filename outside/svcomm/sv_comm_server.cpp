@@ -300,6 +300,15 @@ public:
         *links = SysAllocString(twr::com::Utf8ToUtf16(text).c_str());
         return *links ? S_OK : E_OUTOFMEMORY;
     }
+    HRESULT UseSystemDescription(LPCOLESTR path) override {
+        try {
+            const std::string file = Text(path);
+            amp_.UseSystem(file.empty() ? SimSystem{} : LoadSystem(file));
+            return S_OK;
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
+    }
     HRESULT GetProtectedAreaOpen(LONG* open) override {
         if (!open) return E_POINTER;
         *open = amp_.ProtectedAreaOpen() ? 1 : 0;

@@ -77,6 +77,10 @@ struct ISvSimControl : IUnknown {
     // " route=" with the 28 numbers of the route record (comma-separated) and ";host=" its host
     // address for connect types 4 and 6, or " board=" with the board unit for connect type 5.
     virtual HRESULT GetOpenLinks(BSTR* links) = 0;
+    // Plays the system of a description file (README.md) from now on, as $TWR_SVCOMM_SYSTEM does
+    // at a reset; an empty path: no system. E_FAIL for a file that cannot be read or used (the
+    // system is then left as it was).
+    virtual HRESULT UseSystemDescription(LPCOLESTR path) = 0;
 
 protected:
     ~ISvSimControl() = default;

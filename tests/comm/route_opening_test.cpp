@@ -17,6 +17,7 @@
 #include "comm/route_tables.h"
 #include "comm_fixture.h"
 #include "outside/hosttool/host_link.h"
+#include "platform/text/vb_error.h"
 
 namespace twr::comm {
 namespace {
@@ -327,6 +328,29 @@ TEST_F(RouteOpeningTest, HostLinkObjectGetsItsPropertiesInOrder) {
     EXPECT_EQ(HostLinkObject.Get(), first);
     record.Reset();
     ReleaseHostLinkObject();
+    EXPECT_FALSE(HostLinkObject);
+}
+
+}  // namespace
+}  // namespace twr::comm
+
+namespace twr::comm {
+namespace {
+
+// Without the host-link class the set-up raises a run-time error (the start-up's error report).
+TEST_F(RouteOpeningTest, HostLinkObjectThatCannotBeCreatedRaises) {
+    void* library = dlopen((test::BuildDir() / "lib" / "libHostLinkServer.so").c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    auto* unregister = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllUnregisterServer"));
+    ASSERT_NE(unregister, nullptr);
+    ASSERT_EQ(unregister(), S_OK);
+    dlclose(library);
+    try {
+        SetupHostLinkObject();
+        ADD_FAILURE() << "no error raised";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, 429);
+    }
     EXPECT_FALSE(HostLinkObject);
 }
 

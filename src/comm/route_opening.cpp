@@ -200,7 +200,10 @@ void OpenPresentKinds() {
     }
 }
 
+// Whether key is one of the first `limit` station numbers (an empty key never is: the lists are
+// padded with empty entries).
 bool Listed(const std::vector<std::string>& list, const std::string& key, std::size_t limit) {
+    if (key.empty()) return false;
     const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min(list.size(), limit));
     return std::find(list.begin(), end, key) != end;
 }

@@ -75,7 +75,7 @@ protected:
         app::HostStationModels.clear();
         app::HostKindPresent.fill(0);
         for (int k : kinds) {
-            app::HostKindPresent[static_cast<std::size_t>(k)] = -1;
+            if (k > 0) app::HostKindPresent[static_cast<std::size_t>(k)] = -1;
         }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             app::HostStationModels.push_back(app::KindTypeText[static_cast<std::size_t>(kinds[i])]);
@@ -259,10 +259,12 @@ TEST_F(RouteOpeningTest, CurrentStation) {
         const char* startStation;
         const char* expected;
     };
-    for (const Case& c : {Case{"", "0", "3"}, {"", "5", "5"}, {"", "9", "3"}, {"4", "0", "3"}, {"5", "0", "5"}}) {
+    for (const Case& c : {Case{"", "0", "3"}, {"", "5", "5"}, {"", "9", "3"}, {"", "", "3"}, {"4", "0", "3"},
+                          {"5", "0", "5"}}) {
         CloseAllConnections();
-        Project({"3", "5"}, {1, 1});
-        app::HostStationModels = {"MODEL-A", "MODEL-B"};
+        // The shared system file's lists are padded with empty entries.
+        Project({"3", "5", ""}, {1, 1, 0});
+        app::HostStationModels = {"MODEL-A", "MODEL-B", ""};
         app::IsOnline = 1;
         CurrentStationKey = c.key;
         CurrentKindTypeText.clear();

@@ -409,6 +409,32 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
     EXPECT_EQ(openLinks(), "14 4");
     EXPECT_TRUE(OnOnline());
+    // A newer host tool: its route block is decoded again before the route is reopened; a block
+    // too short for the route opens nothing.
+    app::HostToolKind = 1;
+    std::string block(176, '\0');
+    auto put = [&block](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) block[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    put(4, 255);    // station
+    put(20, 1569);  // CPU type
+    put(24, 55);    // unit type
+    put(32, 13);    // protocol (not the fixed route's 12)
+    for (const std::size_t length : {std::size_t{175}, std::size_t{176}}) {
+        SCOPED_TRACE(length);
+        w->ToolBarSelect("OffLine");
+        ASSERT_EQ(app::IsOnline, 0);
+        Tick();
+        ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        app::HostRouteBlock = block.substr(0, length);
+        w->ToolBarSelect("OffLine");
+        EXPECT_EQ(comm::DeviceLinkOpened, length == 176 ? 1 : 0);
+    }
+    com::Bstr text;
+    ASSERT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+    EXPECT_NE(text.Utf8().find("route=0,255,0,0,0,1569,55,0,13,"), std::string::npos) << text.Utf8();
     unsetenv("TWR_SVCOMM_SYSTEM");
 }
 

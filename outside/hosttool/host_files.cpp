@@ -1,9 +1,9 @@
 #include "outside/hosttool/host_files.h"
 
 #include <cstdint>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -27,7 +27,8 @@ int HostKindCode(int type, int subKind) {
 }
 
 void PutInt32(std::string& b, std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -110,7 +111,8 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
         if (axis < 1 || axis > 32) throw std::runtime_error("an axis is 1 to 32");
         const std::size_t at = 805 + 6 * static_cast<std::size_t>(axis - 1);
         system[at] = static_cast<char>(s.at("number").get<int>());
-        system[at + 1] = static_cast<char>(s.value("hostCode", HostKindCode(s.at("type").get<int>(), s.value("subKind", 0))));
+        system[at + 1] =
+            static_cast<char>(s.value("hostCode", HostKindCode(s.at("type").get<int>(), s.value("subKind", 0))));
     }
     const bool dController = controller == "ZM48D" || controller == "ZM49D";
     WriteBytes(fs::path(settings.logFolder) / code / (dController ? "svsystemD.bin" : "svsystemH.bin"), system);
@@ -122,7 +124,8 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
         const int number = s.at("number").get<int>();
         const auto model = models.find(s.at("type").get<int>());
         if (number < 1 || number > kStationBlocks) throw std::runtime_error("a station is 1 to 32");
-        if (model == models.end()) throw std::runtime_error("no model description of type " + std::to_string(s.at("type").get<int>()));
+        if (model == models.end())
+            throw std::runtime_error("no model description of type " + std::to_string(s.at("type").get<int>()));
         PutStationBlock(parameters, number, model->second);
     }
     WriteBytes(fs::path(settings.logFolder) / code / "svparaH.bin", parameters);
@@ -134,22 +137,23 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
     communi[1] = static_cast<char>(route.value("pcPortCode", 10));
     communi[3] = static_cast<char>(route.value("routeCode", 0));
     const std::pair<const char*, std::size_t> fields[] = {
-        {"targetIo", 4}, {"lineBaudRate", 8}, {"lineTimeOut", 32}, {"hop1Network", 48}, {"hop1Station", 52},
-        {"hop1Io", 56}, {"motionLinkKind", 164}};
+        {"targetIo", 4},     {"lineBaudRate", 8}, {"lineTimeOut", 32},    {"hop1Network", 48},
+        {"hop1Station", 52}, {"hop1Io", 56},      {"motionLinkKind", 164}};
     for (const auto& [name, at] : fields) PutInt32(communi, at, route.value(name, 0));
     WriteBytes(fs::path(toolFolder) / "Communi.inf", communi);
     std::string work(524, '\0');
     work[523] = static_cast<char>(d.value("cpuCode", 0));
     WriteBytes(fs::path(toolFolder) / "ktwork.inf", work);
-    if (d.contains("telephone")) WriteBytes(fs::path(toolFolder) / "Tel.inf", std::string(1, static_cast<char>(d.at("telephone").get<int>())));
+    if (d.contains("telephone"))
+        WriteBytes(fs::path(toolFolder) / "Tel.inf", std::string(1, static_cast<char>(d.at("telephone").get<int>())));
 
-    const std::string key = std::string("Software\\KORVANE\\QMX-") + code + (settings.language == "US" ? "E" : "") +
-                            "\\CurrentVersion";
+    const std::string key =
+        std::string("Software\\KORVANE\\QMX-") + code + (settings.language == "US" ? "E" : "") + "\\CurrentVersion";
     if (reg::SetString(reg::Hive::LocalMachine, key, "InstallPath", toolFolder) != 0) {
         throw std::runtime_error("cannot write the tool's registry key");
     }
-    return {"/T" + controller + " /M" + code + " /D" + d.value("window", "1") + "-" + d.value("station", "0") +
-            " /P" + d.value("project", "C:\\Work\\Project1")};
+    return {"/T" + controller + " /M" + code + " /D" + d.value("window", "1") + "-" + d.value("station", "0") + " /P" +
+            d.value("project", "C:\\Work\\Project1")};
 }
 
 }  // namespace twr::hosttool

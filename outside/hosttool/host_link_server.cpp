@@ -34,22 +34,39 @@ public:
     }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
-#define TWR_HOST_LINK_PUT(n) \
-    HRESULT put_Property##n(LONG value) override { return Record(n, std::to_string(value)); }
-    TWR_HOST_LINK_PUT(1) TWR_HOST_LINK_PUT(2) TWR_HOST_LINK_PUT(3) TWR_HOST_LINK_PUT(4) TWR_HOST_LINK_PUT(5)
-    TWR_HOST_LINK_PUT(6) TWR_HOST_LINK_PUT(7) TWR_HOST_LINK_PUT(8) TWR_HOST_LINK_PUT(9) TWR_HOST_LINK_PUT(10)
-    TWR_HOST_LINK_PUT(11) TWR_HOST_LINK_PUT(12) TWR_HOST_LINK_PUT(13) TWR_HOST_LINK_PUT(14)
-    TWR_HOST_LINK_PUT(15) TWR_HOST_LINK_PUT(17) TWR_HOST_LINK_PUT(18) TWR_HOST_LINK_PUT(19)
-    TWR_HOST_LINK_PUT(20) TWR_HOST_LINK_PUT(21) TWR_HOST_LINK_PUT(22) TWR_HOST_LINK_PUT(23)
-    TWR_HOST_LINK_PUT(24) TWR_HOST_LINK_PUT(25) TWR_HOST_LINK_PUT(26) TWR_HOST_LINK_PUT(27)
-    TWR_HOST_LINK_PUT(28) TWR_HOST_LINK_PUT(29)
-#undef TWR_HOST_LINK_PUT
+    HRESULT put_Property1(LONG value) override { return Record(1, std::to_string(value)); }
+    HRESULT put_Property2(LONG value) override { return Record(2, std::to_string(value)); }
+    HRESULT put_Property3(LONG value) override { return Record(3, std::to_string(value)); }
+    HRESULT put_Property4(LONG value) override { return Record(4, std::to_string(value)); }
+    HRESULT put_Property5(LONG value) override { return Record(5, std::to_string(value)); }
+    HRESULT put_Property6(LONG value) override { return Record(6, std::to_string(value)); }
+    HRESULT put_Property7(LONG value) override { return Record(7, std::to_string(value)); }
+    HRESULT put_Property8(LONG value) override { return Record(8, std::to_string(value)); }
+    HRESULT put_Property9(LONG value) override { return Record(9, std::to_string(value)); }
+    HRESULT put_Property10(LONG value) override { return Record(10, std::to_string(value)); }
+    HRESULT put_Property11(LONG value) override { return Record(11, std::to_string(value)); }
+    HRESULT put_Property12(LONG value) override { return Record(12, std::to_string(value)); }
+    HRESULT put_Property13(LONG value) override { return Record(13, std::to_string(value)); }
+    HRESULT put_Property14(LONG value) override { return Record(14, std::to_string(value)); }
+    HRESULT put_Property15(LONG value) override { return Record(15, std::to_string(value)); }
+    HRESULT put_Property17(LONG value) override { return Record(17, std::to_string(value)); }
+    HRESULT put_Property18(LONG value) override { return Record(18, std::to_string(value)); }
+    HRESULT put_Property19(LONG value) override { return Record(19, std::to_string(value)); }
+    HRESULT put_Property20(LONG value) override { return Record(20, std::to_string(value)); }
+    HRESULT put_Property21(LONG value) override { return Record(21, std::to_string(value)); }
+    HRESULT put_Property22(LONG value) override { return Record(22, std::to_string(value)); }
+    HRESULT put_Property23(LONG value) override { return Record(23, std::to_string(value)); }
+    HRESULT put_Property24(LONG value) override { return Record(24, std::to_string(value)); }
+    HRESULT put_Property25(LONG value) override { return Record(25, std::to_string(value)); }
+    HRESULT put_Property26(LONG value) override { return Record(26, std::to_string(value)); }
+    HRESULT put_Property27(LONG value) override { return Record(27, std::to_string(value)); }
+    HRESULT put_Property28(LONG value) override { return Record(28, std::to_string(value)); }
+    HRESULT put_Property29(LONG value) override { return Record(29, std::to_string(value)); }
     HRESULT put_Property16(BSTR value) override {
-        return Record(16, "\"" + twr::com::Utf16ToUtf8(std::u16string(value ? value : u"", SysStringLen(value))) + "\"");
+        return Record(16,
+                      "\"" + twr::com::Utf16ToUtf8(std::u16string(value ? value : u"", SysStringLen(value))) + "\"");
     }
 
     HRESULT GetPuts(BSTR* puts) override {
@@ -61,7 +78,8 @@ public:
 
 private:
     IUnknown* FindInterface(REFIID riid) override {
-        if (IsEqualIID(riid, IHostLink::kIid) || IsEqualIID(riid, IDispatch::kIid)) return static_cast<IHostLink*>(this);
+        if (IsEqualIID(riid, IHostLink::kIid) || IsEqualIID(riid, IDispatch::kIid))
+            return static_cast<IHostLink*>(this);
         if (IsEqualIID(riid, IHostLinkRecord::kIid)) return static_cast<IHostLinkRecord*>(this);
         return nullptr;
     }

@@ -33,8 +33,13 @@ constexpr LONG DEVICE_REMOVED = 2;
 
 // Connect types of Open.
 enum ConnectType : LONG {
-    CONNECT_SERIAL = 0, CONNECT_USB = 1, CONNECT_OFFLINE = 2, CONNECT_BOARD = 3,
-    CONNECT_ROUTE = 4, CONNECT_MOTION_BOARD = 5, CONNECT_ROUTE_SEAMLESS = 6,
+    CONNECT_SERIAL = 0,
+    CONNECT_USB = 1,
+    CONNECT_OFFLINE = 2,
+    CONNECT_BOARD = 3,
+    CONNECT_ROUTE = 4,
+    CONNECT_MOTION_BOARD = 5,
+    CONNECT_ROUTE_SEAMLESS = 6,
 };
 
 // The route record handed over before Open with connect types 4 and 6 (the host address copied).
@@ -110,7 +115,7 @@ public:
     // A second call does nothing; the watch ends with the amplifier.
     void StartDeviceWatch(std::chrono::milliseconds interval);
     bool DeviceWatchRunning() const;
-    void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
+    void DropLink();  // calls on open links fail with SV_LINK_LOST until the link is reopened
     // Raises an alarm at a station (-1: the station the device answers first); an empty number
     // resets the station's alarm.
     void RaiseAlarm(const std::string& no, LONG station = -1);
@@ -208,7 +213,10 @@ public:
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
     void ClearAlarm(LONG station);
-    struct HistoryEntry { std::string no; std::string time; };
+    struct HistoryEntry {
+        std::string no;
+        std::string time;
+    };
     std::vector<HistoryEntry> History(LONG station) const;
     void ClearHistory(LONG station);
 
@@ -261,10 +269,10 @@ private:
     std::set<LinkSession*> sessions_;
     bool servoOn_ = false;
     LONG inputBits_ = 0;
-    std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
-    std::map<int, int> groupSizes_;       // group -> reported size
-    bool areaOpen_ = false;               // the protected parameter area
-    int monitorItemCount_ = -1;           // reported monitor items (-1: the model's)
+    std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
+    std::map<int, int> groupSizes_;    // group -> reported size
+    bool areaOpen_ = false;            // the protected parameter area
+    int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
@@ -375,8 +383,8 @@ public:
     // Alarms and diagnosis.
     LONG GetAlarm(LONG alarmType, std::string& no, std::string& name, std::string& message) const;
     LONG GetHistorySize(SHORT& size) const;
-    LONG GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
-                         std::string& time, std::string* detail) const;
+    LONG GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message, std::string& time,
+                         std::string* detail) const;
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
@@ -410,7 +418,7 @@ private:
     LONG boardUnit_ = -1;      // unit and head of the last board settings
     LONG boardHead_ = -1;
     std::optional<RouteSettings> route_;
-    LONG tarvixUnit_ = -1;     // board unit of the last SetTarvixBoard
+    LONG tarvixUnit_ = -1;  // board unit of the last SetTarvixBoard
     LONG openedSystem_ = 0;
     bool boardLink_ = false;  // opened to the motion board itself (its own system code)
     std::optional<RouteSettings> openedRoute_;
@@ -420,12 +428,12 @@ private:
     std::atomic<LONG> eventMask_{0};  // union of the registrations (read by the amplifier's thread)
     LONG mask1_ = 0, mask3_ = 0;
     std::map<LONG, LONG> mask2_;
-    std::mutex pendingMutex_;          // guards eventThread_ and pending_
+    std::mutex pendingMutex_;  // guards eventThread_ and pending_
     std::thread::id eventThread_;
     std::deque<LONG> pending_;
-    std::atomic<bool> anyPending_{false};  // lets the delivery at every entry skip the lock
+    std::atomic<bool> anyPending_{false};                     // lets the delivery at every entry skip the lock
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
-    std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
+    std::map<int, std::int64_t> readBuffer_;                  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;
     std::map<int, std::int64_t> staged_;
     bool groupCheck_ = false;

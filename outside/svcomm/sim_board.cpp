@@ -36,9 +36,12 @@ LONG SimBoard::Command(const std::string& dataNo, const std::string& send, LONG 
 
 std::string DefaultBoardCode(int type, int subKind) {
     int slot = 0;
-    if (type == 22) slot = 2;
-    else if (type == 24) slot = 5;
-    else if (type == 21 && subKind >= 0 && subKind <= 3) slot = subKind == 0 ? 1 : subKind == 1 ? 3 : subKind == 2 ? 4 : 6;
+    if (type == 22)
+        slot = 2;
+    else if (type == 24)
+        slot = 5;
+    else if (type == 21 && subKind >= 0 && subKind <= 3)
+        slot = subKind == 0 ? 1 : subKind == 1 ? 3 : subKind == 2 ? 4 : 6;
     return "0" + std::to_string(slot) + "00";
 }
 
@@ -51,11 +54,11 @@ bool SimSystem::HasModel(int type, int subKind) const {
 
 LONG CpuTypeOfKind(int cpuKind) {
     switch (cpuKind) {
-        case 16: return 1569;
-        case 17: return 1570;
-        case 20: return 1573;
-        case 21: return 1574;
-        default: return 0;
+    case 16: return 1569;
+    case 17: return 1570;
+    case 20: return 1573;
+    case 21: return 1574;
+    default: return 0;
     }
 }
 

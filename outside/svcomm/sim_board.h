@@ -15,7 +15,7 @@ namespace twr::svcomm {
 struct SimBoard {
     bool present = false;
     LONG unit = 0;
-    LONG head = 0;  // counted from 1, as a board tool names it
+    LONG head = 0;                         // counted from 1, as a board tool names it
     std::map<int, std::string> axisCodes;  // axis 1..16 -> the type code its amplifier answers
     std::set<int> switchedOff;             // axes that no longer answer
 

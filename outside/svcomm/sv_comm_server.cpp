@@ -119,20 +119,32 @@ public:
         IUnknown* itf = nullptr;
         if (riid == IID_IUnknown || riid == ISvConnection::kIid || riid == IID_ISvConnectionOld)
             itf = static_cast<ISvConnection*>(this);
-        else if (riid == ISvSystem::kIid || riid == IID_ISvSystemOld) itf = static_cast<ISvSystem*>(this);
-        else if (riid == ISvMonitor::kIid) itf = static_cast<ISvMonitor*>(this);
-        else if (riid == ISvMonitorEX::kIid) itf = static_cast<ISvMonitorEX*>(this);
-        else if (riid == ISvAlarm::kIid) itf = static_cast<ISvAlarm*>(this);
-        else if (riid == ISvDiagnosis::kIid) itf = static_cast<ISvDiagnosis*>(this);
+        else if (riid == ISvSystem::kIid || riid == IID_ISvSystemOld)
+            itf = static_cast<ISvSystem*>(this);
+        else if (riid == ISvMonitor::kIid)
+            itf = static_cast<ISvMonitor*>(this);
+        else if (riid == ISvMonitorEX::kIid)
+            itf = static_cast<ISvMonitorEX*>(this);
+        else if (riid == ISvAlarm::kIid)
+            itf = static_cast<ISvAlarm*>(this);
+        else if (riid == ISvDiagnosis::kIid)
+            itf = static_cast<ISvDiagnosis*>(this);
         else if (riid == ISvParameter::kIid || riid == IID_ISvParameter294 || riid == IID_ISvParameter295)
             itf = static_cast<ISvParameter*>(this);
-        else if (riid == ISvTestRun::kIid || riid == IID_ISvTestRunOld) itf = static_cast<ISvTestRun*>(this);
-        else if (riid == ISvPointTable::kIid) itf = static_cast<ISvPointTable*>(this);
-        else if (riid == ISvGeneric::kIid) itf = static_cast<ISvGeneric*>(this);
-        else if (riid == ISvMachineAnalyzer::kIid) itf = static_cast<ISvMachineAnalyzer*>(this);
-        else if (riid == ISvDebug::kIid) itf = static_cast<ISvDebug*>(this);
-        else if (riid == ISvSimControl::kIid) itf = static_cast<ISvSimControl*>(this);
-        else if (riid == IID_IConnectionPointContainer) itf = &container_;
+        else if (riid == ISvTestRun::kIid || riid == IID_ISvTestRunOld)
+            itf = static_cast<ISvTestRun*>(this);
+        else if (riid == ISvPointTable::kIid)
+            itf = static_cast<ISvPointTable*>(this);
+        else if (riid == ISvGeneric::kIid)
+            itf = static_cast<ISvGeneric*>(this);
+        else if (riid == ISvMachineAnalyzer::kIid)
+            itf = static_cast<ISvMachineAnalyzer*>(this);
+        else if (riid == ISvDebug::kIid)
+            itf = static_cast<ISvDebug*>(this);
+        else if (riid == ISvSimControl::kIid)
+            itf = static_cast<ISvSimControl*>(this);
+        else if (riid == IID_IConnectionPointContainer)
+            itf = &container_;
         if (!itf) return E_NOINTERFACE;
         itf->AddRef();
         *ppv = itf;
@@ -149,21 +161,20 @@ public:
     }
 
     // ---- the outside methods, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                \
-    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
-        if (!plRet) return E_POINTER;                              \
-        *plRet = 0;                                                \
-        Hold hold(this);                                           \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                  \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                   \
+        if (!plRet) return E_POINTER;                                                \
+        *plRet = 0;                                                                  \
+        Hold hold(this);                                                             \
         const LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd)); \
-        if (const HRESULT status = Status(#name); FAILED(status))  \
-            return status;                                         \
-        if (refusal) {                                             \
-            *plRet = refusal;                                      \
-            return S_OK;                                           \
-        }                                                          \
-        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);  \
-        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r; \
-        return S_OK;                                               \
+        if (const HRESULT status = Status(#name); FAILED(status)) return status;     \
+        if (refusal) {                                                               \
+            *plRet = refusal;                                                        \
+            return S_OK;                                                             \
+        }                                                                            \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                    \
+        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;            \
+        return S_OK;                                                                 \
     }
 #include "outside/svcomm/sv_members.def"
 
@@ -177,8 +188,8 @@ public:
     HRESULT MonitorEX_GetDataEX(LONG* plCount, LONG** d, LONG** a1, LONG** a2, LONG** a3, LONG* plRet) override {
         return Guarded("MonitorEX_GetDataEX", plRet, [&] { return monitor_.GetDataEX(plCount, d, a1, a2, a3); });
     }
-    HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize,
-                                LONG, LONG* plRet) override {
+    HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize, LONG,
+                                LONG* plRet) override {
         return Guarded<true>("Parameter_GetDataMT", plRet, [&] {
             if (!plReadSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
             return session_.GetDataMT(lGroup, plIndex, lCount, psData, *plReadSize);
@@ -250,9 +261,7 @@ public:
         amp_.SetStateFile(Text(path));
         return S_OK;
     }
-    HRESULT SelectModel(LONG modelType) override {
-        return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG;
-    }
+    HRESULT SelectModel(LONG modelType) override { return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG; }
     HRESULT PumpEvents() override {
         Hold hold(this);
         session_.DeliverPending();
@@ -270,7 +279,9 @@ public:
         if (!value) return E_POINTER;
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
     }
-    HRESULT SetClock(LONG stepped, double stepMs) override { return amp_.Motion().SetClock(stepped != 0, stepMs), S_OK; }
+    HRESULT SetClock(LONG stepped, double stepMs) override {
+        return amp_.Motion().SetClock(stepped != 0, stepMs), S_OK;
+    }
     HRESULT AdvanceClock(double ms) override { return amp_.Motion().AdvanceClock(ms), S_OK; }
     HRESULT SetMoveProfile(double distance, double speedRpm, double accelMs, double dwellMs) override {
         return amp_.Motion().SetMove({distance, speedRpm, accelMs, dwellMs}), S_OK;
@@ -376,17 +387,34 @@ private:
     LONG TakeRoute(const tagSTIECMOPEN* record, LONG retry, LONG startIO) {
         if (!record) return SV_BAD_ARGUMENT;
         RouteSettings r;
-        const LONG ints[28] = {record->lNetworkNumber, record->lStationNumber, record->lUnitNumber,
-                               record->lConnectUnitNumber, record->lIONumber, record->lCpuType,
-                               record->lUnitType, record->lPacketType, record->lProtocolType,
-                               record->lPortNumber, record->lBaudRate, record->lDataBits,
-                               record->lParity, record->lStopBits, record->lControl,
-                               record->lCpuTimeOut, record->lTimeOut, record->lSumCheck,
-                               record->lSourceNetworkNumber, record->lSourceStationNumber,
-                               record->lDestinationPortNumber, record->lDestinationIONumber,
-                               record->lConnectChannelNumber, record->lMultiDropChannelNumber,
-                               record->lThroughNetworkType, record->lIntelligentPreferenceBit,
-                               record->lDidPropertyBit, record->lDsidPropertyBit};
+        const LONG ints[28] = {record->lNetworkNumber,
+                               record->lStationNumber,
+                               record->lUnitNumber,
+                               record->lConnectUnitNumber,
+                               record->lIONumber,
+                               record->lCpuType,
+                               record->lUnitType,
+                               record->lPacketType,
+                               record->lProtocolType,
+                               record->lPortNumber,
+                               record->lBaudRate,
+                               record->lDataBits,
+                               record->lParity,
+                               record->lStopBits,
+                               record->lControl,
+                               record->lCpuTimeOut,
+                               record->lTimeOut,
+                               record->lSumCheck,
+                               record->lSourceNetworkNumber,
+                               record->lSourceStationNumber,
+                               record->lDestinationPortNumber,
+                               record->lDestinationIONumber,
+                               record->lConnectChannelNumber,
+                               record->lMultiDropChannelNumber,
+                               record->lThroughNetworkType,
+                               record->lIntelligentPreferenceBit,
+                               record->lDidPropertyBit,
+                               record->lDsidPropertyBit};
         std::copy(std::begin(ints), std::end(ints), r.fields.begin());
         r.hostAddress = Text(record->lpcwszHostAddress);  // copied: no pointer into the record is kept
         r.retry = retry;
@@ -401,7 +429,6 @@ private:
 
     // ---- handlers of the modelled members (the others answer SV_NOT_SUPPORTED)
 public:
-
     LONG Do_SetSimpleCom(LONG lPort, LONG lBaudRate, LONG lTimeOut, End) {
         return session_.SetSimpleCom(lPort, lBaudRate, lTimeOut);
     }
@@ -524,7 +551,9 @@ public:
     LONG Do_Monitor_SetTime(LONG t, End) { return monitor_.SetTime(t); }
     LONG Do_MonitorEX_SetSizeEX(LONG n, End) { return monitor_.SetSizeEX(n); }
     LONG Do_MonitorEX_SetSamplingTimeEX(LONG t, End) { return monitor_.SetSamplingTimeEX(t); }
-    LONG Do_Monitor_SetDigitalTrigger(LONG s, LONG src, LONG c, LONG p, End) { return monitor_.SetDigitalTrigger(s, src, c, p); }
+    LONG Do_Monitor_SetDigitalTrigger(LONG s, LONG src, LONG c, LONG p, End) {
+        return monitor_.SetDigitalTrigger(s, src, c, p);
+    }
     LONG Do_MonitorEX_SetDigitalTriggerEX(LONG s, LONG src, LONG c, LONG p, End) {
         return monitor_.SetDigitalTrigger(s, src, c, p);
     }
@@ -610,8 +639,8 @@ public:
     }
 
 private:
-    LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init,
-              LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max) {
+    LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init, LPOLESTR* unit,
+              LPOLESTR* min, LPOLESTR* max) {
         LinkSession::ParameterInfo info;
         LONG r = HandOut(session_.GetInfo3(group, index, info), {{symbol, &info.symbol},
                                                                  {name, &info.name},
@@ -653,8 +682,8 @@ const twr::com::TypeLibDesc& ServerTypeLib() {
         d.minorVersion = 0;
         d.doc = "SvComm Type Library";
         d.interfaces = {&events};
-        d.coclasses = {{"SvCommServer", CLSID_SvCommServer, "SvCommServer Class", ISvConnection::kIid,
-                        ISvServerEvents::kIid}};
+        d.coclasses = {
+            {"SvCommServer", CLSID_SvCommServer, "SvCommServer Class", ISvConnection::kIid, ISvServerEvents::kIid}};
         d.module = &ServerModule();
         return d;
     }();

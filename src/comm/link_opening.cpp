@@ -191,8 +191,8 @@ CommRef& SlotInstance(int slot) {
 }
 
 bool OpenLinks() {
-    SystemCode = ChooseSystemCode(app::AmplifierType, app::StationFlag, app::AmplifierSubKind, app::HostStartMode,
-                                  SystemCode);
+    SystemCode =
+        ChooseSystemCode(app::AmplifierType, app::StationFlag, app::AmplifierSubKind, app::HostStartMode, SystemCode);
     if (!OpenOffline(OfflineComm, SystemCode)) return false;
     if (app::HostStartMode == 1 || app::HostStartMode == 2) {
         const std::pair<UnitSlot, LONG> units[] = {
@@ -229,30 +229,19 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
     std::int16_t code = previous;
     const bool station = stationFlag == 1;
     switch (amplifierType) {
-        case 20:
-            if (station) {
-                code = subKind == 1 ? 131 : subKind == 2 ? 132 : 13;
-            } else {
-                code = subKind == 1 ? 1301 : subKind == 2 ? 1302 : 130;
-            }
-            break;
-        case 21:
-            code = subKind == 1 ? 141 : subKind == 2 ? 142 : subKind == 3 ? 143 : 14;
-            break;
-        case 22:
-            code = station ? 15 : 150;
-            break;
-        case 23:
-            code = station ? 16 : 160;
-            break;
-        case 24:
-            code = 17;
-            break;
-        case 25:
-            code = 19;
-            break;
-        default:
-            break;
+    case 20:
+        if (station) {
+            code = subKind == 1 ? 131 : subKind == 2 ? 132 : 13;
+        } else {
+            code = subKind == 1 ? 1301 : subKind == 2 ? 1302 : 130;
+        }
+        break;
+    case 21: code = subKind == 1 ? 141 : subKind == 2 ? 142 : subKind == 3 ? 143 : 14; break;
+    case 22: code = station ? 15 : 150; break;
+    case 23: code = station ? 16 : 160; break;
+    case 24: code = 17; break;
+    case 25: code = 19; break;
+    default: break;
     }
     if ((hostStartMode == 1 || hostStartMode == 2) &&
         (amplifierType == 21 || amplifierType == 22 || amplifierType == 24)) {

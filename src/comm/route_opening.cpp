@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "comm/board_scan.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "comm/route_tables.h"
 #include "platform/com/oleauto.h"
@@ -40,48 +41,46 @@ struct KindRow {
     LONG systemCode;
     bool routed;
 };
-constexpr KindRow kOpenOrder[] = {{1, 14, true}, {2, 15, true}, {3, 141, true},
+constexpr KindRow kOpenOrder[] = {{1, 14, true},  {2, 15, true},  {3, 141, true},
                                   {4, 142, true}, {6, 17, false}, {5, 143, true}};
 
 // The online instance of a station kind K1..K6.
 CommRef& KindInstance(int kind) {
     switch (kind) {
-        case 2: return UnitComm[kUnit22][kOnlineSide];
-        case 3: return UnitComm[kUnit21Sub1][kOnlineSide];
-        case 4: return UnitComm[kUnit21Sub2][kOnlineSide];
-        case 5: return UnitComm[kUnit21Sub3][kOnlineSide];
-        case 6: return UnitComm[kUnit24][kOnlineSide];
-        default: return OnlineComm;
+    case 2: return UnitComm[kUnit22][kOnlineSide];
+    case 3: return UnitComm[kUnit21Sub1][kOnlineSide];
+    case 4: return UnitComm[kUnit21Sub2][kOnlineSide];
+    case 5: return UnitComm[kUnit21Sub3][kOnlineSide];
+    case 6: return UnitComm[kUnit24][kOnlineSide];
+    default: return OnlineComm;
     }
 }
 
 bool KindPresent(int kind) { return app::HostKindPresent[static_cast<std::size_t>(kind)] == -1; }
 
-template <typename F>
-LONG Run(F call) {
-    LONG result = 0;
-    CheckStatus(call(result));
-    return result;
-}
+// The hourglass pointer while the board's Open blocks.
+struct BusyPointer {
+    BusyPointer() { app::ShellSetBusyPointer(true); }
+    ~BusyPointer() { app::ShellSetBusyPointer(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The server's own result code of a typed device call (0 for success).
+LONG Code(LONG typed) { return typed == -1 ? 0 : typed; }
 
 LONG SetCpuRoute(IDispTsSvCommunication* c, const app::CpuRouteFields& r) {
-    com::Bstr host(r.hostAddress);
-    return Run([&](LONG& out) {
-        return c->SetTarvixCpu(r.networkNumber, r.stationNumber, r.unitNumber, r.connectUnitNumber, r.ioNumber,
-                               r.cpuType, r.unitType, r.packetType, r.protocolType, r.portNumber, r.baudRate,
-                               r.dataBits, r.parity, r.stopBits, r.control, host.Get(), r.cpuTimeOut, r.timeOut,
-                               r.sumCheck, r.sourceNetworkNumber, r.sourceStationNumber, r.destinationPortNumber,
-                               r.destinationIoNumber, r.connectChannelNumber, r.multiDropChannelNumber,
-                               r.throughNetworkType, r.intelligentPreferenceBit, r.didPropertyBit,
-                               r.dsidPropertyBit, &out);
-    });
+    return Code(device::SetTarvixCpu(
+        c, r.networkNumber, r.stationNumber, r.unitNumber, r.connectUnitNumber, r.ioNumber, r.cpuType, r.unitType,
+        r.packetType, r.protocolType, r.portNumber, r.baudRate, r.dataBits, r.parity, r.stopBits, r.control,
+        r.hostAddress, r.cpuTimeOut, r.timeOut, r.sumCheck, r.sourceNetworkNumber, r.sourceStationNumber,
+        r.destinationPortNumber, r.destinationIoNumber, r.connectChannelNumber, r.multiDropChannelNumber,
+        r.throughNetworkType, r.intelligentPreferenceBit, r.didPropertyBit, r.dsidPropertyBit));
 }
 
 LONG SetBoardRoute(IDispTsSvCommunication* c) {
     const app::BoardRouteFields& b = app::BoardRouteSettings;
-    return Run([&](LONG& out) {
-        return c->SetTarvixBoard(b.unit, b.connectType, b.hostAddress, b.portNumber, b.timeOut, &out);
-    });
+    return Code(device::SetTarvixBoard(c, b.unit, b.connectType, b.hostAddress, b.portNumber, b.timeOut));
 }
 
 // Whether the route to the controller is one of the fixed routes rather than the host's own
@@ -104,9 +103,8 @@ bool SetRoutes() {
     const std::optional<bool> useFixed = UseFixedRoute();
     if (!useFixed) return false;
     app::MonitorExMode = app::ViaMotionBoard == 1 ? 5 : 4;
-    const app::CpuRouteFields route = app::ControllerRouteKind == 4 && !*useFixed
-                                          ? app::RouteSettings
-                                          : FixedRoute(app::DControllerFlag == 1);
+    const app::CpuRouteFields route =
+        app::ControllerRouteKind == 4 && !*useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag == 1);
     for (int kind = 1; kind <= 5; ++kind) {
         IDispTsSvCommunication* c = KindInstance(kind).Get();
         const LONG ret = app::ControllerRouteKind == 5 ? SetBoardRoute(c) : SetCpuRoute(c, route);
@@ -131,23 +129,19 @@ bool SetUpBoard() {
     std::vector<IDispTsSvCommunication*> instances{BoardComm.Get()};
     for (const KindRow& row : kOpenOrder) instances.push_back(KindInstance(row.kind).Get());
     for (IDispTsSvCommunication* c : instances) {
-        const LONG ret = Run([&](LONG& out) { return c->SetSimpleBoard(unit, head, kBoardTimeOut, &out); });
+        const LONG ret = Code(device::SetSimpleBoard(c, unit, head, kBoardTimeOut));
         if (ret != 0) {
             CheckComResult(ret);
             return false;
         }
     }
     // Any answering axis counts, whatever its position in the board's axis list.
-    const bool anyAxis = std::any_of(BoardAnsweringAxes.begin(), BoardAnsweringAxes.end(),
-                                     [](std::int16_t flag) { return flag == 1; });
+    const bool anyAxis =
+        std::any_of(BoardAnsweringAxes.begin(), BoardAnsweringAxes.end(), [](std::int16_t flag) { return flag == 1; });
     bool opened = false;
     if (anyAxis) {
-        app::ShellSetBusyPointer(true);
-        LONG ret = 0;
-        const HRESULT hr = BoardComm->Open(kBoardSystemCode, app::MonitorExMode, &ret);
-        app::ShellSetBusyPointer(false);
-        CheckStatus(hr);
-        opened = ret == 0;
+        const BusyPointer busy;
+        opened = Code(device::Open(BoardComm.Get(), kBoardSystemCode, app::MonitorExMode)) == 0;
     }
     if (opened) {
         DeviceLinkWasUp = 1;
@@ -172,17 +166,18 @@ void OpenPresentKinds() {
         if (!KindPresent(row.kind)) continue;
         anyPresent = true;
         CommRef& instance = KindInstance(row.kind);
-        auto open = [&] { return Run([&](LONG& out) { return instance->Open(row.systemCode, app::MonitorExMode, &out); }); };
+        auto open = [&] { return Code(device::Open(instance.Get(), row.systemCode, app::MonitorExMode)); };
         LONG ret = open();
         if (ret == kAlreadyOpen) {
             // Still open from before a dropped link (the timer's close step skips the instances
             // once the link counts as down): opened afresh on the route just given.
-            LONG ignored = 0;
-            CheckStatus(instance->Close(&ignored));
+            device::Close(instance.Get());
             ret = open();
         }
-        if (ret == 0) opened.push_back(row.kind);
-        else failed = true;
+        if (ret == 0)
+            opened.push_back(row.kind);
+        else
+            failed = true;
     }
     if (!failed && anyPresent) {
         DeviceLinkWasUp = 1;
@@ -195,7 +190,7 @@ void OpenPresentKinds() {
     app::IsOnline = 0;
     SelectCurrentConnection();
     for (int kind : opened) {
-        const LONG ret = Run([&](LONG& out) { return KindInstance(kind)->Close(&out); });
+        const LONG ret = Code(device::Close(KindInstance(kind).Get()));
         if (ret != 0) CheckComResult(ret);
     }
 }

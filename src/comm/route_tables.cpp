@@ -36,22 +36,22 @@ double LinkKindNumber() { return vb::Val(HostRouteValues.pcLinkKind); }
 enum class Hop { Own, First, Relay, Second, Through };
 struct HopRow {
     Hop pattern;
-    std::int32_t multiDrop = 0;  // Relay, Second, Through
-    std::int32_t preference = 0; // Relay
+    std::int32_t multiDrop = 0;   // Relay, Second, Through
+    std::int32_t preference = 0;  // Relay
 };
 
 // Route codes 1-13 (families A, A1, A2, A3), 14-26 (B) and 30-41 (D), in code order.
-constexpr HopRow kHopsA[] = {{Hop::Own},        {Hop::Relay, 2, 1}, {Hop::First},      {Hop::Relay, 0, 1},
-                             {Hop::First},      {Hop::Second, 2},   {Hop::Second, 2},  {Hop::Through, 2},
-                             {Hop::Through, 0}, {Hop::Second, 0},   {Hop::Second, 0},  {Hop::Through, 2},
+constexpr HopRow kHopsA[] = {{Hop::Own},        {Hop::Relay, 2, 1}, {Hop::First},     {Hop::Relay, 0, 1},
+                             {Hop::First},      {Hop::Second, 2},   {Hop::Second, 2}, {Hop::Through, 2},
+                             {Hop::Through, 0}, {Hop::Second, 0},   {Hop::Second, 0}, {Hop::Through, 2},
                              {Hop::Through, 0}};
-constexpr HopRow kHopsB[] = {{Hop::Own},        {Hop::Relay, 2, 0}, {Hop::First},      {Hop::Relay, 0, 0},
-                             {Hop::First},      {Hop::Second, 2},   {Hop::Second, 2},  {Hop::Through, 2},
-                             {Hop::Through, 0}, {Hop::Second, 0},   {Hop::Second, 0},  {Hop::Through, 2},
+constexpr HopRow kHopsB[] = {{Hop::Own},        {Hop::Relay, 2, 0}, {Hop::First},     {Hop::Relay, 0, 0},
+                             {Hop::First},      {Hop::Second, 2},   {Hop::Second, 2}, {Hop::Through, 2},
+                             {Hop::Through, 0}, {Hop::Second, 0},   {Hop::Second, 0}, {Hop::Through, 2},
                              {Hop::Through, 0}};
-constexpr HopRow kHopsD[] = {{Hop::Relay, 2, 1}, {Hop::First},      {Hop::Relay, 0, 1}, {Hop::First},
-                             {Hop::Second, 2},   {Hop::Second, 2},  {Hop::Through, 2},  {Hop::Through, 0},
-                             {Hop::Second, 0},   {Hop::Second, 0},  {Hop::Through, 2},  {Hop::Through, 0}};
+constexpr HopRow kHopsD[] = {{Hop::Relay, 2, 1}, {Hop::First},     {Hop::Relay, 0, 1}, {Hop::First},
+                             {Hop::Second, 2},   {Hop::Second, 2}, {Hop::Through, 2},  {Hop::Through, 0},
+                             {Hop::Second, 0},   {Hop::Second, 0}, {Hop::Through, 2},  {Hop::Through, 0}};
 
 void ApplyHops(const HopRow& row) {
     auto& r = RouteSettings;
@@ -69,17 +69,15 @@ void ApplyHops(const HopRow& row) {
         r.dsidPropertyBit = did;
     };
     switch (row.pattern) {
-        case Hop::Own: set(0, 255, 0, h.targetIo, 0, 0, 0, 1); break;
-        case Hop::First: set(h.hop1Network, h.hop1Station, 0, h.targetIo, 0, 0, 0, 1); break;
-        case Hop::Relay:
-            set(0, 255, h.hop1Station, h.hop1Io, h.targetIo, row.multiDrop, row.preference, 0);
-            break;
-        case Hop::Second:
-            set(h.hop2Network, h.hop2Station, h.hop1Station, h.hop1Io, h.targetIo, row.multiDrop, 1, 0);
-            break;
-        case Hop::Through:
-            set(h.hop1Network, h.hop1Station, h.hop2Station, h.hop2Io, h.targetIo, row.multiDrop, 0, 0);
-            break;
+    case Hop::Own: set(0, 255, 0, h.targetIo, 0, 0, 0, 1); break;
+    case Hop::First: set(h.hop1Network, h.hop1Station, 0, h.targetIo, 0, 0, 0, 1); break;
+    case Hop::Relay: set(0, 255, h.hop1Station, h.hop1Io, h.targetIo, row.multiDrop, row.preference, 0); break;
+    case Hop::Second:
+        set(h.hop2Network, h.hop2Station, h.hop1Station, h.hop1Io, h.targetIo, row.multiDrop, 1, 0);
+        break;
+    case Hop::Through:
+        set(h.hop1Network, h.hop1Station, h.hop2Station, h.hop2Io, h.targetIo, row.multiDrop, 0, 0);
+        break;
     }
 }
 
@@ -152,8 +150,10 @@ void SetEthernetPorts() {
         r.portNumber = 0;
     } else if ((mode & 0xF000) == 0x1000) {
         r.destinationPortNumber = 5001;
-        if ((mode & 0x00F0) == 0) r.portNumber = 0;
-        else if ((mode & 0x00F0) == 0x10) r.portNumber = 5001;
+        if ((mode & 0x00F0) == 0)
+            r.portNumber = 0;
+        else if ((mode & 0x00F0) == 0x10)
+            r.portNumber = 5001;
     }
 }
 
@@ -163,26 +163,34 @@ bool Prologue(const FamilyRow& f) {
     auto& r = RouteSettings;
     const auto& h = HostRouteValues;
     switch (f.family) {
-        case Family::B: r.connectUnitNumber = h.relayConnectUnit; break;
-        case Family::C: r.connectUnitNumber = h.hop1Station; break;
-        case Family::G: r.connectUnitNumber = h.ethConnectUnit; break;
-        default: r.connectUnitNumber = 0; break;
+    case Family::B: r.connectUnitNumber = h.relayConnectUnit; break;
+    case Family::C: r.connectUnitNumber = h.hop1Station; break;
+    case Family::G: r.connectUnitNumber = h.ethConnectUnit; break;
+    default: r.connectUnitNumber = 0; break;
     }
     if (!SetRouteCpuType()) return false;
-    if (f.unit == Source::Fixed) r.unitType = f.unitValue;
-    else if (!SetRouteUnitType()) return false;
-    if (f.protocol == Source::Fixed) r.protocolType = f.protocolValue;
-    else if (!SetRouteProtocolType()) return false;
-    if (f.port == Source::PcPortNumber) r.portNumber = h.pcPortNumber;
-    else if (f.port == Source::Setter && !SetRoutePortNumber()) return false;
+    if (f.unit == Source::Fixed)
+        r.unitType = f.unitValue;
+    else if (!SetRouteUnitType())
+        return false;
+    if (f.protocol == Source::Fixed)
+        r.protocolType = f.protocolValue;
+    else if (!SetRouteProtocolType())
+        return false;
+    if (f.port == Source::PcPortNumber)
+        r.portNumber = h.pcPortNumber;
+    else if (f.port == Source::Setter && !SetRoutePortNumber())
+        return false;
     SetLine(f.zeroLine);
     const bool ethernet = f.family == Family::G;
     r.hostAddress = ethernet ? h.ethHostAddress : std::string();
     r.cpuTimeOut = ethernet ? 4 : 0;
     r.sourceNetworkNumber = ethernet ? h.ethSourceNetwork : 0;
     r.sourceStationNumber = ethernet ? h.ethSourceStation : 0;
-    if (ethernet) SetEthernetPorts();
-    else r.destinationPortNumber = 0;
+    if (ethernet)
+        SetEthernetPorts();
+    else
+        r.destinationPortNumber = 0;
     r.throughNetworkType = f.throughNetwork;
     r.packetType = 1;
     r.timeOut = h.lineTimeOut;
@@ -196,72 +204,78 @@ void FamilyFields(Family family, int code) {
     auto& r = RouteSettings;
     const auto& h = HostRouteValues;
     switch (family) {
-        case Family::A:
-        case Family::A1:
-        case Family::A2:
-        case Family::A3:
-            if (code >= 1 && code <= 13) ApplyHops(kHopsA[code - 1]);
-            break;
-        case Family::B:
-            if (code >= 14 && code <= 26) ApplyHops(kHopsB[code - 14]);
-            break;
-        case Family::D:
-            if (code >= 30 && code <= 41) ApplyHops(kHopsD[code - 30]);
-            break;
-        case Family::C:
+    case Family::A:
+    case Family::A1:
+    case Family::A2:
+    case Family::A3:
+        if (code >= 1 && code <= 13) ApplyHops(kHopsA[code - 1]);
+        break;
+    case Family::B:
+        if (code >= 14 && code <= 26) ApplyHops(kHopsB[code - 14]);
+        break;
+    case Family::D:
+        if (code >= 30 && code <= 41) ApplyHops(kHopsD[code - 30]);
+        break;
+    case Family::C:
+        r.unitNumber = 0;
+        r.ioNumber = h.targetIo;
+        r.destinationIoNumber = 0;
+        r.multiDropChannelNumber = 0;
+        r.intelligentPreferenceBit = 0;
+        r.didPropertyBit = 1;
+        r.dsidPropertyBit = 1;
+        if (code == 27) {
+            r.networkNumber = 0;
+            r.stationNumber = 255;
+        } else if (code == 28 || code == 29) {
+            r.networkNumber = h.hop2Network;
+            r.stationNumber = h.hop2Station;
+        }
+        break;
+    case Family::E:
+        r.networkNumber = h.hop1Network;
+        r.stationNumber = h.hop1Station;
+        r.intelligentPreferenceBit = 0;
+        if (code == 42)
+            SetTargetFields(false, 0);
+        else if (code == 43)
+            SetTargetFields(true, 0);
+        else if (code == 44)
+            SetTargetFields(true, 2);
+        break;
+    case Family::F:
+        r.ioNumber = 1023;
+        r.destinationIoNumber = h.targetIo;
+        r.multiDropChannelNumber = 0;
+        r.intelligentPreferenceBit = 0;
+        r.didPropertyBit = 0;
+        r.dsidPropertyBit = 0;
+        if (code == 45) {
+            r.networkNumber = 0;
+            r.stationNumber = h.hop1Station;
             r.unitNumber = 0;
-            r.ioNumber = h.targetIo;
-            r.destinationIoNumber = 0;
-            r.multiDropChannelNumber = 0;
-            r.intelligentPreferenceBit = 0;
-            r.didPropertyBit = 1;
-            r.dsidPropertyBit = 1;
-            if (code == 27) {
-                r.networkNumber = 0;
-                r.stationNumber = 255;
-            } else if (code == 28 || code == 29) {
-                r.networkNumber = h.hop2Network;
-                r.stationNumber = h.hop2Station;
-            }
-            break;
-        case Family::E:
+        } else if (code == 46 || code == 47) {
+            r.networkNumber = h.hop2Network;
+            r.stationNumber = h.hop2Station;
+            r.unitNumber = h.hop1Station;
+        }
+        break;
+    case Family::G:
+        r.intelligentPreferenceBit = 0;
+        if ((h.ethMode & 0xF) != 0) {
             r.networkNumber = h.hop1Network;
             r.stationNumber = h.hop1Station;
-            r.intelligentPreferenceBit = 0;
-            if (code == 42) SetTargetFields(false, 0);
-            else if (code == 43) SetTargetFields(true, 0);
-            else if (code == 44) SetTargetFields(true, 2);
-            break;
-        case Family::F:
-            r.ioNumber = 1023;
-            r.destinationIoNumber = h.targetIo;
-            r.multiDropChannelNumber = 0;
-            r.intelligentPreferenceBit = 0;
-            r.didPropertyBit = 0;
-            r.dsidPropertyBit = 0;
-            if (code == 45) {
-                r.networkNumber = 0;
-                r.stationNumber = h.hop1Station;
-                r.unitNumber = 0;
-            } else if (code == 46 || code == 47) {
-                r.networkNumber = h.hop2Network;
-                r.stationNumber = h.hop2Station;
-                r.unitNumber = h.hop1Station;
-            }
-            break;
-        case Family::G:
-            r.intelligentPreferenceBit = 0;
-            if ((h.ethMode & 0xF) != 0) {
-                r.networkNumber = h.hop1Network;
-                r.stationNumber = h.hop1Station;
-            } else {
-                r.networkNumber = 0;
-                r.stationNumber = 255;
-            }
-            if (code == 48) SetTargetFields(false, 0);
-            else if (code == 49) SetTargetFields(true, 2);
-            else if (code == 50) SetTargetFields(true, 0);
-            break;
+        } else {
+            r.networkNumber = 0;
+            r.stationNumber = 255;
+        }
+        if (code == 48)
+            SetTargetFields(false, 0);
+        else if (code == 49)
+            SetTargetFields(true, 2);
+        else if (code == 50)
+            SetTargetFields(true, 0);
+        break;
     }
 }
 
@@ -336,10 +350,9 @@ bool SetRouteCpuType() {
         const char* code;
         std::int32_t cpuType;
     };
-    static constexpr Row kRows[] = {{"1", 1538},  {"7", 1538},  {"2", 1539},  {"3", 1539},  {"4", 1539},
-                                    {"5", 1537},  {"8", 1537},  {"6", 1540},  {"A", 1569},  {"C", 1569},
-                                    {"B", 1570},  {"D", 1570},  {"10", 1573}, {"11", 1574}, {"16", 1601},
-                                    {"17", 1577}};
+    static constexpr Row kRows[] = {{"1", 1538},  {"7", 1538},  {"2", 1539},  {"3", 1539}, {"4", 1539}, {"5", 1537},
+                                    {"8", 1537},  {"6", 1540},  {"A", 1569},  {"C", 1569}, {"B", 1570}, {"D", 1570},
+                                    {"10", 1573}, {"11", 1574}, {"16", 1601}, {"17", 1577}};
     return Guarded<bool>([] {
         const std::string code = text::Trim(app::HostCpuCode);
         for (const Row& row : kRows) {
@@ -357,23 +370,27 @@ bool SetRouteUnitType() {
         const double link = LinkKindNumber();
         auto& unitType = RouteSettings.unitType;
         switch (HostRouteValues.pcUnitKind) {
-            case 0:
-                if (link == 1.0) unitType = 28;
-                else if (link == 2.0) unitType = 29;
-                break;
-            case 1:
-            case 20:
-                if (link == 1.0) unitType = 19;
-                else if (link == 2.0) unitType = 22;
-                break;
-            case 2:
-            case 3: unitType = 25; break;
-            case 10: unitType = 27; break;
-            case 30: unitType = 9; break;
-            case 31: unitType = 30; break;
-            case 40: unitType = 12; break;
-            case 50: unitType = 26; break;
-            default: break;
+        case 0:
+            if (link == 1.0)
+                unitType = 28;
+            else if (link == 2.0)
+                unitType = 29;
+            break;
+        case 1:
+        case 20:
+            if (link == 1.0)
+                unitType = 19;
+            else if (link == 2.0)
+                unitType = 22;
+            break;
+        case 2:
+        case 3: unitType = 25; break;
+        case 10: unitType = 27; break;
+        case 30: unitType = 9; break;
+        case 31: unitType = 30; break;
+        case 40: unitType = 12; break;
+        case 50: unitType = 26; break;
+        default: break;
         }
         return true;
     });
@@ -384,16 +401,24 @@ bool SetRouteProtocolType() {
         const std::string& link = HostRouteValues.pcLinkKind;
         auto& protocol = RouteSettings.protocolType;
         const std::int32_t ethHigh = HostRouteValues.ethMode & 0xF000;
-        if (link == "1") protocol = 4;
-        else if (link == "2") protocol = 13;
+        if (link == "1")
+            protocol = 4;
+        else if (link == "2")
+            protocol = 13;
         else if (link == "4") {
-            if (HostRouteValues.pcUnitKind == 30) protocol = 2;
-            else if (HostRouteValues.pcUnitKind == 31) protocol = 15;
-        } else if (link == "5") protocol = 7;
+            if (HostRouteValues.pcUnitKind == 30)
+                protocol = 2;
+            else if (HostRouteValues.pcUnitKind == 31)
+                protocol = 15;
+        } else if (link == "5")
+            protocol = 7;
         else if (link == "6") {
-            if (ethHigh == 0) protocol = 5;
-            else if (ethHigh == 0x1000) protocol = 8;
-        } else if (link == "7") protocol = 16;
+            if (ethHigh == 0)
+                protocol = 5;
+            else if (ethHigh == 0x1000)
+                protocol = 8;
+        } else if (link == "7")
+            protocol = 16;
         return true;
     });
 }
@@ -401,8 +426,10 @@ bool SetRouteProtocolType() {
 bool SetRoutePortNumber() {
     return Guarded<bool>([] {
         const int code = PlainNumber(HostRouteValues.pcPortCode);
-        if (code >= 10 && code <= 19) RouteSettings.portNumber = code - 9;
-        else if (code == 20) RouteSettings.portNumber = 1;
+        if (code >= 10 && code <= 19)
+            RouteSettings.portNumber = code - 9;
+        else if (code == 20)
+            RouteSettings.portNumber = 1;
         return true;
     });
 }
@@ -419,16 +446,16 @@ bool SelectRouteParameters() {
     if (code <= 13) {
         const double link = LinkKindNumber();
         switch (HostRouteValues.motionLinkKind) {
-            case 0: return SetRouteFamilyA();
-            case 1:
-                if (link == 1.0) return SetRouteFamilyA1();
-                if (link == 2.0) return SetRouteFamilyA2();
-                return true;
-            case 2:
-                if (link == 1.0) return SetRouteFamilyA();
-                if (link == 2.0) return SetRouteFamilyA3();
-                return true;
-            default: return true;
+        case 0: return SetRouteFamilyA();
+        case 1:
+            if (link == 1.0) return SetRouteFamilyA1();
+            if (link == 2.0) return SetRouteFamilyA2();
+            return true;
+        case 2:
+            if (link == 1.0) return SetRouteFamilyA();
+            if (link == 2.0) return SetRouteFamilyA3();
+            return true;
+        default: return true;
         }
     }
     if (code <= 26) return SetRouteFamilyB();
@@ -443,11 +470,11 @@ bool SelectRouteParameters() {
 std::int32_t FixedCpuType() {
     if (app::ViaMotionBoard == 1) return 0;
     switch (app::HostCpuKind) {
-        case 16: return 1569;
-        case 17: return 1570;
-        case 20: return 1573;
-        case 21: return 1574;
-        default: return 0;
+    case 16: return 1569;
+    case 17: return 1570;
+    case 20: return 1573;
+    case 21: return 1574;
+    default: return 0;
     }
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
-namespace twr::app { struct CpuRouteFields; }
+namespace twr::app {
+struct CpuRouteFields;
+}
 
 namespace twr::comm {
 

@@ -1,7 +1,7 @@
 #include "comm/wiring.h"
 
-#include "app/startup.h"
 #include "app/shared_param_file.h"
+#include "app/startup.h"
 #include "comm/board_scan.h"
 #include "comm/comm_objects.h"
 #include "comm/direct_serial.h"

@@ -72,7 +72,8 @@ LONG Run(F call) {
 }
 
 void OpenNormal() {
-    LONG r = Run([&](LONG& out) { return comm::OnlineComm->SetSimpleUsb(app::ConnectDevice.station, kUsbTimeOut, &out); });
+    LONG r =
+        Run([&](LONG& out) { return comm::OnlineComm->SetSimpleUsb(app::ConnectDevice.station, kUsbTimeOut, &out); });
     if (r != 0) {
         Check(r);
         ResetLink();
@@ -114,21 +115,21 @@ void OpenNormal() {
 
 void OpenLinks() {
     switch (app::HostStartMode) {
-        case 0: OpenNormal(); break;
-        case 1:
-            if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
-            // The route opener sets the link flags itself, on success and on failure.
-            if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
-            SetUpOpenedLinks();
-            break;
-        case 2:
-            // A motion board comes back through the Setup menu's reconnect, without its question.
-            if (mdimain_frm* w = LoadedMainWindow()) {
-                w->TimerReconnect = -1;
-                w->submenu3_Click(MenuIndexTable[2][2]);
-            }
-            break;
-        default: break;
+    case 0: OpenNormal(); break;
+    case 1:
+        if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
+        // The route opener sets the link flags itself, on success and on failure.
+        if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
+        SetUpOpenedLinks();
+        break;
+    case 2:
+        // A motion board comes back through the Setup menu's reconnect, without its question.
+        if (mdimain_frm* w = LoadedMainWindow()) {
+            w->TimerReconnect = -1;
+            w->submenu3_Click(MenuIndexTable[2][2]);
+        }
+        break;
+    default: break;
     }
 }
 

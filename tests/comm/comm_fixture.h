@@ -87,7 +87,8 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         int n = 0;
-        for (const std::string& d : descriptions) std::ofstream(folder / ("model" + std::to_string(n++) + ".json")) << d;
+        for (const std::string& d : descriptions)
+            std::ofstream(folder / ("model" + std::to_string(n++) + ".json")) << d;
         setenv("TWR_MODELS_DIR", folder.c_str(), 1);
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/host_route.h"
@@ -214,7 +214,8 @@ TEST_F(RouteOpeningTest, FixedRouteDecision) {
         {"direct route", [] { app::DirectRouteFlag = 1; }, 22},
         {"refused route code", [] { app::HostRouteValues.routeCode = "52"; }, 22},
         {"telephone line", [this] { std::ofstream(tempDir / "tool" / "Tel.inf", std::ios::binary) << '\x01'; }, 22},
-        {"plain set", [] {
+        {"plain set",
+         [] {
              app::DControllerFlag = 0;
              app::HostRouteValues.pcLinkKind = "3";
          },
@@ -259,8 +260,8 @@ TEST_F(RouteOpeningTest, CurrentStation) {
         const char* startStation;
         const char* expected;
     };
-    for (const Case& c : {Case{"", "0", "3"}, {"", "5", "5"}, {"", "9", "3"}, {"", "", "3"}, {"4", "0", "3"},
-                          {"5", "0", "5"}}) {
+    for (const Case& c :
+         {Case{"", "0", "3"}, {"", "5", "5"}, {"", "9", "3"}, {"", "", "3"}, {"4", "0", "3"}, {"5", "0", "5"}}) {
         CloseAllConnections();
         // The shared system file's lists are padded with empty entries.
         Project({"3", "5", ""}, {1, 1, 0});

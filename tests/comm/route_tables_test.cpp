@@ -18,12 +18,33 @@ constexpr std::int32_t kMark = 7777;
 
 // The 29 values in record order, as texts (the host address among them).
 std::vector<std::string> Fields(const CpuRouteFields& r) {
-    const std::int32_t numbers[] = {r.networkNumber, r.stationNumber, r.unitNumber, r.connectUnitNumber, r.ioNumber,
-                                    r.cpuType, r.unitType, r.packetType, r.protocolType, r.portNumber, r.baudRate,
-                                    r.dataBits, r.parity, r.stopBits, r.control, r.cpuTimeOut, r.timeOut, r.sumCheck,
-                                    r.sourceNetworkNumber, r.sourceStationNumber, r.destinationPortNumber,
-                                    r.destinationIoNumber, r.connectChannelNumber, r.multiDropChannelNumber,
-                                    r.throughNetworkType, r.intelligentPreferenceBit, r.didPropertyBit,
+    const std::int32_t numbers[] = {r.networkNumber,
+                                    r.stationNumber,
+                                    r.unitNumber,
+                                    r.connectUnitNumber,
+                                    r.ioNumber,
+                                    r.cpuType,
+                                    r.unitType,
+                                    r.packetType,
+                                    r.protocolType,
+                                    r.portNumber,
+                                    r.baudRate,
+                                    r.dataBits,
+                                    r.parity,
+                                    r.stopBits,
+                                    r.control,
+                                    r.cpuTimeOut,
+                                    r.timeOut,
+                                    r.sumCheck,
+                                    r.sourceNetworkNumber,
+                                    r.sourceStationNumber,
+                                    r.destinationPortNumber,
+                                    r.destinationIoNumber,
+                                    r.connectChannelNumber,
+                                    r.multiDropChannelNumber,
+                                    r.throughNetworkType,
+                                    r.intelligentPreferenceBit,
+                                    r.didPropertyBit,
                                     r.dsidPropertyBit};
     std::vector<std::string> out;
     for (std::int32_t n : numbers) out.push_back(std::to_string(n));
@@ -148,10 +169,10 @@ TEST_F(RouteTablesTest, HopPatternsByRouteCode) {
     EXPECT_EQ(two, fifteen);
     // Second hop (code 6): the second hop's network and station, the first as unit, multi-drop 2.
     Translate("6");
-    EXPECT_EQ((std::vector<std::int32_t>{r.networkNumber, r.stationNumber, r.unitNumber, r.ioNumber,
-                                         r.destinationIoNumber, r.multiDropChannelNumber,
-                                         r.intelligentPreferenceBit, r.didPropertyBit}),
-              (std::vector<std::int32_t>{21, 22, 12, 13, 1023, 2, 1, 0}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>{r.networkNumber, r.stationNumber, r.unitNumber, r.ioNumber, r.destinationIoNumber,
+                                   r.multiDropChannelNumber, r.intelligentPreferenceBit, r.didPropertyBit}),
+        (std::vector<std::int32_t>{21, 22, 12, 13, 1023, 2, 1, 0}));
     // Through the first hop (code 40, family D): first hop network and station, second as unit.
     Translate("40");
     EXPECT_EQ((std::vector<std::int32_t>{r.networkNumber, r.stationNumber, r.unitNumber, r.ioNumber,
@@ -163,10 +184,10 @@ TEST_F(RouteTablesTest, FamilyPrologue) {
     // Family A with link kind 1: the serial line; the common fields.
     Translate("1");
     const CpuRouteFields& r = app::RouteSettings;
-    EXPECT_EQ((std::vector<std::int32_t>{r.baudRate, r.dataBits, r.parity, r.stopBits, r.control, r.packetType,
-                                         r.timeOut, r.sumCheck, r.connectChannelNumber, r.throughNetworkType,
-                                         r.cpuType, r.portNumber}),
-              (std::vector<std::int32_t>{19200, 8, 1, 2, 3, 1, 5, 1, 0, 1, 1569, 3}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>{r.baudRate, r.dataBits, r.parity, r.stopBits, r.control, r.packetType, r.timeOut,
+                                   r.sumCheck, r.connectChannelNumber, r.throughNetworkType, r.cpuType, r.portNumber}),
+        (std::vector<std::int32_t>{19200, 8, 1, 2, 3, 1, 5, 1, 0, 1, 1569, 3}));
     EXPECT_EQ(r.hostAddress, "");
     // Link kind 2: no baud rate even with one given.
     app::HostRouteValues.pcLinkKind = "2";
@@ -226,17 +247,17 @@ TEST_F(RouteTablesTest, EthernetFamilyByEthMode) {
 }
 
 TEST_F(RouteTablesTest, RouteCode51IsFixed) {
-    std::vector<std::string> expected = {"0",   "255", "0", "0", "1023", "1569", "31", "1", "16", "1",
-                                         "0",   "0",   "0", "0", "0",    "",     "0",  "5", "1",  "0",
-                                         "0",   "0",   "0", "0", "0",    "1",    "0",  "1", "1"};
+    std::vector<std::string> expected = {"0", "255", "0", "0", "1023", "1569", "31", "1", "16", "1",
+                                         "0", "0",   "0", "0", "0",    "",     "0",  "5", "1",  "0",
+                                         "0", "0",   "0", "0", "0",    "1",    "0",  "1", "1"};
     EXPECT_EQ(Translate("51"), expected);
 }
 
 TEST_F(RouteTablesTest, FieldSetterTables) {
     const CpuRouteFields& r = app::RouteSettings;
     const std::vector<std::pair<const char*, std::int32_t>> cpus = {
-        {"1", 1538}, {"7", 1538}, {"2", 1539}, {"3", 1539}, {"4", 1539}, {"5", 1537}, {"8", 1537},
-        {"6", 1540}, {"A", 1569}, {"C", 1569}, {"B", 1570}, {"D", 1570}, {"10", 1573}, {"11", 1574},
+        {"1", 1538},  {"7", 1538},  {"2", 1539},    {"3", 1539},  {"4", 1539},  {"5", 1537},  {"8", 1537},
+        {"6", 1540},  {"A", 1569},  {"C", 1569},    {"B", 1570},  {"D", 1570},  {"10", 1573}, {"11", 1574},
         {"16", 1601}, {"17", 1577}, {" 11 ", 1574}, {"9", kMark}, {"0", kMark}, {"a", kMark}};
     for (const auto& [code, type] : cpus) {
         app::HostCpuCode = code;
@@ -248,9 +269,19 @@ TEST_F(RouteTablesTest, FieldSetterTables) {
         std::int32_t withLink1;
         std::int32_t withLink2;
     };
-    for (const UnitCase& c : {UnitCase{0, 28, 29}, {1, 19, 22}, {20, 19, 22}, {2, 25, 25}, {3, 25, 25},
-                              {10, 27, 27}, {30, 9, 9}, {31, 30, 30}, {40, 12, 12}, {50, 26, 26},
-                              {-1, kMark, kMark}, {51, kMark, kMark}, {4, kMark, kMark}}) {
+    for (const UnitCase& c : {UnitCase{0, 28, 29},
+                              {1, 19, 22},
+                              {20, 19, 22},
+                              {2, 25, 25},
+                              {3, 25, 25},
+                              {10, 27, 27},
+                              {30, 9, 9},
+                              {31, 30, 30},
+                              {40, 12, 12},
+                              {50, 26, 26},
+                              {-1, kMark, kMark},
+                              {51, kMark, kMark},
+                              {4, kMark, kMark}}) {
         app::HostRouteValues.pcUnitKind = c.unitKind;
         app::HostRouteValues.pcLinkKind = "1";
         Translate("1");
@@ -264,8 +295,16 @@ TEST_F(RouteTablesTest, FieldSetterTables) {
         std::int32_t unitKind;
         std::int32_t protocol;
     };
-    for (const ProtocolCase& c : {ProtocolCase{"1", 0, 4}, {"2", 0, 13}, {"4", 30, 2}, {"4", 31, 15}, {"4", 0, kMark},
-                                  {"5", 0, 7}, {"6", 0, 5}, {"7", 0, 16}, {"0", 0, kMark}, {"3", 0, kMark}}) {
+    for (const ProtocolCase& c : {ProtocolCase{"1", 0, 4},
+                                  {"2", 0, 13},
+                                  {"4", 30, 2},
+                                  {"4", 31, 15},
+                                  {"4", 0, kMark},
+                                  {"5", 0, 7},
+                                  {"6", 0, 5},
+                                  {"7", 0, 16},
+                                  {"0", 0, kMark},
+                                  {"3", 0, kMark}}) {
         app::HostRouteValues.pcLinkKind = c.link;
         app::HostRouteValues.pcUnitKind = c.unitKind;
         Translate("14");
@@ -279,8 +318,8 @@ TEST_F(RouteTablesTest, FixedRoutes) {
         std::int16_t viaBoard;
         std::int32_t cpuType;
     };
-    for (const Case& c : {Case{16, 0, 1569}, {17, 0, 1570}, {20, 0, 1573}, {21, 0, 1574}, {18, 0, 0}, {19, 0, 0},
-                          {16, 1, 0}}) {
+    for (const Case& c :
+         {Case{16, 0, 1569}, {17, 0, 1570}, {20, 0, 1573}, {21, 0, 1574}, {18, 0, 0}, {19, 0, 0}, {16, 1, 0}}) {
         app::HostCpuKind = c.cpuKind;
         app::ViaMotionBoard = c.viaBoard;
         EXPECT_EQ(FixedCpuType(), c.cpuType) << c.cpuKind << "/" << c.viaBoard;
@@ -288,13 +327,13 @@ TEST_F(RouteTablesTest, FixedRoutes) {
     app::ViaMotionBoard = 0;
     app::HostCpuKind = 17;
     app::RouteSettings.ioNumber = 1000;
-    const std::vector<std::string> line = {"0", "255", "0", "0", "1000", "1570", "22", "1", "13", "1",
-                                           "0", "8",   "1", "0", "8",    "",     "0",  "2000", "0", "0",
-                                           "0", "0",   "0", "0", "0",    "1",    "0",  "1", "1"};
+    const std::vector<std::string> line = {"0", "255", "0", "0", "1000", "1570", "22", "1",    "13", "1",
+                                           "0", "8",   "1", "0", "8",    "",     "0",  "2000", "0",  "0",
+                                           "0", "0",   "0", "0", "0",    "1",    "0",  "1",    "1"};
     EXPECT_EQ(Fields(FixedRoute(true)), line);
-    const std::vector<std::string> plain = {"0", "255", "0", "0", "1023", "1570", "29", "1", "13", "1",
-                                            "0", "0",   "0", "0", "0",    "",     "0",  "2000", "0", "0",
-                                            "0", "0",   "0", "0", "0",    "0",    "0",  "1", "1"};
+    const std::vector<std::string> plain = {"0", "255", "0", "0", "1023", "1570", "29", "1",    "13", "1",
+                                            "0", "0",   "0", "0", "0",    "",     "0",  "2000", "0",  "0",
+                                            "0", "0",   "0", "0", "0",    "0",    "0",  "1",    "1"};
     EXPECT_EQ(Fields(FixedRoute(false)), plain);
 }
 

@@ -8,11 +8,11 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/comm_fixture.h"
+#include "comm/route_opening.h"
 #include "outside/hosttool/host_files.h"
 #include "platform/forms/scripted_ui.h"
 #include "support/twr_fixture.h"
-#include "comm/comm_fixture.h"
-#include "comm/route_opening.h"
 #include "testrun/point_table.h"
 
 #include <algorithm>
@@ -40,7 +40,10 @@ protected:
         app::ResetHostRoute();
         testrun::RegisterModelTableRoutines();
         auto& h = app::Hooks();
-        h.openLinks = [this] { calls.push_back("openLinks"); return true; };
+        h.openLinks = [this] {
+            calls.push_back("openLinks");
+            return true;
+        };
         h.endProgram = [this] { calls.push_back("end"); };
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
@@ -49,7 +52,9 @@ protected:
         app::ResetStartup();
         TwrFixture::TearDown();
     }
-    static std::string Sample(const char* name) { return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name; }
+    static std::string Sample(const char* name) {
+        return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name;
+    }
 
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
@@ -80,7 +85,7 @@ TEST_F(HostToolTest, HostStartFromTheStandInsFiles) {
     EXPECT_EQ(app::SharedParamWords[18], "000F");  // PA19, the parameter-block setting
     EXPECT_EQ(app::SharedParamWords[38], "03E8");  // PC05 100.00: one decimal fits 16 bits
     ASSERT_EQ(app::ReadSharedParameterFile(4), -1);
-    EXPECT_EQ(app::SharedParamWords[0], "0000");   // no station 4
+    EXPECT_EQ(app::SharedParamWords[0], "0000");  // no station 4
     EXPECT_EQ(app::ControllerRouteKind, 4);
 }
 
@@ -133,7 +138,9 @@ protected:
         return lines;
     }
 
-    static std::string Sample(const char* name) { return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name; }
+    static std::string Sample(const char* name) {
+        return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name;
+    }
 
     bool ended = false;
 };

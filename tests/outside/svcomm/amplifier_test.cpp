@@ -153,15 +153,18 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
 
 TEST_F(AmplifierTest, ParameterRefusals) {
     OpenUsb();
-    struct Case { LONG group; LONG index; const char* text; LONG code; };
+    struct Case {
+        LONG group;
+        LONG index;
+        const char* text;
+        LONG code;
+    };
     EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     const Case cases[] = {
-        {1, 6, "300.1", SV_PARAM_RANGE},
-        {1, 6, "-0.1", SV_PARAM_RANGE},
-        {1, 6, "abc", SV_PARAM_FORMAT},
-        {1, 5, "1", SV_PARAM_NO_NUMBER},   // reserved number
-        {0, 1, "1000", SV_PARAM_NO_WRITE_SET},  // another group than the write set
+        {1, 6, "300.1", SV_PARAM_RANGE},       {1, 6, "-0.1", SV_PARAM_RANGE},
+        {1, 6, "abc", SV_PARAM_FORMAT},        {1, 5, "1", SV_PARAM_NO_NUMBER},  // reserved number
+        {0, 1, "1000", SV_PARAM_NO_WRITE_SET},                                   // another group than the write set
         {9, 1, "0", SV_PARAM_NO_GROUP},
     };
     for (const auto& c : cases) {
@@ -272,8 +275,10 @@ TEST_F(AmplifierTest, StateFileDefaultsToTheUserDataFolderOfTheRegistry) {
     EXPECT_EQ(SimulatedAmplifier::DefaultStateFile(), registryFile.parent_path() / "svcomm_state.json");
     setenv("TWR_SVCOMM_STATE", "", 1);
     EXPECT_TRUE(SimulatedAmplifier::DefaultStateFile().empty());  // set and empty: not kept
-    if (saved) setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
-    else unsetenv("TWR_SVCOMM_STATE");
+    if (saved)
+        setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
+    else
+        unsetenv("TWR_SVCOMM_STATE");
 }
 
 TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
@@ -287,7 +292,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
     ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
     EXPECT_EQ(reply, "12000046");  // 7.0: decimal, one decimal, 70
     ASSERT_EQ(session->CommandData("05", "E", 0, "", 8, reply), SV_OK);
-    EXPECT_EQ(reply, "00000000");  // PB14, hexadecimal
+    EXPECT_EQ(reply, "00000000");                                             // PB14, hexadecimal
     ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);  // PF: 16-bit words
     ASSERT_EQ(session->SetData2(5, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(5, 21, "-1"), SV_OK);
@@ -502,9 +507,12 @@ TEST_F(AmplifierTest, ASystemAnswersItsRouteKindsAndStations) {
     struct Case {
         LONG cpuType, station, system, result;
     };
-    for (const Case& c : {Case{1569, 255, 14, SV_NO_STATION}, {1570, 0, 14, SV_NO_STATION},
-                          {1570, 255, 141, SV_NO_STATION}, {1570, 255, 17, SV_NO_STATION},
-                          {1570, 255, 15, SV_OK}, {1570, 255, 14, SV_OK}}) {
+    for (const Case& c : {Case{1569, 255, 14, SV_NO_STATION},
+                          {1570, 0, 14, SV_NO_STATION},
+                          {1570, 255, 141, SV_NO_STATION},
+                          {1570, 255, 17, SV_NO_STATION},
+                          {1570, 255, 15, SV_OK},
+                          {1570, 255, 14, SV_OK}}) {
         route.fields[5] = c.cpuType;
         route.fields[1] = c.station;
         ASSERT_EQ(session->SetRoute(route), SV_OK);

@@ -1,6 +1,7 @@
 #include "comm/link_opening.h"
 
 #include "app/app_state.h"
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
@@ -205,7 +206,7 @@ bool OpenLinks() {
         const bool ok = (app::SerialPortIndex == 10 && app::MonitorExMode == 0) ? SearchSerialPort() : OpenGivenLink();
         if (!ok) return false;
     } else {
-        if (!LinkHooks().openRouteConnections || !LinkHooks().openRouteConnections()) return false;
+        if (!OpenRouteConnections()) return false;
     }
     try {
         SelectCurrentConnection();
@@ -250,11 +251,6 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
     return code;
 }
 
-LinkOpeningHooks& LinkHooks() {
-    static LinkOpeningHooks hooks;
-    return hooks;
-}
-
 bool OpenLinksAtStartup() {
     try {
         return OpenLinks();
@@ -272,9 +268,6 @@ bool OpenLinksAtStartup() {
     }
 }
 
-void ResetLinkOpening() {
-    SystemCode = 0;
-    LinkHooks() = LinkOpeningHooks{};
-}
+void ResetLinkOpening() { SystemCode = 0; }
 
 }  // namespace twr::comm

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/app_state.h"
+#include "app/host_route.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
@@ -117,9 +118,10 @@ void OpenLinks() {
     switch (app::HostStartMode) {
     case 0: OpenNormal(); break;
     case 1:
-        if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
+        // A newer host tool's route block is decoded again first.
+        if (app::HostToolKind != 0 && app::ReadHostRouteFile() == 0) return;
         // The route opener sets the link flags itself, on success and on failure.
-        if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
+        if (!comm::OpenRouteConnections()) return;
         SetUpOpenedLinks();
         break;
     case 2:

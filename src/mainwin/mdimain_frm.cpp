@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
@@ -274,22 +275,26 @@ void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::
     mainwin::SetMainMenuEnabled(*this, code, flag, previous);
 }
 
+void mdimain_frm::SetViewMenuChecked(int entry, bool checked) {
+    if (entry < 0 || entry >= kMenuRows) return;
+    if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
+        item->SetChecked(checked);
+}
+
+void mdimain_frm::RunMenuCommand(int column, int row) {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return;
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
-    auto& view = comm::View();
-    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
-    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
-    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
-    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
-    view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
-            item->SetChecked(checked);
-    };
-    view.activeWindowName = [this] { return ActiveChildName(); };
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -532,7 +537,6 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         }
     }
     if (app::Shell() == this) app::SetShell(nullptr);
-    comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }
@@ -801,11 +805,9 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
 // ---- the instance
 
 mdimain_frm& MainWindow() {
+    // mainwin::Wire() registers the window with the factory, once.
     forms::Form* form = forms::FormInstance("mdimain_frm");
-    if (!form) {
-        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
-        form = forms::FormInstance("mdimain_frm");
-    }
+    if (!form) throw std::logic_error("mdimain_frm is not registered: mainwin::Wire() was not called");
     return dynamic_cast<mdimain_frm&>(*form);
 }
 

@@ -185,7 +185,7 @@ TEST_F(RouteOpeningTest, ARefusedRouteIsReportedOnceAndEndsTheOpening) {
     ui.Clear();
     for (int i = 0; i < 5; ++i) ui.PushButton(1);
     CloseAllConnections();
-    WireStartupHooks();
+    Wire();
     app::AmplifierType = 21;
     EXPECT_FALSE(OpenLinksAtStartup());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250"}));

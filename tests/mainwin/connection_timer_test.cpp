@@ -3,6 +3,7 @@
 // "already open" and "not open", and the toolbar's online button.
 #include <gtest/gtest.h>
 
+#include "app/hooks.h"
 #include "app/host_system.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -20,8 +21,11 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -55,7 +59,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         app::AmplifierType = 20;
         app::ConnectDevice = {1, 0};
@@ -81,6 +89,7 @@ protected:
         forms::ResetForms();
         ResetMainState();
         kinemath::ResetKinemath();
+        unsetenv("TWR_SVCOMM_SYSTEM");
         CommFixture::TearDown();
     }
     Flags State() const { return {comm::DeviceLinkWasUp, comm::DeviceLinkUp, comm::DeviceLinkOpened, app::IsOnline}; }
@@ -91,6 +100,53 @@ protected:
         control->PlugDevice();
         Tick();
         ASSERT_EQ(State(), (Flags{1, 1, 1, 1}));
+    }
+
+    // A host project behind a controller of CPU kind 16 (host-start mode 1): the simulated
+    // amplifier plays these stations (a description's "stations" list), the communication layer is
+    // wired, and the route of the host's values leads to the controller.
+    void UseHostSystem(const std::string& stations) {
+        const std::filesystem::path system = tempDir / "system.json";
+        std::ofstream(system) << R"({"controller": "ZM48D", "cpuKind": 16, "stations": [)" << stations << "]}";
+        setenv("TWR_SVCOMM_SYSTEM", system.c_str(), 1);
+        // No USB device in a host start: the reset's attach event is not the program's.
+        app::ConnectDevice = {0, 0};
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->PumpEvents(), S_OK);
+        ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
+        comm::Wire();
+        app::HostStartMode = 1;
+        app::AmplifierType = 21;
+        app::AmplifierSubKind = 0;
+        app::ControllerRouteKind = 4;
+        app::HostCpuKind = 16;
+        app::HostCpuCode = "A";
+        app::HostRouteValues.pcLinkKind = "1";
+        app::HostRouteValues.routeCode = "14";
+        app::HostToolFolder = tempDir.string() + "/";
+        app::MonitorExMode = 4;
+    }
+    // A newer host tool's route block that leads to that controller (unit type 55, protocol 13).
+    static std::string RouteBlock() {
+        std::string block(176, '\0');
+        auto put = [&block](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) block[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+        };
+        put(4, 255);    // station
+        put(20, 1569);  // CPU type
+        put(24, 55);    // unit type
+        put(32, 13);    // protocol (not the fixed route's 12)
+        return block;
+    }
+    // The open links of the simulated amplifier, each cut before its route.
+    std::string OpenLinks() {
+        com::Bstr text;
+        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+        std::string links = text.Utf8();
+        for (std::size_t at; (at = links.find(" route=")) != std::string::npos;) {
+            links.erase(at, links.find('\n', at) - at);
+        }
+        return links;
     }
 
     test::QtApp qt;
@@ -250,39 +306,41 @@ TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
 }
 
 TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
-    app::HostStartMode = 1;
-    app::MonitorExMode = 3;
+    // A newer host tool's project with one station of kind K2 (the unit instance of type 22).
+    UseHostSystem(R"({"number": 2, "type": 22})");
     app::HostToolKind = 1;
-    int routeOpens = 0;
-    bool routeFileRead = false;
-    Hooks().readHostRouteFile = [&] { return routeFileRead; };
-    comm::LinkHooks().openRouteConnections = [&] {
-        ++routeOpens;
-        comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
-        return true;
-    };
-    // The host's system holds stations of kind K2 only (the unit instance of type 22).
     app::HostKindPresent = {0, 0, -1, 0, 0, 0, 0};
-    // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
+    app::HostStationList = {"2"};
+    app::KindTypeText[2] = "MODEL-K2";
+    app::HostStationModels = {"MODEL-K2"};
+    app::AmplifierType = 22;
+    // Online asked (the toolbar button in this mode sets W 0, U 1): without the route block
+    // nothing opens.
     comm::DeviceLinkUp = 1;
     app::IsOnline = 1;
     Tick();
-    EXPECT_EQ(routeOpens, 0);
-    routeFileRead = true;
+    EXPECT_EQ(Calls(u"Open"), 0);
+    app::HostRouteBlock = RouteBlock();
     Tick();
-    EXPECT_EQ(routeOpens, 1);
+    EXPECT_EQ(OpenLinks(), "15 4\n");
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
-    // Offline by the user: only the used unit object is closed (OnlineComm is not in the link).
+    // Offline by the user (the toolbar button): the link counts as down at once, so the close
+    // step finds no instance in use and leaves the opened one as it is.
     ASSERT_EQ(control->ResetCounts(), S_OK);
-    app::IsOnline = 0;
-    Tick();
+    w->ToolBarSelect("OffLine");
     EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Close"), 0);
+    // Online again: that instance is opened afresh on the route, and only that one.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
     EXPECT_EQ(Calls(u"Close"), 1);
+    EXPECT_EQ(OpenLinks(), "15 4\n");
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit22][comm::kOnlineSide].Peek());
 }
 
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
     int runs = 0;
-    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     app::HostStartMode = 2;
     // Refused while parameters are written: nothing changes, the next tick asks again.
     params::WindowBusyFlags[0] = 1;
@@ -304,7 +362,7 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
 TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     GoOnline();
     // The parameter window reads the model's tables when it loads, as after a start-up.
-    app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+    app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
     std::int16_t error = 0;
     ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
     params::RegisterWindows();
@@ -360,35 +418,12 @@ namespace {
 // A host project behind a controller (host-start mode 1) against the simulated system: a dropped
 // link takes the program offline, the timer closes the route, and the online button opens it again.
 TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
-    const std::filesystem::path system = tempDir / "system.json";
-    std::ofstream(system) << R"({"controller": "ZM48D", "cpuKind": 16, "stations": [{"number": 1, "type": 21}]})";
-    setenv("TWR_SVCOMM_SYSTEM", system.c_str(), 1);
-    // No USB device in a host start: the reset's attach event is not the program's.
-    app::ConnectDevice = {0, 0};
-    ASSERT_EQ(control->ResetAmplifier(), S_OK);
-    ASSERT_EQ(control->PumpEvents(), S_OK);
-    ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
-    comm::WireStartupHooks();
-    w->Timer1().SetEnabled(false);
-    app::HostStartMode = 1;
-    app::AmplifierType = 21;
-    app::AmplifierSubKind = 0;
-    app::ControllerRouteKind = 4;
-    app::HostCpuKind = 16;
-    app::HostCpuCode = "A";
-    app::HostRouteValues.pcLinkKind = "1";
-    app::HostRouteValues.routeCode = "14";
-    app::HostToolFolder = tempDir.string() + "/";
+    UseHostSystem(R"({"number": 1, "type": 21})");
     app::HostStationList = {"1"};
     app::KindTypeText[1] = "MODEL-K1";
     app::HostStationModels = {"MODEL-K1"};
     app::HostKindPresent = {0, -1, 0, 0, 0, 0, 0};
-    app::MonitorExMode = 4;
-    auto openLinks = [this] {
-        com::Bstr text;
-        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
-        return text.Utf8().substr(0, 4);
-    };
+    auto openLinks = [this] { return OpenLinks().substr(0, 4); };
     // Online asked: the timer opens the route.
     w->ToolBarSelect("OffLine");
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
@@ -412,14 +447,7 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     // A newer host tool: its route block is decoded again before the route is reopened; a block
     // too short for the route opens nothing.
     app::HostToolKind = 1;
-    std::string block(176, '\0');
-    auto put = [&block](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) block[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-    };
-    put(4, 255);    // station
-    put(20, 1569);  // CPU type
-    put(24, 55);    // unit type
-    put(32, 13);    // protocol (not the fixed route's 12)
+    const std::string block = RouteBlock();
     for (const std::size_t length : {std::size_t{175}, std::size_t{176}}) {
         SCOPED_TRACE(length);
         w->ToolBarSelect("OffLine");
@@ -435,7 +463,6 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     com::Bstr text;
     ASSERT_EQ(control->GetOpenLinks(text.Out()), S_OK);
     EXPECT_NE(text.Utf8().find("route=0,255,0,0,0,1569,55,0,13,"), std::string::npos) << text.Utf8();
-    unsetenv("TWR_SVCOMM_SYSTEM");
 }
 
 }  // namespace

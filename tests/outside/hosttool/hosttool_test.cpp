@@ -14,6 +14,7 @@
 #include "platform/forms/scripted_ui.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <algorithm>
 #include <fstream>
@@ -38,7 +39,7 @@ protected:
         app::ResetSharedParamFile();
         app::ResetHostSystem();
         app::ResetHostRoute();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         auto& h = app::Hooks();
         h.openLinks = [this] {
             calls.push_back("openLinks");
@@ -108,8 +109,8 @@ protected:
         ASSERT_EQ(Register("HostLinkServer"), S_OK);
         app::ResetStartTables();
         app::ResetSharedParamFile();
-        testrun::RegisterModelTableRoutines();
-        comm::WireStartupHooks();
+        comm::Wire();
+        testrun::Wire();
         app::Hooks().endProgram = [this] { ended = true; };
         ui.Clear();
         for (int i = 0; i < 10; ++i) ui.PushButton(1);

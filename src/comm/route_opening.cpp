@@ -102,9 +102,9 @@ std::optional<bool> UseFixedRoute() {
 bool SetRoutes() {
     const std::optional<bool> useFixed = UseFixedRoute();
     if (!useFixed) return false;
-    app::MonitorExMode = app::ViaMotionBoard == 1 ? 5 : 4;
+    app::MonitorExMode = app::ViaMotionBoard ? 5 : 4;
     const app::CpuRouteFields route =
-        app::ControllerRouteKind == 4 && !*useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag == 1);
+        app::ControllerRouteKind == 4 && !*useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag);
     for (int kind = 1; kind <= 5; ++kind) {
         IDispTsSvCommunication* c = KindInstance(kind).Get();
         const LONG ret = app::ControllerRouteKind == 5 ? SetBoardRoute(c) : SetCpuRoute(c, route);
@@ -213,7 +213,7 @@ void ChooseCurrentStation() {
         CurrentStationKey = host && app::HostStartStation != "0" ? app::HostStartStation : first;
     }
     if (host && !Listed(numbers, CurrentStationKey, numbers.size())) CurrentStationKey = first;
-    if (app::HostStartMode == 2 && app::RescanBoardFlag == -1 && !Listed(numbers, CurrentStationKey, 16)) {
+    if (app::HostStartMode == 2 && app::RescanBoardFlag && !Listed(numbers, CurrentStationKey, 16)) {
         CurrentStationKey = first;
     }
     if (!CurrentStationKey.empty() && app::IsOnline == 1) {

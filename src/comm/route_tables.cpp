@@ -323,7 +323,7 @@ bool SetRouteCode51() {
 
 // Route code 0: a motion board in the PC takes the board's route; any other controller nothing.
 void SetBoardRoute() {
-    if (app::ViaMotionBoard != 1) return;
+    if (!app::ViaMotionBoard) return;
     const auto& h = HostRouteValues;
     BoardRouteSettings.unit = static_cast<std::int32_t>(vb::CLng(vb::Val(h.pcPortCode)));
     BoardRouteSettings.connectType = static_cast<std::int32_t>(vb::CLng(LinkKindNumber()));
@@ -468,7 +468,7 @@ bool SelectRouteParameters() {
 }
 
 std::int32_t FixedCpuType() {
-    if (app::ViaMotionBoard == 1) return 0;
+    if (app::ViaMotionBoard) return 0;
     switch (app::HostCpuKind) {
     case 16: return 1569;
     case 17: return 1570;

@@ -15,9 +15,9 @@
 #include "comm/link_opening.h"
 #include "comm/route_opening.h"
 #include "comm/route_tables.h"
-#include "comm_fixture.h"
 #include "outside/hosttool/host_link.h"
 #include "platform/text/vb_error.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -34,7 +34,7 @@ protected:
         // A host project behind a controller of CPU kind 16, reached by the plain own-station route.
         app::HostStartMode = 1;
         app::ControllerRouteKind = 4;
-        app::DControllerFlag = 1;
+        app::DControllerFlag = true;
         app::HostCpuKind = 16;
         app::HostCpuCode = "A";
         app::HostToolFolder = (tempDir / "tool").string() + "/";
@@ -128,7 +128,7 @@ TEST_F(RouteOpeningTest, OnlyThePresentKindIsOpenedOnTheTranslatedRoute) {
 TEST_F(RouteOpeningTest, ThroughAMotionBoardTheBoardRouteIsGiven) {
     UseSystem(",\"boardUnit\":3", {"1 21 0"});
     Project({"1"}, {1});
-    app::ViaMotionBoard = 1;
+    app::ViaMotionBoard = true;
     app::ControllerRouteKind = 5;
     app::HostRouteValues.routeCode = "0";
     app::HostRouteValues.pcPortCode = "3";
@@ -216,7 +216,7 @@ TEST_F(RouteOpeningTest, FixedRouteDecision) {
         {"telephone line", [this] { std::ofstream(tempDir / "tool" / "Tel.inf", std::ios::binary) << '\x01'; }, 22},
         {"plain set",
          [] {
-             app::DControllerFlag = 0;
+             app::DControllerFlag = false;
              app::HostRouteValues.pcLinkKind = "3";
          },
          29},
@@ -241,7 +241,7 @@ TEST_F(RouteOpeningTest, FixedRouteDecision) {
         app::HostCpuKind = 16;
         app::HostCpuCode = "A";
         app::DirectRouteFlag = 0;
-        app::DControllerFlag = 1;
+        app::DControllerFlag = true;
         app::HostToolKind = 0;
         app::IsOnline = 1;
         std::ofstream(tempDir / "tool" / "Tel.inf", std::ios::binary) << '\0';
@@ -302,7 +302,7 @@ TEST_F(RouteOpeningTest, MotionBoardWithoutAnsweringAxisStillOpensThePresentKind
     app::IsOnline = 1;
     BoardAnsweringAxes[3] = 1;
     CurrentStationKey = "7";
-    app::RescanBoardFlag = -1;
+    app::RescanBoardFlag = true;
     ASSERT_TRUE(OpenRouteConnections());
     EXPECT_EQ(OpenLinks().size(), 3u);
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));

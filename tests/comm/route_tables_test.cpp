@@ -121,7 +121,7 @@ TEST_F(RouteTablesTest, RouteCode0FillsOnlyTheBoardRouteOfAMotionBoard) {
     app::HostRouteValues.routeCode = "0";
     EXPECT_TRUE(SelectRouteParameters());
     EXPECT_EQ(app::BoardRouteSettings.unit, kMark);
-    app::ViaMotionBoard = 1;
+    app::ViaMotionBoard = true;
     app::HostRouteValues.pcLinkKind = "2";
     EXPECT_TRUE(SelectRouteParameters());
     const app::BoardRouteFields& b = app::BoardRouteSettings;
@@ -315,16 +315,21 @@ TEST_F(RouteTablesTest, FieldSetterTables) {
 TEST_F(RouteTablesTest, FixedRoutes) {
     struct Case {
         std::int16_t cpuKind;
-        std::int16_t viaBoard;
+        bool viaBoard;
         std::int32_t cpuType;
     };
-    for (const Case& c :
-         {Case{16, 0, 1569}, {17, 0, 1570}, {20, 0, 1573}, {21, 0, 1574}, {18, 0, 0}, {19, 0, 0}, {16, 1, 0}}) {
+    for (const Case& c : {Case{16, false, 1569},
+                          {17, false, 1570},
+                          {20, false, 1573},
+                          {21, false, 1574},
+                          {18, false, 0},
+                          {19, false, 0},
+                          {16, true, 0}}) {
         app::HostCpuKind = c.cpuKind;
         app::ViaMotionBoard = c.viaBoard;
         EXPECT_EQ(FixedCpuType(), c.cpuType) << c.cpuKind << "/" << c.viaBoard;
     }
-    app::ViaMotionBoard = 0;
+    app::ViaMotionBoard = false;
     app::HostCpuKind = 17;
     app::RouteSettings.ioNumber = 1000;
     const std::vector<std::string> line = {"0", "255", "0", "0", "1000", "1570", "22", "1",    "13", "1",

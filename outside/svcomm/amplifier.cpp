@@ -107,7 +107,8 @@ void SimulatedAmplifier::ResetInstance() {
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
     : models_(std::move(models)), modelType_(modelType), motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
-    board_ = SystemBoardFromEnvironment();
+    system_ = SystemFromEnvironment();
+    AnswerSystemStations();
 }
 
 SimulatedAmplifier::~SimulatedAmplifier() {
@@ -255,7 +256,7 @@ LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEp
     std::lock_guard lock(mutex_);
     if (linkEpoch != linkEpoch_) return SV_LINK_LOST;
     if (usb && (!plugged_ || plugEpoch != plugEpoch_)) return SV_LINK_LOST;
-    return stations_.count(station) ? SV_OK : SV_NO_STATION;
+    return station < 0 || stations_.count(station) ? SV_OK : SV_NO_STATION;
 }
 
 bool SimulatedAmplifier::AlarmPending(LONG station) const {
@@ -709,6 +710,7 @@ LONG LinkSession::SetSimpleBoard(LONG unit, LONG head, LONG) {
 
 LONG LinkSession::SetTarvixBoard(LONG unit, LONG, LONG, LONG, LONG) {
     if (unit < 0) return SV_BAD_ARGUMENT;
+    tarvixUnit_ = unit;
     prepared_.insert(CONNECT_MOTION_BOARD);
     return SV_OK;
 }
@@ -736,10 +738,24 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     if (connectType == CONNECT_USB && !amp_.AnswersStation(access_)) return SV_NO_STATION;
     if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort())
         return SV_NO_STATION;
+    const SimSystem described = amp_.System();
     if (connectType == CONNECT_BOARD) {
         // A described board answers only at its own unit and head (SetSimpleBoard counts heads from 0).
-        const SimBoard board = amp_.Board();
+        const SimBoard& board = described.board;
         if (board.present && (board.unit != boardUnit_ || board.head - 1 != boardHead_)) return SV_NO_STATION;
+    }
+    if (described.present && connectType != CONNECT_OFFLINE && connectType != CONNECT_USB &&
+        connectType != CONNECT_SERIAL) {
+        // The controller answers only a route that leads to it.
+        if (connectType == CONNECT_ROUTE || connectType == CONNECT_ROUTE_SEAMLESS) {
+            const auto& f = route_->fields;
+            if (f[5] != described.cpuType || f[0] != described.network || f[1] != described.station)
+                return SV_NO_STATION;
+        }
+        if (connectType == CONNECT_MOTION_BOARD && tarvixUnit_ != described.boardUnit) return SV_NO_STATION;
+        // Only a kind the system has a station of answers.
+        if (!boardSystem && !described.stations.empty() && (!named || !described.HasModel(named->type, named->subKind)))
+            return SV_NO_STATION;
     }
     // The device is the model the program opened it for.
     if (connectType != CONNECT_OFFLINE && !boardSystem) amp_.SetDeviceModel(model->type);
@@ -751,7 +767,27 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     openedEpoch_ = amp_.LinkEpoch();
     openedPlugEpoch_ = amp_.PlugEpoch();
     selectedGroup_.reset();
+    openedSystem_ = system;
+    boardLink_ = boardSystem;
+    openedRoute_ = connectType == CONNECT_ROUTE || connectType == CONNECT_ROUTE_SEAMLESS ? route_ : std::nullopt;
+    openedTarvixUnit_ = tarvixUnit_;
     return SV_OK;
+}
+
+std::string LinkSession::OpenRecord() const {
+    if (!open_ || connectType_ == CONNECT_OFFLINE) return {};
+    std::string r = std::to_string(openedSystem_) + " " + std::to_string(connectType_);
+    if (openedRoute_) {
+        r += " route=";
+        for (std::size_t i = 0; i < openedRoute_->fields.size(); ++i) {
+            if (i) r += ",";
+            r += std::to_string(openedRoute_->fields[i]);
+        }
+        r += ";host=" + openedRoute_->hostAddress;
+    } else if (connectType_ == CONNECT_MOTION_BOARD) {
+        r += " board=" + std::to_string(openedTarvixUnit_);
+    }
+    return r;
 }
 
 LONG LinkSession::Close() {
@@ -881,8 +917,9 @@ void LinkSession::DeliverPending() {
 LONG LinkSession::Ready() const {
     if (!open_) return SV_NOT_OPEN;
     if (connectType_ == CONNECT_OFFLINE) return SV_OK;
-    // An unplug ends the USB link for good: only a new Open talks to the device again.
-    return amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, Station());
+    // An unplug ends the USB link for good: only a new Open talks to the device again. A link to
+    // the motion board itself talks to the board, not to a station.
+    return amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, boardLink_ ? -1 : Station());
 }
 
 LONG LinkSession::WithAlarm(LONG result) const {

@@ -136,11 +136,19 @@ public:
     bool AnswersStation(LONG address) const;
     std::set<LONG> Stations() const;
     void SetSerialPort(LONG port);  // the serial port it is cabled to (0: any)
-    // The motion board of the system description ($TWR_SVCOMM_SYSTEM), read again by Reset.
+    // The system of the description ($TWR_SVCOMM_SYSTEM), read again by Reset; its stations are
+    // the stations the device answers. Board() is its motion board.
+    SimSystem System() const;
     SimBoard Board() const;
+    // Plays this system from now on (its stations become the ones the device answers; without
+    // stations the device answers the configured station again).
+    void UseSystem(SimSystem system);
     void SetBoardAxisAnswering(int axis, bool answering);  // a switched-off axis no longer answers
     LONG SerialPort() const;
     int SessionCount() const;
+    // One line per open link other than an offline one: its system code, connect type and the
+    // route it was opened with (see LinkSession::OpenRecord).
+    std::vector<std::string> OpenLinkRecords() const;
     void DelayCommand(const std::string& member, int milliseconds);
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
@@ -205,7 +213,7 @@ public:
     bool LinkDropped(std::uint64_t openedAt) const;
     // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
     // `linkEpoch` or (for a USB link) the device unplugged since `plugEpoch`, SV_NO_STATION when
-    // no amplifier answers at the station, else SV_OK.
+    // no amplifier answers at the station (a negative station: any), else SV_OK.
     LONG LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const;
     bool AlarmPending(LONG station) const;
     std::uint64_t LinkEpoch() const;
@@ -231,6 +239,8 @@ private:
     using Store = std::map<int, std::map<int, std::map<int, std::int64_t>>>;
 
     void FireDeviceEvent(LONG event);
+    // The stations of a described system become the ones the device answers (under the lock).
+    void AnswerSystemStations();
     void WatchDevice(std::chrono::milliseconds interval);
     void LoadState();
     void SaveState();
@@ -250,7 +260,7 @@ private:
     std::set<LONG> stations_{0};
     bool stationsSet_ = false;  // by the control: the configured station is no longer followed
     LONG serialPort_ = 0;
-    SimBoard board_;
+    SimSystem system_;
     std::map<std::string, int, std::less<>> delays_;
     std::map<std::string, LONG, std::less<>> refusals_;
     struct Failure {
@@ -306,6 +316,10 @@ public:
     bool IsOpen() const { return open_; }
     LONG ConnectTypeOpen() const { return connectType_; }
     const std::optional<RouteSettings>& Route() const { return route_; }
+    // What an open link was opened with: "system connectType", then for connect types 4 and 6
+    // " route=" and the 28 numbers of the route record comma-separated and ";host=" its host
+    // address, for connect type 5 " board=" the board unit of SetTarvixBoard. Empty when closed.
+    std::string OpenRecord() const;
 
     // Stations.
     LONG SetAccess(LONG address);
@@ -410,6 +424,11 @@ private:
     LONG boardUnit_ = -1;      // unit and head of the last board settings
     LONG boardHead_ = -1;
     std::optional<RouteSettings> route_;
+    LONG tarvixUnit_ = -1;  // board unit of the last SetTarvixBoard
+    LONG openedSystem_ = 0;
+    bool boardLink_ = false;  // opened to the motion board itself (its own system code)
+    std::optional<RouteSettings> openedRoute_;
+    LONG openedTarvixUnit_ = -1;
     LONG access_ = 0;
     LONG accessTmp_ = -1;
     std::atomic<LONG> eventMask_{0};  // union of the registrations (read by the amplifier's thread)

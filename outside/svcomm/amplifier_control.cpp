@@ -44,7 +44,8 @@ void SimulatedAmplifier::Reset() {
         dataResults_.clear();
         groupSizes_.clear();
         areaOpen_ = false;
-        board_ = SystemBoardFromEnvironment();
+        system_ = SystemFromEnvironment();
+        AnswerSystemStations();
         monitorItemCount_ = -1;
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
@@ -56,17 +57,48 @@ void SimulatedAmplifier::Reset() {
 
 namespace twr::svcomm {
 
+SimSystem SimulatedAmplifier::System() const {
+    std::lock_guard lock(mutex_);
+    return system_;
+}
+
 SimBoard SimulatedAmplifier::Board() const {
     std::lock_guard lock(mutex_);
-    return board_;
+    return system_.board;
+}
+
+void SimulatedAmplifier::UseSystem(SimSystem system) {
+    std::lock_guard lock(mutex_);
+    system_ = std::move(system);
+    if (system_.stations.empty()) {
+        stations_ = {0};
+        stationsSet_ = false;
+    }
+    AnswerSystemStations();
+}
+
+void SimulatedAmplifier::AnswerSystemStations() {
+    if (system_.stations.empty()) return;
+    stations_.clear();
+    for (const SimStation& s : system_.stations) stations_.insert(s.number - 1);
+    stationsSet_ = true;
+}
+
+std::vector<std::string> SimulatedAmplifier::OpenLinkRecords() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> records;
+    for (const LinkSession* s : sessions_) {
+        if (std::string r = s->OpenRecord(); !r.empty()) records.push_back(r);
+    }
+    return records;
 }
 
 void SimulatedAmplifier::SetBoardAxisAnswering(int axis, bool answering) {
     std::lock_guard lock(mutex_);
     if (answering) {
-        board_.switchedOff.erase(axis);
+        system_.board.switchedOff.erase(axis);
     } else {
-        board_.switchedOff.insert(axis);
+        system_.board.switchedOff.insert(axis);
     }
 }
 

@@ -36,40 +36,72 @@ LONG SimBoard::Command(const std::string& dataNo, const std::string& send, LONG 
 
 std::string DefaultBoardCode(int type, int subKind) {
     int slot = 0;
-    if (type == 22) slot = 2;
-    else if (type == 24) slot = 5;
-    else if (type == 21 && subKind >= 0 && subKind <= 3) slot = subKind == 0 ? 1 : subKind == 1 ? 3 : subKind == 2 ? 4 : 6;
+    if (type == 22)
+        slot = 2;
+    else if (type == 24)
+        slot = 5;
+    else if (type == 21 && subKind >= 0 && subKind <= 3)
+        slot = subKind == 0 ? 1 : subKind == 1 ? 3 : subKind == 2 ? 4 : 6;
     return "0" + std::to_string(slot) + "00";
 }
 
-SimBoard LoadSystemBoard(const std::string& path) {
+bool SimSystem::HasModel(int type, int subKind) const {
+    for (const SimStation& s : stations) {
+        if (s.type == type && s.subKind == subKind) return true;
+    }
+    return false;
+}
+
+LONG CpuTypeOfKind(int cpuKind) {
+    switch (cpuKind) {
+    case 16: return 1569;
+    case 17: return 1570;
+    case 20: return 1573;
+    case 21: return 1574;
+    default: return 0;
+    }
+}
+
+SimSystem LoadSystem(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ModelError("system description " + path + " cannot be read");
-    SimBoard b;
+    SimSystem system;
+    system.present = true;
+    SimBoard& b = system.board;
     try {
         const nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.contains("board")) return b;
-        b.present = true;
-        b.unit = j.at("board").at("unit").get<LONG>();
-        b.head = j.at("board").at("head").get<LONG>();
+        system.controller = j.value("controller", "");
+        system.cpuKind = j.value("cpuKind", 0);
+        system.cpuType = j.value("cpuType", CpuTypeOfKind(system.cpuKind));
+        system.network = j.value("controllerNetwork", 0);
+        system.station = j.value("controllerStation", 255);
+        const nlohmann::json route = j.value("route", nlohmann::json::object());
+        system.boardUnit = j.value("boardUnit", route.value("pcPortCode", 10));
+        b.present = j.contains("board");
+        if (b.present) {
+            b.unit = j.at("board").at("unit").get<LONG>();
+            b.head = j.at("board").at("head").get<LONG>();
+        }
         for (const auto& s : j.value("stations", nlohmann::json::array())) {
-            const int axis = s.at("number").get<int>();
-            if (axis < 1 || axis > 16) throw ModelError("a board axis is 1 to 16");
-            const std::string code =
-                s.value("boardCode", DefaultBoardCode(s.at("type").get<int>(), s.value("subKind", 0)));
+            SimStation station{s.at("number").get<int>(), s.at("type").get<int>(), s.value("subKind", 0)};
+            if (station.number < 1 || station.number > 32) throw ModelError("a station is 1 to 32");
+            system.stations.push_back(station);
+            if (!b.present) continue;
+            if (station.number > 16) throw ModelError("a board axis is 1 to 16");
+            const std::string code = s.value("boardCode", DefaultBoardCode(station.type, station.subKind));
             if (code.size() != 4) throw ModelError("a board code has four characters");
-            b.axisCodes[axis] = code;
+            b.axisCodes[station.number] = code;
         }
     } catch (const nlohmann::json::exception& e) {
         throw ModelError("system description " + path + ": " + e.what());
     }
-    return b;
+    return system;
 }
 
-SimBoard SystemBoardFromEnvironment() {
+SimSystem SystemFromEnvironment() {
     const char* path = std::getenv("TWR_SVCOMM_SYSTEM");
     if (!path || !*path) return {};
-    return LoadSystemBoard(path);
+    return LoadSystem(path);
 }
 
 }  // namespace twr::svcomm

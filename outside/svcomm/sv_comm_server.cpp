@@ -316,6 +316,22 @@ public:
         amp_.SetBoardAxisAnswering(static_cast<int>(axis), on != 0);
         return S_OK;
     }
+    HRESULT GetOpenLinks(BSTR* links) override {
+        if (!links) return E_POINTER;
+        std::string text;
+        for (const std::string& line : amp_.OpenLinkRecords()) text += line + "\n";
+        *links = SysAllocString(twr::com::Utf8ToUtf16(text).c_str());
+        return *links ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT UseSystemDescription(LPCOLESTR path) override {
+        try {
+            const std::string file = Text(path);
+            amp_.UseSystem(file.empty() ? SimSystem{} : LoadSystem(file));
+            return S_OK;
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
+    }
     HRESULT GetProtectedAreaOpen(LONG* open) override {
         if (!open) return E_POINTER;
         *open = amp_.ProtectedAreaOpen() ? 1 : 0;

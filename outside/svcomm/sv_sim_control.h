@@ -75,6 +75,14 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT ClearCallLog() = 0;
     // Switches an axis of the described motion board off (0) or on again (1).
     virtual HRESULT SetBoardAxisAnswering(LONG axis, LONG on) = 0;
+    // The open links other than offline ones, one line each: "system connectType", then
+    // " route=" with the 28 numbers of the route record (comma-separated) and ";host=" its host
+    // address for connect types 4 and 6, or " board=" with the board unit for connect type 5.
+    virtual HRESULT GetOpenLinks(BSTR* links) = 0;
+    // Plays the system of a description file (README.md) from now on, as $TWR_SVCOMM_SYSTEM does
+    // at a reset; an empty path: no system. E_FAIL for a file that cannot be read or used (the
+    // system is then left as it was).
+    virtual HRESULT UseSystemDescription(LPCOLESTR path) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -8,8 +8,8 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
-#include "comm/hooks.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::comm {
@@ -179,7 +179,7 @@ bool OpenGivenLink() {
 // The online slots that came up: in a normal start only OnlineComm can.
 std::array<bool, 6> UnitLinkFlags() {
     if (app::HostStartMode != 0) {
-        return app::CallHook(Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
+        return HostUnitLinkFlags();
     }
     std::array<bool, 6> flags{};
     flags[0] = app::MonitorExMode == 0 ? !app::NoConnection : DeviceLinkUp == 1;
@@ -206,7 +206,7 @@ bool OpenLinks() {
         const bool ok = (app::SerialPortIndex == 10 && app::MonitorExMode == 0) ? SearchSerialPort() : OpenGivenLink();
         if (!ok) return false;
     } else {
-        if (!app::CallHook(Hooks().openRouteConnections, "comm::Hooks().openRouteConnections", false)) return false;
+        if (!OpenRouteConnections()) return false;
     }
     try {
         SelectCurrentConnection();
@@ -268,10 +268,6 @@ bool OpenLinksAtStartup() {
     }
 }
 
-void ResetLinkOpening() {
-    SystemCode = 0;
-    Hooks().openRouteConnections = nullptr;
-    Hooks().hostUnitLinkFlags = nullptr;
-}
+void ResetLinkOpening() { SystemCode = 0; }
 
 }  // namespace twr::comm

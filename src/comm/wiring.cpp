@@ -10,6 +10,7 @@
 #include "comm/param_io.h"
 #include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 
 namespace twr::comm {
 
@@ -22,6 +23,7 @@ void Wire() {
     hooks.afterLinkResets.Add([] { ClearCurrentAxisAlarm(); });
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
+    hooks.setupHostLinkObject = [] { SetupHostLinkObject(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;
     };
@@ -35,6 +37,7 @@ void ResetCommState() {
     ResetIdentityChecks();
     ResetCommandGuardWord();
     ResetBoardScan();
+    ResetRouteOpening();
     ResetDirectSerial();
 }
 

@@ -3,14 +3,15 @@
 #include <array>
 
 #include "app/app_state.h"
+#include "app/host_route.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
-#include "comm/hooks.h"
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -42,7 +43,7 @@ void ResetLink() {
 // Which online objects take part: entry 0 OnlineComm, 1 to 5 the unit objects.
 std::array<bool, 6> UsedLinks() {
     if (app::HostStartMode != 0) {
-        return app::CallHook(comm::Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
+        return comm::HostUnitLinkFlags();
     }
     std::array<bool, 6> used{};
     used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : !app::NoConnection;
@@ -117,9 +118,10 @@ void OpenLinks() {
     switch (app::HostStartMode) {
     case 0: OpenNormal(); break;
     case 1:
-        if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
+        // A newer host tool's route block is decoded again first.
+        if (app::HostToolKind != 0 && app::ReadHostRouteFile() == 0) return;
         // The route opener sets the link flags itself, on success and on failure.
-        if (!app::CallHook(comm::Hooks().openRouteConnections, "comm::Hooks().openRouteConnections", false)) return;
+        if (!comm::OpenRouteConnections()) return;
         SetUpOpenedLinks();
         break;
     case 2:

@@ -31,6 +31,7 @@
 #include "comm/comm_objects.h"
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
@@ -525,6 +526,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         if (app::HostStartMode == 2 && tsSvonlineCom3_)
             comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
         ReleaseEventObjects();
+        if (app::HostStartMode == 1) comm::ReleaseHostLinkObject();
         // The help windows of the model's help file close with the program.
         app::CloseHelpWindows();
     } catch (const vb::VbError& e) {

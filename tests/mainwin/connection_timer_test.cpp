@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "app/hooks.h"
+#include "app/host_system.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
-#include "comm/hooks.h"
+#include "app/shared_param_file.h"
 #include "comm/link_opening.h"
+#include "comm/result_checker.h"
+#include "comm/route_opening.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -86,6 +89,7 @@ protected:
         forms::ResetForms();
         ResetMainState();
         kinemath::ResetKinemath();
+        unsetenv("TWR_SVCOMM_SYSTEM");
         CommFixture::TearDown();
     }
     Flags State() const { return {comm::DeviceLinkWasUp, comm::DeviceLinkUp, comm::DeviceLinkOpened, app::IsOnline}; }
@@ -96,6 +100,53 @@ protected:
         control->PlugDevice();
         Tick();
         ASSERT_EQ(State(), (Flags{1, 1, 1, 1}));
+    }
+
+    // A host project behind a controller of CPU kind 16 (host-start mode 1): the simulated
+    // amplifier plays these stations (a description's "stations" list), the communication layer is
+    // wired, and the route of the host's values leads to the controller.
+    void UseHostSystem(const std::string& stations) {
+        const std::filesystem::path system = tempDir / "system.json";
+        std::ofstream(system) << R"({"controller": "ZM48D", "cpuKind": 16, "stations": [)" << stations << "]}";
+        setenv("TWR_SVCOMM_SYSTEM", system.c_str(), 1);
+        // No USB device in a host start: the reset's attach event is not the program's.
+        app::ConnectDevice = {0, 0};
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->PumpEvents(), S_OK);
+        ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
+        comm::Wire();
+        app::HostStartMode = 1;
+        app::AmplifierType = 21;
+        app::AmplifierSubKind = 0;
+        app::ControllerRouteKind = 4;
+        app::HostCpuKind = 16;
+        app::HostCpuCode = "A";
+        app::HostRouteValues.pcLinkKind = "1";
+        app::HostRouteValues.routeCode = "14";
+        app::HostToolFolder = tempDir.string() + "/";
+        app::MonitorExMode = 4;
+    }
+    // A newer host tool's route block that leads to that controller (unit type 55, protocol 13).
+    static std::string RouteBlock() {
+        std::string block(176, '\0');
+        auto put = [&block](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) block[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+        };
+        put(4, 255);    // station
+        put(20, 1569);  // CPU type
+        put(24, 55);    // unit type
+        put(32, 13);    // protocol (not the fixed route's 12)
+        return block;
+    }
+    // The open links of the simulated amplifier, each cut before its route.
+    std::string OpenLinks() {
+        com::Bstr text;
+        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+        std::string links = text.Utf8();
+        for (std::size_t at; (at = links.find(" route=")) != std::string::npos;) {
+            links.erase(at, links.find('\n', at) - at);
+        }
+        return links;
     }
 
     test::QtApp qt;
@@ -255,33 +306,36 @@ TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
 }
 
 TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
-    app::HostStartMode = 1;
-    app::MonitorExMode = 3;
+    // A newer host tool's project with one station of kind K2 (the unit instance of type 22).
+    UseHostSystem(R"({"number": 2, "type": 22})");
     app::HostToolKind = 1;
-    int routeOpens = 0;
-    bool routeFileRead = false;
-    Hooks().readHostRouteFile = [&] { return routeFileRead; };
-    comm::Hooks().openRouteConnections = [&] {
-        ++routeOpens;
-        comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
-        return true;
-    };
-    comm::Hooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
-    // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
+    app::HostKindPresent = {0, 0, -1, 0, 0, 0, 0};
+    app::HostStationList = {"2"};
+    app::KindTypeText[2] = "MODEL-K2";
+    app::HostStationModels = {"MODEL-K2"};
+    app::AmplifierType = 22;
+    // Online asked (the toolbar button in this mode sets W 0, U 1): without the route block
+    // nothing opens.
     comm::DeviceLinkUp = 1;
     app::IsOnline = 1;
     Tick();
-    EXPECT_EQ(routeOpens, 0);
-    routeFileRead = true;
+    EXPECT_EQ(Calls(u"Open"), 0);
+    app::HostRouteBlock = RouteBlock();
     Tick();
-    EXPECT_EQ(routeOpens, 1);
+    EXPECT_EQ(OpenLinks(), "15 4\n");
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
-    // Offline by the user: only the used unit object is closed (OnlineComm is not in the link).
+    // Offline by the user (the toolbar button): the link counts as down at once, so the close
+    // step finds no instance in use and leaves the opened one as it is.
     ASSERT_EQ(control->ResetCounts(), S_OK);
-    app::IsOnline = 0;
-    Tick();
+    w->ToolBarSelect("OffLine");
     EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(Calls(u"Close"), 0);
+    // Online again: that instance is opened afresh on the route, and only that one.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
     EXPECT_EQ(Calls(u"Close"), 1);
+    EXPECT_EQ(OpenLinks(), "15 4\n");
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit22][comm::kOnlineSide].Peek());
 }
 
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
@@ -355,6 +409,60 @@ TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     Tick();
     EXPECT_EQ(buttons(), all);
     app::ParamDataLoaded = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A host project behind a controller (host-start mode 1) against the simulated system: a dropped
+// link takes the program offline, the timer closes the route, and the online button opens it again.
+TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
+    UseHostSystem(R"({"number": 1, "type": 21})");
+    app::HostStationList = {"1"};
+    app::KindTypeText[1] = "MODEL-K1";
+    app::HostStationModels = {"MODEL-K1"};
+    app::HostKindPresent = {0, -1, 0, 0, 0, 0, 0};
+    auto openLinks = [this] { return OpenLinks().substr(0, 4); };
+    // Online asked: the timer opens the route.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(openLinks(), "14 4");
+    EXPECT_TRUE(OnOnline());
+    // The link drops; the next operation fails and the program goes offline.
+    control->DropLink();
+    LONG info = 0, ret = 0;
+    ASSERT_EQ(comm::CurrentComm->System_GetAmplifierInfo(&info, &ret), S_OK);
+    comm::CheckComResult(ret);
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_EQ(State(), (Flags{1, 0, 1, 0}));
+    // The next tick closes the link (the instances of a link already down are left as they are).
+    Tick();
+    EXPECT_EQ(State(), (Flags{0, 0, 0, 0}));
+    // Online again: the route is given and the instance opened anew.
+    w->ToolBarSelect("OffLine");
+    EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
+    EXPECT_EQ(openLinks(), "14 4");
+    EXPECT_TRUE(OnOnline());
+    // A newer host tool: its route block is decoded again before the route is reopened; a block
+    // too short for the route opens nothing.
+    app::HostToolKind = 1;
+    const std::string block = RouteBlock();
+    for (const std::size_t length : {std::size_t{175}, std::size_t{176}}) {
+        SCOPED_TRACE(length);
+        w->ToolBarSelect("OffLine");
+        ASSERT_EQ(app::IsOnline, 0);
+        Tick();
+        ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        app::HostRouteBlock = block.substr(0, length);
+        w->ToolBarSelect("OffLine");
+        EXPECT_EQ(comm::DeviceLinkOpened, length == 176 ? 1 : 0);
+    }
+    com::Bstr text;
+    ASSERT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+    EXPECT_NE(text.Utf8().find("route=0,255,0,0,0,1569,55,0,13,"), std::string::npos) << text.Utf8();
 }
 
 }  // namespace

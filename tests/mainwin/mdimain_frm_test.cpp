@@ -14,6 +14,7 @@
 #include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "comm/identity_checks.h"
+#include "comm/route_opening.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -523,6 +524,25 @@ TEST_F(MainWindowTest, HostStartBeforeTheHostDataOnlyDisablesTheToolbar) {
     EXPECT_EQ(w.TsSvCom(), nullptr);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_TRUE(ui.Requests().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The host-link object of a host start lives until the main window unloads.
+TEST_F(MainWindowTest, UnloadReleasesTheHostLinkObjectOfAHostStart) {
+    for (const std::int16_t mode : {std::int16_t{1}, std::int16_t{2}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Register("HostLinkServer"), S_OK);
+        app::HostStartMode = mode;
+        comm::SetupHostLinkObject();
+        mdimain_frm& w = Open();
+        ASSERT_TRUE(Close(w, 1));
+        EXPECT_EQ(static_cast<bool>(comm::HostLinkObject), mode != 1);
+        comm::ReleaseHostLinkObject();
+        forms::ResetForms();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/selection_state.h"

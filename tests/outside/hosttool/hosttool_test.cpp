@@ -8,12 +8,18 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/route_opening.h"
 #include "outside/hosttool/host_files.h"
 #include "platform/forms/scripted_ui.h"
+#include "support/comm_fixture.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
 #include "testrun/wiring.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,16 +73,118 @@ TEST_F(HostToolTest, HostStartFromTheStandInsFiles) {
     EXPECT_EQ(app::HostProjectName, "Sample Project");
     EXPECT_EQ(app::HostToolFolder, toolFolder);
     EXPECT_EQ(app::HostStationList, (std::vector<std::string>{"1", "2", "3", "", "", "", "", ""}));
-    EXPECT_EQ(app::HostStationTypes, (std::vector<std::string>{"21", "22", "24", "", "", "", "", ""}));
-    EXPECT_EQ(app::HostKindPresent, (std::array<std::int16_t, 7>{0, -1, -1, 0, 0, 0, -1}));
+    EXPECT_EQ(app::HostStationTypes, (std::vector<std::string>{"21", "22", "21", "", "", "", "", ""}));
+    EXPECT_EQ(app::HostStationSubKinds[2], "1");
+    EXPECT_EQ(app::HostKindPresent, (std::array<std::int16_t, 7>{0, -1, -1, -1, 0, 0, 0}));
     EXPECT_EQ(app::HostRouteValues.routeCode, "14");
     EXPECT_EQ(app::HostRouteValues.targetIo, 1023);
-    EXPECT_EQ(app::HostCpuCode, "12");
+    EXPECT_EQ(app::HostCpuCode, "A");
+    // The shared parameter file: each station's initial values as words, high byte first.
+    ASSERT_EQ(app::ReadSharedParameterFile(1), -1);
+    EXPECT_EQ(app::SharedParamWords[0], "1000");   // PA01, hexadecimal
+    EXPECT_EQ(app::SharedParamWords[10], "03E8");  // PA11 100.0 with its decimal
+    EXPECT_EQ(app::SharedParamWords[18], "000F");  // PA19, the parameter-block setting
+    EXPECT_EQ(app::SharedParamWords[38], "03E8");  // PC05 100.00: one decimal fits 16 bits
+    ASSERT_EQ(app::ReadSharedParameterFile(4), -1);
+    EXPECT_EQ(app::SharedParamWords[0], "0000");  // no station 4
     EXPECT_EQ(app::ControllerRouteKind, 4);
 }
 
 TEST_F(HostToolTest, BoardDescriptionGivesTheBoardCommandLine) {
     EXPECT_EQ(WriteHostFiles(Sample("board_zc6xx.json"), (tempDir / "t").string()).commandLine, "/TZC6XX /M0-1");
+}
+
+}  // namespace
+}  // namespace twr::hosttool
+
+namespace twr::hosttool {
+namespace {
+
+// The program's start-up on the stand-in's files, through the real link opening against the
+// simulated amplifier playing the same system.
+class HostStartOnlineTest : public twr::test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ASSERT_EQ(Register("HostLinkServer"), S_OK);
+        app::ResetStartTables();
+        app::ResetSharedParamFile();
+        comm::Wire();
+        testrun::Wire();
+        app::Hooks().endProgram = [this] { ended = true; };
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    }
+    void TearDown() override {
+        unsetenv("TWR_SVCOMM_SYSTEM");
+        CommFixture::TearDown();
+    }
+
+    // Writes the host's files of a description and starts the program as the host would.
+    void StartFrom(const std::string& description) {
+        const HostStart host = WriteHostFiles(description, (tempDir / "host tool").string());
+        setenv("TWR_SVCOMM_SYSTEM", description.c_str(), 1);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        app::CommandLineText = host.commandLine;
+        app::Main();
+    }
+
+    std::vector<std::string> OpenLinks() {
+        com::Bstr text;
+        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+        std::vector<std::string> lines;
+        std::istringstream in(text.Utf8());
+        for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find(" route=")));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    static std::string Sample(const char* name) {
+        return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name;
+    }
+
+    bool ended = false;
+};
+
+TEST_F(HostStartOnlineTest, AHostProjectComesOnlineWithItsStations) {
+    StartFrom(Sample("host_zm48d.json"));
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(app::MonitorExMode, 4);
+    // Every kind of the project opened through the controller: K1 (14), K3 (141), K2 (15).
+    EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 4", "141 4", "15 4"}));
+    EXPECT_EQ(comm::HostUnitLinkFlags(), (std::array<bool, 6>{true, true, true, false, false, false}));
+    EXPECT_EQ(comm::CurrentStationKey, "1");
+    EXPECT_EQ(comm::CurrentKindTypeText, app::KindTypeText[1]);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+    // The host-link object was set up with the host start.
+    EXPECT_TRUE(comm::HostLinkObject);
+}
+
+TEST_F(HostStartOnlineTest, AControllerThatDoesNotAnswerTheRouteLeavesTheProgramOffline) {
+    // The stand-in's controller has another CPU type than the route carries.
+    std::ifstream in(Sample("host_zm48d.json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.insert(text.find('{') + 1, "\"cpuType\": 1570,");
+    const std::filesystem::path file = tempDir / "other cpu.json";
+    std::ofstream(file) << text;
+    StartFrom(file.string());
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_TRUE(OpenLinks().empty());
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OfflineComm.Peek());
+}
+
+TEST_F(HostStartOnlineTest, ABoardStartComesOnlineWithItsAxes) {
+    StartFrom(Sample("board_zc6xx.json"));
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(app::MonitorExMode, 3);
+    EXPECT_EQ(app::BoardAxisList.axisNumbers, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 3", "141 3", "15 3", "2000 3"}));
+    EXPECT_EQ(comm::CurrentStationKey, "1");
 }
 
 }  // namespace

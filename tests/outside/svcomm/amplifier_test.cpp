@@ -513,3 +513,59 @@ TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms)
 }
 
 }  // namespace
+
+namespace {
+
+// A described system: only its controller's route, its kinds and its stations answer.
+TEST_F(AmplifierTest, ASystemAnswersItsRouteKindsAndStations) {
+    const auto file = tempDir / "system.json";
+    std::ofstream(file) << R"({"controller": "ZM48D", "cpuKind": 17, "boardUnit": 2,
+        "stations": [{"number": 2, "type": 21, "subKind": 0}, {"number": 3, "type": 22}]})";
+    amp->UseSystem(LoadSystem(file.string()));
+    EXPECT_EQ(amp->Stations(), (std::set<LONG>{1, 2}));
+    RouteSettings route;
+    route.fields[1] = 255;
+    route.fields[5] = 1570;  // the fixed CPU type of CPU kind 17
+    // Connect type 4 needs a route; the wrong CPU type or station reaches no controller.
+    EXPECT_EQ(session->Open(14, CONNECT_ROUTE), SV_NOT_PREPARED);
+    struct Case {
+        LONG cpuType, station, system, result;
+    };
+    for (const Case& c : {Case{1569, 255, 14, SV_NO_STATION},
+                          {1570, 0, 14, SV_NO_STATION},
+                          {1570, 255, 141, SV_NO_STATION},
+                          {1570, 255, 17, SV_NO_STATION},
+                          {1570, 255, 15, SV_OK},
+                          {1570, 255, 14, SV_OK}}) {
+        route.fields[5] = c.cpuType;
+        route.fields[1] = c.station;
+        ASSERT_EQ(session->SetRoute(route), SV_OK);
+        EXPECT_EQ(session->Open(c.system, CONNECT_ROUTE), c.result) << c.cpuType << " " << c.station << " " << c.system;
+        session->Close();
+    }
+    // The link keeps what it was opened with; station 1 does not answer, 2 does.
+    ASSERT_EQ(session->Open(14, CONNECT_ROUTE), SV_OK);
+    EXPECT_EQ(session->OpenRecord().substr(0, 20), "14 4 route=0,255,0,0");
+    std::string text;
+    EXPECT_EQ(session->GetAmplifierType(text), SV_NO_STATION);
+    ASSERT_EQ(session->SetAccess(1), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
+    amp->DropLink();
+    EXPECT_EQ(session->GetAmplifierType(text), SV_LINK_LOST);
+    session->Close();
+    EXPECT_EQ(session->OpenRecord(), "");
+    // Through a motion board: only the described board unit.
+    ASSERT_EQ(session->SetTarvixBoard(3, 1, 0, 0, 1000), SV_OK);
+    EXPECT_EQ(session->Open(14, CONNECT_MOTION_BOARD), SV_NO_STATION);
+    ASSERT_EQ(session->SetTarvixBoard(2, 1, 0, 0, 1000), SV_OK);
+    EXPECT_EQ(session->Open(14, CONNECT_MOTION_BOARD), SV_OK);
+    EXPECT_EQ(session->OpenRecord(), "14 5 board=2");
+    session->Close();
+    // Without a system the device is the single configured amplifier again.
+    amp->UseSystem({});
+    EXPECT_EQ(amp->Stations(), (std::set<LONG>{0}));
+    ASSERT_EQ(session->SetRoute(route), SV_OK);
+    EXPECT_EQ(session->Open(141, CONNECT_ROUTE), SV_OK);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/sim_files.h"
 #include "project/gui/close_child_windows.h"
+#include "project/gui/makepro_frm.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "simulation/gui/msimu_frm.h"
@@ -35,6 +36,7 @@ void WireMainWindow() {
     mainwin::Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
     project::ProjectWindows().applySystemToMainWindow = [] { ApplySystemToMainWindow(); };
     project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };
+    project::RegisterProjectWindows();
     // The simulator window and its level picture (tuning lies above the parameter files' reader).
     simulation::RegisterWindows();
     params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };

@@ -277,7 +277,9 @@ void RestartProgram() {
     app::Main();
 }
 
-bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName) {
+bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName,
+                 bool* windowsKept) {
+    if (windowsKept) *windowsKept = false;
     const std::string folder = ProjectFolderPath(location, name);
     app::ProjectFolder = folder;
     // Everything that can be checked before anything changes.
@@ -309,7 +311,10 @@ bool OpenProject(const std::string& location, const std::string& name, const std
             return false;
         }
     }
-    if (ProjectWindows().closeChildWindows && ProjectWindows().closeChildWindows(1) != 0) return false;
+    if (ProjectWindows().closeChildWindows && ProjectWindows().closeChildWindows(1) != 0) {
+        if (windowsKept) *windowsKept = true;
+        return false;
+    }
 
     const std::string oldLocation = ProjectLocation;
     const std::string oldName = ProjectFolderName;

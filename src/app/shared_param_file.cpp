@@ -22,6 +22,8 @@ std::vector<std::string> HostStationTypes;
 std::vector<std::string> HostStationSubKinds;
 std::vector<std::string> HostStationModels;
 std::vector<std::string> HostStationLabels;
+std::array<std::string, 32> StationBlockSettings;
+std::int16_t HostStationIndex = 0;
 BoardAxisListSet BoardAxisList;
 std::vector<SpecialStationEntry> SpecialStationTable;
 std::vector<SpecialSetEntry> SpecialSetList;
@@ -151,6 +153,8 @@ void ResetSharedParamFile() {
     HostStationSubKinds.clear();
     HostStationModels.clear();
     HostStationLabels.clear();
+    StationBlockSettings = {};
+    HostStationIndex = 0;
     BoardAxisList = {};
     SpecialStationTable.clear();
     SpecialSetList.clear();

@@ -41,6 +41,11 @@ extern std::vector<std::string> HostStationSubKinds;
 extern std::vector<std::string> HostStationModels;
 // Label (second name of the kind) of each host station, parallel to HostStationList.
 extern std::vector<std::string> HostStationLabels;
+// The parameter-block setting (PA19) of each host station, by station number - 1.
+extern std::array<std::string, 32> StationBlockSettings;
+// Position in the station list of the station a host command or the project tree made current;
+// -1 when the requested station is not listed.
+extern std::int16_t HostStationIndex;
 
 // The stations the board scan found behind the motion board (host-start mode 2), as parallel
 // lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.

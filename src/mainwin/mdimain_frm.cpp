@@ -44,6 +44,8 @@
 #include "platform/text/vb_string.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
+#include "project/project_tree.h"
+#include "mainwin/project_tree_pane.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::mainwin {
@@ -157,6 +159,7 @@ mdimain_frm::~mdimain_frm() {
     ReleaseEventObjects();
     if (forms::MdiArea() == mdiArea_) forms::SetMdiArea(nullptr);
     if (app::Shell() == this) app::SetShell(nullptr);
+    if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
 }
 
 // ---- layout
@@ -195,6 +198,7 @@ void mdimain_frm::BuildWindow() {
     tv_->setHeaderHidden(true);
     label1_ = std::make_unique<forms::Label>(*this, "Label1", -1, picture2_);
     label1_->Move(45, 30, 2700, 240);
+    treePane_ = std::make_unique<ProjectTreePane>(*tv_, *label1_);
     command1_ = std::make_unique<forms::CommandButton>(*this, "Command1", -1, picture2_);
     command1_->SetCaption("X");
     command1_->Move(220 * 15 - 330, 15, 300, 255);
@@ -281,6 +285,7 @@ void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? form
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
+    project::SetTreeView(treePane_.get());
     auto& view = comm::View();
     view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
     view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
@@ -330,6 +335,7 @@ void mdimain_frm::MDIForm_Load() {
 
         if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);
+        project::RefreshProjectTree(params::CurrentBlockValue, 0, "");
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
         // The parameter lists of the tuning-related windows; their results are not examined.
@@ -518,6 +524,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         }
     }
     if (app::Shell() == this) app::SetShell(nullptr);
+    if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
     comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);

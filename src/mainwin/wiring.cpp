@@ -15,6 +15,7 @@
 #include "project/gui/makepro_frm.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "project/project_tree.h"
 #include "simulation/gui/msimu_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "platform/forms/form.h"
@@ -37,6 +38,7 @@ void WireMainWindow() {
     project::ProjectWindows().applySystemToMainWindow = [] { ApplySystemToMainWindow(); };
     project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };
     project::RegisterProjectWindows();
+    project::WireProjectTree();
     // The simulator window and its level picture (tuning lies above the parameter files' reader).
     simulation::RegisterWindows();
     params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };

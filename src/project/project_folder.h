@@ -20,6 +20,11 @@ extern std::string StoredProjectName;
 struct ProjectWindowHooks {
     std::function<void()> applySystemToMainWindow;          // menus and caption for the model
     std::function<std::int16_t(std::int16_t mode)> closeChildWindows;  // 0 closed, 1 refused
+    // The host stations' block settings read again from the shared parameter file (host-start
+    // mode 1); false after its own message.
+    std::function<bool()> readSharedParameterRecords;
+    // Makes the station at a list position the current one (-1: none, the caption only).
+    std::function<void(std::int16_t position)> selectTreeStation;
 };
 ProjectWindowHooks& ProjectWindows();
 

@@ -191,8 +191,9 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     EXPECT_FALSE(close.IsLoaded());
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
-    EXPECT_EQ(project::ProjectFolderName, "");
-    EXPECT_EQ(project::ProjectLabel, "");
+    // The restarted main window names the default project of the data folder.
+    EXPECT_EQ(project::ProjectFolderName, "New project");
+    EXPECT_EQ(project::ProjectLabel, "Axis 1");
     EXPECT_EQ(app::ParamDataLoaded, 0);
     EXPECT_EQ(restarts, 1);
 

@@ -511,7 +511,9 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
-    EXPECT_TRUE(project::ProjectLabel.empty() && project::ProjectFolderName.empty());
+    // Without a project the tree names the default project of the data folder's Projeinf.dat.
+    EXPECT_EQ(project::ProjectFolderName, "New project");
+    EXPECT_EQ(project::ProjectLabel, "Axis 1");
     EXPECT_EQ(app::ParamDataLoaded, 0);
     EXPECT_FALSE(feature.IsLoaded());
     EXPECT_FALSE(d.IsLoaded());

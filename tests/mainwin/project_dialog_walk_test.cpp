@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTreeWidgetItem>
 #include <filesystem>
 
 #include "app/model_tables.h"
@@ -17,6 +18,7 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
+#include "mainwin/project_tree_pane.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
@@ -156,6 +158,9 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     app::DevSetTable[2].Value = "001B0Ah";
     const std::string device = app::DevSetTable[2].Value;
     const std::vector<std::string> settings = SavedTexts();
+    // The started program's tree names the default project.
+    ASSERT_NE(main.TreePane().Node("P1"), nullptr);
+    EXPECT_EQ(main.TreePane().Node("P1")->text(0).toStdString(), "New project");
 
     // File > Save project as: a new folder ("0213" Yes).
     ui.Clear();
@@ -173,6 +178,13 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     EXPECT_EQ(project::ProjectOpen, 1);
     EXPECT_EQ(project::ProjectHasFolder, 1);
     EXPECT_EQ(project::ProjectLabel, "The walk");
+    // The tree shows the saved project and its station.
+    ProjectTreePane& tree = main.TreePane();
+    ASSERT_NE(tree.Node("P1"), nullptr);
+    EXPECT_EQ(tree.Node("P1")->text(0).toStdString(), "Walk project");
+    ASSERT_NE(tree.Node("P20"), nullptr);
+    EXPECT_EQ(tree.Node("P20")->text(0).toStdString(), "The walk");
+    EXPECT_EQ(tree.NodeImage("P20"), 1);
 
     // File > Close project, saving first: the dialog in mode 5, "0215" Yes, then a fresh start.
     app::ParamTable[9][1].Value = "30        ";

@@ -39,6 +39,9 @@ void WireMainWindow() {
     project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };
     project::RegisterProjectWindows();
     project::WireProjectTree();
+    project::ProjectWindows().hostCaptionTitles = [] {
+        return project::HostCaptionTitles{TitleText[1], TitleText[2], BoardUnitLabel, BoardHeadLabel};
+    };
     // The simulator window and its level picture (tuning lies above the parameter files' reader).
     simulation::RegisterWindows();
     params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };

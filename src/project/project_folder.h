@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "project/host_caption.h"
+
 namespace twr::project {
 
 inline constexpr const char* kProjectFileName = "project.prj";
@@ -25,6 +27,8 @@ struct ProjectWindowHooks {
     std::function<bool()> readSharedParameterRecords;
     // Makes the station at a list position the current one (-1: none, the caption only).
     std::function<void(std::int16_t position)> selectTreeStation;
+    // The main window's texts the host caption is built from.
+    std::function<HostCaptionTitles()> hostCaptionTitles;
 };
 ProjectWindowHooks& ProjectWindows();
 

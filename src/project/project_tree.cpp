@@ -12,6 +12,8 @@
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
 #include "params/param_services.h"
+#include "params/param_tables.h"
+#include "project/host_caption.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -345,6 +347,17 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
     }
     if (host && ProjectWindows().selectTreeStation) {
         ProjectWindows().selectTreeStation(static_cast<std::int16_t>(currentPosition < 0 ? 0 : currentPosition));
+    }
+}
+
+void SetHostProjectName(std::string& path) {
+    if (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    const std::size_t at = path.find_last_of("\\/");
+    app::HostProjectName = text::Trim(at == std::string::npos ? path : path.substr(at + 1));
+    BuildProjectCaption(ProjectLabel, app::HostProjectName, params::CurrentBlockValue, 0, "");
+    if (app::MainShell* shell = app::Shell()) {
+        const HostCaptionTitles titles = ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
+        shell->SetCaption(BuildHostCaption(titles));
     }
 }
 

@@ -55,6 +55,10 @@ constexpr int kTreeImageCount = 11;
 void BuildProjectCaption(const std::string& label, const std::string& projectName, std::string blockSetting,
                          std::int16_t useBlockSetting, const std::string& stationKey);
 
+// A project path sent by the host tool: a trailing separator ("/" or a backslash) is removed from path
+// itself; HostProjectName becomes its last part, trimmed; then the tree and the host caption.
+void SetHostProjectName(std::string& path);
+
 // BuildProjectCaption of the open project (ProjectLabel, ProjectFolderName), its run-time error
 // reported with "0039" as its callers do.
 void RefreshProjectTree(const std::string& blockSetting, std::int16_t useBlockSetting, const std::string& stationKey);

@@ -303,3 +303,26 @@ TEST_F(ProjectTreeTest, FaultsOfTheFilesStopTheBuildWithARunTimeError) {
 
 }  // namespace
 }  // namespace twr::project
+
+namespace twr::project {
+namespace {
+
+TEST_F(ProjectTreeTest, AHostProjectPathNamesTheTreeAndTheCaption) {
+    app::HostStartMode = 1;
+    app::HostStationList = {"1"};
+    app::HostStationLabels = {"L1"};
+    app::StationBlockSettings[0] = "000B";
+    app::HostToolCode = "TOOL";
+    ProjectWindows().hostCaptionTitles = [] { return HostCaptionTitles{"T1", "Second title", "", ""}; };
+    for (std::string path : {std::string("/host/projects/Line 3/"), std::string("C:\\host\\Line 3\\")}) {
+        SCOPED_TRACE(path);
+        SetHostProjectName(path);
+        EXPECT_EQ(path.back(), '3');
+        EXPECT_EQ(app::HostProjectName, "Line 3");
+        EXPECT_EQ(tree.Find("P1")->text, "Line 3");
+        EXPECT_EQ(shell.caption.rfind("Second title - TOOL - Line 3", 0), 0u) << shell.caption;
+    }
+}
+
+}  // namespace
+}  // namespace twr::project

@@ -32,6 +32,16 @@ extern std::vector<std::array<std::string, 2>> SpecialSettingsTable;
 extern std::string StationChar;
 extern std::int16_t SelectedStationNumber;
 
+// 1 when the host tool asked for the next station change: it asks no confirmation (and clears
+// the flag).
+extern std::int16_t SkipStationConfirm;
+// Not 0 while a project reload by the host tool changes the station even to the same one.
+extern std::int16_t ForceStationSwitch;
+// The special data set in use: its model name and its 1-based position (in a host start among
+// the stations with a set).
+extern std::string SpecialModelName;
+extern std::int16_t SpecialEntryIndex;
+
 void ResetSelectionState();
 
 }  // namespace twr::app

@@ -13,6 +13,7 @@
 #include "params/sim_files.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/makepro_frm.h"
+#include "project/gui/station_selection.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -39,6 +40,9 @@ void WireMainWindow() {
     project::ProjectWindows().closeChildWindows = [](std::int16_t mode) { return project::CloseChildWindows(mode); };
     project::RegisterProjectWindows();
     project::WireProjectTree();
+    project::ProjectWindows().selectTreeStation = [](std::int16_t position) { project::SelectTreeStation(position); };
+    project::ProjectWindows().buildMainMenu = [] { BuildMainMenu(); };
+    mainwin::Hooks().selectTreeStation = [](int row) { project::SelectTreeStation(static_cast<std::int16_t>(row)); };
     project::ProjectWindows().hostCaptionTitles = [] {
         return project::HostCaptionTitles{TitleText[1], TitleText[2], BoardUnitLabel, BoardHeadLabel};
     };

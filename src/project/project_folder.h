@@ -27,6 +27,11 @@ struct ProjectWindowHooks {
     std::function<bool()> readSharedParameterRecords;
     // Makes the station at a list position the current one (-1: none, the caption only).
     std::function<void(std::int16_t position)> selectTreeStation;
+    // Points the communication layer at the host station at a list position (its type and unit,
+    // the current connection, the station access); false after its own message.
+    std::function<bool(std::int16_t position)> selectHostStation;
+    // The main menu of the amplifier type.
+    std::function<void()> buildMainMenu;
     // The main window's texts the host caption is built from.
     std::function<HostCaptionTitles()> hostCaptionTitles;
 };

@@ -346,7 +346,9 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
         }
     }
     if (host && ProjectWindows().selectTreeStation) {
-        ProjectWindows().selectTreeStation(static_cast<std::int16_t>(currentPosition < 0 ? 0 : currentPosition));
+        // Without any station listed there is none to select: the caption only.
+        const bool anyStation = !keys.empty() && !text::Trim(keys.front()).empty();
+        ProjectWindows().selectTreeStation(static_cast<std::int16_t>(!anyStation ? -1 : currentPosition < 0 ? 0 : currentPosition));
     }
 }
 

@@ -259,6 +259,11 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
     selected.clear();
     Build("Host project", "000B");
     EXPECT_EQ(selected, std::vector<std::int16_t>{0});
+    // No station listed: none is selected, the caption only.
+    app::HostStationList.clear();
+    selected.clear();
+    Build("Host project", "000B");
+    EXPECT_EQ(selected, std::vector<std::int16_t>{-1});
 }
 
 TEST_F(ProjectTreeTest, FaultsOfTheFilesStopTheBuildWithARunTimeError) {

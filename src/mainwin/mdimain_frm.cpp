@@ -618,6 +618,8 @@ void mdimain_frm::Reconnect() {
     app::RescanBoardFlag = -1;
     app::Main();
     app::RescanBoardFlag = 0;
+    // The board's stations may have changed: the tree and caption follow them.
+    project::RefreshProjectTree(params::CurrentBlockValue, 0, "");
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

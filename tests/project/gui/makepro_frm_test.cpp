@@ -163,6 +163,13 @@ TEST_F(MakeProFrmTest, ListsFoldersWithProjectFoldersMarkedAndClicksFillTheName)
 
 TEST_F(MakeProFrmTest, UpStopsAtTheRootAndUnreadableFoldersAreReported) {
     MakePro_frm& w = Show(2);
+    // The drive list starts at the file system that holds the location; choosing "/" lists it.
+    ASSERT_FALSE(w.Drives.empty());
+    EXPECT_EQ(w.Drives[0].mountPoint, "/");
+    EXPECT_EQ(w.Drive1->ListIndex(), DriveOfLocation(w.Drives, root.string()));
+    w.Drive1->SetListIndexQuiet(0);
+    w.Drive1_Change();
+    EXPECT_EQ(w.Text1[0]->Text(), "/");
     w.CurrentFolder = "/";
     w.Command1->PerformClick();
     EXPECT_EQ(w.Text1[0]->Text(), "/");

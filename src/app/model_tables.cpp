@@ -271,8 +271,8 @@ namespace {
 
 // One signal index: the current model's name (the last model record wins) and, in host-start
 // mode, the slot names of records whose buffer flag is 0.
-void ReadSignalIndex(const std::string& fileName, int recordLength, int nameColumn, int nameWidth,
-                     bool trimBoth, std::string& modelName, std::array<std::string, kHostSlotCount>& slots) {
+void ReadSignalIndex(const std::string& fileName, int recordLength, int nameColumn, int nameWidth, bool trimBoth,
+                     std::string& modelName, std::array<std::string, kHostSlotCount>& slots) {
     modelName.clear();
     for (const std::string& r : ReadRecords(DataFolder + fileName, recordLength)) {
         const RecordKey key = KeyOf(r);
@@ -355,9 +355,10 @@ void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t b
         break;
     }
 
-    const std::pair<const char*, std::string*> lastMatch[] = {
-        {"difmap.idx", &DifMapFile}, {"dofmap.idx", &DofMapFile},
-        {"funcdevi.idx", &InputDeviceFile}, {"funcdevo.idx", &OutputDeviceFile}};
+    const std::pair<const char*, std::string*> lastMatch[] = {{"difmap.idx", &DifMapFile},
+                                                              {"dofmap.idx", &DofMapFile},
+                                                              {"funcdevi.idx", &InputDeviceFile},
+                                                              {"funcdevo.idx", &OutputDeviceFile}};
     for (const auto& [file, name] : lastMatch) {
         for (const std::string& r : ReadRecords(DataFolder + file, 31)) {
             if (matches(r)) *name = RTrim(RecordField(r, 10, 20));
@@ -514,12 +515,12 @@ void ResetModelTables() {
     for (std::string* s : {&ModelCommonFile, &ParamDefFile, &ParamDefFileI, &ParamGroupFile, &ParamBlockFile,
                            &BasicSettingsFile, &MonitorItemFile, &MonitorItemFileI, &IoDisplayFile,
                            &SpecialSettingsFile, &HostMonitorItemFile, &UnitIoDisplayFile, &InputDeviceFile,
-                           &OutputDeviceFile, &DifMapFile, &DofMapFile, &AnaInfFile, &GraphAnaFile,
-                           &GraphAnaMltFile}) {
+                           &OutputDeviceFile, &DifMapFile, &DofMapFile, &AnaInfFile, &GraphAnaFile, &GraphAnaMltFile}) {
         s->clear();
     }
     HostSpecialSettingsFiles.fill({});
-    for (auto* slots : {&DifMapSlotFiles, &DofMapSlotFiles, &AnaInfSlotFiles, &GraphAnaSlotFiles, &GraphAnaMltSlotFiles}) {
+    for (auto* slots :
+         {&DifMapSlotFiles, &DofMapSlotFiles, &AnaInfSlotFiles, &GraphAnaSlotFiles, &GraphAnaMltSlotFiles}) {
         slots->fill({});
     }
     ParamBlockTable.fill({});

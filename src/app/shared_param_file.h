@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace twr::vb { struct VbError; }
+namespace twr::vb {
+struct VbError;
+}
 
 namespace twr::app {
 
@@ -64,7 +66,9 @@ struct SpecialStationEntry {
     // Entries are written {key, folder} or with the set's number and name as well.
     SpecialStationEntry(std::string key_ = {}, std::string workFolder_ = {}, std::int16_t specialNumber_ = 0,
                         std::string specialName_ = {})
-        : key(std::move(key_)), workFolder(std::move(workFolder_)), specialNumber(specialNumber_),
+        : key(std::move(key_)),
+          workFolder(std::move(workFolder_)),
+          specialNumber(specialNumber_),
           specialName(std::move(specialName_)) {}
     std::string key;
     std::string workFolder;

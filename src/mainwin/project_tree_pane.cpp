@@ -46,7 +46,8 @@ void ProjectTreePane::AddRoot(const std::string& key, const std::string& text, i
     Decorate(item, key, text, image);
 }
 
-void ProjectTreePane::AddChild(const std::string& parentKey, const std::string& key, const std::string& text, int image) {
+void ProjectTreePane::AddChild(const std::string& parentKey, const std::string& key, const std::string& text,
+                               int image) {
     QTreeWidgetItem* parent = Node(parentKey);
     if (!parent) vb::RaiseVbError(35601);  // element not found
     if (nodes_.count(key)) vb::RaiseVbError(35602);

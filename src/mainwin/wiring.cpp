@@ -11,6 +11,7 @@
 #include "mainwin/sysset_frm.h"
 #include "params/gui/paramet_frm.h"
 #include "params/sim_files.h"
+#include "platform/forms/form.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/makepro_frm.h"
 #include "project/gui/station_selection.h"
@@ -19,7 +20,6 @@
 #include "project/project_tree.h"
 #include "simulation/gui/msimu_frm.h"
 #include "tuning/gui/sim_level_picture.h"
-#include "platform/forms/form.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::mainwin {

@@ -34,7 +34,8 @@ constexpr std::int16_t kTwoLines = 2;
 std::string Unescape(const std::string& field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1])) && std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
+        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
+            std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
             std::isdigit(static_cast<unsigned char>(field[i + 3]))) {
             out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
             i += 3;
@@ -52,12 +53,12 @@ bool Within(const std::string& path, const std::string& folder) {
 // Mounted folders that hold user files: block devices and network shares, not the folders the
 // system runs from.
 bool IsUserFileSystem(const std::string& device, const std::string& mountPoint, const std::string& type) {
-    static const std::set<std::string> kVirtual = {"proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs",
-                                                   "cgroup", "cgroup2", "mqueue", "debugfs", "tracefs",
-                                                   "securityfs", "pstore", "bpf", "autofs", "hugetlbfs",
-                                                   "configfs", "fusectl", "binfmt_misc", "efivarfs",
-                                                   "rpc_pipefs", "nsfs", "overlay", "squashfs"};
-    static const std::set<std::string> kNetwork = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "virtiofs"};
+    static const std::set<std::string> kVirtual = {
+        "proc",     "sysfs",   "devtmpfs",    "devpts",     "tmpfs",      "ramfs", "cgroup",  "cgroup2",
+        "mqueue",   "debugfs", "tracefs",     "securityfs", "pstore",     "bpf",   "autofs",  "hugetlbfs",
+        "configfs", "fusectl", "binfmt_misc", "efivarfs",   "rpc_pipefs", "nsfs",  "overlay", "squashfs"};
+    static const std::set<std::string> kNetwork = {"nfs",   "nfs4",       "cifs", "smb3",
+                                                   "smbfs", "fuse.sshfs", "9p",   "virtiofs"};
     if (kVirtual.count(type)) return false;
     for (const char* system : {"/proc", "/sys", "/dev", "/snap", "/boot"}) {
         if (Within(mountPoint, system)) return false;
@@ -181,9 +182,8 @@ std::string ProjectNameProblem(const std::string& nameField) {
     if (name.empty()) return "0211";
     // "." and ".." would make the location itself or its parent the project folder, where a save
     // replaces the fixed files.
-    const bool control = std::any_of(nameField.begin(), nameField.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
+    const bool control = std::any_of(nameField.begin(), nameField.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (text::IsReservedPathChar(nameField) || control || name == "." || name == "..") return "0355";
     if (text::ByteLength(name) > kMaxProjectTextBytes) return "0360";
     return {};
@@ -209,53 +209,51 @@ void ProjectDialogOk(ProjectDialogView& view) {
     app::ProjectFolder = ProjectFolderPath(location, name);
 
     switch (ProjectDialogMode) {
-        case 1:
-            ProjectLocation = location;
-            ProjectFolderName = name;
-            view.FillNewProjectWindow(location, name);
-            view.CloseDialog();
-            return;
-        case 2: {
-            bool windowsKept = false;
-            if (OpenProject(location, name, view.ClickedFolderName(), &windowsKept)) {
-                app::ShellSetMenuState(0, 0);
-                view.CloseDialog();
-            } else if (!windowsKept) {
-                view.FocusNameField();
-            }
-            return;
-        }
-        case 3:
-        case 4:
-        case 5: {
-            ProjectLabel = label;
-            const std::string oldLocation = ProjectLocation;
-            const std::string oldName = ProjectFolderName;
-            ProjectLocation = location;
-            ProjectFolderName = name;
-            if (SaveProjectFolder() != 0) {
-                ProjectLocation = oldLocation;
-                ProjectFolderName = oldName;
-                return;
-            }
-            if (ProjectDialogMode == 5) {
-                // Saved; now closed: the program starts again with no project.
-                ProjectLabel.clear();
-                ProjectFolderName.clear();
-                app::ParamDataLoaded = 0;
-                RestartProgram();
-                if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
-                SetProjectOpen(false);
-            } else {
-                SetProjectOpen(true);
-            }
+    case 1:
+        ProjectLocation = location;
+        ProjectFolderName = name;
+        view.FillNewProjectWindow(location, name);
+        view.CloseDialog();
+        return;
+    case 2: {
+        bool windowsKept = false;
+        if (OpenProject(location, name, view.ClickedFolderName(), &windowsKept)) {
             app::ShellSetMenuState(0, 0);
             view.CloseDialog();
+        } else if (!windowsKept) {
+            view.FocusNameField();
+        }
+        return;
+    }
+    case 3:
+    case 4:
+    case 5: {
+        ProjectLabel = label;
+        const std::string oldLocation = ProjectLocation;
+        const std::string oldName = ProjectFolderName;
+        ProjectLocation = location;
+        ProjectFolderName = name;
+        if (SaveProjectFolder() != 0) {
+            ProjectLocation = oldLocation;
+            ProjectFolderName = oldName;
             return;
         }
-        default:
-            view.CloseDialog();
-            return;
+        if (ProjectDialogMode == 5) {
+            // Saved; now closed: the program starts again with no project.
+            ProjectLabel.clear();
+            ProjectFolderName.clear();
+            app::ParamDataLoaded = 0;
+            RestartProgram();
+            if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+            SetProjectOpen(false);
+        } else {
+            SetProjectOpen(true);
+        }
+        app::ShellSetMenuState(0, 0);
+        view.CloseDialog();
+        return;
+    }
+    default: view.CloseDialog(); return;
     }
 }
 

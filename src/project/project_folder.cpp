@@ -98,11 +98,20 @@ bool ProjectFileLines(std::vector<std::string>& lines) {
     app::SavedStationNumber = station;
     app::DefaultBlockSetting = block;
     if (!read) return false;
-    lines = {ProjectLocation, ProjectFolderName, ProjectLabel,
-             PrintedNumber(v.amplifierType), PrintedNumber(v.baudIndex), PrintedNumber(v.serialPortIndex),
-             PrintedNumber(v.bufferFlag), PrintedNumber(v.stationFlag), PrintedNumber(v.subKind),
-             PrintedNumber(v.station), PrintedNumber(v.device), PrintedNumber(v.specialFlag),
-             PrintedNumber(v.extUnit), PrintedNumber(v.rangeFlag)};
+    lines = {ProjectLocation,
+             ProjectFolderName,
+             ProjectLabel,
+             PrintedNumber(v.amplifierType),
+             PrintedNumber(v.baudIndex),
+             PrintedNumber(v.serialPortIndex),
+             PrintedNumber(v.bufferFlag),
+             PrintedNumber(v.stationFlag),
+             PrintedNumber(v.subKind),
+             PrintedNumber(v.station),
+             PrintedNumber(v.device),
+             PrintedNumber(v.specialFlag),
+             PrintedNumber(v.extUnit),
+             PrintedNumber(v.rangeFlag)};
     return true;
 }
 
@@ -143,7 +152,6 @@ void CheckReplaceable(const std::string& target) {
         vb::RaiseVbError(vb::VbErrPermissionDenied);
     }
 }
-
 
 }  // namespace
 
@@ -240,7 +248,8 @@ std::int16_t SaveProjectFolder() {
         // writers.
 
         std::vector<std::string> written;
-        for (const auto& entry : fs::directory_iterator(staging.path())) written.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(staging.path()))
+            written.push_back(entry.path().filename().string());
         for (const std::string& name : written) CheckReplaceable(text::JoinPath(folder, name));
         for (const std::string& name : written) {
             fs::rename(text::JoinPath(staging.path(), name), text::JoinPath(folder, name));

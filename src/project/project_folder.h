@@ -20,7 +20,7 @@ extern std::string StoredProjectName;
 // What the project routines need of the main window; mainwin::WireMainWindow fills them. An empty
 // hook is skipped.
 struct ProjectWindowHooks {
-    std::function<void()> applySystemToMainWindow;          // menus and caption for the model
+    std::function<void()> applySystemToMainWindow;                     // menus and caption for the model
     std::function<std::int16_t(std::int16_t mode)> closeChildWindows;  // 0 closed, 1 refused
     // The host stations' block settings read again from the shared parameter file (host-start
     // mode 1); false after its own message.

@@ -1,7 +1,7 @@
 // The texts of the open project that the main window and the project tree show. GUI thread only.
 #pragma once
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 

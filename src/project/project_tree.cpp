@@ -13,11 +13,11 @@
 #include "comm/comm_objects.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
-#include "project/host_caption.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/host_caption.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 
@@ -42,24 +42,26 @@ constexpr std::array<int, 4> kProjectItemImages = {3, 7, 2, 1};
 // The group images of the amplifier type, by group counter.
 std::vector<int> GroupImages() {
     switch (app::AmplifierType) {
-        case 20: return {2, 8, 4, 6};
-        case 21: case 22: case 24: return {2, 8, 4};
-        case 23: return {2, 8, 4, 6, 10};
-        case 25: return {2, 8, 10, 11};
-        default: return {2, 4, 6};
+    case 20: return {2, 8, 4, 6};
+    case 21:
+    case 22:
+    case 24: return {2, 8, 4};
+    case 23: return {2, 8, 4, 6, 10};
+    case 25: return {2, 8, 10, 11};
+    default: return {2, 4, 6};
     }
 }
 
 // The offset of the selection field of the current amplifier kind after the "$".
 int SelectionOffset() {
     switch (app::AmplifierType) {
-        case 20: return app::AmplifierSubKind == 0 ? 1 : 16;
-        case 21: return 4;
-        case 22: return 7;
-        case 23: return 10;
-        case 24: return 13;
-        case 25: return 19;
-        default: return 1;
+    case 20: return app::AmplifierSubKind == 0 ? 1 : 16;
+    case 21: return 4;
+    case 22: return 7;
+    case 23: return 10;
+    case 24: return 13;
+    case 25: return 19;
+    default: return 1;
     }
 }
 
@@ -87,17 +89,18 @@ std::array<std::string, kEntryCount> ReadEntries(std::string& treeLabel) {
     textOf(lines[1]);
     int mask = 0;
     switch (app::HostStartMode) {
-        case 0: mask = 1; break;
-        case 1: mask = 2; break;
-        case 2: mask = 4; break;
-        default: break;
+    case 0: mask = 1; break;
+    case 1: mask = 2; break;
+    case 2: mask = 4; break;
+    default: break;
     }
     std::array<std::string, kEntryCount> entries{};
     std::size_t position = 0;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string entry = textOf(lines[i]);
         const std::size_t p = lines[i].find('$');
-        const std::int16_t field = DecimalField(text::Mid(lines[i], static_cast<long long>(p) + 1 + SelectionOffset(), 2));
+        const std::int16_t field =
+            DecimalField(text::Mid(lines[i], static_cast<long long>(p) + 1 + SelectionOffset(), 2));
         if ((field & mask) == 0 || entry.empty()) continue;
         if (position >= entries.size()) Fail(vb::VbErrSubscript);  // more than 25 entries
         entries[position++] = entry;
@@ -113,18 +116,18 @@ const std::string& Entry(const std::array<std::string, kEntryCount>& e, int posi
 // The station list of the start mode: keys and display texts.
 void StationList(std::vector<std::string>& keys, std::vector<std::string>& texts, const std::string& normalKey) {
     switch (app::HostStartMode) {
-        case 1:
-            keys = app::HostStationList;
-            texts = app::HostStationLabels;
-            break;
-        case 2:
-            keys = app::BoardAxisList.axisNumbers;
-            texts = app::BoardAxisList.labels;
-            break;
-        default:
-            keys = {normalKey};
-            texts = {normalKey};
-            break;
+    case 1:
+        keys = app::HostStationList;
+        texts = app::HostStationLabels;
+        break;
+    case 2:
+        keys = app::BoardAxisList.axisNumbers;
+        texts = app::BoardAxisList.labels;
+        break;
+    default:
+        keys = {normalKey};
+        texts = {normalKey};
+        break;
     }
     if (texts.size() < keys.size()) texts.resize(keys.size());
 }
@@ -142,7 +145,8 @@ std::size_t StationSlot(const std::string& key) {
 
 int HexValue(const std::string& field) {
     const std::string t = text::Trim(field);
-    if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    if (t.empty() ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         Fail(vb::VbErrTypeMismatch);
     }
     return std::stoi(t, nullptr, 16);
@@ -226,7 +230,8 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
                 } else if (const std::size_t q = caption.find("    ", d); q != std::string::npos) {
                     tail = caption.substr(q + 4);
                 }
-                shell->SetCaption(caption.substr(0, d) + "- " + ProjectFolderName + " - " + ProjectLabel + "    " + tail);
+                shell->SetCaption(caption.substr(0, d) + "- " + ProjectFolderName + " - " + ProjectLabel + "    " +
+                                  tail);
             }
         }
     }
@@ -283,7 +288,8 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
             currentPosition = static_cast<int>(k);
         }
         expand(station, true);
-        if (host && ((tree && tree->LoadedWindowCount() == 1) || key != comm::CurrentStationKey)) expand(station, false);
+        if (host && ((tree && tree->LoadedWindowCount() == 1) || key != comm::CurrentStationKey))
+            expand(station, false);
 
         // A type without a parameter-block file has no blocks.
         app::ParamBlockTable.fill({});
@@ -321,7 +327,8 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
                 // "000A" opens no block on the types before 25: the group shows no block leaves.
                 if (!(text::Trim(setting) == "000A" && app::AmplifierType != 25)) {
                     for (int b = 0; b <= 16; ++b) {
-                        if (text::Trim(app::ParamBlockTable[static_cast<std::size_t>(b)].BlockCode) == text::Trim(setting)) {
+                        if (text::Trim(app::ParamBlockTable[static_cast<std::size_t>(b)].BlockCode) ==
+                            text::Trim(setting)) {
                             match = b;
                             break;
                         }
@@ -348,7 +355,9 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
     if (host && ProjectWindows().selectTreeStation) {
         // Without any station listed there is none to select: the caption only.
         const bool anyStation = !keys.empty() && !text::Trim(keys.front()).empty();
-        ProjectWindows().selectTreeStation(static_cast<std::int16_t>(!anyStation ? -1 : currentPosition < 0 ? 0 : currentPosition));
+        ProjectWindows().selectTreeStation(static_cast<std::int16_t>(!anyStation           ? -1
+                                                                     : currentPosition < 0 ? 0
+                                                                                           : currentPosition));
     }
 }
 
@@ -358,7 +367,8 @@ void SetHostProjectName(std::string& path) {
     app::HostProjectName = text::Trim(at == std::string::npos ? path : path.substr(at + 1));
     BuildProjectCaption(ProjectLabel, app::HostProjectName, params::CurrentBlockValue, 0, "");
     if (app::MainShell* shell = app::Shell()) {
-        const HostCaptionTitles titles = ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
+        const HostCaptionTitles titles =
+            ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
         shell->SetCaption(BuildHostCaption(titles));
     }
 }
@@ -372,10 +382,10 @@ void RefreshProjectTree(const std::string& blockSetting, std::int16_t useBlockSe
 }
 
 void WireProjectTree() {
-    params::ParamServiceCallbacks().buildProjectCaption = [](const std::string& blockSetting, std::int16_t useBlockSetting,
-                                                             const std::string& stationKey) {
-        RefreshProjectTree(blockSetting, useBlockSetting, stationKey);
-    };
+    params::ParamServiceCallbacks().buildProjectCaption =
+        [](const std::string& blockSetting, std::int16_t useBlockSetting, const std::string& stationKey) {
+            RefreshProjectTree(blockSetting, useBlockSetting, stationKey);
+        };
 }
 
 void ResetProjectTreeState() {

@@ -1,25 +1,25 @@
 // The main window against the simulated amplifier: the load from the data folder, event
 // registration by host-start mode, the failed load, closing with its confirmation, the File-menu
 // state codes, the toolbar's dispatch and button pictures, and the host work folder at exit.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
-#include "app/model_tables.h"
 #include "app/help_topics.h"
+#include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "comm/identity_checks.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
-#include "params/gui/paramet_frm.h"
-#include "params/param_tables.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
 #include "tests/comm/comm_fixture.h"
@@ -33,7 +33,8 @@ namespace {
 // A child window that notes when it is unloaded.
 class LoggingForm final : public forms::Form {
 public:
-    LoggingForm(const std::string& name, std::vector<std::string>& log) : Form(name, forms::FormKind::MdiChild), log_(log) {}
+    LoggingForm(const std::string& name, std::vector<std::string>& log)
+        : Form(name, forms::FormKind::MdiChild), log_(log) {}
 
 protected:
     void Form_Unload(int&) override { log_.push_back(Name()); }
@@ -185,10 +186,12 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
     const Case cases[] = {
         {"menu file missing", [this] { std::filesystem::remove(dataDir / "menuinf.dat"); }, "53"},
         {"math library missing", [] { setenv("TWR_KINEMATH", "/nonexistent/libKinemath.so", 1); }, "53"},
-        {"menu file with a twelfth menu", [this] {
+        {"menu file with a twelfth menu",
+         [this] {
              std::ofstream f(dataDir / "menuinf.dat", std::ios::app);
              f << "More 2,0\r\n";
-         }, "9"},
+         },
+         "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,8 +336,8 @@ TEST_F(MainWindowTest, MenuStateCodes) {
         w.SetMenuState(1, 0);  // everything on first, so that untouched items show
         app::SelectedFilePath = "x.prm";
         w.SetMenuState(c.code, c.flag);
-        const std::array<int, 5> state = {w.SubMenu(1, 6)->Enabled(), w.SubMenu(1, 7)->Enabled(), w.SubMenu(1, 8)->Enabled(),
-                                          w.SubMenu(1, 10)->Enabled(), w.ButtonEnabled(5)};
+        const std::array<int, 5> state = {w.SubMenu(1, 6)->Enabled(), w.SubMenu(1, 7)->Enabled(),
+                                          w.SubMenu(1, 8)->Enabled(), w.SubMenu(1, 10)->Enabled(), w.ButtonEnabled(5)};
         EXPECT_EQ(state, c.state);
         EXPECT_EQ(app::SelectedFilePath.empty(), c.emptied);
     }
@@ -495,8 +498,8 @@ TEST_F(MainWindowTest, ToolbarButtonPictures) {
         bool isEnabled;
     };
     const Case cases[] = {
-        {2, 0, 14, false}, {2, -1, 1, true}, {17, 0, 21, false}, {18, 0, 20, false},
-        {3, 0, 2, false},  {8, 0, 6, false}, {8, -1, 6, true},   {11, 1, 16, true},  // 1 is not -1: the disabled picture
+        {2, 0, 14, false}, {2, -1, 1, true}, {17, 0, 21, false}, {18, 0, 20, false}, {3, 0, 2, false},
+        {8, 0, 6, false},  {8, -1, 6, true}, {11, 1, 16, true},  // 1 is not -1: the disabled picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position * 10 + c.enabled);

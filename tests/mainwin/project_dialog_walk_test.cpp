@@ -13,6 +13,7 @@
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/window_files.h"
+#include "comm/wiring.h"
 #include "mainwin/file_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -26,8 +27,6 @@
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/params_wiring.h"
-#include "testrun/point_table.h"
-#include "comm/wiring.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/installation/installation.h"
@@ -36,6 +35,7 @@
 #include "project/gui/makepro_frm.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "testrun/point_table.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 
@@ -49,8 +49,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> SavedTexts() {
     std::vector<std::string> texts(11);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        app::ReadRegistryValue(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), install::SysFixKeys[i],
-                               texts[i]);
+        app::ReadRegistryValue(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection),
+                               install::SysFixKeys[i], texts[i]);
         texts[i] = text::Trim(texts[i]);
     }
     return texts;

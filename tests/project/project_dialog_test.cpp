@@ -68,8 +68,12 @@ TEST(ProjectDialogDrives, MountTableGivesRootAndTheFileSystemsUsersKeepFilesOn) 
         int drive;
     };
     const Case cases[] = {
-        {"/media/user/USB stick/projects", 2}, {"/media/user/USB stick", 2}, {"/media/user/USB", 0},
-        {"/mnt/share/", 3},                    {"/home/user", 0},            {"relative/path", 0},
+        {"/media/user/USB stick/projects", 2},
+        {"/media/user/USB stick", 2},
+        {"/media/user/USB", 0},
+        {"/mnt/share/", 3},
+        {"/home/user", 0},
+        {"relative/path", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(DriveOfLocation(drives, c.location), c.drive) << c.location;
 }

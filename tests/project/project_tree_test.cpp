@@ -35,7 +35,9 @@ public:
     std::string label;
     int loadedWindows = 2;
     void Clear() override { nodes.clear(); }
-    void AddRoot(const std::string& key, const std::string& text, int image) override { nodes.push_back({"", key, text, image}); }
+    void AddRoot(const std::string& key, const std::string& text, int image) override {
+        nodes.push_back({"", key, text, image});
+    }
     void AddChild(const std::string& parent, const std::string& key, const std::string& text, int image) override {
         ASSERT_NE(Find(parent), nullptr) << parent;
         nodes.push_back({parent, key, text, image});
@@ -78,10 +80,11 @@ using Entries = std::vector<std::pair<std::string, int>>;  // text, start-mode b
 
 // The entries of the standard test file.
 Entries Standard() {
-    Entries e = {{"Default name", 7}, {"Default label", 1}, {"(Ax  )", 6}, {"Unused", 7}, {"Item A", 7},
+    Entries e = {{"Default name", 7}, {"Default label", 1}, {"(Ax  )", 6},     {"Unused", 7},   {"Item A", 7},
                  {"Item B", 1},       {"Current *", 7},     {"Group0 #01", 7}, {"G0 child", 7}, {"Params #10", 7}};
     for (const char* p : {"PA", "PB", "PC", "PD", "PE", "PF", "PG", "PH", "PI"}) e.push_back({p, 7});
-    for (const std::pair<std::string, int>& x : Entries{{"Block", 7}, {"Other #02", 7}, {"O1", 7}, {"O2", 7}}) e.push_back(x);
+    for (const std::pair<std::string, int>& x : Entries{{"Block", 7}, {"Other #02", 7}, {"O1", 7}, {"O2", 7}})
+        e.push_back(x);
     return e;
 }
 
@@ -180,7 +183,8 @@ TEST_F(ProjectTreeTest, NormalStartWithoutProjectTakesTheDefaultsAndRewritesTheC
 
     // A block setting that matches no block: the first and the last child entry.
     Build("", "0007");
-    EXPECT_EQ(tree.Children("P201"), (std::vector<std::pair<std::string, std::string>>{{"P20310", "PA"}, {"P203110", "Block"}}));
+    EXPECT_EQ(tree.Children("P201"),
+              (std::vector<std::pair<std::string, std::string>>{{"P20310", "PA"}, {"P203110", "Block"}}));
     // With a project name the root and station show the caller's texts; "*" items need a station.
     ProjectLabel = "My text";
     comm::CurrentStationKey = "1";
@@ -199,8 +203,8 @@ TEST_F(ProjectTreeTest, GroupsAndKeysFollowTheChildCountsAndTheBlockFile) {
     WriteEntries(e);
     ProjectLabel = "Station";
     Build("Proj", "000B");
-    EXPECT_EQ(tree.Children("P20"), (std::vector<std::pair<std::string, std::string>>{
-                                        {"P200", "G0"}, {"P202", "Nine"}, {"P203", "Next"}}));
+    EXPECT_EQ(tree.Children("P20"),
+              (std::vector<std::pair<std::string, std::string>>{{"P200", "G0"}, {"P202", "Nine"}, {"P203", "Next"}}));
     EXPECT_EQ(tree.Find("P202")->image, 8);
     EXPECT_EQ(tree.Find("P203")->image, 4);
     EXPECT_TRUE(tree.Children("P202").empty());
@@ -212,8 +216,9 @@ TEST_F(ProjectTreeTest, GroupsAndKeysFollowTheChildCountsAndTheBlockFile) {
     WriteBlocks(records);
     Build("Proj", "000B");
     EXPECT_EQ(tree.Children("P200").at(0).first, "P201800");
-    EXPECT_EQ(tree.Children("P201"), (std::vector<std::pair<std::string, std::string>>{
-                                         {"P201810", "PA"}, {"P201811", "PB"}, {"P201812", "PD"}, {"P2018110", "Block"}}));
+    EXPECT_EQ(tree.Children("P201"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"P201810", "PA"}, {"P201811", "PB"}, {"P201812", "PD"}, {"P2018110", "Block"}}));
 }
 
 TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
@@ -233,9 +238,11 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
     Build("Host project", "000B", -1, "3");
     EXPECT_EQ(refreshed, 0);
     EXPECT_EQ(ProjectLabel, "Ax 2");
-    EXPECT_EQ(tree.Children("P1"), (std::vector<std::pair<std::string, std::string>>{
-                                       {"P10", "Item A"}, {"P11", "Current[Ax 2]"}, {"P20", "Ax 1 :L1"},
-                                       {"P21", "Ax 2 :L2"}, {"P22", "Ax 3 :L3"}}));
+    EXPECT_EQ(tree.Children("P1"), (std::vector<std::pair<std::string, std::string>>{{"P10", "Item A"},
+                                                                                     {"P11", "Current[Ax 2]"},
+                                                                                     {"P20", "Ax 1 :L1"},
+                                                                                     {"P21", "Ax 2 :L2"},
+                                                                                     {"P22", "Ax 3 :L3"}}));
     EXPECT_EQ(tree.Children("P201").size(), 3u);  // 000C: two leaves and the last
     EXPECT_EQ(tree.Children("P211").size(), 3u);
     EXPECT_EQ(tree.Children("P221").size(), 4u);  // 000B
@@ -300,7 +307,8 @@ TEST_F(ProjectTreeTest, FaultsOfTheFilesStopTheBuildWithARunTimeError) {
     WriteEntries(Standard(), "no dollar\r\n");
     EXPECT_EQ(number([&] { Build("Proj", "000B"); }), vb::VbErrInvalidCall);
     EXPECT_TRUE(tree.nodes.empty());
-    Entries many = {{"N", 7}, {"L", 7}, {"U", 7}, {"1", 7}, {"2", 7}, {"3", 7}, {"4", 7}, {"5", 7}, {"G #01", 7}, {"c", 7}};
+    Entries many = {{"N", 7}, {"L", 7}, {"U", 7}, {"1", 7},     {"2", 7},
+                    {"3", 7}, {"4", 7}, {"5", 7}, {"G #01", 7}, {"c", 7}};
     WriteEntries(many);
     EXPECT_EQ(number([&] { Build("Proj", "000B"); }), vb::VbErrSubscript);
     EXPECT_EQ(tree.Children("P1").size(), 4u);

@@ -24,10 +24,10 @@ int ShiftBits(Qt::KeyboardModifiers modifiers) {
 
 int ButtonBits(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return vbLeftButton;
-        case Qt::RightButton: return vbRightButton;
-        case Qt::MiddleButton: return vbMiddleButton;
-        default: return 0;
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
     }
 }
 
@@ -44,7 +44,8 @@ public:
     ListViewMouseFilter(ListView& view, QObject* parent) : QObject(parent), view_(view) {}
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick) {
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick) {
             return false;
         }
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -150,24 +150,23 @@ void MakePro_frm::Form_Load() {
         Text1[0]->SetText(CurrentFolder);
         const bool labelShown = ProjectDialogMode >= 3 && ProjectDialogMode <= 5;
         switch (ProjectDialogMode) {
-            case 1:
-                SetCaption(TextOf(FormTexts, 1));
-                Command2[0]->SetCaption(TextOf(FormTexts, 6));
-                break;
-            case 2:
-                SetCaption(TextOf(FormTexts, 8));
-                Command2[0]->SetCaption(TextOf(FormTexts, 9));
-                break;
-            case 3:
-            case 4:
-            case 5:
-                SetCaption(TextOf(FormTexts, 10));
-                Command2[0]->SetCaption(TextOf(FormTexts, 11));
-                Text1[1]->SetText(ProjectFolderName);
-                Text1[2]->SetText(ProjectLabel);
-                break;
-            default:
-                break;
+        case 1:
+            SetCaption(TextOf(FormTexts, 1));
+            Command2[0]->SetCaption(TextOf(FormTexts, 6));
+            break;
+        case 2:
+            SetCaption(TextOf(FormTexts, 8));
+            Command2[0]->SetCaption(TextOf(FormTexts, 9));
+            break;
+        case 3:
+        case 4:
+        case 5:
+            SetCaption(TextOf(FormTexts, 10));
+            Command2[0]->SetCaption(TextOf(FormTexts, 11));
+            Text1[1]->SetText(ProjectFolderName);
+            Text1[2]->SetText(ProjectLabel);
+            break;
+        default: break;
         }
         Text1[2]->SetVisible(labelShown);
         Label2[2]->SetVisible(labelShown);
@@ -198,7 +197,8 @@ void MakePro_frm::DirectyDisp() {
         if (IsSystemFolderName(name)) continue;
         FolderPaths.push_back(folder);
         const int position = static_cast<int>(FolderPaths.size()) - 1;
-        ListView1->Add(std::to_string(position) + "C", name, kLargeFolder, IsProjectFolder(folder) ? kSmallProject : kSmallFolder);
+        ListView1->Add(std::to_string(position) + "C", name, kLargeFolder,
+                       IsProjectFolder(folder) ? kSmallProject : kSmallFolder);
     }
     if (failed) app::ReportFileError(failure);
 }

@@ -32,9 +32,9 @@ public:
     ~MakePro_frm() override;
 
     // ---- controls (the window's own names) ----
-    std::unique_ptr<forms::ComboBox> Drive1;      // the mounted file systems
-    std::unique_ptr<forms::ListView> ListView1;   // the sub-folders of CurrentFolder
-    std::unique_ptr<forms::CommandButton> Command1;  // up one level
+    std::unique_ptr<forms::ComboBox> Drive1;               // the mounted file systems
+    std::unique_ptr<forms::ListView> ListView1;            // the sub-folders of CurrentFolder
+    std::unique_ptr<forms::CommandButton> Command1;        // up one level
     std::array<std::unique_ptr<forms::TextBox>, 3> Text1;  // location, project name, descriptive text
     std::unique_ptr<forms::Label> Label1;
     std::array<std::unique_ptr<forms::Label>, 3> Label2;

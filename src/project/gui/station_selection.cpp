@@ -56,15 +56,18 @@ bool NamesAnotherKind(const std::string& model) {
     const std::int16_t type = app::AmplifierType;
     const std::int16_t sub = app::AmplifierSubKind;
     for (int k = 1; k <= 6; ++k) {
-        if (app::KindTypeText[static_cast<std::size_t>(k)].empty() || model != app::KindTypeText[static_cast<std::size_t>(k)]) {
+        if (app::KindTypeText[static_cast<std::size_t>(k)].empty() ||
+            model != app::KindTypeText[static_cast<std::size_t>(k)]) {
             continue;
         }
         switch (k) {
-            case 1: return type != 21;
-            case 2: return type != 22;
-            case 3: case 4: case 5: return !(type == 21 && sub == k - 2);
-            case 6: return type != 24;
-            default: return false;
+        case 1: return type != 21;
+        case 2: return type != 22;
+        case 3:
+        case 4:
+        case 5: return !(type == 21 && sub == k - 2);
+        case 6: return type != 24;
+        default: return false;
         }
     }
     return false;
@@ -72,7 +75,8 @@ bool NamesAnotherKind(const std::string& model) {
 
 void SetCaption() {
     if (app::MainShell* shell = app::Shell()) {
-        const HostCaptionTitles titles = ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
+        const HostCaptionTitles titles =
+            ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
         shell->SetCaption(BuildHostCaption(titles));
     }
 }
@@ -97,8 +101,9 @@ struct StationState {
     std::int16_t type, subKind, specialFlag, specialEntry, tableSpecialNo;
     std::string specialName, workFolder, tableModelName, tableModelCode;
     static StationState Take() {
-        return {app::AmplifierType, app::AmplifierSubKind, app::SpecialFlag, app::SpecialEntryIndex, params::TableSpecialNo,
-                app::SpecialModelName, app::SpecialWorkFolder, params::TableModelName, params::TableModelCode};
+        return {app::AmplifierType,     app::AmplifierSubKind,  app::SpecialFlag,
+                app::SpecialEntryIndex, params::TableSpecialNo, app::SpecialModelName,
+                app::SpecialWorkFolder, params::TableModelName, params::TableModelCode};
     }
     void Restore() const {
         app::AmplifierType = type;
@@ -121,7 +126,8 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         } else if (app::ShowMessage("0302", "", kStyleOkCancelQuestion, 0) != app::kButtonOk) {
             return;
         }
-        if (app::AxisIndex >= 0 && app::AxisIndex < 32) comm::AxisAlarmShown[static_cast<std::size_t>(app::AxisIndex)] = 0;
+        if (app::AxisIndex >= 0 && app::AxisIndex < 32)
+            comm::AxisAlarmShown[static_cast<std::size_t>(app::AxisIndex)] = 0;
         comm::LastAlarmNo.clear();
     }
     if (app::HostStartMode == 1) {
@@ -131,7 +137,8 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
     const StationState previous = StationState::Take();
     std::int16_t previousPosition = -1;
     for (std::size_t i = 0; i < list.keys.size(); ++i) {
-        if (!comm::CurrentStationKey.empty() && list.keys[i] == comm::CurrentStationKey) previousPosition = static_cast<std::int16_t>(i);
+        if (!comm::CurrentStationKey.empty() && list.keys[i] == comm::CurrentStationKey)
+            previousPosition = static_cast<std::int16_t>(i);
     }
     const std::string& key = At(list.keys, position);
     if (app::SpecialSetActive != 0) {
@@ -198,9 +205,10 @@ void SelectTreeStation(std::int16_t position) {
             // The nodes of the station coloured; its node's text before ":" is the label.
             comm::CurrentStationKey = key;
             if (ProjectTreeView* tree = TreeView()) {
-                const std::string prefix = "P2" + std::string(1, StationChars.size() > static_cast<std::size_t>(position)
-                                                                     ? StationChars[static_cast<std::size_t>(position)]
-                                                                     : '?');
+                const std::string prefix =
+                    "P2" + std::string(1, StationChars.size() > static_cast<std::size_t>(position)
+                                              ? StationChars[static_cast<std::size_t>(position)]
+                                              : '?');
                 for (int i = 0; i < tree->NodeCount(); ++i) {
                     const std::string nodeKey = tree->NodeKey(i);
                     const bool ofStation = nodeKey.rfind(prefix, 0) == 0;

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include "platform/forms/form.h"
 #include "project/gui/host_window_control.h"
 #include "tests/platform/forms/forms_test_app.h"
-#include <gtest/gtest.h>
 
 namespace twr::project {
 namespace {

@@ -39,7 +39,8 @@ void MakeProjectFiles(const fs::path& folder, const std::string& recorded) {
 class NewProjectWindow final : public forms::Form {
 public:
     NewProjectWindow() : Form("ProNewMake_frm", forms::FormKind::Dialog) {
-        for (int i = 0; i < 2; ++i) Text1[static_cast<std::size_t>(i)] = std::make_unique<forms::TextBox>(*this, "Text1", i);
+        for (int i = 0; i < 2; ++i)
+            Text1[static_cast<std::size_t>(i)] = std::make_unique<forms::TextBox>(*this, "Text1", i);
     }
     std::array<std::unique_ptr<forms::TextBox>, 2> Text1;
 };
@@ -200,10 +201,8 @@ TEST_F(MakeProFrmTest, TextsAndFieldsFollowTheMode) {
         bool labelShown;
     };
     const Case cases[] = {
-        {1, "New project location", "Choose", "", false},
-        {2, "Open project", "Open", "", false},
-        {3, "Save project", "Save", "Current", true},
-        {4, "Save project", "Save", "Current", true},
+        {1, "New project location", "Choose", "", false}, {2, "Open project", "Open", "", false},
+        {3, "Save project", "Save", "Current", true},     {4, "Save project", "Save", "Current", true},
         {5, "Save project", "Save", "Current", true},
     };
     for (const Case& c : cases) {

@@ -36,8 +36,8 @@ public:
         std::string key, text;
         std::int32_t color = -1;
     };
-    std::vector<Node> nodes = {{"P1", "Host project"}, {"P20", "Ax 1 :L1"}, {"P200", "G"}, {"P21", "Ax 2 :L2"},
-                               {"P210", "G"},           {"P22", "Ax 3 :L3"}};
+    std::vector<Node> nodes = {{"P1", "Host project"}, {"P20", "Ax 1 :L1"}, {"P200", "G"},
+                               {"P21", "Ax 2 :L2"},    {"P210", "G"},       {"P22", "Ax 3 :L3"}};
     void Clear() override {}
     void AddRoot(const std::string&, const std::string&, int) override {}
     void AddChild(const std::string&, const std::string&, const std::string&, int) override {}
@@ -95,7 +95,8 @@ protected:
         scoped = std::make_unique<forms::ScopedUi>(ui);
         // A motion-board start with three axes: two of type 21, one of type 22.
         app::HostStartMode = 2;
-        app::BoardAxisList = {{"1", "2", "3"}, {"M21", "M21", "M22"}, {"21", "21", "22"}, {"0", "0", "0"}, {"L1", "L2", "L3"}};
+        app::BoardAxisList = {
+            {"1", "2", "3"}, {"M21", "M21", "M22"}, {"21", "21", "22"}, {"0", "0", "0"}, {"L1", "L2", "L3"}};
         app::KindTypeText[1] = "M21";
         app::KindTypeText[2] = "M22";
         app::AmplifierType = 21;
@@ -229,8 +230,8 @@ TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousO
     EXPECT_EQ(app::AmplifierType, 21);
     EXPECT_EQ(comm::CurrentStationKey, "1");
     EXPECT_EQ(targets, (std::vector<std::int16_t>{2, 0}));  // the previous target again
-    EXPECT_EQ(menus, 1);                                      // the previous type's menus
-    EXPECT_FALSE(text::Trim(app::ParamBlockFile).empty());     // its tables loaded again
+    EXPECT_EQ(menus, 1);                                    // the previous type's menus
+    EXPECT_FALSE(text::Trim(app::ParamBlockFile).empty());  // its tables loaded again
     EXPECT_EQ(tree.Yellow(), std::vector<std::string>{});
 }
 

@@ -1,6 +1,7 @@
 #include "app/model_tables.h"
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/setting_entries.h"
@@ -60,8 +61,6 @@ PointTableIndexRecord PointTableIndexEntry;
 std::int32_t SpecialMonitorIndex22 = 0;
 std::int32_t SpecialMonitorIndex24 = 0;
 std::int32_t SpecialMonitorIndex25 = 0;
-
-ModelTableHooks ModelTableCallbacks;
 
 namespace {
 
@@ -487,8 +486,13 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, 
 
         ReadWordSubstitutions();
         ReadPointTableIndex();
-        if (!ModelTableCallbacks.OpPntDt || ModelTableCallbacks.OpPntDt(4, 0) == 0) return fail(0);
-        if (ModelTableCallbacks.ClearProgramTable) ModelTableCallbacks.ClearProgramTable();
+        if (!Hooks().OpPntDt) LogEmptyHook("app::Hooks().OpPntDt");
+        if (!Hooks().OpPntDt || Hooks().OpPntDt(4, 0) == 0) return fail(0);
+        if (Hooks().ClearProgramTable) {
+            Hooks().ClearProgramTable();
+        } else {
+            LogEmptyHook("app::Hooks().ClearProgramTable");
+        }
 
         std::int32_t value = 0;
         const char* entry = nullptr;
@@ -536,7 +540,8 @@ void ResetModelTables() {
     SpecialMonitorIndex22 = 0;
     SpecialMonitorIndex24 = 0;
     SpecialMonitorIndex25 = 0;
-    ModelTableCallbacks = {};
+    Hooks().OpPntDt = nullptr;
+    Hooks().ClearProgramTable = nullptr;
 }
 
 }  // namespace twr::app

@@ -138,16 +138,6 @@ extern std::int32_t SpecialMonitorIndex22;
 extern std::int32_t SpecialMonitorIndex24;
 extern std::int32_t SpecialMonitorIndex25;
 
-// ---- routines of higher folders that the loader calls ----
-struct ModelTableHooks {
-    // The point-table window's template load (scale code, fill mode): -1 or 0. A loader without
-    // this routine cannot load the template and fails.
-    std::int16_t (*OpPntDt)(std::int16_t scale, std::int16_t fillMode) = nullptr;
-    // Clears the positioning programs.
-    void (*ClearProgramTable)() = nullptr;
-};
-extern ModelTableHooks ModelTableCallbacks;
-
 // Loads the tables of the selected model. atStartUp 1 from the start-up, 0 from a station change.
 // -1 when every step succeeded; 0 with errorNumber the run-time error number on failure (all
 // numbered files are then closed), and with the run-time error's description in

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
@@ -44,6 +45,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/gui/close_child_windows.h"
+#include "project/host_caption.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
 #include "tuning/tuning_state.h"
@@ -277,6 +279,26 @@ void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::
     mainwin::SetMainMenuEnabled(*this, code, flag, previous);
 }
 
+void mdimain_frm::SetViewMenuChecked(int entry, bool checked) {
+    if (entry < 0 || entry >= kMenuRows) return;
+    if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
+        item->SetChecked(checked);
+}
+
+void mdimain_frm::RunMenuCommand(int column, int row) {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return;
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
+
+void mdimain_frm::BuildMainMenu() { mainwin::BuildMainMenu(*this); }
+
+std::string mdimain_frm::HostCaption() {
+    return project::BuildHostCaption({TitleText[1], TitleText[2], BoardUnitLabel, BoardHeadLabel});
+}
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
@@ -284,16 +306,6 @@ void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? form
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
     project::SetTreeView(treePane_.get());
-    auto& view = comm::View();
-    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
-    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
-    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
-    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
-    view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
-            item->SetChecked(checked);
-    };
-    view.activeWindowName = [this] { return ActiveChildName(); };
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -537,7 +549,6 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
-    comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }
@@ -808,11 +819,9 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
 // ---- the instance
 
 mdimain_frm& MainWindow() {
+    // mainwin::Wire() registers the window with the factory, once.
     forms::Form* form = forms::FormInstance("mdimain_frm");
-    if (!form) {
-        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
-        form = forms::FormInstance("mdimain_frm");
-    }
+    if (!form) throw std::logic_error("mdimain_frm is not registered: mainwin::Wire() was not called");
     return dynamic_cast<mdimain_frm&>(*form);
 }
 

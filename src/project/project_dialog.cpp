@@ -244,7 +244,7 @@ void ProjectDialogOk(ProjectDialogView& view) {
             ProjectFolderName.clear();
             app::ParamDataLoaded = 0;
             RestartProgram();
-            if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+            if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
             SetProjectOpen(false);
         } else {
             SetProjectOpen(true);

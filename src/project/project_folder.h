@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "project/host_caption.h"
-
 namespace twr::project {
 
 inline constexpr const char* kProjectFileName = "project.prj";
@@ -16,26 +14,6 @@ inline constexpr const char* kProjectParamFileName = "paramet.prm";
 
 // The name recorded on line 2 of the project file PrjFileLoad read last.
 extern std::string StoredProjectName;
-
-// What the project routines need of the main window; mainwin::WireMainWindow fills them. An empty
-// hook is skipped.
-struct ProjectWindowHooks {
-    std::function<void()> applySystemToMainWindow;                     // menus and caption for the model
-    std::function<std::int16_t(std::int16_t mode)> closeChildWindows;  // 0 closed, 1 refused
-    // The host stations' block settings read again from the shared parameter file (host-start
-    // mode 1); false after its own message.
-    std::function<bool()> readSharedParameterRecords;
-    // Makes the station at a list position the current one (-1: none, the caption only).
-    std::function<void(std::int16_t position)> selectTreeStation;
-    // Points the communication layer at the host station at a list position (its type and unit,
-    // the current connection, the station access); false after its own message.
-    std::function<bool(std::int16_t position)> selectHostStation;
-    // The main menu of the amplifier type.
-    std::function<void()> buildMainMenu;
-    // The main window's texts the host caption is built from.
-    std::function<HostCaptionTitles()> hostCaptionTitles;
-};
-ProjectWindowHooks& ProjectWindows();
 
 // The project folder of a location and a name: one "/" between them.
 std::string ProjectFolderPath(const std::string& location, const std::string& name);

@@ -11,13 +11,14 @@
 #include "app/shell.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
+#include "params/hooks.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/host_caption.h"
+#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 
@@ -262,7 +263,7 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
     StationList(keys, texts, normalStation);
     bool everyStationPassed = app::HostStartMode != 1;
     if (app::HostStartMode == 1 && wantedKey.empty()) {
-        const auto& refresh = ProjectWindows().readSharedParameterRecords;
+        const auto& refresh = Hooks().readSharedParameterRecords;
         if (refresh && !refresh()) everyStationPassed = true;
     }
     const std::string ownKey = wantedKey.empty() ? comm::CurrentStationKey : wantedKey;
@@ -352,12 +353,12 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
             ++g;
         }
     }
-    if (host && ProjectWindows().selectTreeStation) {
+    if (host && Hooks().selectTreeStation) {
         // Without any station listed there is none to select: the caption only.
         const bool anyStation = !keys.empty() && !text::Trim(keys.front()).empty();
-        ProjectWindows().selectTreeStation(static_cast<std::int16_t>(!anyStation           ? -1
-                                                                     : currentPosition < 0 ? 0
-                                                                                           : currentPosition));
+        Hooks().selectTreeStation(static_cast<std::int16_t>(!anyStation           ? -1
+                                                            : currentPosition < 0 ? 0
+                                                                                  : currentPosition));
     }
 }
 
@@ -366,11 +367,7 @@ void SetHostProjectName(std::string& path) {
     const std::size_t at = path.find_last_of("\\/");
     app::HostProjectName = text::Trim(at == std::string::npos ? path : path.substr(at + 1));
     BuildProjectCaption(ProjectLabel, app::HostProjectName, params::CurrentBlockValue, 0, "");
-    if (app::MainShell* shell = app::Shell()) {
-        const HostCaptionTitles titles =
-            ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
-        shell->SetCaption(BuildHostCaption(titles));
-    }
+    if (app::MainShell* shell = app::Shell()) shell->SetCaption(shell->HostCaption());
 }
 
 void RefreshProjectTree(const std::string& blockSetting, std::int16_t useBlockSetting, const std::string& stationKey) {
@@ -382,14 +379,17 @@ void RefreshProjectTree(const std::string& blockSetting, std::int16_t useBlockSe
 }
 
 void WireProjectTree() {
-    params::ParamServiceCallbacks().buildProjectCaption =
-        [](const std::string& blockSetting, std::int16_t useBlockSetting, const std::string& stationKey) {
-            RefreshProjectTree(blockSetting, useBlockSetting, stationKey);
-        };
+    params::Hooks().buildProjectCaption = [](const std::string& blockSetting, std::int16_t useBlockSetting,
+                                             const std::string& stationKey) {
+        RefreshProjectTree(blockSetting, useBlockSetting, stationKey);
+    };
 }
 
 void ResetProjectTreeState() {
     StationChars.clear();
+    Hooks().selectTreeStation = nullptr;
+    Hooks().readSharedParameterRecords = nullptr;
+    Hooks().selectHostStation = nullptr;
     CurrentParamBlock = {};
 }
 

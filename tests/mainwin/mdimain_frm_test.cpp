@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/help_topics.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -22,8 +23,11 @@
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -57,7 +61,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().changeDevice = [this](LONG e) { events.push_back(e); };
         Hooks().connectionTick = [this] { ++ticks; };
@@ -78,7 +86,7 @@ protected:
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
         if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
-            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }
@@ -131,6 +139,23 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(w.Timer1().Interval(), 1000);
     w.Timer1().Fire();
     EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(MainWindowTest, LowerFoldersRunMenuCommandsByColumnAndRowThroughTheShell) {
+    mdimain_frm& w = Open();
+    // View menu (column 1): row 0 the toolbar, row 1 the status bar, each a toggle with its check.
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_FALSE(w.ToolbarVisible());
+    EXPECT_FALSE(w.SubMenu(2, MenuIndexTable[1][0])->Checked());
+    app::ShellRunMenuCommand(1, 1);
+    EXPECT_FALSE(w.StatusBarVisible());
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_TRUE(w.ToolbarVisible());
+    // Outside the table nothing runs.
+    app::ShellRunMenuCommand(-1, 0);
+    app::ShellRunMenuCommand(1, kMenuRows);
+    app::ShellRunMenuCommand(kMenuColumns, 0);
+    EXPECT_TRUE(w.ToolbarVisible() && !w.StatusBarVisible());
 }
 
 TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {

@@ -8,6 +8,7 @@
 #include <QTreeWidgetItem>
 #include <filesystem>
 
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
@@ -23,10 +24,10 @@
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
+#include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/list_view.h"
 #include "platform/installation/installation.h"
@@ -35,9 +36,13 @@
 #include "project/gui/makepro_frm.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -74,11 +79,14 @@ protected:
         kinemath::ResetKinemath();
         app::LanguageCode = "US";
         // The program's wiring, then a fresh start on the type-20 model.
-        comm::WireStartupHooks();
-        params::WireParamHooks();
+        comm::Wire();
+        params::WireHostWords();
         params::RegisterWindows();
-        testrun::RegisterModelTableRoutines();
-        WireMainWindow();
+        testrun::Wire();
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
         ASSERT_TRUE(app::SaveSystemSettings({"20", "3", "0", "0", "0", "0", "1", "0", "0", "0", "0"}));
         for (int i = 0; i < 8; ++i) ui.PushButton(1);
@@ -86,11 +94,7 @@ protected:
         ASSERT_NE(LoadedMainWindow(), nullptr);
         ui.Clear();
         app::DefaultProjectLocation = tempDir.string();
-        auto reset = app::Hooks().resetWindowState;
-        app::Hooks().resetWindowState = [this, reset](bool first) {
-            ++restarts;
-            if (reset) reset(first);
-        };
+        app::Hooks().resetWindowState.Add([this](bool) { ++restarts; });
     }
     void TearDown() override {
         ui.Clear();

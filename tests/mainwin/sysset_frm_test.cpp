@@ -28,18 +28,23 @@
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
+#include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "platform/text/line_file.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -90,17 +95,17 @@ protected:
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
-        comm::WireStartupHooks();
-        params::WireParamHooks();
+        comm::Wire();
+        params::WireHostWords();
         params::RegisterWindows();
-        testrun::RegisterModelTableRoutines();
-        WireMainWindow();
+        testrun::Wire();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
-        auto reset = app::Hooks().resetWindowState;
-        app::Hooks().resetWindowState = [this, reset](bool first) {
-            ++mainRuns;
-            if (reset) reset(first);
-        };
+        app::Hooks().resetWindowState.Add([this](bool) { ++mainRuns; });
         Hooks().notAvailable = [this](int column, int row, const std::string&) {
             notAvailable.emplace_back(column, row);
         };
@@ -603,11 +608,12 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     Start(kUsb20);
     app::HostStartMode = 2;
     app::Hooks().openLinks = [] { return true; };
-    int selected = -2;
-    Hooks().selectTreeStation = [&](int row) { selected = row; };
+    // No station is listed: the station selection composes the caption only, without a model.
+    comm::CurrentKindTypeText = "before";
     std::vector<std::string> captions;
-    params::ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t,
-                                                              const std::string&) { captions.push_back(block); };
+    params::Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
+        captions.push_back(block);
+    };
     sysset_frm& d = Open();
     ChooseModel(d, Model(25, 0));
     reg::SaveSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "20");
@@ -618,7 +624,7 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(Saved("KindsFlg"), "20");
     EXPECT_EQ(mainRuns, 1);
-    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(comm::CurrentKindTypeText, "");
     EXPECT_EQ(captions.size(), 1u);
 }
 

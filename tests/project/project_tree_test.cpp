@@ -13,6 +13,8 @@
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
 #include "platform/text/vb_error.h"
+#include "project/hooks.h"
+#include "project/host_caption.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -68,6 +70,7 @@ public:
 class CaptionShell final : public app::MainShell {
 public:
     std::string caption;
+    std::string HostCaption() override { return BuildHostCaption({"T1", "Second title", "", ""}); }
     void SetMenuState(std::int16_t, std::int16_t) override {}
     void SetToolbarButton(std::int16_t, std::int16_t) override {}
     std::string Caption() const override { return caption; }
@@ -116,7 +119,7 @@ protected:
         WriteBlocks({BlockRecord("000B", {"00", "01", "03"}), BlockRecord("000C", {"00", "01"})});
         SetTreeView(&tree);
         app::SetShell(&shell);
-        ProjectWindows().selectTreeStation = [this](std::int16_t position) { selected.push_back(position); };
+        Hooks().selectTreeStation = [this](std::int16_t position) { selected.push_back(position); };
     }
     void TearDown() override {
         SetTreeView(nullptr);
@@ -230,7 +233,7 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
     app::StationBlockSettings[2] = "000C";
     comm::CurrentStationKey = "2";
     int refreshed = 0;
-    ProjectWindows().readSharedParameterRecords = [&] {
+    Hooks().readSharedParameterRecords = [&] {
         ++refreshed;
         return true;
     };
@@ -254,7 +257,7 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
 
     // Without a station key the settings are read again; when that fails every station takes
     // the passed setting.
-    ProjectWindows().readSharedParameterRecords = [&] {
+    Hooks().readSharedParameterRecords = [&] {
         ++refreshed;
         return false;
     };
@@ -326,7 +329,6 @@ TEST_F(ProjectTreeTest, AHostProjectPathNamesTheTreeAndTheCaption) {
     app::HostStationLabels = {"L1"};
     app::StationBlockSettings[0] = "000B";
     app::HostToolCode = "TOOL";
-    ProjectWindows().hostCaptionTitles = [] { return HostCaptionTitles{"T1", "Second title", "", ""}; };
     for (std::string path : {std::string("/host/projects/Line 3/"), std::string("C:\\host\\Line 3\\")}) {
         SCOPED_TRACE(path);
         SetHostProjectName(path);

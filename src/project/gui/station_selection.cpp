@@ -20,7 +20,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/host_caption.h"
+#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -74,11 +74,7 @@ bool NamesAnotherKind(const std::string& model) {
 }
 
 void SetCaption() {
-    if (app::MainShell* shell = app::Shell()) {
-        const HostCaptionTitles titles =
-            ProjectWindows().hostCaptionTitles ? ProjectWindows().hostCaptionTitles() : HostCaptionTitles{};
-        shell->SetCaption(BuildHostCaption(titles));
-    }
+    if (app::MainShell* shell = app::Shell()) shell->SetCaption(shell->HostCaption());
 }
 
 // Every window but the main window and the dialog host, last loaded first.
@@ -157,7 +153,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         params::TableSpecialNo = -1;
         params::TableModelCode.clear();
     }
-    const auto& selectHost = ProjectWindows().selectHostStation;
+    const auto& selectHost = Hooks().selectHostStation;
     if (selectHost && !selectHost(position)) return;
     CloseStationWindows();
     if (!comm::CurrentStationKey.empty()) {
@@ -171,10 +167,10 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         previous.Restore();
         if (selectHost && previousPosition >= 0) selectHost(previousPosition);
         app::LoadModelTables(error, 0);
-        if (ProjectWindows().buildMainMenu) ProjectWindows().buildMainMenu();
+        if (app::MainShell* shell = app::Shell()) shell->BuildMainMenu();
         return;
     }
-    if (ProjectWindows().buildMainMenu) ProjectWindows().buildMainMenu();
+    if (app::MainShell* shell = app::Shell()) shell->BuildMainMenu();
     HighMonitorSelections = {};
     if (app::SpecialSetActive != 0) {
         for (auto& row : SpecialHighMonitorSelections) row = {};

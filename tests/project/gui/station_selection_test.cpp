@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/selection_state.h"
@@ -20,6 +21,8 @@
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_string.h"
 #include "project/gui/station_selection.h"
+#include "project/hooks.h"
+#include "project/host_caption.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -60,6 +63,9 @@ public:
 class CaptionShell final : public app::MainShell {
 public:
     std::string caption;
+    int menus = 0;
+    void BuildMainMenu() override { ++menus; }
+    std::string HostCaption() override { return BuildHostCaption({"T1", "T2", "Unit", "Head"}); }
     void SetMenuState(std::int16_t, std::int16_t) override {}
     void SetToolbarButton(std::int16_t, std::int16_t) override {}
     std::string Caption() const override { return caption; }
@@ -102,8 +108,8 @@ protected:
         app::AmplifierType = 21;
         app::ExtUnitNumber = 0;
         // The point-table and program routines the table loader calls (the test-run folder's).
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        app::ModelTableCallbacks.ClearProgramTable = [] {};
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().ClearProgramTable = [] {};
         std::int16_t error = 0;
         std::string why;
         ASSERT_EQ(app::LoadModelTables(error, 0, &why), -1) << error << " " << why;
@@ -111,12 +117,10 @@ protected:
         StationChars = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
         SetTreeView(&tree);
         app::SetShell(&shell);
-        ProjectWindows().selectHostStation = [this](std::int16_t position) {
+        Hooks().selectHostStation = [this](std::int16_t position) {
             targets.push_back(position);
             return true;
         };
-        ProjectWindows().buildMainMenu = [this] { ++menus; };
-        ProjectWindows().hostCaptionTitles = [] { return HostCaptionTitles{"T1", "T2", "Unit", "Head"}; };
         feature = std::make_unique<StandIn>("feature_frm");
         feature->Load();
         dialogHost = std::make_unique<StandIn>("cmddialo_frm");
@@ -129,6 +133,7 @@ protected:
         app::SetShell(nullptr);
         scoped.reset();
         ResetProjectFolderState();
+        ResetProjectTreeState();
         app::ResetSharedParamFile();
         app::ResetSelectionState();
         app::ResetStartState();
@@ -143,7 +148,6 @@ protected:
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
     std::vector<std::int16_t> targets;
-    int menus = 0;
     std::unique_ptr<StandIn> feature, dialogHost;
 };
 
@@ -196,7 +200,7 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     EXPECT_EQ(comm::AxisAlarmShown[0], 0);
     EXPECT_EQ(comm::LastAlarmNo, "");
     EXPECT_EQ(targets, std::vector<std::int16_t>{1});
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(shell.menus, 1);
     EXPECT_EQ(HighMonitorSelections[0][0][0], "");
     EXPECT_EQ(ClosingWindows, 0);
 }
@@ -230,7 +234,7 @@ TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousO
     EXPECT_EQ(app::AmplifierType, 21);
     EXPECT_EQ(comm::CurrentStationKey, "1");
     EXPECT_EQ(targets, (std::vector<std::int16_t>{2, 0}));  // the previous target again
-    EXPECT_EQ(menus, 1);                                    // the previous type's menus
+    EXPECT_EQ(shell.menus, 1);                              // the previous type's menus
     EXPECT_FALSE(text::Trim(app::ParamBlockFile).empty());  // its tables loaded again
     EXPECT_EQ(tree.Yellow(), std::vector<std::string>{});
 }

@@ -12,21 +12,7 @@
 
 namespace twr::app {
 
-std::string HostToolCode;
-std::string HostParamImage;
-std::int32_t HostTransferBusy = 0;
-std::array<std::string, kSharedParamWordCount> SharedParamWords{};
-std::int16_t ParamsEdited = 0;
-std::vector<std::string> HostStationList;
-std::vector<std::string> HostStationTypes;
-std::vector<std::string> HostStationSubKinds;
-std::vector<std::string> HostStationModels;
-std::vector<std::string> HostStationLabels;
-std::array<std::string, 32> StationBlockSettings;
-std::int16_t HostStationIndex = 0;
-BoardAxisListSet BoardAxisList;
-std::vector<SpecialStationEntry> SpecialStationTable;
-std::vector<SpecialSetEntry> SpecialSetList;
+SharedParamFileState sharedParamFileState;
 
 namespace {
 
@@ -142,22 +128,6 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
     }
 }
 
-void ResetSharedParamFile() {
-    HostToolCode.clear();
-    HostParamImage.clear();
-    HostTransferBusy = 0;
-    SharedParamWords = {};
-    ParamsEdited = 0;
-    HostStationList.clear();
-    HostStationTypes.clear();
-    HostStationSubKinds.clear();
-    HostStationModels.clear();
-    HostStationLabels.clear();
-    StationBlockSettings = {};
-    HostStationIndex = 0;
-    BoardAxisList = {};
-    SpecialStationTable.clear();
-    SpecialSetList.clear();
-}
+void ResetSharedParamFile() { sharedParamFileState = {}; }
 
 }  // namespace twr::app

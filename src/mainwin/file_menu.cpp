@@ -297,7 +297,7 @@ void mdimain_frm::SaveProject() {
 
 void mdimain_frm::CloseProject() {
     if (app::ShowMessage("0205", "", app::kStyleExclamation | 4, 0) != app::kButtonYes) return;
-    app::ChildWindowsClosed = -1;
+    app::ChildWindowsClosed = true;
     project::ClosingWindows = -1;
     // The feature windows close; the main window and the settings, serial host and dialog host
     // windows stay. A window that refuses to close is passed over.

@@ -38,10 +38,10 @@
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 #include "testrun/point_table.h"
 #include "testrun/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

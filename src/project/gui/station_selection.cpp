@@ -117,8 +117,8 @@ struct StationState {
 void ChangeStation(std::int16_t position, const StationList& list, bool different, bool& ended) {
     ended = true;
     if (different) {
-        if (app::HostStartMode == 1 && app::SkipStationConfirm == 1) {
-            app::SkipStationConfirm = 0;
+        if (app::HostStartMode == 1 && app::SkipStationConfirm) {
+            app::SkipStationConfirm = false;
         } else if (app::ShowMessage("0302", "", kStyleOkCancelQuestion, 0) != app::kButtonOk) {
             return;
         }
@@ -137,7 +137,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
             previousPosition = static_cast<std::int16_t>(i);
     }
     const std::string& key = At(list.keys, position);
-    if (app::SpecialSetActive != 0) {
+    if (app::SpecialSetActive) {
         std::int16_t count = 0;
         for (const app::SpecialStationEntry& entry : app::SpecialStationTable) {
             if (entry.specialNumber != 0) ++count;
@@ -172,7 +172,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
     }
     if (app::MainShell* shell = app::Shell()) shell->BuildMainMenu();
     HighMonitorSelections = {};
-    if (app::SpecialSetActive != 0) {
+    if (app::SpecialSetActive) {
         for (auto& row : SpecialHighMonitorSelections) row = {};
     }
     ended = false;
@@ -193,7 +193,7 @@ void SelectTreeStation(std::int16_t position) {
             const std::string& model = At(list.models, position);
             const bool different = !key.empty() && key != comm::CurrentStationKey;
             const bool kindChange = NamesAnotherKind(model);
-            if ((different || app::ForceStationSwitch != 0 || kindChange) && params::TreeRefreshing != 1) {
+            if ((different || app::ForceStationSwitch || kindChange) && params::TreeRefreshing != 1) {
                 bool ended = false;
                 ChangeStation(position, list, different, ended);
                 if (ended) return;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include "platform/forms/form.h"
 #include "project/gui/host_window_control.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/qt_application.h"
 
 namespace twr::project {
 namespace {

@@ -17,9 +17,9 @@
 #include "project/gui/makepro_frm.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "support/qt_application.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
 
 namespace twr::project {
 namespace {

@@ -26,9 +26,9 @@
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
+#include "support/qt_application.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
 
 namespace twr::project {
 namespace {
@@ -252,12 +252,12 @@ TEST_F(StationSelectionTest, AChangeTheHostAskedForIsNotConfirmedOnce) {
     app::HostStationTypes = {"21", "21", "21"};
     app::HostStationSubKinds = {"0", "0", "0"};
     app::HostStationLabels = {"L1", "L2", "L3"};
-    app::SkipStationConfirm = 1;
+    app::SkipStationConfirm = true;
     // (The fixture's data has no host word tables: the change then stops at the word table,
     // after the confirmation step.)
     SelectTreeStation(1);
     EXPECT_TRUE(ui.Requests().empty());
-    EXPECT_EQ(app::SkipStationConfirm, 0);
+    EXPECT_FALSE(app::SkipStationConfirm);
     ui.PushButton(forms::IDCANCEL);
     SelectTreeStation(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});

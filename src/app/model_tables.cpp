@@ -118,7 +118,9 @@ bool IsType20To25() { return AmplifierType >= 20 && AmplifierType <= 25; }
 
 std::int16_t ToInteger(const std::string& textValue) { return vb::CInt(std::string_view(textValue)); }
 
-void ReadParamBlockFile() {
+}  // namespace
+
+int ReadParamBlockFile() {
     const std::vector<std::string> records = ReadRecords(DataFolder + ParamBlockFile, 33);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i >= ParamBlockTable.size()) throw vb::VbError(vb::VbErrSubscript);
@@ -131,7 +133,10 @@ void ReadParamBlockFile() {
         b.GroupCountInBlock = RecordField(r, 8, 2);
         for (int g = 0; g < 11; ++g) b.BlockGroups[g] = RecordField(r, 10 + 2 * g, 2);
     }
+    return static_cast<int>(records.size());
 }
+
+namespace {
 
 void ReadParamGroupFile(std::int16_t atStartUp) {
     const std::string folder = (atStartUp == 1 && HostStartMode != 0) ? DataFolder : SpecialWorkFolder;

@@ -70,6 +70,10 @@ struct ParamBlockRecord {
 };
 constexpr int kParamBlockRows = 18;
 extern std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
+// Reads ParamBlockFile of the data folder into ParamBlockTable (record n into slot n - 1) and
+// gives the number of records read; a file of more than 18 records raises error 9, a missing
+// file error 53.
+int ReadParamBlockFile();
 
 // A 40-byte group record, kept as the file holds it.
 struct ParamGroupRecord {

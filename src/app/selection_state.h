@@ -33,6 +33,15 @@ struct SelectionState {
     // station number shown in the main-window caption; the caption composition writes both.
     std::string StationChar = "0";
     std::int16_t SelectedStationNumber = 0;
+    // Set when the host tool asked for the next station change: it asks no confirmation (and
+    // clears the flag).
+    bool SkipStationConfirm = false;
+    // Set while a project reload by the host tool changes the station even to the same one.
+    bool ForceStationSwitch = false;
+    // The special data set in use: its model name and its 1-based position (in a host start among
+    // the stations with a set).
+    std::string SpecialModelName;
+    std::int16_t SpecialEntryIndex = 0;
 };
 extern SelectionState selectionState;
 
@@ -45,6 +54,10 @@ inline bool& SpecialSettingsAccepted = selectionState.SpecialSettingsAccepted;
 inline std::vector<std::array<std::string, 2>>& SpecialSettingsTable = selectionState.SpecialSettingsTable;
 inline std::string& StationChar = selectionState.StationChar;
 inline std::int16_t& SelectedStationNumber = selectionState.SelectedStationNumber;
+inline bool& SkipStationConfirm = selectionState.SkipStationConfirm;
+inline bool& ForceStationSwitch = selectionState.ForceStationSwitch;
+inline std::string& SpecialModelName = selectionState.SpecialModelName;
+inline std::int16_t& SpecialEntryIndex = selectionState.SpecialEntryIndex;
 
 void ResetSelectionState();
 

@@ -80,6 +80,11 @@ struct SharedParamFileState {
     std::vector<std::string> HostStationModels;
     // Label (second name of the kind) of each host station, parallel to HostStationList.
     std::vector<std::string> HostStationLabels;
+    // The parameter-block setting (PA19) of each host station, by station number - 1.
+    std::array<std::string, 32> StationBlockSettings{};
+    // Position in the station list of the station a host command or the project tree made current;
+    // -1 when the requested station is not listed.
+    std::int16_t HostStationIndex = 0;
     BoardAxisListSet BoardAxisList;
     std::vector<SpecialStationEntry> SpecialStationTable;
     std::vector<SpecialSetEntry> SpecialSetList;
@@ -97,6 +102,8 @@ inline std::vector<std::string>& HostStationTypes = sharedParamFileState.HostSta
 inline std::vector<std::string>& HostStationSubKinds = sharedParamFileState.HostStationSubKinds;
 inline std::vector<std::string>& HostStationModels = sharedParamFileState.HostStationModels;
 inline std::vector<std::string>& HostStationLabels = sharedParamFileState.HostStationLabels;
+inline std::array<std::string, 32>& StationBlockSettings = sharedParamFileState.StationBlockSettings;
+inline std::int16_t& HostStationIndex = sharedParamFileState.HostStationIndex;
 inline BoardAxisListSet& BoardAxisList = sharedParamFileState.BoardAxisList;
 inline std::vector<SpecialStationEntry>& SpecialStationTable = sharedParamFileState.SpecialStationTable;
 inline std::vector<SpecialSetEntry>& SpecialSetList = sharedParamFileState.SpecialSetList;

@@ -35,6 +35,10 @@ public:
     virtual void RefreshCaption() {}
     // Menus and caption for the selected model (after a project or a model was chosen).
     virtual void ApplySystem() {}
+    // The main menu of the amplifier type (after a station change).
+    virtual void BuildMainMenu() {}
+    // The caption of a host start from the window's title texts (empty without a window).
+    virtual std::string HostCaption() { return {}; }
     // Toolbar position 8: the online or the offline picture.
     virtual void SetOnlineButton(bool /*online*/) {}
     // The window's parts the View menu shows and hides, and the check marks of its entries

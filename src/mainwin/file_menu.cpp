@@ -275,8 +275,8 @@ void mdimain_frm::submenu014_Click(int index) {
     }
 }
 
-// The project dialog (modeless) acts by ProjectDialogMode; until it is in this build the
-// File-menu row that asked for it says it is not available.
+// The project dialog (modeless) acts by ProjectDialogMode; a build without it says the File-menu
+// row that asked for it is not available.
 void mdimain_frm::ShowProjectDialog(int row) {
     if (forms::Form* dialog = forms::FormInstance("MakePro_frm")) {
         dialog->Show();

@@ -42,9 +42,6 @@ struct MainWindowHooks {
                        std::int16_t mode)>
         writeSharedStationBlocks;
     std::function<void()> sendHostReply;
-    // The project tree makes the station of this row of the host station list current; skipped
-    // while empty.
-    std::function<void(int row)> selectTreeStation;
 };
 MainWindowHooks& Hooks();
 

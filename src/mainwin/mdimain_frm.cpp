@@ -35,6 +35,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
+#include "mainwin/project_tree_pane.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
@@ -45,7 +46,9 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/gui/close_child_windows.h"
+#include "project/host_caption.h"
 #include "project/project_state.h"
+#include "project/project_tree.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::mainwin {
@@ -157,6 +160,7 @@ mdimain_frm::~mdimain_frm() {
     ReleaseEventObjects();
     if (forms::MdiArea() == mdiArea_) forms::SetMdiArea(nullptr);
     if (app::Shell() == this) app::SetShell(nullptr);
+    if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
 }
 
 // ---- layout
@@ -195,6 +199,7 @@ void mdimain_frm::BuildWindow() {
     tv_->setHeaderHidden(true);
     label1_ = std::make_unique<forms::Label>(*this, "Label1", -1, picture2_);
     label1_->Move(45, 30, 2700, 240);
+    treePane_ = std::make_unique<ProjectTreePane>(*tv_, *label1_);
     command1_ = std::make_unique<forms::CommandButton>(*this, "Command1", -1, picture2_);
     command1_->SetCaption("X");
     command1_->Move(220 * 15 - 330, 15, 300, 255);
@@ -289,12 +294,19 @@ void mdimain_frm::RunMenuCommand(int column, int row) {
 
 void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
 
+void mdimain_frm::BuildMainMenu() { mainwin::BuildMainMenu(*this); }
+
+std::string mdimain_frm::HostCaption() {
+    return project::BuildHostCaption({TitleText[1], TitleText[2], BoardUnitLabel, BoardHeadLabel});
+}
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
+    project::SetTreeView(treePane_.get());
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -337,6 +349,7 @@ void mdimain_frm::MDIForm_Load() {
 
         if (!app::ReloadMainWindow) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);
+        project::RefreshProjectTree(params::CurrentBlockValue, 0, "");
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
         // The parameter lists of the tuning-related windows; their results are not examined.
@@ -537,6 +550,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         }
     }
     if (app::Shell() == this) app::SetShell(nullptr);
+    if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }
@@ -629,6 +643,8 @@ void mdimain_frm::Reconnect() {
     app::RescanBoardFlag = true;
     app::Main();
     app::RescanBoardFlag = false;
+    // The board's stations may have changed: the tree and caption follow them.
+    project::RefreshProjectTree(params::CurrentBlockValue, 0, "");
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

@@ -29,6 +29,8 @@ class Timer;
 
 namespace twr::mainwin {
 
+class ProjectTreePane;
+
 constexpr int kToolbarPositions = 18;
 
 class EventObjectSink;
@@ -103,6 +105,8 @@ public:
     void RefreshCaption() override;
     void RunMenuCommand(int column, int row) override;
     void ApplySystem() override;
+    void BuildMainMenu() override;
+    std::string HostCaption() override;
     void SetOnlineButton(bool online) override { SetOnlinePicture(online); }
     void SetToolbarVisible(bool visible) override { ShowToolbarPart(visible); }
     void SetStatusBarVisible(bool visible) override { ShowStatusBarPart(visible); }
@@ -111,6 +115,8 @@ public:
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }
+    // The tree pane as the project tree's build fills it.
+    ProjectTreePane& TreePane() const { return *treePane_; }
     QMdiArea* MdiClient() const { return mdiArea_; }
     // The event objects (empty before a full load and after the unload).
     IDispTsSvCommunication* TsSvCom() const { return tsSvCom_.Get(); }
@@ -173,6 +179,7 @@ private:
     std::array<int, kToolbarPositions + 1> buttonImages_{};
     std::unique_ptr<forms::CommandButton> command1_;
     std::unique_ptr<forms::Label> label1_;
+    std::unique_ptr<ProjectTreePane> treePane_;
     std::unique_ptr<forms::Timer> timer1_;
     std::vector<std::unique_ptr<forms::MenuItem>> mainmenu_;
     std::array<std::vector<std::unique_ptr<forms::MenuItem>>, 11> submenus_;

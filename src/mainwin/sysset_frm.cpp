@@ -29,6 +29,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "project/gui/close_child_windows.h"
+#include "project/gui/station_selection.h"
 #include "project/project_state.h"
 
 namespace twr::mainwin {
@@ -909,7 +910,7 @@ void sysset_frm::OkHostStarted() {
     app::RestartFlag = true;
     if (app::HostStartMode == 2) SetPBDt();
     app::Main();
-    if (Hooks().selectTreeStation) Hooks().selectTreeStation(Combo2(2).ListIndex());
+    project::SelectTreeStation(static_cast<std::int16_t>(Combo2(2).ListIndex()));
     app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue,
                   std::int16_t{0}, std::string());
     if (IsLoaded()) Unload();

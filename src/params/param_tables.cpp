@@ -19,6 +19,7 @@ std::int16_t TableSpecialNo = 0;
 std::array<std::int16_t, 8> WindowBusyFlags{};
 std::int16_t ParamWriteBusy = 0;
 std::int16_t TreeRefreshing = 0;
+std::int16_t TreeRebuildAnyway = 0;
 MultiAxisTable MultiAxisParamTable;
 
 std::string& MultiAxisTable::At(int station, int slot, int index) {
@@ -116,6 +117,7 @@ void ResetParamTables() {
     WindowBusyFlags = {};
     ParamWriteBusy = 0;
     TreeRefreshing = 0;
+    TreeRebuildAnyway = 0;
     MultiAxisParamTable.Clear();
 }
 

@@ -34,6 +34,9 @@ extern std::array<std::int16_t, 8> WindowBusyFlags;
 extern std::int16_t ParamWriteBusy;
 // 1 while a parameter window rebuilds the project tree; the tree then switches no station.
 extern std::int16_t TreeRefreshing;
+// 1 while the multi-axis parameter window rebuilds the tree on closing: a station change then
+// runs despite a busy flag.
+extern std::int16_t TreeRebuildAnyway;
 
 // Host mode: value texts per station index 0..32, group slot 0..8 and parameter index 0..64
 // (parameter number - 1).

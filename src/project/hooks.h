@@ -17,6 +17,19 @@ struct Hooks {
     // Closes the feature windows: 0 closed, 1 refused. Empty: nothing to close.
     std::function<std::int16_t(std::int16_t mode)> closeChildWindows;
 
+    // ---- the project tree (project/project_tree.h); cleared by ResetProjectTreeState ----
+    // Makes the station at a list position the current one (-1: none, the caption only); the
+    // folder's window library fills it with SelectTreeStation. Empty: no station is selected.
+    std::function<void(std::int16_t position)> selectTreeStation;
+    // The host stations' block settings read again from the shared parameter file (host-start
+    // mode 1); false after its own message. Until the start-up's reader of the shared parameter
+    // records is built it stays empty and the stations keep the settings they have.
+    std::function<bool()> readSharedParameterRecords;
+    // Points the communication layer at the host station at a list position (its type and unit,
+    // the current connection, the station access); false after its own message. Until the
+    // communication layer's station selection is built it stays empty and is skipped.
+    std::function<bool(std::int16_t position)> selectHostStation;
+
     // ---- the device-file routines (project/device_file.h); cleared by ResetDeviceFile. Empty:
     // no device window exists, nothing is shown. ----
     std::function<std::string()> fileLabelCaption;                // DidoDevSet_frm.Label16

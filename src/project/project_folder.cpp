@@ -284,7 +284,9 @@ void RestartProgram() {
     app::Main();
 }
 
-bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName) {
+bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName,
+                 bool* windowsKept) {
+    if (windowsKept) *windowsKept = false;
     const std::string folder = ProjectFolderPath(location, name);
     app::ProjectFolder = folder;
     // Everything that can be checked before anything changes.
@@ -317,8 +319,10 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         }
     }
     if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0},
-                      std::int16_t{1}) != 0)
+                      std::int16_t{1}) != 0) {
+        if (windowsKept) *windowsKept = true;
         return false;
+    }
 
     const std::string oldLocation = ProjectLocation;
     const std::string oldName = ProjectFolderName;

@@ -50,8 +50,10 @@ void RestartProgram();
 // the user last clicked in its list). True when opened: saved settings replaced, program
 // restarted, parameters and device settings loaded, ProjectOpen/ProjectHasFolder set. False after
 // its message; when a step after the restart refuses the project, the previous saved settings are
-// put back and the program restarted again.
-bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName);
+// put back and the program restarted again. windowsKept (when given) tells whether it stopped
+// because the other windows were not closed.
+bool OpenProject(const std::string& location, const std::string& name, const std::string& clickedName,
+                 bool* windowsKept = nullptr);
 
 void ResetProjectFolderState();
 

@@ -9,6 +9,8 @@ std::int16_t ProjectOpen = 0;
 std::int16_t ProjectHasFolder = 0;
 std::int16_t ProjectDialogMode = 0;
 std::int16_t ClosingWindows = 0;
+std::array<std::array<std::array<std::string, 5>, 4>, 19> HighMonitorSelections;
+std::vector<std::array<std::string, 20>> SpecialHighMonitorSelections;
 
 void SetProjectOpen(bool open) {
     ProjectOpen = open ? 1 : 0;
@@ -22,6 +24,8 @@ void ResetProjectState() {
     SetProjectOpen(false);
     ProjectDialogMode = 0;
     ClosingWindows = 0;
+    HighMonitorSelections = {};
+    SpecialHighMonitorSelections.clear();
 }
 
 }  // namespace twr::project

@@ -1,7 +1,9 @@
 // The texts of the open project that the main window and the project tree show. GUI thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace twr::project {
 
@@ -27,6 +29,12 @@ extern std::int16_t ProjectDialogMode;
 // -1 while CloseChildWindows (or the main window's close) unloads the other windows one after
 // another, else 0; feature windows read it to tell this closing from a close by the user.
 extern std::int16_t ClosingWindows;
+
+// The high-speed monitor window's remembered item choices: per model index (0 to 18) and slot
+// (0 to 3) five texts; and the same 20 texts per special data-set entry. A station change empties
+// them.
+extern std::array<std::array<std::array<std::string, 5>, 4>, 19> HighMonitorSelections;
+extern std::vector<std::array<std::string, 20>> SpecialHighMonitorSelections;
 
 void ResetProjectState();
 

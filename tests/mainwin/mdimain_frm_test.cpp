@@ -432,8 +432,6 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
     // (The print key prints the active window's document: the File menu's tests.)
     const Case cases[] = {
         {"keyProjectNew", "New project..."},
-        {"keyProjectOpen", "Open project..."},
-        {" KeyProjectSave ", "Save project"},
         {"ParaConverter", "Parameter conversion (PrCnv_frm)"},
         {"Monitor", "Status display monitor (monidsp_frm)"},
         {"DIDO", "I/O function display (DidoFunc_frm)"},
@@ -446,6 +444,17 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
         ui.PushButton(1);
         w.ToolBarSelect(c.key);
         EXPECT_EQ(DetailOf9900(), c.caption);
+    }
+    // Open and Save of a project without a folder show the project dialog.
+    for (const auto& [key, mode] : {std::pair<const char*, int>{"keyProjectOpen", 2}, {" KeyProjectSave ", 4}}) {
+        SCOPED_TRACE(key);
+        ui.Clear();
+        w.ToolBarSelect(key);
+        forms::Form* dialog = forms::FindLoadedForm("MakePro_frm");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(project::ProjectDialogMode, mode);
+        EXPECT_TRUE(ui.Requests().empty());
+        dialog->Unload();
     }
     // Tuning on a type without a tuning list: its row 1 is missing, the handler's trap reports it.
     ui.PushButton(1);

@@ -510,7 +510,9 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_TRUE(notAvailable.empty());
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
-    EXPECT_TRUE(project::ProjectLabel.empty() && project::ProjectFolderName.empty());
+    // Without a project the tree names the default project of the data folder's Projeinf.dat.
+    EXPECT_EQ(project::ProjectFolderName, "New project");
+    EXPECT_EQ(project::ProjectLabel, "Axis 1");
     EXPECT_EQ(app::ParamDataLoaded, 0);
     EXPECT_FALSE(feature.IsLoaded());
     EXPECT_FALSE(d.IsLoaded());
@@ -594,8 +596,8 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     Start(kUsb20);
     app::HostStartMode = 2;
     app::Hooks().openLinks = [] { return true; };
-    int selected = -2;
-    Hooks().selectTreeStation = [&](int row) { selected = row; };
+    // No station is listed: the station selection composes the caption only, without a model.
+    comm::CurrentKindTypeText = "before";
     std::vector<std::string> captions;
     params::Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
         captions.push_back(block);
@@ -610,7 +612,7 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(Saved("KindsFlg"), "20");
     EXPECT_EQ(mainRuns, 1);
-    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(comm::CurrentKindTypeText, "");
     EXPECT_EQ(captions.size(), 1u);
 }
 

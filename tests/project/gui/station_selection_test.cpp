@@ -1,0 +1,268 @@
+// The station change of a host start over a recording tree and the fixture's data folder: what
+// the current station, another station, another kind, a tree rebuild, no station and a running
+// write-all change, the host's own request, and a station whose tables cannot be loaded.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/hooks.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shell.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/result_checker.h"
+#include "params/param_tables.h"
+#include "platform/forms/form.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/text/vb_string.h"
+#include "project/gui/station_selection.h"
+#include "project/hooks.h"
+#include "project/host_caption.h"
+#include "project/project_folder.h"
+#include "project/project_state.h"
+#include "project/project_tree.h"
+#include "support/qt_application.h"
+#include "support/shown_messages.h"
+#include "support/twr_fixture.h"
+
+namespace twr::project {
+namespace {
+
+class ColourTree final : public ProjectTreeView {
+public:
+    struct Node {
+        std::string key, text;
+        std::int32_t color = -1;
+    };
+    std::vector<Node> nodes = {{"P1", "Host project"}, {"P20", "Ax 1 :L1"}, {"P200", "G"},
+                               {"P21", "Ax 2 :L2"},    {"P210", "G"},       {"P22", "Ax 3 :L3"}};
+    void Clear() override {}
+    void AddRoot(const std::string&, const std::string&, int) override {}
+    void AddChild(const std::string&, const std::string&, const std::string&, int) override {}
+    void SetExpanded(const std::string&, bool) override {}
+    int NodeCount() const override { return static_cast<int>(nodes.size()); }
+    std::string NodeKey(int i) const override { return nodes[static_cast<std::size_t>(i)].key; }
+    std::string NodeText(int i) const override { return nodes[static_cast<std::size_t>(i)].text; }
+    void SetNodeBackColor(int i, std::int32_t color) override { nodes[static_cast<std::size_t>(i)].color = color; }
+    void SetLabelCaption(const std::string&) override {}
+    int LoadedWindowCount() const override { return 1; }
+    std::vector<std::string> Yellow() const {
+        std::vector<std::string> keys;
+        for (const Node& n : nodes) {
+            if (n.color == kCurrentStationColor) keys.push_back(n.key);
+        }
+        return keys;
+    }
+};
+
+class CaptionShell final : public app::MainShell {
+public:
+    std::string caption;
+    int menus = 0;
+    void BuildMainMenu() override { ++menus; }
+    std::string HostCaption() override { return BuildHostCaption({"T1", "T2", "Unit", "Head"}); }
+    void SetMenuState(std::int16_t, std::int16_t) override {}
+    void SetToolbarButton(std::int16_t, std::int16_t) override {}
+    std::string Caption() const override { return caption; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    void SetStatusText(const std::string&) override {}
+    std::string ActiveChildName() const override { return {}; }
+};
+
+class StandIn final : public forms::Form {
+public:
+    explicit StandIn(const std::string& name) : Form(name, forms::FormKind::TopLevel) {}
+};
+
+class StationSelectionTest : public test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        test::EnsureQtApplication();
+        app::ResetAppState();
+        app::ResetStartState();
+        app::ResetSelectionState();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        app::ResetMessageService();
+        params::ResetParamTables();
+        ResetProjectState();
+        ResetProjectFolderState();
+        comm::CurrentStationKey.clear();
+        comm::CurrentKindTypeText.clear();
+        app::DataFolder = dataDir.string() + "/";
+        app::SpecialWorkFolder = app::DataFolder;
+        app::LanguageCode = "US";
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+        // A motion-board start with three axes: two of type 21, one of type 22.
+        app::HostStartMode = 2;
+        app::BoardAxisList = {
+            {"1", "2", "3"}, {"M21", "M21", "M22"}, {"21", "21", "22"}, {"0", "0", "0"}, {"L1", "L2", "L3"}};
+        app::KindTypeText[1] = "M21";
+        app::KindTypeText[2] = "M22";
+        app::AmplifierType = 21;
+        app::ExtUnitNumber = 0;
+        // The point-table and program routines the table loader calls (the test-run folder's).
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().ClearProgramTable = [] {};
+        std::int16_t error = 0;
+        std::string why;
+        ASSERT_EQ(app::LoadModelTables(error, 0, &why), -1) << error << " " << why;
+        comm::CurrentStationKey = "1";
+        StationChars = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        SetTreeView(&tree);
+        app::SetShell(&shell);
+        Hooks().selectHostStation = [this](std::int16_t position) {
+            targets.push_back(position);
+            return true;
+        };
+        feature = std::make_unique<StandIn>("feature_frm");
+        feature->Load();
+        dialogHost = std::make_unique<StandIn>("cmddialo_frm");
+        dialogHost->Load();
+    }
+    void TearDown() override {
+        feature.reset();
+        dialogHost.reset();
+        SetTreeView(nullptr);
+        app::SetShell(nullptr);
+        scoped.reset();
+        ResetProjectFolderState();
+        ResetProjectTreeState();
+        app::ResetSharedParamFile();
+        app::ResetSelectionState();
+        app::ResetStartState();
+        params::ResetParamTables();
+        ResetProjectState();
+        TwrFixture::TearDown();
+    }
+    std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
+
+    ColourTree tree;
+    CaptionShell shell;
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    std::vector<std::int16_t> targets;
+    std::unique_ptr<StandIn> feature, dialogHost;
+};
+
+TEST_F(StationSelectionTest, TheCurrentStationOnlyColoursLabelsAndCaptions) {
+    SelectTreeStation(0);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_TRUE(targets.empty());
+    EXPECT_TRUE(feature->IsLoaded());
+    EXPECT_EQ(tree.Yellow(), (std::vector<std::string>{"P20", "P200"}));
+    EXPECT_EQ(tree.nodes[3].color, kTreeBackColor);
+    EXPECT_EQ(ProjectLabel, "Ax 1");
+    EXPECT_EQ(comm::CurrentKindTypeText, "M21");
+    EXPECT_NE(shell.caption.find("Ax 1:M21"), std::string::npos) << shell.caption;
+
+    // While a parameter window rebuilds the tree another station only gets the colours.
+    params::TreeRefreshing = 1;
+    SelectTreeStation(1);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+    EXPECT_EQ(tree.Yellow(), (std::vector<std::string>{"P21", "P210"}));
+    EXPECT_EQ(ProjectLabel, "Ax 2");
+    EXPECT_TRUE(feature->IsLoaded());
+    params::TreeRefreshing = 0;
+
+    // No station: the caption only, without a model.
+    SelectTreeStation(-1);
+    EXPECT_EQ(comm::CurrentKindTypeText, "");
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+}
+
+TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
+    comm::AxisAlarmShown[0] = 1;
+    comm::LastAlarmNo = "16";
+    ui.PushButton(forms::IDCANCEL);
+    SelectTreeStation(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});
+    EXPECT_EQ(comm::CurrentStationKey, "1");
+    EXPECT_TRUE(feature->IsLoaded());
+    EXPECT_EQ(comm::LastAlarmNo, "16");
+    EXPECT_TRUE(targets.empty());
+
+    ui.Clear();
+    ui.PushButton(forms::IDOK);
+    HighMonitorSelections[0][0][0] = "kept?";
+    SelectTreeStation(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+    EXPECT_FALSE(feature->IsLoaded());
+    EXPECT_TRUE(dialogHost->IsLoaded());
+    EXPECT_EQ(comm::AxisAlarmShown[0], 0);
+    EXPECT_EQ(comm::LastAlarmNo, "");
+    EXPECT_EQ(targets, std::vector<std::int16_t>{1});
+    EXPECT_EQ(shell.menus, 1);
+    EXPECT_EQ(HighMonitorSelections[0][0][0], "");
+    EXPECT_EQ(ClosingWindows, 0);
+}
+
+TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefuses) {
+    // The same key now names a type-22 axis: the full change, no question.
+    app::BoardAxisList.models[0] = "M22";
+    app::BoardAxisList.types[0] = "22";
+    SelectTreeStation(0);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(app::AmplifierType, 22);
+    EXPECT_EQ(targets, std::vector<std::int16_t>{0});
+    EXPECT_FALSE(feature->IsLoaded());
+
+    // A write-all running: "9737" and nothing else.
+    params::WindowBusyFlags[0] = 1;
+    ui.PushButton(forms::IDOK);
+    SelectTreeStation(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9737"});
+    EXPECT_EQ(comm::CurrentStationKey, "1");
+    params::WindowBusyFlags[0] = 0;
+}
+
+TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousOneCurrent) {
+    // The third axis is of type 22, whose parameter-block file is missing.
+    std::filesystem::remove(dataDir / "PrmBlk22.dat");
+    ui.PushButton(forms::IDOK);  // "0302"
+    ui.PushButton(forms::IDOK);  // "0315"
+    SelectTreeStation(2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0302", "0315"}));
+    EXPECT_EQ(app::AmplifierType, 21);
+    EXPECT_EQ(comm::CurrentStationKey, "1");
+    EXPECT_EQ(targets, (std::vector<std::int16_t>{2, 0}));  // the previous target again
+    EXPECT_EQ(shell.menus, 1);                              // the previous type's menus
+    EXPECT_FALSE(text::Trim(app::ParamBlockFile).empty());  // its tables loaded again
+    EXPECT_EQ(tree.Yellow(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace twr::project
+
+namespace twr::project {
+namespace {
+
+TEST_F(StationSelectionTest, AChangeTheHostAskedForIsNotConfirmedOnce) {
+    app::HostStartMode = 1;
+    app::HostStationList = {"1", "2", "3"};
+    app::HostStationModels = {"M21", "M21", "M21"};
+    app::HostStationTypes = {"21", "21", "21"};
+    app::HostStationSubKinds = {"0", "0", "0"};
+    app::HostStationLabels = {"L1", "L2", "L3"};
+    app::SkipStationConfirm = true;
+    // (The fixture's data has no host word tables: the change then stops at the word table,
+    // after the confirmation step.)
+    SelectTreeStation(1);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_FALSE(app::SkipStationConfirm);
+    ui.PushButton(forms::IDCANCEL);
+    SelectTreeStation(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});
+    EXPECT_EQ(comm::CurrentStationKey, "1");
+}
+
+}  // namespace
+}  // namespace twr::project

@@ -15,6 +15,7 @@ std::int16_t BufferFlag = 0;
 std::int32_t StationFlag = 0;
 ConnectDeviceSetting ConnectDevice;
 std::int16_t SpecialFlag = 0;
+std::int16_t SpecialEntryIndex = 0;
 std::int16_t ExtUnitNumber = 0;
 std::int16_t RangeFlag = 0;
 std::int16_t SavedStationNumber = 0;
@@ -26,6 +27,7 @@ void ResetAppState() {
     StationFlag = 0;
     ConnectDevice = {};
     SpecialFlag = 0;
+    SpecialEntryIndex = 0;
     ExtUnitNumber = 0;
     RangeFlag = 0;
     SavedStationNumber = 0;

@@ -27,6 +27,9 @@ extern std::int16_t BufferFlag;
 extern std::int32_t StationFlag;
 extern ConnectDeviceSetting ConnectDevice;
 extern std::int16_t SpecialFlag;
+// 1-based index of the special data set in use (its catalogue record; in a host start its position
+// among the stations with a set); 0 while none is.
+extern std::int16_t SpecialEntryIndex;
 extern std::int16_t ExtUnitNumber;
 extern std::int16_t RangeFlag;
 extern std::int16_t SavedStationNumber;   // the saved Station, preselects the station list

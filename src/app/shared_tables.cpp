@@ -10,6 +10,8 @@ ParamListTable GainParamTable;
 ParamListTable AnalyzerParamTable;
 ParamListTable SimParamTable;
 std::int16_t GraphMultiAxisRequest = 0;
+std::int16_t HeaAwaitMeasure = 0;
+std::array<std::int16_t, 2> HeaMeasureRequest{};
 std::int16_t DevSetClosed = 0;
 std::string ParamListStation = "-1";
 
@@ -30,6 +32,8 @@ void ResetSharedTables() {
     AnalyzerParamTable.clear();
     SimParamTable.clear();
     GraphMultiAxisRequest = 0;
+    HeaAwaitMeasure = 0;
+    HeaMeasureRequest.fill(0);
     DevSetClosed = 0;
     ParamListStation = "-1";
     TuningValue.fill(std::string());

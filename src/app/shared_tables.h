@@ -43,6 +43,10 @@ extern std::array<std::string, 5> GainSearchTexts;
 
 // 1 = the graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
 extern std::int16_t GraphMultiAxisRequest;
+// The advanced gain search waits for a measurement it started (-1), and the windows it asked for
+// one: entry 0 the graph window.
+extern std::int16_t HeaAwaitMeasure;
+extern std::array<std::int16_t, 2> HeaMeasureRequest;
 // 1 after the I/O device-setting window unloaded; the device-setting item sets 0 first.
 extern std::int16_t DevSetClosed;
 // Station number handed to the parameter list window; "-1" means none (every run of Main).

@@ -8,6 +8,8 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
+#include "graph/graph_settings.h"
+#include "graph/gui/graph2_frm.h"
 #include "mainwin/wiring.h"
 #include "params/gui/paramet_frm.h"
 #include "params/params_wiring.h"
@@ -32,10 +34,13 @@ void WireProgram() {
     };
     hooks.showSplash = [] { app::ShowSplash(); };
     hooks.timedWait = [](double seconds, const std::function<bool()>& done) { return app::TimedWait(seconds, done); };
+    // The windows' remembered settings on a first start (the high-speed monitor's join here).
+    hooks.initRememberedTables = [] { graph::InitRememberedGraphSettings(); };
     testrun::RegisterModelTableRoutines();
     comm::WireStartupHooks();
     params::WireParamHooks();
     params::RegisterWindows();
+    graph::RegisterGraphWindows();
     project::RegisterDeviceWindowFiles();
     mainwin::WireMainWindow();
 }

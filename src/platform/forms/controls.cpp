@@ -6,6 +6,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +181,17 @@ void CommandButton::SetCaption(const std::string& caption) {
     static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
 }
 void CommandButton::PerformClick() { static_cast<QPushButton*>(Widget())->click(); }
+void CommandButton::SetPicture(const Picture& picture) {
+    picture_ = picture;
+    auto* button = static_cast<QPushButton*>(Widget());
+    if (picture.IsNull()) {
+        button->setIcon(QIcon());
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(picture.Image());
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(pixmap.size());
+}
 
 // --- Label
 
@@ -763,6 +778,22 @@ int ScrollBar::Value() const { return Bar(*this)->value(); }
 void ScrollBar::SetMin(int value) { Bar(*this)->setMinimum(value); }
 void ScrollBar::SetMax(int value) { Bar(*this)->setMaximum(value); }
 void ScrollBar::SetValue(int value) { Bar(*this)->setValue(value); }
+void ScrollBar::SetBarColor(VbColor color) {
+    barColor_ = color;
+    QScrollBar* bar = Bar(*this);
+    if (color == kNoBarColor) {
+        bar->setPalette(QPalette());
+        bar->setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = bar->palette();
+    const QColor c(RedOf(color), GreenOf(color), BlueOf(color));
+    palette.setColor(QPalette::Window, c);
+    palette.setColor(QPalette::Base, c);
+    palette.setColor(QPalette::Button, c);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+}
 int ScrollBar::SmallChange() const { return Bar(*this)->singleStep(); }
 void ScrollBar::SetSmallChange(int value) { Bar(*this)->setSingleStep(value); }
 int ScrollBar::LargeChange() const { return Bar(*this)->pageStep(); }

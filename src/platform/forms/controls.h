@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/form.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/twips.h"
 
 class QWidget;
@@ -129,7 +130,13 @@ public:
     void SetCaption(const std::string& caption) override;
     // Presses the button as a click would (nothing while it is disabled).
     void PerformClick();
+    // The picture shown on the button (with its caption, if any); a default handle shows none.
+    const Picture& ButtonPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);
     std::function<void()> Click;
+
+private:
+    Picture picture_;
 };
 
 class Label : public Control {
@@ -395,8 +402,15 @@ public:
     void SetSmallChange(int value);
     int LargeChange() const;
     void SetLargeChange(int value);
+    // The colour the bar is painted in; kNoBarColor (the default) paints it in the system's.
+    static constexpr VbColor kNoBarColor = -1;
+    VbColor BarColor() const { return barColor_; }
+    void SetBarColor(VbColor color);
     std::function<void()> Change;
     std::function<void()> Scroll;
+
+private:
+    VbColor barColor_ = kNoBarColor;
 };
 
 // An up-down (spinner) control; with a buddy text box it writes each new Value into the box.

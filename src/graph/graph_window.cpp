@@ -1,0 +1,179 @@
+#include "graph/graph_window.h"
+
+#include "app/message_service.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/result_checker.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/signal_tables.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::graph {
+
+namespace {
+Graph2Window* loadedWindow = nullptr;
+}  // namespace
+
+Graph2Window* LoadedGraph2Window() { return loadedWindow; }
+void SetGraph2Window(Graph2Window* window) { loadedWindow = window; }
+
+std::int16_t Graph2Open = 0;
+std::int16_t Graph2InUse = 0;
+std::int16_t GraphMltAxOpen = 0;
+std::int16_t GraphOnlineReady = 0;
+std::int16_t GraphTunePending = 0;
+std::int16_t FftGraphPending = 0;
+std::int16_t TorqueGraphPending = 0;
+std::int16_t SignalTablesReady = 0;
+std::int16_t GraphAmpDataReady = 0;
+std::int16_t AnalogCodeCount = 0;
+GraphFileHeadRecord GraphFileHead;
+std::vector<std::string> GraphFileAxisLabels;
+std::array<std::string, 15> GraphUiText;
+std::array<std::string, 9> TrigDlgText;
+std::array<forms::Picture, 14> GraphBtnPicture;
+TriggerSettingRecord TriggerSetting;
+
+GraphHooks& Hooks() {
+    static GraphHooks hooks;
+    return hooks;
+}
+
+void ClrTrgSet(std::int16_t force, const std::string& text) {
+    if (force != -1 && TriggerSetting.set != 0) return;
+    TriggerSettingRecord reset;
+    reset.set = TriggerSetting.set;
+    reset.sourceUnit = TriggerSetting.sourceUnit;
+    reset.sourceName = text;
+    reset.sourceCaption = text;
+    TriggerSetting = reset;
+}
+
+void MltModeButtonDisable() {
+    Graph2Window* w = loadedWindow;
+    if (!w || GraphMltMode == 0) return;
+    w->SetButtonEnabled(Graph2Button::BtnTune, false);
+    w->SetButtonEnabled(Graph2Button::BtnReread, false);
+}
+
+void GraphButtonEnable(std::int16_t disable) {
+    Graph2Window* w = loadedWindow;
+    if (Graph2Open == 0 || !w) return;
+    GraphOnlineReady = app::IsOnline == 1 ? -1 : 0;
+    const bool enable = app::IsOnline == 1 && disable != -1;
+    for (Graph2Button b : {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger,
+                           Graph2Button::BtnStart, Graph2Button::BtnStop, Graph2Button::BtnPilesup})
+        w->SetButtonEnabled(b, enable);
+    clsGraph2& graph = *w->m_clsGraph2;
+    w->SetPilesupPicture(enable ? graph.ButtonImgData(0, graph.ButtonMode(0)) : graph.ButtonImgData(0, true));
+    w->SetMsgCaption("");
+    MltModeButtonDisable();
+}
+
+bool ChkSmplBusy(std::int16_t which) {
+    bool busy = false;
+    if (which != 0) {
+        if (Graph2Open != -1) return true;
+        busy = loadedWindow && loadedWindow->MeasurementRunning();
+    } else {
+        if (GraphMltAxOpen != -1) return true;
+        busy = Hooks().multiAxisGraphMeasuring && Hooks().multiAxisGraphMeasuring();
+    }
+    if (!busy) return true;
+    app::ShowMessage("0345", "", app::kStyleExclamation, 0);
+    return false;
+}
+
+bool SendCmdChk(std::int16_t& ok, const std::string& text) {
+    ok = -1;
+    const std::string command = text::Left(text, 2);
+    const std::string dataNo = text::Mid(text, 4, 2);
+    com::Bstr cmd(command), number(dataNo), send(std::string_view("")), answer;
+    LONG ret = 0;
+    comm::CheckStatus(comm::BoardComm->Generic_CommandData(cmd.Get(), number.Get(), 0, send.Get(), 4, answer.Out(), &ret));
+    if (ret != 0) {
+        comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0);
+        return false;
+    }
+    // The first character of the answer read as a number: 1 = recording may not start now.
+    if (vb::Val(text::Left(answer.Utf8(), 1)) == 1) {
+        app::ShowMessage("0326", "", app::kStyleInformation, 0);
+        ok = 0;
+    }
+    return true;
+}
+
+bool TorqueChannelsSelected(const clsGraph2& graph) {
+    const std::int16_t ch1 = graph.AChSel(0);
+    const std::int16_t ch2 = graph.AChSel(1);
+    if (ch1 != 0 && ch1 != 128) return false;
+    if (ch2 != 1 && ch2 != 16 && ch2 != 129) return false;
+    if (GraphMltMode != 0 && AnaChAxis[0] != AnaChAxis[1]) return false;
+    return true;
+}
+
+void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode) {
+    // The in-position signal's record number in the digital lists (6 when neither holds it).
+    int n = 6;
+    bool found = false;
+    for (const DigSigTable* list : {&StandardSignals.dig1, &StandardSignals.dig2}) {
+        for (std::size_t i = 0; i < list->size() && !found; ++i) {
+            if (text::Trim((*list)[i].name) == "INP") {
+                n = static_cast<int>(i) + 1;
+                found = true;
+            }
+        }
+        if (found) break;
+    }
+    SignalTablesReady = -1;
+    GraphSelectionChanged = true;
+    GraphSetRecord& r = AxGraphSet.At(setNo);
+    const double levelFlag = r.trgLevFlag;
+    r = GraphSetRecord{};
+    r.chValid = 1;
+    r.trgValid = 1;
+    r.spareFlag = 0;
+    r.aChSel = {4, 1, 6};
+    r.aChColor = {8, 1, 3};
+    r.aChAxis.fill("-1");
+    r.aChAxisPos.fill("-1");
+    r.seiteiNo = -1;
+    r.overSNo = -1;
+    r.dChSel = {static_cast<std::int16_t>(n + 999), -1, -1, -1};
+    r.dChColor = {2, 9, 9, 9};
+    r.dChAxis.fill("-1");
+    r.dChAxisPos.fill("-1");
+    r.trgSrc = std::to_string(n + 1999);
+    r.trgLevFlag = levelFlag;
+    r.trgLevel = 10.0;
+    r.trgEdge = 0;
+    r.trgPos = "10";
+    r.trgMode = firstTriggerMode;
+}
+
+void ResetGraphWindowState() {
+    loadedWindow = nullptr;
+    Graph2Open = 0;
+    Graph2InUse = 0;
+    GraphMltAxOpen = 0;
+    GraphOnlineReady = 0;
+    GraphTunePending = 0;
+    FftGraphPending = 0;
+    TorqueGraphPending = 0;
+    SignalTablesReady = 0;
+    GraphAmpDataReady = 0;
+    AnalogCodeCount = 0;
+    GraphFileHead = {};
+    GraphFileAxisLabels.clear();
+    GraphUiText.fill(std::string());
+    TrigDlgText.fill(std::string());
+    GraphBtnPicture.fill(forms::Picture());
+    TriggerSetting = {};
+    Hooks() = {};
+    ResetGraphSettings();
+}
+
+}  // namespace twr::graph

@@ -1,0 +1,583 @@
+// The graph window's set-up (its load), its unload, and the window operations the set-up runs.
+#include <QMdiArea>
+#include <QWidget>
+
+#include "app/app_state.h"
+#include "app/command_table.h"
+#include "app/gui/form_look.h"
+#include "app/message_service.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/gui/graph2_frm.h"
+#include "graph/gui/scroll_bar_color.h"
+#include "graph/signal_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/line_file.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::graph {
+
+namespace {
+
+constexpr VbColor kHistoryBack = forms::RGB(224, 224, 224);
+constexpr VbColor kScrollBarCyan = forms::RGB(0, 255, 255);
+
+void ReportRunTimeError(const vb::VbError& e) {
+    app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+}
+
+int HostSpecialAxisCount() {
+    int n = 0;
+    for (const app::SpecialStationEntry& s : app::SpecialStationTable)
+        if (s.specialNumber != 0) ++n;
+    return n;
+}
+
+bool AxisLabelMode() { return GraphMltMode != 0 || app::AmplifierType == 12 || app::AmplifierType == 13; }
+
+std::string RemoveAll(std::string text, const std::string& part) {
+    if (part.empty()) return text;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p)) text.erase(p, part.size());
+    return text;
+}
+
+forms::Picture GraphPicture(const char* file) { return forms::LoadPicture(app::DataFolder + file); }
+
+}  // namespace
+
+void RegisterGraphWindows() {
+    forms::RegisterFormType("graph2_frm", [] { return std::make_unique<graph2_frm>(); });
+}
+
+void graph2_frm::Form_Load() {
+    setupComplete_ = false;
+    try {
+        Setup();
+    } catch (const vb::VbError& e) {
+        forms::SetMousePointer(forms::vbDefault);
+        ReportRunTimeError(e);
+    }
+}
+
+void graph2_frm::Setup() {
+    // Every member back to its value before the set-up: the window's instance is reused.
+    m_CursorFrm = nullptr;
+    m_iSetNo = 0;
+    slotChosen_ = false;
+    menuLocked_ = false;
+    boardMenuLocked_ = false;
+    m_AxStation.clear();
+    m_AxKind.clear();
+    m_AxUnit.clear();
+    m_bAxMoniOn.clear();
+    m_sMoniCmd.fill(std::string());
+    m_sStatusMsg.fill(std::string());
+    m_sDivSuffix.clear();
+    m_sNoAxisLbl.clear();
+    m_sNoAxisKey.clear();
+    m_bMeasuring = 0;
+    m_bStopReq = 0;
+    m_bNoRestore = 0;
+    m_bUnloading = 0;
+    m_bTimersHeld = 0;
+    m_bTrigOK = 0;
+    m_iActivated = 0;
+    m_iFileLoaded = 0;
+    m_sAmpName.clear();
+    m_sMotorID.clear();
+    m_sTrigCmd.clear();
+    m_sTrigLevCmd.clear();
+    m_sWaveCmd.clear();
+    m_bDragH = {0, 0};
+    m_bDragV = {0, 0};
+    m_lDragX = m_lDragY = 0;
+    m_lGrpSizeH = m_lGrpSizeW = 0;
+    m_sLastXDiv.clear();
+    m_sLastYDiv.fill(std::string());
+    m_sAxisCode.clear();
+    m_bMonitor_start = 0;
+    m_dSampTime = 0;
+    m_bWaveOK = 0;
+    m_bAnaOK = 0;
+    m_sMotorTypeName.clear();
+    IsGrpTrueFlg = 0;
+    ActGraphflg = 0;
+
+    // 1.
+    m_sDspText.assign(301, std::string());
+    EnableFileDrop();
+    // 2. The settings slot and the working copy of its table.
+    m_iSpecial = app::SpecialFlag;
+    if (!ChooseGraphSettingsSlot(m_iSpecial, app::AmplifierType, app::AmplifierSubKind, app::SpecialEntryIndex, m_iSetNo))
+        throw vb::VbError(vb::VbErrSubscript);
+    AxGraphSet = PersistentGraphSet(m_iSpecial);
+    slotChosen_ = true;
+    // 3. Single- or multi-axis mode.
+    Graph2InUse = 1;
+    GraphMltMode = 0;
+    if (app::HostStartMode != 0 && !(app::HostStartMode == 2 && app::GraphMultiAxisRequest == 0)) {
+        GraphMltMode = app::HostStartMode;
+        if (app::SpecialSetActive != 0) {
+            SpecialSetSignals.resize(static_cast<std::size_t>(HostSpecialAxisCount()));
+            MapAxSysList();
+        }
+    }
+    if (GraphMltMode != 0) GraphFileAxisLabels.clear();
+    // 4.
+    Graph2Open = -1;
+    GraphFileHead.ampType = 0;
+    SetGraph2Window(this);
+    // 5.
+    InstallScrollBarColor(*this);
+    AddScrollBarColor(*HScroll1, kScrollBarCyan);
+    // 6. The graph object and a new cursor read-out window, hidden.
+    m_clsGraph2 = std::make_unique<clsGraph2>();
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
+    cursorWindow_ = std::make_unique<graph2Cursor_frm>();
+    m_CursorFrm = cursorWindow_.get();
+    m_CursorFrm->m_tgtForm = this;
+    m_CursorFrm->m_iCh = 3;
+    m_CursorFrm->Load();
+    m_CursorFrm->Hide();
+    int mainLeft = 0, mainTop = 0;
+    if (const QMdiArea* area = forms::MdiArea(); area && area->window()) {
+        mainLeft = forms::PixelsToTwips(area->window()->x());
+        mainTop = forms::PixelsToTwips(area->window()->y());
+    }
+    m_CursorFrm->Move(mainLeft + 100, mainTop + 1000);
+    for (int i = 0; i < 2; ++i) {
+        PicCursorH[i]->SetBackColor(forms::vbWhite);
+        PicCursorV[i]->SetBackColor(forms::vbWhite);
+    }
+    txtHistory->SetBackColor(kHistoryBack);
+    // 7.
+    m_clsGraph2->Init(this, nullptr, m_CursorFrm, kGraph2Kind, 0);
+    // 8, 9.
+    SetWidth(forms::PixelsToTwips(735));
+    SetHeight(forms::PixelsToTwips(500));
+    app::ApplyFormLook(*this, -1);
+    // 10. The axis lists.
+    if (GraphMltMode == 1) {
+        m_AxStation = app::HostStationList;
+        m_AxKind = app::HostStationTypes;
+        m_AxUnit = app::HostStationSubKinds;
+    } else if (GraphMltMode == 2) {
+        m_AxStation = app::BoardAxisList.axisNumbers;
+        m_AxKind = app::BoardAxisList.types;
+        m_AxUnit = app::BoardAxisList.subKinds;
+    }
+    if (m_AxStation.empty()) {
+        m_AxStation.assign(1, std::string());
+        m_AxKind.assign(1, std::string());
+        m_AxUnit.assign(1, std::string());
+    }
+    // 11, 12.
+    ApplySmallFonts();
+    forms::SetMousePointer(forms::vbHourglass);
+    app::ApplyFormLook(*this, 0);
+    Move(0, 0);
+    ApplySmallFonts();
+    // 13.
+    m_bMeasuring = 0;
+    for (int c = 0; c < 3; ++c) AnaChAxis[static_cast<std::size_t>(c)] = -1;
+    for (int c = 0; c < 4; ++c) DigChAxis[static_cast<std::size_t>(c)] = -1;
+    TrigAxis[0] = -1;
+    // 14. Pixels; the scale strip and the trigger strip follow the graph picture.
+    for (forms::PictureBox* p : {PicGraphBox.get(), PicScaleBox.get(), picTrigger.get(), PicCursorH[0].get(),
+                                 PicCursorH[1].get(), PicCursorV[0].get(), PicCursorV[1].get()})
+        p->SetScaleMode(forms::vbPixels);
+    PicGraphBox->SetBackColor(forms::vbBlack);
+    PicScaleBox->SetBackColor(BackColor());
+    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top(), PicScaleBox->Width(), PicGraphBox->Height());
+    picTrigger->SetBackColor(BackColor());
+    picTrigger->Move(PicGraphBox->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
+    // 15, 16.
+    m_bAnaOK = 0;
+    m_bTrigOK = 0;
+    m_bWaveOK = 0;
+    m_clsGraph2->SetGraphDataOK(false);
+    SampledXDiv = 0;
+    m_bAxMoniOn.assign(m_AxStation.size(), 0);
+    AnalogCodeCount = 0;
+    // 17, 18.
+    m_clsGraph2->DrawGraph();
+    m_sAmpName.clear();
+    m_sMotorTypeName.clear();
+    m_sMotorID.clear();
+    // 19. Channel colours.
+    forms::Label* heads[3] = {lblCH1.get(), lblCH2.get(), lblCH3.get()};
+    for (int c = 0; c < 3; ++c) {
+        heads[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
+        LblCh[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
+        if (AxisLabelMode()) lblCHJK[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
+    }
+    for (int c = 0; c < 4; ++c) {
+        LblDigital[c]->SetForeColor(m_clsGraph2->DChColorRGB(c));
+        if (AxisLabelMode()) LblDigJK[c]->SetForeColor(m_clsGraph2->DChColorRGB(c));
+    }
+    lblTriggrPos->SetVisible(false);
+    // 20.
+    LoadPictures();
+    // 21.
+    for (int c = 0; c < 3; ++c) {
+        txtOffset[c]->SetText("0");
+        m_clsGraph2->SetAOffset(c, 0);
+    }
+    // 22. Toggle and plain buttons.
+    const char* toggles[2][2] = {{"GraphPilesupOn.bmp", "GraphPilesupOff.bmp"}, {"GraphGrayOn.bmp", "GraphGrayOff.bmp"}};
+    forms::CommandButton* toggleButtons[2] = {BtnPilesup.get(), BtnGray.get()};
+    for (int t = 0; t < 2; ++t) {
+        m_clsGraph2->SetButtonImgData(t, true, GraphPicture(toggles[t][0]));
+        m_clsGraph2->SetButtonImgData(t, false, GraphPicture(toggles[t][1]));
+        m_clsGraph2->SetButtonMode(t, false);
+        toggleButtons[t]->SetCaption("");
+        toggleButtons[t]->SetPicture(m_clsGraph2->ButtonImgData(t, m_clsGraph2->ButtonMode(t)));
+    }
+    const std::pair<forms::CommandButton*, const char*> plain[] = {{BtnReread.get(), "GraphReLoad.bmp"},
+                                                                   {BtnClipboard.get(), "GraphClip.bmp"},
+                                                                   {BtnTorque.get(), "GraphTorque.bmp"},
+                                                                   {BtnFFT.get(), "GraphFFT.bmp"}};
+    for (const auto& [button, file] : plain) {
+        button->SetCaption("");
+        button->SetPicture(GraphPicture(file));
+    }
+    // 23, 24.
+    ReadCommandTable();
+    if (app::LoadFormTexts(m_sDspText, "6101") == 0) {
+        forms::SetMousePointer(forms::vbDefault);
+        Unload();
+        return;
+    }
+    // 25, 26.
+    AssignTexts();
+    for (int i = 0; i < 4; ++i) {
+        BtnGraphUp[i]->SetEnabled(false);
+        BtnGraphDown[i]->SetEnabled(false);
+    }
+    BtnYOptimaze->SetEnabled(false);
+    BtnTune->SetEnabled(false);
+    for (int c = 0; c < 3; ++c) {
+        CmbYDiv[c]->Clear();
+        CmbYDiv[c]->SetEnabled(false);
+        txtOffset[c]->SetEnabled(false);
+    }
+    HScroll1->SetMin(0);
+    HScroll1->SetMax(0);
+    HScroll1->SetValue(0);
+    HScroll1->SetEnabled(false);
+    // 27. Cursors off.
+    m_clsGraph2->SetCursorBtn(true);
+    BtnCursor_Click();
+    // 28. Idle: the stop command with nothing to restore.
+    m_bStopReq = 0;
+    m_bNoRestore = -1;
+    BtnStop_Click();
+    // 29, 30.
+    m_clsGraph2->SetGraphDataOK(false);
+    m_clsGraph2->SetSaveMenu(false);
+    m_clsGraph2->SetPrintMenu(false);
+    m_clsGraph2->SetJpegMenu(false);
+    m_clsGraph2->SetLoadMenu(true);
+    for (std::int16_t c = 0; c < 3; ++c) m_clsGraph2->BtnGraph(c);
+    // 31. Time per division.
+    const bool type25 = app::AmplifierType == 25;
+    CmbXDiv[0]->SetVisible(!type25);
+    CmbXDiv[0]->SetEnabled(!type25);
+    CmbXDiv[1]->SetVisible(type25);
+    CmbXDiv[1]->SetEnabled(type25);
+    LoadTimeBaseTable(type25 ? 1 : 0);
+    // 32. A measurement the advanced gain search waits for.
+    if (app::HeaAwaitMeasure == -1 && app::HeaMeasureRequest[0] == -1) {
+        if (Hooks().heaGpfFlg && Hooks().heaGpfFlg() == -1) {
+            HEA_iniSet(m_iSetNo, m_sDspText[42]);
+            if (Hooks().setHeaGpfFlg) Hooks().setHeaGpfFlg(0);
+        } else {
+            m_iActivated = 0;
+            GraphSetRecord& r = AxGraphSet.At(m_iSetNo);
+            r.chValid = 0;
+            r.trgValid = 0;
+        }
+    }
+    // 33. Division counts.
+    CmbXDivUsb->Clear();
+    for (const char* item : {"10", "20", "50", "100", "200", "500"}) CmbXDivUsb->AddItem(item);
+    CmbXDivUsb->SetListIndexQuiet(0);
+    if (app::MonitorExMode == 1) {
+        CmbXDivUsb->SetEnabled(true);
+        m_iLastXDivUsb = 0;
+    } else {
+        CmbXDivUsb->SetEnabled(false);
+    }
+    CmbXDivUsb->SetVisible(!type25);
+    lblMsDivUsb->SetVisible(!type25);
+    CmbXDiv_LostFocus(type25 ? 1 : 0);
+    // 34. Menu locks, file menu, measuring buttons.
+    forms::SetMousePointer(forms::vbDefault);
+    std::int16_t previous = 0;
+    app::ShellSetMainMenuEnabled(1, 0, previous);
+    menuLocked_ = true;
+    if (app::HostStartMode == 2 && app::GraphMultiAxisRequest != 0) {
+        app::ShellSetMainMenuEnabled(11, 0, previous);
+        boardMenuLocked_ = true;
+    }
+    m_clsGraph2->MenuSetting();
+    if (AxisLabelMode()) {
+        lblFile[2]->SetVisible(false);
+        lblHardName2->SetVisible(false);
+        Line2->SetVisible(false);
+    } else {
+        lblFile[2]->SetVisible(true);
+        lblHardName2->SetVisible(true);
+        Line2->SetVisible(true);
+    }
+    m_iActivated = 0;
+    m_iFileLoaded = 0;
+    BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() && TorqueChannelsSelected(*m_clsGraph2));
+    BtnFFT->SetEnabled(m_clsGraph2->GraphDataOK());
+    GraphButtonEnable(0);
+    HistoryButtonEnable();
+    // 35. Cursor captions.
+    const clsGraph2& g = *m_clsGraph2;
+    fraCursor1->SetCaption(g.CursorCaption(0));
+    optCursor[0]->SetCaption(g.CursorCaption(2));
+    optCursor[1]->SetCaption(g.CursorCaption(3));
+    fraCursor2->SetCaption(g.CursorCaption(4));
+    optCh[0]->SetCaption(g.CursorCaption(5));
+    optCh[1]->SetCaption(g.CursorCaption(6));
+    optCh[2]->SetCaption(g.CursorCaption(15));
+    lblA->SetCaption(g.CursorCaption(7));
+    lblB->SetCaption(g.CursorCaption(8));
+    lblA_B->SetCaption(g.CursorCaption(9));
+    lblAV->SetCaption(g.CursorCaption(10));
+    lblMax->SetCaption(g.CursorCaption(11));
+    lblMin->SetCaption(g.CursorCaption(12));
+    for (int i = 0; i < 3; ++i) Label1[i]->SetCaption(g.CursorCaption(16 + i));
+    // 36.
+    GraphTunePending = 0;
+    FftGraphPending = 0;
+    TorqueGraphPending = 0;
+    ActGraphflg = 0;
+    setupComplete_ = true;
+}
+
+void graph2_frm::ApplySmallFonts() {
+    if (app::LanguageCode == "JP") return;
+    for (int k = 0; k < 11; ++k)
+        for (int c = 0; c < 3; ++c) ZeroLabel(c, k).SetFontSize(8);
+    for (auto& l : lblmsec) l->SetFontSize(8);
+    for (int c = 0; c < 3; ++c) {
+        CmbYDiv[c]->SetFontSize(8);
+        txtOffset[c]->SetFontSize(8);
+    }
+}
+
+void graph2_frm::LoadPictures() {
+    static constexpr std::pair<int, const char*> kButtons[] = {
+        {0, "GraphUpOn.bmp"},       {1, "GraphUpOff.bmp"},      {2, "GraphDwnOn.bmp"},     {3, "GraphDwnOff.bmp"},
+        {10, "graphStartOn.bmp"},   {11, "graphStartOff.bmp"},  {12, "graphStopOn.bmp"},   {13, "graphStopOff.bmp"}};
+    for (const auto& [entry, file] : kButtons) GraphBtnPicture[static_cast<std::size_t>(entry)] = GraphPicture(file);
+    static constexpr const char* kCursor[] = {"graphChainHOn.bmp", "graphChainHOff.bmp", "graphChainVOn.bmp",
+                                              "graphChainVOff.bmp", "graphCurOn.bmp", "graphCurOff.bmp"};
+    for (int i = 0; i < 6; ++i) m_clsGraph2->SetCurImgData(i, GraphPicture(kCursor[i]));
+}
+
+void graph2_frm::ReadCommandTable() {
+    std::vector<std::string> entries(m_sMoniCmd.size());
+    app::ReadCommandBlock(app::CommandTablePath(), "6101", entries);
+    for (std::size_t i = 0; i < m_sMoniCmd.size(); ++i) m_sMoniCmd[i] = entries[i];
+}
+
+void graph2_frm::AssignTexts() {
+    const std::vector<std::string>& t = m_sDspText;
+    const auto& common = app::CommonButtonTexts;
+    SetCaption(t[1]);
+    lblHistory->SetCaption(t[134]);
+    lblTimes->SetCaption(t[135]);
+    lblCH1->SetCaption(t[4]);
+    lblChBar[0]->SetCaption(t[4]);
+    lblCH2->SetCaption(t[5]);
+    lblChBar[1]->SetCaption(t[5]);
+    lblCH3->SetCaption(t[55]);
+    lblChBar[2]->SetCaption(t[55]);
+    BtnTune->SetCaption(t[127]);
+    m_sStatusMsg[1] = t[23];
+    m_sStatusMsg[2] = t[24];
+    m_sStatusMsg[3] = t[25];
+    m_sStatusMsg[11] = t[139];
+    lblFile[0]->SetCaption(t[6]);
+    lblFile[0]->SetVisible(false);
+    lblFile[1]->SetCaption(t[32]);
+    lblFile[2]->SetCaption(t[33]);
+    lblDig->SetCaption(t[34]);
+    BtnYOptimaze->SetCaption(t[37]);
+    lblMsDev->SetCaption(t[38]);
+    lblSampling[0]->SetCaption(t[39]);
+    lblSampling[1]->SetCaption(t[40]);
+    lblMsecUnit->SetCaption(t[40]);
+    m_sDivSuffix = t[41];
+    CmbTrMode->Clear();
+    for (int n : {42, 43, 92}) CmbTrMode->AddItem(t[static_cast<std::size_t>(n)]);
+    CmbTrMode->SetListIndexQuiet(0);
+    GraphUiText[10] = t[44];
+    lblTrig[0]->SetCaption(t[44]);
+    lblTrig[1]->SetCaption(t[44]);
+    for (auto& l : LblCh) l->SetCaption(t[44]);
+    for (auto& l : LblDigital) l->SetCaption(t[44]);
+    m_sStatusMsg[4] = t[45];
+    m_sStatusMsg[5] = t[46];
+    m_sStatusMsg[6] = t[47];
+    for (int i = 0; i < 10; ++i) GraphUiText[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(48 + i)];
+    GraphUiText[13] = t[86];
+    GraphUiText[14] = t[88];
+    for (int i = 0; i < 7; ++i) TrigDlgText[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(58 + i)];
+    for (int i = 0; i < 14; ++i) m_clsGraph2->SetCursorCaption(i, t[static_cast<std::size_t>(65 + i)]);
+    m_sStatusMsg[7] = t[79];
+    m_sStatusMsg[8] = t[80];
+    lblTrig[2]->SetCaption(t[83]);
+    m_sStatusMsg[9] = t[84];
+    m_sStatusMsg[10] = t[85];
+    m_sNoAxisLbl = AxisLabelMode() ? t[89] : std::string();
+    m_clsGraph2->SetCursorCaption(15, t[55]);
+    for (int i = 0; i < 3; ++i) m_clsGraph2->SetCursorCaption(16 + i, t[static_cast<std::size_t>(136 + i)]);
+    // The common texts.
+    BtnQuit->SetCaption(common[3]);
+    GraphUiText[11] = common[1];
+    GraphUiText[12] = common[3];
+    TrigDlgText[7] = common[1];
+    TrigDlgText[8] = common[3];
+    m_clsGraph2->SetCursorCaption(14, common[3]);
+    // Emptied by the set-up.
+    for (auto& l : LblChScl) l->SetCaption("");
+    txtHardName->SetText("");
+    lblHardName2->SetCaption("");
+    lblSampling[2]->SetCaption("");
+    for (int i = 3; i < 6; ++i) lblmsec[i]->SetCaption("");
+    for (auto& l : LblUnit) l->SetCaption("");
+    // Axis labels.
+    m_sNoAxisKey = AxisLabelMode() ? RemoveAll(m_sNoAxisLbl, GraphUiText[14]) : std::string();
+    for (auto& l : lblCHJK) l->SetCaption(m_sNoAxisLbl);
+    for (auto& l : LblDigJK) l->SetCaption(m_sNoAxisLbl);
+    LblTrgJK->SetCaption(m_sNoAxisLbl);
+    // The channel bars, hidden.
+    for (int i = 0; i < 3; ++i) {
+        lblChBar[i]->SetVisible(false);
+        const int y = lblChBar[i]->Top() + lblChBar[i]->Height() / 2;
+        linChBar[i]->SetBorderWidth(i + 1);
+        linChBar[i]->SetPoints(linChBar[i]->X1(), y, linChBar[i]->X2(), y);
+        linChBar[i]->SetVisible(false);
+    }
+    for (int c = 0; c < 2; ++c) CmbXDiv[c]->Clear();
+    lblMsg->SetCaption("");
+    lblMsg->SetVisible(false);
+}
+
+void graph2_frm::Form_Unload(int& /*cancel*/) {
+    Graph2Open = 0;
+    Graph2InUse = 0;
+    m_bStopReq = -1;
+    m_bUnloading = -1;
+    if (slotChosen_ && AxGraphSet.Contains(m_iSetNo)) {
+        AxGraphSet.At(m_iSetNo).trgMode = CmbTrMode->Text();
+        PersistentGraphSet(m_iSpecial) = AxGraphSet;
+    }
+    if (!(GraphMltMode == 1 || GraphMltAxOpen == -1)) {
+        std::int16_t previous = 0;
+        if (menuLocked_) app::ShellSetMainMenuEnabled(1, -1, previous);
+        if (boardMenuLocked_) app::ShellSetMainMenuEnabled(11, -1, previous);
+    }
+    menuLocked_ = boardMenuLocked_ = false;
+    app::ShellSetMenuState(0, 0);
+    RemoveScrollBarColor();
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
+    m_CursorFrm = nullptr;
+    GraphBtnPicture.fill(forms::Picture());
+    app::HeaMeasureRequest[0] = 0;
+    if (LoadedGraph2Window() == this) SetGraph2Window(nullptr);
+}
+
+// ---- operations of the window that the set-up runs
+
+void graph2_frm::EnableFileDrop() { PicGraphBox->Widget()->setAcceptDrops(true); }
+
+void graph2_frm::BtnCursor_Click() {
+    clsGraph2& g = *m_clsGraph2;
+    const bool show = !g.CursorBtn();
+    g.SetCursorBtn(show);
+    for (int i = 0; i < 2; ++i) {
+        PicCursorH[i]->SetVisible(show && g.CursorSelHV() == 0);
+        PicCursorV[i]->SetVisible(show && g.CursorSelHV() != 0);
+    }
+    BtnCursor->SetPicture(g.CurImgData(show ? 4 : 5));
+    if (m_CursorFrm) {
+        if (show) m_CursorFrm->Show();
+        else m_CursorFrm->Hide();
+    }
+}
+
+void graph2_frm::BtnStop_Click() {
+    m_bMeasuring = 0;
+    for (auto& on : m_bAxMoniOn) on = 0;
+    m_bStopReq = -1;
+    if (Graph2Open == -1) {
+        BtnStart->SetPicture(GraphBtnPicture[11]);
+        BtnStop->SetPicture(GraphBtnPicture[12]);
+        if (m_bNoRestore == 0) m_clsGraph2->BefDataSet();
+        if (m_clsGraph2->GraphDataOK()) {
+            BtnTune->SetEnabled(true);
+            BtnYOptimaze->SetEnabled(m_clsGraph2->HistCurrent() == 0);
+            HistoryButtonEnable();
+        }
+        for (auto& c : CmbXDiv) c->SetEnabled(c->Visible());
+        MltModeButtonDisable();
+        m_clsGraph2->SetSaveMenu(m_clsGraph2->GraphDataOK());
+        m_clsGraph2->SetPrintMenu(m_clsGraph2->GraphDataOK());
+        m_clsGraph2->SetJpegMenu(m_clsGraph2->GraphDataOK());
+        m_clsGraph2->SetLoadMenu(true);
+        m_clsGraph2->MenuSetting();
+        lblMsg->SetVisible(false);
+    }
+}
+
+void graph2_frm::CmbXDiv_LostFocus(int index) {
+    // The accepted time-per-division entry; applying it to sampling and drawing comes with the
+    // time-base entry.
+    const std::string text = CmbXDiv.at(static_cast<std::size_t>(index))->Text();
+    if (!text.empty()) m_sLastXDiv = text;
+}
+
+void graph2_frm::HistoryButtonEnable() {
+    const std::string box = text::Trim(txtHistory->Text());
+    const double n = box.empty() ? 0 : vb::Val(box);
+    const std::int16_t count = m_clsGraph2 ? m_clsGraph2->HistCount() : 0;
+    btnPrevious[0]->SetEnabled(!box.empty() && n < count - 1);
+    btnPrevious[1]->SetEnabled(!box.empty() && n > 0);
+}
+
+void graph2_frm::LoadTimeBaseTable(int index) {
+    try {
+        if (index != 0 && index != 1) throw vb::VbError(vb::VbErrSubscript);
+        forms::ComboBox& list = *CmbXDiv[static_cast<std::size_t>(index)];
+        list.Clear();
+        const auto lines = text::ReadAllLines(app::DataFolder + (index == 0 ? "GraCmbX_KC.dat" : "GraCmbX_KD.dat"));
+        for (const std::string& line : lines) list.AddItem(line);
+        const int selected = index == 0 ? 3 : 5;
+        if (list.ListCount() <= selected) throw vb::VbError(vb::VbErrInvalidPropertyValue);
+        list.SetListIndexQuiet(selected);
+    } catch (const vb::VbError& e) {
+        ReportRunTimeError(e);
+    }
+}
+
+}  // namespace twr::graph

@@ -1,0 +1,264 @@
+// The graph window's settings records and slot, and the shared graph routines that need no
+// window of Qt: measuring buttons by link state, the shared trigger record, the guard between the
+// two graph windows, the torque check and the advanced gain search's presets.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/startup.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "graph/signal_tables.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/text/vb_error.h"
+#include "support/shown_messages.h"
+#include "support/twr_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+// A graph window of plain members.
+class FakeGraph2 : public Graph2Window {
+public:
+    FakeGraph2() {
+        m_clsGraph2 = std::make_unique<clsGraph2>();
+        for (auto b : all) enabled[b] = true;
+    }
+    bool ButtonEnabled(Graph2Button b) const override { return enabled.at(b); }
+    void SetButtonEnabled(Graph2Button b, bool e) override { enabled[b] = e; }
+    void SetPilesupPicture(const forms::Picture& p) override { pilesup = p; }
+    void SetMsgCaption(const std::string& c) override { msg = c; }
+    bool MeasurementRunning() const override { return running; }
+
+    static constexpr Graph2Button all[] = {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger,
+                                           Graph2Button::BtnStart,  Graph2Button::BtnStop, Graph2Button::BtnPilesup,
+                                           Graph2Button::BtnTune};
+    std::map<Graph2Button, bool> enabled;
+    forms::Picture pilesup;
+    std::string msg = "busy";
+    bool running = false;
+};
+
+class GraphWindowStateTest : public test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        app::ResetAppState();
+        app::ResetStartup();
+        ResetGraphState();
+        app::ResetMessageService();
+        app::DataFolder = dataDir.string() + "/";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+    }
+    void TearDown() override {
+        scoped.reset();
+        ResetGraphState();
+        app::ResetStartup();
+        TwrFixture::TearDown();
+    }
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+};
+
+TEST_F(GraphWindowStateTest, RememberedRecordsStartWithTheirInitialValues) {
+    InitRememberedGraphSettings();
+    for (std::int16_t slot : {0, 20, 100, 123, 150, 159}) {
+        const GraphSetRecord& r = ModelGraphSet.At(slot);
+        EXPECT_EQ(r.chValid, 0);
+        EXPECT_EQ(r.trgValid, 0);
+        EXPECT_EQ(r.aChSel[2], -1);
+        EXPECT_EQ(r.aChColor[0], -1);
+        EXPECT_EQ(r.aChAxis[1], "-1");
+        EXPECT_EQ(r.aChAxisPos[2], "-1");
+        EXPECT_EQ(r.dChSel[3], -1);
+        EXPECT_EQ(r.dChColor[0], -1);
+        EXPECT_EQ(r.dChAxis[3], "-1");
+        EXPECT_EQ(r.dChAxisPos[0], "-1");
+        EXPECT_EQ(r.trgAxis, "");
+        EXPECT_EQ(r.trgSrc, "");
+        EXPECT_EQ(r.trgMode, "");
+        EXPECT_EQ(r.trgLevFlag, -1.0);
+        EXPECT_EQ(r.trgLevel, 0.0);
+        EXPECT_EQ(r.trgEdge, 0);
+    }
+    EXPECT_THROW(ModelGraphSet.At(160), vb::VbError);
+}
+
+// (special, type, sub-kind, special entry) -> slot, or none.
+TEST_F(GraphWindowStateTest, SettingsSlotOfEachModel) {
+    InitRememberedGraphSettings();
+    ResizeSpecialGraphSet(4);
+    struct Case {
+        std::int16_t special, type, sub, entry;
+        bool ok;
+        std::int16_t slot;
+    };
+    const Case cases[] = {
+        {0, 22, 3, 0, true, 123}, {0, 25, 0, 0, true, 150}, {0, 24, 0, 0, true, 140}, {0, 20, 0, 0, true, 100},
+        {0, 13, 2, 0, true, 32},  // a type-13 model has a record of its own
+        {0, 12, 0, 0, true, 20},  {0, 26, 0, 0, false, 0},  {0, 9, 0, 0, false, 0},    {0, 22, 10, 0, false, 0},
+        {1, 22, 3, 3, true, 2},   {1, 22, 3, 5, false, 0},  {1, 22, 3, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::int16_t slot = -7;
+        EXPECT_EQ(ChooseGraphSettingsSlot(c.special, c.type, c.sub, c.entry, slot), c.ok)
+            << c.special << " " << c.type << "/" << c.sub << " entry " << c.entry;
+        EXPECT_EQ(slot, c.ok ? c.slot : -7);
+    }
+    std::int16_t a = 0, b = 0;
+    ASSERT_TRUE(ChooseGraphSettingsSlot(0, 13, 0, 0, a));
+    ASSERT_TRUE(ChooseGraphSettingsSlot(0, 23, 0, 0, b));
+    EXPECT_NE(a, b);
+}
+
+TEST_F(GraphWindowStateTest, ResizingTheSpecialTableKeepsItsRecords) {
+    ResizeSpecialGraphSet(2);
+    SpecialGraphSet.At(1).chValid = 1;
+    ResizeSpecialGraphSet(5);
+    EXPECT_EQ(SpecialGraphSet.At(1).chValid, 1);
+    EXPECT_EQ(SpecialGraphSet.At(4).aChSel[0], -1);
+}
+
+// online x disable x multi-axis mode -> the six buttons, the pile-up picture and toggle state,
+// GraphOnlineReady, and tune and re-read.
+TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
+    struct Case {
+        std::int16_t online, disable, mode;
+        bool enabled;
+        std::int16_t ready;
+    };
+    const Case cases[] = {{1, 0, 0, true, -1}, {0, 0, 0, false, 0},  {1, -1, 0, false, -1},
+                          {0, -1, 0, false, 0}, {1, 0, 1, true, -1}, {1, 0, 2, true, -1}};
+    for (const Case& c : cases) {
+        FakeGraph2 w;
+        SetGraph2Window(&w);
+        Graph2Open = -1;
+        app::IsOnline = c.online;
+        GraphMltMode = c.mode;
+        w.m_clsGraph2->SetButtonMode(0, false);
+        GraphButtonEnable(c.disable);
+        const std::string at = std::to_string(c.online) + "/" + std::to_string(c.disable) + "/" + std::to_string(c.mode);
+        for (auto b : {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger, Graph2Button::BtnStart,
+                       Graph2Button::BtnStop, Graph2Button::BtnPilesup}) {
+            const bool expected = c.enabled && !(c.mode != 0 && b == Graph2Button::BtnReread);
+            EXPECT_EQ(w.enabled[b], expected) << at;
+        }
+        EXPECT_EQ(w.enabled[Graph2Button::BtnTune], c.mode == 0) << at;
+        // Disabled: the toggle is put in its on state (its on picture is shown).
+        EXPECT_EQ(w.m_clsGraph2->ButtonMode(0), !c.enabled) << at;
+        EXPECT_EQ(GraphOnlineReady, c.ready) << at;
+        EXPECT_EQ(w.msg, "") << at;
+        SetGraph2Window(nullptr);
+    }
+}
+
+TEST_F(GraphWindowStateTest, GraphButtonEnableDoesNothingBeforeTheWindowIsLoaded) {
+    FakeGraph2 w;
+    SetGraph2Window(&w);
+    Graph2Open = 0;
+    app::IsOnline = 1;
+    GraphOnlineReady = 0;
+    GraphButtonEnable(-1);
+    EXPECT_TRUE(w.enabled[Graph2Button::BtnStart]);
+    EXPECT_EQ(GraphOnlineReady, 0);
+    EXPECT_EQ(w.msg, "busy");
+}
+
+// force x set field.
+TEST_F(GraphWindowStateTest, ClrTrgSetResetsUnlessSetAndNotForced) {
+    for (std::int16_t force : {0, -1}) {
+        for (std::int16_t set : {0, 1}) {
+            TriggerSetting = {};
+            TriggerSetting.set = set;
+            TriggerSetting.source = 1005;
+            TriggerSetting.edge = 0;
+            TriggerSetting.commandText = "A105";
+            TriggerSetting.sourceUnit = "rpm";
+            ClrTrgSet(force, "none");
+            const bool reset = force == -1 || set == 0;
+            EXPECT_EQ(TriggerSetting.source, reset ? -1 : 1005);
+            EXPECT_EQ(TriggerSetting.edge, reset ? -1 : 0);
+            EXPECT_EQ(TriggerSetting.commandText, reset ? "" : "A105");
+            EXPECT_EQ(TriggerSetting.sourceName, reset ? "none" : "");
+            EXPECT_EQ(TriggerSetting.set, set);
+            EXPECT_EQ(TriggerSetting.sourceUnit, "rpm");
+        }
+    }
+}
+
+TEST_F(GraphWindowStateTest, ChkSmplBusyRefusesWhileTheOtherWindowMeasures) {
+    FakeGraph2 w;
+    SetGraph2Window(&w);
+    // Not loaded: free without looking.
+    w.running = true;
+    EXPECT_TRUE(ChkSmplBusy(1));
+    EXPECT_TRUE(ChkSmplBusy(0));
+    Graph2Open = -1;
+    EXPECT_FALSE(ChkSmplBusy(1));
+    w.running = false;
+    EXPECT_TRUE(ChkSmplBusy(1));
+    GraphMltAxOpen = -1;
+    bool multiRunning = true;
+    Hooks().multiAxisGraphMeasuring = [&] { return multiRunning; };
+    EXPECT_FALSE(ChkSmplBusy(0));
+    multiRunning = false;
+    EXPECT_TRUE(ChkSmplBusy(0));
+    EXPECT_EQ(test::ShownMessages(ui, dataDir), (std::vector<std::string>{"0345", "0345"}));
+}
+
+TEST_F(GraphWindowStateTest, TorqueChannels) {
+    clsGraph2 g;
+    struct Case {
+        std::int16_t ch1, ch2, mode, axis1, axis2;
+        bool ok;
+    };
+    const Case cases[] = {{0, 1, 0, 0, 0, true},    {128, 129, 0, 0, 0, true}, {0, 16, 0, 0, 0, true},
+                          {1, 1, 0, 0, 0, false},   {0, 2, 0, 0, 0, false},    {0, 1, 1, 3, 3, true},
+                          {0, 1, 1, 3, 4, false},   {0, 1, 0, 3, 4, true}};
+    for (const Case& c : cases) {
+        g.SetAChSel(0, c.ch1);
+        g.SetAChSel(1, c.ch2);
+        GraphMltMode = c.mode;
+        AnaChAxis[0] = c.axis1;
+        AnaChAxis[1] = c.axis2;
+        EXPECT_EQ(TorqueChannelsSelected(g), c.ok) << c.ch1 << " " << c.ch2 << " " << c.mode;
+    }
+}
+
+TEST_F(GraphWindowStateTest, GainSearchPresetsWithAndWithoutTheInPositionSignal) {
+    for (bool withInp : {false, true}) {
+        ResetGraphState();
+        InitRememberedGraphSettings();
+        AxGraphSet = ModelGraphSet;
+        if (withInp) StandardSignals.dig1[2].name = "INP";
+        HEA_iniSet(123, "Single");
+        const GraphSetRecord& r = AxGraphSet.At(123);
+        const int n = withInp ? 3 : 6;
+        EXPECT_EQ(r.chValid, 1);
+        EXPECT_EQ(r.trgValid, 1);
+        EXPECT_EQ(r.aChSel, (std::array<std::int16_t, 3>{4, 1, 6}));
+        EXPECT_EQ(r.aChColor, (std::array<std::int16_t, 3>{8, 1, 3}));
+        EXPECT_EQ(r.dChSel[0], n + 999);
+        EXPECT_EQ(r.dChColor, (std::array<std::int16_t, 4>{2, 9, 9, 9}));
+        EXPECT_EQ(r.trgSrc, std::to_string(n + 1999));
+        EXPECT_EQ(r.trgLevFlag, -1.0);  // left as it was
+        EXPECT_EQ(r.trgLevel, 10.0);
+        EXPECT_EQ(r.trgEdge, 0);
+        EXPECT_EQ(r.trgPos, "10");
+        EXPECT_EQ(r.trgMode, "Single");
+        EXPECT_EQ(r.trgAxis, "");
+        EXPECT_EQ(SignalTablesReady, -1);
+        EXPECT_TRUE(GraphSelectionChanged);
+    }
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -1,0 +1,429 @@
+// The graph window's set-up against the simulated amplifier (type 20): the settings slot and the
+// modes over a table of models and starts, the idle controls online and offline, the texts, the
+// command table and the pictures of the data folder, the remembered settings, the wizard path,
+// the menu locks, and the go-ahead command on the board link.
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/command_table.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
+#include "graph/gui/scroll_bar_color.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/line_file.h"
+#include "tests/comm/comm_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+class RecordingShell final : public app::MainShell {
+public:
+    std::vector<std::pair<int, int>> locks;  // (code, flag) of SetMainMenuEnabled
+    std::vector<int> menuStates;
+    void SetMenuState(std::int16_t code, std::int16_t) override { menuStates.push_back(code); }
+    void SetToolbarButton(std::int16_t, std::int16_t) override {}
+    std::string Caption() const override { return {}; }
+    void SetCaption(const std::string&) override {}
+    void SetStatusText(const std::string&) override {}
+    std::string ActiveChildName() const override { return {}; }
+    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&) override { locks.emplace_back(code, flag); }
+};
+
+class Graph2FrmTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "graph_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        OpenSimulatedLink();
+        app::ResetScreenTextService();
+        app::ResetSharedTables();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        ResetGraphState();
+        app::LanguageCode = "US";
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ModelCommonFile = "CommTbl20.dat";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        InitRememberedGraphSettings();
+        app::SetShell(&shell);
+    }
+    void TearDown() override {
+        Close();
+        app::SetShell(nullptr);
+        ResetGraphState();
+        CommFixture::TearDown();
+    }
+    graph2_frm& Open() {
+        Close();
+        window = std::make_unique<graph2_frm>();
+        window->Show();
+        return *window;
+    }
+    void Close() {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+    }
+    std::string CallLog() {
+        BSTR log = nullptr;
+        EXPECT_EQ(control->GetCallLog(&log), S_OK);
+        std::string text = com::BstrToUtf8(log);
+        SysFreeString(log);
+        return text;
+    }
+    // The data folder's screen-text file with the graph block cut after `lines` lines.
+    void CutGraphBlock(int lines) {
+        const std::string path = (dataDir / "dispchr.dat").string();
+        std::vector<std::string> kept;
+        int n = 0;
+        for (const std::string& line : text::ReadAllLines(path)) {
+            if (line.rfind("61", 0) == 0 && ++n > lines) continue;
+            kept.push_back(line);
+        }
+        text::WriteAllLines(path, kept);
+    }
+
+    RecordingShell shell;
+    std::unique_ptr<graph2_frm> window;
+};
+
+// One table over the model, the connection kind, the language, the start mode, the menu item and
+// the special data set.
+TEST_F(Graph2FrmTest, SetupOverModelsModesAndStarts) {
+    struct Case {
+        std::int16_t type, sub, exMode;
+        const char* language;
+        std::int16_t hostMode, request, special, entry;
+        // expected
+        std::int16_t slot, mltMode;
+        std::size_t axes;
+    };
+    const Case cases[] = {
+        {22, 3, 1, "US", 0, 0, 0, 0, 123, 0, 1},
+        {25, 0, 1, "JP", 0, 0, 0, 0, 150, 0, 1},
+        {20, 0, 0, "US", 1, 0, 0, 0, 100, 1, 3},
+        {20, 0, 0, "US", 2, 0, 0, 0, 100, 0, 1},
+        {20, 0, 0, "JP", 2, 1, 0, 0, 100, 2, 2},
+        {24, 0, 1, "US", 0, 0, 1, 3, 2, 0, 1},
+    };
+    ResizeSpecialGraphSet(3);
+    app::HostStationList = {"1", "2", "3"};
+    app::HostStationTypes = {"21", "22", "24"};
+    app::HostStationSubKinds = {"0", "0", "0"};
+    app::BoardAxisList.axisNumbers = {"1", "2"};
+    app::BoardAxisList.types = {"20", "20"};
+    app::BoardAxisList.subKinds = {"0", "0"};
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.type) + "/" + std::to_string(c.sub) + " host " +
+                               std::to_string(c.hostMode) + " request " + std::to_string(c.request);
+        app::AmplifierType = c.type;
+        app::AmplifierSubKind = c.sub;
+        app::MonitorExMode = c.exMode;
+        app::LanguageCode = c.language;
+        app::HostStartMode = c.hostMode;
+        app::GraphMultiAxisRequest = c.request;
+        app::SpecialFlag = c.special;
+        app::SpecialEntryIndex = c.entry;
+        shell.locks.clear();
+        graph2_frm& w = Open();
+        ASSERT_TRUE(w.SetupComplete()) << at;
+        EXPECT_EQ(w.m_iSetNo, c.slot) << at;
+        EXPECT_EQ(AxGraphSet.first, c.special ? 0 : kModelGraphSetFirst) << at;
+        EXPECT_EQ(GraphMltMode, c.mltMode) << at;
+        EXPECT_EQ(w.m_AxStation.size(), c.axes) << at;
+        EXPECT_EQ(w.m_bAxMoniOn.size(), c.axes) << at;
+        // Time per division: the list of the type and its default.
+        const bool type25 = c.type == 25;
+        EXPECT_EQ(w.CmbXDiv[0]->Visible(), !type25) << at;
+        EXPECT_EQ(w.CmbXDiv[1]->Visible(), type25) << at;
+        EXPECT_EQ(w.CmbXDiv[type25 ? 1 : 0]->Text(), type25 ? "10" : "5") << at;
+        EXPECT_EQ(w.CmbXDiv[type25 ? 1 : 0]->ListCount(), 10) << at;
+        // Division counts.
+        EXPECT_EQ(w.CmbXDivUsb->Text(), "10") << at;
+        EXPECT_EQ(w.CmbXDivUsb->Enabled(), c.exMode == 1) << at;
+        EXPECT_EQ(w.CmbXDivUsb->Visible(), !type25) << at;
+        EXPECT_EQ(w.lblMsDivUsb->Visible(), !type25) << at;
+        // Fonts.
+        const double small = std::string(c.language) == "JP" ? 9 : 8;
+        EXPECT_EQ(w.CmbYDiv[0]->FontSize(), small) << at;
+        EXPECT_EQ(w.lblCH2Zero[5]->FontSize(), small) << at;
+        EXPECT_EQ(w.lblmsec[1]->FontSize(), small) << at;
+        EXPECT_EQ(w.BtnQuit->FontSize(), 9) << at;
+        // Multi-axis texts and hidden file labels.
+        EXPECT_EQ(w.lblFile[2]->Visible(), c.mltMode == 0) << at;
+        EXPECT_EQ(w.lblHardName2->Visible(), c.mltMode == 0) << at;
+        EXPECT_EQ(w.m_sNoAxisLbl, c.mltMode ? "Axis-" : "") << at;
+        EXPECT_EQ(w.m_sNoAxisKey, c.mltMode ? "-" : "") << at;
+        EXPECT_EQ(w.lblCHJK[0]->Caption(), w.m_sNoAxisLbl) << at;
+        // Menu locks: the analyzer always, the eighth top menu only from the multi-axis item in mode 2.
+        std::vector<std::pair<int, int>> locks = {{1, 0}};
+        if (c.hostMode == 2 && c.request == 1) locks.emplace_back(11, 0);
+        EXPECT_EQ(shell.locks, locks) << at;
+        // Multi-axis: tune and re-read stay off.
+        if (c.mltMode != 0) {
+            EXPECT_FALSE(w.BtnReread->Enabled()) << at;
+        }
+        Close();
+    }
+}
+
+TEST_F(Graph2FrmTest, TypeThirteenGetsItsOwnRecordAndAxisTexts) {
+    app::AmplifierType = 13;
+    app::AmplifierSubKind = 1;
+    graph2_frm& w = Open();
+    ASSERT_TRUE(w.SetupComplete());
+    EXPECT_EQ(w.m_iSetNo, 31);
+    EXPECT_EQ(w.m_sNoAxisLbl, "Axis-");
+    EXPECT_FALSE(w.lblFile[2]->Visible());
+}
+
+TEST_F(Graph2FrmTest, ModelWithoutARecordFailsTheSetUp) {
+    app::AmplifierType = 26;
+    graph2_frm& w = Open();
+    EXPECT_FALSE(w.SetupComplete());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_TRUE(shell.locks.empty());
+    Close();
+    EXPECT_EQ(Graph2InUse, 0);
+}
+
+// The idle controls, online and offline; the set-up calls the amplifier in neither case.
+TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
+    for (std::int16_t online : {1, 0}) {
+        app::IsOnline = online;
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        graph2_frm& w = Open();
+        ASSERT_TRUE(w.SetupComplete());
+        EXPECT_EQ(CallLog(), "") << online;
+        const bool on = online == 1;
+        for (forms::CommandButton* b : {w.BtnReread.get(), w.BtnWave.get(), w.BtnTrigger.get(), w.BtnStart.get(),
+                                        w.BtnStop.get(), w.BtnPilesup.get()})
+            EXPECT_EQ(b->Enabled(), on) << b->QualifiedName() << " online " << online;
+        EXPECT_EQ(GraphOnlineReady, on ? -1 : 0);
+        // Offline the pile-up button shows its on picture (and the toggle is on).
+        EXPECT_EQ(w.m_clsGraph2->ButtonMode(0), !on);
+        EXPECT_EQ(w.BtnPilesup->ButtonPicture(), w.m_clsGraph2->ButtonImgData(0, !on));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(w.BtnGraphUp[i]->Enabled());
+            EXPECT_FALSE(w.BtnGraphDown[i]->Enabled());
+        }
+        for (forms::CommandButton* b : {w.BtnYOptimaze.get(), w.BtnTune.get(), w.BtnTorque.get(), w.BtnFFT.get(),
+                                        w.btnPrevious[0].get(), w.btnPrevious[1].get()})
+            EXPECT_FALSE(b->Enabled()) << b->QualifiedName();
+        for (forms::CommandButton* b : {w.BtnCursor.get(), w.BtnTuning.get(), w.BtnQuit.get()})
+            EXPECT_TRUE(b->Enabled()) << b->QualifiedName();
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_FALSE(w.CmbYDiv[c]->Enabled());
+            EXPECT_FALSE(w.txtOffset[c]->Enabled());
+            EXPECT_EQ(w.txtOffset[c]->Text(), "0");
+            EXPECT_FALSE(w.lblChBar[c]->Visible());
+            EXPECT_FALSE(w.linChBar[c]->Visible());
+            EXPECT_EQ(w.linChBar[c]->BorderWidth(), c + 1);
+        }
+        EXPECT_FALSE(w.HScroll1->Enabled());
+        EXPECT_EQ(w.HScroll1->Max(), 0);
+        EXPECT_EQ(w.HScroll1->BarColor(), forms::RGB(0, 255, 255));
+        EXPECT_FALSE(w.lblMsg->Visible());
+        EXPECT_FALSE(w.lblTriggrPos->Visible());
+        EXPECT_FALSE(w.lblFile[0]->Visible());
+        EXPECT_FALSE(w.PicCursorH[0]->Visible());
+        EXPECT_FALSE(w.m_clsGraph2->CursorBtn());
+        // The cursor read-out window: a new one, hidden, serving this window with three channels.
+        ASSERT_NE(w.m_CursorFrm, nullptr);
+        EXPECT_FALSE(w.m_CursorFrm->Visible());
+        EXPECT_EQ(w.m_CursorFrm->m_tgtForm, &w);
+        EXPECT_EQ(w.m_CursorFrm->m_iCh, 3);
+        // Idle start and stop pictures; the stop request the stop command leaves.
+        EXPECT_EQ(w.BtnStart->ButtonPicture(), GraphBtnPicture[11]);
+        EXPECT_EQ(w.BtnStop->ButtonPicture(), GraphBtnPicture[12]);
+        EXPECT_FALSE(GraphBtnPicture[0].IsNull());
+        EXPECT_TRUE(GraphBtnPicture[5].IsNull());
+        EXPECT_EQ(w.m_bStopReq, -1);
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(w.m_iActivated, 0);
+        EXPECT_EQ(AnaChAxis[0], -1);
+        EXPECT_EQ(DigChAxis[3], -1);
+        EXPECT_EQ(TrigAxis[0], -1);
+        EXPECT_EQ(Graph2Open, -1);
+        EXPECT_EQ(Graph2InUse, 1);
+        // The raw monitor commands of the model's table: entry 26 is the go-ahead query.
+        EXPECT_EQ(w.m_sMoniCmd[26], "35 30");
+        Close();
+        EXPECT_EQ(Graph2Open, 0);
+        EXPECT_EQ(Graph2InUse, 0);
+        EXPECT_EQ(ScrollBarColorCount(), 0);
+    }
+}
+
+// Positions of the screen texts as one table.
+TEST_F(Graph2FrmTest, TextsComeFromTheirPositionsOfTheBlock) {
+    graph2_frm& w = Open();
+    ASSERT_TRUE(w.SetupComplete());
+    const auto& t = w.m_sDspText;
+    EXPECT_EQ(w.Caption(), t[1]);
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {w.lblHistory->Caption(), t[134]},  {w.lblTimes->Caption(), t[135]},     {w.lblCH3->Caption(), t[55]},
+        {w.BtnTune->Caption(), t[127]},     {w.lblDig->Caption(), t[34]},        {w.lblMsDev->Caption(), t[38]},
+        {w.lblMsecUnit->Caption(), t[40]},  {w.m_sDivSuffix, t[41]},             {w.CmbTrMode->Text(), t[42]},
+        {w.CmbTrMode->List(2), t[92]},      {w.LblDigital[3]->Caption(), t[44]}, {GraphUiText[0], t[48]},
+        {GraphUiText[9], t[57]},            {GraphUiText[10], t[44]},            {GraphUiText[13], t[86]},
+        {GraphUiText[14], t[88]},           {GraphUiText[11], app::CommonButtonTexts[1]},
+        {TrigDlgText[0], t[58]},            {TrigDlgText[6], t[64]},             {TrigDlgText[8], app::CommonButtonTexts[3]},
+        {w.m_clsGraph2->CursorCaption(0), t[65]}, {w.m_clsGraph2->CursorCaption(13), t[78]},
+        {w.m_clsGraph2->CursorCaption(15), t[55]}, {w.m_clsGraph2->CursorCaption(18), t[138]},
+        {w.optCh[2]->Caption(), t[55]},     {w.Label1[0]->Caption(), t[136]},    {w.lblMin->Caption(), t[77]},
+        {w.m_sStatusMsg[11], t[139]},       {w.BtnQuit->Caption(), app::CommonButtonTexts[3]},
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].first, pairs[i].second) << "row " << i;
+    EXPECT_FALSE(t[139].empty());
+}
+
+TEST_F(Graph2FrmTest, ShortTextBlockLeavesTheLaterCaptionsEmpty) {
+    CutGraphBlock(100);
+    app::ResetScreenTextService();
+    ASSERT_EQ(app::LoadTextFileIndex(), -1);
+    graph2_frm& w = Open();
+    ASSERT_TRUE(w.SetupComplete());
+    EXPECT_EQ(w.Caption(), "Graph");
+    EXPECT_EQ(w.lblHistory->Caption(), "");
+    EXPECT_EQ(w.BtnTune->Caption(), "");
+    EXPECT_EQ(w.m_clsGraph2->CursorCaption(16), "");
+    EXPECT_EQ(GraphUiText[14], "Axis");
+}
+
+TEST_F(Graph2FrmTest, CommandBlockOfThirtyTwoRecordsEndsTheSetUp) {
+    std::string table = text::ReadFileBytes((dataDir / "CommTbl20.dat").string());
+    std::string extra = "6132 35 99";
+    extra.resize(app::kCommandRecordLength - 2, ' ');
+    const std::size_t end = table.find("6131");
+    ASSERT_NE(end, std::string::npos);
+    table.insert(end + app::kCommandRecordLength, extra + "\r\n");
+    text::WriteFileBytes((dataDir / "CommTbl20.dat").string(), table, false);
+    graph2_frm& w = Open();
+    EXPECT_FALSE(w.SetupComplete());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(w.Caption(), "");  // the captions were not set
+    EXPECT_TRUE(shell.locks.empty());
+}
+
+TEST_F(Graph2FrmTest, MissingPictureEndsTheSetUp) {
+    std::filesystem::remove(dataDir / "graphCurOff.bmp");
+    graph2_frm& w = Open();
+    EXPECT_FALSE(w.SetupComplete());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+}
+
+TEST_F(Graph2FrmTest, RecordChangedWhileOpenSurvivesClosingAndOpening) {
+    graph2_frm& w = Open();
+    AxGraphSet.At(w.m_iSetNo).chValid = 1;
+    AxGraphSet.At(w.m_iSetNo).aChSel[0] = 4;
+    w.CmbTrMode->SetListIndex(1);
+    Close();
+    EXPECT_EQ(ModelGraphSet.At(100).aChSel[0], 4);
+    EXPECT_EQ(ModelGraphSet.At(100).trgMode, "Repeat");
+    graph2_frm& again = Open();
+    EXPECT_EQ(AxGraphSet.At(again.m_iSetNo).chValid, 1);
+    EXPECT_EQ(AxGraphSet.At(again.m_iSetNo).aChSel[0], 4);
+}
+
+TEST_F(Graph2FrmTest, WizardPresetsOrClearsTheRecord) {
+    std::int16_t heaFlag = -1;
+    Hooks().heaGpfFlg = [&] { return heaFlag; };
+    Hooks().setHeaGpfFlg = [&](std::int16_t v) { heaFlag = v; };
+    app::HeaAwaitMeasure = -1;
+    app::HeaMeasureRequest[0] = -1;
+    graph2_frm& w = Open();
+    EXPECT_EQ(heaFlag, 0);
+    EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).chValid, 1);
+    EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).trgMode, w.m_sDspText[42]);
+    Close();
+    EXPECT_EQ(app::HeaMeasureRequest[0], 0);  // the unload clears the request
+    // Not preset: the flags of the record are cleared.
+    app::HeaMeasureRequest[0] = -1;
+    ModelGraphSet.At(100).chValid = 1;
+    ModelGraphSet.At(100).trgValid = 1;
+    graph2_frm& again = Open();
+    EXPECT_EQ(AxGraphSet.At(again.m_iSetNo).chValid, 0);
+    EXPECT_EQ(AxGraphSet.At(again.m_iSetNo).trgValid, 0);
+    EXPECT_EQ(AxGraphSet.At(again.m_iSetNo).aChSel[0], 4);
+}
+
+TEST_F(Graph2FrmTest, UnloadReleasesTheLocksUnlessTheMultiAxisGraphIsOpen) {
+    Open();
+    Close();
+    EXPECT_EQ(shell.locks, (std::vector<std::pair<int, int>>{{1, 0}, {1, -1}}));
+    EXPECT_EQ(shell.menuStates.back(), 0);
+    shell.locks.clear();
+    Open();
+    GraphMltAxOpen = -1;
+    Close();
+    EXPECT_EQ(shell.locks, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST_F(Graph2FrmTest, ReopeningGivesTheSameIdleWindow) {
+    graph2_frm& w = Open();
+    w.m_iActivated = 1;
+    w.m_bWaveOK = -1;
+    w.m_sMotorTypeName = "HF-KP";
+    w.m_clsGraph2->SetCursorBtn(false);
+    w.BtnCursor_Click();  // cursors shown
+    ASSERT_TRUE(w.m_CursorFrm->Visible());
+    w.Unload();
+    w.Show();
+    ASSERT_TRUE(w.SetupComplete());
+    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_EQ(w.m_sMotorTypeName, "");
+    EXPECT_FALSE(w.m_CursorFrm->Visible());
+    EXPECT_FALSE(w.m_clsGraph2->CursorBtn());
+}
+
+// The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a
+// refused command fails once reported.
+TEST_F(Graph2FrmTest, SendCmdChkOnTheBoardLink) {
+    LONG ret = -1;
+    ASSERT_EQ(comm::BoardComm->SetSimpleBoard(0, 0, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::BoardComm->Open(13, 3, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    graph2_frm& w = Open();
+    const std::string goAhead = w.m_sMoniCmd[26];
+    std::int16_t ok = 0;
+    EXPECT_TRUE(SendCmdChk(ok, goAhead));
+    EXPECT_EQ(ok, -1);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(control->ForbidRecording(1), S_OK);
+    EXPECT_TRUE(SendCmdChk(ok, goAhead));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0326"});
+    ui.Clear();
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    ASSERT_EQ(control->RefuseCommand(u"Generic_CommandData", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_FALSE(SendCmdChk(ok, goAhead));
+    EXPECT_EQ(ok, -1);
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/start_tables.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
 #include "app/help_topics.h"
 #include "app/model_tables.h"
 #include "app/saved_settings.h"
@@ -180,6 +184,34 @@ TEST_F(WindowMenusTest, GraphItems) {
     forms::FindLoadedForm("graph2_frm")->SetEnabled(true);
     window->submenu4_Click(Item(3, 5));
     EXPECT_EQ(app::GraphMultiAxisRequest, 1);
+}
+
+// The graph window itself, opened from the Monitor menu: the analyzer's item and toolbar button
+// are locked while it is loaded and unlocked when it closes; opening it again gives the same idle
+// window.
+TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
+    graph::RegisterGraphWindows();
+    graph::InitRememberedGraphSettings();
+    app::LoadCommonTexts();
+    forms::MenuItem* analyzer = window->SubMenu(9, Item(8, 0));
+    ASSERT_NE(analyzer, nullptr);
+    ASSERT_TRUE(analyzer->Enabled());
+    for (int round = 0; round < 2; ++round) {
+        window->submenu4_Click(Item(3, 3));
+        auto* graph = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+        ASSERT_NE(graph, nullptr);
+        EXPECT_TRUE(graph->SetupComplete());
+        EXPECT_EQ(graph->Caption(), "Graph");
+        EXPECT_TRUE(graph->BtnStart->Enabled());  // online
+        EXPECT_FALSE(analyzer->Enabled());
+        EXPECT_FALSE(window->ButtonEnabled(18));
+        EXPECT_EQ(graph::Graph2InUse, 1);
+        graph->Unload();
+        EXPECT_TRUE(analyzer->Enabled());
+        EXPECT_TRUE(window->ButtonEnabled(18));
+        EXPECT_EQ(graph::Graph2InUse, 0);
+    }
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {

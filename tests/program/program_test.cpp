@@ -6,6 +6,9 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "graph/graph_settings.h"
+#include "graph/gui/graph2_frm.h"
+#include "platform/forms/controls.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -68,6 +71,29 @@ TEST_F(ProgramTest, StartsFromAnInstallationUnderFoldersWithSpaces) {
     ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
     EXPECT_TRUE(mainwin::LoadedMainWindow()->Visible());
     EXPECT_EQ(app::IsOnline, 1);
+}
+
+// After the start-up every remembered graph record holds its initial values, and the Monitor
+// menu's graph item opens the graph window on the model's record, online.
+TEST_F(ProgramTest, GraphWindowFromTheMonitorMenuAfterTheStartUp) {
+    app::Main();
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    ASSERT_EQ(graph::ModelGraphSet.records.size(),
+              static_cast<std::size_t>(graph::kModelGraphSetLast - graph::kModelGraphSetFirst + 1));
+    for (const graph::GraphSetRecord& r : graph::ModelGraphSet.records) {
+        EXPECT_EQ(r.chValid, 0);
+        EXPECT_EQ(r.aChSel[0], -1);
+        EXPECT_EQ(r.dChAxis[2], "-1");
+        EXPECT_EQ(r.trgLevFlag, -1.0);
+    }
+    mainwin::LoadedMainWindow()->submenu4_Click(mainwin::MenuIndexTable[3][3]);
+    auto* window = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->SetupComplete());
+    EXPECT_EQ(window->m_iSetNo, (app::AmplifierType - 10) * 10 + app::AmplifierSubKind);
+    EXPECT_FALSE(window->Caption().empty());
+    EXPECT_TRUE(window->BtnStart->Enabled());
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) {

@@ -80,8 +80,6 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
         lblTrig[i] = Make<Label>(f, "lblTrig", i);
         lblFile[i] = Make<Label>(f, "lblFile", i);
         lblSampling[i] = Make<Label>(f, "lblSampling", i);
-        optCh[i] = Make<OptionButton>(f, "optCh", i);
-        Label1[i] = Make<Label>(f, "Label1", i);
     }
     for (int i = 0; i < 4; ++i) {
         BtnGraphUp[i] = Make<CommandButton>(f, "BtnGraphUp", i);
@@ -103,7 +101,6 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     for (int i = 0; i < 2; ++i) {
         btnPrevious[i] = Make<CommandButton>(f, "btnPrevious", i);
         CmbXDiv[i] = Make<ComboBox>(f, "CmbXDiv", i, nullptr, 0);
-        optCursor[i] = Make<OptionButton>(f, "optCursor", i);
     }
     lblTriggrPos = Make<Label>(f, "lblTriggrPos", -1);
     lblMsg = Make<Label>(f, "lblMsg", -1, PicGraphBox->Widget());
@@ -144,17 +141,21 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     CmbXDivUsb = Make<ComboBox>(f, "CmbXDivUsb", -1, nullptr, 2);
     lblMsDev = Make<Label>(f, "lblMsDev", -1);
     lblMsDivUsb = Make<Label>(f, "lblMsDivUsb", -1);
+    // The cursor panel, shown only while a capture of the window is taken.
     fraCursor1 = Make<Frame>(f, "fraCursor1", -1);
     fraCursor2 = Make<Frame>(f, "fraCursor2", -1);
     fraCursor3 = Make<Frame>(f, "fraCursor3", -1);
     fraCursor4 = Make<Frame>(f, "fraCursor4", -1);
     fraCursor5 = Make<Frame>(f, "fraCursor5", -1);
-    lblA = Make<Label>(f, "lblA", -1);
-    lblB = Make<Label>(f, "lblB", -1);
-    lblA_B = Make<Label>(f, "lblA_B", -1);
-    lblAV = Make<Label>(f, "lblAV", -1);
-    lblMax = Make<Label>(f, "lblMax", -1);
-    lblMin = Make<Label>(f, "lblMin", -1);
+    for (int i = 0; i < 2; ++i) optCursor[i] = Make<OptionButton>(f, "optCursor", i, fraCursor1->Container());
+    for (int i = 0; i < 3; ++i) optCh[i] = Make<OptionButton>(f, "optCh", i, fraCursor2->Container());
+    for (int i = 0; i < 3; ++i) Label1[i] = Make<Label>(f, "Label1", i, fraCursor3->Container());
+    lblA = Make<Label>(f, "lblA", -1, fraCursor4->Container());
+    lblB = Make<Label>(f, "lblB", -1, fraCursor4->Container());
+    lblA_B = Make<Label>(f, "lblA_B", -1, fraCursor4->Container());
+    lblAV = Make<Label>(f, "lblAV", -1, fraCursor5->Container());
+    lblMax = Make<Label>(f, "lblMax", -1, fraCursor5->Container());
+    lblMin = Make<Label>(f, "lblMin", -1, fraCursor5->Container());
 
     graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraphBox);
     scaleSurface_ = std::make_unique<PictureBoxSurface>(*PicScaleBox);
@@ -289,16 +290,17 @@ void graph2_frm::PlaceControls() {
     Place(*fraCursor4, 520, 70, 159.4, 46);
     Place(*fraCursor5, 600, 130, 81, 154);
     for (int i = 0; i < 2; ++i) {
-        Place(*optCursor[i], 404 + i * 60, 52, 56, 16);
+        Place(*optCursor[i], 4 + i * 60, 14, 56, 16);
         Place(*PicCursorH[i], graphLeft + 60 + i * 100, graphTop, 9, 9);
         Place(*PicCursorV[i], graphLeft, graphTop + 40 + i * 60, 9, 9);
     }
     for (int i = 0; i < 3; ++i) {
-        Place(*optCh[i], 534 + i * 46, 52, 44, 16);
-        Place(*Label1[i], 364 + i * 50, 90, 48, 13);
+        Place(*optCh[i], 4 + i * 46, 14, 44, 16);
+        Place(*Label1[i], 4 + i * 50, 16, 48, 13);
     }
     forms::Label* readOuts[6] = {lblA.get(), lblB.get(), lblA_B.get(), lblAV.get(), lblMax.get(), lblMin.get()};
-    for (int i = 0; i < 6; ++i) Place(*readOuts[i], 524 + (i % 3) * 52, 80 + (i / 3) * 16, 50, 13);
+    for (int i = 0; i < 3; ++i) Place(*readOuts[i], 4 + i * 52, 16, 50, 13);
+    for (int i = 3; i < 6; ++i) Place(*readOuts[i], 4, 16 + (i - 3) * 40, 70, 13);
 }
 
 forms::Label& graph2_frm::ZeroLabel(int ch, int k) const {

@@ -479,6 +479,11 @@ void graph2_frm::AssignTexts() {
         linChBar[i]->SetVisible(false);
     }
     for (int c = 0; c < 2; ++c) CmbXDiv[c]->Clear();
+    // The channel and trigger buttons of the design carry the texts of their dialogs.
+    BtnWave->SetCaption(t[11]);
+    BtnTrigger->SetCaption(t[12]);
+    for (forms::Frame* frame : {fraCursor1.get(), fraCursor2.get(), fraCursor3.get(), fraCursor4.get(), fraCursor5.get()})
+        frame->SetVisible(false);
     lblMsg->SetCaption("");
     lblMsg->SetVisible(false);
 }

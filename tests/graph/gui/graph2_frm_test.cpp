@@ -3,6 +3,8 @@
 // command table and the pictures of the data folder, the remembered settings, the wizard path,
 // the menu locks, and the go-ahead command on the board link.
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -270,6 +272,11 @@ TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
         EXPECT_EQ(Graph2InUse, 1);
         // The raw monitor commands of the model's table: entry 26 is the go-ahead query.
         EXPECT_EQ(w.m_sMoniCmd[26], "35 30");
+        // The idle window as it looks, kept for a person to see.
+        const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(w.Widget()->grab().save(
+            QString::fromStdString((dir / (on ? "graph_window_online.png" : "graph_window_offline.png")).string())));
         Close();
         EXPECT_EQ(Graph2Open, 0);
         EXPECT_EQ(Graph2InUse, 0);

@@ -106,12 +106,12 @@ bool SendCmdChk(std::int16_t& ok, const std::string& text) {
     return true;
 }
 
-bool TorqueChannelsSelected(const clsGraph2& graph) {
+bool TorqueChannelsSelected(const clsGraph2& graph, const std::string& axisLabel1, const std::string& axisLabel2) {
     const std::int16_t ch1 = graph.AChSel(0);
     const std::int16_t ch2 = graph.AChSel(1);
     if (ch1 != 0 && ch1 != 128) return false;
     if (ch2 != 1 && ch2 != 16 && ch2 != 129) return false;
-    if (GraphMltMode != 0 && AnaChAxis[0] != AnaChAxis[1]) return false;
+    if (GraphMltMode != 0 && axisLabel1 != axisLabel2) return false;
     return true;
 }
 

@@ -117,9 +117,9 @@ bool ChkSmplBusy(std::int16_t which);
 // link. False when the call failed (reported by the result checker); ok false when the board
 // answered that recording may not start ("0326" shown).
 bool SendCmdChk(std::int16_t& ok, const std::string& text);
-// The channels allow the torque characteristic graph: CH1 code 0 or 128, CH2 code 1, 16 or 129
-// (in multi-axis mode both on the same axis).
-bool TorqueChannelsSelected(const clsGraph2& graph);
+// The channels allow the torque characteristic graph: CH1 code 0 or 128, CH2 code 1, 16 or 129,
+// and in multi-axis mode both on one axis (their axis labels lblCHJK(0) and (1) show the same).
+bool TorqueChannelsSelected(const clsGraph2& graph, const std::string& axisLabel1, const std::string& axisLabel2);
 // The advanced gain search's presets into the window's record of AxGraphSet.
 void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode);
 

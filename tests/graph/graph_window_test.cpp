@@ -217,19 +217,19 @@ TEST_F(GraphWindowStateTest, ChkSmplBusyRefusesWhileTheOtherWindowMeasures) {
 TEST_F(GraphWindowStateTest, TorqueChannels) {
     clsGraph2 g;
     struct Case {
-        std::int16_t ch1, ch2, mode, axis1, axis2;
+        std::int16_t ch1, ch2, mode;
+        const char* axis1;
+        const char* axis2;
         bool ok;
     };
-    const Case cases[] = {{0, 1, 0, 0, 0, true},    {128, 129, 0, 0, 0, true}, {0, 16, 0, 0, 0, true},
-                          {1, 1, 0, 0, 0, false},   {0, 2, 0, 0, 0, false},    {0, 1, 1, 3, 3, true},
-                          {0, 1, 1, 3, 4, false},   {0, 1, 0, 3, 4, true}};
+    const Case cases[] = {{0, 1, 0, "", "", true},         {128, 16, 0, "", "", true},      {128, 129, 0, "", "", true},
+                          {1, 1, 0, "", "", false},        {0, 2, 0, "", "", false},        {0, 1, 1, "Axis3", "Axis3", true},
+                          {0, 1, 1, "Axis3", "Axis4", false}, {0, 1, 0, "Axis3", "Axis4", true}};
     for (const Case& c : cases) {
         g.SetAChSel(0, c.ch1);
         g.SetAChSel(1, c.ch2);
         GraphMltMode = c.mode;
-        AnaChAxis[0] = c.axis1;
-        AnaChAxis[1] = c.axis2;
-        EXPECT_EQ(TorqueChannelsSelected(g), c.ok) << c.ch1 << " " << c.ch2 << " " << c.mode;
+        EXPECT_EQ(TorqueChannelsSelected(g, c.axis1, c.axis2), c.ok) << c.ch1 << " " << c.ch2 << " " << c.mode;
     }
 }
 

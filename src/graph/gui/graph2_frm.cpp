@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
+#include "graph/time_base.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/controls.h"
@@ -163,7 +164,34 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnStop->Click = [this] { BtnStop_Click(); };
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };
-    for (int i = 0; i < 2; ++i) CmbXDiv[i]->Click = [this, i] { CmbXDiv_LostFocus(i); };
+    for (int i = 0; i < 2; ++i) {
+        forms::ComboBox& box = *CmbXDiv[i];
+        box.Click = [this, i] { CmbXDiv_LostFocus(i); };
+        box.LostFocus = [this, i] { CmbXDiv_LostFocus(i); };
+        if (i == 0) box.GotFocus = [this, &box] { SelectWhole(box); };
+        box.KeyPress = [this, i](int& key) {
+            key = DigitKeyFilter(key);
+            if (key == 13) {
+                key = 0;
+                CmbXDiv_LostFocus(i);
+            }
+        };
+    }
+    for (int i = 0; i < 3; ++i) {
+        forms::ComboBox& box = *CmbYDiv[i];
+        box.Click = [this, i] { CmbYDiv_LostFocus(i); };
+        box.LostFocus = [this, i] { CmbYDiv_LostFocus(i); };
+        box.GotFocus = [this, &box] { SelectWhole(box); };
+        box.KeyPress = [this, i](int& key) {
+            key = DigitKeyFilter(key);
+            if (key == 13) {
+                key = 0;
+                CmbYDiv_LostFocus(i);
+            }
+        };
+    }
+    HScroll1->Change = [this] { HScroll1_Change(); };
+    HScroll1->Scroll = [this] { HScroll1_Change(); };
     PlaceControls();
 }
 

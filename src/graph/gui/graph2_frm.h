@@ -108,6 +108,7 @@ public:
     std::int16_t m_bMeasuring = 0;
     std::int16_t m_bStopReq = 0;
     std::int16_t m_bNoRestore = 0;
+    std::int16_t SamplingTimedOut = 0;  // the wait of the last recording ended without data
     std::int16_t m_bUnloading = 0;
     std::int16_t m_bTimersHeld = 0;
     std::int16_t m_bTrigOK = 0;
@@ -128,7 +129,13 @@ public:
     // ---- the window's operations that the set-up uses ----
     void BtnCursor_Click();
     void BtnStop_Click();
+    // The time-base check of box `index` (0 time per division, 1 type 25's whole width).
     void CmbXDiv_LostFocus(int index);
+    // The Y-scale check of channel `index`'s box.
+    void CmbYDiv_LostFocus(int index);
+    void HScroll1_Change();
+    // The time-base boxes of the amplifier type (and the division counts of a USB link) on or off.
+    void EnableTimeBaseCombos(std::int16_t enabled);
     void HistoryButtonEnable();
     void LoadTimeBaseTable(int index);
     void EnableFileDrop();
@@ -172,6 +179,8 @@ private:
     void AssignTexts();
     void LoadPictures();
     void ApplySmallFonts();
+    void ShowTimeLabels();
+    void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
 
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;

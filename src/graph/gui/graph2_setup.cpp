@@ -19,6 +19,8 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
+#include "graph/time_base.h"
+#include "app/value_text.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -90,6 +92,7 @@ void graph2_frm::Setup() {
     m_bMeasuring = 0;
     m_bStopReq = 0;
     m_bNoRestore = 0;
+    SamplingTimedOut = 0;
     m_bUnloading = 0;
     m_bTimersHeld = 0;
     m_bTrigOK = 0;
@@ -344,7 +347,7 @@ void graph2_frm::Setup() {
     }
     m_iActivated = 0;
     m_iFileLoaded = 0;
-    BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() && TorqueChannelsSelected(*m_clsGraph2));
+    BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() && TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(m_clsGraph2->GraphDataOK());
     GraphButtonEnable(0);
     HistoryButtonEnable();
@@ -533,33 +536,143 @@ void graph2_frm::BtnCursor_Click() {
 
 void graph2_frm::BtnStop_Click() {
     m_bMeasuring = 0;
-    for (auto& on : m_bAxMoniOn) on = 0;
     m_bStopReq = -1;
-    if (Graph2Open == -1) {
-        BtnStart->SetPicture(GraphBtnPicture[11]);
-        BtnStop->SetPicture(GraphBtnPicture[12]);
-        if (m_bNoRestore == 0) m_clsGraph2->BefDataSet();
-        if (m_clsGraph2->GraphDataOK()) {
-            BtnTune->SetEnabled(true);
-            BtnYOptimaze->SetEnabled(m_clsGraph2->HistCurrent() == 0);
-            HistoryButtonEnable();
-        }
-        for (auto& c : CmbXDiv) c->SetEnabled(c->Visible());
-        MltModeButtonDisable();
-        m_clsGraph2->SetSaveMenu(m_clsGraph2->GraphDataOK());
-        m_clsGraph2->SetPrintMenu(m_clsGraph2->GraphDataOK());
-        m_clsGraph2->SetJpegMenu(m_clsGraph2->GraphDataOK());
-        m_clsGraph2->SetLoadMenu(true);
-        m_clsGraph2->MenuSetting();
-        lblMsg->SetVisible(false);
+    if (Graph2Open == 0) return;
+    BtnStart->SetPicture(GraphBtnPicture[11]);
+    BtnStop->SetPicture(GraphBtnPicture[12]);
+    // The data kept before the recording come back, unless the wait ended without data or this
+    // is the set-up's own stop (which holds for that stop only).
+    if (m_bNoRestore != 0) m_bNoRestore = 0;
+    else if (SamplingTimedOut == 0) m_clsGraph2->BefDataSet();
+    if (m_clsGraph2->GraphDataOK()) {
+        BtnYOptimaze->SetEnabled(m_clsGraph2->HistCurrent() == 0);
+        BtnTune->SetEnabled(true);
+        HistoryButtonEnable();
     }
+    EnableTimeBaseCombos(-1);
+    MltModeButtonDisable();
+    const bool data = m_clsGraph2->GraphDataOK();
+    m_clsGraph2->SetSaveMenu(data);
+    m_clsGraph2->SetPrintMenu(data);
+    m_clsGraph2->SetJpegMenu(data);
+    m_clsGraph2->SetLoadMenu(true);
+    m_clsGraph2->MenuSetting();
+    lblMsg->SetVisible(false);
+}
+
+void graph2_frm::EnableTimeBaseCombos(std::int16_t enabled) {
+    const bool on = enabled != 0;
+    CmbXDivUsb->SetEnabled(app::MonitorExMode == 1 && on);
+    const bool type25 = app::AmplifierType == 25;
+    CmbXDiv[1]->SetEnabled(type25 && on);
+    CmbXDiv[0]->SetEnabled(!type25 && on);
+}
+
+void graph2_frm::SelectWhole(forms::ComboBox& box) {
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+void graph2_frm::ShowTimeLabels() {
+    const auto t = TimeLabelValues(m_clsGraph2->TimeDev(), m_clsGraph2->GrapgXPos());
+    lblmsec[2]->SetCaption(std::to_string(t[0]));
+    lblmsec[0]->SetCaption(std::to_string(t[1]));
+    lblmsec[1]->SetCaption(std::to_string(t[2]));
+}
+
+void graph2_frm::HScroll1_Change() {
+    if (!m_clsGraph2 || Graph2Open == 0) return;
+    m_clsGraph2->SetGrapgXPos(static_cast<std::int16_t>(HScroll1->Value()));
+    ShowTimeLabels();
+    m_clsGraph2->SetKeyInput(0, false);
+    m_clsGraph2->SetKeyInput(1, false);
+    m_clsGraph2->DrawGraph();
+    if (m_clsGraph2->CursorBtn() && m_CursorFrm) m_CursorFrm->CursorRecalc(2);
 }
 
 void graph2_frm::CmbXDiv_LostFocus(int index) {
-    // The accepted time-per-division entry; applying it to sampling and drawing comes with the
-    // time-base entry.
-    const std::string text = CmbXDiv.at(static_cast<std::size_t>(index))->Text();
-    if (!text.empty()) m_sLastXDiv = text;
+    if (!m_clsGraph2 || Graph2Open == 0) return;
+    try {
+        // Focus moving to the channel or trigger dialog changes nothing.
+        const forms::Form* active = forms::ActiveForm();
+        if (!active || active->Name() == "graph2Trigger_frm" || active->Name() == "graph2Sel_frm") return;
+        forms::ComboBox& box = *CmbXDiv.at(static_cast<std::size_t>(index));
+        const std::string typed = box.Text();
+        if (index == 0 && app::HasNonDigit(typed, static_cast<std::int16_t>(typed.size())) == 1) {
+            box.SetText(m_sLastXDiv);
+            SelectWhole(box);
+            box.SetFocus();
+            return;
+        }
+        const std::string clamped = ClampTimeBaseText(typed, app::AmplifierType);
+        if (clamped != typed) box.SetText(clamped);
+        clsGraph2& g = *m_clsGraph2;
+        if (g.BuffSize() > 0) {
+            const double last = g.TimeSum(g.BuffSize() - 1);
+            const double value = vb::Val(box.Text());
+            if (app::AmplifierType == 25) {
+                if (value > 0 && last / (value / 10) > kMaxDivisions) box.SetListIndexQuiet(box.ListIndex() + 1);
+            } else if (const std::string wider = TimeBaseForDivisionLimit(value, last); !wider.empty()) {
+                box.SetText(wider);
+            }
+        }
+        std::int32_t v = vb::CLng(vb::Val(box.Text()));
+        if (v < 1) {
+            box.SetText("1");
+            v = 1;
+        }
+        if (app::AmplifierType == 25) v = vb::CLng(v / 10.0);
+        g.SetTimeDev(v);
+        // The scroll bar covers the data held.
+        const std::int16_t maximum = vb::CInt(g.HScrollMax());
+        HScroll1->SetMin(0);
+        if (maximum < 1) {
+            g.SetGrapgXPos(0);
+            HScroll1->SetMax(0);
+            HScroll1->SetEnabled(false);
+            HScroll1->SetVisible(false);
+            HScroll1->SetValue(g.GrapgXPos());
+        } else {
+            HScroll1->SetMax(maximum);
+            HScroll1->SetEnabled(true);
+            HScroll1->SetVisible(true);
+            if (g.GrapgXPos() > maximum) {
+                g.SetGrapgXPos(maximum);
+                HScroll1->SetValue(maximum);
+            }
+        }
+        ShowTimeLabels();
+        g.DrawGraph();
+        if (g.CursorBtn()) {
+            g.SetKeyInput(0, false);
+            g.SetKeyInput(1, false);
+            if (m_CursorFrm) m_CursorFrm->CursorRecalc(2);
+        }
+        m_sLastXDiv = box.Text();
+    } catch (const vb::VbError& e) {
+        ReportRunTimeError(e);
+    }
+}
+
+void graph2_frm::CmbYDiv_LostFocus(int index) {
+    if (!Enabled() || !m_clsGraph2) return;
+    forms::ComboBox& box = *CmbYDiv.at(static_cast<std::size_t>(index));
+    box.SetSelLength(0);
+    if (forms::ActiveForm() == this && box.Enabled()) {
+        const std::string typed = box.Text();
+        if (app::HasNonDigit(typed, static_cast<std::int16_t>(typed.size())) == 1) {
+            box.SetText(m_sLastYDiv.at(static_cast<std::size_t>(index)));
+            SelectWhole(box);
+            box.SetFocus();
+            return;
+        }
+        const std::string clamped = ClampYScaleText(typed);
+        if (clamped != typed) box.SetText(clamped);
+    }
+    ForwardGraphBtn(*m_clsGraph2, static_cast<std::int16_t>(index));
+    m_clsGraph2->DrawGraph();
+    if (m_clsGraph2->CursorBtn() && m_CursorFrm) m_CursorFrm->CursorRecalc(2);
+    m_sLastYDiv.at(static_cast<std::size_t>(index)) = box.Text();
 }
 
 void graph2_frm::HistoryButtonEnable() {

@@ -407,6 +407,38 @@ namespace {
 QComboBox* Combo(const Control& c) { return static_cast<QComboBox*>(c.Widget()); }
 }  // namespace
 
+// Typed characters and focus changes of a combo box (its text field has the box as focus proxy,
+// so both reach the box).
+class ComboEventFilter : public QObject {
+public:
+    explicit ComboEventFilter(ComboBox& box) : box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (box_.Destroying()) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (!box_.KeyPress) return false;
+            int keyAscii = VbKeyAscii(*static_cast<QKeyEvent*>(event));
+            if (keyAscii == 0) return false;
+            const int original = keyAscii;
+            box_.KeyPress(keyAscii);
+            return keyAscii != original;  // dropped (or another asked for, which a list cannot type)
+        }
+        case QEvent::FocusIn:
+            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    ComboBox& box_;
+};
+
 ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, int style)
     : Control(form, std::move(name), index, "ComboBox") {
     auto* combo = new QComboBox;
@@ -421,6 +453,9 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     });
     keys->setParent(combo);
     combo->installEventFilter(keys);
+    auto* typed = new ComboEventFilter(*this);
+    typed->setParent(combo);
+    combo->installEventFilter(typed);  // runs before the key-down filter
     // Change follows the text the user types (and SetText), not a row chosen from the list.
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
@@ -468,6 +503,20 @@ void ComboBox::SetListIndexQuiet(int index) {
 long ComboBox::ItemData(int index) const { return Combo(*this)->itemData(index).toLongLong(); }
 void ComboBox::SetItemData(int index, long data) {
     Combo(*this)->setItemData(index, QVariant::fromValue(static_cast<qlonglong>(data)));
+}
+void ComboBox::SetSelStart(int start) {
+    if (QLineEdit* edit = Combo(*this)->lineEdit()) edit->setSelection(start, 0);
+}
+void ComboBox::SetSelLength(int length) {
+    QLineEdit* edit = Combo(*this)->lineEdit();
+    if (!edit) return;
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (length <= 0) edit->setCursorPosition(start);
+    else edit->setSelection(start, length);
+}
+int ComboBox::SelLength() const {
+    QLineEdit* edit = Combo(*this)->lineEdit();
+    return edit ? static_cast<int>(edit->selectedText().size()) : 0;
 }
 std::string ComboBox::Text() const { return FromQ(Combo(*this)->currentText()); }
 void ComboBox::SetText(const std::string& text) {

@@ -229,10 +229,21 @@ public:
     void SetItemData(int index, long data);
     std::string Text() const;
     void SetText(const std::string& text);
+    // Selects part of an editable box's text (characters); nothing for a drop-down list.
+    void SetSelStart(int start);
+    void SetSelLength(int length);
+    int SelLength() const;
     std::function<void()> Click;
     std::function<void()> Change;
     // A key going down while the box has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // The character typed; setting it to 0 drops the key.
+    std::function<void(int& keyAscii)> KeyPress;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+
+private:
+    friend class ComboEventFilter;
 };
 
 class ListBox : public Control {

@@ -407,6 +407,121 @@ TEST_F(Graph2FrmTest, ReopeningGivesTheSameIdleWindow) {
     EXPECT_FALSE(w.m_clsGraph2->CursorBtn());
 }
 
+// ---- time base, Y scale and scrolling
+
+// A record of `count` samples whose last time stamp is `lastMs`.
+void GiveRecord(clsGraph2& g, std::int32_t count, double lastMs) {
+    g.SetBuffSize(count);
+    for (std::int32_t n = 0; n < count; ++n) g.SetTimeSum(n, lastMs * n / (count - 1));
+    g.SetGraphDataOK(true);
+}
+
+TEST_F(Graph2FrmTest, TimeBaseEntryIsCheckedAndApplied) {
+    graph2_frm& w = Open();
+    ASSERT_EQ(forms::ActiveForm(), &w);
+    forms::ComboBox& box = *w.CmbXDiv[0];
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::int32_t timeDev;
+    };
+    const Case cases[] = {{"5", "5", 5}, {"5a", "5", 5}, {"0", "1", 1}, {"", "1", 1}, {"10000000", "9999999", 9999999},
+                          {"20", "20", 20}};
+    for (const Case& c : cases) {
+        box.SetText(c.typed);
+        w.CmbXDiv_LostFocus(0);
+        EXPECT_EQ(box.Text(), c.shown) << c.typed;
+        EXPECT_EQ(w.m_clsGraph2->TimeDev(), c.timeDev) << c.typed;
+    }
+    // Without data the scroll bar is hidden.
+    EXPECT_FALSE(w.HScroll1->Visible());
+    // 100000 ms of data with "1": at most 32767 divisions, so 4.
+    GiveRecord(*w.m_clsGraph2, 1001, 100000);
+    box.SetText("1");
+    w.CmbXDiv_LostFocus(0);
+    EXPECT_EQ(box.Text(), "4");
+    EXPECT_EQ(w.m_clsGraph2->TimeDev(), 4);
+    EXPECT_TRUE(w.HScroll1->Visible());
+    EXPECT_TRUE(w.HScroll1->Enabled());
+    // Scrolling to 3 with 50 ms per division.
+    box.SetText("50");
+    w.CmbXDiv_LostFocus(0);
+    ASSERT_GE(w.HScroll1->Max(), 3);
+    w.HScroll1->SetValue(3);
+    EXPECT_EQ(w.m_clsGraph2->GrapgXPos(), 3);
+    EXPECT_EQ(w.lblmsec[2]->Caption(), "150");
+    EXPECT_EQ(w.lblmsec[0]->Caption(), "400");
+    EXPECT_EQ(w.lblmsec[1]->Caption(), "650");
+    // While the channel dialog is the active window nothing changes.
+    forms::RegisterFormType("graph2Sel_frm", [] { return std::make_unique<forms::Form>("graph2Sel_frm", forms::FormKind::Dialog); });
+    forms::Form* dialog = forms::ShowForm("graph2Sel_frm");
+    ASSERT_EQ(forms::ActiveForm(), dialog);
+    box.SetText("0");
+    w.CmbXDiv_LostFocus(0);
+    EXPECT_EQ(box.Text(), "0");
+    EXPECT_EQ(w.m_clsGraph2->TimeDev(), 50);
+    dialog->Unload();
+    forms::ResetForms();
+    forms::ClearFormTypes();
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Graph2FrmTest, TypeTwentyFiveTakesTheWholeWidth) {
+    app::AmplifierType = 25;
+    graph2_frm& w = Open();
+    w.CmbXDiv[1]->SetText("20");
+    w.CmbXDiv_LostFocus(1);
+    EXPECT_EQ(w.m_clsGraph2->TimeDev(), 2);
+    w.CmbXDiv[1]->SetText("10000000");
+    w.CmbXDiv_LostFocus(1);
+    EXPECT_EQ(w.CmbXDiv[1]->Text(), "10000000");
+}
+
+TEST_F(Graph2FrmTest, YScaleEntryIsClampedAndTypedLettersRefused) {
+    graph2_frm& w = Open();
+    forms::ComboBox& box = *w.CmbYDiv[1];
+    box.SetEnabled(true);
+    const std::pair<const char*, const char*> cases[] = {{"0", "1"}, {"1000000", "900000"}, {"1", "1"}, {"250", "250"}, {"2x", "250"}};
+    for (const auto& [typed, shown] : cases) {
+        box.SetText(typed);
+        w.CmbYDiv_LostFocus(1);
+        EXPECT_EQ(box.Text(), shown) << typed;
+    }
+    EXPECT_EQ(w.m_clsGraph2->GraphYDiv(1), 250);
+    EXPECT_EQ(w.m_sLastYDiv[1], "250");
+}
+
+// ---- Stop
+
+TEST_F(Graph2FrmTest, StopPutsTheKeptRecordBackExceptAfterATimeOut) {
+    struct Case {
+        bool timedOut;
+        std::int32_t count;  // samples held after Stop
+    };
+    for (const Case& c : {Case{false, 10}, Case{true, 20}}) {
+        graph2_frm& w = Open();
+        // The set-up's own stop restored nothing and holds for that stop only.
+        EXPECT_EQ(w.m_bNoRestore, 0);
+        clsGraph2& g = *w.m_clsGraph2;
+        GiveRecord(g, 10, 9);
+        g.BefDataStr();
+        GiveRecord(g, 20, 19);
+        w.m_bMeasuring = -1;
+        w.m_bStopReq = 0;
+        w.SamplingTimedOut = c.timedOut ? -1 : 0;
+        w.BtnStop_Click();
+        EXPECT_EQ(g.BuffSize(), c.count) << c.timedOut;
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(w.m_bStopReq, -1);
+        EXPECT_EQ(w.BtnStart->ButtonPicture(), GraphBtnPicture[11]);
+        EXPECT_TRUE(w.BtnTune->Enabled());
+        EXPECT_TRUE(w.BtnYOptimaze->Enabled());
+        EXPECT_TRUE(w.CmbXDiv[0]->Enabled());
+        EXPECT_TRUE(g.SaveMenu());
+        Close();
+    }
+}
+
 // The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a
 // refused command fails once reported.
 TEST_F(Graph2FrmTest, SendCmdChkOnTheBoardLink) {

@@ -5,6 +5,7 @@
 #include "comm/comm_objects.h"
 #include "comm/result_checker.h"
 #include "graph/graph_settings.h"
+#include "graph/graph_support.h"
 #include "graph/graph_state.h"
 #include "graph/signal_tables.h"
 #include "platform/com/com_ptr.h"
@@ -173,6 +174,8 @@ void ResetGraphWindowState() {
     GraphBtnPicture.fill(forms::Picture());
     TriggerSetting = {};
     Hooks() = {};
+    GraphTuneData.fill(std::string());
+    fft_data_flg = 0;
     ResetGraphSettings();
 }
 

@@ -33,6 +33,10 @@ public:
     std::string m_sMotorTypeName;       // motor type of the sampled axis
     std::int16_t IsGrpTrueFlg = 0;      // last measurement for the gain search: 0, -1 data, 2 none
     std::int16_t ActGraphflg = 0;       // a measurement is waiting or reading
+    // The record handed to the FFT window: CH1 and CH2 in the math library's vector form, and
+    // their sampling period.
+    std::array<std::vector<double>, 2> FftSource;
+    double FftSourcePeriod = 0;
 
     virtual bool ButtonEnabled(Graph2Button button) const = 0;
     virtual void SetButtonEnabled(Graph2Button button, bool enabled) = 0;
@@ -78,6 +82,8 @@ struct GraphHooks {
     std::function<void(std::int16_t)> setHeaGpfFlg;
     // The multi-axis graph window runs a measurement.
     std::function<bool()> multiAxisGraphMeasuring;
+    // A window this build does not have was asked for (the main window's notice).
+    std::function<void(const std::string& windowName)> windowNotAvailable;
 };
 GraphHooks& Hooks();
 

@@ -13,6 +13,9 @@
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
+#include "graph/graph_support.h"
+#include "app/model_tables.h"
+#include "app/shared_param_file.h"
 #include "graph/graph_window.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -51,6 +54,8 @@ protected:
         TwrFixture::SetUp();
         app::ResetAppState();
         app::ResetStartup();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
         ResetGraphState();
         app::ResetMessageService();
         app::DataFolder = dataDir.string() + "/";
@@ -257,6 +262,95 @@ TEST_F(GraphWindowStateTest, GainSearchPresetsWithAndWithoutTheInPositionSignal)
         EXPECT_EQ(r.trgAxis, "");
         EXPECT_EQ(SignalTablesReady, -1);
         EXPECT_TRUE(GraphSelectionChanged);
+    }
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+TEST_F(GraphWindowStateTest, SpecialSetFileNames) {
+    app::DifMapSlotFiles = {"d210", "d211", "d212", "d213", "d22", "d24"};
+    app::GraphAnaMltSlotFiles = {"m210", "m211", "m212", "m213", "m22", "m24"};
+    app::SpecialSetList = {{"21", "2", 5, ""}, {"22", "9", 6, ""}, {"24", "0", 7, ""}, {"23", "0", 8, ""}, {"21", "7", 9, ""}};
+    struct Case {
+        int set, kind;
+        const char* expected;
+    };
+    const Case cases[] = {{0, 1, "d212"}, {0, 5, "m212"}, {1, 1, "d22"}, {2, 5, "m24"},
+                          {3, 1, "kept"}, {4, 1, "kept"}, {0, 7, ""},   {3, 7, "kept"}};
+    for (const Case& c : cases) {
+        std::string name = "kept";
+        GetSpFileName(c.set, c.kind, name);
+        EXPECT_EQ(name, c.expected) << c.set << " " << c.kind;
+    }
+    std::string name;
+    EXPECT_THROW(GetSpFileName(5, 1, name), vb::VbError);
+}
+
+TEST_F(GraphWindowStateTest, RecordTakesTheGraphsChoice) {
+    InitRememberedGraphSettings();
+    AxGraphSet = ModelGraphSet;
+    AxGraphSet.At(120).trgMode = "Repeat";
+    AxGraphSet.At(120).aChColor[0] = 7;
+    clsGraph2 g;
+    g.SetAChSel(1, 16);
+    g.SetDChSel(2, 1005);
+    g.SetTrigSrc(2005);
+    g.SetTrigLev(true);
+    g.SetTrigLevVal(12.5);
+    g.SetTrigUp(false);
+    g.SetTrigPos(3);
+    g.SetSeiteiP(40);
+    AnaChAxis[1] = 2;
+    AnaChAxis[4] = 1;
+    DigChAxis[2] = 5;
+    TrigAxis[0] = 5;
+    SetFlMltDt(g, 120);
+    const GraphSetRecord& r = AxGraphSet.At(120);
+    EXPECT_EQ(r.aChSel[1], 16);
+    EXPECT_EQ(r.aChAxis[1], "2");
+    EXPECT_EQ(r.aChAxisPos[1], "1");
+    EXPECT_EQ(r.dChSel[2], 1005);
+    EXPECT_EQ(r.dChAxis[2], "5");
+    EXPECT_EQ(r.trgAxis, "5");
+    EXPECT_EQ(r.trgSrc, "2005");
+    EXPECT_EQ(r.trgLevFlag, -1.0);
+    EXPECT_EQ(r.trgLevel, 12.5);
+    EXPECT_EQ(r.trgEdge, 0);
+    EXPECT_EQ(r.trgPos, "3");
+    EXPECT_EQ(r.seiteiP, 40);
+    // Left as they were.
+    EXPECT_EQ(r.chValid, 0);
+    EXPECT_EQ(r.aChColor[0], 7);
+    EXPECT_EQ(r.trgMode, "Repeat");
+}
+
+// The FFT hand-over takes a record of any length (mended: no fixed-size arrays).
+TEST_F(GraphWindowStateTest, FftHandOverOfEmptyAndLongRecords) {
+    for (std::int32_t count : {0, 60000}) {
+        FakeGraph2 w;
+        if (count > 0) {
+            w.m_clsGraph2->SetBuffSize(count);
+            w.m_clsGraph2->SetACh(0, count - 1, 3.5);
+            w.m_clsGraph2->SetACh(1, 0, -2.0);
+        }
+        w.m_dSampTime = 0.5;
+        fft_data_flg = 0;
+        GetGrfFftDt(w);
+        for (const auto& v : w.FftSource) {
+            ASSERT_EQ(v.size(), static_cast<std::size_t>(count) + 2);
+            EXPECT_EQ(v[0], 1.0);
+            EXPECT_EQ(v[1], count);
+        }
+        if (count > 0) {
+            EXPECT_EQ(w.FftSource[0].back(), 3.5);
+            EXPECT_EQ(w.FftSource[1][2], -2.0);
+        }
+        EXPECT_EQ(w.FftSourcePeriod, 0.5);
+        EXPECT_EQ(fft_data_flg, 1);
     }
 }
 

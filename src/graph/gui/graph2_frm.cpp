@@ -164,6 +164,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnStop->Click = [this] { BtnStop_Click(); };
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };
+    BtnTune->Click = [this] { BtnTune_Click(); };
     for (int i = 0; i < 2; ++i) {
         forms::ComboBox& box = *CmbXDiv[i];
         box.Click = [this, i] { CmbXDiv_LostFocus(i); };

@@ -136,6 +136,20 @@ public:
     void HScroll1_Change();
     // The time-base boxes of the amplifier type (and the division counts of a USB link) on or off.
     void EnableTimeBaseCombos(std::int16_t enabled);
+    // Captions, Y-scale lists and channel buttons from the graph's channel choice.
+    void BtnWave3();
+    // Tune off; torque and FFT by the data held.
+    void ClrBtnE();
+    // -1 when the amplifier answers (its servo state could be read), else 0 with the measuring
+    // buttons set again.
+    std::int16_t ChkMtPwON();
+    // 1 slows the open monitor windows' timers to 500 ms while a recording runs; any other value
+    // puts their intervals back.
+    void DwnMoniTmr(std::int16_t swFlg);
+    // Opens the tuning pane with the tuning values of the record.
+    void BtnTune_Click();
+    std::vector<std::int32_t> m_lSavedInterval;
+    std::vector<std::string> m_sSavedForm;
     void HistoryButtonEnable();
     void LoadTimeBaseTable(int index);
     void EnableFileDrop();

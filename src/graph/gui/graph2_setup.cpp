@@ -20,6 +20,8 @@
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
+#include "graph/graph_support.h"
+#include "params/param_transfer.h"
 #include "app/value_text.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
@@ -117,6 +119,8 @@ void graph2_frm::Setup() {
     m_sMotorTypeName.clear();
     IsGrpTrueFlg = 0;
     ActGraphflg = 0;
+    FftSource = {};
+    FftSourcePeriod = 0;
 
     // 1.
     m_sDspText.assign(301, std::string());
@@ -673,6 +677,143 @@ void graph2_frm::CmbYDiv_LostFocus(int index) {
     m_clsGraph2->DrawGraph();
     if (m_clsGraph2->CursorBtn() && m_CursorFrm) m_CursorFrm->CursorRecalc(2);
     m_sLastYDiv.at(static_cast<std::size_t>(index)) = box.Text();
+}
+
+void graph2_frm::ClrBtnE() {
+    BtnTune->SetEnabled(false);
+    const bool data = m_clsGraph2->GraphDataOK();
+    BtnTorque->SetEnabled(data && TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
+    BtnFFT->SetEnabled(data);
+}
+
+std::int16_t graph2_frm::ChkMtPwON() {
+    if (!params::GetServoOnState(1).empty()) return -1;
+    GraphButtonEnable(0);
+    return 0;
+}
+
+namespace {
+
+// The monitor windows that poll the amplifier with their Timer1.
+constexpr const char* kPollingWindows[] = {"highmoni_frm", "monidsp_frm", "DidoFunc_frm", "absdata_frm",
+                                           "inertia_frm", "alarm_frm", "TunAmpPrMoni_frm", "moniMlt_frm",
+                                           "sysMklist_frm", "closedfc_frm", "closedre_frm"};
+
+bool IsPollingWindow(const std::string& name) {
+    for (const char* n : kPollingWindows)
+        if (name == n) return true;
+    return false;
+}
+
+// A fully closed loop window whose Label8 is white does not poll: its timer is left alone.
+bool TimerLeftAlone(forms::Form& window) {
+    if (window.Name() != "closedfc_frm" && window.Name() != "closedre_frm") return false;
+    forms::Control* label = window.FindControl("Label8");
+    return label && label->BackColor() == forms::vbWhite;
+}
+
+forms::Timer* Timer1Of(forms::Form& window) { return dynamic_cast<forms::Timer*>(window.FindControl("Timer1")); }
+
+}  // namespace
+
+void graph2_frm::DwnMoniTmr(std::int16_t swFlg) {
+    const std::vector<forms::Form*> open = forms::LoadedForms();
+    if (swFlg == 1) {
+        // A second suspend keeps the intervals remembered by the first.
+        if (open.empty() || app::IsOnline == 0 || m_bTimersHeld != 0) return;
+        m_lSavedInterval.assign(open.size(), 0);
+        m_sSavedForm.assign(open.size(), std::string());
+        m_bTimersHeld = -1;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            forms::Form& w = *open[i];
+            if (!IsPollingWindow(w.Name()) || TimerLeftAlone(w)) continue;
+            forms::Timer* timer = Timer1Of(w);
+            if (!timer) continue;
+            m_sSavedForm[i] = w.Name();
+            m_lSavedInterval[i] = timer->Interval();
+            timer->SetEnabled(false);
+            timer->SetInterval(500);
+            timer->SetEnabled(true);
+        }
+        return;
+    }
+    // The restore also runs offline: no monitor window stays slowed once the recording is over.
+    if (m_bTimersHeld == 0) return;
+    m_bTimersHeld = 0;
+    for (forms::Form* w : open) {
+        for (std::size_t i = 0; i < m_sSavedForm.size(); ++i) {
+            if (m_sSavedForm[i].empty() || m_sSavedForm[i] != w->Name()) continue;
+            if (!TimerLeftAlone(*w))
+                if (forms::Timer* timer = Timer1Of(*w)) timer->SetInterval(m_lSavedInterval[i]);
+            break;
+        }
+    }
+}
+
+void graph2_frm::BtnWave3() {
+    m_bWaveOK = 0;
+    clsGraph2& g = *m_clsGraph2;
+    bool anyDigital = false;
+    for (int k = 0; k < 4; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        LblDigJK[i]->SetCaption(DigChAxis[i] == -1 ? m_sNoAxisLbl : GraphUiText[14] + std::to_string(DigChAxis[i]));
+        const std::int16_t code = g.DChSel(k);
+        if (code == -1) {
+            LblDigital[i]->SetCaption(GraphUiText[10]);
+            continue;
+        }
+        const DigSigTable& list = code >= 1000 ? StandardSignals.dig2 : StandardSignals.dig1;
+        const int entry = code >= 1000 ? code - 1000 : code;
+        if (entry < 0 || entry >= kSignalEntries) throw vb::VbError(vb::VbErrSubscript);
+        LblDigital[i]->SetCaption(list[static_cast<std::size_t>(entry)].name);
+        m_bWaveOK = -1;
+        anyDigital = true;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+        const auto i = static_cast<std::size_t>(ch);
+        CmbYDiv[i]->Clear();
+        const std::int16_t code = g.AChSel(ch);
+        bool on = false;
+        if (code == -1) {
+            LblChScl[i]->SetCaption("");
+        } else {
+            if (code < 0 || code >= kSignalEntries) throw vb::VbError(vb::VbErrSubscript);
+            const AnaSigEntry& e = StandardSignals.ana[static_cast<std::size_t>(code)];
+            LblChScl[i]->SetCaption(e.unit + m_sDivSuffix);
+            std::size_t from = 0;
+            for (std::size_t tab = e.yScaleList.find('\t'); ; tab = e.yScaleList.find('\t', from)) {
+                const std::string piece = e.yScaleList.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+                if (tab == std::string::npos) {
+                    if (!piece.empty()) CmbYDiv[i]->AddItem(piece);
+                    break;
+                }
+                CmbYDiv[i]->AddItem(piece);
+                from = tab + 1;
+            }
+            CmbYDiv[i]->SetText(e.yScale);
+            on = true;
+            g.SetGraphZeroPos(ch, 5);
+        }
+        CmbYDiv[i]->SetEnabled(on);
+        BtnGraphUp[i]->SetEnabled(on);
+        BtnGraphDown[i]->SetEnabled(on);
+        txtOffset[i]->SetEnabled(on);
+        g.BtnGraph(static_cast<std::int16_t>(ch));
+    }
+    if (anyDigital) {
+        g.SetGraphZeroPos(3, 1);
+        BtnGraphUp[3]->SetEnabled(true);
+        BtnGraphDown[3]->SetEnabled(true);
+    }
+}
+
+void graph2_frm::BtnTune_Click() {
+    GraphTunePending = 1;
+    if (forms::Form* pane = forms::ShowForm("graph2Tune_frm")) {
+        pane->Activate();
+        return;
+    }
+    if (Hooks().windowNotAvailable) Hooks().windowNotAvailable("graph2Tune_frm");
 }
 
 void graph2_frm::HistoryButtonEnable() {

@@ -21,6 +21,9 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "graph/graph_settings.h"
+#include "graph/graph_support.h"
+#include "graph/signal_tables.h"
+#include "comm/param_io.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
@@ -520,6 +523,121 @@ TEST_F(Graph2FrmTest, StopPutsTheKeptRecordBackExceptAfterATimeOut) {
         EXPECT_TRUE(g.SaveMenu());
         Close();
     }
+}
+
+// ---- support routines
+
+// A monitor window that polls with Timer1 (and, for the fully closed loop windows, has a Label8).
+class PollingWindow final : public forms::Form {
+public:
+    explicit PollingWindow(const std::string& name) : forms::Form(name, forms::FormKind::TopLevel) {
+        Timer1.SetInterval(200);
+        Timer1.SetEnabled(true);
+    }
+    forms::Timer Timer1{*this, "Timer1"};
+    forms::Label Label8{*this, "Label8"};
+};
+
+TEST_F(Graph2FrmTest, MonitorWindowsAreSlowedWhileRecordingAndRestoredAfter) {
+    graph2_frm& w = Open();
+    PollingWindow monitor("monidsp_frm"), loop("closedfc_frm"), white("closedre_frm"), other("paramet_frm");
+    white.Label8.SetBackColor(forms::vbWhite);
+    loop.Label8.SetBackColor(forms::vbButtonFaceRgb);
+    for (PollingWindow* p : {&monitor, &loop, &white, &other}) p->Show();
+    w.DwnMoniTmr(1);
+    EXPECT_EQ(monitor.Timer1.Interval(), 500);
+    EXPECT_EQ(loop.Timer1.Interval(), 500);
+    EXPECT_EQ(white.Timer1.Interval(), 200);  // a white Label8: left alone
+    EXPECT_EQ(other.Timer1.Interval(), 200);  // not a monitor window
+    EXPECT_TRUE(monitor.Timer1.Enabled());
+    // A second suspend keeps the intervals remembered first (mended).
+    w.DwnMoniTmr(1);
+    // A restore while offline still puts them back and ends the suspension (mended).
+    app::IsOnline = 0;
+    w.DwnMoniTmr(2);
+    EXPECT_EQ(monitor.Timer1.Interval(), 200);
+    EXPECT_EQ(loop.Timer1.Interval(), 200);
+    EXPECT_EQ(white.Timer1.Interval(), 200);
+    EXPECT_EQ(w.m_bTimersHeld, 0);
+    // A restore without a suspension changes nothing.
+    monitor.Timer1.SetInterval(300);
+    w.DwnMoniTmr(2);
+    EXPECT_EQ(monitor.Timer1.Interval(), 300);
+    for (PollingWindow* p : {&monitor, &loop, &white, &other}) p->Unload();
+}
+
+TEST_F(Graph2FrmTest, ChannelRefreshFromTheGraphsChoice) {
+    graph2_frm& w = Open();
+    StandardSignals.ana[4].unit = "r/min";
+    StandardSignals.ana[4].yScaleList = "100\t200\t500\t";
+    StandardSignals.ana[4].yScale = "200";
+    StandardSignals.ana[6].unit = "%";
+    StandardSignals.ana[6].yScaleList = "50";
+    StandardSignals.ana[6].yScale = "50";
+    w.m_clsGraph2->SetAChSel(0, 4);
+    w.m_clsGraph2->SetAChSel(2, 6);
+    w.BtnGraphUp[3]->SetEnabled(true);
+    w.BtnWave3();
+    // Two analog channels and no digital one: no start, and the digital lane buttons as they were.
+    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_TRUE(w.BtnGraphUp[3]->Enabled());
+    EXPECT_FALSE(w.BtnGraphDown[3]->Enabled());
+    EXPECT_EQ(w.CmbYDiv[0]->ListCount(), 3);  // a list ending with a TAB adds no empty item
+    EXPECT_EQ(w.CmbYDiv[2]->ListCount(), 1);
+    EXPECT_EQ(w.CmbYDiv[0]->Text(), "200");
+    EXPECT_EQ(w.LblChScl[0]->Caption(), "r/min/div");
+    EXPECT_TRUE(w.CmbYDiv[0]->Enabled());
+    EXPECT_TRUE(w.txtOffset[0]->Enabled());
+    EXPECT_FALSE(w.CmbYDiv[1]->Enabled());
+    EXPECT_EQ(w.LblChScl[1]->Caption(), "");
+    EXPECT_EQ(w.m_clsGraph2->GraphYDiv(0), 200);
+    EXPECT_EQ(w.m_clsGraph2->GraphZeroPos(0), 5);
+    // A digital channel lets the measurement start.
+    StandardSignals.dig2[5].name = "INP";
+    w.m_clsGraph2->SetDChSel(1, 1005);
+    w.BtnWave3();
+    EXPECT_EQ(w.m_bWaveOK, -1);
+    EXPECT_EQ(w.LblDigital[1]->Caption(), "INP");
+    EXPECT_EQ(w.LblDigital[0]->Caption(), GraphUiText[10]);
+    EXPECT_TRUE(w.BtnGraphDown[3]->Enabled());
+}
+
+// The fifteen tuning values, read in two lists from the amplifier; list B failing leaves "--".
+TEST_F(Graph2FrmTest, TuningValuesOfTheRecording) {
+    app::TuningParamTable.assign(34, app::ParamListRow{});
+    for (int row = 0; row < 34; ++row) {
+        app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
+        app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
+    }
+    ASSERT_EQ(GetTuneData(), -1);
+    const int rows[] = {2, 25, 29, 30, 8, 3, 4, 6, 7, 9, 26, 10, 27, 32, 33};
+    for (int i = 0; i < 15; ++i) {
+        std::string value;
+        LONG type = 0;
+        comm::ReadParameter("0", app::TuningParamTable[static_cast<std::size_t>(rows[i])][1], type, value);
+        EXPECT_EQ(GraphTuneData[static_cast<std::size_t>(i)], value) << i;
+        EXPECT_NE(value, "--");
+    }
+    // List B's read fails after list A's succeeded.
+    ASSERT_EQ(control->FailCommand(u"Parameter_Read2", E_FAIL, 1, 1), S_OK);
+    EXPECT_EQ(GetTuneData(), 0);
+    for (const std::string& v : GraphTuneData) EXPECT_EQ(v, "--");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    // List A refused by the amplifier: reported by the result checker.
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_Read2", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_EQ(GetTuneData(), 0);
+    EXPECT_EQ(GraphTuneData[0], "--");
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(Graph2FrmTest, PowerCheckAsksTheServoState) {
+    graph2_frm& w = Open();
+    EXPECT_EQ(w.ChkMtPwON(), -1);
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), 0);
+    EXPECT_FALSE(Shown().empty());
 }
 
 // The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a

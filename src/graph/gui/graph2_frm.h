@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_objects.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
 #include "graph/gui/picture_box_surface.h"
@@ -150,6 +151,11 @@ public:
     void BtnTune_Click();
     std::vector<std::int32_t> m_lSavedInterval;
     std::vector<std::string> m_sSavedForm;
+    // The amplifier's signal tables, analog codes, name and motor type, read through m_CurComm;
+    // -1, or 0 after its report.
+    std::int16_t ReadAmpIdentity();
+    // The object through which the window talks to the axis in use (bound at the first activation).
+    comm::CommPtr m_CurComm;
     void HistoryButtonEnable();
     void LoadTimeBaseTable(int index);
     void EnableFileDrop();
@@ -180,6 +186,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
     void Form_Unload(int& cancel) override;
 
 private:

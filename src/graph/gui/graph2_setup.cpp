@@ -21,6 +21,9 @@
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
 #include "graph/graph_support.h"
+#include "graph/amp_identity.h"
+#include "comm/result_checker.h"
+#include "platform/com/com_ptr.h"
 #include "params/param_transfer.h"
 #include "app/value_text.h"
 #include "platform/forms/controls.h"
@@ -814,6 +817,60 @@ void graph2_frm::BtnTune_Click() {
         return;
     }
     if (Hooks().windowNotAvailable) Hooks().windowNotAvailable("graph2Tune_frm");
+}
+
+void graph2_frm::Form_Activate() {
+    if (!m_clsGraph2) return;
+    m_clsGraph2->MenuSetting();
+    // The single-axis binding of the first activation: the program's current object.
+    if (m_iActivated == 0 && !m_CurComm &&
+        (comm::CurrentStationKey.empty() || app::IsOnline != 1 || GraphMltMode == 0))
+        m_CurComm = comm::CurrentComm;
+}
+
+namespace {
+
+// A text from an out-parameter of the server, cut at its first NUL.
+std::string UntilNul(const com::Bstr& text) {
+    std::string s = text.Utf8();
+    if (const std::size_t nul = s.find('\0'); nul != std::string::npos) s.erase(nul);
+    return s;
+}
+
+}  // namespace
+
+std::int16_t graph2_frm::ReadAmpIdentity() {
+    try {
+        forms::SetMousePointer(forms::vbHourglass);
+        if (app::AmplifierType >= 10 && LoadSignalTables() == 0) {
+            forms::SetMousePointer(forms::vbDefault);
+            return 0;
+        }
+        SignalTablesReady = 0;
+        const std::int16_t first = static_cast<std::int16_t>(vb::Val("&H" + text::Mid(m_sMoniCmd[1], 4, 2)));
+        if (!m_CurComm) throw vb::VbError(vb::VbErrObjectNotSet);
+        if (ReadAnalogDataCodes(m_CurComm.Get(), first) == 0) {
+            if (Graph2Open != 0) forms::SetMousePointer(forms::vbDefault);
+            return 0;
+        }
+        SignalTablesReady = -1;
+        LONG ret = 0;
+        com::Bstr name;
+        comm::CheckStatus(m_CurComm->System_GetAmplifierName(name.Out(), &ret));
+        if (ret != 0 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
+        m_sAmpName = UntilNul(name);
+        com::Bstr type, id;
+        comm::CheckStatus(m_CurComm->System_GetServoMotorType(type.Out(), id.Out(), &ret));
+        if (ret != 0 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
+        m_sMotorTypeName = UntilNul(type);
+        m_sMotorID = UntilNul(id);
+        forms::SetMousePointer(forms::vbDefault);
+        return -1;
+    } catch (const vb::VbError& e) {
+        forms::SetMousePointer(forms::vbDefault);
+        ReportRunTimeError(e);
+        return 0;
+    }
 }
 
 void graph2_frm::HistoryButtonEnable() {

@@ -640,6 +640,37 @@ TEST_F(Graph2FrmTest, PowerCheckAsksTheServoState) {
     EXPECT_FALSE(Shown().empty());
 }
 
+// The amplifier's identity and signal tables through the window's object (type 20: analog codes
+// 0, 1, 2, 4, 6, 8, 10 and 12; the first data number from command entry 1, "35 11").
+TEST_F(Graph2FrmTest, AmplifierIdentityAndSignalTables) {
+    app::DifMapFile = "DifMap20_0.dat";
+    app::DofMapFile = "DofMap20_0.dat";
+    app::AnaInfFile = "AnaInf20_0.dat";
+    app::GraphAnaFile = "GraphAna20_0.dat";
+    app::GraphAnaMltFile = "GraphAnaM20_0.dat";
+    graph2_frm& w = Open();
+    ASSERT_TRUE(w.m_CurComm);  // bound at the first activation
+    ASSERT_EQ(w.ReadAmpIdentity(), -1);
+    EXPECT_EQ(SignalTablesReady, -1);
+    EXPECT_EQ(AnalogCodeCount, 8);
+    EXPECT_EQ(StandardSignals.ana[0].name, "SPEED");
+    EXPECT_EQ(StandardSignals.ana[0].number, 0x11);
+    EXPECT_EQ(StandardSignals.ana[4].number, 0x11 + 3);  // the fourth code offered
+    EXPECT_EQ(StandardSignals.ana[0].caption, "Motor\r\nspeed");
+    EXPECT_EQ(StandardSignals.ana[3].name, "");  // not offered
+    EXPECT_FALSE(StandardSignals.ana[0].yScaleList.empty());
+    EXPECT_FALSE(StandardSignals.def[0].code.empty());
+    EXPECT_FALSE(StandardSignals.dig1[0].name.empty());
+    EXPECT_FALSE(w.m_sAmpName.empty());
+    EXPECT_FALSE(w.m_sMotorTypeName.empty());
+    EXPECT_TRUE(Shown().empty());
+    // A refused code list: the checker reports, the tables are not ready.
+    ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_EQ(w.ReadAmpIdentity(), 0);
+    EXPECT_EQ(SignalTablesReady, 0);
+    EXPECT_EQ(Shown().size(), 1u);
+}
+
 // The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a
 // refused command fails once reported.
 TEST_F(Graph2FrmTest, SendCmdChkOnTheBoardLink) {

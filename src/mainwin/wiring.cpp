@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/message_service.h"
 #include "app/startup.h"
+#include "graph/graph_window.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -39,6 +41,10 @@ void WireMainWindow() {
     simulation::RegisterWindows();
     params::SimWindowCallbacks().loadSimLevelPicture = [] { tuning::LoadSimLevelPicture(); };
     // The parameter window's menu locks are plain codes: the remembered state is not used.
+    // A window the graph window asks for that this build does not have: the menus' notice.
+    graph::Hooks().windowNotAvailable = [](const std::string& windowName) {
+        app::ShowMessage("9900", windowName, app::kStyleExclamation, 0);
+    };
     params::ParamWindowCallbacks().setMainMenuEnabled = [](std::int16_t code, std::int16_t enabled) {
         std::int16_t scratch = 0;
         SetMainMenuEnabled(code, enabled, scratch);

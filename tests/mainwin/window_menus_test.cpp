@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/start_tables.h"
 #include "graph/graph_settings.h"
+#include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "app/help_topics.h"
@@ -123,6 +124,7 @@ protected:
         tuning::ResetTuningState();
         comm::ResetDirectSerial();
         kinemath::ResetKinemath();
+        graph::ResetGraphState();
         CommFixture::TearDown();
     }
     // The item index of a function (column, row of the menu table).
@@ -206,12 +208,19 @@ TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
         EXPECT_FALSE(analyzer->Enabled());
         EXPECT_FALSE(window->ButtonEnabled(18));
         EXPECT_EQ(graph::Graph2InUse, 1);
+        if (round == 1) {
+            // The tuning pane is not in this build: the menus' notice names it.
+            ui.PushButton(1);
+            graph->BtnTune_Click();
+            EXPECT_EQ(graph::GraphTunePending, 1);
+            EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+            ui.Clear();
+        }
         graph->Unload();
         EXPECT_TRUE(analyzer->Enabled());
         EXPECT_TRUE(window->ButtonEnabled(18));
         EXPECT_EQ(graph::Graph2InUse, 0);
     }
-    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {

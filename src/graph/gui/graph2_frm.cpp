@@ -165,6 +165,10 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };
     BtnTune->Click = [this] { BtnTune_Click(); };
+    PicGraphBox->OLEDragDrop = [this](const std::vector<std::string>& paths) {
+        app::SelectedFilePath = paths.front();
+        DropGraphFile();
+    };
     for (int i = 0; i < 2; ++i) {
         forms::ComboBox& box = *CmbXDiv[i];
         box.Click = [this, i] { CmbXDiv_LostFocus(i); };

@@ -159,6 +159,10 @@ public:
     void HistoryButtonEnable();
     void LoadTimeBaseTable(int index);
     void EnableFileDrop();
+    // The file in SelectedFilePath, dropped on the graph: checked as a graph file, then read.
+    void DropGraphFile();
+    // The motor type and identification of the axis in use (empty when they cannot be read).
+    void GetMotTpForMltG();
 
     // ---- Graph2Window ----
     bool ButtonEnabled(Graph2Button button) const override;

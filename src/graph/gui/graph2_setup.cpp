@@ -22,6 +22,7 @@
 #include "graph/time_base.h"
 #include "graph/graph_support.h"
 #include "graph/amp_identity.h"
+#include "project/file_dialogs.h"
 #include "comm/result_checker.h"
 #include "platform/com/com_ptr.h"
 #include "params/param_transfer.h"
@@ -524,7 +525,25 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
 
 // ---- operations of the window that the set-up runs
 
-void graph2_frm::EnableFileDrop() { PicGraphBox->Widget()->setAcceptDrops(true); }
+void graph2_frm::EnableFileDrop() { PicGraphBox->SetDropEnabled(true); }
+
+void graph2_frm::DropGraphFile() {
+    // A checked graph file goes on to the graph file reader, which comes with the graph files;
+    // until then the check is all a drop does.
+    if (project::CheckFilePath("gpf", ActGraphflg) != -1) return;
+}
+
+void graph2_frm::GetMotTpForMltG() {
+    m_sMotorTypeName.clear();
+    m_sMotorID.clear();
+    if (!m_CurComm) return;
+    com::Bstr type, id;
+    LONG ret = 0;
+    comm::CheckStatus(m_CurComm->System_GetServoMotorType(type.Out(), id.Out(), &ret));
+    if (ret != 0) return;
+    m_sMotorTypeName = type.Utf8();
+    m_sMotorID = id.Utf8();
+}
 
 void graph2_frm::BtnCursor_Click() {
     clsGraph2& g = *m_clsGraph2;

@@ -1,7 +1,10 @@
 // Picture box drawing surface.
 #include "platform/forms/picture_box.h"
 
+#include <QDropEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
+#include <QUrl>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +54,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         Forward(box_.MouseUp, e);
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && box_.Click) box_.Click();
+    }
+    // Files dragged from the desktop (manual drop mode: the handler decides what to do).
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        std::vector<std::string> paths;
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile()) paths.push_back(FromQ(url.toLocalFile()));
+        if (paths.empty() || !box_.OLEDragDrop) return;
+        e->acceptProposedAction();
+        box_.OLEDragDrop(paths);
     }
 
 private:
@@ -173,6 +188,8 @@ PictureBox::PictureBox(Form& form, std::string name, int index, QWidget* contain
 PictureBox::~PictureBox() { DestroyWidget(); }
 
 const QImage& PictureBox::Image() const { return s_->image; }
+void PictureBox::SetDropEnabled(bool enabled) { Widget()->setAcceptDrops(enabled); }
+bool PictureBox::DropEnabled() const { return Widget()->acceptDrops(); }
 
 void PictureBox::Resized() {
     QWidget* w = Widget();

@@ -3,7 +3,10 @@
 // command table and the pictures of the data folder, the remembered settings, the wizard path,
 // the menu locks, and the go-ahead command on the board link.
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -669,6 +672,38 @@ TEST_F(Graph2FrmTest, AmplifierIdentityAndSignalTables) {
     EXPECT_EQ(w.ReadAmpIdentity(), 0);
     EXPECT_EQ(SignalTablesReady, 0);
     EXPECT_EQ(Shown().size(), 1u);
+}
+
+// A file dropped on the graph: the picture takes drops, and the path is checked as a graph file.
+TEST_F(Graph2FrmTest, DroppedFilesAreChecked) {
+    graph2_frm& w = Open();
+    EXPECT_TRUE(w.PicGraphBox->DropEnabled());
+    const std::filesystem::path graphFile = tempDir / "record.gpf";
+    std::ofstream(graphFile) << "GRAPH2_FILE";
+    std::filesystem::create_directories(tempDir / "folder.gpf");
+    struct Case {
+        std::string path;
+        std::int16_t busy;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {{(tempDir / "record.csv").string(), 0, {"0362"}},
+                          {graphFile.string(), -1, {"0386"}},
+                          {(tempDir / "folder.gpf").string(), 0, {"0387"}},
+                          {graphFile.string(), 0, {}}};
+    for (const Case& c : cases) {
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        w.ActGraphflg = c.busy;
+        // Dropped through the picture's own drop event.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.path))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.PicGraphBox->Widget(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.PicGraphBox->Widget(), &drop);
+        EXPECT_EQ(Shown(), c.shown) << c.path;
+    }
 }
 
 // The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a

@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -23,12 +24,8 @@ constexpr LONG kBoardSystemCode = 2000;
 constexpr LONG kConnectBoard = 3;
 
 LONG Command(IDispTsSvCommunication* c, const char* dataNo, const std::string& send, std::string& reply) {
-    com::Bstr cmd("00"), number(dataNo), message(send), out;
-    LONG ret = 0;
-    CheckStatus(c->Generic_CommandData(cmd.Get(), number.Get(), static_cast<LONG>(send.size()), message.Get(), 4,
-                                       out.Out(), &ret));
-    reply = out.Utf8();
-    return ret;
+    const LONG ret = device::Generic_CommandData(c, "00", dataNo, static_cast<LONG>(send.size()), send, 4, reply);
+    return ret == -1 ? 0 : ret;  // the server's own code
 }
 
 // Steps 3 to 7 on the opened temporary object; false at the first failing step. `ret` keeps the

@@ -5,6 +5,7 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 
@@ -38,17 +39,14 @@ void SetOnlineButton(bool online) {
 CommRef& HostInstance(UnitSide side) {
     CommRef& plain = side == kOnlineSide ? OnlineComm : OfflineComm;
     switch (app::AmplifierType) {
-        case 21:
-            if (app::AmplifierSubKind == 1) return UnitComm[kUnit21Sub1][side];
-            if (app::AmplifierSubKind == 2) return UnitComm[kUnit21Sub2][side];
-            if (app::AmplifierSubKind == 3) return UnitComm[kUnit21Sub3][side];
-            return plain;
-        case 22:
-            return UnitComm[kUnit22][side];
-        case 24:
-            return UnitComm[kUnit24][side];
-        default:
-            return plain;
+    case 21:
+        if (app::AmplifierSubKind == 1) return UnitComm[kUnit21Sub1][side];
+        if (app::AmplifierSubKind == 2) return UnitComm[kUnit21Sub2][side];
+        if (app::AmplifierSubKind == 3) return UnitComm[kUnit21Sub3][side];
+        return plain;
+    case 22: return UnitComm[kUnit22][side];
+    case 24: return UnitComm[kUnit24][side];
+    default: return plain;
     }
 }
 
@@ -149,17 +147,14 @@ bool SetupAfterOpen(IDispTsSvCommunication* instance, const std::string& folder)
     } else {
         textFolder = folder.empty() ? app::SpecialWorkFolder : folder;
     }
-    LONG ret = 0;
-    com::Bstr text(textFolder);
-    CheckStatus(instance->System_SetLangEX(text.Get(), &ret));
-    if (ret != 0) {
+    LONG ret = device::System_SetLangEX(instance, textFolder);
+    if (ret != -1) {
         CheckComResult(ret);
         return false;
     }
     if (app::AmplifierType == 23) {
-        const VARIANT_BOOL flag = app::AmplifierSubKind == 3 ? VARIANT_FALSE : VARIANT_TRUE;
-        CheckStatus(instance->Parameter_SetGroupCheck(flag, &ret));
-        if (ret != 0) {
+        ret = device::Parameter_SetGroupCheck(instance, app::AmplifierSubKind != 3);
+        if (ret != -1) {
             CheckComResult(ret);
             return false;
         }

@@ -4,10 +4,10 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/guarded.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
-#include "platform/com/com_ptr.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -26,7 +26,6 @@ IDispTsSvCommunication* Current() {
     return CurrentComm.Get();
 }
 
-
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The first 9 characters of a name, trimmed: how option card names are compared.
@@ -40,11 +39,9 @@ void Warn(const char* number, const std::string& detail) {
 
 std::int16_t CheckAmplifierModel(std::int16_t& match, std::string& typeText) {
     return Guarded<std::int16_t>([&]() -> std::int16_t {
-        com::Bstr type;
-        LONG ret = 0;
-        CheckStatus(Current()->System_GetAmplifierType(type.Out(), &ret));
-        if (ret != 0 && CheckComResult(ret) == 0) return 0;
-        const std::string t = type.Utf8();
+        std::string t;
+        const LONG ret = device::System_GetAmplifierType(Current(), t);
+        if (ret != -1 && CheckComResult(ret) == 0) return 0;
         // Positions count in the trimmed text, the one the letters are taken from.
         const std::string trimmed = text::Trim(t);
         int dashes = 0;
@@ -83,11 +80,8 @@ std::int16_t CheckAmplifierModel(std::int16_t& match, std::string& typeText) {
 std::int16_t CheckOptionCard(std::int16_t& ok, std::string& typeText) {
     ok = -1;
     return Guarded<std::int16_t>([&]() -> std::int16_t {
-        com::Bstr card;
-        LONG ret = 0;
-        CheckStatus(Current()->System_GetOptionCardType(card.Out(), &ret));
-        typeText = card.Utf8();
-        if (ret != 0 && CheckComResult(ret) == 0) return 0;
+        const LONG ret = device::System_GetOptionCardType(Current(), typeText);
+        if (ret != -1 && CheckComResult(ret) == 0) return 0;
         if (app::ExtUnitType == 0) return -1;  // no extension unit: nothing is demanded
         const std::string got = CardKey(typeText);
         if (got == CardKey(app::CurrentUnitRecord.optionCardName)) return -1;
@@ -105,10 +99,9 @@ std::int16_t CheckOptionCard(std::int16_t& ok, std::string& typeText) {
 
 std::int16_t CheckAmplifierSoftware() {
     return Guarded<std::int16_t>([]() -> std::int16_t {
-        com::Bstr version;
-        LONG ret = 0;
-        CheckStatus(Current()->Diagnosis_GetData(22, version.Out(), &ret));
-        if (ret != 0) {
+        std::string version;
+        const LONG ret = device::Diagnosis_GetData(Current(), 22, version);
+        if (ret != -1) {
             // The alarm the amplifier raises for a test window is not the news here.
             struct TestFormScope {
                 TestFormScope() { TestFormActive = 1; }
@@ -116,7 +109,7 @@ std::int16_t CheckAmplifierSoftware() {
             } scope;
             if (CheckComResult(ret) == 0) return -1;
         }
-        if (text::Trim(version.Utf8()) == kWarnedSoftwareVersion) {
+        if (text::Trim(version) == kWarnedSoftwareVersion) {
             Warn("9706", "");
             return 1;
         }
@@ -139,7 +132,7 @@ LONG CheckParameterBlockSetting(std::int16_t mode, std::int16_t quiet) {
         // failure of the link).
         if (read == 0 || valueType != 0) {
             static const char* const kFitting[] = {"000D", "000E", "000F", "00AB", "0ABC", "ABCD",
-                                                 "100D", "100E", "100F", "10AB", "1ABC"};
+                                                   "100D", "100E", "100F", "10AB", "1ABC"};
             const int n = mode == 1 ? 11 : mode == 2 ? 6 : 0;
             for (int i = 0; i < n; ++i) fits = fits || value == kFitting[i];
         }
@@ -154,27 +147,34 @@ void CheckTestAlarm(LONG code, std::int16_t kind, const std::string& callerText)
             CheckComResult(code, callerText);
             return 0;
         }
-        com::Bstr no, name, message;
-        LONG ret = 0;
-        CheckStatus(Current()->Alarm_GetAlarm(0, no.Out(), name.Out(), message.Out(), &ret));
-        if (ret != 0) {
+        std::string no, name, message;
+        const LONG ret = device::Alarm_GetAlarm(Current(), 0, no, name, message);
+        if (ret != -1) {
             CheckComResult(ret, callerText);
             return 0;
         }
-        if (kind == 3) Warn("9739", "");
-        else if (kind == 1 && app::AmplifierType == 20) Warn("0054", "");
-        else Warn("0269", "");
+        if (kind == 3)
+            Warn("9739", "");
+        else if (kind == 1 && app::AmplifierType == 20)
+            Warn("0054", "");
+        else
+            Warn("0269", "");
         return 0;
     });
 }
 
 std::string MonitorCodeText(const std::string& codeText) {
     std::size_t entry = 5;
-    if (codeText == "0" || codeText == "1") entry = 0;
-    else if (codeText == "165" || codeText == "2") entry = 1;
-    else if (codeText == "283" || codeText == "3") entry = 2;
-    else if (codeText == "380" || codeText == "4") entry = 3;
-    else if (codeText == "405" || codeText == "5") entry = 4;
+    if (codeText == "0" || codeText == "1")
+        entry = 0;
+    else if (codeText == "165" || codeText == "2")
+        entry = 1;
+    else if (codeText == "283" || codeText == "3")
+        entry = 2;
+    else if (codeText == "380" || codeText == "4")
+        entry = 3;
+    else if (codeText == "405" || codeText == "5")
+        entry = 4;
     return MonitorCodeTexts[entry];
 }
 

@@ -8,6 +8,7 @@
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "comm/device_calls.h"
 #include "comm/guarded.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr LONG kWarningAlarmLimit = 0x70000000;
 constexpr LONG kMultiTransferWait = 125;
-
 
 // "0" to "10" (blanks around allowed) give 0 to 10; anything else is not a group.
 bool GroupNumber(const std::string& groupText, LONG& group) {
@@ -94,23 +94,20 @@ LONG ReadWords(LONG group, const std::vector<LONG>& indexes, std::vector<std::st
                LONG& rawResult, CommPtr& instance) {
     if (!instance) instance = CurrentComm;
     if (!instance) throw vb::VbError(vb::VbErrObjectNotSet);
-    com::SafeArray indexArray = com::SafeArray::FromVector(indexes);
     // The server hands back one word per index.
-    com::SafeArray buffer = com::SafeArray::Vector<SHORT>(static_cast<ULONG>(indexes.size()));
-    SAFEARRAY* indexPtr = indexArray.Get();
-    SAFEARRAY* bufferPtr = buffer.Get();
+    std::vector<SHORT> data(indexes.size(), 0);
     LONG readSize = 0;
-    LONG ret = 0;
-    CheckStatus(instance->Parameter_GetDataMT(group, &indexPtr, &bufferPtr, &readSize, kMultiTransferWait, &ret));
+    const LONG result = device::Parameter_GetDataMT(instance.Get(), group, indexes, data, readSize, kMultiTransferWait);
+    const LONG ret = result == -1 ? 0 : result;  // the server's own code
     rawResult = ret;
     if (ret < 0) return Failed(ret);
     // Never more than asked for, nor more than the buffer holds.
-    const LONG copy = std::clamp<LONG>(std::min<LONG>(readSize, count), 0, static_cast<LONG>(indexes.size()));
+    const LONG copy = std::clamp<LONG>(std::min<LONG>(readSize, count), 0, static_cast<LONG>(data.size()));
     AtLeast(words, static_cast<std::size_t>(copy));
-    const auto* data = static_cast<const SHORT*>(buffer.Get()->pvData);
     for (LONG i = 0; i < copy; ++i) {
         char hex[5];
-        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(static_cast<std::uint16_t>(data[i])));
+        std::snprintf(hex, sizeof hex, "%04X",
+                      static_cast<unsigned>(static_cast<std::uint16_t>(data[static_cast<std::size_t>(i)])));
         words[static_cast<std::size_t>(i)] = hex;
     }
     return ret > kWarningAlarmLimit ? ret : -1;
@@ -119,14 +116,10 @@ LONG ReadWords(LONG group, const std::vector<LONG>& indexes, std::vector<std::st
 LONG WriteWords(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words, CommPtr& instance) {
     if (!instance) instance = CurrentComm;
     if (!instance) throw vb::VbError(vb::VbErrObjectNotSet);
-    com::SafeArray indexArray = com::SafeArray::FromVector(indexes);
-    com::SafeArray wordArray = com::SafeArray::FromVector(words);
-    SAFEARRAY* indexPtr = indexArray.Get();
-    SAFEARRAY* wordPtr = wordArray.Get();
     LONG writeSize = static_cast<LONG>(words.size());
-    LONG ret = 0;
-    CheckStatus(instance->Parameter_SetDataMT(1, group, &indexPtr, &wordPtr, &writeSize, kMultiTransferWait, &ret));
-    if (ret < 0) return Failed(ret);
+    const LONG ret =
+        device::Parameter_SetDataMT(instance.Get(), 1, group, indexes, words, writeSize, kMultiTransferWait);
+    if (device::IsFailure(ret)) return Failed(ret);
     return ret > kWarningAlarmLimit ? ret : -1;
 }
 
@@ -183,7 +176,8 @@ LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& nu
         std::vector<SHORT> words;
         for (LONG i = 0; i < count; ++i) {
             std::string word;
-            seam.paramTextToWord(group, indexes[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)], word);
+            seam.paramTextToWord(group, indexes[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)],
+                                 word);
             word = text::Trim(word);
             words.push_back(WordValue(word));
             wordTexts.push_back(word);
@@ -296,8 +290,8 @@ LONG WriteParameter(const std::string& groupText, const std::vector<std::string>
 
 LONG WriteParameterChecked(std::vector<std::int16_t>& changedIndexes, std::vector<std::string>& changedNames,
                            std::vector<std::string>& readBack, const std::string& groupText,
-                           const std::vector<std::string>& numbers, const std::vector<std::string>& values,
-                           LONG count, std::int16_t storeAll, std::int16_t& notVerifiedIndex) {
+                           const std::vector<std::string>& numbers, const std::vector<std::string>& values, LONG count,
+                           std::int16_t storeAll, std::int16_t& notVerifiedIndex) {
     notVerifiedIndex = -1;
     return Guarded([&]() -> LONG {
         std::string groupName;

@@ -10,9 +10,9 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/guarded.h"
 #include "comm/identity_checks.h"
-#include "platform/com/com_ptr.h"
 #include "platform/installation/installation.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -61,11 +61,8 @@ bool IsWarning(LONG code) { return code > kWarningAlarmLimit; }
 
 LONG Command(IDispTsSvCommunication* c, const char* command, const std::string& dataNo, LONG inSize,
              const std::string& send, LONG outSize, std::string& receive) {
-    com::Bstr cmd(command), number(dataNo), message(send), reply;
-    LONG ret = 0;
-    CheckStatus(c->Generic_CommandData(cmd.Get(), number.Get(), inSize, message.Get(), outSize, reply.Out(), &ret));
-    receive = reply.Utf8();
-    return ret;
+    const LONG ret = device::Generic_CommandData(c, command, dataNo, inSize, send, outSize, receive);
+    return ret == -1 ? 0 : ret;  // the server's own code
 }
 
 LONG Select(IDispTsSvCommunication* c, LONG group) {
@@ -140,16 +137,15 @@ LONG Outcome(LONG warning) {
     return known ? -1 : 0;
 }
 
-
 }  // namespace
 
 bool IsSixteenBitParameter(LONG group, LONG number) {
     if (group == 5 || number == 7 || number == 8) return true;
     switch (group) {
-        case 0: return number == 6 || number == 15;
-        case 2: return number == 12 || number == 32 || number == 33 || number == 34 || number == 41 || number == 42;
-        case 4: return number == 5;
-        default: return false;
+    case 0: return number == 6 || number == 15;
+    case 2: return number == 12 || number == 32 || number == 33 || number == 34 || number == 41 || number == 42;
+    case 4: return number == 5;
+    default: return false;
     }
 }
 
@@ -228,8 +224,8 @@ LONG ReadParameterBlock(const std::string& groupText, const std::string& numberT
 }
 
 LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std::string>& numbers,
-                            std::vector<LONG>& attributes, std::int16_t& typeZeroFlag,
-                            std::vector<std::string>& values, std::string& warningText, std::int16_t count) {
+                            std::vector<LONG>& attributes, std::int16_t& typeZeroFlag, std::vector<std::string>& values,
+                            std::string& warningText, std::int16_t count) {
     warningText.clear();
     typeZeroFlag = 0;
     return Guarded([&]() -> LONG {

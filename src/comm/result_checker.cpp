@@ -8,6 +8,7 @@
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "platform/text/line_file.h"
 #include "platform/text/path_util.h"
 #include "platform/text/vb_error.h"
@@ -26,8 +27,8 @@ constexpr LONG kAlarmCode = static_cast<LONG>(0x80080100);
 constexpr LONG kWarningAlarmLimit = 0x70000000;
 constexpr LONG kKeptCodes[] = {static_cast<LONG>(0x8001000E), static_cast<LONG>(0x8001000F),
                                static_cast<LONG>(0x80010013), static_cast<LONG>(0x80010014)};
-constexpr const char* kTestWindows[] = {"AmpChk_frm",     "AmpChkAns_frm",  "AmpChkDetl_frm",
-                                        "AmpChkRun_frm",  "AmpChkStop_frm", "motor_frm"};
+constexpr const char* kTestWindows[] = {"AmpChk_frm",    "AmpChkAns_frm",  "AmpChkDetl_frm",
+                                        "AmpChkRun_frm", "AmpChkStop_frm", "motor_frm"};
 const std::string kErrorTextFile = "TsErrMes.dat";
 const std::string kCrLf = "\r\n";
 
@@ -80,13 +81,6 @@ std::string ErrorDetail(const std::string& shortHex, const std::string& callerTe
     return kCrLf + kCrLf + shortHex + kCrLf + callerText;
 }
 
-std::string ToUtf8AndFree(BSTR& b) {
-    std::string s = com::BstrToUtf8(b);
-    SysFreeString(b);
-    b = nullptr;
-    return s;
-}
-
 // Reads the amplifier's current alarm and reports it once per axis. `result` is what the
 // checker answers unless the read finds the link gone or no alarm for an alarm code.
 std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& callerText,
@@ -99,12 +93,8 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
     std::string alarmNo, alarmName, alarmMessage;
     LONG r = 0;
     if (source) {
-        BSTR no = nullptr, name = nullptr, message = nullptr;
-        const HRESULT hr = source->Alarm_GetAlarm(0, &no, &name, &message, &r);
-        alarmNo = ToUtf8AndFree(no);
-        alarmName = ToUtf8AndFree(name);
-        alarmMessage = ToUtf8AndFree(message);
-        CheckStatus(hr);
+        const LONG got = device::Alarm_GetAlarm(source, 0, alarmNo, alarmName, alarmMessage);
+        r = got == -1 ? 0 : got;  // the server's own code
     }
 
     if (alarmNo != "FF" && !alarmNo.empty() && r >= 0) {
@@ -190,8 +180,8 @@ std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunicat
     const bool found = !(hostFlagged && app::HostStartMode == 1) &&
                        FindErrorText(app::DataFolder + prefix + kErrorTextFile, fullHex, text);
     const std::string shortHex = ShortHexCode(code);
-    ShowExclamation("0250", found ? kCrLf + kCrLf + text + " " + shortHex + kCrLf + callerText
-                                  : ErrorDetail(shortHex, callerText));
+    ShowExclamation(
+        "0250", found ? kCrLf + kCrLf + text + " " + shortHex + kCrLf + callerText : ErrorDetail(shortHex, callerText));
 
     if (code >= static_cast<LONG>(0x80010010) && code <= static_cast<LONG>(0x80010014)) {
         return AlarmRead(code, 0, callerText, alarmSource);

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
@@ -45,9 +46,8 @@ std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::
         if (mode == 0) {
             if (online) {
                 LONG reported = 0;
-                LONG ret = 0;
-                comm::CheckStatus(comm::CurrentComm->Monitor_GetMonitorDataSize(&reported, &ret));
-                if (ret != 0 && comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0) == 0) return 0;
+                const LONG ret = comm::device::Monitor_GetMonitorDataSize(comm::CurrentComm.Get(), reported);
+                if (ret != -1 && comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0) == 0) return 0;
                 size = reported;
             } else {
                 app::ShowMessage("0221", "", app::kStyleInformation, 0);

@@ -10,8 +10,9 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
-#include "comm/param_io.h"
+#include "comm/device_calls.h"
 #include "comm/identity_checks.h"
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
@@ -32,11 +33,6 @@ using namespace transfer;
 
 constexpr LONG kModelCodeDiagnosis = 22;
 constexpr std::size_t kModelCodeLength = 11;
-
-// A server result that is not 0 goes to the checker; true when the read must end.
-bool Fails(LONG code) { return code != 0 && comm::CheckComResult(code) == 0; }
-// The same for the host route's procedures, whose success is -1 or 0.
-bool HostFails(LONG code) { return code != -1 && code != 0 && comm::CheckComResult(code) == 0; }
 
 void CloseIfOpen(int& file) {
     if (file == 0) return;
@@ -65,7 +61,8 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         return 0;
     }
     // The table's origin goes with the table: it is kept aside until the read is complete.
-    const std::string newModelName = (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
+    const std::string newModelName =
+        (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
     auto work = std::make_unique<app::ParamTableType>();
@@ -80,7 +77,7 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         std::vector<std::string> words;
         LONG raw = 0;
         const LONG r = comm::ReadParameterMT(0, {19}, words, 1, raw, noObject);
-        if (HostFails(r)) return r;
+        if (Fails(r)) return r;
         blockGroups = BlockGroupIndexes(words.empty() ? std::string() : words[0]);
     }
 
@@ -105,9 +102,9 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         readFlags[static_cast<std::size_t>(g)] = 0;
         const LONG group = GroupNoOf(g);
         LONG size = 0;
-        if (LONG r = GetSize2(group, size); Fails(r)) return r;
+        if (LONG r = comm::device::Parameter_GetSize2(Comm(), 1, group, size); Fails(r)) return r;
         if (!host) {
-            if (LONG r = Read2(group, 1, size); Fails(r)) return r;
+            if (LONG r = comm::device::Parameter_Read2(Comm(), 1, group, 1, size); Fails(r)) return r;
         }
         sizes[static_cast<std::size_t>(g)] = size;
         std::vector<std::string> words;
@@ -116,7 +113,7 @@ LONG ReadAll(ParamTransferView& view, int& file) {
             for (LONG p = 1; p <= size; ++p) numbers.push_back(p);
             LONG raw = 0;
             const LONG r = comm::ReadParameterMT(g - 1, numbers, words, size, raw, noObject);
-            if (HostFails(r)) return r;
+            if (Fails(r)) return r;
         }
         if (!read) {
             recordNo += size;
@@ -153,15 +150,18 @@ LONG ReadAll(ParamTransferView& view, int& file) {
                 } else {
                     if (app::RangeFlag == 1) {
                         ParameterInfo info;
-                        if (LONG r = GetInfo3(group, p, info); r < 0) {
+                        std::string symbol, name, initial, unit;
+                        if (LONG r = comm::device::Parameter_GetInfo3(Comm(), group, p, info.valueType, symbol, name,
+                                                                      initial, unit, info.minimum, info.maximum);
+                            comm::device::IsFailure(r)) {
                             comm::CheckComResult(r);
                             return r;
                         }
                         record.Range = AmplifierRange(g, p, info);
                         app::PadRight(kDefRange.width, record.Range);
                     }
-                    lastResult = GetData2(group, p, valueType, valueText);
-                    if (lastResult < 0 && comm::CheckComResult(lastResult) == 0) return lastResult;
+                    lastResult = comm::device::Parameter_GetData2(Comm(), 1, group, p, valueType, valueText);
+                    if (comm::device::IsFailure(lastResult) && comm::CheckComResult(lastResult) == 0) return lastResult;
                 }
                 view.SetGridRows(p + 1);
                 // A value the amplifier reports with a warning is left blank.
@@ -180,15 +180,15 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         const auto& first = (*work)[1][static_cast<std::size_t>(g)];
         if (!text::Trim(first.Symbol).empty()) {
             readFlags[static_cast<std::size_t>(g)] = 1;
-        } else if (g == 1 && (text::Trim(first.Value).empty() ||
-                              text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
+        } else if (g == 1 &&
+                   (text::Trim(first.Value).empty() || text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
             readFlags[1] = 1;
         }
     }
 
     if (app::RangeFlag == 1) {
         std::string diagnosis;
-        if (LONG r = DiagnosisData(kModelCodeDiagnosis, diagnosis); Fails(r)) return r;
+        if (LONG r = comm::device::Diagnosis_GetData(Comm(), kModelCodeDiagnosis, diagnosis); Fails(r)) return r;
         newModelCode = text::Left(diagnosis, kModelCodeLength);
     }
     // A special data set must not define more parameters than the amplifier has.

@@ -8,9 +8,9 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "params/param_transfer_calls.h"
-#include "platform/com/com_ptr.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -19,75 +19,9 @@ namespace twr::params {
 
 namespace transfer {
 
-namespace {
+IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
 
-IDispTsSvCommunication* Comm() {
-    if (!comm::CurrentComm) vb::RaiseVbError(vb::VbErrObjectNotSet);
-    return comm::CurrentComm.Get();
-}
-
-}  // namespace
-
-LONG GetSize2(LONG group, LONG& size) {
-    LONG ret = 0;
-    size = 0;
-    comm::CheckStatus(Comm()->Parameter_GetSize2(1, group, &size, &ret));
-    return ret;
-}
-
-LONG Read2(LONG group, LONG top, LONG size) {
-    LONG ret = 0;
-    comm::CheckStatus(Comm()->Parameter_Read2(1, group, top, size, &ret));
-    return ret;
-}
-
-LONG GetData2(LONG group, LONG index, LONG& valueType, std::string& text) {
-    com::Bstr data;
-    LONG ret = 0;
-    valueType = 0;
-    comm::CheckStatus(Comm()->Parameter_GetData2(1, group, index, &valueType, data.Out(), &ret));
-    text = data.Utf8();
-    return ret;
-}
-
-LONG GetInfo3(LONG group, LONG index, ParameterInfo& info) {
-    com::Bstr symbol, name, initial, unit, minimum, maximum;
-    LONG ret = 0;
-    info = ParameterInfo{};
-    comm::CheckStatus(Comm()->Parameter_GetInfo3(group, index, &info.valueType, symbol.Out(), name.Out(),
-                                                 initial.Out(), unit.Out(), minimum.Out(), maximum.Out(), &ret));
-    info.minimum = minimum.Utf8();
-    info.maximum = maximum.Utf8();
-    return ret;
-}
-
-LONG SetData2(LONG group, LONG index, const std::string& text) {
-    com::Bstr data(text);
-    LONG ret = 0;
-    comm::CheckStatus(Comm()->Parameter_SetData2(group, index, data.Get(), &ret));
-    return ret;
-}
-
-LONG Write2(LONG group) {
-    LONG ret = 0;
-    comm::CheckStatus(Comm()->Parameter_Write2(group, &ret));
-    return ret;
-}
-
-LONG DiagnosisData(LONG index, std::string& text) {
-    com::Bstr data;
-    LONG ret = 0;
-    comm::CheckStatus(Comm()->Diagnosis_GetData(index, data.Out(), &ret));
-    text = data.Utf8();
-    return ret;
-}
-
-LONG GetDIO(LONG type, LONG& data) {
-    LONG ret = 0;
-    data = 0;
-    comm::CheckStatus(Comm()->TestRun_GetDIO(type, &data, &ret));
-    return ret;
-}
+bool Fails(LONG code) { return code != -1 && code != 0 && comm::CheckComResult(code) == 0; }
 
 int GroupCountInTable() { return std::clamp<int>(app::ParamGroupCount, 0, app::kParamTableGroups - 1); }
 
@@ -130,16 +64,13 @@ void FinalStep(ParamTransferView& view) {
 
 std::string GetServoOnState(std::int16_t report) {
     try {
-        IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        if (!c) vb::RaiseVbError(vb::VbErrObjectNotSet);
-        VARIANT_BOOL on = VARIANT_FALSE;
-        LONG ret = 0;
-        comm::CheckStatus(c->TestRun_GetSON(&on, &ret));
-        if (ret < 0) {
+        bool on = false;
+        const LONG ret = comm::device::TestRun_GetSON(transfer::Comm(), on);
+        if (comm::device::IsFailure(ret)) {
             if (report != 0) comm::CheckComResult(ret);
             return {};
         }
-        return on != VARIANT_FALSE ? "1" : "0";
+        return on ? "1" : "0";
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
         return {};
@@ -156,8 +87,8 @@ std::vector<std::string> BlockGroupIndexes(const std::string& blockWord) {
         }
     }
     const app::ParamBlockRecord& block = app::ParamBlockTable[row];
-    const int count = std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0,
-                                      static_cast<int>(block.BlockGroups.size()));
+    const int count =
+        std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0, static_cast<int>(block.BlockGroups.size()));
     std::vector<std::string> groups;
     for (int i = 0; i < count; ++i) groups.push_back(text::Trim(block.BlockGroups[static_cast<std::size_t>(i)]));
     return groups;

@@ -1,5 +1,5 @@
-// Inside the parameter transfers: the server calls on CurrentComm that they make directly, the
-// table lookups they share and their common final step. Not for other folders.
+// Inside the parameter transfers: the object they call, the table lookups they share and their
+// common final step. Not for other folders.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,23 +10,22 @@
 #include "params/param_transfer.h"
 #include "platform/wintypes.h"
 
+struct IDispTsSvCommunication;
+
 namespace twr::params::transfer {
 
-// The server methods, each returning the server's result code. A failing COM status raises
-// VbError (the caller's run-time error handler reports it).
-LONG GetSize2(LONG group, LONG& size);
-LONG Read2(LONG group, LONG top, LONG size);
-LONG GetData2(LONG group, LONG index, LONG& valueType, std::string& text);
+// The object the transfers call (CurrentComm; null when there is none, which the typed calls of
+// comm/device_calls.h raise as error 91). Their result codes follow that header: -1 success.
+IDispTsSvCommunication* Comm();
+// A result code that is neither -1 (success) nor 0 (a run-time error already reported) goes to
+// the checker; true when the command must end.
+bool Fails(LONG code);
+// The range of a parameter as the amplifier gives it (Parameter_GetInfo3).
 struct ParameterInfo {
     LONG valueType = 0;
     std::string minimum;
     std::string maximum;
 };
-LONG GetInfo3(LONG group, LONG index, ParameterInfo& info);
-LONG SetData2(LONG group, LONG index, const std::string& text);
-LONG Write2(LONG group);
-LONG DiagnosisData(LONG index, std::string& text);
-LONG GetDIO(LONG type, LONG& data);
 
 // Group number n (1 .. ParamGroupCount) of the table: its GroupNo as a number, its name's two
 // letters (" PA" gives "PA"), and whether it is one of the host-only groups.

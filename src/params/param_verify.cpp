@@ -2,8 +2,9 @@
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
-#include "comm/param_io.h"
+#include "comm/device_calls.h"
 #include "comm/identity_checks.h"
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
@@ -17,8 +18,6 @@ namespace twr::params {
 namespace {
 
 using namespace transfer;
-
-bool Fails(LONG code) { return code != 0 && comm::CheckComResult(code) == 0; }
 
 LONG Compare() {
     std::int16_t modelOk = 0;
@@ -37,16 +36,16 @@ LONG Compare() {
         if (GroupEnabled[static_cast<std::size_t>(n)] != 1) continue;
         const LONG lGroup = GroupNoOf(n);
         LONG size = 0;
-        if (LONG r = GetSize2(lGroup, size); Fails(r)) return r;
+        if (LONG r = comm::device::Parameter_GetSize2(Comm(), 1, lGroup, size); Fails(r)) return r;
         std::vector<std::string> words;
         if (!host) {
-            if (LONG r = Read2(lGroup, 1, size); Fails(r)) return r;
+            if (LONG r = comm::device::Parameter_Read2(Comm(), 1, lGroup, 1, size); Fails(r)) return r;
         } else {
             std::vector<LONG> numbers;
             for (LONG p = 1; p <= size; ++p) numbers.push_back(p);
             LONG raw = 0;
             const LONG r = comm::ReadParameterMT(n - 1, numbers, words, size, raw, noObject);
-            if (r != -1 && r != 0 && comm::CheckComResult(r) == 0) return r;
+            if (Fails(r)) return r;
         }
         for (int p = 1; p <= size; ++p) {
             const std::string table = Entry(p, n).Value;
@@ -55,9 +54,9 @@ LONG Compare() {
             bool compared = false;
             if (!host) {
                 LONG type = 0;
-                const LONG c = GetData2(lGroup, p, type, readText);
-                if (c < 0 && comm::CheckComResult(c) == 0) return c;
-                compared = !missing && (c & 6) == 0;
+                const LONG c = comm::device::Parameter_GetData2(Comm(), 1, lGroup, p, type, readText);
+                if (comm::device::IsFailure(c) && comm::CheckComResult(c) == 0) return c;
+                compared = !missing && (c == -1 || (c & 6) == 0);
             } else {
                 if (static_cast<std::size_t>(p) > words.size()) vb::RaiseVbError(vb::VbErrSubscript);
                 std::int32_t format = 0;

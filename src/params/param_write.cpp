@@ -12,8 +12,9 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
-#include "comm/param_io.h"
+#include "comm/device_calls.h"
 #include "comm/identity_checks.h"
+#include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
@@ -36,12 +37,6 @@ bool SpecialBlock() {
     const std::string v = text::Trim(CurrentBlockValue);
     return std::any_of(kSpecialBlockValues.begin(), kSpecialBlockValues.end(), [&](const char* s) { return v == s; });
 }
-
-// A server result that is not 0 goes to the checker; true when the command must end.
-bool Fails(LONG code) { return code != 0 && comm::CheckComResult(code) == 0; }
-// The same for the communication layer's procedures, whose success is -1 (0 after their own
-// run-time error report).
-bool LayerFails(LONG code) { return code != -1 && code != 0 && comm::CheckComResult(code) == 0; }
 
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -77,8 +72,8 @@ ServoCheck CheckServo() {
     ServoCheck c{GetServoOnState(1), std::nullopt};
     if (c.state == "0") {
         LONG data = 0;
-        const LONG r = GetDIO(1, data);
-        if (r < 0 && comm::CheckComResult(r) == 0) {
+        const LONG r = comm::device::TestRun_GetDIO(Comm(), 1, data);
+        if (comm::device::IsFailure(r) && comm::CheckComResult(r) == 0) {
             c.endCode = r;
             return c;
         }
@@ -165,22 +160,22 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
         std::string readText;
         if (!HostRoute()) {
             const LONG w = comm::WriteParameter(groupText, {numberText}, {item.v}, 1);
-            if (LayerFails(w)) return w;
+            if (Fails(w)) return w;
             const LONG r = comm::ReadParameter(groupText, numberText, valueType, readText);
-            if (LayerFails(r)) return r;
+            if (Fails(r)) return r;
         } else {
             if (!(SpecialBlock() && !(item.g == 0 && item.p == 19))) {
                 std::string word;
                 ParamTextToWord(static_cast<std::int16_t>(item.g), static_cast<std::int16_t>(item.p), item.v, word);
                 const LONG w = comm::WriteParameterMT(item.g, {item.p}, {WordValue(word)}, noObject);
-                if (LayerFails(w)) return w;
+                if (Fails(w)) return w;
                 // The amplifier took the value but the host tool's image did not: not a success.
                 if (!WriteShared(item.g, item.p, word)) return 0;
             }
             std::vector<std::string> words;
             LONG raw = 0;
             const LONG r = comm::ReadParameterMT(item.g, {item.p}, words, 1, raw, noObject);
-            if (LayerFails(r)) return r;
+            if (Fails(r)) return r;
             if (words.empty()) vb::RaiseVbError(vb::VbErrSubscript);
             std::int32_t format = 0;
             WordToParamText(static_cast<std::int16_t>(item.g), static_cast<std::int16_t>(item.p), words[0], readText,
@@ -194,9 +189,10 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
                 if (!HostRoute()) {
                     LONG type = 0;
                     std::string ignored;
-                    const LONG d = GetData2(item.g, item.p, type, ignored);
-                    if (d < 0 && comm::CheckComResult(d) == 0) return d;
-                    if (last) app::ShowMessage((d & 1) != 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
+                    const LONG d = comm::device::Parameter_GetData2(Comm(), 1, item.g, item.p, type, ignored);
+                    if (comm::device::IsFailure(d) && comm::CheckComResult(d) == 0) return d;
+                    if (last)
+                        app::ShowMessage(d != -1 && (d & 1) != 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
                 } else if (last) {
                     SendReplyOnce(replySent);
                     app::ShowMessage(text::Left(abbrev, 1) == "*" ? "0021" : "0022", "", app::kStyleExclamation, 0);
@@ -245,7 +241,7 @@ std::optional<LONG> CompareWritten(int n, int p, const std::string& v, const std
 // `stopped` is set, without it.
 std::optional<LONG> WriteGroupDirect(ParamTransferView& view, int n, LONG size, Lists& lists, bool& stopped) {
     const LONG lGroup = GroupNoOf(n);
-    if (LONG r = Read2(lGroup, 1, size); Fails(r)) return r;
+    if (LONG r = comm::device::Parameter_Read2(Comm(), 1, lGroup, 1, size); Fails(r)) return r;
     for (int p = 1; p <= size; ++p) {
         view.ProcessEvents();
         const std::string v = TrimmedValue(p, n);
@@ -258,10 +254,13 @@ std::optional<LONG> WriteGroupDirect(ParamTransferView& view, int n, LONG size, 
         } else {
             lists.rangeErrors += ListEntry(Letters(n), p);
         }
-        if (LONG r = Read2(lGroup, 1, size); Fails(r)) return r;
+        if (LONG r = comm::device::Parameter_Read2(Comm(), 1, lGroup, 1, size); Fails(r)) return r;
         LONG type = 0;
         std::string readText;
-        if (LONG r = GetData2(lGroup, p, type, readText); r < 0 && comm::CheckComResult(r) == 0) return r;
+        if (LONG r = comm::device::Parameter_GetData2(Comm(), 1, lGroup, p, type, readText);
+            comm::device::IsFailure(r) && comm::CheckComResult(r) == 0) {
+            return r;
+        }
         if (auto end = CompareWritten(n, p, v, readText, lists)) return end;
     }
     return std::nullopt;
@@ -300,7 +299,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
             numbers.push_back(c.p);
             words.push_back(WordValue(c.word));
         }
-        if (LONG r = comm::WriteParameterMT(g, numbers, words, noObject); LayerFails(r)) return r;
+        if (LONG r = comm::WriteParameterMT(g, numbers, words, noObject); Fails(r)) return r;
         collect(false);
         for (const Collected& c : collected) {
             if (!WriteShared(g, c.p, c.word)) return 0;
@@ -309,7 +308,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
         if (n == 1) {
             std::string word;
             ParamTextToWord(0, 19, TrimmedValue(19, 1), word);
-            if (LONG r = comm::WriteParameterMT(0, {19}, {WordValue(word)}, noObject); LayerFails(r)) return r;
+            if (LONG r = comm::WriteParameterMT(0, {19}, {WordValue(word)}, noObject); Fails(r)) return r;
         }
         collect(true);
         for (const Collected& c : collected) {
@@ -321,8 +320,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
     for (const Collected& c : collected) numbers.push_back(c.p);
     std::vector<std::string> words;
     LONG raw = 0;
-    if (LONG r = comm::ReadParameterMT(g, numbers, words, static_cast<LONG>(numbers.size()), raw, noObject);
-        LayerFails(r)) {
+    if (LONG r = comm::ReadParameterMT(g, numbers, words, static_cast<LONG>(numbers.size()), raw, noObject); Fails(r)) {
         return r;
     }
     for (std::size_t i = 0; i < collected.size(); ++i) {
@@ -340,8 +338,7 @@ TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped)
     view.SetGridCell(1, 0);
     if (auto end = WriteModelCheck()) return end;
     const std::string servo = GetServoOnState(1);
-    if (servo == "1" &&
-        app::ShowMessage("0199", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel) {
+    if (servo == "1" && app::ShowMessage("0199", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel) {
         view.SetBusyCursor(false);
         app::SelectParamGridRow();
         stopped = true;
@@ -354,9 +351,9 @@ TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped)
     for (int n = 1; n <= GroupCountInTable(); ++n) {
         if (GroupEnabled[static_cast<std::size_t>(n)] != 1) continue;
         LONG size = 0;
-        if (LONG r = GetSize2(GroupNoOf(n), size); Fails(r)) return r;
-        std::optional<LONG> end = HostRoute() ? WriteGroupHost(n, size, lists)
-                                              : WriteGroupDirect(view, n, size, lists, stopped);
+        if (LONG r = comm::device::Parameter_GetSize2(Comm(), 1, GroupNoOf(n), size); Fails(r)) return r;
+        std::optional<LONG> end =
+            HostRoute() ? WriteGroupHost(n, size, lists) : WriteGroupDirect(view, n, size, lists, stopped);
         if (stopped) {
             view.SetBusyCursor(false);
             app::SelectParamGridRow();
@@ -389,13 +386,14 @@ std::int16_t Servowrite(std::int16_t groupNumber, std::int16_t parameterNumber) 
         const LONG lGroup = GroupNoOf(groupNumber);
         LONG valueType = 0;
         std::string ignored;
-        if (LONG r = GetData2(lGroup, parameterNumber, valueType, ignored); r < 0 && comm::CheckComResult(r) == 0) {
+        if (LONG r = comm::device::Parameter_GetData2(Comm(), 1, lGroup, parameterNumber, valueType, ignored);
+            comm::device::IsFailure(r) && comm::CheckComResult(r) == 0) {
             return 1;
         }
         if (valueType == 0) return 0;
-        if (Fails(SetData2(lGroup, -1, ""))) return 1;
-        if (Fails(SetData2(lGroup, parameterNumber, v))) return 1;
-        if (Fails(Write2(lGroup))) return 1;
+        if (Fails(comm::device::Parameter_SetData2(Comm(), lGroup, -1, ""))) return 1;
+        if (Fails(comm::device::Parameter_SetData2(Comm(), lGroup, parameterNumber, v))) return 1;
+        if (Fails(comm::device::Parameter_Write2(Comm(), lGroup))) return 1;
         return 0;
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);

@@ -7,8 +7,8 @@
 namespace twr::app {
 
 // Installation values (set by Main from the registry).
-extern std::string DataFolder;       // the data folder, ending with "/"
-extern std::string LanguageCode;     // "US" or "JP"
+extern std::string DataFolder;    // the data folder, ending with "/"
+extern std::string LanguageCode;  // "US" or "JP"
 
 // The selected amplifier model (from the saved system settings).
 extern std::int16_t AmplifierType;
@@ -32,8 +32,8 @@ extern std::int16_t SpecialFlag;
 extern std::int16_t SpecialEntryIndex;
 extern std::int16_t ExtUnitNumber;
 extern std::int16_t RangeFlag;
-extern std::int16_t SavedStationNumber;   // the saved Station, preselects the station list
-extern std::string DefaultBlockSetting;   // default parameter-block word of the model
+extern std::int16_t SavedStationNumber;  // the saved Station, preselects the station list
+extern std::string DefaultBlockSetting;  // default parameter-block word of the model
 
 // A folder named in a data file, as a path: an absolute path is kept (one written on a Windows
 // host, with a drive and backslashes, is normalised); any other is joined to DataFolder.

@@ -26,7 +26,8 @@ void ReadCommandBlock(const std::string& path, const std::string& key, std::vect
     for (std::size_t i = 0; r < records && keyOf(recordAt(r)).compare(0, 2, block) == 0; ++i, ++r) {
         if (i >= entries.size()) throw vb::VbError(vb::VbErrSubscript);
         std::string entry = text::RecordField(recordAt(r), 6, kCommandRecordLength - 5);
-        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r' || entry.back() == ' ')) entry.pop_back();
+        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r' || entry.back() == ' '))
+            entry.pop_back();
         entries[i] = entry;
     }
 }

@@ -11,6 +11,7 @@
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
@@ -19,7 +20,6 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "servo_server/tssvaut.h"
 
 namespace twr::graph {
 
@@ -133,16 +133,16 @@ std::int16_t LoadSignalTables() {
 
 std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t first) {
     try {
-        LONG size = 0, ret = 0;
-        comm::CheckStatus(comm->Monitor_GetAnalogDataSize(&size, &ret));
-        if (ret != 0 && comm::CheckComResult(ret, "", comm, nullptr, nullptr, 0) == 0) return 0;
+        LONG size = 0;
+        LONG ret = comm::device::Monitor_GetAnalogDataSize(comm, size);
+        if (ret != -1 && comm::CheckComResult(ret, "", comm, nullptr, nullptr, 0) == 0) return 0;
         AnalogCodeCount = static_cast<std::int16_t>(size);
         StandardSignals.ana = {};
         const std::string info = text::ReadFileBytes(app::SpecialWorkFolder + app::AnaInfFile);
         for (LONG k = 0; k < size; ++k) {
             LONG code = 0;
-            comm::CheckStatus(comm->Monitor_GetAnalogDataCode(k, &code, &ret));
-            if (ret != 0 && comm::CheckComResult(ret, "", comm, nullptr, nullptr, 0) == 0) return 0;
+            ret = comm::device::Monitor_GetAnalogDataCode(comm, k, code);
+            if (ret != -1 && comm::CheckComResult(ret, "", comm, nullptr, nullptr, 0) == 0) return 0;
             const std::string key = TwoHex(code);
             std::string record(71, ' ');
             for (std::size_t r = 0; (r + 1) * 71 <= info.size(); ++r) {
@@ -156,8 +156,10 @@ std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t firs
             if (code < 0 || code >= kSignalEntries) throw vb::VbError(vb::VbErrSubscript);
             std::string caption;
             for (char c : std::string_view(record).substr(37, 20)) {
-                if (c == '@') caption += "\r\n";
-                else caption += c;
+                if (c == '@')
+                    caption += "\r\n";
+                else
+                    caption += c;
             }
             AnaSigEntry& e = StandardSignals.ana[static_cast<std::size_t>(code)];
             e.name = Trimmed(std::string_view(record).substr(3, 34));

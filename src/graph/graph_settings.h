@@ -13,11 +13,11 @@ struct GraphSetRecord {
     std::int16_t chValid = 0;   // 1: the record holds a channel choice to restore
     std::int16_t trgValid = 0;  // 1: the record holds a trigger choice to restore
     std::int16_t spareFlag = 0;
-    std::array<std::int16_t, 3> aChSel{};     // AChSel of CH1 to CH3
+    std::array<std::int16_t, 3> aChSel{};  // AChSel of CH1 to CH3
     std::array<std::string, 3> aSpare;
-    std::array<std::int16_t, 3> aChColor{};   // AChColor of CH1 to CH3
-    std::array<std::string, 3> aChAxis;       // AnaChAxis[0..2] as text, "-1" for none
-    std::array<std::string, 3> aChAxisPos;    // AnaChAxis[3..5] as text
+    std::array<std::int16_t, 3> aChColor{};  // AChColor of CH1 to CH3
+    std::array<std::string, 3> aChAxis;      // AnaChAxis[0..2] as text, "-1" for none
+    std::array<std::string, 3> aChAxisPos;   // AnaChAxis[3..5] as text
     std::int16_t seiteiNo = 0;
     std::int32_t seiteiP = 0;
     std::int32_t seiteiV = 0;
@@ -26,16 +26,16 @@ struct GraphSetRecord {
     std::array<std::int16_t, 4> dChSel{};
     std::array<std::string, 4> dSpare;
     std::array<std::int16_t, 4> dChColor{};
-    std::array<std::string, 4> dChAxis;       // DigChAxis[0..3] as text
-    std::array<std::string, 4> dChAxisPos;    // DigChAxis[4..7] as text
-    std::string trgAxis;                      // TrigAxis[0] as text
-    std::string trgAxisPos;                   // TrigAxis[1] as text
-    std::string trgSrc;                       // the trigger source code as text
-    double trgLevFlag = 0;                    // TrigLev (-1 or 0)
-    double trgLevel = 0;                      // TrigLevVal
-    std::int16_t trgEdge = 0;                 // TrigUp: -1 rising, 0 falling
-    std::string trgPos;                       // TrigPos as text
-    std::string trgMode;                      // the text of the trigger-mode list CmbTrMode
+    std::array<std::string, 4> dChAxis;     // DigChAxis[0..3] as text
+    std::array<std::string, 4> dChAxisPos;  // DigChAxis[4..7] as text
+    std::string trgAxis;                    // TrigAxis[0] as text
+    std::string trgAxisPos;                 // TrigAxis[1] as text
+    std::string trgSrc;                     // the trigger source code as text
+    double trgLevFlag = 0;                  // TrigLev (-1 or 0)
+    double trgLevel = 0;                    // TrigLevVal
+    std::int16_t trgEdge = 0;               // TrigUp: -1 rising, 0 falling
+    std::string trgPos;                     // TrigPos as text
+    std::string trgMode;                    // the text of the trigger-mode list CmbTrMode
 };
 
 // The values every remembered record starts with: flags 0, signal codes and colours -1, axis

@@ -57,8 +57,8 @@ bool ReadTuningRows(const std::vector<int>& rows, std::vector<std::string>& valu
     std::vector<LONG> types;
     std::int16_t typeZero = 0;
     std::string warning;
-    const LONG r = comm::ReadParameterList(group, numbers, types, typeZero, values, warning,
-                                           static_cast<LONG>(numbers.size()));
+    const LONG r =
+        comm::ReadParameterList(group, numbers, types, typeZero, values, warning, static_cast<LONG>(numbers.size()));
     if ((r == -1 || r > 0) && typeZero != 1) return true;
     failed = r;
     return false;
@@ -92,10 +92,14 @@ void GetSpFileName(int spcnt, int callNm, std::string& flName) {
     const app::SpecialSetEntry& set = app::SpecialSetList[static_cast<std::size_t>(spcnt)];
     int slot = -1;
     if (set.typeText == "21") {
-        if (set.unitText == "0") slot = 0;
-        else if (set.unitText == "1") slot = 1;
-        else if (set.unitText == "2") slot = 2;
-        else if (set.unitText == "3") slot = 3;
+        if (set.unitText == "0")
+            slot = 0;
+        else if (set.unitText == "1")
+            slot = 1;
+        else if (set.unitText == "2")
+            slot = 2;
+        else if (set.unitText == "3")
+            slot = 3;
     } else if (set.typeText == "22") {
         slot = 4;
     } else if (set.typeText == "24") {
@@ -104,12 +108,12 @@ void GetSpFileName(int spcnt, int callNm, std::string& flName) {
     if (slot < 0) return;
     const auto s = static_cast<std::size_t>(slot);
     switch (callNm) {
-        case 1: flName = app::DifMapSlotFiles[s]; break;
-        case 2: flName = app::DofMapSlotFiles[s]; break;
-        case 3: flName = app::AnaInfSlotFiles[s]; break;
-        case 4: flName = app::GraphAnaSlotFiles[s]; break;
-        case 5: flName = app::GraphAnaMltSlotFiles[s]; break;
-        default: flName.clear(); break;
+    case 1: flName = app::DifMapSlotFiles[s]; break;
+    case 2: flName = app::DofMapSlotFiles[s]; break;
+    case 3: flName = app::AnaInfSlotFiles[s]; break;
+    case 4: flName = app::GraphAnaSlotFiles[s]; break;
+    case 5: flName = app::GraphAnaMltSlotFiles[s]; break;
+    default: flName.clear(); break;
     }
 }
 

@@ -3,12 +3,12 @@
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "graph/graph_settings.h"
-#include "graph/graph_support.h"
 #include "graph/graph_state.h"
+#include "graph/graph_support.h"
 #include "graph/signal_tables.h"
-#include "platform/com/com_ptr.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 
@@ -92,15 +92,15 @@ bool SendCmdChk(std::int16_t& ok, const std::string& text) {
     ok = -1;
     const std::string command = text::Left(text, 2);
     const std::string dataNo = text::Mid(text, 4, 2);
-    com::Bstr cmd(command), number(dataNo), send(std::string_view("")), answer;
-    LONG ret = 0;
-    comm::CheckStatus(comm::BoardComm->Generic_CommandData(cmd.Get(), number.Get(), 0, send.Get(), 4, answer.Out(), &ret));
-    if (ret != 0) {
+    std::string answer;
+    // A positive code (a warning) counts as a failure here too.
+    const LONG ret = comm::device::Generic_CommandData(comm::BoardComm.Get(), command, dataNo, 0, "", 4, answer);
+    if (ret != -1) {
         comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0);
         return false;
     }
     // The first character of the answer read as a number: 1 = recording may not start now.
-    if (vb::Val(text::Left(answer.Utf8(), 1)) == 1) {
+    if (vb::Val(text::Left(answer, 1)) == 1) {
         app::ShowMessage("0326", "", app::kStyleInformation, 0);
         ok = 0;
     }

@@ -13,12 +13,12 @@
 #include "mainwin/sysset_frm.h"
 #include "params/gui/paramet_frm.h"
 #include "params/sim_files.h"
+#include "platform/forms/form.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "simulation/gui/msimu_frm.h"
 #include "tuning/gui/sim_level_picture.h"
-#include "platform/forms/form.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::mainwin {

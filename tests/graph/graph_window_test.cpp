@@ -10,12 +10,12 @@
 
 #include "app/app_state.h"
 #include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/shared_param_file.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
-#include "app/model_tables.h"
-#include "app/shared_param_file.h"
 #include "graph/graph_window.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -109,7 +109,7 @@ TEST_F(GraphWindowStateTest, SettingsSlotOfEachModel) {
     const Case cases[] = {
         {0, 22, 3, 0, true, 123}, {0, 25, 0, 0, true, 150}, {0, 24, 0, 0, true, 140}, {0, 20, 0, 0, true, 100},
         {0, 13, 2, 0, true, 32},  // a type-13 model has a record of its own
-        {0, 12, 0, 0, true, 20},  {0, 26, 0, 0, false, 0},  {0, 9, 0, 0, false, 0},    {0, 22, 10, 0, false, 0},
+        {0, 12, 0, 0, true, 20},  {0, 26, 0, 0, false, 0},  {0, 9, 0, 0, false, 0},   {0, 22, 10, 0, false, 0},
         {1, 22, 3, 3, true, 2},   {1, 22, 3, 5, false, 0},  {1, 22, 3, 0, false, 0},
     };
     for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
         bool enabled;
         std::int16_t ready;
     };
-    const Case cases[] = {{1, 0, 0, true, -1}, {0, 0, 0, false, 0},  {1, -1, 0, false, -1},
+    const Case cases[] = {{1, 0, 0, true, -1},  {0, 0, 0, false, 0}, {1, -1, 0, false, -1},
                           {0, -1, 0, false, 0}, {1, 0, 1, true, -1}, {1, 0, 2, true, -1}};
     for (const Case& c : cases) {
         FakeGraph2 w;
@@ -150,7 +150,8 @@ TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
         GraphMltMode = c.mode;
         w.m_clsGraph2->SetButtonMode(0, false);
         GraphButtonEnable(c.disable);
-        const std::string at = std::to_string(c.online) + "/" + std::to_string(c.disable) + "/" + std::to_string(c.mode);
+        const std::string at =
+            std::to_string(c.online) + "/" + std::to_string(c.disable) + "/" + std::to_string(c.mode);
         for (auto b : {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger, Graph2Button::BtnStart,
                        Graph2Button::BtnStop, Graph2Button::BtnPilesup}) {
             const bool expected = c.enabled && !(c.mode != 0 && b == Graph2Button::BtnReread);
@@ -227,9 +228,14 @@ TEST_F(GraphWindowStateTest, TorqueChannels) {
         const char* axis2;
         bool ok;
     };
-    const Case cases[] = {{0, 1, 0, "", "", true},         {128, 16, 0, "", "", true},      {128, 129, 0, "", "", true},
-                          {1, 1, 0, "", "", false},        {0, 2, 0, "", "", false},        {0, 1, 1, "Axis3", "Axis3", true},
-                          {0, 1, 1, "Axis3", "Axis4", false}, {0, 1, 0, "Axis3", "Axis4", true}};
+    const Case cases[] = {{0, 1, 0, "", "", true},
+                          {128, 16, 0, "", "", true},
+                          {128, 129, 0, "", "", true},
+                          {1, 1, 0, "", "", false},
+                          {0, 2, 0, "", "", false},
+                          {0, 1, 1, "Axis3", "Axis3", true},
+                          {0, 1, 1, "Axis3", "Axis4", false},
+                          {0, 1, 0, "Axis3", "Axis4", true}};
     for (const Case& c : cases) {
         g.SetAChSel(0, c.ch1);
         g.SetAChSel(1, c.ch2);
@@ -274,13 +280,14 @@ namespace {
 TEST_F(GraphWindowStateTest, SpecialSetFileNames) {
     app::DifMapSlotFiles = {"d210", "d211", "d212", "d213", "d22", "d24"};
     app::GraphAnaMltSlotFiles = {"m210", "m211", "m212", "m213", "m22", "m24"};
-    app::SpecialSetList = {{"21", "2", 5, ""}, {"22", "9", 6, ""}, {"24", "0", 7, ""}, {"23", "0", 8, ""}, {"21", "7", 9, ""}};
+    app::SpecialSetList = {
+        {"21", "2", 5, ""}, {"22", "9", 6, ""}, {"24", "0", 7, ""}, {"23", "0", 8, ""}, {"21", "7", 9, ""}};
     struct Case {
         int set, kind;
         const char* expected;
     };
     const Case cases[] = {{0, 1, "d212"}, {0, 5, "m212"}, {1, 1, "d22"}, {2, 5, "m24"},
-                          {3, 1, "kept"}, {4, 1, "kept"}, {0, 7, ""},   {3, 7, "kept"}};
+                          {3, 1, "kept"}, {4, 1, "kept"}, {0, 7, ""},    {3, 7, "kept"}};
     for (const Case& c : cases) {
         std::string name = "kept";
         GetSpFileName(c.set, c.kind, name);

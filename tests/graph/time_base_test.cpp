@@ -20,20 +20,24 @@ TEST(TimeBaseTest, TimeBaseAndYScaleLimits) {
         std::int16_t type;
         const char* expected;
     };
-    const Case timeBase[] = {{"0", 20, "1"},        {"", 20, "1"},         {"10000000", 20, "9999999"},
-                             {"10000000", 25, "10000000"}, {"10000001", 25, "10000000"}, {"50", 20, "50"},
+    const Case timeBase[] = {{"0", 20, "1"},
+                             {"", 20, "1"},
+                             {"10000000", 20, "9999999"},
+                             {"10000000", 25, "10000000"},
+                             {"10000001", 25, "10000000"},
+                             {"50", 20, "50"},
                              {"9999999", 20, "9999999"}};
     for (const Case& c : timeBase) EXPECT_EQ(ClampTimeBaseText(c.text, c.type), c.expected) << c.text << " " << c.type;
     const std::pair<const char*, const char*> yScale[] = {{"0", "1"}, {"1000000", "900000"}, {"1", "1"},
-                                                          {"2", "2"}, {"900000", "900000"}, {"", "1"}};
+                                                          {"2", "2"}, {"900000", "900000"},  {"", "1"}};
     for (const auto& [text, expected] : yScale) EXPECT_EQ(ClampYScaleText(text), expected) << text;
 }
 
 TEST(TimeBaseTest, AtMost32767DivisionsOverTheData) {
-    EXPECT_EQ(TimeBaseForDivisionLimit(1, 100000), "4");      // 100000 / 32767 = 3.05
-    EXPECT_EQ(TimeBaseForDivisionLimit(1, 32767), "");        // exactly the limit
-    EXPECT_EQ(TimeBaseForDivisionLimit(1, 65534), "2");       // a multiple needs no extra division
-    EXPECT_EQ(TimeBaseForDivisionLimit(1, 65534.5), "2");     // 65534.5 rounds to the even 65534
+    EXPECT_EQ(TimeBaseForDivisionLimit(1, 100000), "4");   // 100000 / 32767 = 3.05
+    EXPECT_EQ(TimeBaseForDivisionLimit(1, 32767), "");     // exactly the limit
+    EXPECT_EQ(TimeBaseForDivisionLimit(1, 65534), "2");    // a multiple needs no extra division
+    EXPECT_EQ(TimeBaseForDivisionLimit(1, 65534.5), "2");  // 65534.5 rounds to the even 65534
     EXPECT_EQ(TimeBaseForDivisionLimit(5, 100000), "");
 }
 

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/help_topics.h"
+#include "app/model_tables.h"
+#include "app/saved_settings.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
 #include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/direct_serial.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
-#include "app/help_topics.h"
-#include "app/model_tables.h"
-#include "app/saved_settings.h"
-#include "app/selection_state.h"
-#include "app/screen_text.h"
-#include "app/shared_tables.h"
-#include "app/start_state.h"
-#include "app/startup.h"
-#include "comm/direct_serial.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -231,7 +231,8 @@ TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {
         int tab;
     };
     // The block page follows the basic page and the six group pages.
-    for (const Case& c : {Case{"000B", 1}, Case{"000A", app::ParamGroupCount + 2}, Case{"00A", app::ParamGroupCount + 2}}) {
+    for (const Case& c :
+         {Case{"000B", 1}, Case{"000A", app::ParamGroupCount + 2}, Case{"00A", app::ParamGroupCount + 2}}) {
         SCOPED_TRACE(c.block);
         params::CurrentBlockValue = c.block;
         for (int i = 0; i < 3; ++i) ui.PushButton(1);  // the window's own offline notice
@@ -358,11 +359,11 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
     struct Case {
         const char* name;
         std::int16_t online;
-        const char* mode;         // PA08 on the amplifier
-        const char* block;        // PA19
-        bool autoOpen;            // the auto window is open before
+        const char* mode;   // PA08 on the amplifier
+        const char* block;  // PA19
+        bool autoOpen;      // the auto window is open before
         std::vector<std::string> messages;
-        const char* window;       // the window open afterwards ("" none)
+        const char* window;  // the window open afterwards ("" none)
         std::int16_t windowMode;
     };
     const Case cases[] = {
@@ -434,7 +435,7 @@ TEST_F(WindowMenusTest, TuningOfTheOlderTypesOverTheDirectSerialLink) {
         const char* window;
     };
     const Case cases[] = {
-        {11, "000E", "0002", {}, ""},             // Manual2 of types 11 and 13: nothing at all
+        {11, "000E", "0002", {}, ""},  // Manual2 of types 11 and 13: nothing at all
         {11, "0010", "0004", {}, "TunMnul_frm"},
         {12, "0010", "0100", {"0076"}, ""},       // a block setting these types do not accept
         {12, "000F", "0100", {}, "TunAuto_frm"},  // the digit stands at position 2
@@ -507,7 +508,8 @@ TEST_F(WindowMenusTest, ParameterListAndItsHelpTopicFollowTheStation) {
         const char* stationChar;
         std::int32_t topic;
     };
-    for (const Case& c : {Case{12, "A", 401}, Case{12, "0", 402}, Case{13, "0", 402}, Case{13, "3", 401}, Case{20, "A", 400}}) {
+    for (const Case& c :
+         {Case{12, "A", 401}, Case{12, "0", 402}, Case{13, "0", 402}, Case{13, "3", 401}, Case{20, "A", 400}}) {
         app::AmplifierType = c.type;
         app::StationChar = c.stationChar;
         window->submenu7_Click(Item(6, 4));

@@ -1,18 +1,18 @@
 // The program's whole start-up with every folder wired in as the program does it, against the
 // simulated amplifier: an installation under folders whose names hold spaces, and the end the
 // start-up asks for.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
-#include "platform/forms/controls.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"

@@ -18,9 +18,9 @@
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
-#include "graph/time_base.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
+#include "graph/time_base.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -32,7 +32,7 @@ namespace twr::graph {
 
 namespace {
 
-constexpr int kDesignWidth = 735;   // pixels
+constexpr int kDesignWidth = 735;  // pixels
 constexpr int kDesignHeight = 500;
 int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 
@@ -298,7 +298,8 @@ void graph2_frm::PlaceControls() {
         }
     }
     const double xs[3] = {58, 117, 176};
-    for (int ch = 0; ch < 3; ++ch) TickLine(ch, 0).SetPoints(Tw(xs[ch]), Tw(graphTop), Tw(xs[ch]), Tw(graphTop + graphHeight));
+    for (int ch = 0; ch < 3; ++ch)
+        TickLine(ch, 0).SetPoints(Tw(xs[ch]), Tw(graphTop), Tw(xs[ch]), Tw(graphTop + graphHeight));
     const double msecTop = graphTop + graphHeight + 1;
     const double graphWidth = scrollLeft - graphLeft - 2;
     Place(*lblmsec[2], graphLeft, msecTop, 60, 13);
@@ -348,13 +349,13 @@ forms::LineShape& graph2_frm::TickLine(int ch, int n) const {
 
 forms::CommandButton& graph2_frm::Button(Graph2Button button) const {
     switch (button) {
-        case Graph2Button::BtnReread: return *BtnReread;
-        case Graph2Button::BtnWave: return *BtnWave;
-        case Graph2Button::BtnTrigger: return *BtnTrigger;
-        case Graph2Button::BtnStart: return *BtnStart;
-        case Graph2Button::BtnStop: return *BtnStop;
-        case Graph2Button::BtnPilesup: return *BtnPilesup;
-        case Graph2Button::BtnTune: return *BtnTune;
+    case Graph2Button::BtnReread: return *BtnReread;
+    case Graph2Button::BtnWave: return *BtnWave;
+    case Graph2Button::BtnTrigger: return *BtnTrigger;
+    case Graph2Button::BtnStart: return *BtnStart;
+    case Graph2Button::BtnStop: return *BtnStop;
+    case Graph2Button::BtnPilesup: return *BtnPilesup;
+    case Graph2Button::BtnTune: return *BtnTune;
     }
     return *BtnReread;
 }
@@ -366,7 +367,9 @@ void graph2_frm::SetMsgCaption(const std::string& caption) { lblMsg->SetCaption(
 
 std::string graph2_frm::CmbYDivText(int ch) const { return CmbYDiv.at(static_cast<std::size_t>(ch))->Text(); }
 bool graph2_frm::CmbYDivEnabled(int ch) const { return CmbYDiv.at(static_cast<std::size_t>(ch))->Enabled(); }
-void graph2_frm::SetCmbYDivText(int ch, const std::string& text) { CmbYDiv.at(static_cast<std::size_t>(ch))->SetText(text); }
+void graph2_frm::SetCmbYDivText(int ch, const std::string& text) {
+    CmbYDiv.at(static_cast<std::size_t>(ch))->SetText(text);
+}
 std::string graph2_frm::CmbXDivUsbText() const { return CmbXDivUsb->Text(); }
 std::string graph2_frm::CmbXDivUsbFirstItem() const { return CmbXDivUsb->List(0); }
 double graph2_frm::TriggerMarkWidth() const { return forms::TwipsToPixels(lblTriggrPos->Width()); }
@@ -382,11 +385,11 @@ void graph2_frm::SetBtnGrayEnabled(bool enabled) { BtnGray->SetEnabled(enabled);
 void graph2_frm::SetChannelLabelColor(ChannelLabel label, int index, VbColor color) {
     forms::Label* heads[3] = {lblCH1.get(), lblCH2.get(), lblCH3.get()};
     switch (label) {
-        case ChannelLabel::lblCH: heads[index]->SetForeColor(color); break;
-        case ChannelLabel::LblCh: LblCh.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
-        case ChannelLabel::LblDigital: LblDigital.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
-        case ChannelLabel::lblCHJK: lblCHJK.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
-        case ChannelLabel::LblDigJK: LblDigJK.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
+    case ChannelLabel::lblCH: heads[index]->SetForeColor(color); break;
+    case ChannelLabel::LblCh: LblCh.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
+    case ChannelLabel::LblDigital: LblDigital.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
+    case ChannelLabel::lblCHJK: lblCHJK.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
+    case ChannelLabel::LblDigJK: LblDigJK.at(static_cast<std::size_t>(index))->SetForeColor(color); break;
     }
 }
 

@@ -14,19 +14,18 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/value_text.h"
+#include "comm/device_calls.h"
+#include "comm/result_checker.h"
+#include "graph/amp_identity.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
+#include "graph/graph_support.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
-#include "graph/graph_support.h"
-#include "graph/amp_identity.h"
-#include "project/file_dialogs.h"
-#include "comm/result_checker.h"
-#include "platform/com/com_ptr.h"
 #include "params/param_transfer.h"
-#include "app/value_text.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -34,6 +33,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/file_dialogs.h"
 
 namespace twr::graph {
 
@@ -62,6 +62,12 @@ std::string RemoveAll(std::string text, const std::string& part) {
 }
 
 forms::Picture GraphPicture(const char* file) { return forms::LoadPicture(app::DataFolder + file); }
+
+// A text from an out-parameter of the server, cut at its first NUL.
+std::string UntilNul(std::string s) {
+    if (const std::size_t nul = s.find('\0'); nul != std::string::npos) s.erase(nul);
+    return s;
+}
 
 }  // namespace
 
@@ -131,7 +137,8 @@ void graph2_frm::Setup() {
     EnableFileDrop();
     // 2. The settings slot and the working copy of its table.
     m_iSpecial = app::SpecialFlag;
-    if (!ChooseGraphSettingsSlot(m_iSpecial, app::AmplifierType, app::AmplifierSubKind, app::SpecialEntryIndex, m_iSetNo))
+    if (!ChooseGraphSettingsSlot(m_iSpecial, app::AmplifierType, app::AmplifierSubKind, app::SpecialEntryIndex,
+                                 m_iSetNo))
         throw vb::VbError(vb::VbErrSubscript);
     AxGraphSet = PersistentGraphSet(m_iSpecial);
     slotChosen_ = true;
@@ -247,7 +254,8 @@ void graph2_frm::Setup() {
         m_clsGraph2->SetAOffset(c, 0);
     }
     // 22. Toggle and plain buttons.
-    const char* toggles[2][2] = {{"GraphPilesupOn.bmp", "GraphPilesupOff.bmp"}, {"GraphGrayOn.bmp", "GraphGrayOff.bmp"}};
+    const char* toggles[2][2] = {{"GraphPilesupOn.bmp", "GraphPilesupOff.bmp"},
+                                 {"GraphGrayOn.bmp", "GraphGrayOff.bmp"}};
     forms::CommandButton* toggleButtons[2] = {BtnPilesup.get(), BtnGray.get()};
     for (int t = 0; t < 2; ++t) {
         m_clsGraph2->SetButtonImgData(t, true, GraphPicture(toggles[t][0]));
@@ -355,7 +363,8 @@ void graph2_frm::Setup() {
     }
     m_iActivated = 0;
     m_iFileLoaded = 0;
-    BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() && TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
+    BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() &&
+                          TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(m_clsGraph2->GraphDataOK());
     GraphButtonEnable(0);
     HistoryButtonEnable();
@@ -396,11 +405,11 @@ void graph2_frm::ApplySmallFonts() {
 
 void graph2_frm::LoadPictures() {
     static constexpr std::pair<int, const char*> kButtons[] = {
-        {0, "GraphUpOn.bmp"},       {1, "GraphUpOff.bmp"},      {2, "GraphDwnOn.bmp"},     {3, "GraphDwnOff.bmp"},
-        {10, "graphStartOn.bmp"},   {11, "graphStartOff.bmp"},  {12, "graphStopOn.bmp"},   {13, "graphStopOff.bmp"}};
+        {0, "GraphUpOn.bmp"},     {1, "GraphUpOff.bmp"},     {2, "GraphDwnOn.bmp"},   {3, "GraphDwnOff.bmp"},
+        {10, "graphStartOn.bmp"}, {11, "graphStartOff.bmp"}, {12, "graphStopOn.bmp"}, {13, "graphStopOff.bmp"}};
     for (const auto& [entry, file] : kButtons) GraphBtnPicture[static_cast<std::size_t>(entry)] = GraphPicture(file);
-    static constexpr const char* kCursor[] = {"graphChainHOn.bmp", "graphChainHOff.bmp", "graphChainVOn.bmp",
-                                              "graphChainVOff.bmp", "graphCurOn.bmp", "graphCurOff.bmp"};
+    static constexpr const char* kCursor[] = {"graphChainHOn.bmp",  "graphChainHOff.bmp", "graphChainVOn.bmp",
+                                              "graphChainVOff.bmp", "graphCurOn.bmp",     "graphCurOff.bmp"};
     for (int i = 0; i < 6; ++i) m_clsGraph2->SetCurImgData(i, GraphPicture(kCursor[i]));
 }
 
@@ -493,7 +502,8 @@ void graph2_frm::AssignTexts() {
     // The channel and trigger buttons of the design carry the texts of their dialogs.
     BtnWave->SetCaption(t[11]);
     BtnTrigger->SetCaption(t[12]);
-    for (forms::Frame* frame : {fraCursor1.get(), fraCursor2.get(), fraCursor3.get(), fraCursor4.get(), fraCursor5.get()})
+    for (forms::Frame* frame :
+         {fraCursor1.get(), fraCursor2.get(), fraCursor3.get(), fraCursor4.get(), fraCursor5.get()})
         frame->SetVisible(false);
     lblMsg->SetCaption("");
     lblMsg->SetVisible(false);
@@ -537,12 +547,10 @@ void graph2_frm::GetMotTpForMltG() {
     m_sMotorTypeName.clear();
     m_sMotorID.clear();
     if (!m_CurComm) return;
-    com::Bstr type, id;
-    LONG ret = 0;
-    comm::CheckStatus(m_CurComm->System_GetServoMotorType(type.Out(), id.Out(), &ret));
-    if (ret != 0) return;
-    m_sMotorTypeName = type.Utf8();
-    m_sMotorID = id.Utf8();
+    std::string type, id;
+    if (comm::device::System_GetServoMotorType(m_CurComm.Get(), type, id) != -1) return;
+    m_sMotorTypeName = UntilNul(type);
+    m_sMotorID = UntilNul(id);
 }
 
 void graph2_frm::BtnCursor_Click() {
@@ -555,8 +563,10 @@ void graph2_frm::BtnCursor_Click() {
     }
     BtnCursor->SetPicture(g.CurImgData(show ? 4 : 5));
     if (m_CursorFrm) {
-        if (show) m_CursorFrm->Show();
-        else m_CursorFrm->Hide();
+        if (show)
+            m_CursorFrm->Show();
+        else
+            m_CursorFrm->Hide();
     }
 }
 
@@ -568,8 +578,10 @@ void graph2_frm::BtnStop_Click() {
     BtnStop->SetPicture(GraphBtnPicture[12]);
     // The data kept before the recording come back, unless the wait ended without data or this
     // is the set-up's own stop (which holds for that stop only).
-    if (m_bNoRestore != 0) m_bNoRestore = 0;
-    else if (SamplingTimedOut == 0) m_clsGraph2->BefDataSet();
+    if (m_bNoRestore != 0)
+        m_bNoRestore = 0;
+    else if (SamplingTimedOut == 0)
+        m_clsGraph2->BefDataSet();
     if (m_clsGraph2->GraphDataOK()) {
         BtnYOptimaze->SetEnabled(m_clsGraph2->HistCurrent() == 0);
         BtnTune->SetEnabled(true);
@@ -717,8 +729,8 @@ std::int16_t graph2_frm::ChkMtPwON() {
 namespace {
 
 // The monitor windows that poll the amplifier with their Timer1.
-constexpr const char* kPollingWindows[] = {"highmoni_frm", "monidsp_frm", "DidoFunc_frm", "absdata_frm",
-                                           "inertia_frm", "alarm_frm", "TunAmpPrMoni_frm", "moniMlt_frm",
+constexpr const char* kPollingWindows[] = {"highmoni_frm",  "monidsp_frm",  "DidoFunc_frm",     "absdata_frm",
+                                           "inertia_frm",   "alarm_frm",    "TunAmpPrMoni_frm", "moniMlt_frm",
                                            "sysMklist_frm", "closedfc_frm", "closedre_frm"};
 
 bool IsPollingWindow(const std::string& name) {
@@ -803,8 +815,9 @@ void graph2_frm::BtnWave3() {
             const AnaSigEntry& e = StandardSignals.ana[static_cast<std::size_t>(code)];
             LblChScl[i]->SetCaption(e.unit + m_sDivSuffix);
             std::size_t from = 0;
-            for (std::size_t tab = e.yScaleList.find('\t'); ; tab = e.yScaleList.find('\t', from)) {
-                const std::string piece = e.yScaleList.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+            for (std::size_t tab = e.yScaleList.find('\t');; tab = e.yScaleList.find('\t', from)) {
+                const std::string piece =
+                    e.yScaleList.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
                 if (tab == std::string::npos) {
                     if (!piece.empty()) CmbYDiv[i]->AddItem(piece);
                     break;
@@ -842,21 +855,9 @@ void graph2_frm::Form_Activate() {
     if (!m_clsGraph2) return;
     m_clsGraph2->MenuSetting();
     // The single-axis binding of the first activation: the program's current object.
-    if (m_iActivated == 0 && !m_CurComm &&
-        (comm::CurrentStationKey.empty() || app::IsOnline != 1 || GraphMltMode == 0))
+    if (m_iActivated == 0 && !m_CurComm && (comm::CurrentStationKey.empty() || app::IsOnline != 1 || GraphMltMode == 0))
         m_CurComm = comm::CurrentComm;
 }
-
-namespace {
-
-// A text from an out-parameter of the server, cut at its first NUL.
-std::string UntilNul(const com::Bstr& text) {
-    std::string s = text.Utf8();
-    if (const std::size_t nul = s.find('\0'); nul != std::string::npos) s.erase(nul);
-    return s;
-}
-
-}  // namespace
 
 std::int16_t graph2_frm::ReadAmpIdentity() {
     try {
@@ -873,14 +874,13 @@ std::int16_t graph2_frm::ReadAmpIdentity() {
             return 0;
         }
         SignalTablesReady = -1;
-        LONG ret = 0;
-        com::Bstr name;
-        comm::CheckStatus(m_CurComm->System_GetAmplifierName(name.Out(), &ret));
-        if (ret != 0 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
+        std::string name;
+        LONG ret = comm::device::System_GetAmplifierName(m_CurComm.Get(), name);
+        if (ret != -1 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
         m_sAmpName = UntilNul(name);
-        com::Bstr type, id;
-        comm::CheckStatus(m_CurComm->System_GetServoMotorType(type.Out(), id.Out(), &ret));
-        if (ret != 0 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
+        std::string type, id;
+        ret = comm::device::System_GetServoMotorType(m_CurComm.Get(), type, id);
+        if (ret != -1 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;
         m_sMotorTypeName = UntilNul(type);
         m_sMotorID = UntilNul(id);
         forms::SetMousePointer(forms::vbDefault);

@@ -8,27 +8,27 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
-#include <QPalette>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -133,7 +133,8 @@ void Control::SetForeColor(VbColor color) {
     QWidget* w = Widget();
     if (!w) return;
     QPalette palette = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) palette.setColor(role, ToQColor(color));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(color));
     w->setPalette(palette);
 }
 void Control::SetFocus() {
@@ -163,7 +164,8 @@ void Control::SetTabIndex(int index) {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Control* a, const Control* b) { return a->d_->tabIndex < b->d_->tabIndex; });
-    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
 }
 
 // --- CommandButton
@@ -280,8 +282,7 @@ public:
         case QEvent::FocusOut:
             if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -429,8 +430,7 @@ public:
         case QEvent::FocusOut:
             if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -511,8 +511,10 @@ void ComboBox::SetSelLength(int length) {
     QLineEdit* edit = Combo(*this)->lineEdit();
     if (!edit) return;
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (length <= 0) edit->setCursorPosition(start);
-    else edit->setSelection(start, length);
+    if (length <= 0)
+        edit->setCursorPosition(start);
+    else
+        edit->setSelection(start, length);
 }
 int ComboBox::SelLength() const {
     QLineEdit* edit = Combo(*this)->lineEdit();
@@ -612,7 +614,6 @@ void Timer::Fire() {
 bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
-
 
 namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }

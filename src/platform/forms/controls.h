@@ -54,8 +54,8 @@ public:
 
     Form& Parent() const { return form_; }
     const std::string& Name() const { return name_; }
-    int Index() const { return index_; }        // -1: not in a control array
-    std::string QualifiedName() const;          // "Text2(1)" or "Command1"
+    int Index() const { return index_; }                // -1: not in a control array
+    std::string QualifiedName() const;                  // "Text2(1)" or "Command1"
     const char* TypeName() const { return typeName_; }  // "CommandButton", "TextBox", ...
     // nullptr for controls that have no window (Timer, menu items).
     QWidget* Widget() const;
@@ -189,7 +189,7 @@ public:
     ~CheckBox() override { DestroyWidget(); }
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
-    int Value() const;  // 0 unchecked, 1 checked, 2 grayed
+    int Value() const;         // 0 unchecked, 1 checked, 2 grayed
     void SetValue(int value);  // raises Click when the value changes
     // Sets the value without raising Click (a program showing a stored value, not a user's choice).
     void SetValueQuiet(int value);
@@ -221,7 +221,7 @@ public:
     int ListCount() const;
     std::string List(int index) const;  // empty outside the list
     void SetList(int index, const std::string& item);
-    int ListIndex() const;  // -1: none
+    int ListIndex() const;         // -1: none
     void SetListIndex(int index);  // -1 clears; raises Click when it changes; outside the list: ignored
     // As SetListIndex, but raises no Click (a program showing a stored value, not a user's choice).
     void SetListIndexQuiet(int index);

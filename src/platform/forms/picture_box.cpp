@@ -3,11 +3,11 @@
 
 #include <QDropEvent>
 #include <QFontMetricsF>
-#include <QMimeData>
-#include <QUrl>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -305,8 +305,10 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     painter->setPen(pen);
     // Points that all coincide make a dot, as a line of no length does.
     bool dot = std::all_of(pts.begin(), pts.end(), [&](const QPoint& p) { return p == pts[0]; });
-    if (dot) painter->drawPoint(pts[0]);
-    else painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    if (dot)
+        painter->drawPoint(pts[0]);
+    else
+        painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
     const ScalePoint& last = points.back();
     CurrentX = last.x;
     CurrentY = last.y;
@@ -427,7 +429,7 @@ double PictureBox::TextHeight(const std::string&) const {
 
 void PictureBox::Print(const std::string& text, bool newLine) {
     if (!s_->image.isNull()) {
-    PauseBatch pause(s_->batch, s_->image);
+        PauseBatch pause(s_->batch, s_->image);
         QPainter painter(&s_->image);
         painter.setFont(Widget()->font());
         painter.setPen(ToQColor(s_->foreColor));

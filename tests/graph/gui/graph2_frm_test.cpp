@@ -23,14 +23,14 @@
 #include "app/shell.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
-#include "graph/graph_settings.h"
-#include "graph/graph_support.h"
-#include "graph/signal_tables.h"
 #include "comm/param_io.h"
+#include "graph/graph_settings.h"
 #include "graph/graph_state.h"
+#include "graph/graph_support.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/scroll_bar_color.h"
+#include "graph/signal_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
@@ -49,7 +49,9 @@ public:
     void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string&) override {}
     std::string ActiveChildName() const override { return {}; }
-    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&) override { locks.emplace_back(code, flag); }
+    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&) override {
+        locks.emplace_back(code, flag);
+    }
 };
 
 class Graph2FrmTest : public test::CommFixture {
@@ -129,12 +131,9 @@ TEST_F(Graph2FrmTest, SetupOverModelsModesAndStarts) {
         std::size_t axes;
     };
     const Case cases[] = {
-        {22, 3, 1, "US", 0, 0, 0, 0, 123, 0, 1},
-        {25, 0, 1, "JP", 0, 0, 0, 0, 150, 0, 1},
-        {20, 0, 0, "US", 1, 0, 0, 0, 100, 1, 3},
-        {20, 0, 0, "US", 2, 0, 0, 0, 100, 0, 1},
-        {20, 0, 0, "JP", 2, 1, 0, 0, 100, 2, 2},
-        {24, 0, 1, "US", 0, 0, 1, 3, 2, 0, 1},
+        {22, 3, 1, "US", 0, 0, 0, 0, 123, 0, 1}, {25, 0, 1, "JP", 0, 0, 0, 0, 150, 0, 1},
+        {20, 0, 0, "US", 1, 0, 0, 0, 100, 1, 3}, {20, 0, 0, "US", 2, 0, 0, 0, 100, 0, 1},
+        {20, 0, 0, "JP", 2, 1, 0, 0, 100, 2, 2}, {24, 0, 1, "US", 0, 0, 1, 3, 2, 0, 1},
     };
     ResizeSpecialGraphSet(3);
     app::HostStationList = {"1", "2", "3"};
@@ -297,17 +296,35 @@ TEST_F(Graph2FrmTest, TextsComeFromTheirPositionsOfTheBlock) {
     const auto& t = w.m_sDspText;
     EXPECT_EQ(w.Caption(), t[1]);
     const std::vector<std::pair<std::string, std::string>> pairs = {
-        {w.lblHistory->Caption(), t[134]},  {w.lblTimes->Caption(), t[135]},     {w.lblCH3->Caption(), t[55]},
-        {w.BtnTune->Caption(), t[127]},     {w.lblDig->Caption(), t[34]},        {w.lblMsDev->Caption(), t[38]},
-        {w.lblMsecUnit->Caption(), t[40]},  {w.m_sDivSuffix, t[41]},             {w.CmbTrMode->Text(), t[42]},
-        {w.CmbTrMode->List(2), t[92]},      {w.LblDigital[3]->Caption(), t[44]}, {GraphUiText[0], t[48]},
-        {GraphUiText[9], t[57]},            {GraphUiText[10], t[44]},            {GraphUiText[13], t[86]},
-        {GraphUiText[14], t[88]},           {GraphUiText[11], app::CommonButtonTexts[1]},
-        {TrigDlgText[0], t[58]},            {TrigDlgText[6], t[64]},             {TrigDlgText[8], app::CommonButtonTexts[3]},
-        {w.m_clsGraph2->CursorCaption(0), t[65]}, {w.m_clsGraph2->CursorCaption(13), t[78]},
-        {w.m_clsGraph2->CursorCaption(15), t[55]}, {w.m_clsGraph2->CursorCaption(18), t[138]},
-        {w.optCh[2]->Caption(), t[55]},     {w.Label1[0]->Caption(), t[136]},    {w.lblMin->Caption(), t[77]},
-        {w.m_sStatusMsg[11], t[139]},       {w.BtnQuit->Caption(), app::CommonButtonTexts[3]},
+        {w.lblHistory->Caption(), t[134]},
+        {w.lblTimes->Caption(), t[135]},
+        {w.lblCH3->Caption(), t[55]},
+        {w.BtnTune->Caption(), t[127]},
+        {w.lblDig->Caption(), t[34]},
+        {w.lblMsDev->Caption(), t[38]},
+        {w.lblMsecUnit->Caption(), t[40]},
+        {w.m_sDivSuffix, t[41]},
+        {w.CmbTrMode->Text(), t[42]},
+        {w.CmbTrMode->List(2), t[92]},
+        {w.LblDigital[3]->Caption(), t[44]},
+        {GraphUiText[0], t[48]},
+        {GraphUiText[9], t[57]},
+        {GraphUiText[10], t[44]},
+        {GraphUiText[13], t[86]},
+        {GraphUiText[14], t[88]},
+        {GraphUiText[11], app::CommonButtonTexts[1]},
+        {TrigDlgText[0], t[58]},
+        {TrigDlgText[6], t[64]},
+        {TrigDlgText[8], app::CommonButtonTexts[3]},
+        {w.m_clsGraph2->CursorCaption(0), t[65]},
+        {w.m_clsGraph2->CursorCaption(13), t[78]},
+        {w.m_clsGraph2->CursorCaption(15), t[55]},
+        {w.m_clsGraph2->CursorCaption(18), t[138]},
+        {w.optCh[2]->Caption(), t[55]},
+        {w.Label1[0]->Caption(), t[136]},
+        {w.lblMin->Caption(), t[77]},
+        {w.m_sStatusMsg[11], t[139]},
+        {w.BtnQuit->Caption(), app::CommonButtonTexts[3]},
     };
     for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i].first, pairs[i].second) << "row " << i;
     EXPECT_FALSE(t[139].empty());
@@ -431,8 +448,8 @@ TEST_F(Graph2FrmTest, TimeBaseEntryIsCheckedAndApplied) {
         const char* shown;
         std::int32_t timeDev;
     };
-    const Case cases[] = {{"5", "5", 5}, {"5a", "5", 5}, {"0", "1", 1}, {"", "1", 1}, {"10000000", "9999999", 9999999},
-                          {"20", "20", 20}};
+    const Case cases[] = {
+        {"5", "5", 5}, {"5a", "5", 5}, {"0", "1", 1}, {"", "1", 1}, {"10000000", "9999999", 9999999}, {"20", "20", 20}};
     for (const Case& c : cases) {
         box.SetText(c.typed);
         w.CmbXDiv_LostFocus(0);
@@ -459,7 +476,8 @@ TEST_F(Graph2FrmTest, TimeBaseEntryIsCheckedAndApplied) {
     EXPECT_EQ(w.lblmsec[0]->Caption(), "400");
     EXPECT_EQ(w.lblmsec[1]->Caption(), "650");
     // While the channel dialog is the active window nothing changes.
-    forms::RegisterFormType("graph2Sel_frm", [] { return std::make_unique<forms::Form>("graph2Sel_frm", forms::FormKind::Dialog); });
+    forms::RegisterFormType("graph2Sel_frm",
+                            [] { return std::make_unique<forms::Form>("graph2Sel_frm", forms::FormKind::Dialog); });
     forms::Form* dialog = forms::ShowForm("graph2Sel_frm");
     ASSERT_EQ(forms::ActiveForm(), dialog);
     box.SetText("0");
@@ -487,7 +505,8 @@ TEST_F(Graph2FrmTest, YScaleEntryIsClampedAndTypedLettersRefused) {
     graph2_frm& w = Open();
     forms::ComboBox& box = *w.CmbYDiv[1];
     box.SetEnabled(true);
-    const std::pair<const char*, const char*> cases[] = {{"0", "1"}, {"1000000", "900000"}, {"1", "1"}, {"250", "250"}, {"2x", "250"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "1"}, {"1000000", "900000"}, {"1", "1"}, {"250", "250"}, {"2x", "250"}};
     for (const auto& [typed, shown] : cases) {
         box.SetText(typed);
         w.CmbYDiv_LostFocus(1);

@@ -22,6 +22,12 @@ std::string SplitTabField(std::string& text, std::int16_t n);
 // than 256 used records raises VbError 9 at the first that does not fit (the earlier ones stay).
 int LoadDigitalSignalMap(const std::string& path, DigSigTable& list);
 
+// Looks `name` up in the model's two digital signal map files (list 1, then list 2): -1 with the
+// 1-based record number, its code and its list (1 or 2) when exactly one record has the name;
+// else 0 with the outputs unchanged ("0039" after a run-time error).
+std::int16_t FindGraphSignalByName(std::int32_t& recordNumber, std::int16_t& code, std::int16_t& table,
+                                   const std::string& name);
+
 // The digital lists of the model (and, in multi-axis mode, of the axis kinds and special sets);
 // -1, or 0 after "0039".
 std::int16_t LoadSignalTables();

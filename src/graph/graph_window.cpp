@@ -5,6 +5,7 @@
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
+#include "graph/amp_identity.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
@@ -117,18 +118,11 @@ bool TorqueChannelsSelected(const clsGraph2& graph, const std::string& axisLabel
 }
 
 void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode) {
-    // The in-position signal's record number in the digital lists (6 when neither holds it).
-    int n = 6;
-    bool found = false;
-    for (const DigSigTable* list : {&StandardSignals.dig1, &StandardSignals.dig2}) {
-        for (std::size_t i = 0; i < list->size() && !found; ++i) {
-            if (text::Trim((*list)[i].name) == "INP") {
-                n = static_cast<int>(i) + 1;
-                found = true;
-            }
-        }
-        if (found) break;
-    }
+    // The in-position signal's record number in the digital signal files (6 when not found).
+    std::int32_t record = 6;
+    std::int16_t code = 0, table = 0;
+    FindGraphSignalByName(record, code, table, "INP");
+    const int n = static_cast<int>(record);
     SignalTablesReady = -1;
     GraphSelectionChanged = true;
     GraphSetRecord& r = AxGraphSet.At(setNo);

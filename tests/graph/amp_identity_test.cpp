@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/model_tables.h"
+#include "app/start_state.h"
 #include "graph/amp_identity.h"
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
@@ -61,6 +63,27 @@ TEST_F(DigitalMapTest, MoreThan256UsedRecordsFailWithoutWritingOutside) {
         EXPECT_EQ(e.number, vb::VbErrSubscript);
     }
     EXPECT_EQ(list[255].name, "SIG  ");
+}
+
+// A signal name found in exactly one record of the two files; none or two leave the outputs.
+TEST_F(DigitalMapTest, SignalFoundByNameInExactlyOneRecord) {
+    std::ofstream(tempDir / "dif.dat", std::ios::binary) << "SON  00  EMG  01  RES  02  ";
+    std::ofstream(tempDir / "dof.dat", std::ios::binary) << "ZSP  00           INP  12  RES  03  ";
+    app::SpecialWorkFolder = tempDir.string() + "/";
+    app::DifMapFile = "dif.dat";
+    app::DofMapFile = "dof.dat";
+    std::int32_t record = 99;
+    std::int16_t code = 99, table = 99;
+    EXPECT_EQ(FindGraphSignalByName(record, code, table, "INP"), -1);
+    EXPECT_EQ(record, 3);
+    EXPECT_EQ(code, 12);
+    EXPECT_EQ(table, 2);
+    record = 99;
+    EXPECT_EQ(FindGraphSignalByName(record, code, table, "RES"), 0);  // in both files
+    EXPECT_EQ(FindGraphSignalByName(record, code, table, "XYZ"), 0);
+    EXPECT_EQ(record, 99);
+    app::ResetStartState();
+    app::ResetModelTables();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // two graph windows, the torque check and the advanced gain search's presets.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
+#include "app/start_state.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
@@ -53,6 +55,7 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         app::ResetAppState();
+        app::ResetStartState();
         app::ResetStartup();
         app::ResetSharedParamFile();
         app::ResetModelTables();
@@ -249,7 +252,13 @@ TEST_F(GraphWindowStateTest, GainSearchPresetsWithAndWithoutTheInPositionSignal)
         ResetGraphState();
         InitRememberedGraphSettings();
         AxGraphSet = ModelGraphSet;
-        if (withInp) StandardSignals.dig1[2].name = "INP";
+        // The model's digital signal files: "INP" as record 3 of list 2 when present.
+        std::ofstream(tempDir / "dif.dat", std::ios::binary) << "SON  00  EMG  01  ";
+        std::ofstream(tempDir / "dof.dat", std::ios::binary)
+            << (withInp ? "ZSP  00  RD   01  INP  02  " : "ZSP  00  RD   01  ");
+        app::SpecialWorkFolder = tempDir.string() + "/";
+        app::DifMapFile = "dif.dat";
+        app::DofMapFile = "dof.dat";
         HEA_iniSet(123, "Single");
         const GraphSetRecord& r = AxGraphSet.At(123);
         const int n = withInp ? 3 : 6;

@@ -725,6 +725,24 @@ TEST_F(Graph2FrmTest, DroppedFilesAreChecked) {
     }
 }
 
+// A time-base list file that is missing or too short: "0039", the set-up goes on with the list
+// as far as it was filled.
+TEST_F(Graph2FrmTest, TimeBaseListFileMissingOrShort) {
+    std::filesystem::remove(dataDir / "GraCmbX_KC.dat");
+    graph2_frm& w = Open();
+    EXPECT_TRUE(w.SetupComplete());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(w.CmbXDiv[0]->ListCount(), 0);
+    Close();
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    text::WriteAllLines((dataDir / "GraCmbX_KC.dat").string(), {"1", "2", "5"});
+    graph2_frm& again = Open();
+    EXPECT_TRUE(again.SetupComplete());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(again.CmbXDiv[0]->ListCount(), 3);
+}
+
 // The go-ahead query on the board link: "0..." lets the recording start, "1..." does not, and a
 // refused command fails once reported.
 TEST_F(Graph2FrmTest, SendCmdChkOnTheBoardLink) {

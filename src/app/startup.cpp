@@ -6,6 +6,7 @@
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/program_log.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -59,10 +60,12 @@ bool HaveAllHostDataBlocks() {
     return true;
 }
 
-StartupHooks& Hooks() {
-    static StartupHooks hooks;
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
     return hooks;
 }
+
+void LogEmptyHook(const char* name) { WriteLog(std::string("hook ") + name + " is empty"); }
 
 namespace {
 
@@ -81,7 +84,7 @@ struct LoaderFailed {
     } catch (const vb::VbError&) {
         // Without a message file the program still ends.
     }
-    if (Hooks().endProgram) Hooks().endProgram();
+    CallHook(Hooks().endProgram, "app::Hooks().endProgram");
     throw StartupEnded{};
 }
 
@@ -93,9 +96,9 @@ void EndsWith(const char* number) {
     Ends();
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
+// The start-up's hooks by member name: an empty one logs its name.
+#define TWR_CALL_HOOK(member) CallHook(Hooks().member, "app::Hooks()." #member)
+#define TWR_RUN_HOOKS(member, ...) Hooks().member.Run("app::Hooks()." #member __VA_OPT__(, ) __VA_ARGS__)
 
 // Drops the special data set selection and saves that.
 void ResetSpecialSettings() {
@@ -149,7 +152,8 @@ void ResolveSystemSettings() {
     SystemSettingsValues v;
     bool accepted = false;
     if (kinds == 0) {
-        const std::pair<const char*, const char*> defaults[] = {{"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
+        const std::pair<const char*, const char*> defaults[] = {
+            {"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
         for (const auto& [key, value] : defaults) {
             if (GetSavedSetting(install::SysFixSection, key) == 2) {
                 reg::SaveSetting(install::SettingsApp, install::SysFixSection, key, value);
@@ -181,9 +185,9 @@ void ResolveSystemSettings() {
     if (!ReadSystemSettings(HKEY_LOCAL_MACHINE, install::MachineSettingsKey(install::SysFixSection), v)) Ends();
     apply();
     const std::vector<std::string> texts = {
-        TwoDigits(v.amplifierType), TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
-        TwoDigits(v.stationFlag), TwoDigits(v.subKind), TwoDigits(v.station), TwoDigits(v.device),
-        std::to_string(v.specialFlag), TwoDigits(v.extUnit), TwoDigits(v.rangeFlag)};
+        TwoDigits(v.amplifierType),    TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
+        TwoDigits(v.stationFlag),      TwoDigits(v.subKind),   TwoDigits(v.station),         TwoDigits(v.device),
+        std::to_string(v.specialFlag), TwoDigits(v.extUnit),   TwoDigits(v.rangeFlag)};
     if (!SaveSystemSettings(texts)) Ends();
 }
 
@@ -195,7 +199,7 @@ void TakeHostProject() {
     HostProjectName = text::Trim(text::FileNamePart(path));
     if (HostStartMode == 1) {
         ControllerRouteKind = ViaMotionBoard == 1 ? 5 : 4;
-        Call(Hooks().setupHostLinkObject);
+        TWR_CALL_HOOK(setupHostLinkObject);
     }
 }
 
@@ -208,7 +212,9 @@ void ReadHostData() {
             Ends();
         }
         if (ReadRouteDefaults() == 0 || ReadHostRouteFile() == 0 || ReadHostCpuCode() == 0) Ends();
-    } else if (HostStartMode == 2 && Hooks().scanBoardStations) {
+    } else if (HostStartMode == 2 && !Hooks().scanBoardStations) {
+        LogEmptyHook("app::Hooks().scanBoardStations");
+    } else if (HostStartMode == 2) {
         BoardAxisList.labels.clear();
         const std::int16_t reload = ReloadMainWindow;
         const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
@@ -253,10 +259,10 @@ std::string EarlySteps() {
         HostDataBlockCount = 0;
         HostDataBlocksReceived.clear();
     }
-    if (Hooks().resetWindowState) Hooks().resetWindowState(firstRun);
+    TWR_RUN_HOOKS(resetWindowState, firstRun);
     // 2.
-    Call(Hooks().buildMenuIndex);
-    Call(Hooks().markParamDefsUnloaded);
+    TWR_CALL_HOOK(buildMenuIndex);
+    TWR_RUN_HOOKS(markParamDefsUnloaded);
     // 3. Installation values.
     DataFolder = FolderFromSetting(InstallationValue(install::SystemFilePathValue));
     SpecialWorkFolder = DataFolder;
@@ -304,10 +310,10 @@ std::string EarlySteps() {
     // 10. A host tool's first start: splash, then the main window, then up to six seconds for
     // the host's data blocks; without all of them the program ends.
     if (HostToolKind != 0 && firstRun) {
-        Call(Hooks().showSplash);
-        Call(Hooks().showMainWindow);
+        TWR_CALL_HOOK(showSplash);
+        TWR_CALL_HOOK(showMainWindow);
         const bool complete = Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks)
-                                                : HaveAllHostDataBlocks();
+                                                : (LogEmptyHook("app::Hooks().timedWait"), HaveAllHostDataBlocks());
         if (!complete) Ends();
     }
     // 11.
@@ -322,10 +328,10 @@ std::string EarlySteps() {
     if (LoadModelTables(errorNumber, 1, &errorDescription) == 0) throw LoaderFailed{errorNumber, errorDescription};
     // 15.
     if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
-        if (HostToolKind == 0) Call(Hooks().showSplash);
-        Call(Hooks().initRememberedTables);
+        if (HostToolKind == 0) TWR_CALL_HOOK(showSplash);
+        TWR_RUN_HOOKS(initRememberedTables);
     } else if (HostStartMode == 0) {
-        Call(Hooks().mainWindowLoad);
+        TWR_CALL_HOOK(mainWindowLoad);
     }
     // 16, 17.
     LoadCommonTexts();
@@ -348,9 +354,9 @@ void LateSteps(const std::string& specialMessage) {
     if (RestartFlag != 1) IsOnline = 1;
     SerialParity = NoParityMode == 1 ? 0 : 2;
     // 20. The link; its failures that end are decided by the link opening.
-    if (Hooks().openLinks && !Hooks().openLinks()) Ends();
+    if (!CallHook(Hooks().openLinks, "app::Hooks().openLinks", true)) Ends();
     // 21 and 25.
-    Ignoring([] { Call(Hooks().afterLinkResets); });
+    Ignoring([] { TWR_RUN_HOOKS(afterLinkResets); });
     // 22. Automatic operation.
     const std::int32_t selection = GetSavedSetting(install::AutoOpeSection, "SelNum");
     if (selection == -1) Ends();
@@ -367,32 +373,32 @@ void LateSteps(const std::string& specialMessage) {
     // 23. First window.
     if (ChildWindowsClosed != -1 && HostStartMode == 0) {
         if (text::Left(AutoOpeSelection, 1) == "1") {
-            Ignoring([] { Call(Hooks().showProgramOperationWindow); });
+            Ignoring([] { TWR_CALL_HOOK(showProgramOperationWindow); });
         } else {
             SelectedFilePath.clear();
-            Ignoring([] { Call(Hooks().showMainWindow); });
+            Ignoring([] { TWR_CALL_HOOK(showMainWindow); });
         }
     }
     // 24.
-    Ignoring([] { Call(Hooks().selectCurrentConnection); });
+    Ignoring([] { TWR_CALL_HOOK(selectCurrentConnection); });
     // 26.
     Ignoring([] { LoadTestSignalBits(); });
     // 28.
     if (!specialMessage.empty()) {
         Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
     }
-    const bool mainLoaded = Hooks().isMainWindowLoaded ? Hooks().isMainWindowLoaded() : true;
+    const bool mainLoaded = CallHook(Hooks().isMainWindowLoaded, "app::Hooks().isMainWindowLoaded", true);
     if (!mainLoaded) {
         Ignoring([] {
-            Call(Hooks().showMainWindow);
-            Call(Hooks().selectCurrentConnection);
+            TWR_CALL_HOOK(showMainWindow);
+            TWR_CALL_HOOK(selectCurrentConnection);
         });
     }
-    Ignoring([] { Call(Hooks().selectCurrentStation); });
+    Ignoring([] { TWR_CALL_HOOK(selectCurrentStation); });
     ReloadMainWindow = 0;
     ChildWindowsClosed = 0;
     RestartFlag = 0;
-    Ignoring([] { Call(Hooks().ensureWorkFolder); });
+    Ignoring([] { TWR_CALL_HOOK(ensureWorkFolder); });
 }
 
 }  // namespace
@@ -448,7 +454,13 @@ void ResetStartup() {
     SelectedFilePath.clear();
     CommLost = 0;
     AlarmTime.clear();
-    Hooks() = StartupHooks{};
+    // The model tables' hooks belong to ResetModelTables.
+    auto& hooks = Hooks();
+    const auto opPntDt = hooks.OpPntDt;
+    const auto clearProgramTable = hooks.ClearProgramTable;
+    hooks = {};
+    hooks.OpPntDt = opPntDt;
+    hooks.ClearProgramTable = clearProgramTable;
 }
 
 }  // namespace twr::app

@@ -1,5 +1,6 @@
 #include "graph/graph_window.h"
 
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -9,6 +10,7 @@
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
+#include "graph/hooks.h"
 #include "graph/signal_tables.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -39,8 +41,8 @@ std::array<std::string, 9> TrigDlgText;
 std::array<forms::Picture, 14> GraphBtnPicture;
 TriggerSettingRecord TriggerSetting;
 
-GraphHooks& Hooks() {
-    static GraphHooks hooks;
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
     return hooks;
 }
 
@@ -82,7 +84,7 @@ bool ChkSmplBusy(std::int16_t which) {
         busy = loadedWindow && loadedWindow->MeasurementRunning();
     } else {
         if (GraphMltAxOpen != -1) return true;
-        busy = Hooks().multiAxisGraphMeasuring && Hooks().multiAxisGraphMeasuring();
+        busy = app::CallHook(Hooks().multiAxisGraphMeasuring, "graph::Hooks().multiAxisGraphMeasuring", false);
     }
     if (!busy) return true;
     app::ShowMessage("0345", "", app::kStyleExclamation, 0);

@@ -6,7 +6,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,18 +73,6 @@ extern std::array<std::string, 15> GraphUiText;
 extern std::array<std::string, 9> TrigDlgText;
 // Button and edge pictures of the graph windows: 0-3 edge marks, 10-13 start and stop.
 extern std::array<forms::Picture, 14> GraphBtnPicture;
-
-// What the graph windows need of the windows above them.
-struct GraphHooks {
-    // The advanced gain search wizard's request to preset the graph (HeaGpfFlg): read and clear.
-    std::function<std::int16_t()> heaGpfFlg;
-    std::function<void(std::int16_t)> setHeaGpfFlg;
-    // The multi-axis graph window runs a measurement.
-    std::function<bool()> multiAxisGraphMeasuring;
-    // A window this build does not have was asked for (the main window's notice).
-    std::function<void(const std::string& windowName)> windowNotAvailable;
-};
-GraphHooks& Hooks();
 
 // ---- the shared trigger record of the trigger dialog and the multi-axis graph
 struct TriggerSettingRecord {

@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMenuBar>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,13 +18,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
-#include "app/help_topics.h"
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
-#include "app/shared_param_file.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -105,9 +106,7 @@ const std::vector<QIcon>& ToolbarPictures() {
 }
 
 // A run-time error of a file operation is reported with its description ("0012").
-bool IsFileError(int number) {
-    return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76;
-}
+bool IsFileError(int number) { return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76; }
 
 }  // namespace
 
@@ -275,21 +274,26 @@ void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::
     mainwin::SetMainMenuEnabled(*this, code, flag, previous);
 }
 
+void mdimain_frm::SetViewMenuChecked(int entry, bool checked) {
+    if (entry < 0 || entry >= kMenuRows) return;
+    if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
+        item->SetChecked(checked);
+}
+
+void mdimain_frm::RunMenuCommand(int column, int row) {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return;
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
-    auto& view = comm::View();
-    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
-    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
-    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
-    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
-    view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)])) item->SetChecked(checked);
-    };
-    view.activeWindowName = [this] { return ActiveChildName(); };
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -301,12 +305,14 @@ void mdimain_frm::MDIForm_Load() {
         }
         if (app::HostDataBlockCount == 0) {
             // Before the host tool has delivered its data only the look and a disabled toolbar.
-            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(false);
+            for (int position = 1; position <= kToolbarPositions; ++position)
+                buttons_[static_cast<std::size_t>(position)]->setEnabled(false);
             return;
         }
         SetToolbarButton(8, -1);
         if (app::HostToolKind != 0) {
-            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
+            for (int position = 1; position <= kToolbarPositions; ++position)
+                buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
         }
         comm::UseMakerErrorTexts = 0;
         CreateEventObjects();
@@ -335,10 +341,19 @@ void mdimain_frm::MDIForm_Load() {
         // The parameter lists of the tuning-related windows; their results are not examined.
         params::LoadSeriesParamTables();
         switch (app::AmplifierType) {
-            case 10: case 12: case 14: case 15: tuning::TuningModeDigitPos = 2; break;
-            case 11: case 13: case 20: case 21: case 22: case 23: case 24: tuning::TuningModeDigitPos = 4; break;
-            case 25: tuning::TuningModeDigitPos = 3; break;
-            default: break;
+        case 10:
+        case 12:
+        case 14:
+        case 15: tuning::TuningModeDigitPos = 2; break;
+        case 11:
+        case 13:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24: tuning::TuningModeDigitPos = 4; break;
+        case 25: tuning::TuningModeDigitPos = 3; break;
+        default: break;
         }
         ToolbarPictures();
         for (int position = 1; position <= kToolbarPositions; ++position) {
@@ -394,7 +409,8 @@ void mdimain_frm::CreateEventObjects() {
         if (SUCCEEDED(object->QueryInterface(IID_IConnectionPointContainer, container.OutVoid())) &&
             SUCCEEDED(container->FindConnectionPoint(_IDispTsSvCommunicationEvents::kIid, connection.point.Out()))) {
             com::ComPtr<EventObjectSink> sink(new EventObjectSink(*this));
-            if (SUCCEEDED(connection.point->Advise(sink.Get(), &connection.cookie))) connections_.push_back(std::move(connection));
+            if (SUCCEEDED(connection.point->Advise(sink.Get(), &connection.cookie)))
+                connections_.push_back(std::move(connection));
         }
     };
     create(tsSvCom_);
@@ -506,7 +522,8 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         comm::CloseAllConnections();
         LONG result = 0;
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
-        if (app::HostStartMode == 2 && tsSvonlineCom3_) comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
+        if (app::HostStartMode == 2 && tsSvonlineCom3_)
+            comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
         ReleaseEventObjects();
         // The help windows of the model's help file close with the program.
         app::CloseHelpWindows();
@@ -518,7 +535,6 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         }
     }
     if (app::Shell() == this) app::SetShell(nullptr);
-    comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }
@@ -545,14 +561,14 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
     const int column = ColumnOfArrayNumber(arrayNumber);
     // The window menus have handlers of their own (window_menus.cpp).
     switch (arrayNumber) {
-        case 4: submenu4_Click(index); return;
-        case 5: submenu5_Click(index); return;
-        case 6: submenu6_Click(index); return;
-        case 7: submenu7_Click(index); return;
-        case 8: submenu8_Click(index); return;
-        case 9: submenu9_Click(index); return;
-        case 10: submenu10_Click(index); return;
-        default: break;
+    case 4: submenu4_Click(index); return;
+    case 5: submenu5_Click(index); return;
+    case 6: submenu6_Click(index); return;
+    case 7: submenu7_Click(index); return;
+    case 8: submenu8_Click(index); return;
+    case 9: submenu9_Click(index); return;
+    case 10: submenu10_Click(index); return;
+    default: break;
     }
     const int row = RowOfItem(column, index);
     if (column == 0) {
@@ -575,10 +591,10 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
 // keep the item's check mark equal to the bar's visibility.
 void mdimain_frm::ViewMenu(int row) {
     switch (row) {
-        case 0: comm::ShowToolbar(ToolbarVisible() ? 0 : -1); break;
-        case 1: comm::ShowStatusBar(StatusBarVisible() ? 0 : -1); break;
-        case 2: comm::ShowSidePicture(SidePictureVisible() ? 0 : -1); break;
-        default: break;
+    case 0: comm::ShowToolbar(ToolbarVisible() ? 0 : -1); break;
+    case 1: comm::ShowStatusBar(StatusBarVisible() ? 0 : -1); break;
+    case 2: comm::ShowSidePicture(SidePictureVisible() ? 0 : -1); break;
+    default: break;
     }
 }
 
@@ -614,13 +630,16 @@ void mdimain_frm::Reconnect() {
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {
-    MenuClick(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
 }
 
 void mdimain_frm::NotAvailable(int column, int row, const std::string& windowName) {
     std::string caption;
     if (row >= 0) {
-        if (forms::MenuItem* item = SubMenu(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
+        if (forms::MenuItem* item =
+                SubMenu(ArrayNumberOfColumn(column),
+                        MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
             caption = item->Caption();
         }
     } else if (forms::MenuItem* top = MainMenu(ArrayNumberOfColumn(column) - 1)) {
@@ -683,25 +702,39 @@ void mdimain_frm::Toolbar1_ButtonClick(int position) { ToolBarSelect(ButtonKey(p
 void mdimain_frm::ToolBarSelect(const std::string& key) {
     const std::string k = text::Trim(key);
     auto run = [this](int column, int row) { RunMenuFunction(column, row); };
-    if (k == "keyProjectNew") ProNewMake();
-    else if (k == "keyProjectOpen") run(0, 1);
-    else if (k == "KeyProjectSave") run(0, 3);
-    else if (k == "Print") run(0, 8);
-    else if (k == "ProjectDisp") comm::ShowSidePicture(SidePictureVisible() ? 0 : -1);
-    else if (k == "OffLine") ToggleOnline();
-    else if (k == "ParaConverter") run(6, 5);
-    else if (k == "Monitor") run(3, 0);
-    else if (k == "DIDO") run(3, 1);
+    if (k == "keyProjectNew")
+        ProNewMake();
+    else if (k == "keyProjectOpen")
+        run(0, 1);
+    else if (k == "KeyProjectSave")
+        run(0, 3);
+    else if (k == "Print")
+        run(0, 8);
+    else if (k == "ProjectDisp")
+        comm::ShowSidePicture(SidePictureVisible() ? 0 : -1);
+    else if (k == "OffLine")
+        ToggleOnline();
+    else if (k == "ParaConverter")
+        run(6, 5);
+    else if (k == "Monitor")
+        run(3, 0);
+    else if (k == "DIDO")
+        run(3, 1);
     else if (k == "TestOperate") {
-        if (forms::Form* selector = forms::FormInstance("TestSel_frm")) selector->Show();
-        else NotAvailable(7, -1);
+        if (forms::Form* selector = forms::FormInstance("TestSel_frm"))
+            selector->Show();
+        else
+            NotAvailable(7, -1);
     } else if (k == "Graph") {
         forms::MenuItem* second = SubMenu(4, MenuIndexTable[3][5]);
         run(3, second && second->Enabled() ? 5 : 3);
-    } else if (k == "Tuning") run(6, 2);
+    } else if (k == "Tuning")
+        run(6, 2);
     else if (k == "Analyzer") {
-        if (forms::FindLoadedForm("graph2_frm")) app::ShowMessage("9705", "", app::kStyleExclamation, 0);
-        else run(8, 0);
+        if (forms::FindLoadedForm("graph2_frm"))
+            app::ShowMessage("9705", "", app::kStyleExclamation, 0);
+        else
+            run(8, 0);
     }
 }
 
@@ -748,20 +781,20 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
     };
     const int f = flag != 0 ? 1 : 0;
     switch (code) {
-        case 0: set(0, 0, 0, 0); break;
-        case 1: set(1, 1, 1, 1); break;
-        case 2: set(1, 0, 0, 0); break;
-        case 3: set(1, 1, 0, 1); break;
-        case 4: set(0, 1, 1, 1); break;
-        case 5: set(0, 0, 1, 1); break;
-        case 6: set(-1, -1, -1, f); break;
-        case 7: set(-1, f, -1, -1); break;
-        case 8: set(f, -1, -1, -1); break;
-        case 10: set(-1, -1, f, -1); break;
-        case 11: set(1, 1, 1, 0); break;
-        case 12: set(0, 0, 1, 1); break;
-        case 13: set(1, 1, 0, 0); break;
-        default: break;
+    case 0: set(0, 0, 0, 0); break;
+    case 1: set(1, 1, 1, 1); break;
+    case 2: set(1, 0, 0, 0); break;
+    case 3: set(1, 1, 0, 1); break;
+    case 4: set(0, 1, 1, 1); break;
+    case 5: set(0, 0, 1, 1); break;
+    case 6: set(-1, -1, -1, f); break;
+    case 7: set(-1, f, -1, -1); break;
+    case 8: set(f, -1, -1, -1); break;
+    case 10: set(-1, -1, f, -1); break;
+    case 11: set(1, 1, 1, 0); break;
+    case 12: set(0, 0, 1, 1); break;
+    case 13: set(1, 1, 0, 0); break;
+    default: break;
     }
     if (code == 0 || code == 11 || code == 12) app::SelectedFilePath.clear();
     item(2)->SetEnabled(Hooks().projectOpen && Hooks().projectOpen());
@@ -770,11 +803,9 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
 // ---- the instance
 
 mdimain_frm& MainWindow() {
+    // mainwin::Wire() registers the window with the factory, once.
     forms::Form* form = forms::FormInstance("mdimain_frm");
-    if (!form) {
-        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
-        form = forms::FormInstance("mdimain_frm");
-    }
+    if (!form) throw std::logic_error("mdimain_frm is not registered: mainwin::Wire() was not called");
     return dynamic_cast<mdimain_frm&>(*form);
 }
 

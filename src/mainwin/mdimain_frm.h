@@ -101,6 +101,13 @@ public:
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override;
     void SetBusyPointer(bool busy) override;
     void RefreshCaption() override;
+    void RunMenuCommand(int column, int row) override;
+    void ApplySystem() override;
+    void SetOnlineButton(bool online) override { SetOnlinePicture(online); }
+    void SetToolbarVisible(bool visible) override { ShowToolbarPart(visible); }
+    void SetStatusBarVisible(bool visible) override { ShowStatusBarPart(visible); }
+    void SetSidePictureVisible(bool visible) override { ShowSidePicturePart(visible); }
+    void SetViewMenuChecked(int entry, bool checked) override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }

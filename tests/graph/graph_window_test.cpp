@@ -19,6 +19,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
 #include "graph/graph_window.h"
+#include "graph/hooks.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_error.h"

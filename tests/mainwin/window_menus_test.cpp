@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
@@ -36,9 +37,12 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 #include "tuning/tuning_state.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -96,12 +100,16 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().connectionTick = [] {};
         Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };
         app::AmplifierType = 20;
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
         std::int16_t error = 0;
         ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
         window = &MainWindow();
@@ -405,8 +413,8 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
 
 TEST_F(WindowMenusTest, EveryRunOfTheStartUpForgetsTheOpenTuningWindow) {
     tuning::TuningWindowMode = 3;
-    ASSERT_TRUE(app::Hooks().resetWindowState);
-    app::Hooks().resetWindowState(false);
+    ASSERT_FALSE(app::Hooks().resetWindowState.empty());
+    app::Hooks().resetWindowState.Run("resetWindowState", false);
     EXPECT_EQ(tuning::TuningWindowMode, 0);
 }
 

@@ -2,7 +2,10 @@
 // simulated amplifier: an installation under folders whose names hold spaces, and the end the
 // start-up asks for.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -94,6 +97,19 @@ TEST_F(ProgramTest, GraphWindowFromTheMonitorMenuAfterTheStartUp) {
     EXPECT_FALSE(window->Caption().empty());
     EXPECT_TRUE(window->BtnStart->Enabled());
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ProgramTest, EveryWindowKindIsRegisteredOnceByTheWiring) {
+    forms::ClearFormTypes();
+    app::ResetStartup();  // the hooks the set-up wired, so that the wiring runs once here
+    program::WireProgram();
+    app::Main();  // the start-up opens the main window through the factory
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    const std::vector<std::string> names = forms::RegisteredFormTypes();
+    for (const char* name : {"mdimain_frm", "sysset_frm", "paramet_frm", "msimu_frm", "graph2_frm"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    for (const std::string& name : names) EXPECT_EQ(forms::FormTypeRegistrations(name), 1) << name;
 }
 
 TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) {

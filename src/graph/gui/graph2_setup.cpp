@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/command_table.h"
 #include "app/gui/form_look.h"
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -23,6 +24,7 @@
 #include "graph/graph_support.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/scroll_bar_color.h"
+#include "graph/hooks.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
 #include "params/param_transfer.h"
@@ -319,9 +321,9 @@ void graph2_frm::Setup() {
     LoadTimeBaseTable(type25 ? 1 : 0);
     // 32. A measurement the advanced gain search waits for.
     if (app::HeaAwaitMeasure == -1 && app::HeaMeasureRequest[0] == -1) {
-        if (Hooks().heaGpfFlg && Hooks().heaGpfFlg() == -1) {
+        if (app::CallHook(Hooks().heaGpfFlg, "graph::Hooks().heaGpfFlg", std::int16_t{0}) == -1) {
             HEA_iniSet(m_iSetNo, m_sDspText[42]);
-            if (Hooks().setHeaGpfFlg) Hooks().setHeaGpfFlg(0);
+            app::CallHook(Hooks().setHeaGpfFlg, "graph::Hooks().setHeaGpfFlg", std::int16_t{0});
         } else {
             m_iActivated = 0;
             GraphSetRecord& r = AxGraphSet.At(m_iSetNo);
@@ -848,7 +850,8 @@ void graph2_frm::BtnTune_Click() {
         pane->Activate();
         return;
     }
-    if (Hooks().windowNotAvailable) Hooks().windowNotAvailable("graph2Tune_frm");
+    // Not in this build: the menus' notice, naming the window.
+    app::ShowMessage("9900", "graph2Tune_frm", app::kStyleExclamation, 0);
 }
 
 void graph2_frm::Form_Activate() {

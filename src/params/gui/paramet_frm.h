@@ -36,17 +36,6 @@ namespace twr::params {
 // 1 while the parameter window is the active child window (monitor windows pause their polling).
 extern std::int16_t ParamWindowActive;
 
-// What the parameter window calls of code wired in by the program; an empty hook is skipped.
-struct ParamWindowHooks {
-    // Enables (-1) or disables (0) one main-menu item group of the main window (8, 9 and 12).
-    std::function<void(std::int16_t item, std::int16_t enabled)> setMainMenuEnabled;
-    // Opens the model's help at a topic; false when it could not be shown.
-    std::function<bool(std::int32_t topic)> openHelpTopic;
-    // The system font and colours applied to a window.
-    std::function<void(forms::Form& window, std::int16_t flag)> applyFormLook;
-};
-ParamWindowHooks& ParamWindowCallbacks();
-
 // Registers the parameter window with the window factory.
 void RegisterWindows();
 // The connection timer's call after each tick: the loaded parameter window's transfer buttons
@@ -83,7 +72,7 @@ public:
     std::unique_ptr<forms::Label> Label3;
     std::unique_ptr<forms::Label> Label4;
     std::unique_ptr<forms::Label> Label5;
-    std::array<std::unique_ptr<forms::Label>, 6> Label6;   // 0-2 captions, 3-5 values
+    std::array<std::unique_ptr<forms::Label>, 6> Label6;  // 0-2 captions, 3-5 values
     std::array<std::unique_ptr<forms::Label>, 2> Label7;
     std::array<std::unique_ptr<forms::Label>, 2> Label8;
     std::array<std::unique_ptr<forms::Label>, 4> Label9;
@@ -118,7 +107,7 @@ public:
     std::int16_t ReadBusy = 0;
     std::int16_t OfflineNoticeShown = 0;
     std::int16_t ButtonsEnabled = -1;
-    std::int16_t CloseCommand = 0;        // 0 none, 1 OK, 2 close
+    std::int16_t CloseCommand = 0;  // 0 none, 1 OK, 2 close
     std::int16_t ActivatedByCommand = 0;
     std::int16_t ActivationHandled = 0;
     forms::VbColor HighlightColor = 0;
@@ -134,7 +123,7 @@ public:
     // The basic-settings list file: item texts and two-character codes by column and row.
     BasicItemTable BasicItemText;
     BasicItemTable BasicItemCode;
-    std::int16_t CurrentTabIndex = 0;     // tabs counted from 1
+    std::int16_t CurrentTabIndex = 0;  // tabs counted from 1
     std::array<std::string, 2> GeneralHelpNames;
 
     // ---- procedures other code calls ----

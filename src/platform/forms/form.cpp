@@ -2,15 +2,15 @@
 #include "platform/forms/form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,6 +30,7 @@ Form* activeForm = nullptr;
 QPointer<QMdiArea> mdiArea;
 QMetaObject::Connection mdiConnection;
 std::map<std::string, FormFactory> factories;
+std::map<std::string, int> registrations;
 std::vector<std::pair<std::string, std::unique_ptr<Form>>> instances;
 
 }  // namespace
@@ -59,14 +60,14 @@ protected:
 struct Form::Impl {
     std::string name;
     FormKind kind;
-    QPointer<QWidget> client;       // parent of the controls
-    QPointer<QWidget> outer;        // dialog, sub-window, or the client itself
-    QPointer<QMdiSubWindow> sub;    // MDI child's sub-window once placed in an area
+    QPointer<QWidget> client;     // parent of the controls
+    QPointer<QWidget> outer;      // dialog, sub-window, or the client itself
+    QPointer<QMdiSubWindow> sub;  // MDI child's sub-window once placed in an area
     QPointer<QMenuBar> menuBar;
     std::unique_ptr<FormEventFilter> filter;
     std::vector<Control*> controls;
     bool loaded = false;
-    bool hidingByCode = false;      // our own hide/close: not a user close
+    bool hidingByCode = false;  // our own hide/close: not a user close
     QEventLoop* modalLoop = nullptr;
     bool keyPreview = false;
 };
@@ -79,8 +80,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         auto* receiver = static_cast<QWidget*>(watched);
-        const bool propagated = event == lastEvent_ && lastReceiver_ && receiver != lastReceiver_ &&
-                                receiver->isAncestorOf(lastReceiver_);
+        const bool propagated =
+            event == lastEvent_ && lastReceiver_ && receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_);
         lastEvent_ = event;
         lastReceiver_ = receiver;
         if (propagated) return false;
@@ -337,8 +338,7 @@ bool FormEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         if (watched == form_.Window() && d.loaded) form_.Activate();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -423,7 +423,10 @@ void SetMdiArea(QMdiArea* area) {
 
 QMdiArea* MdiArea() { return mdiArea; }
 
-void RegisterFormType(const std::string& name, FormFactory factory) { factories[name] = std::move(factory); }
+void RegisterFormType(const std::string& name, FormFactory factory) {
+    factories[name] = std::move(factory);
+    ++registrations[name];
+}
 
 Form* FormInstance(const std::string& name) {
     for (auto& [instanceName, form] : instances) {
@@ -456,6 +459,20 @@ void EndAllForms() {
     activeForm = nullptr;
 }
 
-void ClearFormTypes() { factories.clear(); }
+void ClearFormTypes() {
+    factories.clear();
+    registrations.clear();
+}
+
+std::vector<std::string> RegisteredFormTypes() {
+    std::vector<std::string> names;
+    for (const auto& entry : factories) names.push_back(entry.first);
+    return names;
+}
+
+int FormTypeRegistrations(const std::string& name) {
+    const auto it = registrations.find(name);
+    return it == registrations.end() ? 0 : it->second;
+}
 
 }  // namespace twr::forms

@@ -30,6 +30,7 @@
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/scroll_bar_color.h"
+#include "graph/hooks.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"

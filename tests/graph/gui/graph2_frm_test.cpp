@@ -35,7 +35,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {

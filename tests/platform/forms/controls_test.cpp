@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "forms_test_app.h"
 #include "platform/forms/controls.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {

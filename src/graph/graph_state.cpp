@@ -1,5 +1,6 @@
 #include "graph/graph_state.h"
 
+#include "graph/graph_window.h"
 #include "graph/signal_tables.h"
 
 namespace twr::graph {
@@ -21,6 +22,7 @@ void ResetGraphState() {
     DigChAxis.fill(0);
     TrigAxis.fill(0);
     ResetSignalTables();
+    ResetGraphWindowState();
 }
 
 }  // namespace twr::graph

@@ -32,7 +32,8 @@ extern std::array<std::int16_t, 4> TrigAxis;
 inline constexpr const char* kGraph2Kind = "GRAPH2_FILE";
 inline constexpr const char* kGraph3Kind = "GRAPH3_FILE";
 
-// Puts the values of this header (and the signal tables) back to their state at program start.
+// Puts the values of this header (and the signal tables, the graph windows' shared state and
+// settings tables) back to their state at program start.
 void ResetGraphState();
 
 }  // namespace twr::graph

@@ -8,6 +8,7 @@
 #include "app/wiring.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
+#include "graph/wiring.h"
 #include "mainwin/wiring.h"
 #include "params/wiring.h"
 #include "platform/forms/form.h"
@@ -29,6 +30,7 @@ void WireProgram() {
     comm::Wire();
     params::Wire();
     project::Wire();
+    graph::Wire();
     testrun::Wire();
     tuning::Wire();
     simulation::Wire();

@@ -18,8 +18,13 @@
 #include "app/selection_state.h"
 #include "app/shared_tables.h"
 #include "app/start_state.h"
+#include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/direct_serial.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -127,6 +132,7 @@ protected:
         tuning::ResetTuningState();
         comm::ResetDirectSerial();
         kinemath::ResetKinemath();
+        graph::ResetGraphState();
         CommFixture::TearDown();
     }
     // The item index of a function (column, row of the menu table).
@@ -188,6 +194,41 @@ TEST_F(WindowMenusTest, GraphItems) {
     forms::FindLoadedForm("graph2_frm")->SetEnabled(true);
     window->submenu4_Click(Item(3, 5));
     EXPECT_TRUE(app::GraphMultiAxisRequest);
+}
+
+// The graph window itself, opened from the Monitor menu: the analyzer's item and toolbar button
+// are locked while it is loaded and unlocked when it closes; opening it again gives the same idle
+// window.
+TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
+    graph::RegisterGraphWindows();
+    graph::InitRememberedGraphSettings();
+    app::LoadCommonTexts();
+    forms::MenuItem* analyzer = window->SubMenu(9, Item(8, 0));
+    ASSERT_NE(analyzer, nullptr);
+    ASSERT_TRUE(analyzer->Enabled());
+    for (int round = 0; round < 2; ++round) {
+        window->submenu4_Click(Item(3, 3));
+        auto* graph = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+        ASSERT_NE(graph, nullptr);
+        EXPECT_TRUE(graph->SetupComplete());
+        EXPECT_EQ(graph->Caption(), "Graph");
+        EXPECT_TRUE(graph->BtnStart->Enabled());  // online
+        EXPECT_FALSE(analyzer->Enabled());
+        EXPECT_FALSE(window->ButtonEnabled(18));
+        EXPECT_EQ(graph::Graph2InUse, 1);
+        if (round == 1) {
+            // The tuning pane is not in this build: the menus' notice names it.
+            ui.PushButton(1);
+            graph->BtnTune_Click();
+            EXPECT_EQ(graph::GraphTunePending, 1);
+            EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+            ui.Clear();
+        }
+        graph->Unload();
+        EXPECT_TRUE(analyzer->Enabled());
+        EXPECT_TRUE(window->ButtonEnabled(18));
+        EXPECT_EQ(graph::Graph2InUse, 0);
+    }
 }
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {

@@ -9,10 +9,13 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "graph/graph_settings.h"
+#include "graph/gui/graph2_frm.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -73,6 +76,29 @@ TEST_F(ProgramTest, StartsFromAnInstallationUnderFoldersWithSpaces) {
     EXPECT_EQ(app::IsOnline, 1);
 }
 
+// After the start-up every remembered graph record holds its initial values, and the Monitor
+// menu's graph item opens the graph window on the model's record, online.
+TEST_F(ProgramTest, GraphWindowFromTheMonitorMenuAfterTheStartUp) {
+    app::Main();
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    ASSERT_EQ(graph::ModelGraphSet.records.size(),
+              static_cast<std::size_t>(graph::kModelGraphSetLast - graph::kModelGraphSetFirst + 1));
+    for (const graph::GraphSetRecord& r : graph::ModelGraphSet.records) {
+        EXPECT_EQ(r.chValid, 0);
+        EXPECT_EQ(r.aChSel[0], -1);
+        EXPECT_EQ(r.dChAxis[2], "-1");
+        EXPECT_EQ(r.trgLevFlag, -1.0);
+    }
+    mainwin::LoadedMainWindow()->submenu4_Click(mainwin::MenuIndexTable[3][3]);
+    auto* window = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->SetupComplete());
+    EXPECT_EQ(window->m_iSetNo, (app::AmplifierType - 10) * 10 + app::AmplifierSubKind);
+    EXPECT_FALSE(window->Caption().empty());
+    EXPECT_TRUE(window->BtnStart->Enabled());
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(ProgramTest, EveryWindowKindIsRegisteredOnceByTheWiring) {
     forms::ClearFormTypes();
     app::ResetStartup();  // the hooks the set-up wired, so that the wiring runs once here
@@ -80,7 +106,7 @@ TEST_F(ProgramTest, EveryWindowKindIsRegisteredOnceByTheWiring) {
     app::Main();  // the start-up opens the main window through the factory
     ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
     const std::vector<std::string> names = forms::RegisteredFormTypes();
-    for (const char* name : {"mdimain_frm", "sysset_frm", "paramet_frm", "msimu_frm"}) {
+    for (const char* name : {"mdimain_frm", "sysset_frm", "paramet_frm", "msimu_frm", "graph2_frm"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     for (const std::string& name : names) EXPECT_EQ(forms::FormTypeRegistrations(name), 1) << name;

@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 
+#include "app/startup.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/twips.h"
 
@@ -18,6 +20,17 @@ void CenterForm(forms::Form& window) {
     const int top = static_cast<int>(forms::ScreenHeight() * 0.85 / 2) - window.Height() / 2;
     const int left = forms::ScreenWidth() / 2 - window.Width() / 2;
     window.Move(left, top);
+}
+
+void ApplyFormLook(forms::Form& window, std::int16_t mode) {
+    window.SetBackColor(forms::vbButtonFaceRgb);
+    for (forms::Control* control : window.Controls()) {
+        if (!control->Widget()) continue;
+        if (!UiFontName.empty()) control->SetFontName(UiFontName);
+        if (mode == -1) control->SetFontSize(9);
+    }
+    if (mode == -1 && window.Kind() == forms::FormKind::MdiChild && window.WindowState() != forms::vbMaximized)
+        window.Move(0, 0);
 }
 
 }  // namespace twr::app

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -329,6 +333,17 @@ void CommandButton::SetCaption(const std::string& caption) {
     static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
 }
 void CommandButton::PerformClick() { static_cast<QPushButton*>(Widget())->click(); }
+void CommandButton::SetPicture(const Picture& picture) {
+    picture_ = picture;
+    auto* button = static_cast<QPushButton*>(Widget());
+    if (picture.IsNull()) {
+        button->setIcon(QIcon());
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(picture.Image());
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(pixmap.size());
+}
 
 // --- Label
 
@@ -535,6 +550,37 @@ namespace {
 QComboBox* Combo(const Control& c) { return static_cast<QComboBox*>(c.Widget()); }
 }  // namespace
 
+// Typed characters and focus changes of a combo box (its text field has the box as focus proxy,
+// so both reach the box).
+class ComboEventFilter : public QObject {
+public:
+    explicit ComboEventFilter(ComboBox& box) : box_(box) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (box_.Destroying()) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (!box_.KeyPress) return false;
+            int keyAscii = VbKeyAscii(*static_cast<QKeyEvent*>(event));
+            if (keyAscii == 0) return false;
+            const int original = keyAscii;
+            box_.KeyPress(keyAscii);
+            return keyAscii != original;  // dropped (or another asked for, which a list cannot type)
+        }
+        case QEvent::FocusIn:
+            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    ComboBox& box_;
+};
+
 ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, int style)
     : Control(form, std::move(name), index, "ComboBox") {
     auto* combo = new QComboBox;
@@ -549,7 +595,9 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     });
     keys->setParent(combo);
     combo->installEventFilter(keys);
-    combo->installEventFilter(new FocusFilter(*this, GotFocus, LostFocus, combo));
+    auto* typed = new ComboEventFilter(*this);
+    typed->setParent(combo);
+    combo->installEventFilter(typed);  // runs before the key-down filter
     // Change follows the text the user types (and SetText), not a row chosen from the list.
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
@@ -597,6 +645,22 @@ void ComboBox::SetListIndexQuiet(int index) {
 long ComboBox::ItemData(int index) const { return Combo(*this)->itemData(index).toLongLong(); }
 void ComboBox::SetItemData(int index, long data) {
     Combo(*this)->setItemData(index, QVariant::fromValue(static_cast<qlonglong>(data)));
+}
+void ComboBox::SetSelStart(int start) {
+    if (QLineEdit* edit = Combo(*this)->lineEdit()) edit->setSelection(start, 0);
+}
+void ComboBox::SetSelLength(int length) {
+    QLineEdit* edit = Combo(*this)->lineEdit();
+    if (!edit) return;
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (length <= 0)
+        edit->setCursorPosition(start);
+    else
+        edit->setSelection(start, length);
+}
+int ComboBox::SelLength() const {
+    QLineEdit* edit = Combo(*this)->lineEdit();
+    return edit ? static_cast<int>(edit->selectedText().size()) : 0;
 }
 std::string ComboBox::Text() const { return FromQ(Combo(*this)->currentText()); }
 void ComboBox::SetText(const std::string& text) {
@@ -906,6 +970,22 @@ int ScrollBar::Value() const { return Bar(*this)->value(); }
 void ScrollBar::SetMin(int value) { Bar(*this)->setMinimum(value); }
 void ScrollBar::SetMax(int value) { Bar(*this)->setMaximum(value); }
 void ScrollBar::SetValue(int value) { Bar(*this)->setValue(value); }
+void ScrollBar::SetBarColor(VbColor color) {
+    barColor_ = color;
+    QScrollBar* bar = Bar(*this);
+    if (color == kNoBarColor) {
+        bar->setPalette(QPalette());
+        bar->setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = bar->palette();
+    const QColor c(RedOf(color), GreenOf(color), BlueOf(color));
+    palette.setColor(QPalette::Window, c);
+    palette.setColor(QPalette::Base, c);
+    palette.setColor(QPalette::Button, c);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+}
 int ScrollBar::SmallChange() const { return Bar(*this)->singleStep(); }
 void ScrollBar::SetSmallChange(int value) { Bar(*this)->setSingleStep(value); }
 int ScrollBar::LargeChange() const { return Bar(*this)->pageStep(); }

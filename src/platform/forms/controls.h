@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/form.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/twips.h"
 
 class QWidget;
@@ -141,11 +142,17 @@ public:
     void SetCaption(const std::string& caption) override;
     // Presses the button as a click would (nothing while it is disabled).
     void PerformClick();
+    // The picture shown on the button (with its caption, if any); a default handle shows none.
+    const Picture& ButtonPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);
     std::function<void()> Click;
     std::function<void()> GotFocus;
     std::function<void()> LostFocus;
     // A key going down while the button has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+
+private:
+    Picture picture_;
 };
 
 class Label : public Control {
@@ -241,12 +248,21 @@ public:
     void SetItemData(int index, long data);
     std::string Text() const;
     void SetText(const std::string& text);
+    // Selects part of an editable box's text (characters); nothing for a drop-down list.
+    void SetSelStart(int start);
+    void SetSelLength(int length);
+    int SelLength() const;
     std::function<void()> Click;
     std::function<void()> Change;
     // A key going down while the box has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // The character typed; setting it to 0 drops the key.
+    std::function<void(int& keyAscii)> KeyPress;
     std::function<void()> GotFocus;
     std::function<void()> LostFocus;
+
+private:
+    friend class ComboEventFilter;
 };
 
 class ListBox : public Control {
@@ -416,8 +432,15 @@ public:
     void SetSmallChange(int value);
     int LargeChange() const;
     void SetLargeChange(int value);
+    // The colour the bar is painted in; kNoBarColor (the default) paints it in the system's.
+    static constexpr VbColor kNoBarColor = -1;
+    VbColor BarColor() const { return barColor_; }
+    void SetBarColor(VbColor color);
     std::function<void()> Change;
     std::function<void()> Scroll;
+
+private:
+    VbColor barColor_ = kNoBarColor;
 };
 
 // An up-down (spinner) control; with a buddy text box it writes each new Value into the box.

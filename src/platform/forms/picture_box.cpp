@@ -1,10 +1,13 @@
 // Picture box drawing surface.
 #include "platform/forms/picture_box.h"
 
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         Forward(box_.MouseUp, e);
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && box_.Click) box_.Click();
+    }
+    // Files dragged from the desktop (manual drop mode: the handler decides what to do).
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        std::vector<std::string> paths;
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile()) paths.push_back(FromQ(url.toLocalFile()));
+        if (paths.empty() || !box_.OLEDragDrop) return;
+        e->acceptProposedAction();
+        box_.OLEDragDrop(paths);
     }
 
 private:
@@ -173,6 +188,8 @@ PictureBox::PictureBox(Form& form, std::string name, int index, QWidget* contain
 PictureBox::~PictureBox() { DestroyWidget(); }
 
 const QImage& PictureBox::Image() const { return s_->image; }
+void PictureBox::SetDropEnabled(bool enabled) { Widget()->setAcceptDrops(enabled); }
+bool PictureBox::DropEnabled() const { return Widget()->acceptDrops(); }
 
 void PictureBox::Resized() {
     QWidget* w = Widget();
@@ -288,8 +305,10 @@ void PictureBox::Polyline(std::span<const ScalePoint> points, VbColor color) {
     painter->setPen(pen);
     // Points that all coincide make a dot, as a line of no length does.
     bool dot = std::all_of(pts.begin(), pts.end(), [&](const QPoint& p) { return p == pts[0]; });
-    if (dot) painter->drawPoint(pts[0]);
-    else painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    if (dot)
+        painter->drawPoint(pts[0]);
+    else
+        painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
     const ScalePoint& last = points.back();
     CurrentX = last.x;
     CurrentY = last.y;
@@ -410,7 +429,7 @@ double PictureBox::TextHeight(const std::string&) const {
 
 void PictureBox::Print(const std::string& text, bool newLine) {
     if (!s_->image.isNull()) {
-    PauseBatch pause(s_->batch, s_->image);
+        PauseBatch pause(s_->batch, s_->image);
         QPainter painter(&s_->image);
         painter.setFont(Widget()->font());
         painter.setPen(ToQColor(s_->foreColor));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/forms/controls.h"
 
@@ -108,6 +109,10 @@ public:
     std::function<void(int button, int shift, double x, double y)> MouseMove;
     std::function<void(int button, int shift, double x, double y)> MouseUp;
     std::function<void()> Click;
+    // Files dropped on the box (their paths), while it accepts drops (SetDropEnabled).
+    void SetDropEnabled(bool enabled);
+    bool DropEnabled() const;
+    std::function<void(const std::vector<std::string>& paths)> OLEDragDrop;
 
 protected:
     void Moved() override { Resized(); }

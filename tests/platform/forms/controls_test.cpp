@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWindow>
 
 #include "platform/forms/controls.h"
@@ -33,6 +34,8 @@ public:
     MenuItem mnuFile{*this, "mnuFile"};
     MenuItem mnuOpen{*this, "mnuOpen", -1, &mnuFile};
     Label Label1{*this, "Label1", -1, Frame1.Container()};
+    ComboBox Combo2{*this, "Combo2", -1, nullptr, 0};
+    CommandButton Command1{*this, "Command1"};
 };
 
 class ControlsTest : public ::testing::Test {
@@ -48,6 +51,51 @@ protected:
     test::QtApp app;
     PanelForm form;
 };
+
+// An editable combo box: typed characters pass through KeyPress (0 drops one), focus changes
+// reach GotFocus and LostFocus, and the text can be selected whole.
+TEST_F(ControlsTest, ComboBoxKeyPressFocusAndSelection) {
+    std::vector<int> seen;
+    std::vector<std::string> focus;
+    form.Combo2.KeyPress = [&](int& key) {
+        seen.push_back(key);
+        if (key < '0' || key > '9') key = 0;
+    };
+    form.Combo2.GotFocus = [&] { focus.push_back("got"); };
+    form.Combo2.LostFocus = [&] { focus.push_back("lost"); };
+    QWidget* box = form.Combo2.Widget();
+    Type(box, Qt::Key_1, "1");
+    Type(box, Qt::Key_X, "x");
+    Type(box, Qt::Key_2, "2");
+    EXPECT_EQ(form.Combo2.Text(), "12");
+    EXPECT_EQ(seen, (std::vector<int>{'1', 'x', '2'}));
+    form.Combo2.SetSelStart(0);
+    form.Combo2.SetSelLength(2);
+    EXPECT_EQ(form.Combo2.SelLength(), 2);
+    form.Combo2.SetSelLength(0);
+    EXPECT_EQ(form.Combo2.SelLength(), 0);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason), out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &in);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(focus, (std::vector<std::string>{"got", "lost"}));
+}
+
+// Pictures on buttons and colours on scroll bars.
+TEST_F(ControlsTest, ButtonPictureAndScrollBarColour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const Picture picture = Picture::FromImage(image);
+    form.Command1.SetPicture(picture);
+    EXPECT_EQ(form.Command1.ButtonPicture(), picture);
+    EXPECT_FALSE(static_cast<QPushButton*>(form.Command1.Widget())->icon().isNull());
+    form.Command1.SetPicture(Picture());
+    EXPECT_TRUE(static_cast<QPushButton*>(form.Command1.Widget())->icon().isNull());
+    form.HScroll1.SetBarColor(RGB(0, 255, 255));
+    EXPECT_EQ(form.HScroll1.BarColor(), RGB(0, 255, 255));
+    EXPECT_EQ(form.HScroll1.Widget()->palette().color(QPalette::Button), QColor(0, 255, 255));
+    form.HScroll1.SetBarColor(ScrollBar::kNoBarColor);
+    EXPECT_NE(form.HScroll1.Widget()->palette().color(QPalette::Button), QColor(0, 255, 255));
+}
 
 TEST_F(ControlsTest, TextBoxKeyPressCanDropOrReplaceTheKey) {
     std::vector<int> seen;

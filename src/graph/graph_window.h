@@ -1,0 +1,122 @@
+// The graph window as other windows and the graph's shared routines see it, without Qt: its
+// public members, the controls the shared routines switch, the process-wide state the graph
+// windows share, and those shared routines (measuring buttons by link state, the shared trigger
+// record, the guard that keeps the two graph windows from measuring at once, the checked
+// go-ahead command). GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/cls_graph2.h"
+#include "platform/forms/picture.h"
+
+namespace twr::graph {
+
+// Buttons of the graph window that the shared routines switch.
+enum class Graph2Button { BtnReread, BtnWave, BtnTrigger, BtnStart, BtnStop, BtnPilesup, BtnTune };
+
+// The graph window `graph2_frm`: its public members, and its controls as the shared routines use
+// them. The window installs itself (SetGraph2Window) while it is loaded.
+class Graph2Window {
+public:
+    virtual ~Graph2Window() = default;
+
+    std::unique_ptr<clsGraph2> m_clsGraph2;
+    std::int16_t m_bMonitor_start = 0;  // the window started the amplifier's monitor
+    double m_dSampTime = 0;             // sampling period of the data on display
+    std::int16_t m_bWaveOK = 0;         // a channel selection has been applied
+    std::int16_t m_bAnaOK = 0;          // the amplifier's identity and signal tables were read
+    std::string m_sMotorTypeName;       // motor type of the sampled axis
+    std::int16_t IsGrpTrueFlg = 0;      // last measurement for the gain search: 0, -1 data, 2 none
+    std::int16_t ActGraphflg = 0;       // a measurement is waiting or reading
+    // The record handed to the FFT window: CH1 and CH2 in the math library's vector form, and
+    // their sampling period.
+    std::array<std::vector<double>, 2> FftSource;
+    double FftSourcePeriod = 0;
+
+    virtual bool ButtonEnabled(Graph2Button button) const = 0;
+    virtual void SetButtonEnabled(Graph2Button button, bool enabled) = 0;
+    virtual void SetPilesupPicture(const forms::Picture& picture) = 0;
+    virtual void SetMsgCaption(const std::string& caption) = 0;
+    // A measurement runs inside the handler of the window's Start button.
+    virtual bool MeasurementRunning() const = 0;
+};
+
+// The loaded graph window, or nullptr.
+Graph2Window* LoadedGraph2Window();
+void SetGraph2Window(Graph2Window* window);
+
+// ---- state the graph windows share
+extern std::int16_t Graph2Open;          // -1 while the graph window is loaded
+extern std::int16_t Graph2InUse;         // 1 while the graph window is loaded
+extern std::int16_t GraphMltAxOpen;      // -1 while the multi-axis graph window is loaded
+extern std::int16_t GraphOnlineReady;    // -1: the measuring buttons were last set up online
+extern std::int16_t GraphTunePending;    // the tuning pane takes the graph's data at activation
+extern std::int16_t FftGraphPending;     // the FFT window takes the graph's data at activation
+extern std::int16_t TorqueGraphPending;  // the torque window takes the graph's data at activation
+extern std::int16_t SignalTablesReady;   // -1: the model's signal tables and analog codes are read
+extern std::int16_t GraphAmpDataReady;   // 1: identity and signal tables read for the dialogs
+extern std::int16_t AnalogCodeCount;     // analog data codes the amplifier offers (0 until read)
+// The last graph file loaded: its amplifier type (0 after the graph window's set-up).
+struct GraphFileHeadRecord {
+    std::int16_t ampType = 0;
+};
+extern GraphFileHeadRecord GraphFileHead;
+// Axis labels of the channels and the trigger read from a multi-axis graph file.
+extern std::vector<std::string> GraphFileAxisLabels;
+// Texts of the graph windows (entry 10 no selection, 14 the text before an axis number) and of
+// the trigger dialog.
+extern std::array<std::string, 15> GraphUiText;
+extern std::array<std::string, 9> TrigDlgText;
+// Button and edge pictures of the graph windows: 0-3 edge marks, 10-13 start and stop.
+extern std::array<forms::Picture, 14> GraphBtnPicture;
+
+// ---- the shared trigger record of the trigger dialog and the multi-axis graph
+struct TriggerSettingRecord {
+    std::int16_t set = 0;
+    std::int16_t axisNumber = 0;
+    std::int16_t axisPosition = 0;
+    std::string typeText = "0";
+    std::string unitText = "0";
+    std::int16_t source = -1;
+    std::int16_t levelGiven = 0;
+    double level = 0;
+    std::int16_t edge = -1;
+    std::int16_t position = -1;
+    std::int16_t spare = 0;
+    std::string commandText;
+    std::string levelText;
+    std::string sourceName;
+    std::string sourceCaption;
+    std::string sourceUnit;
+};
+extern TriggerSettingRecord TriggerSetting;
+// With force -1, or while the record is not set, every field but `set` and the unit text gets its
+// reset value; source name and caption get `text`.
+void ClrTrgSet(std::int16_t force, const std::string& text);
+
+// ---- the shared routines
+// Measuring buttons of the loaded graph window by link state (nothing before it is loaded).
+void GraphButtonEnable(std::int16_t disable);
+// In multi-axis mode the tune and re-read buttons are off.
+void MltModeButtonDisable();
+// True when the graph window (which != 0) or the multi-axis graph window (0) is free to measure;
+// otherwise shows "0345" and answers false.
+bool ChkSmplBusy(std::int16_t which);
+// Sends the raw command of `text` (code at characters 1-2, data number at 4-5) on the board
+// link. False when the call failed (reported by the result checker); ok false when the board
+// answered that recording may not start ("0326" shown).
+bool SendCmdChk(std::int16_t& ok, const std::string& text);
+// The channels allow the torque characteristic graph: CH1 code 0 or 128, CH2 code 1, 16 or 129,
+// and in multi-axis mode both on one axis (their axis labels lblCHJK(0) and (1) show the same).
+bool TorqueChannelsSelected(const clsGraph2& graph, const std::string& axisLabel1, const std::string& axisLabel2);
+// The advanced gain search's presets into the window's record of AxGraphSet.
+void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode);
+
+// Puts this header's state back to its start (the settings tables too).
+void ResetGraphWindowState();
+
+}  // namespace twr::graph

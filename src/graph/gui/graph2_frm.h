@@ -1,0 +1,219 @@
+// The waveform graph window `graph2_frm` (three analog and four digital channels): its controls,
+// its window-level state and its set-up, and its cursor read-out window `graph2Cursor_frm`.
+// The measuring side, the activation, the layout, the cursors and the graph files build on the
+// state this window sets up.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/comm_objects.h"
+#include "graph/graph_view.h"
+#include "graph/graph_window.h"
+#include "graph/gui/picture_box_surface.h"
+#include "platform/forms/form.h"
+
+namespace twr::forms {
+class CommandButton;
+class ComboBox;
+class Frame;
+class Label;
+class LineShape;
+class OptionButton;
+class PictureBox;
+class ScrollBar;
+class ShapeControl;
+class TextBox;
+}  // namespace twr::forms
+
+namespace twr::graph {
+
+// Registers the graph window and its cursor read-out window with the window factory.
+void RegisterGraphWindows();
+
+// The cursor read-out window of a graph window: created hidden with its owner and channel count.
+// Its read-outs come with the cursors; here it is the window the graph object addresses.
+class graph2Cursor_frm final : public forms::Form, public GraphCursorView {
+public:
+    graph2Cursor_frm();
+    ~graph2Cursor_frm() override;
+    forms::Form* m_tgtForm = nullptr;  // the graph window it serves
+    std::int16_t m_iCh = 3;            // analog channels of that window (2 hides CH3)
+    void CursorRecalc(std::int16_t mode) override;
+};
+
+class graph2_frm final : public forms::Form, public Graph2Window, public GraphWindowView {
+public:
+    graph2_frm();
+    ~graph2_frm() override;
+
+    // ---- controls (the window's own names) ----
+    // The graph picture "PicGraph" and the scale strip "PicScale" (the members carry a suffix: the
+    // names are the drawing interface's).
+    std::unique_ptr<forms::PictureBox> PicGraphBox, PicScaleBox, picTrigger, picTrig;
+    std::array<std::unique_ptr<forms::PictureBox>, 2> PicCursorH, PicCursorV;
+    std::array<std::unique_ptr<forms::ShapeControl>, 5> Shape1;
+    std::array<std::unique_ptr<forms::Label>, 4> lblClick;
+    std::unique_ptr<forms::Label> lblCH1, lblCH2, lblCH3;
+    std::array<std::unique_ptr<forms::Label>, 3> LblCh, lblCHJK, lblChBar, LblChScl;
+    std::array<std::unique_ptr<forms::LineShape>, 3> linChBar;
+    std::array<std::unique_ptr<forms::CommandButton>, 4> BtnGraphUp, BtnGraphDown;
+    std::unique_ptr<forms::Label> lblDig;
+    std::array<std::unique_ptr<forms::Label>, 4> LblDigital, LblDigJK;
+    std::array<std::unique_ptr<forms::Label>, 3> lblTrig;
+    std::unique_ptr<forms::Label> LblTrgJK;
+    std::array<std::unique_ptr<forms::Label>, 3> lblFile;
+    std::unique_ptr<forms::Label> lblFileName, lblHardName2;
+    std::unique_ptr<forms::TextBox> txtHardName;
+    std::unique_ptr<forms::LineShape> Line1, Line2;
+    std::unique_ptr<forms::Label> lblHistory, lblTimes;
+    std::unique_ptr<forms::TextBox> txtHistory;
+    std::array<std::unique_ptr<forms::CommandButton>, 2> btnPrevious;
+    std::unique_ptr<forms::Label> lblTriggrPos, lblMsg;
+    std::unique_ptr<forms::CommandButton> BtnWave, BtnTrigger, BtnStart, BtnStop, BtnCursor, BtnQuit;
+    std::unique_ptr<forms::CommandButton> BtnYOptimaze, BtnTune, BtnTuning;
+    std::unique_ptr<forms::CommandButton> BtnPilesup, BtnGray, BtnReread, BtnClipboard, BtnTorque, BtnFFT;
+    std::unique_ptr<forms::ComboBox> CmbTrMode;
+    std::array<std::unique_ptr<forms::TextBox>, 3> txtOffset;
+    std::array<std::unique_ptr<forms::ComboBox>, 3> CmbYDiv;
+    std::unique_ptr<forms::Label> lblOffset;
+    std::unique_ptr<forms::ScrollBar> HScroll1;
+    std::array<std::unique_ptr<forms::LineShape>, 12> linCh1, linCh2, linCh3;
+    std::array<std::unique_ptr<forms::Label>, 11> lblCH1Zero, lblCH2Zero, lblCH3Zero;
+    std::array<std::unique_ptr<forms::Label>, 6> lblmsec;
+    std::unique_ptr<forms::Label> lblMsecUnit;
+    std::array<std::unique_ptr<forms::Label>, 3> lblSampling;
+    std::unique_ptr<forms::LineShape> lineSampling;
+    std::array<std::unique_ptr<forms::ComboBox>, 2> CmbXDiv;
+    std::unique_ptr<forms::ComboBox> CmbXDivUsb;
+    std::unique_ptr<forms::Label> lblMsDev, lblMsDivUsb;
+    std::array<std::unique_ptr<forms::Label>, 6> LblUnit;
+    std::unique_ptr<forms::Frame> fraCursor1, fraCursor2, fraCursor3, fraCursor4, fraCursor5;
+    std::array<std::unique_ptr<forms::OptionButton>, 2> optCursor;
+    std::array<std::unique_ptr<forms::OptionButton>, 3> optCh;
+    std::unique_ptr<forms::Label> lblA, lblB, lblA_B, lblAV, lblMax, lblMin;
+    std::array<std::unique_ptr<forms::Label>, 3> Label1;
+
+    // ---- window-level state ----
+    graph2Cursor_frm* m_CursorFrm = nullptr;
+    std::int16_t m_iSetNo = 0;
+    std::int16_t m_iSpecial = 0;
+    std::vector<std::string> m_AxStation, m_AxKind, m_AxUnit;
+    std::vector<std::int16_t> m_bAxMoniOn;
+    std::vector<std::string> m_sDspText;
+    std::array<std::string, 31> m_sMoniCmd;
+    std::array<std::string, 12> m_sStatusMsg;
+    std::string m_sDivSuffix, m_sNoAxisLbl, m_sNoAxisKey;
+    std::int16_t m_bMeasuring = 0;
+    std::int16_t m_bStopReq = 0;
+    std::int16_t m_bNoRestore = 0;
+    std::int16_t SamplingTimedOut = 0;  // the wait of the last recording ended without data
+    std::int16_t m_bUnloading = 0;
+    std::int16_t m_bTimersHeld = 0;
+    std::int16_t m_bTrigOK = 0;
+    std::int16_t m_iActivated = 0;
+    std::int16_t m_iFileLoaded = 0;
+    std::string m_sAmpName, m_sMotorID;
+    std::string m_sTrigCmd, m_sTrigLevCmd, m_sWaveCmd;
+    std::array<std::int16_t, 2> m_bDragH{}, m_bDragV{};
+    std::int32_t m_lDragX = 0, m_lDragY = 0;
+    std::int32_t m_lGrpSizeH = 0, m_lGrpSizeW = 0;
+    std::string m_sLastXDiv;
+    std::array<std::string, 3> m_sLastYDiv;
+    std::int16_t m_iLastXDivUsb = 0;
+    std::string m_sAxisCode;
+    // The set-up ran to its end (a failed step leaves it false).
+    bool SetupComplete() const { return setupComplete_; }
+
+    // ---- the window's operations that the set-up uses ----
+    void BtnCursor_Click();
+    void BtnStop_Click();
+    // The time-base check of box `index` (0 time per division, 1 type 25's whole width).
+    void CmbXDiv_LostFocus(int index);
+    // The Y-scale check of channel `index`'s box.
+    void CmbYDiv_LostFocus(int index);
+    void HScroll1_Change();
+    // The time-base boxes of the amplifier type (and the division counts of a USB link) on or off.
+    void EnableTimeBaseCombos(std::int16_t enabled);
+    // Captions, Y-scale lists and channel buttons from the graph's channel choice.
+    void BtnWave3();
+    // Tune off; torque and FFT by the data held.
+    void ClrBtnE();
+    // -1 when the amplifier answers (its servo state could be read), else 0 with the measuring
+    // buttons set again.
+    std::int16_t ChkMtPwON();
+    // 1 slows the open monitor windows' timers to 500 ms while a recording runs; any other value
+    // puts their intervals back.
+    void DwnMoniTmr(std::int16_t swFlg);
+    // Opens the tuning pane with the tuning values of the record.
+    void BtnTune_Click();
+    std::vector<std::int32_t> m_lSavedInterval;
+    std::vector<std::string> m_sSavedForm;
+    // The amplifier's signal tables, analog codes, name and motor type, read through m_CurComm;
+    // -1, or 0 after its report.
+    std::int16_t ReadAmpIdentity();
+    // The object through which the window talks to the axis in use (bound at the first activation).
+    comm::CommPtr m_CurComm;
+    void HistoryButtonEnable();
+    void LoadTimeBaseTable(int index);
+    void EnableFileDrop();
+    // The file in SelectedFilePath, dropped on the graph: checked as a graph file, then read.
+    void DropGraphFile();
+    // The motor type and identification of the axis in use (empty when they cannot be read).
+    void GetMotTpForMltG();
+
+    // ---- Graph2Window ----
+    bool ButtonEnabled(Graph2Button button) const override;
+    void SetButtonEnabled(Graph2Button button, bool enabled) override;
+    void SetPilesupPicture(const forms::Picture& picture) override;
+    void SetMsgCaption(const std::string& caption) override;
+    bool MeasurementRunning() const override { return m_bMeasuring != 0; }
+
+    // ---- GraphWindowView ----
+    std::string CmbYDivText(int ch) const override;
+    bool CmbYDivEnabled(int ch) const override;
+    void SetCmbYDivText(int ch, const std::string& text) override;
+    std::string CmbXDivUsbText() const override;
+    std::string CmbXDivUsbFirstItem() const override;
+    double TriggerMarkWidth() const override;
+    void SetTriggerMarkLeft(double left) override;
+    void SetTriggerMarkVisible(bool visible) override;
+    void SetSamplingCaption(const std::string& caption) override;
+    void SetTickCaption(int ch, int k, const std::string& caption) override;
+    void SetTickBold(int ch, int k, bool bold) override;
+    void SetTickLineColor(int ch, int n, VbColor color) override;
+    void SetChannelLabelColor(ChannelLabel label, int index, VbColor color) override;
+    void SetBtnClipboardEnabled(bool enabled) override;
+    void SetBtnGrayEnabled(bool enabled) override;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    DrawSurface& PicGraph() override { return *graphSurface_; }
+    DrawSurface& PicScale() override { return *scaleSurface_; }
+    forms::CommandButton& Button(Graph2Button button) const;
+    forms::Label& ZeroLabel(int ch, int k) const;
+    forms::LineShape& TickLine(int ch, int n) const;
+    void Setup();
+    void ReadCommandTable();
+    void AssignTexts();
+    void LoadPictures();
+    void ApplySmallFonts();
+    void ShowTimeLabels();
+    void SelectWhole(forms::ComboBox& box);
+    void PlaceControls();
+
+    std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
+    std::unique_ptr<graph2Cursor_frm> cursorWindow_;
+    bool setupComplete_ = false;
+    bool slotChosen_ = false;       // the working table was taken: the unload copies it back
+    bool menuLocked_ = false;       // the analyzer's menu item is locked by this window
+    bool boardMenuLocked_ = false;  // the eighth top menu is locked by this window
+};
+
+}  // namespace twr::graph

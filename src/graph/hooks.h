@@ -1,0 +1,22 @@
+// What the graph folder reaches of higher folders: the advanced gain search wizard's preset
+// request and the multi-axis graph window's running state. Each higher folder's Wire() fills its
+// part; a hook left empty writes one log line naming itself when it is called, and the caller goes
+// on as noted.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace twr::graph {
+
+struct Hooks {
+    // ---- the graph window (graph/graph_window.h); cleared by ResetGraphWindowState ----
+    // The wizard window's HeaGpfFlg: -1 asks the graph window to apply the gain-search presets
+    // once. Empty: no preset asked (0).
+    std::function<std::int16_t()> heaGpfFlg;
+    std::function<void(std::int16_t)> setHeaGpfFlg;
+    // The multi-axis graph window runs a measurement. Empty: it does not.
+    std::function<bool()> multiAxisGraphMeasuring;
+};
+Hooks& Hooks();
+
+}  // namespace twr::graph

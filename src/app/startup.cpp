@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_start.h"
 #include "app/host_system.h"
@@ -22,6 +23,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::app {
 
@@ -149,7 +151,8 @@ void ResolveSystemSettings() {
     SystemSettingsValues v;
     bool accepted = false;
     if (kinds == 0) {
-        const std::pair<const char*, const char*> defaults[] = {{"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
+        const std::pair<const char*, const char*> defaults[] = {
+            {"SpecialFlg", "0"}, {"ExUnitNo", "00"}, {"RangeFlg", "00"}};
         for (const auto& [key, value] : defaults) {
             if (GetSavedSetting(install::SysFixSection, key) == 2) {
                 reg::SaveSetting(install::SettingsApp, install::SysFixSection, key, value);
@@ -181,9 +184,9 @@ void ResolveSystemSettings() {
     if (!ReadSystemSettings(HKEY_LOCAL_MACHINE, install::MachineSettingsKey(install::SysFixSection), v)) Ends();
     apply();
     const std::vector<std::string> texts = {
-        TwoDigits(v.amplifierType), TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
-        TwoDigits(v.stationFlag), TwoDigits(v.subKind), TwoDigits(v.station), TwoDigits(v.device),
-        std::to_string(v.specialFlag), TwoDigits(v.extUnit), TwoDigits(v.rangeFlag)};
+        TwoDigits(v.amplifierType),    TwoDigits(v.baudIndex), TwoDigits(v.serialPortIndex), TwoDigits(v.bufferFlag),
+        TwoDigits(v.stationFlag),      TwoDigits(v.subKind),   TwoDigits(v.station),         TwoDigits(v.device),
+        std::to_string(v.specialFlag), TwoDigits(v.extUnit),   TwoDigits(v.rangeFlag)};
     if (!SaveSystemSettings(texts)) Ends();
 }
 
@@ -252,6 +255,8 @@ std::string EarlySteps() {
         ProjectFolder.clear();
         HostDataBlockCount = 0;
         HostDataBlocksReceived.clear();
+        HostEditWindowCount = 0;
+        TreeRebuildFlag = 0;
     }
     if (Hooks().resetWindowState) Hooks().resetWindowState(firstRun);
     // 2.
@@ -306,8 +311,8 @@ std::string EarlySteps() {
     if (HostToolKind != 0 && firstRun) {
         Call(Hooks().showSplash);
         Call(Hooks().showMainWindow);
-        const bool complete = Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks)
-                                                : HaveAllHostDataBlocks();
+        const bool complete =
+            Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks) : HaveAllHostDataBlocks();
         if (!complete) Ends();
     }
     // 11.
@@ -381,6 +386,20 @@ void LateSteps(const std::string& specialMessage) {
     if (!specialMessage.empty()) {
         Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
     }
+    // 28.2 A host tool's first start ends with the window it asked for.
+    if (HostStartMode == 1 && RestartFlag != 1) {
+        Ignoring([] {
+            if (HostToolKind != 0) {
+                Call(Hooks().mainWindowLoad);
+                Call(Hooks().mainWindowActivate);
+            } else {
+                Call(Hooks().showMainWindow);
+            }
+            Call(Hooks().selectCurrentConnection);
+            OpenHostStationWindow(static_cast<std::int32_t>(vb::Val(HostStartWindow)),
+                                  static_cast<std::int32_t>(vb::Val(HostStartStation)));
+        });
+    }
     const bool mainLoaded = Hooks().isMainWindowLoaded ? Hooks().isMainWindowLoaded() : true;
     if (!mainLoaded) {
         Ignoring([] {
@@ -441,6 +460,7 @@ void ResetStartup() {
     IsOnline = 0;
     HostDataBlockCount = 0;
     HostDataBlocksReceived.clear();
+    ResetHostLink();
     CommandLineText.clear();
     AutoOpeSelection.clear();
     AutoOpeProgramFile.clear();

@@ -16,7 +16,7 @@ namespace twr::app {
 extern std::string UiFontName;
 extern std::string InstalledUserCorp;
 extern std::string InstalledUserName;
-extern std::string WorkFolder;              // ends with "/"
+extern std::string WorkFolder;  // ends with "/"
 extern std::string InstalledProductId;
 extern std::string DefaultProjectLocation;  // the folder that holds the work folder
 
@@ -27,11 +27,11 @@ extern std::int16_t RescanBoardFlag;   // -1 = board re-scan (host-start mode 2)
 extern std::int16_t ChildWindowsClosed;
 
 // Values Main derives.
-extern std::string BufferSuffix;            // "S" or "N"
-extern std::int16_t MonitorExMode;          // connect type of the online link: 0 serial, 1 USB
-extern std::int16_t SerialPortIndex;        // 0-based; 10 = try ports 1 to 10
-extern std::int16_t SerialParity;           // 0 none, 2 even
-extern std::int16_t NoParityMode;           // 1 = open the serial link without parity
+extern std::string BufferSuffix;      // "S" or "N"
+extern std::int16_t MonitorExMode;    // connect type of the online link: 0 serial, 1 USB
+extern std::int16_t SerialPortIndex;  // 0-based; 10 = try ports 1 to 10
+extern std::int16_t SerialParity;     // 0 none, 2 even
+extern std::int16_t NoParityMode;     // 1 = open the serial link without parity
 extern std::int16_t NoConnection;
 extern std::int16_t IsOnline;
 extern std::int16_t HostDataBlockCount;
@@ -39,9 +39,9 @@ extern std::int16_t HostDataBlockCount;
 extern std::set<std::int32_t> HostDataBlocksReceived;
 // Whether the blocks the start-up needs from a host tool (500, 501, 502, 503, 505) have all come.
 bool HaveAllHostDataBlocks();
-extern std::string CommandLineText;         // the program's command line (arguments joined)
-extern std::string AutoOpeSelection;        // SelNum
-extern std::string AutoOpeProgramFile;      // PrgFlNm
+extern std::string CommandLineText;     // the program's command line (arguments joined)
+extern std::string AutoOpeSelection;    // SelNum
+extern std::string AutoOpeProgramFile;  // PrgFlNm
 extern std::string ProjectFolder;
 extern std::string SelectedFilePath;
 // Cleared by every run; the result checker sets them.
@@ -57,14 +57,15 @@ struct StartupHooks {
     // Motion-board start (mode 2): scans the axes behind the board into BoardAxisList and
     // HostKindPresent; false when an answering axis could not be identified.
     std::function<bool(const std::string& unit, const std::string& head)> scanBoardStations;
-    std::function<void()> showSplash;           // shows the splash window for two seconds
+    std::function<void()> showSplash;  // shows the splash window for two seconds
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
-    std::function<void()> initRememberedTables; // graph and high-speed monitor memories
-    std::function<void()> mainWindowLoad;       // mdimain_frm.MDIForm_Load on a re-run
-    std::function<bool()> openLinks;            // the link opening; false: the program ends
-    std::function<void()> afterLinkResets;      // steps 21 and 25: state of higher folders
+    std::function<void()> initRememberedTables;  // graph and high-speed monitor memories
+    std::function<void()> mainWindowLoad;        // mdimain_frm.MDIForm_Load on a re-run
+    std::function<void()> mainWindowActivate;    // mdimain_frm.MDIForm_Activate (host-tool first start)
+    std::function<bool()> openLinks;             // the link opening; false: the program ends
+    std::function<void()> afterLinkResets;       // steps 21 and 25: state of higher folders
     std::function<void()> showProgramOperationWindow;
     std::function<void()> showMainWindow;
     std::function<bool()> isMainWindowLoaded;

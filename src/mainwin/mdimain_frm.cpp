@@ -3,14 +3,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMenuBar>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -19,12 +20,13 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/help_topics.h"
 #include "app/app_state.h"
+#include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
-#include "app/shared_param_file.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -42,6 +44,7 @@
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/winmsg/winmsg.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
 #include "tuning/tuning_state.h"
@@ -105,9 +108,7 @@ const std::vector<QIcon>& ToolbarPictures() {
 }
 
 // A run-time error of a file operation is reported with its description ("0012").
-bool IsFileError(int number) {
-    return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76;
-}
+bool IsFileError(int number) { return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76; }
 
 }  // namespace
 
@@ -151,11 +152,22 @@ struct mdimain_frm::Connection {
     DWORD cookie = 0;
 };
 
+namespace {
+// Watches the window-message endpoint: the host's messages are served from the event loop.
+// Not a child of the window, which a host command may unload while the notifier reports.
+std::unique_ptr<QSocketNotifier> hostNotifier;
+}  // namespace
+
 mdimain_frm::mdimain_frm() : Form("mdimain_frm", forms::FormKind::TopLevel) { BuildWindow(); }
 
 mdimain_frm::~mdimain_frm() {
     ReleaseEventObjects();
     if (forms::MdiArea() == mdiArea_) forms::SetMdiArea(nullptr);
+    if (hostWindow_ != 0) {
+        hostNotifier.reset();
+        winmsg::DestroyWindow(hostWindow_);
+        hostWindow_ = 0;
+    }
     if (app::Shell() == this) app::SetShell(nullptr);
 }
 
@@ -279,6 +291,33 @@ void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? form
 
 // ---- load and activation
 
+void mdimain_frm::RegisterWithHost() {
+    if (hostWindow_ == 0) {
+        hostWindow_ = winmsg::CreateWindow(
+            Caption(),
+            [this](winmsg::HWND window, UINT message, winmsg::WPARAM wParam, winmsg::LPARAM lParam) -> winmsg::LRESULT {
+                // The window's own procedure: a close asked by another window is the user's close.
+                if (message == winmsg::WM_CLOSE) {
+                    QTimer::singleShot(0, Widget(), [this] { Unload(); });
+                    return 0;
+                }
+                return winmsg::DefWindowProc(window, message, wParam, lParam);
+            });
+        if (hostWindow_ == 0) return;
+    }
+    if (!hostNotifier || hostNotifier->socket() != winmsg::ListenFd()) {
+        hostNotifier = std::make_unique<QSocketNotifier>(winmsg::ListenFd(), QSocketNotifier::Read);
+        QObject::connect(hostNotifier.get(), &QSocketNotifier::activated, [] { winmsg::ServePending(); });
+    }
+    app::HookMainWindow(hostWindow_);
+    app::HostHookInstalled = 1;
+}
+
+void mdimain_frm::SetCaption(const std::string& caption) {
+    Form::SetCaption(caption);
+    if (hostWindow_ != 0) winmsg::SetWindowText(hostWindow_, caption);
+}
+
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
     auto& view = comm::View();
@@ -287,7 +326,8 @@ void mdimain_frm::MDIForm_Load() {
     view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
     view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
     view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)])) item->SetChecked(checked);
+        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
+            item->SetChecked(checked);
     };
     view.activeWindowName = [this] { return ActiveChildName(); };
 
@@ -299,14 +339,19 @@ void mdimain_frm::MDIForm_Load() {
             font.setPointSizeF(8);
             tv_->setFont(font);
         }
+        // The host tool reaches the program through this window: registered and hooked once,
+        // before the host's data blocks can arrive.
+        if (app::HostStartMode == 1 && app::HostHookInstalled == 0) RegisterWithHost();
         if (app::HostDataBlockCount == 0) {
             // Before the host tool has delivered its data only the look and a disabled toolbar.
-            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(false);
+            for (int position = 1; position <= kToolbarPositions; ++position)
+                buttons_[static_cast<std::size_t>(position)]->setEnabled(false);
             return;
         }
         SetToolbarButton(8, -1);
         if (app::HostToolKind != 0) {
-            for (int position = 1; position <= kToolbarPositions; ++position) buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
+            for (int position = 1; position <= kToolbarPositions; ++position)
+                buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
         }
         comm::UseMakerErrorTexts = 0;
         CreateEventObjects();
@@ -335,10 +380,19 @@ void mdimain_frm::MDIForm_Load() {
         // The parameter lists of the tuning-related windows; their results are not examined.
         params::LoadSeriesParamTables();
         switch (app::AmplifierType) {
-            case 10: case 12: case 14: case 15: tuning::TuningModeDigitPos = 2; break;
-            case 11: case 13: case 20: case 21: case 22: case 23: case 24: tuning::TuningModeDigitPos = 4; break;
-            case 25: tuning::TuningModeDigitPos = 3; break;
-            default: break;
+        case 10:
+        case 12:
+        case 14:
+        case 15: tuning::TuningModeDigitPos = 2; break;
+        case 11:
+        case 13:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24: tuning::TuningModeDigitPos = 4; break;
+        case 25: tuning::TuningModeDigitPos = 3; break;
+        default: break;
         }
         ToolbarPictures();
         for (int position = 1; position <= kToolbarPositions; ++position) {
@@ -394,7 +448,8 @@ void mdimain_frm::CreateEventObjects() {
         if (SUCCEEDED(object->QueryInterface(IID_IConnectionPointContainer, container.OutVoid())) &&
             SUCCEEDED(container->FindConnectionPoint(_IDispTsSvCommunicationEvents::kIid, connection.point.Out()))) {
             com::ComPtr<EventObjectSink> sink(new EventObjectSink(*this));
-            if (SUCCEEDED(connection.point->Advise(sink.Get(), &connection.cookie))) connections_.push_back(std::move(connection));
+            if (SUCCEEDED(connection.point->Advise(sink.Get(), &connection.cookie)))
+                connections_.push_back(std::move(connection));
         }
     };
     create(tsSvCom_);
@@ -504,9 +559,15 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     try {
         timer1_->SetEnabled(false);
         comm::CloseAllConnections();
+        if (app::HostStartMode == 1) {
+            if (app::HostToolKind == 0) app::SendLauncherNotice();
+            app::UnhookMainWindow();
+            app::HostHookInstalled = 0;
+        }
         LONG result = 0;
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
-        if (app::HostStartMode == 2 && tsSvonlineCom3_) comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
+        if (app::HostStartMode == 2 && tsSvonlineCom3_)
+            comm::CheckStatus(tsSvonlineCom3_->UnregistEvent2(2000, &result));
         ReleaseEventObjects();
         // The help windows of the model's help file close with the program.
         app::CloseHelpWindows();
@@ -516,6 +577,11 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         } else {
             app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
         }
+    }
+    if (hostWindow_ != 0) {
+        hostNotifier.reset();
+        winmsg::DestroyWindow(hostWindow_);
+        hostWindow_ = 0;
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     comm::View() = comm::MainWindowView{};
@@ -545,14 +611,14 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
     const int column = ColumnOfArrayNumber(arrayNumber);
     // The window menus have handlers of their own (window_menus.cpp).
     switch (arrayNumber) {
-        case 4: submenu4_Click(index); return;
-        case 5: submenu5_Click(index); return;
-        case 6: submenu6_Click(index); return;
-        case 7: submenu7_Click(index); return;
-        case 8: submenu8_Click(index); return;
-        case 9: submenu9_Click(index); return;
-        case 10: submenu10_Click(index); return;
-        default: break;
+    case 4: submenu4_Click(index); return;
+    case 5: submenu5_Click(index); return;
+    case 6: submenu6_Click(index); return;
+    case 7: submenu7_Click(index); return;
+    case 8: submenu8_Click(index); return;
+    case 9: submenu9_Click(index); return;
+    case 10: submenu10_Click(index); return;
+    default: break;
     }
     const int row = RowOfItem(column, index);
     if (column == 0) {
@@ -575,10 +641,10 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
 // keep the item's check mark equal to the bar's visibility.
 void mdimain_frm::ViewMenu(int row) {
     switch (row) {
-        case 0: comm::ShowToolbar(ToolbarVisible() ? 0 : -1); break;
-        case 1: comm::ShowStatusBar(StatusBarVisible() ? 0 : -1); break;
-        case 2: comm::ShowSidePicture(SidePictureVisible() ? 0 : -1); break;
-        default: break;
+    case 0: comm::ShowToolbar(ToolbarVisible() ? 0 : -1); break;
+    case 1: comm::ShowStatusBar(StatusBarVisible() ? 0 : -1); break;
+    case 2: comm::ShowSidePicture(SidePictureVisible() ? 0 : -1); break;
+    default: break;
     }
 }
 
@@ -614,13 +680,16 @@ void mdimain_frm::Reconnect() {
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {
-    MenuClick(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
 }
 
 void mdimain_frm::NotAvailable(int column, int row, const std::string& windowName) {
     std::string caption;
     if (row >= 0) {
-        if (forms::MenuItem* item = SubMenu(ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
+        if (forms::MenuItem* item =
+                SubMenu(ArrayNumberOfColumn(column),
+                        MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)])) {
             caption = item->Caption();
         }
     } else if (forms::MenuItem* top = MainMenu(ArrayNumberOfColumn(column) - 1)) {
@@ -683,25 +752,39 @@ void mdimain_frm::Toolbar1_ButtonClick(int position) { ToolBarSelect(ButtonKey(p
 void mdimain_frm::ToolBarSelect(const std::string& key) {
     const std::string k = text::Trim(key);
     auto run = [this](int column, int row) { RunMenuFunction(column, row); };
-    if (k == "keyProjectNew") ProNewMake();
-    else if (k == "keyProjectOpen") run(0, 1);
-    else if (k == "KeyProjectSave") run(0, 3);
-    else if (k == "Print") run(0, 8);
-    else if (k == "ProjectDisp") comm::ShowSidePicture(SidePictureVisible() ? 0 : -1);
-    else if (k == "OffLine") ToggleOnline();
-    else if (k == "ParaConverter") run(6, 5);
-    else if (k == "Monitor") run(3, 0);
-    else if (k == "DIDO") run(3, 1);
+    if (k == "keyProjectNew")
+        ProNewMake();
+    else if (k == "keyProjectOpen")
+        run(0, 1);
+    else if (k == "KeyProjectSave")
+        run(0, 3);
+    else if (k == "Print")
+        run(0, 8);
+    else if (k == "ProjectDisp")
+        comm::ShowSidePicture(SidePictureVisible() ? 0 : -1);
+    else if (k == "OffLine")
+        ToggleOnline();
+    else if (k == "ParaConverter")
+        run(6, 5);
+    else if (k == "Monitor")
+        run(3, 0);
+    else if (k == "DIDO")
+        run(3, 1);
     else if (k == "TestOperate") {
-        if (forms::Form* selector = forms::FormInstance("TestSel_frm")) selector->Show();
-        else NotAvailable(7, -1);
+        if (forms::Form* selector = forms::FormInstance("TestSel_frm"))
+            selector->Show();
+        else
+            NotAvailable(7, -1);
     } else if (k == "Graph") {
         forms::MenuItem* second = SubMenu(4, MenuIndexTable[3][5]);
         run(3, second && second->Enabled() ? 5 : 3);
-    } else if (k == "Tuning") run(6, 2);
+    } else if (k == "Tuning")
+        run(6, 2);
     else if (k == "Analyzer") {
-        if (forms::FindLoadedForm("graph2_frm")) app::ShowMessage("9705", "", app::kStyleExclamation, 0);
-        else run(8, 0);
+        if (forms::FindLoadedForm("graph2_frm"))
+            app::ShowMessage("9705", "", app::kStyleExclamation, 0);
+        else
+            run(8, 0);
     }
 }
 
@@ -748,20 +831,20 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
     };
     const int f = flag != 0 ? 1 : 0;
     switch (code) {
-        case 0: set(0, 0, 0, 0); break;
-        case 1: set(1, 1, 1, 1); break;
-        case 2: set(1, 0, 0, 0); break;
-        case 3: set(1, 1, 0, 1); break;
-        case 4: set(0, 1, 1, 1); break;
-        case 5: set(0, 0, 1, 1); break;
-        case 6: set(-1, -1, -1, f); break;
-        case 7: set(-1, f, -1, -1); break;
-        case 8: set(f, -1, -1, -1); break;
-        case 10: set(-1, -1, f, -1); break;
-        case 11: set(1, 1, 1, 0); break;
-        case 12: set(0, 0, 1, 1); break;
-        case 13: set(1, 1, 0, 0); break;
-        default: break;
+    case 0: set(0, 0, 0, 0); break;
+    case 1: set(1, 1, 1, 1); break;
+    case 2: set(1, 0, 0, 0); break;
+    case 3: set(1, 1, 0, 1); break;
+    case 4: set(0, 1, 1, 1); break;
+    case 5: set(0, 0, 1, 1); break;
+    case 6: set(-1, -1, -1, f); break;
+    case 7: set(-1, f, -1, -1); break;
+    case 8: set(f, -1, -1, -1); break;
+    case 10: set(-1, -1, f, -1); break;
+    case 11: set(1, 1, 1, 0); break;
+    case 12: set(0, 0, 1, 1); break;
+    case 13: set(1, 1, 0, 0); break;
+    default: break;
     }
     if (code == 0 || code == 11 || code == 12) app::SelectedFilePath.clear();
     item(2)->SetEnabled(Hooks().projectOpen && Hooks().projectOpen());

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -22,12 +23,12 @@
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
 #include "params/gui/param_list_entry.h"
+#include "params/gui/param_window_files.h"
 #include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/forms/controls.h"
-#include "params/gui/param_window_files.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -76,7 +77,6 @@ app::ParamRecord& Param(int number, int group) {
     }
     return app::ParamTable[static_cast<std::size_t>(number)][static_cast<std::size_t>(group)];
 }
-
 
 int GroupParamCount(int group) {
     return static_cast<int>(app::LeadingNumber(app::ParamGroupTable[static_cast<std::size_t>(group - 1)].ParamCount));
@@ -293,6 +293,11 @@ int paramet_frm::SelectedTab() const { return TabStrip1->Tab() + 1; }
 // ---- window events
 
 void paramet_frm::Form_Load() {
+    // The host tool's busy query counts this window while it is open.
+    if (HostMode() && !countedForHost_) {
+        ++app::HostEditWindowCount;
+        countedForHost_ = true;
+    }
     try {
         LoadWindow();
     } catch (const vb::VbError& error) {
@@ -312,7 +317,8 @@ void paramet_frm::LoadWindow() {
         for (int i = 0; i < 4; ++i) Label21[i]->SetFontSize(8);
         for (int i = 7; i < 12; ++i) Label24[i]->SetFontSize(8);
     }
-    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand = 0;
+    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand =
+        0;
     WindowBusyFlags[0] = 0;
     ButtonsEnabled = -1;
     app::ParamGridSelection = gridColumns_.get();
@@ -340,8 +346,10 @@ void paramet_frm::LoadWindow() {
     GeneralHelpNames = {FormTexts[22], FormTexts[23]};
     rangeOffText_ = FormTexts[26];
     Label16[0]->SetCaption(FormTexts[25]);
-    if (!text::Trim(TableModelName).empty()) Label16[1]->SetCaption(TableModelName);
-    else Label16[0]->SetVisible(false);
+    if (!text::Trim(TableModelName).empty())
+        Label16[1]->SetCaption(TableModelName);
+    else
+        Label16[0]->SetVisible(false);
     if (english) {
         for (auto& frame : Frame2) frame->SetFontBold(true);
     }
@@ -357,7 +365,8 @@ void paramet_frm::LoadWindow() {
 
     // The page frames cover the tab strip below its row of tabs (the tab strip's own page area is
     // only laid out once the window is shown).
-    const int tabRow = forms::PixelsToTwips(static_cast<QTabWidget*>(TabStrip1->Widget())->tabBar()->sizeHint().height());
+    const int tabRow =
+        forms::PixelsToTwips(static_cast<QTabWidget*>(TabStrip1->Widget())->tabBar()->sizeHint().height());
     const int margin = forms::PixelsToTwips(2);
     for (auto& frame : Frame1) {
         frame->Move(TabStrip1->Left() + margin, TabStrip1->Top() + tabRow + margin, TabStrip1->Width() - 2 * margin,
@@ -494,6 +503,10 @@ void paramet_frm::Form_QueryUnload(int& cancel, int) {
 }
 
 void paramet_frm::Form_Unload(int&) {
+    if (countedForHost_) {
+        if (app::HostEditWindowCount > 0) --app::HostEditWindowCount;
+        countedForHost_ = false;
+    }
     if (HostMode()) SetMainMenuItems(-1);
     if (Closing == 0) Closing = 1;
     BotanSet(0);
@@ -667,8 +680,10 @@ void paramet_frm::CutFileNameFromCaption() {
 void paramet_frm::ShowFileInCaption(const std::string& path) {
     // The title part runs up to the first character of the first run of three blanks.
     std::string caption = CaptionWithoutMarker();
-    if (const auto blanks = caption.find("   "); blanks != std::string::npos) caption.erase(blanks + 1);
-    else caption = text::Trim(caption);
+    if (const auto blanks = caption.find("   "); blanks != std::string::npos)
+        caption.erase(blanks + 1);
+    else
+        caption = text::Trim(caption);
     SetCaption(caption + "   " + path);
     ShowRangeCheckState();
 }
@@ -685,8 +700,10 @@ std::string paramet_frm::CaptionWithoutMarker() const {
 void paramet_frm::DspPara() {
     const int t = SelectedTab();
     if (t > 1) {
-        if (t == app::ParamGroupCount + 2) BlkDsp();
-        else DispDataSet();
+        if (t == app::ParamGroupCount + 2)
+            BlkDsp();
+        else
+            DispDataSet();
         // Under the restricted block the basic page keeps no highlight.
         if (BlockIsRestricted()) BaseDspChg(EnteringEditorNo, NormalColor);
         return;
@@ -698,18 +715,18 @@ void paramet_frm::DspPara() {
 
 void paramet_frm::BaseDsp(std::int16_t flag) {
     const bool on = flag != 0;
-    std::vector<forms::Control*> editors = {Text9[0].get(), Text9[1].get(), Label10[2].get(), Label10[3].get(),
-                                            Combo7[0].get(), Combo7[1].get(), Combo1[0].get(), Combo1[1].get(),
-                                            Combo2[0].get(), Combo2[1].get(), Combo2[2].get(), Label6[3].get(),
-                                            Label6[4].get(), Label6[5].get(), Combo3.get(), Combo4.get(),
-                                            Combo5.get(), Combo11.get(), Combo14.get(), Text8.get(),
-                                            Text12.get(), Command3.get(), Command4.get(), Check5.get(),
-                                            Combo8[0].get(), Combo8[1].get(), Combo8[2].get(), Combo9[0].get(),
-                                            Combo9[1].get(), Combo9[2].get(), Combo6.get()};
+    std::vector<forms::Control*> editors = {
+        Text9[0].get(),  Text9[1].get(),  Label10[2].get(), Label10[3].get(), Combo7[0].get(), Combo7[1].get(),
+        Combo1[0].get(), Combo1[1].get(), Combo2[0].get(),  Combo2[1].get(),  Combo2[2].get(), Label6[3].get(),
+        Label6[4].get(), Label6[5].get(), Combo3.get(),     Combo4.get(),     Combo5.get(),    Combo11.get(),
+        Combo14.get(),   Text8.get(),     Text12.get(),     Command3.get(),   Command4.get(),  Check5.get(),
+        Combo8[0].get(), Combo8[1].get(), Combo8[2].get(),  Combo9[0].get(),  Combo9[1].get(), Combo9[2].get(),
+        Combo6.get()};
     for (forms::Control* editor : editors) editor->SetEnabled(on);
     if (on) return;
     for (forms::TextBox* box : {Text9[0].get(), Text9[1].get(), Text8.get(), Text12.get()}) box->SetText("");
-    for (forms::Label* label : {Label10[2].get(), Label10[3].get(), Label6[3].get(), Label6[4].get(), Label6[5].get()}) {
+    for (forms::Label* label :
+         {Label10[2].get(), Label10[3].get(), Label6[3].get(), Label6[4].get(), Label6[5].get()}) {
         label->SetCaption("");
     }
 }
@@ -780,7 +797,8 @@ void paramet_frm::DispDataSet() {
                 fill(19, Param(19, 1));
             }
         } else {
-            const std::string prefix = text::Left(text::Trim(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName), 2);
+            const std::string prefix =
+                text::Left(text::Trim(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName), 2);
             for (int p = 1; p <= 64; ++p) {
                 const app::ParamRecord& record = Param(p, g);
                 if (prefix.empty() || text::Left(record.Symbol, 2) != prefix) break;
@@ -886,8 +904,10 @@ void paramet_frm::BlkDsp() {
     }
     forms::OptionButton& option = Element(Option1, chosen);
     // Choosing an option runs its click even when it was already the chosen one.
-    if (option.Value()) Option1_Click(chosen);
-    else option.SetValue(true);
+    if (option.Value())
+        Option1_Click(chosen);
+    else
+        option.SetValue(true);
 }
 
 void paramet_frm::Option1_Click(int) {
@@ -941,7 +961,8 @@ void paramet_frm::SetParamTabCaptions() {
             const int count = static_cast<int>(vb::Val(block->GroupCountInBlock));
             for (int j = 0; j < count && j < 11; ++j) {
                 const int g = HexGroupIndex(block->BlockGroups[static_cast<std::size_t>(j)]) + 1;
-                if (HostMode() && (g < 1 || g >= app::kParamTableGroups || text::Trim(Param(1, g).Value).empty())) continue;
+                if (HostMode() && (g < 1 || g >= app::kParamTableGroups || text::Trim(Param(1, g).Value).empty()))
+                    continue;
                 setGroupCaption(g);
             }
         } else {
@@ -979,7 +1000,8 @@ void paramet_frm::MSFlexGrid1_Click() {
 void paramet_frm::MSFlexGrid1_DblClick() {
     if (ReadBusy == 1) return;
     const forms::FlexGrid& grid = *MSFlexGrid1;
-    const std::int32_t topic = ListHelpTopic(SelectedTab() - 2, grid.Row(), grid.TextMatrix(grid.Row(), 2), GeneralHelpNames);
+    const std::int32_t topic =
+        ListHelpTopic(SelectedTab() - 2, grid.Row(), grid.TextMatrix(grid.Row(), 2), GeneralHelpNames);
     const auto& open = ParamWindowCallbacks().openHelpTopic;
     if (!open || !open(topic)) app::ShowMessage("0131", "", app::kStyleExclamation, 0);
 }

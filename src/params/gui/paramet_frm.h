@@ -83,7 +83,7 @@ public:
     std::unique_ptr<forms::Label> Label3;
     std::unique_ptr<forms::Label> Label4;
     std::unique_ptr<forms::Label> Label5;
-    std::array<std::unique_ptr<forms::Label>, 6> Label6;   // 0-2 captions, 3-5 values
+    std::array<std::unique_ptr<forms::Label>, 6> Label6;  // 0-2 captions, 3-5 values
     std::array<std::unique_ptr<forms::Label>, 2> Label7;
     std::array<std::unique_ptr<forms::Label>, 2> Label8;
     std::array<std::unique_ptr<forms::Label>, 4> Label9;
@@ -118,7 +118,7 @@ public:
     std::int16_t ReadBusy = 0;
     std::int16_t OfflineNoticeShown = 0;
     std::int16_t ButtonsEnabled = -1;
-    std::int16_t CloseCommand = 0;        // 0 none, 1 OK, 2 close
+    std::int16_t CloseCommand = 0;  // 0 none, 1 OK, 2 close
     std::int16_t ActivatedByCommand = 0;
     std::int16_t ActivationHandled = 0;
     forms::VbColor HighlightColor = 0;
@@ -134,7 +134,7 @@ public:
     // The basic-settings list file: item texts and two-character codes by column and row.
     BasicItemTable BasicItemText;
     BasicItemTable BasicItemCode;
-    std::int16_t CurrentTabIndex = 0;     // tabs counted from 1
+    std::int16_t CurrentTabIndex = 0;  // tabs counted from 1
     std::array<std::string, 2> GeneralHelpNames;
 
     // ---- procedures other code calls ----
@@ -203,6 +203,7 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    bool countedForHost_ = false;  // raised app::HostEditWindowCount when it loaded
     void LoadWindow();
     void BuildBasicPage();
     void LayOutBasicPage();

@@ -2,15 +2,15 @@
 #include "platform/forms/form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -20,6 +20,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
+#include "platform/winmsg/winmsg.h"
 
 namespace twr::forms {
 
@@ -59,14 +60,14 @@ protected:
 struct Form::Impl {
     std::string name;
     FormKind kind;
-    QPointer<QWidget> client;       // parent of the controls
-    QPointer<QWidget> outer;        // dialog, sub-window, or the client itself
-    QPointer<QMdiSubWindow> sub;    // MDI child's sub-window once placed in an area
+    QPointer<QWidget> client;     // parent of the controls
+    QPointer<QWidget> outer;      // dialog, sub-window, or the client itself
+    QPointer<QMdiSubWindow> sub;  // MDI child's sub-window once placed in an area
     QPointer<QMenuBar> menuBar;
     std::unique_ptr<FormEventFilter> filter;
     std::vector<Control*> controls;
     bool loaded = false;
-    bool hidingByCode = false;      // our own hide/close: not a user close
+    bool hidingByCode = false;  // our own hide/close: not a user close
     QEventLoop* modalLoop = nullptr;
     bool keyPreview = false;
 };
@@ -79,8 +80,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         auto* receiver = static_cast<QWidget*>(watched);
-        const bool propagated = event == lastEvent_ && lastReceiver_ && receiver != lastReceiver_ &&
-                                receiver->isAncestorOf(lastReceiver_);
+        const bool propagated =
+            event == lastEvent_ && lastReceiver_ && receiver != lastReceiver_ && receiver->isAncestorOf(lastReceiver_);
         lastEvent_ = event;
         lastReceiver_ = receiver;
         if (propagated) return false;
@@ -337,8 +338,7 @@ bool FormEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         if (watched == form_.Window() && d.loaded) form_.Activate();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -376,7 +376,11 @@ bool UnloadAllForms(int mode) {
     return all;
 }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Messages another program sent to this program's windows.
+    winmsg::ServePending();
+}
 
 namespace {
 int mousePointer = vbDefault;

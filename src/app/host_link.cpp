@@ -2,11 +2,14 @@
 
 #include <exception>
 
+#include "app/hook_list.h"
+#include "app/hooks.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "platform/text/code_page.h"
@@ -46,10 +49,7 @@ void Reply(std::int32_t value) {
     HostReplyPending = 1;
 }
 
-template <typename F>
-void Call(const F& hook) {
-    if (hook) hook();
-}
+#define TWR_LINK_HOOK(member, ...) CallHook(Hooks().member, "app::Hooks()." #member __VA_OPT__(, ) __VA_ARGS__)
 
 // A text of the host: at most 255 bytes and a NUL inside; the text before the first NUL.
 std::string HostText(const winmsg::COPYDATASTRUCT& r, const std::string& data) {
@@ -82,25 +82,24 @@ std::string StationKey(const winmsg::COPYDATASTRUCT& r, const std::string& data)
     return key;
 }
 
-void RebuildCaption() { Call(LinkHooks().buildProjectCaption); }
+void RebuildCaption() { TWR_LINK_HOOK(buildProjectCaption); }
 
 void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::string& data) {
-    HostLinkHooks& hooks = LinkHooks();
     switch (code) {
     case 1: {
         for (const std::string& station : HostStationList) {
             if (station.empty()) continue;
-            if (!hooks.saveStationParams || !hooks.saveStationParams(station)) return;
+            if (!TWR_LINK_HOOK(saveStationParams, false, station)) return;
         }
         ParamsEdited = 0;
         break;
     }
     case 3:
         TakeHostProjectPath(HostText(r, data));
-        Call(hooks.setHostProjectName);
+        TWR_LINK_HOOK(setHostProjectName);
         break;
     case 4: {
-        const std::int16_t linkUp = hooks.deviceLinkUp ? hooks.deviceLinkUp() : 0;
+        const std::int16_t linkUp = TWR_LINK_HOOK(deviceLinkUp, std::int16_t{0});
         Reply(linkUp == 1 ? 1 : HostTransferBusy);
         break;
     }
@@ -111,7 +110,7 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
         SkipStationConfirm = 1;
         if (HostToolKind == 0) TakeHostProjectPath(path);
         ReloadMainWindow = -1;
-        Call(hooks.closeAllConnections);
+        TWR_LINK_HOOK(closeAllConnections);
         RestartFlag = 1;
         Main();
         if (TreeRebuildFlag != 0) {
@@ -123,13 +122,13 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
     case 7:
         if (WindowsDisabledByHost != 1) {
             WindowsDisabledByHost = 1;
-            Call(hooks.disableAllWindows);
+            TWR_LINK_HOOK(disableAllWindows);
         }
         break;
     case 8:
         WindowsDisabledByHost = 0;
-        Call(hooks.enableAllWindows);
-        if (hooks.activeWindowName && hooks.activeWindowName() == "ParaMlt_frm") Call(hooks.focusMultiAxisGrid);
+        TWR_LINK_HOOK(enableAllWindows);
+        if (Shell() && Shell()->ActiveChildName() == "ParaMlt_frm") TWR_LINK_HOOK(focusMultiAxisGrid);
         break;
     case 101:
     case 102:
@@ -148,8 +147,8 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
         break;
     }
     case 120:
-        Call(hooks.closeAllConnections);
-        Call(hooks.releaseLinkObjects);
+        TWR_LINK_HOOK(closeAllConnections);
+        TWR_LINK_HOOK(releaseLinkObjects);
         break;
     case 500:
         HostSystemBlock = Block(r, data, kMaxHostBlock);
@@ -197,11 +196,6 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
 
 }  // namespace
 
-HostLinkHooks& LinkHooks() {
-    static HostLinkHooks hooks;
-    return hooks;
-}
-
 void HookMainWindow(winmsg::HWND mainWindow) {
     MainWindowHandle = mainWindow;
     PreviousWindowProc = winmsg::SetWindowProc(mainWindow, HostWindowProc);
@@ -220,7 +214,7 @@ winmsg::LRESULT HostWindowProc(winmsg::HWND window, UINT message, winmsg::WPARAM
         HandleHostCommand(*reinterpret_cast<const winmsg::COPYDATASTRUCT*>(lParam));
     } else if (message == winmsg::WM_CLOSE) {
         ClosedByHost = 1;
-        Call(LinkHooks().unloadMainWindow);
+        TWR_LINK_HOOK(unloadMainWindow);
         return 0;
     }
     if (HostReplyPending == 1) {
@@ -244,25 +238,23 @@ void HandleHostCommand(const winmsg::COPYDATASTRUCT& record) {
 }
 
 void OpenHostStationWindow(std::int32_t kind, std::int32_t station) {
-    HostLinkHooks& hooks = LinkHooks();
     if (MessageBoxShown != 0) {
         Reply(1);
         return;
     }
     if (kind == 1 && HostEditWindowCount != 0) {
         Reply(1);
-        if (hooks.bringForward) hooks.bringForward(station == 0 ? "ParaMlt_frm" : "paramet_frm");
+        TWR_LINK_HOOK(bringForward, false, std::string(station == 0 ? "ParaMlt_frm" : "paramet_frm"));
         return;
     }
-    Call(hooks.selectTreeStation);
-    if (hooks.runMenuFunction) {
-        switch (kind) {
-        case 1: hooks.runMenuFunction(6, station == 0 ? 7 : 0); break;
-        case 2: hooks.runMenuFunction(3, station == 0 ? 4 : 0); break;
-        case 3: hooks.runMenuFunction(3, station == 0 ? 5 : 3); break;
-        case 4: hooks.runMenuFunction(6, 2); break;
-        default: break;
-        }
+    TWR_LINK_HOOK(selectTreeStation);
+    // The main window's menu command: column 6 Parameters, 3 Monitor; the row is the function.
+    switch (kind) {
+    case 1: ShellRunMenuCommand(6, station == 0 ? 7 : 0); break;
+    case 2: ShellRunMenuCommand(3, station == 0 ? 4 : 0); break;
+    case 3: ShellRunMenuCommand(3, station == 0 ? 5 : 3); break;
+    case 4: ShellRunMenuCommand(6, 2); break;
+    default: break;
     }
     RebuildCaption();
 }

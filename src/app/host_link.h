@@ -5,10 +5,10 @@
 // result; the program sends the changed parameter image back (510) and tells a generation-0
 // host's launcher window when it ends. Also FindWindowByTitle over the user's windows.
 //
-// What the commands need of higher folders goes through LinkHooks(). GUI thread only.
+// What the commands need of higher folders goes through the host-link section of app::Hooks()
+// (app/hooks.h) and the main window through app::MainShell. GUI thread only.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,27 +42,6 @@ extern std::string HostIdText;  // the id bytes as decimal texts joined: 0, 7, 2
 
 // Largest block of commands 500, 502 and 505 that is taken.
 constexpr std::uint32_t kMaxHostBlock = 64 * 1024;
-
-struct HostLinkHooks {
-    std::function<std::int16_t()> deviceLinkUp;  // comm::DeviceLinkUp
-    std::function<void()> closeAllConnections;   // CloseAllConnections
-    std::function<void()> releaseLinkObjects;    // CurrentComm, BoardComm, HostLinkObject
-    std::function<bool(const std::string& station)> saveStationParams;
-    // Runs the main window's menu command of a menu column (3 Monitor, 6 Parameters) and function.
-    std::function<void(int column, int function)> runMenuFunction;
-    std::function<std::string()> activeWindowName;
-    // Brings forward and focuses the first loaded window of that name; false when none is loaded.
-    std::function<bool(const std::string& name)> bringForward;
-    std::function<void()> focusMultiAxisGrid;
-    std::function<void()> unloadMainWindow;
-    // The project routines the commands use.
-    std::function<void()> setHostProjectName;
-    std::function<void()> buildProjectCaption;
-    std::function<void()> disableAllWindows;
-    std::function<void()> enableAllWindows;
-    std::function<void()> selectTreeStation;
-};
-HostLinkHooks& LinkHooks();
 
 // Replaces the main window's procedure by HostWindowProc and keeps the previous one.
 void HookMainWindow(winmsg::HWND mainWindow);

@@ -1,6 +1,7 @@
 #include "app/model_tables.h"
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/setting_entries.h"
@@ -60,8 +61,6 @@ PointTableIndexRecord PointTableIndexEntry;
 std::int32_t SpecialMonitorIndex22 = 0;
 std::int32_t SpecialMonitorIndex24 = 0;
 std::int32_t SpecialMonitorIndex25 = 0;
-
-ModelTableHooks ModelTableCallbacks;
 
 namespace {
 
@@ -266,8 +265,8 @@ namespace {
 
 // One signal index: the current model's name (the last model record wins) and, in host-start
 // mode, the slot names of records whose buffer flag is 0.
-void ReadSignalIndex(const std::string& fileName, int recordLength, int nameColumn, int nameWidth,
-                     bool trimBoth, std::string& modelName, std::array<std::string, kHostSlotCount>& slots) {
+void ReadSignalIndex(const std::string& fileName, int recordLength, int nameColumn, int nameWidth, bool trimBoth,
+                     std::string& modelName, std::array<std::string, kHostSlotCount>& slots) {
     modelName.clear();
     for (const std::string& r : ReadRecords(DataFolder + fileName, recordLength)) {
         const RecordKey key = KeyOf(r);
@@ -350,9 +349,10 @@ void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t b
         break;
     }
 
-    const std::pair<const char*, std::string*> lastMatch[] = {
-        {"difmap.idx", &DifMapFile}, {"dofmap.idx", &DofMapFile},
-        {"funcdevi.idx", &InputDeviceFile}, {"funcdevo.idx", &OutputDeviceFile}};
+    const std::pair<const char*, std::string*> lastMatch[] = {{"difmap.idx", &DifMapFile},
+                                                              {"dofmap.idx", &DofMapFile},
+                                                              {"funcdevi.idx", &InputDeviceFile},
+                                                              {"funcdevo.idx", &OutputDeviceFile}};
     for (const auto& [file, name] : lastMatch) {
         for (const std::string& r : ReadRecords(DataFolder + file, 31)) {
             if (matches(r)) *name = RTrim(RecordField(r, 10, 20));
@@ -481,8 +481,13 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, 
 
         ReadWordSubstitutions();
         ReadPointTableIndex();
-        if (!ModelTableCallbacks.OpPntDt || ModelTableCallbacks.OpPntDt(4, 0) == 0) return fail(0);
-        if (ModelTableCallbacks.ClearProgramTable) ModelTableCallbacks.ClearProgramTable();
+        if (!Hooks().OpPntDt) LogEmptyHook("app::Hooks().OpPntDt");
+        if (!Hooks().OpPntDt || Hooks().OpPntDt(4, 0) == 0) return fail(0);
+        if (Hooks().ClearProgramTable) {
+            Hooks().ClearProgramTable();
+        } else {
+            LogEmptyHook("app::Hooks().ClearProgramTable");
+        }
 
         std::int32_t value = 0;
         const char* entry = nullptr;
@@ -509,12 +514,12 @@ void ResetModelTables() {
     for (std::string* s : {&ModelCommonFile, &ParamDefFile, &ParamDefFileI, &ParamGroupFile, &ParamBlockFile,
                            &BasicSettingsFile, &MonitorItemFile, &MonitorItemFileI, &IoDisplayFile,
                            &SpecialSettingsFile, &HostMonitorItemFile, &UnitIoDisplayFile, &InputDeviceFile,
-                           &OutputDeviceFile, &DifMapFile, &DofMapFile, &AnaInfFile, &GraphAnaFile,
-                           &GraphAnaMltFile}) {
+                           &OutputDeviceFile, &DifMapFile, &DofMapFile, &AnaInfFile, &GraphAnaFile, &GraphAnaMltFile}) {
         s->clear();
     }
     HostSpecialSettingsFiles.fill({});
-    for (auto* slots : {&DifMapSlotFiles, &DofMapSlotFiles, &AnaInfSlotFiles, &GraphAnaSlotFiles, &GraphAnaMltSlotFiles}) {
+    for (auto* slots :
+         {&DifMapSlotFiles, &DofMapSlotFiles, &AnaInfSlotFiles, &GraphAnaSlotFiles, &GraphAnaMltSlotFiles}) {
         slots->fill({});
     }
     ParamBlockTable.fill({});
@@ -530,7 +535,8 @@ void ResetModelTables() {
     SpecialMonitorIndex22 = 0;
     SpecialMonitorIndex24 = 0;
     SpecialMonitorIndex25 = 0;
-    ModelTableCallbacks = {};
+    Hooks().OpPntDt = nullptr;
+    Hooks().ClearProgramTable = nullptr;
 }
 
 }  // namespace twr::app

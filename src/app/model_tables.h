@@ -15,32 +15,32 @@ namespace twr::app {
 
 // ---- unit type table (UnitTypeLst.dat, 77-byte records) ----
 struct UnitTypeRecord {
-    std::string unitNumber;         // columns 1-2
-    std::string unitTypeCode;       // columns 5-6
-    std::string optionCardName;     // columns 11-30
-    std::string unitDisplayName;    // columns 32-51
-    std::string furtherCardCount;   // columns 53-54
-    std::string furtherCardName;    // columns 56-75
+    std::string unitNumber;        // columns 1-2
+    std::string unitTypeCode;      // columns 5-6
+    std::string optionCardName;    // columns 11-30
+    std::string unitDisplayName;   // columns 32-51
+    std::string furtherCardCount;  // columns 53-54
+    std::string furtherCardName;   // columns 56-75
 };
-extern std::vector<UnitTypeRecord> UnitTypeTable;   // every record, file order
-extern UnitTypeRecord CurrentUnitRecord;            // the entry of ExtUnitNumber
-extern std::int32_t ExtUnitType;                    // its unit type code
-extern std::int16_t ControlModeCheckBase;           // 5 with an extension unit and no special set
+extern std::vector<UnitTypeRecord> UnitTypeTable;  // every record, file order
+extern UnitTypeRecord CurrentUnitRecord;           // the entry of ExtUnitNumber
+extern std::int32_t ExtUnitType;                   // its unit type code
+extern std::int16_t ControlModeCheckBase;          // 5 with an extension unit and no special set
 
 // ---- file names of the model ----
-extern std::string ModelCommonFile;     // commfile.idx
-extern std::string ParamDefFile;        // paramet.idx columns 10-29
-extern std::string ParamDefFileI;       // types 12 and 13: the "I" record's definition file
-extern std::string ParamGroupFile;      // types 20-25
-extern std::string ParamBlockFile;      // types 20-25
-extern std::string BasicSettingsFile;   // types 20-25
+extern std::string ModelCommonFile;    // commfile.idx
+extern std::string ParamDefFile;       // paramet.idx columns 10-29
+extern std::string ParamDefFileI;      // types 12 and 13: the "I" record's definition file
+extern std::string ParamGroupFile;     // types 20-25
+extern std::string ParamBlockFile;     // types 20-25
+extern std::string BasicSettingsFile;  // types 20-25
 extern std::string MonitorItemFile;
 extern std::string MonitorItemFileI;
 extern std::string IoDisplayFile;
 extern std::string SpecialSettingsFile;
-extern std::string HostMonitorItemFile;                     // host start: slot 21/0
-extern std::array<std::string, 5> HostSpecialSettingsFiles; // host start: 21/0, 21/1, 21/2, 21/3, 22/0
-extern std::string UnitIoDisplayFile;                       // MONIUNT.idx
+extern std::string HostMonitorItemFile;                      // host start: slot 21/0
+extern std::array<std::string, 5> HostSpecialSettingsFiles;  // host start: 21/0, 21/1, 21/2, 21/3, 22/0
+extern std::string UnitIoDisplayFile;                        // MONIUNT.idx
 extern std::string InputDeviceFile;
 extern std::string OutputDeviceFile;
 
@@ -61,23 +61,23 @@ extern std::array<std::string, kHostSlotCount> GraphAnaMltSlotFiles;
 // ---- parameter blocks and groups ----
 // A 33-byte block record: the PA19 value that selects the block and the groups it opens.
 struct ParamBlockRecord {
-    std::string BlockCode;                     // columns 1-4
-    std::string Reserved1;                     // column 5
-    std::string Offered;                       // column 6: "1" offered on the block page
-    std::string Reserved2;                     // column 7
-    std::string GroupCountInBlock;             // columns 8-9
-    std::array<std::string, 11> BlockGroups;   // columns 10-31: hexadecimal group indexes
+    std::string BlockCode;                    // columns 1-4
+    std::string Reserved1;                    // column 5
+    std::string Offered;                      // column 6: "1" offered on the block page
+    std::string Reserved2;                    // column 7
+    std::string GroupCountInBlock;            // columns 8-9
+    std::array<std::string, 11> BlockGroups;  // columns 10-31: hexadecimal group indexes
 };
 constexpr int kParamBlockRows = 18;
 extern std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
 
 // A 40-byte group record, kept as the file holds it.
 struct ParamGroupRecord {
-    std::string GroupNo;      // columns 1-2
-    std::string GroupName;    // columns 3-5, with a leading blank (" PA")
-    std::string DefStart;     // columns 6-9: first definition record of the group
-    std::string ParamCount;   // columns 10-13
-    std::string TitleBytes;   // columns 14-38: the title's 25 bytes in the ANSI code page
+    std::string GroupNo;     // columns 1-2
+    std::string GroupName;   // columns 3-5, with a leading blank (" PA")
+    std::string DefStart;    // columns 6-9: first definition record of the group
+    std::string ParamCount;  // columns 10-13
+    std::string TitleBytes;  // columns 14-38: the title's 25 bytes in the ANSI code page
 };
 constexpr int kParamGroupRows = 12;
 extern std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
@@ -87,7 +87,7 @@ extern std::int16_t ParamGroupCount;
 // Element 0 unused; entry i is record i.
 extern std::vector<std::string> DeviceParamGroups;
 extern std::vector<std::string> DeviceParamNumbers;
-extern std::vector<ParamRecord> DevSetTable;   // entries 0..N
+extern std::vector<ParamRecord> DevSetTable;  // entries 0..N
 
 // ---- device-parameter lists (didopr.idx, didoprunt.idx) ----
 // Which parameter carries the function of each input and output signal. Each list holds the
@@ -95,22 +95,22 @@ extern std::vector<ParamRecord> DevSetTable;   // entries 0..N
 // one element per record, empty where the record's field is blank: the groups as the decimal
 // text of their number ("04" gives "4"), the parameter numbers trimmed only (" 03" gives "03").
 constexpr int kDioParamRecordLength = 59;
-extern std::string DioParamFile;                  // named in didopr.idx
+extern std::string DioParamFile;  // named in didopr.idx
 extern std::vector<std::string> DioParamTable;
-extern std::vector<std::string> DiParamGroup;     // columns 4-5
-extern std::vector<std::string> DiParamNo;        // columns 7-9
-extern std::vector<std::string> DoParamGroup;     // columns 32-33
-extern std::vector<std::string> DoParamNo;        // columns 35-37
+extern std::vector<std::string> DiParamGroup;  // columns 4-5
+extern std::vector<std::string> DiParamNo;     // columns 7-9
+extern std::vector<std::string> DoParamGroup;  // columns 32-33
+extern std::vector<std::string> DoParamNo;     // columns 35-37
 // The same for the extension unit (loaded only while ExtUnitType is not 0), with the position
 // of each signal's two-digit function code within the parameter's value text.
-extern std::string UnitDioParamFile;              // named in didoprunt.idx
+extern std::string UnitDioParamFile;  // named in didoprunt.idx
 extern std::vector<std::string> UnitDioParamTable;
 extern std::vector<std::string> UnitDiParamGroup;
 extern std::vector<std::string> UnitDiParamNo;
 extern std::vector<std::string> UnitDoParamGroup;
 extern std::vector<std::string> UnitDoParamNo;
-extern std::vector<std::string> UnitDiParamPos;   // columns 10-11
-extern std::vector<std::string> UnitDoParamPos;   // columns 38-39
+extern std::vector<std::string> UnitDiParamPos;  // columns 10-11
+extern std::vector<std::string> UnitDoParamPos;  // columns 38-39
 
 // ---- small tables ----
 extern double InputWaitTime;
@@ -120,10 +120,10 @@ extern std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
 struct PointTableIndexRecord {
     std::int16_t amplifierType = 0;
     std::int16_t subKind = 0;
-    std::int16_t rowCount = 0;       // points of the template
-    std::int16_t columnCount = 0;    // 7 or 8
-    std::string paramGroup;          // group of the scale parameter
-    std::string paramNumber;         // number of the scale parameter
+    std::int16_t rowCount = 0;     // points of the template
+    std::int16_t columnCount = 0;  // 7 or 8
+    std::string paramGroup;        // group of the scale parameter
+    std::string paramNumber;       // number of the scale parameter
     std::string templateFile;
     std::string rangeFile;
     std::string stmListFile;
@@ -133,16 +133,6 @@ extern PointTableIndexRecord PointTableIndexEntry;
 extern std::int32_t SpecialMonitorIndex22;
 extern std::int32_t SpecialMonitorIndex24;
 extern std::int32_t SpecialMonitorIndex25;
-
-// ---- routines of higher folders that the loader calls ----
-struct ModelTableHooks {
-    // The point-table window's template load (scale code, fill mode): -1 or 0. A loader without
-    // this routine cannot load the template and fails.
-    std::int16_t (*OpPntDt)(std::int16_t scale, std::int16_t fillMode) = nullptr;
-    // Clears the positioning programs.
-    void (*ClearProgramTable)() = nullptr;
-};
-extern ModelTableHooks ModelTableCallbacks;
 
 // Loads the tables of the selected model. atStartUp 1 from the start-up, 0 from a station change.
 // -1 when every step succeeded; 0 with errorNumber the run-time error number on failure (all
@@ -157,14 +147,14 @@ std::int32_t LeadingNumber(const std::string& field);
 void ReadUnitTypeTable();
 void ReadParameterIndex(std::int16_t atStartUp);
 void ReadMonitorIndexes();
-void ReadSignalMapIndexes();        // difmap.idx, dofmap.idx
-void ReadDeviceFunctionIndexes();   // funcdevi.idx, funcdevo.idx
-void ReadCommonFileIndex();         // commfile.idx
-void ReadDeviceParamLists();        // ParaFuncDev.dat and the size of DevSetTable
-void ReadAnalogSignalIndexes();     // ANAINF2.idx, GraphAna.idx, GraphAnaMlt.idx
-void ReadWaitTime();                // RdTime.dat
-void ReadWordSubstitutions();       // ChgLNRWd.dat
-void ReadPointTableIndex();         // PointTbl.idx
+void ReadSignalMapIndexes();       // difmap.idx, dofmap.idx
+void ReadDeviceFunctionIndexes();  // funcdevi.idx, funcdevo.idx
+void ReadCommonFileIndex();        // commfile.idx
+void ReadDeviceParamLists();       // ParaFuncDev.dat and the size of DevSetTable
+void ReadAnalogSignalIndexes();    // ANAINF2.idx, GraphAna.idx, GraphAnaMlt.idx
+void ReadWaitTime();               // RdTime.dat
+void ReadWordSubstitutions();      // ChgLNRWd.dat
+void ReadPointTableIndex();        // PointTbl.idx
 
 // The model's input/output function tables: the device-parameter list of the model (the last
 // record of didopr.idx whose type, sub-kind and buffer flag match) and, while ExtUnitType is not

@@ -25,4 +25,8 @@ void ShellSetBusyPointer(bool busy) {
     if (installedShell) installedShell->SetBusyPointer(busy);
 }
 
+void ShellRunMenuCommand(int column, int row) {
+    if (installedShell) installedShell->RunMenuCommand(column, row);
+}
+
 }  // namespace twr::app

@@ -7,6 +7,7 @@
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/program_log.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -61,10 +62,12 @@ bool HaveAllHostDataBlocks() {
     return true;
 }
 
-StartupHooks& Hooks() {
-    static StartupHooks hooks;
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
     return hooks;
 }
+
+void LogEmptyHook(const char* name) { WriteLog(std::string("hook ") + name + " is empty"); }
 
 namespace {
 
@@ -83,7 +86,7 @@ struct LoaderFailed {
     } catch (const vb::VbError&) {
         // Without a message file the program still ends.
     }
-    if (Hooks().endProgram) Hooks().endProgram();
+    CallHook(Hooks().endProgram, "app::Hooks().endProgram");
     throw StartupEnded{};
 }
 
@@ -95,9 +98,9 @@ void EndsWith(const char* number) {
     Ends();
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
+// The start-up's hooks by member name: an empty one logs its name.
+#define TWR_CALL_HOOK(member) CallHook(Hooks().member, "app::Hooks()." #member)
+#define TWR_RUN_HOOKS(member, ...) Hooks().member.Run("app::Hooks()." #member __VA_OPT__(, ) __VA_ARGS__)
 
 // Drops the special data set selection and saves that.
 void ResetSpecialSettings() {
@@ -198,7 +201,7 @@ void TakeHostProject() {
     HostProjectName = text::Trim(text::FileNamePart(path));
     if (HostStartMode == 1) {
         ControllerRouteKind = ViaMotionBoard == 1 ? 5 : 4;
-        Call(Hooks().setupHostLinkObject);
+        TWR_CALL_HOOK(setupHostLinkObject);
     }
 }
 
@@ -211,7 +214,9 @@ void ReadHostData() {
             Ends();
         }
         if (ReadRouteDefaults() == 0 || ReadHostRouteFile() == 0 || ReadHostCpuCode() == 0) Ends();
-    } else if (HostStartMode == 2 && Hooks().scanBoardStations) {
+    } else if (HostStartMode == 2 && !Hooks().scanBoardStations) {
+        LogEmptyHook("app::Hooks().scanBoardStations");
+    } else if (HostStartMode == 2) {
         BoardAxisList.labels.clear();
         const std::int16_t reload = ReloadMainWindow;
         const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
@@ -258,10 +263,10 @@ std::string EarlySteps() {
         HostEditWindowCount = 0;
         TreeRebuildFlag = 0;
     }
-    if (Hooks().resetWindowState) Hooks().resetWindowState(firstRun);
+    TWR_RUN_HOOKS(resetWindowState, firstRun);
     // 2.
-    Call(Hooks().buildMenuIndex);
-    Call(Hooks().markParamDefsUnloaded);
+    TWR_CALL_HOOK(buildMenuIndex);
+    TWR_RUN_HOOKS(markParamDefsUnloaded);
     // 3. Installation values.
     DataFolder = FolderFromSetting(InstallationValue(install::SystemFilePathValue));
     SpecialWorkFolder = DataFolder;
@@ -309,10 +314,10 @@ std::string EarlySteps() {
     // 10. A host tool's first start: splash, then the main window, then up to six seconds for
     // the host's data blocks; without all of them the program ends.
     if (HostToolKind != 0 && firstRun) {
-        Call(Hooks().showSplash);
-        Call(Hooks().showMainWindow);
-        const bool complete =
-            Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks) : HaveAllHostDataBlocks();
+        TWR_CALL_HOOK(showSplash);
+        TWR_CALL_HOOK(showMainWindow);
+        const bool complete = Hooks().timedWait ? Hooks().timedWait(6.0, HaveAllHostDataBlocks)
+                                                : (LogEmptyHook("app::Hooks().timedWait"), HaveAllHostDataBlocks());
         if (!complete) Ends();
     }
     // 11.
@@ -327,10 +332,10 @@ std::string EarlySteps() {
     if (LoadModelTables(errorNumber, 1, &errorDescription) == 0) throw LoaderFailed{errorNumber, errorDescription};
     // 15.
     if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
-        if (HostToolKind == 0) Call(Hooks().showSplash);
-        Call(Hooks().initRememberedTables);
+        if (HostToolKind == 0) TWR_CALL_HOOK(showSplash);
+        TWR_RUN_HOOKS(initRememberedTables);
     } else if (HostStartMode == 0) {
-        Call(Hooks().mainWindowLoad);
+        TWR_CALL_HOOK(mainWindowLoad);
     }
     // 16, 17.
     LoadCommonTexts();
@@ -353,9 +358,9 @@ void LateSteps(const std::string& specialMessage) {
     if (RestartFlag != 1) IsOnline = 1;
     SerialParity = NoParityMode == 1 ? 0 : 2;
     // 20. The link; its failures that end are decided by the link opening.
-    if (Hooks().openLinks && !Hooks().openLinks()) Ends();
+    if (!CallHook(Hooks().openLinks, "app::Hooks().openLinks", true)) Ends();
     // 21 and 25.
-    Ignoring([] { Call(Hooks().afterLinkResets); });
+    Ignoring([] { TWR_RUN_HOOKS(afterLinkResets); });
     // 22. Automatic operation.
     const std::int32_t selection = GetSavedSetting(install::AutoOpeSection, "SelNum");
     if (selection == -1) Ends();
@@ -372,14 +377,14 @@ void LateSteps(const std::string& specialMessage) {
     // 23. First window.
     if (ChildWindowsClosed != -1 && HostStartMode == 0) {
         if (text::Left(AutoOpeSelection, 1) == "1") {
-            Ignoring([] { Call(Hooks().showProgramOperationWindow); });
+            Ignoring([] { TWR_CALL_HOOK(showProgramOperationWindow); });
         } else {
             SelectedFilePath.clear();
-            Ignoring([] { Call(Hooks().showMainWindow); });
+            Ignoring([] { TWR_CALL_HOOK(showMainWindow); });
         }
     }
     // 24.
-    Ignoring([] { Call(Hooks().selectCurrentConnection); });
+    Ignoring([] { TWR_CALL_HOOK(selectCurrentConnection); });
     // 26.
     Ignoring([] { LoadTestSignalBits(); });
     // 28.
@@ -390,28 +395,28 @@ void LateSteps(const std::string& specialMessage) {
     if (HostStartMode == 1 && RestartFlag != 1) {
         Ignoring([] {
             if (HostToolKind != 0) {
-                Call(Hooks().mainWindowLoad);
-                Call(Hooks().mainWindowActivate);
+                TWR_CALL_HOOK(mainWindowLoad);
+                TWR_CALL_HOOK(mainWindowActivate);
             } else {
-                Call(Hooks().showMainWindow);
+                TWR_CALL_HOOK(showMainWindow);
             }
-            Call(Hooks().selectCurrentConnection);
+            TWR_CALL_HOOK(selectCurrentConnection);
             OpenHostStationWindow(static_cast<std::int32_t>(vb::Val(HostStartWindow)),
                                   static_cast<std::int32_t>(vb::Val(HostStartStation)));
         });
     }
-    const bool mainLoaded = Hooks().isMainWindowLoaded ? Hooks().isMainWindowLoaded() : true;
+    const bool mainLoaded = CallHook(Hooks().isMainWindowLoaded, "app::Hooks().isMainWindowLoaded", true);
     if (!mainLoaded) {
         Ignoring([] {
-            Call(Hooks().showMainWindow);
-            Call(Hooks().selectCurrentConnection);
+            TWR_CALL_HOOK(showMainWindow);
+            TWR_CALL_HOOK(selectCurrentConnection);
         });
     }
-    Ignoring([] { Call(Hooks().selectCurrentStation); });
+    Ignoring([] { TWR_CALL_HOOK(selectCurrentStation); });
     ReloadMainWindow = 0;
     ChildWindowsClosed = 0;
     RestartFlag = 0;
-    Ignoring([] { Call(Hooks().ensureWorkFolder); });
+    Ignoring([] { TWR_CALL_HOOK(ensureWorkFolder); });
 }
 
 }  // namespace
@@ -468,7 +473,13 @@ void ResetStartup() {
     SelectedFilePath.clear();
     CommLost = 0;
     AlarmTime.clear();
-    Hooks() = StartupHooks{};
+    // The model tables' hooks belong to ResetModelTables.
+    auto& hooks = Hooks();
+    const auto opPntDt = hooks.OpPntDt;
+    const auto clearProgramTable = hooks.ClearProgramTable;
+    hooks = {};
+    hooks.OpPntDt = opPntDt;
+    hooks.ClearProgramTable = clearProgramTable;
 }
 
 }  // namespace twr::app

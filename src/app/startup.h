@@ -3,12 +3,14 @@
 // when the system settings are accepted, a project is opened or the host asks for a reload.
 //
 // What Main needs of higher folders (the main window, the link, windows) it reaches through
-// StartupHooks, which the program wires and tests script. A hook left empty is skipped.
+// app::Hooks() (app/hooks.h), which the folders' Wire() fill and tests script.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+
+#include "app/hooks.h"
 
 namespace twr::app {
 
@@ -47,37 +49,6 @@ extern std::string SelectedFilePath;
 // Cleared by every run; the result checker sets them.
 extern std::int16_t CommLost;
 extern std::string AlarmTime;
-
-struct StartupHooks {
-    std::function<void(bool firstRun)> resetWindowState;  // step 1: state of higher folders
-    std::function<void()> buildMenuIndex;
-    std::function<void()> markParamDefsUnloaded;
-    // Host start (mode 1): prepares the host-link object after the command line was taken.
-    std::function<void()> setupHostLinkObject;
-    // Motion-board start (mode 2): scans the axes behind the board into BoardAxisList and
-    // HostKindPresent; false when an answering axis could not be identified.
-    std::function<bool(const std::string& unit, const std::string& head)> scanBoardStations;
-    std::function<void()> showSplash;  // shows the splash window for two seconds
-    // Waits up to `seconds` with the events running, ending early when `done` answers true;
-    // returns whether it did.
-    std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
-    std::function<void()> initRememberedTables;  // graph and high-speed monitor memories
-    std::function<void()> mainWindowLoad;        // mdimain_frm.MDIForm_Load on a re-run
-    std::function<void()> mainWindowActivate;    // mdimain_frm.MDIForm_Activate (host-tool first start)
-    std::function<bool()> openLinks;             // the link opening; false: the program ends
-    std::function<void()> afterLinkResets;       // steps 21 and 25: state of higher folders
-    std::function<void()> showProgramOperationWindow;
-    std::function<void()> showMainWindow;
-    std::function<bool()> isMainWindowLoaded;
-    std::function<void()> selectCurrentConnection;
-    std::function<void()> selectCurrentStation;
-    std::function<void()> ensureWorkFolder;
-    std::function<bool(std::int16_t& errorNumber)> loadModelTables;  // false: error report
-    // Asks the program to end ("0283" was shown); Main then unwinds to its caller, which closes
-    // the links and the windows. A test's hook may throw.
-    std::function<void()> endProgram;
-};
-StartupHooks& Hooks();
 
 // The start-up procedure.
 void Main();

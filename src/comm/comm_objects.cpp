@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/selection_state.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -32,7 +33,7 @@ bool MainWindowLoaded() {
 }
 
 void SetOnlineButton(bool online) {
-    if (View().setOnlineButton) View().setOnlineButton(online);
+    if (app::MainShell* shell = app::Shell()) shell->SetOnlineButton(online);
 }
 
 // The instance of the selected amplifier on one side in a host-start mode.
@@ -62,9 +63,18 @@ void CloseResultIgnored(CommRef& instance) {
     CheckStatus(instance->Close(&ret));
 }
 
-void ShowPart(const std::function<void(bool)>& setVisible, int menuEntry, std::int16_t show) {
-    if (setVisible) setVisible(show != 0);
-    if (View().setViewMenuChecked) View().setViewMenuChecked(menuEntry, show != 0);
+// One part of the main window shown or hidden (menu entry 0 toolbar, 1 status bar, 2 project
+// pane) with its View menu check mark.
+void ShowPart(int menuEntry, std::int16_t show) {
+    app::MainShell* shell = app::Shell();
+    if (!shell) return;
+    const bool visible = show != 0;
+    switch (menuEntry) {
+    case 0: shell->SetToolbarVisible(visible); break;
+    case 1: shell->SetStatusBarVisible(visible); break;
+    default: shell->SetSidePictureVisible(visible); break;
+    }
+    shell->SetViewMenuChecked(menuEntry, visible);
 }
 
 }  // namespace
@@ -83,11 +93,6 @@ IDispTsSvCommunication* CommRef::Get() {
 
 void CheckStatus(HRESULT hr) {
     if (FAILED(hr)) throw vb::VbError(static_cast<int>(hr), "Automation error");
-}
-
-MainWindowView& View() {
-    static MainWindowView view;
-    return view;
 }
 
 void SelectCurrentConnection() {
@@ -164,9 +169,9 @@ bool SetupAfterOpen(IDispTsSvCommunication* instance, const std::string& folder)
 
 bool SetupAfterOpen(CommRef& instance, const std::string& folder) { return SetupAfterOpen(instance.Get(), folder); }
 
-void ShowToolbar(std::int16_t show) { ShowPart(View().setToolbarVisible, 0, show); }
-void ShowStatusBar(std::int16_t show) { ShowPart(View().setStatusBarVisible, 1, show); }
-void ShowSidePicture(std::int16_t show) { ShowPart(View().setSidePictureVisible, 2, show); }
+void ShowToolbar(std::int16_t show) { ShowPart(0, show); }
+void ShowStatusBar(std::int16_t show) { ShowPart(1, show); }
+void ShowSidePicture(std::int16_t show) { ShowPart(2, show); }
 
 void ResetCommObjects() {
     CurrentComm.Reset();
@@ -181,7 +186,6 @@ void ResetCommObjects() {
     DeviceLinkOpened = 0;
     CurrentKindTypeText.clear();
     CurrentStationKey.clear();
-    View() = MainWindowView{};
 }
 
 }  // namespace twr::comm

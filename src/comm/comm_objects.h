@@ -62,19 +62,6 @@ extern std::string CurrentKindTypeText;
 // Station number of the current station (set by the project tree's station selection).
 extern std::string CurrentStationKey;
 
-// What the communication layer shows on the main window; the main window fills these in.
-struct MainWindowView {
-    std::function<void(bool online)> setOnlineButton;  // toolbar button 8: online or offline image
-    std::function<void(bool visible)> setToolbarVisible;
-    std::function<void(bool visible)> setStatusBarVisible;
-    std::function<void(bool visible)> setSidePictureVisible;
-    // Check mark of a View menu entry: 0 toolbar, 1 status bar, 2 project pane.
-    std::function<void(int entry, bool checked)> setViewMenuChecked;
-    // Name of the active window ("" when none).
-    std::function<std::string()> activeWindowName;
-};
-MainWindowView& View();
-
 // Re-points CurrentComm by the online state, the host-start mode and the selected type. Does
 // nothing while the main window is not loaded.
 void SelectCurrentConnection();

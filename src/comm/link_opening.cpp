@@ -1,12 +1,14 @@
 #include "comm/link_opening.h"
 
 #include "app/app_state.h"
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/hooks.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 
@@ -177,7 +179,7 @@ bool OpenGivenLink() {
 // The online slots that came up: in a normal start only OnlineComm can.
 std::array<bool, 6> UnitLinkFlags() {
     if (app::HostStartMode != 0) {
-        return LinkHooks().hostUnitLinkFlags ? LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+        return app::CallHook(Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
     }
     std::array<bool, 6> flags{};
     flags[0] = app::MonitorExMode == 0 ? app::NoConnection == 0 : DeviceLinkUp == 1;
@@ -190,8 +192,8 @@ CommRef& SlotInstance(int slot) {
 }
 
 bool OpenLinks() {
-    SystemCode = ChooseSystemCode(app::AmplifierType, app::StationFlag, app::AmplifierSubKind, app::HostStartMode,
-                                  SystemCode);
+    SystemCode =
+        ChooseSystemCode(app::AmplifierType, app::StationFlag, app::AmplifierSubKind, app::HostStartMode, SystemCode);
     if (!OpenOffline(OfflineComm, SystemCode)) return false;
     if (app::HostStartMode == 1 || app::HostStartMode == 2) {
         const std::pair<UnitSlot, LONG> units[] = {
@@ -204,7 +206,7 @@ bool OpenLinks() {
         const bool ok = (app::SerialPortIndex == 10 && app::MonitorExMode == 0) ? SearchSerialPort() : OpenGivenLink();
         if (!ok) return false;
     } else {
-        if (!LinkHooks().openRouteConnections || !LinkHooks().openRouteConnections()) return false;
+        if (!app::CallHook(Hooks().openRouteConnections, "comm::Hooks().openRouteConnections", false)) return false;
     }
     try {
         SelectCurrentConnection();
@@ -228,41 +230,25 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
     std::int16_t code = previous;
     const bool station = stationFlag == 1;
     switch (amplifierType) {
-        case 20:
-            if (station) {
-                code = subKind == 1 ? 131 : subKind == 2 ? 132 : 13;
-            } else {
-                code = subKind == 1 ? 1301 : subKind == 2 ? 1302 : 130;
-            }
-            break;
-        case 21:
-            code = subKind == 1 ? 141 : subKind == 2 ? 142 : subKind == 3 ? 143 : 14;
-            break;
-        case 22:
-            code = station ? 15 : 150;
-            break;
-        case 23:
-            code = station ? 16 : 160;
-            break;
-        case 24:
-            code = 17;
-            break;
-        case 25:
-            code = 19;
-            break;
-        default:
-            break;
+    case 20:
+        if (station) {
+            code = subKind == 1 ? 131 : subKind == 2 ? 132 : 13;
+        } else {
+            code = subKind == 1 ? 1301 : subKind == 2 ? 1302 : 130;
+        }
+        break;
+    case 21: code = subKind == 1 ? 141 : subKind == 2 ? 142 : subKind == 3 ? 143 : 14; break;
+    case 22: code = station ? 15 : 150; break;
+    case 23: code = station ? 16 : 160; break;
+    case 24: code = 17; break;
+    case 25: code = 19; break;
+    default: break;
     }
     if ((hostStartMode == 1 || hostStartMode == 2) &&
         (amplifierType == 21 || amplifierType == 22 || amplifierType == 24)) {
         code = 14;
     }
     return code;
-}
-
-LinkOpeningHooks& LinkHooks() {
-    static LinkOpeningHooks hooks;
-    return hooks;
 }
 
 bool OpenLinksAtStartup() {
@@ -284,7 +270,8 @@ bool OpenLinksAtStartup() {
 
 void ResetLinkOpening() {
     SystemCode = 0;
-    LinkHooks() = LinkOpeningHooks{};
+    Hooks().openRouteConnections = nullptr;
+    Hooks().hostUnitLinkFlags = nullptr;
 }
 
 }  // namespace twr::comm

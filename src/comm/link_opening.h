@@ -15,16 +15,6 @@ extern std::int16_t SystemCode;
 std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFlag, std::int16_t subKind,
                               std::int16_t hostStartMode, std::int16_t previous);
 
-// What the link opening needs of the host-route opener of the host-start modes.
-struct LinkOpeningHooks {
-    // Opens the online instances through the host's route; false ends the start-up.
-    std::function<bool()> openRouteConnections;
-    // Which of the six online instance slots came up in a host-start mode (slot 0 OnlineComm,
-    // then [22], [21/1], [21/2], [24], [21/3]).
-    std::function<std::array<bool, 6>()> hostUnitLinkFlags;
-};
-LinkOpeningHooks& LinkHooks();
-
 // The link opening of the start-up procedure. False: the program must end (the caller shows
 // "0283"); a failed online open leaves the program offline and returns true.
 bool OpenLinksAtStartup();

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "comm/device_calls.h"
 #include "comm/guarded.h"
+#include "comm/hooks.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -81,8 +82,8 @@ LONG SetData2(IDispTsSvCommunication* c, LONG group, LONG number, const std::str
     return ret;
 }
 
-const HostParameterSeam& Seam() {
-    const HostParameterSeam& s = HostParameters();
+const struct Hooks& Seam() {
+    const struct Hooks& s = Hooks();
     if (!s.wordToParamText || !s.paramTextToWord || !s.writeSharedParameter) {
         throw vb::VbError(vb::VbErrObjectNotSet);
     }
@@ -135,7 +136,7 @@ LONG ReadOne(const std::string& groupText, const std::string& numberText, LONG& 
     const LONG group = GroupOrZero(groupText);
     const LONG number = Number(numberText);
     if (app::HostStartMode == 1) {
-        const HostParameterSeam& seam = Seam();
+        const auto& seam = Seam();
         std::vector<std::string> words;
         LONG raw = 0;
         CommPtr instance;
@@ -171,7 +172,7 @@ LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& nu
     for (LONG i = 0; i < count; ++i) indexes.push_back(Number(numbers[static_cast<std::size_t>(i)]));
 
     if (app::HostStartMode == 1) {
-        const HostParameterSeam& seam = Seam();
+        const auto& seam = Seam();
         std::vector<std::string> wordTexts;
         std::vector<SHORT> words;
         for (LONG i = 0; i < count; ++i) {
@@ -213,11 +214,6 @@ LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& nu
 
 }  // namespace
 
-HostParameterSeam& HostParameters() {
-    static HostParameterSeam seam;
-    return seam;
-}
-
 LONG ReadParameter(const std::string& groupText, const std::string& numberText, LONG& valueType,
                    std::string& valueText) {
     return Guarded([&] { return ReadOne(groupText, numberText, valueType, valueText); });
@@ -241,7 +237,7 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
         AtLeast(values, static_cast<std::size_t>(count));
 
         if (app::HostStartMode == 1) {
-            const HostParameterSeam& seam = Seam();
+            const auto& seam = Seam();
             std::vector<std::string> words;
             LONG raw = 0;
             CommPtr instance;
@@ -351,6 +347,12 @@ LONG WriteParameterMT(LONG group, const std::vector<LONG>& indexes, const std::v
     return Guarded([&] { return WriteWords(group, indexes, words, instance); });
 }
 
-void ResetParamIo() { HostParameters() = HostParameterSeam{}; }
+void ResetParamIo() {
+    auto& hooks = Hooks();
+    hooks.wordToParamText = nullptr;
+    hooks.paramTextToWord = nullptr;
+    hooks.writeSharedParameter = nullptr;
+    hooks.sendHostReply = nullptr;
+}
 
 }  // namespace twr::comm

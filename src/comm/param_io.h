@@ -10,7 +10,7 @@
 //
 // In host-start mode 1 the amplifier is reached through the host's multi-transfer operations,
 // which carry raw 16-bit words; the conversions and the host's shared parameter image are
-// reached through HostParameterSeam. GUI thread only.
+// reached through comm::Hooks() (comm/hooks.h). GUI thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,22 +18,9 @@
 #include <vector>
 
 #include "comm/comm_objects.h"
+#include "comm/hooks.h"
 
 namespace twr::comm {
-
-struct HostParameterSeam {
-    // A raw word (4 hexadecimal digits) to the parameter's value text and value type.
-    std::function<void(LONG group, LONG number, const std::string& word, std::string& valueText, LONG& valueType)>
-        wordToParamText;
-    // A value text to the parameter's raw word (4 hexadecimal digits).
-    std::function<void(LONG group, LONG number, const std::string& valueText, std::string& word)> paramTextToWord;
-    // Records one word in the shared parameter image of the station; false on failure.
-    std::function<bool(const std::string& station, LONG group, LONG number, const std::string& word)>
-        writeSharedParameter;
-    // Tells the host tool that the shared image changed.
-    std::function<void()> sendHostReply;
-};
-HostParameterSeam& HostParameters();
 
 LONG ReadParameter(const std::string& groupText, const std::string& numberText, LONG& valueType,
                    std::string& valueText);
@@ -56,15 +43,14 @@ LONG WriteParameter(const std::string& groupText, const std::vector<std::string>
 // itself succeeded; this is neither an error nor a reason to go offline).
 LONG WriteParameterChecked(std::vector<std::int16_t>& changedIndexes, std::vector<std::string>& changedNames,
                            std::vector<std::string>& readBack, const std::string& groupText,
-                           const std::vector<std::string>& numbers, const std::vector<std::string>& values,
-                           LONG count, std::int16_t storeAll, std::int16_t& notVerifiedIndex);
+                           const std::vector<std::string>& numbers, const std::vector<std::string>& values, LONG count,
+                           std::int16_t storeAll, std::int16_t& notVerifiedIndex);
 
 // Multi-transfer read (host-start mode 1): one word per index, as 4 upper-case hexadecimal
 // digits, at most `count` of them. An empty instance is set to CurrentComm.
 LONG ReadParameterMT(LONG group, const std::vector<LONG>& indexes, std::vector<std::string>& words, LONG count,
                      LONG& rawResult, CommPtr& instance);
-LONG WriteParameterMT(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words,
-                      CommPtr& instance);
+LONG WriteParameterMT(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words, CommPtr& instance);
 
 void ResetParamIo();
 

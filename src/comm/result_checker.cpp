@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -101,7 +102,7 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         if (r == 0) return result;
         if (AxisAlarmShown[axis] != 0 && (alarmNo == LastAlarmNo || AxisAlarmShown[axis] != 1)) return result;
         LastAlarmNo = alarmNo;
-        const std::string active = View().activeWindowName ? View().activeWindowName() : std::string();
+        const std::string active = app::Shell() ? app::Shell()->ActiveChildName() : std::string();
         bool testWindow = false;
         for (const char* w : kTestWindows) testWindow = testWindow || active == w;
         if (testWindow) {

@@ -1,7 +1,7 @@
 #include "comm/wiring.h"
 
-#include "app/startup.h"
 #include "app/shared_param_file.h"
+#include "app/startup.h"
 #include "comm/board_scan.h"
 #include "comm/comm_objects.h"
 #include "comm/direct_serial.h"
@@ -13,23 +13,24 @@
 
 namespace twr::comm {
 
-void WireStartupHooks() {
+void Wire() {
     // S_FALSE when the thread had started COM already; both are fine.
     CoInitialize(nullptr);
     auto& hooks = app::Hooks();
     // Every run starts without a selected host station and with the axis's alarm memory clear.
-    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
-        if (previous) previous(firstRun);
-        CurrentKindTypeText.clear();
-    };
-    hooks.afterLinkResets = [previous = hooks.afterLinkResets] {
-        if (previous) previous();
-        ClearCurrentAxisAlarm();
-    };
+    hooks.resetWindowState.Add([](bool) { CurrentKindTypeText.clear(); });
+    hooks.afterLinkResets.Add([] { ClearCurrentAxisAlarm(); });
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;
+    };
+    // The host link's link-state query and its release of the links.
+    hooks.deviceLinkUp = [] { return DeviceLinkUp; };
+    hooks.closeAllConnections = [] { CloseAllConnections(); };
+    hooks.releaseLinkObjects = [] {
+        CurrentComm.Reset();
+        BoardComm.Release();
     };
 }
 

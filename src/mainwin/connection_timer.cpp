@@ -8,6 +8,7 @@
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/hooks.h"
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "mainwin/main_state.h"
@@ -41,7 +42,7 @@ void ResetLink() {
 // Which online objects take part: entry 0 OnlineComm, 1 to 5 the unit objects.
 std::array<bool, 6> UsedLinks() {
     if (app::HostStartMode != 0) {
-        return comm::LinkHooks().hostUnitLinkFlags ? comm::LinkHooks().hostUnitLinkFlags() : std::array<bool, 6>{};
+        return app::CallHook(comm::Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
     }
     std::array<bool, 6> used{};
     used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : app::NoConnection == 0;
@@ -71,7 +72,8 @@ LONG Run(F call) {
 }
 
 void OpenNormal() {
-    LONG r = Run([&](LONG& out) { return comm::OnlineComm->SetSimpleUsb(app::ConnectDevice.station, kUsbTimeOut, &out); });
+    LONG r =
+        Run([&](LONG& out) { return comm::OnlineComm->SetSimpleUsb(app::ConnectDevice.station, kUsbTimeOut, &out); });
     if (r != 0) {
         Check(r);
         ResetLink();
@@ -113,21 +115,21 @@ void OpenNormal() {
 
 void OpenLinks() {
     switch (app::HostStartMode) {
-        case 0: OpenNormal(); break;
-        case 1:
-            if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
-            // The route opener sets the link flags itself, on success and on failure.
-            if (!comm::LinkHooks().openRouteConnections || !comm::LinkHooks().openRouteConnections()) return;
-            SetUpOpenedLinks();
-            break;
-        case 2:
-            // A motion board comes back through the Setup menu's reconnect, without its question.
-            if (mdimain_frm* w = LoadedMainWindow()) {
-                w->TimerReconnect = -1;
-                w->submenu3_Click(MenuIndexTable[2][2]);
-            }
-            break;
-        default: break;
+    case 0: OpenNormal(); break;
+    case 1:
+        if (app::HostToolKind != 0 && !(Hooks().readHostRouteFile && Hooks().readHostRouteFile())) return;
+        // The route opener sets the link flags itself, on success and on failure.
+        if (!app::CallHook(comm::Hooks().openRouteConnections, "comm::Hooks().openRouteConnections", false)) return;
+        SetUpOpenedLinks();
+        break;
+    case 2:
+        // A motion board comes back through the Setup menu's reconnect, without its question.
+        if (mdimain_frm* w = LoadedMainWindow()) {
+            w->TimerReconnect = -1;
+            w->submenu3_Click(MenuIndexTable[2][2]);
+        }
+        break;
+    default: break;
     }
 }
 

@@ -14,23 +14,21 @@ namespace twr::mainwin {
 
 constexpr std::size_t kWindowTextCount = 101;  // WindowTexts 0 to 100
 extern std::vector<std::string> WindowTexts;
-extern std::string ExtUnitLabel;                     // WindowTexts 34
-extern std::string BoardUnitLabel;                   // WindowTexts 26, host-start mode 2
-extern std::string BoardHeadLabel;                   // WindowTexts 27, host-start mode 2
-extern std::int16_t LoadFailed;                      // 1 when the last load took its error path
-extern std::int16_t ExitUnloading;                   // -1 once the exit unloads the other windows
-extern std::int16_t OnlineImageIndex;                // picture of toolbar position 8 online (6)
-extern std::int16_t OfflineImageIndex;               // ... and offline (7)
+extern std::string ExtUnitLabel;        // WindowTexts 34
+extern std::string BoardUnitLabel;      // WindowTexts 26, host-start mode 2
+extern std::string BoardHeadLabel;      // WindowTexts 27, host-start mode 2
+extern std::int16_t LoadFailed;         // 1 when the last load took its error path
+extern std::int16_t ExitUnloading;      // -1 once the exit unloads the other windows
+extern std::int16_t OnlineImageIndex;   // picture of toolbar position 8 online (6)
+extern std::int16_t OfflineImageIndex;  // ... and offline (7)
 
 // What the main window calls of code that is wired in by the program (later windows and
 // procedures of other folders). An empty hook is skipped as noted.
 struct MainWindowHooks {
-    std::function<void()> applyFormLook;             // font and colours of the window; skipped
-    std::function<bool()> projectOpen;               // a project is open (empty: none)
-    std::function<void()> connectionTick;            // one tick of the connection timer
-    std::function<void(LONG lEvent)> changeDevice;   // a device change of the event objects
-    std::function<std::string()> hostIdText;         // the host's folder name under "MltSpWork"
-    std::function<bool()> closedByHost;              // the host tool asked the program to close
+    std::function<void()> applyFormLook;            // font and colours of the window; skipped
+    std::function<bool()> projectOpen;              // a project is open (empty: none)
+    std::function<void()> connectionTick;           // one tick of the connection timer
+    std::function<void(LONG lEvent)> changeDevice;  // a device change of the event objects
     // Host-start mode 1 with a host tool: reads the host's route file; false (or empty): the
     // connection timer does not open the route.
     std::function<bool()> readHostRouteFile;
@@ -39,12 +37,10 @@ struct MainWindowHooks {
     // command opens one ("Tuning (TunAuto_frm)").
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
     // The host link: the special settings into the shared station data (stations, two choices
-    // per station, mode), and the shared data sent to a host tool that takes it by messages.
-    // Skipped while empty.
-    std::function<void(const std::vector<std::string>& stations,
-                       const std::vector<std::array<std::string, 2>>& table, std::int16_t mode)>
+    // per station, mode). Skipped while empty.
+    std::function<void(const std::vector<std::string>& stations, const std::vector<std::array<std::string, 2>>& table,
+                       std::int16_t mode)>
         writeSharedStationBlocks;
-    std::function<void()> sendHostReply;
     // The project tree makes the station of this row of the host station list current; skipped
     // while empty.
     std::function<void(int row)> selectTreeStation;

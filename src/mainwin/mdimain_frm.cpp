@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
@@ -287,6 +288,20 @@ void mdimain_frm::SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::
     mainwin::SetMainMenuEnabled(*this, code, flag, previous);
 }
 
+void mdimain_frm::SetViewMenuChecked(int entry, bool checked) {
+    if (entry < 0 || entry >= kMenuRows) return;
+    if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
+        item->SetChecked(checked);
+}
+
+void mdimain_frm::RunMenuCommand(int column, int row) {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return;
+    MenuClick(ArrayNumberOfColumn(column),
+              MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+}
+
+void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
+
 void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 
 // ---- load and activation
@@ -320,16 +335,6 @@ void mdimain_frm::SetCaption(const std::string& caption) {
 
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
-    auto& view = comm::View();
-    view.setOnlineButton = [this](bool online) { SetOnlinePicture(online); };
-    view.setToolbarVisible = [this](bool v) { ShowToolbarPart(v); };
-    view.setStatusBarVisible = [this](bool v) { ShowStatusBarPart(v); };
-    view.setSidePictureVisible = [this](bool v) { ShowSidePicturePart(v); };
-    view.setViewMenuChecked = [this](int entry, bool checked) {
-        if (forms::MenuItem* item = SubMenu(2, MenuIndexTable[1][static_cast<std::size_t>(entry)]))
-            item->SetChecked(checked);
-    };
-    view.activeWindowName = [this] { return ActiveChildName(); };
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
@@ -505,7 +510,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
         }
     }
     if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
-    const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
+    const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost == 1;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
     } else if (app::HostToolKind == 0 && app::ParamsEdited == 1) {
@@ -539,10 +544,10 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
 }
 
 void mdimain_frm::RemoveHostWorkFolder() {
-    if (app::HostToolKind == 0 || !Hooks().hostIdText) return;
+    if (app::HostToolKind == 0) return;
     // The host's folder is one plain name under MltSpWork beside the work folder; anything else
     // (empty, "." or "..", a path) would reach outside it and is left alone.
-    const std::string id = text::Trim(Hooks().hostIdText());
+    const std::string id = text::Trim(app::HostIdText);
     if (id.empty() || id == "." || id == ".." || id.find_first_of("/\\") != std::string::npos) return;
     std::string work = text::Trim(app::WorkFolder);
     if (!work.empty() && (work.back() == '/' || work.back() == '\\')) work.pop_back();
@@ -584,7 +589,6 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         hostWindow_ = 0;
     }
     if (app::Shell() == this) app::SetShell(nullptr);
-    comm::View() = comm::MainWindowView{};
     // The program ends with its main window.
     QCoreApplication::exit(0);
 }
@@ -853,11 +857,9 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
 // ---- the instance
 
 mdimain_frm& MainWindow() {
+    // mainwin::Wire() registers the window with the factory, once.
     forms::Form* form = forms::FormInstance("mdimain_frm");
-    if (!form) {
-        forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
-        form = forms::FormInstance("mdimain_frm");
-    }
+    if (!form) throw std::logic_error("mdimain_frm is not registered: mainwin::Wire() was not called");
     return dynamic_cast<mdimain_frm&>(*form);
 }
 

@@ -99,11 +99,16 @@ public:
     void SetStatusText(const std::string& text) override;
     std::string StatusText() const;
     std::string ActiveChildName() const override;
-    // The menu command of a menu column and function, as the host link asks for it.
-    void RunHostMenuCommand(int column, int function) { RunMenuFunction(column, function); }
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override;
     void SetBusyPointer(bool busy) override;
     void RefreshCaption() override;
+    void RunMenuCommand(int column, int row) override;
+    void ApplySystem() override;
+    void SetOnlineButton(bool online) override { SetOnlinePicture(online); }
+    void SetToolbarVisible(bool visible) override { ShowToolbarPart(visible); }
+    void SetStatusBarVisible(bool visible) override { ShowStatusBarPart(visible); }
+    void SetSidePictureVisible(bool visible) override { ShowSidePicturePart(visible); }
+    void SetViewMenuChecked(int entry, bool checked) override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -20,6 +21,7 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/system_tables.h"
+#include "params/hooks.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "platform/installation/installation.h"
@@ -34,8 +36,8 @@ namespace twr::mainwin {
 
 namespace {
 
-constexpr int kTextCount = 26;        // texts 1 to 25 of block "0101"
-constexpr int kHeightCut = 4305;      // twips the loading takes off the designed height
+constexpr int kTextCount = 26;    // texts 1 to 25 of block "0101"
+constexpr int kHeightCut = 4305;  // twips the loading takes off the designed height
 constexpr int kDesignedHeight = 9900;
 constexpr int kWidth = 8400;
 constexpr int kNameWidth = 24;
@@ -88,7 +90,8 @@ sysset_frm::sysset_frm()
     const int rowOfList[9] = {-1, 0, 1, 3, 4, 5, 2, 2, 7};
     for (int i = 1; i <= 8; ++i) {
         label1_[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label1", i, Frame4.Container());
-        combo1_[static_cast<std::size_t>(i)] = std::make_unique<forms::ComboBox>(*this, "Combo1", i, Frame4.Container());
+        combo1_[static_cast<std::size_t>(i)] =
+            std::make_unique<forms::ComboBox>(*this, "Combo1", i, Frame4.Container());
         const int top = 300 + rowOfList[i] * 380;
         Label1(i).Move(120, top + 30, 1800, 300);
         Combo1(i).Move(1980, top, 3240, 320);
@@ -101,8 +104,10 @@ sysset_frm::sysset_frm()
     Frame2.Move(5640, 60, 2600, 1000);
     Frame3.Move(5640, 1140, 2600, 1000);
     for (int i = 0; i < 2; ++i) {
-        option2_[static_cast<std::size_t>(i)] = std::make_unique<forms::OptionButton>(*this, "Option2", i, Frame2.Container());
-        option3_[static_cast<std::size_t>(i)] = std::make_unique<forms::OptionButton>(*this, "Option3", i, Frame3.Container());
+        option2_[static_cast<std::size_t>(i)] =
+            std::make_unique<forms::OptionButton>(*this, "Option2", i, Frame2.Container());
+        option3_[static_cast<std::size_t>(i)] =
+            std::make_unique<forms::OptionButton>(*this, "Option3", i, Frame3.Container());
         Option2(i).Move(120, 260 + i * 340, 2300, 300);
         Option3(i).Move(120, 260 + i * 340, 2300, 300);
     }
@@ -117,7 +122,8 @@ sysset_frm::sysset_frm()
         label3_[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label3", i, Frame5.Container());
         Label3(i).Move(120, 330 + i * 380, 1800, 300);
         if (i < 4) {
-            combo2_[static_cast<std::size_t>(i)] = std::make_unique<forms::ComboBox>(*this, "Combo2", i, Frame5.Container());
+            combo2_[static_cast<std::size_t>(i)] =
+                std::make_unique<forms::ComboBox>(*this, "Combo2", i, Frame5.Container());
             Combo2(i).Move(1980, 300 + i * 380, 3240, 320);
         }
     }
@@ -274,7 +280,8 @@ void sysset_frm::RunLoad() {
     app::SystemSettingsValues saved;
     const std::int16_t keptStation = app::SavedStationNumber;
     const std::string keptBlock = app::DefaultBlockSetting;
-    const bool read = app::ReadSystemSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), saved);
+    const bool read =
+        app::ReadSystemSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), saved);
     app::SavedStationNumber = keptStation;
     app::DefaultBlockSetting = keptBlock;
     if (!read) {
@@ -359,7 +366,8 @@ void sysset_frm::RunLoad() {
     if (!axisModel) choices_.axisSelectIndex = 0;
     Select(Combo1(8), choices_.axisSelectIndex);
     // 17. Without a matching row the first row of the list is the choice.
-    int listRow = selectedRow >= 0 ? FindListItem(Combo1(1), ListName(KindRows[static_cast<std::size_t>(selectedRow)].Name)) : -1;
+    int listRow =
+        selectedRow >= 0 ? FindListItem(Combo1(1), ListName(KindRows[static_cast<std::size_t>(selectedRow)].Name)) : -1;
     if (listRow < 0) listRow = Combo1(1).ListCount() > 0 ? 0 : -1;
     if (listRow < 0) throw vb::VbError(9, "Subscript out of range");
     Select(Combo1(1), listRow);
@@ -472,12 +480,14 @@ void sysset_frm::FillKindRows(std::int16_t savedKind, std::int16_t savedSub, int
     if (savedKind == 20 && savedSub == 2) ShowModel20Sub2 = 1;
     if (savedKind == 23 && savedSub == 3) ShowModel23Sub3 = 1;
     // The restricted models and whether the list offers them.
-    const std::pair<const std::string*, std::int16_t> restricted[] = {
-        {&app::KindName20Sub1, ShowModel20Sub1}, {&app::KindTypeText[6], ShowModel24},
-        {&app::KindTypeText[2], ShowModel22},    {&app::KindName23Sub3, ShowModel23Sub3},
-        {&app::KindName20Sub2, ShowModel20Sub2}};
+    const std::pair<const std::string*, std::int16_t> restricted[] = {{&app::KindName20Sub1, ShowModel20Sub1},
+                                                                      {&app::KindTypeText[6], ShowModel24},
+                                                                      {&app::KindTypeText[2], ShowModel22},
+                                                                      {&app::KindName23Sub3, ShowModel23Sub3},
+                                                                      {&app::KindName20Sub2, ShowModel20Sub2}};
     for (const KindRow& row : rows) {
-        KindRowText r{std::to_string(row.kindCode), std::to_string(row.subKind), text::Left(text::Trim(row.name), kNameWidth)};
+        KindRowText r{std::to_string(row.kindCode), std::to_string(row.subKind),
+                      text::Left(text::Trim(row.name), kNameWidth)};
         bool hidden = false;
         for (const auto& [name, shown] : restricted) {
             if (shown != 1 && !name->empty() && text::Trim(r.Name) == text::Trim(*name)) hidden = true;
@@ -495,9 +505,11 @@ void sysset_frm::FillKindRows(std::int16_t savedKind, std::int16_t savedSub, int
     }
     if (app::HostStartMode == 2) return;
     for (const SpecialKindRow& row : ReadSpecialKindRows()) {
-        KindRowText r{std::to_string(row.kindCode), std::to_string(row.subKind), text::Left(text::Trim(row.name), kNameWidth)};
+        KindRowText r{std::to_string(row.kindCode), std::to_string(row.subKind),
+                      text::Left(text::Trim(row.name), kNameWidth)};
         Combo1(1).AddItem(ListName(r.Name));
-        if (row.specialNumber == choices_.specialFlag && choices_.specialFlag != 0) selectedRow = static_cast<int>(KindRows.size());
+        if (row.specialNumber == choices_.specialFlag && choices_.specialFlag != 0)
+            selectedRow = static_cast<int>(KindRows.size());
         KindRows.push_back(r);
         KindSpecialNo.push_back(std::to_string(row.specialNumber));
     }
@@ -558,11 +570,11 @@ void sysset_frm::Combo1_Click(int index) {
         ~Done() { flag = false; }
     } done{combo1Running_[static_cast<std::size_t>(index)]};
     switch (index) {
-        case 0: ClassChosen(); break;
-        case 1: ModelChosen(); break;
-        case 3: ConnectionChosen(); break;
-        case 8: choices_.axisSelectIndex = static_cast<std::int16_t>(std::max(0, Combo1(8).ListIndex())); break;
-        default: break;
+    case 0: ClassChosen(); break;
+    case 1: ModelChosen(); break;
+    case 3: ConnectionChosen(); break;
+    case 8: choices_.axisSelectIndex = static_cast<std::int16_t>(std::max(0, Combo1(8).ListIndex())); break;
+    default: break;
     }
 }
 
@@ -626,7 +638,8 @@ void sysset_frm::ModelChosen() {
     }
     // 4.
     if (Combo1(2).ListIndex() >= 0) {
-        const int station = k == app::AmplifierType ? FindListItem(Combo1(2), RowOf(StationLabels, choices_.station)) : 0;
+        const int station =
+            k == app::AmplifierType ? FindListItem(Combo1(2), RowOf(StationLabels, choices_.station)) : 0;
         Select(Combo1(2), station);
     }
     // 5, 6.
@@ -759,20 +772,20 @@ void sysset_frm::SetPBDt() {}
 void sysset_frm::Command1_Click(int index) {
     try {
         switch (index) {
-            case 0: Ok(); break;
-            case 1:
-                app::SpecialSettingsAccepted = 0;
-                if (forms::Form* special = forms::FindLoadedForm("syssetSp_frm")) special->Unload();
-                Unload();
-                break;
-            case 2:
-                if (forms::Form* special = forms::FormInstance("syssetSp_frm")) {
-                    special->Show();
-                } else {
-                    app::ShowMessage("9900", Command1(2).Caption(), app::kStyleExclamation, 0);
-                }
-                break;
-            default: break;
+        case 0: Ok(); break;
+        case 1:
+            app::SpecialSettingsAccepted = 0;
+            if (forms::Form* special = forms::FindLoadedForm("syssetSp_frm")) special->Unload();
+            Unload();
+            break;
+        case 2:
+            if (forms::Form* special = forms::FormInstance("syssetSp_frm")) {
+                special->Show();
+            } else {
+                app::ShowMessage("9900", Command1(2).Caption(), app::kStyleExclamation, 0);
+            }
+            break;
+        default: break;
         }
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
@@ -803,8 +816,9 @@ void sysset_frm::Ok() {
     }
     // 4.
     if (app::SpecialSettingsAccepted == -1) {
-        if (Hooks().writeSharedStationBlocks) Hooks().writeSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, 1);
-        if (app::HostToolKind != 0 && Hooks().sendHostReply) Hooks().sendHostReply();
+        if (Hooks().writeSharedStationBlocks)
+            Hooks().writeSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, 1);
+        if (app::HostToolKind != 0) app::SendHostReply();
     }
     // 5, 6.
     if (project::ProjectOpen == 1) {
@@ -897,9 +911,8 @@ void sysset_frm::OkHostStarted() {
     if (app::HostStartMode == 2) SetPBDt();
     app::Main();
     if (Hooks().selectTreeStation) Hooks().selectTreeStation(Combo2(2).ListIndex());
-    if (params::ParamServiceCallbacks().buildProjectCaption) {
-        params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-    }
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue,
+                  std::int16_t{0}, std::string());
     if (IsLoaded()) Unload();
 }
 

@@ -6,9 +6,12 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/param_table.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "app/startup.h"
 #include "app/value_text.h"
+#include "comm/param_io.h"
 #include "params/param_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
@@ -158,10 +161,14 @@ std::int16_t LoadParamFileIndex() {
             const std::string subKind = text::RecordField(r, 4, 1);
             int slot = -1;
             if (type == "21") {
-                if (subKind == "0") slot = 0;
-                else if (subKind == "1") slot = 2;
-                else if (subKind == "2") slot = 3;
-                else if (subKind == "3") slot = 4;
+                if (subKind == "0")
+                    slot = 0;
+                else if (subKind == "1")
+                    slot = 2;
+                else if (subKind == "2")
+                    slot = 3;
+                else if (subKind == "3")
+                    slot = 4;
             } else if (type == "22") {
                 slot = 1;
             }
@@ -189,9 +196,12 @@ std::int16_t SelectParamWordTable(std::int16_t& listIndex) {
     if (type == "22") {
         slot = 1;
     } else if (type == "21") {
-        if (subKind == "1") slot = 2;
-        else if (subKind == "2") slot = 3;
-        else if (subKind == "3") slot = 4;
+        if (subKind == "1")
+            slot = 2;
+        else if (subKind == "2")
+            slot = 3;
+        else if (subKind == "3")
+            slot = 4;
     }
     const std::string name = text::Trim(WordTableFileNames[static_cast<std::size_t>(slot)]);
     if (name.empty()) return 0;
@@ -239,8 +249,8 @@ std::int16_t LoadParamWordTable(const std::string& fileName, const std::string& 
     }
 }
 
-std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word,
-                             std::string& valueText, std::int32_t& formatCode) {
+std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word, std::string& valueText,
+                             std::int32_t& formatCode) {
     try {
         const ParamWordRecord& entry = EntryOf(group, number);
         const std::string text = WordToText(entry, word);
@@ -324,6 +334,27 @@ void ResetHostWords() {
     ParamWordTable = {};
     ParamWordCount = 0;
     WordTableFileNames = {};
+}
+
+void WireHostWords() {
+    auto& hooks = app::Hooks();
+    hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
+    // The host's commit (command 1), one station of the host station list at a time.
+    hooks.saveStationParams = [](const std::string& station) {
+        return SaveStationParams(static_cast<std::int16_t>(vb::Val(station))) == -1;
+    };
+    auto& seam = comm::Hooks();
+    seam.wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& valueText,
+                              LONG& valueType) {
+        std::int32_t format = 0;
+        if (WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), word, valueText,
+                            format) != 0) {
+            valueType = format;
+        }
+    };
+    seam.paramTextToWord = [](LONG group, LONG number, const std::string& valueText, std::string& word) {
+        ParamTextToWord(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), valueText, word);
+    };
 }
 
 }  // namespace twr::params

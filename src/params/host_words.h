@@ -47,8 +47,8 @@ std::int16_t LoadParamWordTable(const std::string& fileName, const std::string& 
 // The value text of a parameter's word. group is the value of the group's GroupNo, number the
 // parameter number (from 1), word four hexadecimal digits. formatCode receives the entry's
 // DecimalFlag as a number. -1; 0 after message "0039" with the outputs untouched.
-std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word,
-                             std::string& valueText, std::int32_t& formatCode);
+std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word, std::string& valueText,
+                             std::int32_t& formatCode);
 
 // The word of a parameter's value text: a decimal entry is read as a number (the locale decimal
 // symbol), scaled by ten to its decimal places with rounding and must fit the entry's signed or
@@ -73,5 +73,10 @@ std::int16_t LoadStationParams(std::int16_t station);
 std::int16_t SaveStationParams(std::int16_t station);
 
 void ResetHostWords();
+
+// The parameter folder's part of the wiring that needs no window (params::Wire() calls it; tests
+// without windows call it alone): the host route's word conversions (WordToParamText,
+// ParamTextToWord) in comm::Hooks() and the start-up's reset of the definition cache.
+void WireHostWords();
 
 }  // namespace twr::params

@@ -5,13 +5,14 @@
 
 #include "app/message_service.h"
 #include "app/param_table.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
-#include "app/selection_state.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
+#include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
@@ -26,9 +27,8 @@ namespace twr::params {
 namespace {
 
 void BuildCaption(std::int16_t flag) {
-    if (ParamServiceCallbacks().buildProjectCaption) {
-        ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, flag, "");
-    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue, flag,
+                  std::string());
 }
 
 // Buttons after a transfer: all on after success; otherwise read, write and verify off with the
@@ -66,8 +66,7 @@ void ReadAllCommand(ParamTransferView& view) {
 
 void InitialValuesCommand(ParamTransferView& view) {
     const bool hostMode = app::HostStartMode == 1;
-    const bool accepted =
-        app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
+    const bool accepted = app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
     if (accepted) {
         LoadParamDefaults();
         app::ParamDataLoaded = 1;
@@ -140,7 +139,7 @@ std::int16_t CommitHostValues(std::int16_t station) {
         return 0;
     }
     if (app::WriteSharedParameterFile(station) == 0) return 0;
-    if (app::HostToolKind != 0 && comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
+    if (app::HostToolKind != 0) app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
     return -1;
 }
 
@@ -178,14 +177,9 @@ void RunParamCommand(int index, ParamTransferView& view) {
             view.BtnEnable(0);
             AfterTransfer(view, paracmp(view) == -1);
             break;
-        case 3:
-            ReadAllCommand(view);
-            break;
-        case 4:
-            InitialValuesCommand(view);
-            break;
-        default:
-            break;
+        case 3: ReadAllCommand(view); break;
+        case 4: InitialValuesCommand(view); break;
+        default: break;
         }
     } catch (const vb::VbError& error) {
         WindowBusyFlags[0] = 0;

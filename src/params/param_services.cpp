@@ -8,6 +8,7 @@
 #include "app/model_tables.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "params/hooks.h"
 #include "params/param_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/utf.h"
@@ -51,11 +52,6 @@ std::u16string ReplaceNoCase(const std::u16string& text, const std::u16string& f
     }
     out.append(text, at, std::u16string::npos);
     return out;
-}
-
-ParamServiceHooks& Hooks() {
-    static ParamServiceHooks hooks;
-    return hooks;
 }
 
 }  // namespace
@@ -132,12 +128,11 @@ std::int16_t CheckPendingEdit() {
     return 0;
 }
 
-ParamServiceHooks& ParamServiceCallbacks() { return Hooks(); }
-
 void RefreshAfterParamEdit() {
     TreeRefreshing = 1;
     try {
-        if (Hooks().buildProjectCaption) Hooks().buildProjectCaption(CurrentBlockValue, 0, "");
+        app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
+                      std::int16_t{0}, std::string());
     } catch (...) {
         // The tree must not stay locked against station changes.
         TreeRefreshing = 0;
@@ -149,7 +144,7 @@ void RefreshAfterParamEdit() {
 
 void ResetParamServices() {
     Clock() = DefaultWaitClock();
-    Hooks() = ParamServiceHooks{};
+    Hooks().buildProjectCaption = nullptr;
 }
 
 }  // namespace twr::params

@@ -39,14 +39,6 @@ WaitClock& WaitClockSource();
 // refuses its action); otherwise 0 without a message.
 std::int16_t CheckPendingEdit();
 
-// What the parameter services need of the project folder: rebuilding the project tree and the
-// main window's caption for a block value (with a flag and a text, here 0 and "").
-struct ParamServiceHooks {
-    std::function<void(const std::string& blockValue, std::int16_t flag, const std::string& text)>
-        buildProjectCaption;
-};
-ParamServiceHooks& ParamServiceCallbacks();
-
 // After a host-mode edit was committed: rebuilds the project tree and caption with
 // TreeRefreshing set (the tree switches no station meanwhile), then clears ParamsEdited.
 void RefreshAfterParamEdit();

@@ -92,11 +92,11 @@ std::string Letters(int n) { return GroupLetters(n); }
 void SendReplyOnce(bool& sent) {
     if (sent || app::HostToolKind == 0) return;
     sent = true;
-    if (comm::HostParameters().sendHostReply) comm::HostParameters().sendHostReply();
+    app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
 }
 
 bool WriteShared(int g, int p, const std::string& word) {
-    const auto& seam = comm::HostParameters();
+    const auto& seam = comm::Hooks();
     if (!seam.writeSharedParameter) vb::RaiseVbError(vb::VbErrObjectNotSet);
     return seam.writeSharedParameter(comm::CurrentStationKey, g, p, text::Trim(word));
 }

@@ -6,6 +6,7 @@
 #include "app/message_service.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
+#include "params/hooks.h"
 #include "params/param_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -19,17 +20,13 @@ std::int16_t SimResponseLevel = 0;
 std::string SimPictureSuffix;
 SimSettingsData SimSettingsRecord;
 
-SimWindowHooks& SimWindowCallbacks() {
-    static SimWindowHooks hooks;
-    return hooks;
-}
-
 void ResetSimFiles() {
     SimResponseLevelText.clear();
     SimResponseLevel = 0;
     SimPictureSuffix.clear();
     SimSettingsRecord = SimSettingsData{};
-    SimWindowCallbacks() = SimWindowHooks{};
+    Hooks().setGainText = nullptr;
+    Hooks().loadSimLevelPicture = nullptr;
 }
 
 // ---- gains from a parameter file
@@ -40,18 +37,19 @@ void SimPrmLoad() {
             if (row >= static_cast<int>(app::SimParamTable.size())) vb::RaiseVbError(vb::VbErrSubscript);
             const app::ParamListRow& item = app::SimParamTable[static_cast<std::size_t>(row)];
             std::string minimum, maximum;
-            return PrmValueRead(app::SelectedFilePath, text::Trim(item[4]), text::Trim(item[1]), minimum, maximum, value);
+            return PrmValueRead(app::SelectedFilePath, text::Trim(item[4]), text::Trim(item[1]), minimum, maximum,
+                                value);
         };
         const int gainRows[4] = {3, 4, 6, 7};
         for (int k = 0; k < 4; ++k) {
             std::string value;
             if (!read(gainRows[k], value)) return;
-            if (SimWindowCallbacks().setGainText) SimWindowCallbacks().setGainText(k, value);
+            app::CallHook(Hooks().setGainText, "params::Hooks().setGainText", k, value);
         }
         std::string level;
         if (!read(8, level)) return;
         SimResponseLevelText = level;
-        if (SimWindowCallbacks().loadSimLevelPicture) SimWindowCallbacks().loadSimLevelPicture();
+        app::CallHook(Hooks().loadSimLevelPicture, "params::Hooks().loadSimLevelPicture");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -88,7 +86,8 @@ void ReadLeadingBlocks(int file, SimSettingsData& r) {
     r.block4Real = RealItem(file);
     r.gate[0] = IntegerItem(file);
     for (int i = 0; i <= 7; ++i) {
-        for (int j = 0; j <= 5; ++j) r.cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = vb::InputItem(file);
+        for (int j = 0; j <= 5; ++j)
+            r.cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = vb::InputItem(file);
     }
 }
 

@@ -17,14 +17,6 @@ extern std::string SimResponseLevelText;
 extern std::int16_t SimResponseLevel;
 extern std::string SimPictureSuffix;
 
-// What the reader fills in the simulation window, wired by the program: the window's text box
-// Text1(k) (k 0 to 3) and the level picture. An empty hook is skipped.
-struct SimWindowHooks {
-    std::function<void(int k, const std::string& text)> setGainText;
-    std::function<void()> loadSimLevelPicture;
-};
-SimWindowHooks& SimWindowCallbacks();
-
 // Takes the gains of SimParamTable rows 3, 4, 6 and 7 from the parameter file SelectedFilePath
 // into Text1(0) to (3), then row 8 into SimResponseLevelText and the level picture. Stops at the
 // first value that cannot be read (its reader has shown why); boxes filled before keep their
@@ -44,29 +36,29 @@ struct SimTable13Row {
     std::int16_t value2 = 0;
 };
 struct SimSettingsData {
-    std::int16_t leading = -1;                         // block 1
+    std::int16_t leading = -1;  // block 1
     std::array<std::int16_t, 3> header{};
     std::string title;
-    std::array<std::int16_t, 2> block2{};              // block 2
-    std::array<std::string, 23> pairTexts;             // block 3 (element 22 not read)
+    std::array<std::int16_t, 2> block2{};   // block 2
+    std::array<std::string, 23> pairTexts;  // block 3 (element 22 not read)
     std::array<std::int16_t, 23> pairValues{};
-    std::int16_t block4Value = 0;                      // block 4
+    std::int16_t block4Value = 0;  // block 4
     float block4Real = 0;
-    std::array<std::int16_t, 2> gate{};                // block 5: element 0 gates blocks 7 to 18
-    std::array<std::array<std::string, 7>, 9> cells;   // block 6: cells (i, j), i 0-7, j 0-5
-    std::array<std::string, 17> block7;                // block 7
-    std::string block8;                                // block 8
-    std::array<std::int16_t, 5> block9{};              // block 9
-    std::int16_t block10Value = 0;                     // block 10
+    std::array<std::int16_t, 2> gate{};               // block 5: element 0 gates blocks 7 to 18
+    std::array<std::array<std::string, 7>, 9> cells;  // block 6: cells (i, j), i 0-7, j 0-5
+    std::array<std::string, 17> block7;               // block 7
+    std::string block8;                               // block 8
+    std::array<std::int16_t, 5> block9{};             // block 9
+    std::int16_t block10Value = 0;                    // block 10
     std::string block10Text;
-    std::array<SimTable11Row, 11> table11;             // block 11 (row 10 not read)
-    std::array<std::int16_t, 3> block12{};             // block 12
-    std::array<SimTable13Row, 11> table13;             // block 13 (row 10 not read)
-    std::array<std::int16_t, 3> block14{};             // block 14
-    std::array<std::string, 9> block15;                // block 15
-    std::string block16;                               // block 16
-    std::array<std::string, 5> block17;                // block 17 (element 4 not read)
-    std::string block18;                               // block 18
+    std::array<SimTable11Row, 11> table11;  // block 11 (row 10 not read)
+    std::array<std::int16_t, 3> block12{};  // block 12
+    std::array<SimTable13Row, 11> table13;  // block 13 (row 10 not read)
+    std::array<std::int16_t, 3> block14{};  // block 14
+    std::array<std::string, 9> block15;     // block 15
+    std::string block16;                    // block 16
+    std::array<std::string, 5> block17;     // block 17 (element 4 not read)
+    std::string block18;                    // block 18
 };
 extern SimSettingsData SimSettingsRecord;
 

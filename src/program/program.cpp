@@ -4,17 +4,18 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/gui/setup_frm.h"
-#include "app/startup.h"
+#include "app/hooks.h"
+#include "app/wiring.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
 #include "mainwin/wiring.h"
-#include "params/gui/paramet_frm.h"
-#include "params/params_wiring.h"
+#include "params/wiring.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
-#include "project/device_file.h"
-#include "testrun/point_table.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
+#include "testrun/wiring.h"
+#include "tuning/wiring.h"
 
 namespace twr::program {
 
@@ -23,21 +24,21 @@ bool endRequested = false;
 }  // namespace
 
 void WireProgram() {
-    auto& hooks = app::Hooks();
-    hooks.endProgram = [] {
+    // Every folder's Wire() in the layer order of TWR_FOLDERS (a new folder adds its line here).
+    app::Wire();
+    comm::Wire();
+    params::Wire();
+    project::Wire();
+    testrun::Wire();
+    tuning::Wire();
+    simulation::Wire();
+    mainwin::Wire();
+    app::Hooks().endProgram = [] {
         endRequested = true;
         // Leaves the event loop when the start-up ran from inside it (a reconnect); without a
         // running loop this does nothing and main sees the request when Main returns.
         QCoreApplication::exit(EXIT_FAILURE);
     };
-    hooks.showSplash = [] { app::ShowSplash(); };
-    hooks.timedWait = [](double seconds, const std::function<bool()>& done) { return app::TimedWait(seconds, done); };
-    testrun::RegisterModelTableRoutines();
-    comm::WireStartupHooks();
-    params::WireParamHooks();
-    params::RegisterWindows();
-    project::RegisterDeviceWindowFiles();
-    mainwin::WireMainWindow();
 }
 
 bool EndRequested() { return endRequested; }

@@ -4,8 +4,7 @@
 
 namespace twr::program {
 
-// Wires the start-up, the communication layer, the parameter windows, the test run's model-table
-// routines and the main window together, as the program runs them.
+// Calls every folder's Wire() in layer order and sets the program's end, as the program runs.
 void WireProgram();
 
 // Whether the start-up asked the program to end ("0283"). The request also leaves the event

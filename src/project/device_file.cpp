@@ -18,6 +18,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/hooks.h"
 
 namespace twr::project {
 
@@ -26,11 +27,6 @@ std::int16_t areacnt1 = 0;
 std::string PreviousDeviceFileLabel;
 
 static_assert(kDeviceRecordLength == params::kParamFileRecordLength, "a device file holds parameter-file records");
-
-DeviceWindowHooks& DeviceWindows() {
-    static DeviceWindowHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -64,7 +60,7 @@ std::string ToFileRecord(const ParamRecord& r) {
     app::ToPointDecimal(f.Value);
     app::ToPointDecimal(f.Unit);
     app::ToPointDecimal(f.Range);
-    return params::FormatParamFileRecord(f);   // ends in CR LF
+    return params::FormatParamFileRecord(f);  // ends in CR LF
 }
 
 // ---- the table's areas ----
@@ -89,9 +85,8 @@ struct Area {
 // The areas in table order: the fixed block, the inputs, the outputs and, while the extension
 // unit is in use, its inputs and outputs.
 std::vector<Area> Areas() {
-    std::vector<Area> areas = {{AreaKind::Fixed, AreaSize(5, 6)},
-                               {AreaKind::Inputs, AreaSize(1, 2)},
-                               {AreaKind::Outputs, AreaSize(3, 4)}};
+    std::vector<Area> areas = {
+        {AreaKind::Fixed, AreaSize(5, 6)}, {AreaKind::Inputs, AreaSize(1, 2)}, {AreaKind::Outputs, AreaSize(3, 4)}};
     if (UnitInUse()) {
         areas.push_back({AreaKind::UnitInputs, AreaSize(7, 8)});
         areas.push_back({AreaKind::UnitOutputs, AreaSize(9, 10)});
@@ -100,17 +95,19 @@ std::vector<Area> Areas() {
 }
 bool IsUnitArea(AreaKind kind) { return kind == AreaKind::UnitInputs || kind == AreaKind::UnitOutputs; }
 
-std::string At(const std::vector<std::string>& list, std::size_t i) { return i < list.size() ? list[i] : std::string(); }
+std::string At(const std::vector<std::string>& list, std::size_t i) {
+    return i < list.size() ? list[i] : std::string();
+}
 
 // Group and parameter number of entry k of an area (a unit parameter serves two list rows).
 std::pair<std::string, std::string> AreaParameter(AreaKind kind, int k) {
     const std::size_t row = static_cast<std::size_t>(k);
     switch (kind) {
-        case AreaKind::Fixed: return {At(app::DeviceParamGroups, 5), std::to_string(Row(5) + k)};
-        case AreaKind::Inputs: return {At(app::DiParamGroup, row), At(app::DiParamNo, row)};
-        case AreaKind::Outputs: return {At(app::DoParamGroup, row), At(app::DoParamNo, row)};
-        case AreaKind::UnitInputs: return {At(app::UnitDiParamGroup, 2 * row), At(app::UnitDiParamNo, 2 * row)};
-        case AreaKind::UnitOutputs: return {At(app::UnitDoParamGroup, 2 * row), At(app::UnitDoParamNo, 2 * row)};
+    case AreaKind::Fixed: return {At(app::DeviceParamGroups, 5), std::to_string(Row(5) + k)};
+    case AreaKind::Inputs: return {At(app::DiParamGroup, row), At(app::DiParamNo, row)};
+    case AreaKind::Outputs: return {At(app::DoParamGroup, row), At(app::DoParamNo, row)};
+    case AreaKind::UnitInputs: return {At(app::UnitDiParamGroup, 2 * row), At(app::UnitDiParamNo, 2 * row)};
+    case AreaKind::UnitOutputs: return {At(app::UnitDoParamGroup, 2 * row), At(app::UnitDoParamNo, 2 * row)};
     }
     return {};
 }
@@ -125,7 +122,8 @@ bool DefinitionEntry(const std::pair<std::string, std::string>& parameter, Param
         return false;
     }
     ParamRecord r;
-    if (params::LookupParameterDefinition(group, Trim(number), r.Symbol, r.Abbrev, r.Name, r.Unit, r.Range, r.Value) != -1) {
+    if (params::LookupParameterDefinition(group, Trim(number), r.Symbol, r.Abbrev, r.Name, r.Unit, r.Range, r.Value) !=
+        -1) {
         return false;
     }
     r.LineEnd = kLineEnd;
@@ -176,7 +174,7 @@ bool ReadDeviceFile(std::vector<std::string>& ordered, std::int64_t& fileCount) 
     }
 
     ordered = read;
-    const std::int64_t g = AreaSize(5, 6) + 1;   // first position after the header and the fixed block
+    const std::int64_t g = AreaSize(5, 6) + 1;  // first position after the header and the fixed block
     const std::int64_t m = std::max<std::int64_t>(0, static_cast<std::int64_t>(app::DioParamTable.size()) - areacnt1);
     // The first record from `from` on whose number has the parameter number at characters 3-4.
     auto find = [&](std::int64_t from, const std::string& number) -> std::int64_t {
@@ -311,30 +309,33 @@ std::int16_t PrdFileSave() {
 }
 
 std::int16_t PrdFileLoad() {
-    DeviceWindowHooks& windows = DeviceWindows();
+    auto& windows = Hooks();
     if (!LoadDeviceSettings(2)) {
         // The refused file leaves the windows, their table and the flag as they were; the file
         // label, which the File menu set to the path for these types, gets its caption back.
-        if (IsType20Or23() && windows.setFileLabelCaption) windows.setFileLabelCaption(PreviousDeviceFileLabel);
+        if (IsType20Or23())
+            app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", PreviousDeviceFileLabel);
         return 0;
     }
     DevFileDsp = -1;
-    if (windows.refreshDeviceWindows) windows.refreshDeviceWindows();
+    app::CallHook(windows.refreshDeviceWindows, "project::Hooks().refreshDeviceWindows");
     return -1;
 }
 
 std::int16_t OpenDeviceFileOfWindows() {
-    DeviceWindowHooks& windows = DeviceWindows();
+    auto& windows = Hooks();
     if (IsType20Or23()) {
-        PreviousDeviceFileLabel = windows.fileLabelCaption ? windows.fileLabelCaption() : std::string();
-        if (windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
+        PreviousDeviceFileLabel =
+            app::CallHook(windows.fileLabelCaption, "project::Hooks().fileLabelCaption", std::string());
+        app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", app::SelectedFilePath);
     }
     return PrdFileLoad();
 }
 
 std::int16_t SaveDeviceFileOfWindows() {
-    DeviceWindowHooks& windows = DeviceWindows();
-    if (IsType20Or23() && windows.setFileLabelCaption) windows.setFileLabelCaption(app::SelectedFilePath);
+    auto& windows = Hooks();
+    if (IsType20Or23())
+        app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", app::SelectedFilePath);
     return PrdFileSave();
 }
 
@@ -382,7 +383,9 @@ void ResetDeviceFileState() {
     DevFileDsp = 0;
     areacnt1 = 0;
     PreviousDeviceFileLabel.clear();
-    DeviceWindows() = {};
+    Hooks().fileLabelCaption = nullptr;
+    Hooks().setFileLabelCaption = nullptr;
+    Hooks().refreshDeviceWindows = nullptr;
 }
 
 }  // namespace twr::project

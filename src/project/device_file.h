@@ -22,18 +22,6 @@ extern std::int16_t areacnt1;
 // in it; put back when that file is refused.
 extern std::string PreviousDeviceFileLabel;
 
-// What the device-file routines need of the device windows (DidoDevSet_frm, DidoDevLst_frm,
-// DidoDevChk_frm); the I/O folder fills them when it registers its windows. An empty hook does
-// nothing (no device window exists).
-struct DeviceWindowHooks {
-    std::function<std::string()> fileLabelCaption;                 // DidoDevSet_frm.Label16
-    std::function<void(const std::string&)> setFileLabelCaption;  // DidoDevSet_frm.Label16
-    // Shows the table's settings: Form_Load and Form_Activate of DidoDevSet_frm (created first if
-    // needed) and of DidoDevLst_frm, and Form_Activate of DidoDevChk_frm when it is active.
-    std::function<void()> refreshDeviceWindows;
-};
-DeviceWindowHooks& DeviceWindows();
-
 // The record length of device files: the 124-byte parameter record.
 constexpr int kDeviceRecordLength = 124;
 // The name of the device file in a project folder.

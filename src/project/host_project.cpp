@@ -8,12 +8,12 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
 #include "platform/text/path_util.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/project_folder.h"
 
 namespace twr::project {
 
@@ -23,7 +23,7 @@ void SetHostProjectName() {
 }
 
 void BuildProjectCaption() {
-    if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+    if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
 }
 
 void SelectTreeStation() {

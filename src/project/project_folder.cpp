@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_services.h"
@@ -26,6 +29,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
+#include "project/hooks.h"
 #include "project/project_state.h"
 
 namespace twr::project {
@@ -33,11 +37,6 @@ namespace twr::project {
 namespace fs = std::filesystem;
 
 std::string StoredProjectName;
-
-ProjectWindowHooks& ProjectWindows() {
-    static ProjectWindowHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -98,11 +97,20 @@ bool ProjectFileLines(std::vector<std::string>& lines) {
     app::SavedStationNumber = station;
     app::DefaultBlockSetting = block;
     if (!read) return false;
-    lines = {ProjectLocation, ProjectFolderName, ProjectLabel,
-             PrintedNumber(v.amplifierType), PrintedNumber(v.baudIndex), PrintedNumber(v.serialPortIndex),
-             PrintedNumber(v.bufferFlag), PrintedNumber(v.stationFlag), PrintedNumber(v.subKind),
-             PrintedNumber(v.station), PrintedNumber(v.device), PrintedNumber(v.specialFlag),
-             PrintedNumber(v.extUnit), PrintedNumber(v.rangeFlag)};
+    lines = {ProjectLocation,
+             ProjectFolderName,
+             ProjectLabel,
+             PrintedNumber(v.amplifierType),
+             PrintedNumber(v.baudIndex),
+             PrintedNumber(v.serialPortIndex),
+             PrintedNumber(v.bufferFlag),
+             PrintedNumber(v.stationFlag),
+             PrintedNumber(v.subKind),
+             PrintedNumber(v.station),
+             PrintedNumber(v.device),
+             PrintedNumber(v.specialFlag),
+             PrintedNumber(v.extUnit),
+             PrintedNumber(v.rangeFlag)};
     return true;
 }
 
@@ -143,7 +151,6 @@ void CheckReplaceable(const std::string& target) {
         vb::RaiseVbError(vb::VbErrPermissionDenied);
     }
 }
-
 
 }  // namespace
 
@@ -240,7 +247,8 @@ std::int16_t SaveProjectFolder() {
         // writers.
 
         std::vector<std::string> written;
-        for (const auto& entry : fs::directory_iterator(staging.path())) written.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(staging.path()))
+            written.push_back(entry.path().filename().string());
         for (const std::string& name : written) CheckReplaceable(text::JoinPath(folder, name));
         for (const std::string& name : written) {
             fs::rename(text::JoinPath(staging.path(), name), text::JoinPath(folder, name));
@@ -254,10 +262,9 @@ std::int16_t SaveProjectFolder() {
             if (!kept) fs::remove(text::JoinPath(folder, name), ec);
         }
         app::ParamDataLoaded = 1;
-        if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
-        if (params::ParamServiceCallbacks().buildProjectCaption) {
-            params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-        }
+        if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
+        app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption",
+                      params::CurrentBlockValue, std::int16_t{0}, std::string());
         return 0;
     } catch (const vb::VbError& e) {
         app::SelectedFilePath.clear();
@@ -309,7 +316,9 @@ bool OpenProject(const std::string& location, const std::string& name, const std
             return false;
         }
     }
-    if (ProjectWindows().closeChildWindows && ProjectWindows().closeChildWindows(1) != 0) return false;
+    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0},
+                      std::int16_t{1}) != 0)
+        return false;
 
     const std::string oldLocation = ProjectLocation;
     const std::string oldName = ProjectFolderName;
@@ -323,7 +332,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         return false;
     }
     RestartProgram();
-    if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+    if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
 
     // A project the restarted program refuses puts the previous amplifier back.
     auto refuse = [&] {
@@ -334,7 +343,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         if (havePrevious) {
             app::SaveSystemSettings(previous);
             RestartProgram();
-            if (ProjectWindows().applySystemToMainWindow) ProjectWindows().applySystemToMainWindow();
+            if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
         }
         return false;
     };
@@ -348,24 +357,23 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         if (app::AmplifierType == 25) {
             // The point table and programs come with their file readers; until then the template
             // and empty programs.
-            if (app::ModelTableCallbacks.OpPntDt) app::ModelTableCallbacks.OpPntDt(0, 0);
-            if (app::ModelTableCallbacks.ClearProgramTable) app::ModelTableCallbacks.ClearProgramTable();
+            if (app::Hooks().OpPntDt) app::Hooks().OpPntDt(0, 0);
+            if (app::Hooks().ClearProgramTable) app::Hooks().ClearProgramTable();
         }
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);
         return refuse();
     }
     app::SelectedFilePath.clear();
-    if (params::ParamServiceCallbacks().buildProjectCaption) {
-        params::ParamServiceCallbacks().buildProjectCaption(params::CurrentBlockValue, 0, "");
-    }
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue,
+                  std::int16_t{0}, std::string());
     SetProjectOpen(true);
     return true;
 }
 
 void ResetProjectFolderState() {
     StoredProjectName.clear();
-    ProjectWindows() = {};
+    Hooks().closeChildWindows = nullptr;
 }
 
 }  // namespace twr::project

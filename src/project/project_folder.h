@@ -15,14 +15,6 @@ inline constexpr const char* kProjectParamFileName = "paramet.prm";
 // The name recorded on line 2 of the project file PrjFileLoad read last.
 extern std::string StoredProjectName;
 
-// What the project routines need of the main window; mainwin::WireMainWindow fills them. An empty
-// hook is skipped.
-struct ProjectWindowHooks {
-    std::function<void()> applySystemToMainWindow;          // menus and caption for the model
-    std::function<std::int16_t(std::int16_t mode)> closeChildWindows;  // 0 closed, 1 refused
-};
-ProjectWindowHooks& ProjectWindows();
-
 // The project folder of a location and a name: one "/" between them.
 std::string ProjectFolderPath(const std::string& location, const std::string& name);
 

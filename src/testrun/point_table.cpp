@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/value_text.h"
@@ -70,11 +71,6 @@ void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs) {
         p.Text.clear();
         p.Words.fill(std::string());
     }
-}
-
-void RegisterModelTableRoutines() {
-    app::ModelTableCallbacks.OpPntDt = &OpPntDt;
-    app::ModelTableCallbacks.ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
 }
 
 void ResetPointTableState() {

@@ -12,7 +12,7 @@ namespace twr::testrun {
 struct PointTableRow {
     std::string PointNumber;
     std::string Position;
-    std::array<std::string, 7> Columns;   // grid columns 2..8
+    std::array<std::string, 7> Columns;  // grid columns 2..8
 };
 // Rows 1..PointCount; row 0 unused.
 extern std::vector<PointTableRow> PointTableRows;
@@ -35,9 +35,6 @@ struct ProgramRecord {
 };
 extern std::array<ProgramRecord, kProgramCount> ProgramTable;
 void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs);
-
-// Gives the model-table loader the template load and the program clear.
-void RegisterModelTableRoutines();
 
 void ResetPointTableState();
 

@@ -12,14 +12,6 @@ std::string GainSearchWindowName;
 std::int16_t GainRunCloseRequest = 0;
 std::string RobustWindowName;
 
-void WireTuningState() {
-    auto& hooks = app::Hooks();
-    hooks.resetWindowState = [previous = hooks.resetWindowState](bool firstRun) {
-        if (previous) previous(firstRun);
-        TuningWindowMode = 0;
-    };
-}
-
 void ResetTuningState() {
     TuningModeCodes = {};
     ControlModeDigit = 0;

@@ -30,9 +30,6 @@ extern std::int16_t GainRunCloseRequest;
 // Name of the robust-compensation window activated last.
 extern std::string RobustWindowName;
 
-// Clears TuningWindowMode at every run of the start-up (chained onto its window-state reset).
-void WireTuningState();
-
 void ResetTuningState();
 
 }  // namespace twr::tuning

@@ -11,11 +11,13 @@
 #include <sstream>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "platform/forms/scripted_ui.h"
@@ -43,6 +45,16 @@ struct HostReport {
     std::vector<LRESULT> busyInside;   // the result of command 5 sent from inside the 510 handler
 };
 
+// The main window as the host link reaches it: the menu commands it runs, its active window.
+struct RecordingShell : MainShell {
+    void RunMenuCommand(int column, int row) override {
+        if (calls) calls->push_back("menu " + std::to_string(column) + "," + std::to_string(row));
+    }
+    std::string ActiveChildName() const override { return active; }
+    std::vector<std::string>* calls = nullptr;
+    std::string active;
+};
+
 class HostLinkTest : public test::TwrFixture {
 protected:
     void SetUp() override {
@@ -54,7 +66,6 @@ protected:
         ResetHostSystem();
         ResetHostRoute();
         ResetStartState();
-        LinkHooks() = HostLinkHooks{};
         DataFolder = dataDir.string() + "/";
         LoadMessageFileIndex();
         scoped = std::make_unique<forms::ScopedUi>(ui);
@@ -66,8 +77,10 @@ protected:
         });
         ASSERT_NE(mainWindow, 0u);
         HookMainWindow(mainWindow);
+        SetShell(&shell);
     }
     void TearDown() override {
+        SetShell(nullptr);
         scoped.reset();
         ResetStartup();
         TwrFixture::TearDown();
@@ -168,6 +181,7 @@ protected:
     std::unique_ptr<forms::ScopedUi> scoped;
     HWND mainWindow = 0;
     int previousCloses = 0;
+    RecordingShell shell;
 };
 
 TEST_F(HostLinkTest, DataBlocksAreStoredCountedAndAnswered) {
@@ -224,7 +238,7 @@ TEST_F(HostLinkTest, ReplyWindowMustBelongToTheHost) {
 
 TEST_F(HostLinkTest, QueriesAnswerTheLinkAndBusyState) {
     std::int16_t linkUp = 1;
-    LinkHooks().deviceLinkUp = [&] { return linkUp; };
+    Hooks().deviceLinkUp = [&] { return linkUp; };
     HostTransferBusy = 1;
     auto ask = [&](DWORD code) { return RunHost({{code, ""}}).results.at(0); };
     EXPECT_EQ(ask(4), 1);
@@ -244,15 +258,13 @@ TEST_F(HostLinkTest, QueriesAnswerTheLinkAndBusyState) {
 TEST_F(HostLinkTest, StationCommandsOpenOrBringForward) {
     HostStationList = {"1", "3", ""};
     std::vector<std::string> calls;
-    LinkHooks().selectTreeStation = [&] { calls.push_back("select " + std::to_string(HostStationIndex)); };
-    LinkHooks().runMenuFunction = [&](int column, int function) {
-        calls.push_back("menu " + std::to_string(column) + "," + std::to_string(function));
-    };
-    LinkHooks().bringForward = [&](const std::string& name) {
+    Hooks().selectTreeStation = [&] { calls.push_back("select " + std::to_string(HostStationIndex)); };
+    shell.calls = &calls;
+    Hooks().bringForward = [&](const std::string& name) {
         calls.push_back("forward " + name);
         return true;
     };
-    LinkHooks().buildProjectCaption = [&] { calls.push_back("caption"); };
+    Hooks().buildProjectCaption = [&] { calls.push_back("caption"); };
 
     EXPECT_EQ(RunHost({{101, std::string("3\0", 2)}}).results, std::vector<LRESULT>{77});
     EXPECT_EQ(calls, (std::vector<std::string>{"select 1", "menu 6,0", "caption"}));
@@ -277,12 +289,12 @@ TEST_F(HostLinkTest, StationCommandsOpenOrBringForward) {
 
 TEST_F(HostLinkTest, DisableEnableAndReleaseGoThroughTheHooks) {
     int disabled = 0, enabled = 0, closed = 0, released = 0, focused = 0;
-    LinkHooks().disableAllWindows = [&] { ++disabled; };
-    LinkHooks().enableAllWindows = [&] { ++enabled; };
-    LinkHooks().activeWindowName = [] { return std::string("ParaMlt_frm"); };
-    LinkHooks().focusMultiAxisGrid = [&] { ++focused; };
-    LinkHooks().closeAllConnections = [&] { ++closed; };
-    LinkHooks().releaseLinkObjects = [&] { ++released; };
+    Hooks().disableAllWindows = [&] { ++disabled; };
+    Hooks().enableAllWindows = [&] { ++enabled; };
+    shell.active = "ParaMlt_frm";
+    Hooks().focusMultiAxisGrid = [&] { ++focused; };
+    Hooks().closeAllConnections = [&] { ++closed; };
+    Hooks().releaseLinkObjects = [&] { ++released; };
     RunHost({{7, ""}, {7, ""}});
     EXPECT_EQ(disabled, 1);
     EXPECT_EQ(WindowsDisabledByHost, 1);
@@ -296,8 +308,8 @@ TEST_F(HostLinkTest, DisableEnableAndReleaseGoThroughTheHooks) {
 
 TEST_F(HostLinkTest, ProjectPathCommandsAndCommit) {
     int captions = 0, names = 0;
-    LinkHooks().buildProjectCaption = [&] { ++captions; };
-    LinkHooks().setHostProjectName = [&] { ++names; };
+    Hooks().buildProjectCaption = [&] { ++captions; };
+    Hooks().setHostProjectName = [&] { ++names; };
     const char path[] = "/srv/Host Projects\\Line 2 \\\0junk";
     RunHost({{504, std::string(path, sizeof path - 1)}});
     EXPECT_EQ(HostProjectPath, "/srv/Host Projects/Line 2 ");
@@ -312,7 +324,7 @@ TEST_F(HostLinkTest, ProjectPathCommandsAndCommit) {
     ParamsEdited = 1;
     std::vector<std::string> saved;
     bool fail = true;
-    LinkHooks().saveStationParams = [&](const std::string& station) {
+    Hooks().saveStationParams = [&](const std::string& station) {
         saved.push_back(station);
         return !(fail && station == "1");
     };
@@ -339,7 +351,7 @@ TEST_F(HostLinkTest, ReplyCarriesIdAndImageWhileBothSidesServe) {
 
 TEST_F(HostLinkTest, CloseFromTheHostUnloadsWithoutQuestion) {
     int unloads = 0;
-    LinkHooks().unloadMainWindow = [&] {
+    Hooks().unloadMainWindow = [&] {
         ++unloads;
         UnhookMainWindow();
     };

@@ -1,8 +1,8 @@
 // The host start: the command line, the host tool's folder, the shared system data and the route
 // files, alone and through the start-up procedure.
+#include "app/host_start.h"
 #include "app/app_state.h"
 #include "app/host_route.h"
-#include "app/host_start.h"
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
@@ -16,6 +16,7 @@
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <filesystem>
 #include <functional>
@@ -104,26 +105,31 @@ TEST_F(HostStartTest, HostCommandLine) {
 
 TEST_F(HostStartTest, CommandLineResults) {
     const std::string rest = " /TZM48D /MKT1P /D1-0 /Pp";
-    struct Case { std::string line; int result; std::int16_t kind; const char* kindText; };
+    struct Case {
+        std::string line;
+        int result;
+        std::int16_t kind;
+        const char* kindText;
+    };
     const Case cases[] = {
         {"/V3" + rest, 0, 1, "RVX"},
         {"/V 2" + rest, 0, 2, "RVX2"},
         {"/V5" + rest, 1, 0, ""},
         {"/Vx" + rest, 1, 0, ""},
-        {"/TZM48D /MKT1P /D1-0 /Pp /V", 0, 0, ""},   // a last "/V" is ignored
-        {"/T ZM48D /MKT1P /D1-0 /Pp", 4, 0, ""},     // the blank belongs to the model
-        {"/TZM47 /MKT1P /D1-0 /Pp", 4, 0, ""},       // not in comdisp.dat
+        {"/TZM48D /MKT1P /D1-0 /Pp /V", 0, 0, ""},  // a last "/V" is ignored
+        {"/T ZM48D /MKT1P /D1-0 /Pp", 4, 0, ""},    // the blank belongs to the model
+        {"/TZM47 /MKT1P /D1-0 /Pp", 4, 0, ""},      // not in comdisp.dat
         {"/TVX-RQ740 /MKT1P /D1-0 /Pp", 4, 0, ""},
         {"/V3 /TVX-RQ740 /MKT1P /D1-0 /Pp", 0, 1, "RVX"},
-        {"/MKT1P /D1-0 /Pp", 1, 0, ""},              // no "/T"
-        {"/MKT1P /D1-0 /Pp /TZM48D", 1, 0, ""},      // "/T" last
-        {"/TZM48D /MKT1P /D1 /Pp", 1, 0, ""},        // "/D" without hyphen
+        {"/MKT1P /D1-0 /Pp", 1, 0, ""},          // no "/T"
+        {"/MKT1P /D1-0 /Pp /TZM48D", 1, 0, ""},  // "/T" last
+        {"/TZM48D /MKT1P /D1 /Pp", 1, 0, ""},    // "/D" without hyphen
         {"/TZM48D /MKT1P /D-1 /Pp", 1, 0, ""},
         {"/TZM48D /MKT1P /D1- /Pp", 1, 0, ""},
-        {"/TZM48D /MKT1P /D1-0 /P", 1, 0, ""},       // nothing after "/P"
-        {"/TZM48D /D1-0 /Pp", 1, 0, ""},             // no tool code
+        {"/TZM48D /MKT1P /D1-0 /P", 1, 0, ""},  // nothing after "/P"
+        {"/TZM48D /D1-0 /Pp", 1, 0, ""},        // no tool code
         {"/TZM48D /M /D1-0 /Pp", 1, 0, ""},
-        {"/TZM48D /M..\\x /D1-0 /Pp", 1, 0, ""},     // a tool code that is no plain folder name
+        {"/TZM48D /M..\\x /D1-0 /Pp", 1, 0, ""},  // a tool code that is no plain folder name
         {"/TZM48D /MABCDEFGHIJKLMNOPQ /D1-0 /Pp", 1, 0, ""},
         {"/TZM48D /MABCDEFGHIJKLMNOP /D1-0 /Pp", 0, 0, ""},
     };
@@ -148,14 +154,15 @@ TEST_F(HostStartTest, ToolCodeFromZOnlyWithoutM) {
 }
 
 TEST_F(HostStartTest, BoardCommandLine) {
-    struct Case { const char* line; int result; const char* unit; const char* head; };
+    struct Case {
+        const char* line;
+        int result;
+        const char* unit;
+        const char* head;
+    };
     const Case cases[] = {
-        {"/TZC6XX /M0-1", 0, "0", "1"},
-        {"/TZC6XX /M0-12", 0, "0", "12"},
-        {"/TZC6XX /M-1", 2, "", ""},
-        {"/TZC6XX /M01", 2, "", ""},
-        {"/TZC6XX /M0-", 2, "0", ""},
-        {"/TZC6XX /D1-0", 2, "", ""},
+        {"/TZC6XX /M0-1", 0, "0", "1"}, {"/TZC6XX /M0-12", 0, "0", "12"}, {"/TZC6XX /M-1", 2, "", ""},
+        {"/TZC6XX /M01", 2, "", ""},    {"/TZC6XX /M0-", 2, "0", ""},     {"/TZC6XX /D1-0", 2, "", ""},
     };
     for (const Case& c : cases) {
         ResetStartState();
@@ -292,7 +299,8 @@ TEST_F(HostStartTest, SharedSystemFailures) {
 
 std::string Int32(std::int32_t v) {
     std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
     return b;
 }
 
@@ -488,7 +496,6 @@ TEST_F(HostRouteTest, CpuCodeAndTelephoneFlag) {
     EXPECT_EQ(TelRouteFlag, "1");
 }
 
-
 // ---- Through the start-up procedure ----
 
 class MainHostStartTest : public HostStartTest {
@@ -500,10 +507,13 @@ protected:
     }
     void Wire() {
         auto& h = Hooks();
-        h.openLinks = [this] { calls.push_back("openLinks"); return true; };
+        h.openLinks = [this] {
+            calls.push_back("openLinks");
+            return true;
+        };
         h.setupHostLinkObject = [this] { calls.push_back("setupHostLinkObject"); };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         reg::SetString(reg::Hive::LocalMachine, "Software\\KORVANE\\QMX-KT1PE\\CurrentVersion", "InstallPath",
                        (tempDir / "host tool").string());
     }

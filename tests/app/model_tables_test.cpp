@@ -1,6 +1,7 @@
 // LoadModelTables over a small hand-made data folder: which record of each index file is used,
 // the block and group tables, the device parameter sizing and the failure exits.
 #include "app/model_tables.h"
+#include "app/hooks.h"
 
 #include <fstream>
 #include <map>
@@ -22,7 +23,8 @@ std::string Rec(const std::string& fields, std::size_t length) {
     r.resize(length - 2, ' ');
     return r + "\r\n";
 }
-std::string Key(const std::string& type, const std::string& sub, const std::string& buffer, const std::string& kind = " ") {
+std::string Key(const std::string& type, const std::string& sub, const std::string& buffer,
+                const std::string& kind = " ") {
     return type + " " + sub + " " + buffer + " " + kind + " ";
 }
 std::string Name20(const std::string& n) {
@@ -58,24 +60,26 @@ protected:
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         AmplifierType = 20;
-        ModelTableCallbacks.OpPntDt = [](std::int16_t scale, std::int16_t fillMode) -> std::int16_t {
+        Hooks().OpPntDt = [](std::int16_t scale, std::int16_t fillMode) -> std::int16_t {
             ++templateLoads;
             lastScale = scale;
             lastFillMode = fillMode;
             return templateResult;
         };
-        ModelTableCallbacks.ClearProgramTable = [] { ++programClears; };
+        Hooks().ClearProgramTable = [] { ++programClears; };
         templateLoads = programClears = 0;
         templateResult = -1;
         files = {
             {"UnitTypeLst.dat", Rec(" 0   0    ----                 None", 77) +
                                     Rec(" 1   7    EXIO-16              I/O unit             01 EXIO-16A", 77)},
             {"paramet.idx", Rec(Key("20", "0", "0") + Name20("Def20.dat") + Name20("Grp20.dat") + Name20("Blk20.dat") +
-                                    Name20("Base20.txt"), 111)},
+                                    Name20("Base20.txt"),
+                                111)},
             {"Blk20.dat", Block("ABCD", " 3", "000102") + Block("000A", " 1", "00")},
             {"Grp20.dat", Group("0 ", " PA", "1   ", "20  ") + Group("1 ", " PB", "21  ", "14  ") +
                               Group("2 ", " PC", "35  ", "15  ")},
-            {"monitor.idx", Rec(Key("20", "0", "0") + Name20("Moni20.dat") + "IoDisp20.dat            " + "SpSet20.dat", 80)},
+            {"monitor.idx",
+             Rec(Key("20", "0", "0") + Name20("Moni20.dat") + "IoDisp20.dat            " + "SpSet20.dat", 80)},
             {"MONIUNT.idx", Rec(Key(" 7", "0", "0") + Name20("") + "IoDispUnit7.dat", 80)},
             {"difmap.idx", Rec(Key("20", "0", "0") + "Dif20.dat", 31)},
             {"dofmap.idx", Rec(Key("20", "0", "0") + "Dof20.dat", 31)},
@@ -91,8 +95,9 @@ protected:
             {"message.idx", ""},
             {"dispchr.idx", ""},
             {"ChgLNRWd.dat", Rec("  Servo motor             Linear servo motor", 54)},
-            {"PointTbl.idx", "20,0,8,7,\"0\",\"1\",\"Pnt20.dat\",\"Rng20.dat\",\"Stm20.dat\"\r\n"
-                             "25,0,255,8,\"0\",\"1\",\"Pnt25.dat\",\"Rng25.dat\",\"Stm25.dat\"\r\n"},
+            {"PointTbl.idx",
+             "20,0,8,7,\"0\",\"1\",\"Pnt20.dat\",\"Rng20.dat\",\"Stm20.dat\"\r\n"
+             "25,0,255,8,\"0\",\"1\",\"Pnt25.dat\",\"Rng25.dat\",\"Stm25.dat\"\r\n"},
             {"SpSet20.dat", "13,13,\"State\",0,0,0,0,0,0,0,0,0\r\n15,15,\"State\",0,0,0,0,0,0,0,0,0\r\n"},
             {"Dio.dat", Rec("   03  03", 59)},
             {"DioUnit.dat", Rec("   03  13", 59)},
@@ -202,8 +207,9 @@ TEST_F(ModelTablesTest, LoadsEveryTableOfTheModel) {
 TEST_F(ModelTablesTest, FirstOrLastModelRecordWinsPerFile) {
     // paramet.idx and MONIUNT.idx: the first record; monitor.idx, the device and signal indexes,
     // commfile.idx and UnitTypeLst.dat: the last.
-    files["paramet.idx"] = Rec(Key("20", "0", "0") + Name20("First.dat") + Name20("Grp20.dat") + Name20("Blk20.dat"), 111) +
-                           Rec(Key("20", "0", "0") + Name20("Second.dat") + Name20("Grp20.dat") + Name20("Blk20.dat"), 111);
+    files["paramet.idx"] =
+        Rec(Key("20", "0", "0") + Name20("First.dat") + Name20("Grp20.dat") + Name20("Blk20.dat"), 111) +
+        Rec(Key("20", "0", "0") + Name20("Second.dat") + Name20("Grp20.dat") + Name20("Blk20.dat"), 111);
     files["monitor.idx"] = Rec(Key("20", "0", "0") + Name20("MoniA.dat"), 80) +
                            Rec(Key("20", "0", "0") + Name20("MoniB.dat") + "IoB.dat", 80);
     files["funcdevi.idx"] = Rec(Key("20", "0", "0") + "IA.dat", 31) + Rec(Key("20", "0", "1") + "Other.dat", 31) +
@@ -238,7 +244,7 @@ TEST_F(ModelTablesTest, HostSlotsNeedBufferFlagZeroInSignalIndexes) {
     ASSERT_EQ(Load(error), -1) << error;
     EXPECT_EQ(DifMapFile, "Dif22.dat");
     EXPECT_EQ(DifMapSlotFiles[0], "Dif21.dat");
-    EXPECT_EQ(DifMapSlotFiles[2], "");   // 21/2 with buffer flag 1 is no slot record
+    EXPECT_EQ(DifMapSlotFiles[2], "");  // 21/2 with buffer flag 1 is no slot record
     EXPECT_EQ(DifMapSlotFiles[4], "Dif22.dat");
     // The monitor index tests slots by type and sub-kind only.
     EXPECT_EQ(HostMonitorItemFile, "Moni21_0.dat");
@@ -265,7 +271,7 @@ TEST_F(ModelTablesTest, GroupFileComesFromTheModelTableFolderBlocksFromTheDataFo
         std::int16_t error = 0;
         ASSERT_EQ(LoadModelTables(error, c.atStartUp), -1) << error;
         EXPECT_EQ(ParamGroupTable[0].GroupName, c.groupName);
-        EXPECT_EQ(ParamGroupCount, 3);   // the data folder's block file
+        EXPECT_EQ(ParamGroupCount, 3);  // the data folder's block file
     }
 }
 
@@ -280,7 +286,8 @@ TEST_F(ModelTablesTest, GroupWithCountZeroIsOverwrittenByTheNext) {
 
 TEST_F(ModelTablesTest, Type25TakesTheGroupCountFromBlockAbc) {
     AmplifierType = 25;
-    files["paramet.idx"] = Rec(Key("25", "0", "0") + Name20("Def25.dat") + Name20("Grp20.dat") + Name20("Blk25.dat"), 111);
+    files["paramet.idx"] =
+        Rec(Key("25", "0", "0") + Name20("Def25.dat") + Name20("Grp20.dat") + Name20("Blk25.dat"), 111);
     files["Blk25.dat"] = Block("ABCD", " 9", "00") + Block("ABC ", " 2", "0001") + Block("00A ", " 1", "00");
     files["SpSet20.dat"] = "4,4,\"x\",0,0,0,0,0,0,0,0,0\r\n15,15,\"State\",0,0,0,0,0,0,0,0,0\r\n";
     files["monitor.idx"] = Rec(Key("25", "0", "0") + Name20("Moni25.dat") + Name20("") + "    SpSet20.dat", 80);
@@ -291,7 +298,8 @@ TEST_F(ModelTablesTest, Type25TakesTheGroupCountFromBlockAbc) {
     EXPECT_EQ(PointTableIndexEntry.templateFile, "Pnt25.dat");
     // Type 20 with the same block file takes "ABCD".
     AmplifierType = 20;
-    files["paramet.idx"] = Rec(Key("20", "0", "0") + Name20("Def20.dat") + Name20("Grp20.dat") + Name20("Blk25.dat"), 111);
+    files["paramet.idx"] =
+        Rec(Key("20", "0", "0") + Name20("Def20.dat") + Name20("Grp20.dat") + Name20("Blk25.dat"), 111);
     ASSERT_EQ(Load(error), -1) << error;
     EXPECT_EQ(ParamGroupCount, 9);
 }
@@ -305,7 +313,7 @@ TEST_F(ModelTablesTest, TableOverflowIsError9) {
     std::string blocks, groups;
     for (int i = 0; i < 19; ++i) blocks += Block("000A", " 1", "00");
     for (int i = 0; i < 13; ++i) groups += Group("0 ", " PA", "1   ", "1   ");
-    std::string groupsWithZero;   // twelve kept records and a skipped one: no overflow
+    std::string groupsWithZero;  // twelve kept records and a skipped one: no overflow
     for (int i = 0; i < 12; ++i) groupsWithZero += Group("0 ", " PA", "1   ", i == 5 ? "0   " : "1   ");
     groupsWithZero += Group("0 ", " PA", "1   ", "1   ");
     const auto defaults = files;
@@ -326,9 +334,9 @@ TEST_F(ModelTablesTest, TableOverflowIsError9) {
 
 TEST_F(ModelTablesTest, MissingFileEndsWithError53AndFilesClosed) {
     const auto defaults = files;
-    for (const char* name : {"UnitTypeLst.dat", "paramet.idx", "Grp20.dat", "MONIUNT.idx", "dofmap.idx", "funcdevo.idx",
-                             "commfile.idx", "ParaFuncDev.dat", "GraphAnaMlt.idx", "RdTime.dat", "ChgLNRWd.dat",
-                             "PointTbl.idx"}) {
+    for (const char* name :
+         {"UnitTypeLst.dat", "paramet.idx", "Grp20.dat", "MONIUNT.idx", "dofmap.idx", "funcdevo.idx", "commfile.idx",
+          "ParaFuncDev.dat", "GraphAnaMlt.idx", "RdTime.dat", "ChgLNRWd.dat", "PointTbl.idx"}) {
         SCOPED_TRACE(name);
         files.erase(name);
         std::filesystem::remove(dataDir / name);
@@ -360,7 +368,7 @@ TEST_F(ModelTablesTest, CommonFileIndexStopsAtEmptyLineAndNeedsOneLine) {
 TEST_F(ModelTablesTest, WaitTimeTakesTheLastRecordThatGivesOne) {
     struct Case {
         std::string records;
-        double expected;   // < 0: the load fails with error 13
+        double expected;  // < 0: the load fails with error 13
     };
     const Case cases[] = {
         {Rec("** 0    5", 11) + Rec("20 0    8", 11), 8},
@@ -414,7 +422,8 @@ TEST_F(ModelTablesTest, DeviceParameterSizing) {
     EXPECT_EQ(DevSetTable.size(), 1u);
     // An empty range entry of a type 20-25 is a conversion error.
     AmplifierType = 20;
-    files["ParaFuncDev.dat"] = FuncDev("  ") + FuncDev(" 6") + FuncDev(" 7") + FuncDev(" 9") + FuncDev(" 3") + FuncDev(" 9");
+    files["ParaFuncDev.dat"] =
+        FuncDev("  ") + FuncDev(" 6") + FuncDev(" 7") + FuncDev(" 9") + FuncDev(" 3") + FuncDev(" 9");
     EXPECT_EQ(Load(error), 0);
     EXPECT_EQ(error, 13);
 }
@@ -442,7 +451,7 @@ TEST_F(ModelTablesTest, MissingSpecialSettingMakesTheResultFalseButLoadsOn) {
     std::int16_t error = -1;
     EXPECT_EQ(Load(error), 0);
     EXPECT_EQ(error, 0);
-    ASSERT_EQ(ui.Requests().size(), 1u);   // message "0344"
+    ASSERT_EQ(ui.Requests().size(), 1u);  // message "0344"
     EXPECT_EQ(SpecialMonitorIndex24, -1);
     EXPECT_EQ(programClears, 1);
     // Type 23 reads no special setting.
@@ -466,12 +475,12 @@ TEST_F(ModelTablesTest, Types12And13TakeTheIAndDRecords) {
     EXPECT_EQ(ParamDefFile, "DefD.dat");
 }
 
-
 TEST_F(ModelTablesTest, IndexesForAChosenModelTakeTheFirstParameterAndMonitorRecordAndTheLastMapRecord) {
     // The chosen model (23, sub-kind 1, class 0) is not the selected one (20).
     files["paramet.idx"] = Rec(Key("23", "1", "1") + Name20("WrongClass.dat"), 111) +
                            Rec(Key("23", "1", "0") + Name20("Def23.dat") + Name20("Grp23.dat") + Name20("Blk23.dat") +
-                                   Name20("Base23.txt"), 111) +
+                                   Name20("Base23.txt"),
+                               111) +
                            Rec(Key("23", "1", "0") + Name20("Later.dat"), 111);
     files["monitor.idx"] = Rec(Key("23", "1", "0") + Name20("MoniA.dat") + "IoA.dat", 80) +
                            Rec(Key("23", "1", "0") + Name20("MoniB.dat") + "IoB.dat", 80);

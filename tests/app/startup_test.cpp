@@ -1,5 +1,6 @@
 // The start-up procedure against the fixture's installation and generated data folder, with
 // the hooks of higher folders recorded.
+#include "app/startup.h"
 #include "app/app_state.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
@@ -7,10 +8,9 @@
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
+#include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
-#include "app/shared_tables.h"
-#include "app/startup.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -19,6 +19,7 @@
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,14 +46,20 @@ protected:
         auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
         h.showSplash = record("splash");
         h.mainWindowLoad = record("mainWindowLoad");
-        h.showMainWindow = [this] { calls.push_back("showMainWindow"); mainShown = true; };
+        h.showMainWindow = [this] {
+            calls.push_back("showMainWindow");
+            mainShown = true;
+        };
         h.isMainWindowLoaded = [this] { return mainShown; };
         h.showProgramOperationWindow = record("programOperation");
         h.selectCurrentConnection = record("selectCurrentConnection");
         h.selectCurrentStation = record("selectCurrentStation");
-        h.openLinks = [this] { calls.push_back("openLinks"); return linkOk; };
+        h.openLinks = [this] {
+            calls.push_back("openLinks");
+            return linkOk;
+        };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
     void TearDown() override {
@@ -107,7 +114,11 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
 }
 
 TEST_F(StartupTest, UnusableSavedSettingsAreReplacedByDefaults) {
-    struct Case { const char* what; std::vector<std::string> sysFix; bool selNum; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> sysFix;
+        bool selNum;
+    };
     const Case cases[] = {
         {"KindsFlg -1", {"-1", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
         {"type 22 on USB", {"22", "00", "00", "00", "01", "00", "00", "01", "0", "00", "00"}, true},
@@ -145,7 +156,7 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
 
 TEST_F(StartupTest, MissingAutoOpeChoiceKeepsUsableSystemSettings) {
     SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
-    ui.PushButton(forms::IDOK);   // "0039": no device-parameter list for class 1 of type 20
+    ui.PushButton(forms::IDOK);  // "0039": no device-parameter list for class 1 of type 20
     Main();
     EXPECT_EQ(ConnectDevice.device, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "ComDev", ""), "00");

@@ -1,10 +1,11 @@
 // The motion-board axis scan against the simulated board of a system description.
+#include "comm/board_scan.h"
 #include "app/host_system.h"
 #include "app/shared_param_file.h"
-#include "comm/board_scan.h"
 #include "comm/comm_fixture.h"
 #include "platform/com/oleauto.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::comm {
 namespace {
@@ -77,7 +78,8 @@ TEST_F(BoardScanTest, TypeCodesTheProgramDoesNotSupport) {
 
 TEST_F(BoardScanTest, NoScanWithoutUnitOrHead) {
     UseSystem(R"({"number": 1, "type": 21})");
-    for (const auto& [unit, head] : std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"", "1"}, {"0", ""}}) {
+    for (const auto& [unit, head] :
+         std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"", "1"}, {"0", ""}}) {
         ASSERT_EQ(control->ResetCounts(), S_OK);
         EXPECT_EQ(ScanBoardStations(unit, head, lists), 0);
         EXPECT_EQ(Calls(u"Open"), 0);
@@ -107,12 +109,11 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
     EXPECT_EQ(Calls(u"Close"), 3);
 }
 
-
 TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
     UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");
     app::HostStartMode = 0;
-    WireStartupHooks();
-    testrun::RegisterModelTableRoutines();
+    Wire();
+    testrun::Wire();
     std::vector<std::string> calls;
     app::Hooks().openLinks = [&calls] {
         calls.push_back("openLinks");

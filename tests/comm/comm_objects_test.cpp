@@ -1,10 +1,27 @@
 // The communication objects: which one is current, closing and releasing them all, and the
 // set-up after an open.
+#include "app/shell.h"
 #include "comm/result_checker.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
+
+// What the communication layer shows on the main window, recorded while the test lives.
+class ViewShell final : public app::MainShell {
+public:
+    ViewShell() { app::SetShell(this); }
+    ~ViewShell() { app::SetShell(nullptr); }
+    ViewShell(const ViewShell&) = delete;
+    ViewShell& operator=(const ViewShell&) = delete;
+    void SetOnlineButton(bool online) override { buttons.push_back(online); }
+    void SetToolbarVisible(bool v) override { seen.push_back(std::string("toolbar") + (v ? "+" : "-")); }
+    void SetStatusBarVisible(bool v) override { seen.push_back(std::string("status") + (v ? "+" : "-")); }
+    void SetSidePictureVisible(bool v) override { seen.push_back(std::string("side") + (v ? "+" : "-")); }
+    void SetViewMenuChecked(int entry, bool v) override { seen.push_back(std::to_string(entry) + (v ? "+" : "-")); }
+    std::vector<bool> buttons;
+    std::vector<std::string> seen;
+};
 
 class CommObjectsTest : public test::CommFixture {
 protected:
@@ -16,8 +33,8 @@ protected:
 };
 
 TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
-    std::vector<bool> buttons;
-    View().setOnlineButton = [&buttons](bool online) { buttons.push_back(online); };
+    ViewShell shell;
+    const std::vector<bool>& buttons = shell.buttons;
     app::SpecialSetActive = 1;  // no set-up call in a normal start
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
@@ -39,8 +56,8 @@ TEST_F(CommObjectsTest, HostStartPicksTheUnitInstance) {
     app::AmplifierType = 21;
     app::AmplifierSubKind = 2;
     app::KindTypeText = {"", "K1", "K2", "K3", "K4", "K5", "K6"};
-    std::vector<bool> buttons;
-    View().setOnlineButton = [&buttons](bool online) { buttons.push_back(online); };
+    ViewShell shell;
+    const std::vector<bool>& buttons = shell.buttons;
 
     CurrentKindTypeText = "K4";
     SelectCurrentConnection();
@@ -121,14 +138,8 @@ TEST_F(CommObjectsTest, CloseAllConnectionsClosesAndReleasesEveryInstance) {
 }
 
 TEST_F(CommObjectsTest, ViewRoutinesSetVisibilityAndMenuChecks) {
-    std::vector<std::string> seen;
-    auto note = [&seen](const char* what) {
-        return [&seen, what](bool v) { seen.push_back(std::string(what) + (v ? "+" : "-")); };
-    };
-    View().setToolbarVisible = note("toolbar");
-    View().setStatusBarVisible = note("status");
-    View().setSidePictureVisible = note("side");
-    View().setViewMenuChecked = [&seen](int entry, bool v) { seen.push_back(std::to_string(entry) + (v ? "+" : "-")); };
+    ViewShell shell;
+    const std::vector<std::string>& seen = shell.seen;
     ShowToolbar(1);
     ShowStatusBar(0);
     ShowSidePicture(-1);

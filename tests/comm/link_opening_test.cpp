@@ -3,6 +3,7 @@
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace twr::comm {
@@ -139,7 +140,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {4, 2, true, {}},           // ports 1 and 2 fail their status, 3 refuses, 4 answers
+        {4, 2, true, {}},          // ports 1 and 2 fail their status, 3 refuses, 4 answers
         {4, -1, false, {"0003"}},  // every port fails its status: the search's own message only
     };
     for (const Case& c : cases) {
@@ -196,8 +197,8 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
 }
 
 TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
-    WireStartupHooks();
-    testrun::RegisterModelTableRoutines();  // as the program does: the model tables load fully
+    Wire();
+    testrun::Wire();  // as the program does: the model tables load fully
     app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
     CurrentKindTypeText = "K4";
     AxisAlarmShown[0] = 1;
@@ -222,9 +223,9 @@ TEST(SystemCode, ByTypeStationFlagSubKindAndHostMode) {
         std::int16_t code;
     };
     const Case cases[] = {
-        {20, 1, 1, 0, 131},  {20, 1, 0, 0, 13},   {20, 0, 2, 0, 1302}, {20, 0, 5, 0, 130}, {21, 0, 2, 0, 142},
-        {21, 0, 2, 1, 14},   {21, 1, 0, 0, 14},   {22, 1, 0, 0, 15},   {22, 0, 0, 0, 150}, {22, 0, 0, 2, 14},
-        {23, 1, 3, 0, 16},   {23, 0, 0, 1, 160},  {24, 0, 0, 0, 17},   {25, 0, 0, 0, 19},  {12, 1, 0, 0, 77},
+        {20, 1, 1, 0, 131}, {20, 1, 0, 0, 13},  {20, 0, 2, 0, 1302}, {20, 0, 5, 0, 130}, {21, 0, 2, 0, 142},
+        {21, 0, 2, 1, 14},  {21, 1, 0, 0, 14},  {22, 1, 0, 0, 15},   {22, 0, 0, 0, 150}, {22, 0, 0, 2, 14},
+        {23, 1, 3, 0, 16},  {23, 0, 0, 1, 160}, {24, 0, 0, 0, 17},   {25, 0, 0, 0, 19},  {12, 1, 0, 0, 77},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseSystemCode(c.type, c.stationFlag, c.subKind, c.hostMode, 77), c.code)

@@ -131,13 +131,14 @@ protected:
         app::HostStartMode = 1;
         app::HostToolKind = 1;
         CurrentStationKey = "3";
-        HostParameterSeam& seam = HostParameters();
+        auto& seam = Hooks();
         seam.wordToParamText = [this](LONG group, LONG number, const std::string& word, std::string& text, LONG& type) {
             text = " " + word + " ";
             type = (group == 0 && number == 9) ? noTypeFor9 : 1;
         };
         seam.paramTextToWord = [](LONG, LONG, const std::string& text, std::string& word) { word = " " + text; };
-        seam.writeSharedParameter = [this](const std::string& station, LONG group, LONG number, const std::string& word) {
+        seam.writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+                                           const std::string& word) {
             shared.push_back(station + ":" + std::to_string(group) + ":" + std::to_string(number) + "=" + word +
                              " after " + std::to_string(Calls(u"Parameter_SetDataMT")));
             return true;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/shell.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "tests/comm/comm_fixture.h"
@@ -39,16 +40,22 @@ TEST_F(ResultCheckerTest, CodeClasses) {
         {0, 0, 0, -1, {}, 1, 0, nullptr},
         {4, 0, 0, -1, {"0290"}, 1, 0, ""},
         {0x70000001, 0, 0, -1, {}, 1, 0, nullptr},  // alarm read, none pending
-        {static_cast<LONG>(0x80A00101), 0, 0, 0, {"0250"}, 0, 0,
+        {static_cast<LONG>(0x80A00101),
+         0,
+         0,
+         0,
+         {"0250"},
+         0,
+         0,
          "\r\n\r\nThe link to the amplifier is not open. 80A00101\r\n"},
         {static_cast<LONG>(0x80A00101), 0, 1, 0, {"0250"}, 0, 0, nullptr},  // not a kept code
         {static_cast<LONG>(0x8001000E), 0, 1, 0, {"0250"}, 1, 0, nullptr},  // kept online
         {static_cast<LONG>(0x80010001), 0, 0, 0, {"0250"}, 0, -1, nullptr},
         {static_cast<LONG>(0x80010002), 0, 0, 0, {"0250"}, 0, -1, nullptr},
         {static_cast<LONG>(0x80FF0107), 0, 0, 0, {"0250"}, 0, -1, "\r\n\r\n80FF0107\r\n"},  // no text
-        {static_cast<LONG>(0x80010013), 0, 0, 0, {"0250"}, 0, 0, nullptr},  // then an alarm read: none
-        {static_cast<LONG>(0x80080100), 0, 0, 0, {"0269"}, 1, 0, ""},        // alarm code, no alarm
-        {0x00100000, 1, 0, 0, {"0250"}, 0, 0, "\r\n\r\n100000\r\n"},         // host-flagged
+        {static_cast<LONG>(0x80010013), 0, 0, 0, {"0250"}, 0, 0, nullptr},                  // then an alarm read: none
+        {static_cast<LONG>(0x80080100), 0, 0, 0, {"0269"}, 1, 0, ""},                       // alarm code, no alarm
+        {0x00100000, 1, 0, 0, {"0250"}, 0, 0, "\r\n\r\n100000\r\n"},                        // host-flagged
         {0x01800004, 1, 0, 0, {"0250", "0290"}, 0, 0, nullptr},
         {0x00100000, 0, 0, -1, {}, 1, 0, nullptr},
     };
@@ -165,8 +172,7 @@ TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
         EXPECT_EQ(CheckComResult(result), -1);
     }
     EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
-    EXPECT_EQ(Detail(0, "0004"),
-              "50:Overload 1\r\n\r\nThe load exceeded the overload protection characteristics.");
+    EXPECT_EQ(Detail(0, "0004"), "50:Overload 1\r\n\r\nThe load exceeded the overload protection characteristics.");
     EXPECT_EQ(app::IsOnline, 1);
 
     LONG ret = -1;
@@ -186,8 +192,17 @@ TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
 
 TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {
     ASSERT_EQ(control->RaiseAlarm(u"16"), S_OK);
-    std::string active = "motor_frm";
-    View().activeWindowName = [&active] { return active; };
+    // The main window's shell names the active child window.
+    struct ActiveShell final : app::MainShell {
+        std::string active;
+        std::string ActiveChildName() const override { return active; }
+    } shell;
+    std::string& active = shell.active;
+    active = "motor_frm";
+    app::SetShell(&shell);
+    struct Uninstall {
+        ~Uninstall() { app::SetShell(nullptr); }
+    } uninstall;
     const LONG alarm = static_cast<LONG>(0x80080100);
     EXPECT_EQ(CheckComResult(alarm), -1);
     EXPECT_EQ(TestFormActive, 1);

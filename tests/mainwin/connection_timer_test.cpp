@@ -3,21 +3,26 @@
 // "already open" and "not open", and the toolbar's online button.
 #include <gtest/gtest.h>
 
-#include "app/screen_text.h"
-#include "comm/link_opening.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "comm/hooks.h"
+#include "comm/link_opening.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
+#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -51,7 +56,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         app::AmplifierType = 20;
         app::ConnectDevice = {1, 0};
@@ -252,12 +261,12 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
     int routeOpens = 0;
     bool routeFileRead = false;
     Hooks().readHostRouteFile = [&] { return routeFileRead; };
-    comm::LinkHooks().openRouteConnections = [&] {
+    comm::Hooks().openRouteConnections = [&] {
         ++routeOpens;
         comm::DeviceLinkWasUp = comm::DeviceLinkUp = comm::DeviceLinkOpened = 1;
         return true;
     };
-    comm::LinkHooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
+    comm::Hooks().hostUnitLinkFlags = [] { return std::array<bool, 6>{false, true, false, false, false, false}; };
     // Online asked (the toolbar button in this mode sets W 0, U 1): without the route file nothing opens.
     comm::DeviceLinkUp = 1;
     app::IsOnline = 1;
@@ -277,7 +286,7 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
 
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {
     int runs = 0;
-    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     app::HostStartMode = 2;
     // Refused while parameters are written: nothing changes, the next tick asks again.
     params::WindowBusyFlags[0] = 1;
@@ -299,7 +308,7 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
 TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     GoOnline();
     // The parameter window reads the model's tables when it loads, as after a start-up.
-    app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+    app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
     std::int16_t error = 0;
     ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
     params::RegisterWindows();

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "app/model_tables.h"
+#include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
-#include "app/param_table.h"
 #include "app/window_files.h"
 #include "mainwin/file_menu.h"
 #include "mainwin/main_state.h"
@@ -30,9 +30,12 @@
 #include "platform/text/vb_string.h"
 #include "project/file_dialogs.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
 #include "simulation/gui/msimu_frm.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -75,8 +78,12 @@ public:
     int MsgBox(const std::string& text, int style, const std::string& title) override {
         return inner_.MsgBox(text, style, title);
     }
-    std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override { return inner_.OpenFileDialog(r); }
-    std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override { return inner_.SaveFileDialog(r); }
+    std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override {
+        return inner_.OpenFileDialog(r);
+    }
+    std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override {
+        return inner_.SaveFileDialog(r);
+    }
     std::optional<std::string> FolderDialog(const std::string& t, const std::string& f) override {
         return inner_.FolderDialog(t, f);
     }
@@ -113,7 +120,11 @@ protected:
         app::WorkFolder = logDir.string() + "/";
         app::AmplifierType = 20;
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         params::RegisterWindows();
         BuildMenuIndex();
         Hooks().connectionTick = [] {};
@@ -150,7 +161,8 @@ protected:
         EXPECT_NE(window, nullptr) << name;
         window->Show();
         for (QMdiSubWindow* sub : main.MdiClient()->subWindowList()) {
-            if (sub->widget() && sub->widget()->objectName().toStdString() == name) main.MdiClient()->setActiveSubWindow(sub);
+            if (sub->widget() && sub->widget()->objectName().toStdString() == name)
+                main.MdiClient()->setActiveSubWindow(sub);
         }
         EXPECT_EQ(main.ActiveChildName(), name);
         return *window;
@@ -182,7 +194,12 @@ TEST_F(FileMenuTest, ClassificationOfTheActiveWindow) {
         {"paramet_frm", 20, kOpenFile, 2, "*.prm|*.prm", {"prm", ""}},
         {"paramet_frm", 12, kOpenFile, 2, "*.pri|*.pri|All File|*.*", {"pri", ""}},
         {"graph2_frm", 20, kOpenFile, 11, "*.gpf|*.gpf", {"gpf", ""}},
-        {"graph2_frm", 20, kSaveFile, 11, "*.gpf|*.gpf;*.GPF;*.GPf;*.GpF;*.Gpf;*.gPF;*.gPf;*.gpF|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;*.csV", {"gpf", "csv"}},
+        {"graph2_frm",
+         20,
+         kSaveFile,
+         11,
+         "*.gpf|*.gpf;*.GPF;*.GPf;*.GpF;*.Gpf;*.gPF;*.gPf;*.gpF|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;*.csV",
+         {"gpf", "csv"}},
         {"PointDt_frm", 25, kOpenFile, 17, "*.ptbn|*.ptbn|*.csv|*.csv", {"ptbn", "csv"}},
         {"prgedit2_frm", 20, kSaveFile, 18, "*.pgfn|*.pgfn", {"pgfn", ""}},
         {"msimu_frm", 20, kOpenFile, 12, "*.prm|*.prm", {"prm", ""}},
@@ -233,7 +250,8 @@ TEST_F(FileMenuTest, SaveChangeOpenGivesTheSavedValuesAndThePathInTheCaption) {
 
     // A file of another model is refused and changes nothing, caption included.
     const std::string caption = window.Caption();
-    std::string other = std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(path, std::ios::binary)), {});
+    std::string other =
+        std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(path, std::ios::binary)), {});
     other.replace(0, 2, "21");
     const std::string otherPath = (tempDir / "other.prm").string();
     std::ofstream(otherPath, std::ios::binary) << other;
@@ -365,7 +383,7 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     mdimain_frm& main = Open();
     // Main runs again (its first step tells the windows' folders to reset, not as a first run).
     std::vector<bool> mainRuns;
-    app::Hooks().resetWindowState = [&](bool firstRun) { mainRuns.push_back(firstRun); };
+    app::Hooks().resetWindowState.Add([&](bool firstRun) { mainRuns.push_back(firstRun); });
     ParamWindow(main);
     StandIn feature("feature_frm", false);
     feature.Load();

@@ -1,29 +1,34 @@
 // The main window against the simulated amplifier: the load from the data folder, event
 // registration by host-start mode, the failed load, closing with its confirmation, the File-menu
 // state codes, the toolbar's dispatch and button pictures, and the host work folder at exit.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
-#include "app/model_tables.h"
 #include "app/help_topics.h"
+#include "app/hooks.h"
+#include "app/host_link.h"
+#include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "comm/identity_checks.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
-#include "params/gui/paramet_frm.h"
-#include "params/param_tables.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -33,7 +38,8 @@ namespace {
 // A child window that notes when it is unloaded.
 class LoggingForm final : public forms::Form {
 public:
-    LoggingForm(const std::string& name, std::vector<std::string>& log) : Form(name, forms::FormKind::MdiChild), log_(log) {}
+    LoggingForm(const std::string& name, std::vector<std::string>& log)
+        : Form(name, forms::FormKind::MdiChild), log_(log) {}
 
 protected:
     void Form_Unload(int&) override { log_.push_back(Name()); }
@@ -56,7 +62,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().changeDevice = [this](LONG e) { events.push_back(e); };
         Hooks().connectionTick = [this] { ++ticks; };
@@ -77,7 +87,7 @@ protected:
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
         if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
-            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }
@@ -130,6 +140,23 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(w.Timer1().Interval(), 1000);
     w.Timer1().Fire();
     EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(MainWindowTest, LowerFoldersRunMenuCommandsByColumnAndRowThroughTheShell) {
+    mdimain_frm& w = Open();
+    // View menu (column 1): row 0 the toolbar, row 1 the status bar, each a toggle with its check.
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_FALSE(w.ToolbarVisible());
+    EXPECT_FALSE(w.SubMenu(2, MenuIndexTable[1][0])->Checked());
+    app::ShellRunMenuCommand(1, 1);
+    EXPECT_FALSE(w.StatusBarVisible());
+    app::ShellRunMenuCommand(1, 0);
+    EXPECT_TRUE(w.ToolbarVisible());
+    // Outside the table nothing runs.
+    app::ShellRunMenuCommand(-1, 0);
+    app::ShellRunMenuCommand(1, kMenuRows);
+    app::ShellRunMenuCommand(kMenuColumns, 0);
+    EXPECT_TRUE(w.ToolbarVisible() && !w.StatusBarVisible());
 }
 
 TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
@@ -185,10 +212,12 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
     const Case cases[] = {
         {"menu file missing", [this] { std::filesystem::remove(dataDir / "menuinf.dat"); }, "53"},
         {"math library missing", [] { setenv("TWR_KINEMATH", "/nonexistent/libKinemath.so", 1); }, "53"},
-        {"menu file with a twelfth menu", [this] {
+        {"menu file with a twelfth menu",
+         [this] {
              std::ofstream f(dataDir / "menuinf.dat", std::ios::app);
              f << "More 2,0\r\n";
-         }, "9"},
+         },
+         "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,8 +320,7 @@ TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMlt
     std::filesystem::create_directories(work / "42" / "sub");
     std::filesystem::create_directories(tempDir / "outside");
     app::HostToolKind = 1;
-    std::string id = "42";
-    Hooks().hostIdText = [&id] { return id; };
+    app::HostIdText = "42";
 
     mdimain_frm& w = Open();
     EXPECT_FALSE(Close(w, 2));
@@ -302,7 +330,7 @@ TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMlt
 
     for (const char* refused : {"../outside", "..", "", "a/b"}) {
         SCOPED_TRACE(refused);
-        id = refused;
+        app::HostIdText = refused;
         mdimain_frm& again = Open();
         EXPECT_TRUE(Close(again, 1));
         EXPECT_TRUE(std::filesystem::exists(tempDir / "outside"));
@@ -333,8 +361,8 @@ TEST_F(MainWindowTest, MenuStateCodes) {
         w.SetMenuState(1, 0);  // everything on first, so that untouched items show
         app::SelectedFilePath = "x.prm";
         w.SetMenuState(c.code, c.flag);
-        const std::array<int, 5> state = {w.SubMenu(1, 6)->Enabled(), w.SubMenu(1, 7)->Enabled(), w.SubMenu(1, 8)->Enabled(),
-                                          w.SubMenu(1, 10)->Enabled(), w.ButtonEnabled(5)};
+        const std::array<int, 5> state = {w.SubMenu(1, 6)->Enabled(), w.SubMenu(1, 7)->Enabled(),
+                                          w.SubMenu(1, 8)->Enabled(), w.SubMenu(1, 10)->Enabled(), w.ButtonEnabled(5)};
         EXPECT_EQ(state, c.state);
         EXPECT_EQ(app::SelectedFilePath.empty(), c.emptied);
     }
@@ -486,8 +514,8 @@ TEST_F(MainWindowTest, ToolbarButtonPictures) {
         bool isEnabled;
     };
     const Case cases[] = {
-        {2, 0, 14, false}, {2, -1, 1, true}, {17, 0, 21, false}, {18, 0, 20, false},
-        {3, 0, 2, false},  {8, 0, 6, false}, {8, -1, 6, true},   {11, 1, 16, true},  // 1 is not -1: the disabled picture
+        {2, 0, 14, false}, {2, -1, 1, true}, {17, 0, 21, false}, {18, 0, 20, false}, {3, 0, 2, false},
+        {8, 0, 6, false},  {8, -1, 6, true}, {11, 1, 16, true},  // 1 is not -1: the disabled picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position * 10 + c.enabled);

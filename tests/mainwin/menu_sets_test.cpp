@@ -1,30 +1,34 @@
 // The menu set of amplifier types 20 to 25, the main-window caption, the menu locks of feature
 // windows, and the View and Setup menus, on the loaded main window.
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "app/selection_state.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
-#include "app/start_state.h"
 #include "app/shell.h"
+#include "app/start_state.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
-#include "params/param_tables.h"
 #include "params/gui/paramet_frm.h"
+#include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -48,7 +52,11 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().projectOpen = [] { return true; };
         Hooks().connectionTick = [] {};
@@ -69,7 +77,7 @@ protected:
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
         if (app::AmplifierType >= 20 && app::AmplifierType <= 25) {
-            app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+            app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }
@@ -85,7 +93,8 @@ protected:
         std::ofstream out(dataDir / "kindsdsp.dat", std::ios::binary);
         for (const auto& [kind, sub, name] : rows) {
             std::ostringstream r;
-            r << (kind < 10 ? " " : "") << kind << " " << sub << " " << name << std::string(48 - name.size(), ' ') << "\r\n";
+            r << (kind < 10 ? " " : "") << kind << " " << sub << " " << name << std::string(48 - name.size(), ' ')
+              << "\r\n";
             out << r.str();
         }
     }
@@ -100,17 +109,17 @@ struct Target {
     int b;
 };
 const std::map<std::string, Target> kTargets = {
-    {"New", {0, 0, 0}},          {"Open", {0, 0, 1}},         {"Close", {0, 0, 2}},       {"Save", {0, 0, 3}},
-    {"SaveAs", {0, 0, 4}},       {"AutoOp", {0, 2, 1}},       {"Reconnect", {0, 2, 2}},   {"Graph", {0, 3, 3}},
-    {"MultiMon", {0, 3, 4}},     {"Graph2", {0, 3, 5}},       {"IoSig", {0, 3, 6}},       {"AbsPos", {0, 5, 3}},
-    {"Fc", {0, 5, 5}},           {"AmpDiag", {0, 5, 6}},      {"MultiList", {0, 5, 7}},   {"Re", {0, 5, 8}},
-    {"ParamSet", {0, 6, 0}},     {"IoDev", {0, 6, 1}},        {"ParamList", {0, 6, 3}},   {"ParamHelp", {0, 6, 4}},
-    {"Conv", {0, 6, 5}},         {"Copy", {0, 6, 6}},         {"MultiParams", {0, 6, 7}}, {"Jog", {0, 7, 0}},
-    {"Positioning", {0, 7, 1}},  {"MotorLess", {0, 7, 2}},    {"Forced", {0, 7, 3}},      {"ProgOp", {0, 7, 4}},
-    {"SingleStep", {0, 7, 5}},   {"Analyzer", {0, 8, 0}},     {"GainSearch", {0, 8, 1}},  {"Simulator", {0, 8, 2}},
-    {"Robust", {0, 8, 3}},       {"AdvWizard", {0, 8, 4}},    {"PointTable", {0, 10, 0}}, {"ProgData", {0, 10, 1}},
-    {"TestMenu", {1, 7, 0}},     {"AdvMenu", {1, 8, 0}},      {"DataMenu", {1, 9, 0}},    {"TB2", {2, 2, 0}},
-    {"TB3", {2, 3, 0}},          {"TB4", {2, 4, 0}},          {"TB14", {2, 14, 0}},       {"TB18", {2, 18, 0}},
+    {"New", {0, 0, 0}},         {"Open", {0, 0, 1}},      {"Close", {0, 0, 2}},       {"Save", {0, 0, 3}},
+    {"SaveAs", {0, 0, 4}},      {"AutoOp", {0, 2, 1}},    {"Reconnect", {0, 2, 2}},   {"Graph", {0, 3, 3}},
+    {"MultiMon", {0, 3, 4}},    {"Graph2", {0, 3, 5}},    {"IoSig", {0, 3, 6}},       {"AbsPos", {0, 5, 3}},
+    {"Fc", {0, 5, 5}},          {"AmpDiag", {0, 5, 6}},   {"MultiList", {0, 5, 7}},   {"Re", {0, 5, 8}},
+    {"ParamSet", {0, 6, 0}},    {"IoDev", {0, 6, 1}},     {"ParamList", {0, 6, 3}},   {"ParamHelp", {0, 6, 4}},
+    {"Conv", {0, 6, 5}},        {"Copy", {0, 6, 6}},      {"MultiParams", {0, 6, 7}}, {"Jog", {0, 7, 0}},
+    {"Positioning", {0, 7, 1}}, {"MotorLess", {0, 7, 2}}, {"Forced", {0, 7, 3}},      {"ProgOp", {0, 7, 4}},
+    {"SingleStep", {0, 7, 5}},  {"Analyzer", {0, 8, 0}},  {"GainSearch", {0, 8, 1}},  {"Simulator", {0, 8, 2}},
+    {"Robust", {0, 8, 3}},      {"AdvWizard", {0, 8, 4}}, {"PointTable", {0, 10, 0}}, {"ProgData", {0, 10, 1}},
+    {"TestMenu", {1, 7, 0}},    {"AdvMenu", {1, 8, 0}},   {"DataMenu", {1, 9, 0}},    {"TB2", {2, 2, 0}},
+    {"TB3", {2, 3, 0}},         {"TB4", {2, 4, 0}},       {"TB14", {2, 14, 0}},       {"TB18", {2, 18, 0}},
 };
 
 std::set<std::string> Words(const std::string& text) {
@@ -122,7 +131,8 @@ std::set<std::string> Words(const std::string& text) {
 
 TEST_F(MenuSetsTest, MenuSetByTypeSubKindUnitAndStartMode) {
     // The functions off in every normal start without an extension unit.
-    const std::string normal = "Reconnect MultiMon Graph2 IoSig MultiList MultiParams Fc Re DataMenu PointTable SingleStep ProgData ";
+    const std::string normal =
+        "Reconnect MultiMon Graph2 IoSig MultiList MultiParams Fc Re DataMenu PointTable SingleStep ProgData ";
     const std::string hostCommon = "New Open Close Save SaveAs AutoOp Graph AmpDiag Conv Copy IoDev TB2 TB3 TB4 ";
     struct Case {
         std::int16_t type, sub;
@@ -148,10 +158,12 @@ TEST_F(MenuSetsTest, MenuSetByTypeSubKindUnitAndStartMode) {
         {21, 3, 5, 0, normal + "MotorLess AmpDiag Conv Copy IoDev AdvWizard", "IoSig"},
         {23, 0, 0, 1,
          "Fc Re IoSig ProgData " + hostCommon +
-             "Reconnect TestMenu Jog Positioning MotorLess Forced ProgOp AdvMenu Analyzer GainSearch Simulator Robust TB14 TB18",
+             "Reconnect TestMenu Jog Positioning MotorLess Forced ProgOp AdvMenu Analyzer GainSearch Simulator Robust "
+             "TB14 TB18",
          ""},
         {20, 1, 5, 2,
-         "Re DataMenu PointTable SingleStep ProgData " + hostCommon + "ParamSet MultiParams ParamList ParamHelp Fc AdvWizard",
+         "Re DataMenu PointTable SingleStep ProgData " + hostCommon +
+             "ParamSet MultiParams ParamList ParamHelp Fc AdvWizard",
          ""},
         {25, 3, 0, 2, "Fc Re IoSig " + hostCommon + "ParamSet MultiParams ParamList ParamHelp AdvWizard", ""},
     };
@@ -172,7 +184,9 @@ TEST_F(MenuSetsTest, MenuSetByTypeSubKindUnitAndStartMode) {
             std::set<std::string> off = Words(c.off);
             for (const std::string& on : Words(c.back)) off.erase(on);
             for (const auto& [name, t] : kTargets) {
-                const bool on = t.kind == 0 ? On(w, {t.a, t.b}) : t.kind == 1 ? w.MainMenu(t.a)->Enabled() : w.ButtonEnabled(t.a);
+                const bool on = t.kind == 0   ? On(w, {t.a, t.b})
+                                : t.kind == 1 ? w.MainMenu(t.a)->Enabled()
+                                              : w.ButtonEnabled(t.a);
                 EXPECT_EQ(on, !off.count(name)) << name;
             }
         }
@@ -203,13 +217,13 @@ TEST_F(MenuSetsTest, Caption) {
         std::string stationChar;
     };
     const Case cases[] = {
-        {20, 0, 1, 0, "    MODEL-A    USB", "0"},             // the first of two records names the model
+        {20, 0, 1, 0, "    MODEL-A    USB", "0"},              // the first of two records names the model
         {20, 0, 0, 0, "    MODEL-A    57600bps", "0"},         // serial: the rate with "bps" directly
         {21, 1, 1, 10, "    [10 St]    MODEL-B    USB", "A"},  // type 21 always shows the station
         {21, 1, 1, 15, "    [15 St]    MODEL-B    USB", "F"},
-        {21, 1, 1, 99, "    [ St]    MODEL-B    USB", "0"},    // a station beyond the table: empty part
-        {12, 0, 2, 3, "    L2[ 3 St]    L3[ 3 St]", "3"},      // types 12 and 13; other devices add nothing
-        {22, 0, 1, 0, "        USB", "0"},                     // a model the file lacks has no name
+        {21, 1, 1, 99, "    [ St]    MODEL-B    USB", "0"},  // a station beyond the table: empty part
+        {12, 0, 2, 3, "    L2[ 3 St]    L3[ 3 St]", "3"},    // types 12 and 13; other devices add nothing
+        {22, 0, 1, 0, "        USB", "0"},                   // a model the file lacks has no name
     };
     mdimain_frm& w = Open();
     for (const Case& c : cases) {
@@ -265,9 +279,9 @@ TEST_F(MenuSetsTest, HostStartCaption) {
     };
     const Case cases[] = {
         {1, "ZM48D", 4, "Via controller CPU", "MODEL-3"},
-        {1, "ZM48D", 3, "Direct USB", "MODEL-3"},    // the direct route by its "USB" row
+        {1, "ZM48D", 3, "Direct USB", "MODEL-3"},  // the direct route by its "USB" row
         {1, "ZM48D", 5, "Via controller CPU", "MODEL-3"},
-        {1, "ZX99", 4, "", "MODEL-3"},               // a controller the file lacks has no route text
+        {1, "ZX99", 4, "", "MODEL-3"},  // a controller the file lacks has no route text
         {2, "ZM48D", 4, "Via controller CPU", "BOARD-3"},
     };
     for (const Case& c : cases) {
@@ -280,8 +294,9 @@ TEST_F(MenuSetsTest, HostStartCaption) {
         EXPECT_EQ(app::HostRouteText, c.routeText);
         EXPECT_EQ(comm::CurrentKindTypeText, c.model);
         // The host caption replaces the normal one.
-        const std::string caption = c.mode == 1 ? TitleText[2] + " - HT01 - Line1 - [Axis 3:" + c.model + "]    " + c.routeText
-                                                : " " + TitleText[2] + " - [Unit1-Head2-Axis 3:" + c.model + "]    " + c.routeText;
+        const std::string caption =
+            c.mode == 1 ? TitleText[2] + " - HT01 - Line1 - [Axis 3:" + c.model + "]    " + c.routeText
+                        : " " + TitleText[2] + " - [Unit1-Head2-Axis 3:" + c.model + "]    " + c.routeText;
         EXPECT_EQ(w.Caption(), caption);
     }
     EXPECT_EQ(project::ProjectFolderName, "Unit1-Head2");
@@ -353,15 +368,16 @@ TEST_F(MenuSetsTest, FeatureCodes) {
         {20, 0, 0, 14, 0, 7, {}, {}, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code) + " type " + std::to_string(c.type) + "/" + std::to_string(c.sub) +
-                     " mode " + std::to_string(c.mode));
+        SCOPED_TRACE("code " + std::to_string(c.code) + " type " + std::to_string(c.type) + "/" +
+                     std::to_string(c.sub) + " mode " + std::to_string(c.mode));
         app::AmplifierType = c.type;
         app::AmplifierSubKind = c.sub;
         app::HostStartMode = c.mode;
         const bool want = c.flag != 0;
         // Every item and button of the codes starts opposite to the flag.
         for (int column : {3, 5, 6, 8}) {
-            for (int row = 0; row < RowCount(column); ++row) w.FindControl(MenuColumnNames[column], MenuIndexTable[column][row])->SetEnabled(!want);
+            for (int row = 0; row < RowCount(column); ++row)
+                w.FindControl(MenuColumnNames[column], MenuIndexTable[column][row])->SetEnabled(!want);
         }
         for (int b : {16, 17, 18}) w.SetToolbarButton(static_cast<std::int16_t>(b), want ? 0 : -1);
         std::int16_t previous = c.startPrevious;
@@ -369,7 +385,8 @@ TEST_F(MenuSetsTest, FeatureCodes) {
         EXPECT_EQ(previous, c.previous);
         for (int column : {3, 5, 6, 8}) {
             for (int row = 0; row < RowCount(column); ++row) {
-                const bool changed = std::find(c.changed.begin(), c.changed.end(), std::pair{column, row}) != c.changed.end();
+                const bool changed =
+                    std::find(c.changed.begin(), c.changed.end(), std::pair{column, row}) != c.changed.end();
                 EXPECT_EQ(On(w, {column, row}), changed ? want : !want) << column << "," << row;
             }
         }
@@ -404,15 +421,13 @@ TEST_F(MenuSetsTest, ParameterWindowLocksAndRestoresThroughTheShell) {
     app::AmplifierSubKind = 1;
     app::HostStartMode = 1;
     mdimain_frm& w = Open();
-    for (auto cell : {std::pair{6, 2}, std::pair{6, 7}, std::pair{5, 5}}) w.FindControl(MenuColumnNames[cell.first], MenuIndexTable[cell.first][cell.second])->SetEnabled(true);
-    // The parameter window's locks reach the main window through the wiring.
-    ASSERT_TRUE(params::ParamWindowCallbacks().setMainMenuEnabled);
-    params::ParamWindowCallbacks().setMainMenuEnabled(8, 0);
-    params::ParamWindowCallbacks().setMainMenuEnabled(9, 0);
-    params::ParamWindowCallbacks().setMainMenuEnabled(12, 0);
-    EXPECT_FALSE(On(w, {6, 2}) || On(w, {6, 7}) || On(w, {5, 5}) || w.ButtonEnabled(17));
-    // And through the shell interface of the lower folders.
+    for (auto cell : {std::pair{6, 2}, std::pair{6, 7}, std::pair{5, 5}})
+        w.FindControl(MenuColumnNames[cell.first], MenuIndexTable[cell.first][cell.second])->SetEnabled(true);
+    // The parameter window's locks reach the main window through the shell.
     std::int16_t scratch = 0;
+    for (std::int16_t code : {8, 9, 12}) app::ShellSetMainMenuEnabled(code, 0, scratch);
+    EXPECT_FALSE(On(w, {6, 2}) || On(w, {6, 7}) || On(w, {5, 5}) || w.ButtonEnabled(17));
+    // And back.
     app::ShellSetMainMenuEnabled(8, -1, scratch);
     EXPECT_TRUE(On(w, {6, 2}) && w.ButtonEnabled(17));
 }
@@ -469,7 +484,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     int unloads = 0;
     forms::RegisterFormType("feature_frm", [&] { return std::make_unique<PlainWindow>("feature_frm", unloads); });
     int runs = 0;
-    app::Hooks().resetWindowState = [&](bool) { ++runs; };
+    app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     mdimain_frm& w = Open();
     forms::FormInstance("feature_frm")->Show();
     const std::int16_t reconnect = MenuIndexTable[2][2];

@@ -1,12 +1,12 @@
 // The system settings dialog on the program as it starts: the lists filled from the table files
 // and the saved settings, the hidden key chords, the chains of its click handlers, Cancel, and OK
 // saving the choices and restarting the program on them with the simulated amplifier.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
 #include <map>
-#include <gtest/gtest.h>
 
 #include "app/help_topics.h"
 #include "app/model_tables.h"
@@ -28,18 +28,23 @@
 #include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
+#include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "platform/text/line_file.h"
 #include "project/gui/close_child_windows.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -90,18 +95,20 @@ protected:
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
-        comm::WireStartupHooks();
-        params::WireParamHooks();
+        comm::Wire();
+        params::WireHostWords();
         params::RegisterWindows();
-        testrun::RegisterModelTableRoutines();
-        WireMainWindow();
+        testrun::Wire();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
-        auto reset = app::Hooks().resetWindowState;
-        app::Hooks().resetWindowState = [this, reset](bool first) {
-            ++mainRuns;
-            if (reset) reset(first);
+        app::Hooks().resetWindowState.Add([this](bool) { ++mainRuns; });
+        Hooks().notAvailable = [this](int column, int row, const std::string&) {
+            notAvailable.emplace_back(column, row);
         };
-        Hooks().notAvailable = [this](int column, int row, const std::string&) { notAvailable.emplace_back(column, row); };
     }
     void TearDown() override {
         ui.Clear();
@@ -232,8 +239,8 @@ TEST_F(SystemSettingsTest, ConnectionStationAndAxisByModel) {
     struct Case {
         Settings saved;
         std::vector<std::string> connections;
-        bool option1;       // Option2(1) set
-        bool axisOffered;   // Check2 enabled
+        bool option1;      // Option2(1) set
+        bool axisOffered;  // Check2 enabled
     };
     const Case cases[] = {
         {With(kUsb20, {{0, "21"}}), {"USB"}, true, true},
@@ -285,8 +292,8 @@ TEST_F(SystemSettingsTest, ParityAndStationChords) {
 }
 
 TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow) {
-    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
-                         "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n",
+                         false);
     Start(kUsb20);
     // The special-sets catalogue is usable (the start-up of this build counts it unreadable).
     EXPECT_EQ(app::SpecialKindsUnreadable, 1);
@@ -351,10 +358,13 @@ TEST_F(SystemSettingsTest, CancelLeavesEveryValueAsItWas) {
     reg::SaveSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", "5");
     app::AccessTmpShift = {0, 0};
     const auto snapshot = [] {
-        return std::vector<long>{app::AmplifierType, app::AmplifierSubKind, app::BaudIndex, app::BufferFlag,
-                                 app::StationFlag, app::SpecialFlag, app::ExtUnitNumber, app::RangeFlag,
-                                 app::SavedStationNumber, app::AccessTmpShift[0], app::AccessTmpShift[1],
-                                 app::IsOnline, app::NoParityMode, app::SpecialSettingsAccepted};
+        return std::vector<long>{app::AmplifierType,      app::AmplifierSubKind,
+                                 app::BaudIndex,          app::BufferFlag,
+                                 app::StationFlag,        app::SpecialFlag,
+                                 app::ExtUnitNumber,      app::RangeFlag,
+                                 app::SavedStationNumber, app::AccessTmpShift[0],
+                                 app::AccessTmpShift[1],  app::IsOnline,
+                                 app::NoParityMode,       app::SpecialSettingsAccepted};
     };
     const auto before = snapshot();
     const std::string block = app::DefaultBlockSetting, suffix = app::BufferSuffix;
@@ -403,8 +413,8 @@ TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
         {Model(25, 0), "", false, "0", 10, true, false},
         {"VX-RJ-40A-SP7", "", false, "0", 10, false, true},
     };
-    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(),
-                         "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n", false);
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n",
+                         false);
     Start(With(kUsb20, {{2, "01"}}));
     app::SpecialKindsUnreadable = 0;
     sysset_frm& d = Open();
@@ -459,7 +469,8 @@ TEST_F(SystemSettingsTest, OkWritesTheChosenValues) {
              ChooseModel(d, Model(20, 1));
          },
          {{"KindsFlg", "20"}, {"KindsSub", "01"}, {"ComDev", "01"}}},
-        {"USB", [](sysset_frm& d) { d.Combo1(3).SetListIndex(1); },
+        {"USB",
+         [](sysset_frm& d) { d.Combo1(3).SetListIndex(1); },
          {{"ComDev", "01"}, {"SirealPort", "10"}, {"Bolate", "00"}, {"StationFlg", "01"}}},
         {"serial at a rate of the table",
          [](sysset_frm& d) {
@@ -598,7 +609,7 @@ TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {
     int selected = -2;
     Hooks().selectTreeStation = [&](int row) { selected = row; };
     std::vector<std::string> captions;
-    params::ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
+    params::Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t, const std::string&) {
         captions.push_back(block);
     };
     sysset_frm& d = Open();

@@ -11,10 +11,11 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/saved_settings.h"
-#include "app/selection_state.h"
 #include "app/screen_text.h"
+#include "app/selection_state.h"
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/startup.h"
@@ -31,9 +32,12 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/platform/forms/forms_test_app.h"
 #include "tuning/tuning_state.h"
+#include "tuning/wiring.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -91,12 +95,16 @@ protected:
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        WireMainWindow();
+        // The folders the main window needs wired, in layer order.
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
         BuildMenuIndex();
         Hooks().connectionTick = [] {};
         Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };
         app::AmplifierType = 20;
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
         std::int16_t error = 0;
         ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
         window = &MainWindow();
@@ -190,7 +198,8 @@ TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {
         int tab;
     };
     // The block page follows the basic page and the six group pages.
-    for (const Case& c : {Case{"000B", 1}, Case{"000A", app::ParamGroupCount + 2}, Case{"00A", app::ParamGroupCount + 2}}) {
+    for (const Case& c :
+         {Case{"000B", 1}, Case{"000A", app::ParamGroupCount + 2}, Case{"00A", app::ParamGroupCount + 2}}) {
         SCOPED_TRACE(c.block);
         params::CurrentBlockValue = c.block;
         for (int i = 0; i < 3; ++i) ui.PushButton(1);  // the window's own offline notice
@@ -317,11 +326,11 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
     struct Case {
         const char* name;
         std::int16_t online;
-        const char* mode;         // PA08 on the amplifier
-        const char* block;        // PA19
-        bool autoOpen;            // the auto window is open before
+        const char* mode;   // PA08 on the amplifier
+        const char* block;  // PA19
+        bool autoOpen;      // the auto window is open before
         std::vector<std::string> messages;
-        const char* window;       // the window open afterwards ("" none)
+        const char* window;  // the window open afterwards ("" none)
         std::int16_t windowMode;
     };
     const Case cases[] = {
@@ -363,8 +372,8 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
 
 TEST_F(WindowMenusTest, EveryRunOfTheStartUpForgetsTheOpenTuningWindow) {
     tuning::TuningWindowMode = 3;
-    ASSERT_TRUE(app::Hooks().resetWindowState);
-    app::Hooks().resetWindowState(false);
+    ASSERT_FALSE(app::Hooks().resetWindowState.empty());
+    app::Hooks().resetWindowState.Run("resetWindowState", false);
     EXPECT_EQ(tuning::TuningWindowMode, 0);
 }
 
@@ -393,7 +402,7 @@ TEST_F(WindowMenusTest, TuningOfTheOlderTypesOverTheDirectSerialLink) {
         const char* window;
     };
     const Case cases[] = {
-        {11, "000E", "0002", {}, ""},             // Manual2 of types 11 and 13: nothing at all
+        {11, "000E", "0002", {}, ""},  // Manual2 of types 11 and 13: nothing at all
         {11, "0010", "0004", {}, "TunMnul_frm"},
         {12, "0010", "0100", {"0076"}, ""},       // a block setting these types do not accept
         {12, "000F", "0100", {}, "TunAuto_frm"},  // the digit stands at position 2
@@ -466,7 +475,8 @@ TEST_F(WindowMenusTest, ParameterListAndItsHelpTopicFollowTheStation) {
         const char* stationChar;
         std::int32_t topic;
     };
-    for (const Case& c : {Case{12, "A", 401}, Case{12, "0", 402}, Case{13, "0", 402}, Case{13, "3", 401}, Case{20, "A", 400}}) {
+    for (const Case& c :
+         {Case{12, "A", 401}, Case{12, "0", 402}, Case{13, "0", 402}, Case{13, "3", 401}, Case{20, "A", 400}}) {
         app::AmplifierType = c.type;
         app::StationChar = c.stationChar;
         window->submenu7_Click(Item(6, 4));

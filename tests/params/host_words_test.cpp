@@ -12,7 +12,6 @@
 #include "comm/param_io.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
-#include "params/params_wiring.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
@@ -110,8 +109,7 @@ TEST_F(HostWordsTest, SingleWordsConvertBothWays) {
         {1, 1, "FFFE", "65534", 1, "FFFE"},   // unsigned
         {0, 2, "03E8", "10.00", 1, "03E8"},   // two decimal places
         {0, 1, "7FFF", "32767", 1, "7FFF"},   // below "8": no sign either way
-        {1, 1, "7FFF", "32767", 1, "7FFF"},
-        {0, 3, "000C", "000C", 0, "000C"},    // hexadecimal: the word is the value
+        {1, 1, "7FFF", "32767", 1, "7FFF"},    {0, 3, "000C", "000C", 0, "000C"},  // hexadecimal: the word is the value
         {3, 1, "FFF6", "-1.0", 1, "FFFFFFF6"},
     };
     for (const Case& c : cases) {
@@ -136,14 +134,14 @@ TEST_F(HostWordsTest, ValueTextsAreScaledAndChecked) {
         int error;
     };
     const Case cases[] = {
-        {0, 2, "10", "03E8", 0},      // fewer decimals than the entry holds
-        {0, 2, "9.999", "03E8", 0},   // rounded to the entry's places
+        {0, 2, "10", "03E8", 0},     // fewer decimals than the entry holds
+        {0, 2, "9.999", "03E8", 0},  // rounded to the entry's places
         {0, 3, "1A", "001A", 0},
         {0, 3, "c", "000C", 0},
         {0, 1, "32768", "", vb::VbErrOverflow},
         {0, 1, "-32769", "", vb::VbErrOverflow},
         {1, 1, "65536", "", vb::VbErrOverflow},
-        {1, 1, "-1", "", vb::VbErrOverflow},   // unsigned
+        {1, 1, "-1", "", vb::VbErrOverflow},  // unsigned
         {0, 2, "655.36", "", vb::VbErrOverflow},
         {0, 1, "12x", "", vb::VbErrTypeMismatch},
         {0, 1, "", "", vb::VbErrTypeMismatch},
@@ -245,7 +243,7 @@ TEST_F(HostWordsTest, IndexNamesTheWordTablesAndStationsChooseTheirs) {
     // The generated data folder names one table per type.
     ASSERT_EQ(LoadParamFileIndex(), -1);
     EXPECT_EQ(WordTableFileNames, (std::array<std::string, 5>{"PrmWrd21.dat", "PrmWrd22.dat", "PrmWrd21.dat",
-                                                               "PrmWrd21.dat", "PrmWrd21.dat"}));
+                                                              "PrmWrd21.dat", "PrmWrd21.dat"}));
 
     WriteTable("W0.dat", Word("PA01", '1', '0', '0'));
     WriteTable("W1.dat", Word("PA01", '1', '0', '0') + Word("PA02", '1', '0', '0'));
@@ -336,8 +334,8 @@ TEST_F(HostWordsTest, FailedStationLoadLeavesTheValues) {
 TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     comm::ResetParamIo();
     app::ResetStartup();
-    WireParamHooks();
-    const comm::HostParameterSeam& seam = comm::HostParameters();
+    WireHostWords();
+    const auto& seam = comm::Hooks();
     ASSERT_TRUE(seam.wordToParamText && seam.paramTextToWord);
     std::string value;
     LONG type = -1;
@@ -350,8 +348,8 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     EXPECT_THROW(seam.paramTextToWord(0, 1, "40000", word), vb::VbError);
     // A start-up run marks the definition cache stale.
     app::ParamDefLoaded = 1;
-    ASSERT_TRUE(app::Hooks().markParamDefsUnloaded);
-    app::Hooks().markParamDefsUnloaded();
+    ASSERT_FALSE(app::Hooks().markParamDefsUnloaded.empty());
+    app::Hooks().markParamDefsUnloaded.Run("markParamDefsUnloaded");
     EXPECT_EQ(app::ParamDefLoaded, 0);
     comm::ResetParamIo();
     app::ResetStartup();

@@ -7,6 +7,7 @@
 #include "app/model_tables.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "params/hooks.h"
 #include "params/param_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
@@ -60,11 +61,8 @@ TEST_F(ParamServicesTest, FilterValueText) {
         const char* kept;
     };
     const Case cases[] = {
-        {".", "-1.5.2x", 1, "-1.52"},
-        {".", "1-2", 1, "12"},
-        {".", " -3", 1, "-3"},
-        {".", "1a-fg", 0, "1AF"},
-        {",", "-1,5.2", 1, "-1,52"},  // the locale's symbol only
+        {".", "-1.5.2x", 1, "-1.52"}, {".", "1-2", 1, "12"},       {".", " -3", 1, "-3"},
+        {".", "1a-fg", 0, "1AF"},     {",", "-1,5.2", 1, "-1,52"},  // the locale's symbol only
         {".", "12", 2, ""},
     };
     for (const Case& c : cases) {
@@ -108,12 +106,13 @@ TEST_F(ParamServicesTest, WaitSecondsLastsItsLengthAcrossMidnight) {
         float seconds;
         double endsAt;
     };
-    for (const Case& c : {Case{86399.5, 1.0f, 86400.5}, Case{100.0, 0.25f, 100.25}, Case{5.0, 0.0f, 5.0},
-                          Case{5.0, -1.0f, 5.0}}) {
+    for (const Case& c :
+         {Case{86399.5, 1.0f, 86400.5}, Case{100.0, 0.25f, 100.25}, Case{5.0, 0.0f, 5.0}, Case{5.0, -1.0f, 5.0}}) {
         SCOPED_TRACE(c.start);
         double now = c.start;
         int pauses = 0;
-        WaitClockSource() = {[&] { return now; }, [&] {
+        WaitClockSource() = {[&] { return now; },
+                             [&] {
                                  now += 0.125;
                                  ++pauses;
                              }};
@@ -151,8 +150,7 @@ TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     CurrentBlockValue = "000B";
     std::string seenBlock;
     std::int16_t seenRefreshing = 0;
-    ParamServiceCallbacks().buildProjectCaption = [&](const std::string& block, std::int16_t flag,
-                                                      const std::string& text) {
+    Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t flag, const std::string& text) {
         seenBlock = block;
         seenRefreshing = TreeRefreshing;
         EXPECT_EQ(flag, 0);

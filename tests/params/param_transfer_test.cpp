@@ -8,16 +8,15 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/link_opening.h"
 #include "comm/param_io.h"
-#include "app/shared_param_file.h"
-#include "app/start_state.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
-#include "params/params_wiring.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "platform/text/decimal_symbol.h"
@@ -122,9 +121,9 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     EXPECT_EQ(Value(9, 1), "16");
     EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-40");
     EXPECT_EQ(text::Trim(app::ParamTable[9][1].Symbol), "PA09");
-    EXPECT_EQ(Value(1, 1), "1000");     // hexadecimal, without the file's mark
-    EXPECT_EQ(Value(11, 1), "100.0");   // one decimal
-    EXPECT_EQ(Value(5, 2), "");         // PB05 is reserved
+    EXPECT_EQ(Value(1, 1), "1000");    // hexadecimal, without the file's mark
+    EXPECT_EQ(Value(11, 1), "100.0");  // one decimal
+    EXPECT_EQ(Value(5, 2), "");        // PB05 is reserved
     EXPECT_EQ(CurrentBlockValue, "000B");
     for (int g = 1; g <= 6; ++g) EXPECT_EQ(GroupEnabled[static_cast<std::size_t>(g)], 1) << g;
     EXPECT_EQ(app::ParamDataLoaded, 1);
@@ -146,11 +145,11 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
 
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {
     ASSERT_EQ(Allpararead(view), -1);
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);   // PB07
-    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);     // PA09
-    ASSERT_EQ(control->PokeParameter(0, 10, u"7"), S_OK);     // PA10, reported with bit 1: not compared
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);    // PA09
+    ASSERT_EQ(control->PokeParameter(0, 10, u"7"), S_OK);    // PA10, reported with bit 1: not compared
     ASSERT_EQ(control->SetDataResult(0, 10, 2), S_OK);
-    app::ParamTable[12][1].Value = "---";                     // a missing value is not compared
+    app::ParamTable[12][1].Value = "---";  // a missing value is not compared
     ASSERT_EQ(control->PokeParameter(0, 12, u"50.0"), S_OK);
     Answers({});
     EXPECT_EQ(paracmp(view), -1);
@@ -347,7 +346,10 @@ TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
 // The amplifier type selected in the saved settings chooses the system code, and the simulated
 // amplifier answers as that model: read all fills the table from it without a model mismatch.
 TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
-    struct Case { std::int16_t type; const char* model; };
+    struct Case {
+        std::int16_t type;
+        const char* model;
+    };
     for (const Case& c : {Case{21, "VX-RK-20B-M"}, Case{22, "VX-RNKQ-20B-N"}, Case{23, "VX-RP-20T-P"},
                           Case{24, "VX-RD-20S"}, Case{25, "VX-RQKD-20A-Q"}}) {
         SCOPED_TRACE(c.type);
@@ -456,18 +458,18 @@ protected:
     void SetUp() override {
         ParamTransferTest::SetUp();
         ResetHostWords();
-        WireParamHooks();
+        WireHostWords();
         ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";
-        comm::HostParameters().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
-                                                             const std::string& word) {
+        comm::Hooks().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
+                                                    const std::string& word) {
             shared.push_back(station + "/" + std::to_string(group) + "/" + std::to_string(number) + "=" + word);
             return acceptShared;
         };
     }
     void TearDown() override {
-        comm::HostParameters() = {};
+        comm::Hooks() = {};
         ResetHostWords();
         ParamTransferTest::TearDown();
     }

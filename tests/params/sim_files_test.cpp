@@ -10,6 +10,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_tables.h"
@@ -42,8 +43,8 @@ protected:
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         scoped = std::make_unique<forms::ScopedUi>(ui);
-        SimWindowCallbacks().setGainText = [this](int k, const std::string& text) { boxes[k] = text; };
-        SimWindowCallbacks().loadSimLevelPicture = [this] { ++pictures; };
+        Hooks().setGainText = [this](int k, const std::string& text) { boxes[k] = text; };
+        Hooks().loadSimLevelPicture = [this] { ++pictures; };
     }
     void TearDown() override {
         scoped.reset();

@@ -1,8 +1,11 @@
 // The program's whole start-up with every folder wired in as the program does it, against the
 // simulated amplifier: an installation under folders whose names hold spaces, and the end the
 // start-up asks for.
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -68,6 +71,19 @@ TEST_F(ProgramTest, StartsFromAnInstallationUnderFoldersWithSpaces) {
     ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
     EXPECT_TRUE(mainwin::LoadedMainWindow()->Visible());
     EXPECT_EQ(app::IsOnline, 1);
+}
+
+TEST_F(ProgramTest, EveryWindowKindIsRegisteredOnceByTheWiring) {
+    forms::ClearFormTypes();
+    app::ResetStartup();  // the hooks the set-up wired, so that the wiring runs once here
+    program::WireProgram();
+    app::Main();  // the start-up opens the main window through the factory
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    const std::vector<std::string> names = forms::RegisteredFormTypes();
+    for (const char* name : {"mdimain_frm", "sysset_frm", "paramet_frm", "msimu_frm"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    for (const std::string& name : names) EXPECT_EQ(forms::FormTypeRegistrations(name), 1) << name;
 }
 
 TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) {

@@ -2,10 +2,10 @@
 // PD03-PD06, outputs PD07-PD09, the automatic-selection parameter PD01, with an extension unit
 // its inputs PD13-PD16 and outputs PD17-PD18): what the table is built from, what a device file
 // holds, and what a refused, short or failing file leaves behind.
+#include <sys/resource.h>
 #include <csignal>
 #include <fstream>
 #include <optional>
-#include <sys/resource.h>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -20,8 +20,10 @@
 #include "platform/text/line_file.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
+#include "project/hooks.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::project {
 namespace {
@@ -80,7 +82,7 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         ResetAll();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         for (const char* name : {"message.idx", "dispchr.idx"}) {
@@ -147,7 +149,8 @@ protected:
     // The definition entry of a parameter as the table holds it.
     ParamRecord Definition(const std::string& group, const std::string& number) {
         ParamRecord r;
-        EXPECT_EQ(params::LookupParameterDefinition(group, number, r.Symbol, r.Abbrev, r.Name, r.Unit, r.Range, r.Value), -1);
+        EXPECT_EQ(
+            params::LookupParameterDefinition(group, number, r.Symbol, r.Abbrev, r.Name, r.Unit, r.Range, r.Value), -1);
         r.LineEnd = "\r\n";
         return r;
     }
@@ -163,9 +166,9 @@ protected:
         return LoadDeviceSettings(2);
     }
     void HookWindows(WindowLog& log) {
-        DeviceWindows().fileLabelCaption = [&log] { return log.label; };
-        DeviceWindows().setFileLabelCaption = [&log](const std::string& caption) { log.label = caption; };
-        DeviceWindows().refreshDeviceWindows = [&log] { ++log.refreshes; };
+        Hooks().fileLabelCaption = [&log] { return log.label; };
+        Hooks().setFileLabelCaption = [&log](const std::string& caption) { log.label = caption; };
+        Hooks().refreshDeviceWindows = [&log] { ++log.refreshes; };
     }
 
     forms::ScriptedUi ui;
@@ -197,17 +200,17 @@ TEST_F(DeviceFileTest, ANewProjectsDeviceFileHoldsTheInitialValuesHeaderFirst) {
         EXPECT_EQ(Field(records[k], 102, 21), d.Range);
         EXPECT_EQ(records[k].substr(122), "\r\n");
     }
-    EXPECT_EQ(Field(records[2], 77, 10), "000A0Ah");   // PD03's initial value
+    EXPECT_EQ(Field(records[2], 77, 10), "000A0Ah");  // PD03's initial value
 }
 
 TEST_F(DeviceFileTest, ASavedTableComesBackUnchangedAndSavesToTheSameBytes) {
-    LoadModel(21, 0, 1);   // with the extension unit
+    LoadModel(21, 0, 1);  // with the extension unit
     ASSERT_TRUE(LoadDeviceSettings(1));
-    DevSetTable[2].Value = "001B0Ah";    // PD03
-    DevSetTable[13].Value = "0021h";    // PD17
+    DevSetTable[2].Value = "001B0Ah";  // PD03
+    DevSetTable[13].Value = "0021h";   // PD17
     const std::vector<std::string> saved = Texts(DevSetTable);
     ASSERT_EQ(SaveProjectDeviceFile(folder.string()), -1);
-    ASSERT_TRUE(LoadDeviceSettings(1));   // back to the initial values
+    ASSERT_TRUE(LoadDeviceSettings(1));  // back to the initial values
     ASSERT_TRUE(OpenProjectDeviceFile(folder.string()));
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Texts(DevSetTable), saved);
@@ -254,7 +257,7 @@ TEST_F(DeviceFileTest, InputsAndOutputsComeBackInTableOrderTheOtherRecordsByPosi
 }
 
 TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothing) {
-    LoadModel(23, 0, 0);   // types 20 and 23 show the file in the device window's label
+    LoadModel(23, 0, 0);  // types 20 and 23 show the file in the device window's label
     ASSERT_TRUE(LoadDeviceSettings(1));
     DevSetTable[3].Value = "000B0Ch";
     Save("mine.prd");
@@ -279,10 +282,10 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         app::SelectedFilePath = File("other.prd").string();
         Answer(1);
         RegisterDeviceWindowFiles();
-        EXPECT_EQ(app::FindWindowFileOperations(16)->open(), -1);   // refused: the menus stay
+        EXPECT_EQ(app::FindWindowFileOperations(16)->open(), -1);  // refused: the menus stay
         EXPECT_EQ(Shown(), std::vector<std::string>{"0252"});
         EXPECT_EQ(Texts(DevSetTable), before);
-        EXPECT_EQ(log.label, "C:/old/label.prd");   // shown the path, then given its caption back
+        EXPECT_EQ(log.label, "C:/old/label.prd");  // shown the path, then given its caption back
         EXPECT_EQ(log.refreshes, 0);
         EXPECT_EQ(DevFileDsp, 0);
     }
@@ -301,7 +304,7 @@ TEST_F(DeviceFileTest, TheFileMenuLoadsIntoTheDeviceWindowsAndSavesFromThem) {
     WindowLog log;
     HookWindows(log);
     app::SelectedFilePath = File("good.prd").string();
-    EXPECT_EQ(menu->open(), 3);   // the menus' window state after a loaded file
+    EXPECT_EQ(menu->open(), 3);  // the menus' window state after a loaded file
     EXPECT_EQ(Texts(DevSetTable), saved);
     EXPECT_EQ(DevFileDsp, -1);
     EXPECT_EQ(log.refreshes, 1);
@@ -325,7 +328,7 @@ TEST_F(DeviceFileTest, ExtensionUnitOfTheSystemAndOfTheFileDisagree) {
     ASSERT_TRUE(Load("base.prd"));
     EXPECT_EQ(Shown(), std::vector<std::string>{"9753"});
     EXPECT_EQ(Symbols(DevSetTable), kUnitOrder);
-    EXPECT_EQ(DevSetTable[0].Name, "0");   // the file's "no unit" is kept
+    EXPECT_EQ(DevSetTable[0].Name, "0");  // the file's "no unit" is kept
     EXPECT_EQ(DevSetTable[2].Value, "001B0Ah");
     for (std::size_t k = 9; k < DevSetTable.size(); ++k) {
         EXPECT_EQ(Text(DevSetTable[k]), Text(Definition("3", DevSetTable[k].Symbol.substr(2)))) << k;
@@ -350,7 +353,7 @@ TEST_F(DeviceFileTest, AShortFileTakesTheMissingEntriesFromTheDefinitions) {
     for (std::size_t k = 1; k < DevSetTable.size(); ++k) DevSetTable[k].Value = "0011h";
     Save("full.prd");
     const std::vector<std::string> r = Records(ReadBytes(File("full.prd")));
-    WriteBytes(File("short.prd"), Join({r[0], r[1], r[2], r[3]}));   // header, PD01, PD03, PD04
+    WriteBytes(File("short.prd"), Join({r[0], r[1], r[2], r[3]}));  // header, PD01, PD03, PD04
     ASSERT_TRUE(Load("short.prd"));
     EXPECT_EQ(Symbols(DevSetTable), kBaseOrder);
     for (std::size_t k = 1; k < DevSetTable.size(); ++k) {
@@ -398,7 +401,7 @@ TEST_F(DeviceFileTest, AFailedWriteKeepsTheOldFileAndAShorterTableLeavesNoStaleR
     Save("device.prd");
     const std::string shorter = ReadBytes(File("device.prd"));
     EXPECT_EQ(shorter.size(), 9 * kRecord);
-    EXPECT_EQ(shorter, longer.substr(0, 9 * kRecord).replace(16, 1, "0"));   // the header's unit number
+    EXPECT_EQ(shorter, longer.substr(0, 9 * kRecord).replace(16, 1, "0"));  // the header's unit number
 
     // A write that fails part-way (the file-size limit stops it after 1000 bytes): "0012", and
     // the old file stays as it was, with no temporary file left beside it.

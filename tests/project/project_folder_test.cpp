@@ -11,19 +11,21 @@
 #include <stdexcept>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/wiring.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
 #include "params/param_tables.h"
-#include "comm/comm_objects.h"
-#include "comm/wiring.h"
 #include "platform/com/com.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
@@ -32,6 +34,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
+#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "support/shown_messages.h"
@@ -53,8 +56,8 @@ const std::vector<std::string> kType20Settings = {"20", "3", "0", "0", "0", "0",
 std::vector<std::string> SavedTexts() {
     std::vector<std::string> texts(11);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        app::ReadRegistryValue(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), install::SysFixKeys[i],
-                               texts[i]);
+        app::ReadRegistryValue(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection),
+                               install::SysFixKeys[i], texts[i]);
     }
     return texts;
 }
@@ -152,13 +155,13 @@ TEST_F(ProjectFolderTest, OnlyACompleteValidProjectFileBecomesTheSavedSettings) 
     const std::vector<std::string> type25 = {" 25", " 0", " 0", " 0", " 1", " 0", " 1", " 1", " 0", " 0", " 0"};
     const Case cases[] = {
         {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n", true, type25},
-        {"25 \r\n0\r\n  0\r\n0\r\n1 \r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n", true, type25},     // blanks read alike
-        {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n", true, type25},                // 11 lines
+        {"25 \r\n0\r\n  0\r\n0\r\n1 \r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n", true, type25},            // blanks read alike
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n", true, type25},                       // 11 lines
         {" 25\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // 15 lines
-        {" 25\r\n 0\r\n x\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // not a number
-        {" 25\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // type 25 on serial
-        {" 77\r\n 3\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},  // no such model
-        {" 25\r\n 0\r\n 0\r\n", false, {}},                                                 // too short
+        {" 25\r\n 0\r\n x\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 0\r\n 0\r\n 0\r\n", false, {}},        // not a number
+        {" 25\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},        // type 25 on serial
+        {" 77\r\n 3\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n", false, {}},        // no such model
+        {" 25\r\n 0\r\n 0\r\n", false, {}},                                                        // too short
     };
     app::ProjectFolder = location;
     for (const Case& c : cases) {
@@ -232,7 +235,8 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     // A save before any parameter work writes the initial values.
     EXPECT_EQ(Save(location + "/a", "Proj", 4), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
-    for (const char* name : {"project.prj", "paramet.prm", "device.prd"}) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (const char* name : {"project.prj", "paramet.prm", "device.prd"})
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_EQ(app::ParamDataLoaded, 1);
     EXPECT_EQ(app::ProjectFolder, folder.string());
     std::string pa19;
@@ -272,21 +276,22 @@ protected:
         comm::ResetCommState();
         // The point-table window's template load and the programs' clearing (the test-run
         // folder's routines) as the model-table loader needs them.
-        app::ModelTableCallbacks.OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        app::ModelTableCallbacks.ClearProgramTable = [] {};
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        app::Hooks().ClearProgramTable = [] {};
         reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "0");
         reg::SaveSetting(install::SettingsApp, install::AutoOpeSection, "PrgFlNm", "");
         auto& h = app::Hooks();
         h.openLinks = [] { return true; };
         h.endProgram = [] { throw std::runtime_error("program ended"); };
         h.mainWindowLoad = [this] { ++mainRuns; };
-        ProjectWindows().applySystemToMainWindow = [this] { ++applied; };
-        ProjectWindows().closeChildWindows = [this](std::int16_t mode) {
+        app::SetShell(&shell);
+        Hooks().closeChildWindows = [this](std::int16_t mode) {
             closeModes.push_back(mode);
             return closeAnswer;
         };
     }
     void TearDown() override {
+        app::SetShell(nullptr);
         comm::ResetCommState();
         app::ResetStartup();
         CoUninitialize();
@@ -322,8 +327,13 @@ protected:
         ProjectLabel.clear();
         return folder;
     }
+    // The main window's shell counts the menus and caption applied for the model.
+    struct CountingShell final : app::MainShell {
+        int applied = 0;
+        void ApplySystem() override { ++applied; }
+    } shell;
     int mainRuns = 0;
-    int applied = 0;
+    int& applied = shell.applied;
     std::vector<std::int16_t> closeModes;
     std::int16_t closeAnswer = 0;
 };
@@ -362,10 +372,10 @@ TEST_F(OpenProjectTest, AProjectThatCannotBeOpenedChangesNothing) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"Other", [] {}, 0, {"0213"}},                                              // another folder was clicked
-        {"Proj", [&] { fs::remove(folder / "device.prd"); }, 0, {"0213"}},          // a file missing
+        {"Other", [] {}, 0, {"0213"}},                                      // another folder was clicked
+        {"Proj", [&] { fs::remove(folder / "device.prd"); }, 0, {"0213"}},  // a file missing
         {"Proj", [&] { WriteBytes(folder / "project.prj", "/x\r\nProj\r\n\r\n 20\r\n"); }, 0, {"0213"}},
-        {"Proj", [] {}, 1, {}},                                                     // the windows stay
+        {"Proj", [] {}, 1, {}},  // the windows stay
     };
     for (const Case& c : cases) {
         MakeProject(kStation5, "77");

@@ -4,12 +4,14 @@
 #include <fstream>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/twr_fixture.h"
+#include "testrun/wiring.h"
 
 namespace twr::testrun {
 namespace {
@@ -78,10 +80,10 @@ TEST_F(PointTableTest, RegisteredRoutinesServeTheLoaderAndClearThePrograms) {
     ProgramTable[3].Flag = 1;
     ProgramTable[3].Text = "MOV 1";
     ProgramTable[3].Words[119] = "0001";
-    RegisterModelTableRoutines();
-    ASSERT_NE(app::ModelTableCallbacks.OpPntDt, nullptr);
-    EXPECT_EQ(app::ModelTableCallbacks.OpPntDt(4, 0), -1);
-    app::ModelTableCallbacks.ClearProgramTable();
+    Wire();
+    ASSERT_NE(app::Hooks().OpPntDt, nullptr);
+    EXPECT_EQ(app::Hooks().OpPntDt(4, 0), -1);
+    app::Hooks().ClearProgramTable();
     EXPECT_EQ(ProgramTable[3].Flag, 0);
     EXPECT_EQ(ProgramTable[3].Text, "");
     EXPECT_EQ(ProgramTable[3].Words[119], "");

@@ -10,8 +10,8 @@
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
-#include "app/start_state.h"
 #include "app/shared_tables.h"
+#include "app/start_state.h"
 #include "graph/signal_tables.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
@@ -22,6 +22,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::datagen {
 namespace {
@@ -41,7 +42,7 @@ protected:
         params::ResetParamDefinitions();
         testrun::ResetPointTableState();
         vb::ResetFileState();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         // The text services' index files are hand-written data; an empty one selects no override.
@@ -75,7 +76,8 @@ std::string Fit(const std::string& s, int width) { return text::Trim(text::PadBy
 std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 // The group number of device range r as decimal text.
 std::string GroupNumber(const ModelSet& s, std::size_t r) {
-    return std::to_string(s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, s.deviceRanges[r].group))].number);
+    return std::to_string(
+        s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, s.deviceRanges[r].group))].number);
 }
 
 TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
@@ -87,7 +89,8 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
         const std::vector<DefinitionText> definitions = DefinitionRecords(m);
         for (const KindEntry& kind : s.kinds) {
             for (int buffer : s.bufferFlags) {
-                SCOPED_TRACE(std::to_string(m.type) + "/" + std::to_string(kind.subKind) + "/" + std::to_string(buffer));
+                SCOPED_TRACE(std::to_string(m.type) + "/" + std::to_string(kind.subKind) + "/" +
+                             std::to_string(buffer));
                 AmplifierType = static_cast<std::int16_t>(m.type);
                 AmplifierSubKind = static_cast<std::int16_t>(kind.subKind);
                 BufferFlag = static_cast<std::int16_t>(buffer);
@@ -141,7 +144,8 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                     for (int number = 1; number <= g.size; ++number, ++record) {
                         std::string symbol, abbrev, name, unit, range, value;
                         ASSERT_EQ(params::LookupParameterDefinition(std::to_string(g.number), std::to_string(number),
-                                                                    symbol, abbrev, name, unit, range, value), -1);
+                                                                    symbol, abbrev, name, unit, range, value),
+                                  -1);
                         const DefinitionText& d = definitions[record];
                         EXPECT_EQ(symbol, d.symbol);
                         EXPECT_EQ(abbrev, Fit(d.abbrev, 10));
@@ -163,7 +167,8 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                 ASSERT_EQ(DeviceParamNumbers.size(), 11u);
                 int size = 0;
                 for (std::size_t r = 0; r < s.deviceRanges.size(); ++r) {
-                    const svcomm::GroupDef& g = m.groups[static_cast<std::size_t>(GroupIndex(m, s.deviceRanges[r].group))];
+                    const svcomm::GroupDef& g =
+                        m.groups[static_cast<std::size_t>(GroupIndex(m, s.deviceRanges[r].group))];
                     EXPECT_EQ(DeviceParamGroups[2 * r + 1], std::to_string(g.number));
                     EXPECT_EQ(DeviceParamNumbers[2 * r + 1], std::to_string(s.deviceRanges[r].first));
                     EXPECT_EQ(DeviceParamNumbers[2 * r + 2], std::to_string(s.deviceRanges[r].last));
@@ -279,7 +284,8 @@ TEST_F(DatagenTest, MonitorSignalFilesReadBackAsDescribed) {
             EXPECT_EQ(ana[analog.size()].name, "");
             for (auto [file, list] : {std::pair{n.difMap, &m.digitalList1}, std::pair{n.dofMap, &m.digitalList2}}) {
                 const std::vector<std::string> records = Records(file, 9);
-                ASSERT_EQ(records.size(), list->empty() ? 0u : static_cast<std::size_t>(list->back().position + 1)) << file;
+                ASSERT_EQ(records.size(), list->empty() ? 0u : static_cast<std::size_t>(list->back().position + 1))
+                    << file;
                 for (const svcomm::DigitalSignal& d : *list) {
                     const std::string& r = records[static_cast<std::size_t>(d.position)];
                     EXPECT_EQ(text::Trim(r.substr(0, 5)), d.name) << file << " " << d.position;
@@ -378,7 +384,8 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         R"("format": 1, "identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
            "groups": [{"number": 0, "name": "PA", "size": 1, "parameters": []}])";
     const std::string range = R"({"group": "PA", "first": 1, "last": 1})";
-    const std::string ranges = R"("deviceParams": [)" + range + "," + range + "," + range + "," + range + "," + range + "]";
+    const std::string ranges =
+        R"("deviceParams": [)" + range + "," + range + "," + range + "," + range + "," + range + "]";
     struct Case {
         const char* what;
         std::string fields;
@@ -393,7 +400,8 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         {"basic code not hexadecimal",
          ranges + R"(, "basicSettings": [[["0G", "x"]], [], [], [], [], [], [], [], [], [], [], [], [], []])"},
         {"control modes out of order",
-         ranges + R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
+         ranges +
+             R"(, "basicSettings": [[], [["00", "a"], ["02", "b"]], [], [], [], [], [], [], [], [], [], [], [], []])"},
         {"host code not a number", ranges + R"(, "kind": {"hostCode": "H1"})"},
         {"host code 0", ranges + R"(, "kind": {"hostCode": "0"})"},
         {"host code 256", ranges + R"(, "kind": {"hostCode": "256"})"},

@@ -11,6 +11,7 @@
 #include "app/value_text.h"
 #include "params/basic_settings.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr int kKeyJ = 74;
 
-const std::string& PA(int number) {
-    return app::ParamTable[static_cast<std::size_t>(number)][1].Value;
-}
+const std::string& PA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1].Value; }
 
 // Which of the page's layouts an amplifier type and sub-kind use.
 enum class BasicLayout { Type20, Type20Two, Type21Pair, Type21Single, Type22, Type23, Type25, Other };
@@ -56,7 +55,7 @@ std::int32_t FrameTopic(int index) {
 }
 
 void OpenHelp(std::int32_t topic) {
-    const auto& open = ParamWindowCallbacks().openHelpTopic;
+    const auto& open = Hooks().openHelpTopic;
     if (open) open(topic);
 }
 
@@ -110,21 +109,21 @@ void paramet_frm::BuildBasicPage() {
     using namespace forms;
     QWidget* basic = Frame1[0]->Container();
     static constexpr std::array<std::array<int, 4>, 16> kPlaces = {{{0, 0, 5775, 990},
-                                                                     {5880, 0, 5895, 615},
-                                                                     {0, 1060, 5775, 615},
-                                                                     {0, 1760, 5775, 615},
-                                                                     {5880, 700, 5895, 1335},
-                                                                     {0, 2450, 5775, 615},
-                                                                     {0, 3160, 5775, 975},
-                                                                     {5880, 3180, 5895, 1215},
-                                                                     {0, 4220, 5775, 855},
-                                                                     {5880, 4240, 5895, 855},
-                                                                     {5880, 2120, 5895, 975},
-                                                                     {5880, 4455, 5895, 975},
-                                                                     {0, 4680, 5775, 615},
-                                                                     {0, 4920, 5775, 615},
-                                                                     {0, 0, 5775, 1335},
-                                                                     {5880, 4080, 5895, 1335}}};
+                                                                    {5880, 0, 5895, 615},
+                                                                    {0, 1060, 5775, 615},
+                                                                    {0, 1760, 5775, 615},
+                                                                    {5880, 700, 5895, 1335},
+                                                                    {0, 2450, 5775, 615},
+                                                                    {0, 3160, 5775, 975},
+                                                                    {5880, 3180, 5895, 1215},
+                                                                    {0, 4220, 5775, 855},
+                                                                    {5880, 4240, 5895, 855},
+                                                                    {5880, 2120, 5895, 975},
+                                                                    {5880, 4455, 5895, 975},
+                                                                    {0, 4680, 5775, 615},
+                                                                    {0, 4920, 5775, 615},
+                                                                    {0, 0, 5775, 1335},
+                                                                    {5880, 4080, 5895, 1335}}};
     for (int i = 0; i < 16; ++i) {
         const auto& p = kPlaces[static_cast<std::size_t>(i)];
         Frame2[i] = std::make_unique<Frame>(*this, "Frame2", i, basic);
@@ -242,10 +241,10 @@ void paramet_frm::BuildBasicPage() {
 
     // The hidden chord, pressed in a selection or a numeric box.
     auto chord = [this](int& keyCode, int shift) { BaseHide(keyCode, shift); };
-    for (ComboBox* c : {Combo1[0].get(), Combo1[1].get(), Combo2[0].get(), Combo2[1].get(), Combo2[2].get(), Combo3.get(),
-                        Combo4.get(), Combo5.get(), Combo6.get(), Combo7[0].get(), Combo7[1].get(), Combo8[0].get(),
-                        Combo8[1].get(), Combo8[2].get(), Combo9[0].get(), Combo9[1].get(), Combo9[2].get(),
-                        Combo11.get(), Combo14.get()}) {
+    for (ComboBox* c :
+         {Combo1[0].get(), Combo1[1].get(), Combo2[0].get(), Combo2[1].get(), Combo2[2].get(), Combo3.get(),
+          Combo4.get(), Combo5.get(), Combo6.get(), Combo7[0].get(), Combo7[1].get(), Combo8[0].get(), Combo8[1].get(),
+          Combo8[2].get(), Combo9[0].get(), Combo9[1].get(), Combo9[2].get(), Combo11.get(), Combo14.get()}) {
         c->KeyDown = chord;
     }
     Text8->KeyDown = chord;
@@ -299,8 +298,10 @@ void paramet_frm::BaseParaSet() {
     Label10[3]->SetCaption("");
     Label11->SetCaption(t(31));
     Label12[0]->SetCaption(small ? t(34) : t(32));
-    if (type == 20 || type == 23 || type == 25) Label12[1]->SetCaption(t(25));
-    else if (type == 21 || type == 24) Label12[1]->SetCaption(t(38));
+    if (type == 20 || type == 23 || type == 25)
+        Label12[1]->SetCaption(t(25));
+    else if (type == 21 || type == 24)
+        Label12[1]->SetCaption(t(38));
     if (type == 23) {
         Frame2[13]->SetCaption(t(40));
         Label15->SetCaption(t(44));
@@ -483,9 +484,12 @@ void paramet_frm::LayOutBasicPage() {
             for (int f : frames) {
                 if (above) {
                     const int top = above->Top() + above->Height() + gap;
-                    if (leftColumn && f != 8) place(f, top, 0, 5775);
-                    else if (!leftColumn) place(f, top, 5880, 5895);
-                    else place(f, top);
+                    if (leftColumn && f != 8)
+                        place(f, top, 0, 5775);
+                    else if (!leftColumn)
+                        place(f, top, 5880, 5895);
+                    else
+                        place(f, top);
                 }
                 above = Frame2[f].get();
             }
@@ -494,8 +498,8 @@ void paramet_frm::LayOutBasicPage() {
         place(6, 0, 5880, 5895);
         stack({6, 5, 9, 10, 15}, 100, false);
         order({Combo8[0].get(), Combo8[1].get(), Combo8[2].get(), Command4.get(), Combo6.get(), Combo11.get(),
-               Combo3.get(), Command3.get(), Text9[0].get(), Text9[1].get(), Text8.get(), Text12.get(),
-               Combo7[0].get(), Combo7[1].get(), Combo9[0].get(), Combo9[1].get(), Combo9[2].get()});
+               Combo3.get(), Command3.get(), Text9[0].get(), Text9[1].get(), Text8.get(), Text12.get(), Combo7[0].get(),
+               Combo7[1].get(), Combo9[0].get(), Combo9[1].get(), Combo9[2].get()});
         break;
     }
     default: break;
@@ -511,23 +515,71 @@ void paramet_frm::BaseDspChg(std::int16_t focusNo, forms::VbColor color) {
         for (auto& l : labels) inside.push_back(l.get());
     };
     switch (focusNo) {
-    case 1: frame = Frame2[0].get(); all(Label2); break;
-    case 2: frame = Frame2[1].get(); inside = {Label3.get()}; break;
-    case 3: frame = Frame2[2].get(); inside = {Label4.get()}; break;
-    case 4: frame = Frame2[3].get(); inside = {Label5.get(), Check5.get()}; break;
-    case 5: frame = Frame2[4].get(); all(Label6); break;
-    case 6: frame = Frame2[5].get(); all(Label8); break;
+    case 1:
+        frame = Frame2[0].get();
+        all(Label2);
+        break;
+    case 2:
+        frame = Frame2[1].get();
+        inside = {Label3.get()};
+        break;
+    case 3:
+        frame = Frame2[2].get();
+        inside = {Label4.get()};
+        break;
+    case 4:
+        frame = Frame2[3].get();
+        inside = {Label5.get(), Check5.get()};
+        break;
+    case 5:
+        frame = Frame2[4].get();
+        all(Label6);
+        break;
+    case 6:
+        frame = Frame2[5].get();
+        all(Label8);
+        break;
     case 7:
-    case 12: frame = Frame2[6].get(); all(Label9); break;
-    case 8: frame = Frame2[7].get(); all(Label10); break;
-    case 9: frame = Frame2[8].get(); inside = {Label11.get()}; break;
-    case 10: frame = Frame2[9].get(); all(Label12); break;
-    case 11: frame = Frame2[10].get(); all(Label7); break;
-    case 14: frame = Frame2[12].get(); inside = {Label14.get()}; break;
-    case 15: frame = Frame2[11].get(); all(Label13); break;
-    case 16: frame = Frame2[13].get(); inside = {Label15.get()}; break;
-    case 17: frame = Frame2[14].get(); all(Label17); break;
-    case 18: frame = Frame2[15].get(); all(Label18); break;
+    case 12:
+        frame = Frame2[6].get();
+        all(Label9);
+        break;
+    case 8:
+        frame = Frame2[7].get();
+        all(Label10);
+        break;
+    case 9:
+        frame = Frame2[8].get();
+        inside = {Label11.get()};
+        break;
+    case 10:
+        frame = Frame2[9].get();
+        all(Label12);
+        break;
+    case 11:
+        frame = Frame2[10].get();
+        all(Label7);
+        break;
+    case 14:
+        frame = Frame2[12].get();
+        inside = {Label14.get()};
+        break;
+    case 15:
+        frame = Frame2[11].get();
+        all(Label13);
+        break;
+    case 16:
+        frame = Frame2[13].get();
+        inside = {Label15.get()};
+        break;
+    case 17:
+        frame = Frame2[14].get();
+        all(Label17);
+        break;
+    case 18:
+        frame = Frame2[15].get();
+        all(Label18);
+        break;
     default: return;
     }
     frame->SetBackColor(color);
@@ -547,21 +599,33 @@ void paramet_frm::BaseFirstSet() {
         EnteringEditorNo = number;
     };
     auto first = [&](forms::Control& preferred, std::int16_t n1, forms::Control* other, std::int16_t n2) {
-        if (preferred.Enabled()) focus(preferred, n1);
-        else if (other) focus(*other, n2);
+        if (preferred.Enabled())
+            focus(preferred, n1);
+        else if (other)
+            focus(*other, n2);
     };
     std::int16_t firstFrame = 0;
-    if (type == 20 && sub == 1) first(*Combo2[1], 1, Combo4.get(), 3);
-    else if (type == 20) first(*Combo2[0], 1, nullptr, 0);
-    else if (type == 23) first(*Combo2[0], 1, Combo2[1].get(), 1);
-    else if (type == 21 && sub == 1) first(*Combo2[1], 1, Combo7[0].get(), 11);
-    else if (type == 21 && sub == 0) first(*Combo2[2], 1, Combo7[0].get(), 11);
-    else if (type == 25) first(*Combo8[0], 17, Combo8[2].get(), 17);
-    else first(*Combo3, 2, Combo4.get(), 3);
+    if (type == 20 && sub == 1)
+        first(*Combo2[1], 1, Combo4.get(), 3);
+    else if (type == 20)
+        first(*Combo2[0], 1, nullptr, 0);
+    else if (type == 23)
+        first(*Combo2[0], 1, Combo2[1].get(), 1);
+    else if (type == 21 && sub == 1)
+        first(*Combo2[1], 1, Combo7[0].get(), 11);
+    else if (type == 21 && sub == 0)
+        first(*Combo2[2], 1, Combo7[0].get(), 11);
+    else if (type == 25)
+        first(*Combo8[0], 17, Combo8[2].get(), 17);
+    else
+        first(*Combo3, 2, Combo4.get(), 3);
 
-    if (type == 20 || type == 23 || (type == 21 && (sub == 0 || sub == 1))) firstFrame = 1;
-    else if (type == 22 || type == 24 || (type == 21 && (sub == 2 || sub == 3))) firstFrame = 2;
-    else if (type == 25) firstFrame = 17;
+    if (type == 20 || type == 23 || (type == 21 && (sub == 0 || sub == 1)))
+        firstFrame = 1;
+    else if (type == 22 || type == 24 || (type == 21 && (sub == 2 || sub == 3)))
+        firstFrame = 2;
+    else if (type == 25)
+        firstFrame = 17;
     if (firstFrame != 0 && EnteringEditorNo == firstFrame) BaseDspChg(firstFrame, HighlightColor);
 }
 
@@ -605,13 +669,17 @@ void paramet_frm::BasePDataSet() {
         const int sub = app::AmplifierSubKind;
         // A hexadecimal digit or number read into a combo box by position; "---" resets it.
         auto byPosition = [](forms::ComboBox& combo, forms::Control* label, const std::string& value, long position) {
-            if (IsBlankValue(value)) ResetCombo(combo);
-            else SelectPosition(combo, label, position);
+            if (IsBlankValue(value))
+                ResetCombo(combo);
+            else
+                SelectPosition(combo, label, position);
         };
-        auto byCode = [](forms::ComboBox& combo, std::initializer_list<forms::Control*> others, const std::string& value,
-                         long code) {
-            if (IsBlankValue(value)) ResetCombo(combo);
-            else SelectCode(combo, others, code);
+        auto byCode = [](forms::ComboBox& combo, std::initializer_list<forms::Control*> others,
+                         const std::string& value, long code) {
+            if (IsBlankValue(value))
+                ResetCombo(combo);
+            else
+                SelectCode(combo, others, code);
         };
 
         byCode(*Combo3, {Label3.get(), Frame2[1].get()}, PA(2), type == 25 ? HexPairAt(PA(2), 2) : HexPairAt(PA(2), 3));
@@ -629,8 +697,10 @@ void paramet_frm::BasePDataSet() {
 
         auto thirdSelection = [&] { byCode(*Combo2[2], {Label2[2].get()}, PA(1), HexDigitAt(PA(1), 2)); };
         auto secondByCode = [&] {
-            if (IsBlankValue(PA(1))) ResetCombo(*Combo2[1]);
-            else DspSTY();
+            if (IsBlankValue(PA(1)))
+                ResetCombo(*Combo2[1]);
+            else
+                DspSTY();
         };
         if (type == 20) {
             byPosition(*Combo2[0], Label2[0].get(), PA(1), HexDigitAt(PA(1), 4));

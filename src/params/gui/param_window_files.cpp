@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/window_files.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/param_file.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
@@ -54,7 +55,8 @@ std::int16_t OpenParamFile() {
     window->ShowFileInCaption(app::SelectedFilePath);
     window->Label16[0]->SetVisible(!text::Trim(TableModelName).empty());
     window->Label16[1]->SetCaption(TableModelName);
-    if (ParamServiceCallbacks().buildProjectCaption) ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, 0, "");
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
+                  std::int16_t{0}, std::string());
     window->SetParamTabCaptions();
     if (app::IsOnline == 1) window->CommandDsp(-1);
     return 1;
@@ -84,7 +86,7 @@ void RegisterParamWindowFiles() {
     app::RegisterWindowFileOperations(kParamWindowKind, std::move(operations));
 
     // The simulation window's gain boxes, found by the window's and the controls' names.
-    SimWindowCallbacks().setGainText = [](int k, const std::string& value) {
+    Hooks().setGainText = [](int k, const std::string& value) {
         forms::Form* window = forms::FindLoadedForm("msimu_frm");
         if (!window) return;
         if (auto* box = dynamic_cast<forms::TextBox*>(window->FindControl("Text1", k))) box->SetText(value);

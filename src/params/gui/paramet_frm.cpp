@@ -24,6 +24,7 @@
 #include "comm/param_io.h"
 #include "params/gui/param_list_entry.h"
 #include "params/gui/param_window_files.h"
+#include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
@@ -38,17 +39,12 @@ namespace twr::params {
 
 std::int16_t ParamWindowActive = 0;
 
-ParamWindowHooks& ParamWindowCallbacks() {
-    static ParamWindowHooks hooks;
-    return hooks;
-}
-
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
     RegisterParamWindowFiles();
     // A double-click on a row opens its topic in the current model's help; the help service
     // reports its own failures, so the window shows nothing more.
-    ParamWindowCallbacks().openHelpTopic = [](std::int32_t topic) {
+    Hooks().openHelpTopic = [](std::int32_t topic) {
         app::FindHelpTopic(topic, 0, 0, 0);
         return true;
     };
@@ -103,8 +99,9 @@ std::int16_t StationNumber() { return static_cast<std::int16_t>(vb::CLng(vb::Val
 void SetMenuState(std::int16_t code) { app::ShellSetMenuState(code, 0); }
 
 void SetMainMenuItems(std::int16_t enabled) {
-    if (!ParamWindowCallbacks().setMainMenuEnabled) return;
-    for (std::int16_t item : {8, 9, 12}) ParamWindowCallbacks().setMainMenuEnabled(item, enabled);
+    // Plain codes: the remembered state is not used.
+    std::int16_t previous = 0;
+    for (std::int16_t item : {8, 9, 12}) app::ShellSetMainMenuEnabled(item, enabled, previous);
 }
 
 // Host mode: the station's values of every group that is not host-only copied into ParamTable.
@@ -308,7 +305,7 @@ void paramet_frm::Form_Load() {
 
 void paramet_frm::LoadWindow() {
     const bool english = app::LanguageCode == "US";
-    if (ParamWindowCallbacks().applyFormLook) ParamWindowCallbacks().applyFormLook(*this, -1);
+    app::CallHook(Hooks().applyFormLook, "params::Hooks().applyFormLook", *this, std::int16_t{-1});
     if (english) {
         for (int i = 0; i < 12; ++i) {
             Label22[i]->SetFontSize(8);
@@ -655,9 +652,8 @@ bool paramet_frm::OkCommand() {
         app::ParamsEdited = 0;
         if (HostMode()) {
             TreeRefreshing = 1;
-            if (ParamServiceCallbacks().buildProjectCaption) {
-                ParamServiceCallbacks().buildProjectCaption(CurrentBlockValue, 0, "");
-            }
+            app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
+                          std::int16_t{0}, std::string());
             TreeRefreshing = 0;
         }
     }
@@ -1002,7 +998,7 @@ void paramet_frm::MSFlexGrid1_DblClick() {
     const forms::FlexGrid& grid = *MSFlexGrid1;
     const std::int32_t topic =
         ListHelpTopic(SelectedTab() - 2, grid.Row(), grid.TextMatrix(grid.Row(), 2), GeneralHelpNames);
-    const auto& open = ParamWindowCallbacks().openHelpTopic;
+    const auto& open = Hooks().openHelpTopic;
     if (!open || !open(topic)) app::ShowMessage("0131", "", app::kStyleExclamation, 0);
 }
 

@@ -36,17 +36,6 @@ namespace twr::params {
 // 1 while the parameter window is the active child window (monitor windows pause their polling).
 extern std::int16_t ParamWindowActive;
 
-// What the parameter window calls of code wired in by the program; an empty hook is skipped.
-struct ParamWindowHooks {
-    // Enables (-1) or disables (0) one main-menu item group of the main window (8, 9 and 12).
-    std::function<void(std::int16_t item, std::int16_t enabled)> setMainMenuEnabled;
-    // Opens the model's help at a topic; false when it could not be shown.
-    std::function<bool(std::int32_t topic)> openHelpTopic;
-    // The system font and colours applied to a window.
-    std::function<void(forms::Form& window, std::int16_t flag)> applyFormLook;
-};
-ParamWindowHooks& ParamWindowCallbacks();
-
 // Registers the parameter window with the window factory.
 void RegisterWindows();
 // The connection timer's call after each tick: the loaded parameter window's transfer buttons

@@ -31,6 +31,7 @@ Form* activeForm = nullptr;
 QPointer<QMdiArea> mdiArea;
 QMetaObject::Connection mdiConnection;
 std::map<std::string, FormFactory> factories;
+std::map<std::string, int> registrations;
 std::vector<std::pair<std::string, std::unique_ptr<Form>>> instances;
 
 }  // namespace
@@ -427,7 +428,10 @@ void SetMdiArea(QMdiArea* area) {
 
 QMdiArea* MdiArea() { return mdiArea; }
 
-void RegisterFormType(const std::string& name, FormFactory factory) { factories[name] = std::move(factory); }
+void RegisterFormType(const std::string& name, FormFactory factory) {
+    factories[name] = std::move(factory);
+    ++registrations[name];
+}
 
 Form* FormInstance(const std::string& name) {
     for (auto& [instanceName, form] : instances) {
@@ -460,6 +464,20 @@ void EndAllForms() {
     activeForm = nullptr;
 }
 
-void ClearFormTypes() { factories.clear(); }
+void ClearFormTypes() {
+    factories.clear();
+    registrations.clear();
+}
+
+std::vector<std::string> RegisteredFormTypes() {
+    std::vector<std::string> names;
+    for (const auto& entry : factories) names.push_back(entry.first);
+    return names;
+}
+
+int FormTypeRegistrations(const std::string& name) {
+    const auto it = registrations.find(name);
+    return it == registrations.end() ? 0 : it->second;
+}
 
 }  // namespace twr::forms

@@ -26,7 +26,7 @@ constexpr int vbFormControlMenu = 0;  // the user closed it
 constexpr int vbFormCode = 1;         // the program called Unload
 constexpr int vbAppWindows = 2;
 constexpr int vbAppTaskManager = 3;
-constexpr int vbFormMDIForm = 4;      // the MDI frame is closing
+constexpr int vbFormMDIForm = 4;  // the MDI frame is closing
 constexpr int vbFormOwner = 5;
 
 constexpr int vbModeless = 0;
@@ -104,12 +104,18 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
-    virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {
+        (void)cancel;
+        (void)unloadMode;
+    }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Resize() {}
     // A key going down in the window while KeyPreview is on (keyCode a Windows virtual-key code,
     // shift the VB shift bits with 8 for the Windows key).
-    virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode; (void)shift; }
+    virtual void Form_KeyDown(int& keyCode, int shift) {
+        (void)keyCode;
+        (void)shift;
+    }
 
 private:
     friend class Control;
@@ -166,5 +172,9 @@ void ResetForms();
 void EndAllForms();
 // Forgets every registration.
 void ClearFormTypes();
+// The names registered since the last ClearFormTypes, and how often each was registered (the
+// program's wiring registers every window once).
+std::vector<std::string> RegisteredFormTypes();
+int FormTypeRegistrations(const std::string& name);
 
 }  // namespace twr::forms

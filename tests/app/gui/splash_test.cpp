@@ -11,6 +11,7 @@
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 namespace twr::app {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(SplashTest, MissingPictureStopsTheStartUpWithItsReport) {
     forms::ScriptedUi ui;
     forms::ScopedUi scoped(ui);
     ui.PushButton(forms::IDOK);
-    testrun::RegisterModelTableRoutines();
+    testrun::Wire();
     bool linkOpened = false;
     Hooks().showSplash = [] { ShowSplash(); };
     Hooks().openLinks = [&] { return linkOpened = true; };

@@ -12,6 +12,7 @@
 #include "platform/forms/scripted_ui.h"
 #include "support/twr_fixture.h"
 #include "testrun/point_table.h"
+#include "testrun/wiring.h"
 
 #include <string>
 #include <vector>
@@ -32,9 +33,12 @@ protected:
         app::ResetSharedParamFile();
         app::ResetHostSystem();
         app::ResetHostRoute();
-        testrun::RegisterModelTableRoutines();
+        testrun::Wire();
         auto& h = app::Hooks();
-        h.openLinks = [this] { calls.push_back("openLinks"); return true; };
+        h.openLinks = [this] {
+            calls.push_back("openLinks");
+            return true;
+        };
         h.endProgram = [this] { calls.push_back("end"); };
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
@@ -43,7 +47,9 @@ protected:
         app::ResetStartup();
         TwrFixture::TearDown();
     }
-    static std::string Sample(const char* name) { return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name; }
+    static std::string Sample(const char* name) {
+        return std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + name;
+    }
 
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;

@@ -15,19 +15,20 @@
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/start_state.h"
-#include "app/window_files.h"
 #include "app/startup.h"
 #include "app/value_text.h"
-#include "platform/text/line_file.h"
+#include "app/window_files.h"
 #include "params/basic_settings.h"
 #include "params/gui/param_window_files.h"
 #include "params/gui/paramet_frm.h"
-#include "params/param_file.h"
+#include "params/hooks.h"
 #include "params/param_definition.h"
+#include "params/param_file.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "support/twr_fixture.h"
 
@@ -53,8 +54,8 @@ protected:
         app::ResetSelectionState();
         ResetParamTables();
         ResetParamDefinitions();
-        ParamWindowCallbacks() = {};
-        ParamWindowCallbacks().openHelpTopic = [this](std::int32_t topic) {
+        Hooks().applyFormLook = nullptr;
+        Hooks().openHelpTopic = [this](std::int32_t topic) {
             topics.push_back(topic);
             return true;
         };
@@ -80,10 +81,21 @@ protected:
         app::AmplifierSubKind = static_cast<std::int16_t>(sub);
         app::ReadParameterIndex(1);
         const bool three = type == 25;
-        std::map<int, std::string> v = {{1, three ? "000" : "0000"}, {2, three ? "000" : "0000"}, {3, "0000"},
-                                        {4, three ? "000" : "0000"}, {5, "10000"}, {6, "1"}, {7, "1"}, {8, "0001"},
-                                        {9, "16"}, {10, "100"}, {11, "100.0"}, {12, "100.0"}, {13, "0100"},
-                                        {14, "0"}, {15, "4000"}};
+        std::map<int, std::string> v = {{1, three ? "000" : "0000"},
+                                        {2, three ? "000" : "0000"},
+                                        {3, "0000"},
+                                        {4, three ? "000" : "0000"},
+                                        {5, "10000"},
+                                        {6, "1"},
+                                        {7, "1"},
+                                        {8, "0001"},
+                                        {9, "16"},
+                                        {10, "100"},
+                                        {11, "100.0"},
+                                        {12, "100.0"},
+                                        {13, "0100"},
+                                        {14, "0"},
+                                        {15, "4000"}};
         for (auto& [k, text] : values) v[k] = text;
         for (int p = 1; p <= 19; ++p) {
             app::ParamRecord& r = Table(p);
@@ -229,7 +241,9 @@ TEST_F(BasicPageTest, DecodingShowsTheTableWithoutChangingItOrClicking) {
             window->TabStrip1->SetTab(1);
             window->TabStrip1->SetTab(0);
             EXPECT_EQ(clicks, 0);
-            for (int p = 1; p <= 19; ++p) EXPECT_EQ(app::ParamTable[static_cast<std::size_t>(p)][1].Value, before[static_cast<std::size_t>(p)][1].Value);
+            for (int p = 1; p <= 19; ++p)
+                EXPECT_EQ(app::ParamTable[static_cast<std::size_t>(p)][1].Value,
+                          before[static_cast<std::size_t>(p)][1].Value);
             EXPECT_TRUE(ui.Requests().empty());
             window->Unload();
             window.reset();
@@ -416,16 +430,57 @@ TEST_F(BasicPageTest, DoubleClicksOpenTheParametersHelpTopic) {
         std::vector<std::int32_t> expected;
     };
     const std::vector<Case> cases = {
-        {23, 0, [](paramet_frm& w) { w.Frame2[4]->DblClick(); w.Label6[1]->DblClick(); }, {2006, 2006}},
-        {21, 0, [](paramet_frm& w) { w.Frame2[4]->DblClick(); w.Label6[4]->DblClick(); }, {2005, 2005}},
-        {25, 0, [](paramet_frm& w) { w.Frame2[0]->DblClick(); w.Frame2[14]->DblClick(); w.Label17[2]->DblClick(); }, {2001, 2001, 2001}},
-        {22, 0, [](paramet_frm& w) {
+        {23,
+         0,
+         [](paramet_frm& w) {
+             w.Frame2[4]->DblClick();
+             w.Label6[1]->DblClick();
+         },
+         {2006, 2006}},
+        {21,
+         0,
+         [](paramet_frm& w) {
+             w.Frame2[4]->DblClick();
+             w.Label6[4]->DblClick();
+         },
+         {2005, 2005}},
+        {25,
+         0,
+         [](paramet_frm& w) {
+             w.Frame2[0]->DblClick();
+             w.Frame2[14]->DblClick();
+             w.Label17[2]->DblClick();
+         },
+         {2001, 2001, 2001}},
+        {22,
+         0,
+         [](paramet_frm& w) {
              for (int f : {3, 12, 13, 15}) w.Frame2[f]->DblClick();
              w.Label15->DblClick();
-         }, {2004, 2004, 2004, 2004, 2004}},
-        {20, 2, [](paramet_frm& w) { w.Frame2[7]->DblClick(); w.Label11->DblClick(); w.Frame1[2]->DblClick(); }, {400, 400, 400}},
-        {20, 0, [](paramet_frm& w) { w.Frame1[2]->DblClick(); w.Label23[3]->DblClick(); w.Frame2[10]->DblClick(); }, {2019, 2019, 2008}},
-        {20, 0, [](paramet_frm& w) { if (w.Frame1[0]->DblClick) w.Frame1[0]->DblClick(); }, {}},
+         },
+         {2004, 2004, 2004, 2004, 2004}},
+        {20,
+         2,
+         [](paramet_frm& w) {
+             w.Frame2[7]->DblClick();
+             w.Label11->DblClick();
+             w.Frame1[2]->DblClick();
+         },
+         {400, 400, 400}},
+        {20,
+         0,
+         [](paramet_frm& w) {
+             w.Frame1[2]->DblClick();
+             w.Label23[3]->DblClick();
+             w.Frame2[10]->DblClick();
+         },
+         {2019, 2019, 2008}},
+        {20,
+         0,
+         [](paramet_frm& w) {
+             if (w.Frame1[0]->DblClick) w.Frame1[0]->DblClick();
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.sub));
@@ -488,7 +543,8 @@ TEST_F(BasicPageTest, GeneratedListFilesReadBackForEveryType) {
         for (std::size_t k = 0; k < modes.size(); ++k) EXPECT_EQ(modes[k].code, static_cast<long>(k));
         EXPECT_FALSE(text[6][0].empty());
         EXPECT_FALSE(text[7][0].empty());
-        const std::string page = text::ReadFileBytes(app::DataFolder + app::FindHelpFileName(static_cast<std::int16_t>(type), 0, 0));
+        const std::string page =
+            text::ReadFileBytes(app::DataFolder + app::FindHelpFileName(static_cast<std::int16_t>(type), 0, 0));
         for (int topic : {400, 2001, 2002, 2003, 2004, 2005, 2006, 2008, 2010, 2011, 2013, 2014, 2015, 2019}) {
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
         }

@@ -2,10 +2,10 @@
 // list and block pages, the list editor's entry rules, button and menu states, the close guards
 // and the key chord that switches the range check off.
 #include <QApplication>
-#include <filesystem>
-#include <fstream>
 #include <QKeyEvent>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
@@ -18,13 +18,13 @@
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/start_state.h"
-#include "app/startup.h"
 #include "app/start_tables.h"
+#include "app/startup.h"
 #include "app/value_text.h"
-#include "platform/vbrt/vb_number.h"
 #include "comm/comm_objects.h"
 #include "params/gui/param_list_entry.h"
 #include "params/gui/paramet_frm.h"
+#include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
@@ -34,6 +34,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -48,6 +49,10 @@ public:
     void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string&) override {}
     std::string ActiveChildName() const override { return {}; }
+    std::vector<std::pair<int, int>> menuItems;
+    void SetMainMenuEnabled(std::int16_t item, std::int16_t on, std::int16_t&) override {
+        menuItems.push_back({item, on});
+    }
 };
 
 app::ParamRecord Record(const std::string& symbol, const std::string& value, const std::string& range) {
@@ -111,7 +116,8 @@ protected:
         app::ResetSharedParamFile();
         ResetParamTables();
         ResetHostWords();
-        ParamWindowCallbacks() = {};
+        Hooks().openHelpTopic = nullptr;
+        Hooks().applyFormLook = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";
         app::LanguageCode = "US";
@@ -216,8 +222,8 @@ TEST_F(ParametFrmTest, ListPageShowsTheGroupAndTheBlockNamesItsTabs) {
     Table(4, 2) = Record("PC09", "1", "0-9");  // the next group's symbol ends the list
     Open();
     EXPECT_EQ(window->Caption(), "Parameter Setting");
-    const std::vector<std::string> captions = {"Basic setting", "Basic (PA)", "Gain/filter (PB)", "Extension (PC)",
-                                               "", "", "Parameter block"};
+    const std::vector<std::string> captions = {
+        "Basic setting", "Basic (PA)", "Gain/filter (PB)", "Extension (PC)", "", "", "Parameter block"};
     for (int t = 0; t < 7; ++t) EXPECT_EQ(window->TabStrip1->TabCaption(t), captions[static_cast<std::size_t>(t)]) << t;
 
     SelectTab(3);
@@ -423,7 +429,7 @@ TEST_F(ParametFrmTest, TypingKeepsOnlyTheCharactersOfTheRow) {
 
 TEST_F(ParametFrmTest, DoubleClickOpensTheRowsHelpTopic) {
     std::vector<std::int32_t> topics;
-    ParamWindowCallbacks().openHelpTopic = [&](std::int32_t topic) {
+    Hooks().openHelpTopic = [&](std::int32_t topic) {
         topics.push_back(topic);
         return true;
     };
@@ -436,7 +442,7 @@ TEST_F(ParametFrmTest, DoubleClickOpensTheRowsHelpTopic) {
     window->MSFlexGrid1_DblClick();
     EXPECT_EQ(topics, (std::vector<std::int32_t>{2005, 400}));
 
-    ParamWindowCallbacks().openHelpTopic = nullptr;
+    Hooks().openHelpTopic = nullptr;
     ui.PushButton(forms::IDOK);
     window->MSFlexGrid1_DblClick();
     EXPECT_TRUE(Shown(ui, "help"));
@@ -493,15 +499,16 @@ TEST_F(ParametFrmTest, HelpTopicsByModelAndGroup) {
     };
     const std::array<std::string, 2> general = {"For manufacturer setting", "Manufacturer setting"};
     const std::vector<Case> cases = {
-        {22, 0, 0, "Control mode", 2005}, {22, 0, 3, "Gain", 2305},       {22, 0, 4, "Gain", 400},
-        {21, 1, 4, "Gain", 2405},         {21, 2, 4, "Gain", 400},        {21, 3, 10, "Gain", 2605},
-        {25, 0, 4, "Gain", 2405},         {23, 0, 9, "Gain", 2505},       {23, 0, 10, "Gain", 400},
-        {20, 2, 0, "Gain", 400},          {22, 0, 0, "", 400},            {22, 0, 1, " Manufacturer setting ", 400},
+        {22, 0, 0, "Control mode", 2005}, {22, 0, 3, "Gain", 2305}, {22, 0, 4, "Gain", 400},
+        {21, 1, 4, "Gain", 2405},         {21, 2, 4, "Gain", 400},  {21, 3, 10, "Gain", 2605},
+        {25, 0, 4, "Gain", 2405},         {23, 0, 9, "Gain", 2505}, {23, 0, 10, "Gain", 400},
+        {20, 2, 0, "Gain", 400},          {22, 0, 0, "", 400},      {22, 0, 1, " Manufacturer setting ", 400},
     };
     for (const Case& c : cases) {
         app::AmplifierType = static_cast<std::int16_t>(c.type);
         app::AmplifierSubKind = static_cast<std::int16_t>(c.subKind);
-        EXPECT_EQ(ListHelpTopic(c.group, 5, c.name, general), c.topic) << c.type << "/" << c.subKind << " group " << c.group;
+        EXPECT_EQ(ListHelpTopic(c.group, 5, c.name, general), c.topic)
+            << c.type << "/" << c.subKind << " group " << c.group;
     }
 }
 
@@ -580,8 +587,7 @@ TEST_F(ParametFrmTest, CloseIsRefusedWhileAllParametersAreWritten) {
 }
 
 TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
-    std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    std::vector<std::pair<int, int>>& menuItems = shell.menuItems;
     // Opened outside host mode: the station data a host-mode load reads is not what this checks.
     auto reopen = [&] {
         app::HostStartMode = 0;
@@ -650,10 +656,10 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     std::ifstream in(shared, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), 32u * 480u);
-    EXPECT_EQ(bytes.substr(0, 2), std::string("\x00\x0A", 2));    // PA01 10
-    EXPECT_EQ(bytes.substr(36, 2), std::string("\x00\x0C", 2));   // PA19 000C
-    EXPECT_EQ(bytes.substr(40, 2), std::string("\x00\x07", 2));   // PB02, the edit
-    EXPECT_EQ(bytes.substr(42, 2), std::string("\x00\x05", 2));   // PB03, kept
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\x00\x0A", 2));   // PA01 10
+    EXPECT_EQ(bytes.substr(36, 2), std::string("\x00\x0C", 2));  // PA19 000C
+    EXPECT_EQ(bytes.substr(40, 2), std::string("\x00\x07", 2));  // PB02, the edit
+    EXPECT_EQ(bytes.substr(42, 2), std::string("\x00\x05", 2));  // PB03, kept
     EXPECT_EQ(MultiAxisParamTable.At(0, 1, 1), "7         ");
 }
 
@@ -684,8 +690,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     app::ParamDataLoaded = 0;
     ASSERT_EQ(SelectParamBlockGroups(), -1);
     app::CommonButtonTexts = {"", "OK", "Close", "Close"};
-    std::vector<std::pair<int, int>> menuItems;
-    ParamWindowCallbacks().setMainMenuEnabled = [&](std::int16_t item, std::int16_t on) { menuItems.push_back({item, on}); };
+    std::vector<std::pair<int, int>>& menuItems = shell.menuItems;
     app::HostStartMode = 1;
     app::HostToolKind = 0;
     comm::CurrentStationKey = "3";
@@ -711,7 +716,8 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     window->Text1->SetText(old);
     window->Text1_Validate(cancel);
     EXPECT_EQ(app::ParamsEdited, 0);
-    const app::RangeParts parts = app::SplitRangeText(range.back() == 'h' ? range.substr(0, range.size() - 1) : range, '/');
+    const app::RangeParts parts =
+        app::SplitRangeText(range.back() == 'h' ? range.substr(0, range.size() - 1) : range, '/');
     const std::string entry = parts.max == old ? parts.min : parts.max;
     window->Text1->SetText(entry);
     window->Text1_Validate(cancel);

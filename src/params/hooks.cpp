@@ -1,0 +1,10 @@
+#include "params/hooks.h"
+
+namespace twr::params {
+
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
+    return hooks;
+}
+
+}  // namespace twr::params

@@ -1,0 +1,38 @@
+// What the parameter folder reaches of higher folders: the main window's help and form look for
+// the parameter window, the project tree and caption after a parameter change, and the
+// simulation window's gain boxes and level picture. The higher folders' Wire() fill them (the
+// parameter window's own gui fills the help and the gain boxes); what goes to the main window's
+// menus goes through app::MainShell.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/hook_list.h"
+
+namespace twr::forms {
+class Form;
+}
+
+namespace twr::params {
+
+struct Hooks {
+    // ---- the parameter window (params/gui/paramet_frm.h) ----
+    // Opens the model's help at a topic; false when it could not be shown.
+    std::function<bool(std::int32_t topic)> openHelpTopic;
+    // The system font and colours applied to a window.
+    std::function<void(forms::Form& window, std::int16_t flag)> applyFormLook;
+
+    // ---- the parameter services (params/param_services.h); cleared by ResetParamServices ----
+    // Rebuilds the project tree and the main window's caption for a block value (with a flag and
+    // a text, here 0 and "").
+    std::function<void(const std::string& blockValue, std::int16_t flag, const std::string& text)> buildProjectCaption;
+
+    // ---- the simulation window (params/sim_files.h); cleared by ResetSimFiles ----
+    // The window's text box Text1(k) (k 0 to 3) and the level picture.
+    std::function<void(int k, const std::string& text)> setGainText;
+    std::function<void()> loadSimLevelPicture;
+};
+Hooks& Hooks();
+
+}  // namespace twr::params

@@ -1,0 +1,13 @@
+#include "params/wiring.h"
+
+#include "params/gui/paramet_frm.h"
+#include "params/host_words.h"
+
+namespace twr::params {
+
+void Wire() {
+    WireHostWords();
+    RegisterWindows();
+}
+
+}  // namespace twr::params

@@ -1,0 +1,10 @@
+#include "project/hooks.h"
+
+namespace twr::project {
+
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
+    return hooks;
+}
+
+}  // namespace twr::project

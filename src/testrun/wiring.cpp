@@ -1,0 +1,13 @@
+#include "testrun/wiring.h"
+
+#include "app/hooks.h"
+#include "testrun/point_table.h"
+
+namespace twr::testrun {
+
+void Wire() {
+    app::Hooks().OpPntDt = &OpPntDt;
+    app::Hooks().ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
+}
+
+}  // namespace twr::testrun

@@ -23,6 +23,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/winmsg/winmsg.h"
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
@@ -541,3 +542,43 @@ TEST_F(MainWindowTest, HostStartBeforeTheHostDataOnlyDisablesTheToolbar) {
 }
 
 }  // namespace
+
+namespace twr::mainwin {
+namespace {
+
+TEST_F(MainWindowTest, HostStartRegistersTheWindowAndTheHostClosesItWithoutTheQuestion) {
+    app::HostStartMode = 1;
+    app::HostToolKind = 0;
+    app::HostToolCode = "KT1P";
+    int notices = 0;
+    winmsg::WPARAM from = 0;
+    const winmsg::HWND launcher = winmsg::CreateWindow(
+        "LNCH - KT1P launcher", [&](winmsg::HWND, UINT message, winmsg::WPARAM w, winmsg::LPARAM l) -> winmsg::LRESULT {
+            const auto* r = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(l);
+            if (message == winmsg::WM_COPYDATA && r->dwData == 1 && r->cbData == 0) ++notices;
+            from = w;
+            return 0;
+        });
+    ASSERT_NE(launcher, 0u);
+
+    mdimain_frm& w = Open();
+    ASSERT_EQ(app::HostHookInstalled, 1);
+    const winmsg::HWND main = app::MainWindowHandle;
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(winmsg::GetWindowText(main), w.Caption());
+    // The host's WM_CLOSE: no "9600", the launcher hears of the end, the hook is gone.
+    ui.Clear();
+    winmsg::SendMessage(main, winmsg::WM_CLOSE, 0, 0);
+    EXPECT_EQ(app::ClosedByHost, 1);
+    for (int i = 0; i < 20 && LoadedMainWindow(); ++i) forms::DoEvents();
+    EXPECT_EQ(LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(ui.Requests().empty()) << ui.Requests().front().text;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(from, main);
+    EXPECT_EQ(app::HostHookInstalled, 0);
+    EXPECT_FALSE(winmsg::IsWindow(main));
+    app::HostStartMode = 0;
+}
+
+}  // namespace
+}  // namespace twr::mainwin

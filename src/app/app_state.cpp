@@ -4,38 +4,9 @@
 
 namespace twr::app {
 
-std::string DataFolder;
-std::string LanguageCode;
-std::int16_t AmplifierType = 0;
-std::int16_t AmplifierSubKind = 0;
-std::string ScratchText;
+AppState appState;
 
-std::int16_t BaudIndex = 0;
-std::int16_t BufferFlag = 0;
-std::int32_t StationFlag = 0;
-ConnectDeviceSetting ConnectDevice;
-std::int16_t SpecialFlag = 0;
-std::int16_t ExtUnitNumber = 0;
-std::int16_t RangeFlag = 0;
-std::int16_t SavedStationNumber = 0;
-std::string DefaultBlockSetting;
-
-void ResetAppState() {
-    BaudIndex = 0;
-    BufferFlag = 0;
-    StationFlag = 0;
-    ConnectDevice = {};
-    SpecialFlag = 0;
-    ExtUnitNumber = 0;
-    RangeFlag = 0;
-    SavedStationNumber = 0;
-    DefaultBlockSetting.clear();
-    DataFolder.clear();
-    LanguageCode.clear();
-    AmplifierType = 0;
-    AmplifierSubKind = 0;
-    ScratchText.clear();
-}
+void ResetAppState() { appState = {}; }
 
 std::string JoinDataPath(const std::string& path) {
     if (path.find(':') != std::string::npos || (!path.empty() && (path.front() == '/' || path.front() == '\\'))) {

@@ -6,31 +6,51 @@
 
 namespace twr::app {
 
-// Installation values (set by Main from the registry).
-extern std::string DataFolder;       // the data folder, ending with "/"
-extern std::string LanguageCode;     // "US" or "JP"
-
-// The selected amplifier model (from the saved system settings).
-extern std::int16_t AmplifierType;
-extern std::int16_t AmplifierSubKind;
-
-// Shared scratch text that windows set just before a file operation.
-extern std::string ScratchText;
-
-// The rest of the saved system settings.
+// The connection of the saved system settings.
 struct ConnectDeviceSetting {
     std::int16_t device = 0;   // 0 serial, otherwise USB
     std::int16_t station = 0;  // station number / USB address
 };
-extern std::int16_t BaudIndex;
-extern std::int16_t BufferFlag;
-extern std::int32_t StationFlag;
-extern ConnectDeviceSetting ConnectDevice;
-extern std::int16_t SpecialFlag;
-extern std::int16_t ExtUnitNumber;
-extern std::int16_t RangeFlag;
-extern std::int16_t SavedStationNumber;   // the saved Station, preselects the station list
-extern std::string DefaultBlockSetting;   // default parameter-block word of the model
+
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (appState = {}).
+struct AppState {
+    // Installation values (set by Main from the registry).
+    std::string DataFolder;    // the data folder, ending with "/"
+    std::string LanguageCode;  // "US" or "JP"
+    // The selected amplifier model (from the saved system settings).
+    std::int16_t AmplifierType = 0;
+    std::int16_t AmplifierSubKind = 0;
+    // Shared scratch text that windows set just before a file operation.
+    std::string ScratchText;
+    // The rest of the saved system settings.
+    std::int16_t BaudIndex = 0;
+    std::int16_t BufferFlag = 0;
+    std::int32_t StationFlag = 0;
+    ConnectDeviceSetting ConnectDevice;
+    std::int16_t SpecialFlag = 0;
+    std::int16_t ExtUnitNumber = 0;
+    std::int16_t RangeFlag = 0;
+    std::int16_t SavedStationNumber = 0;  // the saved Station, preselects the station list
+    std::string DefaultBlockSetting;      // default parameter-block word of the model
+};
+extern AppState appState;
+
+// The record's members by their own names.
+inline std::string& DataFolder = appState.DataFolder;
+inline std::string& LanguageCode = appState.LanguageCode;
+inline std::int16_t& AmplifierType = appState.AmplifierType;
+inline std::int16_t& AmplifierSubKind = appState.AmplifierSubKind;
+inline std::string& ScratchText = appState.ScratchText;
+inline std::int16_t& BaudIndex = appState.BaudIndex;
+inline std::int16_t& BufferFlag = appState.BufferFlag;
+inline std::int32_t& StationFlag = appState.StationFlag;
+inline ConnectDeviceSetting& ConnectDevice = appState.ConnectDevice;
+inline std::int16_t& SpecialFlag = appState.SpecialFlag;
+inline std::int16_t& ExtUnitNumber = appState.ExtUnitNumber;
+inline std::int16_t& RangeFlag = appState.RangeFlag;
+inline std::int16_t& SavedStationNumber = appState.SavedStationNumber;
+inline std::string& DefaultBlockSetting = appState.DefaultBlockSetting;
 
 // A folder named in a data file, as a path: an absolute path is kept (one written on a Windows
 // host, with a drive and backslashes, is normalised); any other is joined to DataFolder.

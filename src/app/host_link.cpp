@@ -91,7 +91,7 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
             if (station.empty()) continue;
             if (!TWR_LINK_HOOK(saveStationParams, false, station)) return;
         }
-        ParamsEdited = 0;
+        ParamsEdited = false;
         break;
     }
     case 3:

@@ -16,13 +16,7 @@
 
 namespace twr::app {
 
-HostRouteFields HostRouteValues;
-CpuRouteFields RouteSettings;
-BoardRouteFields BoardRouteSettings;
-std::int16_t DirectRouteFlag = 0;
-std::string HostCpuCode;
-std::string TelRouteFlag;
-std::string HostRouteBlock;
+HostRouteState hostRouteState;
 
 namespace {
 
@@ -91,18 +85,28 @@ void DecodeRouteBlock() {
     Need(b, kRouteBlockBytes);
     CpuRouteFields& r = RouteSettings;
     std::int32_t* const head[] = {&r.networkNumber, &r.stationNumber, &r.unitNumber, &r.connectUnitNumber,
-                                  &r.ioNumber, &r.cpuType, &r.unitType, &r.packetType, &r.protocolType,
-                                  &r.portNumber, &r.baudRate, &r.dataBits, &r.parity, &r.stopBits, &r.control};
+                                  &r.ioNumber,      &r.cpuType,       &r.unitType,   &r.packetType,
+                                  &r.protocolType,  &r.portNumber,    &r.baudRate,   &r.dataBits,
+                                  &r.parity,        &r.stopBits,      &r.control};
     std::size_t offset = 0;
     for (std::int32_t* field : head) {
         *field = Int32At(b, offset);
         offset += 4;
     }
     r.hostAddress = TextAt(b, 60, kHostAddressBytes);
-    std::int32_t* const tail[] = {&r.cpuTimeOut, &r.timeOut, &r.sumCheck, &r.sourceNetworkNumber,
-                                  &r.sourceStationNumber, &r.destinationPortNumber, &r.destinationIoNumber,
-                                  &r.connectChannelNumber, &r.multiDropChannelNumber, &r.throughNetworkType,
-                                  &r.intelligentPreferenceBit, &r.didPropertyBit, &r.dsidPropertyBit};
+    std::int32_t* const tail[] = {&r.cpuTimeOut,
+                                  &r.timeOut,
+                                  &r.sumCheck,
+                                  &r.sourceNetworkNumber,
+                                  &r.sourceStationNumber,
+                                  &r.destinationPortNumber,
+                                  &r.destinationIoNumber,
+                                  &r.connectChannelNumber,
+                                  &r.multiDropChannelNumber,
+                                  &r.throughNetworkType,
+                                  &r.intelligentPreferenceBit,
+                                  &r.didPropertyBit,
+                                  &r.dsidPropertyBit};
     offset = 124;
     for (std::int32_t* field : tail) {
         *field = Int32At(b, offset);
@@ -126,9 +130,9 @@ void ReadCommuniFile() {
         return;
     }
     Need(f, 76);
-    std::int32_t* const lineFields[] = {&v.targetIo, &v.lineBaudRate, &v.lineDataBits, &v.lineParity,
-                                        &v.lineStopBits, &v.lineControl, &v.lineSumCheck, &v.lineTimeOut,
-                                        &v.pcUnitKind, &v.pcPortNumber};
+    std::int32_t* const lineFields[] = {&v.targetIo,     &v.lineBaudRate, &v.lineDataBits, &v.lineParity,
+                                        &v.lineStopBits, &v.lineControl,  &v.lineSumCheck, &v.lineTimeOut,
+                                        &v.pcUnitKind,   &v.pcPortNumber};
     std::size_t offset = 4;
     for (std::int32_t* field : lineFields) {
         *field = Int32At(f, offset);
@@ -172,7 +176,8 @@ std::int16_t ReadRouteDefaults() {
         const std::size_t records = f.size() / kDefaultsRecordBytes;
         std::vector<std::string> values;
         for (std::size_t r = 0; r < records; ++r) {
-            values.push_back(text::Trim(f.substr(r * kDefaultsRecordBytes + kDefaultsValueOffset, kDefaultsValueBytes)));
+            values.push_back(
+                text::Trim(f.substr(r * kDefaultsRecordBytes + kDefaultsValueOffset, kDefaultsValueBytes)));
         }
         if (values.size() < kDefaultsRecordCount) vb::RaiseVbError(vb::VbErrSubscript);
         // Every number is checked before any field is set.
@@ -182,10 +187,10 @@ std::int16_t ReadRouteDefaults() {
         v.pcLinkKind = values[0];
         v.pcPortCode = values[1];
         v.routeCode = values[2];
-        std::int32_t* const fields[] = {&v.targetIo, &v.lineBaudRate, &v.lineDataBits, &v.lineParity,
-                                        &v.lineStopBits, &v.lineControl, &v.lineSumCheck, &v.lineTimeOut,
-                                        &v.pcUnitKind, &v.pcPortNumber, &v.hop1Network, &v.hop1Station,
-                                        &v.hop1Io, &v.hop2Network, &v.hop2Station, &v.hop2Io,
+        std::int32_t* const fields[] = {&v.targetIo,         &v.lineBaudRate,     &v.lineDataBits, &v.lineParity,
+                                        &v.lineStopBits,     &v.lineControl,      &v.lineSumCheck, &v.lineTimeOut,
+                                        &v.pcUnitKind,       &v.pcPortNumber,     &v.hop1Network,  &v.hop1Station,
+                                        &v.hop1Io,           &v.hop2Network,      &v.hop2Station,  &v.hop2Io,
                                         &v.ethSourceNetwork, &v.ethSourceStation, &v.ethMode};
         std::size_t i = 0;
         for (std::int32_t* field : fields) *field = numbers[i++];
@@ -230,14 +235,6 @@ std::int16_t ReadHostTelFile() {
     });
 }
 
-void ResetHostRoute() {
-    HostRouteValues = {};
-    RouteSettings = {};
-    BoardRouteSettings = {};
-    DirectRouteFlag = 0;
-    HostCpuCode.clear();
-    TelRouteFlag.clear();
-    HostRouteBlock.clear();
-}
+void ResetHostRoute() { hostRouteState = {}; }
 
 }  // namespace twr::app

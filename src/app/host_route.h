@@ -81,19 +81,33 @@ struct BoardRouteFields {
     std::int32_t timeOut = 0;
 };
 
-extern HostRouteFields HostRouteValues;
-// The route handed to the communication objects; the translation of HostRouteValues fills it,
-// or the route block of a newer host tool directly.
-extern CpuRouteFields RouteSettings;
-extern BoardRouteFields BoardRouteSettings;
-// 1: the route file gives route code 0 and the controller is not of CPU kind 18 or 19.
-extern std::int16_t DirectRouteFlag;
-// The controller's CPU code byte as upper-case hexadecimal digits ("A", "10", "0").
-extern std::string HostCpuCode;
-// The first byte of Tel.inf as hexadecimal digits; "0" without the file.
-extern std::string TelRouteFlag;
-// The route as a host tool of generation 1 or 2 sends it (176 bytes, one byte per char).
-extern std::string HostRouteBlock;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (hostRouteState = {}).
+struct HostRouteState {
+    HostRouteFields HostRouteValues;
+    // The route handed to the communication objects; the translation of HostRouteValues fills it,
+    // or the route block of a newer host tool directly.
+    CpuRouteFields RouteSettings;
+    BoardRouteFields BoardRouteSettings;
+    // 1: the route file gives route code 0 and the controller is not of CPU kind 18 or 19.
+    std::int16_t DirectRouteFlag = 0;
+    // The controller's CPU code byte as upper-case hexadecimal digits ("A", "10", "0").
+    std::string HostCpuCode;
+    // The first byte of Tel.inf as hexadecimal digits; "0" without the file.
+    std::string TelRouteFlag;
+    // The route as a host tool of generation 1 or 2 sends it (176 bytes, one byte per char).
+    std::string HostRouteBlock;
+};
+extern HostRouteState hostRouteState;
+
+// The record's members by their own names.
+inline HostRouteFields& HostRouteValues = hostRouteState.HostRouteValues;
+inline CpuRouteFields& RouteSettings = hostRouteState.RouteSettings;
+inline BoardRouteFields& BoardRouteSettings = hostRouteState.BoardRouteSettings;
+inline std::int16_t& DirectRouteFlag = hostRouteState.DirectRouteFlag;
+inline std::string& HostCpuCode = hostRouteState.HostCpuCode;
+inline std::string& TelRouteFlag = hostRouteState.TelRouteFlag;
+inline std::string& HostRouteBlock = hostRouteState.HostRouteBlock;
 
 // Each returns -1 on success, 0 after message "0012" (file errors) or "0039" (other errors);
 // the values set before an error keep what they were given.

@@ -126,8 +126,8 @@ int ParseCommandLine(const std::string& commandLine) {
     HostControllerType = value;
     if (!IsListedController(HostControllerType)) return 4;
     if (HostControllerType == "VX-RQ740" && HostToolKind == 0) return 4;
-    ViaMotionBoard = (HostControllerType == "ZB37BD-LPN" || HostControllerType == "ZB36BD-LPN") ? 1 : 0;
-    DControllerFlag = (HostControllerType == "ZM49D" || HostControllerType == "ZM48D") ? 1 : 0;
+    ViaMotionBoard = HostControllerType == "ZB37BD-LPN" || HostControllerType == "ZB36BD-LPN";
+    DControllerFlag = HostControllerType == "ZM49D" || HostControllerType == "ZM48D";
 
     if (HostControllerType == "ZC6XX") return ParseBoardStart(s);
     return ParseHostStart(s);

@@ -16,9 +16,7 @@
 
 namespace twr::app {
 
-std::int16_t HostCpuKind = 0;
-std::array<std::int16_t, 7> HostKindPresent{};
-std::string HostSystemBlock;
+HostSystemState hostSystemState;
 
 namespace {
 
@@ -28,9 +26,13 @@ constexpr std::size_t kAxisRecordBytes = 6;
 
 int AxisCount(int cpuKind) {
     switch (cpuKind) {
-    case 16: case 20: return 8;
-    case 17: case 18: case 21: return 32;
-    case 19: case 23: return 16;
+    case 16:
+    case 20: return 8;
+    case 17:
+    case 18:
+    case 21: return 32;
+    case 19:
+    case 23: return 16;
     case 22: return 1;
     default: return 0;
     }
@@ -49,7 +51,7 @@ public:
         }
         const std::string folder = WorkFolder + HostToolCode;
         if (!text::FolderExists(folder)) vb::RaiseVbError(vb::VbErrPathNotFound);
-        const std::string path = folder + (DControllerFlag == 1 ? "/svsystemD.bin" : "/svsystemH.bin");
+        const std::string path = folder + (DControllerFlag ? "/svsystemD.bin" : "/svsystemH.bin");
         if (!text::FileExists(path)) return false;
         std::ifstream in(path, std::ios::binary);
         if (!in) vb::RaiseVbError(vb::VbErrPathFileAccess);
@@ -182,10 +184,6 @@ std::int16_t ReadSharedSystemFiles() {
     }
 }
 
-void ResetHostSystem() {
-    HostCpuKind = 0;
-    HostKindPresent.fill(0);
-    HostSystemBlock.clear();
-}
+void ResetHostSystem() { hostSystemState = {}; }
 
 }  // namespace twr::app

@@ -9,12 +9,22 @@
 
 namespace twr::app {
 
-// The controller's CPU kind (16 to 23), 0 when the shared data gives none of these.
-extern std::int16_t HostCpuKind;
-// -1 when the host project (or the board scan) has a station of kind K1..K6 (index 1..6; 0 unused).
-extern std::array<std::int16_t, 7> HostKindPresent;
-// The shared system data as a host tool of generation 1 or 2 sends it (one byte per char).
-extern std::string HostSystemBlock;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (hostSystemState = {}).
+struct HostSystemState {
+    // The controller's CPU kind (16 to 23), 0 when the shared data gives none of these.
+    std::int16_t HostCpuKind = 0;
+    // -1 when the host project (or the board scan) has a station of kind K1..K6 (index 1..6; 0 unused).
+    std::array<std::int16_t, 7> HostKindPresent{};
+    // The shared system data as a host tool of generation 1 or 2 sends it (one byte per char).
+    std::string HostSystemBlock;
+};
+extern HostSystemState hostSystemState;
+
+// The record's members by their own names.
+inline std::int16_t& HostCpuKind = hostSystemState.HostCpuKind;
+inline std::array<std::int16_t, 7>& HostKindPresent = hostSystemState.HostKindPresent;
+inline std::string& HostSystemBlock = hostSystemState.HostSystemBlock;
 
 // The six kinds of the host station tables by slot (index 1..6; 0 empty): 1 type 21/0, 2 type 22,
 // 3 type 21/1, 4 type 21/2, 5 type 24, 6 type 21/3.

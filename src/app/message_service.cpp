@@ -11,9 +11,7 @@
 
 namespace twr::app {
 
-std::string MessageOverrideFile;
-std::vector<std::string> MessageOverrideLines;
-std::int16_t MessageBoxShown = 0;
+MessageServiceState messageServiceState;
 
 namespace {
 
@@ -39,8 +37,7 @@ std::vector<TextIndexRecord> ReadTextIndex(const std::string& path) {
 }
 
 bool MatchesCurrentModel(const TextIndexRecord& record) {
-    return record.typeField == std::to_string(AmplifierType) &&
-           record.subKindField == std::to_string(AmplifierSubKind);
+    return record.typeField == std::to_string(AmplifierType) && record.subKindField == std::to_string(AmplifierSubKind);
 }
 
 std::int16_t LoadMessageFileIndex() {
@@ -111,15 +108,15 @@ std::int16_t ShowMessage(const std::string& number, const std::string& detail, s
         title.clear();
     }
 
-    MessageBoxShown = 1;
+    MessageBoxShown = true;
     int code = 0;
     try {
         code = forms::CurrentUi().MsgBox(prompt + detail, buttons, title);
     } catch (...) {
-        MessageBoxShown = 0;
+        MessageBoxShown = false;
         throw;
     }
-    MessageBoxShown = 0;
+    MessageBoxShown = false;
     return static_cast<std::int16_t>(code);
 }
 
@@ -128,14 +125,14 @@ std::int16_t AskMessage0064() { return ShowMessage("0064", "", kStyleOkCancelExc
 void ShowReasonMessage(std::int32_t mode) {
     std::string number;
     switch (mode) {
-        case 1: number = "0043"; break;
-        case 2: number = "0044"; break;
-        case 3: number = "0045"; break;
-        case 4: number = "0046"; break;
-        case 5: number = (AmplifierType == 14 && AmplifierSubKind == 1) ? "9438" : "0047"; break;
-        case 6: number = "0069"; break;
-        case 7: number = "0271"; break;
-        default: return;  // no message belongs to another mode
+    case 1: number = "0043"; break;
+    case 2: number = "0044"; break;
+    case 3: number = "0045"; break;
+    case 4: number = "0046"; break;
+    case 5: number = (AmplifierType == 14 && AmplifierSubKind == 1) ? "9438" : "0047"; break;
+    case 6: number = "0069"; break;
+    case 7: number = "0271"; break;
+    default: return;  // no message belongs to another mode
     }
     ShowMessage(number, "", kStyleExclamation, 1);
 }
@@ -144,10 +141,6 @@ void ReportRunTimeError(const vb::VbError& error, std::int16_t lineCount) {
     ShowMessage("0039", std::to_string(error.number), kStyleExclamation, lineCount);
 }
 
-void ResetMessageService() {
-    MessageOverrideFile.clear();
-    MessageOverrideLines.clear();
-    MessageBoxShown = 0;
-}
+void ResetMessageService() { messageServiceState = {}; }
 
 }  // namespace twr::app

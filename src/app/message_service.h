@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace twr::vb { struct VbError; }
+namespace twr::vb {
+struct VbError;
+}
 
 namespace twr::app {
 
@@ -23,19 +25,29 @@ bool MatchesCurrentModel(const TextIndexRecord& record);
 // Message-box styles the callers pass (Windows MessageBox style values) and the button codes.
 constexpr std::int16_t kStyleOk = 0;
 constexpr std::int16_t kStyleOkCancel = 1;
-constexpr std::int16_t kStyleExclamation = 48;   // OK, exclamation icon
-constexpr std::int16_t kStyleInformation = 64;   // OK, information icon
+constexpr std::int16_t kStyleExclamation = 48;  // OK, exclamation icon
+constexpr std::int16_t kStyleInformation = 64;  // OK, information icon
 constexpr std::int16_t kStyleOkCancelExclamation = 49;
 constexpr std::int16_t kButtonOk = 1;
 constexpr std::int16_t kButtonCancel = 2;
 constexpr std::int16_t kButtonYes = 6;
 constexpr std::int16_t kButtonNo = 7;
 
-// Override selected for the current model by message.idx, and its lines.
-extern std::string MessageOverrideFile;
-extern std::vector<std::string> MessageOverrideLines;
-// 1 while ShowMessage has its box open, else 0 (the host link answers "busy" then).
-extern std::int16_t MessageBoxShown;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (messageServiceState = {}).
+struct MessageServiceState {
+    // Override selected for the current model by message.idx, and its lines.
+    std::string MessageOverrideFile;
+    std::vector<std::string> MessageOverrideLines;
+    // While ShowMessage has its box open (the host link answers "busy" then).
+    bool MessageBoxShown = false;
+};
+extern MessageServiceState messageServiceState;
+
+// The record's members by their own names.
+inline std::string& MessageOverrideFile = messageServiceState.MessageOverrideFile;
+inline std::vector<std::string>& MessageOverrideLines = messageServiceState.MessageOverrideLines;
+inline bool& MessageBoxShown = messageServiceState.MessageBoxShown;
 
 // Selects and loads the model's override file; -1 on success, 0 on failure.
 std::int16_t LoadMessageFileIndex();
@@ -44,8 +56,8 @@ std::int16_t LoadMessageFileIndex();
 // lines (0 counts as 1). Returns the button code. When the message cannot be read (no
 // message.dat, the number or its lines missing, a first line without title) a box with the
 // number and the detail is shown instead: reporting never fails.
-std::int16_t ShowMessage(const std::string& number, const std::string& detail,
-                         std::int16_t buttons, std::int16_t lineCount);
+std::int16_t ShowMessage(const std::string& number, const std::string& detail, std::int16_t buttons,
+                         std::int16_t lineCount);
 
 // "0064" with OK and Cancel, asked before parameter writes.
 std::int16_t AskMessage0064();

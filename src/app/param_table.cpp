@@ -2,9 +2,7 @@
 
 namespace twr::app {
 
-ParamTableType ParamTable;
-std::int16_t ParamDataLoaded = 0;
-std::int16_t ParamDefLoaded = 0;
+ParamTableState paramTableState;
 
 void ClearParamTable() {
     for (int p = 1; p < kParamTableEntries; ++p) {
@@ -12,10 +10,6 @@ void ClearParamTable() {
     }
 }
 
-void ResetParamTableState() {
-    for (auto& row : ParamTable) row.fill(ParamRecord{});
-    ParamDataLoaded = 0;
-    ParamDefLoaded = 0;
-}
+void ResetParamTableState() { paramTableState = {}; }
 
 }  // namespace twr::app

@@ -25,12 +25,22 @@ constexpr int kParamRecordLength = 124;
 constexpr int kParamTableEntries = 65;
 constexpr int kParamTableGroups = 12;
 using ParamTableType = std::array<std::array<ParamRecord, kParamTableGroups>, kParamTableEntries>;
-extern ParamTableType ParamTable;
 
-// 1 once ParamTable holds a complete set of values (read, file, initial values or host load).
-extern std::int16_t ParamDataLoaded;
-// 1 while the definition cache holds the definitions of the current model's file.
-extern std::int16_t ParamDefLoaded;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (paramTableState = {}).
+struct ParamTableState {
+    ParamTableType ParamTable;
+    // 1 once ParamTable holds a complete set of values (read, file, initial values or host load).
+    std::int16_t ParamDataLoaded = 0;
+    // 1 while the definition cache holds the definitions of the current model's file.
+    std::int16_t ParamDefLoaded = 0;
+};
+extern ParamTableState paramTableState;
+
+// The record's members by their own names.
+inline ParamTableType& ParamTable = paramTableState.ParamTable;
+inline std::int16_t& ParamDataLoaded = paramTableState.ParamDataLoaded;
+inline std::int16_t& ParamDefLoaded = paramTableState.ParamDefLoaded;
 
 // Blanks every field of entries 1-64 of groups 1-11.
 void ClearParamTable();

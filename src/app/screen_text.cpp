@@ -8,9 +8,7 @@
 
 namespace twr::app {
 
-std::string ScreenTextFile;
-std::string TextOverrideFile;
-std::vector<std::string> TextOverrideLines;
+ScreenTextState screenTextState;
 
 std::int16_t LoadTextFileIndex() {
     TextOverrideFile.clear();
@@ -73,10 +71,6 @@ std::int16_t LoadFormTexts(std::vector<std::string>& texts, const std::string& k
     }
 }
 
-void ResetScreenTextService() {
-    ScreenTextFile.clear();
-    TextOverrideFile.clear();
-    TextOverrideLines.clear();
-}
+void ResetScreenTextService() { screenTextState = {}; }
 
 }  // namespace twr::app

@@ -7,9 +7,19 @@
 
 namespace twr::app {
 
-extern std::string ScreenTextFile;                // from the "**" record of dispchr.idx
-extern std::string TextOverrideFile;              // the model's override file, or empty
-extern std::vector<std::string> TextOverrideLines;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (screenTextState = {}).
+struct ScreenTextState {
+    std::string ScreenTextFile;    // from the "**" record of dispchr.idx
+    std::string TextOverrideFile;  // the model's override file, or empty
+    std::vector<std::string> TextOverrideLines;
+};
+extern ScreenTextState screenTextState;
+
+// The record's members by their own names.
+inline std::string& ScreenTextFile = screenTextState.ScreenTextFile;
+inline std::string& TextOverrideFile = screenTextState.TextOverrideFile;
+inline std::vector<std::string>& TextOverrideLines = screenTextState.TextOverrideLines;
 
 // Reads dispchr.idx and the model's override lines; -1 on success, 0 on failure.
 std::int16_t LoadTextFileIndex();

@@ -12,19 +12,7 @@
 
 namespace twr::app {
 
-std::string HostToolCode;
-std::string HostParamImage;
-std::int32_t HostTransferBusy = 0;
-std::array<std::string, kSharedParamWordCount> SharedParamWords{};
-std::int16_t ParamsEdited = 0;
-std::vector<std::string> HostStationList;
-std::vector<std::string> HostStationTypes;
-std::vector<std::string> HostStationSubKinds;
-std::vector<std::string> HostStationModels;
-std::vector<std::string> HostStationLabels;
-BoardAxisListSet BoardAxisList;
-std::vector<SpecialStationEntry> SpecialStationTable;
-std::vector<SpecialSetEntry> SpecialSetList;
+SharedParamFileState sharedParamFileState;
 
 namespace {
 
@@ -140,20 +128,6 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
     }
 }
 
-void ResetSharedParamFile() {
-    HostToolCode.clear();
-    HostParamImage.clear();
-    HostTransferBusy = 0;
-    SharedParamWords = {};
-    ParamsEdited = 0;
-    HostStationList.clear();
-    HostStationTypes.clear();
-    HostStationSubKinds.clear();
-    HostStationModels.clear();
-    HostStationLabels.clear();
-    BoardAxisList = {};
-    SpecialStationTable.clear();
-    SpecialSetList.clear();
-}
+void ResetSharedParamFile() { sharedParamFileState = {}; }
 
 }  // namespace twr::app

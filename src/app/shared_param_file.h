@@ -13,34 +13,14 @@
 #include <utility>
 #include <vector>
 
-namespace twr::vb { struct VbError; }
+namespace twr::vb {
+struct VbError;
+}
 
 namespace twr::app {
 
 constexpr int kSharedStationBlockBytes = 480;
 constexpr int kSharedParamWordCount = 241;  // entries 0..240; a block fills 0..239
-
-// The host tool's code: names its folder under WorkFolder and its launcher window.
-extern std::string HostToolCode;
-// The image as sent by a host tool of generation 1 or 2 (one byte per char).
-extern std::string HostParamImage;
-// 1 while a transfer of the shared image runs; a second one is refused with message "0314".
-extern std::int32_t HostTransferBusy;
-// One station's words as four upper-case hexadecimal digits, or, between the conversions of the
-// parameter model, its value texts.
-extern std::array<std::string, kSharedParamWordCount> SharedParamWords;
-// 1 when parameters were edited in host mode and not yet committed to the host tool.
-extern std::int16_t ParamsEdited;
-
-// The stations of the host project, parallel lists: station number text (blank for an empty
-// entry), amplifier type and sub-kind of the station as decimal texts.
-extern std::vector<std::string> HostStationList;
-extern std::vector<std::string> HostStationTypes;
-extern std::vector<std::string> HostStationSubKinds;
-// Model (kind) text of each host station, parallel to HostStationList.
-extern std::vector<std::string> HostStationModels;
-// Label (second name of the kind) of each host station, parallel to HostStationList.
-extern std::vector<std::string> HostStationLabels;
 
 // The stations the board scan found behind the motion board (host-start mode 2), as parallel
 // lists like the host project's: axis number text, model text, amplifier type, sub-kind, label.
@@ -51,7 +31,6 @@ struct BoardAxisListSet {
     std::vector<std::string> subKinds;
     std::vector<std::string> labels;
 };
-extern BoardAxisListSet BoardAxisList;
 
 // Host start with per-station special data sets (SpecialSetActive): per station key the work
 // folder of its set (ending with "/"), the set's number and its model name.
@@ -59,14 +38,15 @@ struct SpecialStationEntry {
     // Entries are written {key, folder} or with the set's number and name as well.
     SpecialStationEntry(std::string key_ = {}, std::string workFolder_ = {}, std::int16_t specialNumber_ = 0,
                         std::string specialName_ = {})
-        : key(std::move(key_)), workFolder(std::move(workFolder_)), specialNumber(specialNumber_),
+        : key(std::move(key_)),
+          workFolder(std::move(workFolder_)),
+          specialNumber(specialNumber_),
           specialName(std::move(specialName_)) {}
     std::string key;
     std::string workFolder;
     std::int16_t specialNumber;  // 0: the station uses the standard data
     std::string specialName;     // model name of the special data set
 };
-extern std::vector<SpecialStationEntry> SpecialStationTable;
 
 // Host start: the distinct special data sets in use, one entry per set number, with the work
 // folder of the first station using it (ending with "/").
@@ -76,7 +56,50 @@ struct SpecialSetEntry {
     std::int16_t specialNumber = 0;
     std::string workFolder;
 };
-extern std::vector<SpecialSetEntry> SpecialSetList;
+
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (sharedParamFileState = {}).
+struct SharedParamFileState {
+    // The host tool's code: names its folder under WorkFolder and its launcher window.
+    std::string HostToolCode;
+    // The image as sent by a host tool of generation 1 or 2 (one byte per char).
+    std::string HostParamImage;
+    // 1 while a transfer of the shared image runs; a second one is refused with message "0314".
+    std::int32_t HostTransferBusy = 0;
+    // One station's words as four upper-case hexadecimal digits, or, between the conversions of the
+    // parameter model, its value texts.
+    std::array<std::string, kSharedParamWordCount> SharedParamWords{};
+    // Set when parameters were edited in host mode and not yet committed to the host tool.
+    bool ParamsEdited = false;
+    // The stations of the host project, parallel lists: station number text (blank for an empty
+    // entry), amplifier type and sub-kind of the station as decimal texts.
+    std::vector<std::string> HostStationList;
+    std::vector<std::string> HostStationTypes;
+    std::vector<std::string> HostStationSubKinds;
+    // Model (kind) text of each host station, parallel to HostStationList.
+    std::vector<std::string> HostStationModels;
+    // Label (second name of the kind) of each host station, parallel to HostStationList.
+    std::vector<std::string> HostStationLabels;
+    BoardAxisListSet BoardAxisList;
+    std::vector<SpecialStationEntry> SpecialStationTable;
+    std::vector<SpecialSetEntry> SpecialSetList;
+};
+extern SharedParamFileState sharedParamFileState;
+
+// The record's members by their own names.
+inline std::string& HostToolCode = sharedParamFileState.HostToolCode;
+inline std::string& HostParamImage = sharedParamFileState.HostParamImage;
+inline std::int32_t& HostTransferBusy = sharedParamFileState.HostTransferBusy;
+inline std::array<std::string, kSharedParamWordCount>& SharedParamWords = sharedParamFileState.SharedParamWords;
+inline bool& ParamsEdited = sharedParamFileState.ParamsEdited;
+inline std::vector<std::string>& HostStationList = sharedParamFileState.HostStationList;
+inline std::vector<std::string>& HostStationTypes = sharedParamFileState.HostStationTypes;
+inline std::vector<std::string>& HostStationSubKinds = sharedParamFileState.HostStationSubKinds;
+inline std::vector<std::string>& HostStationModels = sharedParamFileState.HostStationModels;
+inline std::vector<std::string>& HostStationLabels = sharedParamFileState.HostStationLabels;
+inline BoardAxisListSet& BoardAxisList = sharedParamFileState.BoardAxisList;
+inline std::vector<SpecialStationEntry>& SpecialStationTable = sharedParamFileState.SpecialStationTable;
+inline std::vector<SpecialSetEntry>& SpecialSetList = sharedParamFileState.SpecialSetList;
 
 // The report of a file routine's run-time error: message "0012" with the number, a line break
 // and the description for the file errors 52, 61 to 71, 75 and 76; else "0039" with the number.

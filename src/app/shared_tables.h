@@ -10,25 +10,11 @@
 
 namespace twr::app {
 
-// 1 once the parameter window's key chord switched the range comparison of entries off; nothing
-// switches it back on during a run.
-extern std::int16_t RangeCheckOff;
-
 // A parameter list of the tuning or gain-search windows: row r (from 1) is element r, column c
 // (from 1) is element c; element 0 of each is unused. Columns: 1 parameter number (decimal text),
 // 2 minimum, 3 maximum, 4 group index, 5 symbol, 6 abbreviation, 7 initial value.
 using ParamListRow = std::array<std::string, 8>;
 using ParamListTable = std::vector<ParamListRow>;
-
-// The four parameter lists of the tuning-related windows, loaded by the main window's load
-// (gain search, tuning, machine analyzer, machine simulation). The older amplifier types use
-// columns 1 to 3 only.
-extern ParamListTable TuningParamTable;
-extern ParamListTable GainParamTable;
-extern ParamListTable AnalyzerParamTable;
-// The machine simulation's tuning parameters (rows 3, 4, 6, 7 the four gains, row 8 the
-// response level); the series tuning loader fills it, the simulation-settings reader reads it.
-extern ParamListTable SimParamTable;
 
 // Cell (row, column) of a list, both from 1; a row or column outside the list raises VbError 9
 // (subscript out of range) for the caller's error handler.
@@ -36,17 +22,45 @@ const std::string& ParamListCell(const ParamListTable& table, int row, int colum
 
 // The tuning windows' PC-side value text of each tuning item, indexed by TuningParamTable row.
 constexpr int kTuningValueRows = 42;
-extern std::array<std::string, kTuningValueRows> TuningValue;
 
-// The gain-search window's decimal texts of its last search's results (four values and one more).
-extern std::array<std::string, 5> GainSearchTexts;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (sharedTablesState = {}).
+struct SharedTablesState {
+    // Set once the parameter window's key chord switched the range comparison of entries off; nothing
+    // switches it back on during a run.
+    bool RangeCheckOff = false;
+    // The four parameter lists of the tuning-related windows, loaded by the main window's load
+    // (gain search, tuning, machine analyzer, machine simulation). The older amplifier types use
+    // columns 1 to 3 only.
+    ParamListTable TuningParamTable;
+    ParamListTable GainParamTable;
+    ParamListTable AnalyzerParamTable;
+    // The machine simulation's tuning parameters (rows 3, 4, 6, 7 the four gains, row 8 the
+    // response level); the series tuning loader fills it, the simulation-settings reader reads it.
+    ParamListTable SimParamTable;
+    std::array<std::string, kTuningValueRows> TuningValue;
+    // The gain-search window's decimal texts of its last search's results (four values and one more).
+    std::array<std::string, 5> GainSearchTexts;
+    // The graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
+    bool GraphMultiAxisRequest = false;
+    // Set after the I/O device-setting window unloaded; the device-setting item clears it first.
+    bool DevSetClosed = false;
+    // Station number handed to the parameter list window; "-1" means none (every run of Main).
+    std::string ParamListStation = "-1";
+};
+extern SharedTablesState sharedTablesState;
 
-// 1 = the graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
-extern std::int16_t GraphMultiAxisRequest;
-// 1 after the I/O device-setting window unloaded; the device-setting item sets 0 first.
-extern std::int16_t DevSetClosed;
-// Station number handed to the parameter list window; "-1" means none (every run of Main).
-extern std::string ParamListStation;
+// The record's members by their own names.
+inline bool& RangeCheckOff = sharedTablesState.RangeCheckOff;
+inline ParamListTable& TuningParamTable = sharedTablesState.TuningParamTable;
+inline ParamListTable& GainParamTable = sharedTablesState.GainParamTable;
+inline ParamListTable& AnalyzerParamTable = sharedTablesState.AnalyzerParamTable;
+inline ParamListTable& SimParamTable = sharedTablesState.SimParamTable;
+inline std::array<std::string, kTuningValueRows>& TuningValue = sharedTablesState.TuningValue;
+inline std::array<std::string, 5>& GainSearchTexts = sharedTablesState.GainSearchTexts;
+inline bool& GraphMultiAxisRequest = sharedTablesState.GraphMultiAxisRequest;
+inline bool& DevSetClosed = sharedTablesState.DevSetClosed;
+inline std::string& ParamListStation = sharedTablesState.ParamListStation;
 
 // Puts every value of this header back to its state at start (tests start clean).
 void ResetSharedTables();

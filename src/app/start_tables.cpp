@@ -11,17 +11,7 @@
 
 namespace twr::app {
 
-std::vector<KindRecord> KindTable;
-std::array<std::string, 7> KindTypeText;
-std::string KindName23Sub3;
-std::string KindName20Sub1;
-std::string KindName20Sub2;
-std::vector<MultiAxisKindRecord> MultiAxisKindTable;
-std::array<std::string, 4> CommonButtonTexts;
-std::array<std::string, 4> CaptionTexts;
-std::vector<BaudRecord> BaudTable;
-std::int32_t SerialBaudRate = 0;
-std::array<std::int16_t, 12> TestSignalBits{};
+StartTablesState startTablesState;
 
 namespace {
 
@@ -132,18 +122,6 @@ void LoadTestSignalBits() {
     }
 }
 
-void ResetStartTables() {
-    KindTable.clear();
-    KindTypeText = {};
-    KindName23Sub3.clear();
-    KindName20Sub1.clear();
-    KindName20Sub2.clear();
-    MultiAxisKindTable.clear();
-    CommonButtonTexts = {};
-    CaptionTexts = {};
-    BaudTable.clear();
-    SerialBaudRate = 0;
-    TestSignalBits = {};
-}
+void ResetStartTables() { startTablesState = {}; }
 
 }  // namespace twr::app

@@ -28,32 +28,7 @@
 
 namespace twr::app {
 
-std::string UiFontName;
-std::string InstalledUserCorp;
-std::string InstalledUserName;
-std::string WorkFolder;
-std::string InstalledProductId;
-std::string DefaultProjectLocation;
-std::int16_t RestartFlag = 0;
-std::int16_t ReloadMainWindow = 0;
-std::int16_t RescanBoardFlag = 0;
-std::int16_t ChildWindowsClosed = 0;
-std::string BufferSuffix;
-std::int16_t MonitorExMode = 0;
-std::int16_t SerialPortIndex = 0;
-std::int16_t SerialParity = 2;
-std::int16_t NoParityMode = 0;
-std::int16_t NoConnection = 0;
-std::int16_t IsOnline = 0;
-std::int16_t HostDataBlockCount = 0;
-std::set<std::int32_t> HostDataBlocksReceived;
-std::string CommandLineText;
-std::string AutoOpeSelection;
-std::string AutoOpeProgramFile;
-std::string ProjectFolder;
-std::string SelectedFilePath;
-std::int16_t CommLost = 0;
-std::string AlarmTime;
+StartupState startupState;
 
 bool HaveAllHostDataBlocks() {
     for (std::int32_t block : {500, 501, 502, 503, 505}) {
@@ -127,8 +102,8 @@ void ErrorReport(int number, const std::string& description) {
     } catch (const vb::VbError&) {
         // The report cannot be shown (no message file): the start-up still stops here.
     }
-    ReloadMainWindow = 0;
-    ChildWindowsClosed = 0;
+    ReloadMainWindow = false;
+    ChildWindowsClosed = false;
     vb::CloseAll();
 }
 
@@ -200,7 +175,7 @@ void TakeHostProject() {
     HostProjectPath = path;
     HostProjectName = text::Trim(text::FileNamePart(path));
     if (HostStartMode == 1) {
-        ControllerRouteKind = ViaMotionBoard == 1 ? 5 : 4;
+        ControllerRouteKind = ViaMotionBoard ? 5 : 4;
         TWR_CALL_HOOK(setupHostLinkObject);
     }
 }
@@ -218,7 +193,7 @@ void ReadHostData() {
         LogEmptyHook("app::Hooks().scanBoardStations");
     } else if (HostStartMode == 2) {
         BoardAxisList.labels.clear();
-        const std::int16_t reload = ReloadMainWindow;
+        const bool reload = ReloadMainWindow;
         const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
         ReloadMainWindow = reload;
         HostStationLabels = BoardAxisList.labels;
@@ -229,10 +204,10 @@ void ReadHostData() {
 // Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
 // made here; a set that cannot be installed is dropped with its message.
 std::string SpecialSetStep() {
-    SpecialKindsUnreadable = 0;
+    SpecialKindsUnreadable = false;
     if (text::FileExists(DataFolder + "KINDSDSP_TOKU.dat")) {
         // The catalogue of special data sets cannot be read by this build.
-        SpecialKindsUnreadable = 1;
+        SpecialKindsUnreadable = true;
         SpecialFlag = 0;
         return "0351";
     }
@@ -250,10 +225,10 @@ std::string SpecialSetStep() {
 // Steps 1 to 17, where a run-time error leads to the error report. Returns the message number
 // that step 13 left for the end of the run.
 std::string EarlySteps() {
-    const bool firstRun = RestartFlag != 1;
+    const bool firstRun = !RestartFlag;
     // 1. Resets of every run.
     AlarmTime.clear();
-    CommLost = 0;
+    CommLost = false;
     SpecialFlag = 0;
     ParamListStation = "-1";
     if (firstRun) {
@@ -331,7 +306,7 @@ std::string EarlySteps() {
     std::string errorDescription;
     if (LoadModelTables(errorNumber, 1, &errorDescription) == 0) throw LoaderFailed{errorNumber, errorDescription};
     // 15.
-    if (ReloadMainWindow == 0 && RescanBoardFlag == 0) {
+    if (!ReloadMainWindow && !RescanBoardFlag) {
         if (HostToolKind == 0) TWR_CALL_HOOK(showSplash);
         TWR_RUN_HOOKS(initRememberedTables);
     } else if (HostStartMode == 0) {
@@ -354,9 +329,9 @@ void Ignoring(F f) {
 
 void LateSteps(const std::string& specialMessage) {
     // 19.
-    NoConnection = 0;
-    if (RestartFlag != 1) IsOnline = 1;
-    SerialParity = NoParityMode == 1 ? 0 : 2;
+    NoConnection = false;
+    if (!RestartFlag) IsOnline = 1;
+    SerialParity = NoParityMode ? 0 : 2;
     // 20. The link; its failures that end are decided by the link opening.
     if (!CallHook(Hooks().openLinks, "app::Hooks().openLinks", true)) Ends();
     // 21 and 25.
@@ -375,7 +350,7 @@ void LateSteps(const std::string& specialMessage) {
         Ends();
     }
     // 23. First window.
-    if (ChildWindowsClosed != -1 && HostStartMode == 0) {
+    if (!ChildWindowsClosed && HostStartMode == 0) {
         if (text::Left(AutoOpeSelection, 1) == "1") {
             Ignoring([] { TWR_CALL_HOOK(showProgramOperationWindow); });
         } else {
@@ -413,9 +388,9 @@ void LateSteps(const std::string& specialMessage) {
         });
     }
     Ignoring([] { TWR_CALL_HOOK(selectCurrentStation); });
-    ReloadMainWindow = 0;
-    ChildWindowsClosed = 0;
-    RestartFlag = 0;
+    ReloadMainWindow = false;
+    ChildWindowsClosed = false;
+    RestartFlag = false;
     Ignoring([] { TWR_CALL_HOOK(ensureWorkFolder); });
 }
 
@@ -446,33 +421,8 @@ void Main() {
 }
 
 void ResetStartup() {
-    UiFontName.clear();
-    InstalledUserCorp.clear();
-    InstalledUserName.clear();
-    WorkFolder.clear();
-    InstalledProductId.clear();
-    DefaultProjectLocation.clear();
-    RestartFlag = 0;
-    ReloadMainWindow = 0;
-    RescanBoardFlag = 0;
-    ChildWindowsClosed = 0;
-    BufferSuffix.clear();
-    MonitorExMode = 0;
-    SerialPortIndex = 0;
-    SerialParity = 2;
-    NoParityMode = 0;
-    NoConnection = 0;
-    IsOnline = 0;
-    HostDataBlockCount = 0;
-    HostDataBlocksReceived.clear();
+    startupState = {};
     ResetHostLink();
-    CommandLineText.clear();
-    AutoOpeSelection.clear();
-    AutoOpeProgramFile.clear();
-    ProjectFolder.clear();
-    SelectedFilePath.clear();
-    CommLost = 0;
-    AlarmTime.clear();
     // The model tables' hooks belong to ResetModelTables.
     auto& hooks = Hooks();
     const auto opPntDt = hooks.OpPntDt;

@@ -166,7 +166,7 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
     if (hex) {
         if (AnyNonUpperHex(u)) return 0;
         const bool inRange = IsOutOfHexRange(parts.extra, parts.min, parts.max, value) == 0;
-        return (inRange || RangeCheckOff == 1) ? 1 : 0;
+        return (inRange || RangeCheckOff) ? 1 : 0;
     }
 
     if (u[0] == u'-') {
@@ -183,7 +183,7 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
     const double lo = CDbl(parts.min);
     const double hi = CDbl(parts.max);
     const std::optional<double> extra = parts.hasExtra ? std::optional<double>(CDbl(parts.extra)) : std::nullopt;
-    if (RangeCheckOff == 1) return 1;
+    if (RangeCheckOff) return 1;
     const bool outside = v < lo || v > hi;
     if (extra) return (outside && v != *extra) ? 0 : 1;
     return outside ? 0 : 1;
@@ -192,8 +192,8 @@ std::int16_t ParseValueText(const std::string& range, const std::string& value) 
 bool RangeText(std::int16_t index, const std::string& text) {
     const ParamListRow& row = TableRow(TuningParamTable, index);
     if (IsNumeric(text)) {
-        const bool decimalsAllowed = index == 7 || index == 8 || index == 12 || index == 15 ||
-                                     (index >= 32 && index <= 39);
+        const bool decimalsAllowed =
+            index == 7 || index == 8 || index == 12 || index == 15 || (index >= 32 && index <= 39);
         const bool formOk = decimalsAllowed || !AnyNonDigit(twr::text::Utf8ToUtf16(text));
         const double value = CDbl(text);
         const double lo = CDbl(row[2]);
@@ -268,10 +268,14 @@ std::string HexToDecimalText(const std::string& text, bool signExtend) {
     std::uint64_t value = 0;
     for (const char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else RaiseVbError(twr::vb::VbErrTypeMismatch);
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            RaiseVbError(twr::vb::VbErrTypeMismatch);
         value = value * 16 + static_cast<std::uint64_t>(digit);
         if (value > 0xFFFFFFFFull) RaiseVbError(twr::vb::VbErrOverflow);
     }

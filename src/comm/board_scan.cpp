@@ -97,8 +97,8 @@ std::int16_t ScanBoardStations(const std::string& unit, const std::string& head,
     } catch (const vb::VbError&) {
     }
     temporary.Release();
-    if (ret != 0 && app::CommLost == 0) {
-        app::CommLost = -1;
+    if (ret != 0 && !app::CommLost) {
+        app::CommLost = true;
         CheckComResult(ret, "", nullptr, nullptr, nullptr, 0);
     }
     return done ? -1 : 0;

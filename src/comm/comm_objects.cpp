@@ -17,11 +17,7 @@ CommRef OfflineComm;
 std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;
 CommRef BoardComm;
 CommPtr CurrentComm;
-std::int16_t DeviceLinkUp = 0;
-std::int16_t DeviceLinkWasUp = 0;
-std::int16_t DeviceLinkOpened = 0;
-std::string CurrentKindTypeText;
-std::string CurrentStationKey;
+CommObjectsState commObjectsState;
 
 namespace {
 
@@ -117,7 +113,7 @@ void SelectCurrentConnection() {
         SetOnlineButton(false);
         CurrentComm = HostInstance(kOfflineSide).Share();
     }
-    if (app::SpecialSetActive != 0) SetupAfterOpen(CurrentComm.Get(), "");
+    if (app::SpecialSetActive) SetupAfterOpen(CurrentComm.Get(), "");
 }
 
 void CloseAllConnections() {
@@ -181,11 +177,7 @@ void ResetCommObjects() {
         for (CommRef& r : unit) r.Release();
     }
     BoardComm.Release();
-    DeviceLinkUp = 0;
-    DeviceLinkWasUp = 0;
-    DeviceLinkOpened = 0;
-    CurrentKindTypeText.clear();
-    CurrentStationKey.clear();
+    commObjectsState = {};
 }
 
 }  // namespace twr::comm

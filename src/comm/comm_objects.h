@@ -52,15 +52,27 @@ extern CommRef BoardComm;
 // SelectCurrentConnection with the main window loaded.
 extern CommPtr CurrentComm;
 
-// Link-state flags (1 / 0). IsOnline and CommLost are the start-up's (app/startup.h).
-extern std::int16_t DeviceLinkUp;      // the USB device or route is attached now
-extern std::int16_t DeviceLinkWasUp;   // DeviceLinkUp before the last change
-extern std::int16_t DeviceLinkOpened;  // the online instances were opened after the last attach
+// The link state of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (commObjectsState = {}). The objects above are
+// released one by one, the current one first.
+struct CommObjectsState {
+    // Link-state flags (1 / 0). IsOnline and CommLost are the start-up's (app/startup.h).
+    std::int16_t DeviceLinkUp = 0;      // the USB device or route is attached now
+    std::int16_t DeviceLinkWasUp = 0;   // DeviceLinkUp before the last change
+    std::int16_t DeviceLinkOpened = 0;  // the online instances were opened after the last attach
+    // Kind (model) text of the station selected in a host-start mode.
+    std::string CurrentKindTypeText;
+    // Station number of the current station (set by the project tree's station selection).
+    std::string CurrentStationKey;
+};
+extern CommObjectsState commObjectsState;
 
-// Kind (model) text of the station selected in a host-start mode.
-extern std::string CurrentKindTypeText;
-// Station number of the current station (set by the project tree's station selection).
-extern std::string CurrentStationKey;
+// The record's members by their own names.
+inline std::int16_t& DeviceLinkUp = commObjectsState.DeviceLinkUp;
+inline std::int16_t& DeviceLinkWasUp = commObjectsState.DeviceLinkWasUp;
+inline std::int16_t& DeviceLinkOpened = commObjectsState.DeviceLinkOpened;
+inline std::string& CurrentKindTypeText = commObjectsState.CurrentKindTypeText;
+inline std::string& CurrentStationKey = commObjectsState.CurrentStationKey;
 
 // Re-points CurrentComm by the online state, the host-start mode and the selected type. Does
 // nothing while the main window is not loaded.

@@ -104,8 +104,8 @@ std::int16_t CheckAmplifierSoftware() {
         if (ret != -1) {
             // The alarm the amplifier raises for a test window is not the news here.
             struct TestFormScope {
-                TestFormScope() { TestFormActive = 1; }
-                ~TestFormScope() { TestFormActive = 0; }
+                TestFormScope() { TestFormActive = true; }
+                ~TestFormScope() { TestFormActive = false; }
             } scope;
             if (CheckComResult(ret) == 0) return -1;
         }

@@ -51,12 +51,12 @@ bool OpenOffline(CommRef& instance, LONG systemCode) {
     try {
         ret = Call([&](LONG& r) { return instance->Open(systemCode, kConnectOffline, &r); });
     } catch (const CallFailed&) {
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
     if (ret != 0 && ret != kAlreadyOpen) {
         Report(ret);
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
     try {
@@ -101,10 +101,10 @@ bool SearchSerialPort() {
         } catch (const vb::VbError& e) {
             app::ReportRunTimeError(e);
         }
-        app::NoConnection = 1;
+        app::NoConnection = true;
         app::IsOnline = 0;
     }
-    if (app::StationFlag == 1 && app::NoConnection == 0) {
+    if (app::StationFlag == 1 && !app::NoConnection) {
         const LONG ret = Call([](LONG& r) { return OnlineComm->SetAccess(app::ConnectDevice.station, &r); });
         if (ret != 0) {
             Report(ret);
@@ -143,7 +143,7 @@ bool OpenGivenLink() {
             SelectCurrentConnection();
         } else {
             if (!callFailed) Report(opened);
-            app::NoConnection = 1;
+            app::NoConnection = true;
             app::IsOnline = 0;
         }
         return true;
@@ -182,7 +182,7 @@ std::array<bool, 6> UnitLinkFlags() {
         return app::CallHook(Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
     }
     std::array<bool, 6> flags{};
-    flags[0] = app::MonitorExMode == 0 ? app::NoConnection == 0 : DeviceLinkUp == 1;
+    flags[0] = app::MonitorExMode == 0 ? !app::NoConnection : DeviceLinkUp == 1;
     return flags;
 }
 
@@ -263,7 +263,7 @@ bool OpenLinksAtStartup() {
             app::ReportRunTimeError(e);
         } catch (const vb::VbError&) {
         }
-        app::NoConnection = 1;
+        app::NoConnection = true;
         return false;
     }
 }

@@ -17,10 +17,7 @@
 
 namespace twr::comm {
 
-std::array<std::int16_t, 32> AxisAlarmShown{};
-std::string LastAlarmNo;
-std::int16_t TestFormActive = 0;
-std::int16_t UseMakerErrorTexts = 0;
+ResultCheckerState resultCheckerState;
 
 namespace {
 
@@ -106,11 +103,11 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         bool testWindow = false;
         for (const char* w : kTestWindows) testWindow = testWindow || active == w;
         if (testWindow) {
-            TestFormActive = 1;
+            TestFormActive = true;
         } else if (active != "mdimain_frm") {
-            TestFormActive = 0;
+            TestFormActive = false;
         }
-        if (alarmNo == "16" && TestFormActive == 1) return result;
+        if (alarmNo == "16" && TestFormActive) return result;
         std::string converted;
         TabsToLineBreaks(alarmMessage, converted);
         AxisAlarmShown[axis] = 1;
@@ -129,7 +126,7 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
         return result;
     }
     // No alarm number, or a failed read: the link is gone.
-    app::CommLost = -1;
+    app::CommLost = true;
     GoOffline();
     MarkDeviceRemovedInHostMode();
     ShowExclamation("0250", ErrorDetail(ShortHexCode(r), callerText));
@@ -151,7 +148,7 @@ std::int16_t SuccessCheck(LONG code, std::int16_t result, const std::string& cal
 std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunication* alarmSource,
                    std::int16_t keepOnline) {
     const std::string prefix =
-        (UseMakerErrorTexts == 1 && text::FileExists(app::DataFolder + "TsMaker" + kErrorTextFile)) ? "TsMaker" : "";
+        (UseMakerErrorTexts && text::FileExists(app::DataFolder + "TsMaker" + kErrorTextFile)) ? "TsMaker" : "";
     const std::string fullHex = FullHexCode(code);
     const bool hostFlagged =
         app::HostStartMode == 1 && (fullHex.compare(0, 3, "001") == 0 || fullHex.compare(0, 3, "018") == 0);
@@ -161,7 +158,7 @@ std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunicat
 
     // An error: the link state first, so timers running under the message box see it.
     const std::string lastFour = LastHexDigits(code, 4);
-    if (lastFour == "0001" || lastFour == "0002" || lastFour == "0107") app::CommLost = -1;
+    if (lastFour == "0001" || lastFour == "0002" || lastFour == "0107") app::CommLost = true;
     bool kept = false;
     if (keepOnline != 0) {
         for (LONG k : kKeptCodes) kept = kept || code == k;
@@ -218,7 +215,7 @@ std::int16_t CheckComResult(const LONG& code, const std::string& callerText, IDi
     try {
         return Check(code, callerText, alarmSource, keepOnline);
     } catch (const vb::VbError& e) {
-        app::CommLost = -1;
+        app::CommLost = true;
         try {
             app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
         } catch (const vb::VbError&) {
@@ -235,11 +232,6 @@ void ClearCurrentAxisAlarm() {
     LastAlarmNo.clear();
 }
 
-void ResetResultChecker() {
-    AxisAlarmShown = {};
-    LastAlarmNo.clear();
-    TestFormActive = 0;
-    UseMakerErrorTexts = 0;
-}
+void ResetResultChecker() { resultCheckerState = {}; }
 
 }  // namespace twr::comm

@@ -14,14 +14,25 @@ struct IUnknown;
 
 namespace twr::comm {
 
-// 1 = an alarm message was shown for this axis and not yet cleared.
-extern std::array<std::int16_t, 32> AxisAlarmShown;
-// Alarm number last reported with message "0004".
-extern std::string LastAlarmNo;
-// 1 while an amplifier-check or motor test window is active: alarm "16" is then not reported.
-extern std::int16_t TestFormActive;
-// 1 = use the maker's error-text file when it is installed (set by the version window).
-extern std::int16_t UseMakerErrorTexts;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (resultCheckerState = {}).
+struct ResultCheckerState {
+    // 1 = an alarm message was shown for this axis and not yet cleared.
+    std::array<std::int16_t, 32> AxisAlarmShown{};
+    // Alarm number last reported with message "0004".
+    std::string LastAlarmNo;
+    // Set while an amplifier-check or motor test window is active: alarm "16" is then not reported.
+    bool TestFormActive = false;
+    // Use the maker's error-text file when it is installed (set by the version window).
+    bool UseMakerErrorTexts = false;
+};
+extern ResultCheckerState resultCheckerState;
+
+// The record's members by their own names.
+inline std::array<std::int16_t, 32>& AxisAlarmShown = resultCheckerState.AxisAlarmShown;
+inline std::string& LastAlarmNo = resultCheckerState.LastAlarmNo;
+inline bool& TestFormActive = resultCheckerState.TestFormActive;
+inline bool& UseMakerErrorTexts = resultCheckerState.UseMakerErrorTexts;
 
 // Checks one result code. Returns -1 when the caller may go on, 0 when it must stop.
 // alarmSource: the object whose alarm is read (null: CurrentComm). The two further references

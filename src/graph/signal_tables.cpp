@@ -54,7 +54,7 @@ std::string Field(const std::string& text, std::size_t width) {
 
 const std::string& SignalFolder(const std::string& folder) {
     if (!folder.empty()) return folder;
-    return app::SpecialSetActive != 0 ? app::DataFolder : app::SpecialWorkFolder;
+    return app::SpecialSetActive ? app::DataFolder : app::SpecialWorkFolder;
 }
 
 // The hexadecimal number at the start of `s` (two characters at most; none gives 0).
@@ -175,11 +175,12 @@ bool LoadAnaDefAx(const std::string& fileName, AnaDefTable& table, const std::st
 
 SignalTableSet& SignalTablesFor(std::int16_t axis, std::int16_t type, std::int16_t unit) {
     if (GraphMltMode == 0) return StandardSignals;
-    if (app::SpecialSetActive != 0) {
+    if (app::SpecialSetActive) {
         if (axis < 0 || axis > 32) vb::RaiseVbError(vb::VbErrSubscript);
         if (StationSpecMap[axis] == 1) {
             const int row = StationSpecMap[axis + 33];
-            if (row < 0 || static_cast<std::size_t>(row) >= SpecialSetSignals.size()) vb::RaiseVbError(vb::VbErrSubscript);
+            if (row < 0 || static_cast<std::size_t>(row) >= SpecialSetSignals.size())
+                vb::RaiseVbError(vb::VbErrSubscript);
             return SpecialSetSignals[static_cast<std::size_t>(row)];
         }
     }
@@ -205,14 +206,14 @@ std::string GetAnaSigName(const clsGraph2& graph, std::int16_t ch, std::int16_t 
                                           static_cast<std::int16_t>(s.unit))
                               .ana[static_cast<std::size_t>(s.code)];
     switch (field) {
-        case 1: return e.unit;
-        case 2: return e.yScaleList;
-        case 3: return e.yScale;
-        case 4: return vb::CStrSingle(e.levelFactor + 0.0f);
-        case 5: return e.levelList;
-        case 6: return e.caption;
-        case 7: return vb::CStr(e.number);
-        default: return e.name;
+    case 1: return e.unit;
+    case 2: return e.yScaleList;
+    case 3: return e.yScale;
+    case 4: return vb::CStrSingle(e.levelFactor + 0.0f);
+    case 5: return e.levelList;
+    case 6: return e.caption;
+    case 7: return vb::CStr(e.number);
+    default: return e.name;
     }
 }
 
@@ -241,9 +242,9 @@ std::string GetDigSigName(const clsGraph2& graph, std::int16_t ch, std::int16_t 
                                           static_cast<std::int16_t>(s.unit));
     const DigSigEntry& e = (list == 1 ? set.dig1 : set.dig2)[static_cast<std::size_t>(index)];
     switch (field) {
-        case 1: return e.code;
-        case 2: return e.position;
-        default: return e.name;
+    case 1: return e.code;
+    case 2: return e.position;
+    default: return e.name;
     }
 }
 
@@ -255,7 +256,8 @@ void MapAxSysList() {
         if (st.specialNumber != 0) {
             StationSpecMap[s] = 1;
             for (std::size_t i = 0; i < app::SpecialSetList.size(); ++i)
-                if (app::SpecialSetList[i].specialNumber == st.specialNumber) StationSpecMap[s + 33] = static_cast<std::int16_t>(i);
+                if (app::SpecialSetList[i].specialNumber == st.specialNumber)
+                    StationSpecMap[s + 33] = static_cast<std::int16_t>(i);
         } else {
             StationSpecMap[s] = 0;
             StationSpecMap[s + 33] = 0;

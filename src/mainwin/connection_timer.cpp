@@ -45,7 +45,7 @@ std::array<bool, 6> UsedLinks() {
         return app::CallHook(comm::Hooks().hostUnitLinkFlags, "comm::Hooks().hostUnitLinkFlags", std::array<bool, 6>{});
     }
     std::array<bool, 6> used{};
-    used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : app::NoConnection == 0;
+    used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : !app::NoConnection;
     return used;
 }
 
@@ -176,7 +176,7 @@ void ChangeDeviceEvent(LONG lEvent) {
     if (lEvent == 1) {
         DeviceLinkWasUp = DeviceLinkUp;
         DeviceLinkUp = 1;
-        if (app::RestartFlag != 1) app::IsOnline = 1;
+        if (!app::RestartFlag) app::IsOnline = 1;
     } else if (lEvent == 2) {
         DeviceLinkWasUp = DeviceLinkUp;
         DeviceLinkUp = 0;

@@ -51,9 +51,12 @@ bool IsPrinterError(int n) { return n == 482 || n == 483 || n == 484 || n == 486
 void ReportStepError(const vb::VbError& e) {
     forms::SetMousePointer(forms::vbDefault);
     const std::string detail = std::to_string(e.number) + "\r\n" + e.description;
-    if (IsFileError(e.number)) app::ShowMessage("0012", detail, app::kStyleExclamation, 0);
-    else if (IsPrinterError(e.number)) app::ShowMessage("0284", detail, app::kStyleExclamation, 0);
-    else app::ShowMessage("0039", detail, app::kStyleExclamation, 0);
+    if (IsFileError(e.number))
+        app::ShowMessage("0012", detail, app::kStyleExclamation, 0);
+    else if (IsPrinterError(e.number))
+        app::ShowMessage("0284", detail, app::kStyleExclamation, 0);
+    else
+        app::ShowMessage("0039", detail, app::kStyleExclamation, 0);
 }
 
 // Runs one step of a File-menu click; a failure is reported and the click goes on. False when
@@ -86,8 +89,10 @@ void ClassifyActiveWindow(const std::string& w, int item) {
     const bool type12or13 = app::AmplifierType == 12 || app::AmplifierType == 13;
     if (w == "paramet_frm") {
         WindowKind = 2;
-        if (type12or13) SetDialog("*.pri|*.pri|All File|*.*", "pri");
-        else SetDialog("*.prm|*.prm", "prm");
+        if (type12or13)
+            SetDialog("*.pri|*.pri|All File|*.*", "pri");
+        else
+            SetDialog("*.prm|*.prm", "prm");
     } else if (w == "prgope_frm") {
         WindowKind = 5;
         SetDialog("*.prg|*.prg", "prg");
@@ -103,8 +108,10 @@ void ClassifyActiveWindow(const std::string& w, int item) {
     } else if (w == "graph2_frm") {
         WindowKind = 11;
         if (item == kSaveFileItem) {
-            SetDialog("*.gpf|*.gpf;*.GPF;*.GPf;*.GpF;*.Gpf;*.gPF;*.gPf;*.gpF|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;*.csV",
-                      "gpf", "csv");
+            SetDialog(
+                "*.gpf|*.gpf;*.GPF;*.GPf;*.GpF;*.Gpf;*.gPF;*.gPf;*.gpF|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;"
+                "*.csV",
+                "gpf", "csv");
         } else {
             SetDialog("*.gpf|*.gpf", "gpf");
         }
@@ -127,13 +134,17 @@ void ClassifyActiveWindow(const std::string& w, int item) {
         if (app::AmplifierType == 25) {
             SetDialog("*.ptbn|*.ptbn|*.csv|*.csv", "ptbn", "csv");
         } else {
-            SetDialog("*.ptb|*.ptb;*.PTB;*.PTb;*.PtB;*.Ptb;*.pTB;*.pTb;*.ptB|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;*.csV",
-                      "ptb", "csv");
+            SetDialog(
+                "*.ptb|*.ptb;*.PTB;*.PTb;*.PtB;*.Ptb;*.pTB;*.pTb;*.ptB|*.csv|*.csv;*.CSV;*.CSv;*.CsV;*.Csv;*.cSV;*.cSv;"
+                "*.csV",
+                "ptb", "csv");
         }
     } else if (w == "prgope2_frm" || w.rfind("prgedit2_frm", 0) == 0) {
         WindowKind = 18;
-        if (item == kOpenFileItem) SetDialog("*.pgfn|*.pgfn|*.pgf|*.pgf", "pgfn", "pgf");
-        else if (item == kSaveFileItem) SetDialog("*.pgfn|*.pgfn", "pgfn");
+        if (item == kOpenFileItem)
+            SetDialog("*.pgfn|*.pgfn|*.pgf|*.pgf", "pgfn", "pgf");
+        else if (item == kSaveFileItem)
+            SetDialog("*.pgfn|*.pgfn", "pgfn");
     } else if (w == "graphFFT_frm") {
         WindowKind = 20;
     } else if (w == "DivoDevUDE_frm") {
@@ -149,7 +160,8 @@ void DisableIndexedMenus() {
     mdimain_frm* w = LoadedMainWindow();
     if (!w) return;
     for (int row : {6, 8}) {
-        if (forms::MenuItem* item = w->SubMenu(1, MenuIndexTable[0][static_cast<std::size_t>(row)])) item->SetEnabled(false);
+        if (forms::MenuItem* item = w->SubMenu(1, MenuIndexTable[0][static_cast<std::size_t>(row)]))
+            item->SetEnabled(false);
     }
 }
 
@@ -168,19 +180,19 @@ void mdimain_frm::submenu1_Click(int index) {
     if (row >= 0 && row <= 8) {
         Step([&] {
             switch (row) {
-                case 0: ProNewMake(); break;
-                case 1: submenu012_Click(0); break;
-                case 2: CloseProject(); break;
-                case 3: SaveProject(); break;
-                case 4:
-                    project::ProjectDialogMode = 3;
-                    submenu014_Click(0);
-                    break;
-                case 5: submenu012_Click(1); break;
-                case 6: submenu014_Click(1); break;
-                case 7: submenu014_Click(2); break;
-                case 8: PrintWindowFile(); break;
-                default: break;
+            case 0: ProNewMake(); break;
+            case 1: submenu012_Click(0); break;
+            case 2: CloseProject(); break;
+            case 3: SaveProject(); break;
+            case 4:
+                project::ProjectDialogMode = 3;
+                submenu014_Click(0);
+                break;
+            case 5: submenu012_Click(1); break;
+            case 6: submenu014_Click(1); break;
+            case 7: submenu014_Click(2); break;
+            case 8: PrintWindowFile(); break;
+            default: break;
             }
         });
     }
@@ -285,7 +297,7 @@ void mdimain_frm::SaveProject() {
 
 void mdimain_frm::CloseProject() {
     if (app::ShowMessage("0205", "", app::kStyleExclamation | 4, 0) != app::kButtonYes) return;
-    app::ChildWindowsClosed = -1;
+    app::ChildWindowsClosed = true;
     project::ClosingWindows = -1;
     // The feature windows close; the main window and the settings, serial host and dialog host
     // windows stay. A window that refuses to close is passed over.

@@ -338,7 +338,7 @@ void mdimain_frm::MDIForm_Load() {
 
     try {
         if (Hooks().applyFormLook) Hooks().applyFormLook();
-        if (app::ReloadMainWindow == 0 && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
+        if (!app::ReloadMainWindow && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();
             font.setPointSizeF(8);
@@ -358,7 +358,7 @@ void mdimain_frm::MDIForm_Load() {
             for (int position = 1; position <= kToolbarPositions; ++position)
                 buttons_[static_cast<std::size_t>(position)]->setEnabled(true);
         }
-        comm::UseMakerErrorTexts = 0;
+        comm::UseMakerErrorTexts = false;
         CreateEventObjects();
         CallMathLibrary();
         LoadFailed = 0;
@@ -378,7 +378,7 @@ void mdimain_frm::MDIForm_Load() {
         ExtUnitLabel = WindowTexts[34];
         for (std::size_t i = 0; i < comm::MonitorCodeTexts.size(); ++i) comm::MonitorCodeTexts[i] = WindowTexts[28 + i];
 
-        if (app::ReloadMainWindow == 0) comm::ShowSidePicture(-1);
+        if (!app::ReloadMainWindow) comm::ShowSidePicture(-1);
         ApplySystemToMainWindow(*this);
         SetMenuState(0, 0);
         if (forms::Form* dialogHost = forms::FormInstance("cmddialo_frm")) dialogHost->Load();
@@ -421,7 +421,7 @@ void mdimain_frm::LoadMenus() {
     const MenuFile file = ReadMenuFile(app::DataFolder + "menuinf.dat");
     TitleText[1] = file.title1;
     TitleText[2] = file.title2;
-    if (app::ReloadMainWindow == 0) {
+    if (!app::ReloadMainWindow) {
         comm::ShowToolbar(-1);
         comm::ShowStatusBar(-1);
     }
@@ -513,7 +513,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost == 1;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
-    } else if (app::HostToolKind == 0 && app::ParamsEdited == 1) {
+    } else if (app::HostToolKind == 0 && app::ParamsEdited) {
         // The host asked to close: pending edits of the first parameter window are committed.
         for (forms::Form* form : forms::LoadedForms()) {
             if (form->Name() == "ParaMlt_frm") break;  // its commit comes with that window
@@ -677,10 +677,10 @@ void mdimain_frm::Reconnect() {
     TimerReconnect = 0;
     if (project::CloseChildWindows(askMode) != 0) return;
     comm::CloseAllConnections();
-    app::RestartFlag = 1;
-    app::RescanBoardFlag = -1;
+    app::RestartFlag = true;
+    app::RescanBoardFlag = true;
     app::Main();
-    app::RescanBoardFlag = 0;
+    app::RescanBoardFlag = false;
 }
 
 void mdimain_frm::RunMenuFunction(int column, int row) {

@@ -241,7 +241,7 @@ void sysset_frm::RunLoad() {
     // 1, 2.
     LoadFailed = 0;
     CurBuffer = 0;
-    app::SpecialSettingsAccepted = 0;
+    app::SpecialSettingsAccepted = false;
     if (HeightAdjusted == 0) {
         SetHeight(kDesignedHeight - kHeightCut);
         HeightAdjusted = 1;
@@ -498,7 +498,7 @@ void sysset_frm::FillKindRows(std::int16_t savedKind, std::int16_t savedSub, int
         KindSpecialNo.push_back("0");
     }
     // The special models, in a normal start whose catalogue could be read.
-    if (!text::FileExists(app::DataFolder + "KINDSDSP_TOKU.dat") || app::SpecialKindsUnreadable != 0) return;
+    if (!text::FileExists(app::DataFolder + "KINDSDSP_TOKU.dat") || app::SpecialKindsUnreadable) return;
     if (app::HostStartMode == 1) {
         if (!app::HostStationList.empty() && !text::Trim(app::HostStationList[0]).empty()) Command1(2).SetVisible(true);
         return;
@@ -774,7 +774,7 @@ void sysset_frm::Command1_Click(int index) {
         switch (index) {
         case 0: Ok(); break;
         case 1:
-            app::SpecialSettingsAccepted = 0;
+            app::SpecialSettingsAccepted = false;
             if (forms::Form* special = forms::FindLoadedForm("syssetSp_frm")) special->Unload();
             Unload();
             break;
@@ -811,11 +811,11 @@ void sysset_frm::Ok() {
         if (mdimain_frm* main = LoadedMainWindow()) main->submenu1_Click(MenuIndexTable[0][3]);
     }
     if (project::CloseChildWindows(1) != 0) {
-        app::SpecialSettingsAccepted = 0;
+        app::SpecialSettingsAccepted = false;
         return;
     }
     // 4.
-    if (app::SpecialSettingsAccepted == -1) {
+    if (app::SpecialSettingsAccepted) {
         if (Hooks().writeSharedStationBlocks)
             Hooks().writeSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, 1);
         if (app::HostToolKind != 0) app::SendHostReply();
@@ -892,9 +892,9 @@ void sysset_frm::Ok() {
         ApplySystemToMainWindow();
         app::ReadModelIndexesFor(k, CurKindsSub, CurBuffer);
         app::NoParityMode = ParityFlagShown;
-        app::ReloadMainWindow = -1;
+        app::ReloadMainWindow = true;
         comm::CloseAllConnections();
-        app::RestartFlag = 1;
+        app::RestartFlag = true;
         const std::int16_t before = app::SpecialFlag;
         app::Main();
         if (before == 0 || app::SpecialFlag == before) break;
@@ -905,9 +905,9 @@ void sysset_frm::Ok() {
 
 void sysset_frm::OkHostStarted() {
     app::NoParityMode = ParityFlagShown;
-    app::ReloadMainWindow = -1;
+    app::ReloadMainWindow = true;
     comm::CloseAllConnections();
-    app::RestartFlag = 1;
+    app::RestartFlag = true;
     if (app::HostStartMode == 2) SetPBDt();
     app::Main();
     if (Hooks().selectTreeStation) Hooks().selectTreeStation(Combo2(2).ListIndex());

@@ -103,8 +103,8 @@ bool DefinedTuningValue(int row, std::string& value) {
     std::string minimum, maximum;
     std::int16_t base = 0;
     return params::ReadParameterDefinition(app::ParamListCell(app::TuningParamTable, row, 4),
-                                           app::ParamListCell(app::TuningParamTable, row, 1), minimum, maximum,
-                                           value, base) != 0;
+                                           app::ParamListCell(app::TuningParamTable, row, 1), minimum, maximum, value,
+                                           base) != 0;
 }
 
 // Numeric value of one character of a text (1-based; a missing character counts as 0).
@@ -116,7 +116,9 @@ std::int16_t LastDigit(const std::string& value) {
     return value.empty() ? 0 : DigitAt(value, static_cast<long long>(text::Len(value)));
 }
 
-void ReportError(const vb::VbError& e) { app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0); }
+void ReportError(const vb::VbError& e) {
+    app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+}
 
 }  // namespace
 
@@ -137,17 +139,17 @@ void mdimain_frm::RefreshCaption() { SetCaption(ComposeMainCaption()); }
 void mdimain_frm::submenu4_Click(int index) {
     try {
         switch (FindRow(kMonitor, index, {0, 1, 6, 2, 3, 4, 5})) {
-            case 0: OpenFeatureWindow(kMonitor, 0, "monidsp_frm"); break;
-            case 1: OpenFeatureWindow(kMonitor, 1, "DidoFunc_frm"); break;
-            case 2: OpenFeatureWindow(kMonitor, 2, "highmoni_frm"); break;
-            case 3: GraphItem(false); break;
-            case 4: OpenFeatureWindow(kMonitor, 4, "moniMlt_frm"); break;
-            case 5: GraphItem(true); break;
-            case 6:
-                OpenFeatureWindow(kMonitor, 6,
-                                  app::SpecialFlag != 0 && app::ExtUnitType != 0 ? "didodsp_frm" : "DidoOption_frm");
-                break;
-            default: break;
+        case 0: OpenFeatureWindow(kMonitor, 0, "monidsp_frm"); break;
+        case 1: OpenFeatureWindow(kMonitor, 1, "DidoFunc_frm"); break;
+        case 2: OpenFeatureWindow(kMonitor, 2, "highmoni_frm"); break;
+        case 3: GraphItem(false); break;
+        case 4: OpenFeatureWindow(kMonitor, 4, "moniMlt_frm"); break;
+        case 5: GraphItem(true); break;
+        case 6:
+            OpenFeatureWindow(kMonitor, 6,
+                              app::SpecialFlag != 0 && app::ExtUnitType != 0 ? "didodsp_frm" : "DidoOption_frm");
+            break;
+        default: break;
         }
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -157,7 +159,7 @@ void mdimain_frm::submenu4_Click(int index) {
 void mdimain_frm::GraphItem(bool multiAxis) {
     const int row = multiAxis ? 5 : 3;
     if (!multiAxis) {
-        app::GraphMultiAxisRequest = 0;
+        app::GraphMultiAxisRequest = false;
         std::int16_t loaded = 0;
         advgs::IsHeaFormOpen(1, loaded);
         if (loaded == -1) {
@@ -165,14 +167,14 @@ void mdimain_frm::GraphItem(bool multiAxis) {
             if (graph && !graph->Enabled()) return;
         }
     } else {
-        if (app::HostStartMode == 2 && app::GraphMultiAxisRequest == 0) {
+        if (app::HostStartMode == 2 && !app::GraphMultiAxisRequest) {
             // The graph window is open for a single axis: it must close first.
             if (forms::Form* graph = LoadedNamed("graph2_frm")) {
                 RefuseAndFocus("0328", *graph);
                 return;
             }
         }
-        app::GraphMultiAxisRequest = 1;
+        app::GraphMultiAxisRequest = true;
     }
     OpenFeatureWindow(kMonitor, row, "graph2_frm");
 }
@@ -194,23 +196,23 @@ void mdimain_frm::submenu5_Click(int index) {
 void mdimain_frm::submenu6_Click(int index) {
     try {
         switch (const int row = FindRow(kDiagnosis, index, {0, 1, 2, 3, 4, 5, 8, 6, 7}); row) {
-            case 0: OpenFeatureWindow(kDiagnosis, row, "rotrea_frm"); break;
-            case 1: OpenFeatureWindow(kDiagnosis, row, "sysinfo_frm"); break;
-            case 2: OpenFeatureWindow(kDiagnosis, row, "inertia_frm"); break;
-            case 3: OpenFeatureWindow(kDiagnosis, row, "absdata_frm"); break;
-            case 4: OpenFeatureWindow(kDiagnosis, row, "name_frm"); break;
-            case 5:
-                // Only an accepted block setting opens the window; a failed read refuses too.
-                if (app::IsOnline != 0 && tuning::ChkParamBlockAccess(1, 0) != -1) return;
-                OpenFeatureWindow(kDiagnosis, row, "closedfc_frm");
-                break;
-            case 6: AmplifierDiagnosisItem(); break;
-            case 7: OpenFeatureWindow(kDiagnosis, row, "sysMklist_frm"); break;
-            case 8:
-                if (app::IsOnline != 0 && comm::CheckParameterBlockSetting(1, 0) != 1) return;
-                OpenFeatureWindow(kDiagnosis, row, "closedre_frm");
-                break;
-            default: break;
+        case 0: OpenFeatureWindow(kDiagnosis, row, "rotrea_frm"); break;
+        case 1: OpenFeatureWindow(kDiagnosis, row, "sysinfo_frm"); break;
+        case 2: OpenFeatureWindow(kDiagnosis, row, "inertia_frm"); break;
+        case 3: OpenFeatureWindow(kDiagnosis, row, "absdata_frm"); break;
+        case 4: OpenFeatureWindow(kDiagnosis, row, "name_frm"); break;
+        case 5:
+            // Only an accepted block setting opens the window; a failed read refuses too.
+            if (app::IsOnline != 0 && tuning::ChkParamBlockAccess(1, 0) != -1) return;
+            OpenFeatureWindow(kDiagnosis, row, "closedfc_frm");
+            break;
+        case 6: AmplifierDiagnosisItem(); break;
+        case 7: OpenFeatureWindow(kDiagnosis, row, "sysMklist_frm"); break;
+        case 8:
+            if (app::IsOnline != 0 && comm::CheckParameterBlockSetting(1, 0) != 1) return;
+            OpenFeatureWindow(kDiagnosis, row, "closedre_frm");
+            break;
+        default: break;
         }
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -232,15 +234,15 @@ void mdimain_frm::AmplifierDiagnosisItem() {
 void mdimain_frm::submenu7_Click(int index) {
     try {
         switch (const int row = FindRow(kParameters, index, {0, 2, 3, 4, 5, 1, 6, 7}); row) {
-            case 0: ParameterSettingItem(); break;
-            case 1: DeviceSettingItem(); break;
-            case 2: TuningItem(); break;
-            case 3: ParameterListItem(); break;
-            case 4: ParameterHelpItem(); break;
-            case 5: OpenFeatureWindow(kParameters, row, "PrCnv_frm"); break;
-            case 6: OpenFeatureWindow(kParameters, row, "ParaCopy_frm"); break;
-            case 7: OpenFeatureWindow(kParameters, row, "ParaMlt_frm"); break;
-            default: break;
+        case 0: ParameterSettingItem(); break;
+        case 1: DeviceSettingItem(); break;
+        case 2: TuningItem(); break;
+        case 3: ParameterListItem(); break;
+        case 4: ParameterHelpItem(); break;
+        case 5: OpenFeatureWindow(kParameters, row, "PrCnv_frm"); break;
+        case 6: OpenFeatureWindow(kParameters, row, "ParaCopy_frm"); break;
+        case 7: OpenFeatureWindow(kParameters, row, "ParaMlt_frm"); break;
+        default: break;
         }
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -261,7 +263,7 @@ void mdimain_frm::ParameterSettingItem() {
 
 void mdimain_frm::DeviceSettingItem() {
     const std::int16_t type = app::AmplifierType;
-    if (type == 12 || type == 14 || type == 20 || type == 23) app::DevSetClosed = 0;
+    if (type == 12 || type == 14 || type == 20 || type == 23) app::DevSetClosed = false;
     if (type != 20 && type != 23) return;
     if (app::IsOnline == 1) {
         std::int16_t use = static_cast<std::int16_t>(app::ControlModeCheckBase + 1);
@@ -312,9 +314,12 @@ void mdimain_frm::TuningItem() {
         }
     }
     // 2. The meaning of the tuning-mode digit.
-    if (type == 10 || type == 12 || type == 14 || type == 15) TuningModeCodes = {1, 2, 3, 4, 0};
-    else if (type == 11 || type == 13) TuningModeCodes = {1, 3, 4, 2, 0};
-    else if (type >= 20) TuningModeCodes = {1, 2, 3, 3, 0};
+    if (type == 10 || type == 12 || type == 14 || type == 15)
+        TuningModeCodes = {1, 2, 3, 4, 0};
+    else if (type == 11 || type == 13)
+        TuningModeCodes = {1, 3, 4, 2, 0};
+    else if (type >= 20)
+        TuningModeCodes = {1, 2, 3, 3, 0};
     // 3. The tuning mode and the control-mode digit.
     std::string mode;
     if (app::IsOnline == 1 && type >= 20) {
@@ -356,10 +361,14 @@ void mdimain_frm::TuningItem() {
     const auto open = [&](const char* window, std::int16_t windowMode) {
         if (OpenFeatureWindow(kParameters, 2, window)) tuning::TuningWindowMode = windowMode;
     };
-    if (digit == TuningModeCodes.Auto1) open("TunAuto_frm", TuningModeCodes.Auto1);
-    else if (digit == TuningModeCodes.Auto2) open("TunAuto_frm", TuningModeCodes.Auto2);
-    else if (digit == TuningModeCodes.Manual) open("TunMnul_frm", TuningModeCodes.Manual);
-    else if (digit == TuningModeCodes.Off) app::ShowMessage(type >= 20 ? "0258" : "0123", "", app::kStyleExclamation, 0);
+    if (digit == TuningModeCodes.Auto1)
+        open("TunAuto_frm", TuningModeCodes.Auto1);
+    else if (digit == TuningModeCodes.Auto2)
+        open("TunAuto_frm", TuningModeCodes.Auto2);
+    else if (digit == TuningModeCodes.Manual)
+        open("TunMnul_frm", TuningModeCodes.Manual);
+    else if (digit == TuningModeCodes.Off)
+        app::ShowMessage(type >= 20 ? "0258" : "0123", "", app::kStyleExclamation, 0);
 }
 
 // ---- Test operation menu
@@ -371,8 +380,10 @@ void mdimain_frm::submenu8_Click(int index) {
         const int row = FindRow(kTestOperation, index, {0, 1, 2, 3, 4, 5});
         if (row >= 0) OpenFeatureWindow(kTestOperation, row, kWindows[static_cast<std::size_t>(row)]);
     } catch (const vb::VbError& e) {
-        if (e.number == vb::VbErrDeviceUnavailable) app::ShowMessage("0003", "", app::kStyleExclamation, 0);
-        else ReportError(e);
+        if (e.number == vb::VbErrDeviceUnavailable)
+            app::ShowMessage("0003", "", app::kStyleExclamation, 0);
+        else
+            ReportError(e);
     }
 }
 
@@ -381,15 +392,15 @@ void mdimain_frm::submenu8_Click(int index) {
 void mdimain_frm::submenu9_Click(int index) {
     try {
         switch (const int row = FindRow(kAdvanced, index, {0, 1, 2, 3, 4}); row) {
-            case 0:
-                if (!tuning::ChkAnalyzerWindowBusy(3)) return;
-                OpenFeatureWindow(kAdvanced, row, "macana_frm");
-                break;
-            case 1: GainSearchItem(); break;
-            case 2: OpenFeatureWindow(kAdvanced, row, "msimu_frm"); break;
-            case 3: RobustWizardItem(); break;
-            case 4: OpenFeatureWindow(kAdvanced, row, "DivoDevUDE_frm"); break;
-            default: break;
+        case 0:
+            if (!tuning::ChkAnalyzerWindowBusy(3)) return;
+            OpenFeatureWindow(kAdvanced, row, "macana_frm");
+            break;
+        case 1: GainSearchItem(); break;
+        case 2: OpenFeatureWindow(kAdvanced, row, "msimu_frm"); break;
+        case 3: RobustWizardItem(); break;
+        case 4: OpenFeatureWindow(kAdvanced, row, "DivoDevUDE_frm"); break;
+        default: break;
         }
     } catch (const vb::VbError& e) {
         ReportError(e);

@@ -212,7 +212,7 @@ std::int16_t LoadParamWordTable(const std::string& fileName, const std::string& 
     int file = 0;
     try {
         std::string folder = app::DataFolder;
-        if (app::SpecialSetActive != 0) {
+        if (app::SpecialSetActive) {
             // A station without a listed data set reads the standard tables.
             for (const app::SpecialStationEntry& e : app::SpecialStationTable) {
                 if (e.key == stationKey && !e.workFolder.empty()) {

@@ -71,7 +71,7 @@ void InitialValuesCommand(ParamTransferView& view) {
         LoadParamDefaults();
         app::ParamDataLoaded = 1;
         if (hostMode) {
-            app::ParamsEdited = 1;
+            app::ParamsEdited = true;
             CopyParamTableToStation(vb::CLng(vb::Val(comm::CurrentStationKey)) - 1);
         }
         view.DspPara();

@@ -28,7 +28,9 @@ constexpr int kSpecialNoOffset = 19;
 constexpr int kModelNameOffset = 24;
 
 // Fields by 0-based offset and width, as the file layout gives them.
-std::string Field(const std::string& bytes, int offset, int width) { return text::RecordField(bytes, offset + 1, width); }
+std::string Field(const std::string& bytes, int offset, int width) {
+    return text::RecordField(bytes, offset + 1, width);
+}
 void SetField(std::string& bytes, int offset, int width, const std::string& value) {
     text::SetRecordField(bytes, offset + 1, width, value);
 }
@@ -86,7 +88,7 @@ std::string FormatParamFileHeader(const ParamFileHeader& h) {
 }
 
 ParamFileHeader ParseParamFileHeader(const std::string& b) {
-    return {Field(b, 0, 2), Field(b, 3, 1),  Field(b, 5, 1),  Field(b, 7, 11),
+    return {Field(b, 0, 2),  Field(b, 3, 1),   Field(b, 5, 1),  Field(b, 7, 11),
             Field(b, 19, 4), Field(b, 24, 24), Field(b, 49, 1), Field(b, 51, 11)};
 }
 
@@ -210,7 +212,7 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
                 window->BaseFirstSet();
             }
         }
-        if (app::HostStartMode == 1) app::ParamsEdited = 1;
+        if (app::HostStartMode == 1) app::ParamsEdited = true;
         return true;
     } catch (const vb::VbError& e) {
         CloseIfOpen(file);
@@ -236,7 +238,8 @@ bool PrmFileSave() {
         header.TypeCode = std::to_string(app::AmplifierType);
         header.SubKindCode = std::to_string(app::AmplifierSubKind);
         header.BufferCode = std::to_string(app::BufferFlag);
-        for (int i = 1; i <= groupCount; ++i) header.GroupFlags += std::to_string(GroupEnabled[static_cast<std::size_t>(i)]);
+        for (int i = 1; i <= groupCount; ++i)
+            header.GroupFlags += std::to_string(GroupEnabled[static_cast<std::size_t>(i)]);
         header.SpecialNo = vb::Format(TableSpecialNo == -1 ? app::SpecialFlag : TableSpecialNo, "0000");
         header.ModelName = TableModelName;
         header.RangeCode = std::to_string(app::RangeFlag);
@@ -245,7 +248,8 @@ bool PrmFileSave() {
         std::vector<std::string> records{FormatParamFileHeader(header)};
         for (int g = 1; g <= groupCount; ++g) {
             for (int p = 1; p < app::kParamTableEntries; ++p) {
-                const app::ParamRecord& entry = app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)];
+                const app::ParamRecord& entry =
+                    app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)];
                 if (text::Trim(entry.Symbol).empty()) break;
                 ParamFileRecord r{entry.Symbol, entry.Abbrev, entry.Name, entry.Value, entry.Unit, entry.Range};
                 app::ToPointDecimal(r.Value);
@@ -267,8 +271,8 @@ bool PrmFileSave() {
 
 // ---- one value
 
-bool PrmValueRead(const std::string& path, const std::string& group, const std::string& number,
-                  std::string& minimum, std::string& maximum, std::string& value) {
+bool PrmValueRead(const std::string& path, const std::string& group, const std::string& number, std::string& minimum,
+                  std::string& maximum, std::string& value) {
     int file = 0;
     try {
         const app::ParamGroupRecord* found = FindParamGroup(group);

@@ -221,7 +221,7 @@ LONG ReadAll(ParamTransferView& view, int& file) {
     view.ShowModelLabel(TableModelName);
 
     if (host) {
-        app::ParamsEdited = 1;
+        app::ParamsEdited = true;
         const int station = vb::CLng(vb::Val(comm::CurrentStationKey)) - 1;
         for (int g = 1; g <= groupCount; ++g) {
             for (int p = 1; p <= sizes[static_cast<std::size_t>(g)]; ++p) {

@@ -121,7 +121,7 @@ void WaitSeconds(float& seconds) {
 WaitClock& WaitClockSource() { return Clock(); }
 
 std::int16_t CheckPendingEdit() {
-    if (app::HostToolKind != 0 && app::ParamsEdited == 1) {
+    if (app::HostToolKind != 0 && app::ParamsEdited) {
         app::ShowMessage("0367", "", app::kStyleExclamation, 0);
         return -1;
     }
@@ -139,7 +139,7 @@ void RefreshAfterParamEdit() {
         throw;
     }
     TreeRefreshing = 0;
-    app::ParamsEdited = 0;
+    app::ParamsEdited = false;
 }
 
 void ResetParamServices() {

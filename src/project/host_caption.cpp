@@ -24,7 +24,7 @@ std::string BuildHostCaption(const HostCaptionTitles& titles) {
     using namespace app;
     // The station's model, or the model name of the special data set it uses.
     std::string model = comm::CurrentKindTypeText;
-    if (SpecialSetActive != 0) {
+    if (SpecialSetActive) {
         for (const SpecialStationEntry& entry : SpecialStationTable) {
             if (entry.key == comm::CurrentStationKey) {
                 if (entry.specialNumber != 0) model = entry.specialName;

@@ -278,9 +278,9 @@ std::int16_t SaveProjectFolder() {
 }
 
 void RestartProgram() {
-    app::ReloadMainWindow = -1;
+    app::ReloadMainWindow = true;
     comm::CloseAllConnections();
-    app::RestartFlag = 1;
+    app::RestartFlag = true;
     app::Main();
 }
 

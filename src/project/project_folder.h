@@ -42,8 +42,8 @@ void PrmPA19Read(const std::string& path, std::string& value);
 // saved, 1 when declined or failed (after its message).
 std::int16_t SaveProjectFolder();
 
-// The restart of the program for the saved settings: ReloadMainWindow -1, CloseAllConnections,
-// RestartFlag 1, Main.
+// The restart of the program for the saved settings: ReloadMainWindow set, CloseAllConnections,
+// RestartFlag set, Main.
 void RestartProgram();
 
 // Opens the project `name` in `location` (the project dialog's fields; clickedName is the folder

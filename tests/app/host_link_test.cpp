@@ -321,7 +321,7 @@ TEST_F(HostLinkTest, ProjectPathCommandsAndCommit) {
     EXPECT_EQ(names, 1);
 
     HostStationList = {"1", "", "4"};
-    ParamsEdited = 1;
+    ParamsEdited = true;
     std::vector<std::string> saved;
     bool fail = true;
     Hooks().saveStationParams = [&](const std::string& station) {
@@ -330,11 +330,11 @@ TEST_F(HostLinkTest, ProjectPathCommandsAndCommit) {
     };
     RunHost({{1, ""}});
     EXPECT_EQ(saved, std::vector<std::string>{"1"});
-    EXPECT_EQ(ParamsEdited, 1);
+    EXPECT_TRUE(ParamsEdited);
     fail = false;
     RunHost({{1, ""}});
     EXPECT_EQ(saved, (std::vector<std::string>{"1", "1", "4"}));
-    EXPECT_EQ(ParamsEdited, 0);
+    EXPECT_FALSE(ParamsEdited);
 }
 
 TEST_F(HostLinkTest, ReplyCarriesIdAndImageWhileBothSidesServe) {

@@ -94,8 +94,8 @@ TEST_F(HostStartTest, HostCommandLine) {
     EXPECT_EQ(HostStartMode, 1);
     EXPECT_EQ(HostToolKind, 0);
     EXPECT_EQ(AmplifierType, 21);
-    EXPECT_EQ(DControllerFlag, 1);
-    EXPECT_EQ(ViaMotionBoard, 0);
+    EXPECT_TRUE(DControllerFlag);
+    EXPECT_FALSE(ViaMotionBoard);
     EXPECT_EQ(HostControllerType, "ZM48D");
     EXPECT_EQ(HostToolCode, "KT1P");
     EXPECT_EQ(HostStartWindow, "1");
@@ -148,8 +148,8 @@ TEST_F(HostStartTest, ToolCodeFromZOnlyWithoutM) {
     EXPECT_EQ(ParseCommandLine("/TZM48D /ZKT2P /MKT1P /D1-0 /Pp"), 0);
     EXPECT_EQ(HostToolCode, "KT1P");
     EXPECT_EQ(ParseCommandLine("/TZB37BD-LPN /MKT1P /D2-3 /PC:\\My Projects\\A B"), 0);
-    EXPECT_EQ(ViaMotionBoard, 1);
-    EXPECT_EQ(DControllerFlag, 0);
+    EXPECT_TRUE(ViaMotionBoard);
+    EXPECT_FALSE(DControllerFlag);
     EXPECT_EQ(HostProjectPath, "C:\\My Projects\\A B");
 }
 
@@ -230,7 +230,7 @@ TEST_F(HostStartTest, SplitSystemTableBySlot) {
 
 TEST_F(HostStartTest, AxisCountsByCpuKind) {
     HostStartMode = 1;
-    DControllerFlag = 0;
+    DControllerFlag = false;
     HostToolCode = "KT1P";
     const std::pair<int, int> counts[] = {{16, 8}, {17, 32}, {18, 32}, {19, 16}, {20, 8}, {21, 32}, {22, 1}, {23, 16}};
     for (const auto& [cpu, count] : counts) {
@@ -247,7 +247,7 @@ TEST_F(HostStartTest, AxisCountsByCpuKind) {
 TEST_F(HostStartTest, StationsSortedAndKindsFlagged) {
     HostStartMode = 1;
     HostToolCode = "KT1P";
-    DControllerFlag = 1;  // svsystemD.bin
+    DControllerFlag = true;  // svsystemD.bin
     // Axes: station 5 kind 2, none, station 3 kind 1, station 3 kind 5 (type 24), station 9 kind 33,
     // station 8 kind 0, station 7 kind 7 (unknown), station 6 kind 7 (unknown).
     Write(HostFolder() / "svsystemD.bin",
@@ -600,7 +600,7 @@ TEST_F(MainHostStartTest, BoardStartScansTheBoard) {
     Hooks().scanBoardStations = [this](const std::string& unit, const std::string& head) {
         calls.push_back("scan " + unit + "-" + head);
         EXPECT_TRUE(BoardAxisList.labels.empty());
-        ReloadMainWindow = 5;
+        ReloadMainWindow = true;
         BoardAxisList.labels = {"A", "B"};
         return false;
     };
@@ -609,7 +609,7 @@ TEST_F(MainHostStartTest, BoardStartScansTheBoard) {
     Main();
     EXPECT_EQ(calls, (std::vector<std::string>{"scan 0-1", "openLinks"}));
     EXPECT_EQ(HostStationLabels, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(ReloadMainWindow, 0);  // restored, then cleared at the end
+    EXPECT_FALSE(ReloadMainWindow);  // restored, then cleared at the end
     EXPECT_EQ(HostStartMode, 2);
     EXPECT_EQ(ConnectDevice.device, 1);
 }

@@ -106,7 +106,7 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
     EXPECT_EQ(AmplifierType, 20);
     EXPECT_EQ(MonitorExMode, 1);
     EXPECT_EQ(IsOnline, 1);
-    EXPECT_EQ(RestartFlag, 0);
+    EXPECT_FALSE(RestartFlag);
     // The machine-wide defaults were copied into the user's settings.
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "-1"), "20");
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::AutoOpeSection, "SelNum", "-1"), "0");
@@ -224,15 +224,15 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
     Main();
     calls.clear();
     // A re-run: no splash, the main window's load handler runs again.
-    RestartFlag = 1;
-    ReloadMainWindow = -1;
+    RestartFlag = true;
+    ReloadMainWindow = true;
     ParamListStation = "7";  // a parameter list's station does not outlive the run
     Main();
     EXPECT_EQ(ParamListStation, "-1");
     EXPECT_EQ(calls, (std::vector<std::string>{"mainWindowLoad", "openLinks", "showMainWindow",
                                                "selectCurrentConnection", "selectCurrentStation"}));
-    EXPECT_EQ(RestartFlag, 0);
-    EXPECT_EQ(ReloadMainWindow, 0);
+    EXPECT_FALSE(RestartFlag);
+    EXPECT_FALSE(ReloadMainWindow);
     // "1" in SelNum opens the program-operation window first; after closed child windows it does not.
     SaveUser(install::AutoOpeSection, "SelNum", "1");
     calls.clear();
@@ -240,7 +240,7 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
     Main();
     EXPECT_EQ(calls[2], "programOperation");
     calls.clear();
-    ChildWindowsClosed = -1;
+    ChildWindowsClosed = true;
     Main();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "programOperation"), 0);
 }
@@ -254,7 +254,7 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9748")}));
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
-    EXPECT_EQ(SpecialKindsUnreadable, 0);
+    EXPECT_FALSE(SpecialKindsUnreadable);
 }
 
 TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
@@ -265,7 +265,7 @@ TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
     ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0351")}));
-    EXPECT_EQ(SpecialKindsUnreadable, 1);
+    EXPECT_TRUE(SpecialKindsUnreadable);
     EXPECT_EQ(SpecialFlag, 0);
 }
 

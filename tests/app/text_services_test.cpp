@@ -13,8 +13,8 @@
 namespace twr::app {
 namespace {
 
-using forms::ScriptedUi;
 using forms::ScopedUi;
+using forms::ScriptedUi;
 
 // A 32-byte index record: type, sub-kind, file name, CR LF.
 std::string IndexRecord(const std::string& type, const std::string& sub, const std::string& file) {
@@ -38,18 +38,18 @@ protected:
         AmplifierType = 20;
         AmplifierSubKind = 0;
         Write("message.dat", {
-            "0039 Error A run-time error occurred: ",
-            "0064 Confirm Write the parameters?",
-            "0283 Start The program ends.",
-            "     xxxxxxxxxxxx second line of 0283",
-            "0300 Multi first",
-            "1234567890second",
-            "short",
-            "0043 Busy In JOG operation.",
-            "0047 Busy In step feed.",
-            "9438 Busy In step feed (special).",
-            "0400 NoTitle",
-        });
+                                 "0039 Error A run-time error occurred: ",
+                                 "0064 Confirm Write the parameters?",
+                                 "0283 Start The program ends.",
+                                 "     xxxxxxxxxxxx second line of 0283",
+                                 "0300 Multi first",
+                                 "1234567890second",
+                                 "short",
+                                 "0043 Busy In JOG operation.",
+                                 "0047 Busy In step feed.",
+                                 "9438 Busy In step feed (special).",
+                                 "0400 NoTitle",
+                             });
     }
     void Write(const std::string& name, const std::vector<std::string>& lines) {
         text::WriteAllLines((dataDir / name).string(), lines);
@@ -68,7 +68,7 @@ TEST_F(TextServicesTest, ShowMessageBuildsTitleTextAndDetail) {
     EXPECT_EQ(ui.Requests()[0].title, "Error");
     EXPECT_EQ(ui.Requests()[0].text, "A run-time error occurred: 13");
     EXPECT_EQ(ui.Requests()[0].style, 48);
-    EXPECT_EQ(MessageBoxShown, 0);
+    EXPECT_FALSE(MessageBoxShown);
 
     // Continuation lines are cut at the first line's text column; a short one gives "".
     ui.PushButton(forms::IDOK);
@@ -79,7 +79,10 @@ TEST_F(TextServicesTest, ShowMessageBuildsTitleTextAndDetail) {
 
 TEST_F(TextServicesTest, UnreadableMessagesStillShowNumberAndDetail) {
     ScopedUi scoped(ui);
-    struct Case { std::string number; int lines; } cases[] = {
+    struct Case {
+        std::string number;
+        int lines;
+    } cases[] = {
         {"7777", 0},  // number not in the file
         {"0400", 0},  // first line without a title
         {"0400", 2},  // more lines asked than the file has
@@ -94,7 +97,7 @@ TEST_F(TextServicesTest, UnreadableMessagesStillShowNumberAndDetail) {
     ui.PushButton(forms::IDOK);
     ReportRunTimeError(vb::VbError(53));
     EXPECT_EQ(ui.Requests().back().text, "0039 53");
-    EXPECT_EQ(MessageBoxShown, 0);
+    EXPECT_FALSE(MessageBoxShown);
 }
 
 TEST_F(TextServicesTest, OverrideReplacesFirstLineOnlyAndLastIndexMatchWins) {
@@ -152,9 +155,8 @@ protected:
         TextServicesTest::SetUp();
         WriteBytes("dispchr.idx", IndexRecord("**", " ", "old.dat") + IndexRecord("**", " ", "disp.dat") +
                                       IndexRecord("20", "0", "disp20.dat"));
-        Write("disp.dat", {"1101 Eleven one", "1107 Eleven seven", "1108 Eleven eight", "1901 A",
-                           "1902 B", "2001 C", "2002 Up<&CR>Down", "2003 x<y<&CR>z", "2004 a<&CR>b<&CR>c",
-                           "3001 last"});
+        Write("disp.dat", {"1101 Eleven one", "1107 Eleven seven", "1108 Eleven eight", "1901 A", "1902 B", "2001 C",
+                           "2002 Up<&CR>Down", "2003 x<y<&CR>z", "2004 a<&CR>b<&CR>c", "3001 last"});
         Write("disp20.dat", {"1902 X"});
     }
 };

@@ -2,8 +2,8 @@
 #include "comm/board_scan.h"
 #include "app/host_system.h"
 #include "app/shared_param_file.h"
-#include "comm/comm_fixture.h"
 #include "platform/com/oleauto.h"
+#include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 #include "testrun/wiring.h"
 
@@ -92,16 +92,16 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
     UseSystem(R"({"number": 1, "type": 21})");
     // Another head: the open finds no board there; the checker reports the code.
     EXPECT_EQ(ScanBoardStations("0", "2", lists), 0);
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     EXPECT_FALSE(ui.Requests().empty());
     EXPECT_EQ(Calls(u"Close"), 1);
     // A refused raw command: reported while CommLost was 0, not again after.
-    app::CommLost = 0;
+    app::CommLost = false;
     ui.Clear();
     for (int i = 0; i < 10; ++i) ui.PushButton(1);
     ASSERT_EQ(control->RefuseCommand(u"Generic_CommandData", static_cast<LONG>(0x80010001)), S_OK);
     EXPECT_EQ(ScanBoardStations("0", "1", lists), 0);
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     const std::size_t shown = ui.Requests().size();
     EXPECT_GT(shown, 0u);
     EXPECT_EQ(ScanBoardStations("0", "1", lists), 0);

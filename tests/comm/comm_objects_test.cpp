@@ -2,7 +2,7 @@
 // set-up after an open.
 #include "app/shell.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -35,7 +35,7 @@ protected:
 TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
     ViewShell shell;
     const std::vector<bool>& buttons = shell.buttons;
-    app::SpecialSetActive = 1;  // no set-up call in a normal start
+    app::SpecialSetActive = true;  // no set-up call in a normal start
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     app::IsOnline = 0;

@@ -4,7 +4,7 @@
 #include "comm/device_calls.h"
 
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {

@@ -3,7 +3,7 @@
 // folder.
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -20,9 +20,11 @@ std::string SmallModel(const std::string& typeText, const std::string& card = "-
     }
     return R"({"format": 1, "identity": {"type": 20, "amplifierType": ")" + typeText + R"(", "optionCard": ")" + card +
            R"(", "defaultAmplifierName": "AXIS1"}, "guardWord": "5A3C",
-      "diagnosis": [{"index": 22, "name": "Software version", "value": ")" + version + R"("}],
+      "diagnosis": [{"index": 22, "name": "Software version", "value": ")" +
+           version + R"("}],
       "alarms": [{"no": "16", "name": "Encoder error", "message": "Check the encoder cable."}],
-      "groups": [{"number": 0, "name": "PA", "size": 20, "parameters": [)" + pa + "]}]}";
+      "groups": [{"number": 0, "name": "PA", "size": 20, "parameters": [)" +
+           pa + "]}]}";
 }
 
 class IdentityChecksTest : public test::CommFixture {
@@ -59,15 +61,11 @@ TEST_F(IdentityChecksTest, ModelSeriesRules) {
         std::int16_t match;
     };
     const Case cases[] = {
-        {"VX-RJ-40A", 20, -1, -1},    {"VX-RJ-40A", 21, -1, 0},
-        {"VX-RK-20B", 21, -1, -1},    {"VX-RK-20B", 22, -1, 0},
-        {"VX-RKQ-20B", 22, -1, -1},   {"VX-RKQ-20B", 21, -1, 0},
-        {"VX-RP-20T", 23, -1, -1},    {"VX-RP-20T", 20, -1, 0},
-        {"VX-RD20", 24, -1, -1},      {"VX-RS20", 24, -1, 0},
-        {"VXRS20", 24, 0, 7},         {"VX-RK20B", 21, 0, 7},
-        {"VX-RKD-20A", 25, -1, -1},   {"VX-RKD-20A", 20, -1, 0},
-        {"VX-RK-20A-B", 21, -1, 0},   {"VX-RK-20A-B", 20, -1, -1},
-        {"VX-RD-20S", 24, -1, -1},    {"VX-RD-20S", 20, -1, 0},
+        {"VX-RJ-40A", 20, -1, -1},  {"VX-RJ-40A", 21, -1, 0},  {"VX-RK-20B", 21, -1, -1},  {"VX-RK-20B", 22, -1, 0},
+        {"VX-RKQ-20B", 22, -1, -1}, {"VX-RKQ-20B", 21, -1, 0}, {"VX-RP-20T", 23, -1, -1},  {"VX-RP-20T", 20, -1, 0},
+        {"VX-RD20", 24, -1, -1},    {"VX-RS20", 24, -1, 0},    {"VXRS20", 24, 0, 7},       {"VX-RK20B", 21, 0, 7},
+        {"VX-RKD-20A", 25, -1, -1}, {"VX-RKD-20A", 20, -1, 0}, {"VX-RK-20A-B", 21, -1, 0}, {"VX-RK-20A-B", 20, -1, -1},
+        {"VX-RD-20S", 24, -1, -1},  {"VX-RD-20S", 20, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typeText) + " type " + std::to_string(c.type));
@@ -109,9 +107,9 @@ TEST_F(IdentityChecksTest, RefusedTypeReadGoesToTheChecker) {
 TEST_F(IdentityChecksTest, OptionCard) {
     struct Case {
         const char* label;
-        const char* card;                        // what the amplifier reports
-        bool unit;                               // an extension unit is selected
-        const char *name, *count, *further;      // its record
+        const char* card;                    // what the amplifier reports
+        bool unit;                           // an extension unit is selected
+        const char *name, *count, *further;  // its record
         std::vector<std::string> shown;
         std::int16_t ok;
     };
@@ -120,8 +118,14 @@ TEST_F(IdentityChecksTest, OptionCard) {
         {"first 9 characters only", "OPC-UNIT1-X", true, "OPC-UNIT1-Y", "00", "", {}, -1},
         {"the further name fits", "OPC-NET20", true, "OPC-UNIT1", "01", "OPC-NET20", {}, -1},
         {"none fits", "OPC-NET20", true, "OPC-UNIT1", "01", "OPC-IO300", {"9750"}, 0},
-        {"two further names, the stored one does not fit", "OPC-NET20", true, "OPC-UNIT1", "02", "OPC-IO300",
-         {"9750"}, 0},
+        {"two further names, the stored one does not fit",
+         "OPC-NET20",
+         true,
+         "OPC-UNIT1",
+         "02",
+         "OPC-IO300",
+         {"9750"},
+         0},
         {"further name not counted", "OPC-NET20", true, "OPC-UNIT1", "00", "OPC-NET20", {"9750"}, 0},
     };
     for (const Case& c : cases) {
@@ -166,7 +170,7 @@ TEST_F(IdentityChecksTest, SoftwareVersion) {
     ASSERT_EQ(control->RefuseCommand(u"Diagnosis_GetData", kRefused), S_OK);
     EXPECT_EQ(CheckAmplifierSoftware(), -1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-    EXPECT_EQ(TestFormActive, 0);
+    EXPECT_FALSE(TestFormActive);
 }
 
 TEST_F(IdentityChecksTest, ParameterBlockSetting) {
@@ -176,9 +180,8 @@ TEST_F(IdentityChecksTest, ParameterBlockSetting) {
         LONG result;
     };
     const Case cases[] = {
-        {"000D", 1, 1}, {"100D", 1, 1}, {"ABCD", 1, 1}, {"0000", 1, 0},
-        {"000D", 2, 1}, {"100D", 2, 0}, {"ABCD", 2, 1}, {"0000", 2, 0},
-        {"000D", 3, 0},
+        {"000D", 1, 1}, {"100D", 1, 1}, {"ABCD", 1, 1}, {"0000", 1, 0}, {"000D", 2, 1},
+        {"100D", 2, 0}, {"ABCD", 2, 1}, {"0000", 2, 0}, {"000D", 3, 0},
     };
     for (const Case& c : cases) {
         for (std::int16_t quiet : {0, 1}) {
@@ -246,8 +249,8 @@ TEST_F(IdentityChecksTest, TestAlarmWithAnAlarmOrAFailingPoll) {
 TEST_F(IdentityChecksTest, MonitorCodeTexts) {
     MonitorCodeTexts = {"stopped", "ready", "servo on", "alarm", "warning", "other"};
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "stopped"}, {"1", "stopped"}, {"165", "ready"}, {"2", "ready"}, {"283", "servo on"},
-        {"380", "alarm"}, {"405", "warning"}, {"5", "warning"}, {"7", "other"}, {" 2", "other"}, {"", "other"}};
+        {"0", "stopped"},   {"1", "stopped"}, {"165", "ready"}, {"2", "ready"},  {"283", "servo on"}, {"380", "alarm"},
+        {"405", "warning"}, {"5", "warning"}, {"7", "other"},   {" 2", "other"}, {"", "other"}};
     for (const auto& [code, text] : cases) EXPECT_EQ(MonitorCodeText(code), text) << code;
 }
 

@@ -2,9 +2,9 @@
 // the port search, the failures that end the start-up and those that leave the program offline.
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
+#include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 #include "testrun/wiring.h"
-#include "tests/comm/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(LinkOpeningTest, UsbOpensOnline) {
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(SystemCode, 13);
     EXPECT_EQ(app::IsOnline, 1);
-    EXPECT_EQ(app::NoConnection, 0);
+    EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(DeviceLinkUp, 1);
     EXPECT_EQ(DeviceLinkWasUp, 1);
     EXPECT_EQ(DeviceLinkOpened, 1);
@@ -57,7 +57,7 @@ TEST_F(LinkOpeningTest, UsbWithoutDeviceStartsOfflineWithoutMessage) {
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(DeviceLinkUp, 0);
-    EXPECT_EQ(app::NoConnection, 0);
+    EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Calls(u"System_SetLangEX"), 1);  // only the offline instance came up
@@ -87,7 +87,7 @@ TEST_F(LinkOpeningTest, GivenSerialPortOpensOnline) {
     UseSerial(3);  // the saved index 3 is port 4
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(app::IsOnline, 1);
-    EXPECT_EQ(app::NoConnection, 0);
+    EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     EXPECT_EQ(Calls(u"SetAccess"), 1);  // station addressing on
     EXPECT_TRUE(Shown().empty());
@@ -98,7 +98,7 @@ TEST_F(LinkOpeningTest, FailedSerialOpenLeavesTheProgramOffline) {
     UseSerial(1);
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(app::IsOnline, 0);
-    EXPECT_EQ(app::NoConnection, 1);
+    EXPECT_TRUE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
     EXPECT_EQ(Calls(u"SetAccess"), 0);
@@ -111,7 +111,7 @@ TEST_F(LinkOpeningTest, PortSearchFindsTheAmplifierOnTheFourthPort) {
     EXPECT_EQ(Calls(u"SetComProtocol"), 4);
     EXPECT_EQ(Calls(u"Open"), 5);  // the offline object and ports 1 to 4
     EXPECT_EQ(app::IsOnline, 1);
-    EXPECT_EQ(app::NoConnection, 0);
+    EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(app::SerialPortIndex, 10);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
@@ -126,7 +126,7 @@ TEST_F(LinkOpeningTest, PortSearchWithoutAmplifierShowsOneMessage) {
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(Calls(u"SetComProtocol"), 10);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0003"});
-    EXPECT_EQ(app::NoConnection, 1);
+    EXPECT_TRUE(app::NoConnection);
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(Calls(u"SetAccess"), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         SCOPED_TRACE(c.failedOpens);
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
         ResetCommState();
-        app::NoConnection = 0;
+        app::NoConnection = false;
         app::IsOnline = 1;
         ui.Clear();
         ui.PushButton(1);
@@ -157,7 +157,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         EXPECT_TRUE(OpenLinksAtStartup());
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(app::IsOnline, c.online ? 1 : 0);
-        EXPECT_EQ(app::NoConnection, c.online ? 0 : 1);
+        EXPECT_EQ(app::NoConnection, !c.online);
         EXPECT_EQ(Calls(u"SetComProtocol"), c.online ? c.cabledPort : 10);
     }
 }
@@ -180,7 +180,7 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
     for (const Case& c : {Case{u"Open", true}, Case{u"SetSimpleUsb", true}, Case{u"SetComProtocol", false}}) {
         SCOPED_TRACE(com::Utf16ToUtf8(c.member));
         ResetCommState();
-        app::NoConnection = 0;
+        app::NoConnection = false;
         ui.Clear();
         ui.PushButton(1);
         ASSERT_EQ(control->RefuseCommand(c.member, static_cast<LONG>(0x80A00102)), S_OK);
@@ -191,7 +191,7 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
         }
         EXPECT_FALSE(OpenLinksAtStartup());
         EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-        EXPECT_EQ(app::NoConnection, c.member == std::u16string(u"Open") ? 1 : 0);
+        EXPECT_EQ(app::NoConnection, c.member == std::u16string(u"Open"));
         ASSERT_EQ(control->RefuseCommand(c.member, 0), S_OK);
     }
 }

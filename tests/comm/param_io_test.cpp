@@ -2,7 +2,7 @@
 // "PA" with PA09 a whole number 1-40 and PA11 one decimal 0.0-100.0; PB05 reserved).
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(ParamIoTest, DroppedLinkTakesTheProgramOfflineAndSetsCommLost) {
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(CheckComResult(result), 0);
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
 }
 

@@ -9,7 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -47,11 +47,11 @@ TEST_F(RawDecodeTest, RepliesToTexts) {
         {"0000ABCD", 3, 5, false, 20, 3, "00ABCD"},
         {"0000ABCD", 3, 5, true, 20, 3, "0000ABCD"},
         {"0000ABCD", 3, 5, true, 21, 3, "ABCD"},
-        {"0012ABCD", 3, 13, false, 20, 3, "ABCD"},     // outside numbers 3 to 12
-        {"0100F1FF", 1, 1, false, 20, 3, "00 1  "},   // "F" blanked
+        {"0012ABCD", 3, 13, false, 20, 3, "ABCD"},   // outside numbers 3 to 12
+        {"0100F1FF", 1, 1, false, 20, 3, "00 1  "},  // "F" blanked
         {"01FFF123", 1, 1, false, 20, 3, "123"},
-        {"X0000010", 1, 1, false, 20, 3, "0010"},      // no digit: attribute digit 0
-        {"300000109", 1, 1, false, 20, 1, "16"},       // only the first 8 characters count
+        {"X0000010", 1, 1, false, 20, 3, "0010"},  // no digit: attribute digit 0
+        {"300000109", 1, 1, false, 20, 1, "16"},   // only the first 8 characters count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " " + std::to_string(c.group) + "/" + std::to_string(c.number));
@@ -114,16 +114,18 @@ protected:
         LONG attribute = -7;
         std::string text = "old";
         const LONG r = ReadParameterBlock(group, number, attribute, text);
-        if (result) *result = r;
-        else EXPECT_EQ(r, -1) << group << "/" << number;
+        if (result)
+            *result = r;
+        else
+            EXPECT_EQ(r, -1) << group << "/" << number;
         return {attribute, text};
     }
 };
 
 TEST_F(RawParamReadTest, GuardWordSetting) {
     EXPECT_EQ(CommandGuardWord(), "5A3C");  // no setting
-    const std::pair<const char*, const char*> cases[] = {
-        {"1b2c", "1B2C"}, {"5A3", "5A3C"}, {"5A3CD", "5A3C"}, {"XYZW", "5A3C"}, {" 123", "5A3C"}, {"", "5A3C"}};
+    const std::pair<const char*, const char*> cases[] = {{"1b2c", "1B2C"}, {"5A3", "5A3C"},  {"5A3CD", "5A3C"},
+                                                         {"XYZW", "5A3C"}, {" 123", "5A3C"}, {"", "5A3C"}};
     for (const auto& [setting, word] : cases) {
         SetGuardWordSetting(setting);
         EXPECT_EQ(CommandGuardWord(), word) << setting;

@@ -8,7 +8,7 @@
 #include "app/shell.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::comm {
 namespace {
@@ -33,7 +33,7 @@ TEST_F(ResultCheckerTest, CodeClasses) {
         std::int16_t result;
         std::vector<std::string> messages;
         std::int16_t online;
-        std::int16_t commLost;
+        bool commLost;
         const char* detail;  // of the first message, when given
     };
     const Case cases[] = {
@@ -50,12 +50,12 @@ TEST_F(ResultCheckerTest, CodeClasses) {
          "\r\n\r\nThe link to the amplifier is not open. 80A00101\r\n"},
         {static_cast<LONG>(0x80A00101), 0, 1, 0, {"0250"}, 0, 0, nullptr},  // not a kept code
         {static_cast<LONG>(0x8001000E), 0, 1, 0, {"0250"}, 1, 0, nullptr},  // kept online
-        {static_cast<LONG>(0x80010001), 0, 0, 0, {"0250"}, 0, -1, nullptr},
-        {static_cast<LONG>(0x80010002), 0, 0, 0, {"0250"}, 0, -1, nullptr},
-        {static_cast<LONG>(0x80FF0107), 0, 0, 0, {"0250"}, 0, -1, "\r\n\r\n80FF0107\r\n"},  // no text
-        {static_cast<LONG>(0x80010013), 0, 0, 0, {"0250"}, 0, 0, nullptr},                  // then an alarm read: none
-        {static_cast<LONG>(0x80080100), 0, 0, 0, {"0269"}, 1, 0, ""},                       // alarm code, no alarm
-        {0x00100000, 1, 0, 0, {"0250"}, 0, 0, "\r\n\r\n100000\r\n"},                        // host-flagged
+        {static_cast<LONG>(0x80010001), 0, 0, 0, {"0250"}, 0, true, nullptr},
+        {static_cast<LONG>(0x80010002), 0, 0, 0, {"0250"}, 0, true, nullptr},
+        {static_cast<LONG>(0x80FF0107), 0, 0, 0, {"0250"}, 0, true, "\r\n\r\n80FF0107\r\n"},  // no text
+        {static_cast<LONG>(0x80010013), 0, 0, 0, {"0250"}, 0, 0, nullptr},  // then an alarm read: none
+        {static_cast<LONG>(0x80080100), 0, 0, 0, {"0269"}, 1, 0, ""},       // alarm code, no alarm
+        {0x00100000, 1, 0, 0, {"0250"}, 0, 0, "\r\n\r\n100000\r\n"},        // host-flagged
         {0x01800004, 1, 0, 0, {"0250", "0290"}, 0, 0, nullptr},
         {0x00100000, 0, 0, -1, {}, 1, 0, nullptr},
     };
@@ -65,7 +65,7 @@ TEST_F(ResultCheckerTest, CodeClasses) {
         app::HostStartMode = c.hostMode;
         CurrentKindTypeText.clear();
         app::IsOnline = 1;
-        app::CommLost = 0;
+        app::CommLost = false;
         CurrentComm = OnlineComm.Share();
         ui.Clear();
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
@@ -92,7 +92,7 @@ TEST_F(ResultCheckerTest, DeviceLinkStateOnALostUsbLink) {
     // The device is still attached: online again, the connection timer reopens the link.
     EXPECT_EQ(app::IsOnline, 1);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
 
     app::HostStartMode = 1;
     CurrentKindTypeText = "";
@@ -117,7 +117,7 @@ TEST_F(ResultCheckerTest, ErrorTextFileLines) {
                                      "0001 0x80A00101 Plain text", "0002 0x80A00101 Second"});
     WriteErrorTexts("TsMakerTsErrMes.dat", {"0001 0x80A00101 Maker text"});
     CheckComResult(code);
-    UseMakerErrorTexts = 1;
+    UseMakerErrorTexts = true;
     CheckComResult(code);
     std::filesystem::remove(dataDir / "TsMakerTsErrMes.dat");
     CheckComResult(code);
@@ -133,7 +133,7 @@ TEST_F(ResultCheckerTest, MissingErrorTextFileIsARunTimeError) {
     EXPECT_EQ(CheckComResult(code), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_EQ(Detail(0, "0039"), "53");
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     EXPECT_EQ(app::IsOnline, 0);  // the link state changed before the file was read stays
 }
 
@@ -205,14 +205,14 @@ TEST_F(ResultCheckerTest, AlarmSixteenIsNotReportedUnderTheMotorTestWindow) {
     } uninstall;
     const LONG alarm = static_cast<LONG>(0x80080100);
     EXPECT_EQ(CheckComResult(alarm), -1);
-    EXPECT_EQ(TestFormActive, 1);
+    EXPECT_TRUE(TestFormActive);
     EXPECT_TRUE(Shown().empty());
     active = "mdimain_frm";  // the main window keeps the flag
     EXPECT_EQ(CheckComResult(alarm), -1);
     EXPECT_TRUE(Shown().empty());
     active = "paramet_frm";
     EXPECT_EQ(CheckComResult(alarm), -1);
-    EXPECT_EQ(TestFormActive, 0);
+    EXPECT_FALSE(TestFormActive);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
 }
 
@@ -246,7 +246,7 @@ TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
     ASSERT_EQ(control->DropLink(), S_OK);
     const LONG warning = 0x70000001;
     EXPECT_EQ(CheckComResult(warning), 0);
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
     EXPECT_EQ(app::IsOnline, 0);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
@@ -257,7 +257,7 @@ TEST_F(ResultCheckerTest, AxisOutsideTheTableIsARunTimeError) {
     app::AxisIndex = 32;
     EXPECT_EQ(CheckComResult(0), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-    EXPECT_EQ(app::CommLost, -1);
+    EXPECT_TRUE(app::CommLost);
 }
 
 TEST(TabsToLineBreaks, AppendsPiecesJoinedByCrLf) {

@@ -125,7 +125,7 @@ TEST_F(SignalTablesTest, LoadSigNameAxFillsListsAndFactorInLineOrder) {
           "01 first\r\n"
           "0A 50\t100\r\n"
           "0a 0.1\r\n"
-          "0A 99\r\n"   // a fourth line for 0A is ignored
+          "0A 99\r\n"                             // a fourth line for 0A is ignored
           "02 a\r\n02 b\r\n02 0\r\n02 2.5\r\n");  // factor 0 set again by a later line
     AnaSigTable table{};
     ASSERT_TRUE(LoadSigNameAx("Sig.dat", table, ""));
@@ -143,7 +143,8 @@ TEST_F(SignalTablesTest, LoadSigNameAxFillsListsAndFactorInLineOrder) {
 }
 
 TEST_F(SignalTablesTest, LoadAnaDefAxReadsTheFourValues) {
-    const std::string rec = "00 " + Pad("0.5", 26) + " " + Pad("2", 15) + " " + Pad("-100", 12) + " " + Pad("1e3", 12) + "\r\n";
+    const std::string rec =
+        "00 " + Pad("0.5", 26) + " " + Pad("2", 15) + " " + Pad("-100", 12) + " " + Pad("1e3", 12) + "\r\n";
     Write("Def.dat", rec + "01 " + std::string(70, ' '));
     AnaDefTable table{};
     ASSERT_TRUE(LoadAnaDefAx("Def.dat", table, ""));
@@ -199,7 +200,7 @@ TEST_F(SignalTablesTest, LookupsFindTheTableOfTheAxis) {
         EXPECT_EQ(GetAnaSigName(g, 0, 3, c.type, c.unit, c.axis, c.field), c.expected);
     }
     GraphMltMode = 0;
-    app::SpecialSetActive = 0;
+    app::SpecialSetActive = false;
 
     // Channels and the trigger source.
     g.SetAChSel(1, 3);
@@ -226,7 +227,7 @@ TEST_F(SignalTablesTest, LookupsFindTheTableOfTheAxis) {
     EXPECT_EQ(errorOf([&] { GetAnaSigName(g, 0, 256, 0, 0, "0", 0); }), 9);
     EXPECT_EQ(errorOf([&] { GetDigSigName(g, 0, 1256, 0, 0, 2, 0, 0); }), 9);
     GraphMltMode = 1;
-    app::SpecialSetActive = -1;
+    app::SpecialSetActive = true;
     EXPECT_EQ(errorOf([&] { GetAnaSigName(g, 0, 3, 21, 0, "33", 0); }), 9);
     EXPECT_EQ(errorOf([&] { GetDigSigName(g, 0, 3, 21, 0, 1, 0, -1); }), 9);
 }

@@ -20,8 +20,8 @@
 #include "platform/forms/controls.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

@@ -33,8 +33,8 @@
 #include "project/wiring.h"
 #include "simulation/gui/msimu_frm.h"
 #include "simulation/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

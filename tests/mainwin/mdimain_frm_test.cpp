@@ -27,8 +27,7 @@
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/window_fixture.h"
 #include "tuning/wiring.h"
 
 using namespace twr;
@@ -49,16 +48,10 @@ private:
     std::vector<std::string>& log_;
 };
 
-class MainWindowTest : public test::CommFixture {
+class MainWindowTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -73,15 +66,8 @@ protected:
         Hooks().connectionTick = [this] { ++ticks; };
     }
     void TearDown() override {
-        // A window a test left loaded closes without its question mattering.
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        ResetMainState();
-        app::ResetModelTables();
         unsetenv("TWR_KINEMATH");
-        kinemath::ResetKinemath();
-        CommFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
     // Opens the main window; the start-up loads the tables of a current model before it (the
@@ -107,7 +93,6 @@ protected:
         return Detail(shown.size() - 1, "9900");
     }
 
-    test::QtApp qt;
     std::vector<LONG> events;
     int ticks = 0;
 };
@@ -191,7 +176,7 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     // Held, so that the new object cannot be made at the address of the old one.
     const com::ComPtr<IDispTsSvCommunication> first(w.TsSvCom());
     ASSERT_TRUE(first);
-    app::ReloadMainWindow = -1;
+    app::ReloadMainWindow = true;
     app::Hooks().mainWindowLoad();
     EXPECT_FALSE(w.ToolbarVisible());
     EXPECT_FALSE(w.SidePictureVisible());
@@ -201,7 +186,7 @@ TEST_F(MainWindowTest, ReloadKeepsHiddenPartsAndRegistersFreshObjects) {
     first->AddRef();
     EXPECT_EQ(first->Release(), 1u) << "the window still holds the old object";
     EXPECT_EQ(Calls(u"RegistEvent2"), 2);
-    app::ReloadMainWindow = 0;
+    app::ReloadMainWindow = false;
 }
 
 TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
@@ -256,12 +241,12 @@ TEST_F(MainWindowTest, UnreadableScreenTextsCloseTheWindowAfterItsLoad) {
 TEST_F(MainWindowTest, PendingHostEditsRefuseTheClose) {
     mdimain_frm& w = Open();
     app::HostToolKind = 1;
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     ui.PushButton(1);  // "0367"
     EXPECT_FALSE(w.Unload(forms::vbFormControlMenu));
     EXPECT_TRUE(w.IsLoaded());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0367"});
-    app::ParamsEdited = 0;
+    app::ParamsEdited = false;
     app::HostToolKind = 0;
 }
 

@@ -26,8 +26,7 @@
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/window_fixture.h"
 #include "tuning/wiring.h"
 
 using namespace twr;
@@ -35,19 +34,10 @@ using namespace twr::mainwin;
 
 namespace {
 
-class MenuSetsTest : public test::CommFixture {
+class MenuSetsTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -60,18 +50,6 @@ protected:
         BuildMenuIndex();
         Hooks().projectOpen = [] { return true; };
         Hooks().connectionTick = [] {};
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        kinemath::ResetKinemath();
-        CommFixture::TearDown();
     }
     // Opens the main window; the start-up loads the tables of a current model before it (the
     // window's load completes its parameter lists from them).
@@ -98,8 +76,6 @@ protected:
             out << r.str();
         }
     }
-
-    test::QtApp qt;
 };
 
 // Every menu function, top menu and toolbar button that the menu set touches, by a short name.
@@ -504,7 +480,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9603", "0165"}));
     EXPECT_EQ(unloads, 0);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(app::RestartFlag, 0);
+    EXPECT_FALSE(app::RestartFlag);
 
     // Asked by the connection timer: no question; the windows close and the start-up runs again.
     ui.Clear();
@@ -516,7 +492,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(forms::FindLoadedForm("feature_frm"), nullptr);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(app::RescanBoardFlag, 0);
+    EXPECT_FALSE(app::RescanBoardFlag);
     for (const std::string& n : Shown()) EXPECT_NE(n, "0165");
 }
 

@@ -40,10 +40,9 @@
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
+#include "support/window_fixture.h"
 #include "testrun/point_table.h"
 #include "testrun/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
 #include "tuning/wiring.h"
 
 using namespace twr;
@@ -78,20 +77,10 @@ protected:
     void Form_QueryUnload(int& cancel, int) override { cancel = refuse ? 1 : 0; }
 };
 
-class SystemSettingsTest : public test::CommFixture {
+class SystemSettingsTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        project::ResetProjectState();
-        app::ResetSharedParamFile();
-        params::ResetParamTables();
-        params::ResetParamServices();
-        kinemath::ResetKinemath();
+        WindowFixture::SetUp();
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
@@ -121,7 +110,7 @@ protected:
         params::ResetParamServices();
         kinemath::ResetKinemath();
         if (control) control->SelectModel(20);  // the simulated amplifier's own model again
-        CommFixture::TearDown();
+        WindowFixture::TearDown();
     }
 
     // Starts the program on these saved settings, as a fresh run would.
@@ -183,7 +172,6 @@ protected:
         d.Command1(0).PerformClick();
     }
 
-    test::QtApp qt;
     ClosingHelpViewer help;
     int mainRuns = 0;
     std::vector<std::pair<int, int>> notAvailable;
@@ -296,8 +284,8 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
                          false);
     Start(kUsb20);
     // The special-sets catalogue is usable (the start-up of this build counts it unreadable).
-    EXPECT_EQ(app::SpecialKindsUnreadable, 1);
-    app::SpecialKindsUnreadable = 0;
+    EXPECT_TRUE(app::SpecialKindsUnreadable);
+    app::SpecialKindsUnreadable = false;
     ASSERT_TRUE(app::SaveSystemSettings(With(kUsb20, {{8, "7"}})));
     sysset_frm& d = Open();
     EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A-SP7"));
@@ -306,7 +294,7 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
     EXPECT_TRUE(d.Combo3.Enabled());
     // An unreadable catalogue offers no special rows.
     d.Command1(1).PerformClick();
-    app::SpecialKindsUnreadable = 1;
+    app::SpecialKindsUnreadable = true;
     sysset_frm& plain = Open();
     EXPECT_FALSE(Listed(plain, "VX-RJ-40A-SP7"));
     EXPECT_EQ(plain.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
@@ -416,7 +404,7 @@ TEST_F(SystemSettingsTest, ModelChoiceChainsByKindAndConnection) {
     text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n",
                          false);
     Start(With(kUsb20, {{2, "01"}}));
-    app::SpecialKindsUnreadable = 0;
+    app::SpecialKindsUnreadable = false;
     sysset_frm& d = Open();
     std::map<std::string, int> calls;
     auto record = [&](std::function<void()>& click, const std::string& name) {
@@ -535,8 +523,8 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_EQ(help.closed, std::vector<std::string>{app::DataFolder + "help20.htm"});
     EXPECT_EQ(app::MonitorExMode, 1);
     EXPECT_GE(Calls(u"Open"), 1);
-    EXPECT_EQ(app::RestartFlag, 0);
-    EXPECT_EQ(app::ReloadMainWindow, 0);
+    EXPECT_FALSE(app::RestartFlag);
+    EXPECT_FALSE(app::ReloadMainWindow);
 
     // The parameter window reads that model's parameters from the simulated amplifier, set here
     // to play the type-25 amplifier now connected.
@@ -583,7 +571,7 @@ TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNot
     EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(Saved("KindsFlg"), "20");
     EXPECT_EQ(mainRuns, 0);
-    EXPECT_EQ(app::SpecialSettingsAccepted, 0);
+    EXPECT_FALSE(app::SpecialSettingsAccepted);
 
     // The settings cannot be written: the store lies under a regular file.
     const std::filesystem::path blocker = tempDir / "blocker";
@@ -641,10 +629,10 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
         EXPECT_FALSE(feature.IsLoaded());
         EXPECT_EQ(d.IsLoaded(), mode == 1);
         EXPECT_NE(LoadedMainWindow(), nullptr);
-        EXPECT_EQ(app::ChildWindowsClosed, -1);
+        EXPECT_TRUE(app::ChildWindowsClosed);
         EXPECT_EQ(project::ClosingWindows, 0);
         EXPECT_EQ(Shown(), mode == 1 ? std::vector<std::string>{"0165"} : std::vector<std::string>{});
-        app::ChildWindowsClosed = 0;
+        app::ChildWindowsClosed = false;
     }
     FeatureWindow stubborn("stubborn_frm");
     stubborn.refuse = true;

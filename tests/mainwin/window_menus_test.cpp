@@ -34,8 +34,8 @@
 #include "platform/text/vb_error.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 #include "tuning/tuning_state.h"
 #include "tuning/wiring.h"
 
@@ -171,13 +171,13 @@ TEST_F(WindowMenusTest, GraphItems) {
     // Host-start mode 2: the graph open for a single axis refuses the multi-axis graph.
     app::HostStartMode = 2;
     window->submenu4_Click(Item(3, 3));
-    ASSERT_EQ(app::GraphMultiAxisRequest, 0);
+    ASSERT_FALSE(app::GraphMultiAxisRequest);
     eventLog.clear();
     ui.PushButton(1);
     window->submenu4_Click(Item(3, 5));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0328"});
     EXPECT_EQ(Active(), "graph2_frm");
-    EXPECT_EQ(app::GraphMultiAxisRequest, 0);
+    EXPECT_FALSE(app::GraphMultiAxisRequest);
     // A loaded but disabled graph window: the graph item does nothing.
     forms::FindLoadedForm("graph2_frm")->SetEnabled(false);
     eventLog.clear();
@@ -187,7 +187,7 @@ TEST_F(WindowMenusTest, GraphItems) {
     app::HostStartMode = 0;
     forms::FindLoadedForm("graph2_frm")->SetEnabled(true);
     window->submenu4_Click(Item(3, 5));
-    EXPECT_EQ(app::GraphMultiAxisRequest, 1);
+    EXPECT_TRUE(app::GraphMultiAxisRequest);
 }
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {
@@ -221,7 +221,7 @@ TEST_F(WindowMenusTest, DeviceSettingByTypeAndBlock) {
     window->submenu7_Click(Item(6, 1));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
     EXPECT_TRUE(eventLog.empty());
-    EXPECT_EQ(app::DevSetClosed, 0);
+    EXPECT_FALSE(app::DevSetClosed);
     // Accepted: both windows, the settings window focused last.
     Poke(0, 19, u"000C");
     window->submenu7_Click(Item(6, 1));
@@ -231,13 +231,13 @@ TEST_F(WindowMenusTest, DeviceSettingByTypeAndBlock) {
     CloseFeatureWindows();
     eventLog.clear();
     app::AmplifierType = 12;
-    app::DevSetClosed = 1;
+    app::DevSetClosed = true;
     window->submenu7_Click(Item(6, 1));
-    EXPECT_EQ(app::DevSetClosed, 0);
+    EXPECT_FALSE(app::DevSetClosed);
     app::AmplifierType = 22;
-    app::DevSetClosed = 1;
+    app::DevSetClosed = true;
     window->submenu7_Click(Item(6, 1));
-    EXPECT_EQ(app::DevSetClosed, 1);
+    EXPECT_TRUE(app::DevSetClosed);
     EXPECT_TRUE(eventLog.empty());
 }
 

@@ -230,7 +230,7 @@ TEST_F(HostWordsTest, WordTableFilesLoadWholeOrNotAtAll) {
 TEST_F(HostWordsTest, SpecialDataSetFolderOfTheStation) {
     fs::create_directories(tempDir / "sp3");
     std::ofstream(tempDir / "sp3" / "Wrd.dat", std::ios::binary) << Word("PA01", '0', '0', '0');
-    app::SpecialSetActive = 1;
+    app::SpecialSetActive = true;
     app::SpecialStationTable = {{"3", tempDir.string() + "/sp3/"}};
     ASSERT_EQ(LoadParamWordTable("Wrd.dat", "3"), -1);
     EXPECT_EQ(ParamWordCount, 1);

@@ -56,8 +56,8 @@ struct TableState {
     bool operator==(const TableState&) const = default;
 };
 TableState State() {
-    return {TableTexts(), GroupEnabled, text::Trim(TableModelName), text::Trim(TableModelCode), CurrentBlockValue,
-            TableSpecialNo};
+    return {TableTexts(),      GroupEnabled,  text::Trim(TableModelName), text::Trim(TableModelCode),
+            CurrentBlockValue, TableSpecialNo};
 }
 
 class ParamFileTest : public test::TwrFixture {
@@ -266,8 +266,8 @@ TEST_F(ParamFileTest, ZeroBytesAndRecordsAfterTheLastGroup) {
     header[24] = '\0';
     // No PA19 (an unused block row has no code to match): the header's flags stay. A record of
     // an unknown group ends the walk.
-    std::string file = header + Rec("PA01", "1") + Rec("PA19", "0FFF") + Rec("PB01", "2") + Rec("ZZ01", "3") +
-                       Rec("PA02", "4");
+    std::string file =
+        header + Rec("PA01", "1") + Rec("PA19", "0FFF") + Rec("PB01", "2") + Rec("ZZ01", "3") + Rec("PA02", "4");
     const auto path = FilePath();
     WriteBytes(path, file);
     ASSERT_TRUE(PrmFileLoad(0, 1));
@@ -408,11 +408,11 @@ TEST_F(ParamFileTest, LoadRefreshesTheSelectedPage) {
         ASSERT_TRUE(PrmFileLoad(c.refresh, 0, &view));
         EXPECT_EQ(view.calls, c.calls);
     }
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     app::HostStartMode = 1;
     ASSERT_TRUE(PrmFileLoad(0, 0));
-    EXPECT_EQ(app::ParamsEdited, 1);
-    app::ParamsEdited = 0;
+    EXPECT_TRUE(app::ParamsEdited);
+    app::ParamsEdited = false;
 }
 
 }  // namespace

@@ -134,13 +134,13 @@ TEST_F(ParamServicesTest, WaitSecondsLastsItsLengthAcrossMidnight) {
 TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     forms::ScriptedUi ui;
     forms::ScopedUi scoped(ui);
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     EXPECT_EQ(CheckPendingEdit(), 0);  // no host tool attached
     EXPECT_TRUE(ui.Requests().empty());
     app::HostToolKind = 1;
-    app::ParamsEdited = 0;
+    app::ParamsEdited = false;
     EXPECT_EQ(CheckPendingEdit(), 0);
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     ui.PushButton(app::kButtonOk);
     EXPECT_EQ(CheckPendingEdit(), -1);
     ASSERT_EQ(ui.Requests().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     EXPECT_EQ(seenBlock, "000B");
     EXPECT_EQ(seenRefreshing, 1);
     EXPECT_EQ(TreeRefreshing, 0);
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     EXPECT_EQ(CheckPendingEdit(), 0);
 }
 

@@ -21,7 +21,7 @@
 #include "params/param_transfer.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {
@@ -488,7 +488,7 @@ TEST_F(HostRouteTest, ReadAllTakesTheGroupsOfTheBlockAndFillsTheStation) {
     EXPECT_EQ((std::vector<std::int16_t>(GroupEnabled.begin() + 1, GroupEnabled.begin() + 7)),
               (std::vector<std::int16_t>{1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(CurrentBlockValue, "000B");
-    EXPECT_EQ(app::ParamsEdited, 1);
+    EXPECT_TRUE(app::ParamsEdited);
     EXPECT_EQ(text::Trim(MultiAxisParamTable.At(0, 0, 8)), "16");
 }
 

@@ -20,7 +20,7 @@
 #include "params/series_tables.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {
@@ -154,7 +154,8 @@ TEST_F(SeriesTablesTest, TextListsOfTheOlderTypesTakeTheirLimitsFromTheOlderDefi
     // 71-byte records; record n + 1 describes parameter n.
     std::string defs;
     const char* ranges[] = {"0-1", "1/5-2000", "-100-100", "0000-FFFFh", "0.5-9.5"};
-    for (const char* range : ranges) defs += Pad("SYM", 6) + Pad("Name", 29) + Pad("", 15) + Pad(range, 13) + Pad("", 6) + "\r\n";
+    for (const char* range : ranges)
+        defs += Pad("SYM", 6) + Pad("Name", 29) + Pad("", 15) + Pad(range, 13) + Pad("", 6) + "\r\n";
     Write("OldDef.dat", defs);
     app::ParamDefFile = "OldDef.dat";
     app::AmplifierType = 12;  // the number stands at column 8
@@ -209,30 +210,20 @@ protected:
 
 TEST_F(ControlModeTest, ModesAcceptedAndRefusedByUse) {
     struct Case {
-        int model;             // the simulated amplifier's model type
-        std::int16_t type;     // the program's AmplifierType
+        int model;          // the simulated amplifier's model type
+        std::int16_t type;  // the program's AmplifierType
         std::int16_t subKind;
-        const char* value;     // PA19 on the amplifier
+        const char* value;  // PA19 on the amplifier
         std::int16_t use;
         const char* result;
-        const char* refusal;   // detail of "0171", "" for none
+        const char* refusal;  // detail of "0171", "" for none
     };
     const Case cases[] = {
-        {25, 25, 0, "00C", 1, "000C", ""},
-        {25, 25, 0, "00A", 3, "", "00B"},
-        {25, 25, 0, "1AB", 6, "10AB", ""},
-        {25, 25, 0, "1AB", 7, "", "00E"},
-        {20, 22, 0, "000D", 3, "000D", ""},
-        {20, 22, 0, "000D", 1, "", "000C"},
-        {20, 22, 2, "000D", 1, "000D", ""},
-        {20, 20, 2, "000C", 8, "", "000D"},
-        {20, 20, 0, "000C", 8, "000C", ""},
-        {20, 20, 0, "0ABC", 4, "0ABC", ""},
-        {20, 20, 0, "1234", 4, "1234", ""},
-        {20, 20, 0, "000A", 4, "", "000B"},
-        {20, 20, 0, "100D", 10, "", "000B"},
-        {20, 21, 0, "100D", 10, "100D", ""},
-        {20, 20, 0, "000B", 0, "", ""},
+        {25, 25, 0, "00C", 1, "000C", ""},   {25, 25, 0, "00A", 3, "", "00B"},    {25, 25, 0, "1AB", 6, "10AB", ""},
+        {25, 25, 0, "1AB", 7, "", "00E"},    {20, 22, 0, "000D", 3, "000D", ""},  {20, 22, 0, "000D", 1, "", "000C"},
+        {20, 22, 2, "000D", 1, "000D", ""},  {20, 20, 2, "000C", 8, "", "000D"},  {20, 20, 0, "000C", 8, "000C", ""},
+        {20, 20, 0, "0ABC", 4, "0ABC", ""},  {20, 20, 0, "1234", 4, "1234", ""},  {20, 20, 0, "000A", 4, "", "000B"},
+        {20, 20, 0, "100D", 10, "", "000B"}, {20, 21, 0, "100D", 10, "100D", ""}, {20, 20, 0, "000B", 0, "", ""},
         {20, 20, 0, "000B", 11, "", ""},
     };
     for (const Case& c : cases) {
@@ -240,7 +231,9 @@ TEST_F(ControlModeTest, ModesAcceptedAndRefusedByUse) {
         ui.Clear();
         ui.PushButton(1);
         ASSERT_EQ(control->SelectModel(c.model), S_OK);
-        ASSERT_EQ(control->PokeParameter(0, 19, std::u16string(c.value, c.value + std::char_traits<char>::length(c.value)).c_str()), S_OK);
+        ASSERT_EQ(control->PokeParameter(
+                      0, 19, std::u16string(c.value, c.value + std::char_traits<char>::length(c.value)).c_str()),
+                  S_OK);
         app::AmplifierType = c.type;
         app::AmplifierSubKind = c.subKind;
         std::int16_t use = c.use;

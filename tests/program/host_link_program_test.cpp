@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 using namespace twr;
 

@@ -17,8 +17,8 @@
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "program/program.h"
-#include "tests/comm/comm_fixture.h"
-#include "tests/platform/forms/forms_test_app.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
 
 using namespace twr;
 
@@ -97,7 +97,7 @@ TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) 
     ui.Clear();
     ui.PushButton(forms::IDOK);
     ui.PushButton(forms::IDOK);
-    app::RestartFlag = 1;
+    app::RestartFlag = true;
     app::Main();  // returns: the end is the caller's
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0005", "0283"}));
     EXPECT_TRUE(program::EndRequested());

@@ -84,7 +84,7 @@ TEST_F(HostCaptionTest, AStationWithASpecialDataSetShowsTheSetsModelName) {
     };
     // Only while special sets are in use.
     EXPECT_EQ(BuildHostCaption(titles), "Tool - HT01 - Line1 - [Axis 3:MODEL-A]    Via controller CPU");
-    app::SpecialSetActive = 1;
+    app::SpecialSetActive = true;
     EXPECT_EQ(BuildHostCaption(titles), "Tool - HT01 - Line1 - [Axis 3:SP-MODEL]    Via controller CPU");
     // A station entry without a set number keeps the station's model.
     app::SpecialStationTable[1].specialNumber = 0;

@@ -28,7 +28,7 @@ std::int16_t InputChk(const std::string& range, const std::string& text) {
     const auto length = static_cast<std::int16_t>(text::Len(text));
     if (IsHexRangeText(range)) {
         if (app::HasBadHexChar(text, length) != 0) return 0;
-        if (app::RangeCheckOff != 1 && app::IsOutOfHexRange(parts.extra, parts.min, parts.max, text) != 0) return 0;
+        if (!app::RangeCheckOff && app::IsOutOfHexRange(parts.extra, parts.min, parts.max, text) != 0) return 0;
         return 1;
     }
     const std::string symbol = text::LocaleDecimalSymbol();
@@ -43,7 +43,7 @@ std::int16_t InputChk(const std::string& range, const std::string& text) {
     } else if (!vb::IsNumeric(text)) {
         return 0;
     }
-    if (app::RangeCheckOff == 1) return 1;
+    if (app::RangeCheckOff) return 1;
     const double value = vb::CDbl(text);
     if (parts.hasExtra && !parts.extra.empty() && value == vb::CDbl(parts.extra)) return 1;
     if (value < vb::CDbl(parts.min) || value > vb::CDbl(parts.max)) return 0;
@@ -66,8 +66,10 @@ EntryShape NormaliseEntry(const std::string& stored, const std::string& range, s
     }
     if (IsHexRangeText(range)) {
         const int width = text::Len(stored);
-        if (text::Len(entry) < width) entry = text::String(width - text::Len(entry), "0") + entry;
-        else entry = text::Left(entry, width);
+        if (text::Len(entry) < width)
+            entry = text::String(width - text::Len(entry), "0") + entry;
+        else
+            entry = text::Left(entry, width);
     }
     return EntryShape::Ready;
 }

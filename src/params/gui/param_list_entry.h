@@ -16,7 +16,7 @@ bool IsHexRangeText(const std::string& range);
 // The entry check of one list row: 1 when `text` fits `range`, else 0. Decimal rows: digits, or
 // digits around one locale decimal symbol, or a number with a leading "-", within minimum and
 // maximum or equal to the extra value before "/". Hexadecimal rows: upper-case hex digits, each
-// within the digits of minimum and maximum at its position. While RangeCheckOff is 1 only the
+// within the digits of minimum and maximum at its position. While RangeCheckOff is set only the
 // character checks apply. A range bound that is not a number raises VbError 13.
 std::int16_t InputChk(const std::string& range, const std::string& text);
 

@@ -486,7 +486,7 @@ void paramet_frm::Form_QueryUnload(int& cancel, int) {
         cancel = 1;
         return;
     }
-    if (CloseCommand != 0 || !HostMode() || app::ParamsEdited != 1) return;
+    if (CloseCommand != 0 || !HostMode() || !app::ParamsEdited) return;
     if (app::HostToolKind != 0) {
         if (app::ShowMessage("0365", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) {
             cancel = 1;
@@ -511,7 +511,7 @@ void paramet_frm::Form_Unload(int&) {
     SetMenuState(0);
     if (app::ParamGridSelection == gridColumns_.get()) app::ParamGridSelection = nullptr;
     // The range check that the key chord switched off is on again for the next window.
-    app::RangeCheckOff = 0;
+    app::RangeCheckOff = false;
 }
 
 // ---- tab strip
@@ -563,7 +563,7 @@ void paramet_frm::TabStrip1_KeyDown(int& keyCode, int shift) { HandleRangeChord(
 
 void paramet_frm::HandleRangeChord(int keyCode, int shift) {
     if (keyCode == kKeyK && (shift & forms::vbCtrlMask) != 0 && (shift & forms::kShiftMeta) != 0) {
-        app::RangeCheckOff = 1;
+        app::RangeCheckOff = true;
         ShowRangeCheckState();
     }
 }
@@ -574,7 +574,7 @@ void paramet_frm::ShowRangeCheckState() {
     std::string caption = Caption();
     const auto at = caption.find(marker);
     if (at != std::string::npos) caption.erase(at, marker.size());
-    if (app::RangeCheckOff == 1) caption += marker;
+    if (app::RangeCheckOff) caption += marker;
     SetCaption(caption);
 }
 
@@ -645,11 +645,11 @@ void paramet_frm::Command1_Click(int index) {
 }
 
 bool paramet_frm::OkCommand() {
-    if (app::ParamsEdited != 0) {
+    if (app::ParamsEdited) {
         std::int16_t answer = app::kButtonOk;
         if (app::HostToolKind == 0) answer = app::ShowMessage("0307", "", app::kStyleInformation + 1, 0);
         if (answer == app::kButtonOk && CommitHostValues(StationNumber()) != -1) return false;
-        app::ParamsEdited = 0;
+        app::ParamsEdited = false;
         if (HostMode()) {
             TreeRefreshing = 1;
             app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
@@ -929,7 +929,7 @@ void paramet_frm::Option1_Click(int) {
     }
     // In host mode a changed block is an edit: the station table gets the value as it stood.
     if (HostMode() && text::Trim(chosen) != old) {
-        app::ParamsEdited = 1;
+        app::ParamsEdited = true;
         SetMTPara(StationNumber(), 1, 19);
     }
     pa19.Value = chosen;
@@ -1074,7 +1074,7 @@ void paramet_frm::Text1_Validate(bool& cancel) {
         }
         const int group = CurrentTabIndex - 1;
         if (HostMode() && text::Trim(entry) != text::Trim(stored)) {
-            app::ParamsEdited = 1;
+            app::ParamsEdited = true;
             SetMTPara(StationNumber(), static_cast<std::int16_t>(group), static_cast<std::int16_t>(row));
         }
         grid.SetTextMatrix(row, 3, entry);

@@ -40,7 +40,7 @@ std::int16_t CloseChildWindows(std::int16_t mode) {
             if (main && main->WindowState() == forms::vbMinimized) main->SetWindowState(forms::vbMaximized);
             if (forms::Form* notice = forms::FormInstance("RebMes_frm")) notice->Show(forms::vbModal);
         }
-        app::ChildWindowsClosed = -1;
+        app::ChildWindowsClosed = true;
         ClosingWindows = -1;
         std::vector<forms::Form*> collected;
         for (forms::Form* form : forms::LoadedForms()) {

@@ -9,7 +9,7 @@ namespace twr::project {
 // with "9603" while the parameter window or the multi-axis parameter window writes all
 // parameters. Mode 1 asks "0165" first and refuses on Cancel; another mode maximises a minimised
 // main window and shows the notice window RebMes_frm (when there is one) instead. Sets
-// ChildWindowsClosed to -1 once it goes ahead. Result 0 when every collected window closed, 1
+// ChildWindowsClosed once it goes ahead. Result 0 when every collected window closed, 1
 // when refused, cancelled, or a window stayed open.
 std::int16_t CloseChildWindows(std::int16_t mode);
 

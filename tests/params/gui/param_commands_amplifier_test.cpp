@@ -7,10 +7,10 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
-#include "app/start_state.h"
 #include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
+#include "app/start_state.h"
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
@@ -21,7 +21,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {
@@ -121,8 +121,8 @@ const std::vector<bool> kAllButtons{true, true, true, true, true};
 const std::vector<bool> kOnlyInitialValues{false, false, false, false, true};
 
 TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTheFileName) {
-    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);   // PA09
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK); // PB07
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);    // PA09
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
     Open();
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, true, true}));
     window->SetCaption(window->Caption() + "   old.prm");
@@ -145,8 +145,8 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
 }
 
 TEST_F(ParamCommandsAmplifierTest, BasicTabShowsWhatReadAllBroughtAndLaterEdits) {
-    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);   // PA09: response level 30
-    ASSERT_EQ(control->PokeParameter(0, 2, u"0003"), S_OK); // PA02: regenerative option code 03
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);    // PA09: response level 30
+    ASSERT_EQ(control->PokeParameter(0, 2, u"0003"), S_OK);  // PA02: regenerative option code 03
     Open();
     EXPECT_FALSE(window->Combo3->Enabled());  // nothing read yet
     Answers({});

@@ -405,7 +405,7 @@ TEST_F(ParametFrmTest, EditorRefusesSilentlyWithoutStoredValueOrRange) {
 }
 
 TEST_F(ParametFrmTest, CharacterChecksStayWhenTheRangeCheckIsOff) {
-    app::RangeCheckOff = 1;
+    app::RangeCheckOff = true;
     EXPECT_EQ(InputChk("0/1000-50000", "60000"), 1);
     EXPECT_EQ(InputChk("0/1000-50000", "6A"), 0);
     EXPECT_EQ(InputChk("0000-2113h", "2G00"), 0);
@@ -601,25 +601,25 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
 
     // A host tool attached: "0365"; Cancel keeps the window, OK closes without committing.
     app::HostToolKind = 1;
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     ui.PushButton(forms::IDCANCEL);
     EXPECT_FALSE(window->Unload(forms::vbFormControlMenu));
     EXPECT_EQ(ui.Requests().back().title, "Confirmation");
     ui.PushButton(forms::IDOK);
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     EXPECT_EQ(menuItems, (std::vector<std::pair<int, int>>{{8, -1}, {9, -1}, {12, -1}}));
 
     // No host tool: the OK command asks "0307"; Cancel drops the edits and the window closes.
     app::HostToolKind = 0;
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     reopen();
     ui.Clear();
     ui.PushButton(forms::IDCANCEL);
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
     ASSERT_EQ(ui.Requests().size(), 1u);
     EXPECT_NE(ui.Requests()[0].text.find("Commit"), std::string::npos);
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     EXPECT_EQ(window->CloseCommand, 1);
 
     // OK at "0307" with the shared file missing: the write reports, the window stays open.
@@ -631,14 +631,14 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
              Word("PC02", '1') + Word("PD01", '1') + Word("PE01", '1');
     std::ofstream(dataDir / "Wrd.dat", std::ios::binary) << words;
     ASSERT_EQ(LoadParamWordTable("Wrd.dat", "1"), -1);
-    app::ParamsEdited = 1;
+    app::ParamsEdited = true;
     reopen();
     ui.Clear();
     ui.PushButton(forms::IDOK);
     ui.PushButton(forms::IDOK);
     EXPECT_FALSE(window->Unload(forms::vbFormControlMenu));
     EXPECT_EQ(ui.Requests().size(), 2u);
-    EXPECT_EQ(app::ParamsEdited, 1);
+    EXPECT_TRUE(app::ParamsEdited);
     EXPECT_TRUE(window->IsLoaded());
 
     // With the shared file there, OK commits the station's values and the window closes; a value
@@ -653,7 +653,7 @@ TEST_F(ParametFrmTest, HostEditsPendingAtCloseAreAskedFor) {
     ui.Clear();
     ui.PushButton(forms::IDOK);
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     std::ifstream in(shared, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), 32u * 480u);
@@ -717,21 +717,21 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     bool cancel = false;
     window->Text1->SetText(old);
     window->Text1_Validate(cancel);
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     const app::RangeParts parts =
         app::SplitRangeText(range.back() == 'h' ? range.substr(0, range.size() - 1) : range, '/');
     const std::string entry = parts.max == old ? parts.min : parts.max;
     window->Text1->SetText(entry);
     window->Text1_Validate(cancel);
     ASSERT_FALSE(cancel);
-    EXPECT_EQ(app::ParamsEdited, 1);
+    EXPECT_TRUE(app::ParamsEdited);
     EXPECT_EQ(text::Trim(MultiAxisParamTable.At(2, 0, 1)), old);
     const std::string stored = text::Trim(Table(2, 1).Value);
 
     ui.PushButton(forms::IDOK);  // "0307"
     window->Command1[6]->PerformClick();
     EXPECT_FALSE(window->IsLoaded());
-    EXPECT_EQ(app::ParamsEdited, 0);
+    EXPECT_FALSE(app::ParamsEdited);
     EXPECT_EQ(app::HostEditWindowCount, 0);
     EXPECT_EQ(menuItems.back(), (std::pair<int, int>{12, -1}));
     MultiAxisParamTable.Clear();
@@ -744,13 +744,13 @@ TEST_F(ParametFrmTest, KeyChordSwitchesTheRangeCheckOffWhileTheWindowIsOpen) {
     QWidget* tabs = window->TabStrip1->Widget();
     QKeyEvent plain(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
     QApplication::sendEvent(tabs, &plain);
-    EXPECT_EQ(app::RangeCheckOff, 0);
+    EXPECT_FALSE(app::RangeCheckOff);
     QKeyEvent chord(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
     QApplication::sendEvent(tabs, &chord);
-    EXPECT_EQ(app::RangeCheckOff, 1);
+    EXPECT_TRUE(app::RangeCheckOff);
     EXPECT_EQ(window->Caption(), "Parameter Setting  [Range check off]");
     window->Unload();
-    EXPECT_EQ(app::RangeCheckOff, 0);
+    EXPECT_FALSE(app::RangeCheckOff);
     Open();
     EXPECT_EQ(window->Caption(), "Parameter Setting");
 }

@@ -14,7 +14,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
-#include "tests/comm/comm_fixture.h"
+#include "support/comm_fixture.h"
 
 namespace twr::params {
 namespace {
@@ -72,7 +72,7 @@ TEST_F(RangeCheckAmplifierTest, EntryAcceptedWithTheCheckOffIsStillRefusedByTheA
     window.TabStrip1->SetTab(1);
     window.MSFlexGrid1->SetRow(9);
     window.MSFlexGrid1_Click();
-    app::RangeCheckOff = 1;
+    app::RangeCheckOff = true;
     window.Text1->SetText("99");
     bool cancel = false;
     window.Text1_Validate(cancel);
@@ -88,7 +88,7 @@ TEST_F(RangeCheckAmplifierTest, EntryAcceptedWithTheCheckOffIsStillRefusedByTheA
     EXPECT_EQ(comm::ReadParameter("0", "9", type, read), -1);
     EXPECT_EQ(read, "16");
     window.Unload();
-    EXPECT_EQ(app::RangeCheckOff, 0);
+    EXPECT_FALSE(app::RangeCheckOff);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <gtest/gtest.h>
+#include <QMouseEvent>
 
-#include "forms_test_app.h"
 #include "platform/forms/controls.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {
@@ -54,8 +54,8 @@ TEST_F(ControlsTest, TextBoxKeyPressCanDropOrReplaceTheKey) {
     form.Text1.Change = [&] { ++changes; };
     form.Text1.KeyPress = [&](int& key) {
         seen.push_back(key);
-        if (key == 'x') key = 0;          // dropped
-        if (key == 'a') key = 'A';        // upper-cased
+        if (key == 'x') key = 0;    // dropped
+        if (key == 'a') key = 'A';  // upper-cased
     };
     QWidget* edit = form.Text1.Widget();
     Type(edit, Qt::Key_1, "1");

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/flex_grid.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {
@@ -150,7 +150,7 @@ TEST_F(FlexGridTest, HeadingRowStaysInViewWhenScrolled) {
     EXPECT_EQ(grid.TopRow(), 40);
     QImage shot = grid.Widget()->grab().toImage();
     QPoint inHeading((grid.ColWidth(0) + grid.ColWidth(1)) / kTwipsPerPixel - 10, 8);  // beside the text
-    EXPECT_EQ(shot.pixelColor(inHeading), QColor(0xF0, 0xF0, 0xF0));  // the fixed cells' colour
+    EXPECT_EQ(shot.pixelColor(inHeading), QColor(0xF0, 0xF0, 0xF0));                   // the fixed cells' colour
     QPoint inData(inHeading.x(), 20 + 8);
     EXPECT_NE(shot.pixelColor(inData), QColor(0xF0, 0xF0, 0xF0));
 }

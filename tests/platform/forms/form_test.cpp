@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
-#include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {
@@ -74,11 +74,10 @@ TEST_F(FormTest, LifecycleEventsInOrderAndRefusals) {
     EXPECT_EQ(ActiveForm(), nullptr);
     EXPECT_TRUE(a.Unload());  // not loaded: nothing to do
 
-    const std::vector<std::string> expected = {
-        "a_frm Load", "a_frm Activate",
-        "a_frm QueryUnload 1",                  // refused
-        "a_frm QueryUnload 1", "a_frm Unload",  // refused in Unload
-        "a_frm QueryUnload 1", "a_frm Unload"};
+    const std::vector<std::string> expected = {"a_frm Load",          "a_frm Activate",
+                                               "a_frm QueryUnload 1",                  // refused
+                                               "a_frm QueryUnload 1", "a_frm Unload",  // refused in Unload
+                                               "a_frm QueryUnload 1", "a_frm Unload"};
     EXPECT_EQ(log, expected);
 }
 

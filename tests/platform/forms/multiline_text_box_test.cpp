@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/multiline_text_box.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {

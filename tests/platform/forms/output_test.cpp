@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -7,12 +8,11 @@
 #include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/printing.h"
+#include "support/qt_application.h"
 #include "support/twr_fixture.h"
 
 namespace twr::forms {
@@ -75,11 +75,15 @@ TEST_F(OutputTest, PdfPagesFromAnImageAndAPainterCallback) {
 
     target.outputFile = (tempDir / "pages.pdf").string();
     std::vector<int> pages;
-    ASSERT_TRUE(PrintPages(target, 3, [&](QPainter& painter, const QRectF& page, int n) {
-        pages.push_back(n);
-        EXPECT_GT(page.width(), page.height());  // landscape
-        painter.drawText(page, Qt::AlignCenter, QString("Page %1").arg(n + 1));
-    }, &error)) << error;
+    ASSERT_TRUE(PrintPages(
+        target, 3,
+        [&](QPainter& painter, const QRectF& page, int n) {
+            pages.push_back(n);
+            EXPECT_GT(page.width(), page.height());  // landscape
+            painter.drawText(page, Qt::AlignCenter, QString("Page %1").arg(n + 1));
+        },
+        &error))
+        << error;
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
 
     for (const char* name : {"picture.pdf", "pages.pdf"}) {

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-#include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/vbrt/vb_error.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {
@@ -151,9 +151,7 @@ TEST_F(PictureBoxTest, PictureHandles) {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString((dir / "on.bmp").string())));
-    {
-        std::ofstream((dir / "broken.bmp").string()) << "not a picture";
-    }
+    { std::ofstream((dir / "broken.bmp").string()) << "not a picture"; }
 
     Picture on = LoadPicture((dir / "on.bmp").string());
     ASSERT_FALSE(on.IsNull());

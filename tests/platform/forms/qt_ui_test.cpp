@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "forms_test_app.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_ui.h"
+#include "support/qt_application.h"
 
 namespace twr::forms {
 namespace {

@@ -1,6 +1,7 @@
-// Fixture of the communication-layer tests: the fixture's registry and data folder with the
-// built automation server and simulated amplifier registered, COM started, a scripted Ui that
-// answers OK, and every state of the app and comm folders back at its start.
+// The second step of the fixture ladder (tests/README.md): the registry and data-folder fixture
+// with the built automation server and simulated amplifier registered, COM started, every state
+// of the process back at its start (ResetProcessState, which gives the amplifier a fresh start),
+// the data folder set, online, and a scripted Ui that answers OK.
 #pragma once
 #include <dlfcn.h>
 
@@ -24,6 +25,7 @@
 #include "outside/svcomm/sv_sim_control.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/line_file.h"
+#include "support/process_state.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
@@ -37,23 +39,16 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         ASSERT_EQ(Register("SvCommServer"), S_OK);
         ASSERT_EQ(Register("TsSvAut297"), S_OK);
-        app::ResetAppState();
-        app::ResetStartState();
-        app::ResetStartTables();
-        app::ResetStartup();
-        app::ResetSelectionState();
-        app::ResetMessageService();
-        comm::ResetCommState();
+        ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
+                                   svcomm::ISvSimControl::kIid, control.OutVoid()),
+                  S_OK);
+        // The amplifier outlives the test's objects: every test starts with a fresh one.
+        ASSERT_EQ(ResetProcessState(), S_OK);
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         app::IsOnline = 1;
         for (int i = 0; i < 40; ++i) ui.PushButton(1);
         scoped = std::make_unique<forms::ScopedUi>(ui);
-        ASSERT_EQ(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
-                                   svcomm::ISvSimControl::kIid, control.OutVoid()),
-                  S_OK);
-        // The amplifier outlives the test's objects: every test starts with a fresh one.
-        ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }
     void TearDown() override {
         comm::ResetCommState();
@@ -83,7 +78,8 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         int n = 0;
-        for (const std::string& d : descriptions) std::ofstream(folder / ("model" + std::to_string(n++) + ".json")) << d;
+        for (const std::string& d : descriptions)
+            std::ofstream(folder / ("model" + std::to_string(n++) + ".json")) << d;
         setenv("TWR_MODELS_DIR", folder.c_str(), 1);
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
     }

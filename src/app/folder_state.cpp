@@ -1,0 +1,41 @@
+#include "app/folder_state.h"
+
+#include "app/app_state.h"
+#include "app/help_topics.h"
+#include "app/host_link.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "app/window_files.h"
+
+namespace twr::app {
+
+void ResetFolderState() {
+    ResetAppState();
+    ResetStartState();
+    ResetStartTables();
+    ResetStartup();
+    ResetHostLink();
+    ResetSelectionState();
+    ResetMessageService();
+    ResetScreenTextService();
+    ResetHelpTopics();
+    ResetModelTables();
+    ResetParamTableState();
+    ResetSharedTables();
+    ResetSharedParamFile();
+    ResetHostRoute();
+    ResetHostSystem();
+    ResetWindowFileOperations();
+}
+
+}  // namespace twr::app

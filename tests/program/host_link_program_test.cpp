@@ -40,14 +40,15 @@ protected:
 };
 
 TEST_F(HostLinkProgramTest, GenerationOneBlocksArriveDuringTheWaitAndCommandsAreAnswered) {
-    const test::ProgramResult r = RunHost(1, "send 5\nclose\n");
+    const test::ProgramResult r = RunHost(1, "sleep 3\nsend 5\nclose\n");
     SCOPED_TRACE(r.out + r.err);
     // Each block is taken while the program waits for them: 500 answers 1, the others the
     // window's own result.
     for (const char* line : {"result 500 1", "result 501 0", "result 502 0", "result 503 0", "result 505 0"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
-    // Busy: the parameter window of station 3 is open, or a message box is.
+    // Busy once the start has run its course: the parameter window of station 3 is open, or the
+    // box of a start that could not open its link is.
     EXPECT_NE(r.out.find("result 5 1"), std::string::npos);
     EXPECT_NE(r.out.find("closed"), std::string::npos);
     EXPECT_NE(r.out.find("program ended"), std::string::npos) << "the program ends when the host closes it";

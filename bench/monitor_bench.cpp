@@ -24,7 +24,7 @@ double RecordOnce() {
     MotionSim& motion = amp.Motion();
     motion.SetClock(true, 0.0);
     motion.StartMove(true);
-    motion.WithMonitor(0, [](SamplingMonitor& m, std::int64_t now) {
+    motion.WithMonitor(0, amp.Model(), [](SamplingMonitor& m, std::int64_t now) {
         m.SetSlot(3, 0, 0);  // motor speed
         m.SetSlot(3, 1, 1);  // torque
         for (LONG k = 0; k < 4; ++k) m.SetSlot(1, k, k);
@@ -39,7 +39,8 @@ double RecordOnce() {
     const auto start = std::chrono::steady_clock::now();
     motion.AdvanceClock(amplifierMs);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const LONG state = motion.WithMonitor(0, [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
+    const LONG state =
+        motion.WithMonitor(0, amp.Model(), [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
     if (state != 0) throw std::runtime_error("the recording did not complete");
     return amplifierMs / 1000.0 / wall;
 }
@@ -87,8 +88,9 @@ int main(int argc, char** argv) {
     const double plantWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(machine.State().motorSpeed);
     const double plant = steps * kControlPeriod / plantWall;
-    std::printf("recording: amplifier time / wall time = %.0f (goal at least 100); "
-                "bare plant update = %.0f; recording / plant = %.3f\n",
-                recording, plant, recording / plant);
+    std::printf(
+        "recording: amplifier time / wall time = %.0f (goal at least 100); "
+        "bare plant update = %.0f; recording / plant = %.3f\n",
+        recording, plant, recording / plant);
     return 0;
 }

@@ -51,9 +51,8 @@ struct SystemCodeRow {
 constexpr LONG kBoardSystemCode = 2000;
 
 constexpr SystemCodeRow kSystemCodes[] = {
-    {13, 20, 0},  {131, 20, 1}, {132, 20, 2}, {130, 20, 0}, {1301, 20, 1}, {1302, 20, 2},
-    {14, 21, 0},  {141, 21, 1}, {142, 21, 2}, {143, 21, 3}, {15, 22, 0},   {150, 22, 0},
-    {16, 23, 0},  {160, 23, 0}, {17, 24, 0},  {19, 25, 0},
+    {13, 20, 0},  {131, 20, 1}, {132, 20, 2}, {130, 20, 0}, {1301, 20, 1}, {1302, 20, 2}, {14, 21, 0}, {141, 21, 1},
+    {142, 21, 2}, {143, 21, 3}, {15, 22, 0},  {150, 22, 0}, {16, 23, 0},   {160, 23, 0},  {17, 24, 0}, {19, 25, 0},
 };
 
 bool Has(const ParameterDef& p, const std::string& attribute) {
@@ -144,12 +143,13 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
             return text;
         };
         if (auto text = changed(kDeviceWatchValue, last)) {
-            if (*text == "attached") PlugDevice();
-            else if (*text == "removed") UnplugDevice();
+            if (*text == "attached")
+                PlugDevice();
+            else if (*text == "removed")
+                UnplugDevice();
         }
         if (auto text = changed(kAlarmWatchValue, lastAlarm)) {
-            if (text->empty() || *text == "none") ClearAlarm(Station());
-            else RaiseAlarm(*text);
+            ApplyAlarmText(*text);
         }
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         std::unique_lock lock(watchMutex_);
@@ -279,6 +279,27 @@ void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
     if (history.size() > 16) history.resize(16);
 }
 
+bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
+    std::optional<LONG> station;
+    std::string no = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        no = text.substr(colon + 1);
+        if (!AnswersStation(*station)) return false;
+    }
+    const bool reset = no.empty() || no == "none";
+    std::lock_guard lock(mutex_);
+    if (reset && !station) {
+        alarms_.clear();
+        return true;
+    }
+    RaiseAlarm(reset ? std::string() : no, station.value_or(-1));
+    return true;
+}
+
 std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {
     std::lock_guard lock(mutex_);
     auto it = alarms_.find(station);
@@ -328,9 +349,8 @@ void SimulatedAmplifier::FollowConfiguredStation() {
                             kConfiguredStationValue, text) != ERROR_SUCCESS)
         text.clear();
     LONG station = 0;
-    if (!text.empty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        }))
+    if (!text.empty() && text.size() <= 2 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         station = std::atoi(text.c_str());
     if (station > 31) station = 0;
     std::lock_guard lock(mutex_);
@@ -369,20 +389,26 @@ int SimulatedAmplifier::SessionCount() const {
 
 void SimulatedAmplifier::DelayCommand(const std::string& member, int milliseconds) {
     std::lock_guard lock(mutex_);
-    if (milliseconds > 0) delays_[member] = milliseconds;
-    else delays_.erase(member);
+    if (milliseconds > 0)
+        delays_[member] = milliseconds;
+    else
+        delays_.erase(member);
 }
 
 void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
     std::lock_guard lock(mutex_);
-    if (code != 0) refusals_[member] = code;
-    else refusals_.erase(member);
+    if (code != 0)
+        refusals_[member] = code;
+    else
+        refusals_.erase(member);
 }
 
 void SimulatedAmplifier::FailCommand(const std::string& member, LONG status, int skip, int count) {
     std::lock_guard lock(mutex_);
-    if (status < 0 && count != 0) failures_[member] = {status, std::max(skip, 0), count};
-    else failures_.erase(member);
+    if (status < 0 && count != 0)
+        failures_[member] = {status, std::max(skip, 0), count};
+    else
+        failures_.erase(member);
 }
 
 LONG SimulatedAmplifier::TakeCommandStatus(const std::string& member) {
@@ -500,8 +526,10 @@ LONG SimulatedAmplifier::InputBits() const {
 
 void SimulatedAmplifier::SetDataResult(int group, int number, LONG bits) {
     std::lock_guard lock(mutex_);
-    if (bits == 0) dataResults_.erase(Key(group, number));
-    else dataResults_[Key(group, number)] = bits;
+    if (bits == 0)
+        dataResults_.erase(Key(group, number));
+    else
+        dataResults_[Key(group, number)] = bits;
 }
 
 LONG SimulatedAmplifier::DataResult(int group, int number) const {
@@ -512,8 +540,10 @@ LONG SimulatedAmplifier::DataResult(int group, int number) const {
 
 void SimulatedAmplifier::SetGroupSize(int group, int size) {
     std::lock_guard lock(mutex_);
-    if (size < 0) groupSizes_.erase(group);
-    else groupSizes_[group] = size;
+    if (size < 0)
+        groupSizes_.erase(group);
+    else
+        groupSizes_[group] = size;
 }
 
 int SimulatedAmplifier::GroupSize(int group, int modelSize) const {
@@ -704,7 +734,8 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     if (connectType == CONNECT_USB && !amp_.DevicePlugged()) return SV_NO_DEVICE;
     if (connectType != CONNECT_OFFLINE) amp_.FollowConfiguredStation();
     if (connectType == CONNECT_USB && !amp_.AnswersStation(access_)) return SV_NO_STATION;
-    if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort()) return SV_NO_STATION;
+    if (connectType == CONNECT_SERIAL && amp_.SerialPort() != 0 && serialPort_ != amp_.SerialPort())
+        return SV_NO_STATION;
     if (connectType == CONNECT_BOARD) {
         // A described board answers only at its own unit and head (SetSimpleBoard counts heads from 0).
         const SimBoard board = amp_.Board();
@@ -1172,7 +1203,8 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
     if (command == "85") {
         if (inFrameSize != 4 || sendMsg.size() != 4) return SV_COMMAND_FRAME;
         if (dataNo == "00") {
-            if (!std::all_of(sendMsg.begin(), sendMsg.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            if (!std::all_of(sendMsg.begin(), sendMsg.end(),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 return SV_COMMAND_FRAME;
             int group = std::stoi(sendMsg);
             if (!m.FindGroup(group)) return SV_PARAM_NO_GROUP;
@@ -1191,8 +1223,9 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
     if (command == "05") {
         if (outFrameSize < 8) return SV_COMMAND_FRAME;
         if (!amp_.ProtectedAreaOpen() || !selectedGroup_) return SV_COMMAND_GUARD;
-        if (dataNo.empty() || dataNo.size() > 4 ||
-            !std::all_of(dataNo.begin(), dataNo.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        if (dataNo.empty() || dataNo.size() > 4 || !std::all_of(dataNo.begin(), dataNo.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
             return SV_COMMAND_FRAME;
         int number = std::stoi(dataNo, nullptr, 16);
         const GroupDef* g = m.FindGroup(*selectedGroup_);

@@ -33,8 +33,13 @@ constexpr LONG DEVICE_REMOVED = 2;
 
 // Connect types of Open.
 enum ConnectType : LONG {
-    CONNECT_SERIAL = 0, CONNECT_USB = 1, CONNECT_OFFLINE = 2, CONNECT_BOARD = 3,
-    CONNECT_ROUTE = 4, CONNECT_MOTION_BOARD = 5, CONNECT_ROUTE_SEAMLESS = 6,
+    CONNECT_SERIAL = 0,
+    CONNECT_USB = 1,
+    CONNECT_OFFLINE = 2,
+    CONNECT_BOARD = 3,
+    CONNECT_ROUTE = 4,
+    CONNECT_MOTION_BOARD = 5,
+    CONNECT_ROUTE_SEAMLESS = 6,
 };
 
 // The route record handed over before Open with connect types 4 and 6 (the host address copied).
@@ -104,16 +109,22 @@ public:
     // a program runs: a thread reads the registry values of kDeviceWatchKey (HKEY_CURRENT_USER)
     // every interval and acts when it finds a text other than the one it read last (the first
     // text found counts as a change): "Device" plugs the device for "attached" and unplugs it
-    // for "removed"; "Alarm" raises that alarm number at the station the device answers first,
-    // or resets it for "none" or an empty text; "Link" drops the link for "dropped". Other
+    // for "removed"; "Alarm" is an alarm text (ApplyAlarmText); "Link" drops the link for
+    // "dropped". Other
     // texts are ignored. Instance() starts it with half a second when $TWR_SVCOMM_WATCH is "1".
     // A second call does nothing; the watch ends with the amplifier.
     void StartDeviceWatch(std::chrono::milliseconds interval);
     bool DeviceWatchRunning() const;
-    void DropLink();      // calls on open links fail with SV_LINK_LOST until the link is reopened
+    void DropLink();  // calls on open links fail with SV_LINK_LOST until the link is reopened
     // Raises an alarm at a station (-1: the station the device answers first); an empty number
     // resets the station's alarm.
     void RaiseAlarm(const std::string& no, LONG station = -1);
+    // An alarm as a person or the control names it: "[station:]number" raises the alarm number
+    // at that station (without one, at the station the device answers first);
+    // "[station:]none" or an empty number resets it (without a station, at every station).
+    // False, changing nothing, for a station the device does not answer or a station that is
+    // not a decimal number.
+    bool ApplyAlarmText(const std::string& text);
     // The station address the amplifier answers at: the device answers it alone. Until the
     // control sets or adds one, the device is the single amplifier at the station the program
     // is configured for (the saved "Station" setting of the user, else of the machine, else 0),
@@ -200,7 +211,10 @@ public:
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
     void ClearAlarm(LONG station);
-    struct HistoryEntry { std::string no; std::string time; };
+    struct HistoryEntry {
+        std::string no;
+        std::string time;
+    };
     std::vector<HistoryEntry> History(LONG station) const;
     void ClearHistory(LONG station);
 
@@ -251,10 +265,10 @@ private:
     std::set<LinkSession*> sessions_;
     bool servoOn_ = false;
     LONG inputBits_ = 0;
-    std::map<int, LONG> dataResults_;     // (group << 16 | number) -> bits
-    std::map<int, int> groupSizes_;       // group -> reported size
-    bool areaOpen_ = false;               // the protected parameter area
-    int monitorItemCount_ = -1;           // reported monitor items (-1: the model's)
+    std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
+    std::map<int, int> groupSizes_;    // group -> reported size
+    bool areaOpen_ = false;            // the protected parameter area
+    int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
@@ -361,8 +375,8 @@ public:
     // Alarms and diagnosis.
     LONG GetAlarm(LONG alarmType, std::string& no, std::string& name, std::string& message) const;
     LONG GetHistorySize(SHORT& size) const;
-    LONG GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
-                         std::string& time, std::string* detail) const;
+    LONG GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message, std::string& time,
+                         std::string* detail) const;
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
@@ -401,12 +415,12 @@ private:
     std::atomic<LONG> eventMask_{0};  // union of the registrations (read by the amplifier's thread)
     LONG mask1_ = 0, mask3_ = 0;
     std::map<LONG, LONG> mask2_;
-    std::mutex pendingMutex_;          // guards eventThread_ and pending_
+    std::mutex pendingMutex_;  // guards eventThread_ and pending_
     std::thread::id eventThread_;
     std::deque<LONG> pending_;
-    std::atomic<bool> anyPending_{false};  // lets the delivery at every entry skip the lock
+    std::atomic<bool> anyPending_{false};                     // lets the delivery at every entry skip the lock
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
-    std::map<int, std::int64_t> readBuffer_;  // (group << 16 | number) -> raw, of the last reads
+    std::map<int, std::int64_t> readBuffer_;                  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;
     std::map<int, std::int64_t> staged_;
     bool groupCheck_ = false;

@@ -17,7 +17,7 @@ LONG MonitorFace::Station() const {
 template <class F>
 LONG MonitorFace::On(F f) {
     if (LONG r = session_.Ready(); r < 0) return r;
-    return amp_.Motion().WithMonitor(Station(), f);
+    return amp_.Motion().WithMonitor(Station(), session_.Model(), f);
 }
 
 LONG MonitorFace::SetData(LONG code, LONG channel, LONG kind) {
@@ -44,7 +44,8 @@ LONG MonitorFace::SetSamplingTimeEX(LONG setting) {
 }
 
 LONG MonitorFace::SetDigitalTrigger(LONG signal, LONG source, LONG condition, LONG position) {
-    return On([&](SamplingMonitor& m, std::int64_t) { return m.SetDigitalTrigger(signal, source, condition, position); });
+    return On(
+        [&](SamplingMonitor& m, std::int64_t) { return m.SetDigitalTrigger(signal, source, condition, position); });
 }
 
 LONG MonitorFace::SetAnalogTrigger(LONG signal, LONG source, LONG condition, LONG position, LPCOLESTR level) {
@@ -157,10 +158,35 @@ LONG MonitorFace::GetAnalogDataCode(LONG index, LONG* code) {
     });
 }
 
-bool MonitorFace::Command(const std::string& command, const std::string& dataNo, LONG outSize, std::string& reply,
-                          LONG& result) {
+namespace {
+
+// The trigger line a link reaches its stations' monitors on: the line of its route (a link opened
+// through a route record), else the one line of the stations behind the device's own link.
+std::string LineOf(const LinkSession& session) {
+    const LONG type = session.ConnectTypeOpen();
+    if ((type != CONNECT_ROUTE && type != CONNECT_ROUTE_SEAMLESS) || !session.Route()) return {};
+    std::string key = "route " + session.Route()->hostAddress;
+    for (LONG field : session.Route()->fields) key += " " + std::to_string(field);
+    return key;
+}
+
+}  // namespace
+
+bool MonitorFace::Command(const std::string& command, const std::string& dataNo, LONG inSize, const std::string& send,
+                          LONG outSize, bool usbMember, std::string& reply, LONG& result) {
     if (LONG r = session_.Ready(); r < 0) return false;  // the session's own command path answers it
-    return amp_.Motion().Command(command, dataNo, session_.ConnectTypeOpen() == CONNECT_BOARD, outSize, reply, result);
+    MotionSim::RawFrame frame;
+    frame.command = command;
+    frame.dataNo = dataNo;
+    frame.send = send;
+    frame.inSize = inSize;
+    frame.outSize = outSize;
+    frame.boardLink = session_.ConnectTypeOpen() == CONNECT_BOARD;
+    frame.usbMember = usbMember;
+    frame.station = Station();
+    frame.model = &session_.Model();
+    frame.line = LineOf(session_);
+    return amp_.Motion().Command(frame, reply, result);
 }
 
 }  // namespace twr::svcomm

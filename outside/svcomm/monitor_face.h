@@ -31,8 +31,9 @@ public:
     LONG GetAnalogDataSize(LONG* size);
     LONG GetAnalogDataCode(LONG index, LONG* code);
     // The monitor's raw commands of the command table; false when the frame is not one of them.
-    bool Command(const std::string& command, const std::string& dataNo, LONG outSize, std::string& reply,
-                 LONG& result);
+    // `usbMember`: sent with Generic_CommandDataUsb.
+    bool Command(const std::string& command, const std::string& dataNo, LONG inSize, const std::string& send,
+                 LONG outSize, bool usbMember, std::string& reply, LONG& result);
 
 private:
     LONG Station() const;

@@ -21,6 +21,11 @@ std::string Upper(std::string s) {
     return s;
 }
 
+bool Hex4Valid(const std::string& s) {
+    return s.size() == 4 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 MotionSim::MotionSim(SimulatedAmplifier& amp) : amp_(amp), origin_(std::chrono::steady_clock::now()) {}
@@ -79,11 +84,9 @@ double MotionSim::TimeMs() {
     return static_cast<double>(tick_) * 1000.0 / kControlRate;
 }
 
-void MotionSim::OnCall(const std::string& member, const std::string& arguments) {
-    std::lock_guard lock(mutex_);
-    std::string args = arguments;
+void MotionSim::OnCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
-    // and so is any text that holds the word.
+    // and so is any text that holds the word, in any case.
     if (member.rfind("Generic_CommandData", 0) == 0 && args.rfind("\"85\"", 0) == 0) {
         std::size_t p = 0;
         for (int comma = 0; comma < 3 && p != std::string::npos; ++comma) p = args.find(", ", p == 0 ? 0 : p + 2);
@@ -93,14 +96,24 @@ void MotionSim::OnCall(const std::string& member, const std::string& arguments) 
         }
     }
     const std::string guard = Upper(amp_.Model().guardWord);
-    if (!guard.empty()) {
-        std::string up = Upper(args);
-        for (std::size_t p = up.find(guard); p != std::string::npos; p = up.find(guard, p + 1)) {
-            args.replace(p, guard.size(), std::string(guard.size(), '*'));
-            up.replace(p, guard.size(), std::string(guard.size(), '*'));
+    if (!guard.empty() && args.size() >= guard.size()) {
+        auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+        for (std::size_t p = 0; p + guard.size() <= args.size();) {
+            std::size_t k = 0;
+            while (k < guard.size() && upper(args[p + k]) == guard[k]) ++k;
+            if (k == guard.size()) {
+                std::fill_n(args.begin() + static_cast<std::ptrdiff_t>(p), guard.size(), '*');
+                p += guard.size();
+            } else {
+                ++p;
+            }
         }
     }
-    log_.push_back(member + "(" + args + ")");
+    std::string line;
+    line.reserve(member.size() + args.size() + 2);
+    line.append(member).append("(").append(args).append(")");
+    std::lock_guard lock(mutex_);
+    log_.push_back(std::move(line));
     if (log_.size() > kLogLength) log_.pop_front();
     if (stepped_) steppedTarget_ += stepTicks_;
 }
@@ -157,10 +170,10 @@ MachineState MotionSim::State() {
     return machine_.State();
 }
 
-SamplingMonitor& MotionSim::MonitorOf(LONG station) {
+SamplingMonitor& MotionSim::MonitorOf(LONG station, const ModelDescription& model) {
     auto& m = monitors_[station];
-    if (!m) {
-        m = std::make_unique<SamplingMonitor>(amp_.Model());
+    if (!m || &m->Model() != &model) {
+        m = std::make_unique<SamplingMonitor>(model);
         m->SetHold(hold_);
     }
     return *m;
@@ -235,6 +248,9 @@ void MotionSim::CatchUp() {
         return next;
     };
     std::int64_t next = nextSample();
+    bool evaluating = false;
+    for (const auto& [station, m] : monitors_) evaluating = evaluating || m->Evaluating();
+    std::vector<const std::string*> fired;
     while (tick_ < target) {
         double delta = 0;
         if (moving_ && servoOn && !alarm) {
@@ -245,28 +261,76 @@ void MotionSim::CatchUp() {
         }
         machine_.Step(delta, servoOn, alarm);
         ++tick_;
-        if (next >= 0 && next <= tick_) {
-            const MachineState state = machine_.State();
+        std::optional<MachineState> state;
+        if (evaluating) {
+            state = machine_.State();
             for (auto& [station, m] : monitors_)
-                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state);
+                if (m->Evaluating()) m->Evaluate(*state, delta, machine_.Gains());
+        }
+        if (next >= 0 && next <= tick_) {
+            if (!state) state = machine_.State();
+            // The stations with a trigger of their own first: the lines they fire reach the
+            // stations that follow them at this same instant.
+            fired.clear();
+            for (auto& [station, m] : monitors_)
+                if (m->Role() != LineRole::FOLLOW)
+                    while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_)
+                        if (m->Sample(*state)) fired.push_back(&m->Line());
+            for (auto& [station, m] : monitors_) {
+                if (m->Role() != LineRole::FOLLOW) continue;
+                for (const std::string* line : fired)
+                    if (*line == m->Line()) m->LineFired(*state, tick_);
+                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(*state);
+            }
             next = nextSample();
         }
     }
 }
 
-bool MotionSim::Command(const std::string& command, const std::string& dataNo, bool boardLink, LONG outSize,
-                        std::string& reply, LONG& result) {
-    const ModelDescription& model = amp_.Model();
-    const CommandEntry* entry = nullptr;
-    for (const auto& c : model.commands)
-        if (Upper(c.command) == Upper(command) && Upper(c.dataNo) == Upper(dataNo)) entry = &c;
-    if (!entry || entry->key.compare(0, 2, "61") != 0) return false;
-    const int number = std::stoi(entry->key.substr(2)) - 1;
+bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
+    const ModelDescription& model = f.model ? *f.model : amp_.Model();
+    const std::string command = Upper(f.command), dataNo = Upper(f.dataNo);
     reply.clear();
     result = SV_OK;
-    if (number == 1) return true;  // the first analog data number: data of the table, nothing to send
-    if (number == 4 || number == 14) {
-        if (outSize != 4) {
+    auto sizes = [&](LONG in, LONG out) {
+        if (f.inSize == in && f.outSize == out && (in == 0 || static_cast<LONG>(f.send.size()) == in)) return true;
+        result = SV_COMMAND_FRAME;
+        return false;
+    };
+    auto monitor = [&](auto g) {
+        std::lock_guard lock(mutex_);
+        CatchUp();
+        return g(MonitorOf(f.station, model));
+    };
+    // The queries of the last recording's channels and sampling setting are the same on every model.
+    if (command == "36" && (dataNo == "04" || dataNo == "05")) {
+        if (sizes(0, dataNo == "04" ? 16 : 4))
+            reply = monitor([&](SamplingMonitor& m) { return dataNo == "04" ? m.QueryChannels() : m.QuerySampling(); });
+        return true;
+    }
+    auto entryOf = [&](const std::string& c, const std::string& d) -> int {
+        int found = -1;
+        for (const auto& e : model.commands)
+            if (e.key.size() == 4 && e.key.compare(0, 2, "61") == 0 && Upper(e.command) == c && Upper(e.dataNo) == d)
+                found = std::stoi(e.key.substr(2)) - 1;
+        return found;
+    };
+    const int number = entryOf(command, dataNo);
+    if (number < 0) {
+        // Entry 18's command with data number "03": sent after the evaluation settings; it takes a
+        // value (the program sends "03E8") and changes nothing the simulation models.
+        const CommandEntry* settling = model.FindCommand("6119");
+        if (settling && Upper(settling->command) == command && dataNo == "03") {
+            if (sizes(4, 0)) result = Hex4Valid(f.send) ? SV_OK : SV_COMMAND_FRAME;
+            return true;
+        }
+        return false;
+    }
+    switch (number) {
+    case 1: return true;  // the first analog data number: data of the table, nothing to send
+    case 4:
+    case 14: {
+        if (f.outSize != 4) {
             result = SV_COMMAND_FRAME;
             return true;
         }
@@ -277,12 +341,59 @@ bool MotionSim::Command(const std::string& command, const std::string& dataNo, b
         reply = text;
         return true;
     }
-    if (number == 26 && boardLink) {
+    case 5:
+        if (sizes(16, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawChannels(f.send); });
+        return true;
+    case 6:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawSampling(f.send); });
+        return true;
+    case 7:
+    case 8:
+        if (sizes(4, 0))
+            result = monitor([&](SamplingMonitor& m) { return m.RawTrigger(number == 8, f.send, f.line); });
+        return true;
+    case 9:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawLevel(f.send); });
+        return true;
+    case 11:
+        // The start carries the guard word; any other text starts nothing.
+        if (!sizes(4, 0)) return true;
+        if (Upper(f.send) != Upper(model.guardWord) || model.guardWord.empty()) {
+            result = SV_COMMAND_GUARD;
+            return true;
+        }
+        monitor([&](SamplingMonitor& m) {
+            m.Start(false, tick_);
+            return 0;
+        });
+        return true;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawEvaluation(number, f.send); });
+        return true;
+    case 22:
+        // The USB preparation frame: only through Generic_CommandDataUsb, with "0000".
+        if (!f.usbMember) return false;
+        if (sizes(4, 0) && f.send != "0000") result = SV_COMMAND_FRAME;
+        return true;
+    case 26: {
+        if (!f.boardLink) return false;
         std::lock_guard lock(mutex_);
-        reply = std::string(forbidden_ ? "1" : "0") + std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(outSize) - 1)), '0');
+        reply = std::string(forbidden_ ? "1" : "0") +
+                std::string(static_cast<std::size_t>(std::max(0L, static_cast<long>(f.outSize) - 1)), '0');
         return true;
     }
-    return false;
+    case 28:
+    case 29:
+    case 30:
+        if (sizes(0, 4))
+            reply = monitor(
+                [&](SamplingMonitor& m) { return number == 30 ? m.QueryLevel() : m.QueryTrigger(number == 29); });
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace twr::svcomm

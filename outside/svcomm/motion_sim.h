@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/svcomm/sampling_monitor.h"
@@ -40,7 +41,7 @@ public:
     void AdvanceClock(double milliseconds);
     double TimeMs();  // amplifier time since power-on (or the last restart)
     // A call into the server: logged (with a guard word masked), then the stepped clock moves on.
-    void OnCall(const std::string& member, const std::string& arguments);
+    void OnCall(std::string_view member, std::string arguments);
 
     // Move profile (moves only while the servo is on).
     void SetMove(const MoveSettings& settings);
@@ -52,19 +53,32 @@ public:
     void HoldMonitor(LONG hold);
     void ForbidRecording(bool forbid);
 
-    // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock.
+    // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock. The
+    // monitor works with the signal lists of `model`, the model of the link that addresses it (a
+    // station addressed as another model gets a fresh monitor of that model).
     template <class F>
-    auto WithMonitor(LONG station, F f) {
+    auto WithMonitor(LONG station, const ModelDescription& model, F f) {
         std::lock_guard lock(mutex_);
         CatchUp();
-        return f(MonitorOf(station), tick_);
+        return f(MonitorOf(station, model), tick_);
     }
 
-    // Raw commands of the graph's command table that the amplifier answers: entry 1 (nothing to
-    // send), entries 4 and 14 (period values), 26 on the board link (go-ahead). False when the
-    // frame is not one of them.
-    bool Command(const std::string& command, const std::string& dataNo, bool boardLink, LONG outSize,
-                 std::string& reply, LONG& result);
+    // One raw frame of a link, as Generic_CommandData (or Generic_CommandDataUsb) hands it over.
+    struct RawFrame {
+        std::string command, dataNo, send;
+        LONG inSize = 0, outSize = 0;
+        bool boardLink = false;                   // the link is a board link
+        bool usbMember = false;                   // sent with Generic_CommandDataUsb
+        LONG station = 0;                         // the station the link addresses
+        const ModelDescription* model = nullptr;  // the link's model
+        std::string line;                         // the trigger line of the link's route
+    };
+    // Raw commands of the graph's command table that the amplifier answers (monitor_raw.cpp and
+    // README.md): entry 1 (nothing to send), 4 and 14 (period values), 5-9 and 11 (programming
+    // and start), 18-21 and entry 18's command with data number "03" (evaluations), 22 through
+    // Generic_CommandDataUsb (preparation), 26 on the board link (go-ahead), 28-30 and the fixed
+    // "36"/"04" and "36"/"05" (queries of the last recording). False when the frame is not one of them.
+    bool Command(const RawFrame& frame, std::string& reply, LONG& result);
 
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
@@ -76,7 +90,7 @@ private:
     void CatchUp();
     void Configure();
     std::int64_t ClockTicks();
-    SamplingMonitor& MonitorOf(LONG station);
+    SamplingMonitor& MonitorOf(LONG station, const ModelDescription& model);
 
     SimulatedAmplifier& amp_;
     mutable std::mutex mutex_;
@@ -90,14 +104,14 @@ private:
 
     bool stepped_ = false;
     double stepTicks_ = 0;
-    double steppedTarget_ = 0;       // ticks, fractional
+    double steppedTarget_ = 0;  // ticks, fractional
     std::chrono::steady_clock::time_point origin_;
-    std::int64_t tick_ = 0;          // control ticks the machine has run
-    std::int64_t originTick_ = 0;    // real clock: tick at origin_
+    std::int64_t tick_ = 0;        // control ticks the machine has run
+    std::int64_t originTick_ = 0;  // real clock: tick at origin_
 
     MoveSettings move_;
     bool moving_ = false;
-    std::int64_t moveTicks_ = 0;     // ticks the profile has run (servo on)
+    std::int64_t moveTicks_ = 0;  // ticks the profile has run (servo on)
     double movePosition_ = 0;
 
     std::deque<std::string> log_;

@@ -10,7 +10,7 @@ constexpr LONG SV_NOT_OPEN = static_cast<LONG>(0x80A00101);         // the link 
 constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);     // an argument is outside its range
 constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);     // the connect type was not set up first
 constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);     // the link is open already
-constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);  // Open with a system code no amplifier has
+constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);   // Open with a system code no amplifier has
 constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);    // this amplifier does not support the operation
 constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);        // the amplifier stopped answering
 constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);        // no USB device is attached
@@ -21,14 +21,17 @@ constexpr LONG SV_ALARM_PENDING = static_cast<LONG>(0x70080100);    // the alarm
 constexpr LONG SV_PARAM_NO_GROUP = static_cast<LONG>(0x80070101);   // no such parameter group
 constexpr LONG SV_PARAM_NO_NUMBER = static_cast<LONG>(0x80070102);  // no such parameter in the group
 constexpr LONG SV_PARAM_RANGE = static_cast<LONG>(0x80070103);      // the value lies outside the parameter's range
-constexpr LONG SV_PARAM_FORMAT = static_cast<LONG>(0x80070104);     // the value text is not a number of the parameter's kind
-constexpr LONG SV_PARAM_NOT_READ = static_cast<LONG>(0x80070105);   // the parameter was not read before it was fetched
-constexpr LONG SV_PARAM_NO_WRITE_SET = static_cast<LONG>(0x80070106);  // a value was staged without starting a write set
+constexpr LONG SV_PARAM_FORMAT =
+    static_cast<LONG>(0x80070104);  // the value text is not a number of the parameter's kind
+constexpr LONG SV_PARAM_NOT_READ = static_cast<LONG>(0x80070105);  // the parameter was not read before it was fetched
+constexpr LONG SV_PARAM_NO_WRITE_SET =
+    static_cast<LONG>(0x80070106);                                  // a value was staged without starting a write set
 constexpr LONG SV_COMMAND_UNKNOWN = static_cast<LONG>(0x800A0101);  // raw command not known
 constexpr LONG SV_COMMAND_GUARD = static_cast<LONG>(0x800A0102);    // wrong guard word, or the protected area is closed
 constexpr LONG SV_COMMAND_FRAME = static_cast<LONG>(0x800A0103);    // the frame sizes or data do not fit the command
 constexpr LONG SV_MONITOR_NOT_COMPLETE = static_cast<LONG>(0x80050101);  // no complete recording to read (yet)
-constexpr LONG SV_MONITOR_NOT_READ = static_cast<LONG>(0x80050102);      // the point was not made available by Monitor_Read
-constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);     // no such diagnosis item
+constexpr LONG SV_MONITOR_NOT_READ = static_cast<LONG>(0x80050102);  // the point was not made available by Monitor_Read
+constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);  // programming while a recording runs: stop it first
+constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
 
 }  // namespace twr::svcomm

@@ -46,17 +46,19 @@ std::int32_t RawOf(const AnalogSignal& s, double engineering) {
     const double raw = engineering / s.levelFactor * s.b / s.a;
     if (!(raw == raw)) return 0;
     const double r = std::round(raw);
-    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(r);
 }
 
 double DisplayOf(const AnalogSignal& s, std::int32_t raw) { return raw * s.a / s.b; }
 
-SamplingMonitor::SamplingMonitor(const ModelDescription& model)
-    : model_(model), usbSize_(model.monitor.bufferSize) {}
+SamplingMonitor::SamplingMonitor(const ModelDescription& model) : model_(model), usbSize_(model.monitor.bufferSize) {}
 
 LONG SamplingMonitor::SetSlot(LONG group, LONG slot, LONG kind) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (group == 1 || group == 2) {
         if (slot < 0 || slot > 3) return SV_BAD_ARGUMENT;
         if (kind == 255) {
@@ -82,25 +84,31 @@ LONG SamplingMonitor::SetSlot(LONG group, LONG slot, LONG kind) {
 }
 
 LONG SamplingMonitor::SetTime(LONG milliseconds) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (milliseconds < 0) return SV_BAD_ARGUMENT;
+    usbTimed_ = false;
     const double periods = milliseconds / static_cast<double>(BufferSize()) / model_.monitor.basePeriodMs;
     standardPeriods_ = static_cast<int>(std::clamp<double>(std::round(periods), 1.0, 65536.0));
     return SV_OK;
 }
 
 LONG SamplingMonitor::SetSizeEX(LONG size) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (size < 1 || size > model_.monitor.largestRecord) return SV_BAD_ARGUMENT;
     usbSize_ = size;
     return SV_OK;
 }
 
 LONG SamplingMonitor::SetSamplingTimeEX(LONG setting) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (setting < 0 || setting > 65535) return SV_BAD_ARGUMENT;
+    usbTimed_ = true;
     usbPeriods_ = setting + 1;
     return SV_OK;
 }
 
 LONG SamplingMonitor::SetDigitalTrigger(LONG signal, LONG source, LONG condition, LONG position) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (position < 100 || position > 108) return SV_BAD_ARGUMENT;
     Trigger t;
     t.signal = signal;
@@ -117,11 +125,14 @@ LONG SamplingMonitor::SetDigitalTrigger(LONG signal, LONG source, LONG condition
     trigger_ = t;
     triggerDigital_ = d;
     triggerAnalog_ = nullptr;
+    role_ = LineRole::OWN;
+    line_.clear();
     return SV_OK;
 }
 
 LONG SamplingMonitor::SetAnalogTrigger(LONG signal, LONG source, LONG condition, LONG position,
                                        const std::string& level) {
+    if (Busy()) return SV_MONITOR_BUSY;
     if (position < 100 || position > 108) return SV_BAD_ARGUMENT;
     Trigger t;
     t.signal = signal;
@@ -140,6 +151,8 @@ LONG SamplingMonitor::SetAnalogTrigger(LONG signal, LONG source, LONG condition,
     trigger_ = t;
     triggerAnalog_ = a;
     triggerDigital_ = nullptr;
+    role_ = LineRole::OWN;
+    line_.clear();
     return SV_OK;
 }
 
@@ -147,7 +160,10 @@ void SamplingMonitor::Start(bool usb, std::int64_t now) {
     size_ = usb ? usbSize_ : BufferSize();
     interval_ = (usb ? usbPeriods_ : standardPeriods_) *
                 BaseTicks(usb ? model_.monitor.basePeriodUsbMs : model_.monitor.basePeriodMs);
-    const bool none = trigger_.signal == -1;
+    last_ = Current(usb);
+    started_ = true;
+    // A station on the line's trigger waits for it even without a source of its own.
+    const bool none = role_ == LineRole::FREE || (trigger_.signal == -1 && role_ != LineRole::FOLLOW);
     pre_ = none ? 0 : size_ * (9 - (trigger_.position - 100)) / 10;
     state_ = none ? RECORDING : (pre_ > 0 ? FILLING : ARMED);
     buffer_.clear();
@@ -165,10 +181,16 @@ void SamplingMonitor::Stop() {
     buffer_.clear();
 }
 
+double SamplingMonitor::Quantity(const MachineState& s, const std::string& source) const {
+    if (source == "settlingTime") return settlingMs_;
+    if (source == "overshoot") return overshoot_;
+    return s.Quantity(source);
+}
+
 double SamplingMonitor::TriggerValue(const MachineState& s) const {
-    if (triggerDigital_) return s.Quantity(triggerDigital_->source) != 0 ? 1.0 : 0.0;
+    if (triggerDigital_) return Quantity(s, triggerDigital_->source) != 0 ? 1.0 : 0.0;
     if (triggerAnalog_) {
-        const double v = DisplayOf(*triggerAnalog_, RawOf(*triggerAnalog_, s.Quantity(triggerAnalog_->source)));
+        const double v = DisplayOf(*triggerAnalog_, RawOf(*triggerAnalog_, Quantity(s, triggerAnalog_->source)));
         return trigger_.signal == -2 ? std::abs(v) : v;
     }
     return 0.0;
@@ -177,36 +199,36 @@ double SamplingMonitor::TriggerValue(const MachineState& s) const {
 MonitorSample SamplingMonitor::Take(const MachineState& s) const {
     MonitorSample m;
     for (std::size_t k = 0; k < 3; ++k)
-        if (analog_[k]) m.analog[k] = RawOf(*analog_[k], s.Quantity(analog_[k]->source));
+        if (analog_[k]) m.analog[k] = RawOf(*analog_[k], Quantity(s, analog_[k]->source));
     for (std::size_t k = 0; k < 4; ++k)
-        if (digital_[k] && s.Quantity(digital_[k]->source) != 0) m.digital |= static_cast<std::uint8_t>(1u << k);
+        if (digital_[k] && Quantity(s, digital_[k]->source) != 0) m.digital |= static_cast<std::uint8_t>(1u << k);
     return m;
 }
 
-void SamplingMonitor::Sample(const MachineState& s) {
+bool SamplingMonitor::Sample(const MachineState& s) {
     nextTick_ += interval_;
     if (state_ == PREPARING) {
         Finish();
-        return;
+        return false;
     }
+    bool fired = false;
     if (state_ == RECORDING) {
-        if (hold_ == HOLD_RECORDING) return;
+        if (hold_ == HOLD_RECORDING) return false;
+        // A station without a source of its own that fires the line fires it with its first sample.
+        fired = role_ == LineRole::FIRE && trigger_.signal == -1 && buffer_.empty();
         buffer_.push_back(Take(s));
     } else {
         // Before the trigger: the ring of the last pre_ samples.
         const MonitorSample m = Take(s);
         const double value = TriggerValue(s);
-        bool fired = false;
-        if (state_ == ARMED && hold_ != HOLD_ARMED && previous_) {
+        if (state_ == ARMED && hold_ != HOLD_ARMED && previous_ && role_ != LineRole::FOLLOW) {
             const double was = *previous_;
             const double level = triggerDigital_ ? 0.5 : trigger_.level;
             fired = trigger_.falling ? (was > level && value <= level) : (was < level && value >= level);
         }
         previous_ = value;
         if (fired) {
-            std::rotate(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(ringHead_), buffer_.end());
-            buffer_.push_back(m);
-            state_ = RECORDING;
+            Fire(m);
         } else if (pre_ > 0) {
             if (static_cast<int>(buffer_.size()) < pre_) {
                 buffer_.push_back(m);
@@ -220,6 +242,25 @@ void SamplingMonitor::Sample(const MachineState& s) {
     if (state_ == RECORDING && static_cast<int>(buffer_.size()) >= size_) {
         state_ = PREPARING;
         nextTick_ = nextTick_ - interval_ + kPrepareTicks;
+    }
+    return fired && role_ == LineRole::FIRE;
+}
+
+void SamplingMonitor::Fire(const MonitorSample& m) {
+    std::rotate(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(ringHead_), buffer_.end());
+    ringHead_ = 0;
+    buffer_.push_back(m);
+    state_ = RECORDING;
+}
+
+void SamplingMonitor::LineFired(const MachineState& s, std::int64_t tick) {
+    if (role_ != LineRole::FOLLOW || hold_ == HOLD_ARMED || (state_ != ARMED && state_ != FILLING)) return;
+    // The trigger sample is the line's instant; the samples after it keep the station's period from there.
+    Fire(Take(s));
+    nextTick_ = tick + interval_;
+    if (static_cast<int>(buffer_.size()) >= size_) {
+        state_ = PREPARING;
+        nextTick_ = tick + kPrepareTicks;
     }
 }
 

@@ -12,6 +12,9 @@ namespace twr::svcomm {
 
 namespace rules = kinemath::servo;
 
+// The main circuit's bus voltage of a powered amplifier (rectified 200 V mains).
+constexpr double kBusVoltage = 283.0;
+
 double MachineState::Quantity(const std::string& source) const {
     if (source == "motorSpeed") return motorSpeed;
     if (source == "loadSpeed") return loadSpeed;
@@ -22,6 +25,12 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "speedCommand") return speedCommand;
     if (source == "feedbackPosition") return feedbackPosition;
     if (source == "commandPosition") return commandPosition;
+    if (source == "loadPosition") return loadPosition;
+    if (source == "speedDeviation") return speedDeviation;
+    if (source == "positionInRevolution") return positionInRevolution;
+    if (source == "busVoltage") return busVoltage;
+    if (source == "settlingTime") return settlingTime;
+    if (source == "overshoot") return overshoot;
     if (source == "servoOn") return servoOn;
     if (source == "ready") return ready;
     if (source == "inPosition") return inPosition;
@@ -59,8 +68,8 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     m(3, 2) = -k / jl;
     m(3, 3) = -c / jl;
     m(4, 4) = -1 / tc;
-    m(4, N) = 1 / tc;        // torque reference
-    m(1, N + 1) = -1 / jm;   // friction torque acting against the motor
+    m(4, N) = 1 / tc;       // torque reference
+    m(1, N + 1) = -1 / jm;  // friction torque acting against the motor
     const Eigen::Matrix<double, N + 2, N + 2> e = (m * T).exp();
     for (int r = 0; r < N; ++r) {
         for (int col = 0; col < N; ++col) phi_[static_cast<std::size_t>(r * N + col)] = e(r, col);
@@ -173,7 +182,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     const double friction = motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0);
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
-        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef + gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
+                   gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
         for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
         next[static_cast<std::size_t>(r)] = v;
     }
@@ -193,6 +203,11 @@ MachineState ServoMachine::State() const {
     s.speedCommand = rules::RadPerSecondToRpm(speedRef_);
     s.feedbackPosition = feedback;
     s.commandPosition = command_;
+    s.loadPosition = x_[2] * encoderPerRad_;
+    s.speedDeviation = s.speedCommand - s.motorSpeed;
+    const double turn = static_cast<double>(motor_.pulsesPerRev);
+    s.positionInRevolution = turn > 0 ? feedback - std::floor(feedback / turn) * turn : 0.0;
+    s.busVoltage = kBusVoltage;
     s.servoOn = servoOn_;
     s.alarm = alarm_;
     s.ready = servoOn_ && !alarm_;

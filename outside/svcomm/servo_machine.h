@@ -16,28 +16,28 @@ inline constexpr double kControlPeriod = 1.0 / kControlRate;
 
 // Control-loop settings as the parameters give them.
 struct LoopGains {
-    double pg1 = 15.0;     // model loop gain, rad/s
-    double pg2 = 37.0;     // position loop gain, rad/s
-    double vg2 = 823.0;    // speed loop gain, rad/s
-    double vicMs = 33.7;   // speed integral time, ms
-    double gd2 = 7.0;      // assumed load-to-motor inertia ratio
-    double ffc = 0.0;      // torque feed-forward of the model's acceleration, %
-    double pstMs = 0.0;    // command filter time constant, ms (0: off)
-    double nh1 = 4500.0;   // notch frequency, Hz (4500 and above: off)
-    int nhq1 = 0;          // notch shape: bits 4-7 depth, bits 8-11 width
-    double tlp = 100.0;    // torque limits, % of the maximum torque
+    double pg1 = 15.0;    // model loop gain, rad/s
+    double pg2 = 37.0;    // position loop gain, rad/s
+    double vg2 = 823.0;   // speed loop gain, rad/s
+    double vicMs = 33.7;  // speed integral time, ms
+    double gd2 = 7.0;     // assumed load-to-motor inertia ratio
+    double ffc = 0.0;     // torque feed-forward of the model's acceleration, %
+    double pstMs = 0.0;   // command filter time constant, ms (0: off)
+    double nh1 = 4500.0;  // notch frequency, Hz (4500 and above: off)
+    int nhq1 = 0;         // notch shape: bits 4-7 depth, bits 8-11 width
+    double tlp = 100.0;   // torque limits, % of the maximum torque
     double tln = 100.0;
-    double cmx = 1.0;      // electronic gear: encoder pulses = command pulses x CMX / CDV
+    double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
     double cdv = 1.0;
-    double inp = 100.0;    // in-position range, encoder pulses
+    double inp = 100.0;  // in-position range, encoder pulses
     bool operator==(const LoopGains&) const = default;
 };
 
 // The repeating move: forward by `distance` command pulses, dwell, back, dwell.
 struct MoveSettings {
-    double distance = 1000000.0; // command pulses
-    double speedRpm = 1000.0;    // motor speed of the cruise
-    double accelMs = 100.0;      // time from standstill to the cruise speed
+    double distance = 1000000.0;  // command pulses
+    double speedRpm = 1000.0;     // motor speed of the cruise
+    double accelMs = 100.0;       // time from standstill to the cruise speed
     double dwellMs = 500.0;
     bool operator==(const MoveSettings&) const = default;
 };
@@ -53,8 +53,15 @@ struct MachineState {
     double speedCommand = 0;           // r/min
     double feedbackPosition = 0;       // encoder pulses
     double commandPosition = 0;        // encoder pulses
-    bool servoOn = false, ready = false, inPosition = false, zeroSpeed = false, brake = false,
-         torqueLimit = false, speedReached = false, alarm = false;
+    double loadPosition = 0;           // the load's angle in motor encoder pulses
+    double speedDeviation = 0;         // speed command minus motor speed, r/min
+    double positionInRevolution = 0;   // encoder pulses within the motor's revolution (0 up to a turn)
+    double busVoltage = 0;             // V, steady while the amplifier is powered
+    // The evaluations of the last move (ms; encoder pulses): the machine leaves them 0, a station's
+    // monitor samples its own (sampling_monitor.h).
+    double settlingTime = 0, overshoot = 0;
+    bool servoOn = false, ready = false, inPosition = false, zeroSpeed = false, brake = false, torqueLimit = false,
+         speedReached = false, alarm = false;
 
     // The value of a named quantity (0 for an unknown name); a digital one as 0 or 1.
     double Quantity(const std::string& source) const;
@@ -87,24 +94,24 @@ private:
     static constexpr int N = 5;  // motor angle, motor speed, load angle, load speed, torque
     PlantMotor motor_;
     LoopGains gains_;
-    std::array<double, N * N> phi_{};   // state transition over one control period
-    std::array<double, N * 2> gamma_{}; // inputs: torque reference, friction torque on the motor
+    std::array<double, N * N> phi_{};    // state transition over one control period
+    std::array<double, N * 2> gamma_{};  // inputs: torque reference, friction torque on the motor
     std::array<double, N> x_{};
-    double kp_ = 0, ki_ = 0;            // speed loop
+    double kp_ = 0, ki_ = 0;  // speed loop
     double pstAlpha_ = 1, modelDecay_ = 0;
-    double frictionSlope_ = 1;          // rad/s over which the Coulomb friction builds up
-    std::array<double, 5> notch_{};     // b0 b1 b2 a1 a2 (off: b0 = 1)
+    double frictionSlope_ = 1;       // rad/s over which the Coulomb friction builds up
+    std::array<double, 5> notch_{};  // b0 b1 b2 a1 a2 (off: b0 = 1)
     bool notchOn_ = false;
     double encoderPerRad_ = 1;
 
-    double command_ = 0;                // encoder pulses, before the command filter
-    double filtered_ = 0;               // encoder pulses after the command filter
+    double command_ = 0;   // encoder pulses, before the command filter
+    double filtered_ = 0;  // encoder pulses after the command filter
     double modelPos_ = 0, modelSpeed_ = 0, modelAccel_ = 0;
     double integral_ = 0;
-    double speedRef_ = 0;               // rad/s
-    double torqueCmd_ = 0;              // N m after the limit
+    double speedRef_ = 0;   // rad/s
+    double torqueCmd_ = 0;  // N m after the limit
     double notchX1_ = 0, notchX2_ = 0, notchY1_ = 0, notchY2_ = 0;
-    double commandRate_ = 0;            // command pulses per second
+    double commandRate_ = 0;  // command pulses per second
     bool limited_ = false, servoOn_ = false, alarm_ = false;
 };
 

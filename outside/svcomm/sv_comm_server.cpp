@@ -1,5 +1,7 @@
 #include "outside/svcomm/sv_comm_server.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -33,14 +35,17 @@ std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
 // Hands out texts only when every one could be made; a failing call hands out none.
 LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::string*>> outs) {
     if (code < 0) return code;
-    std::vector<LPOLESTR> made;
+    constexpr std::size_t kMost = 8;
+    if (outs.size() > kMost) return SV_REFUSED;
+    std::array<LPOLESTR, kMost> made{};
+    std::size_t count = 0;
     for (const auto& [slot, text] : outs) {
         LPOLESTR p = TaskString(*text);
         if (!p) {
-            for (LPOLESTR q : made) CoTaskMemFree(q);
+            for (std::size_t k = 0; k < count; ++k) CoTaskMemFree(made[k]);
             return SV_REFUSED;
         }
-        made.push_back(p);
+        made[count++] = p;
     }
     size_t i = 0;
     for (const auto& [slot, text] : outs) *slot = made[i++];
@@ -62,15 +67,23 @@ void Put(T* p, T v) {
 
 // The in-arguments of a call as the call log shows them: numbers, texts in quotes; out-arguments
 // are left out.
-inline void Arg(std::string& out, LONG v) { out += std::to_string(v) + ", "; }
-inline void Arg(std::string& out, SHORT v) { out += std::to_string(v) + ", "; }
-inline void Arg(std::string& out, LPCOLESTR v) { out += "\"" + (v ? Utf16ToUtf8(v) : std::string()) + "\", "; }
+inline void Arg(std::string& out, long long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end).append(", ");
+}
+inline void Arg(std::string& out, LONG v) { Arg(out, static_cast<long long>(v)); }
+inline void Arg(std::string& out, SHORT v) { Arg(out, static_cast<long long>(v)); }
+inline void Arg(std::string& out, LPCOLESTR v) {
+    out.append("\"").append(v ? Utf16ToUtf8(v) : std::string()).append("\", ");
+}
 template <class T>
 void Arg(std::string&, T*) {}
 inline void Arg(std::string&, End) {}
 template <class... A>
 std::string CallArgs(A... args) {
     std::string out;
+    out.reserve(64);
     (Arg(out, args), ...);
     if (out.size() >= 2) out.resize(out.size() - 2);
     return out;
@@ -119,20 +132,32 @@ public:
         IUnknown* itf = nullptr;
         if (riid == IID_IUnknown || riid == ISvConnection::kIid || riid == IID_ISvConnectionOld)
             itf = static_cast<ISvConnection*>(this);
-        else if (riid == ISvSystem::kIid || riid == IID_ISvSystemOld) itf = static_cast<ISvSystem*>(this);
-        else if (riid == ISvMonitor::kIid) itf = static_cast<ISvMonitor*>(this);
-        else if (riid == ISvMonitorEX::kIid) itf = static_cast<ISvMonitorEX*>(this);
-        else if (riid == ISvAlarm::kIid) itf = static_cast<ISvAlarm*>(this);
-        else if (riid == ISvDiagnosis::kIid) itf = static_cast<ISvDiagnosis*>(this);
+        else if (riid == ISvSystem::kIid || riid == IID_ISvSystemOld)
+            itf = static_cast<ISvSystem*>(this);
+        else if (riid == ISvMonitor::kIid)
+            itf = static_cast<ISvMonitor*>(this);
+        else if (riid == ISvMonitorEX::kIid)
+            itf = static_cast<ISvMonitorEX*>(this);
+        else if (riid == ISvAlarm::kIid)
+            itf = static_cast<ISvAlarm*>(this);
+        else if (riid == ISvDiagnosis::kIid)
+            itf = static_cast<ISvDiagnosis*>(this);
         else if (riid == ISvParameter::kIid || riid == IID_ISvParameter294 || riid == IID_ISvParameter295)
             itf = static_cast<ISvParameter*>(this);
-        else if (riid == ISvTestRun::kIid || riid == IID_ISvTestRunOld) itf = static_cast<ISvTestRun*>(this);
-        else if (riid == ISvPointTable::kIid) itf = static_cast<ISvPointTable*>(this);
-        else if (riid == ISvGeneric::kIid) itf = static_cast<ISvGeneric*>(this);
-        else if (riid == ISvMachineAnalyzer::kIid) itf = static_cast<ISvMachineAnalyzer*>(this);
-        else if (riid == ISvDebug::kIid) itf = static_cast<ISvDebug*>(this);
-        else if (riid == ISvSimControl::kIid) itf = static_cast<ISvSimControl*>(this);
-        else if (riid == IID_IConnectionPointContainer) itf = &container_;
+        else if (riid == ISvTestRun::kIid || riid == IID_ISvTestRunOld)
+            itf = static_cast<ISvTestRun*>(this);
+        else if (riid == ISvPointTable::kIid)
+            itf = static_cast<ISvPointTable*>(this);
+        else if (riid == ISvGeneric::kIid)
+            itf = static_cast<ISvGeneric*>(this);
+        else if (riid == ISvMachineAnalyzer::kIid)
+            itf = static_cast<ISvMachineAnalyzer*>(this);
+        else if (riid == ISvDebug::kIid)
+            itf = static_cast<ISvDebug*>(this);
+        else if (riid == ISvSimControl::kIid)
+            itf = static_cast<ISvSimControl*>(this);
+        else if (riid == IID_IConnectionPointContainer)
+            itf = &container_;
         if (!itf) return E_NOINTERFACE;
         itf->AddRef();
         *ppv = itf;
@@ -149,21 +174,20 @@ public:
     }
 
     // ---- the outside methods, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                \
-    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override { \
-        if (!plRet) return E_POINTER;                              \
-        *plRet = 0;                                                \
-        Hold hold(this);                                           \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                  \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                   \
+        if (!plRet) return E_POINTER;                                                \
+        *plRet = 0;                                                                  \
+        Hold hold(this);                                                             \
         const LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd)); \
-        if (const HRESULT status = Status(#name); FAILED(status))  \
-            return status;                                         \
-        if (refusal) {                                             \
-            *plRet = refusal;                                      \
-            return S_OK;                                           \
-        }                                                          \
-        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);  \
-        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r; \
-        return S_OK;                                               \
+        if (const HRESULT status = Status(#name); FAILED(status)) return status;     \
+        if (refusal) {                                                               \
+            *plRet = refusal;                                                        \
+            return S_OK;                                                             \
+        }                                                                            \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                    \
+        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;            \
+        return S_OK;                                                                 \
     }
 #include "outside/svcomm/sv_members.def"
 
@@ -177,8 +201,8 @@ public:
     HRESULT MonitorEX_GetDataEX(LONG* plCount, LONG** d, LONG** a1, LONG** a2, LONG** a3, LONG* plRet) override {
         return Guarded("MonitorEX_GetDataEX", plRet, [&] { return monitor_.GetDataEX(plCount, d, a1, a2, a3); });
     }
-    HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize,
-                                LONG, LONG* plRet) override {
+    HRESULT Parameter_GetDataMT(LONG lCount, LONG lGroup, const LONG* plIndex, SHORT* psData, LONG* plReadSize, LONG,
+                                LONG* plRet) override {
         return Guarded<true>("Parameter_GetDataMT", plRet, [&] {
             if (!plReadSize || lCount < 0 || (lCount > 0 && (!plIndex || !psData))) return SV_BAD_ARGUMENT;
             return session_.GetDataMT(lGroup, plIndex, lCount, psData, *plReadSize);
@@ -226,8 +250,7 @@ public:
     HRESULT DropLink() override { return amp_.DropLink(), S_OK; }
     HRESULT RaiseAlarm(LPCOLESTR alarmNo) override {
         if (!alarmNo) return E_POINTER;
-        amp_.RaiseAlarm(Text(alarmNo));
-        return S_OK;
+        return amp_.ApplyAlarmText(Text(alarmNo)) ? S_OK : E_INVALIDARG;
     }
     HRESULT SetStation(LONG address) override { return amp_.SetStation(address), S_OK; }
     HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) override {
@@ -250,9 +273,7 @@ public:
         amp_.SetStateFile(Text(path));
         return S_OK;
     }
-    HRESULT SelectModel(LONG modelType) override {
-        return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG;
-    }
+    HRESULT SelectModel(LONG modelType) override { return amp_.SelectModel(modelType) == SV_OK ? S_OK : E_INVALIDARG; }
     HRESULT PumpEvents() override {
         Hold hold(this);
         session_.DeliverPending();
@@ -270,7 +291,9 @@ public:
         if (!value) return E_POINTER;
         return amp_.PokeValue(group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
     }
-    HRESULT SetClock(LONG stepped, double stepMs) override { return amp_.Motion().SetClock(stepped != 0, stepMs), S_OK; }
+    HRESULT SetClock(LONG stepped, double stepMs) override {
+        return amp_.Motion().SetClock(stepped != 0, stepMs), S_OK;
+    }
     HRESULT AdvanceClock(double ms) override { return amp_.Motion().AdvanceClock(ms), S_OK; }
     HRESULT SetMoveProfile(double distance, double speedRpm, double accelMs, double dwellMs) override {
         return amp_.Motion().SetMove({distance, speedRpm, accelMs, dwellMs}), S_OK;
@@ -321,9 +344,9 @@ public:
 private:
     ~SvCommServer() = default;
 
-    LONG Enter(const char* member, const std::string& args = {}) {
+    LONG Enter(const char* member, std::string args = {}) {
         session_.DeliverPending();
-        amp_.Motion().OnCall(member, args);
+        amp_.Motion().OnCall(member, std::move(args));
         return amp_.Enter(member);
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
@@ -360,17 +383,34 @@ private:
     LONG TakeRoute(const tagSTIECMOPEN* record, LONG retry, LONG startIO) {
         if (!record) return SV_BAD_ARGUMENT;
         RouteSettings r;
-        const LONG ints[28] = {record->lNetworkNumber, record->lStationNumber, record->lUnitNumber,
-                               record->lConnectUnitNumber, record->lIONumber, record->lCpuType,
-                               record->lUnitType, record->lPacketType, record->lProtocolType,
-                               record->lPortNumber, record->lBaudRate, record->lDataBits,
-                               record->lParity, record->lStopBits, record->lControl,
-                               record->lCpuTimeOut, record->lTimeOut, record->lSumCheck,
-                               record->lSourceNetworkNumber, record->lSourceStationNumber,
-                               record->lDestinationPortNumber, record->lDestinationIONumber,
-                               record->lConnectChannelNumber, record->lMultiDropChannelNumber,
-                               record->lThroughNetworkType, record->lIntelligentPreferenceBit,
-                               record->lDidPropertyBit, record->lDsidPropertyBit};
+        const LONG ints[28] = {record->lNetworkNumber,
+                               record->lStationNumber,
+                               record->lUnitNumber,
+                               record->lConnectUnitNumber,
+                               record->lIONumber,
+                               record->lCpuType,
+                               record->lUnitType,
+                               record->lPacketType,
+                               record->lProtocolType,
+                               record->lPortNumber,
+                               record->lBaudRate,
+                               record->lDataBits,
+                               record->lParity,
+                               record->lStopBits,
+                               record->lControl,
+                               record->lCpuTimeOut,
+                               record->lTimeOut,
+                               record->lSumCheck,
+                               record->lSourceNetworkNumber,
+                               record->lSourceStationNumber,
+                               record->lDestinationPortNumber,
+                               record->lDestinationIONumber,
+                               record->lConnectChannelNumber,
+                               record->lMultiDropChannelNumber,
+                               record->lThroughNetworkType,
+                               record->lIntelligentPreferenceBit,
+                               record->lDidPropertyBit,
+                               record->lDsidPropertyBit};
         std::copy(std::begin(ints), std::end(ints), r.fields.begin());
         r.hostAddress = Text(record->lpcwszHostAddress);  // copied: no pointer into the record is kept
         r.retry = retry;
@@ -385,7 +425,6 @@ private:
 
     // ---- handlers of the modelled members (the others answer SV_NOT_SUPPORTED)
 public:
-
     LONG Do_SetSimpleCom(LONG lPort, LONG lBaudRate, LONG lTimeOut, End) {
         return session_.SetSimpleCom(lPort, lBaudRate, lTimeOut);
     }
@@ -508,7 +547,9 @@ public:
     LONG Do_Monitor_SetTime(LONG t, End) { return monitor_.SetTime(t); }
     LONG Do_MonitorEX_SetSizeEX(LONG n, End) { return monitor_.SetSizeEX(n); }
     LONG Do_MonitorEX_SetSamplingTimeEX(LONG t, End) { return monitor_.SetSamplingTimeEX(t); }
-    LONG Do_Monitor_SetDigitalTrigger(LONG s, LONG src, LONG c, LONG p, End) { return monitor_.SetDigitalTrigger(s, src, c, p); }
+    LONG Do_Monitor_SetDigitalTrigger(LONG s, LONG src, LONG c, LONG p, End) {
+        return monitor_.SetDigitalTrigger(s, src, c, p);
+    }
     LONG Do_MonitorEX_SetDigitalTriggerEX(LONG s, LONG src, LONG c, LONG p, End) {
         return monitor_.SetDigitalTrigger(s, src, c, p);
     }
@@ -582,20 +623,25 @@ public:
 
     LONG Do_Generic_CommandData(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                 LPOLESTR* receive, End) {
-        std::string reply;
-        if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), outSize, reply, r))
-            return HandOut(r, {{receive, &reply}});
-        return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, Text(send), outSize, reply),
-                       {{receive, &reply}});
+        return RawCommand(cmd, dataNo, inSize, send, outSize, receive, false);
     }
     LONG Do_Generic_CommandDataUsb(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                    LPOLESTR* receive, End) {
-        return Do_Generic_CommandData(cmd, dataNo, inSize, send, outSize, receive, kEnd);
+        return RawCommand(cmd, dataNo, inSize, send, outSize, receive, true);
     }
 
 private:
-    LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init,
-              LPOLESTR* unit, LPOLESTR* min, LPOLESTR* max) {
+    LONG RawCommand(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize, LPOLESTR* receive,
+                    bool usbMember) {
+        std::string reply;
+        const std::string sendText = Text(send);
+        if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
+            return HandOut(r, {{receive, &reply}});
+        return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply),
+                       {{receive, &reply}});
+    }
+    LONG Info(LONG group, LONG index, LONG* plValType, LPOLESTR* symbol, LPOLESTR* name, LPOLESTR* init, LPOLESTR* unit,
+              LPOLESTR* min, LPOLESTR* max) {
         LinkSession::ParameterInfo info;
         LONG r = HandOut(session_.GetInfo3(group, index, info), {{symbol, &info.symbol},
                                                                  {name, &info.name},
@@ -637,8 +683,8 @@ const twr::com::TypeLibDesc& ServerTypeLib() {
         d.minorVersion = 0;
         d.doc = "SvComm Type Library";
         d.interfaces = {&events};
-        d.coclasses = {{"SvCommServer", CLSID_SvCommServer, "SvCommServer Class", ISvConnection::kIid,
-                        ISvServerEvents::kIid}};
+        d.coclasses = {
+            {"SvCommServer", CLSID_SvCommServer, "SvCommServer Class", ISvConnection::kIid, ISvServerEvents::kIid}};
         d.module = &ServerModule();
         return d;
     }();

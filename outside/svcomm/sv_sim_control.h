@@ -12,7 +12,9 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT PlugDevice() = 0;    // device event 1 to the registered instances
     virtual HRESULT UnplugDevice() = 0;  // device event 2
     virtual HRESULT DropLink() = 0;      // open links answer 0x80010001 until reopened
-    // Raises an alarm at the station the device answers first ("": resets it).
+    // Raises an alarm: "[station:]number" (without a station, at the one the device answers
+    // first); "[station:]none" or "" resets it (without a station, at every station).
+    // E_INVALIDARG for a station the device does not answer.
     virtual HRESULT RaiseAlarm(LPCOLESTR alarmNo) = 0;
     virtual HRESULT SetStation(LONG address) = 0;  // station address the amplifier answers at
     virtual HRESULT DelayCommand(LPCOLESTR member, LONG milliseconds) = 0;

@@ -163,8 +163,9 @@ void RunParamCommand(int index, ParamTransferView& view) {
         }
         case 1: {
             // On the basic-settings page only an editor with the focus names the parameter to
-            // write; without one there is nothing selected and the amplifier is not called.
-            if (view.SelectedTab() == 1 && view.FocusParamNo() <= 0) {
+            // write, and its validation (run before the command) gives the value; without one
+            // there is nothing selected and the amplifier is not called.
+            if (view.SelectedTab() == 1 && (view.FocusParamNo() <= 0 || text::Trim(view.PendingText(0)).empty())) {
                 app::ShowMessage("0009", "", app::kStyleExclamation, 0);
                 return;
             }

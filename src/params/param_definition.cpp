@@ -1,14 +1,20 @@
 #include "params/param_definition.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
 
+#include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/start_state.h"
-#include "app/app_state.h"
 #include "app/value_text.h"
 #include "params/param_tables.h"
+#include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -21,6 +27,69 @@ std::vector<ParamDefRow> ParamDefTable;
 
 namespace {
 
+// The definition file read last, with what tells whether it is still the same file: its size and
+// modification time, and its bytes for a file changed too shortly before it was read for the
+// time to tell a later change of the same size apart (file times move in coarse steps).
+struct FileRecordCache {
+    std::mutex mutex;
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    std::filesystem::file_time_type readAt{};
+    std::string bytes;
+    text::CodePage codePage{};
+    std::shared_ptr<const std::vector<ParamDefFileRecord>> records;
+};
+
+FileRecordCache& TheFileRecordCache() {
+    static FileRecordCache cache;
+    return cache;
+}
+
+// A change of a file this long after its last modification moves its time.
+constexpr std::chrono::seconds kFileTimeStep{1};
+
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+std::shared_ptr<const std::vector<ParamDefFileRecord>> ReadParamDefFile(const std::string& path) {
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Random, file, kParamDefRecordLength, vb::OpenAccess::Read);
+    try {
+        const std::int64_t length = vb::Lof(file);
+        const std::int64_t count = (length + kParamDefRecordLength - 1) / kParamDefRecordLength;
+        auto records = std::make_shared<std::vector<ParamDefFileRecord>>();
+        records->reserve(static_cast<std::size_t>(count));
+        for (std::int64_t k = 1; k <= count; ++k) {
+            const std::string bytes = vb::ReadRecordBytes(file, k);
+            auto field = [&](int start, int width) { return text::RecordField(bytes, start, width); };
+            records->push_back({field(kDefSymbol.start, kDefSymbol.width), field(kDefAbbrev.start, kDefAbbrev.width),
+                                field(kDefName.start, kDefName.width), field(kDefUnit.start, kDefUnit.width),
+                                field(kDefRange.start, kDefRange.width), field(kDefValue.start, kDefValue.width),
+                                field(kDefValue.start + kDefValue.width, 2), k * kParamDefRecordLength <= length});
+        }
+        vb::Close(file);
+        return records;
+    } catch (...) {
+        if (vb::IsFileOpen(file)) vb::Close(file);
+        throw;
+    }
+}
+
+// The trimmed fields of a file record, as ParseParamDefRecord gives them.
+ParamDefRecord Trimmed(const ParamDefFileRecord& r) {
+    return {text::Trim(r.Symbol), text::Trim(r.Abbrev), text::Trim(r.Name),
+            text::Trim(r.Unit),   text::Trim(r.Range),  text::Trim(r.Value)};
+}
+
 std::string Field(const std::string& record, ParamDefField f) {
     return text::Trim(text::RecordField(record, f.start, f.width));
 }
@@ -32,10 +101,6 @@ std::int32_t DefinitionIndex(const app::ParamGroupRecord& group, const std::stri
 }
 
 std::string DefinitionPath() { return app::SpecialWorkFolder + app::ParamDefFile; }
-
-void CloseIfOpen(int file) {
-    if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
-}
 
 // Sets GroupEnabled 1..ParamGroupCount from a block row; the row names its groups in ascending order
 // and an entry passed over is never matched later. Returns the number of groups opened.
@@ -63,26 +128,55 @@ void EnableFirstGroupOnly() {
 }
 
 void LoadParamDefTable() {
-    const int file = vb::FreeFile();
-    vb::Open(app::SpecialWorkFolder + app::ParamDefFile, vb::OpenMode::Random, file, kParamDefRecordLength,
-             vb::OpenAccess::Read);
-    try {
-        const std::int64_t count = vb::RecordCount(file);
-        std::vector<ParamDefRow> rows(static_cast<std::size_t>(count) + 1);
-        for (std::int64_t k = 1; k <= count; ++k) {
-            const ParamDefRecord r = ParseParamDefRecord(vb::ReadRecordBytes(file, k));
-            rows[static_cast<std::size_t>(k)] = {r.Symbol, r.Abbrev, r.Name, r.Range, r.Unit, r.Value};
-        }
-        vb::Close(file);
-        ParamDefTable = std::move(rows);
-        app::ParamDefLoaded = 1;
-    } catch (...) {
-        if (vb::IsFileOpen(file)) vb::Close(file);
-        throw;
+    const auto records = ParamDefFileRecords(DefinitionPath());
+    // Whole records only: a last record without its line end is not one.
+    std::size_t count = records->size();
+    if (count > 0 && !records->back().Whole) --count;
+    std::vector<ParamDefRow> rows(count + 1);
+    for (std::size_t k = 1; k <= count; ++k) {
+        const ParamDefRecord r = Trimmed((*records)[k - 1]);
+        rows[k] = {r.Symbol, r.Abbrev, r.Name, r.Range, r.Unit, r.Value};
     }
+    ParamDefTable = std::move(rows);
+    app::ParamDefLoaded = 1;
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const std::string& path) {
+    namespace fs = std::filesystem;
+    FileRecordCache& cache = TheFileRecordCache();
+    std::lock_guard lock(cache.mutex);
+    std::error_code sizeError, timeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    const fs::file_time_type modified = fs::last_write_time(path, timeError);
+    const bool known = !sizeError && !timeError;
+    const text::CodePage codePage = text::CurrentCodePage();
+    if (known && cache.records && cache.path == path && cache.size == size && cache.modified == modified &&
+        cache.codePage == codePage) {
+        if (modified + kFileTimeStep < cache.readAt) return cache.records;
+        // Changed just before it was read: only its bytes tell.
+        if (const auto bytes = FileBytes(path); bytes && *bytes == cache.bytes) {
+            cache.readAt = fs::file_time_type::clock::now();
+            return cache.records;
+        }
+    }
+    cache.records.reset();
+    cache.bytes.clear();
+    const fs::file_time_type readAt = fs::file_time_type::clock::now();
+    std::optional<std::string> bytes = FileBytes(path);
+    auto records = ReadParamDefFile(path);
+    if (known && bytes) {
+        cache.path = path;
+        cache.size = size;
+        cache.modified = modified;
+        cache.readAt = readAt;
+        cache.bytes = std::move(*bytes);
+        cache.codePage = codePage;
+        cache.records = records;
+    }
+    return records;
+}
 
 const app::ParamGroupRecord* FindParamGroup(const std::string& group) {
     for (int row = 0; row < app::ParamGroupCount && row < app::kParamGroupRows; ++row) {
@@ -97,8 +191,8 @@ ParamDefRecord ParseParamDefRecord(const std::string& recordBytes) {
 }
 
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
-                                       std::string& abbrev, std::string& name, std::string& unit,
-                                       std::string& range, std::string& initialValue) {
+                                       std::string& abbrev, std::string& name, std::string& unit, std::string& range,
+                                       std::string& initialValue) {
     try {
         // An unknown group fails quietly, before the file is opened.
         const app::ParamGroupRecord* found = FindParamGroup(group);
@@ -127,22 +221,18 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
 
 std::int16_t ReadParameterDefinition(const std::string& group, const std::string& number, std::string& minimum,
                                      std::string& maximum, std::string& initialValue, std::int16_t& baseCode) {
-    int file = 0;
     try {
         const app::ParamGroupRecord* found = FindParamGroup(group);
         if (!found) return 0;
         const std::int32_t index = DefinitionIndex(*found, number);
         if (index < 1) vb::RaiseVbError(vb::VbErrBadRecordNumber);
-        file = vb::FreeFile();
-        vb::Open(DefinitionPath(), vb::OpenMode::Random, file, kParamDefRecordLength, vb::OpenAccess::Read);
-        if (static_cast<std::int64_t>(index - 1) * kParamDefRecordLength >= vb::Lof(file)) {
+        const auto records = ParamDefFileRecords(DefinitionPath());
+        if (static_cast<std::size_t>(index) > records->size()) {
             // A record past the end of the file is reported without an error number.
-            vb::Close(file);
             app::ShowMessage("0039", "0", app::kStyleExclamation, 0);
             return 0;
         }
-        const ParamDefRecord record = ParseParamDefRecord(vb::ReadRecordBytes(file, index));
-        vb::Close(file);
+        const ParamDefRecord record = Trimmed((*records)[static_cast<std::size_t>(index - 1)]);
         std::string init = record.Value;
         std::string range = record.Range;
         app::ToLocaleDecimal(range);
@@ -158,7 +248,6 @@ std::int16_t ReadParameterDefinition(const std::string& group, const std::string
         baseCode = base;
         return -1;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
         app::ReportRunTimeError(e);
         return 0;
     }
@@ -187,7 +276,6 @@ std::int16_t SelectParamBlockGroups() {
 }
 
 std::int16_t LoadParamDefaults() {
-    int file = 0;
     try {
         const std::string pa19 = text::Replace(app::ParamTable[19][1].Value, " ", "");
         CurrentBlockValue = pa19.empty() ? app::DefaultBlockSetting : pa19;
@@ -201,22 +289,20 @@ std::int16_t LoadParamDefaults() {
             const std::string& name = app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName;
             return text::Left(text::Replace(name, " ", ""), 2);
         };
-        file = vb::FreeFile();
-        vb::Open(DefinitionPath(), vb::OpenMode::Random, file, kParamDefRecordLength, vb::OpenAccess::Read);
         // A last record without its line end is still read.
-        const std::int64_t records = (vb::Lof(file) + kParamDefRecordLength - 1) / kParamDefRecordLength;
+        const auto records = ParamDefFileRecords(DefinitionPath());
         int g = 1;
         int p = 0;
-        for (std::int64_t k = 1; k <= records && g <= groupCount; ++k) {
-            const std::string bytes = vb::ReadRecordBytes(file, k);
+        for (std::size_t k = 0; k < records->size() && g <= groupCount; ++k) {
+            const ParamDefFileRecord& from = (*records)[k];
             app::ParamRecord r;
-            r.Symbol = text::RecordField(bytes, kDefSymbol.start, kDefSymbol.width);
-            r.Abbrev = text::RecordField(bytes, kDefAbbrev.start, kDefAbbrev.width);
-            r.Name = text::RecordField(bytes, kDefName.start, kDefName.width);
-            r.Unit = text::RecordField(bytes, kDefUnit.start, kDefUnit.width);
-            r.Range = text::RecordField(bytes, kDefRange.start, kDefRange.width);
-            r.Value = text::RecordField(bytes, kDefValue.start, kDefValue.width);
-            r.LineEnd = text::RecordField(bytes, kDefValue.start + kDefValue.width, 2);
+            r.Symbol = from.Symbol;
+            r.Abbrev = from.Abbrev;
+            r.Name = from.Name;
+            r.Unit = from.Unit;
+            r.Range = from.Range;
+            r.Value = from.Value;
+            r.LineEnd = from.LineEnd;
             // The table holds hexadecimal values as bare digits: the file's "h" mark goes.
             {
                 std::string v = text::RTrim(r.Value);
@@ -246,9 +332,6 @@ std::int16_t LoadParamDefaults() {
             }
             app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] = std::move(r);
         }
-        vb::Close(file);
-        file = 0;
-
         // The block found by its whole four-character code sets the groups again.
         for (int row = 0; row <= 16; ++row) {
             if (app::ParamBlockTable[static_cast<std::size_t>(row)].BlockCode ==
@@ -263,12 +346,16 @@ std::int16_t LoadParamDefaults() {
         }
         return -1;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
         app::ReportRunTimeError(e);
         return 0;
     }
 }
 
-void ResetParamDefinitions() { ParamDefTable.clear(); }
+void ResetParamDefinitions() {
+    ParamDefTable.clear();
+    FileRecordCache& cache = TheFileRecordCache();
+    std::lock_guard lock(cache.mutex);
+    cache.records.reset();
+}
 
 }  // namespace twr::params

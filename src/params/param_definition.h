@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,24 @@ struct ParamDefRecord {
 };
 ParamDefRecord ParseParamDefRecord(const std::string& recordBytes);
 
+// One record as the file holds it: each field decoded from the code page with its blanks, and the
+// two characters after the value (the line end).
+struct ParamDefFileRecord {
+    std::string Symbol;
+    std::string Abbrev;
+    std::string Name;
+    std::string Unit;
+    std::string Range;
+    std::string Value;
+    std::string LineEnd;
+    bool Whole = true;  // false for a last record cut short
+};
+// Every record of the definition file at `path` (record k at index k - 1; a last record without
+// its line end is padded with blanks). The file is read once and kept while its size, its
+// modification time and the code page stay the same, so a changed file or another model's file is
+// read again. Raises the run-time error of opening or reading the file (VbError).
+std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const std::string& path);
+
 // Cache of the whole definition file: row k (from 1) is record k; columns 0 Symbol, 1 Abbrev,
 // 2 Name, 3 Range, 4 Unit, 5 Value. Row 0 is unused.
 using ParamDefRow = std::array<std::string, 6>;
@@ -49,8 +68,8 @@ const app::ParamGroupRecord* FindParamGroup(const std::string& group);
 // from SpecialWorkFolder + ParamDefFile first when ParamDefLoaded is 0. -1 on success; 0 for a
 // group that is not in the table (no message), or after a run-time error (message "0039").
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
-                                       std::string& abbrev, std::string& name, std::string& unit,
-                                       std::string& range, std::string& initialValue);
+                                       std::string& abbrev, std::string& name, std::string& unit, std::string& range,
+                                       std::string& initialValue);
 
 // Minimum, maximum, initial value and number base (2 hexadecimal, 1 decimal) of a parameter,
 // read from the definition file itself. The range is split with the locale decimal symbol in
@@ -73,6 +92,7 @@ std::int16_t SelectParamBlockGroups();
 // message "0039" (ParamTable then holds what was copied so far).
 std::int16_t LoadParamDefaults();
 
+// Forgets the cached definitions (the lookup table and the file records).
 void ResetParamDefinitions();
 
 }  // namespace twr::params

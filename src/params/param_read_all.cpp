@@ -34,15 +34,6 @@ using namespace transfer;
 constexpr LONG kModelCodeDiagnosis = 22;
 constexpr std::size_t kModelCodeLength = 11;
 
-void CloseIfOpen(int& file) {
-    if (file == 0) return;
-    try {
-        vb::Close(file);
-    } catch (const vb::VbError&) {
-    }
-    file = 0;
-}
-
 // The range text of a parameter as the amplifier reports it.
 std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
     std::string minimum = text::Trim(info.minimum);
@@ -52,7 +43,7 @@ std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
     return range;
 }
 
-LONG ReadAll(ParamTransferView& view, int& file) {
+LONG ReadAll(ParamTransferView& view) {
     std::int16_t modelOk = 0;
     std::string modelText;
     if (comm::CheckAmplifierModel(modelOk, modelText) == 0) return 0;
@@ -65,7 +56,20 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
-    auto work = std::make_unique<app::ParamTableType>();
+    // The work table is kept between reads (it is large); every record starts blank.
+    static app::ParamTableType workTable;
+    app::ParamTableType* const work = &workTable;
+    for (auto& row : workTable) {
+        for (app::ParamRecord& r : row) {
+            r.Symbol.clear();
+            r.Abbrev.clear();
+            r.Name.clear();
+            r.Unit.clear();
+            r.Range.clear();
+            r.Value.clear();
+            r.LineEnd.clear();
+        }
+    }
     std::array<std::int16_t, app::kParamTableGroups> readFlags{};
     std::array<LONG, app::kParamTableGroups> sizes{};
 
@@ -81,10 +85,8 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         blockGroups = BlockGroupIndexes(words.empty() ? std::string() : words[0]);
     }
 
-    file = vb::FreeFile();
-    vb::Open(app::SpecialWorkFolder + app::ParamDefFile, vb::OpenMode::Random, file, kParamDefRecordLength,
-             vb::OpenAccess::Read);
-    const std::int64_t records = (vb::Lof(file) + kParamDefRecordLength - 1) / kParamDefRecordLength;
+    const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
+    const std::int64_t records = static_cast<std::int64_t>(definitions->size());
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -123,17 +125,15 @@ LONG ReadAll(ParamTransferView& view, int& file) {
                     app::ShowMessage("9755", "", app::kStyleExclamation, 0);
                     return 0;
                 }
-                const std::string bytes = vb::ReadRecordBytes(file, recordNo);
+                const ParamDefFileRecord& definition = (*definitions)[static_cast<std::size_t>(recordNo - 1)];
                 ++recordNo;
                 app::ParamRecord record;
-                record.Symbol = text::RecordField(bytes, kDefSymbol.start, kDefSymbol.width);
-                record.Abbrev = text::RecordField(bytes, kDefAbbrev.start, kDefAbbrev.width);
-                record.Name = text::RecordField(bytes, kDefName.start, kDefName.width);
-                record.Unit = text::RecordField(bytes, kDefUnit.start, kDefUnit.width);
-                record.Range = text::RecordField(bytes, kDefRange.start, kDefRange.width);
-                std::string fileValue = text::RecordField(bytes, kDefValue.start, kDefValue.width);
+                record.Symbol = definition.Symbol;
+                record.Abbrev = definition.Abbrev;
+                record.Name = definition.Name;
+                record.Unit = definition.Unit;
+                record.Range = definition.Range;
                 app::ToLocaleDecimal(record.Range);
-                app::ToLocaleDecimal(fileValue);
                 app::ToLocaleDecimal(record.Unit);
 
                 LONG valueType = 0;
@@ -230,7 +230,6 @@ LONG ReadAll(ParamTransferView& view, int& file) {
         }
     }
 
-    CloseIfOpen(file);
     CurrentBlockValue = TrimmedValue(19, 1);
     view.HideListEditor();
     view.Redisplay();
@@ -244,14 +243,12 @@ LONG Allpararead(ParamTransferView& view) {
     view.SetReadBusy(true);
     LONG result = 0;
     if (!view.Closing()) {
-        int file = 0;
         try {
-            result = ReadAll(view, file);
+            result = ReadAll(view);
         } catch (const vb::VbError& error) {
             app::ReportRunTimeError(error);
             result = 0;
         }
-        CloseIfOpen(file);
         if (app::IsOnline == 0) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             view.BotanSet(0);

@@ -10,7 +10,9 @@
 #include "app/param_table.h"
 #include "app/start_state.h"
 #include "platform/forms/scripted_ui.h"
+#include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/twr_fixture.h"
 
@@ -93,7 +95,7 @@ TEST_F(ParamDefinitionTest, UnitRangeAndValueTakeTheLocaleDecimalSymbol) {
     EXPECT_EQ(f.unit, "0,1%");
     EXPECT_EQ(f.range, "0,0-100,0");
     EXPECT_EQ(f.value, "100,0");
-    EXPECT_EQ(ParamDefTable[2][5], "100.0");   // the cache keeps the file's point
+    EXPECT_EQ(ParamDefTable[2][5], "100.0");  // the cache keeps the file's point
 }
 
 TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
@@ -104,6 +106,36 @@ TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
     EXPECT_EQ(Lookup("0", "1").abbrev, "*NEW");
 }
 
+// The records of the file are read once and served while the file stays the same; a file
+// rewritten with the same size at once, a file of another size and another code page are read
+// again.
+TEST_F(ParamDefinitionTest, FileRecordsAreReadAgainWhenTheFileChanges) {
+    const std::string path = app::SpecialWorkFolder + app::ParamDefFile;
+    const auto first = ParamDefFileRecords(path);
+    ASSERT_EQ(first->size(), 4u);
+    EXPECT_EQ((*first)[0].Abbrev, "*STY      ");  // the field as the file holds it
+    EXPECT_EQ((*first)[3].LineEnd, "\r\n");
+    EXPECT_EQ(ParamDefFileRecords(path), first);
+
+    Write(Def("PA01", "*NEW", "Operation mode", "", "0000-1FFFh", "1000h") +
+          Def("PA02", "TLP", "Torque limit", "0.1%", "0.0-100.0", "100.0") +
+          Def("PD01", "*DIA1", "Input signal automatic on", "", "0000-0C0Ch", "0000h") +
+          Def("PD02", "DRT", "Drive recorder time", "s", "-1-32767", "0"));
+    const auto same = ParamDefFileRecords(path);
+    EXPECT_EQ(text::Trim((*same)[0].Abbrev), "*NEW");
+
+    Write(Def("PA01", "*STY", "Operation mode", "", "0000-1FFFh", "1000h") + "PA02  TLP");  // cut short
+    const auto shorter = ParamDefFileRecords(path);
+    ASSERT_EQ(shorter->size(), 2u);
+    EXPECT_FALSE((*shorter)[1].Whole);
+    EXPECT_EQ((*shorter)[1].Name, std::string(60, ' '));  // padded with blanks
+
+    const text::CodePage saved = text::CurrentCodePage();
+    text::SetCurrentCodePage(saved == text::CodePage::Cp932 ? text::CodePage::Windows1252 : text::CodePage::Cp932);
+    EXPECT_NE(ParamDefFileRecords(path), shorter);
+    text::SetCurrentCodePage(saved);
+}
+
 TEST_F(ParamDefinitionTest, FailuresReturnFalse) {
     forms::ScriptedUi ui;
     forms::ScopedUi scoped(ui);
@@ -111,7 +143,7 @@ TEST_F(ParamDefinitionTest, FailuresReturnFalse) {
     app::ParamDefFile = "Missing.dat";
     EXPECT_EQ(Lookup("5", "1").result, 0);
     app::ParamDefFile = "Def.dat";
-    EXPECT_EQ(Lookup(" 3", "1").result, 0);   // the argument is not trimmed
+    EXPECT_EQ(Lookup(" 3", "1").result, 0);  // the argument is not trimmed
     EXPECT_TRUE(ui.Requests().empty());
     // A record past the file's end, a number that is not a number, a missing file: message "0039".
     struct Case {

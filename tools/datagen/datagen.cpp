@@ -32,7 +32,8 @@ json ReadJson(const std::filesystem::path& file) {
 std::string Left(const std::string& value, int width) { return text::PadBytes(value, width, kAnsi); }
 // A key or file name must fit its field whole.
 std::string Exact(const std::string& value, int width, const std::string& what) {
-    if (text::ByteLength(value, kAnsi) > width) throw GenError(what + " \"" + value + "\" is longer than " + std::to_string(width));
+    if (text::ByteLength(value, kAnsi) > width)
+        throw GenError(what + " \"" + value + "\" is longer than " + std::to_string(width));
     return Left(value, width);
 }
 std::string Right(const std::string& value, int width) {
@@ -106,7 +107,8 @@ std::string DioGroupField(const svcomm::ModelDescription& model, const DeviceRan
     return (number < 10 ? "0" : "") + std::to_string(number);
 }
 std::string DioNumberField(int number) {
-    if (number < 1 || number > 99) throw GenError("device parameter number " + std::to_string(number) + " is not 1 to 99");
+    if (number < 1 || number > 99)
+        throw GenError("device parameter number " + std::to_string(number) + " is not 1 to 99");
     return std::string(" ") + (number < 10 ? "0" : "") + std::to_string(number);
 }
 int RangeCount(const DeviceRange& r) { return r.last >= r.first ? r.last - r.first + 1 : 0; }
@@ -118,7 +120,8 @@ std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const D
     const svcomm::ParameterDef* p = g.Find(number);
     if (!p) throw GenError(r.group + std::to_string(number) + ": unit device parameter not described");
     const int width = static_cast<int>(p->Format(p->initial).size());
-    if (width < 4 || width > 11) throw GenError(r.group + std::to_string(number) + ": unit device value needs 4 to 11 digits");
+    if (width < 4 || width > 11)
+        throw GenError(r.group + std::to_string(number) + ": unit device value needs 4 to 11 digits");
     return {width - 3, width - 1};
 }
 
@@ -139,10 +142,11 @@ std::string DioParamListFile(const ModelSet& set) {
     for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
         const bool hasIn = k < RangeCount(in);
         const bool hasOut = k < RangeCount(out);
-        AppendRecord(list,
-                     DioRecord(hasIn ? DioGroupField(set.model, in) : "", hasIn ? DioNumberField(in.first + k) : "", "",
-                               hasOut ? DioGroupField(set.model, out) : "", hasOut ? DioNumberField(out.first + k) : "", ""),
-                     kDioRecordLength);
+        AppendRecord(
+            list,
+            DioRecord(hasIn ? DioGroupField(set.model, in) : "", hasIn ? DioNumberField(in.first + k) : "", "",
+                      hasOut ? DioGroupField(set.model, out) : "", hasOut ? DioNumberField(out.first + k) : "", ""),
+            kDioRecordLength);
     }
     return list;
 }
@@ -156,7 +160,8 @@ std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
             const DeviceRange& b = first.deviceRanges.at(r);
             if (a.group != b.group || a.first != b.first || a.last != b.last) {
                 throw GenError("type " + std::to_string(s.model.type) +
-                               ": the extension unit's device ranges differ from type " + std::to_string(first.model.type));
+                               ": the extension unit's device ranges differ from type " +
+                               std::to_string(first.model.type));
             }
         }
     }
@@ -171,11 +176,12 @@ std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
         for (int half = 0; half < 2; ++half) {
             const int ip = half ? inPos.second : inPos.first;
             const int op = half ? outPos.second : outPos.first;
-            AppendRecord(list,
-                         DioRecord(hasIn ? DioGroupField(first.model, in) : "", hasIn ? DioNumberField(in.first + k) : "",
-                                   hasIn ? std::to_string(ip) : "", hasOut ? DioGroupField(first.model, out) : "",
-                                   hasOut ? DioNumberField(out.first + k) : "", hasOut ? std::to_string(op) : ""),
-                         kDioRecordLength);
+            AppendRecord(
+                list,
+                DioRecord(hasIn ? DioGroupField(first.model, in) : "", hasIn ? DioNumberField(in.first + k) : "",
+                          hasIn ? std::to_string(ip) : "", hasOut ? DioGroupField(first.model, out) : "",
+                          hasOut ? DioNumberField(out.first + k) : "", hasOut ? std::to_string(op) : ""),
+                kDioRecordLength);
         }
     }
     return list;
@@ -237,8 +243,7 @@ int MultiAxisSlot(int type, int subKind) {
 // characters beginning with "0".
 void CheckMultiAxisCodes(const KindEntry& k) {
     const std::string& h = k.hostCode;
-    const bool digits = !h.empty() && h.size() <= 3 &&
-                        h.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits = !h.empty() && h.size() <= 3 && h.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stoi(h) < 1 || std::stoi(h) > 255) {
         throw GenError("host code \"" + h + "\" is not a number 1 to 255");
     }
@@ -309,7 +314,8 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
         }
         s.defaultBlock = j.value("defaultBlock", s.blocks.size() > 1 ? s.blocks[1].code : s.blocks[0].code);
         for (const json& r : j.value("deviceParams", json::array())) {
-            s.deviceRanges.push_back({r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
+            s.deviceRanges.push_back(
+                {r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
         }
         // The loader converts every range of types 20-25 to numbers: all five must be given.
         if (s.deviceRanges.size() != 5) throw GenError("deviceParams needs 5 ranges");
@@ -321,7 +327,8 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.pointTable.stmNumber = p.value("stmNumber", "1");
         }
         for (const json& e : j.value("specialSettings", json::array())) {
-            s.specialSettings.push_back({e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
+            s.specialSettings.push_back(
+                {e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
         if (j.contains("basicSettings")) {
@@ -332,10 +339,13 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
                 for (const json& item : list) {
                     const std::string code = item.at(0).get<std::string>();
                     const std::string text = item.at(1).get<std::string>();
-                    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+                    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) {
+                            return std::isxdigit(static_cast<unsigned char>(c));
+                        })) {
                         throw GenError("basicSettings code \"" + code + "\" is not two hexadecimal digits");
                     }
-                    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) throw GenError("basicSettings text must be one non-empty line");
+                    if (text.empty() || text.find_first_of("\r\n") != std::string::npos)
+                        throw GenError("basicSettings text must be one non-empty line");
                     items.emplace_back(code, text);
                 }
                 if (items.size() > 20) throw GenError("a basicSettings list holds at most 20 items");
@@ -405,7 +415,8 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
         }
         if (j.contains("classNames")) {
             c.classNames.clear();
-            for (const json& n : j.at("classNames")) c.classNames.emplace_back(n.at("value").get<int>(), n.at("name").get<std::string>());
+            for (const json& n : j.at("classNames"))
+                c.classNames.emplace_back(n.at("value").get<int>(), n.at("name").get<std::string>());
         }
     } catch (const json::exception& e) {
         throw GenError(file.string() + ": " + e.what());
@@ -483,8 +494,8 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
             }
             AppendRecord(words,
                          Exact(g.name + two, 4, "word symbol") + " " + (decimal ? "1" : "0") + " " +
-                             std::to_string(places) + " " + (decimal && p->min < 0 ? "1" : "0") +
-                             " " + Left(p ? p->symbol : "", 10),
+                             std::to_string(places) + " " + (decimal && p->min < 0 ? "1" : "0") + " " +
+                             Left(p ? p->symbol : "", 10),
                          23);
         }
     }
@@ -531,28 +542,34 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
                                                                               {"0", "99"},
                                                                               {"-999999999", "999999999"}}};
     for (int c = 0; c < s.pointTable.columns; ++c) {
-        AppendRecord(ranges, "  " + Left(columnRanges[static_cast<std::size_t>(c)].first, 10) +
-                                 Left(columnRanges[static_cast<std::size_t>(c)].second, 10), 24);
+        AppendRecord(ranges,
+                     "  " + Left(columnRanges[static_cast<std::size_t>(c)].first, 10) +
+                         Left(columnRanges[static_cast<std::size_t>(c)].second, 10),
+                     24);
     }
     WriteFile(dir / n.pointRange, ranges);
     std::string stm;
-    for (const auto& [label, code] : std::array<std::pair<const char*, int>, 4>{
-             {{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}}) {
+    for (const auto& [label, code] :
+         std::array<std::pair<const char*, int>, 4>{{{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}}) {
         AppendRecord(stm, "  " + Left(label, 9) + std::to_string(code), 14);
     }
     WriteFile(dir / n.stmList, stm);
 }
 
-
 // Text for an HTML page: the characters that mark up are written as entities.
 std::string Html(const std::string& value) {
     std::string out;
     for (char c : value) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
@@ -569,10 +586,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         const svcomm::ModelDescription& m = s.model;
         const std::string file = HelpFileName(m.type);
         for (const KindEntry& k : s.kinds) {
-            for (int buffer : s.bufferFlags) AppendRecord(index, Key(m.type, k.subKind, buffer) + Exact(file, 20, "help file"), 31);
+            for (int buffer : s.bufferFlags)
+                AppendRecord(index, Key(m.type, k.subKind, buffer) + Exact(file, 20, "help file"), 31);
         }
         const std::string model = m.amplifierType;
-        std::string page = "<html>\n<head><meta charset=\"utf-8\"><title>" + Html(model) + " help</title></head>\n<body>\n";
+        std::string page =
+            "<html>\n<head><meta charset=\"utf-8\"><title>" + Html(model) + " help</title></head>\n<body>\n";
         page += Topic(10, model + ": the main window",
                       "<p>The main window holds the menus, the tool bar and the project tree. Choose a window from "
                       "the menus to read, change and write the amplifier's parameters, watch its monitor values "
@@ -589,7 +608,8 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
             const int base = HelpTopicBase(s, static_cast<int>(g));
             for (int number = 1; base != 0 && number <= group.size; ++number) {
                 const DefinitionText& d = records[first + static_cast<std::size_t>(number - 1)];
-                std::string body = "<p>" + Html(d.name) + (d.abbrev.empty() ? "" : " (" + Html(d.abbrev) + ")") + ".</p>\n";
+                std::string body =
+                    "<p>" + Html(d.name) + (d.abbrev.empty() ? "" : " (" + Html(d.abbrev) + ")") + ".</p>\n";
                 body += "<p>Setting range: " + Html(d.range) + (d.unit.empty() ? "" : " " + Html(d.unit)) +
                         ". Initial value: " + Html(d.value) + ".</p>";
                 page += Topic(base + number, d.symbol + " " + d.name, body);
@@ -638,7 +658,8 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
             const svcomm::ParameterDef* p = g.Find(number);
             if (!p) throw GenError(where + "has no parameter " + group + std::to_string(number));
             if (p->max < p->min) throw GenError(where + "gives " + group + std::to_string(number) + " no range");
-            if (groupNumber && *groupNumber != g.number) throw GenError(where + "numbers group " + group + " differently");
+            if (groupNumber && *groupNumber != g.number)
+                throw GenError(where + "numbers group " + group + " differently");
             groupNumber = g.number;
         }
         return groupNumber.value_or(0);
@@ -656,9 +677,12 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
 }
 
 // A number as the shortest text that reads back to it, with "." whatever the locale.
+// A number in plain decimal form with "." (never an exponent: 100000, not 1e+05), as short as
+// reads back to the same value.
 static std::string DotNumber(double value) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0);
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value + 0.0, std::chars_format::fixed);
+    if (r.ec != std::errc()) throw GenError("a number too large for the signal files");
     return std::string(buf, r.ptr);
 }
 
@@ -678,7 +702,8 @@ static std::string DigitalMap(const std::vector<svcomm::DigitalSignal>& list) {
             AppendRecord(out, std::string(7, ' '), 9);
         } else {
             if (d.code < 0 || d.code > 99) throw GenError("digital signal " + d.name + ": code beyond two digits");
-            AppendRecord(out, Exact(d.name, 5, "digital signal name") + (d.code < 10 ? "0" : "") + std::to_string(d.code), 9);
+            AppendRecord(
+                out, Exact(d.name, 5, "digital signal name") + (d.code < 10 ? "0" : "") + std::to_string(d.code), 9);
         }
         ++next;
     }
@@ -698,9 +723,11 @@ static std::string AnalogInfo(const svcomm::ModelDescription& m) {
     for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
         std::string expanded;
         for (char c : a.caption) expanded += c == '@' ? std::string("\r\n") : std::string(1, c);
-        if (expanded.size() > 20) throw GenError("analog signal " + a.name + ": caption longer than 20 with its line break");
-        AppendRecord(out, Hex2(a.code) + " " + Exact(a.name, 34, "analog signal name") + Exact(a.caption, 20, "caption") +
-                              Exact(a.unit, 6, "unit") + Exact(DotNumber(a.yScale), 6, "default Y scale"),
+        if (expanded.size() > 20)
+            throw GenError("analog signal " + a.name + ": caption longer than 20 with its line break");
+        AppendRecord(out,
+                     Hex2(a.code) + " " + Exact(a.name, 34, "analog signal name") + Exact(a.caption, 20, "caption") +
+                         Exact(a.unit, 6, "unit") + Exact(DotNumber(a.yScale), 6, "default Y scale"),
                      71);
     }
     return out;
@@ -739,8 +766,10 @@ std::string MonitorItemRecords(const svcomm::ModelDescription& model) {
 static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
     std::string out;
     for (const svcomm::AnalogSignal& a : AnalogByCode(m)) {
-        AppendRecord(out, Hex2(a.code) + " " + Exact(DotNumber(a.a), 26, "value A") + " " + Exact(DotNumber(a.b), 15, "value B") +
-                              " " + Exact(DotNumber(a.c), 12, "value C") + " " + Exact(DotNumber(a.d), 12, "value D"),
+        AppendRecord(out,
+                     Hex2(a.code) + " " + Exact(DotNumber(a.a), 26, "value A") + " " +
+                         Exact(DotNumber(a.b), 15, "value B") + " " + Exact(DotNumber(a.c), 12, "value C") + " " +
+                         Exact(DotNumber(a.d), 12, "value D"),
                      73);
     }
     return out;
@@ -751,8 +780,9 @@ static std::string AnalogDefinitions(const svcomm::ModelDescription& m) {
 static std::string CommandTable(const svcomm::ModelDescription& m) {
     std::string out;
     for (const svcomm::CommandEntry& c : m.commands)
-        AppendRecord(out, Exact(c.key, 4, "command key") + " " + Exact(c.command, 2, "command code") + " " +
-                              Exact(c.dataNo, 2, "data number") + std::string(9, ' '),
+        AppendRecord(out,
+                     Exact(c.key, 4, "command key") + " " + Exact(c.command, 2, "command code") + " " +
+                         Exact(c.dataNo, 2, "data number") + std::string(9, ' '),
                      21);
     return out;
 }
@@ -773,8 +803,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         for (const KindEntry& k : s.kinds) {
             const std::string typeSub = Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind);
             AppendRecord(kinds, typeSub + " " + Left(k.name, 24) + Left(k.stationLabel, 24), 55);
-            AppendRecord(multiKinds, typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " +
-                                         Exact(k.hostCode, 4, "host code"), 17);
+            AppendRecord(multiKinds,
+                         typeSub + "  " + Exact(k.boardCode, 4, "board code") + " " + Exact(k.hostCode, 4, "host code"),
+                         17);
             ModelFileNames n = FileNamesFor(m.type, k.subKind);
             // The graph's monitor signal files of this sub-kind.
             WriteFile(dir / n.difMap, DigitalMap(m.digitalList1));
@@ -785,10 +816,14 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             AppendRecord(analogCounts, typeSub + " " + Right(std::to_string(m.analogSignals.size()), 4), 11);
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
-                AppendRecord(paramIdx, key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
-                                           Left(shared.paramBlock, 20) + Left(shared.basicSettings, 20) + Left(shared.paramWords, 20), 111);
-                AppendRecord(monitorIdx, key + Left(n.monitorItems, 20) + Left(n.ioDisplay, 24) +
-                                             Left(shared.specialSettings, 25), 80);
+                AppendRecord(paramIdx,
+                             key + Left(shared.paramDef, 20) + Left(shared.paramGroup, 20) +
+                                 Left(shared.paramBlock, 20) + Left(shared.basicSettings, 20) +
+                                 Left(shared.paramWords, 20),
+                             111);
+                AppendRecord(monitorIdx,
+                             key + Left(n.monitorItems, 20) + Left(n.ioDisplay, 24) + Left(shared.specialSettings, 25),
+                             80);
                 AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);
                 AppendRecord(funcDevO, key + Left(shared.outputDevices, 20), 31);
                 AppendRecord(dioIdx, key + Left(shared.dioParams, 20), 31);
@@ -799,8 +834,10 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                 AppendRecord(graphAnaMlt, key + " " + Left(n.graphAnaMlt, 30), 42);
             }
             if (s.waitTime) {
-                AppendRecord(rdTime, Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind) + "   " +
-                                         Right(std::to_string(*s.waitTime), 2), 11);
+                AppendRecord(rdTime,
+                             Right(std::to_string(m.type), 2) + " " + std::to_string(k.subKind) + "   " +
+                                 Right(std::to_string(*s.waitTime), 2),
+                             11);
             }
             pointIdx += std::to_string(m.type) + "," + std::to_string(k.subKind) + "," +
                         std::to_string(s.pointTable.points) + "," + std::to_string(s.pointTable.columns) + ",\"" +
@@ -818,8 +855,10 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                 for (const auto& [value, text] : common.classNames) {
                     if (value == buffer) name = text;
                 }
-                AppendRecord(classes, Right(std::to_string(s.model.type), 2) + " " + std::to_string(k.subKind) + " " +
-                                          Exact(std::to_string(buffer), 1, "class value") + " " + Left(name, 22), 31);
+                AppendRecord(classes,
+                             Right(std::to_string(s.model.type), 2) + " " + std::to_string(k.subKind) + " " +
+                                 Exact(std::to_string(buffer), 1, "class value") + " " + Left(name, 22),
+                             31);
             }
         }
     }
@@ -870,13 +909,17 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     std::string units, unitMonitor, unitDioIdx;
     const std::string unitDioList = UnitDioParamListFile(sets);
     for (const UnitDesc& u : common.units) {
-        AppendRecord(units, Right(std::to_string(u.number), 2) + "  " + Right(std::to_string(u.typeCode), 2) + "    " +
-                                Left(u.optionCard, 20) + " " + Left(u.displayName, 20) + " " +
-                                Right(std::to_string(u.furtherCards.size()), 2) + " " +
-                                Left(u.furtherCards.empty() ? "" : u.furtherCards.front(), 20), 77);
+        AppendRecord(units,
+                     Right(std::to_string(u.number), 2) + "  " + Right(std::to_string(u.typeCode), 2) + "    " +
+                         Left(u.optionCard, 20) + " " + Left(u.displayName, 20) + " " +
+                         Right(std::to_string(u.furtherCards.size()), 2) + " " +
+                         Left(u.furtherCards.empty() ? "" : u.furtherCards.front(), 20),
+                     77);
         if (u.typeCode != 0) {
-            AppendRecord(unitMonitor, Key(u.typeCode, 0, 0) + Left("", 20) +
-                                          Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) + Left("", 25), 80);
+            AppendRecord(unitMonitor,
+                         Key(u.typeCode, 0, 0) + Left("", 20) + Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) +
+                             Left("", 25),
+                         80);
             const std::string listName = FileNamesFor(u.typeCode, 0).unitDioParams;
             if (unitDioIdx.find(listName) == std::string::npos) {
                 AppendRecord(unitDioIdx, Key(u.typeCode, 0, 0) + Left(listName, 20), 31);
@@ -908,7 +951,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         for (const ModelSet& s : sets) {
             if (s.model.type == type) found = &s;
         }
-        for (int i = 0; i < 11; ++i) record += Right(std::to_string(found ? found->testSignalBits[static_cast<std::size_t>(i)] : 0), 3);
+        for (int i = 0; i < 11; ++i)
+            record += Right(std::to_string(found ? found->testSignalBits[static_cast<std::size_t>(i)] : 0), 3);
         AppendRecord(bits, record, 35);
     }
     WriteFile(dir / "bitpos.dat", bits);

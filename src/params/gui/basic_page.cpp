@@ -249,6 +249,7 @@ void paramet_frm::BuildBasicPage() {
     }
     Text8->KeyDown = chord;
     Text12->KeyDown = chord;
+    WireBasicEditors();
 }
 
 void paramet_frm::Frame2_DblClick(int index) { OpenHelp(FrameTopic(index)); }

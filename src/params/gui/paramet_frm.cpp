@@ -1,4 +1,6 @@
 #include "params/gui/paramet_frm.h"
+#include "params/gui/gear_pulse_dialogs.h"
+#include "params/gui/paralist2_frm.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,6 +44,8 @@ std::int16_t ParamWindowActive = 0;
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
     RegisterParamWindowFiles();
+    RegisterGearPulseDialogs();
+    RegisterParamList();
     // A double-click on a row opens its topic in the current model's help; the help service
     // reports its own failures, so the window shows nothing more.
     Hooks().openHelpTopic = [](std::int32_t topic) {
@@ -627,6 +631,10 @@ void paramet_frm::SetMTPara(std::int16_t station, std::int16_t group, std::int16
 // ---- commands
 
 void paramet_frm::Command1_Click(int index) {
+    // The buttons cause validation: an entry the editor that has the focus refuses stops the
+    // command (a click by the mouse was validated before it reached the button).
+    if (index >= 0 && index < static_cast<int>(Command1.size()) && !forms::Control::ValidateFocusMove(*Command1[index]))
+        return;
     try {
         if (index >= 0 && index <= 4) {
             RunParamCommand(index, *transferView_);
@@ -707,6 +715,30 @@ void paramet_frm::DspPara() {
     if (TableIsEmpty()) return;
     BaseDsp(-1);
     BasePDataSet();
+    // The page's current editor, recorded by its focus handler.
+    const int type = app::AmplifierType;
+    const int sub = app::AmplifierSubKind;
+    if (HostMode()) {
+        if (text::Trim(TabStrip1->TabCaption(TabStrip1->Tab())).empty()) return;
+        if (type == 21 && (sub == 0 || sub == 1)) {
+            const int element = sub == 1 ? 1 : 2;
+            if (Combo2[static_cast<std::size_t>(element)]->Enabled())
+                Selection_GotFocus(SelectionEditor::Combo2, element);
+            else
+                Selection_GotFocus(SelectionEditor::Combo7, 0);
+        } else if (Combo3->Enabled()) {
+            Selection_GotFocus(SelectionEditor::Combo3, 0);
+        } else {
+            Selection_GotFocus(SelectionEditor::Combo4, 0);
+        }
+        return;
+    }
+    if (type == 20 || type == 23 || (type == 21 && (sub == 0 || sub == 1)))
+        Selection_GotFocus(SelectionEditor::Combo2, 0);
+    else if (type == 22 || type == 24 || (type == 21 && (sub == 2 || sub == 3)))
+        Selection_GotFocus(SelectionEditor::Combo3, 0);
+    else if (type == 25)
+        Selection_GotFocus(SelectionEditor::Combo8, 0);
 }
 
 void paramet_frm::BaseDsp(std::int16_t flag) {

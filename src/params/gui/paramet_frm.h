@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "params/basic_editors.h"
 #include "params/basic_settings.h"
 #include "platform/forms/form.h"
 #include "platform/forms/twips.h"
@@ -154,6 +155,12 @@ public:
     void BaseHide(int keyCode, int shift);
     void DspSTY();
     void FTYAOP1Dsp(std::int16_t flag);
+    // The focus check every basic-page editor runs when it gets the focus: the highlight moves
+    // from the frame of FocusEditorNo to that of EnteringEditorNo, or, under InputErrorLock, the
+    // focus goes back to the editor whose entry was refused. True when it sent the focus back.
+    bool BaseParChk();
+    // The text each numeric editor showed when it got the focus: Text8, Text12, both Text9.
+    std::array<std::string, 3> SavedEditorText;
     // The input check of the list editor on the grid's current row.
     std::int16_t InputChk(const std::string& text);
     // The selected tab, counted from 1.
@@ -179,6 +186,19 @@ public:
     void Text1_LostFocus();
     void Text1_Validate(bool& cancel);
     void Option1_Click(int index);
+    // Basic page: the numeric editors, the selection editors and the gear and pulse buttons.
+    void Text8_GotFocus();
+    void Text8_Validate(bool& cancel);
+    void Text12_GotFocus();
+    void Text12_Validate(bool& cancel);
+    void Text9_GotFocus(int index);
+    void Text9_Validate(int index, bool& cancel);
+    void Selection_GotFocus(SelectionEditor editor, int element);
+    void Selection_Validate(SelectionEditor editor, int element, bool& cancel);
+    void Command3_Click();
+    void Command4_Click();
+    void GearPulse_GotFocus(std::int16_t focusNo);
+    void GearPulse_LostFocus(std::int16_t focusNo);
     // Double-clicks that open a parameter's help: a basic-page frame (or a caption label standing
     // for it) and the block page.
     void Frame2_DblClick(int index);
@@ -195,6 +215,15 @@ private:
     bool countedForHost_ = false;  // raised app::HostEditWindowCount when it loaded
     void LoadWindow();
     void BuildBasicPage();
+    void WireBasicEditors();
+    // A whole-number editor's validation (Text8, Text12).
+    void ValidateWholeEditor(forms::TextBox& box, std::int16_t parameter, std::int16_t focusNo, std::string& saved,
+                             bool& cancel);
+    void RefuseEntry(forms::TextBox& box, const std::string& saved, bool& cancel);
+    // The host copy before an edited value is stored; false (after "0039") when it failed.
+    bool HostStore(std::int16_t parameter, const std::string& oldText, const std::string& newText);
+    forms::Control* EditorOfFocusNo(std::int16_t focusNo);
+    forms::ComboBox* SelectionCombo(SelectionEditor editor, int element);
     void LayOutBasicPage();
     void LayOutHostButtons();
     void ShowPageFrame(int frame);

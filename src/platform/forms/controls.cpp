@@ -2,6 +2,7 @@
 #include "platform/forms/controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -10,22 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/forms/key_codes.h"
@@ -36,7 +39,145 @@ namespace twr::forms {
 struct Control::Impl {
     QPointer<QWidget> widget;
     int tabIndex = -1;
+    bool causesValidation = true;
+    bool validating = false;
 };
+
+namespace {
+
+constexpr const char* kControlProperty = "twrControl";
+
+// The control whose widget is `w` or holds it.
+Control* ControlOfWidget(QWidget* w) {
+    for (QWidget* x = w; x; x = x->parentWidget()) {
+        const QVariant v = x->property(kControlProperty);
+        if (v.isValid()) return static_cast<Control*>(v.value<void*>());
+        if (x->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// The widget the Tab key (or Shift+Tab) moves the focus to from `from`.
+QWidget* NextTabStop(QWidget* from, bool forward) {
+    QWidget* w = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return nullptr;
+        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The Tab key on a control's widget: the validation runs before the focus moves, and the key is
+// dropped when the control keeps the focus.
+class TabKeyValidation : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        QWidget* next = NextTabStop(static_cast<QWidget*>(watched), forward);
+        Control* target = next ? ControlOfWidget(next) : nullptr;
+        return target && !Control::ValidateFocusMove(*target);
+    }
+};
+
+// A click: the window system hands it to the window first, before the widget under the pointer
+// takes the focus; the validation runs there and the click is dropped when the control that has
+// the focus keeps it. One filter on the application sees every window's clicks.
+class ClickValidation : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window) return false;
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) top = w;
+        if (!top) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QWidget* under = top->childAt(mouse->position().toPoint());
+        if (!under) return false;
+        const bool takesFocus =
+            qobject_cast<QTabBar*>(under) != nullptr || ((under->focusPolicy() & Qt::ClickFocus) && under->isEnabled());
+        if (!takesFocus) return false;
+        Control* target = ControlOfWidget(under);
+        return target && !Control::ValidateFocusMove(*target);
+    }
+};
+
+void InstallClickValidation() {
+    static QPointer<ClickValidation> installed;
+    if (installed || !qApp) return;
+    installed = new ClickValidation(qApp);
+    qApp->installEventFilter(installed);
+}
+
+class KeyDownFilter : public QObject {
+public:
+    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        int keyCode = VbKeyCode(key->key());
+        handler_(keyCode, VbShiftState(key->modifiers()));
+        return keyCode == 0;
+    }
+
+private:
+    std::function<void(int&, int)> handler_;
+};
+
+// GotFocus and LostFocus of a control's widget (a focus change inside the window only).
+class FocusFilter : public QObject {
+public:
+    FocusFilter(const Control& control, std::function<void()>& got, std::function<void()>& lost, QObject* parent)
+        : QObject(parent), control_(control), got_(got), lost_(lost) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (control_.Destroying()) return false;
+        if (event->type() == QEvent::FocusIn) {
+            if (got_ && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) got_();
+        } else if (event->type() == QEvent::FocusOut) {
+            if (lost_ && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) lost_();
+        }
+        return false;
+    }
+
+private:
+    const Control& control_;
+    std::function<void()>& got_;
+    std::function<void()>& lost_;
+};
+
+}  // namespace
+
+bool Control::CausesValidation() const { return d_->causesValidation; }
+void Control::SetCausesValidation(bool on) { d_->causesValidation = on; }
+
+bool Control::ValidateFocusMove(Control& target) {
+    if (!target.CausesValidation()) return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return true;
+    Control* current = ControlOfWidget(focus);
+    if (!current || current == &target || &current->Parent() != &target.Parent() || !current->Validate ||
+        current->d_->validating)
+        return true;
+    bool cancel = false;
+    current->d_->validating = true;
+    try {
+        current->Validate(cancel);
+    } catch (...) {
+        current->d_->validating = false;
+        throw;
+    }
+    current->d_->validating = false;
+    return !cancel;
+}
 
 Control::Control(Form& form, std::string name, int index, const char* typeName)
     : form_(form), name_(std::move(name)), index_(index), typeName_(typeName), d_(std::make_unique<Impl>()) {
@@ -64,6 +205,9 @@ void Control::Attach(QWidget* widget, QWidget* container) {
     d_->widget = widget;
     widget->setParent(container ? container : form_.Widget());
     widget->setObjectName(ToQ(QualifiedName()));
+    widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    widget->installEventFilter(new TabKeyValidation(widget));
+    InstallClickValidation();
     widget->show();
 }
 
@@ -129,7 +273,8 @@ void Control::SetForeColor(VbColor color) {
     QWidget* w = Widget();
     if (!w) return;
     QPalette palette = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) palette.setColor(role, ToQColor(color));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(color));
     w->setPalette(palette);
 }
 void Control::SetFocus() {
@@ -159,7 +304,8 @@ void Control::SetTabIndex(int index) {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Control* a, const Control* b) { return a->d_->tabIndex < b->d_->tabIndex; });
-    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
 }
 
 // --- CommandButton
@@ -171,6 +317,12 @@ CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* c
     QObject::connect(button, &QPushButton::clicked, [this] {
         if (Click) Click();
     });
+    button->installEventFilter(new FocusFilter(*this, GotFocus, LostFocus, button));
+    auto* keys = new KeyDownFilter([this](int& keyCode, int shift) {
+        if (!Destroying() && KeyDown) KeyDown(keyCode, shift);
+    });
+    keys->setParent(button);
+    button->installEventFilter(keys);
 }
 std::string CommandButton::Caption() const { return FromQ(static_cast<QPushButton*>(Widget())->text()); }
 void CommandButton::SetCaption(const std::string& caption) {
@@ -199,20 +351,6 @@ private:
 
 namespace {
 // Passes key presses to a KeyDown handler that may drop them.
-class KeyDownFilter : public QObject {
-public:
-    explicit KeyDownFilter(std::function<void(int&, int)> handler) : handler_(std::move(handler)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        int keyCode = VbKeyCode(key->key());
-        handler_(keyCode, VbShiftState(key->modifiers()));
-        return keyCode == 0;
-    }
-
-private:
-    std::function<void(int&, int)> handler_;
-};
 }  // namespace
 
 Label::Label(Form& form, std::string name, int index, QWidget* container)
@@ -265,8 +403,7 @@ public:
         case QEvent::FocusOut:
             if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -339,6 +476,12 @@ CheckBox::CheckBox(Form& form, std::string name, int index, QWidget* container)
     QObject::connect(box, &QCheckBox::stateChanged, [this](int) {
         if (Click) Click();
     });
+    box->installEventFilter(new FocusFilter(*this, GotFocus, LostFocus, box));
+    auto* keys = new KeyDownFilter([this](int& keyCode, int shift) {
+        if (!Destroying() && KeyDown) KeyDown(keyCode, shift);
+    });
+    keys->setParent(box);
+    box->installEventFilter(keys);
 }
 std::string CheckBox::Caption() const { return FromQ(static_cast<QCheckBox*>(Widget())->text()); }
 void CheckBox::SetCaption(const std::string& caption) { static_cast<QCheckBox*>(Widget())->setText(ToQ(caption)); }
@@ -406,6 +549,7 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     });
     keys->setParent(combo);
     combo->installEventFilter(keys);
+    combo->installEventFilter(new FocusFilter(*this, GotFocus, LostFocus, combo));
     // Change follows the text the user types (and SetText), not a row chosen from the list.
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [this](const QString&) {
@@ -548,7 +692,6 @@ void Timer::Fire() {
 bool Timer::Running() const { return s_->timer.isActive(); }
 
 // --- TabControl
-
 
 namespace {
 QTabWidget* TabW(const Control& c) { return static_cast<QTabWidget*>(c.Widget()); }

@@ -53,8 +53,8 @@ public:
 
     Form& Parent() const { return form_; }
     const std::string& Name() const { return name_; }
-    int Index() const { return index_; }        // -1: not in a control array
-    std::string QualifiedName() const;          // "Text2(1)" or "Command1"
+    int Index() const { return index_; }                // -1: not in a control array
+    std::string QualifiedName() const;                  // "Text2(1)" or "Command1"
     const char* TypeName() const { return typeName_; }  // "CommandButton", "TextBox", ...
     // nullptr for controls that have no window (Timer, menu items).
     QWidget* Widget() const;
@@ -97,6 +97,20 @@ public:
 
     std::string Tag;
 
+    // Validation: runs before the focus leaves this control, by a click or the Tab key, for a
+    // control of the same window whose CausesValidation is on (the default); setting cancel keeps
+    // the focus here (the click or the key is dropped). A move made by SetFocus from code does not
+    // validate.
+    std::function<void(bool& cancel)> Validate;
+    bool CausesValidation() const;
+    void SetCausesValidation(bool on);
+    // Runs the Validate of the window's control that has the focus when the focus is about to
+    // move to `target`; true when it may move.
+    static bool ValidateFocusMove(Control& target);
+
+    // True while the widget is being deleted: its events are no longer passed on.
+    bool Destroying() const { return destroying_; }
+
     // The window was loaded or unloaded (controls that run on their own, like timers, follow it).
     virtual void LoadedChanged() {}
 
@@ -108,8 +122,6 @@ protected:
     // Deletes the widget now. Controls with event handlers call it first in their destructor, so
     // that nothing the widget does while it goes reaches a half-destroyed control.
     void DestroyWidget();
-    // True while the widget is being deleted: its events are no longer passed on.
-    bool Destroying() const { return destroying_; }
 
 private:
     Form& form_;
@@ -130,6 +142,10 @@ public:
     // Presses the button as a click would (nothing while it is disabled).
     void PerformClick();
     std::function<void()> Click;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    // A key going down while the button has the focus; setting keyCode to 0 drops the key.
+    std::function<void(int& keyCode, int shift)> KeyDown;
 };
 
 class Label : public Control {
@@ -182,11 +198,14 @@ public:
     ~CheckBox() override { DestroyWidget(); }
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
-    int Value() const;  // 0 unchecked, 1 checked, 2 grayed
+    int Value() const;         // 0 unchecked, 1 checked, 2 grayed
     void SetValue(int value);  // raises Click when the value changes
     // Sets the value without raising Click (a program showing a stored value, not a user's choice).
     void SetValueQuiet(int value);
     std::function<void()> Click;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    std::function<void(int& keyCode, int shift)> KeyDown;
 };
 
 class OptionButton : public Control {
@@ -214,7 +233,7 @@ public:
     int ListCount() const;
     std::string List(int index) const;  // empty outside the list
     void SetList(int index, const std::string& item);
-    int ListIndex() const;  // -1: none
+    int ListIndex() const;         // -1: none
     void SetListIndex(int index);  // -1 clears; raises Click when it changes; outside the list: ignored
     // As SetListIndex, but raises no Click (a program showing a stored value, not a user's choice).
     void SetListIndexQuiet(int index);
@@ -226,6 +245,8 @@ public:
     std::function<void()> Change;
     // A key going down while the box has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
 };
 
 class ListBox : public Control {

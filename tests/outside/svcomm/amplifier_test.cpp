@@ -153,15 +153,18 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
 
 TEST_F(AmplifierTest, ParameterRefusals) {
     OpenUsb();
-    struct Case { LONG group; LONG index; const char* text; LONG code; };
+    struct Case {
+        LONG group;
+        LONG index;
+        const char* text;
+        LONG code;
+    };
     EXPECT_EQ(session->SetData2(1, 6, "1.00"), SV_PARAM_NO_WRITE_SET);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     const Case cases[] = {
-        {1, 6, "300.1", SV_PARAM_RANGE},
-        {1, 6, "-0.1", SV_PARAM_RANGE},
-        {1, 6, "abc", SV_PARAM_FORMAT},
-        {1, 5, "1", SV_PARAM_NO_NUMBER},   // reserved number
-        {0, 1, "1000", SV_PARAM_NO_WRITE_SET},  // another group than the write set
+        {1, 6, "300.1", SV_PARAM_RANGE},       {1, 6, "-0.1", SV_PARAM_RANGE},
+        {1, 6, "abc", SV_PARAM_FORMAT},        {1, 5, "1", SV_PARAM_NO_NUMBER},  // reserved number
+        {0, 1, "1000", SV_PARAM_NO_WRITE_SET},                                   // another group than the write set
         {9, 1, "0", SV_PARAM_NO_GROUP},
     };
     for (const auto& c : cases) {
@@ -272,8 +275,10 @@ TEST_F(AmplifierTest, StateFileDefaultsToTheUserDataFolderOfTheRegistry) {
     EXPECT_EQ(SimulatedAmplifier::DefaultStateFile(), registryFile.parent_path() / "svcomm_state.json");
     setenv("TWR_SVCOMM_STATE", "", 1);
     EXPECT_TRUE(SimulatedAmplifier::DefaultStateFile().empty());  // set and empty: not kept
-    if (saved) setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
-    else unsetenv("TWR_SVCOMM_STATE");
+    if (saved)
+        setenv("TWR_SVCOMM_STATE", saved->c_str(), 1);
+    else
+        unsetenv("TWR_SVCOMM_STATE");
 }
 
 TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
@@ -287,7 +292,7 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
     ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
     EXPECT_EQ(reply, "12000046");  // 7.0: decimal, one decimal, 70
     ASSERT_EQ(session->CommandData("05", "E", 0, "", 8, reply), SV_OK);
-    EXPECT_EQ(reply, "00000000");  // PB14, hexadecimal
+    EXPECT_EQ(reply, "00000000");                                             // PB14, hexadecimal
     ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);  // PF: 16-bit words
     ASSERT_EQ(session->SetData2(5, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(5, 21, "-1"), SV_OK);
@@ -318,6 +323,30 @@ TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     ASSERT_EQ(session->GetDiagnosisData(22, text), SV_OK);
     EXPECT_EQ(text, "RJ40 A1.10");
     EXPECT_EQ(session->GetDiagnosisData(99, text), SV_DIAG_NO_ITEM);
+}
+
+// The alarm texts of a person (the watched "Alarm" value) and of the control, in one sequence
+// over two stations: what each station holds after each text.
+TEST_F(AmplifierTest, AlarmTextsNameTheirStation) {
+    amp->SetStation(0);
+    amp->AddStation(3);
+    const struct {
+        const char* text;
+        bool accepted;
+        const char* at0;
+        const char* at3;
+    } steps[] = {
+        {"50", true, "50", ""},      {"3:51", true, "50", "51"}, {"9:52", false, "50", "51"},
+        {"x:52", false, "50", "51"}, {":52", false, "50", "51"}, {"0:none", true, "", "51"},
+        {"0:16", true, "16", "51"},  {"none", true, "", ""},     {"3:50", true, "", "50"},
+        {"", true, "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(amp->ApplyAlarmText(s.text), s.accepted);
+        EXPECT_EQ(amp->CurrentAlarm(0), s.at0);
+        EXPECT_EQ(amp->CurrentAlarm(3), s.at3);
+    }
 }
 
 TEST_F(AmplifierTest, DeviceEventsReachRegisteredThread) {

@@ -145,17 +145,24 @@ TEST_F(DeviceWatchTest, ProcessAmplifierWatchesOnlyWithTheSwitch) {
     setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
     const char* old = std::getenv("TWR_SVCOMM_WATCH");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    const struct { const char* value; bool watches; } cases[] = {{nullptr, false}, {"0", false}, {"1", true}};
+    const struct {
+        const char* value;
+        bool watches;
+    } cases[] = {{nullptr, false}, {"0", false}, {"1", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
-        if (c.value) setenv("TWR_SVCOMM_WATCH", c.value, 1);
-        else unsetenv("TWR_SVCOMM_WATCH");
+        if (c.value)
+            setenv("TWR_SVCOMM_WATCH", c.value, 1);
+        else
+            unsetenv("TWR_SVCOMM_WATCH");
         SimulatedAmplifier::ResetInstance();
         EXPECT_EQ(SimulatedAmplifier::Instance().DeviceWatchRunning(), c.watches);
         SimulatedAmplifier::ResetInstance();
     }
-    if (saved) setenv("TWR_SVCOMM_WATCH", saved->c_str(), 1);
-    else unsetenv("TWR_SVCOMM_WATCH");
+    if (saved)
+        setenv("TWR_SVCOMM_WATCH", saved->c_str(), 1);
+    else
+        unsetenv("TWR_SVCOMM_WATCH");
     unsetenv("TWR_MODELS_DIR");
 }
 
@@ -165,8 +172,10 @@ TEST_F(DeviceWatchTest, ProcessAmplifierMovesOnlyWithTheSwitch) {
     setenv("TWR_MODELS_DIR", (dataDir / "models").c_str(), 1);
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
-        if (on) setenv("TWR_SVCOMM_MOVE", "1", 1);
-        else unsetenv("TWR_SVCOMM_MOVE");
+        if (on)
+            setenv("TWR_SVCOMM_MOVE", "1", 1);
+        else
+            unsetenv("TWR_SVCOMM_MOVE");
         SimulatedAmplifier::ResetInstance();
         SimulatedAmplifier& amp = SimulatedAmplifier::Instance();
         amp.Motion().SetClock(true, 0);
@@ -194,8 +203,16 @@ TEST_F(DeviceWatchTest, AlarmAndLinkValuesRaiseResetAndDrop) {
     amp->StartDeviceWatch(20ms);
     set(kAlarmWatchValue, "50");
     ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0) == "50"; }));
-    set(kAlarmWatchValue, "none");
+    // A station named before the number: that station's alarm alone; "none" resets every one.
+    amp->AddStation(3);
+    set(kAlarmWatchValue, "3:51");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(3) == "51"; }));
+    EXPECT_EQ(amp->CurrentAlarm(0), "50");
+    set(kAlarmWatchValue, "0:none");
     ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(0).empty(); }));
+    EXPECT_EQ(amp->CurrentAlarm(3), "51");
+    set(kAlarmWatchValue, "none");
+    ASSERT_TRUE(WaitFor([&] { return amp->CurrentAlarm(3).empty(); }));
     std::string text;
     EXPECT_EQ(session->GetAmplifierType(text), SV_OK);
     set(kLinkWatchValue, "dropped");

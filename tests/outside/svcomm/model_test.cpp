@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/servo_machine.h"
 #include "support/twr_fixture.h"
@@ -17,12 +18,17 @@ TEST(ParameterValueText, ParseAndFormatByKind) {
     ParameterDef hex4;
     hex4.valueType = VALUE_TYPE_HEX;
     hex4.digits = 4;
-    struct Case { const ParameterDef* def; const char* text; std::optional<std::int64_t> raw; const char* formatted; };
+    struct Case {
+        const ParameterDef* def;
+        const char* text;
+        std::optional<std::int64_t> raw;
+        const char* formatted;
+    };
     const Case cases[] = {
         {&dec1, "100.0", 1000, "100.0"},
         {&dec1, " 7 ", 70, "7.0"},
         {&dec1, "-0.5", -5, "-0.5"},
-        {&dec1, "1.50", 15, "1.5"},      // trailing zeros beyond the decimals are harmless
+        {&dec1, "1.50", 15, "1.5"},              // trailing zeros beyond the decimals are harmless
         {&dec1, "1.25", std::nullopt, nullptr},  // more precision than the parameter holds
         {&dec1, "1e3", std::nullopt, nullptr},
         {&dec1, "", std::nullopt, nullptr},
@@ -60,6 +66,35 @@ TEST_F(ModelFolderTest, ShippedType20DescriptionHasGroupsPaToPf) {
     EXPECT_NE(m.FindGroup(0)->Find(19), nullptr);  // the parameter block setting
 }
 
+// Hexadecimal value texts as the program reads them: four digits, three on type 25 (the 24-bit
+// device words six), in the descriptions and in the amplifier's answers.
+TEST_F(ModelFolderTest, HexadecimalValueTextsHaveTheDigitsOfTheirType) {
+    auto models = LoadModelFolder(dataDir / "models");
+    ASSERT_EQ(models.count(25), 1u);
+    for (const auto& [type, m] : models) {
+        for (const GroupDef& g : m.groups) {
+            for (const ParameterDef& p : g.parameters) {
+                if (p.valueType != VALUE_TYPE_HEX || p.digits == 6) continue;
+                EXPECT_EQ(p.digits, type == 25 ? 3 : 4) << "type " << type << " " << g.name << p.number;
+            }
+        }
+    }
+    SimulatedAmplifier amp(models, 25);
+    LinkSession link(amp, nullptr);
+    LONG code = -1;
+    for (LONG c : {130L, 14L, 150L, 160L, 17L, 19L})
+        if (auto sys = ModelOfSystemCode(c); sys && sys->type == 25) code = c;
+    ASSERT_EQ(link.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(link.Open(code, CONNECT_USB), SV_OK);
+    for (LONG number : {1, 4, 8, 13, 19}) {
+        LONG valueType = 0;
+        std::string text;
+        ASSERT_EQ(link.Read2(1, 0, number, 1), SV_OK);
+        ASSERT_EQ(link.GetData2(1, 0, number, valueType, text), SV_OK);
+        EXPECT_EQ(text.size(), 3u) << "PA" << number << " " << text;
+    }
+}
+
 TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
     std::filesystem::path f = tempDir / "bad.json";
     std::ofstream(f) << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
@@ -79,7 +114,10 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
 // A value of the description that does not fit, or decimals and digits out of their range, is
 // refused with the model, the parameter and the field named.
 TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
-    struct Case { const char* parameter; const char* expected; };
+    struct Case {
+        const char* parameter;
+        const char* expected;
+    };
     const Case cases[] = {
         {R"("valueType": "dec", "init": "0", "min": "0", "max": "99999999999999999")", nullptr},
         {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "0", "max": "99999999999999999")", "field \"max\""},
@@ -96,8 +134,10 @@ TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
     const std::filesystem::path f = tempDir / "fit.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameter);
-        std::ofstream(f, std::ios::trunc) << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
-            "groups": [{"number": 0, "name": "PA", "parameters": [{"number": 3, )" << c.parameter << "}]}]}";
+        std::ofstream(f, std::ios::trunc)
+            << R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+            "groups": [{"number": 0, "name": "PA", "parameters": [{"number": 3, )"
+            << c.parameter << "}]}]}";
         if (!c.expected) {
             EXPECT_NO_THROW(LoadModelDescription(f));
             continue;
@@ -127,6 +167,8 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
     MachineState probe;
     probe.motorSpeed = probe.loadSpeed = probe.torque = probe.currentCommand = probe.droop = 1;
     probe.commandPulseFrequency = probe.speedCommand = probe.feedbackPosition = probe.commandPosition = 1;
+    probe.loadPosition = probe.speedDeviation = probe.positionInRevolution = probe.busVoltage = 1;
+    probe.settlingTime = probe.overshoot = 1;
     probe.servoOn = probe.ready = probe.inPosition = probe.zeroSpeed = probe.brake = probe.torqueLimit = true;
     probe.speedReached = probe.alarm = true;
     for (const auto& [type, m] : LoadModelFolder(dataDir / "models")) {
@@ -150,8 +192,47 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
     }
 }
 
+// The signal sets offer what the graph looks for: the motor speed, torque, droop and feedback
+// codes 0, 1, 4, 6; the evaluation signals 19 (settling time) and 20 (overshoot); dense lists on the
+// multi-axis kinds 21, 22, 24 (their tables are indexed by list position); somewhere a sparse analog
+// list, a digital map with blank records and a level factor other than 1.
+TEST_F(ModelFolderTest, ShippedSignalSetsOfferWhatTheGraphLooksFor) {
+    bool sparse = false, blank = false, factor = false;
+    for (const auto& [type, m] : LoadModelFolder(dataDir / "models")) {
+        SCOPED_TRACE(type);
+        for (int code : {0, 1, 4, 6, 19, 20}) EXPECT_TRUE(m.FindAnalog(code)) << code;
+        if (const AnalogSignal* s = m.FindAnalog(19)) {
+            EXPECT_EQ(s->source, "settlingTime");
+        }
+        if (const AnalogSignal* s = m.FindAnalog(20)) {
+            EXPECT_EQ(s->source, "overshoot");
+        }
+        bool dense = true;
+        for (std::size_t i = 0; i < m.analogSignals.size(); ++i) {
+            dense = dense && m.analogSignals[i].code == static_cast<int>(i);
+            factor = factor || m.analogSignals[i].levelFactor != 1.0;
+        }
+        if (type == 21 || type == 22 || type == 24) {
+            EXPECT_TRUE(dense);
+        } else {
+            sparse = sparse || !dense;
+        }
+        for (const char* name : {"INP", "ZSP", "MBR"}) {
+            bool found = false;
+            for (const auto* list : {&m.digitalList1, &m.digitalList2})
+                for (const DigitalSignal& d : *list) found = found || d.name == name;
+            EXPECT_TRUE(found) << name;
+        }
+        for (const DigitalSignal& d : m.digitalList1) blank = blank || d.name.empty();
+    }
+    EXPECT_TRUE(sparse);
+    EXPECT_TRUE(blank);
+    EXPECT_TRUE(factor);
+}
+
 TEST_F(ModelFolderTest, FaultyMotionFieldsAreRefused) {
-    const std::string head = R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
+    const std::string head =
+        R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000", "groups": [], )";
     const char* tails[] = {
         R"("motor": {"inertia": 0}})",
         R"("monitor": {"bufferSize": 2048, "largestRecord": 1024}})",

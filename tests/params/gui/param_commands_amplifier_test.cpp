@@ -2,6 +2,8 @@
 // server: read all into the list, write an edited value, verify, the initial values, and what the
 // buttons do once the link is gone.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <fstream>
 
 #include "app/app_state.h"
@@ -214,6 +216,36 @@ TEST_F(ParamCommandsAmplifierTest, WriteSingleOnTheBasicPageWithoutAnEditorOnlyS
     EXPECT_EQ(app::IsOnline, 1);
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
     EXPECT_EQ(Buttons(), kAllButtons);
+}
+
+// On the basic page the write button validates the editor that has the focus first: tabbing from
+// an edited INP into the regenerative option and writing sends PA02's own value; the torque
+// limits travel together.
+TEST_F(ParamCommandsAmplifierTest, WriteSingleOnTheBasicPageSendsTheFocusedEditorsValue) {
+    Open();
+    Click(3);
+    SelectTab(1);
+    QApplication::setActiveWindow(window->Window()->window());
+    const std::string pa02 = Amplifier("0", "2"), pa10 = Amplifier("0", "10");
+    ASSERT_NE(pa10, "250");
+    window->Text8->SetFocus();
+    window->Text8->SetText("250");
+    window->Combo3->SetFocus();  // Text8 loses the focus: its entry is checked and stored
+    ASSERT_TRUE(window->Combo3->Widget()->hasFocus());
+    EXPECT_EQ(text::Trim(app::ParamTable[10][1].Value), "250");
+    Answers({});
+    Click(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0022"});
+    EXPECT_EQ(Amplifier("0", "2"), pa02);
+    EXPECT_EQ(Amplifier("0", "10"), pa10);  // INP is written by its own editor's write
+
+    window->Text9[0]->SetFocus();
+    window->Text9[0]->SetText("60");
+    window->Text9[1]->SetText("70");
+    Answers({});
+    Click(1);
+    EXPECT_EQ(Amplifier("0", "11"), "60.0");
+    EXPECT_EQ(Amplifier("0", "12"), "70.0");
 }
 
 TEST_F(ParamCommandsAmplifierTest, VerifyListsWhatChangedBehindTheProgramsBack) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/forms/controls.h"
 #include "support/qt_application.h"
@@ -107,6 +108,60 @@ TEST_F(ControlsTest, FocusEventsOnlyForMovesInsideTheProgram) {
         QApplication::sendEvent(form.Text1.Widget(), &out);
     }
     EXPECT_EQ(log, (std::vector<std::string>{"Got", "Lost"}));
+}
+
+// A control's Validate runs before a click or the Tab key takes the focus to a control that causes
+// validation; its cancel keeps the focus (the click or key is dropped).
+TEST_F(ControlsTest, ValidateRunsBeforeTheFocusLeavesAndItsCancelKeepsIt) {
+    form.Text1.SetTabIndex(0);
+    form.Check1.SetTabIndex(1);
+    form.Combo1.SetTabIndex(2);
+    form.Check1.Widget()->raise();  // the controls lie on each other: the check box on top
+    QApplication::setActiveWindow(form.Window());
+    int validations = 0;
+    bool refuse = true;
+    form.Text1.Validate = [&](bool& cancel) {
+        ++validations;
+        cancel = refuse;
+    };
+    std::vector<std::string> log;
+    form.Check1.GotFocus = [&] { log.push_back("Check1 got"); };
+    form.Combo1.GotFocus = [&] { log.push_back("Combo1 got"); };
+    form.Combo1.LostFocus = [&] { log.push_back("Combo1 lost"); };
+    auto clickThroughTheWindow = [&](Control& c) {
+        QWidget* top = form.Window()->window();
+        QWindow* window = top->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const QPointF at = c.Widget()->mapTo(top, QPointF(c.Widget()->rect().center()));
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QApplication::sendEvent(window, &release);
+    };
+    form.Text1.SetFocus();
+    ASSERT_TRUE(form.Text1.Widget()->hasFocus());
+    Type(form.Text1.Widget(), Qt::Key_Tab, "\t");
+    EXPECT_EQ(validations, 1);
+    EXPECT_TRUE(form.Text1.Widget()->hasFocus());
+    clickThroughTheWindow(form.Check1);
+    EXPECT_EQ(validations, 2);
+    EXPECT_EQ(form.Check1.Value(), 0);  // the click was dropped
+    // A control that does not cause validation takes the focus without it.
+    form.Check1.SetCausesValidation(false);
+    clickThroughTheWindow(form.Check1);
+    EXPECT_EQ(validations, 2);
+    EXPECT_EQ(form.Check1.Value(), 1);
+    form.Check1.SetCausesValidation(true);
+    refuse = false;
+    log.clear();
+    form.Text1.SetFocus();
+    Type(form.Text1.Widget(), Qt::Key_Tab, "\t");
+    EXPECT_EQ(validations, 3);
+    EXPECT_TRUE(form.Check1.Widget()->hasFocus());
+    // Focus events of combo boxes and check boxes.
+    form.Combo1.SetFocus();
+    form.Text1.SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"Check1 got", "Combo1 got", "Combo1 lost"}));
 }
 
 TEST_F(ControlsTest, ValueControlsRaiseClickWhenTheirValueChanges) {

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
 #include "app/message_service.h"
@@ -23,6 +24,7 @@ void ResetFolderState() {
     ResetStartState();
     ResetStartTables();
     ResetStartup();
+    ResetHostLink();
     ResetSelectionState();
     ResetMessageService();
     ResetScreenTextService();

@@ -28,8 +28,10 @@ struct Hooks {
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
     HookList<> initRememberedTables;       // graph and high-speed monitor memories
     std::function<void()> mainWindowLoad;  // mdimain_frm.MDIForm_Load on a re-run
-    std::function<bool()> openLinks;       // the link opening; false: the program ends
-    HookList<> afterLinkResets;            // steps 21 and 25: state of higher folders
+    // mdimain_frm.MDIForm_Activate, run directly at the end of a host tool's first start.
+    std::function<void()> mainWindowActivate;
+    std::function<bool()> openLinks;  // the link opening; false: the program ends
+    HookList<> afterLinkResets;       // steps 21 and 25: state of higher folders
     std::function<void()> showProgramOperationWindow;
     std::function<void()> showMainWindow;
     std::function<bool()> isMainWindowLoaded;  // empty: taken as loaded
@@ -40,6 +42,23 @@ struct Hooks {
     // Asks the program to end ("0283" was shown); Main then unwinds to its caller, which closes
     // the links and the windows. A test's hook may throw.
     std::function<void()> endProgram;
+
+    // ---- the host link (app/host_link.h): what the host tool's commands need of the links, the
+    // windows and the project ----
+    std::function<std::int16_t()> deviceLinkUp;  // comm::DeviceLinkUp; empty: 0
+    std::function<void()> closeAllConnections;   // comm::CloseAllConnections
+    std::function<void()> releaseLinkObjects;    // CurrentComm, BoardComm and the host-link object
+    // params::SaveStationParams of a station of the host station list; false when it failed.
+    std::function<bool(const std::string& station)> saveStationParams;
+    // Brings forward and focuses the first loaded window of that name; false when none is loaded.
+    std::function<bool(const std::string& name)> bringForward;
+    std::function<void()> focusMultiAxisGrid;  // the multi-axis parameter window's grid
+    std::function<void()> unloadMainWindow;    // the close the host asked for
+    std::function<void()> setHostProjectName;  // the project routines the commands use
+    std::function<void()> buildProjectCaption;
+    std::function<void()> disableAllWindows;
+    std::function<void()> enableAllWindows;
+    std::function<void()> selectTreeStation;
 
     // ---- the model tables (app/model_tables.h); kept over ResetStartup, cleared by
     // ResetModelTables ----

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_start.h"
 #include "app/host_system.h"
@@ -23,6 +24,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::app {
 
@@ -233,6 +235,8 @@ std::string EarlySteps() {
         ProjectFolder.clear();
         HostDataBlockCount = 0;
         HostDataBlocksReceived.clear();
+        HostEditWindowCount = 0;
+        TreeRebuildFlag = 0;
     }
     TWR_RUN_HOOKS(resetWindowState, firstRun);
     // 2.
@@ -362,6 +366,20 @@ void LateSteps(const std::string& specialMessage) {
     if (!specialMessage.empty()) {
         Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
     }
+    // 28.2 A host tool's first start ends with the window it asked for.
+    if (HostStartMode == 1 && RestartFlag != 1) {
+        Ignoring([] {
+            if (HostToolKind != 0) {
+                TWR_CALL_HOOK(mainWindowLoad);
+                TWR_CALL_HOOK(mainWindowActivate);
+            } else {
+                TWR_CALL_HOOK(showMainWindow);
+            }
+            TWR_CALL_HOOK(selectCurrentConnection);
+            OpenHostStationWindow(static_cast<std::int32_t>(vb::Val(HostStartWindow)),
+                                  static_cast<std::int32_t>(vb::Val(HostStartStation)));
+        });
+    }
     const bool mainLoaded = CallHook(Hooks().isMainWindowLoaded, "app::Hooks().isMainWindowLoaded", true);
     if (!mainLoaded) {
         Ignoring([] {
@@ -404,6 +422,7 @@ void Main() {
 
 void ResetStartup() {
     startupState = {};
+    ResetHostLink();
     // The model tables' hooks belong to ResetModelTables.
     auto& hooks = Hooks();
     const auto opPntDt = hooks.OpPntDt;

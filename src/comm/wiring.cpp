@@ -27,6 +27,13 @@ void Wire() {
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;
     };
+    // The host link's link-state query and its release of the links.
+    hooks.deviceLinkUp = [] { return DeviceLinkUp; };
+    hooks.closeAllConnections = [] { CloseAllConnections(); };
+    hooks.releaseLinkObjects = [] {
+        CurrentComm.Reset();
+        BoardComm.Release();
+    };
 }
 
 void ResetCommState() {

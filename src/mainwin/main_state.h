@@ -29,19 +29,15 @@ struct MainWindowHooks {
     std::function<bool()> projectOpen;              // a project is open (empty: none)
     std::function<void()> connectionTick;           // one tick of the connection timer
     std::function<void(LONG lEvent)> changeDevice;  // a device change of the event objects
-    std::function<std::string()> hostIdText;        // the host's folder name under "MltSpWork"
-    std::function<bool()> closedByHost;             // the host tool asked the program to close
     // A menu command whose window is not in this build: the default shows message "9900". The
     // caption is the item's, followed by the name of the window asked for in brackets when the
     // command opens one ("Tuning (TunAuto_frm)").
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
     // The host link: the special settings into the shared station data (stations, two choices
-    // per station, mode), and the shared data sent to a host tool that takes it by messages.
-    // Skipped while empty.
+    // per station, mode). Skipped while empty.
     std::function<void(const std::vector<std::string>& stations, const std::vector<std::array<std::string, 2>>& table,
                        std::int16_t mode)>
         writeSharedStationBlocks;
-    std::function<void()> sendHostReply;
 };
 MainWindowHooks& Hooks();
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -22,6 +23,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -45,6 +47,7 @@
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/winmsg/winmsg.h"
 #include "project/gui/close_child_windows.h"
 #include "project/host_caption.h"
 #include "project/project_state.h"
@@ -154,11 +157,22 @@ struct mdimain_frm::Connection {
     DWORD cookie = 0;
 };
 
+namespace {
+// Watches the window-message endpoint: the host's messages are served from the event loop.
+// Not a child of the window, which a host command may unload while the notifier reports.
+std::unique_ptr<QSocketNotifier> hostNotifier;
+}  // namespace
+
 mdimain_frm::mdimain_frm() : Form("mdimain_frm", forms::FormKind::TopLevel) { BuildWindow(); }
 
 mdimain_frm::~mdimain_frm() {
     ReleaseEventObjects();
     if (forms::MdiArea() == mdiArea_) forms::SetMdiArea(nullptr);
+    if (hostWindow_ != 0) {
+        hostNotifier.reset();
+        winmsg::DestroyWindow(hostWindow_);
+        hostWindow_ = 0;
+    }
     if (app::Shell() == this) app::SetShell(nullptr);
     if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
 }
@@ -304,6 +318,33 @@ void mdimain_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? form
 
 // ---- load and activation
 
+void mdimain_frm::RegisterWithHost() {
+    if (hostWindow_ == 0) {
+        hostWindow_ = winmsg::CreateWindow(
+            Caption(),
+            [this](winmsg::HWND window, UINT message, winmsg::WPARAM wParam, winmsg::LPARAM lParam) -> winmsg::LRESULT {
+                // The window's own procedure: a close asked by another window is the user's close.
+                if (message == winmsg::WM_CLOSE) {
+                    QTimer::singleShot(0, Widget(), [this] { Unload(); });
+                    return 0;
+                }
+                return winmsg::DefWindowProc(window, message, wParam, lParam);
+            });
+        if (hostWindow_ == 0) return;
+    }
+    if (!hostNotifier || hostNotifier->socket() != winmsg::ListenFd()) {
+        hostNotifier = std::make_unique<QSocketNotifier>(winmsg::ListenFd(), QSocketNotifier::Read);
+        QObject::connect(hostNotifier.get(), &QSocketNotifier::activated, [] { winmsg::ServePending(); });
+    }
+    app::HookMainWindow(hostWindow_);
+    app::HostHookInstalled = 1;
+}
+
+void mdimain_frm::SetCaption(const std::string& caption) {
+    Form::SetCaption(caption);
+    if (hostWindow_ != 0) winmsg::SetWindowText(hostWindow_, caption);
+}
+
 void mdimain_frm::MDIForm_Load() {
     app::SetShell(this);
     project::SetTreeView(treePane_.get());
@@ -316,6 +357,9 @@ void mdimain_frm::MDIForm_Load() {
             font.setPointSizeF(8);
             tv_->setFont(font);
         }
+        // The host tool reaches the program through this window: registered and hooked once,
+        // before the host's data blocks can arrive.
+        if (app::HostStartMode == 1 && app::HostHookInstalled == 0) RegisterWithHost();
         if (app::HostDataBlockCount == 0) {
             // Before the host tool has delivered its data only the look and a disabled toolbar.
             for (int position = 1; position <= kToolbarPositions; ++position)
@@ -480,7 +524,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
         }
     }
     if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
-    const bool closedByHost = app::HostStartMode == 1 && Hooks().closedByHost && Hooks().closedByHost();
+    const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost == 1;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
     } else if (app::HostToolKind == 0 && app::ParamsEdited) {
@@ -514,10 +558,10 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
 }
 
 void mdimain_frm::RemoveHostWorkFolder() {
-    if (app::HostToolKind == 0 || !Hooks().hostIdText) return;
+    if (app::HostToolKind == 0) return;
     // The host's folder is one plain name under MltSpWork beside the work folder; anything else
     // (empty, "." or "..", a path) would reach outside it and is left alone.
-    const std::string id = text::Trim(Hooks().hostIdText());
+    const std::string id = text::Trim(app::HostIdText);
     if (id.empty() || id == "." || id == ".." || id.find_first_of("/\\") != std::string::npos) return;
     std::string work = text::Trim(app::WorkFolder);
     if (!work.empty() && (work.back() == '/' || work.back() == '\\')) work.pop_back();
@@ -534,6 +578,11 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     try {
         timer1_->SetEnabled(false);
         comm::CloseAllConnections();
+        if (app::HostStartMode == 1) {
+            if (app::HostToolKind == 0) app::SendLauncherNotice();
+            app::UnhookMainWindow();
+            app::HostHookInstalled = 0;
+        }
         LONG result = 0;
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
         if (app::HostStartMode == 2 && tsSvonlineCom3_)
@@ -548,6 +597,11 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         } else {
             app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
         }
+    }
+    if (hostWindow_ != 0) {
+        hostNotifier.reset();
+        winmsg::DestroyWindow(hostWindow_);
+        hostWindow_ = 0;
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);

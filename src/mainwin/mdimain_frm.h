@@ -96,7 +96,8 @@ public:
 
     // The shell interface of the lower folders.
     std::string Caption() const override { return Form::Caption(); }
-    void SetCaption(const std::string& caption) override { Form::SetCaption(caption); }
+    // The caption is also the title the host tool finds the window by.
+    void SetCaption(const std::string& caption) override;
     void SetStatusText(const std::string& text) override;
     std::string StatusText() const;
     std::string ActiveChildName() const override;
@@ -160,6 +161,9 @@ private:
     void RobustWizardItem();
     void RemoveHostWorkFolder();
     void RunMenuFunction(int column, int row);
+    // Host-start mode 1: the window registered for the host's messages and hooked.
+    void RegisterWithHost();
+    std::uint32_t hostWindow_ = 0;
     void ViewMenu(int row);
     void SetupMenu(int row);
     void Reconnect();

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -818,7 +819,7 @@ void sysset_frm::Ok() {
     if (app::SpecialSettingsAccepted) {
         if (Hooks().writeSharedStationBlocks)
             Hooks().writeSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, 1);
-        if (app::HostToolKind != 0 && Hooks().sendHostReply) Hooks().sendHostReply();
+        if (app::HostToolKind != 0) app::SendHostReply();
     }
     // 5, 6.
     if (project::ProjectOpen == 1) {

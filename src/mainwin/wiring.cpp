@@ -1,6 +1,9 @@
 #include "mainwin/wiring.h"
 
+#include <QTimer>
+#include <QWidget>
 #include <memory>
+#include <string>
 
 #include "app/hooks.h"
 #include "mainwin/connection_timer.h"
@@ -24,6 +27,20 @@ void Wire() {
     Hooks().connectionTick = [] { ConnectionTick(); };
     Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
     Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
+    hooks.mainWindowActivate = [] { MainWindow().MDIForm_Activate(); };
+    // The host link: the windows it brings forward and the close the host asks for.
+    hooks.bringForward = [](const std::string& name) {
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->Name() != name) continue;
+            form->Activate();
+            return true;
+        }
+        return false;
+    };
+    hooks.unloadMainWindow = [] {
+        // After the host's call has returned: the close runs from the event loop.
+        if (mdimain_frm* w = LoadedMainWindow()) QTimer::singleShot(0, w->Widget(), [w] { w->Unload(); });
+    };
 }
 
 }  // namespace twr::mainwin

@@ -339,6 +339,10 @@ void ResetHostWords() {
 void WireHostWords() {
     auto& hooks = app::Hooks();
     hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
+    // The host's commit (command 1), one station of the host station list at a time.
+    hooks.saveStationParams = [](const std::string& station) {
+        return SaveStationParams(static_cast<std::int16_t>(vb::Val(station))) == -1;
+    };
     auto& seam = comm::Hooks();
     seam.wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& valueText,
                               LONG& valueType) {

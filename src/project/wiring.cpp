@@ -1,7 +1,12 @@
 #include "project/wiring.h"
 
+#include "app/hooks.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "params/param_tables.h"
 #include "project/device_file.h"
 #include "project/gui/close_child_windows.h"
+#include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
 #include "project/gui/station_selection.h"
 #include "project/hooks.h"
@@ -15,6 +20,13 @@ void Wire() {
     RegisterProjectWindows();
     WireProjectTree();
     Hooks().selectTreeStation = [](std::int16_t position) { SelectTreeStation(position); };
+    // The project routines of the host link's commands.
+    auto& link = app::Hooks();
+    link.setHostProjectName = [] { SetHostProjectName(app::HostProjectPath); };
+    link.buildProjectCaption = [] { RefreshProjectTree(params::CurrentBlockValue, 0, ""); };
+    link.disableAllWindows = [] { DisableAllWindows(); };
+    link.enableAllWindows = [] { EnableAllWindows(); };
+    link.selectTreeStation = [] { SelectTreeStation(app::HostStationIndex); };
 }
 
 }  // namespace twr::project

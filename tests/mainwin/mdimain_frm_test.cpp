@@ -9,6 +9,7 @@
 
 #include "app/help_topics.h"
 #include "app/hooks.h"
+#include "app/host_link.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -23,6 +24,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/winmsg/winmsg.h"
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
@@ -305,8 +307,7 @@ TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMlt
     std::filesystem::create_directories(work / "42" / "sub");
     std::filesystem::create_directories(tempDir / "outside");
     app::HostToolKind = 1;
-    std::string id = "42";
-    Hooks().hostIdText = [&id] { return id; };
+    app::HostIdText = "42";
 
     mdimain_frm& w = Open();
     EXPECT_FALSE(Close(w, 2));
@@ -316,7 +317,7 @@ TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMlt
 
     for (const char* refused : {"../outside", "..", "", "a/b"}) {
         SCOPED_TRACE(refused);
-        id = refused;
+        app::HostIdText = refused;
         mdimain_frm& again = Open();
         EXPECT_TRUE(Close(again, 1));
         EXPECT_TRUE(std::filesystem::exists(tempDir / "outside"));
@@ -555,3 +556,42 @@ TEST_F(MainWindowTest, UnloadReleasesTheHostLinkObjectOfAHostStart) {
 }
 
 }  // namespace
+namespace twr::mainwin {
+namespace {
+
+TEST_F(MainWindowTest, HostStartRegistersTheWindowAndTheHostClosesItWithoutTheQuestion) {
+    app::HostStartMode = 1;
+    app::HostToolKind = 0;
+    app::HostToolCode = "KT1P";
+    int notices = 0;
+    winmsg::WPARAM from = 0;
+    const winmsg::HWND launcher = winmsg::CreateWindow(
+        "LNCH - KT1P launcher", [&](winmsg::HWND, UINT message, winmsg::WPARAM w, winmsg::LPARAM l) -> winmsg::LRESULT {
+            const auto* r = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(l);
+            if (message == winmsg::WM_COPYDATA && r->dwData == 1 && r->cbData == 0) ++notices;
+            from = w;
+            return 0;
+        });
+    ASSERT_NE(launcher, 0u);
+
+    mdimain_frm& w = Open();
+    ASSERT_EQ(app::HostHookInstalled, 1);
+    const winmsg::HWND main = app::MainWindowHandle;
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(winmsg::GetWindowText(main), w.Caption());
+    // The host's WM_CLOSE: no "9600", the launcher hears of the end, the hook is gone.
+    ui.Clear();
+    winmsg::SendMessage(main, winmsg::WM_CLOSE, 0, 0);
+    EXPECT_EQ(app::ClosedByHost, 1);
+    for (int i = 0; i < 20 && LoadedMainWindow(); ++i) forms::DoEvents();
+    EXPECT_EQ(LoadedMainWindow(), nullptr);
+    EXPECT_TRUE(ui.Requests().empty()) << ui.Requests().front().text;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(from, main);
+    EXPECT_EQ(app::HostHookInstalled, 0);
+    EXPECT_FALSE(winmsg::IsWindow(main));
+    app::HostStartMode = 0;
+}
+
+}  // namespace
+}  // namespace twr::mainwin

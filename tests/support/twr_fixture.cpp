@@ -1,13 +1,13 @@
 #include "support/twr_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifdef TWR_HAVE_INSTALLATION
 #include "platform/registry/registry.h"
@@ -69,6 +69,11 @@ void TwrFixture::SetUp() {
     std::filesystem::copy(TWR_SOURCE_DATA_DIR, dataDir, std::filesystem::copy_options::recursive);
     logDir = tempDir / "log";
     std::filesystem::create_directories(logDir);
+    // The windows a test registers for window messages are its own: a private folder per test.
+    const std::filesystem::path windowFolder = tempDir / "window messages";
+    std::filesystem::create_directory(windowFolder);
+    std::filesystem::permissions(windowFolder, std::filesystem::perms::owner_all);
+    setenv("TWR_WINMSG_DIR", windowFolder.c_str(), 1);
 #ifdef TWR_HAVE_INSTALLATION
     installation = twr::install::InstallationSettings{};
     installation.dataFolder = dataDir.string();
@@ -84,6 +89,7 @@ void TwrFixture::TearDown() {
     twr::reg::CloseStore();
 #endif
     unsetenv("TWR_REGISTRY");
+    unsetenv("TWR_WINMSG_DIR");
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);
 }

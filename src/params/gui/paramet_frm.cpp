@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -293,6 +294,11 @@ int paramet_frm::SelectedTab() const { return TabStrip1->Tab() + 1; }
 // ---- window events
 
 void paramet_frm::Form_Load() {
+    // The host tool's busy query counts this window while it is open.
+    if (HostMode() && !countedForHost_) {
+        ++app::HostEditWindowCount;
+        countedForHost_ = true;
+    }
     try {
         LoadWindow();
     } catch (const vb::VbError& error) {
@@ -498,6 +504,10 @@ void paramet_frm::Form_QueryUnload(int& cancel, int) {
 }
 
 void paramet_frm::Form_Unload(int&) {
+    if (countedForHost_) {
+        if (app::HostEditWindowCount > 0) --app::HostEditWindowCount;
+        countedForHost_ = false;
+    }
     if (HostMode()) SetMainMenuItems(-1);
     if (Closing == 0) Closing = 1;
     BotanSet(0);

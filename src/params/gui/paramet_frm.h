@@ -212,6 +212,7 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    bool countedForHost_ = false;  // raised app::HostEditWindowCount when it loaded
     void LoadWindow();
     void BuildBasicPage();
     void WireBasicEditors();

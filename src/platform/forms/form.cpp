@@ -20,6 +20,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
+#include "platform/winmsg/winmsg.h"
 
 namespace twr::forms {
 
@@ -376,7 +377,11 @@ bool UnloadAllForms(int mode) {
     return all;
 }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Messages another program sent to this program's windows.
+    winmsg::ServePending();
+}
 
 namespace {
 int mousePointer = vbDefault;

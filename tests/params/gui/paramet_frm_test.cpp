@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/help_topics.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -705,6 +706,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     EXPECT_TRUE(window->Command1[6]->Enabled());
     EXPECT_EQ(menuItems, (std::vector<std::pair<int, int>>{{8, 0}, {9, 0}, {12, 0}}));
     EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(app::HostEditWindowCount, 1) << "the host's busy query counts the window";
 
     // An unchanged entry is no edit; a changed one is, and the station table keeps the old value.
     SelectTab(2);
@@ -730,6 +732,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     window->Command1[6]->PerformClick();
     EXPECT_FALSE(window->IsLoaded());
     EXPECT_FALSE(app::ParamsEdited);
+    EXPECT_EQ(app::HostEditWindowCount, 0);
     EXPECT_EQ(menuItems.back(), (std::pair<int, int>{12, -1}));
     MultiAxisParamTable.Clear();
     ASSERT_EQ(LoadStationParams(3), -1);

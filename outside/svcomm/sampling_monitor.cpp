@@ -107,6 +107,16 @@ LONG SamplingMonitor::SetSamplingTimeEX(LONG setting) {
     return SV_OK;
 }
 
+// Takes a trigger set by this link's own programming: it no longer follows a shared line.
+LONG SamplingMonitor::ArmTrigger(const Trigger& t, const DigitalSignal* digital, const AnalogSignal* analog) {
+    trigger_ = t;
+    triggerDigital_ = digital;
+    triggerAnalog_ = analog;
+    role_ = LineRole::OWN;
+    line_.clear();
+    return SV_OK;
+}
+
 LONG SamplingMonitor::SetDigitalTrigger(LONG signal, LONG source, LONG condition, LONG position) {
     if (Busy()) return SV_MONITOR_BUSY;
     if (position < 100 || position > 108) return SV_BAD_ARGUMENT;
@@ -122,12 +132,7 @@ LONG SamplingMonitor::SetDigitalTrigger(LONG signal, LONG source, LONG condition
     } else if (signal != -1) {
         return SV_BAD_ARGUMENT;
     }
-    trigger_ = t;
-    triggerDigital_ = d;
-    triggerAnalog_ = nullptr;
-    role_ = LineRole::OWN;
-    line_.clear();
-    return SV_OK;
+    return ArmTrigger(t, d, nullptr);
 }
 
 LONG SamplingMonitor::SetAnalogTrigger(LONG signal, LONG source, LONG condition, LONG position,
@@ -148,12 +153,7 @@ LONG SamplingMonitor::SetAnalogTrigger(LONG signal, LONG source, LONG condition,
     } else if (signal != -1) {
         return SV_BAD_ARGUMENT;
     }
-    trigger_ = t;
-    triggerAnalog_ = a;
-    triggerDigital_ = nullptr;
-    role_ = LineRole::OWN;
-    line_.clear();
-    return SV_OK;
+    return ArmTrigger(t, nullptr, a);
 }
 
 void SamplingMonitor::Start(bool usb, std::int64_t now) {

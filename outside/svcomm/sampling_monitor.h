@@ -128,6 +128,7 @@ private:
         int position = 104;
         double level = 0;  // display units
     };
+    LONG ArmTrigger(const Trigger& t, const DigitalSignal* digital, const AnalogSignal* analog);
     // The settings a recording was made with (the queries read them).
     struct Settings {
         std::array<const DigitalSignal*, 4> digital{};

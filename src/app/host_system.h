@@ -26,6 +26,11 @@ inline std::int16_t& HostCpuKind = hostSystemState.HostCpuKind;
 inline std::array<std::int16_t, 7>& HostKindPresent = hostSystemState.HostKindPresent;
 inline std::string& HostSystemBlock = hostSystemState.HostSystemBlock;
 
+// Whether the host project (or the board scan) has a station of kind K1..K6.
+inline bool HasHostKind(int kind) {
+    return kind >= 1 && kind <= 6 && HostKindPresent[static_cast<std::size_t>(kind)] == -1;
+}
+
 // The six kinds of the host station tables by slot (index 1..6; 0 empty): 1 type 21/0, 2 type 22,
 // 3 type 21/1, 4 type 21/2, 5 type 24, 6 type 21/3.
 struct KindSlotTables {

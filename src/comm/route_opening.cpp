@@ -56,8 +56,6 @@ CommRef& KindInstance(int kind) {
     }
 }
 
-bool KindPresent(int kind) { return app::HostKindPresent[static_cast<std::size_t>(kind)] == -1; }
-
 // The hourglass pointer while the board's Open blocks.
 struct BusyPointer {
     BusyPointer() { app::ShellSetBusyPointer(true); }
@@ -163,7 +161,7 @@ void OpenPresentKinds() {
     bool failed = false;
     bool anyPresent = false;
     for (const KindRow& row : kOpenOrder) {
-        if (!KindPresent(row.kind)) continue;
+        if (!app::HasHostKind(row.kind)) continue;
         anyPresent = true;
         CommRef& instance = KindInstance(row.kind);
         auto open = [&] { return Code(device::Open(instance.Get(), row.systemCode, app::MonitorExMode)); };
@@ -254,7 +252,7 @@ std::array<bool, 6> HostUnitLinkFlags() {
     if (DeviceLinkUp != 1 || DeviceLinkOpened != 1) return flags;
     // Entry order: OnlineComm (K1), then [22] K2, [21/1] K3, [21/2] K4, [24] K6, [21/3] K5.
     static constexpr int kKinds[] = {1, 2, 3, 4, 6, 5};
-    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = KindPresent(kKinds[i]);
+    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = app::HasHostKind(kKinds[i]);
     return flags;
 }
 

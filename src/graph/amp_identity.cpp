@@ -33,7 +33,8 @@ struct Kind {
 };
 constexpr std::array<Kind, 6> kKinds = {{{0, 21, 0}, {4, 22, 0}, {1, 21, 1}, {2, 21, 2}, {3, 21, 3}, {5, 24, 0}}};
 
-bool KindPresent(std::size_t order) { return app::HostKindPresent[order + 1] == -1; }
+// The position in reading order plus one is the kind number (K1..K6).
+bool HasKindAt(std::size_t order) { return app::HasHostKind(static_cast<int>(order) + 1); }
 
 std::string TwoHex(long value) {
     char text[16];
@@ -49,7 +50,7 @@ void Report0039(int number) { app::ShowMessage("0039", std::to_string(number), a
 // The first present kind in reading order, or -1.
 int FirstPresentKind() {
     for (std::size_t k = 0; k < kKinds.size(); ++k)
-        if (KindPresent(k)) return static_cast<int>(k);
+        if (HasKindAt(k)) return static_cast<int>(k);
     return -1;
 }
 
@@ -135,7 +136,7 @@ std::int16_t LoadSignalTables() {
         for (int list = 1; list <= 2; ++list) {
             const auto& files = list == 1 ? app::DifMapSlotFiles : app::DofMapSlotFiles;
             for (std::size_t k = 0; k < kKinds.size(); ++k) {
-                if (k != 0 && !KindPresent(k)) continue;
+                if (k != 0 && !HasKindAt(k)) continue;
                 SignalTableSet& s = AxisKindSignals[kKinds[k].slot];
                 LoadDigitalSignalMap(app::DataFolder + files[kKinds[k].slot], list == 1 ? s.dig1 : s.dig2);
             }

@@ -70,7 +70,8 @@ struct ISvSimControl : IUnknown {
     // 0 none; 1 the trigger never comes (state 1 stays); 2 a recording hangs in state 2.
     virtual HRESULT HoldMonitor(LONG hold) = 0;
     virtual HRESULT ForbidRecording(LONG forbid) = 0;  // the go-ahead query answers "1..." (forbidden)
-    // Every call into the server since the last clear, one line each: Member(arguments).
+    // Every call into the server since the last clear while the log was on (KeepCallLog), one
+    // line each: Member(arguments).
     virtual HRESULT GetCallLog(BSTR* log) = 0;
     virtual HRESULT ClearCallLog() = 0;
     // Switches an axis of the described motion board off (0) or on again (1).
@@ -83,6 +84,9 @@ struct ISvSimControl : IUnknown {
     // at a reset; an empty path: no system. E_FAIL for a file that cannot be read or used (the
     // system is then left as it was).
     virtual HRESULT UseSystemDescription(LPCOLESTR path) = 0;
+    // Switches the call log on (1) or off (0). It is off at power-on and after ResetAmplifier, so
+    // that calls cost no log line unless someone reads the log.
+    virtual HRESULT KeepCallLog(LONG on) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -312,6 +312,51 @@ std::string InputItem(int fileNumber) {
 
 double InputNumber(int fileNumber) { return Val(InputItem(fileNumber)); }
 
+bool ParseFileNumber(std::string_view text, double& value) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != n) return false;
+    value = Val(text);  // 6 for a value beyond a double
+    return true;
+}
+
+double StrictNumber(std::string_view text) {
+    double value = 0;
+    if (!ParseFileNumber(text, value)) RaiseVbError(VbErrTypeMismatch);
+    return value;
+}
+
+std::int16_t StrictInteger(std::string_view text) { return CInt(StrictNumber(text)); }
+std::int32_t StrictLong(std::string_view text) { return CLng(StrictNumber(text)); }
+
+bool StrictTruth(std::string_view text) {
+    if (text == "#TRUE#") return true;
+    if (text == "#FALSE#") return false;
+    return StrictNumber(text) != 0;
+}
+
+double InputStrictNumber(int fileNumber) { return StrictNumber(InputItem(fileNumber)); }
+std::int16_t InputInteger(int fileNumber) { return StrictInteger(InputItem(fileNumber)); }
+std::int32_t InputLong(int fileNumber) { return StrictLong(InputItem(fileNumber)); }
+bool InputTruth(int fileNumber) { return StrictTruth(InputItem(fileNumber)); }
+
 bool Eof(int fileNumber) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);

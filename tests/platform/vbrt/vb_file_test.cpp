@@ -178,6 +178,70 @@ TEST_F(VbFile, WriteAndInputItems) {
     CloseAll();
 }
 
+// The list form that the graph, gain-search and pattern files share, written and read back
+// item by item, with the strict readings of numbers, whole numbers and truth values.
+TEST_F(VbFile, ListFormConventionsAndStrictItems) {
+    struct Case {
+        WriteItem item;
+        const char* written;
+    };
+    const Case cases[] = {
+        {0.5, ".5"},          {-0.25, "-.25"},           {123456789.012345, "123456789.012345"},
+        {1e-05, "1E-05"},     {1.5e16, "1.5E+16"},      {0.0001, ".0001"},
+        {1e14, "100000000000000"}, {"a, b", "\"a, b\""}, {true, "#TRUE#"},
+        {false, "#FALSE#"},   {-32768, "-32768"},
+    };
+    twr::text::SetLocaleDecimalSymbol(",");
+    Open(PathOf("list.gpf"), OpenMode::Output, 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.item.Written(), c.written);
+        WriteLine(1, {c.item});
+    }
+    WriteLine(1, {1, 2.5});  // the last item ends at the line end, the next line's item follows
+    PrintLine(1, "3");
+    Close(1);
+    twr::text::ResetDecimalSymbolState();
+
+    Open(PathOf("list.gpf"), OpenMode::Input, 1);
+    EXPECT_EQ(InputStrictNumber(1), 0.5);
+    EXPECT_EQ(InputStrictNumber(1), -0.25);
+    EXPECT_EQ(InputStrictNumber(1), 123456789.012345);
+    EXPECT_EQ(InputStrictNumber(1), 1e-05);
+    EXPECT_EQ(InputStrictNumber(1), 1.5e16);
+    EXPECT_EQ(InputStrictNumber(1), 0.0001);
+    EXPECT_EQ(ErrorOf([] { InputLong(1); }), 6);  // 1E+14 does not fit 32 bits
+    EXPECT_EQ(InputItem(1), "a, b");
+    EXPECT_TRUE(InputTruth(1));
+    EXPECT_FALSE(InputTruth(1));
+    EXPECT_EQ(InputInteger(1), -32768);
+    EXPECT_EQ(InputInteger(1), 1);
+    EXPECT_EQ(InputStrictNumber(1), 2.5);
+    EXPECT_EQ(InputInteger(1), 3);
+    EXPECT_EQ(ErrorOf([] { InputInteger(1); }), 62);
+    CloseAll();
+
+    struct Strict {
+        const char* text;
+        int number, integer, truth;  // the error of each reading (0: read)
+    };
+    const Strict strict[] = {
+        {"abc", 13, 13, 13},  {"", 13, 13, 13},     {"12abc", 13, 13, 13}, {"1.2.3", 13, 13, 13},
+        {"1E", 13, 13, 13},   {".", 13, 13, 13},    {"-.5", 0, 0, 0},      {"1D3", 0, 0, 0},
+        {"32767", 0, 0, 0},   {"32768", 0, 6, 0},   {"-32769", 0, 6, 0},   {"#TRUE#", 13, 13, 0},
+        {"2.5", 0, 0, 0},
+    };
+    for (const Strict& c : strict) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ErrorOf([&] { StrictNumber(c.text); }), c.number);
+        EXPECT_EQ(ErrorOf([&] { StrictInteger(c.text); }), c.integer);
+        EXPECT_EQ(ErrorOf([&] { StrictTruth(c.text); }), c.truth);
+    }
+    EXPECT_EQ(StrictInteger("2.5"), 2);
+    EXPECT_EQ(StrictInteger("3.5"), 4);
+    EXPECT_EQ(StrictLong("-2147483648"), INT32_MIN);
+    EXPECT_EQ(ErrorOf([] { StrictLong("2147483648"); }), 6);
+}
+
 TEST_F(VbFile, BinaryBytesAtPositions) {
     WriteRaw("b.bin", std::string("\x00\x01\x02\x03", 4));
     Open(PathOf("b.bin"), OpenMode::Binary, 1);

@@ -50,7 +50,9 @@ void Require(bool ok) {
 // Closes the file number when the read ends, however it ends.
 class InputFile {
 public:
-    explicit InputFile(const std::string& path) : number_(vb::FreeFile()) { vb::Open(path, vb::OpenMode::Input, number_); }
+    explicit InputFile(const std::string& path) : number_(vb::FreeFile()) {
+        vb::Open(path, vb::OpenMode::Input, number_);
+    }
     ~InputFile() {
         try {
             if (vb::IsFileOpen(number_)) vb::Close(number_);
@@ -219,9 +221,7 @@ std::string Cell(const std::vector<std::string>& labels, int n) {
 
 // The CSV print form of a number: the locale's decimal symbol, no zero before it, a blank
 // before a value that is not negative and one after every value.
-std::string PrintForm(double value, const std::string& symbol) {
-    return ReplaceAll(vb::Str(value), ".", symbol) + " ";
-}
+std::string PrintForm(double value, const std::string& symbol) { return ReplaceAll(vb::Str(value), ".", symbol) + " "; }
 
 }  // namespace
 
@@ -285,8 +285,8 @@ void WriteGraphFile(int file, const GraphFileRecord& r, std::int16_t windowMode)
         vb::PrintLine(file, line);
     }
     if (windowMode == 0 && r.ThreeChannels()) {
-        vb::WriteLine(file, {static_cast<int>(r.aOffset[0]), static_cast<int>(r.aOffset[1]),
-                             static_cast<int>(r.aOffset[2])});
+        vb::WriteLine(file,
+                      {static_cast<int>(r.aOffset[0]), static_cast<int>(r.aOffset[1]), static_cast<int>(r.aOffset[2])});
         vb::PrintLine(file, OneLine(t.motorTypeName, " "));
         vb::WriteLine(file, {r.cursorBtn});
         vb::WriteLine(file, {static_cast<int>(r.cursorSelCh)});
@@ -306,8 +306,8 @@ void WriteGraphFile(int file, const GraphFileRecord& r, std::int16_t windowMode)
     vb::PrintLine(file, tuning);
     vb::WriteLine(file, {static_cast<int>(r.seiteiNo), r.seiteiP, r.seiteiV, static_cast<int>(r.overSNo), r.overST});
     vb::WriteLine(file, {r.sizeH, r.sizeW});
-    vb::PrintLine(file, std::string(kSubKindLine) + "," + std::to_string(r.subKind) + "," +
-                            std::to_string(r.specialFlag));
+    vb::PrintLine(file,
+                  std::string(kSubKindLine) + "," + std::to_string(r.subKind) + "," + std::to_string(r.specialFlag));
 }
 
 void WriteGraphCsv(int file, const GraphFileRecord& r, std::int16_t windowMode, const std::vector<std::string>& labels,

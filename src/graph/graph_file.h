@@ -41,27 +41,27 @@ bool IsCsvPath(const std::string& path);
 struct GraphFileTexts {
     // Graph window: txtHardName and lblHardName2; simulation graph: the channel boxes cboCH(0..1).
     std::string machineName, ampName;
-    std::array<std::string, 3> chCaption, chAxis;   // LblCh(0..2), lblCHJK(0..2)
-    std::array<std::string, 4> digCaption, digAxis;  // LblDigital(0..3), LblDigJK(0..3)
-    std::array<std::string, 2> trigCaption;          // lblTrig(0..1)
-    std::string trigAxis;                            // LblTrgJK
-    std::array<std::string, 3> scaleCaption;         // LblChScl(0..2)
+    std::array<std::string, 3> chCaption, chAxis;          // LblCh(0..2), lblCHJK(0..2)
+    std::array<std::string, 4> digCaption, digAxis;        // LblDigital(0..3), LblDigJK(0..3)
+    std::array<std::string, 2> trigCaption;                // lblTrig(0..1)
+    std::string trigAxis;                                  // LblTrgJK
+    std::array<std::string, 3> scaleCaption;               // LblChScl(0..2)
     std::array<std::vector<std::string>, 3> scaleChoices;  // the lists of CmbYDiv(0..2)
-    std::string motorTypeName;                        // the window's m_sMotorTypeName
-    std::string samplingCaption;                      // lblSampling(2) (the CSV export only)
+    std::string motorTypeName;                             // the window's m_sMotorTypeName
+    std::string samplingCaption;                           // lblSampling(2) (the CSV export only)
 };
 
 // One recording as a graph file holds it.
 struct GraphFileRecord {
-    std::string kind;                // "GRAPH2_FILE" or "GRAPH3_FILE"
-    std::int16_t ampType = 10;       // line 1 (10 for a first line without a comma)
-    std::string extra;               // after the second comma of line 1: "1" multi-axis
-    std::int16_t subKind = 0;        // of the sub-kind line
+    std::string kind;           // "GRAPH2_FILE" or "GRAPH3_FILE"
+    std::int16_t ampType = 10;  // line 1 (10 for a first line without a comma)
+    std::string extra;          // after the second comma of line 1: "1" multi-axis
+    std::int16_t subKind = 0;   // of the sub-kind line
     std::int16_t specialFlag = 0;
-    bool headComma = false;          // line 1 held a comma (the sub-kind line was looked for)
-    std::int32_t count = 0;          // samples
+    bool headComma = false;  // line 1 held a comma (the sub-kind line was looked for)
+    std::int32_t count = 0;  // samples
     GraphFileTexts texts;
-    bool axisLabels = false;         // the caption lines are followed by axis-label lines
+    bool axisLabels = false;  // the caption lines are followed by axis-label lines
 
     bool trigUp = true;
     std::int16_t trigSrc = -1;

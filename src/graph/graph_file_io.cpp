@@ -132,8 +132,9 @@ bool clsGraph2::GraphLoad() {
     try {
         read = ReadGraphFile(path, windowMode_, r);
     } catch (const vb::VbError& e) {
+        // A file that cannot be opened or read: the file message with the error, whatever it is.
         restoreCaption();
-        app::ReportFileError(e);
+        app::ShowMessage("0012", std::to_string(e.number) + "\r\n" + e.description, app::kStyleExclamation, 0);
         return true;
     }
     // The cursor positions of a record drawn at another size, worked out before anything changes.

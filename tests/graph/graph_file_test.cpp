@@ -135,7 +135,8 @@ protected:
         g.SetBuffSize(count);
         for (std::int32_t n = 0; n < count; ++n) {
             g.SetTimeSum(n, n * 0.25);
-            for (int c = 0; c < 3; ++c) g.SetACh(c, n, (c == 0 ? 0.5 : c == 1 ? -0.25 : 1e-05) * (n + 1) + c * 1000.125);
+            for (int c = 0; c < 3; ++c)
+                g.SetACh(c, n, (c == 0 ? 0.5 : c == 1 ? -0.25 : 1e-05) * (n + 1) + c * 1000.125);
             if (w.mode == 0)
                 for (int c = 0; c < 4; ++c) g.SetDCh(c, n, static_cast<std::int16_t>((n + c) % 2));
         }
@@ -528,6 +529,13 @@ TEST_F(GraphFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
     }
     EXPECT_GT(refused, 50);
     EXPECT_EQ(w.textsShown, 0);
+    // A file that cannot be opened is a file error, reported by the reader itself.
+    ui.Clear();
+    ui.PushButton(1);
+    app::SelectedFilePath = PathOf("missing.gpf");
+    EXPECT_TRUE(g.GraphLoad());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+    EXPECT_EQ(g.BuffSize(), 3);
 }
 
 // A refusal or a declined question leaves the record, its kind and channel 3; an accepted one
@@ -540,8 +548,8 @@ TEST_F(GraphFileTest, CompatibilityQuestionsAndRefusals) {
     struct Case {
         const char* name;
         std::int16_t fileType, fileMulti, type, multi;
-        int answer;               // 0 no question
-        const char* message;      // "" none
+        int answer;           // 0 no question
+        const char* message;  // "" none
         std::int16_t loaded, mismatch;
     };
     const Case cases[] = {
@@ -654,8 +662,7 @@ TEST_F(GraphFileTest, CsvExport) {
                 if (three) {
                     expected += join({"", heading(49, 53), heading(49, 54), heading(49, 55), heading(52, 53),
                                       heading(52, 54), heading(52, 55), heading(52, 56)});
-                    if (multi)
-                        expected += join({"", "Axis1", "Axis2", "Axis3", "Axis1", "Axis1", "Axis2", "Axis4"});
+                    if (multi) expected += join({"", "Axis1", "Axis2", "Axis3", "Axis1", "Axis1", "Axis2", "Axis4"});
                     expected += join({t[99], "Motor speed [r/min]", "Torque", "Droop", "SON", "RDY", "INP", "ALM"});
                     expected += join({"", "r/min/Div", "%/Div", "pulse/Div"});
                     const std::string p = symbol;

@@ -111,8 +111,7 @@ void graph2_frm::Graph2Load() {
     m_bAnaOK = 0;
     m_bStopReq = 0;
     m_iFileLoaded = 1;
-    BtnTorque->SetEnabled(g.GraphDataOK() &&
-                          TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
+    BtnTorque->SetEnabled(g.GraphDataOK() && TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(g.GraphDataOK());
     HistoryButtonEnable();
     // Settings kept for the connected amplifier are not restored from another amplifier's file.

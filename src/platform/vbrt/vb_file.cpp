@@ -1,15 +1,15 @@
 #include "platform/vbrt/vb_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <cstdlib>
 
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
@@ -28,8 +28,8 @@ struct OpenFile {
     OpenAccess access = OpenAccess::Default;
     std::int64_t recordLength = 0;
     std::FILE* fp = nullptr;
-    std::string data;       // Input: the whole file
-    std::int64_t pos = 0;   // next byte offset (Input, Random, Binary)
+    std::string data;      // Input: the whole file
+    std::int64_t pos = 0;  // next byte offset (Input, Random, Binary)
     bool lastGetShort = false;
 
     ~OpenFile() {
@@ -464,9 +464,7 @@ void RequireExistingFile(const std::string& path) {
     if (fs::is_directory(st)) RaiseVbError(VbErrPathFileAccess);
 }
 
-[[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) {
-    RaiseErrno(path, ec.value());
-}
+[[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) { RaiseErrno(path, ec.value()); }
 
 }  // namespace
 
@@ -539,7 +537,8 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
     }
     if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
 
-    std::string temporary = (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    std::string temporary =
+        (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) RaiseErrno(path, errno);
     ::fchmod(fd, fileMode);

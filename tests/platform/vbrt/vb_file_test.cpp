@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
@@ -86,14 +86,16 @@ TEST_F(VbFile, RecordsHoldCodePageBytes) {
     twr::text::SetCurrentCodePage(CodePage::Cp932);
     int n = FreeFile();
     Open(PathOf("names.dat"), OpenMode::Random, n, 6);
-    WriteRecord(n, 1, "位置ab");   // 6 bytes exactly
+    WriteRecord(n, 1, "位置ab");    // 6 bytes exactly
     WriteRecord(n, 2, "位置速度");  // cut at a whole character
     EXPECT_EQ(ReadRecord(n, 1), "位置ab");
     EXPECT_EQ(ReadRecord(n, 2), "位置速");
     Seek(n, 1);
     std::string raw;
     Get(n, raw);
-    EXPECT_EQ(raw, "\x88\xca\x92\x75" "ab");
+    EXPECT_EQ(raw,
+              "\x88\xca\x92\x75"
+              "ab");
     EXPECT_EQ(Seek(n), 2);  // next record
     // Fields are cut from the record's bytes.
     const std::string bytes = ReadRecordBytes(n, 1);
@@ -186,10 +188,17 @@ TEST_F(VbFile, ListFormConventionsAndStrictItems) {
         const char* written;
     };
     const Case cases[] = {
-        {0.5, ".5"},          {-0.25, "-.25"},           {123456789.012345, "123456789.012345"},
-        {1e-05, "1E-05"},     {1.5e16, "1.5E+16"},      {0.0001, ".0001"},
-        {1e14, "100000000000000"}, {"a, b", "\"a, b\""}, {true, "#TRUE#"},
-        {false, "#FALSE#"},   {-32768, "-32768"},
+        {0.5, ".5"},
+        {-0.25, "-.25"},
+        {123456789.012345, "123456789.012345"},
+        {1e-05, "1E-05"},
+        {1.5e16, "1.5E+16"},
+        {0.0001, ".0001"},
+        {1e14, "100000000000000"},
+        {"a, b", "\"a, b\""},
+        {true, "#TRUE#"},
+        {false, "#FALSE#"},
+        {-32768, "-32768"},
     };
     twr::text::SetLocaleDecimalSymbol(",");
     Open(PathOf("list.gpf"), OpenMode::Output, 1);
@@ -225,10 +234,9 @@ TEST_F(VbFile, ListFormConventionsAndStrictItems) {
         int number, integer, truth;  // the error of each reading (0: read)
     };
     const Strict strict[] = {
-        {"abc", 13, 13, 13},  {"", 13, 13, 13},     {"12abc", 13, 13, 13}, {"1.2.3", 13, 13, 13},
-        {"1E", 13, 13, 13},   {".", 13, 13, 13},    {"-.5", 0, 0, 0},      {"1D3", 0, 0, 0},
-        {"32767", 0, 0, 0},   {"32768", 0, 6, 0},   {"-32769", 0, 6, 0},   {"#TRUE#", 13, 13, 0},
-        {"2.5", 0, 0, 0},
+        {"abc", 13, 13, 13}, {"", 13, 13, 13},      {"12abc", 13, 13, 13}, {"1.2.3", 13, 13, 13}, {"1E", 13, 13, 13},
+        {".", 13, 13, 13},   {"-.5", 0, 0, 0},      {"1D3", 0, 0, 0},      {"32767", 0, 0, 0},    {"32768", 0, 6, 0},
+        {"-32769", 0, 6, 0}, {"#TRUE#", 13, 13, 0}, {"2.5", 0, 0, 0},
     };
     for (const Strict& c : strict) {
         SCOPED_TRACE(c.text);
@@ -273,7 +281,11 @@ TEST_F(VbFile, OpenAndUseErrors) {
     EXPECT_EQ(ErrorOf([&] { Open(PathOf("b"), OpenMode::Output, 1); }), 55);  // number in use
     EXPECT_EQ(ErrorOf([&] { Open(PathOf("a"), OpenMode::Input, 2); }), 55);   // file open for output
     EXPECT_EQ(ErrorOf([] { LineInput(1); }), 54);
-    EXPECT_EQ(ErrorOf([] { std::string b; Get(1, 1, b); }), 54);
+    EXPECT_EQ(ErrorOf([] {
+                  std::string b;
+                  Get(1, 1, b);
+              }),
+              54);
     EXPECT_EQ(ErrorOf([] { PrintLine(3, "x"); }), 52);
     EXPECT_EQ(ErrorOf([] { Close(3); }), 52);
     Close(1);
@@ -315,7 +327,6 @@ TEST_F(VbFile, FileSystemStatements) {
     EXPECT_EQ(ErrorOf([&] { RmDir(PathOf("sub")); }), 76);
 }
 
-
 // Whole-file writes through a temporary file: the target changes only after a complete write.
 TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
     const std::string target = PathOf("list.dat");
@@ -341,7 +352,8 @@ TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
 
 TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {
     WriteRaw("ro.dat", "keep");
-    std::filesystem::permissions(dir / "ro.dat", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(dir / "ro.dat",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     struct Case {
         std::string path;
         int error;

@@ -32,6 +32,15 @@ void FillRecord(clsGraph2& g) {
     for (int c = 0; c < 3; ++c) g.SetAChSel(c, static_cast<std::int16_t>(c));
 }
 
+// One read of the whole file into memory.
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
 void SaveLoadAgainstWholeFile(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
     const std::string path = (dir / ("twr-graph-bench-" + std::to_string(::getpid()) + ".gpf")).string();
@@ -51,22 +60,14 @@ void SaveLoadAgainstWholeFile(benchmark::State& state) {
             state.SkipWithError("save or load failed");
             break;
         }
-        std::string bytes;
-        {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        const std::string bytes = ReadWhole(path);
         auto t3 = Clock::now();
         {
             std::ofstream out(copy, std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         auto t4 = Clock::now();
-        std::string back;
-        {
-            std::ifstream in(copy, std::ios::binary);
-            back.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        const std::string back = ReadWhole(copy);
         auto t5 = Clock::now();
         benchmark::DoNotOptimize(back.data());
         saveSeconds += std::chrono::duration<double>(t1 - t0).count();

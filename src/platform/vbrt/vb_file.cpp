@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,15 @@ struct OpenFile {
         if (fp) std::fclose(fp);
     }
 };
+
+// Text of the file's code page as UTF-8, and back. Both code pages the program uses (1252 and 932)
+// hold the ASCII characters unchanged, so plain ASCII (numbers, most lines of the list form)
+// needs no conversion.
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+std::string FromFileText(std::string bytes) { return IsAscii(bytes) ? bytes : text::FromCodePage(bytes); }
+std::string ToFileText(std::string_view text) { return IsAscii(text) ? std::string(text) : text::ToCodePage(text); }
 
 std::mutex tableMutex;
 std::map<int, std::unique_ptr<OpenFile>> openFiles;
@@ -238,21 +248,21 @@ std::string LineInput(int fileNumber) {
     OpenFile& f = Find(fileNumber);
     RequireMode(f.mode == OpenMode::Input);
     if (f.pos >= static_cast<std::int64_t>(f.data.size())) RaiseVbError(VbErrInputPastEnd);
-    return text::FromCodePage(NextLineBytes(f));
+    return FromFileText(NextLineBytes(f));
 }
 
 void PrintText(int fileNumber, std::string_view text) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);
     RequireMode(IsSequentialOut(f.mode));
-    WriteBytes(f, text::ToCodePage(text));
+    WriteBytes(f, ToFileText(text));
 }
 
 void PrintLine(int fileNumber, std::string_view text) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);
     RequireMode(IsSequentialOut(f.mode));
-    WriteBytes(f, text::ToCodePage(text) + "\r\n");
+    WriteBytes(f, ToFileText(text) + "\r\n");
 }
 
 WriteItem::WriteItem(double number) : text_(Str(number)) {
@@ -307,7 +317,7 @@ std::string InputItem(int fileNumber) {
         }
     }
     f.pos = static_cast<std::int64_t>(i);
-    return text::FromCodePage(item);
+    return FromFileText(std::move(item));
 }
 
 double InputNumber(int fileNumber) { return Val(InputItem(fileNumber)); }

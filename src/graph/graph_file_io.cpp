@@ -217,6 +217,11 @@ bool clsGraph2::GraphLoad() {
     }
     cursorPosH_ = posH;
     cursorPosV_ = posV;
+    if (r.axisLabels) {
+        const GraphFileTexts& t = r.texts;
+        GraphFileAxisLabels = {t.chAxis[0],  t.chAxis[1],  t.chAxis[2],  t.digAxis[0],
+                               t.digAxis[1], t.digAxis[2], t.digAxis[3], t.trigAxis};
+    }
     if (w) w->ShowGraphFileTexts(r);
     if (r.hasTuning) GraphTuneData = r.tuning;
     for (int k : kDecimalTuningItems) app::ToLocaleDecimal(GraphTuneData[static_cast<std::size_t>(k)]);

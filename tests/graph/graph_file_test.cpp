@@ -588,6 +588,7 @@ TEST_F(GraphFileTest, CompatibilityQuestionsAndRefusals) {
             EXPECT_EQ(g.NumChMode(), 1);
             EXPECT_EQ(w.fileName, "x.gpf");
             EXPECT_EQ(w.shown.chAxis[0], c.fileType == 13 ? "Axis1" : "");
+            EXPECT_EQ(GraphFileAxisLabels.size(), c.fileType == 13 ? 8u : 0u);
         } else {
             EXPECT_EQ(g.BuffSize(), 2);
             EXPECT_EQ(g.NumChMode(), 0);

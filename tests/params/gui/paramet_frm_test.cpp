@@ -118,7 +118,6 @@ protected:
         ResetParamTables();
         ResetHostWords();
         Hooks().openHelpTopic = nullptr;
-        Hooks().applyFormLook = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";
         app::LanguageCode = "US";

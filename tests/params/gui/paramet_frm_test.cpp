@@ -218,6 +218,15 @@ TEST_F(ParametFrmTest, TabCaptionsFollowTheGroupCount) {
     }
 }
 
+TEST_F(ParametFrmTest, OpensWithTheInstallationsFontAtSizeNine) {
+    app::UiFontName = "Installed Face";
+    Open();
+    EXPECT_EQ(window->Label1->FontName(), "Installed Face");
+    EXPECT_DOUBLE_EQ(window->Label1->FontSize(), 9);
+    EXPECT_EQ(window->TabStrip1->FontName(), "Installed Face");
+    window->Unload();
+}
+
 TEST_F(ParametFrmTest, ListPageShowsTheGroupAndTheBlockNamesItsTabs) {
     Table(4, 2) = Record("PC09", "1", "0-9");  // the next group's symbol ends the list
     Open();

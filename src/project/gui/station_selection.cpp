@@ -14,13 +14,13 @@
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
 #include "comm/result_checker.h"
+#include "comm/station_selection.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -153,8 +153,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         params::TableSpecialNo = -1;
         params::TableModelCode.clear();
     }
-    const auto& selectHost = Hooks().selectHostStation;
-    if (selectHost && !selectHost(position)) return;
+    if (!comm::SelectHostStation(position)) return;
     CloseStationWindows();
     if (!comm::CurrentStationKey.empty()) {
         app::AmplifierType = static_cast<std::int16_t>(vb::Val(At(list.types, position)));
@@ -165,7 +164,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         app::ShowMessage("0315", "", app::kStyleExclamation, 0);
         // The previous station stays current: its values, target, tables and menus again.
         previous.Restore();
-        if (selectHost && previousPosition >= 0) selectHost(previousPosition);
+        if (previousPosition >= 0) comm::SelectHostStation(previousPosition);
         app::LoadModelTables(error, 0);
         if (app::MainShell* shell = app::Shell()) shell->BuildMainMenu();
         return;

@@ -186,6 +186,7 @@ void SelectTreeStation(std::int16_t position) {
             return;
         }
         const StationList list = CurrentStationList();
+        const std::string previousModel = comm::CurrentKindTypeText;
         comm::CurrentKindTypeText.clear();
         if (position != -1) {
             const std::string& key = At(list.keys, position);
@@ -195,7 +196,12 @@ void SelectTreeStation(std::int16_t position) {
             if ((different || app::ForceStationSwitch || kindChange) && params::TreeRefreshing != 1) {
                 bool ended = false;
                 ChangeStation(position, list, different, ended);
-                if (ended) return;
+                if (ended) {
+                    // The station stays the one it was, with its model: an empty model would
+                    // take the program offline at the next re-pointing of the current object.
+                    if (comm::CurrentKindTypeText.empty()) comm::CurrentKindTypeText = previousModel;
+                    return;
+                }
             }
             // The nodes of the station coloured; its node's text before ":" is the label.
             comm::CurrentStationKey = key;

@@ -179,10 +179,15 @@ TEST_F(StationSelectionTest, TheCurrentStationOnlyColoursLabelsAndCaptions) {
 TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     comm::AxisAlarmShown[0] = 1;
     comm::LastAlarmNo = "16";
+    comm::CurrentKindTypeText = "M21";
     ui.PushButton(forms::IDCANCEL);
     SelectTreeStation(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});
     EXPECT_EQ(comm::CurrentStationKey, "1");
+    // The cancelled change keeps the station's model, so the link stays online.
+    EXPECT_EQ(comm::CurrentKindTypeText, "M21");
+    comm::SelectCurrentConnection();
+    EXPECT_EQ(app::IsOnline, 1);
     EXPECT_TRUE(feature->IsLoaded());
     EXPECT_EQ(comm::LastAlarmNo, "16");
     EXPECT_EQ(Calls(u"SetAccess"), 0);

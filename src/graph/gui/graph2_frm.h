@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/comm_objects.h"
+#include "comm/station_selection.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
 #include "graph/gui/picture_box_surface.h"
@@ -166,6 +167,22 @@ public:
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
 
+    // ---- the axes of a multi-axis system (graph2_stations.cpp) ----
+    // The window's own objects of the station kinds; m_CurComm is the one of the axis in use, so
+    // the set's own current reference stays empty.
+    comm::StationObjectSet m_StationSet;
+    // Opens the window's objects and makes the project's current station the window's axis (the
+    // connection timer, after the host route came back).
+    void OpenTsGraph2();
+    // Lets go of the axis in use and closes the window's objects (the connection timer, after the
+    // host route went away); the objects stay for OpenTsGraph2.
+    void CloseTsGraph2();
+    // m_CurComm onto the axis of CurrentStationKey (created and addressed). False, with nothing
+    // changed, when that station is not in the axis list.
+    bool SelectCurrentAxis();
+    // Lets go of the axis in use, then closes and releases the window's objects.
+    void CloseWindowStations();
+
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
     // file, holds no samples or is broken; the window and its history then stay as they were).
@@ -215,6 +232,10 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // Stop's multi-axis part: a stop to every axis this window armed.
+    void StopArmedAxes();
+    void StopEachArmedAxis(std::size_t count);
+    std::array<comm::CommRef*, 6> StationKinds();
     DrawSurface& PicGraph() override { return *graphSurface_; }
     DrawSurface& PicScale() override { return *scaleSurface_; }
     forms::CommandButton& Button(Graph2Button button) const;

@@ -172,11 +172,11 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
     struct Case {
         const char* name;
         std::int16_t timedOut, setupStop, unloading, online;
-        LONG refusedStop;             // Monitor_Stop's answer (0: as usual)
-        std::vector<LONG> states;     // stations 2, 5, 7 after Stop
+        LONG refusedStop;          // Monitor_Stop's answer (0: as usual)
+        std::vector<LONG> states;  // stations 2, 5, 7 after Stop
         std::vector<std::int16_t> flags;
-        LONG stops;                   // Monitor_Stop calls
-        std::int32_t samples;         // held after Stop (20: the kept record did not come back)
+        LONG stops;            // Monitor_Stop calls
+        std::int32_t samples;  // held after Stop (20: the kept record did not come back)
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {

@@ -144,9 +144,27 @@ public:
     void BtnWave3();
     // Tune off; torque and FFT by the data held.
     void ClrBtnE();
-    // -1 when the amplifier answers (its servo state could be read), else 0 with the measuring
-    // buttons set again.
+    // -1 when the amplifier answers (its servo state could be read; in a host project, which of
+    // its stations answer), else 0 with the measuring buttons set again and, with several axes,
+    // the window's own objects closed.
     std::int16_t ChkMtPwON();
+
+    // ---- the axes of a multi-axis system (graph2_stations.cpp) ----
+    // The window's own objects of the station kinds; m_CurComm is the one of the axis in use, so
+    // the set's own current reference stays empty.
+    comm::StationObjectSet m_StationSet;
+    // Opens the window's objects and makes the project's current station the window's axis (the
+    // connection timer, after the host route came back).
+    void OpenTsGraph2();
+    // Lets go of the axis in use and closes the window's objects (the connection timer, after the
+    // host route went away); the objects stay for OpenTsGraph2.
+    void CloseTsGraph2();
+    // m_CurComm onto the axis of CurrentStationKey (created and addressed). False, with nothing
+    // changed, when that station is not in the axis list.
+    bool SelectCurrentAxis();
+    // Lets go of the axis in use, then closes and releases the window's objects.
+    void CloseWindowStations();
+
     // 1 slows the open monitor windows' timers to 500 ms while a recording runs; any other value
     // puts their intervals back.
     void DwnMoniTmr(std::int16_t swFlg);
@@ -166,22 +184,6 @@ public:
     void DropGraphFile();
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
-
-    // ---- the axes of a multi-axis system (graph2_stations.cpp) ----
-    // The window's own objects of the station kinds; m_CurComm is the one of the axis in use, so
-    // the set's own current reference stays empty.
-    comm::StationObjectSet m_StationSet;
-    // Opens the window's objects and makes the project's current station the window's axis (the
-    // connection timer, after the host route came back).
-    void OpenTsGraph2();
-    // Lets go of the axis in use and closes the window's objects (the connection timer, after the
-    // host route went away); the objects stay for OpenTsGraph2.
-    void CloseTsGraph2();
-    // m_CurComm onto the axis of CurrentStationKey (created and addressed). False, with nothing
-    // changed, when that station is not in the axis list.
-    bool SelectCurrentAxis();
-    // Lets go of the axis in use, then closes and releases the window's objects.
-    void CloseWindowStations();
 
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph

@@ -253,6 +253,24 @@ TEST_F(Graph2StationsTest, SingleAxisStopSendsNothing) {
     ASSERT_EQ(control->HoldMonitor(0), S_OK);
 }
 
+// On a USB link the extended monitor calls go through the program's object: so does the cancel.
+TEST_F(Graph2StationsTest, UsbLinkCancelsThroughTheProgramsObject) {
+    graph2_frm& w = Open();
+    w.OpenTsGraph2();
+    StartEveryMonitor();
+    app::MonitorExMode = 1;
+    comm::CurrentComm = probe.Kind(2).Share();  // addressed to station 5 by StartEveryMonitor
+    w.m_bAxMoniOn = {-1, 0, 0};
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    w.BtnStop_Click();
+    EXPECT_EQ(Calls(u"MonitorEX_CancelEX"), 1);
+    EXPECT_EQ(Calls(u"Monitor_Stop"), 0);
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(MonitorState(1), kIdle);
+    comm::CurrentComm.Reset();
+    ASSERT_EQ(control->HoldMonitor(0), S_OK);
+}
+
 // The window's objects: opened onto the project's current station, let go and closed with the
 // host route, reopened, and closed for good at the unload.
 TEST_F(Graph2StationsTest, TheWindowsObjectsFollowTheCurrentStationAndTheRoute) {

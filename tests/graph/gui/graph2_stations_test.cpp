@@ -338,6 +338,26 @@ TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
     EXPECT_EQ(OpenLinkCount(), links - 2);
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
     ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierInfo", 0), S_OK);
+
+    // On a motion board's axes the servo state of the program's object is asked; a failure
+    // closes the window's objects the same way.
+    app::IsOnline = 1;
+    app::CommLost = false;
+    comm::CurrentComm = probe.Kind(1).Share();  // the checker took the program offline
+    Probe(0);                                   // station 2
+    w.OpenTsGraph2();
+    GraphMltMode = 2;
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), -1);
+    EXPECT_EQ(Calls(u"TestRun_GetSON"), 1);
+    EXPECT_EQ(Calls(u"System_GetAmplifierInfo"), 0);
+    EXPECT_TRUE(w.m_CurComm);
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), 0);
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), links - 2);
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", 0), S_OK);
+    GraphMltMode = 1;
     comm::CurrentComm.Reset();
 }
 

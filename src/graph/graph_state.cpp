@@ -1,6 +1,7 @@
 #include "graph/graph_state.h"
 
 #include "graph/graph_window.h"
+#include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
 
 namespace twr::graph {
@@ -23,6 +24,7 @@ void ResetGraphState() {
     TrigAxis.fill(0);
     ResetSignalTables();
     ResetGraphWindowState();
+    ResetMonitorSetup();
 }
 
 }  // namespace twr::graph

@@ -155,6 +155,10 @@ std::string RawTriggerLevel(const std::string& levelText, const std::string& a, 
     return Hex4(level);
 }
 
+void CheckRecordArrays(std::size_t digital, std::size_t analog1, std::size_t analog2, std::size_t analog3) {
+    if (analog1 != digital || analog2 != digital || analog3 != digital) vb::RaiseVbError(vb::VbErrSubscript);
+}
+
 void ResetMonitorSetup() {
     GraphMonitorClock() = {};
     HeaGraphRunFlag = 0;

@@ -4,6 +4,7 @@
 // and the one clock and pause of the graph's waits. Without Qt; the window runs the sequences
 // (graph/gui/graph2_monitor.cpp). GUI thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,6 +81,10 @@ std::string RawTriggerPositionDigit(const std::string& trigCmd);
 // The raw trigger level: levelText / (a / b) to the nearest 32-bit integer (halves to even), then
 // to 16 bits (VbError 6 when it does not fit), as four hex digits.
 std::string RawTriggerLevel(const std::string& levelText, const std::string& a, const std::string& b);
+
+// The four arrays of a USB recording (digital word, analog channels 1-3) hold one element per
+// sample each; arrays of differing lengths raise VbError 9 before any is read.
+void CheckRecordArrays(std::size_t digital, std::size_t analog1, std::size_t analog2, std::size_t analog3);
 
 // Resets the clock and the gain search's flags.
 void ResetMonitorSetup();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "graph/monitor_setup.h"
 #include "platform/text/vb_error.h"
@@ -128,6 +129,19 @@ TEST(MonitorSetupTest, RawTriggerTexts) {
     EXPECT_EQ(Hex4(300), "012C");
     EXPECT_EQ(Hex4(-1), "FFFF");
     EXPECT_EQ(Hex4(0x12345), "2345");
+}
+
+TEST(MonitorSetupTest, RecordArraysOfOneLength) {
+    EXPECT_NO_THROW(CheckRecordArrays(0, 0, 0, 0));
+    EXPECT_NO_THROW(CheckRecordArrays(1000, 1000, 1000, 1000));
+    for (auto [a1, a2, a3] : {std::tuple{999, 1000, 1000}, {1000, 999, 1000}, {1000, 1000, 999}, {1001, 1000, 1000}}) {
+        try {
+            CheckRecordArrays(1000, a1, a2, a3);
+            ADD_FAILURE() << a1 << " " << a2 << " " << a3;
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.number, vb::VbErrSubscript);
+        }
+    }
 }
 
 }  // namespace

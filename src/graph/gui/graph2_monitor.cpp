@@ -352,9 +352,7 @@ std::int16_t graph2_frm::ReadMonitorData(MonitorTransfer transfer) {
         std::vector<LONG> digital, a1, a2, a3;
         const LONG ret = dev::MonitorEX_GetDataEX(comm::CurrentComm.Get(), digital, a1, a2, a3);
         if (!Accepted(ret, nullptr)) return 0;
-        // Four arrays of one length, or none is read.
-        if (a1.size() != digital.size() || a2.size() != digital.size() || a3.size() != digital.size())
-            vb::RaiseVbError(vb::VbErrSubscript);
+        CheckRecordArrays(digital.size(), a1.size(), a2.size(), a3.size());
         const std::int32_t buffSize = g.BuffSize();
         int n = 0;
         for (std::size_t i = 0; i < digital.size() && n < buffSize; ++i, ++n) {

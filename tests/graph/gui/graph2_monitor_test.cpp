@@ -1,0 +1,463 @@
+// The graph window's recordings against the simulated amplifier (type 20 on the stepped clock):
+// the monitor programmed in the standard, USB and raw forms (call orders from the amplifier's
+// call log), the wait with its time limit and flags, the sample read with its conversions, and
+// whole recordings triggered on the motor speed.
+#include <QApplication>
+#include <algorithm>
+#include <iostream>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "comm/raw_param_read.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_support.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
+#include "graph/hooks.h"
+#include "graph/monitor_setup.h"
+#include "graph/signal_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/text/decimal_symbol.h"
+#include "support/comm_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
+
+class Graph2MonitorTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "graph_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        app::ResetScreenTextService();
+        app::ResetSharedTables();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        ResetGraphState();
+        app::LanguageCode = "US";
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ModelCommonFile = "CommTbl20.dat";
+        app::DifMapFile = "DifMap20_0.dat";
+        app::DofMapFile = "DofMap20_0.dat";
+        app::AnaInfFile = "AnaInf20_0.dat";
+        app::GraphAnaFile = "GraphAna20_0.dat";
+        app::GraphAnaMltFile = "GraphAnaM20_0.dat";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        InitRememberedGraphSettings();
+        app::TuningParamTable.assign(34, app::ParamListRow{});
+        for (int row = 0; row < 34; ++row) {
+            app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
+            app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
+        }
+        // The graph's own clock: it moves only in the waits' pauses.
+        GraphMonitorClock().nowMs = [this] { return clockMs; };
+        GraphMonitorClock().pause = [this] {
+            clockMs += pauseMs;
+            ++pauses;
+            if (onPause) onPause();
+        };
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+    }
+    void TearDown() override {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+        ResetGraphState();
+        CommFixture::TearDown();
+    }
+
+    // The online link (serial or USB) and the window on it, its signal tables read.
+    graph2_frm& Open(bool usb) {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+        LONG ret = -1;
+        comm::OnlineComm->Close(&ret);
+        comm::OfflineComm->Close(&ret);
+        if (usb) {
+            EXPECT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+            EXPECT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
+        } else {
+            EXPECT_EQ(comm::OnlineComm->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
+            EXPECT_EQ(comm::OnlineComm->Open(13, 0, &ret), S_OK);
+        }
+        EXPECT_EQ(ret, 0);
+        EXPECT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::MonitorExMode = usb ? 1 : 0;
+        window = std::make_unique<graph2_frm>();
+        window->Show();
+        graph2_frm& w = *window;
+        EXPECT_TRUE(w.m_CurComm);
+        EXPECT_EQ(w.ReadAmpIdentity(), -1);
+        w.CmbXDiv[0]->SetText("10");
+        w.CmbXDivUsb->SetText(usb ? "10" : "");
+        w.m_clsGraph2->SetTimeDev(10);
+        w.m_clsGraph2->SetNumChMode(0);
+        w.m_clsGraph2->SetSeiteiNo(-1);
+        w.m_clsGraph2->SetOverSNo(-1);
+        w.m_clsGraph2->SetTrigSrc(-1);
+        w.m_clsGraph2->SetAChSel(0, 0);
+        w.m_clsGraph2->SetAChSel(1, 2);
+        w.m_clsGraph2->SetAChSel(2, -1);
+        w.m_sWaveCmd = "0081FFFF0002FF";
+        w.m_sTrigCmd = "40FF";
+        w.m_sTrigLevCmd = "";
+        w.BtnReread->SetEnabled(true);
+        // What the run clears before a recording.
+        w.m_bStopReq = 0;
+        w.SamplingTimedOut = 0;
+        app::CommLost = false;
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+        ClearLog();
+        return w;
+    }
+
+    // A fresh amplifier on the stepped clock, its servo on.
+    void FreshAmplifier() {
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+    }
+    // A rising trigger on the motor speed at 500 r/min, 40 % before it: the motor at rest never
+    // reaches it.
+    static void ArmOnSpeed(graph2_frm& w) {
+        w.m_clsGraph2->SetTrigSrc(0);
+        w.m_sTrigCmd = "4000";
+        w.m_sTrigLevCmd = "500";
+    }
+    void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
+    std::vector<std::string> Log() {
+        BSTR log = nullptr;
+        EXPECT_EQ(control->GetCallLog(&log), S_OK);
+        std::istringstream in(com::BstrToUtf8(log));
+        SysFreeString(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The log's lines of these members, repeated state polls counted once.
+    std::vector<std::string> Calls(const std::vector<std::string>& members) {
+        std::vector<std::string> out;
+        for (const std::string& line : Log()) {
+            const std::string member = line.substr(0, line.find('('));
+            if (std::find(members.begin(), members.end(), member) == members.end()) continue;
+            if (!out.empty() && out.back() == line && member.find("GetState") != std::string::npos) continue;
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    std::unique_ptr<graph2_frm> window;
+    std::int64_t clockMs = 0;
+    std::int64_t pauseMs = 1;
+    int pauses = 0;
+    std::function<void()> onPause;
+};
+
+// The lines of the call log up to the first tuning read (the set-up's programming, start and wait).
+std::vector<std::string> UntilTuningRead(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind("Parameter_", 0) == 0) break;
+        if (!out.empty() && out.back() == line && line.find("GetState") != std::string::npos) continue;
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> Clears(const char* member) {
+    std::vector<std::string> out;
+    for (int g = 1; g <= 3; ++g)
+        for (int s = 0; s < (g == 3 ? 3 : 4); ++s)
+            out.push_back(std::string(member) + "(" + std::to_string(g) + ", " + std::to_string(s) + ", 255)");
+    return out;
+}
+
+// Call order of one recording (the serial example, the same on a unit of type 13 with its
+// station selections, and the USB form), up to the tuning read that follows the wait.
+TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
+    struct Case {
+        const char* name;
+        bool usb;
+        std::int16_t type;
+        std::int16_t seitei;
+        std::vector<std::string> expected;
+    };
+    std::vector<std::string> serial = {"Monitor_GetState()"};
+    for (const auto& c : Clears("Monitor_SetData")) serial.push_back(c);
+    for (const char* l : {"Monitor_SetData(1, 0, 0)", "Monitor_SetData(2, 1, 1)", "Monitor_SetData(3, 0, 0)",
+                          "Monitor_SetData(3, 1, 2)", "Monitor_GetSize()", R"(Generic_CommandData("35", "02", 0, "", 4))",
+                          R"(Generic_CommandData("35", "03", 0, "", 4))", "Monitor_SetTime(456)",
+                          "Monitor_SetDigitalTrigger(-1, 0, 0, 104)", "Monitor_Start()", "Monitor_GetState()"})
+        serial.push_back(l);
+    std::vector<std::string> unit = {"Monitor_GetState()"};
+    for (const auto& c : Clears("Monitor_SetData")) unit.push_back(c);
+    for (const char* l : {"SetAccess(3)", "Monitor_SetData(1, 0, 0)", "SetAccess(3)", "Monitor_SetData(2, 1, 1)",
+                          "SetAccess(3)", "SetAccess(3)", "SetAccess(3)", "Monitor_SetData(3, 0, 0)", "SetAccess(3)",
+                          "Monitor_SetData(3, 1, 2)", "SetAccess(3)", "Monitor_GetSize()",
+                          R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
+                          "Monitor_SetTime(456)", "SetAccess(3)", "Monitor_SetDigitalTrigger(-1, 0, 0, 104)",
+                          "SetAccess(3)", "Monitor_Start()"})
+        unit.push_back(l);
+    std::vector<std::string> usb = {"MonitorEX_GetStateEX()"};
+    for (const auto& c : Clears("MonitorEX_SetDataEX")) usb.push_back(c);
+    for (const char* l : {"MonitorEX_SetDataEX(1, 0, 0)", "MonitorEX_SetDataEX(2, 1, 1)", "MonitorEX_SetDataEX(3, 0, 0)",
+                          "MonitorEX_SetDataEX(3, 1, 2)", "Monitor_GetSize()", "MonitorEX_SetSizeEX(2048)",
+                          "MonitorEX_SetSamplingTimeEX(0)", "MonitorEX_SetDigitalTriggerEX(-1, 0, 0, 104)",
+                          "MonitorEX_ReadEX()", "MonitorEX_GetStateEX()"})
+        usb.push_back(l);
+    // Settling evaluation 3: its number, then the "03" command; no settling parameter.
+    std::vector<std::string> evaluated = serial;
+    const auto size = std::find(evaluated.begin(), evaluated.end(), "Monitor_GetSize()");
+    evaluated.insert(size, {R"(Generic_CommandData("A6", "01", 4, "0003", 0))",
+                            R"(Generic_CommandData("A6", "03", 4, "03E8", 0))"});
+    const Case cases[] = {{"serial", false, 20, -1, serial},
+                          {"unit 13", false, 13, -1, unit},
+                          {"usb", true, 20, -1, usb},
+                          {"evaluation", false, 20, 3, evaluated}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshAmplifier();
+        ASSERT_EQ(control->AddStation(3), S_OK);
+        graph2_frm& w = Open(c.usb);
+        app::AmplifierType = c.type;
+        w.m_sAxisCode = "3";
+        w.CmbXDivUsb->SetText(c.usb ? "20" : "");
+        w.m_clsGraph2->SetSeiteiNo(c.seitei);
+        std::int16_t station = 3, phase = c.type == 13 ? 1 : 2;
+        ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+        EXPECT_EQ(UntilTuningRead(Log()), c.expected);
+        EXPECT_EQ(w.m_sWaveCmd, "0081FFFF0002");  // cut to two analog channels
+        EXPECT_EQ(w.m_bMonitor_start, -1);
+        if (c.type == 13) {
+            // Phase 1 leaves the station armed; phase 2 waits and reads without history or drawing.
+            EXPECT_EQ(w.m_bAxMoniOn[0], -1);
+            ClearLog();
+            phase = 2;
+            const int history = w.m_clsGraph2->NextHistorySlot();
+            ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+            const auto lines = Log();
+            EXPECT_EQ(lines.front(), "Monitor_GetState()");
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetAccess(3)"), 0);
+            EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), history);
+        }
+        EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+        EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+        EXPECT_EQ(w.m_clsGraph2->BuffSize(), c.usb ? 2048 : 1024);
+        EXPECT_FALSE(w.lblMsg->Visible());
+        EXPECT_TRUE(Shown().empty());
+        window->Unload();
+        window.reset();
+    }
+}
+
+// A type-12 station not in the unit's list fails without a message; one in it records.
+TEST_F(Graph2MonitorTest, UnitStationList) {
+    graph2_frm& w = Open(false);
+    app::AmplifierType = 12;
+    w.m_sAxisCode = "0";
+    std::int16_t station = 4, phase = 1;
+    EXPECT_EQ(w.SetupMonitor(station, phase), 0);
+    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    app::UnitStationList = {0, 1, 4, 5, 0, 0, 0, 0, 0};
+    EXPECT_EQ(w.SetupMonitor(station, phase), -1);
+    EXPECT_EQ(w.m_bAxMoniOn[0], -1);
+    phase = 2;
+    EXPECT_EQ(w.SetupMonitor(station, phase), -1);
+    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// The sampling-time setting in each form and mode.
+TEST_F(Graph2MonitorTest, SamplingTime) {
+    struct Case {
+        const char* name;
+        bool usb;
+        std::int16_t type, mltMode, type22, mode;
+        std::int32_t timeDev;
+        // expected
+        std::int32_t c;
+        double sampTime;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"serial 100 ms", false, 20, 0, 0, 0, 10, 0, 0.444444,
+         {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
+          "Monitor_SetTime(456)"}},
+        {"serial limit", false, 20, 0, 0, 0, 30000, 527, 234.666432,
+         {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
+          "Monitor_SetTime(240299)"}},
+        {"type 22 in a run", false, 20, 1, -1, 22, 1000, 10, 11 * 0.888888,
+         {R"(Generic_CommandData("A5", "11", 4, "000A", 0))"}},
+        {"type 21 doubled", false, 20, 1, -1, 21, 1000, 21, 11 * 0.888888,
+         {R"(Generic_CommandData("A5", "11", 4, "0015", 0))"}},
+        {"type 21 alone", false, 20, 1, 0, 21, 1000, 21, 22 * 0.444444,
+         {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
+          R"(Generic_CommandData("A5", "11", 4, "0015", 0))"}},
+        {"usb", true, 20, 0, 0, 0, 1000, 21, 22 * 0.444444, {"MonitorEX_SetSamplingTimeEX(21)"}},
+        {"usb type 25", true, 25, 0, 0, 0, 30000, 300, 301 * 0.888888, {"MonitorEX_SetSamplingTimeEX(300)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph2_frm& w = Open(c.usb);
+        app::AmplifierType = c.type;
+        GraphMltMode = c.mltMode;
+        Type22InRun = c.type22;
+        w.m_clsGraph2->SetTimeDev(c.timeDev);
+        w.m_clsGraph2->SetBuffSize(1024);
+        std::int16_t mode = c.mode;
+        EXPECT_EQ(w.SetSamplingTime(mode), c.c);
+        EXPECT_DOUBLE_EQ(w.m_dSampTime, c.sampTime);
+        EXPECT_EQ(Log(), c.calls);
+        GraphMltMode = 0;
+        Type22InRun = 0;
+        window->Unload();
+        window.reset();
+    }
+}
+
+// A recording that hangs in state 2 beyond the limit (1 s for 100 ms in the standard form) is
+// stopped with "9702" and leaves no data.
+TEST_F(Graph2MonitorTest, HungRecordingTimesOut) {
+    graph2_frm& w = Open(false);
+    ASSERT_EQ(control->HoldMonitor(2), S_OK);
+    pauseMs = 100;
+    std::int16_t station = 1, phase = 2;
+    EXPECT_EQ(w.SetupMonitor(station, phase), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
+    EXPECT_EQ(w.SamplingTimedOut, -1);
+    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_EQ(w.m_clsGraph2->BuffSize(), 0);
+    // More than one whole second after the first state-2 reading, and not much more.
+    EXPECT_GE(clockMs, 2000);
+    EXPECT_LT(clockMs, 2500);
+}
+
+// An armed monitor (state 1) is polled without a limit until Stop, the unload or a lost link.
+TEST_F(Graph2MonitorTest, ArmedMonitorWaitsForStopUnloadOrLinkLoss) {
+    enum class End { Stop, Unload, LinkLost };
+    for (End end : {End::Stop, End::Unload, End::LinkLost}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        FreshAmplifier();
+        graph2_frm& w = Open(false);
+        ArmOnSpeed(w);
+        pauseMs = 1000;
+        pauses = 0;
+        onPause = [&] {
+            if (pauses != 5000) return;
+            if (end == End::Stop) w.BtnStop_Click();
+            if (end == End::Unload) w.Unload();  // the window stays, its flags set
+            if (end == End::LinkLost) app::CommLost = true;
+        };
+        EXPECT_EQ(w.WaitMonitorReady(2, 0), -1);  // nothing armed yet
+        std::int16_t station = 1, phase = 2;
+        EXPECT_EQ(w.SetupMonitor(station, phase), end == End::LinkLost ? 0 : -1);
+        EXPECT_GE(pauses, 5000);
+        // Stop hides the label; the unload leaves it as the wait set it.
+        if (end == End::Stop) EXPECT_FALSE(w.lblMsg->Visible());
+        if (end != End::Stop) EXPECT_EQ(w.lblMsg->Caption(), w.m_sStatusMsg[1]);
+        EXPECT_TRUE(Shown().empty());
+        onPause = nullptr;
+        ASSERT_EQ(control->HoldMonitor(0), S_OK);
+        app::CommLost = false;
+    }
+}
+
+// The gain search's move ending before the trigger ends the wait; its window's flag gives up.
+TEST_F(Graph2MonitorTest, GainSearchMoveEndsTheWait) {
+    graph2_frm& w = Open(false);
+    ArmOnSpeed(w);
+    HeaGraphRunFlag = -1;
+    int polls = 0;
+    Hooks().adGsStateFlg = [] { return 0; };
+    Hooks().pollRunStatus = [&] { return ++polls == 3; };
+    EXPECT_EQ(w.WaitMonitorReady(2, 0), -1);  // idle: no poll of the run status
+    std::int16_t station = 1, phase = 2;
+    EXPECT_EQ(w.SetupMonitor(station, phase), 0);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(w.IsGrpTrueFlg, 2);
+    w.IsGrpTrueFlg = 0;
+    Hooks().adGsStateFlg = [] { return 1; };
+    EXPECT_EQ(w.WaitMonitorReady(2, 0), 0);
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// Phase 3 with several axes returns as soon as the axis is armed; the caption names the axis.
+TEST_F(Graph2MonitorTest, PhaseThreeReturnsWhenArmed) {
+    graph2_frm& w = Open(false);
+    ArmOnSpeed(w);
+    std::int16_t station = 1, phase = 1;
+    app::AmplifierType = 13;
+    ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+    GraphMltMode = 1;
+    GraphUiText[14] = " Axis";
+    EXPECT_EQ(w.WaitMonitorReady(3, 2), -1);
+    EXPECT_EQ(w.lblMsg->Caption(), w.m_sStatusMsg[1] + " Axis2");
+    EXPECT_TRUE(w.lblMsg->Visible());
+}
+
+// The standard read: blocks of at most 20 points, the conversions and the stop test per point.
+TEST_F(Graph2MonitorTest, StandardRead) {
+    graph2_frm& w = Open(false);
+    w.m_clsGraph2->SetAChSel(2, 4);
+    std::int16_t station = 1, phase = 2;
+    ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+    clsGraph2& g = *w.m_clsGraph2;
+    const auto blockReads = [&] {
+        std::vector<std::string> reads;
+        for (const std::string& line : Log())
+            if (line.rfind("Monitor_Read(", 0) == 0) reads.push_back(line);
+        return reads;
+    };
+    const std::pair<std::int32_t, std::vector<std::string>> sizes[] = {
+        {0, {}},
+        {45, {"Monitor_Read(1, 0, 20)", "Monitor_Read(1, 20, 20)", "Monitor_Read(1, 40, 5)"}},
+        {40, {"Monitor_Read(1, 0, 20)", "Monitor_Read(1, 20, 20)"}},
+    };
+    for (const auto& [size, reads] : sizes) {
+        g.SetBuffSize(size);
+        fft_data_flg = 0;
+        ClearLog();
+        EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
+        EXPECT_EQ(blockReads(), reads) << size;
+        if (size == 0) {
+            EXPECT_TRUE(Log().empty());
+        }
+        EXPECT_EQ(fft_data_flg, 1) << size;
+        // Channel 3 is not converted with two channels, even with a code.
+        const auto lines = Log();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("Monitor_ChangeData(4", 0) == 0; }),
+                  0);
+    }
+    // Time stamps by accumulation.
+    double t = 0;
+    for (int n = 0; n < 40; ++n, t += w.m_dSampTime) EXPECT_EQ(g.TimeSum(n), t);
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -31,6 +31,7 @@
 #include "graph/signal_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "support/comm_fixture.h"
 
 namespace twr::graph {
@@ -147,6 +148,11 @@ protected:
         w.m_clsGraph2->SetTrigSrc(0);
         w.m_sTrigCmd = "4000";
         w.m_sTrigLevCmd = "500";
+    }
+    // The move the recordings take: forward at 1000 r/min, reached in 50 ms.
+    void Move(graph2_frm&) {
+        ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
+        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     }
     void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
     std::vector<std::string> Log() {
@@ -457,6 +463,216 @@ TEST_F(Graph2MonitorTest, StandardRead) {
     // Time stamps by accumulation.
     double t = 0;
     for (int n = 0; n < 40; ++n, t += w.m_dSampTime) EXPECT_EQ(g.TimeSum(n), t);
+}
+
+// The reads of a finished recording again: the level factor of the channel's signal multiplies
+// the display value, which is read in the user's number format; a stop while the window closes;
+// a display value the server leaves empty.
+TEST_F(Graph2MonitorTest, ConversionsOfTheStandardRead) {
+    graph2_frm& w = Open(false);
+    Move(w);
+    std::int16_t station = 1, phase = 2;
+    ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+    clsGraph2& g = *w.m_clsGraph2;
+    const std::int32_t n = g.BuffSize();
+    const auto channel = [&](int ch) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i) v.push_back(g.ACh(ch, i));
+        return v;
+    };
+    const std::vector<double> speed = channel(0);
+    ASSERT_TRUE(std::any_of(speed.begin(), speed.end(), [](double v) { return v != std::floor(v); }));
+    // A factor stored as the float nearest 0.1 multiplies as the double nearest 0.1.
+    StandardSignals.ana[0].levelFactor = 0.1f;
+    ASSERT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(g.ACh(0, i), speed[static_cast<std::size_t>(i)] * 0.1) << i;
+    // A "," decimal symbol reads the same values.
+    StandardSignals.ana[0].levelFactor = 1.0f;
+    text::SetLocaleDecimalSymbol(",");
+    ASSERT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
+    text::SetLocaleDecimalSymbol(".");
+    EXPECT_EQ(channel(0), speed);
+
+    // Stop while the window closes: true, the label untouched, no hand-over to the FFT window.
+    int passes = 0;
+    GraphMonitorClock().nowMs = [&] {
+        if (++passes == 11) {
+            w.m_bStopReq = -1;
+            Graph2Open = 0;
+        }
+        return clockMs += 10;
+    };
+    w.lblMsg->SetVisible(true);
+    fft_data_flg = 0;
+    g.SetBuffSize(n);
+    EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
+    EXPECT_TRUE(w.lblMsg->Visible());
+    EXPECT_EQ(fft_data_flg, 0);
+    EXPECT_GT(g.TimeSum(9), 0);
+    EXPECT_EQ(g.TimeSum(10), 0);
+    Graph2Open = -1;
+    w.m_bStopReq = 0;
+
+    // No display value for sample 7: samples 0-6 are kept, the read ends with a run-time error.
+    passes = 0;
+    GraphMonitorClock().nowMs = [&] {
+        if (++passes == 8) EXPECT_EQ(control->RefuseCommand(u"Monitor_ChangeData", static_cast<LONG>(0x80A00102)), S_OK);
+        return clockMs += 10;
+    };
+    g.SetBuffSize(n);
+    try {
+        w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard);
+        ADD_FAILURE() << "no run-time error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, vb::VbErrTypeMismatch);
+    }
+    EXPECT_EQ(g.TimeSum(6), 6 * w.m_dSampTime);
+    EXPECT_EQ(g.ACh(0, 6), speed[6]);
+    EXPECT_EQ(g.TimeSum(7), 0);
+    EXPECT_EQ(g.ACh(0, 7), 0);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// The USB read: the whole recording at once; a count other than the size made for it is
+// reported, a short one shortens the record; offline nothing is asked.
+TEST_F(Graph2MonitorTest, FastRead) {
+    graph2_frm& w = Open(true);
+    std::int16_t station = 1, phase = 2;
+    ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+    clsGraph2& g = *w.m_clsGraph2;
+    ASSERT_EQ(g.BuffSize(), 1024);
+    const double last = g.TimeSum(1023);
+    double t = 0;
+    for (int i = 0; i < 1023; ++i) t += w.m_dSampTime;  // accumulated, not multiplied
+    EXPECT_EQ(last, t);
+    EXPECT_EQ(fft_data_flg, 1);
+    EXPECT_TRUE(Shown().empty());
+    // More elements than expected: the size made for the record stays.
+    g.SetBuffSize(1000);
+    EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Fast), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
+    EXPECT_EQ(g.BuffSize(), 1000);
+    // Fewer: the record is shortened to what arrived.
+    ui.Clear();
+    ui.PushButton(1);
+    g.SetBuffSize(1200);
+    EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Fast), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
+    EXPECT_EQ(g.BuffSize(), 1024);
+    EXPECT_EQ(g.TimeSum(1023), last);
+    // Offline: false, no call, no message.
+    ui.Clear();
+    ClearLog();
+    app::IsOnline = 0;
+    EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Fast), 0);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(Shown().empty());
+}
+
+// Raw frames of one axis, one case a row: the frames sent between the monitor's stop and the
+// start (the guard word masked by the amplifier's log).
+TEST_F(Graph2MonitorTest, RawFrames) {
+    const auto dig1 = [](int c) { return StandardSignals.dig1[static_cast<std::size_t>(c)].code; };
+    struct Case {
+        const char* name;
+        std::function<void(graph2_frm&)> setup;
+        std::int16_t axis, phase;
+        std::int16_t result;
+        std::function<std::vector<std::string>()> expected;  // the frames, without the sampling time
+    };
+    const auto frame = [](const char* cmd, const char* no, const std::string& data) {
+        return std::string("Generic_CommandData(\"") + cmd + "\", \"" + no + "\", " + std::to_string(data.size()) +
+               ", \"" + data + "\", 0)";
+    };
+    const std::string prepare = R"(Generic_CommandDataUsb("A6", "06", 4, "0000", 0))";
+    const std::string clear = frame("A5", "10", std::string(16, 'F'));
+    const std::string start = frame("A5", "16", "****");
+    const Case cases[] = {
+        {"three channels, one analog",
+         [](graph2_frm& w) {
+             w.m_clsGraph2->SetNumChMode(1);
+         },
+         1, 2, -1,
+         [&] {
+             return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF050505FF"),
+                                             frame("A5", "12", "40F3"), start};
+         }},
+        {"two channels, no analog", [](graph2_frm&) {}, 1, 2, -1,
+         [&] {
+             return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
+                                             frame("A5", "12", "40F3"), start};
+         }},
+        {"another axis",
+         [](graph2_frm& w) {
+             GraphMltMode = 1;
+             TrigAxis = {2, 1, 20, 0};
+             w.m_sTrigCmd = "41FF";
+         },
+         1, 1, -1,
+         [&] {
+             return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
+                                             frame("A5", "12", "41F1"), start};
+         }},
+        {"trigger axis, analog source",
+         [](graph2_frm& w) {
+             GraphMltMode = 1;
+             TrigAxis = {1, 0, 20, 0};
+             w.m_clsGraph2->SetTrigSrc(0);
+             w.m_sTrigCmd = "4000";
+             w.m_sTrigLevCmd = "500";
+         },
+         1, 1, -1,
+         [&] {
+             const AnaDefEntry& d = StandardSignals.def[0];
+             return std::vector<std::string>{prepare,
+                                             clear,
+                                             frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
+                                             frame("A5", "13", "4000"),
+                                             frame("A5", "14", RawTriggerLevel("500", d.a, d.b)),
+                                             frame("A5", "13", "40F3"),
+                                             start};
+         }},
+        {"settling on this axis, overshoot on another",
+         [](graph2_frm& w) {
+             w.m_clsGraph2->SetSeiteiNo(2);
+             w.m_clsGraph2->SetSeiteiV(300);
+             w.m_clsGraph2->SetOverSNo(1);
+             AnaChAxis[0] = 1;
+             AnaChAxis[9] = 19;
+             AnaChAxis[1] = 2;
+             AnaChAxis[10] = 20;
+         },
+         1, 2, -1,
+         [&] {
+             return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
+                                             frame("A6", "01", "0002"), frame("A6", "04", "012C"),
+                                             frame("A5", "12", "40F3"), start};
+         }},
+        {"stop while arming", [this](graph2_frm& w) { onPause = [&w] { w.m_bStopReq = -1; }; }, 1, 2, -1,
+         [&] { return std::vector<std::string>{prepare}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshAmplifier();
+        graph2_frm& w = Open(false);
+        w.m_sWaveCmd.clear();
+        w.m_sTrigCmd = "40FF";
+        c.setup(w);
+        std::int16_t axis = c.axis, phase = c.phase, kind = 20;
+        EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFF05", kind), c.result);
+        std::vector<std::string> frames;
+        for (const std::string& line : Log())
+            if (line.rfind("Generic_CommandData", 0) == 0 && line.find("\"35\"") == std::string::npos &&
+                line.find("\"A5\", \"11\"") == std::string::npos)
+                frames.push_back(line);
+        EXPECT_EQ(frames, c.expected());
+        EXPECT_TRUE(Shown().empty());
+        onPause = nullptr;
+        GraphMltMode = 0;
+        TrigAxis = {};
+        AnaChAxis.fill(0);
+        app::IsOnline = 1;
+    }
 }
 
 }  // namespace

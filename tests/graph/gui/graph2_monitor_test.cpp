@@ -4,7 +4,6 @@
 // whole recordings triggered on the motor speed.
 #include <QApplication>
 #include <algorithm>
-#include <iostream>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -30,7 +29,11 @@
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/installation/installation.h"
+#include "platform/registry/registry.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/vbrt/vb_number.h"
+#include "comm/device_calls.h"
 #include "platform/text/vb_error.h"
 #include "support/comm_fixture.h"
 
@@ -383,8 +386,11 @@ TEST_F(Graph2MonitorTest, ArmedMonitorWaitsForStopUnloadOrLinkLoss) {
         EXPECT_EQ(w.SetupMonitor(station, phase), end == End::LinkLost ? 0 : -1);
         EXPECT_GE(pauses, 5000);
         // Stop hides the label; the unload leaves it as the wait set it.
-        if (end == End::Stop) EXPECT_FALSE(w.lblMsg->Visible());
-        if (end != End::Stop) EXPECT_EQ(w.lblMsg->Caption(), w.m_sStatusMsg[1]);
+        if (end == End::Stop) {
+            EXPECT_FALSE(w.lblMsg->Visible());
+        } else {
+            EXPECT_EQ(w.lblMsg->Caption(), w.m_sStatusMsg[1]);
+        }
         EXPECT_TRUE(Shown().empty());
         onPause = nullptr;
         ASSERT_EQ(control->HoldMonitor(0), S_OK);
@@ -516,7 +522,9 @@ TEST_F(Graph2MonitorTest, ConversionsOfTheStandardRead) {
     // No display value for sample 7: samples 0-6 are kept, the read ends with a run-time error.
     passes = 0;
     GraphMonitorClock().nowMs = [&] {
-        if (++passes == 8) EXPECT_EQ(control->RefuseCommand(u"Monitor_ChangeData", static_cast<LONG>(0x80A00102)), S_OK);
+        if (++passes == 8) {
+            EXPECT_EQ(control->RefuseCommand(u"Monitor_ChangeData", static_cast<LONG>(0x80A00102)), S_OK);
+        }
         return clockMs += 10;
     };
     g.SetBuffSize(n);
@@ -673,6 +681,126 @@ TEST_F(Graph2MonitorTest, RawFrames) {
         AnaChAxis.fill(0);
         app::IsOnline = 1;
     }
+}
+
+// The read phase's early exits leave the link's transfer form alone; a start frame with a wrong
+// guard word is refused by the amplifier and reported.
+TEST_F(Graph2MonitorTest, RawEarlyExitsAndGuardWord) {
+    graph2_frm& w = Open(false);
+    GraphMltMode = 1;
+    app::MonitorExMode = 1;
+    std::int16_t axis = 1, phase = 2, kind = 20;
+    app::CommLost = true;
+    EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), 0);
+    EXPECT_EQ(app::MonitorExMode, 1);
+    app::CommLost = false;
+    w.m_bStopReq = -1;
+    EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), -1);
+    EXPECT_EQ(app::MonitorExMode, 1);
+    EXPECT_TRUE(Log().empty());
+    w.m_bStopReq = 0;
+    app::MonitorExMode = 0;
+
+    ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, comm::kCommandGuardWordValue, "0000"),
+              ERROR_SUCCESS);
+    comm::ResetCommandGuardWord();
+    phase = 1;
+    EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), 0);
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(w.m_bMonitor_start, 0);
+    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    const auto lines = Log();
+    EXPECT_EQ(lines.back(), R"(Generic_CommandData("A5", "16", 4, "0000", 0))");
+    comm::ResetCommandGuardWord();
+}
+
+// Whole recordings in the standard and USB forms, triggered on the motor speed rising through
+// 200 r/min with 30 % of the record before the trigger: the trace crosses the level at the
+// trigger mark, and the record is stored in the history and kept. (The raw form's recording is
+// the multi-axis one below.)
+TEST_F(Graph2MonitorTest, TriggeredRecordings) {
+    enum class Form { Serial, Usb };
+    for (Form form : {Form::Serial, Form::Usb}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        FreshAmplifier();
+        graph2_frm& w = Open(form == Form::Usb);
+        clsGraph2& g = *w.m_clsGraph2;
+        g.SetTrigSrc(0);
+        g.SetTrigPos(3);
+        w.m_sTrigCmd = "2000";
+        w.m_sTrigLevCmd = "200";
+        Move(w);
+        onPause = [&] {
+            if (pauses > 20000) w.BtnStop_Click();  // no trigger came: the test fails, not hangs
+        };
+        const int slot = g.NextHistorySlot();
+        std::int16_t station = 1, phase = 2;
+        ASSERT_EQ(w.SetupMonitor(station, phase), -1);
+        EXPECT_TRUE(Shown().empty());
+        ASSERT_TRUE(g.GraphDataOK());
+        EXPECT_EQ(g.GraphTrigPos(), 3);
+        const std::int32_t n = g.BuffSize();
+        ASSERT_GT(n, 100);
+        const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
+        ASSERT_NE(factor, 0);
+        const int mark = n * 3 / 10;
+        EXPECT_LT(g.ACh(0, mark - 1) / factor, 200) << mark;
+        EXPECT_GE(g.ACh(0, mark) / factor, 200) << mark;
+        EXPECT_LT(g.ACh(0, 0) / factor, 200);
+        EXPECT_GT(g.ACh(0, n - 1) / factor, 200);
+        EXPECT_NE(g.NextHistorySlot(), slot);
+        EXPECT_EQ(g.KeptCopy().count, n);
+    }
+}
+
+// Every axis of a multi-axis system armed with raw frames (the trigger axis last) and read in
+// turn; the stations are selected on the one link (the station routines select them in the run).
+TEST_F(Graph2MonitorTest, MultiAxisRecording) {
+    ASSERT_EQ(control->AddStation(1), S_OK);
+    ASSERT_EQ(control->AddStation(2), S_OK);
+    graph2_frm& w = Open(false);
+    clsGraph2& g = *w.m_clsGraph2;
+    GraphMltMode = 1;
+    TrigAxis = {2, 1, 20, 0};
+    AnaChAxis[0] = 2;
+    AnaChAxis[6] = 20;
+    g.SetTrigSrc(0);
+    g.SetTrigPos(3);
+    w.m_sTrigCmd = "2000";
+    w.m_sTrigLevCmd = "200";
+    Move(w);
+    onPause = [&] {
+        if (pauses > 20000) w.BtnStop_Click();  // no trigger came: the test fails, not hangs
+    };
+    const auto select = [&](std::int16_t axis) {
+        ASSERT_EQ(comm::device::SetAccess(w.m_CurComm.Get(), axis), -1);
+    };
+    std::int16_t kind = 20;
+    for (std::int16_t axis : {1, 2}) {
+        select(axis);
+        std::int16_t a = axis, phase = 1;
+        ASSERT_EQ(w.SetupMonitorRaw(a, phase, axis == 2 ? "FFFFFFFF00FFFF" : "FFFFFFFFFF02FF", kind), -1);
+    }
+    const auto lines = Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), R"(Generic_CommandData("A5", "13", 4, "60F0", 0))"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), R"(Generic_CommandData("A5", "13", 4, "60F3", 0))"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), R"(Generic_CommandData("A5", "13", 4, "6000", 0))"), 1);
+    std::vector<std::int32_t> sizes;
+    for (std::int16_t axis : {1, 2}) {
+        select(axis);
+        std::int16_t a = axis, phase = 2;
+        ASSERT_EQ(w.SetupMonitorRaw(a, phase, "", kind), -1);
+        EXPECT_TRUE(g.GraphDataOK());
+        sizes.push_back(g.BuffSize());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::int32_t>{1024, 1024}));
+    // The trigger axis's speed crosses the level at the mark.
+    const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
+    EXPECT_LT(g.ACh(0, 306) / factor, 200);
+    EXPECT_GE(g.ACh(0, 307) / factor, 200);
+    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_TRUE(Shown().empty());
+    GraphMltMode = 0;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
-#include "app/shared_tables.h"
 #include "app/screen_text.h"
+#include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -223,9 +223,10 @@ int main(int argc, char** argv) {
     const auto subject = reporter.times.find("BM_WindowReadsTheRecording");
     const auto reference = reporter.times.find("BM_SameConversionsAlone");
     if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
-        std::printf("ratio the window's read of 51,200 USB points / its 153,600 display-value calls alone: %.2f "
-                    "(goal: at most 2)\n",
-                    subject->second / reference->second);
+        std::printf(
+            "ratio the window's read of 51,200 USB points / its 153,600 display-value calls alone: %.2f "
+            "(goal: at most 2)\n",
+            subject->second / reference->second);
     TheInstallation().reset();
     benchmark::Shutdown();
     return 0;

@@ -38,8 +38,8 @@ double ScaleCodeToFactor(const std::string& code) {
     static const struct {
         const char* code;
         double factor;
-    } kFactors[] = {{"0000", 1},   {"0001", 2},     {"0002", 4},     {"0003", 8},      {"0004", 16},      {"0005", 32},
-                    {"FFFF", 0.5}, {"FFFE", 0.25},  {"FFFD", 0.125}, {"FFFC", 0.0625}, {"FFFB", 0.03125}};
+    } kFactors[] = {{"0000", 1},   {"0001", 2},    {"0002", 4},     {"0003", 8},      {"0004", 16},     {"0005", 32},
+                    {"FFFF", 0.5}, {"FFFE", 0.25}, {"FFFD", 0.125}, {"FFFC", 0.0625}, {"FFFB", 0.03125}};
     for (const auto& f : kFactors)
         if (code == f.code) return f.factor;
     return 1;

@@ -12,9 +12,9 @@ namespace twr::graph {
 namespace {
 
 TEST(MonitorSetupTest, ScaleCodes) {
-    const std::pair<const char*, double> cases[] = {{"0000", 1},      {"0001", 2},     {"0005", 32},  {"FFFF", 0.5},
-                                                    {"FFFB", 0.03125}, {"fffb", 1},    {"0006", 1},   {"", 1},
-                                                    {"FFFA", 1},       {"0003", 8},    {"FFFC", 0.0625}};
+    const std::pair<const char*, double> cases[] = {{"0000", 1},       {"0001", 2}, {"0005", 32},    {"FFFF", 0.5},
+                                                    {"FFFB", 0.03125}, {"fffb", 1}, {"0006", 1},     {"", 1},
+                                                    {"FFFA", 1},       {"0003", 8}, {"FFFC", 0.0625}};
     for (const auto& [code, factor] : cases) EXPECT_EQ(ScaleCodeToFactor(code), factor) << code;
 }
 
@@ -27,12 +27,12 @@ TEST(MonitorSetupTest, PeriodsAndSamplingSettings) {
         std::int32_t c;
     };
     const Case cases[] = {
-        {10, 20, 0},           // 100 / 1024 - 0.444444 is negative
-        {30000, 20, 527},      // the total time is limited to 240000
-        {24000, 20, 527},      // exactly the limit
-        {1000, 20, 21},        // 10000 / 1024 = 9.765625: (9.765625 - 0.444444) / 0.444444 = 20.97
-        {30000, 25, 300},      // type 25: whole seconds of the ten divisions
-        {99999999, 25, 65535}, // limited to 16 bits
+        {10, 20, 0},            // 100 / 1024 - 0.444444 is negative
+        {30000, 20, 527},       // the total time is limited to 240000
+        {24000, 20, 527},       // exactly the limit
+        {1000, 20, 21},         // 10000 / 1024 = 9.765625: (9.765625 - 0.444444) / 0.444444 = 20.97
+        {30000, 25, 300},       // type 25: whole seconds of the ten divisions
+        {99999999, 25, 65535},  // limited to 16 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(SamplingSetting(c.timeDev, 0.444444, 0.444444, c.type), c.c) << c.timeDev << " " << c.type;
@@ -73,19 +73,19 @@ TEST(MonitorSetupTest, TriggerMapping) {
         const char* sentLevel;
     };
     const Case cases[] = {
-        {"40FF", -1, "", 0, 0, 0, false, -1, 0, false, 104, ""},        // no trigger
-        {"30FF", 1005, "", 0, 0, 0, false, -1, 0, false, 105, ""},      // digital source, no code
-        {"4105", 1005, "", 0, 0, 0, false, 1, 5, true, 104, ""},        // list-1 code
-        {"0081", 2001, "", 0, 0, 0, false, 2, 1, false, 108, ""},       // list-2 code
-        {"4105", 1005, "", 2, 0, 0, false, -1, 5, true, 104, ""},       // no-trigger mode
-        {"41F2", 3, "50", 0, 0, 0, true, -2, 3, true, 104, "50"},       // second analog kind
-        {"4000", 0, "500", 0, 0, 0, true, 3, 0, false, 104, "500"},     // analog
-        {"4000", 0, "500", 2, 0, 0, true, -1, 0, false, 104, "500"},    // no-trigger mode
-        {"40FF", 0, "500", 0, 0, 0, true, -1, 0, false, 104, "500"},    // analog, no code
-        {"4000", 0, "500", 0, -1, 1, true, 3, 0, true, 104, "-500"},    // gain search mirrors
-        {"4100", 0, "-0.5", 0, -1, 1, true, 3, 0, false, 104, "0.5"},   // ... both ways
-        {"4000", 0, "500", 0, -1, 0, true, 3, 0, false, 104, "500"},    // other pattern: as is
-        {"4000", 0, "", 0, -1, 1, true, 3, 0, false, 104, ""},          // no level: as is
+        {"40FF", -1, "", 0, 0, 0, false, -1, 0, false, 104, ""},       // no trigger
+        {"30FF", 1005, "", 0, 0, 0, false, -1, 0, false, 105, ""},     // digital source, no code
+        {"4105", 1005, "", 0, 0, 0, false, 1, 5, true, 104, ""},       // list-1 code
+        {"0081", 2001, "", 0, 0, 0, false, 2, 1, false, 108, ""},      // list-2 code
+        {"4105", 1005, "", 2, 0, 0, false, -1, 5, true, 104, ""},      // no-trigger mode
+        {"41F2", 3, "50", 0, 0, 0, true, -2, 3, true, 104, "50"},      // second analog kind
+        {"4000", 0, "500", 0, 0, 0, true, 3, 0, false, 104, "500"},    // analog
+        {"4000", 0, "500", 2, 0, 0, true, -1, 0, false, 104, "500"},   // no-trigger mode
+        {"40FF", 0, "500", 0, 0, 0, true, -1, 0, false, 104, "500"},   // analog, no code
+        {"4000", 0, "500", 0, -1, 1, true, 3, 0, true, 104, "-500"},   // gain search mirrors
+        {"4100", 0, "-0.5", 0, -1, 1, true, 3, 0, false, 104, "0.5"},  // ... both ways
+        {"4000", 0, "500", 0, -1, 0, true, 3, 0, false, 104, "500"},   // other pattern: as is
+        {"4000", 0, "", 0, -1, 1, true, 3, 0, false, 104, ""},         // no level: as is
     };
     for (const Case& c : cases) {
         const MonitorTrigger t = MapMonitorTrigger(c.cmd, c.src, c.level, c.mode, c.hea, c.pattern);

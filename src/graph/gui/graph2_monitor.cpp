@@ -136,7 +136,8 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
                 if (!select()) return false;
                 std::string reply = ReplyBuffer();
                 const std::string& cmd = m_sMoniCmd[static_cast<std::size_t>(entry)];
-                return check(dev::Generic_CommandData(cur, CommandCode(cmd), DataNumber(cmd), 4, Hex4(value), 0, reply));
+                return check(
+                    dev::Generic_CommandData(cur, CommandCode(cmd), DataNumber(cmd), 4, Hex4(value), 0, reply));
             };
             if (g.SeiteiNo() != -1) {
                 if (!evaluation(18, g.SeiteiNo())) return 0;
@@ -260,8 +261,9 @@ std::int16_t graph2_frm::WaitMonitorReady(std::int16_t phase, std::int16_t axis)
         if (state != 0) {
             lblMsg->SetVisible(true);
             if (state != 4) {
-                std::string caption =
-                    state > 0 && state < static_cast<LONG>(m_sStatusMsg.size()) ? m_sStatusMsg[static_cast<std::size_t>(state)] : "";
+                std::string caption = state > 0 && state < static_cast<LONG>(m_sStatusMsg.size())
+                                          ? m_sStatusMsg[static_cast<std::size_t>(state)]
+                                          : "";
                 if (axis != 0 && GraphMltMode != 0) caption += GraphUiText[14] + vb::CStr(axis);
                 lblMsg->SetCaption(caption);
             }
@@ -292,8 +294,8 @@ std::int32_t graph2_frm::SetSamplingTime(std::int16_t& mode) {
         const auto read = [&](int entry, double& period) {
             std::string reply = ReplyBuffer();
             const std::string& cmd = m_sMoniCmd[static_cast<std::size_t>(entry)];
-            const LONG ret = dev::Generic_CommandData(comm::CurrentComm.Get(), CommandCode(cmd), DataNumber(cmd), 0, "",
-                                                      4, reply);
+            const LONG ret =
+                dev::Generic_CommandData(comm::CurrentComm.Get(), CommandCode(cmd), DataNumber(cmd), 0, "", 4, reply);
             if (!Accepted(ret, m_CurComm.Get())) return false;
             period = PeriodFromReply(text::Left(reply.c_str(), 4));
             return true;
@@ -437,11 +439,11 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
                     channels += Hex2(static_cast<std::int32_t>(
                         vb::Val("&H" + GetDigSigName(g, static_cast<std::int16_t>(k), c, type, unit, 1, 1, ax))));
                 else
-                    channels += Hex2(static_cast<std::int32_t>(vb::Val(
-                                         "&H" + GetDigSigName(g, static_cast<std::int16_t>(k),
-                                                              static_cast<std::int16_t>(c - 128 + 1000), type, unit, 2,
-                                                              1, ax))) +
-                                     128);
+                    channels += Hex2(
+                        static_cast<std::int32_t>(vb::Val(
+                            "&H" + GetDigSigName(g, static_cast<std::int16_t>(k),
+                                                 static_cast<std::int16_t>(c - 128 + 1000), type, unit, 2, 1, ax))) +
+                        128);
             }
             channels += RawAnalogPart(codes) + "FF";
             if (!sendEntry(5, channels)) return 0;
@@ -485,8 +487,8 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
                         vb::Val("&H" + GetDigSigName(g, -1, -1, TrigAxis[2], TrigAxis[3], 1, 1, TrigAxis[0]))));
             } else {
                 if (g.TrigSrc() < 0 || g.TrigSrc() > 255) vb::RaiseVbError(vb::VbErrSubscript);
-                const AnaDefEntry& def = SignalTablesFor(TrigAxis[0], TrigAxis[2], TrigAxis[3])
-                                             .def[static_cast<std::size_t>(g.TrigSrc())];
+                const AnaDefEntry& def =
+                    SignalTablesFor(TrigAxis[0], TrigAxis[2], TrigAxis[3]).def[static_cast<std::size_t>(g.TrigSrc())];
                 level = RawTriggerLevel(m_sTrigLevCmd, def.a, def.b);
             }
             if (CmbTrMode->ListIndex() == 2) source = "FF";

@@ -19,6 +19,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
+#include "comm/device_calls.h"
 #include "comm/raw_param_read.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
@@ -32,9 +33,8 @@
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/text/decimal_symbol.h"
-#include "platform/vbrt/vb_number.h"
-#include "comm/device_calls.h"
 #include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/comm_fixture.h"
 
 namespace twr::graph {
@@ -217,32 +217,34 @@ TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
     };
     std::vector<std::string> serial = {"Monitor_GetState()"};
     for (const auto& c : Clears("Monitor_SetData")) serial.push_back(c);
-    for (const char* l : {"Monitor_SetData(1, 0, 0)", "Monitor_SetData(2, 1, 1)", "Monitor_SetData(3, 0, 0)",
-                          "Monitor_SetData(3, 1, 2)", "Monitor_GetSize()", R"(Generic_CommandData("35", "02", 0, "", 4))",
-                          R"(Generic_CommandData("35", "03", 0, "", 4))", "Monitor_SetTime(456)",
-                          "Monitor_SetDigitalTrigger(-1, 0, 0, 104)", "Monitor_Start()", "Monitor_GetState()"})
+    for (const char* l :
+         {"Monitor_SetData(1, 0, 0)", "Monitor_SetData(2, 1, 1)", "Monitor_SetData(3, 0, 0)",
+          "Monitor_SetData(3, 1, 2)", "Monitor_GetSize()", R"(Generic_CommandData("35", "02", 0, "", 4))",
+          R"(Generic_CommandData("35", "03", 0, "", 4))", "Monitor_SetTime(456)",
+          "Monitor_SetDigitalTrigger(-1, 0, 0, 104)", "Monitor_Start()", "Monitor_GetState()"})
         serial.push_back(l);
     std::vector<std::string> unit = {"Monitor_GetState()"};
     for (const auto& c : Clears("Monitor_SetData")) unit.push_back(c);
-    for (const char* l : {"SetAccess(3)", "Monitor_SetData(1, 0, 0)", "SetAccess(3)", "Monitor_SetData(2, 1, 1)",
-                          "SetAccess(3)", "SetAccess(3)", "SetAccess(3)", "Monitor_SetData(3, 0, 0)", "SetAccess(3)",
-                          "Monitor_SetData(3, 1, 2)", "SetAccess(3)", "Monitor_GetSize()",
-                          R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
-                          "Monitor_SetTime(456)", "SetAccess(3)", "Monitor_SetDigitalTrigger(-1, 0, 0, 104)",
-                          "SetAccess(3)", "Monitor_Start()"})
+    for (const char* l :
+         {"SetAccess(3)", "Monitor_SetData(1, 0, 0)", "SetAccess(3)", "Monitor_SetData(2, 1, 1)", "SetAccess(3)",
+          "SetAccess(3)", "SetAccess(3)", "Monitor_SetData(3, 0, 0)", "SetAccess(3)", "Monitor_SetData(3, 1, 2)",
+          "SetAccess(3)", "Monitor_GetSize()", R"(Generic_CommandData("35", "02", 0, "", 4))",
+          R"(Generic_CommandData("35", "03", 0, "", 4))", "Monitor_SetTime(456)", "SetAccess(3)",
+          "Monitor_SetDigitalTrigger(-1, 0, 0, 104)", "SetAccess(3)", "Monitor_Start()"})
         unit.push_back(l);
     std::vector<std::string> usb = {"MonitorEX_GetStateEX()"};
     for (const auto& c : Clears("MonitorEX_SetDataEX")) usb.push_back(c);
-    for (const char* l : {"MonitorEX_SetDataEX(1, 0, 0)", "MonitorEX_SetDataEX(2, 1, 1)", "MonitorEX_SetDataEX(3, 0, 0)",
-                          "MonitorEX_SetDataEX(3, 1, 2)", "Monitor_GetSize()", "MonitorEX_SetSizeEX(2048)",
-                          "MonitorEX_SetSamplingTimeEX(0)", "MonitorEX_SetDigitalTriggerEX(-1, 0, 0, 104)",
-                          "MonitorEX_ReadEX()", "MonitorEX_GetStateEX()"})
+    for (const char* l :
+         {"MonitorEX_SetDataEX(1, 0, 0)", "MonitorEX_SetDataEX(2, 1, 1)", "MonitorEX_SetDataEX(3, 0, 0)",
+          "MonitorEX_SetDataEX(3, 1, 2)", "Monitor_GetSize()", "MonitorEX_SetSizeEX(2048)",
+          "MonitorEX_SetSamplingTimeEX(0)", "MonitorEX_SetDigitalTriggerEX(-1, 0, 0, 104)", "MonitorEX_ReadEX()",
+          "MonitorEX_GetStateEX()"})
         usb.push_back(l);
     // Settling evaluation 3: its number, then the "03" command; no settling parameter.
     std::vector<std::string> evaluated = serial;
     const auto size = std::find(evaluated.begin(), evaluated.end(), "Monitor_GetSize()");
-    evaluated.insert(size, {R"(Generic_CommandData("A6", "01", 4, "0003", 0))",
-                            R"(Generic_CommandData("A6", "03", 4, "03E8", 0))"});
+    evaluated.insert(
+        size, {R"(Generic_CommandData("A6", "01", 4, "0003", 0))", R"(Generic_CommandData("A6", "03", 4, "03E8", 0))"});
     const Case cases[] = {{"serial", false, 20, -1, serial},
                           {"unit 13", false, 13, -1, unit},
                           {"usb", true, 20, -1, usb},
@@ -313,17 +315,57 @@ TEST_F(Graph2MonitorTest, SamplingTime) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"serial 100 ms", false, 20, 0, 0, 0, 10, 0, 0.444444,
+        {"serial 100 ms",
+         false,
+         20,
+         0,
+         0,
+         0,
+         10,
+         0,
+         0.444444,
          {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
           "Monitor_SetTime(456)"}},
-        {"serial limit", false, 20, 0, 0, 0, 30000, 527, 234.666432,
+        {"serial limit",
+         false,
+         20,
+         0,
+         0,
+         0,
+         30000,
+         527,
+         234.666432,
          {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
           "Monitor_SetTime(240299)"}},
-        {"type 22 in a run", false, 20, 1, -1, 22, 1000, 10, 11 * 0.888888,
+        {"type 22 in a run",
+         false,
+         20,
+         1,
+         -1,
+         22,
+         1000,
+         10,
+         11 * 0.888888,
          {R"(Generic_CommandData("A5", "11", 4, "000A", 0))"}},
-        {"type 21 doubled", false, 20, 1, -1, 21, 1000, 21, 11 * 0.888888,
+        {"type 21 doubled",
+         false,
+         20,
+         1,
+         -1,
+         21,
+         1000,
+         21,
+         11 * 0.888888,
          {R"(Generic_CommandData("A5", "11", 4, "0015", 0))"}},
-        {"type 21 alone", false, 20, 1, 0, 21, 1000, 21, 22 * 0.444444,
+        {"type 21 alone",
+         false,
+         20,
+         1,
+         0,
+         21,
+         1000,
+         21,
+         22 * 0.444444,
          {R"(Generic_CommandData("35", "02", 0, "", 4))", R"(Generic_CommandData("35", "03", 0, "", 4))",
           R"(Generic_CommandData("A5", "11", 4, "0015", 0))"}},
         {"usb", true, 20, 0, 0, 0, 1000, 21, 22 * 0.444444, {"MonitorEX_SetSamplingTimeEX(21)"}},
@@ -596,11 +638,7 @@ TEST_F(Graph2MonitorTest, RawFrames) {
     const std::string clear = frame("A5", "10", std::string(16, 'F'));
     const std::string start = frame("A5", "16", "****");
     const Case cases[] = {
-        {"three channels, one analog",
-         [](graph2_frm& w) {
-             w.m_clsGraph2->SetNumChMode(1);
-         },
-         1, 2, -1,
+        {"three channels, one analog", [](graph2_frm& w) { w.m_clsGraph2->SetNumChMode(1); }, 1, 2, -1,
          [&] {
              return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF050505FF"),
                                              frame("A5", "12", "40F3"), start};
@@ -652,9 +690,13 @@ TEST_F(Graph2MonitorTest, RawFrames) {
          },
          1, 2, -1,
          [&] {
-             return std::vector<std::string>{prepare, clear, frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
-                                             frame("A6", "01", "0002"), frame("A6", "04", "012C"),
-                                             frame("A5", "12", "40F3"), start};
+             return std::vector<std::string>{prepare,
+                                             clear,
+                                             frame("A5", "10", dig1(1) + "FFFFFF0000FFFF"),
+                                             frame("A6", "01", "0002"),
+                                             frame("A6", "04", "012C"),
+                                             frame("A5", "12", "40F3"),
+                                             start};
          }},
         {"stop while arming", [this](graph2_frm& w) { onPause = [&w] { w.m_bStopReq = -1; }; }, 1, 2, -1,
          [&] { return std::vector<std::string>{prepare}; }},
@@ -772,9 +814,7 @@ TEST_F(Graph2MonitorTest, MultiAxisRecording) {
     onPause = [&] {
         if (pauses > 20000) w.BtnStop_Click();  // no trigger came: the test fails, not hangs
     };
-    const auto select = [&](std::int16_t axis) {
-        ASSERT_EQ(comm::device::SetAccess(w.m_CurComm.Get(), axis), -1);
-    };
+    const auto select = [&](std::int16_t axis) { ASSERT_EQ(comm::device::SetAccess(w.m_CurComm.Get(), axis), -1); };
     std::int16_t kind = 20;
     for (std::int16_t axis : {1, 2}) {
         select(axis);

@@ -167,18 +167,6 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    // The log's lines of these members, repeated state polls counted once.
-    std::vector<std::string> Calls(const std::vector<std::string>& members) {
-        std::vector<std::string> out;
-        for (const std::string& line : Log()) {
-            const std::string member = line.substr(0, line.find('('));
-            if (std::find(members.begin(), members.end(), member) == members.end()) continue;
-            if (!out.empty() && out.back() == line && member.find("GetState") != std::string::npos) continue;
-            out.push_back(line);
-        }
-        return out;
-    }
-
     std::unique_ptr<graph2_frm> window;
     std::int64_t clockMs = 0;
     std::int64_t pauseMs = 1;
@@ -405,6 +393,28 @@ TEST_F(Graph2MonitorTest, HungRecordingTimesOut) {
     // More than one whole second after the first state-2 reading, and not much more.
     EXPECT_GE(clockMs, 2000);
     EXPECT_LT(clockMs, 2500);
+}
+
+// A recording that leaves state 2 for a busy state and comes back starts the limit again: held
+// in state 2 with a state 3 every tenth poll (every second here), it never times out; the label
+// shows each state's caption.
+TEST_F(Graph2MonitorTest, BusyStates) {
+    graph2_frm& w = Open(false);
+    ASSERT_EQ(control->HoldMonitor(3), S_OK);
+    pauseMs = 100;
+    std::vector<std::string> captions;
+    onPause = [&] {
+        if (captions.empty() || captions.back() != w.lblMsg->Caption()) captions.push_back(w.lblMsg->Caption());
+        if (pauses == 300) w.BtnStop_Click();
+    };
+    std::int16_t station = 1, phase = 2;
+    EXPECT_EQ(w.SetupMonitor(station, phase), -1);
+    EXPECT_GE(pauses, 300);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.SamplingTimedOut, 0);
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_NE(std::find(captions.begin(), captions.end(), w.m_sStatusMsg[2]), captions.end());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), w.m_sStatusMsg[3]), captions.end());
 }
 
 // An armed monitor (state 1) is polled without a limit until Stop, the unload or a lost link.

@@ -1,5 +1,6 @@
 #include "graph/graph_state.h"
 
+#include "graph/graph_file.h"
 #include "graph/graph_window.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
@@ -25,6 +26,7 @@ void ResetGraphState() {
     ResetSignalTables();
     ResetGraphWindowState();
     ResetMonitorSetup();
+    ResetGraphFileState();
 }
 
 }  // namespace twr::graph

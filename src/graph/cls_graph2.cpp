@@ -92,7 +92,7 @@ clsGraph2::clsGraph2() {
 
 clsGraph2::~clsGraph2() = default;
 
-void clsGraph2::Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor,
+void clsGraph2::Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor,
                      const std::string& /*kindText*/, std::int16_t windowMode) {
     display_ = display;
     print_ = print;

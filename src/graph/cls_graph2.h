@@ -82,10 +82,10 @@ public:
     // Binds the display window, the print layout window and the cursor read-out window; window
     // mode 0 is the graph window, 1 the machine-simulation graph. The kind text is not used: the
     // kind follows the shared GraphKind.
-    void Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor,
+    void Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor,
               const std::string& kindText, std::int16_t windowMode);
     GraphWindowView* DisplayWindow() const { return display_; }
-    GraphWindowView* PrintWindow() const { return print_; }
+    GraphPrintView* PrintWindow() const { return print_; }
     GraphCursorView* CursorWindow() const { return cursor_; }
     std::int16_t WindowMode() const { return windowMode_; }
     const std::string& KindText() const { return kindText_; }
@@ -266,6 +266,12 @@ public:
     const std::vector<std::int16_t>& CombinedDigital() const { return combinedDigital_; }
     std::int32_t CombinedDigitalSamples() const { return combinedSamples_; }
 
+    // ---- printing ----
+    // Prints the record on display as one page laid out like the window: fills the bound print
+    // window from the display and cursor windows, draws the record on it in print mode, prints it
+    // and releases it (also when a step fails; the failure then reaches the caller).
+    void PrintGraph();
+
     // ---- drawing ----
     // Redraws the record on display on the bound window (gray display in mode 3, else mode 1).
     void DrawGraph();
@@ -311,7 +317,7 @@ private:
     VbColor MonochromeColor() const;
 
     GraphWindowView* display_ = nullptr;
-    GraphWindowView* print_ = nullptr;
+    GraphPrintView* print_ = nullptr;
     GraphCursorView* cursor_ = nullptr;
     std::int16_t windowMode_ = 0;
     std::string kindText_;

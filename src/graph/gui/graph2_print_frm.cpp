@@ -100,7 +100,9 @@ graph2Print_frm::graph2Print_frm() : forms::Form("graph2Print_frm", forms::FormK
     Points(*Line6, 536, 48, 739, 48);
     Line2 = Make<LineShape>(f, "Line2", -1);
     Points(*Line2, 536, 68, 652, 68);
-    lblPrintTime = MakeLabel(f, "lblPrintTime", -1, 676, 0, 100);
+    // The print time ends at the page's right edge, however long the date format makes it.
+    lblPrintTime = MakeLabel(f, "lblPrintTime", -1, kClientWidth - 2 - 160, 0, 160);
+    lblPrintTime->SetAlignment(1);
 
     // Trigger position strip, scale strip and graph picture.
     picTrigger = Make<PictureBox>(f, "picTrigger", -1);
@@ -174,12 +176,17 @@ graph2Print_frm::graph2Print_frm() : forms::Form("graph2Print_frm", forms::FormK
     Place(*BtnChainH, 392, 464, 65, 18);
     BtnChainV = Make<CommandButton>(f, "BtnChainV", -1);
     Place(*BtnChainV, 732, 196, 18, 65);
+    // Ticks from the graph's edge to the bar through the chain button's middle.
     for (int k = 0; k < 3; ++k) {
         linChainH[k] = Make<LineShape>(f, "linChainH", k);
-        Points(*linChainH[k], 200, 449, 200, 474);
         linChainV[k] = Make<LineShape>(f, "linChainV", k);
-        Points(*linChainV[k], 727, 96, 742, 96);
     }
+    for (int k = 0; k < 2; ++k) {
+        Points(*linChainH[k], 200, 449, 200, 473);
+        Points(*linChainV[k], 727, 96, 741, 96);
+    }
+    Points(*linChainH[2], 200, 473, 200, 473);
+    Points(*linChainV[2], 741, 96, 741, 96);
 
     // Cursor read-out.
     fraCursor = Make<Frame>(f, "fraCursor", -1);
@@ -260,9 +267,10 @@ void graph2Print_frm::Form_Load() {
     PicScaleBox->SetBackColor(forms::vbWhite);
     picTrigger->SetBackColor(forms::vbWhite);
     PicGraphBox->SetBackColor(forms::vbWhite);
+    // The cursor strips in black: white strips would not show on paper.
     for (int k = 0; k < 2; ++k) {
-        PicCursorH[k]->SetBackColor(forms::vbWhite);
-        PicCursorV[k]->SetBackColor(forms::vbWhite);
+        PicCursorH[k]->SetBackColor(forms::vbBlack);
+        PicCursorV[k]->SetBackColor(forms::vbBlack);
     }
 
     const double graphLeft = Px(PicGraphBox->Left()), graphTop = Px(PicGraphBox->Top());

@@ -377,7 +377,11 @@ void graph2Cursor_frm::tmrChkActive_Timer() {
             return;
         }
         if (g->CursorBtn()) {
-            if (!m_bShown) Show();
+            if (!m_bShown) {
+                Show();
+                // Shown again while it was the active window: its activation still runs.
+                if (!m_bShown) Activated();
+            }
         } else if (m_bShown) {
             m_bShown = false;
             if (Visible()) Hide();

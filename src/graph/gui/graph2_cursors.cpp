@@ -88,9 +88,9 @@ void graph2_frm::BtnCursor_Click() {
     } else {
         // A picture resized while the cursors were off: both pairs follow it now.
         if (g.GrpSizeW() != m_lGrpSizeW && m_lGrpSizeW != 0)
-            for (int n = 0; n < 2; ++n) g.SetCursorPosH(n, g.CurSrChgH(g.CursorPosH(n), m_lGrpSizeW));
+            for (int n = 0; n < 2; ++n) g.SetCursorPosH(n, g.CurSrChgH(n, m_lGrpSizeW));
         if (g.GrpSizeH() != m_lGrpSizeH && m_lGrpSizeH != 0)
-            for (int n = 0; n < 2; ++n) g.SetCursorPosV(n, g.CurSrChgV(g.CursorPosV(n), m_lGrpSizeH));
+            for (int n = 0; n < 2; ++n) g.SetCursorPosV(n, g.CurSrChgV(n, m_lGrpSizeH));
         // The read-out's units: the scale label's caption without the per-division suffix.
         for (int ch = 0; ch < 3; ++ch) {
             if (g.AChSel(ch) == -1) {

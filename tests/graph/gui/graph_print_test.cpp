@@ -166,6 +166,9 @@ TEST_F(GraphPrintTest, PlainPageWithTheCurrentRecordAndThePrintTime) {
     display->CmbXDiv[0]->SetText("");
     display->CmbXDiv[1]->SetText("500");
     display->LblCh[0]->SetCaption("Motor\r\nspeed");
+    g().SetButtonMode(1, true);  // gray display on the screen
+    g().DrawGraph();
+    const QImage screen = display->PicGraphBox->Image().copy();
     g().PrintGraph();
     ASSERT_TRUE(state);
     EXPECT_NEAR(state->heightTwips, 8300, 15);
@@ -184,7 +187,9 @@ TEST_F(GraphPrintTest, PlainPageWithTheCurrentRecordAndThePrintTime) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(display->PrintPage().Page(), nullptr);
     EXPECT_EQ(forms::FindLoadedForm("graph2Print_frm"), nullptr);
-    // The screen's record is unchanged.
+    // The screen window and its record are unchanged.
+    EXPECT_EQ(display->PicGraphBox->Image(), screen);
+    EXPECT_EQ(display->LblCh[0]->Caption(), "Motor\r\nspeed");
     EXPECT_EQ(g().ACh(0, 50), 2.0);
     EXPECT_EQ(g().BuffSize(), 100);
 }
@@ -261,6 +266,66 @@ TEST_F(GraphPrintTest, ADisplayGraphOfNoWidthPrintsNoCursorMarks) {
     EXPECT_FALSE(state->hVisible);
     EXPECT_FALSE(state->vVisible);
     EXPECT_EQ(state->txtA, "250.0");
+}
+
+// The machine simulation's graph: two channels, its channel lists and single time base.
+class MsimDisplay final : public forms::Form, public GraphWindowView {
+public:
+    MsimDisplay() : forms::Form("msimGraph_frm", forms::FormKind::TopLevel) {
+        auto label = [&](const char* name, int index) {
+            labels.push_back(std::make_unique<forms::Label>(*this, name, index));
+            return labels.back().get();
+        };
+        for (const char* name : {"lblCH1", "lblCH2", "lblFileName", "lblMsecUnit", "lblMsDev"}) label(name, -1);
+        label("lblFile", 0);
+        for (int i = 0; i < 2; ++i) {
+            label("LblChScl", i);
+            combos.push_back(std::make_unique<forms::ComboBox>(*this, "cboCH", i, nullptr, 0));
+            combos.push_back(std::make_unique<forms::ComboBox>(*this, "CmbYDiv", i, nullptr, 0));
+        }
+        combos.push_back(std::make_unique<forms::ComboBox>(*this, "CmbXDiv", -1, nullptr, 0));
+        for (int i = 0; i < 3; ++i) {
+            label("lblmsec", i);
+            label("lblSampling", i);
+        }
+        for (int k = 0; k <= 10; ++k) {
+            label("lblCH1Zero", k);
+            label("lblCH2Zero", k);
+        }
+        box = std::make_unique<forms::PictureBox>(*this, "PicGraph", -1);
+        box->Move(0, 0, 400 * 15, 300 * 15);
+        scale = std::make_unique<forms::PictureBox>(*this, "PicScale", -1);
+        graphSurface = std::make_unique<PictureBoxSurface>(*box);
+        scaleSurface = std::make_unique<PictureBoxSurface>(*scale);
+    }
+    DrawSurface& PicGraph() override { return *graphSurface; }
+    DrawSurface& PicScale() override { return *scaleSurface; }
+    NamedControls* ControlsByName() override { return &named; }
+    void Set(const char* name, int index, const std::string& text) { FindControl(name, index)->SetCaption(text); }
+
+    std::vector<std::unique_ptr<forms::Label>> labels;
+    std::vector<std::unique_ptr<forms::ComboBox>> combos;
+    std::unique_ptr<forms::PictureBox> box, scale;
+    std::unique_ptr<PictureBoxSurface> graphSurface, scaleSurface;
+    FormControls named{*this};
+};
+
+TEST_F(GraphPrintTest, MachineSimulationGraphCopiesItsOwnSet) {
+    MsimDisplay sim;
+    graph2Cursor_frm simReadOut;
+    Graph2PrintPage simPage;
+    clsGraph2 simGraph;
+    simGraph.Init(&sim, &simPage, &simReadOut, "", 1);
+    sim.Set("cboCH", 0, "Speed");
+    sim.Set("cboCH", 1, "Torque");
+    sim.Set("CmbXDiv", -1, "20");
+    sim.Set("CmbYDiv", 1, "500");
+    simGraph.PrintGraph();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->lblCh0, "Speed");
+    EXPECT_EQ(state->lblXDiv, "20");
+    EXPECT_NEAR(state->heightTwips, 8300, 15);
+    EXPECT_EQ(simPage.Page(), nullptr);
 }
 
 TEST_F(GraphPrintTest, AFailedPrintReleasesThePage) {

@@ -56,7 +56,7 @@ struct SampleArrays {
 
 // One slot of the measurement history.
 struct HistoryItem {
-    std::int32_t count = 0;     // sample count (0: empty)
+    std::int32_t count = 0;  // sample count (0: empty)
     SampleArrays arrays;
     std::int32_t timeBase = 0;  // the time-base entry of CmbXDivUsb when the slot was written
 };
@@ -82,8 +82,8 @@ public:
     // Binds the display window, the print layout window and the cursor read-out window; window
     // mode 0 is the graph window, 1 the machine-simulation graph. The kind text is not used: the
     // kind follows the shared GraphKind.
-    void Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor,
-              const std::string& kindText, std::int16_t windowMode);
+    void Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor, const std::string& kindText,
+              std::int16_t windowMode);
     GraphWindowView* DisplayWindow() const { return display_; }
     GraphPrintView* PrintWindow() const { return print_; }
     GraphCursorView* CursorWindow() const { return cursor_; }
@@ -244,8 +244,8 @@ public:
     // Maximum, minimum and RMS value of samples lFirst..lLast of analog channel ch: of the record
     // on display (mode true) or of the history slot drawn last (false). A channel outside 0..2
     // or an empty record leaves the outputs.
-    void ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast, double& dtMax, double& dtMin,
-                double& dtMean, bool mode = true);
+    void ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast, double& dtMax, double& dtMin, double& dtMean,
+                bool mode = true);
     // Copies the channels of axis jkNum, and those on no axis, into the combined store.
     void GrpDtStre(std::int16_t jkNum);
     // Makes the combined store the record's analog and digital arrays.

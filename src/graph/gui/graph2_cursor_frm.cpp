@@ -1,7 +1,7 @@
 #include "graph/gui/graph2_cursor_frm.h"
 
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "app/gui/form_look.h"
@@ -85,7 +85,8 @@ graph2Cursor_frm::graph2Cursor_frm() : forms::Form("graph2Cursor_frm", forms::Fo
     txtAVal = box("txtAVal", 196, rows[0]);
     txtBVal = box("txtBVal", 196, rows[1]);
     txtA_BVal = box("txtA_BVal", 196, rows[2]);
-    for (int i = 0; i < 6; ++i) lblUnit[i] = label("lblUnit", i, i < 3 ? 124 : 274, i < 3 ? statRows[i] : rows[i - 3], 60);
+    for (int i = 0; i < 6; ++i)
+        lblUnit[i] = label("lblUnit", i, i < 3 ? 124 : 274, i < 3 ? statRows[i] : rows[i - 3], 60);
     lblAV = label("lblAV", -1, 4, statRows[0], 40);
     lblMax = label("lblMax", -1, 4, statRows[1], 40);
     lblMin = label("lblMin", -1, 4, statRows[2], 40);
@@ -98,8 +99,8 @@ graph2Cursor_frm::graph2Cursor_frm() : forms::Form("graph2Cursor_frm", forms::Fo
     tmrChkActive = std::make_unique<Timer>(f, "tmrChkActive", -1);
     tmrChkActive->SetInterval(100);
     tmrChkActive->TimerEvent = [this] { tmrChkActive_Timer(); };
-    for (forms::TextBox* read : {txtA_B.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get(), txtAV.get(),
-                                 txtMax.get(), txtMin.get()})
+    for (forms::TextBox* read :
+         {txtA_B.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get(), txtAV.get(), txtMax.get(), txtMin.get()})
         read->SetLocked(true);
     for (int b = 0; b < 2; ++b) {
         forms::TextBox& typed = TimeBox(b);
@@ -206,10 +207,10 @@ void graph2Cursor_frm::SetCursorHV(std::int16_t kind) {
     clsGraph2* g = Graph();
     if (!g) return;
     g->SetCursorSelHV(kind);
-    forms::Control* timeSide[] = {lblA.get(),      txtA.get(),   lblmsec[0].get(), lblB.get(),      txtB.get(),
-                                  lblmsec[1].get(), lblA_B.get(), txtA_B.get(),     lblmsec[2].get(), lblAV.get(),
-                                  txtAV.get(),      lblUnit[0].get(), lblMax.get(), txtMax.get(),     lblUnit[1].get(),
-                                  lblMin.get(),     txtMin.get(), lblUnit[2].get()};
+    forms::Control* timeSide[] = {
+        lblA.get(),   txtA.get(),   lblmsec[0].get(), lblB.get(),   txtB.get(),   lblmsec[1].get(),
+        lblA_B.get(), txtA_B.get(), lblmsec[2].get(), lblAV.get(),  txtAV.get(),  lblUnit[0].get(),
+        lblMax.get(), txtMax.get(), lblUnit[1].get(), lblMin.get(), txtMin.get(), lblUnit[2].get()};
     if (kind == 0) {
         settingOptions_ = true;
         optCursor[0]->SetValue(true);
@@ -237,8 +238,8 @@ void graph2Cursor_frm::BakChg(std::int16_t mode) {
     const VbColor typed = mode == 1 ? kWindowBackground : forms::vbButtonFaceRgb;
     txtA->SetBackColor(typed);
     txtB->SetBackColor(typed);
-    for (forms::TextBox* b : {txtA_B.get(), txtAV.get(), txtMax.get(), txtMin.get(), txtAVal.get(), txtBVal.get(),
-                              txtA_BVal.get()})
+    for (forms::TextBox* b :
+         {txtA_B.get(), txtAV.get(), txtMax.get(), txtMin.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get()})
         b->SetBackColor(forms::vbButtonFaceRgb);
 }
 
@@ -329,8 +330,8 @@ void graph2Cursor_frm::TimeBox_LostFocus(int box) {
     forms::TextBox& own = TimeBox(box);
     forms::TextBox& other = TimeBox(1 - box);
     double left = 0, right = 0;
-    const bool edges = ReadOutNumber(m_tgtForm->TimeLabelCaption(2), left) &&
-                       ReadOutNumber(m_tgtForm->TimeLabelCaption(1), right);
+    const bool edges =
+        ReadOutNumber(m_tgtForm->TimeLabelCaption(2), left) && ReadOutNumber(m_tgtForm->TimeLabelCaption(1), right);
     double value = 0;
     if (!ReadOutNumber(own.Text(), value) || !edges || value < left || value > right) {
         app::ShowMessage("0014", "", app::kStyleExclamation, 0);

@@ -313,7 +313,7 @@ protected:
         r->TimeBox_LostFocus(box);
     }
     std::vector<std::string> ValueBoxes() const {
-        return {r->txtAV->Text(), r->txtMax->Text(), r->txtMin->Text(),
+        return {r->txtAV->Text(),   r->txtMax->Text(),  r->txtMin->Text(),
                 r->txtAVal->Text(), r->txtBVal->Text(), r->txtA_BVal->Text()};
     }
 

@@ -12,12 +12,12 @@
 #include "graph/graph_state.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/graph2_print_frm.h"
+#include "picture_window.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/printing.h"
 #include "platform/text/vb_error.h"
-#include "picture_window.h"
 #include "support/twr_fixture.h"
 
 namespace twr::graph {
@@ -34,7 +34,7 @@ forms::Picture Solid(QColor color) {
 // What the page held just before it was rendered.
 struct PageState {
     int heightTwips = 0;
-    bool hVisible = false, vVisible = false;  // any mark of the kind shown
+    bool hVisible = false, vVisible = false;   // any mark of the kind shown
     std::array<double, 2> stripH{}, stripV{};  // strip offsets inside the page's picture
     std::array<double, 3> chainX1{}, chainX2{}, chainY1{}, chainY2{};
     double btnChainHCentre = 0, btnChainVCentre = 0;

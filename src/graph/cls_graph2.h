@@ -266,6 +266,21 @@ public:
     const std::vector<std::int16_t>& CombinedDigital() const { return combinedDigital_; }
     std::int32_t CombinedDigitalSamples() const { return combinedSamples_; }
 
+    // ---- graph files (graph_file_io.cpp) ----
+    enum class SaveResult { Written, NoSamples, Failed };
+    // Writes the record to SelectedFilePath: the CSV export when the path ends in ".csv" (any
+    // case), else a graph file; an existing file is replaced only by a complete new one. A write
+    // failure is reported here ("0012" or "0039") and answered Failed; NoSamples opens nothing.
+    SaveResult GraphSave();
+    // Reads the graph file at SelectedFilePath (emptied at once). The whole file is read and
+    // checked first; only a file that loads changes the record and the window. False when the file
+    // is not a graph file, holds no samples or breaks the format (nothing changed; the caller
+    // reports it); true otherwise, also after a refusal, a declined question or a file that
+    // could not be read (each reported here). FileDataLoaded is -1 after a load.
+    bool GraphLoad();
+    // The record on display as a graph file holds it, with the bound window's texts.
+    GraphFileRecord FileRecord() const;
+
     // ---- printing ----
     // Prints the record on display as one page laid out like the window: fills the bound print
     // window from the display and cursor windows, draws the record on it in print mode, prints it

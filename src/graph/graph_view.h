@@ -4,11 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graph/draw_surface.h"
+#include "graph/graph_file.h"
 #include "platform/forms/picture.h"
 
 namespace twr::graph {
+
+class clsGraph2;
 
 // A control's place and size in pixels of its container.
 struct ControlBox {
@@ -93,6 +97,32 @@ public:
     // the window has none. Printing draws each analog trace with its legend line's pen.
     virtual bool LegendLine(int /*ch*/, VbColor& /*color*/, int& /*width*/) const { return false; }
 
+    // ---- graph files ----
+    // The window's texts stored with a record (captions, axis labels, names, Y-scale captions and
+    // lists, motor type, sampling period).
+    virtual void ReadGraphFileTexts(GraphFileTexts& /*texts*/) const {}
+    // A loaded record's texts shown: names, captions, the axis labels the file holds, the motor
+    // type; channel 3 shown as not in use for a two-channel file.
+    virtual void ShowGraphFileTexts(const GraphFileRecord& /*record*/) {}
+    // The file-name label lblFileName.
+    virtual std::string FileNameCaption() const { return {}; }
+    virtual void SetFileNameCaption(const std::string& /*caption*/) {}
+    // The Y-scale list of channel ch after a load: emptied; in use, the caption, the choices and
+    // the first choice as its text, the list and the channel's up/down buttons enabled; else the
+    // list and buttons disabled and the caption empty.
+    virtual void ShowLoadedYScale(int /*ch*/, bool /*inUse*/, const std::string& /*caption*/,
+                                  const std::vector<std::string>& /*choices*/) {}
+    // The digital group's up/down buttons.
+    virtual void SetDigitalGroupButtons(bool /*enabled*/) {}
+    // The offset box of channel ch: the value and enabled when in use, else disabled.
+    virtual void ShowLoadedOffset(int /*ch*/, bool /*inUse*/, std::int16_t /*value*/) {}
+    // The buttons that work on data held (Y optimisation, tuning values, cursors).
+    virtual void EnableLoadedDataButtons() {}
+    // The loaded record handed to the frequency analysis.
+    virtual void HandLoadedRecordToFft(const clsGraph2& /*graph*/) {}
+    // The history buttons by the history held.
+    virtual void LoadedHistoryButtons() {}
+
     // The window's controls by name, for printing (nullptr: the window offers none).
     virtual NamedControls* ControlsByName() { return nullptr; }
 };
@@ -111,8 +141,6 @@ public:
     // Prints the page as one page on the program's current printer; a failure raises VbError 482.
     virtual void PrintPage() = 0;
 };
-
-class clsGraph2;
 
 // What a cursor read-out window reads and calls of the graph window it serves: the graph
 // window, or the machine simulation's graph window.

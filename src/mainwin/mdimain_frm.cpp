@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/help_topics.h"
 #include "app/host_link.h"
 #include "app/message_service.h"
@@ -350,7 +351,7 @@ void mdimain_frm::MDIForm_Load() {
     project::SetTreeView(treePane_.get());
 
     try {
-        if (Hooks().applyFormLook) Hooks().applyFormLook();
+        app::ApplyFormLook(*this, -1);
         if (!app::ReloadMainWindow && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -426,6 +427,11 @@ void SetMousePointer(int pointer) {
 }
 
 int MousePointer() { return mousePointer; }
+
+VbColor SystemButtonFace() {
+    if (!qApp) return vbButtonFaceRgb;
+    return FromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Button));
+}
 
 int ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

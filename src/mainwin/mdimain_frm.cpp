@@ -35,6 +35,7 @@
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
+#include "comm/station_selection.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
@@ -831,6 +832,7 @@ void mdimain_frm::ToggleOnline() {
     if (Hooks().connectionTick) Hooks().connectionTick();
     timer1_->SetEnabled(true);
     comm::SelectCurrentConnection();
+    if (app::HostStartMode == 1) comm::SelectCurrentStation();
 }
 
 // ---- File-menu state

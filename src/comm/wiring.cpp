@@ -33,6 +33,7 @@ void Wire() {
     hooks.releaseLinkObjects = [] {
         CurrentComm.Reset();
         BoardComm.Release();
+        ReleaseHostLinkObject();
     };
 }
 

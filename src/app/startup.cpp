@@ -362,6 +362,10 @@ void LateSteps(const std::string& specialMessage) {
     Ignoring([] { TWR_CALL_HOOK(selectCurrentConnection); });
     // 26.
     Ignoring([] { LoadTestSignalBits(); });
+    // 27. The host project's parameters.
+    if (HostStartMode == 1 && !CallHook(Hooks().loadHostParameters, "app::Hooks().loadHostParameters", true)) {
+        Ends();
+    }
     // The main window closed while the steps served events: the program ends, no window opens.
     if (MainWindowClosed) return;
     // 28.

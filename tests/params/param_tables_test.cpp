@@ -20,6 +20,7 @@
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "support/host_image.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -63,8 +64,8 @@ TEST_F(ParamTablesTest, GroupSlotsAndHostOnlyGroups) {
         int slot;
         bool hostOnly;
     };
-    for (const Case& c : {Case{1, 0, false}, Case{3, 7, false}, Case{7, 6, true}, Case{9, 8, true},
-                          Case{10, 6, false}, Case{11, 7, false}}) {
+    for (const Case& c : {Case{1, 0, false}, Case{3, 7, false}, Case{7, 6, true}, Case{9, 8, true}, Case{10, 6, false},
+                          Case{11, 7, false}}) {
         SCOPED_TRACE(c.group);
         EXPECT_EQ(MultiAxisSlot(c.group), c.slot);
         EXPECT_EQ(IsHostOnlyGroupName(app::ParamGroupTable[c.group - 1].GroupName), c.hostOnly);
@@ -100,7 +101,7 @@ TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
     // Initial values to station 3 of the shared file and back.
     app::WorkFolder = tempDir.string() + "/work/";
     app::HostToolCode = "KT1P";
-    std::filesystem::create_directories(tempDir / "work" / "KT1P");
+    test::PutHostImage();  // the host tool's file of 32 empty blocks
     ASSERT_EQ(CopyParamTableToStation(2), -1);
     ASSERT_EQ(SaveStationParams(3), -1);
     MultiAxisParamTable.Clear();

@@ -58,6 +58,30 @@ TEST_F(HostLinkProgramTest, GenerationOneBlocksArriveDuringTheWaitAndCommandsAre
     EXPECT_NE(r.out.find("program ended 0"), std::string::npos) << "the program ends when the host closes it";
 }
 
+// A generation-0 host: the parameters come from its svparaH.bin at the start; its commit
+// (command 1) writes every listed station back and its launcher window hears of each write.
+TEST_F(HostLinkProgramTest, GenerationZeroCommitWritesTheFileAndTellsTheLauncher) {
+    const test::ProgramResult r = RunHost(0, "sleep 3\nsend 1\nclose\n");
+    SCOPED_TRACE(r.out + r.err);
+    EXPECT_NE(r.out.find("result 1 "), std::string::npos);
+    // One notice for each of the three stations' blocks, and one when the program ends.
+    auto notices = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("to launcher"); at != std::string::npos;
+             at = text.find("to launcher", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const std::size_t closed = r.out.find("closed");
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_EQ(notices(r.out.substr(0, closed)), 3u);
+    EXPECT_EQ(notices(r.out.substr(closed)), 1u);
+    // The values went in and out unchanged: the file read back holds the words the host wrote.
+    EXPECT_EQ(r.out.find("image station"), std::string::npos);
+    EXPECT_NE(r.out.find("program ended 0"), std::string::npos);
+}
+
 TEST_F(HostLinkProgramTest, MissingBlockEndsTheStartAfterTheWait) {
     // Without the route block the program gives up after six seconds ("0283" stays open until
     // the host closes the program).

@@ -60,9 +60,13 @@ extern std::int16_t TorqueGraphPending;  // the torque window takes the graph's 
 extern std::int16_t SignalTablesReady;   // -1: the model's signal tables and analog codes are read
 extern std::int16_t GraphAmpDataReady;   // 1: identity and signal tables read for the dialogs
 extern std::int16_t AnalogCodeCount;     // analog data codes the amplifier offers (0 until read)
-// The last graph file loaded: its amplifier type (0 after the graph window's set-up).
+// The head of the last graph file read whose first line held a comma: its amplifier type (0
+// after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
+// sub-kind of its last line.
 struct GraphFileHeadRecord {
     std::int16_t ampType = 0;
+    std::string extraText;
+    std::int16_t subKind = 0;
 };
 extern GraphFileHeadRecord GraphFileHead;
 // Axis labels of the channels and the trigger read from a multi-axis graph file.

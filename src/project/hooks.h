@@ -21,10 +21,6 @@ struct Hooks {
     // Makes the station at a list position the current one (-1: none, the caption only); the
     // folder's window library fills it with SelectTreeStation. Empty: no station is selected.
     std::function<void(std::int16_t position)> selectTreeStation;
-    // Points the communication layer at the host station at a list position (its type and unit,
-    // the current connection, the station access); false after its own message. Until the
-    // communication layer's station selection is built it stays empty and is skipped.
-    std::function<bool(std::int16_t position)> selectHostStation;
 
     // ---- the device-file routines (project/device_file.h); cleared by ResetDeviceFile. Empty:
     // no device window exists, nothing is shown. ----

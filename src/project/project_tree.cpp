@@ -387,7 +387,6 @@ void WireProjectTree() {
 void ResetProjectTreeState() {
     StationChars.clear();
     Hooks().selectTreeStation = nullptr;
-    Hooks().selectHostStation = nullptr;
     CurrentParamBlock = {};
 }
 

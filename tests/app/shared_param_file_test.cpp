@@ -200,6 +200,12 @@ TEST_F(SharedParamFileTest, StationCodesGoIntoTheirBlocks) {
         }
     }
     EXPECT_TRUE(Shown().empty());
+    // A code beyond a byte is a run-time error ("0039"), not a wrapped value.
+    PutImage(1, std::string(kImageBytes, '\0'));
+    WriteSharedStationBlocks({"1"}, {{"256", "1"}}, false);
+    EXPECT_EQ(Image(), std::string(kImageBytes, '\0'));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(HostTransferBusy, 0);
 }
 
 // The image is the host tool's: nothing creates the file, nothing reads or writes past its end.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/comm_objects.h"
+#include "comm/station_selection.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
 #include "graph/gui/picture_box_surface.h"
@@ -143,9 +144,27 @@ public:
     void BtnWave3();
     // Tune off; torque and FFT by the data held.
     void ClrBtnE();
-    // -1 when the amplifier answers (its servo state could be read), else 0 with the measuring
-    // buttons set again.
+    // -1 when the amplifier answers (its servo state could be read; in a host project, which of
+    // its stations answer), else 0 with the measuring buttons set again and, with several axes,
+    // the window's own objects closed.
     std::int16_t ChkMtPwON();
+
+    // ---- the axes of a multi-axis system (graph2_stations.cpp) ----
+    // The window's own objects of the station kinds; m_CurComm is the one of the axis in use, so
+    // the set's own current reference stays empty.
+    comm::StationObjectSet m_StationSet;
+    // Opens the window's objects and makes the project's current station the window's axis (the
+    // connection timer, after the host route came back).
+    void OpenTsGraph2();
+    // Lets go of the axis in use and closes the window's objects (the connection timer, after the
+    // host route went away); the objects stay for OpenTsGraph2.
+    void CloseTsGraph2();
+    // m_CurComm onto the axis of CurrentStationKey (created and addressed). False, with nothing
+    // changed, when that station is not in the axis list.
+    bool SelectCurrentAxis();
+    // Lets go of the axis in use, then closes and releases the window's objects.
+    void CloseWindowStations();
+
     // 1 slows the open monitor windows' timers to 500 ms while a recording runs; any other value
     // puts their intervals back.
     void DwnMoniTmr(std::int16_t swFlg);
@@ -165,6 +184,32 @@ public:
     void DropGraphFile();
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
+
+    // ---- monitor programming and sample reading (graph2_monitor.cpp) ----
+    // How ReadMonitorData fetches the recording: point by point through m_CurComm, or the whole
+    // USB recording at once through CurrentComm.
+    enum class MonitorTransfer { Standard, Fast };
+    // Programs, starts, awaits and reads one recording of the axis (station: its number; phase 1
+    // program and start only, 2 everything; for types 12 and 13 phase 2 only waits and reads).
+    // -1 done or stopped, 0 failed (reported).
+    std::int16_t SetupMonitor(std::int16_t& station, std::int16_t& phase);
+    // Polls the monitor until the recording is complete: -1 complete, stopped or unloading (or,
+    // in phase 3 with several axes, armed); 0 failed, link lost, timed out or a gain-search move
+    // ended without a trigger. axis: shown in the caption in multi-axis mode (0 none).
+    std::int16_t WaitMonitorReady(std::int16_t phase, std::int16_t axis);
+    // Sends the sampling-time setting for the time base; mode: the axis's amplifier type on the
+    // raw path (21 doubles the setting in multi-axis mode), 0 otherwise. The setting, or -1.
+    std::int32_t SetSamplingTime(std::int16_t& mode);
+    // Reads the finished recording into the graph: -1 read or stopped, 0 failed.
+    std::int16_t ReadMonitorData(MonitorTransfer transfer);
+    // Arms (phase 1) or awaits and reads (phase 2) one axis of a multi-axis recording with raw
+    // frames on m_CurComm; outside multi-axis mode both in one call. codeText: the axis's 14
+    // channel code digits; kind: its amplifier type. -1 done or stopped, 0 failed (reported).
+    std::int16_t SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase, const std::string& codeText,
+                                 std::int16_t& kind);
+    // The entry of m_bAxMoniOn that belongs to an axis number: the one entry of a single-axis
+    // window, else the axis list's entry of that number; -1 when the list has none.
+    int AxisFlagIndex(std::int16_t axis) const;
 
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
@@ -215,6 +260,10 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // Stop's multi-axis part: a stop to every axis this window armed.
+    void StopArmedAxes();
+    void StopEachArmedAxis(std::size_t count);
+    std::array<comm::CommRef*, 6> StationKinds();
     DrawSurface& PicGraph() override { return *graphSurface_; }
     DrawSurface& PicScale() override { return *scaleSurface_; }
     forms::CommandButton& Button(Graph2Button button) const;
@@ -228,6 +277,12 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
+    // Monitor programming: pending events, then a short pause; the sample loops' event pass.
+    void MonitorWaitStep();
+    void MonitorEventPass();
+    void SetAxisFlag(std::int16_t axis, std::int16_t value);
+    void StoreSample(int n, const std::array<std::int32_t, 3>& raw, const std::array<bool, 4>& digital, double time);
+    std::int64_t lastEventPass_ = 0;
 
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     std::unique_ptr<graph2Cursor_frm> cursorWindow_;

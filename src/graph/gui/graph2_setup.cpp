@@ -516,6 +516,8 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
     Graph2Open = 0;
     m_bStopReq = -1;
     m_bUnloading = -1;
+    // The window's own objects of a multi-axis system are closed.
+    if (GraphMltMode != 0) CloseWindowStations();
     RemoveScrollBarColor();
     GraphBtnPicture.fill(forms::Picture());
     app::SelectedFilePath.clear();
@@ -582,6 +584,7 @@ void graph2_frm::BtnCursor_Click() {
 
 void graph2_frm::BtnStop_Click() {
     m_bMeasuring = 0;
+    StopArmedAxes();
     m_bStopReq = -1;
     if (Graph2Open == 0) return;
     BtnStart->SetPicture(GraphBtnPicture[11]);
@@ -728,12 +731,6 @@ void graph2_frm::ClrBtnE() {
     const bool data = m_clsGraph2->GraphDataOK();
     BtnTorque->SetEnabled(data && TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(data);
-}
-
-std::int16_t graph2_frm::ChkMtPwON() {
-    if (!params::GetServoOnState(1).empty()) return -1;
-    GraphButtonEnable(0);
-    return 0;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "mainwin/older_menu_sets.h"
 #include "mainwin/system_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
@@ -353,7 +354,10 @@ void ApplySystemToMainWindow() {
 void ApplySystemToMainWindow(mdimain_frm& w) {
     w.SetCaption(ComposeMainCaption());
     const std::int16_t type = app::AmplifierType;
-    if (type >= 20 && type <= 25) BuildMainMenu(w);
+    if (type >= 20 && type <= 25)
+        BuildMainMenu(w);
+    else
+        ApplyOlderMenuSet(w);
 }
 
 void ResetMenuSets() {

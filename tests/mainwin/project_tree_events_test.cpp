@@ -329,3 +329,228 @@ TEST_F(ProjectTreeTest, APressArmsTheDragOnlyOnAStationsParameterNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parameter copy over a shared parameter file of three stations: groups 1 to 3 of twenty
+// words from word 0, group 8 of ten words at word 60 (start 61), group 10 ("A") of ten words at
+// word 80 (start 206), group 4 without a start index and group 9 reaching past the station's
+// 239 parameter words.
+class ParameterCopyTest : public ProjectTreeTest {
+protected:
+    void SetUp() override {
+        ProjectTreeTest::SetUp();
+        app::HostToolCode = "HT";
+        std::filesystem::create_directories(logDir / "HT");
+        SetTables();
+    }
+    void TearDown() override {
+        if (replyWindow != 0) winmsg::DestroyWindow(replyWindow);
+        app::HostReplyWindow = 0;
+        app::HostToolKind = 0;
+        ProjectTreeTest::TearDown();
+    }
+    static void SetTables() {
+        const std::vector<std::array<const char*, 3>> groups = {{" 1", "   1", "  20"}, {" 2", "  21", "  20"},
+                                                                {" 3", "  41", "  20"}, {" 8", "  61", "  10"},
+                                                                {"10", " 206", "  10"}, {" 4", "    ", "  10"},
+                                                                {" 9", " 361", "  10"}};
+        app::ParamGroupTable.fill({});
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            app::ParamGroupTable[i].GroupNo = groups[i][0];
+            app::ParamGroupTable[i].DefStart = groups[i][1];
+            app::ParamGroupTable[i].ParamCount = groups[i][2];
+        }
+        const std::vector<std::pair<const char*, std::vector<const char*>>> blocks = {
+            {"0000", {"1"}},    {"000B", {"1", "2", "3"}}, {"000C", {"1", "3"}},
+            {"000D", {"8", "A"}}, {"000E", {"1", "4"}},    {"000F", {"9"}}};
+        app::ParamBlockTable.fill({});
+        for (std::size_t r = 0; r < blocks.size(); ++r) {
+            app::ParamBlockTable[r].BlockCode = blocks[r].first;
+            app::ParamBlockTable[r].GroupCountInBlock = std::to_string(blocks[r].second.size());
+            for (std::size_t g = 0; g < blocks[r].second.size(); ++g)
+                app::ParamBlockTable[r].BlockGroups[g] = blocks[r].second[g];
+        }
+    }
+    // Station k's region: word w holds k * 16 + its high byte and w's low byte; the block code's
+    // two bytes at offset 36.
+    static std::string Region(int k, unsigned block) {
+        std::string r(480, '\0');
+        for (int w = 0; w < 240; ++w) {
+            r[static_cast<std::size_t>(2 * w)] = static_cast<char>(k * 16 + (w >> 8));
+            r[static_cast<std::size_t>(2 * w + 1)] = static_cast<char>(w & 0xFF);
+        }
+        r[36] = static_cast<char>(block >> 8);
+        r[37] = static_cast<char>(block & 0xFF);
+        return r;
+    }
+    std::filesystem::path SharedFile() const { return logDir / "HT" / "svparaH.bin"; }
+    void WriteShared(const std::string& bytes) const {
+        std::ofstream(SharedFile(), std::ios::binary) << bytes;
+    }
+    std::string ReadShared() const {
+        std::ifstream in(SharedFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    winmsg::HWND replyWindow = 0;
+};
+
+struct Range {
+    int from, to, words;
+};
+
+TEST_F(ParameterCopyTest, CopiesTheGroupsBothBlocksListAndNothingElse) {
+    struct Case {
+        const char* name;
+        unsigned sourceBlock, destBlock;
+        std::int16_t source, destination;
+        std::vector<Range> copied;  // word ranges of the source in the destination
+        bool wordOnly;
+    };
+    const Case cases[] = {
+        {"groups 1, 2, 3 onto groups 1, 3", 0x000B, 0x000C, 1, 2, {{0, 0, 20}, {40, 40, 20}}, false},
+        {"source 000A", 0x000A, 0x000C, 1, 2, {}, true},
+        {"destination 100B", 0x000B, 0x100B, 1, 2, {}, true},
+        {"destination ending in A", 0x000B, 0x001A, 1, 2, {}, true},
+        {"group 8 by start - 1, group A by start - 126", 0x000D, 0x000D, 1, 3, {{60, 60, 10}, {80, 80, 10}}, false},
+        {"onto a lower station", 0x000C, 0x000B, 3, 1, {{0, 0, 20}, {40, 40, 20}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTables();
+        std::string regions[3] = {Region(1, 0x000B), Region(2, 0x000C), Region(3, 0x000D)};
+        regions[c.source - 1] = Region(c.source, c.sourceBlock);
+        regions[c.destination - 1] = Region(c.destination, c.destBlock);
+        WriteShared(regions[0] + regions[1] + regions[2]);
+        std::string expected[3] = {regions[0], regions[1], regions[2]};
+        std::string& to = expected[c.destination - 1];
+        const std::string& from = regions[c.source - 1];
+        if (c.wordOnly) to.replace(36, 2, from, 36, 2);
+        for (const Range& r : c.copied)
+            to.replace(static_cast<std::size_t>(2 * r.to), static_cast<std::size_t>(2 * r.words), from,
+                       static_cast<std::size_t>(2 * r.from), static_cast<std::size_t>(2 * r.words));
+        ui.Clear();
+        EXPECT_TRUE(window->TvPrCpy(c.source, c.destination));
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(ReadShared(), expected[0] + expected[1] + expected[2]);
+        EXPECT_EQ(app::HostTransferBusy, 0);
+    }
+}
+
+TEST_F(ParameterCopyTest, AFailedCopyWritesNothing) {
+    struct Case {
+        const char* name;
+        unsigned block;
+        std::int16_t destination;
+        const char* detail;  // of "0039"
+    };
+    const Case cases[] = {
+        {"a group without start index", 0x000E, 2, "13"},
+        {"a group past the station's words", 0x000F, 2, "9"},
+        {"a station past the file", 0x000B, 4, "9"},
+        {"a station past the shared data", 0x000B, 33, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTables();
+        const std::string bytes = Region(1, c.block) + Region(2, c.block) + Region(3, c.block);
+        WriteShared(bytes);
+        ui.Clear();
+        ui.PushButton(1);
+        EXPECT_FALSE(window->TvPrCpy(1, c.destination));
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        EXPECT_EQ(Detail(0, "0039"), c.detail);
+        EXPECT_EQ(ReadShared(), bytes);
+        EXPECT_EQ(app::HostTransferBusy, 0);
+    }
+    // No file: the run-time error of the missing file, and no file made.
+    std::filesystem::remove(SharedFile());
+    ui.Clear();
+    ui.PushButton(1);
+    EXPECT_FALSE(window->TvPrCpy(1, 2));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(Detail(0, "0039"), "53");
+    EXPECT_FALSE(std::filesystem::exists(SharedFile()));
+}
+
+TEST_F(ParameterCopyTest, TheHostToolsImageIsChangedAndSentBack) {
+    std::vector<std::string> received;
+    replyWindow = winmsg::CreateWindow("host tool stand-in", [&received](winmsg::HWND, UINT message,
+                                                                          winmsg::WPARAM, winmsg::LPARAM data) {
+        if (message == winmsg::WM_COPYDATA) {
+            const auto* record = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(data);
+            received.push_back(std::to_string(record->dwData) + ":" +
+                               std::string(static_cast<const char*>(record->lpData), record->cbData));
+        }
+        return winmsg::LRESULT{1};
+    });
+    app::HostReplyWindow = replyWindow;
+    app::HostIdBlock = "ID";
+    app::HostToolKind = 1;
+    const std::string file = Region(1, 0x000B) + Region(2, 0x000B) + Region(3, 0x000B);
+    WriteShared(file);
+    app::HostParamImage = Region(1, 0x000B) + Region(2, 0x000C) + Region(3, 0x000D);
+    std::string expected = app::HostParamImage;
+    expected.replace(480, 40, app::HostParamImage, 0, 40);
+    expected.replace(480 + 80, 40, app::HostParamImage, 80, 40);
+    EXPECT_TRUE(window->TvPrCpy(1, 2));
+    EXPECT_EQ(app::HostParamImage, expected);
+    EXPECT_EQ(ReadShared(), file);
+    EXPECT_EQ(received, std::vector<std::string>{"510:ID" + expected});
+}
+
+TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
+    app::HostStartMode = 1;
+    app::HostStationModels = {"MODEL-A", "MODEL-A", "MODEL-B"};
+    const std::string bytes = Region(1, 0x000B) + Region(2, 0x000C) + Region(3, 0x000C);
+    struct Case {
+        const char* name;
+        const char* target;
+        int editWindows;
+        std::int32_t busy;
+        bool specialDiffers;
+        int answer;  // to "0303"
+        std::vector<std::string> messages;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"dropped on itself", "P201", 0, 0, false, 1, {}, false},
+        {"dropped on a station item", "P212", 0, 0, false, 1, {}, false},
+        {"a parameter window is loaded", "P211", 1, 0, false, 1, {"0308"}, false},
+        {"a transfer runs", "P211", 0, 1, false, 1, {"0308"}, false},
+        {"another amplifier type", "P221", 0, 0, false, 1, {"9740"}, false},
+        {"another special set", "P211", 0, 0, true, 1, {"9740"}, false},
+        {"cancelled", "P211", 0, 0, false, 2, {"0303"}, false},
+        {"confirmed", "P211", 0, 0, false, 1, {"0303"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTables();
+        BuildTree();
+        app::HostStationModels = {"MODEL-A", "MODEL-A", "MODEL-B"};
+        WriteShared(bytes);
+        app::HostEditWindowCount = c.editWindows;
+        app::HostTransferBusy = c.busy;
+        app::SpecialSetActive = c.specialDiffers;
+        app::SpecialStationTable = {{"1", "", 0}, {"2", "", std::int16_t(c.specialDiffers ? 2 : 0)}, {"3", "", 0}};
+        ui.Clear();
+        ui.PushButton(c.answer);
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        window->DragArmed = -1;
+        window->DragSourceNode = "P201";
+        window->TreePane().SetDropHighlight(c.target);
+        window->tv_DragDrop(0, 0);
+        EXPECT_EQ(Shown(), c.messages);
+        if (!c.messages.empty() && c.messages[0] != "0308") {
+            const char targetAxis = static_cast<char>(c.target[2] + 1);
+            EXPECT_EQ(Detail(0, c.messages[0]), std::string("(Axis 1) -> (Axis ") + targetAxis + ")");
+        }
+        EXPECT_EQ(ReadShared() != bytes, c.copied);
+        EXPECT_EQ(window->TreePane().DropHighlight(), "");
+    }
+    app::HostEditWindowCount = 0;
+    app::HostTransferBusy = 0;
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The project tree's events on the loaded main window: clicks on nodes with the keys the tree's
 // build gives (stand-in windows record being opened, windows this build lacks give the notice),
 // the drag between stations' parameter nodes, and the parameter copy it ends in over a shared
-// parameter file of three stations and over the host tool's image.
+// parameter file of three stations and over the host tool's image. Also the Help menu's topics
+// by active window and an older amplifier type's menu set on the standard menu.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "advgs/gui/wizard_page.h"
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/hooks.h"
 #include "app/host_link.h"
 #include "app/model_tables.h"
@@ -25,6 +28,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
+#include "mainwin/help_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -551,6 +555,115 @@ TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
     }
     app::HostEditWindowCount = 0;
     app::HostTransferBusy = 0;
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingHelpViewer final : public app::HelpViewer {
+public:
+    bool ShowTopic(const std::string& path, std::int32_t topic) override {
+        shown.emplace_back(path, topic);
+        return true;
+    }
+    void CloseAll(const std::string&) override {}
+    std::vector<std::pair<std::string, std::int32_t>> shown;
+};
+
+// A 31-byte record of syshelp.idx.
+std::string HelpRecord(const std::string& key, const std::string& file) {
+    std::string r = key;
+    r.resize(9, ' ');
+    r += file;
+    r.resize(29, ' ');
+    return r + "\r\n";
+}
+
+class HelpMenuTest : public ProjectTreeTest {
+protected:
+    void SetUp() override {
+        ProjectTreeTest::SetUp();
+        app::SetHelpViewer(&viewer);
+        advgs::ClearWizardFrameIndex();
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::BufferFlag = 0;
+        std::ofstream(dataDir / "syshelp.idx", std::ios::binary)
+            << HelpRecord("20 0 0", "first.htm") + HelpRecord("21 0 0", "other.htm") + HelpRecord("20 0 0", "later.htm");
+    }
+    void TearDown() override {
+        app::SetHelpViewer(nullptr);
+        advgs::ClearWizardFrameIndex();
+        ProjectTreeTest::TearDown();
+    }
+    void ChooseHelp() { window->submenu11_Click(MenuIndexTable[9][0]); }
+
+    RecordingHelpViewer viewer;
+};
+
+TEST_F(HelpMenuTest, HelpOpensTheTopicOfTheActiveWindow) {
+    for (const char* name : {"graph2_frm", "graph2Sel_frm", "version_frm", "graphMltAx_frm", "DivoDevUDE_frm",
+                             "HeaGS_frm", "paramet_frm"})
+        RegisterStandIn(name);
+    struct Case {
+        const char* active;  // "" the main window alone
+        std::int16_t wizardPage;
+        std::int32_t topic;
+    };
+    const Case cases[] = {
+        {"", advgs::kNoWizardPage, 10},    {"graph2_frm", advgs::kNoWizardPage, 220},
+        {"graph2Sel_frm", 0, 222},         {"version_frm", 0, 200},
+        {"graphMltAx_frm", 0, 10},         {"paramet_frm", 0, 254},
+        {"DivoDevUDE_frm", 3, 736},        {"HeaGS_frm", 3, 736},
+        {"DivoDevUDE_frm", 0, 732},        {"DivoDevUDE_frm", 6, 739},
+        {"DivoDevUDE_frm", 7, 730},        {"HeaGS_frm", advgs::kNoWizardPage, 730},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.active) + " page " + std::to_string(c.wizardPage));
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->Name() != "mdimain_frm") form->Unload();
+        }
+        if (*c.active) forms::ShowForm(c.active);
+        else window->Activate();
+        advgs::SetWizardFrameIndex(c.wizardPage);
+        viewer.shown.clear();
+        ChooseHelp();
+        ASSERT_EQ(viewer.shown.size(), 1u);
+        EXPECT_EQ(viewer.shown[0].second, c.topic);
+        // Of two records of the model the later one names the file.
+        EXPECT_EQ(viewer.shown[0].first, (dataDir / "later.htm").string());
+    }
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(HelpTopicOfWindow("", advgs::kNoWizardPage), 10);
+    EXPECT_EQ(HelpTopicOfWindow("mdimain_frm", 3), 10);
+}
+
+TEST_F(HelpMenuTest, TheVersionItemOpensTheVersionWindow) {
+    window->submenu11_Click(MenuIndexTable[9][1]);
+    ASSERT_EQ(eventLog.size(), 1u);
+    EXPECT_EQ(eventLog[0].rfind("notice ", 0), 0u);
+    EXPECT_NE(eventLog[0].find("(version_frm)"), std::string::npos);
+    RegisterStandIn("version_frm");
+    eventLog.clear();
+    window->submenu11_Click(MenuIndexTable[9][1]);
+    EXPECT_EQ(eventLog, (Log{"load version_frm", "focus version_frm"}));
+    EXPECT_TRUE(viewer.shown.empty());
+}
+
+// The standard menu lacks most items of the older layout: an older type still gets its menu set
+// on the items the menu has, without an error.
+TEST_F(ProjectTreeTest, AnOlderTypeKeepsTheMainWindowUsable) {
+    // (type, whether the test-operation menu ends enabled)
+    for (const auto& [type, testMenu] : {std::pair<std::int16_t, bool>{1, false}, {4, false}, {5, false}, {12, false},
+                                         {14, true}}) {
+        SCOPED_TRACE(type);
+        app::AmplifierType = type;
+        ui.Clear();
+        ApplySystemToMainWindow(*window);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(window->MainMenu(7)->Enabled(), testMenu);
+    }
 }
 
 }  // namespace

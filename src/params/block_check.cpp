@@ -1,7 +1,5 @@
 #include "params/block_check.h"
 
-#include <cstdio>
-
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "platform/text/vb_error.h"
@@ -23,10 +21,19 @@ bool IsWholeNumber(const std::string& text) {
     return true;
 }
 
-std::string HexText(long value) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%lX", static_cast<unsigned long>(value));
-    return buffer;
+// The value of a hexadecimal group entry ("A", "0A"); -1 for an empty or malformed one.
+long HexValue(const std::string& text) {
+    if (text.empty() || text.size() > 4) return -1;
+    long value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
 }
 }  // namespace
 
@@ -55,11 +62,13 @@ void MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers,
             if (j >= block.BlockGroups.size()) throw vb::VbError(vb::VbErrSubscript, "Subscript out of range");
             groupNumbers[j] = text::Trim(block.BlockGroups[j]);
         }
+        // A group entry names its group by value: the tables write it with one or two digits.
         for (std::size_t k = 0; k < groupNumbers.size(); ++k) {
+            const long wanted = HexValue(groupNumbers[k]);
             for (const app::ParamGroupRecord& group : app::ParamGroupTable) {
                 const std::string number = text::Trim(group.GroupNo);
-                if (number.empty() || !IsWholeNumber(number)) continue;
-                if (HexText(vb::CLng(vb::Val(number))) == groupNumbers[k]) {
+                if (wanted < 0 || number.empty() || !IsWholeNumber(number)) continue;
+                if (vb::CLng(vb::Val(number)) == wanted) {
                     starts[k] = text::Trim(group.DefStart);
                     counts[k] = text::Trim(group.ParamCount);
                     break;

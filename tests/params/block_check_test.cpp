@@ -27,7 +27,7 @@ protected:
         app::ParamGroupTable[3] = {"1 ", " PX", "99  ", "9   ", ""};  // a later record of group 1 is not used
         Block(0, "000A", "1 ", {"0"});
         Block(1, "000B", "3 ", {" 0", "1 ", "A "});
-        Block(2, "000C", "2 ", {"0", "7"});
+        Block(2, "000C", "2 ", {"00", "07"});
         Block(3, "000D", "  ", {"0"});
         Block(4, "000E", "12", {"0", "1"});
     }
@@ -53,7 +53,7 @@ TEST_F(BlockCheckTest, ListsTheBlocksGroupsWithTheirPlaces) {
     };
     const Case cases[] = {
         {"000B", {"0", "1", "A"}, {"1", "20", "126"}, {"19", "2", "5"}},
-        {"000C", {"0", "7"}, {"1", ""}, {"19", ""}},  // group 7 has no group record
+        {"000C", {"00", "07"}, {"1", ""}, {"19", ""}},  // two digits; group 7 has no group record
         {"0FFF", {"0"}, {"1"}, {"19"}},               // no such block: the first record
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "app/shared_station_regions.h"
 
-#include "app/shared_param_file.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_file.h"
 

@@ -3,9 +3,9 @@
 // timer and the two event objects of the automation server that receive device changes.
 #pragma once
 #include <array>
-#include <initializer_list>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>

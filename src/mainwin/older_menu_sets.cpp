@@ -113,9 +113,7 @@ void BuildMenuForOlderTypes(const MenuItemSwitch& item) {
         Off(item, {M(7), S(2, 3), S(3, 3), S(5, 1), S(5, 2), S(5, 3), S(5, 6), S(5, 9), S(5, 10), S(6, 1), S(6, 2),
                    S(6, 4), S(7, 4), S(8, 0), S(8, 1), S(8, 2)});
         break;
-    case 9:
-        Off(item, {M(7), M(8), S(3, 3), S(5, 1), S(5, 3), S(5, 10), S(6, 1), S(6, 4), S(7, 5)});
-        break;
+    case 9: Off(item, {M(7), M(8), S(3, 3), S(5, 1), S(5, 3), S(5, 10), S(6, 1), S(6, 4), S(7, 5)}); break;
     case 10:
         Type10Set(item);
         if (stationFlag == 0) Off(item, {S(2, 1)});

@@ -80,7 +80,9 @@ void mdimain_frm::tv_DragDrop(int x, int y) {
         } else if (EntryOr(app::HostStationModels, a) != EntryOr(app::HostStationModels, b) || differentSets) {
             app::ShowMessage("9740", drop, app::kStyleExclamation, 0);
         } else if (app::ShowMessage("0303", drop, app::kStyleOkCancel + app::kStyleInformation, 0) == 1) {
-            const auto number = [](const std::string& text) { return static_cast<std::int16_t>(vb::CInt(vb::Val(text))); };
+            const auto number = [](const std::string& text) {
+                return static_cast<std::int16_t>(vb::CInt(vb::Val(text)));
+            };
             if (!TvPrCpy(number(EntryOr(app::HostStationList, a)), number(EntryOr(app::HostStationList, b))))
                 app::ShowMessage("0305", drop, app::kStyleExclamation, 0);
         }

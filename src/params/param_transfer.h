@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 

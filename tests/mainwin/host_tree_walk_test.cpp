@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <QTreeWidget>
 #include "app/hooks.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
@@ -20,8 +21,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
-#include "project/project_tree.h"
-#include <QTreeWidget>
 #include "mainwin/wiring.h"
 #include "outside/hosttool/host_files.h"
 #include "outside/kinemath/kinemath_client.h"
@@ -32,6 +31,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/project_state.h"
+#include "project/project_tree.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
 #include "support/comm_fixture.h"

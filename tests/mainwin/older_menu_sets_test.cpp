@@ -100,7 +100,10 @@ protected:
 TEST_F(OlderMenuSetsTest, TheEarliestTypesOnlyDisableTheirSets) {
     const std::string types1to8 = "M7 S2.1 S3.3 S5.1 S5.6 S5.9 S5.10 S6.1 S6.4";
     const std::pair<std::int16_t, std::string> cases[] = {
-        {1, types1to8}, {2, types1to8}, {3, types1to8}, {8, types1to8},
+        {1, types1to8},
+        {2, types1to8},
+        {3, types1to8},
+        {8, types1to8},
         {4, "M7 M8 S2.1 S2.2 S3.3 S4.2 S5.1 S5.2 S5.3 S5.4 S5.6 S5.8 S5.9 S5.10 S6.1 S6.4 S7.1 S7.2 S7.4"},
     };
     for (const auto& [type, disabled] : cases) {

@@ -107,8 +107,8 @@ protected:
         window = &MainWindow();
         window->Show();
         ASSERT_TRUE(ui.Requests().empty());
-        for (const char* name : {"sysset_frm", "ParaMlt_frm", "TunAuto_frm", "TunMnul_frm", "ParaCopy_frm", "PointDt_frm",
-                                 "prgope2_frm", "sysMklist_frm", "moniMlt_frm"})
+        for (const char* name : {"sysset_frm", "ParaMlt_frm", "TunAuto_frm", "TunMnul_frm", "ParaCopy_frm",
+                                 "PointDt_frm", "prgope2_frm", "sysMklist_frm", "moniMlt_frm"})
             RegisterStandIn(name);
         BuildTree();
         eventLog.clear();
@@ -144,7 +144,8 @@ protected:
             pane.AddChild("P1", station, std::string("(Axis ") + static_cast<char>(s + 1) + ")", 3);
             for (char d : std::string("12345")) pane.AddChild(station, station + d, station + d, 4);
             pane.AddChild(station + "1", station + "5100", "System", 5);
-            for (const char* g : {"10", "11", "12", "13", "110"}) pane.AddChild(station + "1", station + "51" + g, g, 5);
+            for (const char* g : {"10", "11", "12", "13", "110"})
+                pane.AddChild(station + "1", station + "51" + g, g, 5);
         }
         app::HostStationList = {"1", "2", "3"};
         app::HostStationModels = {"MODEL-A", "MODEL-A", "MODEL-A"};
@@ -355,10 +356,9 @@ protected:
         ProjectTreeTest::TearDown();
     }
     static void SetTables() {
-        const std::vector<std::array<const char*, 3>> groups = {{" 1", "   1", "  20"}, {" 2", "  21", "  20"},
-                                                                {" 3", "  41", "  20"}, {" 8", "  61", "  10"},
-                                                                {"10", " 206", "  10"}, {" 4", "    ", "  10"},
-                                                                {" 9", " 361", "  10"}};
+        const std::vector<std::array<const char*, 3>> groups = {
+            {" 1", "   1", "  20"}, {" 2", "  21", "  20"}, {" 3", "  41", "  20"}, {" 8", "  61", "  10"},
+            {"10", " 206", "  10"}, {" 4", "    ", "  10"}, {" 9", " 361", "  10"}};
         app::ParamGroupTable.fill({});
         for (std::size_t i = 0; i < groups.size(); ++i) {
             app::ParamGroupTable[i].GroupNo = groups[i][0];
@@ -366,8 +366,8 @@ protected:
             app::ParamGroupTable[i].ParamCount = groups[i][2];
         }
         const std::vector<std::pair<const char*, std::vector<const char*>>> blocks = {
-            {"0000", {"1"}},    {"000B", {"1", "2", "3"}}, {"000C", {"1", "3"}},
-            {"000D", {"8", "A"}}, {"000E", {"1", "4"}},    {"000F", {"9"}}};
+            {"0000", {"1"}},      {"000B", {"1", "2", "3"}}, {"000C", {"1", "3"}},
+            {"000D", {"8", "A"}}, {"000E", {"1", "4"}},      {"000F", {"9"}}};
         app::ParamBlockTable.fill({});
         for (std::size_t r = 0; r < blocks.size(); ++r) {
             app::ParamBlockTable[r].BlockCode = blocks[r].first;
@@ -389,9 +389,7 @@ protected:
         return r;
     }
     std::filesystem::path SharedFile() const { return logDir / "HT" / "svparaH.bin"; }
-    void WriteShared(const std::string& bytes) const {
-        std::ofstream(SharedFile(), std::ios::binary) << bytes;
-    }
+    void WriteShared(const std::string& bytes) const { std::ofstream(SharedFile(), std::ios::binary) << bytes; }
     std::string ReadShared() const {
         std::ifstream in(SharedFile(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -480,15 +478,15 @@ TEST_F(ParameterCopyTest, AFailedCopyWritesNothing) {
 
 TEST_F(ParameterCopyTest, TheHostToolsImageIsChangedAndSentBack) {
     std::vector<std::string> received;
-    replyWindow = winmsg::CreateWindow("host tool stand-in", [&received](winmsg::HWND, UINT message,
-                                                                          winmsg::WPARAM, winmsg::LPARAM data) {
-        if (message == winmsg::WM_COPYDATA) {
-            const auto* record = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(data);
-            received.push_back(std::to_string(record->dwData) + ":" +
-                               std::string(static_cast<const char*>(record->lpData), record->cbData));
-        }
-        return winmsg::LRESULT{1};
-    });
+    replyWindow = winmsg::CreateWindow(
+        "host tool stand-in", [&received](winmsg::HWND, UINT message, winmsg::WPARAM, winmsg::LPARAM data) {
+            if (message == winmsg::WM_COPYDATA) {
+                const auto* record = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(data);
+                received.push_back(std::to_string(record->dwData) + ":" +
+                                   std::string(static_cast<const char*>(record->lpData), record->cbData));
+            }
+            return winmsg::LRESULT{1};
+        });
     app::HostReplyWindow = replyWindow;
     app::HostIdBlock = "ID";
     app::HostToolKind = 1;
@@ -589,8 +587,9 @@ protected:
         app::AmplifierType = 20;
         app::AmplifierSubKind = 0;
         app::BufferFlag = 0;
-        std::ofstream(dataDir / "syshelp.idx", std::ios::binary)
-            << HelpRecord("20 0 0", "first.htm") + HelpRecord("21 0 0", "other.htm") + HelpRecord("20 0 0", "later.htm");
+        std::ofstream(dataDir / "syshelp.idx", std::ios::binary) << HelpRecord("20 0 0", "first.htm") +
+                                                                        HelpRecord("21 0 0", "other.htm") +
+                                                                        HelpRecord("20 0 0", "later.htm");
     }
     void TearDown() override {
         app::SetHelpViewer(nullptr);
@@ -603,8 +602,8 @@ protected:
 };
 
 TEST_F(HelpMenuTest, HelpOpensTheTopicOfTheActiveWindow) {
-    for (const char* name : {"graph2_frm", "graph2Sel_frm", "version_frm", "graphMltAx_frm", "DivoDevUDE_frm",
-                             "HeaGS_frm", "paramet_frm"})
+    for (const char* name :
+         {"graph2_frm", "graph2Sel_frm", "version_frm", "graphMltAx_frm", "DivoDevUDE_frm", "HeaGS_frm", "paramet_frm"})
         RegisterStandIn(name);
     struct Case {
         const char* active;  // "" the main window alone
@@ -612,20 +611,22 @@ TEST_F(HelpMenuTest, HelpOpensTheTopicOfTheActiveWindow) {
         std::int32_t topic;
     };
     const Case cases[] = {
-        {"", advgs::kNoWizardPage, 10},    {"graph2_frm", advgs::kNoWizardPage, 220},
-        {"graph2Sel_frm", 0, 222},         {"version_frm", 0, 200},
-        {"graphMltAx_frm", 0, 10},         {"paramet_frm", 0, 254},
-        {"DivoDevUDE_frm", 3, 736},        {"HeaGS_frm", 3, 736},
-        {"DivoDevUDE_frm", 0, 732},        {"DivoDevUDE_frm", 6, 739},
-        {"DivoDevUDE_frm", 7, 730},        {"HeaGS_frm", advgs::kNoWizardPage, 730},
+        {"", advgs::kNoWizardPage, 10}, {"graph2_frm", advgs::kNoWizardPage, 220},
+        {"graph2Sel_frm", 0, 222},      {"version_frm", 0, 200},
+        {"graphMltAx_frm", 0, 10},      {"paramet_frm", 0, 254},
+        {"DivoDevUDE_frm", 3, 736},     {"HeaGS_frm", 3, 736},
+        {"DivoDevUDE_frm", 0, 732},     {"DivoDevUDE_frm", 6, 739},
+        {"DivoDevUDE_frm", 7, 730},     {"HeaGS_frm", advgs::kNoWizardPage, 730},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.active) + " page " + std::to_string(c.wizardPage));
         for (forms::Form* form : forms::LoadedForms()) {
             if (form->Name() != "mdimain_frm") form->Unload();
         }
-        if (*c.active) forms::ShowForm(c.active);
-        else window->Activate();
+        if (*c.active)
+            forms::ShowForm(c.active);
+        else
+            window->Activate();
         advgs::SetWizardFrameIndex(c.wizardPage);
         viewer.shown.clear();
         ChooseHelp();
@@ -655,8 +656,8 @@ TEST_F(HelpMenuTest, TheVersionItemOpensTheVersionWindow) {
 // on the items the menu has, without an error.
 TEST_F(ProjectTreeTest, AnOlderTypeKeepsTheMainWindowUsable) {
     // (type, whether the test-operation menu ends enabled)
-    for (const auto& [type, testMenu] : {std::pair<std::int16_t, bool>{1, false}, {4, false}, {5, false}, {12, false},
-                                         {14, true}}) {
+    for (const auto& [type, testMenu] :
+         {std::pair<std::int16_t, bool>{1, false}, {4, false}, {5, false}, {12, false}, {14, true}}) {
         SCOPED_TRACE(type);
         app::AmplifierType = type;
         ui.Clear();

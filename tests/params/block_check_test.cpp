@@ -54,7 +54,7 @@ TEST_F(BlockCheckTest, ListsTheBlocksGroupsWithTheirPlaces) {
     const Case cases[] = {
         {"000B", {"0", "1", "A"}, {"1", "20", "126"}, {"19", "2", "5"}},
         {"000C", {"00", "07"}, {"1", ""}, {"19", ""}},  // two digits; group 7 has no group record
-        {"0FFF", {"0"}, {"1"}, {"19"}},               // no such block: the first record
+        {"0FFF", {"0"}, {"1"}, {"19"}},                 // no such block: the first record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

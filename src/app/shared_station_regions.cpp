@@ -1,5 +1,7 @@
 #include "app/shared_station_regions.h"
 
+#include <filesystem>
+
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "platform/text/vb_error.h"
@@ -55,6 +57,8 @@ void WriteSharedStationRegion(std::int16_t station, const std::string& region) {
         HostParamImage.replace(static_cast<std::size_t>(offset), region.size(), region);
         return;
     }
+    // The write never makes the file: a missing one is an error as for the read.
+    if (!std::filesystem::exists(SharedParameterFilePath())) vb::RaiseVbError(53);
     const int file = OpenSharedFile(offset, vb::OpenAccess::ReadWrite);
     try {
         vb::Put(file, offset + 1, region);

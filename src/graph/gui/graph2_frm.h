@@ -4,6 +4,7 @@
 // state this window sets up.
 #pragma once
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "comm/comm_objects.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
+#include "graph/selection_codes.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
 
@@ -164,6 +166,27 @@ public:
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
 
+    // ---- channel and trigger choice: labels, code texts, first activation and layout ----
+    // The channel and trigger buttons (and the labels that stand for them): their dialogs, then
+    // the choice applied.
+    void BtnWave_Click();
+    void BtnTrigger_Click();
+    // Form 0 shows the dialog first and applies an accepted choice; -1 applies what the graph and
+    // the axis records hold.
+    void ApplyChannelSelection(std::int16_t form);
+    void ApplyTriggerSelection(std::int16_t form);
+    // Labels, Y-scale lists and code texts rebuilt from the graph's choice (the restore of the
+    // first activation).
+    void reload_wave();
+    void reload_trigger();
+    void txtHardName_Change();
+    // Enter or leaving an offset box: its value becomes the channel's trace offset.
+    void txtOffset_LostFocus(int index);
+    void Form_Resize() override;
+    // The dialogs opened for a channel or trigger choice; tests may replace them (a dialog that
+    // reports Cancel with true).
+    std::function<bool()> showChannelDialog, showTriggerDialog;
+
     // ---- Graph2Window ----
     bool ButtonEnabled(Graph2Button button) const override;
     void SetButtonEnabled(Graph2Button button, bool enabled) override;
@@ -207,6 +230,14 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
+    void WireSelectionControls();
+    bool BeginSelection(std::int16_t form);
+    void ApplyChannelChoice(std::int16_t form, const std::array<std::int16_t, 3>& before);
+    void ApplyTriggerChoice(std::int16_t form);
+    void ShowWaveLabels(const WaveCommand& w, bool captions);
+    void ShowTriggerLabels(const TriggerCommand& t, bool captions);
+    void Graph2NoOp() {}
+    bool FirstActivation();
 
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     std::unique_ptr<graph2Cursor_frm> cursorWindow_;

@@ -283,6 +283,20 @@ void Form::SetWindowState(int state) {
     }
 }
 
+bool Form::StayOnTop() const { return (Window()->windowFlags() & Qt::WindowStaysOnTopHint) != 0; }
+void Form::SetStayOnTop(bool on) {
+    QWidget* window = Window();
+    if (StayOnTop() == on) return;
+    const bool shown = window->isVisible();
+    const QRect place = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a flag hides a top-level window: put it back where it was.
+    if (shown) {
+        window->setGeometry(place);
+        window->show();
+    }
+}
+
 VbColor Form::BackColor() const { return FromQColor(d_->client->palette().color(QPalette::Window)); }
 void Form::SetBackColor(VbColor color) {
     QPalette palette = d_->client->palette();

@@ -84,6 +84,9 @@ public:
     int ScaleHeight() const;
     int WindowState() const;  // vbNormal, vbMinimized, vbMaximized
     void SetWindowState(int state);
+    // Kept above the other windows (without moving or sizing it) while on.
+    bool StayOnTop() const;
+    void SetStayOnTop(bool on);
     VbColor BackColor() const;
     void SetBackColor(VbColor color);
     // The window's menu bar, created on first use.

@@ -13,6 +13,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "comm/comm_objects.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
@@ -432,6 +433,141 @@ TEST_F(SelectionTest, SmallBoxes) {
     w.txtOffset_LostFocus(0);
     EXPECT_EQ(w.txtOffset[0]->Text(), "32767");
     EXPECT_EQ(w.m_clsGraph2->AOffset(0), 32767);
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+// The host project's stations for the multi-axis cases (types given per station).
+void HostStations(const std::vector<std::string>& numbers, const std::vector<std::string>& types) {
+    app::HostStationList = numbers;
+    app::HostStationTypes = types;
+    app::HostStationSubKinds.assign(numbers.size(), "0");
+    app::HostStationModels.assign(numbers.size(), "M");
+}
+
+// Two-axis units: channels on both axes of one type-24 unit are refused with "0334".
+TEST_F(SelectionTest, TwoAxisUnitsAsOneTable) {
+    graph2_frm& w = Open();
+    ASSERT_EQ(w.ReadAmpIdentity(), -1);
+    GraphMltMode = 1;
+    GraphUiText[14] = "Ax";
+    HostStations({"1", "2", "3", "31", "0"}, {"24", "24", "24", "24", "24"});
+    struct Case {
+        const char *a, *b;  // axis items of analog CH1 and CH2
+        bool refused;
+    };
+    const Case cases[] = {{"Ax1", "Ax2", true}, {"Ax2", "Ax3", false}, {"Ax31", "Ax0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        ui.Clear();
+        ui.PushButton(forms::vbOK);
+        bool stayedOpen = false;
+        graph2Sel_frm d(w);
+        QTimer::singleShot(0, [&] {
+            const auto pick = [](forms::ComboBox& list, const char* text) {
+                for (int k = 0; k < list.ListCount(); ++k)
+                    if (list.List(k) == text) list.SetListIndex(k);
+            };
+            d.CmbACh[2]->SetListIndex(0);  // CH3 and digital CH1 off: they have no axis
+            d.CmbDCh[0]->SetListIndex(0);
+            pick(*d.Combo1[0], c.a);
+            pick(*d.Combo1[1], c.b);
+            d.BtnOK->PerformClick();
+            stayedOpen = d.IsLoaded();
+            if (stayedOpen) d.BtnCancel->PerformClick();
+        });
+        d.Show(forms::vbModal);
+        EXPECT_EQ(stayedOpen, c.refused);
+        EXPECT_EQ(Shown(), c.refused ? std::vector<std::string>{"0334"} : std::vector<std::string>{});
+        EXPECT_EQ(d.m_bCancel, c.refused ? -1 : 0);
+    }
+    EXPECT_EQ(AnaChAxis[0], 2);  // the accepted pair
+    EXPECT_EQ(AnaChAxis[1], 3);
+    EXPECT_EQ(AnaChAxis[6], 24);
+}
+
+// The evaluation groups follow codes 19 and 20; the number boxes clamp; the axis list offers
+// only the stations that answer.
+TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
+    graph2_frm& w = Open();
+    ASSERT_EQ(w.ReadAmpIdentity(), -1);
+    graph2Sel_frm d(w);
+    QTimer::singleShot(0, [&] {
+        const auto code = [&](int ch, long c) { d.CmbACh[static_cast<std::size_t>(ch)]->SetListIndex(IndexOfData(*d.CmbACh[static_cast<std::size_t>(ch)], c)); };
+        code(1, 19);
+        code(2, 20);
+        EXPECT_TRUE(d.ComboSeitei->Enabled());
+        EXPECT_TRUE(d.ComboOverS->Enabled());
+        EXPECT_EQ(d.txtOverST->Text(), "0");  // no overshoot evaluation held
+        d.txtOverST->SetText("70000");
+        d.ClampBox(*d.txtOverST);
+        EXPECT_EQ(d.txtOverST->Text(), "65535");
+        d.txtOverST->SetText("");
+        d.ClampBox(*d.txtOverST);
+        EXPECT_EQ(d.txtOverST->Text(), "");
+        code(1, 4);
+        EXPECT_FALSE(d.ComboSeitei->Enabled());
+        d.BtnOK->PerformClick();
+    });
+    d.Show(forms::vbModal);
+    EXPECT_EQ(w.m_clsGraph2->SeiteiNo(), -1);
+    EXPECT_EQ(w.m_clsGraph2->OverSNo(), 0);
+    EXPECT_EQ(w.m_clsGraph2->OverST(), 0);  // an empty box counts 0
+
+    // Stations that do not answer are not offered.
+    GraphMltMode = 1;
+    HostStations({"1", "2", "3"}, {"20", "20", "20"});
+    ReadStationPresence = [](std::vector<std::int16_t>& present) {
+        present = {-1, 0, -1};
+        return true;
+    };
+    graph2Trigger_frm t(&w);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(t.Combo1->ListCount(), 3);
+        EXPECT_EQ(t.Combo1->ItemData(2), 3);
+        // OK without an axis: "0149", the dialog stays and the model keeps its trigger.
+        t.CmbSource->SetListIndex(IndexOfData(*t.CmbSource, 1000));
+        ui.Clear();
+        ui.PushButton(forms::vbOK);
+        t.BtnOK->PerformClick();
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0149"});
+        EXPECT_TRUE(t.IsLoaded());
+        t.BtnCancel->PerformClick();
+    });
+    t.Show(forms::vbModal);
+    ReadStationPresence = nullptr;
+    EXPECT_EQ(w.m_clsGraph2->TrigSrc(), -1);
+    EXPECT_EQ(TrigAxis[0], -1);
+}
+
+// The window closed while its dialog is open (a host start) applies nothing.
+TEST_F(SelectionTest, WindowClosedWhileTheDialogIsOpen) {
+    graph2_frm& w = Open();
+    w.showChannelDialog = [&] {
+        SelectionDialogBusy = 0;
+        w.Unload();
+        return false;
+    };
+    w.BtnWave->PerformClick();
+    EXPECT_EQ(Graph2Open, 0);
+    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_EQ(w.m_sWaveCmd, "");
+}
+
+// A current station that is not in the axis list binds nothing and leaves the first activation
+// to be tried again.
+TEST_F(SelectionTest, StationKeyNotInTheAxisList) {
+    app::HostStartMode = 1;
+    HostStations({"1", "2"}, {"20", "20"});
+    comm::CurrentStationKey = "7";
+    graph2_frm& w = Open();
+    EXPECT_EQ(GraphMltMode, 1);
+    EXPECT_EQ(w.m_iActivated, 0);
+    app::HostStartMode = 0;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct SampleArrays {
 
 // One slot of the measurement history.
 struct HistoryItem {
-    std::int32_t count = 0;     // sample count (0: empty)
+    std::int32_t count = 0;  // sample count (0: empty)
     SampleArrays arrays;
     std::int32_t timeBase = 0;  // the time-base entry of CmbXDivUsb when the slot was written
 };
@@ -82,8 +82,8 @@ public:
     // Binds the display window, the print layout window and the cursor read-out window; window
     // mode 0 is the graph window, 1 the machine-simulation graph. The kind text is not used: the
     // kind follows the shared GraphKind.
-    void Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor,
-              const std::string& kindText, std::int16_t windowMode);
+    void Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor, const std::string& kindText,
+              std::int16_t windowMode);
     GraphWindowView* DisplayWindow() const { return display_; }
     GraphWindowView* PrintWindow() const { return print_; }
     GraphCursorView* CursorWindow() const { return cursor_; }
@@ -244,8 +244,8 @@ public:
     // Maximum, minimum and RMS value of samples lFirst..lLast of analog channel ch: of the record
     // on display (mode true) or of the history slot drawn last (false). A channel outside 0..2
     // or an empty record leaves the outputs.
-    void ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast, double& dtMax, double& dtMin,
-                double& dtMean, bool mode = true);
+    void ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast, double& dtMax, double& dtMin, double& dtMean,
+                bool mode = true);
     // Copies the channels of axis jkNum, and those on no axis, into the combined store.
     void GrpDtStre(std::int16_t jkNum);
     // Makes the combined store the record's analog and digital arrays.
@@ -265,6 +265,21 @@ public:
     // The digital array of the combined multi-axis store (channels 0..3 by samples).
     const std::vector<std::int16_t>& CombinedDigital() const { return combinedDigital_; }
     std::int32_t CombinedDigitalSamples() const { return combinedSamples_; }
+
+    // ---- graph files (graph_file_io.cpp) ----
+    enum class SaveResult { Written, NoSamples, Failed };
+    // Writes the record to SelectedFilePath: the CSV export when the path ends in ".csv" (any
+    // case), else a graph file; an existing file is replaced only by a complete new one. A write
+    // failure is reported here ("0012" or "0039") and answered Failed; NoSamples opens nothing.
+    SaveResult GraphSave();
+    // Reads the graph file at SelectedFilePath (emptied at once). The whole file is read and
+    // checked first; only a file that loads changes the record and the window. False when the file
+    // is not a graph file, holds no samples or breaks the format (nothing changed; the caller
+    // reports it); true otherwise, also after a refusal, a declined question or a file that
+    // could not be read (each reported here). FileDataLoaded is -1 after a load.
+    bool GraphLoad();
+    // The record on display as a graph file holds it, with the bound window's texts.
+    GraphFileRecord FileRecord() const;
 
     // ---- drawing ----
     // Redraws the record on display on the bound window (gray display in mode 3, else mode 1).

@@ -1,5 +1,6 @@
 #include "graph/graph_state.h"
 
+#include "graph/graph_file.h"
 #include "graph/graph_window.h"
 #include "graph/signal_tables.h"
 
@@ -23,6 +24,7 @@ void ResetGraphState() {
     TrigAxis.fill(0);
     ResetSignalTables();
     ResetGraphWindowState();
+    ResetGraphFileState();
 }
 
 }  // namespace twr::graph

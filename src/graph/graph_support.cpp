@@ -117,8 +117,9 @@ void GetSpFileName(int spcnt, int callNm, std::string& flName) {
     }
 }
 
-void GetGrfFftDt(Graph2Window& window) {
-    const clsGraph2& g = *window.m_clsGraph2;
+void GetGrfFftDt(Graph2Window& window) { HandRecordToFft(window, *window.m_clsGraph2, window.m_dSampTime); }
+
+void HandRecordToFft(Graph2Window& window, const clsGraph2& g, double period) {
     const std::int32_t count = g.BuffSize() > 0 ? g.BuffSize() : 0;
     for (int ch = 0; ch < 2; ++ch) {
         std::vector<double>& v = window.FftSource[static_cast<std::size_t>(ch)];
@@ -127,7 +128,7 @@ void GetGrfFftDt(Graph2Window& window) {
         v[1] = count;
         for (std::int32_t n = 0; n < count; ++n) v[static_cast<std::size_t>(n) + 2] = g.ACh(ch, n);
     }
-    window.FftSourcePeriod = window.m_dSampTime;
+    window.FftSourcePeriod = period;
     fft_data_flg = 1;
 }
 

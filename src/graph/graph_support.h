@@ -35,5 +35,7 @@ void GetSpFileName(int spcnt, int callNm, std::string& flName);
 // form (1.0, count, samples of CH1 / CH2), sized to the record; the period is the window's
 // sampling period; the FFT window is told to take them.
 void GetGrfFftDt(Graph2Window& window);
+// The same for a record `graph` with its sampling period (a loaded graph file's).
+void HandRecordToFft(Graph2Window& window, const clsGraph2& graph, double period);
 
 }  // namespace twr::graph

@@ -4,10 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graph/draw_surface.h"
+#include "graph/graph_file.h"
 
 namespace twr::graph {
+
+class clsGraph2;
 
 // The channel-name labels that gray display recolours (index: analog channel 0..2 or digital
 // channel 0..3).
@@ -60,6 +64,32 @@ public:
     // The legend line linCh(ch) beside a channel caption of the print layout window: false when
     // the window has none. Printing draws each analog trace with its legend line's pen.
     virtual bool LegendLine(int /*ch*/, VbColor& /*color*/, int& /*width*/) const { return false; }
+
+    // ---- graph files ----
+    // The window's texts stored with a record (captions, axis labels, names, Y-scale captions and
+    // lists, motor type, sampling period).
+    virtual void ReadGraphFileTexts(GraphFileTexts& /*texts*/) const {}
+    // A loaded record's texts shown: names, captions, the axis labels the file holds, the motor
+    // type; channel 3 shown as not in use for a two-channel file.
+    virtual void ShowGraphFileTexts(const GraphFileRecord& /*record*/) {}
+    // The file-name label lblFileName.
+    virtual std::string FileNameCaption() const { return {}; }
+    virtual void SetFileNameCaption(const std::string& /*caption*/) {}
+    // The Y-scale list of channel ch after a load: emptied; in use, the caption, the choices and
+    // the first choice as its text, the list and the channel's up/down buttons enabled; else the
+    // list and buttons disabled and the caption empty.
+    virtual void ShowLoadedYScale(int /*ch*/, bool /*inUse*/, const std::string& /*caption*/,
+                                  const std::vector<std::string>& /*choices*/) {}
+    // The digital group's up/down buttons.
+    virtual void SetDigitalGroupButtons(bool /*enabled*/) {}
+    // The offset box of channel ch: the value and enabled when in use, else disabled.
+    virtual void ShowLoadedOffset(int /*ch*/, bool /*inUse*/, std::int16_t /*value*/) {}
+    // The buttons that work on data held (Y optimisation, tuning values, cursors).
+    virtual void EnableLoadedDataButtons() {}
+    // The loaded record handed to the frequency analysis.
+    virtual void HandLoadedRecordToFft(const clsGraph2& /*graph*/) {}
+    // The history buttons by the history held.
+    virtual void LoadedHistoryButtons() {}
 };
 
 // The cursor read-out window.

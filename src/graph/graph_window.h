@@ -67,9 +67,13 @@ extern std::int16_t SelectionDialogBusy;
 extern std::int16_t TrigDlgCaller;
 // -1: the multi-axis graph's trigger changed since its last recording.
 extern std::int16_t TrgSelChg;
-// The last graph file loaded: its amplifier type (0 after the graph window's set-up).
+// The head of the last graph file read whose first line held a comma: its amplifier type (0
+// after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
+// sub-kind of its last line.
 struct GraphFileHeadRecord {
     std::int16_t ampType = 0;
+    std::string extraText;
+    std::int16_t subKind = 0;
 };
 extern GraphFileHeadRecord GraphFileHead;
 // Axis labels of the channels and the trigger read from a multi-axis graph file.

@@ -8,6 +8,7 @@ namespace twr::graph {
 
 void Wire() {
     RegisterGraphWindows();
+    RegisterGraphWindowFiles();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
 }

@@ -3,6 +3,7 @@
 // map with blank records.
 #include <gtest/gtest.h>
 
+#include "app/selection_state.h"
 #include "graph/channel_lists.h"
 #include "graph/graph_state.h"
 #include "graph/offset_entry.h"
@@ -18,6 +19,7 @@ class ChannelListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGraphState();
+        app::SpecialSetActive = false;  // another test may leave special data sets on
         text::SetLocaleDecimalSymbol(".");
         for (int i = 0; i < 140; ++i) full[static_cast<std::size_t>(i)].name = "S" + std::to_string(i);
         // Sparse: codes 0, 1, 2, 4, 6, 8, 10, 12, 19, 20.

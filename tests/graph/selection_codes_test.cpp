@@ -20,6 +20,7 @@ class SelectionCodesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGraphState();
+        app::SpecialSetActive = false;  // another test may leave special data sets on
         text::SetLocaleDecimalSymbol(".");
         GraphUiText[14] = "Ax";
         // A sparse analog table: entries 3 (number 20), 0 (number 17) and 1; entry 7 has no caption.

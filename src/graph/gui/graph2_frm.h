@@ -34,6 +34,8 @@ namespace twr::graph {
 
 // Registers the graph window and its cursor read-out window with the window factory.
 void RegisterGraphWindows();
+// The File menu's Open and Save of the graph window (window kind 11).
+void RegisterGraphWindowFiles();
 
 // The cursor read-out window of a graph window: created hidden with its owner and channel count.
 // Its read-outs come with the cursors; here it is the window the graph object addresses.
@@ -186,6 +188,24 @@ public:
     // The dialogs opened for a channel or trigger choice; tests may replace them (a dialog that
     // reports Cancel with true).
     std::function<bool()> showChannelDialog, showTriggerDialog;
+    // ---- graph files and closing (graph2_files.cpp) ----
+    // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
+    // file, holds no samples or is broken; the window and its history then stay as they were).
+    void Graph2Load();
+    // Writes the window's record to SelectedFilePath ("0294" when it holds none); true when the
+    // file was written.
+    bool Graph2Save();
+    void ReadGraphFileTexts(GraphFileTexts& texts) const override;
+    void ShowGraphFileTexts(const GraphFileRecord& record) override;
+    std::string FileNameCaption() const override;
+    void SetFileNameCaption(const std::string& caption) override;
+    void ShowLoadedYScale(int ch, bool inUse, const std::string& caption,
+                          const std::vector<std::string>& choices) override;
+    void SetDigitalGroupButtons(bool enabled) override;
+    void ShowLoadedOffset(int ch, bool inUse, std::int16_t value) override;
+    void EnableLoadedDataButtons() override;
+    void HandLoadedRecordToFft(const clsGraph2& graph) override;
+    void LoadedHistoryButtons() override { HistoryButtonEnable(); }
 
     // ---- Graph2Window ----
     bool ButtonEnabled(Graph2Button button) const override;

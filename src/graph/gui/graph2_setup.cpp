@@ -512,25 +512,34 @@ void graph2_frm::AssignTexts() {
 }
 
 void graph2_frm::Form_Unload(int& /*cancel*/) {
+    // A running measurement stops; its waiting loops end and no stop is sent to the amplifier.
     Graph2Open = 0;
-    Graph2InUse = 0;
     m_bStopReq = -1;
     m_bUnloading = -1;
-    if (slotChosen_ && AxGraphSet.Contains(m_iSetNo)) {
-        AxGraphSet.At(m_iSetNo).trgMode = CmbTrMode->Text();
-        PersistentGraphSet(m_iSpecial) = AxGraphSet;
-    }
+    RemoveScrollBarColor();
+    GraphBtnPicture.fill(forms::Picture());
+    app::SelectedFilePath.clear();
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
     if (!(GraphMltMode == 1 || GraphMltAxOpen == -1)) {
         std::int16_t previous = 0;
         if (menuLocked_) app::ShellSetMainMenuEnabled(1, -1, previous);
         if (boardMenuLocked_) app::ShellSetMainMenuEnabled(11, -1, previous);
     }
     menuLocked_ = boardMenuLocked_ = false;
-    app::ShellSetMenuState(0, 0);
-    RemoveScrollBarColor();
-    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
     m_CursorFrm = nullptr;
-    GraphBtnPicture.fill(forms::Picture());
+    if (slotChosen_ && AxGraphSet.Contains(m_iSetNo)) {
+        AxGraphSet.At(m_iSetNo).trgMode = CmbTrMode->Text();
+        PersistentGraphSet(m_iSpecial) = AxGraphSet;
+    }
+    app::ShellSetMenuState(0, 0);
+    // The windows that show this window's data close with it.
+    for (const char* dependent : {"graph3_frm", "graphFFT_frm", "graph2Tune_frm"}) {
+        try {
+            if (forms::Form* window = forms::FindLoadedForm(dependent)) window->Unload();
+        } catch (...) {
+        }
+    }
+    Graph2InUse = 0;
     app::HeaMeasureRequest[0] = 0;
     if (LoadedGraph2Window() == this) SetGraph2Window(nullptr);
 }
@@ -540,9 +549,8 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
 void graph2_frm::EnableFileDrop() { PicGraphBox->SetDropEnabled(true); }
 
 void graph2_frm::DropGraphFile() {
-    // A checked graph file goes on to the graph file reader, which comes with the graph files;
-    // until then the check is all a drop does.
     if (project::CheckFilePath("gpf", ActGraphflg) != -1) return;
+    Graph2Load();
 }
 
 void graph2_frm::GetMotTpForMltG() {

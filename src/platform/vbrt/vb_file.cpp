@@ -1,15 +1,16 @@
 #include "platform/vbrt/vb_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <cstdlib>
 
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
@@ -28,14 +29,23 @@ struct OpenFile {
     OpenAccess access = OpenAccess::Default;
     std::int64_t recordLength = 0;
     std::FILE* fp = nullptr;
-    std::string data;       // Input: the whole file
-    std::int64_t pos = 0;   // next byte offset (Input, Random, Binary)
+    std::string data;      // Input: the whole file
+    std::int64_t pos = 0;  // next byte offset (Input, Random, Binary)
     bool lastGetShort = false;
 
     ~OpenFile() {
         if (fp) std::fclose(fp);
     }
 };
+
+// Text of the file's code page as UTF-8, and back. Both code pages the program uses (1252 and 932)
+// hold the ASCII characters unchanged, so plain ASCII (numbers, most lines of the list form)
+// needs no conversion.
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+std::string FromFileText(std::string bytes) { return IsAscii(bytes) ? bytes : text::FromCodePage(bytes); }
+std::string ToFileText(std::string_view text) { return IsAscii(text) ? std::string(text) : text::ToCodePage(text); }
 
 std::mutex tableMutex;
 std::map<int, std::unique_ptr<OpenFile>> openFiles;
@@ -238,21 +248,21 @@ std::string LineInput(int fileNumber) {
     OpenFile& f = Find(fileNumber);
     RequireMode(f.mode == OpenMode::Input);
     if (f.pos >= static_cast<std::int64_t>(f.data.size())) RaiseVbError(VbErrInputPastEnd);
-    return text::FromCodePage(NextLineBytes(f));
+    return FromFileText(NextLineBytes(f));
 }
 
 void PrintText(int fileNumber, std::string_view text) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);
     RequireMode(IsSequentialOut(f.mode));
-    WriteBytes(f, text::ToCodePage(text));
+    WriteBytes(f, ToFileText(text));
 }
 
 void PrintLine(int fileNumber, std::string_view text) {
     std::lock_guard lock(tableMutex);
     OpenFile& f = Find(fileNumber);
     RequireMode(IsSequentialOut(f.mode));
-    WriteBytes(f, text::ToCodePage(text) + "\r\n");
+    WriteBytes(f, ToFileText(text) + "\r\n");
 }
 
 WriteItem::WriteItem(double number) : text_(Str(number)) {
@@ -307,10 +317,55 @@ std::string InputItem(int fileNumber) {
         }
     }
     f.pos = static_cast<std::int64_t>(i);
-    return text::FromCodePage(item);
+    return FromFileText(std::move(item));
 }
 
 double InputNumber(int fileNumber) { return Val(InputItem(fileNumber)); }
+
+bool ParseFileNumber(std::string_view text, double& value) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != n) return false;
+    value = Val(text);  // 6 for a value beyond a double
+    return true;
+}
+
+double StrictNumber(std::string_view text) {
+    double value = 0;
+    if (!ParseFileNumber(text, value)) RaiseVbError(VbErrTypeMismatch);
+    return value;
+}
+
+std::int16_t StrictInteger(std::string_view text) { return CInt(StrictNumber(text)); }
+std::int32_t StrictLong(std::string_view text) { return CLng(StrictNumber(text)); }
+
+bool StrictTruth(std::string_view text) {
+    if (text == "#TRUE#") return true;
+    if (text == "#FALSE#") return false;
+    return StrictNumber(text) != 0;
+}
+
+double InputStrictNumber(int fileNumber) { return StrictNumber(InputItem(fileNumber)); }
+std::int16_t InputInteger(int fileNumber) { return StrictInteger(InputItem(fileNumber)); }
+std::int32_t InputLong(int fileNumber) { return StrictLong(InputItem(fileNumber)); }
+bool InputTruth(int fileNumber) { return StrictTruth(InputItem(fileNumber)); }
 
 bool Eof(int fileNumber) {
     std::lock_guard lock(tableMutex);
@@ -419,9 +474,7 @@ void RequireExistingFile(const std::string& path) {
     if (fs::is_directory(st)) RaiseVbError(VbErrPathFileAccess);
 }
 
-[[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) {
-    RaiseErrno(path, ec.value());
-}
+[[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) { RaiseErrno(path, ec.value()); }
 
 }  // namespace
 
@@ -494,7 +547,8 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
     }
     if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
 
-    std::string temporary = (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    std::string temporary =
+        (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) RaiseErrno(path, errno);
     ::fchmod(fd, fileMode);

@@ -78,6 +78,21 @@ void WriteLine(int fileNumber, std::initializer_list<WriteItem> items);
 std::string InputItem(int fileNumber);
 // The next item read as a number (Val of its text; an empty item is 0).
 double InputNumber(int fileNumber);
+// The strict forms for files whose items must be what they claim: the next item as a number
+// written in the file form (sign, digits, one ".", an exponent E/D; 13 for anything else, an
+// empty item included); as a whole number of 16 or 32 bits (rounded, halves to even; 6 outside
+// the range); as a truth value (#TRUE#, #FALSE# or a number, not 0 being true; 13 otherwise).
+// 62 when no item is left.
+double InputStrictNumber(int fileNumber);
+std::int16_t InputInteger(int fileNumber);
+std::int32_t InputLong(int fileNumber);
+bool InputTruth(int fileNumber);
+// The same checks on an item's text.
+bool ParseFileNumber(std::string_view text, double& value);
+double StrictNumber(std::string_view text);
+std::int16_t StrictInteger(std::string_view text);
+std::int32_t StrictLong(std::string_view text);
+bool StrictTruth(std::string_view text);
 
 // ---- all modes ----
 

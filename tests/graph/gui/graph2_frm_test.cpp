@@ -710,7 +710,8 @@ TEST_F(Graph2FrmTest, DroppedFilesAreChecked) {
     const Case cases[] = {{(tempDir / "record.csv").string(), 0, {"0362"}},
                           {graphFile.string(), -1, {"0386"}},
                           {(tempDir / "folder.gpf").string(), 0, {"0387"}},
-                          {graphFile.string(), 0, {}}};
+                          // Passed on to the reader, which refuses a file of nothing but its kind.
+                          {graphFile.string(), 0, {"0295"}}};
     for (const Case& c : cases) {
         ui.Clear();
         for (int i = 0; i < 4; ++i) ui.PushButton(1);

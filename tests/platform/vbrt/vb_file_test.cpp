@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
@@ -86,14 +86,16 @@ TEST_F(VbFile, RecordsHoldCodePageBytes) {
     twr::text::SetCurrentCodePage(CodePage::Cp932);
     int n = FreeFile();
     Open(PathOf("names.dat"), OpenMode::Random, n, 6);
-    WriteRecord(n, 1, "位置ab");   // 6 bytes exactly
+    WriteRecord(n, 1, "位置ab");    // 6 bytes exactly
     WriteRecord(n, 2, "位置速度");  // cut at a whole character
     EXPECT_EQ(ReadRecord(n, 1), "位置ab");
     EXPECT_EQ(ReadRecord(n, 2), "位置速");
     Seek(n, 1);
     std::string raw;
     Get(n, raw);
-    EXPECT_EQ(raw, "\x88\xca\x92\x75" "ab");
+    EXPECT_EQ(raw,
+              "\x88\xca\x92\x75"
+              "ab");
     EXPECT_EQ(Seek(n), 2);  // next record
     // Fields are cut from the record's bytes.
     const std::string bytes = ReadRecordBytes(n, 1);
@@ -178,6 +180,76 @@ TEST_F(VbFile, WriteAndInputItems) {
     CloseAll();
 }
 
+// The list form that the graph, gain-search and pattern files share, written and read back
+// item by item, with the strict readings of numbers, whole numbers and truth values.
+TEST_F(VbFile, ListFormConventionsAndStrictItems) {
+    struct Case {
+        WriteItem item;
+        const char* written;
+    };
+    const Case cases[] = {
+        {0.5, ".5"},
+        {-0.25, "-.25"},
+        {123456789.012345, "123456789.012345"},
+        {1e-05, "1E-05"},
+        {1.5e16, "1.5E+16"},
+        {0.0001, ".0001"},
+        {1e14, "100000000000000"},
+        {"a, b", "\"a, b\""},
+        {true, "#TRUE#"},
+        {false, "#FALSE#"},
+        {-32768, "-32768"},
+    };
+    twr::text::SetLocaleDecimalSymbol(",");
+    Open(PathOf("list.gpf"), OpenMode::Output, 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.item.Written(), c.written);
+        WriteLine(1, {c.item});
+    }
+    WriteLine(1, {1, 2.5});  // the last item ends at the line end, the next line's item follows
+    PrintLine(1, "3");
+    Close(1);
+    twr::text::ResetDecimalSymbolState();
+
+    Open(PathOf("list.gpf"), OpenMode::Input, 1);
+    EXPECT_EQ(InputStrictNumber(1), 0.5);
+    EXPECT_EQ(InputStrictNumber(1), -0.25);
+    EXPECT_EQ(InputStrictNumber(1), 123456789.012345);
+    EXPECT_EQ(InputStrictNumber(1), 1e-05);
+    EXPECT_EQ(InputStrictNumber(1), 1.5e16);
+    EXPECT_EQ(InputStrictNumber(1), 0.0001);
+    EXPECT_EQ(ErrorOf([] { InputLong(1); }), 6);  // 1E+14 does not fit 32 bits
+    EXPECT_EQ(InputItem(1), "a, b");
+    EXPECT_TRUE(InputTruth(1));
+    EXPECT_FALSE(InputTruth(1));
+    EXPECT_EQ(InputInteger(1), -32768);
+    EXPECT_EQ(InputInteger(1), 1);
+    EXPECT_EQ(InputStrictNumber(1), 2.5);
+    EXPECT_EQ(InputInteger(1), 3);
+    EXPECT_EQ(ErrorOf([] { InputInteger(1); }), 62);
+    CloseAll();
+
+    struct Strict {
+        const char* text;
+        int number, integer, truth;  // the error of each reading (0: read)
+    };
+    const Strict strict[] = {
+        {"abc", 13, 13, 13}, {"", 13, 13, 13},      {"12abc", 13, 13, 13}, {"1.2.3", 13, 13, 13}, {"1E", 13, 13, 13},
+        {".", 13, 13, 13},   {"-.5", 0, 0, 0},      {"1D3", 0, 0, 0},      {"32767", 0, 0, 0},    {"32768", 0, 6, 0},
+        {"-32769", 0, 6, 0}, {"#TRUE#", 13, 13, 0}, {"2.5", 0, 0, 0},
+    };
+    for (const Strict& c : strict) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ErrorOf([&] { StrictNumber(c.text); }), c.number);
+        EXPECT_EQ(ErrorOf([&] { StrictInteger(c.text); }), c.integer);
+        EXPECT_EQ(ErrorOf([&] { StrictTruth(c.text); }), c.truth);
+    }
+    EXPECT_EQ(StrictInteger("2.5"), 2);
+    EXPECT_EQ(StrictInteger("3.5"), 4);
+    EXPECT_EQ(StrictLong("-2147483648"), INT32_MIN);
+    EXPECT_EQ(ErrorOf([] { StrictLong("2147483648"); }), 6);
+}
+
 TEST_F(VbFile, BinaryBytesAtPositions) {
     WriteRaw("b.bin", std::string("\x00\x01\x02\x03", 4));
     Open(PathOf("b.bin"), OpenMode::Binary, 1);
@@ -209,7 +281,11 @@ TEST_F(VbFile, OpenAndUseErrors) {
     EXPECT_EQ(ErrorOf([&] { Open(PathOf("b"), OpenMode::Output, 1); }), 55);  // number in use
     EXPECT_EQ(ErrorOf([&] { Open(PathOf("a"), OpenMode::Input, 2); }), 55);   // file open for output
     EXPECT_EQ(ErrorOf([] { LineInput(1); }), 54);
-    EXPECT_EQ(ErrorOf([] { std::string b; Get(1, 1, b); }), 54);
+    EXPECT_EQ(ErrorOf([] {
+                  std::string b;
+                  Get(1, 1, b);
+              }),
+              54);
     EXPECT_EQ(ErrorOf([] { PrintLine(3, "x"); }), 52);
     EXPECT_EQ(ErrorOf([] { Close(3); }), 52);
     Close(1);
@@ -251,7 +327,6 @@ TEST_F(VbFile, FileSystemStatements) {
     EXPECT_EQ(ErrorOf([&] { RmDir(PathOf("sub")); }), 76);
 }
 
-
 // Whole-file writes through a temporary file: the target changes only after a complete write.
 TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
     const std::string target = PathOf("list.dat");
@@ -277,7 +352,8 @@ TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
 
 TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {
     WriteRaw("ro.dat", "keep");
-    std::filesystem::permissions(dir / "ro.dat", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(dir / "ro.dat",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     struct Case {
         std::string path;
         int error;

@@ -90,7 +90,8 @@ std::vector<SignalItem> AnalogItems(const AnaSigTable& table, bool withNone, con
     std::vector<SignalItem> items;
     if (withNone) items.push_back({noneText, -1});
     for (int i = 0; i < kSignalEntries; ++i)
-        if (!table[static_cast<std::size_t>(i)].name.empty()) items.push_back({table[static_cast<std::size_t>(i)].name, i});
+        if (!table[static_cast<std::size_t>(i)].name.empty())
+            items.push_back({table[static_cast<std::size_t>(i)].name, i});
     return items;
 }
 

@@ -17,12 +17,12 @@ class clsGraph2;
 struct AnaSigEntry {
     std::string name;
     std::string unit;
-    std::string yScale;      // default value per division, as number text
-    std::string levelList;   // trigger-level choices, TAB separated
-    std::string yScaleList;  // value-per-division choices, TAB separated
-    float levelFactor = 0;   // a trigger level in the unit divided by it gives the amplifier's level
-    std::int16_t number = 0; // data number of the signal
-    std::string caption;     // channel caption, may hold one CR LF; empty: not available
+    std::string yScale;       // default value per division, as number text
+    std::string levelList;    // trigger-level choices, TAB separated
+    std::string yScaleList;   // value-per-division choices, TAB separated
+    float levelFactor = 0;    // a trigger level in the unit divided by it gives the amplifier's level
+    std::int16_t number = 0;  // data number of the signal
+    std::string caption;      // channel caption, may hold one CR LF; empty: not available
 };
 
 // Definition of one analog signal, the fields of its fixed-width record: value A / value B is

@@ -23,7 +23,8 @@ protected:
         text::SetLocaleDecimalSymbol(".");
         for (int i = 0; i < 140; ++i) full[static_cast<std::size_t>(i)].name = "S" + std::to_string(i);
         // Sparse: codes 0, 1, 2, 4, 6, 8, 10, 12, 19, 20.
-        for (int i : {0, 1, 2, 4, 6, 8, 10, 12, 19, 20}) sparse[static_cast<std::size_t>(i)].name = "S" + std::to_string(i);
+        for (int i : {0, 1, 2, 4, 6, 8, 10, 12, 19, 20})
+            sparse[static_cast<std::size_t>(i)].name = "S" + std::to_string(i);
         // A digital map whose record 1 was blank: INP sits at index 1 with position 02.
         dig1[0] = {"RD", "00", "00"};
         dig1[1] = {"INP", "03", "02"};
@@ -82,8 +83,9 @@ TEST_F(ChannelListsTest, AnalogPreselectionAsOneTable) {
     t[128].name = "Speed";
     const auto items = AnalogItems(t, false, "none");
     int prev = 0;
-    EXPECT_EQ(items.at(static_cast<std::size_t>(AnalogShownPosition(items, t, 0, true, -1, false, prev, false, false))).text,
-              "Speed");
+    EXPECT_EQ(
+        items.at(static_cast<std::size_t>(AnalogShownPosition(items, t, 0, true, -1, false, prev, false, false))).text,
+        "Speed");
 }
 
 TEST_F(ChannelListsTest, DigitalPreselectionAsOneTable) {
@@ -94,12 +96,18 @@ TEST_F(ChannelListsTest, DigitalPreselectionAsOneTable) {
     // A map with blank records: the held signal by its code, never by position text + 1.
     items = DigitalItems(dig1, dig2, "none");
     ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, 1, true, -1, 0, ""))].text, "INP");
-    EXPECT_EQ(items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, 1001, true, -1, 0, ""))].text, "MBR");
+    EXPECT_EQ(
+        items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, 1, true, -1, 0, ""))].text,
+        "INP");
+    EXPECT_EQ(
+        items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, 1001, true, -1, 0, ""))].text,
+        "MBR");
     // The default on CH1 while nothing was applied, and none once applied.
     const int def = DigitalDefault(dig1, dig2, "INP");
     EXPECT_EQ(def, 1);
-    EXPECT_EQ(items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, -1, false, def, 0, ""))].text, "INP");
+    EXPECT_EQ(
+        items[static_cast<std::size_t>(DigitalShownPosition(items, dig1, dig2, 0, true, -1, false, def, 0, ""))].text,
+        "INP");
     EXPECT_EQ(DigitalShownPosition(items, dig1, dig2, 0, true, -1, true, def, 0, ""), 0);
     // An axis change: same name at the same place kept, else looked up by name, else none.
     EXPECT_EQ(DigitalShownPosition(items, dig1, dig2, 0, false, -1, true, def, 2, "INP"), 2);
@@ -139,8 +147,8 @@ TEST_F(ChannelListsTest, OffsetBoxes) {
         bool changed;
     };
     const Case cases[] = {
-        {"abc", 5, "0", 0, true},           {"40000", 0, "32767", 32767, true}, {"-40000", 0, "-32768", -32768, true},
-        {"12", 12, "12", 12, false},        {"-7", 0, "-7", -7, true},          {"", 0, "0", 0, false},
+        {"abc", 5, "0", 0, true},    {"40000", 0, "32767", 32767, true}, {"-40000", 0, "-32768", -32768, true},
+        {"12", 12, "12", 12, false}, {"-7", 0, "-7", -7, true},          {"", 0, "0", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

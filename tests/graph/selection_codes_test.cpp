@@ -106,11 +106,10 @@ TEST_F(SelectionCodesTest, TriggerCodesAsOneTable) {
         int picture;
     };
     const Case cases[] = {
-        {-1, 50, true, 0, "00FF", "", -1},     {1001, 50, true, 0, "400A", "", 0},
-        {1001, 50, false, 0, "410A", "", 2},   {2000, 50, false, 0, "4185", "", 2},
-        {2000, 90, true, 0, "8085", "", 0},    {0, 10, true, 12.5, "0000", "25", 0},
-        {1, 50, true, 100, "4001", "33", 0},   {0, 50, true, 1.5, "4000", "3", 0},
-        {3, 50, true, 3, "4003", "2", 0},      {7, 50, true, 0, "00FF", "", -1},  // no caption: off
+        {-1, 50, true, 0, "00FF", "", -1},   {1001, 50, true, 0, "400A", "", 0}, {1001, 50, false, 0, "410A", "", 2},
+        {2000, 50, false, 0, "4185", "", 2}, {2000, 90, true, 0, "8085", "", 0}, {0, 10, true, 12.5, "0000", "25", 0},
+        {1, 50, true, 100, "4001", "33", 0}, {0, 50, true, 1.5, "4000", "3", 0}, {3, 50, true, 3, "4003", "2", 0},
+        {7, 50, true, 0, "00FF", "", -1},     // no caption: off
         {1002, 50, true, 0, "00FF", "", -1},  // no name: off
     };
     for (const Case& c : cases) {
@@ -129,8 +128,8 @@ TEST_F(SelectionCodesTest, TriggerCodesAsOneTable) {
 
 TEST_F(SelectionCodesTest, LevelRoundingFollowsTheWrittenDecimals) {
     EXPECT_EQ(TriggerLevelInAmplifierUnits(12.5, 0.5f), "25");
-    EXPECT_EQ(TriggerLevelInAmplifierUnits(3, 2.0f), "2");   // 1.5 to the even neighbour
-    EXPECT_EQ(TriggerLevelInAmplifierUnits(5, 2.0f), "2");   // 2.5 to the even neighbour
+    EXPECT_EQ(TriggerLevelInAmplifierUnits(3, 2.0f), "2");  // 1.5 to the even neighbour
+    EXPECT_EQ(TriggerLevelInAmplifierUnits(5, 2.0f), "2");  // 2.5 to the even neighbour
     EXPECT_EQ(TriggerLevelInAmplifierUnits(-3, 2.0f), "-2");
     EXPECT_EQ(TriggerLevelInAmplifierUnits(0.25, 0.5f), "0.5");
     text::SetLocaleDecimalSymbol(",");

@@ -38,7 +38,8 @@ constexpr int kDivisionByZero = vb::VbErrDivisionByZero;
 void graph2_frm::WireSelectionControls() {
     BtnWave->Click = [this] { BtnWave_Click(); };
     BtnTrigger->Click = [this] { BtnTrigger_Click(); };
-    for (forms::Label* l : {lblCH1.get(), lblCH2.get(), lblCH3.get(), lblDig.get()}) l->Click = [this] { BtnWave_Click(); };
+    for (forms::Label* l : {lblCH1.get(), lblCH2.get(), lblCH3.get(), lblDig.get()})
+        l->Click = [this] { BtnWave_Click(); };
     for (int i = 0; i < 3; ++i) {
         LblCh[i]->Click = [this] { BtnWave_Click(); };
         lblCHJK[i]->Click = [this] { BtnWave_Click(); };
@@ -126,8 +127,7 @@ bool graph2_frm::BeginSelection(std::int16_t form) {
 }
 
 void graph2_frm::ApplyChannelSelection(std::int16_t form) {
-    const std::array<std::int16_t, 3> before = {m_clsGraph2->AChSel(0), m_clsGraph2->AChSel(1),
-                                                m_clsGraph2->AChSel(2)};
+    const std::array<std::int16_t, 3> before = {m_clsGraph2->AChSel(0), m_clsGraph2->AChSel(1), m_clsGraph2->AChSel(2)};
     if (!BeginSelection(form)) return;
     bool cancelled = false;
     if (form == 0) {
@@ -201,7 +201,8 @@ void graph2_frm::ShowWaveLabels(const WaveCommand& w, bool captions) {
 
 void graph2_frm::ShowTriggerLabels(const TriggerCommand& t, bool captions) {
     LblTrgJK->SetCaption(AxisLabelText(TrigAxis[0], m_sNoAxisLbl));
-    picTrig->SetPicture(t.edgePicture < 0 ? forms::Picture() : GraphBtnPicture[static_cast<std::size_t>(t.edgePicture)]);
+    picTrig->SetPicture(t.edgePicture < 0 ? forms::Picture()
+                                          : GraphBtnPicture[static_cast<std::size_t>(t.edgePicture)]);
     lblTrig[0]->SetCaption(t.noTrigger ? TrigDlgText[6] : captions ? t.sourceCaption : t.sourceName);
     lblTrig[1]->SetCaption(t.levelCaption);
 }
@@ -217,7 +218,9 @@ void FillYScale(graph2_frm& w, int ch, bool on) {
         w.CmbYDiv[i]->SetEnabled(false);
         w.LblChScl[i]->SetCaption("");
     } else {
-        const auto field = [&](std::int16_t f) { return GetAnaSigName(g, static_cast<std::int16_t>(ch), -1, 0, 0, "", f); };
+        const auto field = [&](std::int16_t f) {
+            return GetAnaSigName(g, static_cast<std::int16_t>(ch), -1, 0, 0, "", f);
+        };
         w.LblChScl[i]->SetCaption(field(1) + w.m_sDivSuffix);
         for (const std::string& item : SplitTabList(field(2))) w.CmbYDiv[i]->AddItem(item);
         w.CmbYDiv[i]->SetText(field(3));

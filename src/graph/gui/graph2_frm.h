@@ -4,8 +4,8 @@
 // state this window sets up.
 #pragma once
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +13,8 @@
 #include "comm/comm_objects.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
-#include "graph/selection_codes.h"
 #include "graph/gui/picture_box_surface.h"
+#include "graph/selection_codes.h"
 #include "platform/forms/form.h"
 
 namespace twr::forms {

@@ -182,9 +182,10 @@ void graph2_frm::Form_Resize() {
     const auto atBottom = [&](forms::Control& c) { SetT(c, innerH - H(c) - 2); };
     const double oldW = std::round(W(*PicGraphBox)), oldH = std::round(H(*PicGraphBox));
     // Right column.
-    for (forms::Control* c : {static_cast<forms::Control*>(BtnWave.get()), static_cast<forms::Control*>(BtnTrigger.get()),
-                              static_cast<forms::Control*>(CmbTrMode.get()), static_cast<forms::Control*>(BtnStart.get()),
-                              static_cast<forms::Control*>(BtnCursor.get())})
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(BtnWave.get()), static_cast<forms::Control*>(BtnTrigger.get()),
+          static_cast<forms::Control*>(CmbTrMode.get()), static_cast<forms::Control*>(BtnStart.get()),
+          static_cast<forms::Control*>(BtnCursor.get())})
         atRight(*c);
     SetL(*BtnStop, L(*BtnWave));
     // Bottom row and the stack of each channel's controls.
@@ -200,8 +201,9 @@ void graph2_frm::Form_Resize() {
     }
     SetT(*lblOffset, T(*LblChScl[0]) - H(*lblOffset) - 2);
     // Upper right buttons.
-    for (forms::Control* c : {static_cast<forms::Control*>(BtnPilesup.get()), static_cast<forms::Control*>(BtnReread.get()),
-                              static_cast<forms::Control*>(BtnTorque.get()), static_cast<forms::Control*>(BtnFFT.get())})
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(BtnPilesup.get()), static_cast<forms::Control*>(BtnReread.get()),
+          static_cast<forms::Control*>(BtnTorque.get()), static_cast<forms::Control*>(BtnFFT.get())})
         atRight(*c);
     SetL(*BtnGray, L(*BtnPilesup) - W(*BtnGray) - 2);
     SetL(*BtnClipboard, L(*BtnReread) - W(*BtnClipboard) - 2);
@@ -246,7 +248,8 @@ void graph2_frm::Form_Resize() {
     SetL(*lblSampling[2], L(*lblSampling[1]) - W(*lblSampling[2]) - 15);
     SetL(*lblSampling[0], L(*lblSampling[2]) - W(*lblSampling[0]));
     const double lineY = T(*lblSampling[2]) + H(*lblSampling[2]);
-    lineSampling->SetPoints(lblSampling[2]->Left(), Tw(lineY), lblSampling[2]->Left() + lblSampling[2]->Width(), Tw(lineY));
+    lineSampling->SetPoints(lblSampling[2]->Left(), Tw(lineY), lblSampling[2]->Left() + lblSampling[2]->Width(),
+                            Tw(lineY));
     // Time per division.
     for (auto& c : CmbXDiv) SetT(*c, T(*lblSampling[0]) - H(*c) - 2);
     SetLT(*lblMsDev, L(*BtnQuit) - W(*lblMsDev) - 5, T(*lblSampling[0]) - H(*lblMsDev) - 2);

@@ -79,10 +79,10 @@ graph2Sel_frm::graph2Sel_frm(graph2_frm& owner) : forms::Form("graph2Sel_frm", f
     txtSeiteiP = Make<TextBox>(f, "txtSeiteiP", -1);
     txtSeiteiV = Make<TextBox>(f, "txtSeiteiV", -1);
     txtOverST = Make<TextBox>(f, "txtOverST", -1);
-    const char* names[] = {"lblSeitei", "lblSeitei2", "lblSeitei3", "lblSeiteiP", "lblSeiteiPU", "lblSeiteiV",
-                           "lblSeiteiVU", "lblOverS", "lblOverS2", "lblOverS3", "lblOverST", "lblOverSTU"};
-    std::unique_ptr<Label>* labels[] = {&lblSeitei, &lblSeitei2, &lblSeitei3, &lblSeiteiP, &lblSeiteiPU, &lblSeiteiV,
-                                        &lblSeiteiVU, &lblOverS, &lblOverS2, &lblOverS3, &lblOverST, &lblOverSTU};
+    const char* names[] = {"lblSeitei",   "lblSeitei2", "lblSeitei3", "lblSeiteiP", "lblSeiteiPU", "lblSeiteiV",
+                           "lblSeiteiVU", "lblOverS",   "lblOverS2",  "lblOverS3",  "lblOverST",   "lblOverSTU"};
+    std::unique_ptr<Label>* labels[] = {&lblSeitei,   &lblSeitei2, &lblSeitei3, &lblSeiteiP, &lblSeiteiPU, &lblSeiteiV,
+                                        &lblSeiteiVU, &lblOverS,   &lblOverS2,  &lblOverS3,  &lblOverST,   &lblOverSTU};
     for (std::size_t i = 0; i < std::size(names); ++i) *labels[i] = Make<Label>(f, names[i], -1);
     BtnOK = Make<CommandButton>(f, "BtnOK", -1);
     BtnCancel = Make<CommandButton>(f, "BtnCancel", -1);
@@ -189,7 +189,8 @@ void graph2Sel_frm::Setup() {
     for (auto& c : Combo2) c->SetVisible(false);
     app::ApplyFormLook(*this, 0);
     SetCaption(GraphUiText[0]);
-    for (int i = 0; i <= 8; ++i) lblGraphSel[static_cast<std::size_t>(i)]->SetCaption(GraphUiText[static_cast<std::size_t>(i) + 1]);
+    for (int i = 0; i <= 8; ++i)
+        lblGraphSel[static_cast<std::size_t>(i)]->SetCaption(GraphUiText[static_cast<std::size_t>(i) + 1]);
     lblGraphSel[9]->SetCaption(GraphUiText[9]);
     lblGraphSel[10]->SetCaption(GraphUiText[7]);
     BtnOK->SetCaption(GraphUiText[11]);
@@ -291,9 +292,10 @@ void graph2Sel_frm::Setup() {
     };
     fillList(*ComboSeitei, 108);
     fillList(*ComboOverS, 118);
-    for (forms::Control* c : {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(ComboOverS.get()),
-                              static_cast<forms::Control*>(txtSeiteiP.get()), static_cast<forms::Control*>(txtSeiteiV.get()),
-                              static_cast<forms::Control*>(txtOverST.get())})
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(ComboOverS.get()),
+          static_cast<forms::Control*>(txtSeiteiP.get()), static_cast<forms::Control*>(txtSeiteiV.get()),
+          static_cast<forms::Control*>(txtOverST.get())})
         c->SetEnabled(false);
     txtOverST->SetText("0");
     if (g.SeiteiNo() >= 0) {
@@ -374,25 +376,31 @@ void graph2Sel_frm::DigCmbSet(int channel) {
 
 void graph2Sel_frm::CmbACh_Click(int index) {
     if (loaded_ == 0) return;
-    if (GraphMltMode != 0) AnaChAxis[static_cast<std::size_t>(9 + index)] = static_cast<std::int16_t>(ShownData(*CmbACh[static_cast<std::size_t>(index)]));
-    for (int i = 0; i < 3; ++i) AnaChCode[static_cast<std::size_t>(i)] = ShownData(*CmbACh[static_cast<std::size_t>(i)]);
+    if (GraphMltMode != 0)
+        AnaChAxis[static_cast<std::size_t>(9 + index)] =
+            static_cast<std::int16_t>(ShownData(*CmbACh[static_cast<std::size_t>(index)]));
+    for (int i = 0; i < 3; ++i)
+        AnaChCode[static_cast<std::size_t>(i)] = ShownData(*CmbACh[static_cast<std::size_t>(i)]);
     const bool settling = AnaChCode[0] == 19 || AnaChCode[1] == 19 || AnaChCode[2] == 19;
     const bool overshoot = AnaChCode[0] == 20 || AnaChCode[1] == 20 || AnaChCode[2] == 20;
     if (settling) {
-        for (forms::Control* c : {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(lblSeitei.get()),
-                                  static_cast<forms::Control*>(lblSeitei2.get()), static_cast<forms::Control*>(lblSeitei3.get())})
+        for (forms::Control* c :
+             {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(lblSeitei.get()),
+              static_cast<forms::Control*>(lblSeitei2.get()), static_cast<forms::Control*>(lblSeitei3.get())})
             c->SetEnabled(true);
         ComboSeitei_Click();
     } else {
-        for (forms::Control* c : {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(txtSeiteiP.get()),
-                                  static_cast<forms::Control*>(txtSeiteiV.get()), static_cast<forms::Control*>(lblSeitei.get()),
-                                  static_cast<forms::Control*>(lblSeitei2.get()), static_cast<forms::Control*>(lblSeitei3.get())})
+        for (forms::Control* c :
+             {static_cast<forms::Control*>(ComboSeitei.get()), static_cast<forms::Control*>(txtSeiteiP.get()),
+              static_cast<forms::Control*>(txtSeiteiV.get()), static_cast<forms::Control*>(lblSeitei.get()),
+              static_cast<forms::Control*>(lblSeitei2.get()), static_cast<forms::Control*>(lblSeitei3.get())})
             c->SetEnabled(false);
     }
-    for (forms::Control* c : {static_cast<forms::Control*>(ComboOverS.get()), static_cast<forms::Control*>(txtOverST.get()),
-                              static_cast<forms::Control*>(lblOverS.get()), static_cast<forms::Control*>(lblOverS2.get()),
-                              static_cast<forms::Control*>(lblOverS3.get()), static_cast<forms::Control*>(lblOverST.get()),
-                              static_cast<forms::Control*>(lblOverSTU.get())})
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(ComboOverS.get()), static_cast<forms::Control*>(txtOverST.get()),
+          static_cast<forms::Control*>(lblOverS.get()), static_cast<forms::Control*>(lblOverS2.get()),
+          static_cast<forms::Control*>(lblOverS3.get()), static_cast<forms::Control*>(lblOverST.get()),
+          static_cast<forms::Control*>(lblOverSTU.get())})
         c->SetEnabled(overshoot);
 }
 
@@ -419,8 +427,7 @@ void graph2Sel_frm::Refuse(forms::ComboBox& axisList) {
 
 void graph2Sel_frm::BtnOK_Click() {
     clsGraph2& g = *owner_.m_clsGraph2;
-    if (g.HistCount() != 0 &&
-        app::ShowMessage("9704", "", app::kStyleOkCancelExclamation, 0) == forms::vbCancel)
+    if (g.HistCount() != 0 && app::ShowMessage("9704", "", app::kStyleOkCancelExclamation, 0) == forms::vbCancel)
         return;
     const auto signalList = [&](const ChannelRef& r) -> forms::ComboBox& {
         return r.analog ? *CmbACh[static_cast<std::size_t>(r.ch)] : *CmbDCh[static_cast<std::size_t>(r.ch)];
@@ -457,7 +464,8 @@ void graph2Sel_frm::BtnOK_Click() {
         for (std::size_t c = 0; c < 3; ++c) axisWords(*Combo1[c], ana[c], ana[3 + c], ana[6 + c], ana[12 + c]);
         for (std::size_t c = 0; c < 4; ++c) axisWords(*Combo2[c], dig[c], dig[4 + c], dig[8 + c], dig[12 + c]);
         for (const ChannelRef& r : kCheckOrder) {
-            const std::int16_t number = r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
+            const std::int16_t number =
+                r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
             if (number == -1 && ShownData(signalList(r)) != -1) {
                 Refuse(axisList(r));
                 return;
@@ -467,8 +475,10 @@ void graph2Sel_frm::BtnOK_Click() {
     if (GraphMltMode != 0) {
         // Two-axis units (type 24): channels on both axes of one unit cannot record together.
         const auto pairOf = [&](const ChannelRef& r) -> int {
-            const std::int16_t number = r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
-            const std::int16_t type = r.analog ? ana[static_cast<std::size_t>(6 + r.ch)] : dig[static_cast<std::size_t>(8 + r.ch)];
+            const std::int16_t number =
+                r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
+            const std::int16_t type =
+                r.analog ? ana[static_cast<std::size_t>(6 + r.ch)] : dig[static_cast<std::size_t>(8 + r.ch)];
             if (number == -1 || type != 24) return 0;
             return number == 0 ? 32 : number;
         };
@@ -484,12 +494,15 @@ void graph2Sel_frm::BtnOK_Click() {
         }
     }
     // Accepted: the graph, the axis records and the window's settings record.
-    for (int c = 0; c < 3; ++c) g.SetAChColor(c, static_cast<std::int16_t>(CmbAChColor[static_cast<std::size_t>(c)]->ListIndex()));
-    for (int c = 0; c < 4; ++c) g.SetDChColor(c, static_cast<std::int16_t>(CmbDChColor[static_cast<std::size_t>(c)]->ListIndex()));
+    for (int c = 0; c < 3; ++c)
+        g.SetAChColor(c, static_cast<std::int16_t>(CmbAChColor[static_cast<std::size_t>(c)]->ListIndex()));
+    for (int c = 0; c < 4; ++c)
+        g.SetDChColor(c, static_cast<std::int16_t>(CmbDChColor[static_cast<std::size_t>(c)]->ListIndex()));
     g.SetAChSel(0, static_cast<std::int16_t>(ShownData(*CmbACh[0])));
     g.SetAChSel(1, static_cast<std::int16_t>(ShownData(*CmbACh[1])));
     g.SetAChSel(2, CmbACh[2]->ListIndex() <= 0 ? std::int16_t{-1} : static_cast<std::int16_t>(ShownData(*CmbACh[2])));
-    for (int c = 0; c < 4; ++c) g.SetDChSel(c, static_cast<std::int16_t>(ShownData(*CmbDCh[static_cast<std::size_t>(c)])));
+    for (int c = 0; c < 4; ++c)
+        g.SetDChSel(c, static_cast<std::int16_t>(ShownData(*CmbDCh[static_cast<std::size_t>(c)])));
     const bool settling = ComboSeitei->Enabled();
     if (settling) {
         g.SetSeiteiNo(static_cast<std::int16_t>(ComboSeitei->ListIndex()));

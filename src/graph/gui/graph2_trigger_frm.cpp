@@ -151,12 +151,14 @@ void graph2Trigger_frm::Setup() {
     if (window_)
         setNo_ = window_->m_iSetNo;
     else
-        ChooseGraphSettingsSlot(app::SpecialFlag, app::AmplifierType, app::AmplifierSubKind, app::SpecialEntryIndex, setNo_);
+        ChooseGraphSettingsSlot(app::SpecialFlag, app::AmplifierType, app::AmplifierSubKind, app::SpecialEntryIndex,
+                                setNo_);
     app::ApplyFormLook(*this, 0);
     axisType_ = app::AmplifierType;
     axisUnit_ = app::AmplifierSubKind;
     SetCaption(TrigDlgText[0]);
-    for (int i = 0; i < 5; ++i) lblTriggrt[static_cast<std::size_t>(i)]->SetCaption(TrigDlgText[static_cast<std::size_t>(i) + 1]);
+    for (int i = 0; i < 5; ++i)
+        lblTriggrt[static_cast<std::size_t>(i)]->SetCaption(TrigDlgText[static_cast<std::size_t>(i) + 1]);
     BtnOK->SetCaption(TrigDlgText[7]);
     BtnCancel->SetCaption(TrigDlgText[8]);
     Combo1->Clear();
@@ -384,8 +386,8 @@ bool graph2Trigger_frm::CmbLevel_LostFocus() {
             accepted = true;
         } else {
             const AnaDefEntry& d = (*defTable_)[static_cast<std::size_t>(code)];
-            const float factor = static_cast<float>(
-                LevelNumber(GetAnaSigName(*model_, -1, static_cast<std::int16_t>(code), axisType_, axisUnit_, axisNumberText_, 4)));
+            const float factor = static_cast<float>(LevelNumber(
+                GetAnaSigName(*model_, -1, static_cast<std::int16_t>(code), axisType_, axisUnit_, axisNumberText_, 4)));
             std::string shown;
             accepted = CheckTriggerLevel(typed, d.c, d.d, factor, shown);
             if (!shown.empty() && shown != typed) CmbLevel->SetText(shown);

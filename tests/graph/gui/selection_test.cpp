@@ -100,22 +100,25 @@ protected:
 // box keep it, stop nothing that was chosen and refresh the Y-scale texts.
 TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
     graph2_frm& w = Open();
-    WithDialog<graph2Sel_frm>("graph2Sel_frm", [&](graph2Sel_frm& d) {
-        // The sparse list: CH1 offers the named codes only, CH3 "none" first.
-        EXPECT_EQ(d.CmbACh[0]->ListCount(), 10);
-        EXPECT_EQ(d.CmbACh[2]->ItemData(0), -1);
-        EXPECT_FALSE(d.Combo1[0]->Visible());  // no axis lists outside axis mode
-        d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 4));
-        d.CmbACh[1]->SetListIndex(IndexOfData(*d.CmbACh[1], 19));  // settling time
-        d.CmbACh[2]->SetListIndex(0);
-        EXPECT_TRUE(d.ComboSeitei->Enabled());
-        EXPECT_FALSE(d.ComboOverS->Enabled());
-        d.ComboSeitei->SetListIndex(1);
-        d.txtSeiteiP->SetText("70000");
-        d.CmbDCh[0]->SetListIndex(2);
-        d.CmbAChColor[0]->SetListIndex(3);
-        d.BtnOK->PerformClick();
-    }, [&] { w.BtnWave->PerformClick(); });
+    WithDialog<graph2Sel_frm>(
+        "graph2Sel_frm",
+        [&](graph2Sel_frm& d) {
+            // The sparse list: CH1 offers the named codes only, CH3 "none" first.
+            EXPECT_EQ(d.CmbACh[0]->ListCount(), 10);
+            EXPECT_EQ(d.CmbACh[2]->ItemData(0), -1);
+            EXPECT_FALSE(d.Combo1[0]->Visible());  // no axis lists outside axis mode
+            d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 4));
+            d.CmbACh[1]->SetListIndex(IndexOfData(*d.CmbACh[1], 19));  // settling time
+            d.CmbACh[2]->SetListIndex(0);
+            EXPECT_TRUE(d.ComboSeitei->Enabled());
+            EXPECT_FALSE(d.ComboOverS->Enabled());
+            d.ComboSeitei->SetListIndex(1);
+            d.txtSeiteiP->SetText("70000");
+            d.CmbDCh[0]->SetListIndex(2);
+            d.CmbAChColor[0]->SetListIndex(3);
+            d.BtnOK->PerformClick();
+        },
+        [&] { w.BtnWave->PerformClick(); });
     clsGraph2& g = *w.m_clsGraph2;
     EXPECT_EQ(g.AChSel(0), 4);
     EXPECT_EQ(g.AChSel(1), 19);
@@ -147,14 +150,20 @@ TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
     // Cancel, then the close box: the choice stays, the Y-scale text typed meanwhile is kept.
     w.CmbYDiv[0]->SetText("777");
     const std::string cmd = w.m_sWaveCmd;
-    WithDialog<graph2Sel_frm>("graph2Sel_frm", [&](graph2Sel_frm& d) {
-        d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 6));
-        d.BtnCancel->PerformClick();
-    }, [&] { w.BtnWave->PerformClick(); });
-    WithDialog<graph2Sel_frm>("graph2Sel_frm", [&](graph2Sel_frm& d) {
-        d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 6));
-        d.Unload(forms::vbFormControlMenu);
-    }, [&] { w.BtnWave->PerformClick(); });
+    WithDialog<graph2Sel_frm>(
+        "graph2Sel_frm",
+        [&](graph2Sel_frm& d) {
+            d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 6));
+            d.BtnCancel->PerformClick();
+        },
+        [&] { w.BtnWave->PerformClick(); });
+    WithDialog<graph2Sel_frm>(
+        "graph2Sel_frm",
+        [&](graph2Sel_frm& d) {
+            d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 6));
+            d.Unload(forms::vbFormControlMenu);
+        },
+        [&] { w.BtnWave->PerformClick(); });
     EXPECT_EQ(g.AChSel(0), 4);
     EXPECT_EQ(w.m_sWaveCmd, cmd);
     EXPECT_EQ(w.m_sLastYDiv[0], "777");
@@ -176,7 +185,7 @@ TEST_F(SelectionTest, ChannelDialogChecksBeforeItWrites) {
             EXPECT_TRUE(d.Combo1[0]->Visible());
             d.CmbACh[0]->SetListIndex(IndexOfData(*d.CmbACh[0], 4));
             ui.Clear();
-        ui.PushButton(forms::vbOK);
+            ui.PushButton(forms::vbOK);
             d.BtnOK->PerformClick();
             EXPECT_EQ(Shown(), std::vector<std::string>{"0183"});
             EXPECT_TRUE(d.IsLoaded());
@@ -195,27 +204,30 @@ TEST_F(SelectionTest, ChannelDialogChecksBeforeItWrites) {
 // into the code text.
 TEST_F(SelectionTest, TriggerDialogForTheGraphWindow) {
     graph2_frm& w = Open();
-    WithDialog<graph2Trigger_frm>("graph2Trigger_frm", [&](graph2Trigger_frm& d) {
-        EXPECT_FALSE(d.Combo1->Visible());
-        EXPECT_EQ(d.CmbPosition->ListCount(), 9);
-        EXPECT_EQ(d.CmbSource->ItemData(0), -1);
-        EXPECT_FALSE(d.CmbLevel->Enabled());  // no trigger yet
-        d.CmbSource->SetListIndex(IndexOfData(*d.CmbSource, 0));
-        EXPECT_TRUE(d.CmbLevel->Enabled());
-        d.CmbLevel->SetText("abc");
-        int enter = 13;
-        ui.Clear();
-        ui.PushButton(forms::vbOK);
-        d.CmbLevel->KeyPress(enter);
-        EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
-        EXPECT_TRUE(d.IsLoaded());
-        d.CmbLevel->SetText("100.4");
-        EXPECT_TRUE(d.CmbLevel_LostFocus());
-        EXPECT_EQ(d.CmbLevel->Text(), "100");  // a whole lower limit rounds to whole numbers
-        d.cmdUpDown_Click(1);
-        d.CmbPosition->SetListIndex(8);  // 90 %
-        d.BtnOK->PerformClick();
-    }, [&] { w.BtnTrigger->PerformClick(); });
+    WithDialog<graph2Trigger_frm>(
+        "graph2Trigger_frm",
+        [&](graph2Trigger_frm& d) {
+            EXPECT_FALSE(d.Combo1->Visible());
+            EXPECT_EQ(d.CmbPosition->ListCount(), 9);
+            EXPECT_EQ(d.CmbSource->ItemData(0), -1);
+            EXPECT_FALSE(d.CmbLevel->Enabled());  // no trigger yet
+            d.CmbSource->SetListIndex(IndexOfData(*d.CmbSource, 0));
+            EXPECT_TRUE(d.CmbLevel->Enabled());
+            d.CmbLevel->SetText("abc");
+            int enter = 13;
+            ui.Clear();
+            ui.PushButton(forms::vbOK);
+            d.CmbLevel->KeyPress(enter);
+            EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+            EXPECT_TRUE(d.IsLoaded());
+            d.CmbLevel->SetText("100.4");
+            EXPECT_TRUE(d.CmbLevel_LostFocus());
+            EXPECT_EQ(d.CmbLevel->Text(), "100");  // a whole lower limit rounds to whole numbers
+            d.cmdUpDown_Click(1);
+            d.CmbPosition->SetListIndex(8);  // 90 %
+            d.BtnOK->PerformClick();
+        },
+        [&] { w.BtnTrigger->PerformClick(); });
     clsGraph2& g = *w.m_clsGraph2;
     EXPECT_EQ(g.TrigSrc(), 0);
     EXPECT_EQ(g.TrigLevVal(), 100);
@@ -232,10 +244,13 @@ TEST_F(SelectionTest, TriggerDialogForTheGraphWindow) {
     EXPECT_EQ(w.picTrig->ShownPicture(), GraphBtnPicture[2]);
     EXPECT_EQ(w.lblTrig[0]->Caption(), StandardSignals.ana[0].caption);
     // Cancel leaves the model and the record.
-    WithDialog<graph2Trigger_frm>("graph2Trigger_frm", [&](graph2Trigger_frm& d) {
-        d.CmbSource->SetListIndex(0);
-        d.BtnCancel->PerformClick();
-    }, [&] { w.BtnTrigger->PerformClick(); });
+    WithDialog<graph2Trigger_frm>(
+        "graph2Trigger_frm",
+        [&](graph2Trigger_frm& d) {
+            d.CmbSource->SetListIndex(0);
+            d.BtnCancel->PerformClick();
+        },
+        [&] { w.BtnTrigger->PerformClick(); });
     EXPECT_EQ(g.TrigSrc(), 0);
     EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).trgSrc, "0");
 }
@@ -310,7 +325,7 @@ TEST_F(SelectionTest, BusyAndRunTimeErrors) {
     SelectionDialogBusy = 0;
     w.showChannelDialog = [&]() -> bool { throw vb::VbError(vb::VbErrSubscript); };
     ui.Clear();
-        ui.PushButton(forms::vbOK);
+    ui.PushButton(forms::vbOK);
     w.BtnWave->PerformClick();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_EQ(SelectionDialogBusy, 0);
@@ -324,7 +339,7 @@ TEST_F(SelectionTest, BusyAndRunTimeErrors) {
     // Offline: "0221" and no dialog.
     app::IsOnline = 0;
     ui.Clear();
-        ui.PushButton(forms::vbOK);
+    ui.PushButton(forms::vbOK);
     w.BtnWave->PerformClick();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
     EXPECT_EQ(shown, 1);
@@ -363,7 +378,7 @@ TEST_F(SelectionTest, FirstActivationRestoresTheStoredChoice) {
     window.reset();
     app::IsOnline = 0;
     ui.Clear();
-        ui.PushButton(forms::vbOK);
+    ui.PushButton(forms::vbOK);
     graph2_frm& off = Open();
     off.Activate();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
@@ -402,7 +417,7 @@ TEST_F(SelectionTest, LayoutAtEverySize) {
     const int newWidth = forms::TwipsToPixels(w.PicGraphBox->Width());
     EXPECT_EQ(newWidth, 2 * oldWidth);
     EXPECT_EQ(g.CursorPosH(0), 200);  // 100 of the old width is 200 of twice that width
-    EXPECT_EQ(g.CursorPosV(0), 33);  // the value cursors are not the active pair
+    EXPECT_EQ(g.CursorPosV(0), 33);   // the value cursors are not the active pair
     EXPECT_EQ(g.GrpSizeW(), newWidth);
     // Ticks at tenths of the graph's height inside the scale strip.
     const double stripTop = w.PicScaleBox->Top() / static_cast<double>(forms::kTwipsPerPixel);
@@ -497,7 +512,10 @@ TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
     ASSERT_EQ(w.ReadAmpIdentity(), -1);
     graph2Sel_frm d(w);
     QTimer::singleShot(0, [&] {
-        const auto code = [&](int ch, long c) { d.CmbACh[static_cast<std::size_t>(ch)]->SetListIndex(IndexOfData(*d.CmbACh[static_cast<std::size_t>(ch)], c)); };
+        const auto code = [&](int ch, long c) {
+            d.CmbACh[static_cast<std::size_t>(ch)]->SetListIndex(
+                IndexOfData(*d.CmbACh[static_cast<std::size_t>(ch)], c));
+        };
         code(1, 19);
         code(2, 20);
         EXPECT_TRUE(d.ComboSeitei->Enabled());

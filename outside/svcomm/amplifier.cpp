@@ -256,7 +256,7 @@ LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEp
     std::lock_guard lock(mutex_);
     if (linkEpoch != linkEpoch_) return SV_LINK_LOST;
     if (usb && (!plugged_ || plugEpoch != plugEpoch_)) return SV_LINK_LOST;
-    return station < 0 || stations_.count(station) ? SV_OK : SV_NO_STATION;
+    return station < 0 || (stations_.count(station) && !switchedOff_.count(station)) ? SV_OK : SV_NO_STATION;
 }
 
 bool SimulatedAmplifier::AlarmPending(LONG station) const {
@@ -360,7 +360,25 @@ void SimulatedAmplifier::FollowConfiguredStation() {
 
 bool SimulatedAmplifier::AnswersStation(LONG address) const {
     std::lock_guard lock(mutex_);
-    return stations_.count(address) != 0;
+    return stations_.count(address) != 0 && !switchedOff_.count(address);
+}
+
+std::set<LONG> SimulatedAmplifier::AnsweringStations() const {
+    std::lock_guard lock(mutex_);
+    std::set<LONG> answering;
+    for (LONG s : stations_) {
+        if (!switchedOff_.count(s)) answering.insert(s);
+    }
+    return answering;
+}
+
+bool SimulatedAmplifier::StationHasModel(LONG address, int type, int subKind) const {
+    std::lock_guard lock(mutex_);
+    if (system_.stations.empty()) return true;
+    for (const SimStation& s : system_.stations) {
+        if (s.number - 1 == address) return s.type == type && s.subKind == subKind;
+    }
+    return false;
 }
 
 std::set<LONG> SimulatedAmplifier::Stations() const {
@@ -501,6 +519,28 @@ LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& tex
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[*stations_.begin()][modelType_][group][number] = *raw;
+    SaveState();
+    return SV_OK;
+}
+
+LONG SimulatedAmplifier::PokeStationValue(LONG address, int group, int number, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (address < 0 || address > 31) return SV_BAD_ARGUMENT;
+    int type = modelType_;
+    if (!system_.stations.empty()) {
+        const auto s = std::find_if(system_.stations.begin(), system_.stations.end(),
+                                    [address](const SimStation& st) { return st.number - 1 == address; });
+        if (s == system_.stations.end()) return SV_NO_STATION;
+        type = s->type;
+    }
+    const ModelDescription* m = FindModel(type);
+    const GroupDef* g = m ? m->FindGroup(group) : nullptr;
+    if (!g) return SV_PARAM_NO_GROUP;
+    const ParameterDef* p = g->Find(number);
+    if (!p) return SV_PARAM_NO_NUMBER;
+    const auto raw = p->Parse(text);
+    if (!raw) return SV_PARAM_FORMAT;
+    stores_[address][type][group][number] = *raw;
     SaveState();
     return SV_OK;
 }
@@ -919,7 +959,11 @@ LONG LinkSession::Ready() const {
     if (connectType_ == CONNECT_OFFLINE) return SV_OK;
     // An unplug ends the USB link for good: only a new Open talks to the device again. A link to
     // the motion board itself talks to the board, not to a station.
-    return amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, boardLink_ ? -1 : Station());
+    const LONG state =
+        amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, boardLink_ ? -1 : Station());
+    if (state < 0 || boardLink_) return state;
+    // A kind's link of a system reaches only the stations of its kind.
+    return amp_.StationHasModel(Station(), Model().type, subKind_) ? state : SV_NO_STATION;
 }
 
 LONG LinkSession::WithAlarm(LONG result) const {
@@ -971,7 +1015,7 @@ LONG LinkSession::GetOptionCardType(std::string& type) const {
 LONG LinkSession::GetAmplifierInfo(LONG& info) const {
     if (LONG r = Ready(); r < 0 && r != SV_NO_STATION) return r;
     std::uint32_t bits = 0;
-    for (LONG station : amp_.Stations()) bits |= 1u << (static_cast<unsigned>(station) & 31u);
+    for (LONG station : amp_.AnsweringStations()) bits |= 1u << (static_cast<unsigned>(station) & 31u);
     info = static_cast<LONG>(bits);
     return SV_OK;
 }

@@ -144,11 +144,24 @@ public:
     // stations the device answers the configured station again).
     void UseSystem(SimSystem system);
     void SetBoardAxisAnswering(int axis, bool answering);  // a switched-off axis no longer answers
+    // Switches station `number` (1 to 32) of the described system off or on again: while it is
+    // off it answers nothing (its bit of System_GetAmplifierInfo is clear), and as a board's
+    // axis it is missing from the board's map. Without a system: the station at address
+    // number - 1.
+    void SetStationAnswering(int number, bool answering);
+    // Whether a link opened for this model reaches an amplifier at the address: with a described
+    // system only where a station of that model answers; without one, wherever the device does.
+    bool StationHasModel(LONG address, int type, int subKind) const;
+    // The stations that answer now (switched-off ones left out).
+    std::set<LONG> AnsweringStations() const;
     LONG SerialPort() const;
     int SessionCount() const;
     // One line per open link other than an offline one: its system code, connect type and the
     // route it was opened with (see LinkSession::OpenRecord).
     std::vector<std::string> OpenLinkRecords() const;
+    // One line per open link other than an offline one: "system address folder", the address
+    // of SetAccess and the text folder the link was last given (System_SetLangEX).
+    std::vector<std::string> LinkTextFolders() const;
     void DelayCommand(const std::string& member, int milliseconds);
     void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
@@ -175,6 +188,9 @@ public:
     // Sets a value of the device's model at the station it answers first, behind the program's
     // back (a value text of the parameter's kind, no range check); SV_OK or the refusal code.
     LONG PokeValue(int group, int number, const std::string& text);
+    // The same at the station of an address, as the model that station is (the described
+    // system's station number address + 1; without a system, the device's model).
+    LONG PokeStationValue(LONG address, int group, int number, const std::string& text);
 
     // Servo state and input image (control), read by TestRun_GetSON and TestRun_GetDIO.
     void SetServoOn(bool on);
@@ -258,7 +274,8 @@ private:
     std::map<LONG, std::string> alarms_;  // station -> pending alarm number
     std::map<LONG, std::vector<HistoryEntry>> history_;
     std::set<LONG> stations_{0};
-    bool stationsSet_ = false;  // by the control: the configured station is no longer followed
+    std::set<LONG> switchedOff_;  // addresses of stations switched off by the control
+    bool stationsSet_ = false;    // by the control: the configured station is no longer followed
     LONG serialPort_ = 0;
     SimSystem system_;
     std::map<std::string, int, std::less<>> delays_;
@@ -364,6 +381,9 @@ public:
     LONG GetENCVersion(std::string& version) const;
     LONG GetAmplifierModelCode(LONG* code32) const;
     LONG SetLangEX(const std::string& folder);
+    const std::string& TextFolder() const { return langFolder_; }
+    LONG Access() const { return access_; }
+    LONG OpenedSystem() const { return openedSystem_; }
     LONG SetLang(LONG langType);
     LONG GetUsbDriverVersion(LONG& version, std::string& text) const;
 

@@ -31,6 +31,7 @@ void SimulatedAmplifier::Reset() {
         alarms_.clear();
         history_.clear();
         stations_ = {0};
+        switchedOff_.clear();
         stationsSet_ = false;
         serialPort_ = 0;
         delays_.clear();
@@ -70,6 +71,7 @@ SimBoard SimulatedAmplifier::Board() const {
 void SimulatedAmplifier::UseSystem(SimSystem system) {
     std::lock_guard lock(mutex_);
     system_ = std::move(system);
+    switchedOff_.clear();
     if (system_.stations.empty()) {
         stations_ = {0};
         stationsSet_ = false;
@@ -93,12 +95,26 @@ std::vector<std::string> SimulatedAmplifier::OpenLinkRecords() const {
     return records;
 }
 
-void SimulatedAmplifier::SetBoardAxisAnswering(int axis, bool answering) {
+std::vector<std::string> SimulatedAmplifier::LinkTextFolders() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> lines;
+    for (const LinkSession* s : sessions_) {
+        if (!s->IsOpen() || s->ConnectTypeOpen() == CONNECT_OFFLINE) continue;
+        lines.push_back(std::to_string(s->OpenedSystem()) + " " + std::to_string(s->Access()) + " " + s->TextFolder());
+    }
+    return lines;
+}
+
+void SimulatedAmplifier::SetBoardAxisAnswering(int axis, bool answering) { SetStationAnswering(axis, answering); }
+
+void SimulatedAmplifier::SetStationAnswering(int number, bool answering) {
     std::lock_guard lock(mutex_);
     if (answering) {
-        system_.board.switchedOff.erase(axis);
+        system_.board.switchedOff.erase(number);
+        switchedOff_.erase(number - 1);
     } else {
-        system_.board.switchedOff.insert(axis);
+        system_.board.switchedOff.insert(number);
+        switchedOff_.insert(number - 1);
     }
 }
 

@@ -323,6 +323,22 @@ public:
         *links = SysAllocString(twr::com::Utf8ToUtf16(text).c_str());
         return *links ? S_OK : E_OUTOFMEMORY;
     }
+    HRESULT SetStationAnswering(LONG station, LONG on) override {
+        if (station < 1 || station > 32) return E_INVALIDARG;
+        amp_.SetStationAnswering(static_cast<int>(station), on != 0);
+        return S_OK;
+    }
+    HRESULT PokeStationParameter(LONG address, LONG group, LONG number, LPCOLESTR value) override {
+        if (!value) return E_POINTER;
+        return amp_.PokeStationValue(address, group, number, Text(value)) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT GetLinkTextFolders(BSTR* folders) override {
+        if (!folders) return E_POINTER;
+        std::string text;
+        for (const std::string& line : amp_.LinkTextFolders()) text += line + "\n";
+        *folders = SysAllocString(twr::com::Utf8ToUtf16(text).c_str());
+        return *folders ? S_OK : E_OUTOFMEMORY;
+    }
     HRESULT UseSystemDescription(LPCOLESTR path) override {
         try {
             const std::string file = Text(path);

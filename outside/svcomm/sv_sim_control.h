@@ -83,6 +83,15 @@ struct ISvSimControl : IUnknown {
     // at a reset; an empty path: no system. E_FAIL for a file that cannot be read or used (the
     // system is then left as it was).
     virtual HRESULT UseSystemDescription(LPCOLESTR path) = 0;
+    // Switches station `station` (1 to 32) of the described system off (0) or on again (1): a
+    // station that is off answers nothing and its bit of System_GetAmplifierInfo is clear.
+    virtual HRESULT SetStationAnswering(LONG station, LONG on) = 0;
+    // PokeParameter at the station of an address (0 to 31), as the model that station of the
+    // described system is. E_INVALIDARG when no station is there or the value does not fit.
+    virtual HRESULT PokeStationParameter(LONG address, LONG group, LONG number, LPCOLESTR value) = 0;
+    // The text folder each open link other than an offline one was last given
+    // (System_SetLangEX), one line each: "system address folder".
+    virtual HRESULT GetLinkTextFolders(BSTR* folders) = 0;
 
 protected:
     ~ISvSimControl() = default;

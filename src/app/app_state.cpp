@@ -8,6 +8,11 @@ AppState appState;
 
 void ResetAppState() { appState = {}; }
 
+std::int16_t GetOsKind() {
+    OsKind = 4;
+    return OsKind;
+}
+
 std::string JoinDataPath(const std::string& path) {
     if (path.find(':') != std::string::npos || (!path.empty() && (path.front() == '/' || path.front() == '\\'))) {
         return text::NormalizePath(path);

@@ -33,6 +33,9 @@ struct AppState {
     std::int16_t RangeFlag = 0;
     std::int16_t SavedStationNumber = 0;  // the saved Station, preselects the station list
     std::string DefaultBlockSetting;      // default parameter-block word of the model
+    // The operating system's family, set by GetOsKind: 0 the older family, 1 to 4 the NT family
+    // by version (4 the newest). The print command and the analyzer's folder rights read it.
+    std::int16_t OsKind = 0;
 };
 extern AppState appState;
 
@@ -51,6 +54,11 @@ inline std::int16_t& ExtUnitNumber = appState.ExtUnitNumber;
 inline std::int16_t& RangeFlag = appState.RangeFlag;
 inline std::int16_t& SavedStationNumber = appState.SavedStationNumber;
 inline std::string& DefaultBlockSetting = appState.DefaultBlockSetting;
+inline std::int16_t& OsKind = appState.OsKind;
+
+// Sets OsKind for the system the program runs on and returns it: always 4 here, the newest
+// family (the print command's system print dialog; folder rights granted).
+std::int16_t GetOsKind();
 
 // A folder named in a data file, as a path: an absolute path is kept (one written on a Windows
 // host, with a drive and backslashes, is normalised); any other is joined to DataFolder.

@@ -82,6 +82,13 @@ LONG SetData2(IDispTsSvCommunication* c, LONG group, LONG number, const std::str
     return ret;
 }
 
+// A read on the host route needs only the word conversion.
+const struct Hooks& ReadSeam() {
+    const struct Hooks& s = Hooks();
+    if (!s.wordToParamText) throw vb::VbError(vb::VbErrObjectNotSet);
+    return s;
+}
+
 const struct Hooks& Seam() {
     const struct Hooks& s = Hooks();
     if (!s.wordToParamText || !s.paramTextToWord || !s.writeSharedParameter) {
@@ -136,7 +143,7 @@ LONG ReadOne(const std::string& groupText, const std::string& numberText, LONG& 
     const LONG group = GroupOrZero(groupText);
     const LONG number = Number(numberText);
     if (app::HostStartMode == 1) {
-        const auto& seam = Seam();
+        const auto& seam = ReadSeam();
         std::vector<std::string> words;
         LONG raw = 0;
         CommPtr instance;
@@ -237,7 +244,7 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
         AtLeast(values, static_cast<std::size_t>(count));
 
         if (app::HostStartMode == 1) {
-            const auto& seam = Seam();
+            const auto& seam = ReadSeam();
             std::vector<std::string> words;
             LONG raw = 0;
             CommPtr instance;

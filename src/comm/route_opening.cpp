@@ -44,17 +44,7 @@ struct KindRow {
 constexpr KindRow kOpenOrder[] = {{1, 14, true},  {2, 15, true},  {3, 141, true},
                                   {4, 142, true}, {6, 17, false}, {5, 143, true}};
 
-// The online instance of a station kind K1..K6.
-CommRef& KindInstance(int kind) {
-    switch (kind) {
-    case 2: return UnitComm[kUnit22][kOnlineSide];
-    case 3: return UnitComm[kUnit21Sub1][kOnlineSide];
-    case 4: return UnitComm[kUnit21Sub2][kOnlineSide];
-    case 5: return UnitComm[kUnit21Sub3][kOnlineSide];
-    case 6: return UnitComm[kUnit24][kOnlineSide];
-    default: return OnlineComm;
-    }
-}
+CommRef& KindInstance(int kind) { return KindOnlineObject(kind); }
 
 // The hourglass pointer while the board's Open blocks.
 struct BusyPointer {
@@ -81,8 +71,8 @@ LONG SetBoardRoute(IDispTsSvCommunication* c) {
     return Code(device::SetTarvixBoard(c, b.unit, b.connectType, b.hostAddress, b.portNumber, b.timeOut));
 }
 
-// Whether the route to the controller is one of the fixed routes rather than the host's own
-// (host-start mode 1). Nullopt when the telephone-line file could not be read.
+}  // namespace
+
 std::optional<bool> UseFixedRoute() {
     if (app::HostToolKind != 0) return app::RouteSettings.protocolType == 12;
     const std::string& link = app::HostRouteValues.pcLinkKind;
@@ -96,16 +86,34 @@ std::optional<bool> UseFixedRoute() {
     return useFixed;
 }
 
+LONG SetHostRoute(IDispTsSvCommunication* object, bool useFixed) {
+    if (app::ControllerRouteKind == 5) return SetBoardRoute(object);
+    return SetCpuRoute(
+        object, app::ControllerRouteKind == 4 && !useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag));
+}
+
+LONG HostRouteConnectType() { return app::ControllerRouteKind == 5 ? 5 : 4; }
+
+CommRef& KindOnlineObject(int kind) {
+    switch (kind) {
+    case 2: return UnitComm[kUnit22][kOnlineSide];
+    case 3: return UnitComm[kUnit21Sub1][kOnlineSide];
+    case 4: return UnitComm[kUnit21Sub2][kOnlineSide];
+    case 5: return UnitComm[kUnit21Sub3][kOnlineSide];
+    case 6: return UnitComm[kUnit24][kOnlineSide];
+    default: return OnlineComm;
+    }
+}
+
+namespace {
+
 // Mode 1: the route of every routed kind; false after the first refused one (reported).
 bool SetRoutes() {
     const std::optional<bool> useFixed = UseFixedRoute();
     if (!useFixed) return false;
     app::MonitorExMode = app::ViaMotionBoard ? 5 : 4;
-    const app::CpuRouteFields route =
-        app::ControllerRouteKind == 4 && !*useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag);
     for (int kind = 1; kind <= 5; ++kind) {
-        IDispTsSvCommunication* c = KindInstance(kind).Get();
-        const LONG ret = app::ControllerRouteKind == 5 ? SetBoardRoute(c) : SetCpuRoute(c, route);
+        const LONG ret = SetHostRoute(KindInstance(kind).Get(), *useFixed);
         if (ret != 0) {
             CheckComResult(ret);
             return false;

@@ -11,6 +11,7 @@
 #include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
+#include "comm/station_selection.h"
 
 namespace twr::comm {
 
@@ -23,6 +24,7 @@ void Wire() {
     hooks.afterLinkResets.Add([] { ClearCurrentAxisAlarm(); });
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
+    hooks.selectCurrentStation = [] { SelectCurrentStation(); };
     hooks.setupHostLinkObject = [] { SetupHostLinkObject(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;

@@ -212,8 +212,8 @@ bool mdimain_frm::PreparePrinter() {
             range->Show(forms::vbModal);
             if (PrintConfirmed != 1) return false;
         }
-        if (app::GetOsKind() != 0) return app::ChoosePrinter(this, 64) != 0;
-        return false;  // the older family's set-up dialog does not exist here
+        if (app::GetOsKind() != 0) return app::ChoosePrinter(this, forms::PD_PRINTSETUP) != 0;
+        return app::ShowPrinterSetup(forms::PD_PRINTSETUP) == 0;
     } catch (const vb::VbError& e) {
         ReportStepError(e);
     } catch (const std::exception& e) {

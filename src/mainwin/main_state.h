@@ -25,7 +25,6 @@ extern std::int16_t OfflineImageIndex;  // ... and offline (7)
 // What the main window calls of code that is wired in by the program (later windows and
 // procedures of other folders). An empty hook is skipped as noted.
 struct MainWindowHooks {
-    std::function<void()> applyFormLook;            // font and colours of the window; skipped
     std::function<bool()> projectOpen;              // a project is open (empty: none)
     std::function<void()> connectionTick;           // one tick of the connection timer
     std::function<void(LONG lEvent)> changeDevice;  // a device change of the event objects

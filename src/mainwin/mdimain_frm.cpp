@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/help_topics.h"
 #include "app/host_link.h"
 #include "app/message_service.h"
@@ -34,6 +35,7 @@
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
+#include "comm/station_selection.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
@@ -350,7 +352,7 @@ void mdimain_frm::MDIForm_Load() {
     project::SetTreeView(treePane_.get());
 
     try {
-        if (Hooks().applyFormLook) Hooks().applyFormLook();
+        app::ApplyFormLook(*this, -1);
         if (!app::ReloadMainWindow && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();
@@ -830,6 +832,7 @@ void mdimain_frm::ToggleOnline() {
     if (Hooks().connectionTick) Hooks().connectionTick();
     timer1_->SetEnabled(true);
     comm::SelectCurrentConnection();
+    if (app::HostStartMode == 1) comm::SelectCurrentStation();
 }
 
 // ---- File-menu state

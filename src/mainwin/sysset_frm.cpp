@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/help_topics.h"
 #include "app/host_link.h"
 #include "app/message_service.h"
@@ -230,6 +231,7 @@ void sysset_frm::Form_Activate() {
 void sysset_frm::Form_Unload(int& /*cancel*/) { HeightAdjusted = 0; }
 
 void sysset_frm::RunLoad() {
+    app::ApplyFormLook(*this, -1);
     const bool host = app::HostStartMode != 0;
     // Every load starts from the controls as designed: empty lists, nothing ticked, everything
     // enabled and shown (the steps below hide what they hide).

@@ -1,6 +1,6 @@
-// What the parameter folder reaches of higher folders: the main window's help and form look for
-// the parameter window, the project tree and caption after a parameter change, and the
-// simulation window's gain boxes and level picture. The higher folders' Wire() fill them (the
+// What the parameter folder reaches of higher folders: the main window's help for the parameter
+// window, the project tree and caption after a parameter change, and the simulation window's
+// gain boxes and level picture. The higher folders' Wire() fill them (the
 // parameter window's own gui fills the help and the gain boxes); what goes to the main window's
 // menus goes through app::MainShell.
 #pragma once
@@ -20,8 +20,6 @@ struct Hooks {
     // ---- the parameter window (params/gui/paramet_frm.h) ----
     // Opens the model's help at a topic; false when it could not be shown.
     std::function<bool(std::int32_t topic)> openHelpTopic;
-    // The system font and colours applied to a window.
-    std::function<void(forms::Form& window, std::int16_t flag)> applyFormLook;
 
     // ---- the parameter services (params/param_services.h); cleared by ResetParamServices ----
     // Rebuilds the project tree and the main window's caption for a block value (with a flag and

@@ -25,10 +25,6 @@ struct Hooks {
     // mode 1); false after its own message. Until the start-up's reader of the shared parameter
     // records is built it stays empty and the stations keep the settings they have.
     std::function<bool()> readSharedParameterRecords;
-    // Points the communication layer at the host station at a list position (its type and unit,
-    // the current connection, the station access); false after its own message. Until the
-    // communication layer's station selection is built it stays empty and is skipped.
-    std::function<bool(std::int16_t position)> selectHostStation;
 
     // ---- the device-file routines (project/device_file.h); cleared by ResetDeviceFile. Empty:
     // no device window exists, nothing is shown. ----

@@ -389,7 +389,6 @@ void ResetProjectTreeState() {
     StationChars.clear();
     Hooks().selectTreeStation = nullptr;
     Hooks().readSharedParameterRecords = nullptr;
-    Hooks().selectHostStation = nullptr;
     CurrentParamBlock = {};
 }
 

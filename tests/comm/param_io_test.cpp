@@ -158,6 +158,26 @@ TEST_F(HostParamIoTest, ReadConvertsTheWord) {
     EXPECT_EQ(Calls(u"Parameter_GetDataMT"), 1);
 }
 
+// Before the shared parameter image can be written, a read needs only the word conversion; a
+// write without the writer is a run-time error.
+TEST_F(HostParamIoTest, AReadNeedsOnlyTheWordConversion) {
+    Hooks().paramTextToWord = nullptr;
+    Hooks().writeSharedParameter = nullptr;
+    LONG type = 0;
+    std::string text;
+    EXPECT_EQ(ReadParameter("0", "9", type, text), -1);
+    EXPECT_EQ(text, "0010");
+    std::vector<LONG> types;
+    std::vector<std::string> values;
+    std::int16_t typeZero = 0;
+    std::string warning;
+    EXPECT_EQ(ReadParameterList("0", {"9", "11"}, types, typeZero, values, warning, 2), -1);
+    EXPECT_EQ(values, (std::vector<std::string>{" 0010 ", " 03E8 "}));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(WriteParameter("0", {"9"}, {"0014"}, 1), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+}
+
 TEST_F(HostParamIoTest, FailedMultiTransferReadIsNeverASuccess) {
     LONG type = 0;
     std::string text = "kept";

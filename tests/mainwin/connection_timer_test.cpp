@@ -8,6 +8,7 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
+#include "comm/device_calls.h"
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
@@ -336,6 +337,11 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
     EXPECT_EQ(Calls(u"Close"), 1);
     EXPECT_EQ(OpenLinks(), "15 4\n");
     EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit22][comm::kOnlineSide].Peek());
+    // The button makes the current station current again: the object addresses station 2.
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+    LONG address = -1;
+    EXPECT_EQ(comm::device::GetAccess(comm::CurrentComm.Get(), address), -1);
+    EXPECT_EQ(address, 1);
 }
 
 TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion) {

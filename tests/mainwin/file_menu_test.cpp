@@ -454,3 +454,16 @@ TEST_F(FileMenuTest, ExitCancelledKeepsTheProgramRunning) {
 }
 
 }  // namespace
+
+TEST_F(FileMenuTest, ParameterFileItemsAreDisabledOnlyWithoutParameterData) {
+    mdimain_frm& main = Open();
+    for (std::int16_t loaded : {1, 0}) {
+        SCOPED_TRACE(loaded);
+        for (int row : {6, 7, 8}) main.SubMenu(1, MenuIndexTable[0][static_cast<std::size_t>(row)])->SetEnabled(true);
+        app::ParamDataLoaded = loaded;
+        DisableIndexedMenus();
+        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][6])->Enabled(), loaded == 1);
+        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][8])->Enabled(), loaded == 1);
+        EXPECT_TRUE(main.SubMenu(1, MenuIndexTable[0][7])->Enabled());
+    }
+}

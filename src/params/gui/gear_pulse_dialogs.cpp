@@ -1,6 +1,7 @@
 #include "params/gui/gear_pulse_dialogs.h"
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/message_service.h"
 #include "app/param_table.h"
 #include "app/start_tables.h"
@@ -57,6 +58,7 @@ EleGear_frm::EleGear_frm() : Form("EleGear_frm", forms::FormKind::Dialog) {
 EleGear_frm::~EleGear_frm() = default;
 
 void EleGear_frm::Form_Load() {
+    app::ApplyFormLook(*this, -1);
     SetCaption(text::Trim(PA(5).Abbrev) + " / " + text::Trim(PA(6).Abbrev) + " / " + text::Trim(PA(7).Abbrev));
     Move(Left(), Top(), 4800, 2500);
     for (int i = 0; i < 3; ++i) {
@@ -101,6 +103,7 @@ std::string Pulse_frm::PulseValue(const std::string& pa13, int option, int ampli
 }
 
 void Pulse_frm::Form_Load() {
+    app::ApplyFormLook(*this, -1);
     SetCaption(text::Trim(PA(13).Symbol) + " " + text::Trim(PA(13).Abbrev));
     Move(Left(), Top(), 6300, 2400);
     // The options are named by the page's list texts: the pulse form (column 6) and the logic

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -66,7 +67,7 @@ int paralist2_frm::ListedRows() const { return Grid1->Rows() - 1; }
 void paralist2_frm::Form_Load() {
     LoadFailed = ListBuilt = Closing = 0;
     try {
-        app::CallHook(Hooks().applyFormLook, "params::Hooks().applyFormLook", *this, std::int16_t{-1});
+        app::ApplyFormLook(*this, -1);
         forms::SetMousePointer(forms::vbHourglass);
         FormTexts.assign(kTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "2201") != -1) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/help_topics.h"
 #include "app/host_link.h"
 #include "app/message_service.h"
@@ -309,7 +310,7 @@ void paramet_frm::Form_Load() {
 
 void paramet_frm::LoadWindow() {
     const bool english = app::LanguageCode == "US";
-    app::CallHook(Hooks().applyFormLook, "params::Hooks().applyFormLook", *this, std::int16_t{-1});
+    app::ApplyFormLook(*this, -1);
     if (english) {
         for (int i = 0; i < 12; ++i) {
             Label22[i]->SetFontSize(8);

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -413,6 +414,11 @@ void SetMousePointer(int pointer) {
 }
 
 int MousePointer() { return mousePointer; }
+
+VbColor SystemButtonFace() {
+    if (!qApp) return vbButtonFaceRgb;
+    return FromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Button));
+}
 
 int ScreenWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -151,6 +151,10 @@ constexpr int vbHourglass = 11;
 void SetMousePointer(int pointer);
 int MousePointer();
 
+// The desktop's button-face colour (the colour scheme's button background), the background
+// every ordinary window takes.
+VbColor SystemButtonFace();
+
 // Size of the primary screen in twips (0 when there is none).
 int ScreenWidth();
 int ScreenHeight();

@@ -2,6 +2,8 @@
 #include "platform/forms/printing.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QImage>
 #include <QImageWriter>
@@ -14,6 +16,8 @@
 
 #include "platform/forms/printer_qt.h"
 #include "platform/forms/qt_convert.h"
+#include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_file.h"
 
 namespace twr::forms {
 
@@ -24,7 +28,7 @@ struct PaperMap {
     QPageSize::PageSizeId id;
 };
 constexpr PaperMap kPapers[] = {
-    {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {9, QPageSize::A4},
+    {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3},        {9, QPageSize::A4},
     {11, QPageSize::A5},    {13, QPageSize::B5},   {7, QPageSize::Executive}, {24, QPageSize::Ledger},
 };
 
@@ -80,7 +84,14 @@ PrinterSettings& CurrentPrinter() {
     return *currentPrinter;
 }
 
+namespace {
+std::optional<std::vector<std::string>> installedOverride;
+}  // namespace
+
+void SetInstalledPrinters(std::optional<std::vector<std::string>> names) { installedOverride = std::move(names); }
+
 std::vector<std::string> InstalledPrinters() {
+    if (installedOverride) return *installedOverride;
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(FromQ(name));
     return names;
@@ -121,10 +132,13 @@ bool PrintImage(const QImage& image, const PrinterSettings& target, std::string*
         if (error) *error = "empty image";
         return false;
     }
-    return PrintPages(target, 1, [&image](QPainter& painter, const QRectF& page, int) {
-        QSizeF size = QSizeF(image.size()).scaled(page.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(page.topLeft(), size), image);
-    }, error);
+    return PrintPages(
+        target, 1,
+        [&image](QPainter& painter, const QRectF& page, int) {
+            QSizeF size = QSizeF(image.size()).scaled(page.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(page.topLeft(), size), image);
+        },
+        error);
 }
 
 QImage GrabWidget(QWidget* widget) {
@@ -132,15 +146,31 @@ QImage GrabWidget(QWidget* widget) {
     return widget->grab().toImage();
 }
 
+std::string EncodeJpeg(const QImage& image, int quality) {
+    if (image.isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    if (quality >= 0) writer.setQuality(std::min(quality, 100));
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) return {};
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 bool SaveJpeg(const QImage& image, const std::string& path, int quality, std::string* error) {
     if (image.isNull()) {
         if (error) *error = "empty image";
         return false;
     }
-    QImageWriter writer(ToQ(path), "jpg");
-    if (quality >= 0) writer.setQuality(std::min(quality, 100));
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        if (error) *error = FromQ(writer.errorString());
+    const std::string bytes = EncodeJpeg(image, quality);
+    if (bytes.empty()) {
+        if (error) *error = "the JPEG encoder failed";
+        return false;
+    }
+    try {
+        vb::WriteFileReplacing(path, vb::OpenMode::Binary, 0, [&](int file) { vb::Put(file, bytes); });
+    } catch (const vb::VbError& e) {
+        if (error) *error = e.description;
         return false;
     }
     return true;

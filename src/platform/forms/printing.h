@@ -1,6 +1,7 @@
 // Printing to a printer or a PDF file, JPEG pictures of windows and images, and the clipboard.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace twr::forms {
 PrinterSettings& CurrentPrinter();
 // Device names of the installed printers, in the system's order.
 std::vector<std::string> InstalledPrinters();
+// Puts a fixed list in place of the system's printers (tests); nothing: the system's list again.
+void SetInstalledPrinters(std::optional<std::vector<std::string>> names);
 
 // Draws page `page` (from 0) on `painter`; `pageRect` is the printable area in device pixels.
 using PagePainter = std::function<void(QPainter& painter, const QRectF& pageRect, int page)>;
@@ -30,8 +33,12 @@ bool PrintImage(const QImage& image, const PrinterSettings& target, std::string*
 
 // What a widget shows now, as an image.
 QImage GrabWidget(QWidget* widget);
-// Writes a JPEG file (24 bits per pixel), replacing an existing one. quality: 0-100, or -1 for
-// the library's default. False with a reason in `error` on failure.
+// The JPEG file's bytes of an image (24 bits per pixel). quality: 0-100, or -1 for the library's
+// default. Empty for an empty image or when the encoder fails.
+std::string EncodeJpeg(const QImage& image, int quality = -1);
+// Writes a JPEG file (24 bits per pixel), replacing an existing one only once the new file is
+// complete: on failure an earlier file stays as it was. quality as for EncodeJpeg. False with a
+// reason in `error` on failure.
 bool SaveJpeg(const QImage& image, const std::string& path, int quality = -1, std::string* error = nullptr);
 // Puts an image on the clipboard.
 void CopyImageToClipboard(const QImage& image);

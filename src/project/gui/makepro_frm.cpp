@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/gui/form_look.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -121,9 +122,7 @@ MakePro_frm::~MakePro_frm() {
 
 void MakePro_frm::Form_Load() {
     try {
-        if (!app::UiFontName.empty()) {
-            for (forms::Control* control : Controls()) control->SetFontName(app::UiFontName);
-        }
+        app::ApplyFormLook(*this, 0);
         FormTexts.assign(kTextCount, std::string());
         if (app::LoadFormTexts(FormTexts, "C901") != -1) {
             Unload();

@@ -14,13 +14,13 @@
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
 #include "comm/result_checker.h"
+#include "comm/station_selection.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
@@ -153,8 +153,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         params::TableSpecialNo = -1;
         params::TableModelCode.clear();
     }
-    const auto& selectHost = Hooks().selectHostStation;
-    if (selectHost && !selectHost(position)) return;
+    if (!comm::SelectHostStation(position)) return;
     CloseStationWindows();
     if (!comm::CurrentStationKey.empty()) {
         app::AmplifierType = static_cast<std::int16_t>(vb::Val(At(list.types, position)));
@@ -165,7 +164,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
         app::ShowMessage("0315", "", app::kStyleExclamation, 0);
         // The previous station stays current: its values, target, tables and menus again.
         previous.Restore();
-        if (selectHost && previousPosition >= 0) selectHost(previousPosition);
+        if (previousPosition >= 0) comm::SelectHostStation(previousPosition);
         app::LoadModelTables(error, 0);
         if (app::MainShell* shell = app::Shell()) shell->BuildMainMenu();
         return;
@@ -187,6 +186,7 @@ void SelectTreeStation(std::int16_t position) {
             return;
         }
         const StationList list = CurrentStationList();
+        const std::string previousModel = comm::CurrentKindTypeText;
         comm::CurrentKindTypeText.clear();
         if (position != -1) {
             const std::string& key = At(list.keys, position);
@@ -196,7 +196,12 @@ void SelectTreeStation(std::int16_t position) {
             if ((different || app::ForceStationSwitch || kindChange) && params::TreeRefreshing != 1) {
                 bool ended = false;
                 ChangeStation(position, list, different, ended);
-                if (ended) return;
+                if (ended) {
+                    // The station stays the one it was, with its model: an empty model would
+                    // take the program offline at the next re-pointing of the current object.
+                    if (comm::CurrentKindTypeText.empty()) comm::CurrentKindTypeText = previousModel;
+                    return;
+                }
             }
             // The nodes of the station coloured; its node's text before ":" is the label.
             comm::CurrentStationKey = key;

@@ -8,6 +8,9 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/device_calls.h"
+#include "comm/hooks.h"
+#include "comm/param_io.h"
 #include "comm/route_opening.h"
 #include "outside/hosttool/host_files.h"
 #include "platform/forms/scripted_ui.h"
@@ -160,6 +163,37 @@ TEST_F(HostStartOnlineTest, AHostProjectComesOnlineWithItsStations) {
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
     // The host-link object was set up with the host start.
     EXPECT_TRUE(comm::HostLinkObject);
+}
+
+TEST_F(HostStartOnlineTest, AHostStartOnStationThreeEndsAddressingStationThree) {
+    // "/D1-3": the parameter window of station 3 (type 21/1); each station holds its own value.
+    const std::string description = Sample("host_zm48d.json");
+    HostStart host = WriteHostFiles(description, (tempDir / "host tool").string());
+    host.commandLine.replace(host.commandLine.find("/D1-0"), 5, "/D1-3");
+    setenv("TWR_SVCOMM_SYSTEM", description.c_str(), 1);
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(0, 0, 2, u"0011"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0033"), S_OK);
+    app::CommandLineText = host.commandLine;
+    app::Main();
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(comm::CurrentStationKey, "3");
+    EXPECT_EQ(comm::CurrentKindTypeText, app::KindTypeText[3]);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit21Sub1][comm::kOnlineSide].Peek());
+    LONG address = -1;
+    EXPECT_EQ(comm::device::GetAccess(comm::CurrentComm.Get(), address), -1);
+    EXPECT_EQ(address, 2);
+    // A parameter read of the host route reaches station 3's amplifier.
+    comm::Hooks().wordToParamText = [](LONG, LONG, const std::string& word, std::string& text, LONG& type) {
+        text = word;
+        type = 1;
+    };
+    LONG type = 0;
+    std::string value;
+    EXPECT_EQ(comm::ReadParameter("0", "2", type, value), -1);
+    EXPECT_EQ(value, "0033");
 }
 
 TEST_F(HostStartOnlineTest, AControllerThatDoesNotAnswerTheRouteLeavesTheProgramOffline) {

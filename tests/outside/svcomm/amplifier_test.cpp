@@ -569,3 +569,58 @@ TEST_F(AmplifierTest, ASystemAnswersItsRouteKindsAndStations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Behind one kind's link of a system each address reaches its own station, and only one of the
+// link's kind; the control switches stations off, sets a station's values and shows the folders.
+TEST_F(AmplifierTest, AKindsLinkReachesEachStationOfItsKindAtItsAddress) {
+    const auto file = tempDir / "system.json";
+    std::ofstream(file) << R"({"controller": "ZM48D", "cpuKind": 16, "stations": [
+        {"number": 1, "type": 21}, {"number": 3, "type": 22}, {"number": 5, "type": 21, "subKind": 1},
+        {"number": 6, "type": 22}]})";
+    amp->UseSystem(LoadSystem(file.string()));
+    RouteSettings route;
+    route.fields[1] = 255;
+    route.fields[5] = 1569;
+    ASSERT_EQ(session->SetRoute(route), SV_OK);
+    ASSERT_EQ(session->Open(15, CONNECT_ROUTE), SV_OK);  // the type-22 kind
+    ASSERT_EQ(amp->PokeStationValue(2, 0, 2, "0033"), SV_OK);
+    ASSERT_EQ(amp->PokeStationValue(5, 0, 2, "0066"), SV_OK);
+    EXPECT_EQ(amp->PokeStationValue(3, 0, 2, "0044"), SV_NO_STATION);  // no station 4
+    struct Case {
+        LONG address, result;
+        const char* value;
+    };
+    for (const Case& c : {Case{0, SV_NO_STATION, ""},  // station 1 is of type 21
+                          {4, SV_NO_STATION, ""},      // station 5 is of type 21/1
+                          {3, SV_NO_STATION, ""},      // no station 4
+                          {2, SV_OK, "0033"},
+                          {5, SV_OK, "0066"}}) {
+        SCOPED_TRACE(c.address);
+        ASSERT_EQ(session->SetAccess(c.address), SV_OK);
+        std::string type;
+        EXPECT_EQ(session->GetAmplifierType(type), c.result);
+        EXPECT_EQ(session->Read2(1, 0, 2, 1), c.result);
+        if (c.result == SV_OK) {
+            EXPECT_EQ(ReadText(0, 2), c.value);
+        }
+        std::string no, name, message;
+        EXPECT_EQ(session->GetAlarm(0, no, name, message), c.result);
+    }
+    // The information word names every station that answers, whatever the address.
+    LONG info = 0;
+    ASSERT_EQ(session->GetAmplifierInfo(info), SV_OK);
+    EXPECT_EQ(info, 0b110101);
+    amp->SetStationAnswering(6, false);
+    ASSERT_EQ(session->GetAmplifierInfo(info), SV_OK);
+    EXPECT_EQ(info, 0b10101);
+    EXPECT_EQ(session->Read2(1, 0, 2, 1), SV_NO_STATION);  // station 6 answers nothing
+    amp->SetStationAnswering(6, true);
+    EXPECT_EQ(session->Read2(1, 0, 2, 1), SV_OK);
+    // The folder the link was given, with its address.
+    ASSERT_EQ(session->SetLangEX("/special/set 2/"), SV_OK);
+    EXPECT_EQ(amp->LinkTextFolders(), std::vector<std::string>{"15 5 /special/set 2/"});
+}
+
+}  // namespace

@@ -55,7 +55,6 @@ protected:
         app::ResetSelectionState();
         ResetParamTables();
         ResetParamDefinitions();
-        Hooks().applyFormLook = nullptr;
         Hooks().openHelpTopic = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";

@@ -54,7 +54,6 @@ protected:
         app::ResetSelectionState();
         ResetParamTables();
         ResetParamDefinitions();
-        Hooks().applyFormLook = nullptr;
         Hooks().openHelpTopic = [this](std::int32_t topic) {
             topics.push_back(topic);
             return true;

@@ -118,7 +118,6 @@ protected:
         ResetParamTables();
         ResetHostWords();
         Hooks().openHelpTopic = nullptr;
-        Hooks().applyFormLook = nullptr;
         text::SetLocaleDecimalSymbol(".");
         app::DataFolder = dataDir.string() + "/";
         app::LanguageCode = "US";
@@ -217,6 +216,15 @@ TEST_F(ParametFrmTest, TabCaptionsFollowTheGroupCount) {
         }
         window->Unload();
     }
+}
+
+TEST_F(ParametFrmTest, OpensWithTheInstallationsFontAtSizeNine) {
+    app::UiFontName = "Installed Face";
+    Open();
+    EXPECT_EQ(window->Label1->FontName(), "Installed Face");
+    EXPECT_DOUBLE_EQ(window->Label1->FontSize(), 9);
+    EXPECT_EQ(window->TabStrip1->FontName(), "Installed Face");
+    window->Unload();
 }
 
 TEST_F(ParametFrmTest, ListPageShowsTheGroupAndTheBlockNamesItsTabs) {

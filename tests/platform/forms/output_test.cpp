@@ -64,6 +64,18 @@ TEST_F(OutputTest, JpegIntoAMissingFolderFailsWithAReason) {
     EXPECT_FALSE(SaveJpeg(form.Picture1.Image(), (tempDir / "no" / "such" / "x.jpg").string(), -1, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(SaveJpeg(QImage(), (tempDir / "empty.jpg").string()));
+
+    // A file that cannot be replaced keeps what it held.
+    const std::string kept = (tempDir / "kept.jpg").string();
+    { std::ofstream(kept) << "earlier picture"; }
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    error.clear();
+    EXPECT_FALSE(SaveJpeg(form.Picture1.Image(), kept, -1, &error));
+    EXPECT_FALSE(error.empty());
+    std::ifstream in(kept);
+    std::string held;
+    std::getline(in, held);
+    EXPECT_EQ(held, "earlier picture");
 }
 
 TEST_F(OutputTest, PdfPagesFromAnImageAndAPainterCallback) {

@@ -15,20 +15,19 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "params/param_tables.h"
 #include "platform/forms/form.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_string.h"
 #include "project/gui/station_selection.h"
-#include "project/hooks.h"
 #include "project/host_caption.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 #include "project/project_tree.h"
+#include "support/comm_fixture.h"
 #include "support/qt_application.h"
-#include "support/shown_messages.h"
-#include "support/twr_fixture.h"
 
 namespace twr::project {
 namespace {
@@ -79,11 +78,14 @@ public:
     explicit StandIn(const std::string& name) : Form(name, forms::FormKind::TopLevel) {}
 };
 
-class StationSelectionTest : public test::TwrFixture {
+// Through the real communication layer: the station change points the main program's objects
+// at the station (the simulated amplifier answers the address).
+class StationSelectionTest : public test::CommFixture {
 protected:
     void SetUp() override {
-        TwrFixture::SetUp();
+        CommFixture::SetUp();
         test::EnsureQtApplication();
+        ui.Clear();
         app::ResetAppState();
         app::ResetStartState();
         app::ResetSelectionState();
@@ -98,7 +100,6 @@ protected:
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         app::LanguageCode = "US";
-        scoped = std::make_unique<forms::ScopedUi>(ui);
         // A motion-board start with three axes: two of type 21, one of type 22.
         app::HostStartMode = 2;
         app::BoardAxisList = {
@@ -117,10 +118,6 @@ protected:
         StationChars = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
         SetTreeView(&tree);
         app::SetShell(&shell);
-        Hooks().selectHostStation = [this](std::int16_t position) {
-            targets.push_back(position);
-            return true;
-        };
         feature = std::make_unique<StandIn>("feature_frm");
         feature->Load();
         dialogHost = std::make_unique<StandIn>("cmddialo_frm");
@@ -131,7 +128,6 @@ protected:
         dialogHost.reset();
         SetTreeView(nullptr);
         app::SetShell(nullptr);
-        scoped.reset();
         ResetProjectFolderState();
         ResetProjectTreeState();
         app::ResetSharedParamFile();
@@ -139,22 +135,24 @@ protected:
         app::ResetStartState();
         params::ResetParamTables();
         ResetProjectState();
-        TwrFixture::TearDown();
+        CommFixture::TearDown();
     }
-    std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
+    // The station address the main program's current object is given.
+    static LONG CurrentAddress() {
+        LONG address = -1;
+        EXPECT_EQ(comm::device::GetAccess(comm::CurrentComm.Get(), address), -1);
+        return address;
+    }
 
     ColourTree tree;
     CaptionShell shell;
-    forms::ScriptedUi ui;
-    std::unique_ptr<forms::ScopedUi> scoped;
-    std::vector<std::int16_t> targets;
     std::unique_ptr<StandIn> feature, dialogHost;
 };
 
 TEST_F(StationSelectionTest, TheCurrentStationOnlyColoursLabelsAndCaptions) {
     SelectTreeStation(0);
     EXPECT_TRUE(ui.Requests().empty());
-    EXPECT_TRUE(targets.empty());
+    EXPECT_EQ(Calls(u"SetAccess"), 0);
     EXPECT_TRUE(feature->IsLoaded());
     EXPECT_EQ(tree.Yellow(), (std::vector<std::string>{"P20", "P200"}));
     EXPECT_EQ(tree.nodes[3].color, kTreeBackColor);
@@ -181,13 +179,18 @@ TEST_F(StationSelectionTest, TheCurrentStationOnlyColoursLabelsAndCaptions) {
 TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     comm::AxisAlarmShown[0] = 1;
     comm::LastAlarmNo = "16";
+    comm::CurrentKindTypeText = "M21";
     ui.PushButton(forms::IDCANCEL);
     SelectTreeStation(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0302"});
     EXPECT_EQ(comm::CurrentStationKey, "1");
+    // The cancelled change keeps the station's model, so the link stays online.
+    EXPECT_EQ(comm::CurrentKindTypeText, "M21");
+    comm::SelectCurrentConnection();
+    EXPECT_EQ(app::IsOnline, 1);
     EXPECT_TRUE(feature->IsLoaded());
     EXPECT_EQ(comm::LastAlarmNo, "16");
-    EXPECT_TRUE(targets.empty());
+    EXPECT_EQ(Calls(u"SetAccess"), 0);
 
     ui.Clear();
     ui.PushButton(forms::IDOK);
@@ -199,7 +202,11 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     EXPECT_TRUE(dialogHost->IsLoaded());
     EXPECT_EQ(comm::AxisAlarmShown[0], 0);
     EXPECT_EQ(comm::LastAlarmNo, "");
-    EXPECT_EQ(targets, std::vector<std::int16_t>{1});
+    // The main program's object of the kind addresses station 2 and stays online.
+    EXPECT_EQ(Calls(u"SetAccess"), 1);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+    EXPECT_EQ(CurrentAddress(), 1);
+    EXPECT_EQ(app::IsOnline, 1);
     EXPECT_EQ(shell.menus, 1);
     EXPECT_EQ(HighMonitorSelections[0][0][0], "");
     EXPECT_EQ(ClosingWindows, 0);
@@ -212,7 +219,8 @@ TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefus
     SelectTreeStation(0);
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(app::AmplifierType, 22);
-    EXPECT_EQ(targets, std::vector<std::int16_t>{0});
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit22][comm::kOnlineSide].Peek());
+    EXPECT_EQ(CurrentAddress(), 0);
     EXPECT_FALSE(feature->IsLoaded());
 
     // A write-all running: "9737" and nothing else.
@@ -233,7 +241,10 @@ TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousO
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0302", "0315"}));
     EXPECT_EQ(app::AmplifierType, 21);
     EXPECT_EQ(comm::CurrentStationKey, "1");
-    EXPECT_EQ(targets, (std::vector<std::int16_t>{2, 0}));  // the previous target again
+    // The previous station's object and address again.
+    EXPECT_EQ(Calls(u"SetAccess"), 2);
+    EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
+    EXPECT_EQ(CurrentAddress(), 0);
     EXPECT_EQ(shell.menus, 1);                              // the previous type's menus
     EXPECT_FALSE(text::Trim(app::ParamBlockFile).empty());  // its tables loaded again
     EXPECT_EQ(tree.Yellow(), std::vector<std::string>{});

@@ -1,0 +1,119 @@
+// A host start on a chosen station, as a person sees it: the host tool's files name station 3
+// ("/D1-3"), the program comes up on it against the simulated system, its caption names the
+// station's model and the parameter window's Read all reads that station's amplifier.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/hooks.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
+#include "app/model_tables.h"
+#include "app/param_table.h"
+#include "app/shared_param_file.h"
+#include "app/start_tables.h"
+#include "comm/device_calls.h"
+#include "comm/wiring.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
+#include "mainwin/wiring.h"
+#include "outside/hosttool/host_files.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/host_words.h"
+#include "params/param_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/text/vb_string.h"
+#include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
+#include "testrun/wiring.h"
+#include "tuning/wiring.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+class HostStationWalkTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        test::EnsureQtApplication();
+        ASSERT_EQ(Register("HostLinkServer"), S_OK);
+        ui.Clear();
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuModel();
+        ResetMenuSets();
+        project::ResetProjectState();
+        params::ResetParamTables();
+        kinemath::ResetKinemath();
+        app::LanguageCode = "US";
+        comm::Wire();
+        params::WireHostWords();
+        params::RegisterWindows();
+        testrun::Wire();
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        Wire();
+        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        ResetMainState();
+        ResetMenuSets();
+        project::ResetProjectState();
+        kinemath::ResetKinemath();
+        unsetenv("TWR_SVCOMM_SYSTEM");
+        CommFixture::TearDown();
+    }
+};
+
+TEST_F(HostStationWalkTest, AHostStartOnStationThreeComesUpOnStationThree) {
+    std::ifstream sample(std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/host_zm48d.json");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    text.replace(text.find("\"station\": \"0\""), 14, "\"station\": \"3\"");
+    const std::filesystem::path description = tempDir / "host system.json";
+    std::ofstream(description) << text;
+    const hosttool::HostStart host = hosttool::WriteHostFiles(description.string(), (tempDir / "host tool").string());
+    ASSERT_NE(host.commandLine.find("/D1-3"), std::string::npos) << host.commandLine;
+    setenv("TWR_SVCOMM_SYSTEM", description.c_str(), 1);
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    // Station 1 and station 3 (type 21/1, address 2) hold different values of PA02.
+    ASSERT_EQ(control->PokeStationParameter(0, 0, 2, u"0011"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0033"), S_OK);
+
+    // The host words' file index (the start-up's step for the host project's parameters loads
+    // it at every run; that step is not built here yet).
+    ASSERT_EQ(params::LoadParamFileIndex(), -1);
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    app::CommandLineText = host.commandLine;
+    app::Main();
+    mdimain_frm* main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_EQ(comm::CurrentStationKey, "3");
+    EXPECT_NE(main->Caption().find(":" + app::KindTypeText[3] + "]"), std::string::npos) << main->Caption();
+    LONG address = -1;
+    EXPECT_EQ(comm::device::GetAccess(comm::CurrentComm.Get(), address), -1);
+    EXPECT_EQ(address, 2);
+
+    auto* window = dynamic_cast<params::paramet_frm*>(forms::FindLoadedForm("paramet_frm"));
+    ASSERT_NE(window, nullptr);
+    ui.Clear();
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    window->Command1_Click(3);  // Read all
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(text::Trim(app::ParamTable[2][1].Value), "0033");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "comm/board_scan.h"
+#include "comm/station_selection.h"
 #include "graph/graph_state.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
@@ -25,8 +26,6 @@ std::string NoBlanks(const std::string& s) {
 bool Within(const std::vector<SignalItem>& items, int p) { return p >= 0 && p < static_cast<int>(items.size()); }
 
 }  // namespace
-
-std::function<bool(std::vector<std::int16_t>& present)> ReadStationPresence;
 
 GraphAxisList CopyGraphAxisList() {
     GraphAxisList a;
@@ -62,13 +61,9 @@ int AxisEntryOf(const GraphAxisList& axes, long axisNumber) {
 std::vector<std::int16_t> UsableAxes(const GraphAxisList& axes) {
     std::vector<std::int16_t> usable(axes.number.size(), 0);
     if (GraphMltMode == 1) {
-        if (ReadStationPresence) {
-            if (!ReadStationPresence(usable)) vb::RaiseVbError(vb::VbErrInvalidCall);
-            usable.resize(axes.number.size(), 0);
-        } else {
-            // Until the station routines answer, every listed station counts as answering.
-            for (auto& u : usable) u = -1;
-        }
+        // A failed request (reported there) ends the dialog's load with its error report.
+        if (!comm::ReadAmplifierInfo(usable)) vb::RaiseVbError(vb::VbErrInvalidCall);
+        usable.resize(axes.number.size(), 0);
     } else if (GraphMltMode == 2) {
         if (axes.number.size() > 16) vb::RaiseVbError(vb::VbErrSubscript);
         app::BoardAxisListSet scan;
@@ -175,6 +170,20 @@ int DigitalShownPosition(const std::vector<SignalItem>& items, const DigSigTable
     if ((list2Code ? list2 : list1)[static_cast<std::size_t>(index)].position.empty()) return 0;
     const int p = FindItemData(items, held);
     return p < 0 ? 0 : p;
+}
+
+int TwoAxisUnitConflict(const std::vector<ChannelAxis>& channels) {
+    const auto pairOf = [](const ChannelAxis& c) -> int {
+        if (c.axis == -1 || c.type != 24) return 0;
+        return c.axis == 0 ? 32 : c.axis;
+    };
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const int pair = pairOf(channels[i]);
+        if (pair == 0 || pair % 2 == 0) continue;
+        for (const ChannelAxis& other : channels)
+            if (pairOf(other) == pair + 1) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool CheckTriggerLevel(const std::string& levelText, const std::string& lowerText, const std::string& upperText,

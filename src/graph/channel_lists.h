@@ -3,7 +3,6 @@
 // trigger level check.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,9 +63,14 @@ int DigitalShownPosition(const std::vector<SignalItem>& items, const DigSigTable
                          int ch, bool all, std::int16_t held, bool waveOK, int def, int prev,
                          const std::string& prevText);
 
-// Which listed stations answer the amplifier-information request (-1 each), GraphMltMode 1. The
-// station routines of the communication layer fill it; false when the request failed.
-extern std::function<bool(std::vector<std::int16_t>& present)> ReadStationPresence;
+// Two-axis units (type 24): per channel in the OK check order, its axis number (-1 none) and
+// that axis's type code. The first channel on an odd-numbered axis of a unit (axis 0 counts as
+// 32) while a channel uses the unit's other axis (number + 1); -1 when none.
+struct ChannelAxis {
+    std::int16_t axis = -1;
+    std::int16_t type = 0;
+};
+int TwoAxisUnitConflict(const std::vector<ChannelAxis>& channels);
 
 // The trigger level check: the level rounded by the lower limit's decimals (a whole lower limit
 // rounds half to even, a decimal one half away from zero to as many decimals), then accepted when

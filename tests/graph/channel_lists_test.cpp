@@ -116,6 +116,18 @@ TEST_F(ChannelListsTest, DigitalPreselectionAsOneTable) {
     EXPECT_EQ(DigitalShownPosition(items, dig1, dig2, 0, false, -1, true, def, 9, "INP"), 0);
 }
 
+// Channels on both axes of a two-axis unit: 1 and 2 refused, 2 and 3 accepted, 31 and 0 refused.
+TEST_F(ChannelListsTest, TwoAxisUnits) {
+    const auto two = [](std::int16_t a, std::int16_t b, std::int16_t type = 24) {
+        return std::vector<ChannelAxis>{{a, type}, {-1, 0}, {b, type}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    };
+    EXPECT_EQ(TwoAxisUnitConflict(two(1, 2)), 0);
+    EXPECT_EQ(TwoAxisUnitConflict(two(2, 3)), -1);
+    EXPECT_EQ(TwoAxisUnitConflict(two(31, 0)), 0);
+    EXPECT_EQ(TwoAxisUnitConflict(two(0, 31)), 2);
+    EXPECT_EQ(TwoAxisUnitConflict(two(1, 2, 21)), -1);  // not a two-axis unit
+}
+
 TEST_F(ChannelListsTest, TriggerLevelCheck) {
     struct Case {
         const char *level, *lower, *upper;

@@ -474,23 +474,15 @@ void graph2Sel_frm::BtnOK_Click() {
     }
     if (GraphMltMode != 0) {
         // Two-axis units (type 24): channels on both axes of one unit cannot record together.
-        const auto pairOf = [&](const ChannelRef& r) -> int {
-            const std::int16_t number =
-                r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
-            const std::int16_t type =
-                r.analog ? ana[static_cast<std::size_t>(6 + r.ch)] : dig[static_cast<std::size_t>(8 + r.ch)];
-            if (number == -1 || type != 24) return 0;
-            return number == 0 ? 32 : number;
-        };
+        std::vector<ChannelAxis> channels;
         for (const ChannelRef& r : kCheckOrder) {
-            const int pair = pairOf(r);
-            if (pair == 0 || pair % 2 == 0) continue;
-            for (const ChannelRef& other : kCheckOrder) {
-                if (pairOf(other) != pair + 1) continue;
-                axisList(r).SetFocus();
-                app::ShowMessage("0334", "", app::kStyleExclamation, 0);
-                return;
-            }
+            const auto ch = static_cast<std::size_t>(r.ch);
+            channels.push_back(r.analog ? ChannelAxis{ana[ch], ana[6 + ch]} : ChannelAxis{dig[ch], dig[8 + ch]});
+        }
+        if (const int k = TwoAxisUnitConflict(channels); k >= 0) {
+            axisList(kCheckOrder[static_cast<std::size_t>(k)]).SetFocus();
+            app::ShowMessage("0334", "", app::kStyleExclamation, 0);
+            return;
         }
     }
     // Accepted: the graph, the axis records and the window's settings record.

@@ -271,6 +271,7 @@ TEST_F(SelectionTest, TriggerDialogForTheMultiAxisGraph) {
     app::HostStationTypes = {"20", "20"};
     app::HostStationSubKinds = {"0", "0"};
     app::HostStationModels = {"M20", "M20"};
+    ASSERT_EQ(control->SetStationAnswering(2, 0), S_OK);
     TrigAxis = {3, 1, 21, 0};
     TrigDlgCaller = 1;
     FakeMultiAxisGraph caller;
@@ -292,8 +293,8 @@ TEST_F(SelectionTest, TriggerDialogForTheMultiAxisGraph) {
     {
         graph2Trigger_frm d(caller);
         QTimer::singleShot(0, [&] {
-            EXPECT_EQ(d.Combo1->ListCount(), 3);  // the blank item and both stations
-            d.Combo1->SetListIndex(2);
+            EXPECT_EQ(d.Combo1->ListCount(), 2);  // the blank item and the station that answers
+            d.Combo1->SetListIndex(1);
             d.CmbSource->SetListIndex(IndexOfData(*d.CmbSource, 1000));
             EXPECT_FALSE(d.CmbLevel->Enabled());
             d.CmbPosition->SetListIndex(4);
@@ -304,7 +305,7 @@ TEST_F(SelectionTest, TriggerDialogForTheMultiAxisGraph) {
     }
     EXPECT_EQ(TriggerSetting.commandText, "40" + StandardSignals.dig1[0].position);
     EXPECT_EQ(TriggerSetting.levelGiven, 0);
-    EXPECT_EQ(TriggerSetting.axisNumber, 2);
+    EXPECT_EQ(TriggerSetting.axisNumber, 1);
     EXPECT_EQ(TriggerSetting.typeText, "20");
     EXPECT_EQ(TrigAxis, (std::array<std::int16_t, 4>{3, 1, 21, 0}));  // back after the unload
 }
@@ -464,47 +465,6 @@ void HostStations(const std::vector<std::string>& numbers, const std::vector<std
     app::HostStationModels.assign(numbers.size(), "M");
 }
 
-// Two-axis units: channels on both axes of one type-24 unit are refused with "0334".
-TEST_F(SelectionTest, TwoAxisUnitsAsOneTable) {
-    graph2_frm& w = Open();
-    ASSERT_EQ(w.ReadAmpIdentity(), -1);
-    GraphMltMode = 1;
-    GraphUiText[14] = "Ax";
-    HostStations({"1", "2", "3", "31", "0"}, {"24", "24", "24", "24", "24"});
-    struct Case {
-        const char *a, *b;  // axis items of analog CH1 and CH2
-        bool refused;
-    };
-    const Case cases[] = {{"Ax1", "Ax2", true}, {"Ax2", "Ax3", false}, {"Ax31", "Ax0", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " " + c.b);
-        ui.Clear();
-        ui.PushButton(forms::vbOK);
-        bool stayedOpen = false;
-        graph2Sel_frm d(w);
-        QTimer::singleShot(0, [&] {
-            const auto pick = [](forms::ComboBox& list, const char* text) {
-                for (int k = 0; k < list.ListCount(); ++k)
-                    if (list.List(k) == text) list.SetListIndex(k);
-            };
-            d.CmbACh[2]->SetListIndex(0);  // CH3 and digital CH1 off: they have no axis
-            d.CmbDCh[0]->SetListIndex(0);
-            pick(*d.Combo1[0], c.a);
-            pick(*d.Combo1[1], c.b);
-            d.BtnOK->PerformClick();
-            stayedOpen = d.IsLoaded();
-            if (stayedOpen) d.BtnCancel->PerformClick();
-        });
-        d.Show(forms::vbModal);
-        EXPECT_EQ(stayedOpen, c.refused);
-        EXPECT_EQ(Shown(), c.refused ? std::vector<std::string>{"0334"} : std::vector<std::string>{});
-        EXPECT_EQ(d.m_bCancel, c.refused ? -1 : 0);
-    }
-    EXPECT_EQ(AnaChAxis[0], 2);  // the accepted pair
-    EXPECT_EQ(AnaChAxis[1], 3);
-    EXPECT_EQ(AnaChAxis[6], 24);
-}
-
 // The evaluation groups follow codes 19 and 20; the number boxes clamp; the axis list offers
 // only the stations that answer.
 TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
@@ -538,15 +498,12 @@ TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
 
     // Stations that do not answer are not offered.
     GraphMltMode = 1;
-    HostStations({"1", "2", "3"}, {"20", "20", "20"});
-    ReadStationPresence = [](std::vector<std::int16_t>& present) {
-        present = {-1, 0, -1};
-        return true;
-    };
+    HostStations({"1", "2"}, {"20", "20"});
+    ASSERT_EQ(control->SetStationAnswering(2, 0), S_OK);
     graph2Trigger_frm t(&w);
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(t.Combo1->ListCount(), 3);
-        EXPECT_EQ(t.Combo1->ItemData(2), 3);
+        EXPECT_EQ(t.Combo1->ListCount(), 2);
+        EXPECT_EQ(t.Combo1->ItemData(1), 1);
         // OK without an axis: "0149", the dialog stays and the model keeps its trigger.
         t.CmbSource->SetListIndex(IndexOfData(*t.CmbSource, 1000));
         ui.Clear();
@@ -557,7 +514,6 @@ TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
         t.BtnCancel->PerformClick();
     });
     t.Show(forms::vbModal);
-    ReadStationPresence = nullptr;
     EXPECT_EQ(w.m_clsGraph2->TrigSrc(), -1);
     EXPECT_EQ(TrigAxis[0], -1);
 }

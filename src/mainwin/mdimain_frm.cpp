@@ -607,7 +607,9 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
-    // The program ends with its main window.
+    // The program ends with its main window: the event loop is left, or, when the start-up is
+    // still running, the start-up stops and the program ends without entering it.
+    app::MainWindowClosed = true;
     QCoreApplication::exit(0);
 }
 

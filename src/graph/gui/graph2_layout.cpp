@@ -263,9 +263,11 @@ void graph2_frm::Form_Resize() {
         if (g.CursorSelHV() != 0) {
             const double ratio = oldH > 0 ? graphHNow / oldH : 1;
             for (int k = 0; k < 2; ++k) g.SetCursorPosV(k, vb::CLng(g.CursorPosV(k) * ratio));
+            CursorVSetup();
         } else {
             const double ratio = oldW > 0 ? graphW / oldW : 1;
             for (int k = 0; k < 2; ++k) g.SetCursorPosH(k, vb::CLng(g.CursorPosH(k) * ratio));
+            CursorHSetup();
         }
     }
     txtHistory->SetText(g.HistCount() != 0 ? std::to_string(g.HistCurrent()) : std::string());

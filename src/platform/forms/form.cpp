@@ -1,6 +1,7 @@
 // Window base, loaded-window list, active window and window factory.
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -284,20 +285,6 @@ void Form::SetWindowState(int state) {
     }
 }
 
-bool Form::StayOnTop() const { return (Window()->windowFlags() & Qt::WindowStaysOnTopHint) != 0; }
-void Form::SetStayOnTop(bool on) {
-    QWidget* window = Window();
-    if (StayOnTop() == on) return;
-    const bool shown = window->isVisible();
-    const QRect place = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing a flag hides a top-level window: put it back where it was.
-    if (shown) {
-        window->setGeometry(place);
-        window->show();
-    }
-}
-
 VbColor Form::BackColor() const { return FromQColor(d_->client->palette().color(QPalette::Window)); }
 void Form::SetBackColor(VbColor color) {
     QPalette palette = d_->client->palette();
@@ -391,6 +378,32 @@ bool UnloadAllForms(int mode) {
     }
     return all;
 }
+
+namespace {
+std::function<bool()>& ProgramActiveSource() {
+    static std::function<bool()> source;
+    return source;
+}
+}  // namespace
+
+bool ProgramActive() {
+    if (ProgramActiveSource()) return ProgramActiveSource()();
+    return QApplication::activeWindow() != nullptr;
+}
+
+void SetProgramActiveSource(std::function<bool()> source) { ProgramActiveSource() = std::move(source); }
+
+void Form::SetStayOnTop(bool on) {
+    QWidget* window = Window();
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::Tool, on);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the flags hides a top-level window; show it again as it was.
+    if (visible) window->show();
+}
+
+bool Form::StayOnTop() const { return Window() && Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

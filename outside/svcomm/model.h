@@ -152,6 +152,8 @@ struct ModelDescription {
     std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order
     std::vector<DigitalSignal> digitalList1, digitalList2;
     std::vector<CommandEntry> commands;
+    // A special-specification variant: the number of its data set (0 for a standard model).
+    int special = 0;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;
@@ -168,8 +170,13 @@ struct ModelError : std::runtime_error {
 
 // Reads one description; throws ModelError naming the file and the fault.
 ModelDescription LoadModelDescription(const std::filesystem::path& file);
-// Every *.json description of a folder, by model type (the first file of a type wins, in name order).
+// Every *.json description of a folder, by model type (the first file of a type wins, in name order),
+// and the special-specification variants of its subfolder "special" by SpecialModelKey(number).
 std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& folder);
+
+// The key of a special-specification variant among the models: above every model type.
+constexpr int kSpecialModelKeyBase = 1000;
+inline int SpecialModelKey(int number) { return kSpecialModelKeyBase + number; }
 
 // Folder of the descriptions: $TWR_MODELS_DIR; else "models" in the installation's data folder
 // (the SystemFilePath installation value) when it exists; else data/models of the source tree.

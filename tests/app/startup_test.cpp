@@ -257,11 +257,12 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_FALSE(SpecialKindsUnreadable);
 }
 
-TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
+TEST_F(StartupTest, ACatalogueThatCannotBeReadIsMarkedUnreadable) {
     SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");
     SaveUser(install::AutoOpeSection, "PrgFlNm", "");
-    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,Special,3,e,,,,,,,,,,,/sp/\r\n", false);
+    // A record cut short.
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,Special,3,e,,,,,,,,,,\r\n", false);
     ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0351")}));

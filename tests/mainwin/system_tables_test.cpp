@@ -76,7 +76,7 @@ TEST_F(SystemTablesTest, RecordAndLineRules) {
     EXPECT_EQ(com[1].text, "Route  via  USB");  // inner blanks kept
 
     Put("KINDSDSP_TOKU.dat", "20,0,\"Special, long\",7,entry,,,,,,,,,,,C:\\sp\\set7\r\n"
-                             "21, 1 , Plain ,8,e2,,,,,,,,,,,/data/set8/\r\n"
+                             "21, 1 , Plain ,8,e2,,,,,,,,,,,sets\\set8\r\n"
                              "\r\n"
                              "22,0,No folder,9,e3,,,,,,,,,,,\r\n");
     const auto special = ReadSpecialKindRows();
@@ -86,7 +86,7 @@ TEST_F(SystemTablesTest, RecordAndLineRules) {
     EXPECT_EQ(special[0].folder, "/sp/set7/");
     EXPECT_EQ(special[1].subKind, 1);
     EXPECT_EQ(special[1].name, "Plain");
-    EXPECT_EQ(special[1].folder, "/data/set8/");
+    EXPECT_EQ(special[1].folder, app::DataFolder + "sets/set8/");  // inside the data folder
     EXPECT_EQ(special[2].specialNumber, 9);  // an empty last field still counts
     EXPECT_EQ(special[2].folder, "");
 }

@@ -154,6 +154,25 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
 // The 47-byte records of a model's monitor item file.
 std::string MonitorItemRecords(const svcomm::ModelDescription& model);
 
+// A special-specification variant of a model (data/models/special/*.json): its description with
+// the data-folder fields, its set number, model name and code, the set's folder relative to the
+// data folder ("\\" separators) and the version text of its "VERSION_TOKU.dat".
+struct SpecialSetDesc {
+    ModelSet set;
+    int number = 0;
+    std::string modelName;
+    std::string modelCode;
+    std::string folder;
+    std::string version;
+};
+// Every variant of a folder, in file-name order; a missing folder gives none.
+std::vector<SpecialSetDesc> LoadSpecialSets(const std::filesystem::path& folder);
+// The catalogue "KINDSDSP_TOKU.dat", each set's folder (its model files and "VERSION_TOKU.dat":
+// line 1 the set number and model name, line 2 the version text) and "SpFile.idx" (42-byte
+// records naming the data-folder files of the set's model) into the data folder dir. Nothing
+// without variants.
+void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::filesystem::path& dir);
+
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,
                      const std::filesystem::path& folder);

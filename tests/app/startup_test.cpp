@@ -9,6 +9,8 @@
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/shared_tables.h"
+#include "app/special_sets.h"
+#include "app/model_tables.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -246,6 +248,7 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
 }
 
 TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
+    std::filesystem::remove(dataDir / "KINDSDSP_TOKU.dat");
     SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");
     SaveUser(install::AutoOpeSection, "PrgFlNm", "");
@@ -255,6 +258,33 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
     EXPECT_FALSE(SpecialKindsUnreadable);
+}
+
+TEST_F(StartupTest, TheSampleSetIsInstalledAndTheModelTablesComeFromItsWorkFolder) {
+    SaveUserSysFix({"21", "00", "00", "00", "01", "00", "00", "01", "105", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    Main();
+    EXPECT_TRUE(Shown().empty());
+    const std::filesystem::path work = tempDir / "SpecialWork";
+    EXPECT_EQ(SpecialWorkFolder, work.string() + "/");
+    EXPECT_EQ(SpecialFlag, 105);
+    EXPECT_EQ(SpecialModelName, "VX-RK-20B-S105");
+    EXPECT_EQ(SpecialEntryIndex, 1);
+    EXPECT_EQ(SpecialVersionText, "S105 special specification B1.00");
+    EXPECT_NE(text::ReadFileBytes((work / ParamDefFile).string()).find("1-60"), std::string::npos);
+    EXPECT_EQ(ParamGroupFile, "PrmGrp21.dat");
+
+    // Without the set's folder the start drops the selection and runs on the plain data.
+    std::filesystem::remove_all(dataDir / "special");
+    RestartFlag = true;
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9749")}));
+    EXPECT_EQ(SpecialFlag, 0);
+    EXPECT_EQ(SpecialWorkFolder, DataFolder);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+    EXPECT_FALSE(RestartFlag);
 }
 
 TEST_F(StartupTest, ACatalogueThatCannotBeReadIsMarkedUnreadable) {

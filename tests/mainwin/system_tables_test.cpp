@@ -2,6 +2,8 @@
 // the parsing rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_state.h"
 #include "mainwin/system_tables.h"
 #include "platform/text/line_file.h"
@@ -50,7 +52,12 @@ TEST_F(SystemTablesTest, InstalledFilesAgreeWithEachOther) {
     EXPECT_EQ(com[1].text, "USB");
     EXPECT_EQ(com[2].code, "ZM48D");
     EXPECT_FALSE(ReadAxisSelection().empty());
-    EXPECT_TRUE(ReadSpecialKindRows().empty());  // no special models installed
+    // The sample special set of the generated data folder, in its folder there.
+    const auto special = ReadSpecialKindRows();
+    ASSERT_EQ(special.size(), 1u);
+    EXPECT_EQ(special[0].specialNumber, 105);
+    EXPECT_EQ(special[0].kindCode, 21);
+    EXPECT_TRUE(std::filesystem::exists(special[0].folder + "VERSION_TOKU.dat")) << special[0].folder;
 }
 
 TEST_F(SystemTablesTest, RecordAndLineRules) {

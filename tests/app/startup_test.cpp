@@ -4,6 +4,8 @@
 #include "app/app_state.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
+#include "app/host_link.h"
+#include "app/shared_param_file.h"
 #include "app/message_service.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
@@ -336,6 +338,40 @@ TEST_F(StartupTest, HostToolWithoutAllDataBlocksEnds) {
     ui.PushButton(forms::IDOK);
     StartAsHostTool({500, 501, 502, 503, 503, 504});
     EXPECT_EQ(calls, (std::vector<std::string>{"splash", "showMainWindow", "end"}));
+}
+
+TEST_F(StartupTest, AHostStartInstallsTheSetItsImageNamesForTheStation) {
+    HostIdText = "42";
+    HostParamImage.assign(32 * kSharedStationBlockBytes, '\0');
+    for (int block = 0; block < 32; ++block) {
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 478] = 5;
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 479] = 1;
+    }
+    StartAsHostTool({500, 501, 502, 503, 505});
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_FALSE(SpecialStationTable.empty());
+    const SpecialStationEntry& station = SpecialStationTable[0];
+    EXPECT_EQ(station.specialNumber, 105);
+    const std::filesystem::path folder = tempDir / "MltSpWork" / "42" / station.key;
+    EXPECT_EQ(station.workFolder, folder.string() + "/");
+    EXPECT_TRUE(std::filesystem::exists(folder / "PrmDef21.dat"));
+    EXPECT_TRUE(SpecialSetActive);
+    EXPECT_EQ(SpecialFlag, 105);
+    EXPECT_EQ(SpecialWorkFolder, station.workFolder);
+    EXPECT_EQ(HostStationModels[0], "VX-RK-20B-S105");
+
+    // A code the catalogue does not list: the station keeps the standard data, and the end of the
+    // start names it.
+    for (int block = 0; block < 32; ++block)
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 478] = 6;
+    RestartFlag = true;
+    ReloadMainWindow = true;
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_EQ(ui.Requests()[0].text, MessageText("0339") + station.key);
+    EXPECT_FALSE(SpecialSetActive);
+    EXPECT_EQ(SpecialStationTable[0].workFolder, DataFolder);
 }
 
 TEST(StartupFolders, FolderSettings) {

@@ -304,18 +304,21 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 pd.symbol = p.value("symbol", "");
                 pd.name = p.value("name", "");
                 std::string vt = p.value("valueType", "dec");
-                if (vt == "hex") pd.valueType = VALUE_TYPE_HEX;
-                else if (vt == "dec") pd.valueType = VALUE_TYPE_DECIMAL;
-                else throw ModelError("value type \"" + vt + "\" unknown");
+                if (vt == "hex")
+                    pd.valueType = VALUE_TYPE_HEX;
+                else if (vt == "dec")
+                    pd.valueType = VALUE_TYPE_DECIMAL;
+                else
+                    throw ModelError("value type \"" + vt + "\" unknown");
                 // Names the model, the parameter and the field of a value that is refused.
-                const std::string where = "model " + std::to_string(m.type) + ", " + gd.name + " " +
-                                          std::to_string(pd.number) + ", field ";
+                const std::string where =
+                    "model " + std::to_string(m.type) + ", " + gd.name + " " + std::to_string(pd.number) + ", field ";
                 auto bounded = [&](const char* key, int fallback, int low, int high) {
                     if (!p.contains(key)) return fallback;
                     const auto& v = p.at(key);
                     if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high)
-                        throw ModelError(where + "\"" + key + "\": " + v.dump() + " is outside " +
-                                         std::to_string(low) + ".." + std::to_string(high));
+                        throw ModelError(where + "\"" + key + "\": " + v.dump() + " is outside " + std::to_string(low) +
+                                         ".." + std::to_string(high));
                     return static_cast<int>(v.get<std::int64_t>());
                 };
                 pd.decimals = pd.valueType == VALUE_TYPE_DECIMAL ? bounded("decimals", 0, 0, kMaxDecimals) : 0;
@@ -326,11 +329,14 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 pd.attributes = p.value("attributes", std::vector<std::string>{});
                 std::string init = p.at("init").get<std::string>();
                 if (pd.valueType == VALUE_TYPE_HEX)
-                    pd.digits = bounded("digits", std::clamp(static_cast<int>(init.size()), 1, kMaxDigits), 1, kMaxDigits);
+                    pd.digits =
+                        bounded("digits", std::clamp(static_cast<int>(init.size()), 1, kMaxDigits), 1, kMaxDigits);
                 auto parse = [&](const char* key) {
                     const std::string text = p.at(key).get<std::string>();
                     auto v = pd.Parse(text);
-                    if (!v) throw ModelError(where + "\"" + key + "\": \"" + text + "\" is not a value of its kind or does not fit");
+                    if (!v)
+                        throw ModelError(where + "\"" + key + "\": \"" + text +
+                                         "\" is not a value of its kind or does not fit");
                     if (pd.valueType == VALUE_TYPE_HEX && pd.digits < 16 && *v >= (std::int64_t{1} << (4 * pd.digits)))
                         throw ModelError(where + "\"" + key + "\": \"" + text + "\" has more than " +
                                          std::to_string(pd.digits) + " digits");

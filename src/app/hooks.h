@@ -26,7 +26,7 @@ struct Hooks {
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did. Empty: `done` is asked once.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
-    HookList<> initRememberedTables;       // graph and high-speed monitor memories
+    HookList<> initRememberedTables;  // graph and high-speed monitor memories
     // The graph and high-speed monitor windows' per-set settings tables sized to `count` entries
     // (a special data set was installed), existing entries kept. Empty: no such tables.
     std::function<void(std::int16_t count)> resizeSpecialSetTables;

@@ -47,8 +47,10 @@ std::vector<std::string> CsvFields(const std::string& content) {
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         if (quoted) {
-            if (c == '"') quoted = false;
-            else field += c;
+            if (c == '"')
+                quoted = false;
+            else
+                field += c;
         } else if (c == '"' && text::Trim(field).empty()) {
             field.clear();
             quoted = true;
@@ -258,7 +260,8 @@ void RemoveHostSpecialFolder() {
         for (auto it = fs::recursive_directory_iterator(host, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (it->symlink_status().type() == fs::file_type::directory)
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow,
+                                ec);
         }
         ec.clear();
         fs::permissions(host, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
@@ -440,8 +443,8 @@ void InstallHostSpecialSets(std::string& message, std::string& stations) {
             CopyMatching(e.sourceFolder, "*.idx", e.workFolder);
         }
         // 13. The current station's set.
-        std::string current = text::Trim(CallHook(Hooks().currentStationKey, "app::Hooks().currentStationKey",
-                                                  std::string()));
+        std::string current =
+            text::Trim(CallHook(Hooks().currentStationKey, "app::Hooks().currentStationKey", std::string()));
         if (current.empty()) current = text::Trim(HostStartStation);
         if (current == "0" && !HostStationList.empty()) current = text::Trim(HostStationList[0]);
         std::int16_t counted = 0;

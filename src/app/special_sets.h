@@ -15,11 +15,11 @@ namespace twr::app {
 
 // One record of the catalogue: 16 comma-separated fields (a field may be quoted), trimmed.
 struct SpecialKindRecord {
-    std::string typeText;                // 1: amplifier type code
-    std::string subKindText;             // 2: sub-kind
-    std::string modelName;               // 3: model name of the set
-    std::string setNumberText;           // 4: the number SpecialFlg or a station's code selects
-    std::string modelCode;               // 5: model code (its first 11 characters are shown)
+    std::string typeText;                   // 1: amplifier type code
+    std::string subKindText;                // 2: sub-kind
+    std::string modelName;                  // 3: model name of the set
+    std::string setNumberText;              // 4: the number SpecialFlg or a station's code selects
+    std::string modelCode;                  // 5: model code (its first 11 characters are shown)
     std::array<std::string, 10> further{};  // 6 to 15, kept for the special settings window
     // 16: the set's folder, ending with "/"; empty when the field leads outside the data folder.
     std::string folder;

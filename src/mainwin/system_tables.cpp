@@ -47,8 +47,8 @@ std::vector<std::string> SizedLines(const std::string& name, double lineLength) 
 std::vector<KindRow> ReadKindRows() {
     std::vector<KindRow> rows;
     for (const std::string& r : Records("kindsdsp.dat", 55)) {
-        rows.push_back({Number(text::RTrim(text::RecordField(r, 1, 2))), Number(text::RTrim(text::RecordField(r, 4, 1))),
-                        text::RTrim(text::RecordField(r, 6, 48))});
+        rows.push_back({Number(text::RTrim(text::RecordField(r, 1, 2))),
+                        Number(text::RTrim(text::RecordField(r, 4, 1))), text::RTrim(text::RecordField(r, 6, 48))});
     }
     if (rows.empty()) throw vb::VbError(vb::VbErrInputPastEnd);
     return rows;
@@ -59,8 +59,8 @@ std::vector<SpecialKindRow> ReadSpecialKindRows() {
     if (!app::LoadSpecialKindsTable()) throw vb::VbError(vb::VbErrInputPastEnd);
     std::vector<SpecialKindRow> rows;
     for (const app::SpecialKindRecord& r : app::SpecialKindsTable) {
-        rows.push_back({Number(r.typeText), Number(r.subKindText), r.modelName, Number(r.setNumberText), r.modelCode,
-                        r.folder});
+        rows.push_back(
+            {Number(r.typeText), Number(r.subKindText), r.modelName, Number(r.setNumberText), r.modelCode, r.folder});
     }
     return rows;
 }

@@ -46,7 +46,8 @@ std::string SetFileRecord(const std::string& type, char subKind, char buffer, co
 
 // A catalogue record with the given set number text and folder field.
 std::string CatalogueLine(const std::string& number, const std::string& name, const std::string& folder) {
-    return "21,0," + name + "," + number + ",VX-RK-20B-S105-EXTRA,f6,f7,f8,f9,f10,f11,f12,f13,f14,f15," + folder + "\r\n";
+    return "21,0," + name + "," + number + ",VX-RK-20B-S105-EXTRA,f6,f7,f8,f9,f10,f11,f12,f13,f14,f15," + folder +
+           "\r\n";
 }
 
 class SpecialSetsTest : public test::TwrFixture {
@@ -99,8 +100,9 @@ protected:
 };
 
 TEST_F(SpecialSetsTest, TheCatalogueKeepsItsFieldsAndItsFoldersStayInTheDataFolder) {
-    Catalogue("21,0,\"Special, long\", 105 ,VX-RK-20B-S105,a,b,c,d,e,f,g,h,i,j,special/SP105\r\n"
-              "21,1,Drive,106,code,,,,,,,,,,,D:\\Sets\\SP106\r\n");
+    Catalogue(
+        "21,0,\"Special, long\", 105 ,VX-RK-20B-S105,a,b,c,d,e,f,g,h,i,j,special/SP105\r\n"
+        "21,1,Drive,106,code,,,,,,,,,,,D:\\Sets\\SP106\r\n");
     ASSERT_TRUE(LoadSpecialKindsTable());
     ASSERT_EQ(SpecialKindsTable.size(), 2u);
     const SpecialKindRecord& r = SpecialKindsTable[0];

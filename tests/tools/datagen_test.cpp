@@ -527,11 +527,12 @@ TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {
     } cases[] = {
         {"no such parameter", R"({"format": 1, "special": {"number": 9, "modelName": "S9", "folder": "special\\S9", )" +
                                   baseField + R"(}, "changes": [{"group": "PA", "number": 99, "max": "1"}]})"},
-        {"folder outside", R"({"special": {"number": 9, "modelName": "S9", "folder": "..\\S9", )" + baseField +
-                               "}, " + good + "}"},
-        {"folder with a drive", R"({"special": {"number": 9, "modelName": "S9", "folder": "C:\\S9", )" + baseField +
-                                    "}, " + good + "}"},
-        {"number 0", R"({"special": {"number": 0, "modelName": "S9", "folder": "S9", )" + baseField + "}, " + good + "}"},
+        {"folder outside",
+         R"({"special": {"number": 9, "modelName": "S9", "folder": "..\\S9", )" + baseField + "}, " + good + "}"},
+        {"folder with a drive",
+         R"({"special": {"number": 9, "modelName": "S9", "folder": "C:\\S9", )" + baseField + "}, " + good + "}"},
+        {"number 0",
+         R"({"special": {"number": 0, "modelName": "S9", "folder": "S9", )" + baseField + "}, " + good + "}"},
     };
     const auto folder = tempDir / "variants";
     for (const auto& c : cases) {

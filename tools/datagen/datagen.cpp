@@ -1019,9 +1019,10 @@ void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::fi
         const ModelFileNames n = FileNamesFor(m.type, subKind);
         std::vector<std::string> names;
         for (const std::string* name :
-             {&n.paramDef, &n.paramGroup, &n.paramBlock, &n.basicSettings, &n.paramWords, &n.monitorItems, &n.ioDisplay,
-              &n.specialSettings, &n.inputDevices, &n.outputDevices, &n.difMap, &n.dofMap, &n.anaInf, &n.graphAna,
-              &n.graphAnaMlt, &n.commonTable, &n.pointTemplate, &n.pointRange, &n.stmList, &n.dioParams}) {
+             {&n.paramDef,     &n.paramGroup,    &n.paramBlock,      &n.basicSettings, &n.paramWords,
+              &n.monitorItems, &n.ioDisplay,     &n.specialSettings, &n.inputDevices,  &n.outputDevices,
+              &n.difMap,       &n.dofMap,        &n.anaInf,          &n.graphAna,      &n.graphAnaMlt,
+              &n.commonTable,  &n.pointTemplate, &n.pointRange,      &n.stmList,       &n.dioParams}) {
             if (name->empty() || std::find(names.begin(), names.end(), *name) != names.end()) continue;
             if (std::filesystem::exists(dir / *name)) names.push_back(*name);
         }

@@ -974,7 +974,12 @@ LONG LinkSession::WithAlarm(LONG result) const {
 // After a selection by the control or a reset (which reads the descriptions again) the link
 // answers as the device's model.
 const ModelDescription& LinkSession::Model() const {
-    return model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+    const ModelDescription& model = model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+    // A described station that is a special variant answers as that variant.
+    if (model.special == 0 && connectType_ != CONNECT_OFFLINE) {
+        if (const ModelDescription* variant = amp_.StationVariant(Station(), model.type)) return *variant;
+    }
+    return model;
 }
 
 StoreTarget LinkSession::Target() const { return {Model().type, Station(), connectType_ == CONNECT_OFFLINE}; }

@@ -667,3 +667,30 @@ TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
 }
 
 }  // namespace
+
+namespace {
+
+// A station the system description names as the special variant answers as that variant; the
+// other stations of its kind answer as the standard model.
+TEST_F(AmplifierTest, ADescribedStationCanBeTheSpecialVariant) {
+    SimSystem system;
+    system.present = true;
+    system.stations = {{3, 21, 0, 105}, {5, 21, 0, 0}};
+    amp->UseSystem(system);
+    ASSERT_EQ(session->SetSimpleUsb(2, 1000), SV_OK);
+    ASSERT_EQ(session->Open(14, CONNECT_USB), SV_OK);
+    auto pa09 = [this] {
+        LinkSession::ParameterInfo info;
+        EXPECT_EQ(session->GetInfo3(0, 9, info), SV_OK);
+        return info.max;
+    };
+    EXPECT_EQ(pa09(), "60");
+    ASSERT_EQ(session->SetAccess(4), SV_OK);
+    EXPECT_EQ(pa09(), "40");
+    ASSERT_EQ(session->SetAccess(2), SV_OK);
+    std::string type;
+    EXPECT_EQ(session->GetAmplifierType(type), SV_OK);
+    EXPECT_EQ(type, "VX-RK-20B-S105");
+}
+
+}  // namespace

@@ -289,6 +289,22 @@ TEST_F(StartupTest, TheSampleSetIsInstalledAndTheModelTablesComeFromItsWorkFolde
     EXPECT_FALSE(RestartFlag);
 }
 
+TEST_F(StartupTest, AVersionFileOfOneLineEndsTheStartWithTheErrorReport) {
+    SaveUserSysFix({"21", "00", "00", "00", "01", "00", "00", "01", "105", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    text::WriteFileBytes((dataDir / "special" / "SP105" / "VERSION_TOKU.dat").string(), "105 only\r\n", false);
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 2u);
+    EXPECT_EQ(ui.Requests()[0].text.rfind(MessageText("0012") + "62", 0), 0u) << ui.Requests()[0].text;
+    EXPECT_EQ(ui.Requests()[1].text, MessageText("9756"));
+    EXPECT_EQ(SpecialFlag, 0);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "openLinks"), 0);  // the start-up went no further
+}
+
 TEST_F(StartupTest, ACatalogueThatCannotBeReadIsMarkedUnreadable) {
     SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");

@@ -241,7 +241,8 @@ std::string NormalSpecialWorkFolder() { return WorkParent() + "/SpecialWork/"; }
 
 std::string HostSpecialFolder() {
     const std::string name = text::Trim(HostToolKind != 0 ? HostIdText : HostToolCode);
-    if (!IsPlainFolderName(name)) return "";
+    // Without a work folder there is no place beside it.
+    if (!IsPlainFolderName(name) || text::Trim(WorkFolder).empty()) return "";
     return WorkParent() + "/MltSpWork/" + name + "/";
 }
 

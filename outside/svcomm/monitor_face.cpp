@@ -71,7 +71,7 @@ LONG MonitorFace::Stop() {
 
 LONG MonitorFace::GetState(LONG* state) {
     return On([&](SamplingMonitor& m, std::int64_t) {
-        if (state) *state = m.CurrentState();
+        if (state) *state = m.QueriedState();
         return SV_OK;
     });
 }

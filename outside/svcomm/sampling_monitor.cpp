@@ -205,6 +205,11 @@ MonitorSample SamplingMonitor::Take(const MachineState& s) const {
     return m;
 }
 
+LONG SamplingMonitor::QueriedState() {
+    if (hold_ == HOLD_RECORDING_BUSY && state_ == RECORDING && ++busyQueries_ % 10 == 0) return FILLING;
+    return state_;
+}
+
 bool SamplingMonitor::Sample(const MachineState& s) {
     nextTick_ += interval_;
     if (state_ == PREPARING) {
@@ -213,7 +218,7 @@ bool SamplingMonitor::Sample(const MachineState& s) {
     }
     bool fired = false;
     if (state_ == RECORDING) {
-        if (hold_ == HOLD_RECORDING) return false;
+        if (hold_ == HOLD_RECORDING || hold_ == HOLD_RECORDING_BUSY) return false;
         // A station without a source of its own that fires the line fires it with its first sample.
         fired = role_ == LineRole::FIRE && trigger_.signal == -1 && buffer_.empty();
         buffer_.push_back(Take(s));

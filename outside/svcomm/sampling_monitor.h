@@ -63,7 +63,7 @@ double DisplayOf(const AnalogSignal& s, std::int32_t raw);
 class SamplingMonitor {
 public:
     enum State : LONG { IDLE = 0, ARMED = 1, RECORDING = 2, FILLING = 3, PREPARING = 4 };
-    enum Hold : LONG { HOLD_NONE = 0, HOLD_ARMED = 1, HOLD_RECORDING = 2 };
+    enum Hold : LONG { HOLD_NONE = 0, HOLD_ARMED = 1, HOLD_RECORDING = 2, HOLD_RECORDING_BUSY = 3 };
 
     explicit SamplingMonitor(const ModelDescription& model);
 
@@ -101,6 +101,9 @@ public:
     void Start(bool usb, std::int64_t now);
     void Stop();
     LONG CurrentState() const { return state_; }
+    // The state a query answers: the current one, except that a recording held busy answers 3
+    // to every tenth query.
+    LONG QueriedState();
     void SetHold(LONG hold) { hold_ = hold; }
 
     // The next control tick at which the monitor takes a sample (-1: none wanted).
@@ -174,6 +177,7 @@ private:
     // The recording in progress.
     LONG state_ = IDLE;
     LONG hold_ = HOLD_NONE;
+    LONG busyQueries_ = 0;
     std::int64_t nextTick_ = 0;
     std::int64_t interval_ = 1;  // control ticks between samples
     std::int64_t preparedAt_ = 0;

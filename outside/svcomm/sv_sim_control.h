@@ -67,7 +67,8 @@ struct ISvSimControl : IUnknown {
     // Motor at rest at position 0, clock and move back to their start, recordings in progress
     // dropped; the settings stay.
     virtual HRESULT RestartMotion() = 0;
-    // 0 none; 1 the trigger never comes (state 1 stays); 2 a recording hangs in state 2.
+    // 0 none; 1 the trigger never comes (state 1 stays); 2 a recording hangs in state 2; 3 it
+    // hangs and every tenth state query answers 3.
     virtual HRESULT HoldMonitor(LONG hold) = 0;
     virtual HRESULT ForbidRecording(LONG forbid) = 0;  // the go-ahead query answers "1..." (forbidden)
     // Every call into the server since the last clear, one line each: Member(arguments).

@@ -42,6 +42,9 @@ struct SelectionState {
     // the stations with a set).
     std::string SpecialModelName;
     std::int16_t SpecialEntryIndex = 0;
+    // The nine station numbers (positions 0-8) of an amplifier of type 12; a station is found
+    // at its position by equality.
+    std::array<std::int16_t, 9> UnitStationList{};
 };
 extern SelectionState selectionState;
 
@@ -58,6 +61,7 @@ inline bool& SkipStationConfirm = selectionState.SkipStationConfirm;
 inline bool& ForceStationSwitch = selectionState.ForceStationSwitch;
 inline std::string& SpecialModelName = selectionState.SpecialModelName;
 inline std::int16_t& SpecialEntryIndex = selectionState.SpecialEntryIndex;
+inline std::array<std::int16_t, 9>& UnitStationList = selectionState.UnitStationList;
 
 void ResetSelectionState();
 

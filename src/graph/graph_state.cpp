@@ -2,6 +2,7 @@
 
 #include "graph/graph_file.h"
 #include "graph/graph_window.h"
+#include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
 
 namespace twr::graph {
@@ -24,6 +25,7 @@ void ResetGraphState() {
     TrigAxis.fill(0);
     ResetSignalTables();
     ResetGraphWindowState();
+    ResetMonitorSetup();
     ResetGraphFileState();
 }
 

@@ -16,6 +16,11 @@ struct Hooks {
     std::function<void(std::int16_t)> setHeaGpfFlg;
     // The multi-axis graph window runs a measurement. Empty: it does not.
     std::function<bool()> multiAxisGraphMeasuring;
+    // ---- the wait of a recording for the on-line gain search (graph/monitor_setup.h) ----
+    // The gain-search window's AdGsStateFlg: 1 makes the wait give up. Empty: 0.
+    std::function<std::int32_t()> adGsStateFlg;
+    // PollRunStatus: the amplifier's run status reads 0 (the move has ended). Empty: still running.
+    std::function<bool()> pollRunStatus;
 };
 Hooks& Hooks();
 

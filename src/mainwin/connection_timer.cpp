@@ -12,10 +12,12 @@
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
+#include "graph/gui/graph2_frm.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "params/gui/paramet_frm.h"
+#include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::mainwin {
@@ -54,6 +56,20 @@ comm::CommRef& LinkObject(int entry) {
     static constexpr comm::UnitSlot kSlots[] = {comm::kUnit22, comm::kUnit21Sub1, comm::kUnit21Sub2, comm::kUnit24,
                                                 comm::kUnit21Sub3};
     return entry == 0 ? comm::OnlineComm : comm::UnitComm[kSlots[entry - 1]][comm::kOnlineSide];
+}
+
+// The loaded windows that keep objects of their own on the host route, in order, after the
+// route came back (open) or went away.
+void VisitWindowsWithOwnObjects(bool open) {
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->Name() != "graph2_frm") continue;
+        if (auto* graph = dynamic_cast<graph::graph2_frm*>(form)) {
+            if (open)
+                graph->OpenTsGraph2();
+            else
+                graph->CloseTsGraph2();
+        }
+    }
 }
 
 void SetUpOpenedLinks() {
@@ -122,6 +138,7 @@ void OpenLinks() {
         if (app::HostToolKind != 0 && app::ReadHostRouteFile() == 0) return;
         // The route opener sets the link flags itself, on success and on failure.
         if (!comm::OpenRouteConnections()) return;
+        VisitWindowsWithOwnObjects(true);
         SetUpOpenedLinks();
         break;
     case 2:
@@ -157,6 +174,7 @@ void CloseLinks() {
         DeviceLinkOpened = 0;
         return;
     }
+    if (app::HostStartMode == 1) VisitWindowsWithOwnObjects(false);
     if (app::HostStartMode == 2) {
         if (mdimain_frm* w = LoadedMainWindow()) {
             if (IDispTsSvCommunication* board = w->TsSvonlineCom3()) {

@@ -12,6 +12,10 @@
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
+#include "comm/station_selection.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/gui/graph2_frm.h"
 #include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -469,6 +473,58 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     com::Bstr text;
     ASSERT_EQ(control->GetOpenLinks(text.Out()), S_OK);
     EXPECT_NE(text.Utf8().find("route=0,255,0,0,0,1569,55,0,13,"), std::string::npos) << text.Utf8();
+}
+
+// A graph window open on the host project's axes keeps objects of its own: the timer opens them
+// with the route (onto the project's current station) and closes them when the route goes away.
+TEST_F(ConnectionTimerTest, HostRouteReopensAndClosesTheGraphWindowsObjects) {
+    UseHostSystem(R"({"number": 2, "type": 21}, {"number": 5, "type": 22})");
+    app::HostStationList = {"2", "5"};
+    app::KindTypeText[1] = "MODEL-K1";
+    app::KindTypeText[2] = "MODEL-K2";
+    app::HostStationModels = {"MODEL-K1", "MODEL-K2"};
+    app::HostStationTypes = {"21", "22"};
+    app::HostStationSubKinds = {"0", "0"};
+    app::HostKindPresent = {0, -1, -1, 0, 0, 0, 0};
+    comm::CurrentStationKey = "5";
+    ASSERT_EQ(control->PokeStationParameter(4, 0, 2, u"0055"), S_OK);
+    app::ModelCommonFile = "CommTbl21.dat";
+    ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+    app::LoadCommonTexts();
+    graph::InitRememberedGraphSettings();
+    auto graph = std::make_unique<graph::graph2_frm>();
+    graph->Show();
+    ASSERT_TRUE(graph->SetupComplete());
+    ASSERT_EQ(graph::GraphMltMode, 1);
+    auto linkCount = [this] {
+        const std::string links = OpenLinks();
+        return std::count(links.begin(), links.end(), '\n');
+    };
+    auto address = [](IDispTsSvCommunication* object) {
+        LONG a = -1;
+        EXPECT_EQ(comm::device::GetAccess(object, a), -1);
+        return a;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Online: the program's two objects and the window's two.
+        w->ToolBarSelect("OffLine");
+        ASSERT_EQ(State(), (Flags{1, 1, 1, 1}));
+        EXPECT_EQ(linkCount(), 4);
+        ASSERT_TRUE(graph->m_CurComm);
+        EXPECT_EQ(graph->m_CurComm.Get(), graph->m_StationSet.Kind(2).Peek());
+        EXPECT_NE(graph->m_CurComm.Get(), comm::CurrentComm.Get());
+        EXPECT_EQ(address(graph->m_CurComm.Get()), 4);
+        // Offline: the window lets go of its axis and its objects are closed.
+        w->ToolBarSelect("OffLine");
+        EXPECT_EQ(app::IsOnline, 0);
+        EXPECT_FALSE(graph->m_CurComm);
+        EXPECT_EQ(linkCount(), 2);
+    }
+    EXPECT_TRUE(Shown().empty());
+    graph->Unload();
+    graph.reset();
+    graph::ResetGraphState();
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "comm/comm_objects.h"
+#include "comm/station_selection.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
+#include "graph/gui/form_controls.h"
+#include "graph/gui/graph2_cursor_frm.h"
+#include "graph/gui/graph2_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
 
@@ -34,19 +38,10 @@ namespace twr::graph {
 void RegisterGraphWindows();
 // The File menu's Open and Save of the graph window (window kind 11).
 void RegisterGraphWindowFiles();
+// The File menu's Print of the graph window (window kind 11).
+void RegisterGraphWindowPrint();
 
-// The cursor read-out window of a graph window: created hidden with its owner and channel count.
-// Its read-outs come with the cursors; here it is the window the graph object addresses.
-class graph2Cursor_frm final : public forms::Form, public GraphCursorView {
-public:
-    graph2Cursor_frm();
-    ~graph2Cursor_frm() override;
-    forms::Form* m_tgtForm = nullptr;  // the graph window it serves
-    std::int16_t m_iCh = 3;            // analog channels of that window (2 hides CH3)
-    void CursorRecalc(std::int16_t mode) override;
-};
-
-class graph2_frm final : public forms::Form, public Graph2Window, public GraphWindowView {
+class graph2_frm final : public forms::Form, public Graph2Window, public GraphWindowView, public GraphCursorOwner {
 public:
     graph2_frm();
     ~graph2_frm() override;
@@ -130,7 +125,7 @@ public:
     bool SetupComplete() const { return setupComplete_; }
 
     // ---- the window's operations that the set-up uses ----
-    void BtnCursor_Click();
+    void BtnCursor_Click() override;
     void BtnStop_Click();
     // The time-base check of box `index` (0 time per division, 1 type 25's whole width).
     void CmbXDiv_LostFocus(int index);
@@ -143,9 +138,27 @@ public:
     void BtnWave3();
     // Tune off; torque and FFT by the data held.
     void ClrBtnE();
-    // -1 when the amplifier answers (its servo state could be read), else 0 with the measuring
-    // buttons set again.
+    // -1 when the amplifier answers (its servo state could be read; in a host project, which of
+    // its stations answer), else 0 with the measuring buttons set again and, with several axes,
+    // the window's own objects closed.
     std::int16_t ChkMtPwON();
+
+    // ---- the axes of a multi-axis system (graph2_stations.cpp) ----
+    // The window's own objects of the station kinds; m_CurComm is the one of the axis in use, so
+    // the set's own current reference stays empty.
+    comm::StationObjectSet m_StationSet;
+    // Opens the window's objects and makes the project's current station the window's axis (the
+    // connection timer, after the host route came back).
+    void OpenTsGraph2();
+    // Lets go of the axis in use and closes the window's objects (the connection timer, after the
+    // host route went away); the objects stay for OpenTsGraph2.
+    void CloseTsGraph2();
+    // m_CurComm onto the axis of CurrentStationKey (created and addressed). False, with nothing
+    // changed, when that station is not in the axis list.
+    bool SelectCurrentAxis();
+    // Lets go of the axis in use, then closes and releases the window's objects.
+    void CloseWindowStations();
+
     // 1 slows the open monitor windows' timers to 500 ms while a recording runs; any other value
     // puts their intervals back.
     void DwnMoniTmr(std::int16_t swFlg);
@@ -165,6 +178,32 @@ public:
     void DropGraphFile();
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
+
+    // ---- monitor programming and sample reading (graph2_monitor.cpp) ----
+    // How ReadMonitorData fetches the recording: point by point through m_CurComm, or the whole
+    // USB recording at once through CurrentComm.
+    enum class MonitorTransfer { Standard, Fast };
+    // Programs, starts, awaits and reads one recording of the axis (station: its number; phase 1
+    // program and start only, 2 everything; for types 12 and 13 phase 2 only waits and reads).
+    // -1 done or stopped, 0 failed (reported).
+    std::int16_t SetupMonitor(std::int16_t& station, std::int16_t& phase);
+    // Polls the monitor until the recording is complete: -1 complete, stopped or unloading (or,
+    // in phase 3 with several axes, armed); 0 failed, link lost, timed out or a gain-search move
+    // ended without a trigger. axis: shown in the caption in multi-axis mode (0 none).
+    std::int16_t WaitMonitorReady(std::int16_t phase, std::int16_t axis);
+    // Sends the sampling-time setting for the time base; mode: the axis's amplifier type on the
+    // raw path (21 doubles the setting in multi-axis mode), 0 otherwise. The setting, or -1.
+    std::int32_t SetSamplingTime(std::int16_t& mode);
+    // Reads the finished recording into the graph: -1 read or stopped, 0 failed.
+    std::int16_t ReadMonitorData(MonitorTransfer transfer);
+    // Arms (phase 1) or awaits and reads (phase 2) one axis of a multi-axis recording with raw
+    // frames on m_CurComm; outside multi-axis mode both in one call. codeText: the axis's 14
+    // channel code digits; kind: its amplifier type. -1 done or stopped, 0 failed (reported).
+    std::int16_t SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase, const std::string& codeText,
+                                 std::int16_t& kind);
+    // The entry of m_bAxMoniOn that belongs to an axis number: the one entry of a single-axis
+    // window, else the axis list's entry of that number; -1 when the list has none.
+    int AxisFlagIndex(std::int16_t axis) const;
 
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
@@ -209,12 +248,50 @@ public:
     void SetBtnClipboardEnabled(bool enabled) override;
     void SetBtnGrayEnabled(bool enabled) override;
 
+    // ---- cursors and printing (graph2_cursors.cpp, graph2_print.cpp) ----
+    std::array<std::unique_ptr<forms::Label>, 2> LblABH, LblABV;
+    std::array<std::unique_ptr<forms::LineShape>, 3> linChainH, linChainV;
+    std::unique_ptr<forms::CommandButton> BtnChainH, BtnChainV;
+    // Shows the time (value) cursors and hides the other kind.
+    void CursorH() override;
+    void CursorV() override;
+    // Lays out one kind's strips, labels, chain marks and chain button for the picture's size.
+    void CursorHSetup();
+    void CursorVSetup();
+    // Moves time (value) cursor index (0 A, 1 B) by step pixels within the limits.
+    void CursorHMove(std::int16_t index, float step) override;
+    void CursorVMove(std::int16_t index, float step);
+    void BtnChainH_Click();
+    void BtnChainV_Click();
+    // Mouse events of the strips PicCursorH(n) and PicCursorV(n), positions in the strip's pixels.
+    void PicCursorH_MouseDown(int n, double x, double y);
+    void PicCursorH_MouseMove(int n, double x);
+    void PicCursorH_MouseUp(int n);
+    void PicCursorV_MouseDown(int n, double x, double y);
+    void PicCursorV_MouseMove(int n, double y);
+    void PicCursorV_MouseUp(int n);
+    // ---- GraphCursorOwner ----
+    clsGraph2& Graph() override { return *m_clsGraph2; }
+    std::string TimeLabelCaption(int i) const override;
+    double GraphWidth() const override;
+    double GraphScaleWidth() const override;
+    double GraphScaleHeight() const override;
+    // Prints the graph page (the File menu's Print); failures reach the caller.
+    void Graph2Print();
+    NamedControls* ControlsByName() override { return &namedControls_; }
+    // The print window bound to the graph object.
+    Graph2PrintPage& PrintPage() { return printPage_; }
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
 
 private:
+    // Stop's multi-axis part: a stop to every axis this window armed.
+    void StopArmedAxes();
+    void StopEachArmedAxis(std::size_t count);
+    std::array<comm::CommRef*, 6> StationKinds();
     DrawSurface& PicGraph() override { return *graphSurface_; }
     DrawSurface& PicScale() override { return *scaleSurface_; }
     forms::CommandButton& Button(Graph2Button button) const;
@@ -228,7 +305,16 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
+    void CreateCursorControls();
+    // Monitor programming: pending events, then a short pause; the sample loops' event pass.
+    void MonitorWaitStep();
+    void MonitorEventPass();
+    void SetAxisFlag(std::int16_t axis, std::int16_t value);
+    void StoreSample(int n, const std::array<std::int32_t, 3>& raw, const std::array<bool, 4>& digital, double time);
+    std::int64_t lastEventPass_ = 0;
 
+    FormControls namedControls_{*this};
+    Graph2PrintPage printPage_;
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     std::unique_ptr<graph2Cursor_frm> cursorWindow_;
     bool setupComplete_ = false;

@@ -183,7 +183,7 @@ void graph2_frm::Setup() {
     }
     txtHistory->SetBackColor(kHistoryBack);
     // 7.
-    m_clsGraph2->Init(this, nullptr, m_CursorFrm, kGraph2Kind, 0);
+    m_clsGraph2->Init(this, &printPage_, m_CursorFrm, kGraph2Kind, 0);
     // 8, 9.
     SetWidth(forms::PixelsToTwips(735));
     SetHeight(forms::PixelsToTwips(500));
@@ -516,6 +516,8 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
     Graph2Open = 0;
     m_bStopReq = -1;
     m_bUnloading = -1;
+    // The window's own objects of a multi-axis system are closed.
+    if (GraphMltMode != 0) CloseWindowStations();
     RemoveScrollBarColor();
     GraphBtnPicture.fill(forms::Picture());
     app::SelectedFilePath.clear();
@@ -563,25 +565,9 @@ void graph2_frm::GetMotTpForMltG() {
     m_sMotorID = UntilNul(id);
 }
 
-void graph2_frm::BtnCursor_Click() {
-    clsGraph2& g = *m_clsGraph2;
-    const bool show = !g.CursorBtn();
-    g.SetCursorBtn(show);
-    for (int i = 0; i < 2; ++i) {
-        PicCursorH[i]->SetVisible(show && g.CursorSelHV() == 0);
-        PicCursorV[i]->SetVisible(show && g.CursorSelHV() != 0);
-    }
-    BtnCursor->SetPicture(g.CurImgData(show ? 4 : 5));
-    if (m_CursorFrm) {
-        if (show)
-            m_CursorFrm->Show();
-        else
-            m_CursorFrm->Hide();
-    }
-}
-
 void graph2_frm::BtnStop_Click() {
     m_bMeasuring = 0;
+    StopArmedAxes();
     m_bStopReq = -1;
     if (Graph2Open == 0) return;
     BtnStart->SetPicture(GraphBtnPicture[11]);
@@ -728,12 +714,6 @@ void graph2_frm::ClrBtnE() {
     const bool data = m_clsGraph2->GraphDataOK();
     BtnTorque->SetEnabled(data && TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(data);
-}
-
-std::int16_t graph2_frm::ChkMtPwON() {
-    if (!params::GetServoOnState(1).empty()) return -1;
-    GraphButtonEnable(0);
-    return 0;
 }
 
 namespace {

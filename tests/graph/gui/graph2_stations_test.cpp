@@ -1,0 +1,365 @@
+// The graph window on the axes of a host project (host-start mode 1) against the simulated
+// system, through the real COM layer: stations 2 and 7 of kind K1 (type 21/0) and station 5 of
+// kind K2 (type 22). Stop reaches exactly the axes the window armed, the window's own objects
+// follow the project's current station and the host route, the power check asks which stations
+// answer, and the unload closes the objects.
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "app/host_route.h"
+#include "app/host_system.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "comm/device_calls.h"
+#include "comm/hooks.h"
+#include "comm/param_io.h"
+#include "comm/station_selection.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
+#include "platform/forms/controls.h"
+#include "support/comm_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+constexpr LONG kLinkGone = static_cast<LONG>(0x80010001);
+constexpr LONG kIdle = 0, kRecording = 2;
+
+class Graph2StationsTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "graph_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        app::ResetScreenTextService();
+        app::ResetSharedTables();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        ResetGraphState();
+        app::LanguageCode = "US";
+        app::AmplifierType = 21;
+        app::AmplifierSubKind = 0;
+        app::ModelCommonFile = "CommTbl21.dat";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        InitRememberedGraphSettings();
+        // A host project behind a controller of CPU kind 16, reached by the host's own route.
+        app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "", "", "", ""};
+        app::HostStartMode = 1;
+        app::ControllerRouteKind = 4;
+        app::DControllerFlag = true;
+        app::HostCpuKind = 16;
+        app::HostCpuCode = "A";
+        app::HostToolFolder = (tempDir / "tool").string() + "/";
+        std::filesystem::create_directories(tempDir / "tool");
+        auto& h = app::HostRouteValues;
+        h.pcLinkKind = "1";
+        h.pcPortCode = "10";
+        h.routeCode = "14";
+        h.pcUnitKind = 10;
+        h.targetIo = 1023;
+        h.lineTimeOut = 3;
+        const std::filesystem::path file = tempDir / "system.json";
+        std::ofstream(file) << R"({"controller":"ZM48D","cpuType":1569,"stations":[)"
+                            << R"({"number":2,"type":21,"subKind":0},{"number":5,"type":22,"subKind":0},)"
+                            << R"({"number":7,"type":21,"subKind":0}]})";
+        setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        app::HostKindPresent.fill(0);
+        app::HostKindPresent[1] = -1;
+        app::HostKindPresent[2] = -1;
+        app::HostStationList = {"2", "5", "7"};
+        app::HostStationModels = {"MODEL-K1", "MODEL-K2", "MODEL-K1"};
+        app::HostStationTypes = {"21", "22", "21"};
+        app::HostStationSubKinds = {"0", "0", "0"};
+        comm::CurrentStationKey = "5";
+        // The test's own objects arm the stations' monitors and look at them.
+        ASSERT_TRUE(comm::OpenStations(probe));
+    }
+    void TearDown() override {
+        Close();
+        comm::CloseStations(probe);
+        ResetGraphState();
+        unsetenv("TWR_SVCOMM_SYSTEM");
+        CommFixture::TearDown();
+    }
+    graph2_frm& Open() {
+        Close();
+        window = std::make_unique<graph2_frm>();
+        window->Show();
+        EXPECT_TRUE(window->SetupComplete());
+        return *window;
+    }
+    void Close() {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+    }
+    // Station `index` of the list addressed on the test's own objects.
+    IDispTsSvCommunication* Probe(std::int16_t index) {
+        EXPECT_TRUE(comm::SelectStation(index, probe, true));
+        return probe.current.Get();
+    }
+    LONG MonitorState(std::int16_t index) {
+        LONG state = -1;
+        EXPECT_EQ(comm::device::Monitor_GetState(Probe(index), state), -1);
+        return state;
+    }
+    // Every station's monitor recording (it hangs there until stopped).
+    void StartEveryMonitor() {
+        ASSERT_EQ(control->HoldMonitor(2), S_OK);
+        for (std::int16_t i = 0; i < 3; ++i) ASSERT_EQ(comm::device::Monitor_Start(Probe(i)), -1);
+        for (std::int16_t i = 0; i < 3; ++i) ASSERT_EQ(MonitorState(i), kRecording);
+    }
+    // The stations' open links, without their routes (the probe's three and the window's).
+    int OpenLinkCount() {
+        com::Bstr text;
+        EXPECT_EQ(control->GetOpenLinks(text.Out()), S_OK);
+        std::istringstream in(text.Utf8());
+        int n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    }
+    static LONG Address(IDispTsSvCommunication* object) {
+        LONG address = -1;
+        EXPECT_EQ(comm::device::GetAccess(object, address), -1);
+        return address;
+    }
+    // A parameter value through the window's object, as the host route reads it.
+    static std::string ReadThrough(const comm::CommPtr& object) {
+        comm::Hooks().wordToParamText = [](LONG, LONG, const std::string& word, std::string& text, LONG& type) {
+            text = word;
+            type = 1;
+        };
+        const comm::CommPtr saved = comm::CurrentComm;
+        comm::CurrentComm = object;
+        LONG type = 0;
+        std::string text;
+        const LONG ret = comm::ReadParameter("0", "2", type, text);
+        comm::CurrentComm = saved;
+        return ret == -1 ? text : "failed " + std::to_string(ret);
+    }
+    // A kept record of 10 samples and a newer one of 20 on display.
+    static void KeepAndReplaceRecord(clsGraph2& g) {
+        for (std::int32_t n : {10, 20}) {
+            g.SetBuffSize(n);
+            for (int i = 0; i < n; ++i) g.SetTimeSum(i, i);
+            g.SetGraphDataOK(true);
+            if (n == 10) g.BefDataStr();
+        }
+    }
+
+    comm::StationObjectSet probe;
+    std::unique_ptr<graph2_frm> window;
+};
+
+// Stations 2 and 5 armed by the window, station 7 recording for someone else.
+TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
+    struct Case {
+        const char* name;
+        std::int16_t timedOut, setupStop, unloading, online;
+        LONG refusedStop;          // Monitor_Stop's answer (0: as usual)
+        std::vector<LONG> states;  // stations 2, 5, 7 after Stop
+        std::vector<std::int16_t> flags;
+        LONG stops;            // Monitor_Stop calls
+        std::int32_t samples;  // held after Stop (20: the kept record did not come back)
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"user stop", 0, 0, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 10, {}},
+        {"timed out", -1, 0, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
+        {"set-up's stop", 0, -1, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
+        {"unloading", 0, 0, -1, 1, 0, {kRecording, kRecording, kRecording}, {0, 0, 0}, 0, 10, {}},
+        {"offline", 0, 0, 0, 0, 0, {kRecording, kRecording, kRecording}, {-1, -1, 0}, 0, 10, {}},
+        // The first stop finds the link gone: the program goes offline, the second is not sent.
+        {"link lost", 0, 0, 0, 1, kLinkGone, {kRecording, kRecording, kRecording}, {0, -1, 0}, 1, 10, {"0250"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::IsOnline = 1;
+        graph2_frm& w = Open();
+        ASSERT_EQ(GraphMltMode, 1);
+        w.OpenTsGraph2();
+        StartEveryMonitor();
+        KeepAndReplaceRecord(*w.m_clsGraph2);
+        w.m_bAxMoniOn = {-1, -1, 0};
+        w.m_bMonitor_start = -1;
+        w.m_bMeasuring = -1;
+        w.SamplingTimedOut = c.timedOut;
+        w.m_bNoRestore = c.setupStop;
+        w.m_bUnloading = c.unloading;
+        app::IsOnline = c.online;
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        ASSERT_EQ(control->RefuseCommand(u"Monitor_Stop", c.refusedStop), S_OK);
+        ui.Clear();
+        ui.PushButton(1);
+        ui.PushButton(1);
+        w.BtnStop_Click();
+        EXPECT_EQ(Calls(u"Monitor_Stop"), c.stops);
+        EXPECT_EQ(Shown(), c.shown);
+        ASSERT_EQ(control->RefuseCommand(u"Monitor_Stop", 0), S_OK);
+        app::IsOnline = 1;
+        for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), c.states[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(w.m_bAxMoniOn, c.flags);
+        EXPECT_EQ(w.m_bMonitor_start, c.stops > 0 || c.unloading ? 0 : -1);
+        EXPECT_EQ(w.m_clsGraph2->BuffSize(), c.samples);
+        // The window is idle again, its tune and re-read buttons off in multi-axis mode.
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(w.m_bStopReq, -1);
+        EXPECT_EQ(w.BtnStart->ButtonPicture(), GraphBtnPicture[11]);
+        EXPECT_FALSE(w.BtnTune->Enabled());
+        EXPECT_FALSE(w.BtnReread->Enabled());
+        EXPECT_TRUE(w.m_clsGraph2->SaveMenu());
+        // The set-up's stop holds for that stop only: the next one puts the kept record back.
+        if (c.setupStop != 0) {
+            w.BtnStop_Click();
+            EXPECT_EQ(w.m_clsGraph2->BuffSize(), 10);
+        }
+        w.m_bUnloading = 0;
+        Close();
+        ASSERT_EQ(control->HoldMonitor(0), S_OK);
+    }
+}
+
+// A single-axis window sends no stop: its recording ends at the next poll of the wait.
+TEST_F(Graph2StationsTest, SingleAxisStopSendsNothing) {
+    app::HostStartMode = 0;
+    graph2_frm& w = Open();
+    ASSERT_EQ(GraphMltMode, 0);
+    app::HostStartMode = 1;  // the probe's station list
+    StartEveryMonitor();
+    w.m_bAxMoniOn = {-1};
+    w.m_bMonitor_start = -1;
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    w.BtnStop_Click();
+    EXPECT_EQ(Calls(u"Monitor_Stop"), 0);
+    EXPECT_EQ(Calls(u"MonitorEX_CancelEX"), 0);
+    EXPECT_EQ(w.m_bStopReq, -1);
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kRecording) << i;
+    ASSERT_EQ(control->HoldMonitor(0), S_OK);
+}
+
+// On a USB link the extended monitor calls go through the program's object: so does the cancel.
+TEST_F(Graph2StationsTest, UsbLinkCancelsThroughTheProgramsObject) {
+    graph2_frm& w = Open();
+    w.OpenTsGraph2();
+    StartEveryMonitor();
+    app::MonitorExMode = 1;
+    comm::CurrentComm = probe.Kind(2).Share();  // addressed to station 5 by StartEveryMonitor
+    w.m_bAxMoniOn = {-1, 0, 0};
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    w.BtnStop_Click();
+    EXPECT_EQ(Calls(u"MonitorEX_CancelEX"), 1);
+    EXPECT_EQ(Calls(u"Monitor_Stop"), 0);
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(MonitorState(1), kIdle);
+    comm::CurrentComm.Reset();
+    ASSERT_EQ(control->HoldMonitor(0), S_OK);
+}
+
+// The window's objects: opened onto the project's current station, let go and closed with the
+// host route, reopened, and closed for good at the unload.
+TEST_F(Graph2StationsTest, TheWindowsObjectsFollowTheCurrentStationAndTheRoute) {
+    ASSERT_EQ(control->PokeStationParameter(4, 0, 2, u"0055"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(6, 0, 2, u"0077"), S_OK);
+    graph2_frm& w = Open();
+    const int probeLinks = OpenLinkCount();
+    w.OpenTsGraph2();
+    EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
+    ASSERT_TRUE(w.m_CurComm);
+    EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(2).Peek());
+    EXPECT_EQ(Address(w.m_CurComm.Get()), 4);
+    EXPECT_EQ(ReadThrough(w.m_CurComm), "0055");
+
+    // The route went away: the axis in use is let go and the objects are closed, not released.
+    w.CloseTsGraph2();
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), probeLinks);
+    EXPECT_TRUE(w.m_StationSet.Kind(1).Peek());
+
+    // It came back while station 7 is the project's current one.
+    comm::CurrentStationKey = "7";
+    w.OpenTsGraph2();
+    EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
+    ASSERT_TRUE(w.m_CurComm);
+    EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(1).Peek());
+    EXPECT_EQ(ReadThrough(w.m_CurComm), "0077");
+
+    // A current station outside the axis list addresses no station (and raises nothing).
+    w.CloseTsGraph2();
+    comm::CurrentStationKey = "9";
+    const LONG accesses = Calls(u"SetAccess");
+    w.OpenTsGraph2();
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(Calls(u"SetAccess"), accesses);
+    EXPECT_TRUE(Shown().empty());
+
+    // The unload closes and releases them.
+    Close();
+    EXPECT_EQ(OpenLinkCount(), probeLinks);
+}
+
+// The power check of a host project asks which stations answer (on the program's object); a
+// failure closes the window's objects and leaves the measuring buttons off.
+TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
+    app::IsOnline = 1;
+    graph2_frm& w = Open();
+    w.OpenTsGraph2();
+    comm::CurrentComm = probe.Kind(1).Share();
+    const int links = OpenLinkCount();
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), -1);
+    EXPECT_EQ(Calls(u"System_GetAmplifierInfo"), 1);
+    EXPECT_EQ(Calls(u"TestRun_GetSON"), 0);
+    EXPECT_TRUE(w.m_CurComm);
+
+    ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierInfo", kLinkGone), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    EXPECT_EQ(w.ChkMtPwON(), 0);
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_EQ(app::CommLost, true);
+    EXPECT_FALSE(w.BtnStart->Enabled());
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), links - 2);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
+    ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierInfo", 0), S_OK);
+
+    // On a motion board's axes the servo state of the program's object is asked; a failure
+    // closes the window's objects the same way.
+    app::IsOnline = 1;
+    app::CommLost = false;
+    comm::CurrentComm = probe.Kind(1).Share();  // the checker took the program offline
+    Probe(0);                                   // station 2
+    w.OpenTsGraph2();
+    GraphMltMode = 2;
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), -1);
+    EXPECT_EQ(Calls(u"TestRun_GetSON"), 1);
+    EXPECT_EQ(Calls(u"System_GetAmplifierInfo"), 0);
+    EXPECT_TRUE(w.m_CurComm);
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_EQ(w.ChkMtPwON(), 0);
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), links - 2);
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", 0), S_OK);
+    GraphMltMode = 1;
+    comm::CurrentComm.Reset();
+}
+
+}  // namespace
+}  // namespace twr::graph

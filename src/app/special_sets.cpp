@@ -183,11 +183,11 @@ std::int16_t StationSpecialCode(std::int16_t station) {
 }
 
 // Writes code 0 into the image for the given stations (hostList: every station of
-// HostStationList). The shared image's station-code writer is the owner of that write.
+// HostStationList).
 void WriteStationCodesZero(const std::vector<std::string>& stations, bool hostList) {
     const std::vector<std::string>& list = hostList ? HostStationList : stations;
     const std::vector<std::array<std::string, 2>> codes(list.size(), {"0", "0"});
-    CallHook(StationCodeWriterSeam(), "app::StationCodeWriterSeam()", list, codes, hostList);
+    WriteSharedStationBlocks(list, codes, hostList);
 }
 
 }  // namespace
@@ -485,11 +485,6 @@ void InstallHostSpecialSets(std::string& message, std::string& stations) {
             message = "0350";
         }
     }
-}
-
-StationCodeWriter& StationCodeWriterSeam() {
-    static StationCodeWriter writer;
-    return writer;
 }
 
 void ResetSpecialSets() { specialSetsState = {}; }

@@ -7,7 +7,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,14 +78,6 @@ std::string InstallSpecialSet();
 // "0338", "0339", "0349", "0350" or empty; stations the keys of the stations whose set was dropped,
 // joined by ",".
 void InstallHostSpecialSets(std::string& message, std::string& stations);
-
-// Seam for the shared image's station-code writer (WriteSharedStationBlocks, which belongs with
-// the shared parameter image and is not in this folder yet): the installation writes code 0 for
-// the stations whose set it dropped through it, with the same arguments. Empty: a log line, nothing
-// written. Replaced by the direct call once the writer exists.
-using StationCodeWriter = std::function<void(const std::vector<std::string>& stations,
-                                             const std::vector<std::array<std::string, 2>>& codes, bool hostListFlag)>;
-StationCodeWriter& StationCodeWriterSeam();
 
 void ResetSpecialSets();
 

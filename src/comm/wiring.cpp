@@ -36,6 +36,7 @@ void Wire() {
     hooks.releaseLinkObjects = [] {
         CurrentComm.Reset();
         BoardComm.Release();
+        ReleaseHostLinkObject();
     };
 }
 

@@ -65,13 +65,8 @@ protected:
         ASSERT_NE(LoadMessageFileIndex(), 0);
         for (int i = 0; i < 10; ++i) ui.PushButton(forms::IDOK);
         scoped = std::make_unique<forms::ScopedUi>(ui);
-        StationCodeWriterSeam() = [this](const std::vector<std::string>& stations,
-                                         const std::vector<std::array<std::string, 2>>& codes, bool hostList) {
-            written.push_back({stations, codes, hostList});
-        };
     }
     void TearDown() override {
-        StationCodeWriterSeam() = nullptr;
         scoped.reset();
         ResetFolderState();
         TwrFixture::TearDown();
@@ -89,12 +84,6 @@ protected:
     void SetFiles(const std::string& records) { Write(dataDir / "SpFile.idx", records); }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
 
-    struct Written {
-        std::vector<std::string> stations;
-        std::vector<std::array<std::string, 2>> codes;
-        bool hostList;
-    };
-    std::vector<Written> written;
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
 };
@@ -279,6 +268,13 @@ protected:
         InstallHostSpecialSets(message, stations);
     }
     fs::path HostFolder() const { return tempDir / "App" / "MltSpWork" / "KT1P"; }
+    // Bytes 478 and 479 of a station's block as the image holds them now.
+    std::string CodeBytes(int station) const {
+        const std::string now =
+            HostToolKind != 0 ? HostParamImage : Read(fs::path(WorkFolder) / "KT1P" / "svparaH.bin");
+        return now.substr(static_cast<std::size_t>(station - 1) * kSharedStationBlockBytes + 478, 2);
+    }
+    static std::string Bytes(char low, char high) { return std::string{low, high}; }
 
     std::string image;
     std::string message;
@@ -310,7 +306,7 @@ TEST_F(HostSpecialSetsTest, AStationGetsTheSetItsBlockNames) {
     ASSERT_EQ(SpecialSetList.size(), 1u);
     EXPECT_EQ(SpecialSetCount, 1);
     EXPECT_EQ(HostTransferBusy, 0);
-    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(CodeBytes(3), Bytes(5, 1));  // the image keeps the code
 }
 
 TEST_F(HostSpecialSetsTest, TwoStationsOfOneSetGetTwoFoldersAndOneListEntry) {
@@ -351,9 +347,8 @@ TEST_F(HostSpecialSetsTest, ASetWithoutItsVersionFileIsDroppedForThatStationOnly
     Install();
     EXPECT_EQ(message, "0339");
     EXPECT_EQ(stations, "5");
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].stations, std::vector<std::string>{"5"});
-    EXPECT_EQ(written[0].codes, (std::vector<std::array<std::string, 2>>{{"0", "0"}}));
+    EXPECT_EQ(CodeBytes(5), Bytes(0, 0));
+    EXPECT_EQ(CodeBytes(3), Bytes(5, 1));
     EXPECT_EQ(SpecialStationTable[1].specialNumber, 0);
     EXPECT_EQ(SpecialStationTable[1].workFolder, DataFolder);
     EXPECT_EQ(SpecialStationTable[0].specialNumber, 105);
@@ -363,6 +358,7 @@ TEST_F(HostSpecialSetsTest, ASetWithoutItsVersionFileIsDroppedForThatStationOnly
 
 TEST_F(HostSpecialSetsTest, NoCatalogueOrABusyTransferInstallsNothing) {
     Code(3, 1, 5);
+    Code(5, 1, 5);
     HostTransferBusy = 1;
     Install();
     EXPECT_EQ(message, "0338");
@@ -374,9 +370,8 @@ TEST_F(HostSpecialSetsTest, NoCatalogueOrABusyTransferInstallsNothing) {
     Install();
     EXPECT_EQ(message, "0349");
     EXPECT_FALSE(SpecialSetActive);
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(written[0].hostList);
-    EXPECT_EQ(written[0].stations, HostStationList);
+    EXPECT_EQ(CodeBytes(3), Bytes(0, 0));
+    EXPECT_EQ(CodeBytes(5), Bytes(0, 0));
     EXPECT_FALSE(fs::exists(HostFolder()));
 }
 
@@ -391,8 +386,7 @@ TEST_F(HostSpecialSetsTest, ARunTimeErrorResetsEveryStation) {
     EXPECT_EQ(SpecialSetCount, 0);
     EXPECT_EQ(SpecialWorkFolder, DataFolder);
     EXPECT_EQ(HostTransferBusy, 0);
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(written[0].hostList);
+    EXPECT_EQ(CodeBytes(3), Bytes(0, 0));
 }
 
 TEST_F(HostSpecialSetsTest, TheHostFolderIsRemovedOnlyInsideMltSpWorkAndLinksAreNotFollowed) {

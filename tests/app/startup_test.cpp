@@ -117,6 +117,18 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
     EXPECT_FALSE(CommonButtonTexts[1].empty());
 }
 
+// The main window closes while the start-up still serves events (a host's close during the first
+// window's set-up): the start-up stops and shows no window again, so the program can end.
+TEST_F(StartupTest, MainWindowClosedDuringTheStartStopsIt) {
+    Hooks().selectCurrentConnection = [this] {
+        calls.push_back("selectCurrentConnection");
+        mainShown = false;
+        MainWindowClosed = true;
+    };
+    Main();
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "openLinks", "showMainWindow", "selectCurrentConnection"}));
+}
+
 TEST_F(StartupTest, UnusableSavedSettingsAreReplacedByDefaults) {
     struct Case {
         const char* what;
@@ -388,6 +400,9 @@ TEST_F(StartupTest, AHostStartInstallsTheSetItsImageNamesForTheStation) {
     EXPECT_EQ(ui.Requests()[0].text, MessageText("0339") + station.key);
     EXPECT_FALSE(SpecialSetActive);
     EXPECT_EQ(SpecialStationTable[0].workFolder, DataFolder);
+    // The image the host gets back holds code 0 for the station.
+    const std::size_t block = static_cast<std::size_t>(std::stoi(station.key) - 1) * kSharedStationBlockBytes;
+    EXPECT_EQ(HostParamImage.substr(block + 478, 2), std::string(2, '\0'));
 }
 
 TEST(StartupFolders, FolderSettings) {

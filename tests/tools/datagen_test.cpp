@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -541,6 +542,17 @@ TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "bad.json") << c.text;
         EXPECT_THROW(LoadSpecialSets(folder), std::exception);
+    }
+}
+
+TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        std::ifstream in(dataDir / HelpFileName(s.model.type));
+        ASSERT_TRUE(in.good());
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int topic : {10, 80, 210, 248, 254, 400})
+            EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
     }
 }
 

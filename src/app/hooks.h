@@ -26,6 +26,8 @@ struct Hooks {
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did. Empty: `done` is asked once.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
+    // Lets waiting events (paints, timers, input, other programs' messages) run once: DoEvents.
+    std::function<void()> processEvents;
     HookList<> initRememberedTables;  // graph and high-speed monitor memories
     // The graph and high-speed monitor windows' per-set settings tables sized to `count` entries
     // (a special data set was installed), existing entries kept. Empty: no such tables.

@@ -285,8 +285,9 @@ bool graph2_frm::RunAxes(RecordingRun& run) {
             if (processed) {
                 std::int16_t ok = 0;
                 if (UnitType()) {
-                    std::string code = "-1";
-                    app::ShowStationInCaption(code, axis);
+                    // The station's code becomes the address the set-up selects.
+                    m_sAxisCode = "-1";
+                    app::ShowStationInCaption(m_sAxisCode, axis);
                     std::int16_t p = phase;
                     ok = SetupMonitor(axis, p);
                 } else {

@@ -11,10 +11,12 @@
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
+#include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "comm/device_calls.h"
@@ -32,6 +34,23 @@
 
 namespace twr::graph {
 namespace {
+
+// The main window's caption, as the station helpers set it.
+class CaptionShell final : public app::MainShell {
+public:
+    std::string caption = "T    S[01X]";
+    std::vector<std::string> captions;
+    void SetMenuState(std::int16_t, std::int16_t) override {}
+    void SetToolbarButton(std::int16_t, std::int16_t) override {}
+    std::string Caption() const override { return caption; }
+    void SetCaption(const std::string& text) override {
+        caption = text;
+        if (captions.empty() || captions.back() != text) captions.push_back(text);
+    }
+    void SetStatusText(const std::string&) override {}
+    std::string ActiveChildName() const override { return {}; }
+    void SetMainMenuEnabled(std::int16_t, std::int16_t, std::int16_t&) override {}
+};
 
 class Graph2RunTest : public test::CommFixture {
 protected:
@@ -427,6 +446,60 @@ TEST_F(Graph2RunTest, Interruptions) {
     EXPECT_EQ(std::count(lines.begin() + static_cast<long>(dropAt), lines.end(), "Monitor_Stop()"), 0);
     EXPECT_EQ(w.m_bMeasuring, 0);
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
+}
+
+// A unit of type 13 with stations 3 and 5 on one link: CH2's station armed first, the trigger
+// station last, both awaited and read at their own address and merged into one record; the
+// caption shows each station while it is armed and read, and the saved station afterwards.
+TEST_F(Graph2RunTest, UnitStationByStation) {
+    ASSERT_EQ(control->AddStation(3), S_OK);
+    ASSERT_EQ(control->AddStation(5), S_OK);
+    CaptionShell shell;
+    app::SetShell(&shell);
+    app::CaptionTexts = {"", "X", "S", "A"};
+    graph2_frm& w = Open();
+    // The station the user saved since the link opened, shown after the recording.
+    ASSERT_TRUE(app::SaveSystemSettings({"13", "03", "00", "00", "1", "00", "01", "00", "0", "00", "00"}));
+    app::AmplifierType = 13;
+    clsGraph2& g = *w.m_clsGraph2;
+    // Free-running recordings (no trigger source): each station records at once.
+    g.SetTrigSrc(-1);
+    w.m_sTrigCmd = "40FF";
+    w.m_sTrigLevCmd = "";
+    AnaChAxis.fill(-1);
+    AnaChAxis[0] = 3;
+    AnaChAxis[9] = 0;
+    AnaChAxis[1] = 5;
+    AnaChAxis[10] = 2;
+    DigChAxis.fill(-1);
+    TrigAxis = {3, 0, 13, 0};
+    w.BtnStart_Click();
+    app::SetShell(nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    ASSERT_TRUE(g.GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    // The station addressed before each start and before each read.
+    std::vector<std::string> startedAt, readAt;
+    std::string addressed;
+    bool reading = false;
+    for (const std::string& line : Log()) {
+        if (line.rfind("SetAccess(", 0) == 0) {
+            addressed = line;
+            reading = false;
+        }
+        if (line == "Monitor_Start()") startedAt.push_back(addressed);
+        if (line.rfind("Monitor_Read(", 0) == 0 && !reading) {
+            readAt.push_back(addressed);
+            reading = true;
+        }
+    }
+    EXPECT_EQ(startedAt, (std::vector<std::string>{"SetAccess(5)", "SetAccess(3)"}));
+    EXPECT_EQ(readAt, (std::vector<std::string>{"SetAccess(5)", "SetAccess(3)"}));
+    ASSERT_GE(shell.captions.size(), 3u);
+    EXPECT_NE(shell.captions[0].find("A[05X]"), std::string::npos);
+    EXPECT_NE(shell.captions[1].find("A[03X]"), std::string::npos);
+    EXPECT_NE(shell.caption.find("A[01X]"), std::string::npos);
+    EXPECT_EQ(shell.caption.find("[05"), std::string::npos);
 }
 
 }  // namespace

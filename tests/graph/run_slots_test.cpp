@@ -86,10 +86,10 @@ TEST_F(RunSlotsTest, AxisPairRule) {
 TEST_F(RunSlotsTest, Slots) {
     Analog(0, 2, 0);
     Analog(1, 7, 0);
-    Analog(2, 2, 0);      // same axis as CH1: one slot
-    Digital(0, 5, 0);     // on the trigger axis
-    Digital(1, 9, 0, -1); // no selection: no slot
-    Digital(2, -1, 0);    // no axis: no slot
+    Analog(2, 2, 0);       // same axis as CH1: one slot
+    Digital(0, 5, 0);      // on the trigger axis
+    Digital(1, 9, 0, -1);  // no selection: no slot
+    Digital(2, -1, 0);     // no axis: no slot
     Digital(3, 4, 0);
     TrigAxis = {5, 2, 0, 0};
     RunSlots s;

@@ -363,3 +363,97 @@ TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
 
 }  // namespace
 }  // namespace twr::graph
+
+// ---- the run over the host project's axes
+
+namespace twr::graph {
+namespace {
+namespace run {
+
+template <class Control>
+std::vector<std::string> CallLog(Control& control) {
+    BSTR log = nullptr;
+    EXPECT_EQ(control->GetCallLog(&log), S_OK);
+    std::istringstream in(com::BstrToUtf8(log));
+    SysFreeString(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The window ready to record CH1 on station 2 and CH2 on station 7, free-running (no trigger
+// source) with the trigger on station 5.
+void Prepare(graph2_frm& w) {
+    w.OpenTsGraph2();
+    w.m_bAnaOK = -1;
+    w.m_bWaveOK = -1;
+    w.m_bTrigOK = -1;
+    w.CmbXDiv[0]->SetText("10");
+    w.CmbXDivUsb->SetText("");
+    clsGraph2& g = *w.m_clsGraph2;
+    g.SetTimeDev(10);
+    g.SetNumChMode(0);
+    g.SetSeiteiNo(-1);
+    g.SetOverSNo(-1);
+    g.SetAChSel(0, 0);
+    g.SetAChSel(1, 2);
+    g.SetAChSel(2, -1);
+    g.SetTrigSrc(-1);
+    w.m_sWaveCmd = "FFFFFFFF0002FF";
+    w.m_sTrigCmd = "40FF";
+    w.m_sTrigLevCmd = "";
+    AnaChAxis.fill(-1);
+    AnaChAxis[0] = 2;
+    AnaChAxis[3] = 0;
+    AnaChAxis[9] = 0;
+    AnaChAxis[1] = 7;
+    AnaChAxis[4] = 2;
+    AnaChAxis[10] = 2;
+    DigChAxis.fill(-1);
+    TrigAxis = {5, 1, 22, 0};
+    GraphSetRecord& r = AxGraphSet.At(w.m_iSetNo);
+    r.aChAxis = {"2", "7", "-1"};
+    r.dChAxis = {"-1", "-1", "-1", "-1"};
+    r.dChSel = {-1, -1, -1, -1};
+}
+
+}  // namespace run
+
+// Every channel axis armed (waiting for the trigger line) before the trigger axis; each read
+// after the trigger axis's recording is complete, and merged into one record.
+TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
+    app::IsOnline = 1;
+    graph2_frm& w = Open();
+    run::Prepare(w);
+    comm::CurrentComm = probe.Kind(1).Share();
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    w.BtnStart_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    EXPECT_EQ(TrigAxis[0], 5);
+    // The role frames: the channel axes (stations 2 and 7) wait for the trigger line, the trigger
+    // axis (station 5) drives it, armed last; after it the stations are addressed in the order
+    // the trigger axis is awaited, then the channel axes read.
+    const auto lines = run::CallLog(control);
+    std::vector<std::string> roles, addressed;
+    bool triggerArmed = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(R"(Generic_CommandData("A5", "12", 4, ")", 0) == 0) {
+            roles.push_back(line.substr(36, 4));
+            if (roles.back() == "40F3") triggerArmed = true;
+        }
+        if (line.rfind("SetAccess(", 0) == 0) {
+            if (addressed.empty() || addressed.back() != line) addressed.push_back(line);
+        }
+    }
+    EXPECT_TRUE(triggerArmed);
+    EXPECT_EQ(roles, (std::vector<std::string>{"40F1", "40F1", "40FF", "40F3"}));
+    EXPECT_EQ(addressed, (std::vector<std::string>{"SetAccess(1)", "SetAccess(6)", "SetAccess(1)", "SetAccess(6)",
+                                                   "SetAccess(4)", "SetAccess(1)", "SetAccess(6)", "SetAccess(4)"}));
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kIdle);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+}
+
+}  // namespace
+}  // namespace twr::graph

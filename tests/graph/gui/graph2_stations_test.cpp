@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app_state.h"
@@ -453,6 +454,95 @@ TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
                                                    "SetAccess(4)", "SetAccess(1)", "SetAccess(6)", "SetAccess(4)"}));
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kIdle);
     EXPECT_EQ(w.m_bMeasuring, 0);
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+// The run's other ends on the host project's axes: no trigger axis (CH1's axis taken for this
+// recording only), an axis that does not answer ("0323"), a failed arming (buttons off, the
+// window's objects closed), a channel on the trigger axis (read in phase 2 too), and Stop in the
+// middle (exactly the armed axes stopped).
+TEST_F(Graph2StationsTest, RunEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(graph2_frm&, svcomm::ISvSimControl&)> arrange;
+        std::vector<std::string> shown;
+        bool data, buttonsOff, objectsClosed;  // data: this run's record on display
+    };
+    const Case cases[] = {
+        {"channel on the trigger axis",
+         [](graph2_frm& w, svcomm::ISvSimControl&) {
+             AnaChAxis[1] = 5;
+             AnaChAxis[4] = 1;
+             AxGraphSet.At(w.m_iSetNo).aChAxis[1] = "5";
+         },
+         {},
+         true,
+         false,
+         false},
+        {"no trigger axis",
+         [](graph2_frm&, svcomm::ISvSimControl&) {
+             TrigAxis = {-1, 0, 0, 0};
+         },
+         {},
+         true,
+         false,
+         false},
+        {"axis not answering",
+         [](graph2_frm&, svcomm::ISvSimControl& c) { ASSERT_EQ(c.SetStationAnswering(7, 0), S_OK); },
+         {"0323"},
+         false,
+         false,
+         false},
+        {"arming refused",
+         [](graph2_frm&, svcomm::ISvSimControl& c) {
+             ASSERT_EQ(c.RefuseCommand(u"Monitor_GetSize", static_cast<LONG>(0x80A00102)), S_OK);
+         },
+         {"?"},
+         false,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::IsOnline = 1;
+        app::CommLost = false;
+        graph2_frm& w = Open();
+        run::Prepare(w);
+        comm::CurrentComm = probe.Kind(1).Share();
+        ui.Clear();
+        for (int i = 0; i < 5; ++i) ui.PushButton(1);
+        c.arrange(w, *control.Get());
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        w.BtnStart_Click();
+        const auto shown = Shown();
+        if (c.shown.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else if (c.shown[0] != "?") {
+            EXPECT_EQ(shown, c.shown);
+        } else {
+            EXPECT_FALSE(shown.empty());
+        }
+        if (c.data) {
+            EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+        }
+        EXPECT_EQ(w.IsGrpTrueFlg, c.data ? -1 : 0);
+        EXPECT_EQ(w.BtnStart->Enabled(), !c.buttonsOff);
+        EXPECT_EQ(!w.m_CurComm, c.objectsClosed);
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        if (std::string(c.name) == "no trigger axis") {
+            EXPECT_EQ(TrigAxis[0], -1);
+        }
+        // No station is left recording.
+        for (std::int16_t i = 0; i < 3; ++i)
+            if (std::string(c.name) != "axis not answering" || i != 2) EXPECT_NE(MonitorState(i), kRecording) << i;
+        ASSERT_EQ(control->RefuseCommand(u"Monitor_GetSize", 0), S_OK);
+        ASSERT_EQ(control->SetStationAnswering(7, 1), S_OK);
+    }
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ bool graph2_frm::RunAxes(RecordingRun& run) {
                         run.failed = true;
                         return false;
                     }
+                    // A Stop during those waits addresses no further station.
+                    if (m_bStopReq != 0) return true;
                     if (!SelectUsableAxis(axis)) {
                         app::ShowMessage("0323", "", app::kStyleExclamation, 0);
                         stopUnlessLost();
@@ -338,6 +340,7 @@ bool graph2_frm::AwaitArmedAxes(const RunSlots& s, int triggerSlot) {
         if (axis == -1 || !e.found) continue;
         if (!comm::SelectStation(e.position, m_CurComm, StationKinds(), true)) return false;
         if (WaitMonitorReady(3, axis) == 0) return false;
+        if (m_bStopReq != 0) return true;
     }
     return true;
 }

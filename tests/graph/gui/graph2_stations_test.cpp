@@ -27,6 +27,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/monitor_setup.h"
 #include "platform/forms/controls.h"
 #include "support/comm_fixture.h"
 
@@ -543,6 +544,42 @@ TEST_F(Graph2StationsTest, RunEnds) {
         ASSERT_EQ(control->RefuseCommand(u"Monitor_GetSize", 0), S_OK);
         ASSERT_EQ(control->SetStationAnswering(7, 1), S_OK);
     }
+}
+
+// Stop while the channel axes wait for the trigger line (before the trigger axis is armed): a
+// stop reaches stations 2 and 7, which this window armed, and not station 5.
+TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
+    app::IsOnline = 1;
+    graph2_frm& w = Open();
+    run::Prepare(w);
+    comm::CurrentComm = probe.Kind(1).Share();
+    // The channel axes never see a trigger: they stay armed until stopped.
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);
+    int polls = 0;
+    std::size_t stopAt = 0;
+    GraphMonitorClock().pause = [&] {
+        if (++polls != 50) return;
+        stopAt = run::CallLog(control).size();
+        w.BtnStop->Click();
+    };
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    w.BtnStart_Click();
+    GraphMonitorClock() = {};
+    std::vector<std::string> stopped;
+    std::string addressed;
+    const auto lines = run::CallLog(control);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("SetAccess(", 0) == 0) addressed = lines[i];
+        if (lines[i] == "Monitor_Stop()" && i >= stopAt) stopped.push_back(addressed);
+    }
+    ASSERT_GE(polls, 50);
+    EXPECT_EQ(std::find(stopped.begin(), stopped.end(), "SetAccess(4)"), stopped.end());
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(1)"), stopped.end());
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(6)"), stopped.end());
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
 }
 
 }  // namespace

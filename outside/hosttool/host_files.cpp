@@ -95,7 +95,8 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
     if (d.contains("board")) {
         const auto& b = d.at("board");
         return {"/T" + controller + " /M" + std::to_string(b.at("unit").get<int>()) + "-" +
-                std::to_string(b.at("head").get<int>())};
+                    std::to_string(b.at("head").get<int>()),
+                {}};
     }
     const std::string code = d.value("toolCode", "KT1P");
     if (!IsPlainCode(code)) throw std::runtime_error("the tool code must be 1 to 16 letters and digits");
@@ -153,7 +154,8 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
         throw std::runtime_error("cannot write the tool's registry key");
     }
     return {"/T" + controller + " /M" + code + " /D" + d.value("window", "1") + "-" + d.value("station", "0") + " /P" +
-            d.value("project", "C:\\Work\\Project1")};
+                d.value("project", "C:\\Work\\Project1"),
+            (fs::path(settings.logFolder) / code / "svparaH.bin").string()};
 }
 
 }  // namespace twr::hosttool

@@ -6,7 +6,8 @@
 namespace twr::hosttool {
 
 struct HostStart {
-    std::string commandLine;  // the command line the host hands over as one argument
+    std::string commandLine;    // the command line the host hands over as one argument
+    std::string parameterFile;  // the shared parameter file svparaH.bin (empty for a board)
 };
 
 // Writes the host's files for the description into the installation's work folder (shared

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,9 @@ namespace twr::hosttool {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kBlockBytes = 480;               // one station's block of the image
+constexpr std::size_t kImageBytes = 32 * kBlockBytes;  // the parameter image
 
 std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,8 +94,35 @@ winmsg::LRESULT HostLink::OnMessage(winmsg::HWND window, UINT message, winmsg::W
     std::fprintf(log_, "message %lu bytes %lu from %08x to %s\n", static_cast<unsigned long>(record->dwData),
                  static_cast<unsigned long>(record->cbData), wParam,
                  window == launcherWindow_ ? "launcher" : "reply window");
+    if (record->dwData == 510 && record->lpData && record->cbData >= kImageBytes) {
+        // The id block, then the image: its last 32 blocks.
+        const std::string bytes(static_cast<const char*>(record->lpData), record->cbData);
+        ShowChangedWords(bytes.substr(bytes.size() - kImageBytes));
+    } else if (record->dwData == 1 && window == launcherWindow_ && !imageFile_.empty()) {
+        std::ifstream in(imageFile_, std::ios::binary);
+        ShowChangedWords(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
     std::fflush(log_);
     return 0;
+}
+
+void HostLink::KeepImage(std::string image, std::string file) {
+    image_ = std::move(image);
+    imageFile_ = std::move(file);
+    if (image_.empty() && !imageFile_.empty()) {
+        std::ifstream in(imageFile_, std::ios::binary);
+        image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+}
+
+void HostLink::ShowChangedWords(const std::string& now) {
+    for (std::size_t at = 0; at + 1 < now.size(); at += 2) {
+        const bool changed = at + 1 >= image_.size() || now[at] != image_[at] || now[at + 1] != image_[at + 1];
+        if (!changed) continue;
+        std::fprintf(log_, "image station %zu word %zu %02X%02X\n", at / kBlockBytes + 1, (at % kBlockBytes) / 2,
+                     static_cast<unsigned char>(now[at]), static_cast<unsigned char>(now[at + 1]));
+    }
+    image_ = now;
 }
 
 void HostLink::Serve(double seconds) {

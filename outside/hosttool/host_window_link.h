@@ -42,6 +42,10 @@ public:
     bool RunScript(std::istream& script, winmsg::HWND target);
     // Serves this side's messages for `seconds`.
     void Serve(double seconds);
+    // The parameter image as the host holds it: `image` as sent (generations 1 and 2) or the file
+    // (generation 0). Each reply 510, and for generation 0 each launcher notice (the file read
+    // back), logs the words the program changed: "image station S word K XXXX".
+    void KeepImage(std::string image, std::string file);
     int RepliesReceived() const { return replies_; }
     int NoticesReceived() const { return notices_; }
 
@@ -55,6 +59,9 @@ private:
     winmsg::HWND launcherWindow_ = 0;
     int replies_ = 0;
     int notices_ = 0;
+    std::string image_;
+    std::string imageFile_;
+    void ShowChangedWords(const std::string& now);
 };
 
 }  // namespace twr::hosttool

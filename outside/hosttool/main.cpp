@@ -27,7 +27,8 @@
 namespace {
 
 int RunAsHost(const std::string& program, const std::string& commandLine, const std::string& description,
-              int generation, const std::string& scriptPath, const std::set<int>& skip) {
+              const std::string& parameterFile, int generation, const std::string& scriptPath,
+              const std::set<int>& skip) {
     const nlohmann::json d = nlohmann::json::parse(std::ifstream(description));
     twr::hosttool::HostLink link(d.value("toolCode", "KT1P"), generation, stdout);
     if (!link.Open()) {
@@ -37,6 +38,7 @@ int RunAsHost(const std::string& program, const std::string& commandLine, const 
     }
     const twr::hosttool::LinkBlocks blocks =
         generation != 0 ? twr::hosttool::ReadLinkBlocks(description) : twr::hosttool::LinkBlocks{};
+    link.KeepImage(blocks.image, generation == 0 ? parameterFile : std::string());
     const pid_t child = fork();
     if (child < 0) return 1;
     if (child == 0) {
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         }
         setenv("TWR_SVCOMM_SYSTEM", description.c_str(), 1);
         if (generation != 0 || !script.empty())
-            return RunAsHost(program, commandLine, description, generation, script, skip);
+            return RunAsHost(program, commandLine, description, host.parameterFile, generation, script, skip);
         execl(program.c_str(), program.c_str(), commandLine.c_str(), static_cast<char*>(nullptr));
         std::perror(program.c_str());
         return 1;

@@ -38,6 +38,9 @@ struct Hooks {
     std::function<void()> selectCurrentConnection;
     std::function<void()> selectCurrentStation;
     std::function<void()> ensureWorkFolder;
+    // Step 27 of a host start (host-start mode 1): every listed station's parameters from the
+    // host's image into the parameter tables; false: the program ends ("0283").
+    std::function<bool()> loadHostParameters;
     std::function<bool(std::int16_t& errorNumber)> loadModelTables;  // false: error report
     // Asks the program to end ("0283" was shown); Main then unwinds to its caller, which closes
     // the links and the windows. A test's hook may throw.

@@ -161,6 +161,11 @@ void ReadParamGroupFile(std::int16_t atStartUp) {
 
 }  // namespace
 
+bool IsHostOnlyGroupName(const std::string& groupName) {
+    const std::string name = text::Trim(groupName);
+    return name == "PG" || name == "PH" || name == "PJ";
+}
+
 std::int32_t LeadingNumber(const std::string& field) {
     std::size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;

@@ -86,6 +86,9 @@ struct ParamGroupRecord {
 constexpr int kParamGroupRows = 12;
 extern std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
 extern std::int16_t ParamGroupCount;
+// Whether a group name (" PG") names one of the host-only groups PG, PH and PJ, which the host
+// tool's parameter image does not hold.
+bool IsHostOnlyGroupName(const std::string& groupName);
 
 // ---- device-assignment parameters (ParaFuncDev.dat) ----
 // Element 0 unused; entry i is record i.

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/host_link.h"
 #include "app/message_service.h"
+#include "app/model_tables.h"
 #include "app/selection_state.h"
 #include "app/startup.h"
 #include "platform/text/vb_string.h"
@@ -35,6 +37,68 @@ unsigned char HexByte(const std::string& digits) {
     return static_cast<unsigned char>(static_cast<std::int32_t>(vb::Val("&H" + digits + "&")) & 0xFF);
 }
 
+constexpr int kSharedGroupRows = 11;   // rows 0 to 10 of ParamGroupTable hold the image's groups
+constexpr int kBlockSettingWord = 18;  // the parameter-block setting (group 0, number 19)
+
+// "0012" for the file's absence as for the other file errors; the rest as ReportFileError.
+void ReportImageError(const vb::VbError& error) {
+    if (error.number == vb::VbErrFileNotFound) {
+        ShowMessage("0012", std::to_string(error.number) + "\r\n" + error.description, kStyleExclamation, 0);
+    } else {
+        ReportFileError(error);
+    }
+}
+
+// The image belongs to the host tool: a missing file is error 53 and is never created, and a
+// station block beyond the end of the file or of HostParamImage is error 62 (nothing is read as
+// zeros, nothing extends the image).
+void RequireBlock(std::int64_t blockOffset, std::int64_t imageSize) {
+    if (blockOffset + kSharedStationBlockBytes > imageSize) vb::RaiseVbError(vb::VbErrInputPastEnd);
+}
+
+std::string ReadImageBytes(std::int64_t offset, int length) {
+    const std::int64_t block = offset - offset % kSharedStationBlockBytes;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (HostToolKind != 0) {
+        RequireBlock(block, static_cast<std::int64_t>(HostParamImage.size()));
+        bytes = HostParamImage.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        return bytes;
+    }
+    const std::string path = SharedParameterFilePath();
+    RequireBlock(block, vb::FileLen(path));
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Binary, file);
+    try {
+        vb::Get(file, offset + 1, bytes);
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+    return bytes;
+}
+
+// Writes bytes at offset of the image; blockOffset names the station block they belong to.
+void WriteImageBytes(std::int64_t offset, const std::string& bytes, std::int64_t blockOffset = -1) {
+    if (blockOffset < 0) blockOffset = offset;
+    if (HostToolKind != 0) {
+        RequireBlock(blockOffset, static_cast<std::int64_t>(HostParamImage.size()));
+        HostParamImage.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+        return;
+    }
+    const std::string path = SharedParameterFilePath();
+    RequireBlock(blockOffset, vb::FileLen(path));
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Binary, file);
+    try {
+        vb::Put(file, offset + 1, bytes);
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+}
+
 // Claims the transfer flag; false after message "0314" when another transfer holds it.
 bool ClaimTransfer() {
     if (HostTransferBusy != 0) {
@@ -60,23 +124,8 @@ std::string SharedParameterFilePath() { return WorkFolder + HostToolCode + "/svp
 
 std::int16_t ReadSharedParameterFile(std::int16_t station) {
     if (!ClaimTransfer()) return 0;
-    int file = 0;
     try {
-        const std::int64_t offset = BlockOffset(station);
-        std::string block(kSharedStationBlockBytes, '\0');
-        if (HostToolKind != 0) {
-            // Bytes beyond the image read as zero.
-            for (int i = 0; i < kSharedStationBlockBytes; ++i) {
-                const std::size_t at = static_cast<std::size_t>(offset + i);
-                if (at < HostParamImage.size()) block[static_cast<std::size_t>(i)] = HostParamImage[at];
-            }
-        } else {
-            file = vb::FreeFile();
-            vb::Open(SharedParameterFilePath(), vb::OpenMode::Binary, file);
-            vb::Get(file, offset + 1, block);
-            vb::Close(file);
-            file = 0;
-        }
+        const std::string block = ReadImageBytes(BlockOffset(station), kSharedStationBlockBytes);
         for (int k = 0; k < kSharedStationBlockBytes / 2; ++k) {
             SharedParamWords[static_cast<std::size_t>(k)] =
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k)])) +
@@ -85,16 +134,14 @@ std::int16_t ReadSharedParameterFile(std::int16_t station) {
         HostTransferBusy = 0;
         return -1;
     } catch (const vb::VbError& e) {
-        if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
         HostTransferBusy = 0;
-        ReportFileError(e);
+        ReportImageError(e);
         return 0;
     }
 }
 
 std::int16_t WriteSharedParameterFile(std::int16_t station) {
     if (!ClaimTransfer()) return 0;
-    int file = 0;
     try {
         const std::int64_t offset = BlockOffset(station);
         std::string bytes(2 * kParamWordsInBlock, '\0');
@@ -107,24 +154,114 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
             bytes[static_cast<std::size_t>(2 * k)] = static_cast<char>(HexByte(high));
             bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(low));
         }
-        if (HostToolKind != 0) {
-            const std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
-            if (HostParamImage.size() < end) HostParamImage.resize(end, '\0');
-            HostParamImage.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
-        } else {
-            file = vb::FreeFile();
-            vb::Open(SharedParameterFilePath(), vb::OpenMode::Binary, file);
-            vb::Put(file, offset + 1, bytes);
-            vb::Close(file);
-            file = 0;
-        }
+        WriteImageBytes(offset, bytes);
         HostTransferBusy = 0;
+    } catch (const vb::VbError& e) {
+        HostTransferBusy = 0;
+        ReportImageError(e);
+        return 0;
+    }
+    if (HostToolKind == 0) SendLauncherNotice();
+    return -1;
+}
+
+std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std::int16_t number,
+                                  const std::string& valueText) {
+    try {
+        if (group < 0 || group >= kParamGroupRows) vb::RaiseVbError(vb::VbErrSubscript);
+        // The host keeps no words of the host-only groups.
+        if (IsHostOnlyGroupName(ParamGroupTable[static_cast<std::size_t>(group)].GroupName)) return -1;
+    } catch (const vb::VbError& e) {
+        ReportImageError(e);
+        return 0;
+    }
+    if (!ClaimTransfer()) return 0;
+    try {
+        const std::int64_t base = BlockOffset(station);
+        const std::string word = text::Trim(valueText);
+        // Four digits or fewer: high byte from characters 1-2, low from 3-4; an eight-digit word
+        // (a negative value's 32-bit form) gives characters 5-6 and 7-8.
+        const std::size_t from = word.size() <= 4 ? 0 : 4;
+        const std::string high = text::Mid(word, static_cast<int>(from) + 1, 2);
+        const std::string low = text::Mid(word, static_cast<int>(from) + 3, 2);
+        std::int64_t position = 0;
+        bool found = false;
+        for (int row = 0; row < kSharedGroupRows; ++row) {
+            const ParamGroupRecord& r = ParamGroupTable[static_cast<std::size_t>(row)];
+            if (IsHostOnlyGroupName(r.GroupName)) continue;
+            if (row == group) {
+                found = true;
+                break;
+            }
+            position += 2 * LeadingNumber(r.ParamCount);
+        }
+        const int count = LeadingNumber(ParamGroupTable[static_cast<std::size_t>(group)].ParamCount);
+        // A parameter the group does not have would land on another parameter's word or on the
+        // station's special code.
+        if (!found || number < 1 || number > count) vb::RaiseVbError(vb::VbErrSubscript);
+        position += 2 * (number - 1);
+        if (position + 2 > 2 * kParamWordsInBlock) vb::RaiseVbError(vb::VbErrSubscript);
+        std::string bytes(2, '\0');
+        bytes[0] = static_cast<char>(HexByte(high));
+        bytes[1] = static_cast<char>(HexByte(low));
+        WriteImageBytes(base + position, bytes, base);
+        HostTransferBusy = 0;
+    } catch (const vb::VbError& e) {
+        HostTransferBusy = 0;
+        ReportImageError(e);
+        return 0;
+    }
+    if (HostToolKind == 0) SendLauncherNotice();
+    return -1;
+}
+
+std::int16_t ReadSharedParameterRecords() {
+    // Runs inside other transfers too (the caption is built while a host command or a timer is
+    // served): a flag another transfer holds stays as it was found.
+    const std::int32_t heldBefore = HostTransferBusy;
+    HostTransferBusy = 1;
+    StationBlockSettings = {};
+    try {
+        for (std::int16_t station = 1; station <= kStationBlocks; ++station) {
+            const std::string word = ReadImageBytes(BlockOffset(station) + 2 * kBlockSettingWord, 2);
+            StationBlockSettings[static_cast<std::size_t>(station - 1)] =
+                TwoHexDigits(static_cast<unsigned char>(word[0])) + TwoHexDigits(static_cast<unsigned char>(word[1]));
+        }
+        HostTransferBusy = heldBefore;
         return -1;
     } catch (const vb::VbError& e) {
-        if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
-        HostTransferBusy = 0;
-        ReportFileError(e);
+        HostTransferBusy = heldBefore;
+        ReportImageError(e);
         return 0;
+    }
+}
+
+void WriteSharedStationBlocks(const std::vector<std::string>& stations,
+                              const std::vector<std::array<std::string, 2>>& codes, bool hostListFlag) {
+    if (HostTransferBusy != 0) return;
+    HostTransferBusy = 1;
+    try {
+        std::vector<std::string> list;
+        for (const std::string& entry : hostListFlag ? HostStationList : stations) {
+            if (hostListFlag ? text::Trim(entry).empty() : vb::Val(entry) == 0) break;
+            list.push_back(entry);
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i >= codes.size()) vb::RaiseVbError(vb::VbErrSubscript);
+            const auto station = static_cast<std::int16_t>(vb::Val(list[i]));
+            const std::int64_t base = BlockOffset(station);
+            std::string bytes(2, '\0');
+            for (int b = 0; b < 2; ++b) {
+                const double value = vb::Val(codes[i][static_cast<std::size_t>(b)]);
+                if (value < 0 || value > 255) vb::RaiseVbError(vb::VbErrOverflow);
+                bytes[static_cast<std::size_t>(b)] = static_cast<char>(static_cast<int>(value));
+            }
+            WriteImageBytes(base + kSharedStationBlockBytes - 2, bytes, base);
+        }
+        HostTransferBusy = 0;
+    } catch (const vb::VbError& e) {
+        HostTransferBusy = 0;
+        ReportImageError(e);
     }
 }
 

@@ -4,8 +4,10 @@
 // WorkFolder + HostToolCode; the newer generations send it as HostParamImage. Also the host
 // project's station lists and the host-mode flags the parameter windows share. GUI thread only.
 //
-// Only the station-block read and write are built here; the single-word write, the block-word
-// survey, the special-code writer and the notices to the host tool are not.
+// The image belongs to the host tool: no operation creates the file or extends the image, and a
+// station block beyond its end is an error. Every operation claims HostTransferBusy while it runs.
+// After a write of parameter words a generation-0 host's launcher window gets the notice; the
+// newer generations get the image back from the window that changed it (SendHostReply).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -115,11 +117,28 @@ void ReportFileError(const vb::VbError& error);
 // The path of "svparaH.bin".
 std::string SharedParameterFilePath();
 // Station block (station 1..32) into SharedParamWords 0..239. -1; 0 after message "0314" (a
-// transfer runs), "0012" (file errors) or "0039" (other run-time errors).
+// transfer runs), "0012" (file errors, a missing file or a block beyond the image's end
+// included) or "0039" (other run-time errors).
 std::int16_t ReadSharedParameterFile(std::int16_t station);
 // SharedParamWords 0..238 into bytes 0..477 of the station's block (a longer word gives its last
-// four digits; bytes 478 and 479 stay). Results and messages as for the read.
+// four digits; bytes 478 and 479 stay). Results and messages as for the read; a generation-0
+// host's launcher window is told after the write.
 std::int16_t WriteSharedParameterFile(std::int16_t station);
+// One parameter word of a station: group is the row of ParamGroupTable (0..10), number the
+// parameter from 1, valueText the word's hexadecimal digits (four; of eight, the last four). The
+// host-only groups (PG, PH, PJ) are not in the image: -1 without writing. Results, messages and
+// the notice as for WriteSharedParameterFile; a parameter the group does not have is "0039".
+std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std::int16_t number,
+                                  const std::string& valueText);
+// StationBlockSettings from word 18 of all 32 blocks. Leaves HostTransferBusy as it found it (it
+// also runs inside another transfer). -1; 0 after "0012" or "0039".
+std::int16_t ReadSharedParameterRecords();
+// The special codes of several stations into bytes 478 (codes[i][0]) and 479 (codes[i][1]) of
+// their blocks, each a decimal text 0..255: the stations of HostStationList up to its first empty
+// entry (hostListFlag), else those of `stations` up to the first of value 0. Returns silently
+// while another transfer runs; no notice.
+void WriteSharedStationBlocks(const std::vector<std::string>& stations,
+                              const std::vector<std::array<std::string, 2>>& codes, bool hostListFlag);
 
 void ResetSharedParamFile();
 

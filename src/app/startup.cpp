@@ -362,9 +362,16 @@ void LateSteps(const std::string& specialMessage) {
     Ignoring([] { TWR_CALL_HOOK(selectCurrentConnection); });
     // 26.
     Ignoring([] { LoadTestSignalBits(); });
+    // 27. The host project's parameters.
+    if (HostStartMode == 1 && !CallHook(Hooks().loadHostParameters, "app::Hooks().loadHostParameters", true)) {
+        Ends();
+    }
+    // The main window closed while the steps served events: the program ends, no window opens.
+    if (MainWindowClosed) return;
     // 28.
     if (!specialMessage.empty()) {
         Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
+        if (MainWindowClosed) return;
     }
     // 28.2 A host tool's first start ends with the window it asked for.
     if (HostStartMode == 1 && RestartFlag != 1) {
@@ -375,11 +382,13 @@ void LateSteps(const std::string& specialMessage) {
             } else {
                 TWR_CALL_HOOK(showMainWindow);
             }
+            if (MainWindowClosed) return;
             TWR_CALL_HOOK(selectCurrentConnection);
             OpenHostStationWindow(static_cast<std::int32_t>(vb::Val(HostStartWindow)),
                                   static_cast<std::int32_t>(vb::Val(HostStartStation)));
         });
     }
+    if (MainWindowClosed) return;
     const bool mainLoaded = CallHook(Hooks().isMainWindowLoaded, "app::Hooks().isMainWindowLoaded", true);
     if (!mainLoaded) {
         Ignoring([] {

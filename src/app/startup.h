@@ -32,6 +32,10 @@ struct StartupState {
     bool ReloadMainWindow = false;  // reload the main window's texts and menus
     bool RescanBoardFlag = false;   // board re-scan (host-start mode 2)
     bool ChildWindowsClosed = false;
+    // Set when the main window has unloaded, which ends the program. A close that comes while the
+    // start-up still serves events (the host's close during the data wait or while the first
+    // window reads) makes the start-up stop before it shows a window again.
+    bool MainWindowClosed = false;
     // Values Main derives.
     std::string BufferSuffix;          // "S" or "N"
     std::int16_t MonitorExMode = 0;    // connect type of the online link: 0 serial, 1 USB
@@ -65,6 +69,7 @@ inline bool& RestartFlag = startupState.RestartFlag;
 inline bool& ReloadMainWindow = startupState.ReloadMainWindow;
 inline bool& RescanBoardFlag = startupState.RescanBoardFlag;
 inline bool& ChildWindowsClosed = startupState.ChildWindowsClosed;
+inline bool& MainWindowClosed = startupState.MainWindowClosed;
 inline std::string& BufferSuffix = startupState.BufferSuffix;
 inline std::int16_t& MonitorExMode = startupState.MonitorExMode;
 inline std::int16_t& SerialPortIndex = startupState.SerialPortIndex;

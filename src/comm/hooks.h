@@ -11,18 +11,14 @@ namespace twr::comm {
 
 struct Hooks {
     // ---- the host route of the parameter wrappers (comm/param_io.h); cleared by ResetParamIo.
-    // The three word hooks are needed in host-start mode 1: a wrapper without them fails with
-    // run-time error 91. ----
+    // The two word hooks are needed in host-start mode 1: a wrapper without them fails with
+    // run-time error 91. The words go into the host's image with app::WriteSharedParameter and
+    // the host hears of it through app::SendHostReply. ----
     // A raw word (4 hexadecimal digits) to the parameter's value text and value type.
     std::function<void(LONG group, LONG number, const std::string& word, std::string& valueText, LONG& valueType)>
         wordToParamText;
     // A value text to the parameter's raw word (4 hexadecimal digits).
     std::function<void(LONG group, LONG number, const std::string& valueText, std::string& word)> paramTextToWord;
-    // Records one word in the shared parameter image of the station; false on failure.
-    std::function<bool(const std::string& station, LONG group, LONG number, const std::string& word)>
-        writeSharedParameter;
-    // Tells the host tool that the shared image changed.
-    std::function<void()> sendHostReply;
 };
 Hooks& Hooks();
 

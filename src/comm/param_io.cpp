@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/device_calls.h"
@@ -91,7 +93,7 @@ const struct Hooks& ReadSeam() {
 
 const struct Hooks& Seam() {
     const struct Hooks& s = Hooks();
-    if (!s.wordToParamText || !s.paramTextToWord || !s.writeSharedParameter) {
+    if (!s.wordToParamText || !s.paramTextToWord) {
         throw vb::VbError(vb::VbErrObjectNotSet);
     }
     return s;
@@ -196,9 +198,13 @@ LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& nu
         if (result != -1 && CheckComResult(result) == 0) return result;
         for (LONG i = 0; i < count; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            if (!seam.writeSharedParameter(CurrentStationKey, group, indexes[at], wordTexts[at])) return 0;
+            if (app::WriteSharedParameter(static_cast<std::int16_t>(vb::Val(CurrentStationKey)),
+                                          static_cast<std::int16_t>(group), static_cast<std::int16_t>(indexes[at]),
+                                          wordTexts[at]) == 0) {
+                return 0;
+            }
         }
-        if (app::HostToolKind != 0 && seam.sendHostReply) seam.sendHostReply();
+        if (app::HostToolKind != 0) app::SendHostReply();
         return -1;
     }
 
@@ -358,8 +364,6 @@ void ResetParamIo() {
     auto& hooks = Hooks();
     hooks.wordToParamText = nullptr;
     hooks.paramTextToWord = nullptr;
-    hooks.writeSharedParameter = nullptr;
-    hooks.sendHostReply = nullptr;
 }
 
 }  // namespace twr::comm

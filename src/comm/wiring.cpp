@@ -35,6 +35,7 @@ void Wire() {
     hooks.releaseLinkObjects = [] {
         CurrentComm.Reset();
         BoardComm.Release();
+        ReleaseHostLinkObject();
     };
 }
 

@@ -51,9 +51,7 @@ std::size_t SampleIndex(double n, std::size_t size) {
 }
 
 // Multi-axis sampling merges every axis into the combined store.
-bool UsesCombinedStore() {
-    return app::AmplifierType == 12 || app::AmplifierType == 13 || GraphMltMode != 0;
-}
+bool UsesCombinedStore() { return app::AmplifierType == 12 || app::AmplifierType == 13 || GraphMltMode != 0; }
 
 // Zero-filled arrays: analog `analog` long, digital channels by `digital` samples, `times` stamps.
 SampleArrays MakeArrays(std::size_t analog, std::int32_t channels, std::int32_t digital, std::size_t times) {
@@ -92,7 +90,7 @@ clsGraph2::clsGraph2() {
 
 clsGraph2::~clsGraph2() = default;
 
-void clsGraph2::Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor,
+void clsGraph2::Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor,
                      const std::string& /*kindText*/, std::int16_t windowMode) {
     display_ = display;
     print_ = print;

@@ -82,10 +82,10 @@ public:
     // Binds the display window, the print layout window and the cursor read-out window; window
     // mode 0 is the graph window, 1 the machine-simulation graph. The kind text is not used: the
     // kind follows the shared GraphKind.
-    void Init(GraphWindowView* display, GraphWindowView* print, GraphCursorView* cursor, const std::string& kindText,
+    void Init(GraphWindowView* display, GraphPrintView* print, GraphCursorView* cursor, const std::string& kindText,
               std::int16_t windowMode);
     GraphWindowView* DisplayWindow() const { return display_; }
-    GraphWindowView* PrintWindow() const { return print_; }
+    GraphPrintView* PrintWindow() const { return print_; }
     GraphCursorView* CursorWindow() const { return cursor_; }
     std::int16_t WindowMode() const { return windowMode_; }
     const std::string& KindText() const { return kindText_; }
@@ -281,6 +281,12 @@ public:
     // The record on display as a graph file holds it, with the bound window's texts.
     GraphFileRecord FileRecord() const;
 
+    // ---- printing ----
+    // Prints the record on display as one page laid out like the window: fills the bound print
+    // window from the display and cursor windows, draws the record on it in print mode, prints it
+    // and releases it (also when a step fails; the failure then reaches the caller).
+    void PrintGraph();
+
     // ---- drawing ----
     // Redraws the record on display on the bound window (gray display in mode 3, else mode 1).
     void DrawGraph();
@@ -326,7 +332,7 @@ private:
     VbColor MonochromeColor() const;
 
     GraphWindowView* display_ = nullptr;
-    GraphWindowView* print_ = nullptr;
+    GraphPrintView* print_ = nullptr;
     GraphCursorView* cursor_ = nullptr;
     std::int16_t windowMode_ = 0;
     std::string kindText_;

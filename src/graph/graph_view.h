@@ -8,10 +8,42 @@
 
 #include "graph/draw_surface.h"
 #include "graph/graph_file.h"
+#include "platform/forms/picture.h"
 
 namespace twr::graph {
 
 class clsGraph2;
+
+// A control's place and size in pixels of its container.
+struct ControlBox {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The controls of a window found by their names and indexes (index -1 for a control that is not
+// in an array): what printing copies from the screen windows onto the page. Every member raises
+// VbError 9 for a control the window does not have, or one of a kind that lacks the member.
+class NamedControls {
+public:
+    virtual ~NamedControls() = default;
+    // The caption of a label, frame, option or button, or the text of a list or text box.
+    virtual std::string Caption(const std::string& name, int index = -1) const = 0;
+    virtual void SetCaption(const std::string& name, int index, const std::string& text) = 0;
+    // The selected state of an option button.
+    virtual bool Value(const std::string& name, int index = -1) const = 0;
+    virtual void SetValue(const std::string& name, int index, bool value) = 0;
+    virtual bool Visible(const std::string& name, int index = -1) const = 0;
+    virtual void SetVisible(const std::string& name, int index, bool visible) = 0;
+    virtual ControlBox Box(const std::string& name, int index = -1) const = 0;
+    virtual void SetLeft(const std::string& name, int index, double left) = 0;
+    virtual void SetTop(const std::string& name, int index, double top) = 0;
+    // The end points of a line control, in pixels of its container.
+    virtual void LinePoints(const std::string& name, int index, double& x1, double& y1, double& x2,
+                            double& y2) const = 0;
+    virtual void SetLinePoints(const std::string& name, int index, double x1, double y1, double x2, double y2) = 0;
+    // The picture of a picture box or button.
+    virtual forms::Picture Picture(const std::string& name, int index = -1) const = 0;
+    virtual void SetPicture(const std::string& name, int index, const forms::Picture& picture) = 0;
+};
 
 // The channel-name labels that gray display recolours (index: analog channel 0..2 or digital
 // channel 0..3).
@@ -90,6 +122,43 @@ public:
     virtual void HandLoadedRecordToFft(const clsGraph2& /*graph*/) {}
     // The history buttons by the history held.
     virtual void LoadedHistoryButtons() {}
+
+    // The window's controls by name, for printing (nullptr: the window offers none).
+    virtual NamedControls* ControlsByName() { return nullptr; }
+};
+
+// The print layout window of a graph: a page that is never shown. Load gives a fresh page (its
+// controls at their design places), Unload releases it; between the two it is a window the graph
+// draws on, and its controls are filled by name.
+class GraphPrintView : public GraphWindowView {
+public:
+    virtual void Load() = 0;
+    virtual void Unload() = 0;
+    // The page height in twips.
+    virtual void SetPageHeight(int twips) = 0;
+    // The drawings become part of the pictures (PicGraph and PicScale keep what was drawn).
+    virtual void KeepDrawings() = 0;
+    // Prints the page as one page on the program's current printer; a failure raises VbError 482.
+    virtual void PrintPage() = 0;
+};
+
+// What a cursor read-out window reads and calls of the graph window it serves: the graph
+// window, or the machine simulation's graph window.
+class GraphCursorOwner {
+public:
+    virtual ~GraphCursorOwner() = default;
+    // The owner's graph object (m_clsGraph2).
+    virtual clsGraph2& Graph() = 0;
+    // Caption of the time label lblmsec(i): 2 the left edge of the time axis, 1 the right edge.
+    virtual std::string TimeLabelCaption(int i) const = 0;
+    // The graph picture PicGraph: outer width, inner width and inner height, in pixels.
+    virtual double GraphWidth() const = 0;
+    virtual double GraphScaleWidth() const = 0;
+    virtual double GraphScaleHeight() const = 0;
+    virtual void BtnCursor_Click() = 0;
+    virtual void CursorH() = 0;
+    virtual void CursorV() = 0;
+    virtual void CursorHMove(std::int16_t index, float step) = 0;
 };
 
 // The cursor read-out window.
@@ -98,6 +167,8 @@ public:
     virtual ~GraphCursorView() = default;
     // Recomputes the read-outs from the bound graph (mode 2 after a Y-scale or zero-line change).
     virtual void CursorRecalc(std::int16_t mode) = 0;
+    // The window's controls by name, for printing (nullptr: the window offers none).
+    virtual NamedControls* ControlsByName() { return nullptr; }
 };
 
 }  // namespace twr::graph

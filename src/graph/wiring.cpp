@@ -9,6 +9,7 @@ namespace twr::graph {
 void Wire() {
     RegisterGraphWindows();
     RegisterGraphWindowFiles();
+    RegisterGraphWindowPrint();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
 }

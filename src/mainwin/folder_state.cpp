@@ -1,5 +1,6 @@
 #include "mainwin/folder_state.h"
 
+#include "advgs/gui/wizard_page.h"
 #include "mainwin/file_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
@@ -12,6 +13,7 @@ void ResetFolderState() {
     ResetMenuModel();
     ResetMenuSets();
     ResetFileMenu();
+    advgs::ClearWizardFrameIndex();
 }
 
 }  // namespace twr::mainwin

@@ -32,11 +32,6 @@ struct MainWindowHooks {
     // caption is the item's, followed by the name of the window asked for in brackets when the
     // command opens one ("Tuning (TunAuto_frm)").
     std::function<void(int column, int row, const std::string& caption)> notAvailable;
-    // The host link: the special settings into the shared station data (stations, two choices
-    // per station, mode). Skipped while empty.
-    std::function<void(const std::vector<std::string>& stations, const std::vector<std::array<std::string, 2>>& table,
-                       std::int16_t mode)>
-        writeSharedStationBlocks;
 };
 MainWindowHooks& Hooks();
 

@@ -216,6 +216,7 @@ void mdimain_frm::BuildWindow() {
     label1_ = std::make_unique<forms::Label>(*this, "Label1", -1, picture2_);
     label1_->Move(45, 30, 2700, 240);
     treePane_ = std::make_unique<ProjectTreePane>(*tv_, *label1_);
+    ConnectTreeEvents();
     command1_ = std::make_unique<forms::CommandButton>(*this, "Command1", -1, picture2_);
     command1_->SetCaption("X");
     command1_->Move(220 * 15 - 330, 15, 300, 255);
@@ -607,7 +608,9 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
     }
     if (app::Shell() == this) app::SetShell(nullptr);
     if (project::TreeView() == treePane_.get()) project::SetTreeView(nullptr);
-    // The program ends with its main window.
+    // The program ends with its main window: the event loop is left, or, when the start-up is
+    // still running, the start-up stops and the program ends without entering it.
+    app::MainWindowClosed = true;
     QCoreApplication::exit(0);
 }
 
@@ -627,7 +630,6 @@ forms::MenuItem* mdimain_frm::SubMenu(int arrayNumber, int index) const {
 
 void mdimain_frm::submenu2_Click(int index) { MenuClick(2, index); }
 void mdimain_frm::submenu3_Click(int index) { MenuClick(3, index); }
-void mdimain_frm::submenu11_Click(int index) { MenuClick(11, index); }
 
 void mdimain_frm::MenuClick(int arrayNumber, int index) {
     const int column = ColumnOfArrayNumber(arrayNumber);
@@ -640,6 +642,7 @@ void mdimain_frm::MenuClick(int arrayNumber, int index) {
     case 8: submenu8_Click(index); return;
     case 9: submenu9_Click(index); return;
     case 10: submenu10_Click(index); return;
+    case 11: submenu11_Click(index); return;
     default: break;
     }
     const int row = RowOfItem(column, index);

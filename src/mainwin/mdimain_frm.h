@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 
 class QAction;
 class QMdiArea;
+class QPixmap;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
@@ -66,6 +69,8 @@ public:
     void submenu9_Click(int index);
     void submenu10_Click(int index);
     void submenu11_Click(int index);
+    // The help topic of the active window (help_menu.cpp).
+    void ShowHelp();
     // The handler of item array `arrayNumber` (1 to 11).
     void MenuClick(int arrayNumber, int index);
     // The item `index` of item array "submenuN" (nullptr when the array has no such item).
@@ -123,6 +128,25 @@ public:
     IDispTsSvCommunication* TsSvCom() const { return tsSvCom_.Get(); }
     IDispTsSvCommunication* TsSvonlineCom3() const { return tsSvonlineCom3_.Get(); }
 
+    // Project tree events (project_tree_events.cpp); a node is named by its key.
+    void tv_NodeClick(const std::string& key);
+    void tv_KeyDown(int keyCode, int shift);
+    void tv_MouseDown(int button, int shift, int x, int y);
+    void tv_MouseMove(int button, int shift, int x, int y);
+    void tv_DragOver(int x, int y);
+    void tv_DragDrop(int x, int y);
+    // -1 while the last press in the tree (host-start mode 1) hit a station's parameter node.
+    std::int16_t DragArmed = 0;
+    // Keys of the node pressed for the drag and of the node it was dropped on (empty for none).
+    std::string DragSourceNode;
+    std::string DropTargetNode;
+    // Starts the tree's drag with its icon (a null picture: the tree's default); the default runs
+    // the drag of the tree control. Tests replace it.
+    std::function<void(const QPixmap& icon)> StartTreeDrag;
+    // Parameter copy between two stations of the shared data (parameter_copy.cpp): true when it
+    // ended; false after its failure was shown.
+    bool TvPrCpy(std::int16_t source, std::int16_t destination);
+
     // A device change reported by either event object.
     void ChangeDevice(LONG lEvent);
 
@@ -160,6 +184,9 @@ private:
     void GainSearchItem();
     void RobustWizardItem();
     void RemoveHostWorkFolder();
+    void ConnectTreeEvents();
+    bool TreeWindowGuard(std::initializer_list<const char*> names);
+    void OpenParameterPage(int page);
     void RunMenuFunction(int column, int row);
     // Host-start mode 1: the window registered for the host's messages and hooked.
     void RegisterWithHost();

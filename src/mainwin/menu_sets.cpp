@@ -15,6 +15,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "mainwin/older_menu_sets.h"
 #include "mainwin/system_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
@@ -100,34 +101,34 @@ void BuildMainMenuOn(mdimain_frm& w) {
 
     // 4: by type.
     switch (AmplifierType) {
-        case 20:
-            if (AmplifierSubKind == 1) {
-                Set(w, {kClosedLoopFc}, true);
-                Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy}, false);
-            } else if (AmplifierSubKind == 2) {
-                Set(w, {kClosedLoopRe}, true);
-                Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy, kJog, kMotorLess}, false);
-            }
-            break;
-        case 21:
-            Set(w, {kMotorLess}, false);
-            if (AmplifierSubKind == 1) Set(w, {kClosedLoopFc}, true);
-            if (AmplifierSubKind == 2) {
-                Set(w, {kClosedLoopRe}, true);
-                Set(w, {kJog}, false);
-            }
-            break;
-        case 22:
-        case 24: Set(w, {kMotorLess, kRobustWizard}, false); break;
-        case 23:
-            Top(w, kDataMenu).SetEnabled(true);
-            Set(w, {kPointTable, kSingleStep}, true);
-            break;
-        case 25:
-            Top(w, kDataMenu).SetEnabled(true);
-            Set(w, {kPointTable, kProgramData, kSingleStep}, true);
-            break;
-        default: break;
+    case 20:
+        if (AmplifierSubKind == 1) {
+            Set(w, {kClosedLoopFc}, true);
+            Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy}, false);
+        } else if (AmplifierSubKind == 2) {
+            Set(w, {kClosedLoopRe}, true);
+            Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy, kJog, kMotorLess}, false);
+        }
+        break;
+    case 21:
+        Set(w, {kMotorLess}, false);
+        if (AmplifierSubKind == 1) Set(w, {kClosedLoopFc}, true);
+        if (AmplifierSubKind == 2) {
+            Set(w, {kClosedLoopRe}, true);
+            Set(w, {kJog}, false);
+        }
+        break;
+    case 22:
+    case 24: Set(w, {kMotorLess, kRobustWizard}, false); break;
+    case 23:
+        Top(w, kDataMenu).SetEnabled(true);
+        Set(w, {kPointTable, kSingleStep}, true);
+        break;
+    case 25:
+        Top(w, kDataMenu).SetEnabled(true);
+        Set(w, {kPointTable, kProgramData, kSingleStep}, true);
+        break;
+    default: break;
     }
 
     // 5: the extension I/O unit.
@@ -137,24 +138,25 @@ void BuildMainMenuOn(mdimain_frm& w) {
         // 6: normal start.
         Set(w, {kReconnect, kMultiAxisMonitor, kGraphSecond, kMultiAxisList, kMultiAxisParams}, false);
         switch (AmplifierType) {
-            case 21:
-            case 22:
-            case 24: Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy, kIoDevice}, false); break;
-            case 23: Set(w, {kAmpDiagnosis, kParamConversion}, false); break;
-            case 25:
-                Set(w, {kAutoOperation, kAbsPosition, kAmpDiagnosis, kIoDevice, kParamConversion, kParamCopy}, false);
-                Top(w, kAdvancedMenu).SetEnabled(false);
-                Set(w, {kAnalyzer, kGainSearch, kSimulator, kRobustWizard, kAdvGainWizard}, false);
-                w.SetToolbarButton(18, 0);
-                break;
-            default: break;
+        case 21:
+        case 22:
+        case 24: Set(w, {kAmpDiagnosis, kParamConversion, kParamCopy, kIoDevice}, false); break;
+        case 23: Set(w, {kAmpDiagnosis, kParamConversion}, false); break;
+        case 25:
+            Set(w, {kAutoOperation, kAbsPosition, kAmpDiagnosis, kIoDevice, kParamConversion, kParamCopy}, false);
+            Top(w, kAdvancedMenu).SetEnabled(false);
+            Set(w, {kAnalyzer, kGainSearch, kSimulator, kRobustWizard, kAdvGainWizard}, false);
+            w.SetToolbarButton(18, 0);
+            break;
+        default: break;
         }
         return;
     }
 
     // 7: started by a host tool or for a motion board; the type plays no part.
-    Set(w, {kNewProject, kOpenProject, kCloseProject, kSaveProject, kSaveProjectAs, kAutoOperation, kGraph,
-            kAmpDiagnosis, kParamConversion, kParamCopy, kIoDevice},
+    Set(w,
+        {kNewProject, kOpenProject, kCloseProject, kSaveProject, kSaveProjectAs, kAutoOperation, kGraph, kAmpDiagnosis,
+         kParamConversion, kParamCopy, kIoDevice},
         false);
     for (std::int16_t button : {2, 3, 4}) w.SetToolbarButton(button, 0);
     if (HostStartMode == 1) {
@@ -166,8 +168,8 @@ void BuildMainMenuOn(mdimain_frm& w) {
         w.SetToolbarButton(14, 0);
         w.SetToolbarButton(18, 0);
     } else if (HostStartMode == 2) {
-        Set(w, {kParamSetting, kMultiAxisParams, kParamList, kParamListHelp, kClosedLoopFc, kClosedLoopRe,
-                kAdvGainWizard},
+        Set(w,
+            {kParamSetting, kMultiAxisParams, kParamList, kParamListHelp, kClosedLoopFc, kClosedLoopRe, kAdvGainWizard},
             false);
     }
 }
@@ -192,50 +194,50 @@ void SetMainMenuEnabled(mdimain_frm& window, std::int16_t code, std::int16_t fla
     using app::AmplifierType;
     using app::HostStartMode;
     switch (code) {
-        case 1:
-            Set(*w, {kAnalyzer}, on);
-            w->SetToolbarButton(18, button);
-            // The analyzer button of type 25 stays off.
-            if (AmplifierType == 25) w->SetToolbarButton(18, 0);
-            break;
-        case 2: Lock(*w, kProgramOperation, on, previous); break;
-        case 3: Lock(*w, kAutoOperation, on, previous); break;
-        case 4: Lock(*w, kGainSearch, on, previous); break;
-        case 5:
-            if (Lock(*w, kGraph, on, previous)) w->SetToolbarButton(16, button);
-            break;
-        case 6:
-            if (Lock(*w, kGraphSecond, on, previous)) w->SetToolbarButton(16, button);
-            break;
-        case 7:
-            Set(*w, {kParamSetting, kParamList, kParamListHelp}, on);
-            if (AmplifierType == 21) {
-                if (const Cell* c = ClosedLoopOfSubKind()) Set(*w, {*c}, on);
-            }
-            break;
-        case 8:
-            Set(*w, {kTuning}, on);
-            w->SetToolbarButton(17, button);
-            break;
-        case 9: Set(*w, {kMultiAxisParams}, on); break;
-        case 10: Set(*w, {kParamSetting}, on); break;
-        case 11:
-            if (HostStartMode == 2) {
-                Top(*w, kTestMenu).SetEnabled(on);
-                w->SetToolbarButton(14, button);
-            }
-            break;
-        case 12:
-            if (HostStartMode == 1 && AmplifierType == 21) {
-                if (const Cell* c = ClosedLoopOfSubKind()) Set(*w, {*c}, on);
-            }
-            break;
-        case 13:
-            if (app::AmplifierSubKind == 3) break;
-            // For a motion board the wizard stays off once anything touched it.
-            if (Lock(*w, kAdvGainWizard, on, previous) && HostStartMode == 2) Set(*w, {kAdvGainWizard}, false);
-            break;
-        default: break;
+    case 1:
+        Set(*w, {kAnalyzer}, on);
+        w->SetToolbarButton(18, button);
+        // The analyzer button of type 25 stays off.
+        if (AmplifierType == 25) w->SetToolbarButton(18, 0);
+        break;
+    case 2: Lock(*w, kProgramOperation, on, previous); break;
+    case 3: Lock(*w, kAutoOperation, on, previous); break;
+    case 4: Lock(*w, kGainSearch, on, previous); break;
+    case 5:
+        if (Lock(*w, kGraph, on, previous)) w->SetToolbarButton(16, button);
+        break;
+    case 6:
+        if (Lock(*w, kGraphSecond, on, previous)) w->SetToolbarButton(16, button);
+        break;
+    case 7:
+        Set(*w, {kParamSetting, kParamList, kParamListHelp}, on);
+        if (AmplifierType == 21) {
+            if (const Cell* c = ClosedLoopOfSubKind()) Set(*w, {*c}, on);
+        }
+        break;
+    case 8:
+        Set(*w, {kTuning}, on);
+        w->SetToolbarButton(17, button);
+        break;
+    case 9: Set(*w, {kMultiAxisParams}, on); break;
+    case 10: Set(*w, {kParamSetting}, on); break;
+    case 11:
+        if (HostStartMode == 2) {
+            Top(*w, kTestMenu).SetEnabled(on);
+            w->SetToolbarButton(14, button);
+        }
+        break;
+    case 12:
+        if (HostStartMode == 1 && AmplifierType == 21) {
+            if (const Cell* c = ClosedLoopOfSubKind()) Set(*w, {*c}, on);
+        }
+        break;
+    case 13:
+        if (app::AmplifierSubKind == 3) break;
+        // For a motion board the wizard stays off once anything touched it.
+        if (Lock(*w, kAdvGainWizard, on, previous) && HostStartMode == 2) Set(*w, {kAdvGainWizard}, false);
+        break;
+    default: break;
     }
 }
 
@@ -290,20 +292,22 @@ std::string ComposeMainCaption() {
         // A saved station beyond the station table shows an empty station part.
         const std::vector<std::string> stations = ReadStationLabels();
         const int index = SavedStationNumber;
-        const std::string label =
-            index >= 0 && index < static_cast<int>(stations.size()) ? text::RTrim(stations[static_cast<std::size_t>(index)]) : "";
+        const std::string label = index >= 0 && index < static_cast<int>(stations.size())
+                                      ? text::RTrim(stations[static_cast<std::size_t>(index)])
+                                      : "";
         const std::string suffix = CaptionTexts[1];
         const std::string blanks(4, ' ');
         if (type == 11) {
             s = text::RTrim(s) + blanks;
         } else if (type == 12 || type == 13) {
-            s = text::RTrim(s) + blanks + CaptionTexts[2] + "[" + label + suffix + "]" + blanks + CaptionTexts[3] + "[" + label +
-                suffix + "]";
+            s = text::RTrim(s) + blanks + CaptionTexts[2] + "[" + label + suffix + "]" + blanks + CaptionTexts[3] +
+                "[" + label + suffix + "]";
         } else {
             s = text::RTrim(s) + blanks + "[" + label + suffix + "]";
         }
         const std::int16_t v = vb::CInt(vb::Val(label));
-        app::StationChar = v <= 9 ? std::string(1, static_cast<char>('0' + v)) : std::string(1, static_cast<char>('A' + (v - 10)));
+        app::StationChar =
+            v <= 9 ? std::string(1, static_cast<char>('0' + v)) : std::string(1, static_cast<char>('A' + (v - 10)));
         app::SelectedStationNumber = v;
         MultiDropStation = (type == 12 || type == 13) ? v : 0;
     } else {
@@ -317,8 +321,8 @@ std::string ComposeMainCaption() {
     const std::vector<ComRow> rows = ReadComRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool deviceRow = HostStartMode == 0 && ConnectDevice.device == static_cast<int>(i);
-        const bool routeRow = rows[i].code == HostControllerType &&
-                              (ControllerRouteKind != 3 || text::Right(rows[i].text, 3) == "USB");
+        const bool routeRow =
+            rows[i].code == HostControllerType && (ControllerRouteKind != 3 || text::Right(rows[i].text, 3) == "USB");
         if (deviceRow || routeRow) {
             connection = rows[i].text;
             break;
@@ -353,7 +357,10 @@ void ApplySystemToMainWindow() {
 void ApplySystemToMainWindow(mdimain_frm& w) {
     w.SetCaption(ComposeMainCaption());
     const std::int16_t type = app::AmplifierType;
-    if (type >= 20 && type <= 25) BuildMainMenu(w);
+    if (type >= 20 && type <= 25)
+        BuildMainMenu(w);
+    else
+        ApplyOlderMenuSet(w);
 }
 
 void ResetMenuSets() {

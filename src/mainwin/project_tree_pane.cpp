@@ -29,6 +29,7 @@ QIcon TreeImage(int image) {
 void ProjectTreePane::Clear() {
     tree_.clear();
     nodes_.clear();
+    dropHighlight_.clear();
 }
 
 void ProjectTreePane::Decorate(QTreeWidgetItem* item, const std::string& key, const std::string& text, int image) {
@@ -95,6 +96,36 @@ QTreeWidgetItem* ProjectTreePane::Node(const std::string& key) const {
 int ProjectTreePane::NodeImage(const std::string& key) const {
     QTreeWidgetItem* item = Node(key);
     return item ? item->data(0, kImageRole).toInt() : 0;
+}
+
+std::string ProjectTreePane::KeyOf(const QTreeWidgetItem* item) {
+    return item ? forms::FromQ(item->data(0, kKeyRole).toString()) : std::string();
+}
+
+std::string ProjectTreePane::KeyAt(int x, int y) const { return KeyOf(tree_.itemAt(x, y)); }
+
+std::string ProjectTreePane::ParentKey(const std::string& key) const {
+    QTreeWidgetItem* item = Node(key);
+    return item ? KeyOf(item->parent()) : std::string();
+}
+
+std::string ProjectTreePane::TextOf(const std::string& key) const {
+    QTreeWidgetItem* item = Node(key);
+    return item ? forms::FromQ(item->text(0)) : std::string();
+}
+
+bool ProjectTreePane::HasChildren(const std::string& key) const {
+    QTreeWidgetItem* item = Node(key);
+    return item && item->childCount() > 0;
+}
+
+void ProjectTreePane::SetDropHighlight(const std::string& key) {
+    QTreeWidgetItem* item = Node(key);
+    dropHighlight_ = item ? key : std::string();
+    if (item)
+        tree_.setCurrentItem(item);
+    else
+        tree_.setCurrentItem(nullptr);
 }
 
 }  // namespace twr::mainwin

@@ -34,6 +34,16 @@ public:
     QTreeWidgetItem* Node(const std::string& key) const;
     // The node's picture position (0 none).
     int NodeImage(const std::string& key) const;
+    // The key of a node (empty for none), of the node under a point of the tree's viewport, of
+    // a node's parent; a node's text; whether it has child nodes.
+    static std::string KeyOf(const QTreeWidgetItem* item);
+    std::string KeyAt(int x, int y) const;
+    std::string ParentKey(const std::string& key) const;
+    std::string TextOf(const std::string& key) const;
+    bool HasChildren(const std::string& key) const;
+    // The drop highlight (empty for none), shown as the tree's current node.
+    void SetDropHighlight(const std::string& key);
+    const std::string& DropHighlight() const { return dropHighlight_; }
 
 private:
     QTreeWidgetItem* At(int position) const;
@@ -41,6 +51,7 @@ private:
     QTreeWidget& tree_;
     forms::Label& label_;
     std::map<std::string, QTreeWidgetItem*> nodes_;
+    std::string dropHighlight_;
 };
 
 }  // namespace twr::mainwin

@@ -819,8 +819,7 @@ void sysset_frm::Ok() {
     }
     // 4.
     if (app::SpecialSettingsAccepted) {
-        if (Hooks().writeSharedStationBlocks)
-            Hooks().writeSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, 1);
+        app::WriteSharedStationBlocks(app::HostStationList, app::SpecialSettingsTable, true);
         if (app::HostToolKind != 0) app::SendHostReply();
     }
     // 5, 6.

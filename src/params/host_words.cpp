@@ -330,6 +330,20 @@ std::int16_t SaveStationParams(std::int16_t station) {
     return app::WriteSharedParameterFile(station);
 }
 
+std::int16_t LoadHostParameters() {
+    // A missing index leaves the names as they are; the word tables then say what is missing.
+    LoadParamFileIndex();
+    for (std::size_t i = 0; i < app::HostStationList.size(); ++i) {
+        const std::string key = text::Trim(app::HostStationList[i]);
+        if (key.empty()) continue;
+        auto listIndex = static_cast<std::int16_t>(i);
+        if (SelectParamWordTable(listIndex) == 0) return 0;
+        if (LoadStationParams(static_cast<std::int16_t>(vb::Val(key))) == 0) return 0;
+    }
+    std::int16_t first = 0;
+    return SelectParamWordTable(first) == 0 ? 0 : -1;
+}
+
 void ResetHostWords() {
     ParamWordTable = {};
     ParamWordCount = 0;
@@ -340,6 +354,7 @@ void WireHostWords() {
     auto& hooks = app::Hooks();
     hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
     // The host's commit (command 1), one station of the host station list at a time.
+    hooks.loadHostParameters = [] { return LoadHostParameters() != 0; };
     hooks.saveStationParams = [](const std::string& station) {
         return SaveStationParams(static_cast<std::int16_t>(vb::Val(station))) == -1;
     };

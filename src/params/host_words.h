@@ -71,6 +71,11 @@ std::int16_t LoadStationParams(std::int16_t station);
 // block's words after the station's parameters keep their contents. -1; 0 after the shared
 // image's message or "0039".
 std::int16_t SaveStationParams(std::int16_t station);
+// The start-up's load of a host project's parameters (host-start mode 1): the word-table index,
+// then for every station of HostStationList with a key, in list order, its word table and
+// LoadStationParams; at the end the word table of list position 0. -1; 0 as soon as one of them
+// failed (after its message), the stations loaded so far kept.
+std::int16_t LoadHostParameters();
 
 void ResetHostWords();
 

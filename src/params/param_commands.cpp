@@ -3,6 +3,7 @@
 // from) changes only together with the table.
 #include <algorithm>
 
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/param_table.h"
 #include "app/selection_state.h"
@@ -139,7 +140,7 @@ std::int16_t CommitHostValues(std::int16_t station) {
         return 0;
     }
     if (app::WriteSharedParameterFile(station) == 0) return 0;
-    if (app::HostToolKind != 0) app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
+    if (app::HostToolKind != 0) app::SendHostReply();
     return -1;
 }
 

@@ -34,11 +34,6 @@ void MultiAxisTable::Clear() {
     for (std::string& cell : cells_) cell.clear();
 }
 
-bool IsHostOnlyGroupName(const std::string& groupName) {
-    const std::string name = text::Trim(groupName);
-    return name == "PG" || name == "PH" || name == "PJ";
-}
-
 bool IsHostOnlyTableGroup(int groupNumber) {
     if (groupNumber < 1 || groupNumber >= app::kParamTableGroups) vb::RaiseVbError(vb::VbErrSubscript);
     const std::string prefix = text::Left(app::ParamTable[1][static_cast<std::size_t>(groupNumber)].Symbol, 2);

@@ -56,8 +56,8 @@ extern MultiAxisTable MultiAxisParamTable;
 
 // ---- group tests ----
 
-// " PG", " PH" and " PJ" (blanks ignored) are the host-only groups.
-bool IsHostOnlyGroupName(const std::string& groupName);
+// " PG", " PH" and " PJ" (blanks ignored) are the host-only groups (app/model_tables.h).
+using app::IsHostOnlyGroupName;
 // The same test on the table: the first two characters of the group's first parameter's symbol.
 bool IsHostOnlyTableGroup(int groupNumber);
 // The MultiAxisParamTable slot of group number g: 6 for " PO", 7 for " PS", else g - 1.

@@ -10,6 +10,7 @@
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
+#include "params/block_check.h"
 #include "params/param_transfer_calls.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -78,19 +79,8 @@ std::string GetServoOnState(std::int16_t report) {
 }
 
 std::vector<std::string> BlockGroupIndexes(const std::string& blockWord) {
-    const std::string code = text::Trim(blockWord);
-    std::size_t row = 0;
-    for (std::size_t r = 0; r < app::ParamBlockTable.size(); ++r) {
-        if (!code.empty() && text::Trim(app::ParamBlockTable[r].BlockCode) == code) {
-            row = r;
-            break;
-        }
-    }
-    const app::ParamBlockRecord& block = app::ParamBlockTable[row];
-    const int count =
-        std::clamp<int>(vb::CLng(vb::Val(block.GroupCountInBlock)), 0, static_cast<int>(block.BlockGroups.size()));
-    std::vector<std::string> groups;
-    for (int i = 0; i < count; ++i) groups.push_back(text::Trim(block.BlockGroups[static_cast<std::size_t>(i)]));
+    std::vector<std::string> groups, starts, counts;
+    MTPrBlkChk(blockWord, groups, starts, counts);
     return groups;
 }
 

@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -79,7 +79,7 @@ public:
 std::string GetServoOnState(std::int16_t report);
 
 // The group indexes (hexadecimal texts, trimmed) of the parameter block whose code equals the
-// PA19 word; the groups of block row 0 when no block has that code.
+// PA19 word; the groups of block row 0 when no block has that code (the first list of MTPrBlkChk).
 std::vector<std::string> BlockGroupIndexes(const std::string& blockWord);
 
 // ---- the transfers ----

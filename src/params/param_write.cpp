@@ -5,8 +5,10 @@
 #include <array>
 
 #include "app/app_state.h"
+#include "app/host_link.h"
 #include "app/message_service.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -92,13 +94,12 @@ std::string Letters(int n) { return GroupLetters(n); }
 void SendReplyOnce(bool& sent) {
     if (sent || app::HostToolKind == 0) return;
     sent = true;
-    app::CallHook(comm::Hooks().sendHostReply, "comm::Hooks().sendHostReply");
+    app::SendHostReply();
 }
 
 bool WriteShared(int g, int p, const std::string& word) {
-    const auto& seam = comm::Hooks();
-    if (!seam.writeSharedParameter) vb::RaiseVbError(vb::VbErrObjectNotSet);
-    return seam.writeSharedParameter(comm::CurrentStationKey, g, p, text::Trim(word));
+    return app::WriteSharedParameter(static_cast<std::int16_t>(vb::Val(comm::CurrentStationKey)),
+                                     static_cast<std::int16_t>(g), static_cast<std::int16_t>(p), text::Trim(word)) != 0;
 }
 
 // ---- write the selected parameter

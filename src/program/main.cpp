@@ -55,11 +55,13 @@ int main(int argc, char** argv) {
     twr::app::Main();
     // Main returns without a window when its start-up failed before one was shown, and after
     // a start-up that ended the program.
-    if (twr::program::EndRequested() || twr::forms::LoadedForms().empty()) {
+    if (twr::program::EndRequested() || (twr::forms::LoadedForms().empty() && !twr::app::MainWindowClosed)) {
         twr::program::EndProgram();
         return EXIT_FAILURE;
     }
-    int code = app.exec();
+    // The main window closed during the start-up (the host's close while the data came or the
+    // first window read): no event loop, the program ends as after one.
+    int code = twr::app::MainWindowClosed ? 0 : app.exec();
     if (twr::program::EndRequested()) {
         // A start-up run from the window (a reconnect) ended the program.
         twr::program::EndProgram();

@@ -21,10 +21,6 @@ struct Hooks {
     // Makes the station at a list position the current one (-1: none, the caption only); the
     // folder's window library fills it with SelectTreeStation. Empty: no station is selected.
     std::function<void(std::int16_t position)> selectTreeStation;
-    // The host stations' block settings read again from the shared parameter file (host-start
-    // mode 1); false after its own message. Until the start-up's reader of the shared parameter
-    // records is built it stays empty and the stations keep the settings they have.
-    std::function<bool()> readSharedParameterRecords;
 
     // ---- the device-file routines (project/device_file.h); cleared by ResetDeviceFile. Empty:
     // no device window exists, nothing is shown. ----

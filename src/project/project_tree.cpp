@@ -263,8 +263,7 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
     StationList(keys, texts, normalStation);
     bool everyStationPassed = app::HostStartMode != 1;
     if (app::HostStartMode == 1 && wantedKey.empty()) {
-        const auto& refresh = Hooks().readSharedParameterRecords;
-        if (refresh && !refresh()) everyStationPassed = true;
+        if (app::ReadSharedParameterRecords() == 0) everyStationPassed = true;
     }
     const std::string ownKey = wantedKey.empty() ? comm::CurrentStationKey : wantedKey;
     int currentPosition = -1;
@@ -388,7 +387,6 @@ void WireProjectTree() {
 void ResetProjectTreeState() {
     StationChars.clear();
     Hooks().selectTreeStation = nullptr;
-    Hooks().readSharedParameterRecords = nullptr;
     CurrentParamBlock = {};
 }
 

@@ -571,6 +571,28 @@ TEST_F(MainHostStartTest, HostStartReadsTheHostsFilesBeforeTheLink) {
     EXPECT_EQ(HostCpuCode, "12");
 }
 
+// Step 27: the host project's parameters after the link; a failed load ends the program.
+TEST_F(MainHostStartTest, HostParametersLoadAfterTheLinkAndAFailureEnds) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads);
+        ResetStartState();
+        ui.Clear();
+        calls.clear();
+        WriteHostFiles();
+        Hooks().loadHostParameters = [&] {
+            calls.push_back("loadHostParameters");
+            return loads;
+        };
+        CommandLineText = "/TZM48D /MKT1P /D1-0 /PC:\\Work\\Proj1\\";
+        if (!loads) Ok(1);
+        Main();
+        std::vector<std::string> expected = {"setupHostLinkObject", "openLinks", "loadHostParameters"};
+        if (!loads) expected.push_back("end");
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(Shown(), loads ? std::vector<std::string>{} : std::vector<std::string>{"0283"});
+    }
+}
+
 TEST_F(MainHostStartTest, EachFailingHostReaderEnds) {
     const std::vector<std::function<void()>> breaks = {
         [this] { std::filesystem::remove(HostFolder() / "svsystemD.bin"); },

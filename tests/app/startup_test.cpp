@@ -113,6 +113,18 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
     EXPECT_FALSE(CommonButtonTexts[1].empty());
 }
 
+// The main window closes while the start-up still serves events (a host's close during the first
+// window's set-up): the start-up stops and shows no window again, so the program can end.
+TEST_F(StartupTest, MainWindowClosedDuringTheStartStopsIt) {
+    Hooks().selectCurrentConnection = [this] {
+        calls.push_back("selectCurrentConnection");
+        mainShown = false;
+        MainWindowClosed = true;
+    };
+    Main();
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "openLinks", "showMainWindow", "selectCurrentConnection"}));
+}
+
 TEST_F(StartupTest, UnusableSavedSettingsAreReplacedByDefaults) {
     struct Case {
         const char* what;

@@ -1,6 +1,10 @@
 // Parameter read and write through CurrentComm against the simulated amplifier (type 20: group 0
 // "PA" with PA09 a whole number 1-40 and PA11 one decimal 0.0-100.0; PB05 reserved).
 #include "comm/param_io.h"
+#include <cstdio>
+#include "app/host_link.h"
+#include "app/model_tables.h"
+#include "app/shared_param_file.h"
 #include "comm/result_checker.h"
 #include "support/comm_fixture.h"
 
@@ -137,17 +141,30 @@ protected:
             type = (group == 0 && number == 9) ? noTypeFor9 : 1;
         };
         seam.paramTextToWord = [](LONG, LONG, const std::string& text, std::string& word) { word = " " + text; };
-        seam.writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
-                                           const std::string& word) {
-            shared.push_back(station + ":" + std::to_string(group) + ":" + std::to_string(number) + "=" + word +
-                             " after " + std::to_string(Calls(u"Parameter_SetDataMT")));
-            return true;
-        };
-        seam.sendHostReply = [this] { ++replies; };
+        // The host's image (station 3's block at 960) and the window its replies reach.
+        app::ParamGroupTable[0].GroupName = " PA";
+        app::ParamGroupTable[0].ParamCount = "0020";
+        app::HostParamImage.assign(32 * 480, '\0');
+        app::HostReplyWindow = winmsg::CreateWindow(
+            "HOST - T", [this](winmsg::HWND, UINT message, winmsg::WPARAM, winmsg::LPARAM l) -> winmsg::LRESULT {
+                const auto* r = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(l);
+                if (message != winmsg::WM_COPYDATA || r->dwData != 510) return 0;
+                const std::string bytes(static_cast<const char*>(r->lpData), r->cbData);
+                char word[5];
+                std::snprintf(word, sizeof word, "%02X%02X", static_cast<unsigned char>(bytes.at(960 + 16)),
+                              static_cast<unsigned char>(bytes.at(960 + 17)));
+                shared.push_back(std::string(word) + " after " + std::to_string(Calls(u"Parameter_SetDataMT")));
+                return 0;
+            });
+    }
+    void TearDown() override {
+        winmsg::DestroyWindow(app::HostReplyWindow);
+        app::ResetHostLink();
+        ParamIoTest::TearDown();
     }
     LONG noTypeFor9 = 1;
+    // Per reply 510: station 3's word of parameter 9 in the image and the amplifier's writes so far.
     std::vector<std::string> shared;
-    int replies = 0;
 };
 
 TEST_F(HostParamIoTest, ReadConvertsTheWord) {
@@ -158,11 +175,10 @@ TEST_F(HostParamIoTest, ReadConvertsTheWord) {
     EXPECT_EQ(Calls(u"Parameter_GetDataMT"), 1);
 }
 
-// Before the shared parameter image can be written, a read needs only the word conversion; a
-// write without the writer is a run-time error.
+// A read needs only the word conversion; a write without the conversion of its value text is a
+// run-time error.
 TEST_F(HostParamIoTest, AReadNeedsOnlyTheWordConversion) {
     Hooks().paramTextToWord = nullptr;
-    Hooks().writeSharedParameter = nullptr;
     LONG type = 0;
     std::string text;
     EXPECT_EQ(ReadParameter("0", "9", type, text), -1);
@@ -229,8 +245,7 @@ TEST_F(HostParamIoTest, WarningReadKeepsTheLinkAndGivesTheValues) {
 
 TEST_F(HostParamIoTest, WriteReachesTheAmplifierBeforeTheSharedImage) {
     EXPECT_EQ(WriteParameter("0", {"9"}, {"0014"}, 1), -1);
-    EXPECT_EQ(shared, std::vector<std::string>{"3:0:9=0014 after 1"});
-    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(shared, std::vector<std::string>{"0014 after 1"});
     app::HostStartMode = 0;
     EXPECT_EQ(Read("0", "9"), "20");
     app::HostStartMode = 1;
@@ -238,7 +253,7 @@ TEST_F(HostParamIoTest, WriteReachesTheAmplifierBeforeTheSharedImage) {
     ASSERT_EQ(control->RefuseCommand(u"Parameter_SetDataMT", kRefused), S_OK);
     EXPECT_EQ(WriteParameter("0", {"9"}, {"0015"}, 1), kRefused);
     EXPECT_EQ(shared.size(), 1u);  // the refused value never reached the host's image
-    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(app::HostParamImage[960 + 17], '\x14');
     EXPECT_EQ(Shown().at(0), "0250");
 }
 

@@ -8,13 +8,16 @@
 #include <functional>
 #include <sstream>
 
+#include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
 #include "app/shared_param_file.h"
 #include "comm/board_scan.h"
+#include "comm/comm_objects.h"
 #include "comm/link_opening.h"
 #include "comm/route_opening.h"
 #include "comm/route_tables.h"
+#include "comm/wiring.h"
 #include "outside/hosttool/host_link.h"
 #include "platform/text/vb_error.h"
 #include "support/comm_fixture.h"
@@ -332,6 +335,28 @@ TEST_F(RouteOpeningTest, HostLinkObjectGetsItsPropertiesInOrder) {
     record.Reset();
     ReleaseHostLinkObject();
     EXPECT_FALSE(HostLinkObject);
+}
+
+// Host command 120 closes the links and releases every communication object, the host-link
+// object with them: the objects of the simulated system go.
+TEST_F(RouteOpeningTest, HostCommandReleaseLetsGoOfEveryLinkObject) {
+    UseSystem("", {"1 21 0"});
+    Project({"1"}, {1});
+    Wire();
+    SetupHostLinkObject();
+    ASSERT_TRUE(OpenRouteConnections());
+    ASSERT_NE(OnlineComm.Peek(), nullptr);
+    CurrentComm = OnlineComm.Share();
+    LONG before = 0, after = 0;
+    ASSERT_EQ(control->GetSessionCount(&before), S_OK);
+    winmsg::COPYDATASTRUCT release{120, 0, nullptr};
+    app::HandleHostCommand(release);
+    EXPECT_TRUE(OpenLinks().empty());
+    EXPECT_FALSE(CurrentComm);
+    EXPECT_EQ(BoardComm.Peek(), nullptr);
+    EXPECT_FALSE(HostLinkObject);
+    ASSERT_EQ(control->GetSessionCount(&after), S_OK);
+    EXPECT_LT(after, before);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "project/project_state.h"
 #include "project/wiring.h"
 #include "simulation/wiring.h"
+#include "support/host_image.h"
 #include "support/window_fixture.h"
 #include "tuning/wiring.h"
 
@@ -59,6 +60,7 @@ protected:
             std::int16_t error = 0;
             app::LoadModelTables(error, 1);
         }
+        if (app::HostStartMode == 1) test::PutHostImage();
         mdimain_frm& w = MainWindow();
         w.Show();
         return w;

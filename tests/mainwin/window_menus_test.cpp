@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -229,6 +230,56 @@ TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
         EXPECT_TRUE(window->ButtonEnabled(18));
         EXPECT_EQ(graph::Graph2InUse, 0);
     }
+}
+
+// The number of pages of a PDF file.
+int PdfPages(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+// File > Print with the graph window in front prints its page on the chosen printer (a PDF file);
+// a print that fails is reported with its printer message and leaves no print page behind.
+TEST_F(WindowMenusTest, FilePrintPrintsTheGraphPage) {
+    graph::RegisterGraphWindows();
+    graph::RegisterGraphWindowPrint();
+    graph::InitRememberedGraphSettings();
+    app::LoadCommonTexts();
+    window->submenu4_Click(Item(3, 3));
+    auto* graph = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(window->ActiveChildName(), "graph2_frm");
+    constexpr int kPrint = 10;
+    forms::PrinterSettings pdf;
+    pdf.outputFile = (tempDir / "graph page.pdf").string();
+    ui.PushPrinter(pdf);
+    window->submenu1_Click(kPrint);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_TRUE(std::filesystem::exists(pdf.outputFile));
+    EXPECT_EQ(PdfPages(pdf.outputFile), 1);
+    EXPECT_EQ(graph->PrintPage().Page(), nullptr);
+    EXPECT_EQ(forms::FindLoadedForm("graph2Print_frm"), nullptr);
+
+    ui.Clear();
+    forms::PrinterSettings unwritable;
+    unwritable.outputFile = (tempDir / "graph page.pdf" / "x.pdf").string();
+    ui.PushPrinter(unwritable);
+    ui.PushButton(1);
+    window->submenu1_Click(kPrint);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0284"});
+    EXPECT_EQ(graph->PrintPage().Page(), nullptr);
+    EXPECT_EQ(forms::FindLoadedForm("graph2Print_frm"), nullptr);
+    // The next print is complete.
+    ui.Clear();
+    std::filesystem::remove(pdf.outputFile);
+    ui.PushPrinter(pdf);
+    window->submenu1_Click(kPrint);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(PdfPages(pdf.outputFile), 1);
 }
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {

@@ -17,6 +17,7 @@
 #include "platform/text/fixed_record.h"
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_file.h"
+#include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -353,6 +354,85 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     EXPECT_EQ(app::ParamDefLoaded, 0);
     comm::ResetParamIo();
     app::ResetStartup();
+}
+
+}  // namespace
+}  // namespace twr::params
+
+namespace twr::params {
+namespace {
+
+// The start-up's load of a host project: stations 1 (type 21) and 3 (type 22) of the list, each
+// converted with its own word table, into its own rows of MultiAxisParamTable.
+class HostProjectLoadTest : public HostWordsTest {
+protected:
+    void SetUp() override {
+        HostWordsTest::SetUp();
+        // Type 21 converts as the fixture's table; type 22 takes every word as hexadecimal.
+        WriteTable("PrmWrd21.dat", Table());
+        WriteTable("PrmWrd22.dat", Word("PA01", '0', '0', '0') + Word("PA02", '0', '0', '0') +
+                                       Word("PA03", '0', '0', '0') + Word("PB01", '0', '0', '0') +
+                                       Word("PB02", '0', '0', '0') + Word("PG01", '0', '0', '0') +
+                                       Word("PG02", '0', '0', '0') + Word("PO01", '0', '0', '0'));
+        app::HostStationList = {"1", "", "3"};
+        app::HostStationTypes = {"21", "", "22"};
+        app::HostStationSubKinds = {"0", "", "0"};
+        const std::string block = Block({"FFFE", "03E8", "000C", "0005", "00A5", "FFF6"});
+        image = block + std::string(480, '\0') + block + std::string(29 * 480, '\0');
+    }
+    std::vector<std::string> Station(int index) const {
+        return {MultiAxisParamTable.At(index, 0, 0), MultiAxisParamTable.At(index, 0, 1),
+                MultiAxisParamTable.At(index, 0, 2), MultiAxisParamTable.At(index, 1, 0),
+                MultiAxisParamTable.At(index, 1, 1), MultiAxisParamTable.At(index, 2, 0)};
+    }
+    std::string image;
+};
+
+TEST_F(HostProjectLoadTest, EveryListedStationGetsItsOwnValues) {
+    for (std::int16_t kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        app::HostToolKind = kind;
+        MultiAxisParamTable.Clear();
+        if (kind == 0) {
+            std::ofstream(SharedFile(), std::ios::binary) << image;
+        } else {
+            app::HostParamImage = image;
+        }
+        ASSERT_EQ(LoadHostParameters(), -1);
+        EXPECT_EQ(Station(0), (std::vector<std::string>{"-2", "10.00", "000C", "5", "00A5", "-1.0"}));
+        EXPECT_EQ(Station(2), (std::vector<std::string>{"FFFE", "03E8", "000C", "0005", "00A5", "FFF6"}));
+        EXPECT_EQ(Station(1), (std::vector<std::string>(6, "")));
+        // The word table of list position 0 is loaded at the end.
+        EXPECT_EQ(ParamWordTable[0].DecimalFlag, "1");
+        EXPECT_EQ(app::HostTransferBusy, 0);
+    }
+    EXPECT_TRUE(ui.Requests().empty());
+}
+
+// A station that cannot be read or converted ends the load: no zeros and no raw words are taken
+// as values, and the host's file is never created.
+TEST_F(HostProjectLoadTest, AMissingImageOrAFailedConversionEndsTheLoad) {
+    struct Case {
+        const char* what;
+        bool writeFile;
+        bool badTable;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing svparaH.bin", false, false, "0012"},
+                          Case{"word table of type 22 that cannot convert", true, true, "0039"}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(SharedFile());
+        if (c.writeFile) std::ofstream(SharedFile(), std::ios::binary) << image;
+        if (c.badTable) WriteTable("PrmWrd22.dat", Table('x'));
+        MultiAxisParamTable.Clear();
+        ui.Clear();
+        ui.PushButton(app::kButtonOk);
+        EXPECT_EQ(LoadHostParameters(), 0);
+        EXPECT_EQ(test::ShownMessages(ui, dataDir), std::vector<std::string>{c.message});
+        EXPECT_EQ(Station(2), (std::vector<std::string>(6, "")));
+        EXPECT_EQ(fs::exists(SharedFile()), c.writeFile);
+        EXPECT_EQ(app::HostTransferBusy, 0);
+    }
 }
 
 }  // namespace

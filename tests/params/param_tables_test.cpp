@@ -16,10 +16,12 @@
 #include "params/param_definition.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "support/host_image.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -63,8 +65,8 @@ TEST_F(ParamTablesTest, GroupSlotsAndHostOnlyGroups) {
         int slot;
         bool hostOnly;
     };
-    for (const Case& c : {Case{1, 0, false}, Case{3, 7, false}, Case{7, 6, true}, Case{9, 8, true},
-                          Case{10, 6, false}, Case{11, 7, false}}) {
+    for (const Case& c : {Case{1, 0, false}, Case{3, 7, false}, Case{7, 6, true}, Case{9, 8, true}, Case{10, 6, false},
+                          Case{11, 7, false}}) {
         SCOPED_TRACE(c.group);
         EXPECT_EQ(MultiAxisSlot(c.group), c.slot);
         EXPECT_EQ(IsHostOnlyGroupName(app::ParamGroupTable[c.group - 1].GroupName), c.hostOnly);
@@ -74,6 +76,33 @@ TEST_F(ParamTablesTest, GroupSlotsAndHostOnlyGroups) {
     EXPECT_THROW(MultiAxisParamTable.At(0, 9, 0), vb::VbError);
     EXPECT_THROW(MultiAxisParamTable.At(0, 0, 65), vb::VbError);
     EXPECT_NO_THROW(MultiAxisParamTable.At(32, 8, 64));
+}
+
+// The start-up fills a host station's values group after group into consecutive slots (the
+// host-only groups take none); the parameter window must read each group from that same slot,
+// for every generated model.
+TEST_F(ParamTablesTest, EveryModelsWindowSlotsAreTheSlotsTheHostLoadFills) {
+    const std::vector<std::string> index = text::ReadAllLines((dataDir / "paramet.idx").string());
+    ASSERT_FALSE(index.empty());
+    int models = 0;
+    for (const std::string& line : index) {
+        if (text::Trim(line).empty()) continue;
+        app::AmplifierType = static_cast<std::int16_t>(vb::Val(line.substr(0, 2)));
+        app::AmplifierSubKind = static_cast<std::int16_t>(vb::Val(line.substr(3, 1)));
+        SCOPED_TRACE(line.substr(0, 4));
+        ResetParamTables();
+        ASSERT_NO_THROW(app::ReadParameterIndex(1));
+        int filled = 0;
+        for (int row = 0; row < 11; ++row) {
+            if (app::ParamGroupTable[static_cast<std::size_t>(row)].GroupName.empty()) continue;
+            if (IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(row)].GroupName)) continue;
+            EXPECT_EQ(MultiAxisSlot(row + 1), filled) << app::ParamGroupTable[static_cast<std::size_t>(row)].GroupName;
+            ++filled;
+        }
+        EXPECT_GT(filled, 0);
+        ++models;
+    }
+    EXPECT_GE(models, 6);
 }
 
 TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
@@ -100,7 +129,7 @@ TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
     // Initial values to station 3 of the shared file and back.
     app::WorkFolder = tempDir.string() + "/work/";
     app::HostToolCode = "KT1P";
-    std::filesystem::create_directories(tempDir / "work" / "KT1P");
+    test::PutHostImage();  // the host tool's file of 32 empty blocks
     ASSERT_EQ(CopyParamTableToStation(2), -1);
     ASSERT_EQ(SaveStationParams(3), -1);
     MultiAxisParamTable.Clear();

@@ -1,5 +1,6 @@
 // Read all, write, verify and the initial values against the simulated amplifier (type 20) through
 // the automation server, with the generated definition, group and block files of that model.
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -462,19 +463,22 @@ protected:
         ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";
-        comm::Hooks().writeSharedParameter = [this](const std::string& station, LONG group, LONG number,
-                                                    const std::string& word) {
-            shared.push_back(station + "/" + std::to_string(group) + "/" + std::to_string(number) + "=" + word);
-            return acceptShared;
-        };
+        // The host tool's image (generation 1; no reply window, so no reply goes out).
+        app::HostToolKind = 1;
+        app::HostParamImage.assign(32 * 480, '\0');
     }
     void TearDown() override {
         comm::Hooks() = {};
         ResetHostWords();
         ParamTransferTest::TearDown();
     }
-    std::vector<std::string> shared;
-    bool acceptShared = true;
+    // Station 1's word of parameter k (from 1) of group PA in the host's image.
+    static std::string SharedWord(int k) {
+        char word[5];
+        std::snprintf(word, sizeof word, "%02X%02X", static_cast<unsigned char>(app::HostParamImage.at(2 * (k - 1))),
+                      static_cast<unsigned char>(app::HostParamImage.at(2 * (k - 1) + 1)));
+        return word;
+    }
 };
 
 TEST_F(HostRouteTest, ReadAllTakesTheGroupsOfTheBlockAndFillsTheStation) {
@@ -498,15 +502,17 @@ TEST_F(HostRouteTest, WriteReadBackAndVerify) {
     view.row = 9;
     view.gridValues[9] = "25";
     EXPECT_EQ(parawrite(view), TransferResult(-1));
-    EXPECT_EQ(shared, std::vector<std::string>{"1/0/9=0019"});
+    EXPECT_EQ(SharedWord(9), "0019");
     EXPECT_EQ(Shown(), std::vector<std::string>{"0022"});  // "RSP" takes effect at once
 
-    // The amplifier took the value but the host tool's image refused it: not a success.
-    acceptShared = false;
+    // The amplifier took the value but the host tool's image refused it (another transfer
+    // holds it): not a success.
+    app::HostTransferBusy = 1;
     view.gridValues[9] = "26";
     EXPECT_EQ(parawrite(view), TransferResult(0));
     EXPECT_EQ(Amplifier("0", "9"), "26");
-    acceptShared = true;
+    EXPECT_EQ(SharedWord(9), "0019");
+    app::HostTransferBusy = 0;
 
     Answers({});
     app::ParamTable[9][1].Value = "30        ";

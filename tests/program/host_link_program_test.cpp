@@ -41,10 +41,9 @@ protected:
     }
 };
 
-// Disabled for now: since a host start goes online through the controller's route, the start opens
-// the station's parameter window, and the host's close then leaves the program running (the blocks
-// and the busy answer still come as expected). Enable it again once the close ends the program.
-TEST_F(HostLinkProgramTest, DISABLED_GenerationOneBlocksArriveDuringTheWaitAndCommandsAreAnswered) {
+// The host closes the program while the start still runs (the station's parameter window reads
+// the amplifier): the start stops and the program ends instead of showing its window again.
+TEST_F(HostLinkProgramTest, GenerationOneBlocksArriveDuringTheWaitAndCommandsAreAnswered) {
     const test::ProgramResult r = RunHost(1, "sleep 3\nsend 5\nclose\n");
     SCOPED_TRACE(r.out + r.err);
     // Each block is taken while the program waits for them: 500 answers 1, the others the
@@ -56,7 +55,31 @@ TEST_F(HostLinkProgramTest, DISABLED_GenerationOneBlocksArriveDuringTheWaitAndCo
     // box of a start that could not open its link is.
     EXPECT_NE(r.out.find("result 5 1"), std::string::npos);
     EXPECT_NE(r.out.find("closed"), std::string::npos);
-    EXPECT_NE(r.out.find("program ended"), std::string::npos) << "the program ends when the host closes it";
+    EXPECT_NE(r.out.find("program ended 0"), std::string::npos) << "the program ends when the host closes it";
+}
+
+// A generation-0 host: the parameters come from its svparaH.bin at the start; its commit
+// (command 1) writes every listed station back and its launcher window hears of each write.
+TEST_F(HostLinkProgramTest, GenerationZeroCommitWritesTheFileAndTellsTheLauncher) {
+    const test::ProgramResult r = RunHost(0, "sleep 3\nsend 1\nclose\n");
+    SCOPED_TRACE(r.out + r.err);
+    EXPECT_NE(r.out.find("result 1 "), std::string::npos);
+    // One notice for each of the three stations' blocks, and one when the program ends.
+    auto notices = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("to launcher"); at != std::string::npos;
+             at = text.find("to launcher", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const std::size_t closed = r.out.find("closed");
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_EQ(notices(r.out.substr(0, closed)), 3u);
+    EXPECT_EQ(notices(r.out.substr(closed)), 1u);
+    // The values went in and out unchanged: the file read back holds the words the host wrote.
+    EXPECT_EQ(r.out.find("image station"), std::string::npos);
+    EXPECT_NE(r.out.find("program ended 0"), std::string::npos);
 }
 
 TEST_F(HostLinkProgramTest, MissingBlockEndsTheStartAfterTheWait) {

@@ -8,10 +8,13 @@
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "app/start_state.h"
+#include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_error.h"
 #include "project/hooks.h"
 #include "project/host_caption.h"
@@ -120,6 +123,10 @@ protected:
         SetTreeView(&tree);
         app::SetShell(&shell);
         Hooks().selectTreeStation = [this](std::int16_t position) { selected.push_back(position); };
+        // A host of generation 1 whose image gives every station the block setting 000B.
+        app::HostToolKind = 1;
+        app::HostParamImage.assign(32 * 480, '\0');
+        for (std::size_t station = 0; station < 32; ++station) app::HostParamImage[station * 480 + 37] = 0x0B;
     }
     void TearDown() override {
         SetTreeView(nullptr);
@@ -232,14 +239,9 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
     app::StationBlockSettings[1] = "000C";
     app::StationBlockSettings[2] = "000C";
     comm::CurrentStationKey = "2";
-    int refreshed = 0;
-    Hooks().readSharedParameterRecords = [&] {
-        ++refreshed;
-        return true;
-    };
+    // The host's image holds other settings (000B): with a station key it is not read.
     // Only the third station takes the passed setting.
     Build("Host project", "000B", -1, "3");
-    EXPECT_EQ(refreshed, 0);
     EXPECT_EQ(ProjectLabel, "Ax 2");
     EXPECT_EQ(tree.Children("P1"), (std::vector<std::pair<std::string, std::string>>{{"P10", "Item A"},
                                                                                      {"P11", "Current[Ax 2]"},
@@ -255,15 +257,24 @@ TEST_F(ProjectTreeTest, HostStartListsTheStationsWithTheirOwnBlocks) {
     EXPECT_FALSE(tree.Find("P20")->expanded);
     EXPECT_EQ(selected, std::vector<std::int16_t>{1});
 
-    // Without a station key the settings are read again; when that fails every station takes
-    // the passed setting.
-    Hooks().readSharedParameterRecords = [&] {
-        ++refreshed;
-        return false;
-    };
+    // Without a station key the settings are read again from the image (word 18 of each block)...
+    app::HostParamImage[37] = 0x0C;
     Build("Host project", "000B");
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(app::StationBlockSettings[0], "000C");
+    EXPECT_EQ(app::StationBlockSettings[1], "000B");
+    EXPECT_EQ(tree.Children("P201").size(), 3u);
+    EXPECT_EQ(tree.Children("P211").size(), 4u);
+    // ...and when that fails ("0012": an image shorter than its 32 blocks) every station takes
+    // the passed setting.
+    app::HostParamImage.resize(31 * 480);
+    forms::ScriptedUi ui;
+    forms::ScopedUi scoped(ui);
+    for (int shown = 0; shown < 3; ++shown) ui.PushButton(1);
+    Build("Host project", "000B");
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_NE(ui.Requests()[0].text.find("62"), std::string::npos) << ui.Requests()[0].text;
     EXPECT_EQ(tree.Children("P201").size(), 4u);
+    EXPECT_EQ(tree.Children("P211").size(), 4u);
     // A current key that is not listed selects position 0.
     comm::CurrentStationKey = "9";
     selected.clear();
@@ -329,6 +340,11 @@ TEST_F(ProjectTreeTest, AHostProjectPathNamesTheTreeAndTheCaption) {
     app::HostStationLabels = {"L1"};
     app::StationBlockSettings[0] = "000B";
     app::HostToolCode = "TOOL";
+    // A generation-0 host: the image is its file svparaH.bin.
+    app::HostToolKind = 0;
+    app::WorkFolder = tempDir.string() + "/";
+    fs::create_directories(tempDir / "TOOL");
+    std::ofstream(app::SharedParameterFilePath(), std::ios::binary) << app::HostParamImage;
     for (std::string path : {std::string("/host/projects/Line 3/"), std::string("C:\\host\\Line 3\\")}) {
         SCOPED_TRACE(path);
         SetHostProjectName(path);

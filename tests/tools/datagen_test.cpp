@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -475,6 +476,23 @@ TEST_F(DatagenTest, MonitorItemRecords) {
     EXPECT_EQ(bytes[47 + 44], '1');
     m.monitorItems.push_back({"1000", "Too long a code", "", false});
     EXPECT_THROW(MonitorItemRecords(m), GenError);
+}
+
+}  // namespace
+}  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        std::ifstream in(dataDir / HelpFileName(s.model.type));
+        ASSERT_TRUE(in.good());
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int topic : {10, 80, 210, 248, 254, 400})
+            EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
+    }
 }
 
 }  // namespace

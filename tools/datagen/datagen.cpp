@@ -578,8 +578,10 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
     return "<h2><a name=\"" + std::to_string(number) + "\"></a>" + Html(heading) + "</h2>\n" + body + "\n";
 }
 
-// The help index and one help page per amplifier type: the main window's topic (10), the
-// parameter window's topic (400) and a topic per parameter of the groups with their own topics.
+// The help index and one help page per amplifier type: the main window's topic (10), the topics
+// of the parameter list (80), the system settings (210), the multi-axis system list (248), the
+// parameter setting window (254), the parameter help topic (400) and a topic per parameter of the
+// groups with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -597,6 +599,18 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "the menus to read, change and write the amplifier's parameters, watch its monitor values "
                       "or run its test operations. Double-click a parameter in the parameter setting window to "
                       "read about it here.</p>");
+        // The windows' own topics, as the Help menu opens them for the active window.
+        page += Topic(80, "Parameter list",
+                      "<p>The parameter list shows every parameter of the amplifier with its value, range and "
+                      "unit. Print it or save it with the File menu.</p>");
+        page += Topic(210, "System settings",
+                      "<p>Choose the amplifier model, the connection and the station here. The settings are "
+                      "saved and the program connects again when you accept them.</p>");
+        page += Topic(248, "Multi-axis system list",
+                      "<p>The list shows each station of the system with its amplifier model and state.</p>");
+        page += Topic(254, "Parameter setting window",
+                      "<p>Read the parameters from the amplifier, change them on the group tabs and write them "
+                      "back. The block tab chooses which groups can be changed.</p>");
         page += Topic(400, "Parameter setting window",
                       "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
                       "parameters to the amplifier. Values outside the range shown are refused. The parameter "

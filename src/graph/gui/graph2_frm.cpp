@@ -47,12 +47,6 @@ std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, A&&... a) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- cursor read-out window
-
-graph2Cursor_frm::graph2Cursor_frm() : forms::Form("graph2Cursor_frm", forms::FormKind::Dialog) {}
-graph2Cursor_frm::~graph2Cursor_frm() = default;
-void graph2Cursor_frm::CursorRecalc(std::int16_t) {}
-
 // ---------------------------------------------------------------- the window's controls
 
 graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) {
@@ -199,6 +193,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     HScroll1->Change = [this] { HScroll1_Change(); };
     HScroll1->Scroll = [this] { HScroll1_Change(); };
     PlaceControls();
+    CreateCursorControls();
 }
 
 graph2_frm::~graph2_frm() {

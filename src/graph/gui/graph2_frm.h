@@ -13,6 +13,9 @@
 #include "comm/station_selection.h"
 #include "graph/graph_view.h"
 #include "graph/graph_window.h"
+#include "graph/gui/form_controls.h"
+#include "graph/gui/graph2_cursor_frm.h"
+#include "graph/gui/graph2_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
 #include "graph/run_slots.h"
 #include "platform/forms/form.h"
@@ -36,19 +39,10 @@ namespace twr::graph {
 void RegisterGraphWindows();
 // The File menu's Open and Save of the graph window (window kind 11).
 void RegisterGraphWindowFiles();
+// The File menu's Print of the graph window (window kind 11).
+void RegisterGraphWindowPrint();
 
-// The cursor read-out window of a graph window: created hidden with its owner and channel count.
-// Its read-outs come with the cursors; here it is the window the graph object addresses.
-class graph2Cursor_frm final : public forms::Form, public GraphCursorView {
-public:
-    graph2Cursor_frm();
-    ~graph2Cursor_frm() override;
-    forms::Form* m_tgtForm = nullptr;  // the graph window it serves
-    std::int16_t m_iCh = 3;            // analog channels of that window (2 hides CH3)
-    void CursorRecalc(std::int16_t mode) override;
-};
-
-class graph2_frm final : public forms::Form, public Graph2Window, public GraphWindowView {
+class graph2_frm final : public forms::Form, public Graph2Window, public GraphWindowView, public GraphCursorOwner {
 public:
     graph2_frm();
     ~graph2_frm() override;
@@ -132,7 +126,7 @@ public:
     bool SetupComplete() const { return setupComplete_; }
 
     // ---- the window's operations that the set-up uses ----
-    void BtnCursor_Click();
+    void BtnCursor_Click() override;
     void BtnStop_Click();
     // The time-base check of box `index` (0 time per division, 1 type 25's whole width).
     void CmbXDiv_LostFocus(int index);
@@ -260,6 +254,40 @@ public:
     void SetBtnClipboardEnabled(bool enabled) override;
     void SetBtnGrayEnabled(bool enabled) override;
 
+    // ---- cursors and printing (graph2_cursors.cpp, graph2_print.cpp) ----
+    std::array<std::unique_ptr<forms::Label>, 2> LblABH, LblABV;
+    std::array<std::unique_ptr<forms::LineShape>, 3> linChainH, linChainV;
+    std::unique_ptr<forms::CommandButton> BtnChainH, BtnChainV;
+    // Shows the time (value) cursors and hides the other kind.
+    void CursorH() override;
+    void CursorV() override;
+    // Lays out one kind's strips, labels, chain marks and chain button for the picture's size.
+    void CursorHSetup();
+    void CursorVSetup();
+    // Moves time (value) cursor index (0 A, 1 B) by step pixels within the limits.
+    void CursorHMove(std::int16_t index, float step) override;
+    void CursorVMove(std::int16_t index, float step);
+    void BtnChainH_Click();
+    void BtnChainV_Click();
+    // Mouse events of the strips PicCursorH(n) and PicCursorV(n), positions in the strip's pixels.
+    void PicCursorH_MouseDown(int n, double x, double y);
+    void PicCursorH_MouseMove(int n, double x);
+    void PicCursorH_MouseUp(int n);
+    void PicCursorV_MouseDown(int n, double x, double y);
+    void PicCursorV_MouseMove(int n, double y);
+    void PicCursorV_MouseUp(int n);
+    // ---- GraphCursorOwner ----
+    clsGraph2& Graph() override { return *m_clsGraph2; }
+    std::string TimeLabelCaption(int i) const override;
+    double GraphWidth() const override;
+    double GraphScaleWidth() const override;
+    double GraphScaleHeight() const override;
+    // Prints the graph page (the File menu's Print); failures reach the caller.
+    void Graph2Print();
+    NamedControls* ControlsByName() override { return &namedControls_; }
+    // The print window bound to the graph object.
+    Graph2PrintPage& PrintPage() { return printPage_; }
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -283,6 +311,7 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
+    void CreateCursorControls();
     // Monitor programming: pending events, then a short pause; the sample loops' event pass.
     void MonitorWaitStep();
     void MonitorEventPass();
@@ -313,6 +342,8 @@ private:
     void SetSelectionBusy(std::int16_t value);
     bool runActive_ = false;
 
+    FormControls namedControls_{*this};
+    Graph2PrintPage printPage_;
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     std::unique_ptr<graph2Cursor_frm> cursorWindow_;
     bool setupComplete_ = false;

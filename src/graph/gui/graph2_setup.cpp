@@ -183,7 +183,7 @@ void graph2_frm::Setup() {
     }
     txtHistory->SetBackColor(kHistoryBack);
     // 7.
-    m_clsGraph2->Init(this, nullptr, m_CursorFrm, kGraph2Kind, 0);
+    m_clsGraph2->Init(this, &printPage_, m_CursorFrm, kGraph2Kind, 0);
     // 8, 9.
     SetWidth(forms::PixelsToTwips(735));
     SetHeight(forms::PixelsToTwips(500));
@@ -563,23 +563,6 @@ void graph2_frm::GetMotTpForMltG() {
     if (comm::device::System_GetServoMotorType(m_CurComm.Get(), type, id) != -1) return;
     m_sMotorTypeName = UntilNul(type);
     m_sMotorID = UntilNul(id);
-}
-
-void graph2_frm::BtnCursor_Click() {
-    clsGraph2& g = *m_clsGraph2;
-    const bool show = !g.CursorBtn();
-    g.SetCursorBtn(show);
-    for (int i = 0; i < 2; ++i) {
-        PicCursorH[i]->SetVisible(show && g.CursorSelHV() == 0);
-        PicCursorV[i]->SetVisible(show && g.CursorSelHV() != 0);
-    }
-    BtnCursor->SetPicture(g.CurImgData(show ? 4 : 5));
-    if (m_CursorFrm) {
-        if (show)
-            m_CursorFrm->Show();
-        else
-            m_CursorFrm->Hide();
-    }
 }
 
 void graph2_frm::BtnStop_Click() {

@@ -1,6 +1,7 @@
 // Window base, loaded-window list, active window and window factory.
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -377,6 +378,32 @@ bool UnloadAllForms(int mode) {
     }
     return all;
 }
+
+namespace {
+std::function<bool()>& ProgramActiveSource() {
+    static std::function<bool()> source;
+    return source;
+}
+}  // namespace
+
+bool ProgramActive() {
+    if (ProgramActiveSource()) return ProgramActiveSource()();
+    return QApplication::activeWindow() != nullptr;
+}
+
+void SetProgramActiveSource(std::function<bool()> source) { ProgramActiveSource() = std::move(source); }
+
+void Form::SetStayOnTop(bool on) {
+    QWidget* window = Window();
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::Tool, on);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the flags hides a top-level window; show it again as it was.
+    if (visible) window->show();
+}
+
+bool Form::StayOnTop() const { return Window() && Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -88,6 +88,10 @@ public:
     void SetBackColor(VbColor color);
     // The window's menu bar, created on first use.
     QMenuBar* MenuBar();
+    // A small tool window that stays above the program's other windows (on), or an ordinary
+    // window again (off). A visible window stays visible.
+    void SetStayOnTop(bool on);
+    bool StayOnTop() const;
 
     // Key preview: while on, a key pressed anywhere in the window reaches Form_KeyDown before the
     // focused control sees it; Form_KeyDown drops the key by setting keyCode to 0.
@@ -138,6 +142,12 @@ Form* FindLoadedForm(const std::string& name);
 Form* ActiveForm();
 // Unloads every loaded window, last loaded first. False when one of them stayed loaded.
 bool UnloadAllForms(int mode = vbFormCode);
+
+// Whether some window of the program is the active window of the desktop (the program is in
+// front). Tests replace the answer with SetProgramActiveSource; an empty function restores the
+// desktop's answer.
+bool ProgramActive();
+void SetProgramActiveSource(std::function<bool()> source);
 
 // Lets waiting events (paints, timers, input) run, as a polling loop must between its steps.
 void DoEvents();

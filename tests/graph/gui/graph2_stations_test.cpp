@@ -539,8 +539,11 @@ TEST_F(Graph2StationsTest, RunEnds) {
             EXPECT_EQ(TrigAxis[0], -1);
         }
         // No station is left recording.
-        for (std::int16_t i = 0; i < 3; ++i)
-            if (std::string(c.name) != "axis not answering" || i != 2) EXPECT_NE(MonitorState(i), kRecording) << i;
+        for (std::int16_t i = 0; i < 3; ++i) {
+            if (std::string(c.name) != "axis not answering" || i != 2) {
+                EXPECT_NE(MonitorState(i), kRecording) << i;
+            }
+        }
         ASSERT_EQ(control->RefuseCommand(u"Monitor_GetSize", 0), S_OK);
         ASSERT_EQ(control->SetStationAnswering(7, 1), S_OK);
     }

@@ -13,6 +13,7 @@
 #include "comm/param_io.h"
 #include "comm/route_opening.h"
 #include "outside/hosttool/host_files.h"
+#include "outside/hosttool/host_window_link.h"
 #include "platform/forms/scripted_ui.h"
 #include "support/comm_fixture.h"
 #include "support/twr_fixture.h"
@@ -91,6 +92,44 @@ TEST_F(HostToolTest, HostStartFromTheStandInsFiles) {
     ASSERT_EQ(app::ReadSharedParameterFile(4), -1);
     EXPECT_EQ(app::SharedParamWords[0], "0000");  // no station 4
     EXPECT_EQ(app::ControllerRouteKind, 4);
+}
+
+// What the program changed in the host's image shows in the stand-in's log: the words of a
+// reply 510 (after the id block) and, for generation 0, of the file read back at the notice.
+TEST_F(HostToolTest, TheStandInShowsTheWordsTheProgramChanged) {
+    const std::filesystem::path logFile = tempDir / "host log.txt";
+    std::FILE* log = std::fopen(logFile.c_str(), "w");
+    ASSERT_NE(log, nullptr);
+    const std::filesystem::path file = tempDir / "svparaH.bin";
+    std::string image(32 * 480, '\0');
+    std::ofstream(file, std::ios::binary) << image;
+    {
+        HostLink generation1("G1", 1, log);
+        ASSERT_TRUE(generation1.Open());
+        generation1.KeepImage(image, "");
+        std::string reply = std::string("\x01\x02") + image;
+        reply[2 + 480 + 36] = '\x00';
+        reply[2 + 480 + 37] = '\x0C';
+        winmsg::COPYDATASTRUCT record{510, static_cast<DWORD>(reply.size()), reply.data()};
+        winmsg::SendMessage(winmsg::FindWindow("HOST - G1"), winmsg::WM_COPYDATA, 0,
+                            reinterpret_cast<winmsg::LPARAM>(&record));
+
+        HostLink generation0("G0", 0, log);
+        ASSERT_TRUE(generation0.Open());
+        generation0.KeepImage("", file.string());
+        image[31 * 480 + 476] = '\x12';
+        image[31 * 480 + 477] = '\x34';
+        std::ofstream(file, std::ios::binary) << image;
+        winmsg::COPYDATASTRUCT notice{1, 0, nullptr};
+        winmsg::SendMessage(winmsg::FindWindow("LNCH - G0"), winmsg::WM_COPYDATA, 0,
+                            reinterpret_cast<winmsg::LPARAM>(&notice));
+    }
+    std::fclose(log);
+    std::ifstream in(logFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("image station 2 word 18 000C"), std::string::npos) << text;
+    EXPECT_NE(text.find("image station 32 word 238 1234"), std::string::npos) << text;
+    EXPECT_EQ(text.find("image station 1 "), std::string::npos) << text;
 }
 
 TEST_F(HostToolTest, BoardDescriptionGivesTheBoardCommandLine) {

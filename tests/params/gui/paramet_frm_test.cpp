@@ -36,6 +36,7 @@
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "support/host_image.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -692,7 +693,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     ASSERT_EQ(SelectParamWordTable(listIndex), -1);
     app::WorkFolder = tempDir.string() + "/work/";
     app::HostToolCode = "KT1P";
-    std::filesystem::create_directories(tempDir / "work" / "KT1P");
+    test::PutHostImage();  // the host tool's file of 32 empty blocks
     ASSERT_EQ(CopyParamTableToStation(2), -1);
     ASSERT_EQ(SaveStationParams(3), -1);
     app::ClearParamTable();

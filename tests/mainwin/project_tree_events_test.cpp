@@ -505,7 +505,9 @@ TEST_F(ParameterCopyTest, TheHostToolsImageIsChangedAndSentBack) {
 TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
     app::HostStartMode = 1;
     app::HostStationModels = {"MODEL-A", "MODEL-A", "MODEL-B"};
-    const std::string bytes = Region(1, 0x000B) + Region(2, 0x000C) + Region(3, 0x000C);
+    // The host tool's file holds all 32 station blocks: the tree's rebuild after a copy surveys them all.
+    std::string bytes = Region(1, 0x000B) + Region(2, 0x000C) + Region(3, 0x000C);
+    bytes.resize(32 * 480, '\0');
     struct Case {
         const char* name;
         const char* target;

@@ -66,6 +66,7 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         OpenSimulatedLink();
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         app::ResetScreenTextService();
         app::ResetSharedTables();
         app::ResetSharedParamFile();

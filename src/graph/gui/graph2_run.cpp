@@ -365,8 +365,13 @@ bool graph2_frm::SelectUsableAxis(std::int16_t axis) {
     return false;
 }
 
-void graph2_frm::ApplyChoiceForRun(bool trigger) { (void)trigger; }
+void graph2_frm::ApplyChoiceForRun(bool trigger) {
+    if (trigger)
+        ApplyTriggerSelection(-1);
+    else
+        ApplyChannelSelection(-1);
+}
 
-void graph2_frm::SetSelectionBusy(std::int16_t value) { (void)value; }
+void graph2_frm::SetSelectionBusy(std::int16_t value) { SelectionDialogBusy = value; }
 
 }  // namespace twr::graph

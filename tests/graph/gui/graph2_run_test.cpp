@@ -159,7 +159,10 @@ protected:
         ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
         ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     }
-    void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
+    void ClearLog() {
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
     std::vector<std::string> Log() {
         BSTR log = nullptr;
         EXPECT_EQ(control->GetCallLog(&log), S_OK);

@@ -428,6 +428,7 @@ TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
     graph2_frm& w = Open();
     run::Prepare(w);
     comm::CurrentComm = probe.Kind(1).Share();
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     w.BtnStart_Click();
     EXPECT_TRUE(Shown().empty());
@@ -518,6 +519,7 @@ TEST_F(Graph2StationsTest, RunEnds) {
         ui.Clear();
         for (int i = 0; i < 5; ++i) ui.PushButton(1);
         c.arrange(w, *control.Get());
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
         w.BtnStart_Click();
         const auto shown = Shown();
@@ -565,6 +567,7 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
         stopAt = run::CallLog(control).size();
         w.BtnStop->Click();
     };
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     w.BtnStart_Click();
     GraphMonitorClock() = {};

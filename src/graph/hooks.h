@@ -21,6 +21,10 @@ struct Hooks {
     std::function<std::int32_t()> adGsStateFlg;
     // PollRunStatus: the amplifier's run status reads 0 (the move has ended). Empty: still running.
     std::function<bool()> pollRunStatus;
+    // ---- the run of a recording (graph2_frm::BtnStart_Click) ----
+    // SaveMeasurementForHea(kind): after a recording the wizard asked for, saves the graph and
+    // registers it with the wizard; -1 asks the graph window to close itself. Empty: 0.
+    std::function<std::int16_t(std::int16_t)> saveMeasurementForHea;
 };
 Hooks& Hooks();
 

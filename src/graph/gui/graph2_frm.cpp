@@ -155,6 +155,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraphBox);
     scaleSurface_ = std::make_unique<PictureBoxSurface>(*PicScaleBox);
 
+    BtnStart->Click = [this] { BtnStart_Click(); };
     BtnStop->Click = [this] { BtnStop_Click(); };
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };

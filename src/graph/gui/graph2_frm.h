@@ -18,6 +18,7 @@
 #include "graph/gui/graph2_cursor_frm.h"
 #include "graph/gui/graph2_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
+#include "graph/run_slots.h"
 #include "graph/selection_codes.h"
 #include "platform/forms/form.h"
 
@@ -227,6 +228,11 @@ public:
     // window, else the axis list's entry of that number; -1 when the list has none.
     int AxisFlagIndex(std::int16_t axis) const;
 
+    // ---- the run of a recording (graph2_run.cpp) ----
+    // Start: records once, or until Stop with a repeating trigger mode; returns when the
+    // recording is finished, stopped or refused. A Start while one runs does nothing.
+    void BtnStart_Click();
+
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
     // file, holds no samples or is broken; the window and its history then stay as they were).
@@ -342,6 +348,29 @@ private:
     void SetAxisFlag(std::int16_t axis, std::int16_t value);
     void StoreSample(int n, const std::array<std::int32_t, 3>& raw, const std::array<bool, 4>& digital, double time);
     std::int64_t lastEventPass_ = 0;
+
+    // The run of a recording (graph2_run.cpp).
+    struct RecordingRun {
+        RunSlots axes;
+        bool slotsMade = false;
+        bool cleanUp = false;    // the start got past its re-entry check
+        bool failed = false;     // a step of a recording over several axes failed
+        bool recorded = false;   // this run put a record of its own on display
+        bool closeMark = false;  // the gain search's wizard asked the window to close
+    };
+    bool StartRecording(RecordingRun& run);
+    bool FirstStartIdentity();
+    void RunLoop(RecordingRun& run);
+    bool RunAxes(RecordingRun& run);
+    bool AwaitArmedAxes(const RunSlots& armed, int triggerSlot);
+    bool SelectUsableAxis(std::int16_t axis);
+    void FinishRun(RecordingRun& run);
+    void CleanUpRun(RecordingRun& run);
+    AxisEntryInfo AxisEntryFor(std::int16_t axis) const;
+    // The stored channel (false) or trigger (true) choice applied without its dialog.
+    void ApplyChoiceForRun(bool trigger);
+    void SetSelectionBusy(std::int16_t value);
+    bool runActive_ = false;
 
     FormControls namedControls_{*this};
     Graph2PrintPage printPage_;

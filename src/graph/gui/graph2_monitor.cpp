@@ -187,6 +187,10 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
             if (type == 12 && unitPosition() < 0) return 0;
             SetAxisFlag(station, -1);
             if (phase == 1 && unit) return -1;
+        } else if (!select()) {
+            // A unit's station is awaited and read at its own address: the station armed last
+            // is not the one read first.
+            return 0;
         }
         if (ex) {
             if (!check(dev::MonitorEX_ReadEX(cur))) return 0;

@@ -264,8 +264,9 @@ TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
             const int history = w.m_clsGraph2->NextHistorySlot();
             ASSERT_EQ(w.SetupMonitor(station, phase), -1);
             const auto lines = Log();
-            EXPECT_EQ(lines.front(), "Monitor_GetState()");
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetAccess(3)"), 0);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[0], "SetAccess(3)");        // awaited and read at its own address
+            EXPECT_EQ(lines[1], "Monitor_GetState()");  // awaited and read at its own address
             EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), history);
         }
         EXPECT_EQ(w.m_bAxMoniOn[0], 0);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app_state.h"
@@ -26,6 +27,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/monitor_setup.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "support/comm_fixture.h"
@@ -443,6 +445,231 @@ TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
     ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", 0), S_OK);
     GraphMltMode = 1;
     comm::CurrentComm.Reset();
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+// ---- the run over the host project's axes
+
+namespace twr::graph {
+namespace {
+namespace run {
+
+template <class Control>
+std::vector<std::string> CallLog(Control& control) {
+    BSTR log = nullptr;
+    EXPECT_EQ(control->GetCallLog(&log), S_OK);
+    std::istringstream in(com::BstrToUtf8(log));
+    SysFreeString(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The window ready to record CH1 on station 2 and CH2 on station 7, free-running (no trigger
+// source) with the trigger on station 5.
+void Prepare(graph2_frm& w) {
+    w.OpenTsGraph2();
+    w.m_bAnaOK = -1;
+    w.m_bWaveOK = -1;
+    w.m_bTrigOK = -1;
+    w.CmbXDiv[0]->SetText("10");
+    w.CmbXDivUsb->SetText("");
+    clsGraph2& g = *w.m_clsGraph2;
+    g.SetTimeDev(10);
+    g.SetNumChMode(0);
+    g.SetSeiteiNo(-1);
+    g.SetOverSNo(-1);
+    g.SetAChSel(0, 0);
+    g.SetAChSel(1, 2);
+    g.SetAChSel(2, -1);
+    g.SetTrigSrc(-1);
+    w.m_sWaveCmd = "FFFFFFFF0002FF";
+    w.m_sTrigCmd = "40FF";
+    w.m_sTrigLevCmd = "";
+    AnaChAxis.fill(-1);
+    AnaChAxis[0] = 2;
+    AnaChAxis[3] = 0;
+    AnaChAxis[9] = 0;
+    AnaChAxis[1] = 7;
+    AnaChAxis[4] = 2;
+    AnaChAxis[10] = 2;
+    DigChAxis.fill(-1);
+    TrigAxis = {5, 1, 22, 0};
+    GraphSetRecord& r = AxGraphSet.At(w.m_iSetNo);
+    r.aChAxis = {"2", "7", "-1"};
+    r.dChAxis = {"-1", "-1", "-1", "-1"};
+    r.dChSel = {-1, -1, -1, -1};
+}
+
+}  // namespace run
+
+// Every channel axis armed (waiting for the trigger line) before the trigger axis; each read
+// after the trigger axis's recording is complete, and merged into one record.
+TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
+    app::IsOnline = 1;
+    graph2_frm& w = Open();
+    run::Prepare(w);
+    comm::CurrentComm = probe.Kind(1).Share();
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    w.BtnStart_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    EXPECT_EQ(TrigAxis[0], 5);
+    // The role frames: the channel axes (stations 2 and 7) wait for the trigger line, the trigger
+    // axis (station 5) drives it, armed last; after it the stations are addressed in the order
+    // the trigger axis is awaited, then the channel axes read.
+    const auto lines = run::CallLog(control);
+    std::vector<std::string> roles, addressed;
+    bool triggerArmed = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(R"(Generic_CommandData("A5", "12", 4, ")", 0) == 0) {
+            roles.push_back(line.substr(36, 4));
+            if (roles.back() == "40F3") triggerArmed = true;
+        }
+        if (line.rfind("SetAccess(", 0) == 0) {
+            if (addressed.empty() || addressed.back() != line) addressed.push_back(line);
+        }
+    }
+    EXPECT_TRUE(triggerArmed);
+    EXPECT_EQ(roles, (std::vector<std::string>{"40F1", "40F1", "40FF", "40F3"}));
+    EXPECT_EQ(addressed, (std::vector<std::string>{"SetAccess(1)", "SetAccess(6)", "SetAccess(1)", "SetAccess(6)",
+                                                   "SetAccess(4)", "SetAccess(1)", "SetAccess(6)", "SetAccess(4)"}));
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kIdle);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+// The run's other ends on the host project's axes: no trigger axis (CH1's axis taken for this
+// recording only), an axis that does not answer ("0323"), a failed arming (buttons off, the
+// window's objects closed), a channel on the trigger axis (read in phase 2 too), and Stop in the
+// middle (exactly the armed axes stopped).
+TEST_F(Graph2StationsTest, RunEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(graph2_frm&, svcomm::ISvSimControl&)> arrange;
+        std::vector<std::string> shown;
+        bool data, buttonsOff, objectsClosed;  // data: this run's record on display
+    };
+    const Case cases[] = {
+        {"channel on the trigger axis",
+         [](graph2_frm& w, svcomm::ISvSimControl&) {
+             AnaChAxis[1] = 5;
+             AnaChAxis[4] = 1;
+             AxGraphSet.At(w.m_iSetNo).aChAxis[1] = "5";
+         },
+         {},
+         true,
+         false,
+         false},
+        {"no trigger axis",
+         [](graph2_frm&, svcomm::ISvSimControl&) {
+             TrigAxis = {-1, 0, 0, 0};
+         },
+         {},
+         true,
+         false,
+         false},
+        {"axis not answering",
+         [](graph2_frm&, svcomm::ISvSimControl& c) { ASSERT_EQ(c.SetStationAnswering(7, 0), S_OK); },
+         {"0323"},
+         false,
+         false,
+         false},
+        {"arming refused",
+         [](graph2_frm&, svcomm::ISvSimControl& c) {
+             ASSERT_EQ(c.RefuseCommand(u"Monitor_GetSize", static_cast<LONG>(0x80A00102)), S_OK);
+         },
+         {"?"},
+         false,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::IsOnline = 1;
+        app::CommLost = false;
+        graph2_frm& w = Open();
+        run::Prepare(w);
+        comm::CurrentComm = probe.Kind(1).Share();
+        ui.Clear();
+        for (int i = 0; i < 5; ++i) ui.PushButton(1);
+        c.arrange(w, *control.Get());
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        w.BtnStart_Click();
+        const auto shown = Shown();
+        if (c.shown.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else if (c.shown[0] != "?") {
+            EXPECT_EQ(shown, c.shown);
+        } else {
+            EXPECT_FALSE(shown.empty());
+        }
+        if (c.data) {
+            EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+        }
+        EXPECT_EQ(w.IsGrpTrueFlg, c.data ? -1 : 0);
+        EXPECT_EQ(w.BtnStart->Enabled(), !c.buttonsOff);
+        EXPECT_EQ(!w.m_CurComm, c.objectsClosed);
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        if (std::string(c.name) == "no trigger axis") {
+            EXPECT_EQ(TrigAxis[0], -1);
+        }
+        // No station is left recording.
+        for (std::int16_t i = 0; i < 3; ++i) {
+            if (std::string(c.name) != "axis not answering" || i != 2) {
+                EXPECT_NE(MonitorState(i), kRecording) << i;
+            }
+        }
+        ASSERT_EQ(control->RefuseCommand(u"Monitor_GetSize", 0), S_OK);
+        ASSERT_EQ(control->SetStationAnswering(7, 1), S_OK);
+    }
+}
+
+// Stop while the channel axes wait for the trigger line (before the trigger axis is armed): a
+// stop reaches stations 2 and 7, which this window armed, and not station 5.
+TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
+    app::IsOnline = 1;
+    graph2_frm& w = Open();
+    run::Prepare(w);
+    comm::CurrentComm = probe.Kind(1).Share();
+    // The channel axes never see a trigger: they stay armed until stopped.
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);
+    int polls = 0;
+    std::size_t stopAt = 0;
+    GraphMonitorClock().pause = [&] {
+        if (++polls != 50) return;
+        stopAt = run::CallLog(control).size();
+        w.BtnStop->Click();
+    };
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    w.BtnStart_Click();
+    GraphMonitorClock() = {};
+    std::vector<std::string> stopped;
+    std::string addressed;
+    const auto lines = run::CallLog(control);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("SetAccess(", 0) == 0) addressed = lines[i];
+        if (lines[i] == "Monitor_Stop()" && i >= stopAt) stopped.push_back(addressed);
+    }
+    ASSERT_GE(polls, 50);
+    EXPECT_EQ(std::find(stopped.begin(), stopped.end(), "SetAccess(4)"), stopped.end());
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(1)"), stopped.end());
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(6)"), stopped.end());
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
 }
 
 }  // namespace

@@ -1,0 +1,509 @@
+// The graph window's Start against the simulated amplifier (type 20 on the stepped clock): its
+// refusals, one recording or recordings until Stop, a unit of stations recorded station by
+// station, the interruptions (Stop, the window closed, the link lost, the time-out), the gain
+// search's reading of the outcome, and a second Start in the middle of a recording.
+#include <QApplication>
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/model_tables.h"
+#include "app/saved_settings.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "comm/device_calls.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_support.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
+#include "graph/hooks.h"
+#include "graph/monitor_setup.h"
+#include "graph/signal_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/vbrt/vb_number.h"
+#include "support/comm_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+// The main window's caption, as the station helpers set it.
+class CaptionShell final : public app::MainShell {
+public:
+    std::string caption = "T    S[01X]";
+    std::vector<std::string> captions;
+    void SetMenuState(std::int16_t, std::int16_t) override {}
+    void SetToolbarButton(std::int16_t, std::int16_t) override {}
+    std::string Caption() const override { return caption; }
+    void SetCaption(const std::string& text) override {
+        caption = text;
+        if (captions.empty() || captions.back() != text) captions.push_back(text);
+    }
+    void SetStatusText(const std::string&) override {}
+    std::string ActiveChildName() const override { return {}; }
+    void SetMainMenuEnabled(std::int16_t, std::int16_t, std::int16_t&) override {}
+};
+
+class Graph2RunTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "graph_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        app::ResetScreenTextService();
+        app::ResetSharedTables();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        ResetGraphState();
+        app::LanguageCode = "US";
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ModelCommonFile = "CommTbl20.dat";
+        app::DifMapFile = "DifMap20_0.dat";
+        app::DofMapFile = "DofMap20_0.dat";
+        app::AnaInfFile = "AnaInf20_0.dat";
+        app::GraphAnaFile = "GraphAna20_0.dat";
+        app::GraphAnaMltFile = "GraphAnaM20_0.dat";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        InitRememberedGraphSettings();
+        app::TuningParamTable.assign(34, app::ParamListRow{});
+        for (int row = 0; row < 34; ++row) {
+            app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
+            app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
+        }
+        GraphMonitorClock().nowMs = [this] { return clockMs; };
+        GraphMonitorClock().pause = [this] {
+            clockMs += pauseMs;
+            ++pauses;
+            if (pauses % 200000 == 0 && window) {
+                ADD_FAILURE() << "the run does not end";
+                window->BtnStop_Click();
+            }
+            if (onPause) onPause();
+        };
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+    }
+    void TearDown() override {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+        ResetGraphState();
+        CommFixture::TearDown();
+    }
+
+    // The serial link and the window on it, ready to record the speed (CH1) and the torque (CH2)
+    // with a rising trigger at 200 r/min on the speed, 30 % before it.
+    graph2_frm& Open() {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+        LONG ret = -1;
+        comm::OnlineComm->Close(&ret);
+        comm::OfflineComm->Close(&ret);
+        EXPECT_EQ(comm::OnlineComm->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
+        EXPECT_EQ(comm::OnlineComm->Open(13, 0, &ret), S_OK);
+        EXPECT_EQ(ret, 0);
+        EXPECT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::MonitorExMode = 0;
+        window = std::make_unique<graph2_frm>();
+        window->Show();
+        graph2_frm& w = *window;
+        EXPECT_TRUE(w.m_CurComm);
+        EXPECT_EQ(w.ReadAmpIdentity(), -1);
+        w.m_bAnaOK = -1;
+        w.CmbXDiv[0]->SetText("10");
+        w.CmbXDivUsb->SetText("");
+        clsGraph2& g = *w.m_clsGraph2;
+        g.SetTimeDev(10);
+        g.SetNumChMode(0);
+        g.SetSeiteiNo(-1);
+        g.SetOverSNo(-1);
+        g.SetAChSel(0, 0);
+        g.SetAChSel(1, 2);
+        g.SetAChSel(2, -1);
+        g.SetTrigSrc(0);
+        g.SetTrigPos(3);
+        w.m_sWaveCmd = "0081FFFF0002FF";
+        w.m_sTrigCmd = "2000";
+        w.m_sTrigLevCmd = "200";
+        w.m_bWaveOK = -1;
+        w.m_bTrigOK = -1;
+        w.BtnReread->SetEnabled(true);
+        TrMode(0);
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+        ClearLog();
+        return w;
+    }
+    void TrMode(int index) {
+        forms::ComboBox& box = *window->CmbTrMode;
+        while (box.ListCount() < 3) box.AddItem("mode " + std::to_string(box.ListCount()));
+        box.SetListIndex(index);
+    }
+    // The move the recordings take: forward at 1000 r/min, reached in 50 ms, again and again.
+    void Move() {
+        ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
+        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    }
+    void ClearLog() {
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
+    std::vector<std::string> Log() {
+        BSTR log = nullptr;
+        EXPECT_EQ(control->GetCallLog(&log), S_OK);
+        std::istringstream in(com::BstrToUtf8(log));
+        SysFreeString(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    long Count(const std::string& call) {
+        const auto lines = Log();
+        return std::count(lines.begin(), lines.end(), call);
+    }
+    long Starts() { return Calls(u"Monitor_Start"); }
+    std::unique_ptr<graph2_frm> window;
+    std::int64_t clockMs = 0;
+    std::int64_t pauseMs = 1;
+    int pauses = 0;
+    std::function<void()> onPause;
+};
+
+// Starts that are refused: the message, no recording, the window idle, the record on display kept.
+TEST_F(Graph2RunTest, Refusals) {
+    struct Case {
+        const char* name;
+        std::function<void(graph2_frm&)> arrange;
+        std::vector<std::string> shown;
+        bool amplifierCalled;
+    };
+    const Case cases[] = {
+        {"offline", [](graph2_frm&) { app::IsOnline = 0; }, {"0221"}, false},
+        {"multi-axis graph recording",
+         [](graph2_frm&) {
+             GraphMltAxOpen = -1;
+             Hooks().multiAxisGraphMeasuring = [] { return true; };
+         },
+         {"0345"},
+         true},
+        {"no channel", [](graph2_frm& w) { w.m_bWaveOK = 0; }, {"0088"}, true},
+        {"no trigger", [](graph2_frm& w) { w.m_bTrigOK = 0; }, {"0089"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph2_frm& w = Open();
+        Move();
+        // A record on display from before.
+        w.BtnStart_Click();
+        ASSERT_TRUE(w.m_clsGraph2->GraphDataOK());
+        const std::int32_t size = w.m_clsGraph2->BuffSize();
+        const int slot = w.m_clsGraph2->NextHistorySlot();
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+        ClearLog();
+        c.arrange(w);
+        w.BtnStart_Click();
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Count("Monitor_Start()"), 0);
+        if (!c.amplifierCalled) {
+            EXPECT_TRUE(Log().empty());
+        }
+        if (app::IsOnline == 0) {
+            EXPECT_FALSE(w.BtnStart->Enabled());
+        }
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(w.ActGraphflg, 0);
+        EXPECT_EQ(w.IsGrpTrueFlg, 0);
+        EXPECT_EQ(w.m_bTimersHeld, 0);  // the other monitor windows' timers are back
+        EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+        EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+        EXPECT_EQ(w.m_clsGraph2->BuffSize(), size);
+        EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), slot);
+        Hooks().multiAxisGraphMeasuring = nullptr;
+        GraphMltAxOpen = 0;
+        app::IsOnline = 1;
+        window->Unload();
+        window.reset();
+    }
+}
+
+// Trigger mode 0: one recording, drawn with its trigger mark at the speed crossing, in the
+// history, reported to the gain search; the window idle again.
+TEST_F(Graph2RunTest, OneRecording) {
+    graph2_frm& w = Open();
+    Move();
+    clsGraph2& g = *w.m_clsGraph2;
+    const int slot = g.NextHistorySlot();
+    w.BtnStart->Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Count("Monitor_Start()"), 1);
+    ASSERT_TRUE(g.GraphDataOK());
+    EXPECT_NE(g.NextHistorySlot(), slot);
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(w.ActGraphflg, 0);
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+    EXPECT_TRUE(g.SaveMenu());
+    EXPECT_TRUE(w.BtnFFT->Enabled());
+    // The trigger mark lies at the crossing of 200 r/min, within one sample.
+    const std::int32_t n = g.BuffSize();
+    ASSERT_GT(n, 100);
+    const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
+    ASSERT_NE(factor, 0);
+    const int mark = n * 3 / 10;
+    EXPECT_LT(g.ACh(0, mark - 1) / factor, 200);
+    EXPECT_GE(g.ACh(0, mark) / factor, 200);
+}
+
+// A repeating trigger mode records until Stop (or until the mode is set back to 0); each cycle
+// adds one record to the history; Stop during the next recording brings the last one back.
+TEST_F(Graph2RunTest, RepeatsUntilStopOrModeZero) {
+    for (bool byStop : {true, false}) {
+        SCOPED_TRACE(byStop ? "stop" : "mode 0");
+        graph2_frm& w = Open();
+        Move();
+        TrMode(1);
+        clsGraph2& g = *w.m_clsGraph2;
+        const int firstSlot = g.NextHistorySlot();
+        int starts = 0;
+        const long base = Starts();
+        std::vector<double> lastRecorded;
+        onPause = [&] {
+            // The second record, as drawn.
+            if (lastRecorded.empty() && g.NextHistorySlot() == (firstSlot + 2) % 16)
+                lastRecorded = {g.ACh(0, 0), g.ACh(0, 500), g.ACh(1, 700)};
+            const long n = Starts() - base;
+            if (n == starts) return;
+            starts = static_cast<int>(n);
+            if (starts == 3) {
+                if (byStop)
+                    w.BtnStop->Click();
+                else
+                    TrMode(0);
+            }
+        };
+        w.BtnStart_Click();
+        onPause = nullptr;
+        EXPECT_TRUE(Shown().empty());
+        ASSERT_TRUE(g.GraphDataOK());
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        if (byStop) {
+            EXPECT_EQ(Count("Monitor_Start()"), 3);
+            EXPECT_EQ(g.NextHistorySlot(), (firstSlot + 2) % 16);
+            EXPECT_EQ((std::vector<double>{g.ACh(0, 0), g.ACh(0, 500), g.ACh(1, 700)}), lastRecorded);
+        } else {
+            EXPECT_EQ(Count("Monitor_Start()"), 3);
+            EXPECT_EQ(g.NextHistorySlot(), (firstSlot + 3) % 16);
+        }
+        EXPECT_EQ(w.IsGrpTrueFlg, -1);
+        window->Unload();
+        window.reset();
+    }
+}
+
+// A second Start during a recording changes nothing: no amplifier call, the flags of the running
+// recording kept; the first run ends normally.
+TEST_F(Graph2RunTest, SecondStartDuringARecording) {
+    graph2_frm& w = Open();
+    Move();
+    bool pressed = false;
+    std::size_t before = 0, after = 0;
+    const long base = Starts();
+    onPause = [&] {
+        if (pressed || Starts() == base) return;
+        pressed = true;
+        app::CommLost = true;  // as a monitor window's timer would have found
+        w.SamplingTimedOut = 7;
+        w.IsGrpTrueFlg = 5;
+        before = Log().size();
+        w.BtnStart->Click();
+        after = Log().size();
+        EXPECT_TRUE(app::CommLost);
+        EXPECT_EQ(w.SamplingTimedOut, 7);
+        EXPECT_EQ(w.IsGrpTrueFlg, 5);
+        EXPECT_EQ(forms::MousePointer(), forms::vbHourglass);
+        app::CommLost = false;
+        w.SamplingTimedOut = 0;
+        w.IsGrpTrueFlg = 0;
+    };
+    w.BtnStart_Click();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Count("Monitor_Start()"), 1);
+    EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+}
+
+// What the gain search reads: 0 after a stopped recording even with an earlier record on
+// display, 2 when its move ended before the trigger, 0 after a time-out (graph emptied).
+TEST_F(Graph2RunTest, OutcomeForTheGainSearch) {
+    graph2_frm& w = Open();
+    Move();
+    w.BtnStart_Click();
+    ASSERT_EQ(w.IsGrpTrueFlg, -1);
+    clsGraph2& g = *w.m_clsGraph2;
+    const std::int32_t size = g.BuffSize();
+    ASSERT_EQ(control->StartMoveProfile(0), S_OK);
+
+    // Stopped while the trigger is awaited: the earlier record comes back, but it is not this
+    // run's.
+    onPause = [&] {
+        if (pauses % 500 == 0) w.BtnStop->Click();
+    };
+    w.BtnStart_Click();
+    EXPECT_TRUE(g.GraphDataOK());
+    EXPECT_EQ(g.BuffSize(), size);
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+
+    // The gain search's move ended while the trigger was awaited.
+    HeaGraphRunFlag = -1;
+    Hooks().pollRunStatus = [] { return true; };
+    onPause = nullptr;
+    w.BtnStart_Click();
+    EXPECT_EQ(w.IsGrpTrueFlg, 2);
+    HeaGraphRunFlag = 0;
+    Hooks().pollRunStatus = nullptr;
+
+    // A recording hanging in state 2 times out: "9702", the graph emptied.
+    Move();
+    ASSERT_EQ(control->HoldMonitor(2), S_OK);
+    pauseMs = 100;
+    ui.Clear();
+    for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    w.BtnStart_Click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
+    EXPECT_EQ(w.SamplingTimedOut, -1);
+    EXPECT_EQ(g.BuffSize(), 0);
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+}
+
+// A recording the wizard asked for is saved through the hook; its -1 closes the window after
+// the clean-up.
+TEST_F(Graph2RunTest, WizardSaveClosesTheWindow) {
+    graph2_frm& w = Open();
+    Move();
+    int saves = 0;
+    Hooks().saveMeasurementForHea = [&](std::int16_t kind) -> std::int16_t {
+        EXPECT_EQ(kind, 1);
+        EXPECT_TRUE(w.IsLoaded());
+        ++saves;
+        return -1;
+    };
+    app::HeaMeasureRequest[0] = -1;
+    w.BtnStart_Click();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(Graph2Open, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(w.m_bTimersHeld, 0);
+}
+
+// Interruptions: the window closed during the recording (normal and host start) ends the run
+// without a message; a lost link sets CommLost and sends no stop.
+TEST_F(Graph2RunTest, Interruptions) {
+    for (std::int16_t host : {0, 1}) {
+        SCOPED_TRACE(host);
+        graph2_frm& w = Open();
+        app::HostStartMode = host;
+        onPause = [&] {
+            if (pauses == 50) w.Unload();
+        };
+        w.BtnStart_Click();
+        onPause = nullptr;
+        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(w.IsGrpTrueFlg, 0);
+        app::HostStartMode = 0;
+        window.reset();
+        pauses = 0;
+    }
+    graph2_frm& w = Open();
+    std::size_t dropAt = 0;
+    onPause = [&] {
+        if (pauses != 50) return;
+        dropAt = Log().size();
+        ASSERT_EQ(control->DropLink(), S_OK);
+    };
+    w.BtnStart_Click();
+    EXPECT_TRUE(app::CommLost);
+    const auto lines = Log();
+    ASSERT_GT(dropAt, 0u);
+    EXPECT_EQ(std::count(lines.begin() + static_cast<long>(dropAt), lines.end(), "Monitor_Stop()"), 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+}
+
+// A unit of type 13 with stations 3 and 5 on one link: CH2's station armed first, the trigger
+// station last, both awaited and read at their own address and merged into one record; the
+// caption shows each station while it is armed and read, and the saved station afterwards.
+TEST_F(Graph2RunTest, UnitStationByStation) {
+    ASSERT_EQ(control->AddStation(3), S_OK);
+    ASSERT_EQ(control->AddStation(5), S_OK);
+    CaptionShell shell;
+    app::SetShell(&shell);
+    app::CaptionTexts = {"", "X", "S", "A"};
+    graph2_frm& w = Open();
+    // The station the user saved since the link opened, shown after the recording.
+    ASSERT_TRUE(app::SaveSystemSettings({"13", "03", "00", "00", "1", "00", "01", "00", "0", "00", "00"}));
+    app::AmplifierType = 13;
+    clsGraph2& g = *w.m_clsGraph2;
+    // Free-running recordings (no trigger source): each station records at once.
+    g.SetTrigSrc(-1);
+    w.m_sTrigCmd = "40FF";
+    w.m_sTrigLevCmd = "";
+    AnaChAxis.fill(-1);
+    AnaChAxis[0] = 3;
+    AnaChAxis[9] = 0;
+    AnaChAxis[1] = 5;
+    AnaChAxis[10] = 2;
+    DigChAxis.fill(-1);
+    TrigAxis = {3, 0, 13, 0};
+    w.BtnStart_Click();
+    app::SetShell(nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    ASSERT_TRUE(g.GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    // The station addressed before each start and before each read.
+    std::vector<std::string> startedAt, readAt;
+    std::string addressed;
+    bool reading = false;
+    for (const std::string& line : Log()) {
+        if (line.rfind("SetAccess(", 0) == 0) {
+            addressed = line;
+            reading = false;
+        }
+        if (line == "Monitor_Start()") startedAt.push_back(addressed);
+        if (line.rfind("Monitor_Read(", 0) == 0 && !reading) {
+            readAt.push_back(addressed);
+            reading = true;
+        }
+    }
+    EXPECT_EQ(startedAt, (std::vector<std::string>{"SetAccess(5)", "SetAccess(3)"}));
+    EXPECT_EQ(readAt, (std::vector<std::string>{"SetAccess(5)", "SetAccess(3)"}));
+    ASSERT_GE(shell.captions.size(), 3u);
+    EXPECT_NE(shell.captions[0].find("A[05X]"), std::string::npos);
+    EXPECT_NE(shell.captions[1].find("A[03X]"), std::string::npos);
+    EXPECT_NE(shell.caption.find("A[01X]"), std::string::npos);
+    EXPECT_EQ(shell.caption.find("[05"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -470,7 +470,8 @@ std::vector<std::string> CallLog(Control& control) {
 // The window ready to record CH1 on station 2 and CH2 on station 7, free-running (no trigger
 // source) with the trigger on station 5.
 void Prepare(graph2_frm& w) {
-    w.OpenTsGraph2();
+    // The first activation opened the window's objects when it was online.
+    if (!w.m_CurComm) w.OpenTsGraph2();
     w.m_bAnaOK = -1;
     w.m_bWaveOK = -1;
     w.m_bTrigOK = -1;

@@ -1,7 +1,6 @@
 // A host start on a chosen station, as a person sees it: the host tool's files name station 3
 // ("/D1-3"), the program comes up on it against the simulated system, its caption names the
 // station's model and the parameter window's Read all reads that station's amplifier.
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,12 +136,9 @@ TEST_F(HostStationWalkTest, SpecialSettingsOfAHostStartReachTheSharedStationData
     mdimain_frm* main = LoadedMainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(comm::CurrentStationKey, "1");
-    // A special set of type 21/0 ("123" as written: set 0123), installed.
-    std::filesystem::create_directories(dataDir / "set a");
-    std::ofstream(dataDir / "set a" / "VERSION_TOKU.dat") << "v";
-    std::ofstream(dataDir / "KINDSDSP_TOKU.dat") << "21,0,SPECIAL-A,123,E,,,,,,,,,,,set a\r\n";
-    app::SpecialStationTable = {{"1", ""}, {"2", ""}, {"3", ""}};
-
+    // The installed catalogue's set 105 is of type 21/0, station 1's model.
+    ASSERT_EQ(app::SpecialStationTable.size(), 3u);
+    ASSERT_EQ(app::SpecialStationTable[0].specialNumber, 0);
     ui.Clear();
     for (int i = 0; i < 12; ++i) ui.PushButton(1);
     main->submenu3_Click(MenuIndexTable[2][0]);
@@ -157,23 +153,26 @@ TEST_F(HostStationWalkTest, SpecialSettingsOfAHostStartReachTheSharedStationData
     ASSERT_NE(special, nullptr);
     ASSERT_EQ(special->Combo1.ListCount(), 2);
     special->Combo1.SetListIndex(1);
-    EXPECT_EQ(special->StationChoice, (std::vector<std::string>{"0123", "0000", "0000"}));
+    EXPECT_EQ(special->StationChoice, (std::vector<std::string>{"0105", "0000", "0000"}));
     special->Command1(0).PerformClick();
     // The settings OK closes the feature windows ("0165"); the restart runs to its end.
     const std::vector<std::string> shown = Shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "0165");
-    for (const char* failure : {"0039", "0283", "0012"})
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), failure), 0) << failure;
+    EXPECT_EQ(shown.size(), 1u) << shown.back();
     std::ifstream in(host.parameterFile, std::ios::binary);
     const std::string shared((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GE(shared.size(), 3u * 480u);
-    EXPECT_EQ(shared[478], 23);
+    EXPECT_EQ(shared[478], 5);
     EXPECT_EQ(shared[479], 1);
     EXPECT_EQ(shared[480 + 478], 0);
     EXPECT_FALSE(forms::FindLoadedForm("sysset_frm"));
     EXPECT_NE(LoadedMainWindow(), nullptr);
     EXPECT_EQ(comm::CurrentStationKey, "1");
+    // The restart runs station 1 on the chosen set.
+    ASSERT_EQ(app::SpecialStationTable.size(), 3u);
+    EXPECT_EQ(app::SpecialStationTable[0].specialNumber, 105);
+    EXPECT_EQ(app::SpecialStationTable[1].specialNumber, 0);
 }
 
 }  // namespace

@@ -131,6 +131,13 @@ sysset_frm::sysset_frm()
     }
     Label3(4).Move(120, 330 + 4 * 380, 5100, 300);
 
+    for (int i = 0; i < 2; ++i) {
+        Combo2(i).Click = [this, i] {
+            if (!fillingBoardLists_) Raised([this, i] { Combo2_Change(i); });
+        };
+    }
+    Combo2(3).Click = [this] { Raised([this] { Combo2_Click(3); }); };
+
     for (int i = 0; i < 3; ++i) {
         command1_[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command1", i);
         Command1(i).Move(120 + i * 1440, 4700, 1320, 360);
@@ -766,9 +773,6 @@ void sysset_frm::Option3_Click(int index) {
     Option3(1 - index).SetValue(false);
     WasOnline = index == 0 ? 1 : 0;
 }
-
-void sysset_frm::SetMTPBCmb() {}
-void sysset_frm::SetPBDt() {}
 
 // ---- buttons
 

@@ -44,9 +44,18 @@ public:
     void SetBltName(int mode);
     // Enables (state not 0, first class chosen) or disables the class list.
     void siriesH(int state);
-    // The host-start board lists: filled and kept by the host-start lists (nothing yet).
+    // The host-start lists: in host-start mode 1 the host project's stations; in mode 2 the
+    // board units and heads that answer a probe and the stations behind the chosen ones.
     void SetMTPBCmb();
+    // Probes units 0 to 3 and heads 1 to 4 of the board; grid[u][h - 1] is true when that unit
+    // and head answered. False (nothing probed, or a run-time error) leaves the grid as it is.
+    bool ChkPBUnit(std::array<std::array<bool, 4>, 4>& grid);
+    // OK in host-start mode 2: the chosen board unit and head become the program's.
     void SetPBDt();
+    // A board unit (0) or head (1) was chosen: probes and fills again (host-start mode 2).
+    void Combo2_Change(int index);
+    // A host route (3) was chosen: the route text and code (host-start mode 1).
+    void Combo2_Click(int index);
 
     // Controls.
     forms::ComboBox& Combo1(int index) { return *combo1_.at(static_cast<std::size_t>(index)); }
@@ -149,6 +158,8 @@ private:
     // A list handler that is running: its own refill of its list does not run it again.
     std::array<bool, 9> combo1Running_{};
     int codeDepth_ = 0;
+    // The host-start lists being filled: their own selections do not probe again.
+    bool fillingBoardLists_ = false;
     int pendingError_ = 0;
     std::string pendingDescription_;
 };

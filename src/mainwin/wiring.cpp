@@ -10,6 +10,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "mainwin/syssetSp_frm.h"
 #include "mainwin/sysset_frm.h"
 #include "platform/forms/form.h"
 #include "project/project_state.h"
@@ -19,6 +20,7 @@ namespace twr::mainwin {
 void Wire() {
     forms::RegisterFormType("mdimain_frm", [] { return std::make_unique<mdimain_frm>(); });
     RegisterSystemSettingsWindow();
+    RegisterSpecialSettingsWindow();
     auto& hooks = app::Hooks();
     hooks.buildMenuIndex = [] { BuildMenuIndex(); };
     hooks.showMainWindow = [] { MainWindow().Show(); };

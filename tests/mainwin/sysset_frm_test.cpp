@@ -23,6 +23,7 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
+#include "mainwin/syssetSp_frm.h"
 #include "mainwin/sysset_frm.h"
 #include "mainwin/system_tables.h"
 #include "mainwin/wiring.h"
@@ -32,6 +33,8 @@
 #include "params/host_words.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
+#include "platform/com/oleauto.h"
+#include "platform/forms/flex_grid.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
@@ -666,6 +669,312 @@ TEST_F(SystemSettingsTest, CloseChildWindowsRefusesWhileParametersAreWritten) {
     EXPECT_EQ(project::CloseChildWindows(0), 0);
     EXPECT_EQ(LoadedMainWindow()->WindowState(), forms::vbMaximized);
     EXPECT_FALSE(feature.IsLoaded());
+}
+
+// ---- host start: the board, station and route lists
+
+class HostListsTest : public SystemSettingsTest {
+protected:
+    void TearDown() override {
+        unsetenv("TWR_SVCOMM_SYSTEM");
+        app::HostStartMode = 0;
+        SystemSettingsTest::TearDown();
+    }
+    // A board at unit 2, head 3 with stations 1 and 3 behind it; the program started for it.
+    void StartForBoard(const std::string& unit, const std::string& head) {
+        Start(kUsb20);
+        const auto file = tempDir / "system.json";
+        std::ofstream(file) << R"({"controller": "ZC6XX", "board": {"unit": 2, "head": 3}, "stations": [)"
+                            << R"({"number": 1, "type": 21, "subKind": 0}, {"number": 3, "type": 21, "subKind": 0}]})";
+        setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        app::HostStartMode = 2;
+        app::BoardUnit = unit;
+        app::BoardHead = head;
+        comm::CurrentStationKey = "3";
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    }
+    LONG Sessions() {
+        LONG n = 0;
+        EXPECT_EQ(control->GetSessionCount(&n), S_OK);
+        return n;
+    }
+    static std::vector<std::string> Listed(forms::ComboBox& list) { return Items(list); }
+};
+
+TEST_F(HostListsTest, TheBoardProbeListsWhatAnswers) {
+    struct Case {
+        const char* unit;
+        const char* head;
+        std::vector<std::string> units;
+        int unitRow;
+        std::vector<std::string> heads;
+        int headRow;
+        std::vector<std::string> stations;
+        int stationRow;
+        int boardCalls;
+    };
+    const Case cases[] = {
+        {"2", "3", {"2"}, 0, {"3"}, 0, {"1", "3"}, 1, 16},
+        {"1", "3", {"2"}, -1, {}, -1, {}, -1, 16},
+        {"2", "0", {}, -1, {}, -1, {}, -1, 0},
+        {"", "3", {}, -1, {}, -1, {}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + "/" + c.head);
+        StartForBoard(c.unit, c.head);
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        const LONG before = Sessions();
+        sysset_frm& d = Open();
+        if (c.boardCalls == 0) {
+            EXPECT_EQ(Calls(u"SetSimpleBoard"), 0);
+        } else {
+            EXPECT_GE(Calls(u"SetSimpleBoard"), c.boardCalls);
+        }
+        EXPECT_EQ(Listed(d.Combo2(0)), c.units);
+        EXPECT_EQ(d.Combo2(0).ListIndex(), c.unitRow);
+        EXPECT_EQ(d.Combo2(0).Enabled(), c.unitRow >= 0);
+        EXPECT_EQ(Listed(d.Combo2(1)), c.heads);
+        EXPECT_EQ(d.Combo2(1).ListIndex(), c.headRow);
+        EXPECT_EQ(d.Combo2(1).Enabled(), c.headRow >= 0);
+        EXPECT_EQ(Listed(d.Combo2(2)), c.stations);
+        EXPECT_EQ(d.Combo2(2).ListIndex(), c.stationRow);
+        EXPECT_EQ(d.Combo2(2).Enabled(), c.stationRow >= 0);
+        if (c.boardCalls == 0) {
+            EXPECT_FALSE(d.Combo2(3).Enabled());
+        }
+        EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+        EXPECT_EQ(Sessions(), before);  // the probe's own object is gone
+        d.Command1(1).PerformClick();
+    }
+}
+
+TEST_F(HostListsTest, ChoosingTheUnitProbesAgainAndOkCarriesItToTheStartUp) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        StartForBoard("1", "3");
+        sysset_frm& d = Open();
+        ASSERT_EQ(Listed(d.Combo2(0)), std::vector<std::string>{"2"});
+        d.Combo2(0).SetListIndex(0);  // the user's choice
+        EXPECT_EQ(d.BoardUnitText, "2");
+        EXPECT_EQ(Listed(d.Combo2(0)), std::vector<std::string>{"2"});
+        EXPECT_EQ(d.Combo2(0).ListIndex(), 0);
+        EXPECT_EQ(Listed(d.Combo2(1)), std::vector<std::string>{"3"});
+        EXPECT_EQ(Listed(d.Combo2(2)), (std::vector<std::string>{"1", "3"}));
+        EXPECT_EQ(app::BoardUnit, "1");
+        std::string unitAtStart = "(not run)";
+        app::Hooks().openLinks = [&unitAtStart] {
+            unitAtStart = app::BoardUnit;
+            return true;
+        };
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        d.Command1(ok ? 0 : 1).PerformClick();
+        EXPECT_FALSE(d.IsLoaded());
+        EXPECT_EQ(unitAtStart, ok ? "2" : "(not run)");
+        EXPECT_EQ(app::BoardUnit, ok ? "2" : "1");
+        EXPECT_EQ(app::BoardHead, "3");
+        app::Hooks().openLinks = nullptr;
+    }
+}
+
+TEST_F(HostListsTest, AFailingProbeDisablesTheListsAndLeavesNoObject) {
+    StartForBoard("2", "3");
+    const LONG before = Sessions();
+    ASSERT_EQ(control->FailCommand(u"Open", static_cast<HRESULT>(0x80004005), 0, 1), S_OK);
+    sysset_frm& d = Open();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.Combo2(i).Enabled()) << i;
+    EXPECT_EQ(d.Combo2(0).ListCount(), 0);
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+    EXPECT_EQ(Sessions(), before);
+    d.Command1(1).PerformClick();
+}
+
+TEST_F(HostListsTest, HostProjectStationsAndRouteCodes) {
+    Start(kUsb20);
+    app::HostStartMode = 1;
+    app::HostControllerType = "ZM48D";
+    app::ControllerRouteKind = 4;
+    app::HostStationList = {"1", "", "3", "5"};
+    struct Case {
+        const char* key;
+        bool viaBoard;
+        int row;
+        int chosenStation;
+        std::int16_t route;
+    };
+    const Case cases[] = {{"3", false, 0, 1, 4}, {"3", false, 1, 1, 3}, {"7", true, 0, -1, 5}, {"5", true, 1, 2, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.viaBoard ? " board" : "") + std::to_string(c.row));
+        comm::CurrentStationKey = c.key;
+        app::ViaMotionBoard = c.viaBoard;
+        sysset_frm& d = Open();
+        EXPECT_EQ(Listed(d.Combo2(2)), (std::vector<std::string>{"1", "3", "5"}));
+        EXPECT_EQ(d.Combo2(2).ListIndex(), c.chosenStation);
+        d.Combo2(3).SetListIndex(1 - c.row);
+        d.Combo2(3).SetListIndex(c.row);
+        EXPECT_EQ(app::ControllerRouteKind, c.route);
+        EXPECT_EQ(app::HostRouteText, d.Combo2(3).List(c.row));
+        d.Command1(1).PerformClick();
+    }
+    app::ViaMotionBoard = false;
+}
+
+// ---- the special settings dialog
+
+// A catalogue row: kind, sub-kind, name, number as written, folder; the folder gets its version
+// file when `present`.
+struct SpecialSet {
+    const char* kind;
+    const char* subKind;
+    const char* name;
+    const char* number;
+    const char* folder;
+    bool present;
+};
+
+class SpecialSettingsTest : public HostListsTest {
+protected:
+    void SetUp() override {
+        HostListsTest::SetUp();
+        app::HostToolCode = "HT";
+        std::filesystem::create_directories(logDir / "HT");
+        std::string bytes(32 * 480, '\0');
+        std::ofstream(SharedFile(), std::ios::binary) << bytes;
+    }
+    void TearDown() override {
+        if (auto* d = forms::FindLoadedForm("syssetSp_frm")) d->Unload();
+        HostListsTest::TearDown();
+    }
+    std::filesystem::path SharedFile() const { return logDir / "HT" / "svparaH.bin"; }
+    std::string ReadShared() const {
+        std::ifstream in(SharedFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void Catalogue(const std::vector<SpecialSet>& sets) {
+        std::ofstream out(dataDir / "KINDSDSP_TOKU.dat", std::ios::binary);
+        for (const SpecialSet& s : sets) {
+            out << s.kind << "," << s.subKind << "," << s.name << "," << s.number << ",E";
+            for (int i = 5; i < 16; ++i) out << ",";
+            out << s.folder << "\r\n";
+            std::filesystem::create_directories(dataDir / s.folder);
+            if (s.present) std::ofstream(dataDir / s.folder / "VERSION_TOKU.dat") << "v";
+        }
+    }
+    // Host stations 1..n of kind 21/0 except station 2 (22/0); station 1 runs set 0123.
+    void Stations(int n) {
+        app::HostStationList.clear();
+        app::HostStationModels.clear();
+        app::HostStationTypes.clear();
+        app::HostStationSubKinds.clear();
+        app::SpecialStationTable.clear();
+        for (int i = 1; i <= n; ++i) {
+            app::HostStationList.push_back(std::to_string(i));
+            app::HostStationModels.push_back(i == 2 ? "MODEL-22" : "MODEL-21");
+            app::HostStationTypes.push_back(i == 2 ? "22" : "21");
+            app::HostStationSubKinds.push_back("0");
+            if (i == 1) {
+                app::SpecialStationTable.emplace_back("1", "", std::int16_t{123}, "SPECIAL-A");
+            } else {
+                app::SpecialStationTable.emplace_back(std::to_string(i), "");
+            }
+        }
+    }
+    syssetSp_frm& OpenSpecial() {
+        Start(kUsb20);
+        app::HostStartMode = 1;
+        app::HostControllerType = "ZM48D";
+        comm::CurrentStationKey = "1";
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        sysset_frm& d = Open();
+        d.Command1_Click(2);
+        auto* special = dynamic_cast<syssetSp_frm*>(forms::FindLoadedForm("syssetSp_frm"));
+        if (!special) throw std::runtime_error("the special dialog did not open");
+        return *special;
+    }
+};
+
+const std::vector<SpecialSet> kSets = {
+    {"21", "0", "SPECIAL-A", "123", "set a", true},    // written with three digits
+    {"21", "0", "SPECIAL-B", "0200", "set b", true},   // same kind and sub-kind
+    {"21", "0", "SPECIAL-C", "0300", "set c", false},  // its version file is missing
+    {"24", "0", "SPECIAL-D", "0400", "set d", false},  // no station of this kind
+    {"22", "1", "SPECIAL-E", "0500", "set e", false},  // kind 22, but no station of sub-kind 1
+};
+
+TEST_F(SpecialSettingsTest, TheGridTheListAndTheMissingSets) {
+    Catalogue(kSets);
+    Stations(3);
+    syssetSp_frm& s = OpenSpecial();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0347"});
+    EXPECT_NE(ui.Requests().at(0).text.find("0300"), std::string::npos) << ui.Requests().at(0).text;
+    EXPECT_EQ(ui.Requests().at(0).text.find("0400"), std::string::npos) << ui.Requests().at(0).text;
+    EXPECT_EQ(ui.Requests().at(0).text.find("0500"), std::string::npos) << ui.Requests().at(0).text;
+    EXPECT_EQ(s.Caption(), "Special settings");
+    ASSERT_EQ(s.MSFlexGrid1.Rows(), 4);
+    EXPECT_EQ(s.MSFlexGrid1.TextMatrix(1, 0), "1");
+    EXPECT_EQ(s.MSFlexGrid1.TextMatrix(2, 1), "MODEL-22");
+    EXPECT_EQ(s.MSFlexGrid1.TextMatrix(1, 2), "SPECIAL-A");
+    EXPECT_EQ(s.MSFlexGrid1.TextMatrix(2, 2), "Standard");
+    EXPECT_EQ(s.StationChoice, (std::vector<std::string>{"0123", "0000", "0000"}));
+    // Row 1: both usable sets of 21/0 in file order, and the station's set chosen.
+    EXPECT_TRUE(s.Combo1.Visible());
+    EXPECT_EQ(Items(s.Combo1), (std::vector<std::string>{"Standard", "SPECIAL-A", "SPECIAL-B"}));
+    EXPECT_EQ(s.ListCodes, (std::vector<std::string>{"0000", "0123", "0200"}));
+    EXPECT_EQ(s.Combo1.ListIndex(), 1);
+    // Row 2 (kind 22/0): only the standard model.
+    s.Action_Combo(2);
+    EXPECT_EQ(Items(s.Combo1), std::vector<std::string>{"Standard"});
+    EXPECT_EQ(s.Combo1.ListIndex(), 0);
+    // Row 3: choosing a set writes the cell and the choice.
+    s.Action_Combo(3);
+    s.Combo1.SetListIndex(2);
+    EXPECT_EQ(s.MSFlexGrid1.TextMatrix(3, 2), "SPECIAL-B");
+    EXPECT_EQ(s.StationChoice[2], "0200");
+}
+
+// OK with a real host start is walked in host_station_walk_test.cpp.
+TEST_F(SpecialSettingsTest, CancelHandsNothingOnAndWritesNothing) {
+    Catalogue(kSets);
+    Stations(3);
+    syssetSp_frm& s = OpenSpecial();
+    s.Action_Combo(3);
+    s.Combo1.SetListIndex(2);
+    const std::string before = ReadShared();
+    s.Command1(1).PerformClick();
+    EXPECT_FALSE(app::SpecialSettingsAccepted);
+    EXPECT_EQ(ReadShared(), before);
+    EXPECT_FALSE(forms::FindLoadedForm("syssetSp_frm"));
+    EXPECT_TRUE(forms::FindLoadedForm("sysset_frm"));
+}
+
+TEST_F(SpecialSettingsTest, TheListFollowsTheScrollRule) {
+    Catalogue(kSets);
+    Stations(12);
+    syssetSp_frm& s = OpenSpecial();
+    struct Case {
+        int current, top, expected;
+    };
+    // Inside the eight visible rows the list stays; above them it goes to the first visible
+    // row, below them to the eighth.
+    const Case cases[] = {{3, 1, 3}, {2, 4, 4}, {12, 3, 10}, {9, 2, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        s.Action_Combo(c.current);
+        s.MSFlexGrid1.SetTopRow(c.top);
+        s.MSFlexGrid1_Scroll();
+        EXPECT_EQ(s.MSFlexGrid1.Row(), c.expected);
+        EXPECT_EQ(s.Combo1.Top(), s.MSFlexGrid1.Top() + s.MSFlexGrid1.CellTop());
+    }
+}
+
+TEST(SpecialSettingsText, FindAndCodes) {
+    EXPECT_TRUE(find_I({" 21", "22"}, "21 "));
+    EXPECT_FALSE(find_I({"21", ""}, "2"));
+    EXPECT_FALSE(find_I({}, ""));
+    EXPECT_EQ(SpecialCode(123), "0123");
+    EXPECT_EQ(SpecialCode(0), "0000");
 }
 
 }  // namespace

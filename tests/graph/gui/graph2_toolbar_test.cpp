@@ -2,6 +2,8 @@
 // pile-up and gray display, the history buttons, zero lines and Y fit, the division-count and
 // trigger-mode lists, the cursor keys, dropped files and the deactivation.
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 
@@ -318,6 +320,53 @@ TEST_F(Graph2ToolbarTest, DeactivationAndAnEmptyDrop) {
     w.PicGraphBox->OLEDragDrop(std::vector<std::string>{});
     EXPECT_EQ(app::SelectedFilePath, "kept");
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Graph2ToolbarTest, PicturesCarryTheReadOutAndTheLayoutComesBack) {
+    graph2_frm& w = Open();
+    Record(w);
+    w.m_clsGraph2->SetJpegMenu(true);
+    w.m_clsGraph2->MenuSetting();
+    const int width = w.ScaleWidth() / 15, height = w.ScaleHeight() / 15;
+    // Cursors off: the panel shows "-" and no choice.
+    QApplication::clipboard()->clear();
+    w.BtnClipboard->Click();
+    const QImage held = QApplication::clipboard()->image();
+    ASSERT_FALSE(held.isNull());
+    EXPECT_EQ(held.size(), QSize(width + 2, height));
+    EXPECT_EQ(w.txtAVal->Text(), "-");
+    EXPECT_EQ(w.txtMin->Text(), "-");
+    EXPECT_FALSE(w.optCursor[0]->Value());
+    EXPECT_EQ(w.txtA->FontSize(), 7);
+    EXPECT_FALSE(w.fraCursor3->Visible());
+    EXPECT_TRUE(w.BtnStart->Visible());
+    EXPECT_TRUE(w.HScroll1->Visible());
+    // Cursors on: the read-out's values in the panel; the JPEG exactly the client area.
+    w.BtnCursor_Click();
+    ASSERT_NE(w.m_CursorFrm, nullptr);
+    const std::filesystem::path file = tempDir / "graph picture.jpg";
+    w.SaveJpeg(file.string());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(width, height));
+    EXPECT_EQ(w.txtAVal->Text(), w.m_CursorFrm->txtAVal->Text());
+    EXPECT_EQ(w.txtA->Text(), w.m_CursorFrm->txtA->Text());
+    EXPECT_EQ(w.LblUnit[3]->Caption(), w.m_CursorFrm->lblUnit[3]->Caption());
+    EXPECT_EQ(w.optCursor[0]->Value(), w.m_CursorFrm->optCursor[0]->Value());
+    EXPECT_TRUE(Shown().empty());
+    // A failing save is reported and the layout still restored.
+    { std::ofstream(tempDir / "plain") << "x"; }
+    w.SaveJpeg((tempDir / "plain" / "graph.jpg").string());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+    EXPECT_FALSE(w.fraCursor1->Visible());
+    EXPECT_TRUE(w.BtnQuit->Visible());
+}
+
+TEST_F(Graph2ToolbarTest, JapanesePanelKeepsItsFontSize) {
+    app::LanguageCode = "JP";
+    graph2_frm& w = Open();
+    const double before = w.txtAV->FontSize();
+    w.graph2CursorPanelLayout();
+    w.graph2CaptureLayout();
+    EXPECT_EQ(w.txtAV->FontSize(), before);
 }
 
 }  // namespace

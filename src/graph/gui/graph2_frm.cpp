@@ -167,6 +167,9 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnYOptimaze->Click = [this] { BtnYOptimaze_Click(); };
     BtnGray->Click = [this] { BtnGray_Click(); };
     BtnClipboard->Click = [this] { BtnClipboard_Click(); };
+    BtnTuning->Click = [this] { BtnTuning_Click(); };
+    BtnTorque->Click = [this] { BtnTorque_Click(); };
+    SetKeyPreview(true);
     BtnPilesup->Click = [this] { BtnPilesup_Click(); };
     CmbTrMode->Click = [this] { CmbTrMode_Click(); };
     CmbXDivUsb->Click = [this] { CmbXDivUsb_Check(); };

@@ -139,6 +139,10 @@ public:
     void PicCursorH_KeyDown(int keyCode, int shift);
     void PicCursorV_KeyDown(int keyCode, int shift);
     void PicGraph_KeyDown(int keyCode, int shift);
+    void BtnTuning_Click();
+    void BtnTorque_Click();
+    // Alt+F9: the multi-axis graph, in multi-axis mode without special data sets.
+    void Form_KeyDown(int& keyCode, int shift) override;
     // Leaving the window: the main window's menus for no active document window.
     void Form_Deactivate() override;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/message_service.h"
+#include "app/selection_state.h"
 #include "app/shell.h"
 #include "app/startup.h"
 #include "graph/cls_graph2.h"
@@ -23,6 +24,10 @@ void ReportToolbarError(const vb::VbError& e) {
 
 constexpr int kAltOnly = 4;  // the modifier state of Alt alone
 constexpr std::int16_t kCancel = 2;
+constexpr int kKeyF9 = 120;
+// The Parameters menu (column 6) and its tuning entry (row 2) of the main window.
+constexpr int kParametersColumn = 6;
+constexpr int kTuningRow = 2;
 
 }  // namespace
 
@@ -163,6 +168,23 @@ void graph2_frm::PicGraph_KeyDown(int keyCode, int shift) {
         PicCursorH_KeyDown(keyCode, shift);
     else
         PicCursorV_KeyDown(keyCode, shift);
+}
+
+void graph2_frm::BtnTuning_Click() { app::ShellRunMenuCommand(kParametersColumn, kTuningRow); }
+
+// The torque characteristic window and the multi-axis graph are not among the program's windows
+// yet: their buttons say so and stay enabled, with nothing handed over.
+void graph2_frm::BtnTorque_Click() {
+    const clsGraph2& g = *m_clsGraph2;
+    if (!g.GraphDataOK() || !TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption())) return;
+    app::ShowMessage("9900", "graph3_frm", app::kStyleExclamation, 0);
+}
+
+void graph2_frm::Form_KeyDown(int& keyCode, int shift) {
+    if (keyCode != kKeyF9 || shift != kAltOnly) return;
+    if (GraphMltMode == 0 || app::SpecialSetActive) return;
+    keyCode = 0;
+    app::ShowMessage("9900", "graphMltAx_frm", app::kStyleExclamation, 0);
 }
 
 void graph2_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }

@@ -12,6 +12,7 @@
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
+#include "app/selection_state.h"
 #include "app/shell.h"
 #include "app/startup.h"
 #include "app/window_files.h"
@@ -142,7 +143,9 @@ protected:
         void SetCaption(const std::string&) override {}
         void SetStatusText(const std::string&) override {}
         std::string ActiveChildName() const override { return {}; }
+        void RunMenuCommand(int column, int row) override { menuCommands.emplace_back(column, row); }
         std::vector<int> menuStates;
+        std::vector<std::pair<int, int>> menuCommands;
     } shell;
     std::unique_ptr<graph2_frm> window;
 };
@@ -358,6 +361,52 @@ TEST_F(Graph2ToolbarTest, PicturesCarryTheReadOutAndTheLayoutComesBack) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
     EXPECT_FALSE(w.fraCursor1->Visible());
     EXPECT_TRUE(w.BtnQuit->Visible());
+}
+
+TEST_F(Graph2ToolbarTest, TuningRunsTheParametersMenusTuningEntry) {
+    graph2_frm& w = Open();
+    w.BtnTuning->Click();
+    EXPECT_EQ(shell.menuCommands, (std::vector<std::pair<int, int>>{{6, 2}}));
+}
+
+TEST_F(Graph2ToolbarTest, AltF9OpensTheMultiAxisGraphOnlyInMultiAxisModeWithoutSpecialSets) {
+    graph2_frm& w = Open();
+    struct Case {
+        std::int16_t mltMode;
+        bool special;
+        int key, shift;
+        bool opens;
+    };
+    const Case cases[] = {
+        {1, false, 120, forms::vbAltMask, true},  {0, false, 120, forms::vbAltMask, false},
+        {1, true, 120, forms::vbAltMask, false},  {1, false, 120, 0, false},
+        {1, false, 121, forms::vbAltMask, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mltMode << c.special << c.key << c.shift);
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        GraphMltMode = c.mltMode;
+        app::SpecialSetActive = c.special;
+        int key = c.key;
+        w.Form_KeyDown(key, c.shift);
+        EXPECT_EQ(Shown().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(key, c.opens ? 0 : c.key);
+    }
+    GraphMltMode = 0;
+    app::SpecialSetActive = false;
+}
+
+TEST_F(Graph2ToolbarTest, FileMenuJpegSaveReachesTheWindow) {
+    graph2_frm& w = Open();
+    RegisterGraphWindowPrint();
+    RegisterGraphWindowFiles();
+    const app::WindowFileOperations& ops = *app::FindWindowFileOperations(11);
+    ASSERT_TRUE(ops.saveJpeg);
+    EXPECT_TRUE(ops.print);  // kept when the file entries are registered again
+    const std::filesystem::path file = tempDir / "menu.jpg";
+    ops.saveJpeg(file.string());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(w.ScaleWidth() / 15, w.ScaleHeight() / 15));
 }
 
 TEST_F(Graph2ToolbarTest, JapanesePanelKeepsItsFontSize) {

@@ -210,6 +210,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     PlaceControls();
     CreateCursorControls();
     CreateCaptureControls();
+    EnableKeyFocus();
 }
 
 graph2_frm::~graph2_frm() {

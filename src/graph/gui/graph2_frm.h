@@ -341,6 +341,8 @@ private:
     void PlaceControls();
     void CreateCursorControls();
     void CreateCaptureControls();
+    // The cursor strips and the graph picture take the focus, for their arrow keys.
+    void EnableKeyFocus();
     std::array<forms::TextBox*, 9> PanelTextBoxes() const;
     std::vector<forms::Control*> CaptureHiddenControls() const;
     // Monitor programming: pending events, then a short pause; the sample loops' event pass.

@@ -1,6 +1,7 @@
 // The graph window's toolbar on the waveform on display: zero lines, Y fit, gray and pile-up
 // display, the history buttons, the trigger-mode and division-count lists, the cursor keys and
 // the deactivation.
+#include <QWidget>
 #include <string>
 
 #include "app/message_service.h"
@@ -135,6 +136,14 @@ void graph2_frm::CmbXDivUsb_Check() {
 
 // ---- keys of the cursor strips and of the graph picture
 
+void graph2_frm::EnableKeyFocus() {
+    for (int k = 0; k < 2; ++k) {
+        PicCursorH[k]->Widget()->setFocusPolicy(Qt::StrongFocus);
+        PicCursorV[k]->Widget()->setFocusPolicy(Qt::StrongFocus);
+    }
+    PicGraphBox->Widget()->setFocusPolicy(Qt::StrongFocus);
+}
+
 void graph2_frm::PicCursorH_KeyDown(int keyCode, int shift) {
     if (!m_clsGraph2->CursorBtn()) return;
     float step = 0;
@@ -181,6 +190,13 @@ void graph2_frm::BtnTorque_Click() {
 }
 
 void graph2_frm::Form_KeyDown(int& keyCode, int shift) {
+    // The arrow keys of the cursor strips and of the graph picture, whichever has the focus.
+    const auto focused = [](const forms::Control& c) { return c.Widget() && c.Widget()->hasFocus(); };
+    for (int k = 0; k < 2; ++k) {
+        if (focused(*PicCursorH[k])) return PicCursorH_KeyDown(keyCode, shift);
+        if (focused(*PicCursorV[k])) return PicCursorV_KeyDown(keyCode, shift);
+    }
+    if (focused(*PicGraphBox)) return PicGraph_KeyDown(keyCode, shift);
     if (keyCode != kKeyF9 || shift != kAltOnly) return;
     if (GraphMltMode == 0 || app::SpecialSetActive) return;
     keyCode = 0;

@@ -4,15 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
+#include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
-#include "app/selection_state.h"
 #include "app/shell.h"
 #include "app/startup.h"
 #include "app/window_files.h"
@@ -307,6 +308,21 @@ TEST_F(Graph2ToolbarTest, ArrowKeysMoveCursorAOrWithAltAloneCursorB) {
         const std::int32_t other = c.cursor == 0 ? after.second - before.second : after.first - before.first;
         EXPECT_EQ(moved, c.step);
         EXPECT_EQ(other, 0);
+    }
+    // Through the window's keys, on the strip that has the focus.
+    w.PicCursorH[1]->SetFocus();
+    QWidget* top = w.PicCursorH[1]->Widget()->window();
+    top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    w.PicCursorH[1]->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.PicCursorH[1]->Widget()->hasFocus());
+    {
+        const auto before = posH();
+        int key = forms::vbKeyRight;
+        w.Form_KeyDown(key, forms::vbAltMask);
+        EXPECT_EQ(posH().second, before.second + 1);
     }
     // A key the strip does not use.
     const auto keptV = posV();

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,17 +16,17 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app_state.h"
-#include "app/start_state.h"
-#include "app/startup.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
+#include "app/start_state.h"
+#include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
-#include "platform/com/oleauto.h"
 #include "outside/svcomm/amplifier.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
+#include "platform/com/oleauto.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
 #include "platform/text/decimal_symbol.h"
@@ -85,6 +86,11 @@ struct Installation {
         setenv("TWR_SVCOMM_STATE", "", 1);  // nothing written to disk while measuring
         data = dir / "data";
         fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
+        // An installed data folder was written long before it is read: the copies get an older
+        // time, so that the program does not take them for files changed a moment ago.
+        const auto installed = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& entry : fs::recursive_directory_iterator(data))
+            if (entry.is_regular_file()) fs::last_write_time(entry.path(), installed);
         setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
         install::InstallationSettings settings;
         settings.dataFolder = data.string();

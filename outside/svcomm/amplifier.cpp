@@ -424,14 +424,21 @@ void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
 
 void SimulatedAmplifier::FailCommand(const std::string& member, LONG status, int skip, int count) {
     std::lock_guard lock(mutex_);
-    if (status < 0 && count != 0)
+    if (status < 0 && count != 0) {
         failures_[member] = {status, std::max(skip, 0), count};
-    else
+        mayFail_.store(true, std::memory_order_release);
+    } else {
         failures_.erase(member);
+    }
 }
 
-LONG SimulatedAmplifier::TakeCommandStatus(const std::string& member) {
+LONG SimulatedAmplifier::TakeCommandStatus(std::string_view member) {
+    if (!mayFail_.load(std::memory_order_acquire)) return 0;
     std::lock_guard lock(mutex_);
+    if (failures_.empty()) {
+        mayFail_.store(false, std::memory_order_relaxed);
+        return 0;
+    }
     auto it = failures_.find(member);
     if (it == failures_.end()) return 0;
     Failure& f = it->second;

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/svcomm/model.h"
@@ -168,7 +169,7 @@ public:
     // for `count` calls (-1: until taken back). A status >= 0 takes it back.
     void FailCommand(const std::string& member, LONG status, int skip, int count);
     // The COM status of one call of the member (0, or the failure set for it), counted.
-    LONG TakeCommandStatus(const std::string& member);
+    LONG TakeCommandStatus(std::string_view member);
     int CallCount(const std::string& member) const;
     void ResetCounts();
     // The device's stores are kept in this file across runs (empty: not kept). A file that
@@ -286,7 +287,13 @@ private:
         int count = -1;
     };
     std::map<std::string, Failure, std::less<>> failures_;
-    std::map<std::string, int, std::less<>> counts_;
+    std::atomic<bool> mayFail_{false};  // false only while failures_ is empty
+    // Calls by member name, looked up by the name's view (every call counts).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> counts_;
     std::filesystem::path stateFile_;
     bool saveFailureReported_ = false;
     std::set<LinkSession*> sessions_;

@@ -41,6 +41,7 @@ void MotionSim::Reset() {
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
+    steppedCalls_.store(false, std::memory_order_relaxed);
     stepTicks_ = steppedTarget_ = 0;
     origin_ = std::chrono::steady_clock::now();
     tick_ = originTick_ = 0;
@@ -48,6 +49,7 @@ void MotionSim::Reset() {
     moving_ = false;
     moveTicks_ = 0;
     movePosition_ = 0;
+    callLogOn_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
 
@@ -67,6 +69,7 @@ void MotionSim::SetClock(bool stepped, double stepMs) {
     CatchUp();
     stepped_ = stepped;
     stepTicks_ = std::max(0.0, stepMs) / 1000.0 * kControlRate;
+    steppedCalls_.store(stepped && stepTicks_ > 0, std::memory_order_relaxed);
     steppedTarget_ = static_cast<double>(tick_);
     origin_ = std::chrono::steady_clock::now();
     originTick_ = tick_;
@@ -84,7 +87,7 @@ double MotionSim::TimeMs() {
     return static_cast<double>(tick_) * 1000.0 / kControlRate;
 }
 
-void MotionSim::OnCall(std::string_view member, std::string args) {
+void MotionSim::LogCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
     if (member.rfind("Generic_CommandData", 0) == 0 && args.rfind("\"85\"", 0) == 0) {
@@ -115,8 +118,15 @@ void MotionSim::OnCall(std::string_view member, std::string args) {
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(line));
     if (log_.size() > kLogLength) log_.pop_front();
+}
+
+void MotionSim::StepClock() {
+    if (!steppedCalls_.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(mutex_);
     if (stepped_) steppedTarget_ += stepTicks_;
 }
+
+void MotionSim::KeepCallLog(bool on) { callLogOn_.store(on, std::memory_order_relaxed); }
 
 std::vector<std::string> MotionSim::CallLog() const {
     std::lock_guard lock(mutex_);
@@ -336,7 +346,7 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
         }
         // The period value P: a base period of (P + 1) x 1000 / 4500 ms.
         const long p = std::lround(model.monitor.basePeriodMs * 4500.0 / 1000.0) - 1;
-        char text[8];
+        char text[24];
         std::snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(std::max(0L, p)));
         reply = text;
         return true;

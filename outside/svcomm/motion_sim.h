@@ -6,6 +6,7 @@
 // Clock: real time by default; a stepped clock (control) moves only when told, or by a set step at
 // every call into the server, so a program that polls the monitor moves time deterministically.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -30,7 +31,7 @@ public:
     ~MotionSim();
 
     // Everything back as at power-on: real-time clock, motor at rest, profile stopped with its
-    // default settings, monitors idle and unprogrammed, recording allowed, call log empty.
+    // default settings, monitors idle and unprogrammed, recording allowed, call log empty and off.
     void Reset();
     // The motor back at rest at position 0, the clock and the move profile back to their start and
     // any recording in progress dropped; the settings stay.
@@ -40,8 +41,13 @@ public:
     void SetClock(bool stepped, double stepMs);
     void AdvanceClock(double milliseconds);
     double TimeMs();  // amplifier time since power-on (or the last restart)
-    // A call into the server: logged (with a guard word masked), then the stepped clock moves on.
-    void OnCall(std::string_view member, std::string arguments);
+    // A call into the server: logged while the call log is on (with a guard word masked), then
+    // the stepped clock moves on. `arguments` makes the argument text; it is called only for the log.
+    template <class MakeArguments>
+    void OnCall(std::string_view member, MakeArguments&& arguments) {
+        if (callLogOn_.load(std::memory_order_relaxed)) LogCall(member, arguments());
+        StepClock();
+    }
 
     // Move profile (moves only while the servo is on).
     void SetMove(const MoveSettings& settings);
@@ -80,6 +86,8 @@ public:
     // "36"/"04" and "36"/"05" (queries of the last recording). False when the frame is not one of them.
     bool Command(const RawFrame& frame, std::string& reply, LONG& result);
 
+    // The call log is off at power-on: only a test or a person who reads it switches it on.
+    void KeepCallLog(bool on);
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
 
@@ -87,6 +95,8 @@ public:
     MachineState State();
 
 private:
+    void LogCall(std::string_view member, std::string arguments);
+    void StepClock();
     void CatchUp();
     void Configure();
     std::int64_t ClockTicks();
@@ -103,6 +113,7 @@ private:
     bool forbidden_ = false;
 
     bool stepped_ = false;
+    std::atomic<bool> steppedCalls_{false};  // stepped, with a step at every call
     double stepTicks_ = 0;
     double steppedTarget_ = 0;  // ticks, fractional
     std::chrono::steady_clock::time_point origin_;
@@ -114,6 +125,7 @@ private:
     std::int64_t moveTicks_ = 0;  // ticks the profile has run (servo on)
     double movePosition_ = 0;
 
+    std::atomic<bool> callLogOn_{false};
     std::deque<std::string> log_;
 };
 

@@ -1,5 +1,6 @@
 #include "outside/svcomm/sv_comm_server.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -23,6 +24,14 @@ constexpr End kEnd{};
 
 // A text handed out in COM task memory.
 LPOLESTR TaskString(const std::string& utf8) {
+    // A plain ASCII text (the usual answer) widens straight into the task memory.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((utf8.size() + 1) * sizeof(OLECHAR)));
+        if (!p) return nullptr;
+        std::copy(utf8.begin(), utf8.end(), p);
+        p[utf8.size()] = 0;
+        return p;
+    }
     std::u16string w = twr::com::Utf8ToUtf16(utf8);
     auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
     if (!p) return nullptr;
@@ -174,20 +183,20 @@ public:
     }
 
     // ---- the outside methods, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                                  \
-    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                   \
-        if (!plRet) return E_POINTER;                                                \
-        *plRet = 0;                                                                  \
-        Hold hold(this);                                                             \
-        const LONG refusal = Enter(#name, CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd)); \
-        if (const HRESULT status = Status(#name); FAILED(status)) return status;     \
-        if (refusal) {                                                               \
-            *plRet = refusal;                                                        \
-            return S_OK;                                                             \
-        }                                                                            \
-        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                    \
-        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;            \
-        return S_OK;                                                                 \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                                  \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                   \
+        if (!plRet) return E_POINTER;                                                                \
+        *plRet = 0;                                                                                  \
+        Hold hold(this);                                                                             \
+        const LONG refusal = Enter(#name, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); }); \
+        if (const HRESULT status = Status(#name); FAILED(status)) return status;                     \
+        if (refusal) {                                                                               \
+            *plRet = refusal;                                                                        \
+            return S_OK;                                                                             \
+        }                                                                                            \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                    \
+        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;                            \
+        return S_OK;                                                                                 \
     }
 #include "outside/svcomm/sv_members.def"
 
@@ -311,6 +320,7 @@ public:
         return *log ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT ClearCallLog() override { return amp_.Motion().ClearCallLog(), S_OK; }
+    HRESULT KeepCallLog(LONG on) override { return amp_.Motion().KeepCallLog(on != 0), S_OK; }
     HRESULT SetBoardAxisAnswering(LONG axis, LONG on) override {
         if (axis < 1 || axis > 16) return E_INVALIDARG;
         amp_.SetBoardAxisAnswering(static_cast<int>(axis), on != 0);
@@ -376,10 +386,16 @@ public:
 private:
     ~SvCommServer() = default;
 
-    LONG Enter(const char* member, std::string args = {}) {
+    // A call comes in: events queued for this thread go out, the call is logged and counted and
+    // the stepped clock moves on. `args` makes the call's argument text for the log.
+    template <class MakeArgs>
+    LONG Enter(const char* member, MakeArgs&& args) {
         session_.DeliverPending();
-        amp_.Motion().OnCall(member, std::move(args));
+        amp_.Motion().OnCall(member, args);
         return amp_.Enter(member);
+    }
+    LONG Enter(const char* member) {
+        return Enter(member, [] { return std::string(); });
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
     HRESULT Status(const char* member) { return amp_.TakeCommandStatus(member); }

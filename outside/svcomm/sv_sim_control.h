@@ -71,7 +71,8 @@ struct ISvSimControl : IUnknown {
     // hangs and every tenth state query answers 3.
     virtual HRESULT HoldMonitor(LONG hold) = 0;
     virtual HRESULT ForbidRecording(LONG forbid) = 0;  // the go-ahead query answers "1..." (forbidden)
-    // Every call into the server since the last clear, one line each: Member(arguments).
+    // Every call into the server since the last clear while the log was on (KeepCallLog), one
+    // line each: Member(arguments).
     virtual HRESULT GetCallLog(BSTR* log) = 0;
     virtual HRESULT ClearCallLog() = 0;
     // Switches an axis of the described motion board off (0) or on again (1).
@@ -93,6 +94,9 @@ struct ISvSimControl : IUnknown {
     // The text folder each open link other than an offline one was last given
     // (System_SetLangEX), one line each: "system address folder".
     virtual HRESULT GetLinkTextFolders(BSTR* folders) = 0;
+    // Switches the call log on (1) or off (0). It is off at power-on and after ResetAmplifier, so
+    // that calls cost no log line unless someone reads the log.
+    virtual HRESULT KeepCallLog(LONG on) = 0;
 
 protected:
     ~ISvSimControl() = default;

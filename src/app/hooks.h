@@ -26,6 +26,8 @@ struct Hooks {
     // Waits up to `seconds` with the events running, ending early when `done` answers true;
     // returns whether it did. Empty: `done` is asked once.
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
+    // Lets waiting events (paints, timers, input, other programs' messages) run once: DoEvents.
+    std::function<void()> processEvents;
     HookList<> initRememberedTables;       // graph and high-speed monitor memories
     std::function<void()> mainWindowLoad;  // mdimain_frm.MDIForm_Load on a re-run
     // mdimain_frm.MDIForm_Activate, run directly at the end of a host tool's first start.

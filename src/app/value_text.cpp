@@ -44,7 +44,9 @@ bool AnyNonUpperHex(std::u16string_view u) {
 
 // The locale decimal symbol as one UTF-16 unit (it is a single character in practice).
 char16_t DecimalSymbolUnit() {
-    const std::u16string symbol = twr::text::Utf8ToUtf16(twr::text::LocaleDecimalSymbol());
+    const std::string text = twr::text::LocaleDecimalSymbol();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) return static_cast<char16_t>(text[0]);
+    const std::u16string symbol = twr::text::Utf8ToUtf16(text);
     return symbol.empty() ? u'.' : symbol[0];
 }
 
@@ -71,17 +73,25 @@ void ReplaceSeparator(std::string& text, char16_t from, char16_t to) {
 
 }  // namespace
 
-RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
-    RangeParts parts;
-    std::string rest = range;
+namespace {
+
+// The pieces of a range text, as views into it.
+struct RangeViews {
+    bool hasExtra = false;
+    std::string_view extra, min, max;
+};
+
+RangeViews SplitRangeViews(std::string_view range, char extraSeparator) {
+    RangeViews parts;
+    std::string_view rest = range;
     const std::size_t sep = range.find(extraSeparator);
-    if (sep != std::string::npos) {
+    if (sep != std::string_view::npos) {
         parts.hasExtra = true;
         parts.extra = range.substr(0, sep);
         rest = range.substr(sep + 1);
     }
     const std::size_t dash = rest.find('-', !rest.empty() && rest[0] == '-' ? 1 : 0);
-    if (dash == std::string::npos) {
+    if (dash == std::string_view::npos) {
         parts.min = rest;
         parts.max = rest;
     } else {
@@ -89,6 +99,13 @@ RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
         parts.max = rest.substr(dash + 1);
     }
     return parts;
+}
+
+}  // namespace
+
+RangeParts SplitRangeText(const std::string& range, char extraSeparator) {
+    const RangeViews v = SplitRangeViews(range, extraSeparator);
+    return {v.hasExtra, std::string(v.extra), std::string(v.min), std::string(v.max)};
 }
 
 // ---- Character and range checks ----
@@ -127,25 +144,45 @@ std::int16_t IsOutOfRangeReal(const std::string& text, std::int32_t min, std::in
     return (value < min || value > max) ? 1 : 0;
 }
 
-std::int16_t IsOutOfHexRange(const std::string& extra, const std::string& min, const std::string& max,
-                             const std::string& value) {
-    if (!extra.empty() && value == extra) return 0;
+namespace {
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Digit by digit, in characters (UTF-16 units).
+template <class View>
+bool HexDigitsOutside(View v, View lo, View hi) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i >= lo.size() || i >= hi.size()) return true;
+        if (!IsUpperHexDigit(static_cast<char16_t>(v[i]))) return true;
+        if (v[i] < lo[i] || v[i] > hi[i]) return true;
+    }
+    return false;
+}
+
+bool OutOfHexRange(std::string_view extra, std::string_view min, std::string_view max, std::string_view value) {
+    if (!extra.empty() && value == extra) return false;
+    // Plain ASCII texts (the usual case) have one unit per byte.
+    if (IsAscii(value) && IsAscii(min) && IsAscii(max)) return HexDigitsOutside(value, min, max);
     const std::u16string v = twr::text::Utf8ToUtf16(value);
     const std::u16string lo = twr::text::Utf8ToUtf16(min);
     const std::u16string hi = twr::text::Utf8ToUtf16(max);
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (i >= lo.size() || i >= hi.size()) return 1;
-        if (!IsUpperHexDigit(v[i])) return 1;
-        if (v[i] < lo[i] || v[i] > hi[i]) return 1;
-    }
-    return 0;
+    return HexDigitsOutside<std::u16string_view>(v, lo, hi);
+}
+
+}  // namespace
+
+std::int16_t IsOutOfHexRange(const std::string& extra, const std::string& min, const std::string& max,
+                             const std::string& value) {
+    return OutOfHexRange(extra, min, max, value) ? 1 : 0;
 }
 
 std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const std::string& range) {
-    std::string r = range;
-    if (EndsWithHexMark(r)) r.pop_back();
-    const RangeParts parts = SplitRangeText(r, ',');
-    if (kind == 3) return IsOutOfHexRange(parts.extra, parts.min, parts.max, value) != 0 ? 1 : 0;
+    std::string_view r = range;
+    if (!r.empty() && r.back() == 'h') r.remove_suffix(1);
+    const RangeViews parts = SplitRangeViews(r, ',');
+    if (kind == 3) return OutOfHexRange(parts.extra, parts.min, parts.max, value) ? 1 : 0;
 
     const std::int32_t v = CLng(Val(value));
     const std::int32_t hi = CLng(Val(parts.max));

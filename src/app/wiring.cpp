@@ -7,6 +7,7 @@
 #include "app/gui/printer_choice.h"
 #include "app/gui/setup_frm.h"
 #include "app/hooks.h"
+#include "platform/forms/form.h"
 
 namespace twr::app {
 
@@ -17,6 +18,7 @@ void Wire() {
     auto& hooks = Hooks();
     hooks.showSplash = [] { ShowSplash(); };
     hooks.timedWait = [](double seconds, const std::function<bool()>& done) { return TimedWait(seconds, done); };
+    hooks.processEvents = [] { forms::DoEvents(); };
 }
 
 }  // namespace twr::app

@@ -60,6 +60,13 @@ extern std::int16_t TorqueGraphPending;  // the torque window takes the graph's 
 extern std::int16_t SignalTablesReady;   // -1: the model's signal tables and analog codes are read
 extern std::int16_t GraphAmpDataReady;   // 1: identity and signal tables read for the dialogs
 extern std::int16_t AnalogCodeCount;     // analog data codes the amplifier offers (0 until read)
+// 1 from a channel or trigger request of the graph window until its dialog has loaded (or the
+// caller clears it): a second request meanwhile does nothing.
+extern std::int16_t SelectionDialogBusy;
+// Which window the trigger dialog serves: 1 the multi-axis graph, 0 the graph window.
+extern std::int16_t TrigDlgCaller;
+// -1: the multi-axis graph's trigger changed since its last recording.
+extern std::int16_t TrgSelChg;
 // The head of the last graph file read whose first line held a comma: its amplifier type (0
 // after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
 // sub-kind of its last line.

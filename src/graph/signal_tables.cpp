@@ -21,6 +21,9 @@ std::array<SignalTableSet, kAxisKindTables> AxisKindSignals;
 std::vector<SignalTableSet> SpecialSetSignals;
 std::array<std::int16_t, 66> StationSpecMap{};
 AxChSelArray AxChSel;
+AnaSigTable TrigAnaTable;
+DigSigTable TrigDigList1, TrigDigList2;
+std::int16_t TrigTablesChosen = 0;
 
 namespace {
 
@@ -279,6 +282,10 @@ void ResetSignalTables() {
     StandardSignals = {};
     for (auto& s : AxisKindSignals) s = {};
     SpecialSetSignals.clear();
+    TrigAnaTable = {};
+    TrigDigList1 = {};
+    TrigDigList2 = {};
+    TrigTablesChosen = 0;
     StationSpecMap.fill(0);
     ClrAxChSel(AxChSel, true, "");
 }

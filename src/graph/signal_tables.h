@@ -17,12 +17,12 @@ class clsGraph2;
 struct AnaSigEntry {
     std::string name;
     std::string unit;
-    std::string yScale;      // default value per division, as number text
-    std::string levelList;   // trigger-level choices, TAB separated
-    std::string yScaleList;  // value-per-division choices, TAB separated
-    float levelFactor = 0;   // a trigger level in the unit divided by it gives the amplifier's level
-    std::int16_t number = 0; // data number of the signal
-    std::string caption;     // channel caption, may hold one CR LF; empty: not available
+    std::string yScale;       // default value per division, as number text
+    std::string levelList;    // trigger-level choices, TAB separated
+    std::string yScaleList;   // value-per-division choices, TAB separated
+    float levelFactor = 0;    // a trigger level in the unit divided by it gives the amplifier's level
+    std::int16_t number = 0;  // data number of the signal
+    std::string caption;      // channel caption, may hold one CR LF; empty: not available
 };
 
 // Definition of one analog signal, the fields of its fixed-width record: value A / value B is
@@ -65,6 +65,12 @@ extern std::vector<SignalTableSet> SpecialSetSignals;
 // Word n (axis number 0..32): 1 when the station uses a special data set; word n + 33 the index of
 // that set in SpecialSetList.
 extern std::array<std::int16_t, 66> StationSpecMap;
+
+// The active trigger tables: the tables of the trigger axis that the trigger dialog or the
+// multi-axis graph chose last (TrigTablesChosen -1 once a model's set was copied in).
+extern AnaSigTable TrigAnaTable;
+extern DigSigTable TrigDigList1, TrigDigList2;
+extern std::int16_t TrigTablesChosen;
 
 // The multi-axis graph's channel settings of one axis row.
 struct MltAxChSelRec {

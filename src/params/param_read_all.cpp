@@ -1,6 +1,8 @@
 // Read all: every parameter of the connected amplifier into the parameter table. The new contents
 // are gathered in a work table and replace ParamTable, GroupEnabled, CurrentBlockValue and the
 // table's origin only once every group was read.
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/app_state.h"
@@ -43,6 +45,16 @@ std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
     return range;
 }
 
+void SwapRecords(app::ParamRecord& a, app::ParamRecord& b) {
+    a.Symbol.swap(b.Symbol);
+    a.Abbrev.swap(b.Abbrev);
+    a.Name.swap(b.Name);
+    a.Unit.swap(b.Unit);
+    a.Range.swap(b.Range);
+    a.Value.swap(b.Value);
+    a.LineEnd.swap(b.LineEnd);
+}
+
 LONG ReadAll(ParamTransferView& view) {
     std::int16_t modelOk = 0;
     std::string modelText;
@@ -56,11 +68,14 @@ LONG ReadAll(ParamTransferView& view) {
         (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
-    // The work table is kept between reads (it is large); every record starts blank.
+    // The work table is kept between reads (it is large); every record starts blank. Only the
+    // first rows of each group were ever filled (workRows): the others are blank already.
     static app::ParamTableType workTable;
+    static std::array<int, app::kParamTableGroups> workRows{};
     app::ParamTableType* const work = &workTable;
-    for (auto& row : workTable) {
-        for (app::ParamRecord& r : row) {
+    for (std::size_t g = 0; g < workRows.size(); ++g) {
+        for (int p = 0; p <= workRows[g]; ++p) {
+            app::ParamRecord& r = workTable[static_cast<std::size_t>(p)][g];
             r.Symbol.clear();
             r.Abbrev.clear();
             r.Name.clear();
@@ -69,6 +84,7 @@ LONG ReadAll(ParamTransferView& view) {
             r.Value.clear();
             r.LineEnd.clear();
         }
+        workRows[g] = 0;
     }
     std::array<std::int16_t, app::kParamTableGroups> readFlags{};
     std::array<LONG, app::kParamTableGroups> sizes{};
@@ -127,7 +143,14 @@ LONG ReadAll(ParamTransferView& view) {
                 }
                 const ParamDefFileRecord& definition = (*definitions)[static_cast<std::size_t>(recordNo - 1)];
                 ++recordNo;
-                app::ParamRecord record;
+                // The record is made in its slot of the work table (its texts keep their room
+                // between reads); a number past the table is made aside and refused below.
+                app::ParamRecord outside;
+                app::ParamRecord& record = p < app::kParamTableEntries
+                                               ? (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)]
+                                               : outside;
+                if (p < app::kParamTableEntries)
+                    workRows[static_cast<std::size_t>(g)] = std::max(workRows[static_cast<std::size_t>(g)], p);
                 record.Symbol = definition.Symbol;
                 record.Abbrev = definition.Abbrev;
                 record.Name = definition.Name;
@@ -165,16 +188,18 @@ LONG ReadAll(ParamTransferView& view) {
                 }
                 view.SetGridRows(p + 1);
                 // A value the amplifier reports with a warning is left blank.
-                if (!host && lastResult > 0 && (lastResult & 4) != 0) continue;
-                std::string stored = valueText;
-                if (!text::Trim(record.Range).empty() &&
-                    app::IsOutOfRangeText(valueType, valueText, text::Trim(record.Range)) == 1) {
-                    stored = "----";
+                if (!host && lastResult > 0 && (lastResult & 4) != 0) {
+                    record = app::ParamRecord();
+                    continue;
                 }
-                app::PadRight(kDefValue.width, stored);
-                record.Value = stored;
+                const std::string range = text::Trim(record.Range);
+                if (!range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1) {
+                    record.Value = "----";
+                } else {
+                    record.Value = valueText;
+                }
+                app::PadRight(kDefValue.width, record.Value);
                 Entry(p, g);  // the number must fit the table
-                (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] = std::move(record);
             }
         }
         const auto& first = (*work)[1][static_cast<std::size_t>(g)];
@@ -197,9 +222,19 @@ LONG ReadAll(ParamTransferView& view) {
         return 0;
     }
 
-    // Every group was read: the work table becomes the table, with its origin.
-    for (auto& row : app::ParamTable) {
-        for (app::ParamRecord& r : row) {
+    // Every group was read: the work table becomes the table, with its origin. The records read
+    // change places with the table's old ones, which wait in the work table for the next read to
+    // blank them; the table's other records are blanked now.
+    for (int g = 0; g < app::kParamTableGroups; ++g) {
+        const std::size_t gi = static_cast<std::size_t>(g);
+        const int read = g >= 1 && g <= groupCount ? std::min<int>(sizes[gi], app::kParamTableEntries - 1) : 0;
+        if (g >= 1 && g <= groupCount) GroupEnabled[gi] = readFlags[gi];
+        for (int p = 0; p < app::kParamTableEntries; ++p) {
+            app::ParamRecord& r = app::ParamTable[static_cast<std::size_t>(p)][gi];
+            if (p >= 1 && p <= read) {
+                SwapRecords(r, (*work)[static_cast<std::size_t>(p)][gi]);
+                continue;
+            }
             r.Symbol.clear();
             r.Abbrev.clear();
             r.Name.clear();
@@ -207,13 +242,7 @@ LONG ReadAll(ParamTransferView& view) {
             r.Range.clear();
             r.Value.clear();
         }
-    }
-    for (int g = 1; g <= groupCount; ++g) {
-        GroupEnabled[static_cast<std::size_t>(g)] = readFlags[static_cast<std::size_t>(g)];
-        for (int p = 1; p <= sizes[static_cast<std::size_t>(g)] && p < app::kParamTableEntries; ++p) {
-            app::ParamTable[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] =
-                (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)];
-        }
+        workRows[gi] = std::max(workRows[gi], read);
     }
     TableSpecialNo = -1;
     TableModelName = newModelName;

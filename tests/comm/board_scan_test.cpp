@@ -30,6 +30,7 @@ protected:
                             << "]}";
         setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
     }
     std::string CallLog() {

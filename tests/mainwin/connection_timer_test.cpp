@@ -521,7 +521,8 @@ TEST_F(ConnectionTimerTest, HostRouteReopensAndClosesTheGraphWindowsObjects) {
         EXPECT_FALSE(graph->m_CurComm);
         EXPECT_EQ(linkCount(), 2);
     }
-    EXPECT_TRUE(Shown().empty());
+    // Only the window's first activation, made offline, says so ("0221").
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
     graph->Unload();
     graph.reset();
     graph::ResetGraphState();

@@ -66,6 +66,7 @@ protected:
                   S_OK);
         // The amplifier lives as long as the library: a fresh one for every test.
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
         ASSERT_EQ(control->SetServoOn(1), S_OK);
     }

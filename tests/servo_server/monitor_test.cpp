@@ -378,6 +378,26 @@ TEST_F(MonitorTest, CallLogKeepsTheOrderAndHidesTheGuardWord) {
     ASSERT_EQ(control->GetCallLog(&log), S_OK);
     EXPECT_EQ(com::BstrToUtf8(log), "");
     SysFreeString(log);
+
+    // Switched off, and after a reset (off as at power-on), calls are not logged; they still
+    // count.
+    for (bool reset : {false, true}) {
+        if (reset) {
+            ASSERT_EQ(control->KeepCallLog(1), S_OK);
+            ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        } else {
+            ASSERT_EQ(control->KeepCallLog(0), S_OK);
+        }
+        ASSERT_EQ(control->ResetCounts(), S_OK);
+        server->Monitor_GetState(&state, &ret);
+        server->Monitor_GetState(&state, &ret);
+        LONG count = 0;
+        ASSERT_EQ(control->GetCallCount(u"Monitor_GetState", &count), S_OK);
+        EXPECT_EQ(count, 2) << reset;
+        ASSERT_EQ(control->GetCallLog(&log), S_OK);
+        EXPECT_EQ(com::BstrToUtf8(log), "") << reset;
+        SysFreeString(log);
+    }
 }
 
 // ------------------------------------------------------------------ the command table

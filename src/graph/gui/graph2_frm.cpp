@@ -207,6 +207,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     }
     HScroll1->Change = [this] { HScroll1_Change(); };
     HScroll1->Scroll = [this] { HScroll1_Change(); };
+    WireSelectionControls();
     PlaceControls();
     CreateCursorControls();
     CreateCaptureControls();

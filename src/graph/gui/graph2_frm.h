@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "graph/gui/graph2_cursor_frm.h"
 #include "graph/gui/graph2_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
+#include "graph/selection_codes.h"
 #include "platform/forms/form.h"
 
 namespace twr::forms {
@@ -213,6 +215,26 @@ public:
     // The motor type and identification of the axis in use (empty when they cannot be read).
     void GetMotTpForMltG();
 
+    // ---- channel and trigger choice: labels, code texts, first activation and layout ----
+    // The channel and trigger buttons (and the labels that stand for them): their dialogs, then
+    // the choice applied.
+    void BtnWave_Click();
+    void BtnTrigger_Click();
+    // Form 0 shows the dialog first and applies an accepted choice; -1 applies what the graph and
+    // the axis records hold.
+    void ApplyChannelSelection(std::int16_t form);
+    void ApplyTriggerSelection(std::int16_t form);
+    // Labels, Y-scale lists and code texts rebuilt from the graph's choice (the restore of the
+    // first activation).
+    void reload_wave();
+    void reload_trigger();
+    void txtHardName_Change();
+    // Enter or leaving an offset box: its value becomes the channel's trace offset.
+    void txtOffset_LostFocus(int index);
+    void Form_Resize() override;
+    // The dialogs opened for a channel or trigger choice; tests may replace them (a dialog that
+    // reports Cancel with true).
+    std::function<bool()> showChannelDialog, showTriggerDialog;
     // ---- monitor programming and sample reading (graph2_monitor.cpp) ----
     // How ReadMonitorData fetches the recording: point by point through m_CurComm, or the whole
     // USB recording at once through CurrentComm.
@@ -339,6 +361,14 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void PlaceControls();
+    void WireSelectionControls();
+    bool BeginSelection(std::int16_t form);
+    void ApplyChannelChoice(std::int16_t form, const std::array<std::int16_t, 3>& before);
+    void ApplyTriggerChoice(std::int16_t form);
+    void ShowWaveLabels(const WaveCommand& w, bool captions);
+    void ShowTriggerLabels(const TriggerCommand& t, bool captions);
+    void Graph2NoOp() {}
+    bool FirstActivation();
     void CreateCursorControls();
     void CreateCaptureControls();
     // The cursor strips and the graph picture take the focus, for their arrow keys.

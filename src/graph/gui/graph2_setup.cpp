@@ -842,14 +842,6 @@ void graph2_frm::BtnTune_Click() {
     app::ShowMessage("9900", "graph2Tune_frm", app::kStyleExclamation, 0);
 }
 
-void graph2_frm::Form_Activate() {
-    if (!m_clsGraph2) return;
-    m_clsGraph2->MenuSetting();
-    // The single-axis binding of the first activation: the program's current object.
-    if (m_iActivated == 0 && !m_CurComm && (comm::CurrentStationKey.empty() || app::IsOnline != 1 || GraphMltMode == 0))
-        m_CurComm = comm::CurrentComm;
-}
-
 std::int16_t graph2_frm::ReadAmpIdentity() {
     try {
         forms::SetMousePointer(forms::vbHourglass);

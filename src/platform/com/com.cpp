@@ -34,18 +34,33 @@ std::string GuidToString(REFGUID g) {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
-    out.reserve(s.size());
+    // The plain ASCII start (usually the whole text) widens unit by unit.
     std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    out.reserve(s.size());
+    out.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i));
     auto bad = [&] { out.push_back(u'\xFFFD'); };
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { bad(); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            bad();
+            ++i;
+            continue;
+        }
         if (i + static_cast<std::size_t>(extra) >= s.size() && extra > 0) {  // cut short at the end
             bad();
             break;
@@ -53,13 +68,23 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok) { bad(); ++i; continue; }
+        if (!ok) {
+            bad();
+            ++i;
+            continue;
+        }
         i += static_cast<std::size_t>(extra) + 1;
         static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { bad(); continue; }
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            bad();
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -73,8 +98,12 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
+    // The plain ASCII start (usually the whole text) narrows unit by unit.
+    std::size_t ascii = 0;
+    while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    out.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(ascii));
+    for (std::size_t i = ascii; i < s.size(); ++i) {
         char32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -205,7 +234,9 @@ namespace {
 std::string ClassKey(REFCLSID clsid) { return "CLSID\\" + GuidToString(clsid); }
 
 // Reads the default value of a string key; ERROR_FILE_NOT_FOUND when absent.
-LONG ReadDefault(const std::string& key, std::string& out) { return twr::reg::GetString(Hive::ClassesRoot, key, "", out); }
+LONG ReadDefault(const std::string& key, std::string& out) {
+    return twr::reg::GetString(Hive::ClassesRoot, key, "", out);
+}
 
 HRESULT RegistryFailure(LONG err) { return err == ERROR_FILE_NOT_FOUND ? REGDB_E_CLASSNOTREG : REGDB_E_READREGDB; }
 

@@ -368,6 +368,21 @@ namespace {
 // Passes key presses to a KeyDown handler that may drop them.
 }  // namespace
 
+// Passes a left-button click (press and release) on the watched widget to a control's Click.
+class ClickFilter : public QObject {
+public:
+    explicit ClickFilter(std::function<void()>& handler, QObject* parent) : QObject(parent), handler_(handler) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !handler_) return false;
+        handler_();
+        return true;
+    }
+
+private:
+    std::function<void()>& handler_;
+};
+
 Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
@@ -375,6 +390,7 @@ Label::Label(Form& form, std::string name, int index, QWidget* container)
     label->setTextFormat(Qt::PlainText);  // captions come from data files: never markup
     Attach(label, container);
     label->installEventFilter(new DblClickFilter(DblClick, label));
+    label->installEventFilter(new ClickFilter(Click, label));
 }
 std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
 void Label::SetCaption(const std::string& caption) { static_cast<QLabel*>(Widget())->setText(ToQ(caption)); }

@@ -163,7 +163,8 @@ public:
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool wrap);
-    // A double-click with the left button on the label.
+    // A click and a double-click with the left button on the label.
+    std::function<void()> Click;
     std::function<void()> DblClick;
 };
 

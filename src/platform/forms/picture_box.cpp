@@ -445,6 +445,16 @@ void PictureBox::Print(const std::string& text, bool newLine) {
     Refresh();
 }
 
+void PictureBox::SetPicture(const Picture& picture) {
+    picture_ = picture;
+    Cls();
+    if (picture.IsNull() || s_->image.isNull()) return;
+    PauseBatch pause(s_->batch, s_->image);
+    QPainter painter(&s_->image);
+    painter.drawImage(QPointF(0, 0), picture.Image());
+    Refresh();
+}
+
 void PictureBox::PaintPicture(const QImage& image, double x, double y, double width, double height) {
     if (s_->image.isNull()) return;
     PauseBatch pause(s_->batch, s_->image);

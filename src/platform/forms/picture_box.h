@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
 
 class QImage;
 
@@ -100,6 +101,11 @@ public:
     double ToPixelX(double x) const;
     double ToPixelY(double y) const;
 
+    // The picture shown at the top left (VB's Picture property); a default handle shows none.
+    // Setting it clears what was drawn.
+    const Picture& ShownPicture() const { return picture_; }
+    void SetPicture(const Picture& picture);
+
     // What has been drawn.
     const QImage& Image() const;
     void Refresh();
@@ -123,6 +129,7 @@ private:
     void DetachForPixels();
     struct State;
     std::unique_ptr<State> s_;
+    Picture picture_;
 };
 
 }  // namespace twr::forms

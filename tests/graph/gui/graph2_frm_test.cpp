@@ -66,6 +66,7 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         OpenSimulatedLink();
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         app::ResetScreenTextService();
         app::ResetSharedTables();
         app::ResetSharedParamFile();
@@ -270,7 +271,7 @@ TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
         EXPECT_TRUE(GraphBtnPicture[5].IsNull());
         EXPECT_EQ(w.m_bStopReq, -1);
         EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(w.m_iActivated, 0);
+        EXPECT_EQ(w.m_iActivated, 1);  // the first activation ran: nothing stored to restore
         EXPECT_EQ(AnaChAxis[0], -1);
         EXPECT_EQ(DigChAxis[3], -1);
         EXPECT_EQ(TrigAxis[0], -1);
@@ -424,7 +425,7 @@ TEST_F(Graph2FrmTest, ReopeningGivesTheSameIdleWindow) {
     w.Unload();
     w.Show();
     ASSERT_TRUE(w.SetupComplete());
-    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_EQ(w.m_iActivated, 1);  // a new first activation, with nothing stored to restore
     EXPECT_EQ(w.m_bWaveOK, 0);
     EXPECT_EQ(w.m_sMotorTypeName, "");
     EXPECT_FALSE(w.m_CursorFrm->Visible());

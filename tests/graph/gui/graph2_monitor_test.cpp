@@ -52,6 +52,7 @@ protected:
     }
     void SetUp() override {
         CommFixture::SetUp();
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         app::ResetScreenTextService();
         app::ResetSharedTables();
         app::ResetSharedParamFile();
@@ -142,6 +143,7 @@ protected:
     // A fresh amplifier on the stepped clock, its servo on.
     void FreshAmplifier() {
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
         ASSERT_EQ(control->SetServoOn(1), S_OK);
     }
@@ -157,7 +159,10 @@ protected:
         ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
         ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     }
-    void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
+    void ClearLog() {
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
     std::vector<std::string> Log() {
         BSTR log = nullptr;
         EXPECT_EQ(control->GetCallLog(&log), S_OK);

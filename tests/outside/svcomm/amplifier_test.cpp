@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "support/twr_fixture.h"
@@ -48,6 +49,30 @@ protected:
     std::unique_ptr<LinkSession> session;
     std::vector<LONG> events;
 };
+
+// Every call moves the stepped clock, logged or not; its argument text is made only for the log.
+TEST_F(AmplifierTest, CallsMoveTheSteppedClockWhetherLoggedOrNot) {
+    MotionSim& motion = amp->Motion();
+    motion.SetClock(true, 2.0);
+    int made = 0;
+    auto args = [&] {
+        ++made;
+        return std::string("1, \"a\"");
+    };
+    for (bool logged : {false, true}) {
+        motion.KeepCallLog(logged);
+        const double before = motion.TimeMs();
+        motion.OnCall("Parameter_GetData2", args);
+        motion.OnCall("Parameter_GetData2", args);
+        EXPECT_DOUBLE_EQ(motion.TimeMs() - before, 4.0) << logged;
+    }
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(motion.CallLog(),
+              (std::vector<std::string>{"Parameter_GetData2(1, \"a\")", "Parameter_GetData2(1, \"a\")"}));
+    motion.Reset();
+    motion.OnCall("Parameter_GetData2", args);
+    EXPECT_TRUE(motion.CallLog().empty());
+}
 
 TEST_F(AmplifierTest, OpenAndCloseCodes) {
     std::string text;

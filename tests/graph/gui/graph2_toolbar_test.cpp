@@ -180,6 +180,12 @@ TEST_F(Graph2ToolbarTest, PileUpCountsTheHistoryAndGrayRecoloursTheWindow) {
     EXPECT_EQ(w.LblABV[0]->ForeColor(), forms::vbWhite);
     EXPECT_FALSE(w.lblChBar[0]->Visible());
     EXPECT_TRUE(Shown().empty());
+    // A new trigger choice leaves gray display entirely.
+    w.BtnGray_Click();
+    w.ApplyTriggerSelection(-1);
+    EXPECT_FALSE(g.ButtonMode(1));
+    EXPECT_EQ(w.PicCursorH[0]->BackColor(), forms::vbWhite);
+    EXPECT_FALSE(w.linChBar[1]->Visible());
 }
 
 TEST_F(Graph2ToolbarTest, HistoryButtonsStopAtBothEndsAndYFitOnlyOnTheNewest) {

@@ -266,11 +266,8 @@ void graph2_frm::ApplyChannelChoice(std::int16_t form, const std::array<std::int
         ClrBtnE();
     }
     g.DrawGraph();
-    if (g.ButtonMode(1)) {
-        g.SetButtonMode(1, false);
-        BtnGray->SetPicture(g.ButtonImgData(1, false));
-        g.DrawGraph();
-    }
+    // A new choice leaves gray display (strips, labels and legends back to their normal colours).
+    if (g.ButtonMode(1)) BtnGray_Click();
 }
 
 void graph2_frm::ApplyTriggerChoice(std::int16_t form) {
@@ -298,11 +295,8 @@ void graph2_frm::ApplyTriggerChoice(std::int16_t form) {
         ClrBtnE();
     }
     g.DrawGraph();
-    if (g.ButtonMode(1)) {
-        g.SetButtonMode(1, false);
-        BtnGray->SetPicture(g.ButtonImgData(1, false));
-        g.DrawGraph();
-    }
+    // A new choice leaves gray display (strips, labels and legends back to their normal colours).
+    if (g.ButtonMode(1)) BtnGray_Click();
 }
 
 void graph2_frm::reload_wave() {

@@ -45,7 +45,9 @@ std::int16_t TrailingNumber(const std::string& caption) {
 }  // namespace
 
 void RegisterGraphWindowFiles() {
+    // Keeps what is registered already (Print).
     app::WindowFileOperations operations;
+    if (const app::WindowFileOperations* existing = app::FindWindowFileOperations(11)) operations = *existing;
     operations.open = []() -> std::int16_t {
         graph2_frm* window = LoadedGraphWindow();
         if (!window) return -1;
@@ -57,6 +59,9 @@ void RegisterGraphWindowFiles() {
     };
     operations.save = [] {
         if (graph2_frm* window = LoadedGraphWindow()) window->Graph2Save();
+    };
+    operations.saveJpeg = [](const std::string& path) {
+        if (graph2_frm* window = LoadedGraphWindow()) window->SaveJpeg(path);
     };
     app::RegisterWindowFileOperations(11, std::move(operations));
 }

@@ -160,8 +160,24 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };
     BtnTune->Click = [this] { BtnTune_Click(); };
+    for (int i = 0; i < 4; ++i) {
+        BtnGraphUp[i]->Click = [this, i] { BtnGraphUp_Click(i); };
+        BtnGraphDown[i]->Click = [this, i] { BtnGraphDown_Click(i); };
+    }
+    for (int i = 0; i < 2; ++i) btnPrevious[i]->Click = [this, i] { btnPrevious_Click(i); };
+    BtnYOptimaze->Click = [this] { BtnYOptimaze_Click(); };
+    BtnGray->Click = [this] { BtnGray_Click(); };
+    BtnClipboard->Click = [this] { BtnClipboard_Click(); };
+    BtnTuning->Click = [this] { BtnTuning_Click(); };
+    BtnTorque->Click = [this] { BtnTorque_Click(); };
+    SetKeyPreview(true);
+    BtnPilesup->Click = [this] { BtnPilesup_Click(); };
+    CmbTrMode->Click = [this] { CmbTrMode_Click(); };
+    CmbXDivUsb->Click = [this] { CmbXDivUsb_Check(); };
+    CmbXDivUsb->Validate = [this](bool&) { CmbXDivUsb_Check(); };
     PicGraphBox->OLEDragDrop = [this](const std::vector<std::string>& paths) {
-        app::SelectedFilePath = paths.front();
+        if (paths.empty()) return;
+        app::SelectedFilePath = paths.front();  // only the first of several dropped files
         DropGraphFile();
     };
     for (int i = 0; i < 2; ++i) {
@@ -195,6 +211,8 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     WireSelectionControls();
     PlaceControls();
     CreateCursorControls();
+    CreateCaptureControls();
+    EnableKeyFocus();
 }
 
 graph2_frm::~graph2_frm() {

@@ -24,6 +24,7 @@
 
 namespace twr::forms {
 class CommandButton;
+class Control;
 class ComboBox;
 class Frame;
 class Label;
@@ -126,6 +127,39 @@ public:
     std::string m_sAxisCode;
     // The set-up ran to its end (a failed step leaves it false).
     bool SetupComplete() const { return setupComplete_; }
+
+    // ---- toolbar, lists and keys (graph2_toolbar.cpp) ----
+    void BtnGraphUp_Click(int index);
+    void BtnGraphDown_Click(int index);
+    void BtnYOptimaze_Click();
+    void BtnGray_Click();
+    void BtnPilesup_Click();
+    void btnPrevious_Click(int index);
+    void CmbTrMode_Click();
+    // The division-count list's Click and Validate.
+    void CmbXDivUsb_Check();
+    // Arrow keys on a time strip, a value strip and the graph picture: cursor A, or B with Alt alone.
+    void PicCursorH_KeyDown(int keyCode, int shift);
+    void PicCursorV_KeyDown(int keyCode, int shift);
+    void PicGraph_KeyDown(int keyCode, int shift);
+    void BtnTuning_Click();
+    void BtnTorque_Click();
+    // Alt+F9: the multi-axis graph, in multi-axis mode without special data sets.
+    void Form_KeyDown(int& keyCode, int shift) override;
+    // Leaving the window: the main window's menus for no active document window.
+    void Form_Deactivate() override;
+
+    // ---- pictures of the window (graph2_capture.cpp) ----
+    // The capture panel's copies of the read-out's text boxes.
+    std::unique_ptr<forms::TextBox> txtA, txtB, txtA_B, txtAVal, txtBVal, txtA_BVal, txtAV, txtMax, txtMin;
+    // The read-out copied into the panel (or "-" with the cursors off) and the toolbar hidden.
+    void graph2CursorPanelLayout();
+    // The panel hidden and the toolbar shown again.
+    void graph2CaptureLayout();
+    // The client area, two pixels wider, onto the clipboard.
+    void BtnClipboard_Click();
+    // The client area as a JPEG file (the File menu's picture save); a failure is reported.
+    void SaveJpeg(const std::string& path);
 
     // ---- the window's operations that the set-up uses ----
     void BtnCursor_Click() override;
@@ -342,6 +376,11 @@ private:
     void Graph2NoOp() {}
     bool FirstActivation();
     void CreateCursorControls();
+    void CreateCaptureControls();
+    // The cursor strips and the graph picture take the focus, for their arrow keys.
+    void EnableKeyFocus();
+    std::array<forms::TextBox*, 9> PanelTextBoxes() const;
+    std::vector<forms::Control*> CaptureHiddenControls() const;
     // Monitor programming: pending events, then a short pause; the sample loops' event pass.
     void MonitorWaitStep();
     void MonitorEventPass();

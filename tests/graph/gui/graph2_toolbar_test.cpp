@@ -1,0 +1,444 @@
+// The graph window's toolbar, lists and keys on recordings of the simulated amplifier (type 20):
+// pile-up and gray display, the history buttons, zero lines and Y fit, the division-count and
+// trigger-mode lists, the cursor keys, dropped files and the deactivation.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_state.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/shared_param_file.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "app/window_files.h"
+#include "comm/device_calls.h"
+#include "graph/graph_file.h"
+#include "graph/graph_settings.h"
+#include "graph/graph_state.h"
+#include "graph/graph_support.h"
+#include "graph/graph_window.h"
+#include "graph/gui/graph2_frm.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "support/comm_fixture.h"
+
+namespace twr::graph {
+namespace {
+
+class Graph2ToolbarTest : public test::CommFixture {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "graph_gui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        CommFixture::SetUp();
+        OpenSimulatedLink();
+        app::ResetScreenTextService();
+        app::ResetSharedTables();
+        app::ResetSharedParamFile();
+        app::ResetModelTables();
+        app::ResetWindowFileOperations();
+        ResetGraphState();
+        app::LanguageCode = "US";
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ModelCommonFile = "CommTbl20.dat";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        InitRememberedGraphSettings();
+        RegisterGraphWindowFiles();
+        app::SetShell(&shell);
+    }
+    void TearDown() override {
+        Close();
+        app::SetShell(nullptr);
+        app::ResetWindowFileOperations();
+        ResetGraphState();
+        CommFixture::TearDown();
+    }
+    graph2_frm& Open() {
+        Close();
+        window = std::make_unique<graph2_frm>();
+        window->Show();
+        EXPECT_TRUE(window->SetupComplete());
+        return *window;
+    }
+    void Close() {
+        if (window && window->IsLoaded()) window->Unload();
+        window.reset();
+    }
+
+    // A recording of the motor speed and two more analog signals taken on the simulated
+    // amplifier (1024 samples, 500 ms), put into the window's graph with its captions and scales.
+    void Record(graph2_frm& w) {
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        namespace d = comm::device;
+        for (LONG g = 1; g <= 3; ++g)
+            for (LONG s = 0; s < (g == 3 ? 3 : 4); ++s) ASSERT_EQ(d::Monitor_SetData(c, g, s, 255), -1);
+        for (LONG s = 0; s < 3; ++s) ASSERT_EQ(d::Monitor_SetData(c, 3, s, s), -1);
+        ASSERT_EQ(d::Monitor_SetData(c, 1, 0, 0), -1);
+        ASSERT_EQ(d::Monitor_SetAnalogTrigger(c, -1, 0, false, 104, ""), -1);
+        ASSERT_EQ(d::Monitor_SetTime(c, 500), -1);
+        // Stepped time: each call to the amplifier moves its clock on by 1 ms.
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        ASSERT_EQ(control->SetMoveProfile(20000, 1000, 50, 50), S_OK);
+        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+        ASSERT_EQ(d::Monitor_Start(c), -1);
+        LONG state = -1;
+        for (int i = 0; i < 200000 && state != 0; ++i) ASSERT_EQ(d::Monitor_GetState(c, state), -1);
+        ASSERT_EQ(state, 0);
+        clsGraph2& g = *w.m_clsGraph2;
+        const std::int32_t count = 1024;
+        g.SetNumChMode(1);
+        g.SetBuffSize(count);
+        for (LONG n = 0; n < count; ++n) {
+            if (n % 20 == 0) {
+                ASSERT_EQ(d::Monitor_Read(c, 1, n, std::min<LONG>(20, count - n)), -1);
+            }
+            bool dig[4] = {};
+            LONG raw[3] = {};
+            ASSERT_EQ(d::Monitor_GetData2(c, n, dig[0], dig[1], dig[2], dig[3], raw[0], raw[1], raw[2]), -1);
+            g.SetTimeSum(n, 500.0 * n / count);
+            for (int k = 0; k < 3; ++k) g.SetACh(k, n, raw[k] / 4.0);
+            for (int k = 0; k < 4; ++k) g.SetDCh(k, n, dig[k] ? 1 : 0);
+        }
+        for (int k = 0; k < 3; ++k) g.SetAChSel(k, static_cast<std::int16_t>(k));
+        for (int k = 0; k < 4; ++k) g.SetDChSel(k, k == 0 ? 0 : -1);
+        g.SetTrigSrc(1000);
+        g.SetTrigUp(true);
+        g.SetAOffset(1, 12);
+        g.SetGraphDataOK(true);
+        w.LblCh[0]->SetCaption("Motor speed\r\n[r/min]");
+        w.LblCh[1]->SetCaption("Torque");
+        w.LblCh[2]->SetCaption("Droop");
+        w.LblDigital[0]->SetCaption("SON");
+        w.lblTrig[0]->SetCaption("SON");
+        w.txtHardName->SetText("Press 4");
+        for (int k = 0; k < 3; ++k) {
+            w.LblChScl[k]->SetCaption(k == 0 ? "r/min/Div" : "%/Div");
+            w.CmbYDiv[k]->Clear();
+            for (const char* item : {"200", "500", "1000"}) w.CmbYDiv[k]->AddItem(item);
+            w.CmbYDiv[k]->SetText("1000");
+            w.CmbYDiv[k]->SetEnabled(true);
+        }
+        w.m_sMotorTypeName = "HM-100";
+        g.Add_HistData();
+    }
+
+    class : public app::MainShell {
+    public:
+        void SetMenuState(std::int16_t code, std::int16_t) override { menuStates.push_back(code); }
+        void SetToolbarButton(std::int16_t, std::int16_t) override {}
+        std::string Caption() const override { return {}; }
+        void SetCaption(const std::string&) override {}
+        void SetStatusText(const std::string&) override {}
+        std::string ActiveChildName() const override { return {}; }
+        void RunMenuCommand(int column, int row) override { menuCommands.emplace_back(column, row); }
+        std::vector<int> menuStates;
+        std::vector<std::pair<int, int>> menuCommands;
+    } shell;
+    std::unique_ptr<graph2_frm> window;
+};
+
+TEST_F(Graph2ToolbarTest, PileUpCountsTheHistoryAndGrayRecoloursTheWindow) {
+    graph2_frm& w = Open();
+    clsGraph2& g = *w.m_clsGraph2;
+    // On with an empty history: no layer yet; off again: 0.
+    w.BtnPilesup_Click();
+    EXPECT_TRUE(g.ButtonMode(0));
+    EXPECT_EQ(g.OvWrCount(), 0);
+    w.BtnPilesup_Click();
+    EXPECT_FALSE(g.ButtonMode(0));
+    Record(w);
+    w.BtnPilesup_Click();
+    EXPECT_EQ(g.OvWrCount(), 1);
+    w.BtnPilesup_Click();
+    EXPECT_FALSE(g.ButtonMode(0));
+    EXPECT_EQ(g.OvWrCount(), 0);
+
+    w.BtnGray_Click();
+    EXPECT_TRUE(g.ButtonMode(1));
+    EXPECT_EQ(w.PicCursorH[0]->BackColor(), forms::vbBlack);
+    EXPECT_EQ(w.PicCursorV[1]->BackColor(), forms::vbBlack);
+    EXPECT_EQ(w.lblMsg->ForeColor(), forms::vbBlack);
+    EXPECT_TRUE(w.lblChBar[2]->Visible());
+    EXPECT_TRUE(w.linChBar[0]->Visible());
+    w.BtnGray_Click();
+    EXPECT_FALSE(g.ButtonMode(1));
+    EXPECT_EQ(w.PicCursorH[1]->BackColor(), forms::vbWhite);
+    EXPECT_EQ(w.LblABV[0]->ForeColor(), forms::vbWhite);
+    EXPECT_FALSE(w.lblChBar[0]->Visible());
+    EXPECT_TRUE(Shown().empty());
+    // A new trigger choice leaves gray display entirely.
+    w.BtnGray_Click();
+    w.ApplyTriggerSelection(-1);
+    EXPECT_FALSE(g.ButtonMode(1));
+    EXPECT_EQ(w.PicCursorH[0]->BackColor(), forms::vbWhite);
+    EXPECT_FALSE(w.linChBar[1]->Visible());
+}
+
+TEST_F(Graph2ToolbarTest, HistoryButtonsStopAtBothEndsAndYFitOnlyOnTheNewest) {
+    graph2_frm& w = Open();
+    clsGraph2& g = *w.m_clsGraph2;
+    Record(w);
+    g.Add_HistData();
+    g.Add_HistData();
+    ASSERT_EQ(g.HistCount(), 3);
+    w.txtHistory->SetText("0");
+    w.btnPrevious_Click(1);  // already the newest
+    EXPECT_EQ(g.HistCurrent(), 0);
+    EXPECT_TRUE(w.BtnYOptimaze->Enabled());
+    EXPECT_TRUE(w.btnPrevious[0]->Enabled());
+    EXPECT_FALSE(w.btnPrevious[1]->Enabled());
+    w.btnPrevious_Click(0);
+    EXPECT_EQ(g.HistCurrent(), 1);
+    EXPECT_EQ(w.txtHistory->Text(), "1");
+    EXPECT_FALSE(w.BtnYOptimaze->Enabled());
+    EXPECT_TRUE(w.btnPrevious[1]->Enabled());
+    w.btnPrevious_Click(0);
+    w.btnPrevious_Click(0);  // already the oldest
+    EXPECT_EQ(g.HistCurrent(), 2);
+    EXPECT_EQ(w.txtHistory->Text(), "2");
+    EXPECT_FALSE(w.btnPrevious[0]->Enabled());
+    w.btnPrevious_Click(1);
+    w.btnPrevious_Click(1);
+    EXPECT_EQ(g.HistCurrent(), 0);
+    EXPECT_TRUE(w.BtnYOptimaze->Enabled());
+}
+
+TEST_F(Graph2ToolbarTest, YFitKeepsTheFittedScalesAndZeroLinesMove) {
+    graph2_frm& w = Open();
+    Record(w);
+    w.BtnYOptimaze_Click();
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(w.m_sLastYDiv[i], w.CmbYDiv[i]->Text());
+    EXPECT_NE(w.CmbYDiv[0]->Text(), "1000");  // fitted to the recorded speed
+    clsGraph2& g = *w.m_clsGraph2;
+    g.SetGraphZeroPos(1, 5);
+    w.BtnGraphUp[1]->Click();
+    EXPECT_EQ(g.GraphZeroPos(1), 4);
+    w.BtnGraphDown[1]->Click();
+    w.BtnGraphDown[1]->Click();
+    EXPECT_EQ(g.GraphZeroPos(1), 6);
+}
+
+TEST_F(Graph2ToolbarTest, DivisionCountList) {
+    graph2_frm& w = Open();
+    clsGraph2& g = *w.m_clsGraph2;
+    forms::ComboBox& list = *w.CmbXDivUsb;
+    // Not on the extended monitor link: nothing.
+    app::MonitorExMode = 0;
+    list.SetListIndexQuiet(2);
+    w.CmbXDivUsb_Check();
+    EXPECT_EQ(w.m_iLastXDivUsb, 0);
+    // No record yet: taken silently.
+    app::MonitorExMode = 1;
+    w.CmbXDivUsb_Check();
+    EXPECT_EQ(w.m_iLastXDivUsb, 2);
+    Record(w);
+    w.CmbXDivUsb_Check();  // the item already accepted
+    EXPECT_TRUE(Shown().empty());
+    // Cancel: the old item back, the history kept.
+    ui.Clear();
+    ui.PushButton(2);
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    list.SetListIndexQuiet(4);
+    w.CmbXDivUsb_Check();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9704"});
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(w.m_iLastXDivUsb, 2);
+    EXPECT_EQ(g.HistCount(), 1);
+    EXPECT_TRUE(g.GraphDataOK());
+    // OK: the history emptied, the data invalid, the list's value taken at the next drawing.
+    list.SetListIndex(5);  // through the list's Click
+    EXPECT_EQ(w.m_iLastXDivUsb, 5);
+    EXPECT_EQ(g.HistCount(), 0);
+    EXPECT_FALSE(g.GraphDataOK());
+    EXPECT_EQ(SampledXDiv, 0);
+    EXPECT_TRUE(GraphSelectionChanged);
+    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_EQ(w.txtHistory->Text(), "");
+}
+
+TEST_F(Graph2ToolbarTest, TriggerModeListStopsUnlessAStopWasAsked) {
+    graph2_frm& w = Open();
+    w.m_bStopReq = 0;
+    w.CmbTrMode_Click();
+    EXPECT_EQ(w.m_bStopReq, -1);
+}
+
+TEST_F(Graph2ToolbarTest, ArrowKeysMoveCursorAOrWithAltAloneCursorB) {
+    graph2_frm& w = Open();
+    Record(w);
+    clsGraph2& g = *w.m_clsGraph2;
+    const auto posH = [&g] { return std::pair(g.CursorPosH(0), g.CursorPosH(1)); };
+    const auto posV = [&g] { return std::pair(g.CursorPosV(0), g.CursorPosV(1)); };
+    // Cursors hidden: no key does anything.
+    ASSERT_FALSE(g.CursorBtn());
+    const auto hiddenH = posH();
+    w.PicCursorH_KeyDown(forms::vbKeyRight, 0);
+    w.PicGraph_KeyDown(forms::vbKeyRight, 0);
+    EXPECT_EQ(posH(), hiddenH);
+    w.BtnCursor_Click();
+    ASSERT_TRUE(g.CursorBtn());
+    g.SetChainHOn(false);
+    g.SetChainVOn(false);
+    struct Case {
+        int strip;  // 0 time strip, 1 value strip
+        int key, shift, cursor, step;
+    };
+    const Case cases[] = {
+        {0, forms::vbKeyRight, 0, 0, 1}, {0, forms::vbKeyLeft, 0, 0, -1}, {0, forms::vbKeyRight, 4, 1, 1},
+        {0, forms::vbKeyRight, 5, 0, 1},  // Alt+Shift: A
+        {1, forms::vbKeyDown, 0, 0, 1},  {1, forms::vbKeyUp, 4, 1, -1},   {1, forms::vbKeyDown, 5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strip << " key " << c.key << " shift " << c.shift);
+        const auto before = c.strip == 0 ? posH() : posV();
+        if (c.strip == 0)
+            w.PicCursorH_KeyDown(c.key, c.shift);
+        else
+            w.PicCursorV_KeyDown(c.key, c.shift);
+        const auto after = c.strip == 0 ? posH() : posV();
+        const std::int32_t moved = c.cursor == 0 ? after.first - before.first : after.second - before.second;
+        const std::int32_t other = c.cursor == 0 ? after.second - before.second : after.first - before.first;
+        EXPECT_EQ(moved, c.step);
+        EXPECT_EQ(other, 0);
+    }
+    // Through the window's keys, on the strip that has the focus.
+    w.PicCursorH[1]->SetFocus();
+    QWidget* top = w.PicCursorH[1]->Widget()->window();
+    top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    w.PicCursorH[1]->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.PicCursorH[1]->Widget()->hasFocus());
+    {
+        const auto before = posH();
+        int key = forms::vbKeyRight;
+        w.Form_KeyDown(key, forms::vbAltMask);
+        EXPECT_EQ(posH().second, before.second + 1);
+    }
+    // A key the strip does not use.
+    const auto keptV = posV();
+    w.PicCursorV_KeyDown(forms::vbKeyRight, 0);
+    EXPECT_EQ(posV(), keptV);
+}
+
+TEST_F(Graph2ToolbarTest, DeactivationAndAnEmptyDrop) {
+    graph2_frm& w = Open();
+    shell.menuStates.clear();
+    w.Form_Deactivate();
+    EXPECT_EQ(shell.menuStates, std::vector<int>{0});
+    app::SelectedFilePath = "kept";
+    w.PicGraphBox->OLEDragDrop(std::vector<std::string>{});
+    EXPECT_EQ(app::SelectedFilePath, "kept");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(Graph2ToolbarTest, PicturesCarryTheReadOutAndTheLayoutComesBack) {
+    graph2_frm& w = Open();
+    Record(w);
+    w.m_clsGraph2->SetJpegMenu(true);
+    w.m_clsGraph2->MenuSetting();
+    const int width = w.ScaleWidth() / 15, height = w.ScaleHeight() / 15;
+    // Cursors off: the panel shows "-" and no choice.
+    QApplication::clipboard()->clear();
+    w.BtnClipboard->Click();
+    const QImage held = QApplication::clipboard()->image();
+    ASSERT_FALSE(held.isNull());
+    EXPECT_EQ(held.size(), QSize(width + 2, height));
+    EXPECT_EQ(w.txtAVal->Text(), "-");
+    EXPECT_EQ(w.txtMin->Text(), "-");
+    EXPECT_FALSE(w.optCursor[0]->Value());
+    EXPECT_EQ(w.txtA->FontSize(), 7);
+    EXPECT_FALSE(w.fraCursor3->Visible());
+    EXPECT_TRUE(w.BtnStart->Visible());
+    EXPECT_TRUE(w.HScroll1->Visible());
+    // Cursors on: the read-out's values in the panel; the JPEG exactly the client area.
+    w.BtnCursor_Click();
+    ASSERT_NE(w.m_CursorFrm, nullptr);
+    const std::filesystem::path file = tempDir / "graph picture.jpg";
+    w.SaveJpeg(file.string());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(width, height));
+    EXPECT_EQ(w.txtAVal->Text(), w.m_CursorFrm->txtAVal->Text());
+    EXPECT_EQ(w.txtA->Text(), w.m_CursorFrm->txtA->Text());
+    EXPECT_EQ(w.LblUnit[3]->Caption(), w.m_CursorFrm->lblUnit[3]->Caption());
+    EXPECT_EQ(w.optCursor[0]->Value(), w.m_CursorFrm->optCursor[0]->Value());
+    EXPECT_TRUE(Shown().empty());
+    // A failing save is reported and the layout still restored.
+    { std::ofstream(tempDir / "plain") << "x"; }
+    w.SaveJpeg((tempDir / "plain" / "graph.jpg").string());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+    EXPECT_FALSE(w.fraCursor1->Visible());
+    EXPECT_TRUE(w.BtnQuit->Visible());
+}
+
+TEST_F(Graph2ToolbarTest, TuningRunsTheParametersMenusTuningEntry) {
+    graph2_frm& w = Open();
+    w.BtnTuning->Click();
+    EXPECT_EQ(shell.menuCommands, (std::vector<std::pair<int, int>>{{6, 2}}));
+}
+
+TEST_F(Graph2ToolbarTest, AltF9OpensTheMultiAxisGraphOnlyInMultiAxisModeWithoutSpecialSets) {
+    graph2_frm& w = Open();
+    struct Case {
+        std::int16_t mltMode;
+        bool special;
+        int key, shift;
+        bool opens;
+    };
+    const Case cases[] = {
+        {1, false, 120, forms::vbAltMask, true},  {0, false, 120, forms::vbAltMask, false},
+        {1, true, 120, forms::vbAltMask, false},  {1, false, 120, 0, false},
+        {1, false, 121, forms::vbAltMask, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mltMode << c.special << c.key << c.shift);
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) ui.PushButton(1);
+        GraphMltMode = c.mltMode;
+        app::SpecialSetActive = c.special;
+        int key = c.key;
+        w.Form_KeyDown(key, c.shift);
+        EXPECT_EQ(Shown().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(key, c.opens ? 0 : c.key);
+    }
+    GraphMltMode = 0;
+    app::SpecialSetActive = false;
+}
+
+TEST_F(Graph2ToolbarTest, FileMenuJpegSaveReachesTheWindow) {
+    graph2_frm& w = Open();
+    RegisterGraphWindowPrint();
+    RegisterGraphWindowFiles();
+    const app::WindowFileOperations& ops = *app::FindWindowFileOperations(11);
+    ASSERT_TRUE(ops.saveJpeg);
+    EXPECT_TRUE(ops.print);  // kept when the file entries are registered again
+    const std::filesystem::path file = tempDir / "menu.jpg";
+    ops.saveJpeg(file.string());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(w.ScaleWidth() / 15, w.ScaleHeight() / 15));
+}
+
+TEST_F(Graph2ToolbarTest, JapanesePanelKeepsItsFontSize) {
+    app::LanguageCode = "JP";
+    graph2_frm& w = Open();
+    const double before = w.txtAV->FontSize();
+    w.graph2CursorPanelLayout();
+    w.graph2CaptureLayout();
+    EXPECT_EQ(w.txtAV->FontSize(), before);
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -291,10 +291,12 @@ TEST_F(Graph2RunTest, RepeatsUntilStopOrModeZero) {
             if (n == starts) return;
             starts = static_cast<int>(n);
             if (starts == 3) {
+                // The user's choice in the list runs Stop as well; the mode set back without a
+                // click ends the repetition at the end of the cycle.
                 if (byStop)
                     w.BtnStop->Click();
                 else
-                    TrMode(0);
+                    w.CmbTrMode->SetListIndexQuiet(0);
             }
         };
         w.BtnStart_Click();

@@ -981,7 +981,12 @@ LONG LinkSession::WithAlarm(LONG result) const {
 // After a selection by the control or a reset (which reads the descriptions again) the link
 // answers as the device's model.
 const ModelDescription& LinkSession::Model() const {
-    return model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+    const ModelDescription& model = model_ && modelEpoch_ == amp_.ModelEpoch() ? *model_ : amp_.Model();
+    // A described station that is a special variant answers as that variant.
+    if (model.special == 0 && connectType_ != CONNECT_OFFLINE) {
+        if (const ModelDescription* variant = amp_.StationVariant(Station(), model.type)) return *variant;
+    }
+    return model;
 }
 
 StoreTarget LinkSession::Target() const { return {Model().type, Station(), connectType_ == CONNECT_OFFLINE}; }
@@ -1045,9 +1050,35 @@ LONG LinkSession::GetAmplifierModelCode(LONG* code32) const {
     return SV_OK;
 }
 
-// The folder of the server's own texts; the program passes an empty text when it has none.
+namespace {
+
+// The set number a special-specification data set's folder names: the leading number of the first
+// line of its "VERSION_TOKU.dat"; 0 for any other folder.
+int SpecialSetNumberOf(const std::string& folder) {
+    if (folder.empty()) return 0;
+    std::string path = folder;
+    if (path.back() != '/') path += '/';
+    std::ifstream in(path + "VERSION_TOKU.dat");
+    std::string line;
+    if (!in || !std::getline(in, line)) return 0;
+    return std::atoi(line.c_str());
+}
+
+}  // namespace
+
+// The folder of the server's own texts; the program passes an empty text when it has none. The
+// folder of a special-specification data set makes the link the special variant of its model
+// (when the models have it); any other folder the standard model again.
 LONG LinkSession::SetLangEX(const std::string& folder) {
     langFolder_ = folder;
+    if (open_ && model_ && modelEpoch_ == amp_.ModelEpoch()) {
+        const ModelDescription* chosen = amp_.FindModel(model_->type);
+        if (const int number = SpecialSetNumberOf(folder); number > 0) {
+            const ModelDescription* special = amp_.FindModel(SpecialModelKey(number));
+            if (special && special->type == model_->type) chosen = special;
+        }
+        if (chosen) model_ = chosen;
+    }
     return SV_OK;
 }
 

@@ -140,6 +140,9 @@ public:
     // The system of the description ($TWR_SVCOMM_SYSTEM), read again by Reset; its stations are
     // the stations the device answers. Board() is its motion board.
     SimSystem System() const;
+    // The special-specification variant of a model of that type the described station at this
+    // address is; null when it is none (or the models lack it).
+    const ModelDescription* StationVariant(LONG address, int type) const;
     SimBoard Board() const;
     // Plays this system from now on (its stations become the ones the device answers; without
     // stations the device answers the configured station again).

@@ -63,6 +63,16 @@ SimSystem SimulatedAmplifier::System() const {
     return system_;
 }
 
+const ModelDescription* SimulatedAmplifier::StationVariant(LONG address, int type) const {
+    std::lock_guard lock(mutex_);
+    for (const SimStation& s : system_.stations) {
+        if (s.number - 1 != address || s.special == 0) continue;
+        auto it = models_.find(SpecialModelKey(s.special));
+        return it != models_.end() && it->second.type == type ? &it->second : nullptr;
+    }
+    return nullptr;
+}
+
 SimBoard SimulatedAmplifier::Board() const {
     std::lock_guard lock(mutex_);
     return system_.board;

@@ -1,5 +1,7 @@
 #include "outside/svcomm/model.h"
 
+#include "outside/svcomm/model_json.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -219,12 +221,50 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
 
 }  // namespace
 
-ModelDescription LoadModelDescription(const std::filesystem::path& file) {
+nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw ModelError(file.string() + ": cannot be opened");
-    ModelDescription m;
+    nlohmann::json j;
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw ModelError(file.string() + ": " + e.what());
+    }
+    const nlohmann::json special = j.value("special", nlohmann::json::object());
+    if (!special.contains("base")) return j;
+    const std::filesystem::path baseFile = file.parent_path() / special.at("base").get<std::string>();
+    if (baseFile == file) throw ModelError(file.string() + ": a variant cannot be its own base");
+    nlohmann::json base = ReadDescriptionJson(baseFile);
+    try {
+        const nlohmann::json identity = j.value("identity", nlohmann::json::object());
+        for (const auto& [key, value] : identity.items()) base["identity"][key] = value;
+        for (const auto& change : j.value("changes", nlohmann::json::array())) {
+            const std::string group = change.at("group").get<std::string>();
+            const int number = change.at("number").get<int>();
+            nlohmann::json* target = nullptr;
+            for (auto& g : base.at("groups")) {
+                if (g.at("name") != group) continue;
+                for (auto& p : g.at("parameters"))
+                    if (p.at("number") == number) target = &p;
+            }
+            if (!target)
+                throw ModelError(file.string() + ": no parameter " + group + std::to_string(number) + " to change");
+            for (const auto& [key, value] : change.items())
+                if (key != "group" && key != "number") (*target)[key] = value;
+        }
+        for (const auto& [key, value] : j.items())
+            if (key != "identity" && key != "changes") base[key] = value;
+    } catch (const nlohmann::json::exception& e) {
+        throw ModelError(file.string() + ": " + e.what());
+    }
+    return base;
+}
+
+ModelDescription LoadModelDescription(const std::filesystem::path& file) {
+    ModelDescription m;
+    nlohmann::json j = ReadDescriptionJson(file);
+    try {
+        m.special = j.value("special", nlohmann::json::object()).value("number", 0);
         const auto& id = j.at("identity");
         m.type = id.at("type").get<int>();
         m.subKind = id.value("subKind", 0);
@@ -264,18 +304,21 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 pd.symbol = p.value("symbol", "");
                 pd.name = p.value("name", "");
                 std::string vt = p.value("valueType", "dec");
-                if (vt == "hex") pd.valueType = VALUE_TYPE_HEX;
-                else if (vt == "dec") pd.valueType = VALUE_TYPE_DECIMAL;
-                else throw ModelError("value type \"" + vt + "\" unknown");
+                if (vt == "hex")
+                    pd.valueType = VALUE_TYPE_HEX;
+                else if (vt == "dec")
+                    pd.valueType = VALUE_TYPE_DECIMAL;
+                else
+                    throw ModelError("value type \"" + vt + "\" unknown");
                 // Names the model, the parameter and the field of a value that is refused.
-                const std::string where = "model " + std::to_string(m.type) + ", " + gd.name + " " +
-                                          std::to_string(pd.number) + ", field ";
+                const std::string where =
+                    "model " + std::to_string(m.type) + ", " + gd.name + " " + std::to_string(pd.number) + ", field ";
                 auto bounded = [&](const char* key, int fallback, int low, int high) {
                     if (!p.contains(key)) return fallback;
                     const auto& v = p.at(key);
                     if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high)
-                        throw ModelError(where + "\"" + key + "\": " + v.dump() + " is outside " +
-                                         std::to_string(low) + ".." + std::to_string(high));
+                        throw ModelError(where + "\"" + key + "\": " + v.dump() + " is outside " + std::to_string(low) +
+                                         ".." + std::to_string(high));
                     return static_cast<int>(v.get<std::int64_t>());
                 };
                 pd.decimals = pd.valueType == VALUE_TYPE_DECIMAL ? bounded("decimals", 0, 0, kMaxDecimals) : 0;
@@ -286,11 +329,14 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 pd.attributes = p.value("attributes", std::vector<std::string>{});
                 std::string init = p.at("init").get<std::string>();
                 if (pd.valueType == VALUE_TYPE_HEX)
-                    pd.digits = bounded("digits", std::clamp(static_cast<int>(init.size()), 1, kMaxDigits), 1, kMaxDigits);
+                    pd.digits =
+                        bounded("digits", std::clamp(static_cast<int>(init.size()), 1, kMaxDigits), 1, kMaxDigits);
                 auto parse = [&](const char* key) {
                     const std::string text = p.at(key).get<std::string>();
                     auto v = pd.Parse(text);
-                    if (!v) throw ModelError(where + "\"" + key + "\": \"" + text + "\" is not a value of its kind or does not fit");
+                    if (!v)
+                        throw ModelError(where + "\"" + key + "\": \"" + text +
+                                         "\" is not a value of its kind or does not fit");
                     if (pd.valueType == VALUE_TYPE_HEX && pd.digits < 16 && *v >= (std::int64_t{1} << (4 * pd.digits)))
                         throw ModelError(where + "\"" + key + "\": \"" + text + "\" has more than " +
                                          std::to_string(pd.digits) + " digits");
@@ -328,7 +374,17 @@ std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& fol
     std::map<int, ModelDescription> models;
     for (const auto& f : files) {
         ModelDescription m = LoadModelDescription(f);
+        if (m.special != 0) throw ModelError(f.string() + ": a special variant belongs in the folder \"special\"");
         models.emplace(m.type, std::move(m));
+    }
+    std::vector<std::filesystem::path> specials;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "special", ec))
+        if (e.path().extension() == ".json") specials.push_back(e.path());
+    std::sort(specials.begin(), specials.end());
+    for (const auto& f : specials) {
+        ModelDescription m = LoadModelDescription(f);
+        if (m.special <= 0) throw ModelError(f.string() + ": no special set number");
+        models.emplace(SpecialModelKey(m.special), std::move(m));
     }
     return models;
 }

@@ -23,15 +23,15 @@ constexpr int kMaxDecimals = 9;
 constexpr int kMaxDigits = 8;
 
 struct ParameterDef {
-    int number = 0;             // 1-based number within its group
+    int number = 0;  // 1-based number within its group
     std::string symbol;
     std::string name;
     LONG valueType = VALUE_TYPE_DECIMAL;
-    int decimals = 0;           // decimal parameters: digits after the point (0..kMaxDecimals)
-    int digits = 4;             // hexadecimal parameters: digits shown (1..kMaxDigits)
-    int wordBits = 24;          // width of the value in raw command replies (16 or 24)
+    int decimals = 0;   // decimal parameters: digits after the point (0..kMaxDecimals)
+    int digits = 4;     // hexadecimal parameters: digits shown (1..kMaxDigits)
+    int wordBits = 24;  // width of the value in raw command replies (16 or 24)
     std::string unit;
-    std::int64_t initial = 0;   // raw values (decimal scaled by 10^decimals)
+    std::int64_t initial = 0;  // raw values (decimal scaled by 10^decimals)
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::vector<std::string> attributes;
@@ -44,10 +44,10 @@ struct ParameterDef {
 };
 
 struct GroupDef {
-    int number = 0;             // 0 for PA, 1 for PB, ...
-    std::string name;           // "PA"
+    int number = 0;    // 0 for PA, 1 for PB, ...
+    std::string name;  // "PA"
     std::string title;
-    int size = 0;               // numbers 1..size; numbers without a definition are reserved
+    int size = 0;  // numbers 1..size; numbers without a definition are reserved
     std::vector<ParameterDef> parameters;
 
     const ParameterDef* Find(int number) const;
@@ -67,7 +67,7 @@ struct AlarmDef {
 
 // A quantity the amplifier can report in its status monitor.
 struct MonitorItemDef {
-    std::string code;    // selection code, up to 3 characters
+    std::string code;  // selection code, up to 3 characters
     std::string name;
     std::string unit;
     bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
@@ -75,17 +75,17 @@ struct MonitorItemDef {
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
 struct PlantMotor {
-    double inertia = 0.37e-4;        // motor inertia, kg m^2
-    double loadRatio = 7.0;          // the load's real inertia over the motor's
-    double resonanceHz = 600.0;      // resonance of motor and load on their coupling
-    double damping = 0.1;            // damping ratio of that resonance
-    double coulombFriction = 0.05;   // N m
-    double viscousFriction = 0.0002; // N m per rad/s
-    double ratedTorque = 1.3;        // N m
-    double maxTorque = 3.8;          // N m
-    double ratedSpeed = 3000.0;      // r/min
-    int pulsesPerRev = 262144;       // encoder pulses per revolution
-    double currentLagMs = 0.1;       // time constant of the current loop
+    double inertia = 0.37e-4;         // motor inertia, kg m^2
+    double loadRatio = 7.0;           // the load's real inertia over the motor's
+    double resonanceHz = 600.0;       // resonance of motor and load on their coupling
+    double damping = 0.1;             // damping ratio of that resonance
+    double coulombFriction = 0.05;    // N m
+    double viscousFriction = 0.0002;  // N m per rad/s
+    double ratedTorque = 1.3;         // N m
+    double maxTorque = 3.8;           // N m
+    double ratedSpeed = 3000.0;       // r/min
+    int pulsesPerRev = 262144;        // encoder pulses per revolution
+    double currentLagMs = 0.1;        // time constant of the current loop
 };
 
 // The sampling monitor ("monitor" of a description).
@@ -103,27 +103,27 @@ struct AnalogSignal {
     std::string name, caption, unit, source;
     double levelFactor = 1.0;
     double a = 1.0, b = 1.0;
-    double yScale = 0;              // value per division proposed for the signal
-    std::vector<double> yScales;    // value-per-division choices
-    std::vector<double> levels;     // trigger-level choices
-    double c = 0, d = 0;            // lowest and highest trigger level over the level factor
+    double yScale = 0;            // value per division proposed for the signal
+    std::vector<double> yScales;  // value-per-division choices
+    std::vector<double> levels;   // trigger-level choices
+    double c = 0, d = 0;          // lowest and highest trigger level over the level factor
 };
 
 // One record of a digital signal list (a blank record has an empty name and source).
 struct DigitalSignal {
-    int position = 0;   // record position in the list (0-based)
+    int position = 0;  // record position in the list (0-based)
     std::string name;
-    int code = 0;       // the record's decimal code field
+    int code = 0;  // the record's decimal code field
     std::string source;
 };
 
 // One entry of the model's communication command table ("commands").
 struct CommandEntry {
-    std::string key;       // "6101": block "61", entry 1 + number
-    std::string command;   // two-character command code
-    std::string dataNo;    // two-character data number
+    std::string key;      // "6101": block "61", entry 1 + number
+    std::string command;  // two-character command code
+    std::string dataNo;   // two-character data number
     std::string role;
-    bool read = false;     // a query that answers data
+    bool read = false;  // a query that answers data
 };
 
 struct ModelDescription {
@@ -141,7 +141,7 @@ struct ModelDescription {
     std::string langFolder;
     std::vector<LONG> modelCode;  // 32 words
     LONG usbDriverVersion = 0;
-    std::string guardWord;        // guard word of the protected parameter area
+    std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
     std::vector<GroupDef> groups;
@@ -149,9 +149,11 @@ struct ModelDescription {
     std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")
     PlantMotor motor;
     MonitorDesc monitor;
-    std::vector<AnalogSignal> analogSignals;     // the amplifier's analog list, in list order
+    std::vector<AnalogSignal> analogSignals;  // the amplifier's analog list, in list order
     std::vector<DigitalSignal> digitalList1, digitalList2;
     std::vector<CommandEntry> commands;
+    // A special-specification variant: the number of its data set (0 for a standard model).
+    int special = 0;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;
@@ -168,8 +170,13 @@ struct ModelError : std::runtime_error {
 
 // Reads one description; throws ModelError naming the file and the fault.
 ModelDescription LoadModelDescription(const std::filesystem::path& file);
-// Every *.json description of a folder, by model type (the first file of a type wins, in name order).
+// Every *.json description of a folder, by model type (the first file of a type wins, in name order),
+// and the special-specification variants of its subfolder "special" by SpecialModelKey(number).
 std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& folder);
+
+// The key of a special-specification variant among the models: above every model type.
+constexpr int kSpecialModelKeyBase = 1000;
+inline int SpecialModelKey(int number) { return kSpecialModelKeyBase + number; }
 
 // Folder of the descriptions: $TWR_MODELS_DIR; else "models" in the installation's data folder
 // (the SystemFilePath installation value) when it exists; else data/models of the source tree.

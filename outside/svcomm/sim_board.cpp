@@ -83,7 +83,8 @@ SimSystem LoadSystem(const std::string& path) {
             b.head = j.at("board").at("head").get<LONG>();
         }
         for (const auto& s : j.value("stations", nlohmann::json::array())) {
-            SimStation station{s.at("number").get<int>(), s.at("type").get<int>(), s.value("subKind", 0)};
+            SimStation station{s.at("number").get<int>(), s.at("type").get<int>(), s.value("subKind", 0),
+                               s.value("special", 0)};
             if (station.number < 1 || station.number > 32) throw ModelError("a station is 1 to 32");
             system.stations.push_back(station);
             if (!b.present) continue;

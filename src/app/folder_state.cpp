@@ -12,6 +12,7 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -33,6 +34,7 @@ void ResetFolderState() {
     ResetParamTableState();
     ResetSharedTables();
     ResetSharedParamFile();
+    ResetSpecialSets();
     ResetHostRoute();
     ResetHostSystem();
     ResetWindowFileOperations();

@@ -28,7 +28,13 @@ struct Hooks {
     std::function<bool(double seconds, const std::function<bool()>& done)> timedWait;
     // Lets waiting events (paints, timers, input, other programs' messages) run once: DoEvents.
     std::function<void()> processEvents;
-    HookList<> initRememberedTables;       // graph and high-speed monitor memories
+    HookList<> initRememberedTables;  // graph and high-speed monitor memories
+    // The graph and high-speed monitor windows' per-set settings tables sized to `count` entries
+    // (a special data set was installed), existing entries kept. Empty: no such tables.
+    std::function<void(std::int16_t count)> resizeSpecialSetTables;
+    // comm::CurrentStationKey: the station the host-start installation makes current (empty: the
+    // command line's station).
+    std::function<std::string()> currentStationKey;
     std::function<void()> mainWindowLoad;  // mdimain_frm.MDIForm_Load on a re-run
     // mdimain_frm.MDIForm_Activate, run directly at the end of a host tool's first start.
     std::function<void()> mainWindowActivate;

@@ -48,6 +48,13 @@ struct SpecialStationEntry {
     std::string workFolder;
     std::int16_t specialNumber;  // 0: the station uses the standard data
     std::string specialName;     // model name of the special data set
+    // The host station list's type and sub-kind texts, the set's model code, the set's folder
+    // (ending with "/") and the version text of its "VERSION_TOKU.dat".
+    std::string typeText;
+    std::string subKindText;
+    std::string modelCode;
+    std::string sourceFolder;
+    std::string versionText;
 };
 
 // Host start: the distinct special data sets in use, one entry per set number, with the work

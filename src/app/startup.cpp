@@ -13,6 +13,7 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/value_text.h"
@@ -76,15 +77,6 @@ void EndsWith(const char* number) {
 // The start-up's hooks by member name: an empty one logs its name.
 #define TWR_CALL_HOOK(member) CallHook(Hooks().member, "app::Hooks()." #member)
 #define TWR_RUN_HOOKS(member, ...) Hooks().member.Run("app::Hooks()." #member __VA_OPT__(, ) __VA_ARGS__)
-
-// Drops the special data set selection and saves that.
-void ResetSpecialSettings() {
-    SpecialFlag = 0;
-    ExtUnitNumber = 0;
-    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", "0");
-    reg::SaveSetting(install::SettingsApp, install::SysFixSection, "ExUnitNo", "0");
-    SpecialWorkFolder = DataFolder;
-}
 
 // The error report: "0012" for file and disk errors, else "0039"; the special set is dropped.
 void ErrorReport(int number, const std::string& description) {
@@ -201,30 +193,35 @@ void ReadHostData() {
     }
 }
 
-// Step 13 for a normal start: the special data set of SpecialFlag. Only the catalogue check is
-// made here; a set that cannot be installed is dropped with its message.
-std::string SpecialSetStep() {
+// The message step 13 leaves for the end of the run, with its detail text.
+struct SpecialMessage {
+    std::string number;
+    std::string detail;
+};
+
+// Step 13: the catalogue of special data sets, then the host stations' sets or the normal
+// start's set of SpecialFlag.
+SpecialMessage SpecialSetStep() {
     SpecialKindsUnreadable = false;
-    if (text::FileExists(DataFolder + "KINDSDSP_TOKU.dat")) {
-        // The catalogue of special data sets cannot be read by this build.
+    if (text::FileExists(DataFolder + kSpecialCatalogueFile) && !LoadSpecialKindsTable()) {
         SpecialKindsUnreadable = true;
         SpecialFlag = 0;
-        return "0351";
+        return {"0351", ""};
     }
+    if (!text::FileExists(DataFolder + kSpecialCatalogueFile)) SpecialKindsTable.clear();
+    SpecialMessage result;
     if (HostStartMode != 0) {
         SpecialFlag = 0;
-        return "";
+        InstallHostSpecialSets(result.number, result.detail);
+    } else if (SpecialFlag != 0) {
+        result.number = InstallSpecialSet();
     }
-    if (SpecialFlag != 0) {
-        ResetSpecialSettings();
-        return "9748";
-    }
-    return "";
+    return result;
 }
 
 // Steps 1 to 17, where a run-time error leads to the error report. Returns the message number
 // that step 13 left for the end of the run.
-std::string EarlySteps() {
+SpecialMessage EarlySteps() {
     const bool firstRun = !RestartFlag;
     // 1. Resets of every run.
     AlarmTime.clear();
@@ -300,7 +297,7 @@ std::string EarlySteps() {
     // 12.
     ReadHostData();
     // 13.
-    const std::string specialMessage = SpecialSetStep();
+    const SpecialMessage specialMessage = SpecialSetStep();
     // 14.
     std::int16_t errorNumber = 0;
     std::string errorDescription;
@@ -327,7 +324,7 @@ void Ignoring(F f) {
     }
 }
 
-void LateSteps(const std::string& specialMessage) {
+void LateSteps(const SpecialMessage& specialMessage) {
     // 19.
     NoConnection = false;
     if (!RestartFlag) IsOnline = 1;
@@ -369,8 +366,8 @@ void LateSteps(const std::string& specialMessage) {
     // The main window closed while the steps served events: the program ends, no window opens.
     if (MainWindowClosed) return;
     // 28.
-    if (!specialMessage.empty()) {
-        Ignoring([&] { ShowMessage(specialMessage, "", kStyleExclamation, 0); });
+    if (!specialMessage.number.empty()) {
+        Ignoring([&] { ShowMessage(specialMessage.number, specialMessage.detail, kStyleExclamation, 0); });
         if (MainWindowClosed) return;
     }
     // 28.2 A host tool's first start ends with the window it asked for.
@@ -413,7 +410,7 @@ std::string FolderFromSetting(const std::string& value) {
 
 void Main() {
     try {
-        std::string specialMessage;
+        SpecialMessage specialMessage;
         try {
             specialMessage = EarlySteps();
         } catch (const LoaderFailed& f) {

@@ -25,6 +25,7 @@ void Wire() {
     hooks.openLinks = [] { return OpenLinksAtStartup(); };
     hooks.selectCurrentConnection = [] { SelectCurrentConnection(); };
     hooks.selectCurrentStation = [] { SelectCurrentStation(); };
+    hooks.currentStationKey = [] { return CurrentStationKey; };
     hooks.setupHostLinkObject = [] { SetupHostLinkObject(); };
     hooks.scanBoardStations = [](const std::string& unit, const std::string& head) {
         return ScanBoardStations(unit, head, app::BoardAxisList) != 0;

@@ -29,6 +29,7 @@
 #include "app/screen_text.h"
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -562,19 +563,11 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
 
 void mdimain_frm::RemoveHostWorkFolder() {
     if (app::HostToolKind == 0) return;
-    // The host's folder is one plain name under MltSpWork beside the work folder; anything else
-    // (empty, "." or "..", a path) would reach outside it and is left alone.
-    const std::string id = text::Trim(app::HostIdText);
-    if (id.empty() || id == "." || id == ".." || id.find_first_of("/\\") != std::string::npos) return;
-    std::string work = text::Trim(app::WorkFolder);
-    if (!work.empty() && (work.back() == '/' || work.back() == '\\')) work.pop_back();
-    const std::size_t cut = work.find_last_of('/');
-    if (cut == std::string::npos) return;
-    const std::filesystem::path folder = std::filesystem::path(work.substr(0, cut + 1)) / "MltSpWork" / id;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) return;
-    std::filesystem::remove_all(folder, ec);
-    if (ec) app::ShowMessage("0039", std::to_string(vb::VbErrorFromErrno(ec.value())), app::kStyleExclamation, 0);
+    try {
+        app::RemoveHostSpecialFolder();
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+    }
 }
 
 void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/special_sets.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/line_file.h"
@@ -41,65 +42,25 @@ std::vector<std::string> SizedLines(const std::string& name, double lineLength) 
     return lines;
 }
 
-// Fields of a comma-separated file: commas and line ends separate, a field in double quotes may
-// hold commas, every field is trimmed.
-std::vector<std::string> CsvFields(const std::string& content) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    bool any = false;         // the field had quotes
-    bool afterComma = false;  // a comma on this line asks for one more field
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (quoted) {
-            if (c == '"') quoted = false;
-            else field += c;
-        } else if (c == '"' && text::Trim(field).empty()) {
-            field.clear();
-            quoted = true;
-            any = true;
-        } else if (c == ',') {
-            fields.push_back(text::Trim(field));
-            field.clear();
-            any = false;
-            afterComma = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-            // A blank line is no field; the end of a line with fields ends its last one.
-            if (afterComma || any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
-            field.clear();
-            any = false;
-            afterComma = false;
-        } else {
-            field += c;
-        }
-    }
-    if (afterComma || any || !text::Trim(field).empty()) fields.push_back(text::Trim(field));
-    return fields;
-}
-
 }  // namespace
 
 std::vector<KindRow> ReadKindRows() {
     std::vector<KindRow> rows;
     for (const std::string& r : Records("kindsdsp.dat", 55)) {
-        rows.push_back({Number(text::RTrim(text::RecordField(r, 1, 2))), Number(text::RTrim(text::RecordField(r, 4, 1))),
-                        text::RTrim(text::RecordField(r, 6, 48))});
+        rows.push_back({Number(text::RTrim(text::RecordField(r, 1, 2))),
+                        Number(text::RTrim(text::RecordField(r, 4, 1))), text::RTrim(text::RecordField(r, 6, 48))});
     }
     if (rows.empty()) throw vb::VbError(vb::VbErrInputPastEnd);
     return rows;
 }
 
 std::vector<SpecialKindRow> ReadSpecialKindRows() {
-    const std::string path = PathOf("KINDSDSP_TOKU.dat");
-    if (!std::filesystem::exists(path)) return {};
-    const std::vector<std::string> fields = CsvFields(text::FromCodePage(text::ReadFileBytes(path)));
-    if (fields.size() % 16 != 0) throw vb::VbError(vb::VbErrInputPastEnd);
+    if (!text::FileExists(PathOf(app::kSpecialCatalogueFile))) return {};
+    if (!app::LoadSpecialKindsTable()) throw vb::VbError(vb::VbErrInputPastEnd);
     std::vector<SpecialKindRow> rows;
-    for (std::size_t at = 0; at < fields.size(); at += 16) {
-        SpecialKindRow row{Number(fields[at]), Number(fields[at + 1]), fields[at + 2], Number(fields[at + 3]),
-                           fields[at + 4], text::WithTrailingSeparator(text::NormalizePath(fields[at + 15]))};
-        rows.push_back(std::move(row));
+    for (const app::SpecialKindRecord& r : app::SpecialKindsTable) {
+        rows.push_back(
+            {Number(r.typeText), Number(r.subKindText), r.modelName, Number(r.setNumberText), r.modelCode, r.folder});
     }
     return rows;
 }

@@ -26,7 +26,8 @@ struct SpecialKindRow {
     std::string entryText;  // kept with the model name in a station's special-data entry
     std::string folder;     // ends with "/"
 };
-// Empty when the file does not exist. A record cut short raises 62.
+// The catalogue as app::LoadSpecialKindsTable reads it. Empty when the file does not exist; a
+// catalogue that cannot be read raises 62.
 std::vector<SpecialKindRow> ReadSpecialKindRows();
 
 // clsdisp.dat (31-byte records; optional).

@@ -2,13 +2,17 @@
 // the hooks of higher folders recorded.
 #include "app/startup.h"
 #include "app/app_state.h"
+#include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
 #include "app/message_service.h"
+#include "app/model_tables.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
+#include "app/shared_param_file.h"
 #include "app/shared_tables.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -258,6 +262,7 @@ TEST_F(StartupTest, ReRunAndAutomaticOperation) {
 }
 
 TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
+    std::filesystem::remove(dataDir / "KINDSDSP_TOKU.dat");
     SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");
     SaveUser(install::AutoOpeSection, "PrgFlNm", "");
@@ -269,11 +274,55 @@ TEST_F(StartupTest, SpecialSetWithoutCatalogueIsDropped) {
     EXPECT_FALSE(SpecialKindsUnreadable);
 }
 
-TEST_F(StartupTest, ACatalogueThisBuildCannotReadIsMarkedUnreadable) {
+TEST_F(StartupTest, TheSampleSetIsInstalledAndTheModelTablesComeFromItsWorkFolder) {
+    SaveUserSysFix({"21", "00", "00", "00", "01", "00", "00", "01", "105", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    Main();
+    EXPECT_TRUE(Shown().empty());
+    const std::filesystem::path work = tempDir / "SpecialWork";
+    EXPECT_EQ(SpecialWorkFolder, work.string() + "/");
+    EXPECT_EQ(SpecialFlag, 105);
+    EXPECT_EQ(SpecialModelName, "VX-RK-20B-S105");
+    EXPECT_EQ(SpecialEntryIndex, 1);
+    EXPECT_EQ(SpecialVersionText, "S105 special specification B1.00");
+    EXPECT_NE(text::ReadFileBytes((work / ParamDefFile).string()).find("1-60"), std::string::npos);
+    EXPECT_EQ(ParamGroupFile, "PrmGrp21.dat");
+
+    // Without the set's folder the start drops the selection and runs on the plain data.
+    std::filesystem::remove_all(dataDir / "special");
+    RestartFlag = true;
+    ui.PushButton(forms::IDOK);
+    Main();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("9749")}));
+    EXPECT_EQ(SpecialFlag, 0);
+    EXPECT_EQ(SpecialWorkFolder, DataFolder);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+    EXPECT_FALSE(RestartFlag);
+}
+
+TEST_F(StartupTest, AVersionFileOfOneLineEndsTheStartWithTheErrorReport) {
+    SaveUserSysFix({"21", "00", "00", "00", "01", "00", "00", "01", "105", "00", "00"});
+    SaveUser(install::AutoOpeSection, "SelNum", "0");
+    SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+    text::WriteFileBytes((dataDir / "special" / "SP105" / "VERSION_TOKU.dat").string(), "105 only\r\n", false);
+    ui.PushButton(forms::IDOK);
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 2u);
+    EXPECT_EQ(ui.Requests()[0].text.rfind(MessageText("0012") + "62", 0), 0u) << ui.Requests()[0].text;
+    EXPECT_EQ(ui.Requests()[1].text, MessageText("9756"));
+    EXPECT_EQ(SpecialFlag, 0);
+    EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "SpecialFlg", ""), "0");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "openLinks"), 0);  // the start-up went no further
+}
+
+TEST_F(StartupTest, ACatalogueThatCannotBeReadIsMarkedUnreadable) {
     SaveUserSysFix({"20", "00", "00", "00", "01", "00", "00", "01", "3", "00", "00"});
     SaveUser(install::AutoOpeSection, "SelNum", "0");
     SaveUser(install::AutoOpeSection, "PrgFlNm", "");
-    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,Special,3,e,,,,,,,,,,,/sp/\r\n", false);
+    // A record cut short.
+    text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,Special,3,e,,,,,,,,,,\r\n", false);
     ui.PushButton(forms::IDOK);
     Main();
     EXPECT_EQ(Shown(), (std::vector<std::string>{MessageText("0351")}));
@@ -317,6 +366,43 @@ TEST_F(StartupTest, HostToolWithoutAllDataBlocksEnds) {
     ui.PushButton(forms::IDOK);
     StartAsHostTool({500, 501, 502, 503, 503, 504});
     EXPECT_EQ(calls, (std::vector<std::string>{"splash", "showMainWindow", "end"}));
+}
+
+TEST_F(StartupTest, AHostStartInstallsTheSetItsImageNamesForTheStation) {
+    HostIdText = "42";
+    HostParamImage.assign(32 * kSharedStationBlockBytes, '\0');
+    for (int block = 0; block < 32; ++block) {
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 478] = 5;
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 479] = 1;
+    }
+    StartAsHostTool({500, 501, 502, 503, 505});
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_FALSE(SpecialStationTable.empty());
+    const SpecialStationEntry& station = SpecialStationTable[0];
+    EXPECT_EQ(station.specialNumber, 105);
+    const std::filesystem::path folder = tempDir / "MltSpWork" / "42" / station.key;
+    EXPECT_EQ(station.workFolder, folder.string() + "/");
+    EXPECT_TRUE(std::filesystem::exists(folder / "PrmDef21.dat"));
+    EXPECT_TRUE(SpecialSetActive);
+    EXPECT_EQ(SpecialFlag, 105);
+    EXPECT_EQ(SpecialWorkFolder, station.workFolder);
+    EXPECT_EQ(HostStationModels[0], "VX-RK-20B-S105");
+
+    // A code the catalogue does not list: the station keeps the standard data, and the end of the
+    // start names it.
+    for (int block = 0; block < 32; ++block)
+        HostParamImage[static_cast<std::size_t>(block) * kSharedStationBlockBytes + 478] = 6;
+    RestartFlag = true;
+    ReloadMainWindow = true;
+    ui.PushButton(forms::IDOK);
+    Main();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_EQ(ui.Requests()[0].text, MessageText("0339") + station.key);
+    EXPECT_FALSE(SpecialSetActive);
+    EXPECT_EQ(SpecialStationTable[0].workFolder, DataFolder);
+    // The image the host gets back holds code 0 for the station.
+    const std::size_t block = static_cast<std::size_t>(std::stoi(station.key) - 1) * kSharedStationBlockBytes;
+    EXPECT_EQ(HostParamImage.substr(block + 478, 2), std::string(2, '\0'));
 }
 
 TEST(StartupFolders, FolderSettings) {

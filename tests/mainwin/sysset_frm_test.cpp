@@ -185,9 +185,11 @@ TEST_F(SystemSettingsTest, OpensWithTheCurrentModelConnectionAndStationChosen) {
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(d.Caption(), "System settings");
     EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName(Model(20, 0)));
-    // The restricted models are not offered; the others are, and every row is kept.
-    EXPECT_EQ(d.Combo1(1).ListCount(), 9);
-    EXPECT_EQ(d.KindRows.size(), 14u);
+    // The restricted models are not offered; the others and the sample special set are, and every
+    // row is kept.
+    EXPECT_EQ(d.Combo1(1).ListCount(), 10);
+    EXPECT_EQ(d.KindRows.size(), 15u);
+    EXPECT_TRUE(Listed(d, "VX-RK-20B-S105"));
     EXPECT_FALSE(Listed(d, Model(22, 0)) || Listed(d, Model(24, 0)) || Listed(d, Model(20, 1)));
     EXPECT_EQ(Items(d.Combo1(3)), (std::vector<std::string>{"Serial (RS-232C)", "USB"}));
     EXPECT_EQ(d.Combo1(3).Text(), "USB");
@@ -283,9 +285,7 @@ TEST_F(SystemSettingsTest, SpecialModelOfTheCatalogueIsChosenOverTheOrdinaryRow)
     text::WriteFileBytes((dataDir / "KINDSDSP_TOKU.dat").string(), "20,0,VX-RJ-40A-SP7,7,entry,,,,,,,,,,,/sp/set7/\r\n",
                          false);
     Start(kUsb20);
-    // The special-sets catalogue is usable (the start-up of this build counts it unreadable).
-    EXPECT_TRUE(app::SpecialKindsUnreadable);
-    app::SpecialKindsUnreadable = false;
+    EXPECT_FALSE(app::SpecialKindsUnreadable);
     ASSERT_TRUE(app::SaveSystemSettings(With(kUsb20, {{8, "7"}})));
     sysset_frm& d = Open();
     EXPECT_EQ(d.Combo1(1).Text(), sysset_frm::ListName("VX-RJ-40A-SP7"));

@@ -2,6 +2,8 @@
 // the parsing rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_state.h"
 #include "mainwin/system_tables.h"
 #include "platform/text/line_file.h"
@@ -19,7 +21,9 @@ protected:
         TwrFixture::SetUp();
         app::DataFolder = dataDir.string() + "/";
     }
-    void Put(const std::string& name, const std::string& bytes) { text::WriteFileBytes((dataDir / name).string(), bytes, false); }
+    void Put(const std::string& name, const std::string& bytes) {
+        text::WriteFileBytes((dataDir / name).string(), bytes, false);
+    }
     template <class F>
     int ErrorOf(F read) {
         try {
@@ -50,13 +54,19 @@ TEST_F(SystemTablesTest, InstalledFilesAgreeWithEachOther) {
     EXPECT_EQ(com[1].text, "USB");
     EXPECT_EQ(com[2].code, "ZM48D");
     EXPECT_FALSE(ReadAxisSelection().empty());
-    EXPECT_TRUE(ReadSpecialKindRows().empty());  // no special models installed
+    // The sample special set of the generated data folder, in its folder there.
+    const auto special = ReadSpecialKindRows();
+    ASSERT_EQ(special.size(), 1u);
+    EXPECT_EQ(special[0].specialNumber, 105);
+    EXPECT_EQ(special[0].kindCode, 21);
+    EXPECT_TRUE(std::filesystem::exists(special[0].folder + "VERSION_TOKU.dat")) << special[0].folder;
 }
 
 TEST_F(SystemTablesTest, RecordAndLineRules) {
     // Three kinds records and a short fourth one without its line end.
     std::string kinds;
-    for (const char* r : {"20 0 MODEL-A", "21 1 MODEL-B", "2  3 MODEL-C"}) kinds += std::string(r) + std::string(53 - std::string(r).size(), ' ') + "\r\n";
+    for (const char* r : {"20 0 MODEL-A", "21 1 MODEL-B", "2  3 MODEL-C"})
+        kinds += std::string(r) + std::string(53 - std::string(r).size(), ' ') + "\r\n";
     Put("kindsdsp.dat", kinds + "22 0 SHORT");
     const auto rows = ReadKindRows();
     ASSERT_EQ(rows.size(), 3u);
@@ -75,10 +85,11 @@ TEST_F(SystemTablesTest, RecordAndLineRules) {
     EXPECT_EQ(com[1].code, "KX20");
     EXPECT_EQ(com[1].text, "Route  via  USB");  // inner blanks kept
 
-    Put("KINDSDSP_TOKU.dat", "20,0,\"Special, long\",7,entry,,,,,,,,,,,C:\\sp\\set7\r\n"
-                             "21, 1 , Plain ,8,e2,,,,,,,,,,,/data/set8/\r\n"
-                             "\r\n"
-                             "22,0,No folder,9,e3,,,,,,,,,,,\r\n");
+    Put("KINDSDSP_TOKU.dat",
+        "20,0,\"Special, long\",7,entry,,,,,,,,,,,C:\\sp\\set7\r\n"
+        "21, 1 , Plain ,8,e2,,,,,,,,,,,sets\\set8\r\n"
+        "\r\n"
+        "22,0,No folder,9,e3,,,,,,,,,,,\r\n");
     const auto special = ReadSpecialKindRows();
     ASSERT_EQ(special.size(), 3u);
     EXPECT_EQ(special[0].name, "Special, long");
@@ -86,8 +97,8 @@ TEST_F(SystemTablesTest, RecordAndLineRules) {
     EXPECT_EQ(special[0].folder, "/sp/set7/");
     EXPECT_EQ(special[1].subKind, 1);
     EXPECT_EQ(special[1].name, "Plain");
-    EXPECT_EQ(special[1].folder, "/data/set8/");
-    EXPECT_EQ(special[2].specialNumber, 9);  // an empty last field still counts
+    EXPECT_EQ(special[1].folder, app::DataFolder + "sets/set8/");  // inside the data folder
+    EXPECT_EQ(special[2].specialNumber, 9);                        // an empty last field still counts
     EXPECT_EQ(special[2].folder, "");
 }
 

@@ -10,6 +10,7 @@
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/shared_param_file.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
@@ -346,6 +347,48 @@ TEST_F(ParamTransferTest, EveryTransferStopsOnAModelMismatch) {
 
 // The amplifier type selected in the saved settings chooses the system code, and the simulated
 // amplifier answers as that model: read all fills the table from it without a model mismatch.
+// A normal start with the sample special set 105 (type 21): the definitions come from the set's
+// work folder and the amplifier, given that folder, answers as the special variant.
+TEST_F(ParamTransferTest, ReadAllOfTheSampleSpecialSetAgainstTheSpecialAmplifier) {
+    comm::ResetCommState();
+    app::AmplifierType = 21;
+    app::DataFolder = dataDir.string() + "/";
+    app::WorkFolder = (tempDir / "App" / "Log").string() + "/";
+    app::SpecialFlag = 105;
+    ASSERT_EQ(app::InstallSpecialSet(), "");
+    ASSERT_EQ(app::SpecialWorkFolder, (tempDir / "App" / "SpecialWork").string() + "/");
+    LONG ret = -1;
+    ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::OnlineComm->Open(14, 1, &ret), S_OK);
+    ASSERT_EQ(comm::OfflineComm->Open(14, 2, &ret), S_OK);
+    ASSERT_TRUE(comm::SetupAfterOpen(comm::OnlineComm, ""));
+    ASSERT_TRUE(comm::SetupAfterOpen(comm::OfflineComm, ""));
+    Online();
+    app::ParamDefFile = "PrmDef21.dat";
+    app::ResetModelTables();
+    app::ResetParamTableState();
+    ResetParamTables();
+    ResetParamDefinitions();
+    app::ReadParameterIndex(1);
+    for (std::int16_t rangeFlag : {0, 1}) {
+        SCOPED_TRACE(rangeFlag);
+        app::RangeFlag = rangeFlag;  // 1: the ranges and the model name come from the amplifier
+        Answers({});
+        ASSERT_EQ(Allpararead(view), -1);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(text::Trim(app::ParamTable[9][1].Symbol), "PA09");
+        EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-60");
+        EXPECT_NE(app::ParamTable[9][1].Name.find("special range"), std::string::npos);
+    }
+    EXPECT_EQ(TableModelName, "VX-RK-20B-S105");
+    // 50 lies beyond the standard model's range and inside the set's.
+    ASSERT_EQ(comm::WriteParameter("0", {"9"}, {"50"}, 1), -1);
+    LONG type = 0;
+    std::string value;
+    ASSERT_EQ(comm::ReadParameter("0", "9", type, value), -1);
+    EXPECT_EQ(value, "50");
+}
+
 TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
     struct Case {
         std::int16_t type;

@@ -12,12 +12,14 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "graph/signal_tables.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/fixed_record.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
@@ -483,6 +485,65 @@ TEST_F(DatagenTest, MonitorItemRecords) {
 
 namespace twr::datagen {
 namespace {
+
+// The sample special set: the variant is its base description with the changed parameter, and the
+// generated catalogue, set folder and SpFile.idx are what the start-up's installation reads.
+TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {
+    const auto specials = LoadSpecialSets(std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "special");
+    ASSERT_EQ(specials.size(), 1u);
+    const SpecialSetDesc& d = specials[0];
+    EXPECT_EQ(d.number, 105);
+    EXPECT_EQ(d.set.model.type, 21);
+    EXPECT_EQ(d.set.model.special, 105);
+    const svcomm::ParameterDef* pa09 = d.set.model.FindGroup(0)->Find(9);
+    ASSERT_NE(pa09, nullptr);
+    EXPECT_EQ(pa09->Format(pa09->max), "60");
+    // Every other parameter is the base model's.
+    const ModelSet* base = nullptr;
+    for (const ModelSet& s : sets) base = s.model.type == 21 ? &s : base;
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(d.set.model.FindGroup(0)->Find(10)->Format(d.set.model.FindGroup(0)->Find(10)->max),
+              base->model.FindGroup(0)->Find(10)->Format(base->model.FindGroup(0)->Find(10)->max));
+
+    // The installed data folder (written by the build) holds what the installation reads.
+    ASSERT_TRUE(LoadSpecialKindsTable());
+    ASSERT_EQ(SpecialKindsTable.size(), 1u);
+    EXPECT_EQ(SpecialKindsTable[0].modelName, "VX-RK-20B-S105");
+    EXPECT_EQ(SpecialKindsTable[0].folder, DataFolder + "special/SP105/");
+    const std::string records = text::ReadFileBytes(DataFolder + "SpFile.idx");
+    ASSERT_EQ(records.size() % 42, 0u);
+    for (std::size_t at = 0; at < records.size(); at += 42) {
+        const std::string name = text::Trim(records.substr(at + 10, 30));
+        EXPECT_EQ(records.substr(at, 6), "21 0 0") << name;
+        EXPECT_TRUE(std::filesystem::exists(dataDir / name)) << name;
+    }
+
+    // Variants that cannot be used.
+    const std::string good = R"("format": 1, "identity": {"amplifierType": "VX-RK-20B-S9"},
+        "changes": [{"group": "PA", "number": 9, "max": "60"}])";
+    const std::string baseField = std::string(R"("base": ")") + TWR_MODELS_SOURCE_DIR + R"(/type21_std.json")";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"no such parameter", R"({"format": 1, "special": {"number": 9, "modelName": "S9", "folder": "special\\S9", )" +
+                                  baseField + R"(}, "changes": [{"group": "PA", "number": 99, "max": "1"}]})"},
+        {"folder outside",
+         R"({"special": {"number": 9, "modelName": "S9", "folder": "..\\S9", )" + baseField + "}, " + good + "}"},
+        {"folder with a drive",
+         R"({"special": {"number": 9, "modelName": "S9", "folder": "C:\\S9", )" + baseField + "}, " + good + "}"},
+        {"number 0",
+         R"({"special": {"number": 0, "modelName": "S9", "folder": "S9", )" + baseField + "}, " + good + "}"},
+    };
+    const auto folder = tempDir / "variants";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "bad.json") << c.text;
+        EXPECT_THROW(LoadSpecialSets(folder), std::exception);
+    }
+}
 
 TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
     for (const ModelSet& s : sets) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "outside/svcomm/model_json.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 
@@ -259,7 +260,12 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
     } catch (const svcomm::ModelError& e) {
         throw GenError(e.what());
     }
-    const json j = ReadJson(file);
+    json j;
+    try {
+        j = svcomm::ReadDescriptionJson(file);
+    } catch (const svcomm::ModelError& e) {
+        throw GenError(e.what());
+    }
     const std::string where = file.string() + ": ";
     try {
         const json& id = j.at("identity");
@@ -972,6 +978,79 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "bitpos.dat", bits);
 
     WriteHelpFiles(sets, dir);
+}
+
+std::vector<SpecialSetDesc> LoadSpecialSets(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<SpecialSetDesc> sets;
+    for (const auto& f : files) {
+        SpecialSetDesc d;
+        d.set = LoadModelSet(f);
+        const json special = svcomm::ReadDescriptionJson(f).value("special", json::object());
+        try {
+            d.number = special.at("number").get<int>();
+            d.modelName = special.at("modelName").get<std::string>();
+            d.modelCode = special.value("modelCode", d.modelName);
+            d.folder = special.at("folder").get<std::string>();
+            d.version = special.value("version", "");
+        } catch (const json::exception& e) {
+            throw GenError(f.string() + ": special: " + e.what());
+        }
+        if (d.number <= 0 || d.number > 9999) throw GenError(f.string() + ": special number out of 1..9999");
+        // The folder lies inside the data folder, as a relative path with "\\" separators.
+        if (d.folder.empty() || d.folder.find(':') != std::string::npos || d.folder.front() == '\\' ||
+            d.folder.find("..") != std::string::npos)
+            throw GenError(f.string() + ": special folder must be a relative path inside the data folder");
+        sets.push_back(std::move(d));
+    }
+    return sets;
+}
+
+void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::filesystem::path& dir) {
+    if (specials.empty()) return;
+    std::string catalogue, setFiles;
+    for (const SpecialSetDesc& d : specials) {
+        const svcomm::ModelDescription& m = d.set.model;
+        const int subKind = d.set.kinds.front().subKind;
+        auto quoted = [](const std::string& t) { return "\"" + t + "\""; };
+        catalogue += std::to_string(m.type) + "," + std::to_string(subKind) + "," + quoted(d.modelName) + "," +
+                     std::to_string(d.number) + "," + quoted(d.modelCode) + ",,,,,,,,,,," + quoted(d.folder) + "\r\n";
+        std::string relative = d.folder;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const std::filesystem::path folder = dir / relative;
+        std::filesystem::create_directories(folder);
+        // The set's own files: the model files of its type written from the variant.
+        WriteModelFiles(d.set, folder);
+        WriteFile(folder / "VERSION_TOKU.dat",
+                  text::ToCodePage(std::to_string(d.number) + " " + d.modelName + "\r\n" + d.version + "\r\n", kAnsi));
+        // The data-folder files the model needs besides: every generated file of its type and
+        // sub-kind that the set does not bring itself.
+        const ModelFileNames n = FileNamesFor(m.type, subKind);
+        std::vector<std::string> names;
+        for (const std::string* name :
+             {&n.paramDef,     &n.paramGroup,    &n.paramBlock,      &n.basicSettings, &n.paramWords,
+              &n.monitorItems, &n.ioDisplay,     &n.specialSettings, &n.inputDevices,  &n.outputDevices,
+              &n.difMap,       &n.dofMap,        &n.anaInf,          &n.graphAna,      &n.graphAnaMlt,
+              &n.commonTable,  &n.pointTemplate, &n.pointRange,      &n.stmList,       &n.dioParams}) {
+            if (name->empty() || std::find(names.begin(), names.end(), *name) != names.end()) continue;
+            if (std::filesystem::exists(dir / *name)) names.push_back(*name);
+        }
+        for (int buffer : d.set.bufferFlags) {
+            for (const std::string& name : names) {
+                AppendRecord(setFiles,
+                             Right(std::to_string(m.type), 2) + " " + std::to_string(subKind) + " " +
+                                 std::to_string(buffer) + "    " + Left(name, 30),
+                             42);
+            }
+        }
+    }
+    WriteFile(dir / "KINDSDSP_TOKU.dat", text::ToCodePage(catalogue, kAnsi));
+    WriteFile(dir / "SpFile.idx", setFiles);
 }
 
 }  // namespace twr::datagen

@@ -20,10 +20,10 @@ struct GenError : std::runtime_error {
 // One row of the kinds table: a sub-kind of the model's type.
 struct KindEntry {
     int subKind = 0;
-    std::string name;           // model name (24 bytes)
-    std::string stationLabel;   // second name (24 bytes)
-    std::string boardCode;      // kind code of a motion board (4)
-    std::string hostCode;       // kind code of the host tool (4)
+    std::string name;          // model name (24 bytes)
+    std::string stationLabel;  // second name (24 bytes)
+    std::string boardCode;     // kind code of a motion board (4)
+    std::string hostCode;      // kind code of the host tool (4)
 };
 
 // A parameter block: the PA19 value that selects it and the groups (by name) it opens.
@@ -35,7 +35,7 @@ struct BlockDesc {
 
 // A range of device-assignment parameters (first and last number of one group).
 struct DeviceRange {
-    std::string group;   // group name, "PD"
+    std::string group;  // group name, "PD"
     int first = 0;
     int last = 0;
 };
@@ -56,7 +56,7 @@ struct SpecialSettingDesc {
 // A model description with the data-folder fields of the generator.
 struct ModelSet {
     svcomm::ModelDescription model;
-    std::vector<KindEntry> kinds;       // first entry: the identity's sub-kind
+    std::vector<KindEntry> kinds;  // first entry: the identity's sub-kind
     std::vector<int> bufferFlags{0};
     std::vector<BlockDesc> blocks;
     std::string defaultBlock;
@@ -82,7 +82,7 @@ struct UnitDesc {
 // One item of a tuning-related parameter list: the parameter (group name, number) that holds it
 // on the family of types 20, 23, 25 (a) and on the family of types 21, 22, 24 (b).
 struct SeriesListRow {
-    std::string item;   // up to 6 characters, not read by the program
+    std::string item;  // up to 6 characters, not read by the program
     std::string groupA;
     int numberA = 0;
     std::string groupB;
@@ -96,7 +96,7 @@ struct SeriesList {
 
 struct CommonTables {
     std::vector<UnitDesc> units;
-    std::vector<std::pair<int, int>> bauds;                            // index, rate
+    std::vector<std::pair<int, int>> bauds;  // index, rate
     std::vector<std::pair<std::string, std::string>> wordSubstitutions;
     int defaultWaitTime = 5;
     // Class names of clsdisp.dat by class value (the Buffer setting).
@@ -112,15 +112,15 @@ CommonTables LoadCommonTables(const std::filesystem::path& file);
 // Names of the files the index records give a model (type, sub-kind).
 struct ModelFileNames {
     std::string paramDef, paramGroup, paramBlock, basicSettings;
-    std::string paramWords;   // host word table (paramet.idx file name 5)
+    std::string paramWords;  // host word table (paramet.idx file name 5)
     std::string monitorItems, ioDisplay, specialSettings;
     std::string inputDevices, outputDevices;
     std::string difMap, dofMap, anaInf, graphAna, graphAnaMlt;
     std::string commonTable;
     std::string pointTemplate, pointRange, stmList;
-    std::string unitIoDisplay;   // extension unit of this type code (MONIUNT.idx)
-    std::string dioParams;       // device-parameter list of the type (didopr.idx)
-    std::string unitDioParams;   // device-parameter list of the extension unit of this type code (didoprunt.idx)
+    std::string unitIoDisplay;  // extension unit of this type code (MONIUNT.idx)
+    std::string dioParams;      // device-parameter list of the type (didopr.idx)
+    std::string unitDioParams;  // device-parameter list of the extension unit of this type code (didoprunt.idx)
 };
 ModelFileNames FileNamesFor(int type, int subKind);
 
@@ -153,6 +153,25 @@ int HelpTopicBase(const ModelSet& set, int groupIndex);
 std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet>& sets);
 // The 47-byte records of a model's monitor item file.
 std::string MonitorItemRecords(const svcomm::ModelDescription& model);
+
+// A special-specification variant of a model (data/models/special/*.json): its description with
+// the data-folder fields, its set number, model name and code, the set's folder relative to the
+// data folder ("\\" separators) and the version text of its "VERSION_TOKU.dat".
+struct SpecialSetDesc {
+    ModelSet set;
+    int number = 0;
+    std::string modelName;
+    std::string modelCode;
+    std::string folder;
+    std::string version;
+};
+// Every variant of a folder, in file-name order; a missing folder gives none.
+std::vector<SpecialSetDesc> LoadSpecialSets(const std::filesystem::path& folder);
+// The catalogue "KINDSDSP_TOKU.dat", each set's folder (its model files and "VERSION_TOKU.dat":
+// line 1 the set number and model name, line 2 the version text) and "SpFile.idx" (42-byte
+// records naming the data-folder files of the set's model) into the data folder dir. Nothing
+// without variants.
+void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::filesystem::path& dir);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

@@ -10,9 +10,12 @@
 int main(int argc, char** argv) {
     std::string models, common, out;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--models") == 0) models = argv[i + 1];
-        else if (std::strcmp(argv[i], "--common") == 0) common = argv[i + 1];
-        else if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+        if (std::strcmp(argv[i], "--models") == 0)
+            models = argv[i + 1];
+        else if (std::strcmp(argv[i], "--common") == 0)
+            common = argv[i + 1];
+        else if (std::strcmp(argv[i], "--out") == 0)
+            out = argv[i + 1];
     }
     if (models.empty() || common.empty() || out.empty()) {
         std::fprintf(stderr, "usage: datagen --models DIR --common FILE --out DIR\n");
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
         const auto sets = twr::datagen::LoadModelSets(models);
         std::filesystem::create_directories(out);
         twr::datagen::WriteDataFolder(sets, twr::datagen::LoadCommonTables(common), out);
+        twr::datagen::WriteSpecialSets(twr::datagen::LoadSpecialSets(std::filesystem::path(models) / "special"), out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());
         return 1;

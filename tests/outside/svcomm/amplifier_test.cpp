@@ -649,3 +649,73 @@ TEST_F(AmplifierTest, AKindsLinkReachesEachStationOfItsKindAtItsAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample special set: the link given the set's folder answers as the set's variant of its
+// model, with the variant's range; the data folder makes it the standard model again.
+TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
+    ASSERT_NE(amp->FindModel(SpecialModelKey(105)), nullptr);
+    EXPECT_EQ(amp->FindModel(SpecialModelKey(105))->type, 21);
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(session->Open(14, CONNECT_USB), SV_OK);
+    auto pa09 = [this] {
+        LinkSession::ParameterInfo info;
+        EXPECT_EQ(session->GetInfo3(0, 9, info), SV_OK);
+        return info.max;
+    };
+    std::string type;
+    EXPECT_EQ(pa09(), "40");
+    const struct {
+        std::string folder;
+        const char* max;
+        const char* typeText;
+    } cases[] = {
+        {(dataDir / "special" / "SP105").string() + "/", "60", "VX-RK-20B-S105"},
+        {(dataDir / "special" / "SP105").string(), "60", "VX-RK-20B-S105"},
+        {dataDir.string() + "/", "40", "VX-RK-20B-M"},
+        {"", "40", "VX-RK-20B-M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(session->SetLangEX(c.folder), SV_OK);
+        EXPECT_EQ(pa09(), c.max);
+        EXPECT_EQ(session->GetAmplifierType(type), SV_OK);
+        EXPECT_EQ(type, c.typeText);
+    }
+    // A type-20 link keeps its own model in the type-21 set's folder.
+    EXPECT_EQ(session->Close(), SV_OK);
+    ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    EXPECT_EQ(session->SetLangEX((dataDir / "special" / "SP105").string()), SV_OK);
+    EXPECT_EQ(session->GetAmplifierType(type), SV_OK);
+    EXPECT_EQ(type, "VX-RJ-40A");
+}
+
+}  // namespace
+
+namespace {
+
+// A station the system description names as the special variant answers as that variant; the
+// other stations of its kind answer as the standard model.
+TEST_F(AmplifierTest, ADescribedStationCanBeTheSpecialVariant) {
+    SimSystem system;
+    system.present = true;
+    system.stations = {{3, 21, 0, 105}, {5, 21, 0, 0}};
+    amp->UseSystem(system);
+    ASSERT_EQ(session->SetSimpleUsb(2, 1000), SV_OK);
+    ASSERT_EQ(session->Open(14, CONNECT_USB), SV_OK);
+    auto pa09 = [this] {
+        LinkSession::ParameterInfo info;
+        EXPECT_EQ(session->GetInfo3(0, 9, info), SV_OK);
+        return info.max;
+    };
+    EXPECT_EQ(pa09(), "60");
+    ASSERT_EQ(session->SetAccess(4), SV_OK);
+    EXPECT_EQ(pa09(), "40");
+    ASSERT_EQ(session->SetAccess(2), SV_OK);
+    std::string type;
+    EXPECT_EQ(session->GetAmplifierType(type), SV_OK);
+    EXPECT_EQ(type, "VX-RK-20B-S105");
+}
+
+}  // namespace

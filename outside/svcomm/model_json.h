@@ -1,0 +1,15 @@
+// The JSON text of a model description file. A special-specification variant names in
+// "special"."base" the standard description it changes (relative to its own file); its JSON is that
+// description with the variant's "identity" fields, its parameter "changes" and its other top-level
+// fields applied, and its "special" object kept.
+#pragma once
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+namespace twr::svcomm {
+
+// Throws ModelError naming the file and the fault.
+nlohmann::json ReadDescriptionJson(const std::filesystem::path& file);
+
+}  // namespace twr::svcomm

@@ -133,6 +133,33 @@ TEST_F(SysMklistTest, ListsEveryStationAndGreysTheOneThatDoesNotAnswer) {
     for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(w.stations.Kind(kind).Peek(), nullptr);
 }
 
+TEST_F(SysMklistTest, OnABoardTheRowsOfTheScannedAxesArePresentByPosition) {
+    // A board in the PC (unit 0, head 1) with axes 1, 3 and 5; the window's list has a fourth row.
+    app::HostStartMode = 2;
+    app::LoadKindTables();
+    app::BoardUnit = "0";
+    app::BoardHead = "1";
+    const std::filesystem::path file = tempDir / "board.json";
+    std::ofstream(file) << R"({"controller":"ZC6XX","board":{"unit":0,"head":1},"stations":[)"
+                        << R"({"number":1,"type":21,"subKind":0},{"number":3,"type":22,"subKind":0},)"
+                        << R"({"number":5,"type":21,"subKind":1}]})";
+    setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    app::BoardAxisList.axisNumbers = {"1", "3", "5", "9"};
+    const auto& k = app::KindTypeText;
+    app::BoardAxisList.models = {k[1], k[2], k[3], k[1]};
+    sysMklist_frm& w = Open();
+    ASSERT_EQ(w.MSFlexGrid1->Rows(), 5);
+    w.Timer1->Fire();
+    ASSERT_TRUE(w.IsLoaded());
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_NE(w.MSFlexGrid1->TextMatrix(row, 1), "----") << row;
+        EXPECT_EQ(StationCell(w, row), 0) << row;
+    }
+    EXPECT_EQ(w.MSFlexGrid1->TextMatrix(4, 1), "----");
+    EXPECT_EQ(StationCell(w, 4), kGrey);
+}
+
 TEST_F(SysMklistTest, AnEmptyEntryEndsTheListAndOfflineShowsDashes) {
     app::HostStationList = {"1", "", "5"};
     app::IsOnline = 0;

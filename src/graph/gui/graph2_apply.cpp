@@ -118,6 +118,7 @@ bool graph2_frm::BeginSelection(std::int16_t form) {
         if (ReadAmpIdentity() == 0) {
             SelectionDialogBusy = 0;
             GraphButtonEnable(0);
+            if (GraphMltMode != 0) CloseWindowStations();
             return false;
         }
         m_bAnaOK = -1;

@@ -9,6 +9,7 @@
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/station_selection.h"
 #include "graph/amp_identity.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
@@ -80,9 +81,10 @@ bool graph2_frm::FirstActivation() {
     } else {
         // A station that is not in the axis list selects nothing: tried again next time.
         if (AxisPosition(m_AxStation, comm::CurrentStationKey) < 0) return false;
-        // The per-route objects and the station's addressing come with the station routines;
-        // until then the program's current object serves the selected station.
-        m_CurComm = comm::CurrentComm;
+        // The window's own objects, then the axis of the selected station; objects that did not
+        // open are tried again next time (the open reported why).
+        if (!comm::OpenStations(m_StationSet)) return false;
+        SelectCurrentAxis();
     }
     GraphSetRecord& r = AxGraphSet.At(m_iSetNo);
     if (app::IsOnline == 0) {
@@ -96,6 +98,7 @@ bool graph2_frm::FirstActivation() {
         if (LoadSignalTables() == 0 || !m_CurComm || ReadAnalogDataCodes(m_CurComm.Get(), first) == 0) {
             // m_bAnaOK stays 0: the next dialog or Start reads again.
             GraphButtonEnable(0);
+            if (GraphMltMode != 0) CloseWindowStations();
         } else {
             SignalTablesReady = -1;
             m_bAnaOK = -1;

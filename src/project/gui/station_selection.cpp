@@ -10,6 +10,7 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
@@ -95,10 +96,10 @@ void CloseStationWindows() {
 // cannot be loaded.
 struct StationState {
     std::int16_t type, subKind, specialFlag, specialEntry, tableSpecialNo;
-    std::string specialName, workFolder, tableModelName, tableModelCode;
+    std::string specialName, specialCode, specialVersion, workFolder, tableModelName, tableModelCode;
     static StationState Take() {
-        return {app::AmplifierType,     app::AmplifierSubKind,  app::SpecialFlag,
-                app::SpecialEntryIndex, params::TableSpecialNo, app::SpecialModelName,
+        return {app::AmplifierType,     app::AmplifierSubKind,  app::SpecialFlag,      app::SpecialEntryIndex,
+                params::TableSpecialNo, app::SpecialModelName,  app::SpecialModelCode, app::SpecialVersionText,
                 app::SpecialWorkFolder, params::TableModelName, params::TableModelCode};
     }
     void Restore() const {
@@ -108,6 +109,8 @@ struct StationState {
         app::SpecialEntryIndex = specialEntry;
         params::TableSpecialNo = tableSpecialNo;
         app::SpecialModelName = specialName;
+        app::SpecialModelCode = specialCode;
+        app::SpecialVersionText = specialVersion;
         app::SpecialWorkFolder = workFolder;
         params::TableModelName = tableModelName;
         params::TableModelCode = tableModelCode;
@@ -144,6 +147,8 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
             if (entry.key == key) {
                 app::SpecialFlag = entry.specialNumber;
                 app::SpecialModelName = entry.specialName;
+                app::SpecialModelCode = text::Left(entry.modelCode, 11);
+                app::SpecialVersionText = entry.versionText;
                 app::SpecialWorkFolder = entry.workFolder;
                 break;
             }

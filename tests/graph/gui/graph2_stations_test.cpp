@@ -27,6 +27,7 @@
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/form.h"
 #include "support/comm_fixture.h"
 
 namespace twr::graph {
@@ -193,7 +194,6 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         app::IsOnline = 1;
         graph2_frm& w = Open();
         ASSERT_EQ(GraphMltMode, 1);
-        w.OpenTsGraph2();
         StartEveryMonitor();
         KeepAndReplaceRecord(*w.m_clsGraph2);
         w.m_bAxMoniOn = {-1, -1, 0};
@@ -256,7 +256,6 @@ TEST_F(Graph2StationsTest, SingleAxisStopSendsNothing) {
 // On a USB link the extended monitor calls go through the program's object: so does the cancel.
 TEST_F(Graph2StationsTest, UsbLinkCancelsThroughTheProgramsObject) {
     graph2_frm& w = Open();
-    w.OpenTsGraph2();
     StartEveryMonitor();
     app::MonitorExMode = 1;
     comm::CurrentComm = probe.Kind(2).Share();  // addressed to station 5 by StartEveryMonitor
@@ -276,9 +275,10 @@ TEST_F(Graph2StationsTest, UsbLinkCancelsThroughTheProgramsObject) {
 TEST_F(Graph2StationsTest, TheWindowsObjectsFollowTheCurrentStationAndTheRoute) {
     ASSERT_EQ(control->PokeStationParameter(4, 0, 2, u"0055"), S_OK);
     ASSERT_EQ(control->PokeStationParameter(6, 0, 2, u"0077"), S_OK);
-    graph2_frm& w = Open();
     const int probeLinks = OpenLinkCount();
-    w.OpenTsGraph2();
+    // The first activation opens them onto station 5.
+    graph2_frm& w = Open();
+    EXPECT_EQ(w.m_iActivated, 1);
     EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
     ASSERT_TRUE(w.m_CurComm);
     EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(2).Peek());
@@ -313,12 +313,96 @@ TEST_F(Graph2StationsTest, TheWindowsObjectsFollowTheCurrentStationAndTheRoute) 
     EXPECT_EQ(OpenLinkCount(), probeLinks);
 }
 
+// The first activation: offline or with no station chosen the program's object serves; online
+// the window's own objects open onto the chosen station. Objects that do not open leave the
+// activation to be tried again.
+TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
+    const int probeLinks = OpenLinkCount();
+    comm::CurrentComm = probe.Kind(1).Share();
+    for (const char* key : {"", "offline"}) {
+        SCOPED_TRACE(key);
+        const bool offline = std::string(key) == "offline";
+        comm::CurrentStationKey = offline ? "5" : key;
+        app::IsOnline = offline ? 0 : 1;
+        ui.Clear();
+        ui.PushButton(1);
+        graph2_frm& w = Open();
+        EXPECT_EQ(w.m_iActivated, 1);
+        EXPECT_EQ(w.m_CurComm.Get(), probe.Kind(1).Peek());
+        EXPECT_FALSE(w.m_StationSet.Kind(1).Peek());
+        EXPECT_EQ(OpenLinkCount(), probeLinks);
+        Close();
+    }
+    comm::CurrentComm.Reset();
+    app::IsOnline = 1;
+    comm::CurrentStationKey = "5";
+
+    // The route refuses Open: nothing is bound, the next activation opens.
+    ASSERT_EQ(control->RefuseCommand(u"Open", static_cast<LONG>(0x80A00102)), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    graph2_frm& w = Open();
+    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), probeLinks);
+    ASSERT_EQ(control->RefuseCommand(u"Open", 0), S_OK);
+    app::IsOnline = 1;  // the checker took the program offline
+    forms::Form other("other_frm", forms::FormKind::MdiChild);
+    other.Show();
+    w.Activate();
+    other.Unload();
+    EXPECT_EQ(w.m_iActivated, 1);
+    EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
+    ASSERT_TRUE(w.m_CurComm);
+    EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(2).Peek());
+    EXPECT_EQ(Address(w.m_CurComm.Get()), 4);
+}
+
+// The signal tables cannot be read (this system names no signal map): at the first activation
+// with a stored choice, and before a channel dialog. Either way the window lets go of its axis and
+// closes its own objects.
+TEST_F(Graph2StationsTest, FailedTableReadClosesTheWindowsObjects) {
+    const int probeLinks = OpenLinkCount();
+    graph2_frm& first = Open();
+    AxGraphSet.At(first.m_iSetNo).chValid = 1;
+    Close();
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    graph2_frm& w = Open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_EQ(w.m_bAnaOK, 0);
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), probeLinks);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
+
+    // The channel dialog reads them first; that fails the same way.
+    comm::CurrentComm = probe.Kind(1).Share();
+    ASSERT_TRUE(comm::OpenStations(w.m_StationSet));
+    ASSERT_TRUE(w.SelectCurrentAxis());
+    EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
+    bool shown = false;
+    w.showChannelDialog = [&] {
+        shown = true;
+        return false;
+    };
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    w.BtnWave->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(w.m_CurComm);
+    EXPECT_EQ(OpenLinkCount(), probeLinks);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
+    comm::CurrentComm.Reset();
+}
+
 // The power check of a host project asks which stations answer (on the program's object); a
 // failure closes the window's objects and leaves the measuring buttons off.
 TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
     app::IsOnline = 1;
     graph2_frm& w = Open();
-    w.OpenTsGraph2();
     comm::CurrentComm = probe.Kind(1).Share();
     const int links = OpenLinkCount();
     ASSERT_EQ(control->ResetCounts(), S_OK);

@@ -12,6 +12,7 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
+#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
@@ -230,6 +231,37 @@ TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefus
     EXPECT_EQ(Shown(), std::vector<std::string>{"9737"});
     EXPECT_EQ(comm::CurrentStationKey, "1");
     params::WindowBusyFlags[0] = 0;
+}
+
+// A station with its own special data set brings the set's name, code (11 characters) and version
+// text; a change that fails puts the previous station's values back.
+TEST_F(StationSelectionTest, AStationsSpecialSetValuesComeWithItAndGoBackOnFailure) {
+    app::SpecialSetActive = true;
+    app::SpecialStationTable = {
+        {"1", app::DataFolder, 0}, {"2", app::DataFolder, 105, "SPECIAL NAME"}, {"3", app::DataFolder, 106, "OTHER"}};
+    app::SpecialStationTable[1].modelCode = "CODE-1234567890";
+    app::SpecialStationTable[1].versionText = "Version 2";
+    app::SpecialStationTable[2].modelCode = "OTHER-CODE";
+    app::SpecialStationTable[2].versionText = "Version 3";
+    ui.PushButton(forms::IDOK);  // "0302"
+    SelectTreeStation(1);
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+    EXPECT_EQ(app::SpecialFlag, 105);
+    EXPECT_EQ(app::SpecialModelName, "SPECIAL NAME");
+    EXPECT_EQ(app::SpecialModelCode, "CODE-123456");
+    EXPECT_EQ(app::SpecialVersionText, "Version 2");
+    EXPECT_EQ(app::SpecialEntryIndex, 1);
+    // The third axis's tables cannot be loaded: station 2's special values stay.
+    std::filesystem::remove(dataDir / "PrmBlk22.dat");
+    ui.Clear();
+    ui.PushButton(forms::IDOK);  // "0302"
+    ui.PushButton(forms::IDOK);  // "0315"
+    SelectTreeStation(2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0302", "0315"}));
+    EXPECT_EQ(comm::CurrentStationKey, "2");
+    EXPECT_EQ(app::SpecialFlag, 105);
+    EXPECT_EQ(app::SpecialModelCode, "CODE-123456");
+    EXPECT_EQ(app::SpecialVersionText, "Version 2");
 }
 
 TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousOneCurrent) {

@@ -1360,6 +1360,17 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive = buf;
         return SV_OK;
     }
+    if (const CommandEntry* status = m.FindCommand("D201"); status && status->read && status->role == "stationStatus" &&
+                                                            command == status->command && dataNo == status->dataNo) {
+        // The station status read of the model's "D201" record (the system list's diagnosis
+        // column): "0" and the addressed station's pending alarm number in three characters
+        // ("000" when none).
+        if (outFrameSize < 4) return SV_COMMAND_FRAME;
+        std::string alarm = amp_.CurrentAlarm(Station());
+        if (alarm.size() > 3) alarm = alarm.substr(alarm.size() - 3);
+        receive = "0" + std::string(3 - alarm.size(), '0') + alarm;
+        return SV_OK;
+    }
     return SV_COMMAND_UNKNOWN;
 }
 

@@ -7,6 +7,7 @@
 #include "app/hooks.h"
 #include "app/wiring.h"
 #include "comm/comm_objects.h"
+#include "comm/gui/sysmklist_frm.h"
 #include "comm/wiring.h"
 #include "graph/wiring.h"
 #include "mainwin/wiring.h"
@@ -28,6 +29,7 @@ void WireProgram() {
     // Every folder's Wire() in the layer order of TWR_FOLDERS (a new folder adds its line here).
     app::Wire();
     comm::Wire();
+    comm::RegisterWindows();
     params::Wire();
     project::Wire();
     graph::Wire();

@@ -188,7 +188,7 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
                 if (!d.name.empty()) {
                     EXPECT_NE(probe.Quantity(d.source), 0) << d.name;
                 }
-        EXPECT_EQ(m.commands.size(), 31u);
+        EXPECT_EQ(m.commands.size(), 32u);  // the graph's 31 and the system list's "D201"
     }
 }
 

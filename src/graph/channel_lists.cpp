@@ -27,8 +27,8 @@ bool Within(const std::vector<SignalItem>& items, int p) { return p >= 0 && p < 
 
 }  // namespace
 
-GraphAxisList CopyGraphAxisList() {
-    GraphAxisList a;
+DialogAxisList CopyDialogAxisList() {
+    DialogAxisList a;
     const auto codes = [](const std::vector<std::string>& texts) {
         std::vector<std::int16_t> v;
         for (const std::string& t : texts) v.push_back(static_cast<std::int16_t>(vb::Val(t)));
@@ -52,13 +52,13 @@ GraphAxisList CopyGraphAxisList() {
     return a;
 }
 
-int AxisEntryOf(const GraphAxisList& axes, long axisNumber) {
+int AxisEntryOf(const DialogAxisList& axes, long axisNumber) {
     for (std::size_t i = 0; i < axes.number.size(); ++i)
         if (!text::Trim(axes.number[i]).empty() && vb::Val(axes.number[i]) == axisNumber) return static_cast<int>(i);
     return -1;
 }
 
-std::vector<std::int16_t> UsableAxes(const GraphAxisList& axes) {
+std::vector<std::int16_t> UsableAxes(const DialogAxisList& axes) {
     std::vector<std::int16_t> usable(axes.number.size(), 0);
     if (GraphMltMode == 1) {
         // A failed request (reported there) ends the dialog's load with its error report.

@@ -19,17 +19,17 @@ struct SignalItem {
 // The graph dialogs' copy of the multi-axis system's axis list: axis number text, axis kind text,
 // amplifier type code and unit code per axis. GraphMltMode 1 takes the host project's stations,
 // 2 the axes behind the motion board; empty otherwise.
-struct GraphAxisList {
+struct DialogAxisList {
     std::vector<std::string> number, kind;
     std::vector<std::int16_t> type, unit;
 };
-GraphAxisList CopyGraphAxisList();
+DialogAxisList CopyDialogAxisList();
 // The first entry with this axis number; -1 when none.
-int AxisEntryOf(const GraphAxisList& axes, long axisNumber);
+int AxisEntryOf(const DialogAxisList& axes, long axisNumber);
 // Which entries the dialogs offer: GraphMltMode 1 the stations that answer, 2 the axes the board
 // scan finds (at most 16). VbError 9 for more than 16 axes behind the board; a failed station read
 // raises VbError 5.
-std::vector<std::int16_t> UsableAxes(const GraphAxisList& axes);
+std::vector<std::int16_t> UsableAxes(const DialogAxisList& axes);
 
 // Entries a digital list offers: the leading entries that have a position text.
 int DigitalListCount(const DigSigTable& list);

@@ -131,7 +131,7 @@ bool ReadHead(int file, GraphFileRecord& r) {
 }
 
 void ReadBody(int file, std::int16_t windowMode, GraphFileRecord& r) {
-    const int nch = r.AnalogChannels();
+    const int nch = r.AnalogChannelCount();
     // The count is checked before anything is sized from it.
     const double count = vb::StrictNumber(text::Trim(vb::LineInput(file)));
     Require(count >= 1 && count <= kMaxRecordSamples);
@@ -238,7 +238,7 @@ bool IsCsvPath(const std::string& path) {
 }
 
 void WriteGraphFile(int file, const GraphFileRecord& r, std::int16_t windowMode) {
-    const int nch = r.AnalogChannels();
+    const int nch = r.AnalogChannelCount();
     const GraphFileTexts& t = r.texts;
     const bool axisLabels = windowMode == 0 && HeadHasAxisLabels(r.ampType, r.extra);
     std::string head = r.kind + "," + std::to_string(r.ampType);
@@ -317,7 +317,7 @@ void WriteGraphCsv(int file, const GraphFileRecord& r, std::int16_t windowMode, 
     const std::string sep = symbol == "." ? "," : ";";
     const GraphFileTexts& t = r.texts;
     const bool three = r.ThreeChannels();
-    const int nch = r.AnalogChannels();
+    const int nch = r.AnalogChannelCount();
     auto heading = [&](int x, int y) { return text::Trim(Cell(labels, x) + " " + Cell(labels, y)); };
     auto row = [&](const std::vector<std::string>& cells) {
         std::string line;

@@ -98,7 +98,7 @@ struct GraphFileRecord {
 
     bool ThreeChannels() const;
     // Analog channels the file holds (2 or 3).
-    int AnalogChannels() const { return ThreeChannels() ? 3 : 2; }
+    int AnalogChannelCount() const { return ThreeChannels() ? 3 : 2; }
 };
 
 // The tuning items written with "." as the decimal point (RSP, GD2, PG1, PG2, VG2, VIC, VRF1,

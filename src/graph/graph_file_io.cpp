@@ -55,7 +55,7 @@ GraphFileRecord clsGraph2::FileRecord() const {
     r.graphTrigPos = graphTrigPos_;
     r.aChSel = aChSel_;
     r.dChSel = dChSel_;
-    const int nch = r.AnalogChannels();
+    const int nch = r.AnalogChannelCount();
     const auto n = static_cast<std::size_t>(r.count);
     r.timeSum.resize(n);
     for (int c = 0; c < 3; ++c) r.ach[c].resize(c < nch ? n : 0);
@@ -188,7 +188,7 @@ bool clsGraph2::GraphLoad() {
     // The file loads: the record, its kind and the window take it over.
     SetNumChMode(three ? 1 : 0);
     SetBuffSize(r.count);
-    const int sampleChannels = windowMode_ == 0 ? r.AnalogChannels() : 2;
+    const int sampleChannels = windowMode_ == 0 ? r.AnalogChannelCount() : 2;
     for (std::int32_t n = 0; n < r.count; ++n) {
         const auto i = static_cast<std::size_t>(n);
         rec_.timeSum.Set(i, r.timeSum[i]);

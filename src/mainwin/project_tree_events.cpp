@@ -44,7 +44,7 @@ constexpr int kFile = 0, kSetup = 2, kMonitor = 3, kDiagnosis = 5, kParameters =
 constexpr char kTreeDragFormat[] = "application/x-twr-tree-node";
 
 // The index of a station character in StationChars; one past the last entry when it has none.
-std::size_t StationIndex(char c) {
+std::size_t StationPositionOfChar(char c) {
     const std::size_t at = project::StationChars.find(c);
     return at == std::string::npos ? project::StationChars.size() : at;
 }
@@ -165,9 +165,9 @@ void mdimain_frm::tv_NodeClick(const std::string& nodeKey) {
 
         if (host && n == 3 && k.compare(0, 2, "P2") == 0) {
             // A station node: the station becomes current unless an edit is pending.
-            if (StationIndex(k[2]) >= project::StationChars.size()) return;
+            if (StationPositionOfChar(k[2]) >= project::StationChars.size()) return;
             if (params::CheckPendingEdit() == -1) return;
-            project::SelectTreeStation(static_cast<std::int16_t>(StationIndex(k[2])));
+            project::SelectTreeStation(static_cast<std::int16_t>(StationPositionOfChar(k[2])));
             project::RefreshProjectTree(params::CurrentBlockValue, 0, "");
             return;
         }
@@ -195,10 +195,10 @@ void mdimain_frm::tv_NodeClick(const std::string& nodeKey) {
             return;
         }
         if (n < 3 || k.compare(0, 2, "P2") != 0) return;
-        if (StationIndex(k[2]) >= project::StationChars.size()) return;
+        if (StationPositionOfChar(k[2]) >= project::StationChars.size()) return;
         // Nodes of a station: that station must be the current one.
         if (host && (n > 6 || (n == 4 && !TreePane().HasChildren(k)))) {
-            const std::size_t i = StationIndex(k[2]);
+            const std::size_t i = StationPositionOfChar(k[2]);
             const auto& stations = StationList();
             const std::string entry = i < stations.size() ? stations[i] : std::string();
             if (entry != comm::CurrentStationKey) {

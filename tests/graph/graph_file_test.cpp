@@ -44,7 +44,7 @@ public:
     void ShowGraphFileTexts(const GraphFileRecord& r) override {
         shown = r.texts;
         if (mode == 0 && !r.ThreeChannels()) texts.chCaption[2] = GraphUiText[10];
-        for (int c = 0; c < r.AnalogChannels(); ++c) texts.chCaption[c] = r.texts.chCaption[c];
+        for (int c = 0; c < r.AnalogChannelCount(); ++c) texts.chCaption[c] = r.texts.chCaption[c];
         for (int c = 0; c < 4; ++c) texts.digCaption[c] = r.texts.digCaption[c];
         if (r.axisLabels) {
             texts.chAxis = r.texts.chAxis;

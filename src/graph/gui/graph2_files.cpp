@@ -157,7 +157,7 @@ void graph2_frm::ShowGraphFileTexts(const GraphFileRecord& r) {
     const GraphFileTexts& t = r.texts;
     txtHardName->SetText(t.machineName);
     lblHardName2->SetCaption(t.ampName);
-    for (int c = 0; c < r.AnalogChannels(); ++c) {
+    for (int c = 0; c < r.AnalogChannelCount(); ++c) {
         LblCh[c]->SetCaption(t.chCaption[c]);
         if (r.axisLabels) lblCHJK[c]->SetCaption(t.chAxis[c]);
     }

@@ -202,7 +202,7 @@ void graph2Sel_frm::Setup() {
     }
     if (AxisMode()) {
         Label1->SetCaption(GraphUiText[13]);
-        axes_ = CopyGraphAxisList();
+        axes_ = CopyDialogAxisList();
         Label1->SetVisible(true);
         for (auto& c : Combo1) c->SetVisible(true);
         for (auto& c : Combo2) c->SetVisible(true);

@@ -69,7 +69,7 @@ private:
     std::array<long, 3> AnaChCode{-1, -1, -1};
     std::vector<std::string> ChSelText;
     std::string DigDefName;
-    GraphAxisList axes_;
+    DialogAxisList axes_;
 };
 
 }  // namespace twr::graph

@@ -166,7 +166,7 @@ void graph2Trigger_frm::Setup() {
     Combo1->SetItemData(0, -1);
     if (AxisMode()) {
         lblTrgJK->SetCaption(GraphUiText[13]);
-        axes_ = CopyGraphAxisList();
+        axes_ = CopyDialogAxisList();
         const std::vector<std::int16_t> usable = UsableAxes(axes_);
         for (std::size_t i = 0; i < axes_.number.size(); ++i) {
             if (i >= usable.size() || usable[i] != -1 || text::Trim(axes_.number[i]).empty()) continue;

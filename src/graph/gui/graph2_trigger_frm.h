@@ -75,7 +75,7 @@ private:
     const TriggerDialogCaller* caller_ = nullptr;
     std::unique_ptr<clsGraph2> scratch_;
     clsGraph2* model_ = nullptr;
-    GraphAxisList axes_;
+    DialogAxisList axes_;
     std::int16_t edge_ = -1;
     std::int16_t axisType_ = 0, axisUnit_ = 0;
     std::string axisNumberText_;

@@ -1052,7 +1052,7 @@ LONG LinkSession::GetAmplifierModelCode(LONG* code32) const {
 
 namespace {
 
-// The set number a special-specification data set's folder names: the leading number of the first
+// The set number a special data set's folder names: the leading number of the first
 // line of its "VERSION_TOKU.dat"; 0 for any other folder.
 int SpecialSetNumberOf(const std::string& folder) {
     if (folder.empty()) return 0;
@@ -1067,7 +1067,7 @@ int SpecialSetNumberOf(const std::string& folder) {
 }  // namespace
 
 // The folder of the server's own texts; the program passes an empty text when it has none. The
-// folder of a special-specification data set makes the link the special variant of its model
+// folder of a special data set makes the link the special variant of its model
 // (when the models have it); any other folder the standard model again.
 LONG LinkSession::SetLangEX(const std::string& folder) {
     langFolder_ = folder;

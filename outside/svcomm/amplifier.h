@@ -140,7 +140,7 @@ public:
     // The system of the description ($TWR_SVCOMM_SYSTEM), read again by Reset; its stations are
     // the stations the device answers. Board() is its motion board.
     SimSystem System() const;
-    // The special-specification variant of a model of that type the described station at this
+    // The special variant of a model of that type the described station at this
     // address is; null when it is none (or the models lack it).
     const ModelDescription* StationVariant(LONG address, int type) const;
     SimBoard Board() const;

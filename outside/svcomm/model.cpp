@@ -378,7 +378,7 @@ std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& fol
         models.emplace(m.type, std::move(m));
     }
     std::vector<std::filesystem::path> specials;
-    for (const auto& e : std::filesystem::directory_iterator(folder / "special", ec))
+    for (const auto& e : std::filesystem::directory_iterator(folder / "variants", ec))
         if (e.path().extension() == ".json") specials.push_back(e.path());
     std::sort(specials.begin(), specials.end());
     for (const auto& f : specials) {

@@ -152,7 +152,7 @@ struct ModelDescription {
     std::vector<AnalogSignal> analogSignals;  // the amplifier's analog list, in list order
     std::vector<DigitalSignal> digitalList1, digitalList2;
     std::vector<CommandEntry> commands;
-    // A special-specification variant: the number of its data set (0 for a standard model).
+    // A special variant: the number of its data set (0 for a standard model).
     int special = 0;
 
     const AnalogSignal* FindAnalog(int code) const;
@@ -171,10 +171,10 @@ struct ModelError : std::runtime_error {
 // Reads one description; throws ModelError naming the file and the fault.
 ModelDescription LoadModelDescription(const std::filesystem::path& file);
 // Every *.json description of a folder, by model type (the first file of a type wins, in name order),
-// and the special-specification variants of its subfolder "special" by SpecialModelKey(number).
+// and the special variants of its subfolder "special" by SpecialModelKey(number).
 std::map<int, ModelDescription> LoadModelFolder(const std::filesystem::path& folder);
 
-// The key of a special-specification variant among the models: above every model type.
+// The key of a special variant among the models: above every model type.
 constexpr int kSpecialModelKeyBase = 1000;
 inline int SpecialModelKey(int number) { return kSpecialModelKeyBase + number; }
 

@@ -1,4 +1,4 @@
-// The JSON text of a model description file. A special-specification variant names in
+// The JSON text of a model description file. A special variant names in
 // "special"."base" the standard description it changes (relative to its own file); its JSON is that
 // description with the variant's "identity" fields, its parameter "changes" and its other top-level
 // fields applied, and its "special" object kept.

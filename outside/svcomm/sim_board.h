@@ -28,7 +28,7 @@ struct SimStation {
     int number = 0;
     int type = 0;
     int subKind = 0;
-    int special = 0;  // the special-specification variant of the model the station is (0: none)
+    int special = 0;  // the special variant of the model the station is (0: none)
 };
 
 // A system of stations behind a host's motion controller or a motion board, as a system

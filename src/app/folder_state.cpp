@@ -12,10 +12,10 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
-#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/variant_sets.h"
 #include "app/window_files.h"
 
 namespace twr::app {

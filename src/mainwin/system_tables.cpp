@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
-#include "app/special_sets.h"
+#include "app/variant_sets.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/line_file.h"

@@ -12,9 +12,9 @@
 #include "app/selection_state.h"
 #include "app/shared_param_file.h"
 #include "app/shared_tables.h"
-#include "app/special_sets.h"
 #include "app/start_state.h"
 #include "app/start_tables.h"
+#include "app/variant_sets.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -285,7 +285,7 @@ TEST_F(StartupTest, TheSampleSetIsInstalledAndTheModelTablesComeFromItsWorkFolde
     EXPECT_EQ(SpecialFlag, 105);
     EXPECT_EQ(SpecialModelName, "VX-RK-20B-S105");
     EXPECT_EQ(SpecialEntryIndex, 1);
-    EXPECT_EQ(SpecialVersionText, "S105 special specification B1.00");
+    EXPECT_EQ(SpecialVersionText, "S105 custom build B1.00");
     EXPECT_NE(text::ReadFileBytes((work / ParamDefFile).string()).find("1-60"), std::string::npos);
     EXPECT_EQ(ParamGroupFile, "PrmGrp21.dat");
 

@@ -12,8 +12,8 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
-#include "app/special_sets.h"
 #include "app/start_state.h"
+#include "app/variant_sets.h"
 #include "graph/signal_tables.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
@@ -491,7 +491,7 @@ namespace {
 // The sample special set: the variant is its base description with the changed parameter, and the
 // generated catalogue, set folder and SpFile.idx are what the start-up's installation reads.
 TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {
-    const auto specials = LoadSpecialSets(std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "special");
+    const auto specials = LoadSpecialSets(std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "variants");
     ASSERT_EQ(specials.size(), 1u);
     const SpecialSetDesc& d = specials[0];
     EXPECT_EQ(d.number, 105);

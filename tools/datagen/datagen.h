@@ -154,7 +154,7 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
 // The 47-byte records of a model's monitor item file.
 std::string MonitorItemRecords(const svcomm::ModelDescription& model);
 
-// A special-specification variant of a model (data/models/special/*.json): its description with
+// A special variant of a model (data/models/variants/*.json): its description with
 // the data-folder fields, its set number, model name and code, the set's folder relative to the
 // data folder ("\\" separators) and the version text of its "VERSION_TOKU.dat".
 struct SpecialSetDesc {

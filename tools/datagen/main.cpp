@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         const auto sets = twr::datagen::LoadModelSets(models);
         std::filesystem::create_directories(out);
         twr::datagen::WriteDataFolder(sets, twr::datagen::LoadCommonTables(common), out);
-        twr::datagen::WriteSpecialSets(twr::datagen::LoadSpecialSets(std::filesystem::path(models) / "special"), out);
+        twr::datagen::WriteSpecialSets(twr::datagen::LoadSpecialSets(std::filesystem::path(models) / "variants"), out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());
         return 1;

@@ -1,4 +1,4 @@
-#include "app/special_sets.h"
+#include "app/variant_sets.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,6 +1,6 @@
-// Special-specification data sets: the catalogue, the normal start's installation into
+// Special data sets: the catalogue, the normal start's installation into
 // "SpecialWork" and the host start's installation per station under "MltSpWork", on real folders.
-#include "app/special_sets.h"
+#include "app/variant_sets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Special-specification data sets: folders of modified model files for amplifiers built to a
-// special specification, listed in the catalogue "KINDSDSP_TOKU.dat" of the data folder. In a
+// Special data sets: folders of modified model files for amplifiers built to a
+// customer's own design, listed in the catalogue "KINDSDSP_TOKU.dat" of the data folder. In a
 // normal start the set of SpecialFlag is installed into the "SpecialWork" folder beside the work
 // folder; in a host start each station of the host project may name its own set by the code in
 // its block of the shared parameter image and gets a work folder of its own under "MltSpWork".

@@ -13,21 +13,6 @@
 
 namespace twr::app {
 
-std::string DioParamFile;
-std::vector<std::string> DioParamTable;
-std::vector<std::string> DiParamGroup;
-std::vector<std::string> DiParamNo;
-std::vector<std::string> DoParamGroup;
-std::vector<std::string> DoParamNo;
-std::string UnitDioParamFile;
-std::vector<std::string> UnitDioParamTable;
-std::vector<std::string> UnitDiParamGroup;
-std::vector<std::string> UnitDiParamNo;
-std::vector<std::string> UnitDoParamGroup;
-std::vector<std::string> UnitDoParamNo;
-std::vector<std::string> UnitDiParamPos;
-std::vector<std::string> UnitDoParamPos;
-
 namespace {
 
 using text::RecordField;
@@ -124,16 +109,6 @@ std::int16_t LoadDeviceFunctionMaps() {
     } catch (const vb::VbError& e) {
         ReportRunTimeError(e);
         return 1;
-    }
-}
-
-void ResetDeviceFunctionMaps() {
-    DioParamFile.clear();
-    UnitDioParamFile.clear();
-    for (auto* list : {&DioParamTable, &DiParamGroup, &DiParamNo, &DoParamGroup, &DoParamNo, &UnitDioParamTable,
-                       &UnitDiParamGroup, &UnitDiParamNo, &UnitDoParamGroup, &UnitDoParamNo, &UnitDiParamPos,
-                       &UnitDoParamPos}) {
-        list->clear();
     }
 }
 

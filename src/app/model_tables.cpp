@@ -14,53 +14,7 @@
 
 namespace twr::app {
 
-std::vector<UnitTypeRecord> UnitTypeTable;
-UnitTypeRecord CurrentUnitRecord;
-std::int32_t ExtUnitType = 0;
-std::int16_t ControlModeCheckBase = 0;
-
-std::string ModelCommonFile;
-std::string ParamDefFile;
-std::string ParamDefFileI;
-std::string ParamGroupFile;
-std::string ParamBlockFile;
-std::string BasicSettingsFile;
-std::string MonitorItemFile;
-std::string MonitorItemFileI;
-std::string IoDisplayFile;
-std::string SpecialSettingsFile;
-std::string HostMonitorItemFile;
-std::array<std::string, 5> HostSpecialSettingsFiles;
-std::string UnitIoDisplayFile;
-std::string InputDeviceFile;
-std::string OutputDeviceFile;
-
-std::string DifMapFile;
-std::string DofMapFile;
-std::string AnaInfFile;
-std::string GraphAnaFile;
-std::string GraphAnaMltFile;
-std::array<std::string, kHostSlotCount> DifMapSlotFiles;
-std::array<std::string, kHostSlotCount> DofMapSlotFiles;
-std::array<std::string, kHostSlotCount> AnaInfSlotFiles;
-std::array<std::string, kHostSlotCount> GraphAnaSlotFiles;
-std::array<std::string, kHostSlotCount> GraphAnaMltSlotFiles;
-
-std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
-std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
-std::int16_t ParamGroupCount = 0;
-
-std::vector<std::string> DeviceParamGroups;
-std::vector<std::string> DeviceParamNumbers;
-std::vector<ParamRecord> DevSetTable;
-
-double InputWaitTime = 0.0;
-std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
-PointTableIndexRecord PointTableIndexEntry;
-
-std::int32_t SpecialMonitorIndex22 = 0;
-std::int32_t SpecialMonitorIndex24 = 0;
-std::int32_t SpecialMonitorIndex25 = 0;
+ModelTables modelTables;
 
 namespace {
 
@@ -517,34 +471,7 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, 
 }
 
 void ResetModelTables() {
-    UnitTypeTable.clear();
-    CurrentUnitRecord = {};
-    ExtUnitType = 0;
-    ControlModeCheckBase = 0;
-    for (std::string* s : {&ModelCommonFile, &ParamDefFile, &ParamDefFileI, &ParamGroupFile, &ParamBlockFile,
-                           &BasicSettingsFile, &MonitorItemFile, &MonitorItemFileI, &IoDisplayFile,
-                           &SpecialSettingsFile, &HostMonitorItemFile, &UnitIoDisplayFile, &InputDeviceFile,
-                           &OutputDeviceFile, &DifMapFile, &DofMapFile, &AnaInfFile, &GraphAnaFile, &GraphAnaMltFile}) {
-        s->clear();
-    }
-    HostSpecialSettingsFiles.fill({});
-    for (auto* slots :
-         {&DifMapSlotFiles, &DofMapSlotFiles, &AnaInfSlotFiles, &GraphAnaSlotFiles, &GraphAnaMltSlotFiles}) {
-        slots->fill({});
-    }
-    ParamBlockTable.fill({});
-    ParamGroupTable.fill({});
-    ParamGroupCount = 0;
-    DeviceParamGroups.clear();
-    DeviceParamNumbers.clear();
-    DevSetTable.clear();
-    ResetDeviceFunctionMaps();
-    InputWaitTime = 0.0;
-    WordSubstitutionTable.clear();
-    PointTableIndexEntry = {};
-    SpecialMonitorIndex22 = 0;
-    SpecialMonitorIndex24 = 0;
-    SpecialMonitorIndex25 = 0;
+    modelTables = {};
     Hooks().OpPntDt = nullptr;
     Hooks().ClearProgramTable = nullptr;
 }

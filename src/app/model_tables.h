@@ -22,41 +22,9 @@ struct UnitTypeRecord {
     std::string furtherCardCount;  // columns 53-54
     std::string furtherCardName;   // columns 56-75
 };
-extern std::vector<UnitTypeRecord> UnitTypeTable;  // every record, file order
-extern UnitTypeRecord CurrentUnitRecord;           // the entry of ExtUnitNumber
-extern std::int32_t ExtUnitType;                   // its unit type code
-extern std::int16_t ControlModeCheckBase;          // 5 with an extension unit and no special set
 
-// ---- file names of the model ----
-extern std::string ModelCommonFile;    // commfile.idx
-extern std::string ParamDefFile;       // paramet.idx columns 10-29
-extern std::string ParamDefFileI;      // types 12 and 13: the "I" record's definition file
-extern std::string ParamGroupFile;     // types 20-25
-extern std::string ParamBlockFile;     // types 20-25
-extern std::string BasicSettingsFile;  // types 20-25
-extern std::string MonitorItemFile;
-extern std::string MonitorItemFileI;
-extern std::string IoDisplayFile;
-extern std::string SpecialSettingsFile;
-extern std::string HostMonitorItemFile;                      // host start: slot 21/0
-extern std::array<std::string, 5> HostSpecialSettingsFiles;  // host start: 21/0, 21/1, 21/2, 21/3, 22/0
-extern std::string UnitIoDisplayFile;                        // MONIUNT.idx
-extern std::string InputDeviceFile;
-extern std::string OutputDeviceFile;
-
-// Signal tables of the graph windows: the current model's name and one per host unit slot
-// (21/0, 21/1, 21/2, 21/3, 22/0, 24/0).
+// Signal tables of the graph windows: one per host unit slot (21/0, 21/1, 21/2, 21/3, 22/0, 24/0).
 constexpr int kHostSlotCount = 6;
-extern std::string DifMapFile;
-extern std::string DofMapFile;
-extern std::string AnaInfFile;
-extern std::string GraphAnaFile;
-extern std::string GraphAnaMltFile;
-extern std::array<std::string, kHostSlotCount> DifMapSlotFiles;
-extern std::array<std::string, kHostSlotCount> DofMapSlotFiles;
-extern std::array<std::string, kHostSlotCount> AnaInfSlotFiles;
-extern std::array<std::string, kHostSlotCount> GraphAnaSlotFiles;
-extern std::array<std::string, kHostSlotCount> GraphAnaMltSlotFiles;
 
 // ---- parameter blocks and groups ----
 // A 33-byte block record: the PA19 value that selects the block and the groups it opens.
@@ -69,7 +37,6 @@ struct ParamBlockRecord {
     std::array<std::string, 11> BlockGroups;  // columns 10-31: hexadecimal group indexes
 };
 constexpr int kParamBlockRows = 18;
-extern std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
 // Reads ParamBlockFile of the data folder into ParamBlockTable (record n into slot n - 1) and
 // gives the number of records read; a file of more than 18 records raises error 9, a missing
 // file error 53.
@@ -84,45 +51,15 @@ struct ParamGroupRecord {
     std::string TitleBytes;  // columns 14-38: the title's 25 bytes in the ANSI code page
 };
 constexpr int kParamGroupRows = 12;
-extern std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
-extern std::int16_t ParamGroupCount;
 // Whether a group name (" PG") names one of the host-only groups PG, PH and PJ, which the host
 // tool's parameter image does not hold.
 bool IsHostOnlyGroupName(const std::string& groupName);
 
-// ---- device-assignment parameters (ParaFuncDev.dat) ----
-// Element 0 unused; entry i is record i.
-extern std::vector<std::string> DeviceParamGroups;
-extern std::vector<std::string> DeviceParamNumbers;
-extern std::vector<ParamRecord> DevSetTable;  // entries 0..N
-
 // ---- device-parameter lists (didopr.idx, didoprunt.idx) ----
-// Which parameter carries the function of each input and output signal. Each list holds the
-// 59-byte records of its file whole (record r is element r - 1); the column lists beside it have
-// one element per record, empty where the record's field is blank: the groups as the decimal
-// text of their number ("04" gives "4"), the parameter numbers trimmed only (" 03" gives "03").
 constexpr int kDioParamRecordLength = 59;
-extern std::string DioParamFile;  // named in didopr.idx
-extern std::vector<std::string> DioParamTable;
-extern std::vector<std::string> DiParamGroup;  // columns 4-5
-extern std::vector<std::string> DiParamNo;     // columns 7-9
-extern std::vector<std::string> DoParamGroup;  // columns 32-33
-extern std::vector<std::string> DoParamNo;     // columns 35-37
-// The same for the extension unit (loaded only while ExtUnitType is not 0), with the position
-// of each signal's two-digit function code within the parameter's value text.
-extern std::string UnitDioParamFile;  // named in didoprunt.idx
-extern std::vector<std::string> UnitDioParamTable;
-extern std::vector<std::string> UnitDiParamGroup;
-extern std::vector<std::string> UnitDiParamNo;
-extern std::vector<std::string> UnitDoParamGroup;
-extern std::vector<std::string> UnitDoParamNo;
-extern std::vector<std::string> UnitDiParamPos;  // columns 10-11
-extern std::vector<std::string> UnitDoParamPos;  // columns 38-39
 
 // ---- small tables ----
-extern double InputWaitTime;
 constexpr int kSubstitutionWordWidth = 26;
-extern std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
 
 struct PointTableIndexRecord {
     std::int16_t amplifierType = 0;
@@ -135,11 +72,146 @@ struct PointTableIndexRecord {
     std::string rangeFile;
     std::string stmListFile;
 };
-extern PointTableIndexRecord PointTableIndexEntry;
 
-extern std::int32_t SpecialMonitorIndex22;
-extern std::int32_t SpecialMonitorIndex24;
-extern std::int32_t SpecialMonitorIndex25;
+// The tables of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (modelTables = {}).
+struct ModelTables {
+    // ---- unit type table ----
+    std::vector<UnitTypeRecord> UnitTypeTable;  // every record, file order
+    UnitTypeRecord CurrentUnitRecord;           // the entry of ExtUnitNumber
+    std::int32_t ExtUnitType = 0;               // its unit type code
+    std::int16_t ControlModeCheckBase = 0;      // 5 with an extension unit and no special set
+
+    // ---- file names of the model ----
+    std::string ModelCommonFile;    // commfile.idx
+    std::string ParamDefFile;       // paramet.idx columns 10-29
+    std::string ParamDefFileI;      // types 12 and 13: the "I" record's definition file
+    std::string ParamGroupFile;     // types 20-25
+    std::string ParamBlockFile;     // types 20-25
+    std::string BasicSettingsFile;  // types 20-25
+    std::string MonitorItemFile;
+    std::string MonitorItemFileI;
+    std::string IoDisplayFile;
+    std::string SpecialSettingsFile;
+    std::string HostMonitorItemFile;                      // host start: slot 21/0
+    std::array<std::string, 5> HostSpecialSettingsFiles;  // host start: 21/0, 21/1, 21/2, 21/3, 22/0
+    std::string UnitIoDisplayFile;                        // MONIUNT.idx
+    std::string InputDeviceFile;
+    std::string OutputDeviceFile;
+
+    // Signal tables of the graph windows: the current model's name and one per host unit slot.
+    std::string DifMapFile;
+    std::string DofMapFile;
+    std::string AnaInfFile;
+    std::string GraphAnaFile;
+    std::string GraphAnaMltFile;
+    std::array<std::string, kHostSlotCount> DifMapSlotFiles;
+    std::array<std::string, kHostSlotCount> DofMapSlotFiles;
+    std::array<std::string, kHostSlotCount> AnaInfSlotFiles;
+    std::array<std::string, kHostSlotCount> GraphAnaSlotFiles;
+    std::array<std::string, kHostSlotCount> GraphAnaMltSlotFiles;
+
+    // ---- parameter blocks and groups ----
+    std::array<ParamBlockRecord, kParamBlockRows> ParamBlockTable;
+    std::array<ParamGroupRecord, kParamGroupRows> ParamGroupTable;
+    std::int16_t ParamGroupCount = 0;
+
+    // ---- device-assignment parameters (ParaFuncDev.dat) ----
+    // Element 0 unused; entry i is record i.
+    std::vector<std::string> DeviceParamGroups;
+    std::vector<std::string> DeviceParamNumbers;
+    std::vector<ParamRecord> DevSetTable;  // entries 0..N
+
+    // ---- device-parameter lists (didopr.idx, didoprunt.idx) ----
+    // Which parameter carries the function of each input and output signal. Each list holds the
+    // 59-byte records of its file whole (record r is element r - 1); the column lists beside it
+    // have one element per record, empty where the record's field is blank: the groups as the
+    // decimal text of their number ("04" gives "4"), the parameter numbers trimmed only (" 03"
+    // gives "03").
+    std::string DioParamFile;  // named in didopr.idx
+    std::vector<std::string> DioParamTable;
+    std::vector<std::string> DiParamGroup;  // columns 4-5
+    std::vector<std::string> DiParamNo;     // columns 7-9
+    std::vector<std::string> DoParamGroup;  // columns 32-33
+    std::vector<std::string> DoParamNo;     // columns 35-37
+    // The same for the extension unit (loaded only while ExtUnitType is not 0), with the position
+    // of each signal's two-digit function code within the parameter's value text.
+    std::string UnitDioParamFile;  // named in didoprunt.idx
+    std::vector<std::string> UnitDioParamTable;
+    std::vector<std::string> UnitDiParamGroup;
+    std::vector<std::string> UnitDiParamNo;
+    std::vector<std::string> UnitDoParamGroup;
+    std::vector<std::string> UnitDoParamNo;
+    std::vector<std::string> UnitDiParamPos;  // columns 10-11
+    std::vector<std::string> UnitDoParamPos;  // columns 38-39
+
+    // ---- small tables ----
+    double InputWaitTime = 0.0;
+    std::vector<std::pair<std::string, std::string>> WordSubstitutionTable;
+    PointTableIndexRecord PointTableIndexEntry;
+
+    std::int32_t SpecialMonitorIndex22 = 0;
+    std::int32_t SpecialMonitorIndex24 = 0;
+    std::int32_t SpecialMonitorIndex25 = 0;
+};
+extern ModelTables modelTables;
+
+// The record's members by their own names.
+inline std::vector<UnitTypeRecord>& UnitTypeTable = modelTables.UnitTypeTable;
+inline UnitTypeRecord& CurrentUnitRecord = modelTables.CurrentUnitRecord;
+inline std::int32_t& ExtUnitType = modelTables.ExtUnitType;
+inline std::int16_t& ControlModeCheckBase = modelTables.ControlModeCheckBase;
+inline std::string& ModelCommonFile = modelTables.ModelCommonFile;
+inline std::string& ParamDefFile = modelTables.ParamDefFile;
+inline std::string& ParamDefFileI = modelTables.ParamDefFileI;
+inline std::string& ParamGroupFile = modelTables.ParamGroupFile;
+inline std::string& ParamBlockFile = modelTables.ParamBlockFile;
+inline std::string& BasicSettingsFile = modelTables.BasicSettingsFile;
+inline std::string& MonitorItemFile = modelTables.MonitorItemFile;
+inline std::string& MonitorItemFileI = modelTables.MonitorItemFileI;
+inline std::string& IoDisplayFile = modelTables.IoDisplayFile;
+inline std::string& SpecialSettingsFile = modelTables.SpecialSettingsFile;
+inline std::string& HostMonitorItemFile = modelTables.HostMonitorItemFile;
+inline std::array<std::string, 5>& HostSpecialSettingsFiles = modelTables.HostSpecialSettingsFiles;
+inline std::string& UnitIoDisplayFile = modelTables.UnitIoDisplayFile;
+inline std::string& InputDeviceFile = modelTables.InputDeviceFile;
+inline std::string& OutputDeviceFile = modelTables.OutputDeviceFile;
+inline std::string& DifMapFile = modelTables.DifMapFile;
+inline std::string& DofMapFile = modelTables.DofMapFile;
+inline std::string& AnaInfFile = modelTables.AnaInfFile;
+inline std::string& GraphAnaFile = modelTables.GraphAnaFile;
+inline std::string& GraphAnaMltFile = modelTables.GraphAnaMltFile;
+inline std::array<std::string, kHostSlotCount>& DifMapSlotFiles = modelTables.DifMapSlotFiles;
+inline std::array<std::string, kHostSlotCount>& DofMapSlotFiles = modelTables.DofMapSlotFiles;
+inline std::array<std::string, kHostSlotCount>& AnaInfSlotFiles = modelTables.AnaInfSlotFiles;
+inline std::array<std::string, kHostSlotCount>& GraphAnaSlotFiles = modelTables.GraphAnaSlotFiles;
+inline std::array<std::string, kHostSlotCount>& GraphAnaMltSlotFiles = modelTables.GraphAnaMltSlotFiles;
+inline std::array<ParamBlockRecord, kParamBlockRows>& ParamBlockTable = modelTables.ParamBlockTable;
+inline std::array<ParamGroupRecord, kParamGroupRows>& ParamGroupTable = modelTables.ParamGroupTable;
+inline std::int16_t& ParamGroupCount = modelTables.ParamGroupCount;
+inline std::vector<std::string>& DeviceParamGroups = modelTables.DeviceParamGroups;
+inline std::vector<std::string>& DeviceParamNumbers = modelTables.DeviceParamNumbers;
+inline std::vector<ParamRecord>& DevSetTable = modelTables.DevSetTable;
+inline std::string& DioParamFile = modelTables.DioParamFile;
+inline std::vector<std::string>& DioParamTable = modelTables.DioParamTable;
+inline std::vector<std::string>& DiParamGroup = modelTables.DiParamGroup;
+inline std::vector<std::string>& DiParamNo = modelTables.DiParamNo;
+inline std::vector<std::string>& DoParamGroup = modelTables.DoParamGroup;
+inline std::vector<std::string>& DoParamNo = modelTables.DoParamNo;
+inline std::string& UnitDioParamFile = modelTables.UnitDioParamFile;
+inline std::vector<std::string>& UnitDioParamTable = modelTables.UnitDioParamTable;
+inline std::vector<std::string>& UnitDiParamGroup = modelTables.UnitDiParamGroup;
+inline std::vector<std::string>& UnitDiParamNo = modelTables.UnitDiParamNo;
+inline std::vector<std::string>& UnitDoParamGroup = modelTables.UnitDoParamGroup;
+inline std::vector<std::string>& UnitDoParamNo = modelTables.UnitDoParamNo;
+inline std::vector<std::string>& UnitDiParamPos = modelTables.UnitDiParamPos;
+inline std::vector<std::string>& UnitDoParamPos = modelTables.UnitDoParamPos;
+inline double& InputWaitTime = modelTables.InputWaitTime;
+inline std::vector<std::pair<std::string, std::string>>& WordSubstitutionTable = modelTables.WordSubstitutionTable;
+inline PointTableIndexRecord& PointTableIndexEntry = modelTables.PointTableIndexEntry;
+inline std::int32_t& SpecialMonitorIndex22 = modelTables.SpecialMonitorIndex22;
+inline std::int32_t& SpecialMonitorIndex24 = modelTables.SpecialMonitorIndex24;
+inline std::int32_t& SpecialMonitorIndex25 = modelTables.SpecialMonitorIndex25;
 
 // Loads the tables of the selected model. atStartUp 1 from the start-up, 0 from a station change.
 // -1 when every step succeeded; 0 with errorNumber the run-time error number on failure (all
@@ -180,8 +252,8 @@ void ReadModelIndexesFor(std::int32_t kind, std::int32_t subKind, std::int32_t b
 // The group count comes from this block code ("ABC" for amplifier type 25).
 std::string GroupCountBlockCode();
 
+// Puts every table of this header back to its state before the first start and clears the model
+// tables' hooks (tests start clean).
 void ResetModelTables();
-// The device-parameter lists alone (part of ResetModelTables).
-void ResetDeviceFunctionMaps();
 
 }  // namespace twr::app

@@ -12,11 +12,6 @@
 
 namespace twr::comm {
 
-CommRef OnlineComm;
-CommRef OfflineComm;
-std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;
-CommRef BoardComm;
-CommPtr CurrentComm;
 CommObjectsState commObjectsState;
 
 namespace {

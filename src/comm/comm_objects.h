@@ -44,18 +44,17 @@ private:
 enum UnitSlot : int { kUnit22 = 0, kUnit21Sub1, kUnit21Sub2, kUnit24, kUnit21Sub3, kUnitSlots };
 enum UnitSide : int { kOnlineSide = 0, kOfflineSide = 1 };
 
-extern CommRef OnlineComm;
-extern CommRef OfflineComm;
-extern std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;  // [slot][side]
-extern CommRef BoardComm;
-// The current object: a second reference to one of the instances above; empty before the first
-// SelectCurrentConnection with the main window loaded.
-extern CommPtr CurrentComm;
-
-// The link state of this header in one record: each member starts at its value before the first
-// start, and the reset puts the whole record back (commObjectsState = {}). The objects above are
-// released one by one, the current one first.
+// The communication state of this header in one record: each member starts at its value before
+// the first start, and the reset (ResetCommObjects) releases the instance references one by one,
+// the current one first, then puts the whole record back (commObjectsState = {}).
 struct CommObjectsState {
+    CommRef OnlineComm;
+    CommRef OfflineComm;
+    std::array<std::array<CommRef, 2>, kUnitSlots> UnitComm;  // [slot][side]
+    CommRef BoardComm;
+    // The current object: a second reference to one of the instances above; empty before the
+    // first SelectCurrentConnection with the main window loaded.
+    CommPtr CurrentComm;
     // Link-state flags (1 / 0). IsOnline and CommLost are the start-up's (app/startup.h).
     std::int16_t DeviceLinkUp = 0;      // the USB device or route is attached now
     std::int16_t DeviceLinkWasUp = 0;   // DeviceLinkUp before the last change
@@ -68,6 +67,11 @@ struct CommObjectsState {
 extern CommObjectsState commObjectsState;
 
 // The record's members by their own names.
+inline CommRef& OnlineComm = commObjectsState.OnlineComm;
+inline CommRef& OfflineComm = commObjectsState.OfflineComm;
+inline std::array<std::array<CommRef, 2>, kUnitSlots>& UnitComm = commObjectsState.UnitComm;
+inline CommRef& BoardComm = commObjectsState.BoardComm;
+inline CommPtr& CurrentComm = commObjectsState.CurrentComm;
 inline std::int16_t& DeviceLinkUp = commObjectsState.DeviceLinkUp;
 inline std::int16_t& DeviceLinkWasUp = commObjectsState.DeviceLinkWasUp;
 inline std::int16_t& DeviceLinkOpened = commObjectsState.DeviceLinkOpened;
@@ -92,7 +96,7 @@ void ShowSidePicture(std::int16_t show);
 // Raises VbError for a failing COM status of a server call (the number is the status).
 void CheckStatus(HRESULT hr);
 
-// Releases every reference and clears the flags and the view (tests start clean).
+// Releases every reference (the current one first) and puts the record back (tests start clean).
 void ResetCommObjects();
 
 }  // namespace twr::comm

@@ -228,11 +228,7 @@ std::string DirectSerialRead(const std::string& command, const std::string& data
 void ResetDirectSerial() {
     DirectSerialLinkState& link = DirectSerialLink();
     if (link.port) link.port->Close();
-    link.port.reset();
-    link.LastFrame.clear();
-    link.RxOverflowSeen = 0;
-    link.waitMs = 2000;
-    link.transfer = nullptr;
+    link = {};
 }
 
 }  // namespace twr::comm

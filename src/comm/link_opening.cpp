@@ -14,7 +14,7 @@
 
 namespace twr::comm {
 
-std::int16_t SystemCode = 0;
+LinkOpeningState linkOpeningState;
 
 namespace {
 
@@ -268,6 +268,6 @@ bool OpenLinksAtStartup() {
     }
 }
 
-void ResetLinkOpening() { SystemCode = 0; }
+void ResetLinkOpening() { linkOpeningState = {}; }
 
 }  // namespace twr::comm

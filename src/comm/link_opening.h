@@ -8,8 +8,16 @@
 
 namespace twr::comm {
 
-// The system code passed to Open (0 until the first choice).
-extern std::int16_t SystemCode;
+// The values of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (linkOpeningState = {}).
+struct LinkOpeningState {
+    // The system code passed to Open (0 until the first choice).
+    std::int16_t SystemCode = 0;
+};
+extern LinkOpeningState linkOpeningState;
+
+// The record's members by their own names.
+inline std::int16_t& SystemCode = linkOpeningState.SystemCode;
 
 // The system code of an amplifier; `previous` is kept for a type the table does not list.
 std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFlag, std::int16_t subKind,
@@ -19,6 +27,7 @@ std::int16_t ChooseSystemCode(std::int16_t amplifierType, std::int32_t stationFl
 // "0283"); a failed online open leaves the program offline and returns true.
 bool OpenLinksAtStartup();
 
+// Puts the record back to its state before the first start (tests start clean).
 void ResetLinkOpening();
 
 }  // namespace twr::comm

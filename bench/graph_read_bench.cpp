@@ -90,7 +90,7 @@ struct Installation {
 
         app::DataFolder = data.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
-        app::IsOnline = 1;
+        app::IsOnline = true;
         app::LanguageCode = "US";
         app::AmplifierType = 20;
         app::ModelCommonFile = "CommTbl20.dat";

@@ -134,7 +134,7 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     comm::ResetCommState();
     app::DataFolder = in.data.string() + "/";
     app::SpecialWorkFolder = app::DataFolder;
-    app::IsOnline = 1;
+    app::IsOnline = true;
     const LONG code = SystemCodeOf(in.type);
     LONG ret = -1;
     comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
@@ -163,7 +163,7 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
 void BM_SameOperationsThroughCurrentComm(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::IsOnline = 1;
+    app::IsOnline = true;
     const LONG code = SystemCodeOf(in.type);
     LONG ret = -1;
     comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);

@@ -25,12 +25,12 @@ struct AppState {
     std::string ScratchText;
     // The rest of the saved system settings.
     std::int16_t BaudIndex = 0;
-    std::int16_t BufferFlag = 0;
+    bool BufferFlag = false;  // saved and matched in the index files as "1" / "0"
     std::int32_t StationFlag = 0;
     ConnectDeviceSetting ConnectDevice;
     std::int16_t SpecialFlag = 0;
     std::int16_t ExtUnitNumber = 0;
-    std::int16_t RangeFlag = 0;
+    bool RangeFlag = false;               // saved as "01" / "00": ranges and model name come from the amplifier
     std::int16_t SavedStationNumber = 0;  // the saved Station, preselects the station list
     std::string DefaultBlockSetting;      // default parameter-block word of the model
     // The operating system's family, set by GetOsKind: 0 the older family, 1 to 4 the NT family
@@ -46,12 +46,12 @@ inline std::int16_t& AmplifierType = appState.AmplifierType;
 inline std::int16_t& AmplifierSubKind = appState.AmplifierSubKind;
 inline std::string& ScratchText = appState.ScratchText;
 inline std::int16_t& BaudIndex = appState.BaudIndex;
-inline std::int16_t& BufferFlag = appState.BufferFlag;
+inline bool& BufferFlag = appState.BufferFlag;
 inline std::int32_t& StationFlag = appState.StationFlag;
 inline ConnectDeviceSetting& ConnectDevice = appState.ConnectDevice;
 inline std::int16_t& SpecialFlag = appState.SpecialFlag;
 inline std::int16_t& ExtUnitNumber = appState.ExtUnitNumber;
-inline std::int16_t& RangeFlag = appState.RangeFlag;
+inline bool& RangeFlag = appState.RangeFlag;
 inline std::int16_t& SavedStationNumber = appState.SavedStationNumber;
 inline std::string& DefaultBlockSetting = appState.DefaultBlockSetting;
 inline std::int16_t& OsKind = appState.OsKind;

@@ -76,7 +76,7 @@ std::int16_t LoadDeviceFunctionMaps() {
             // The last record of the model wins.
             if (LeadingNumber(RecordField(r, 1, 2)) == AmplifierType &&
                 LeadingNumber(RecordField(r, 4, 1)) == AmplifierSubKind &&
-                LeadingNumber(RecordField(r, 6, 1)) == BufferFlag) {
+                LeadingNumber(RecordField(r, 6, 1)) == (BufferFlag ? 1 : 0)) {
                 DioParamFile = RTrim(RecordField(r, 10, 20));
             }
         }

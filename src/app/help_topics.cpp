@@ -46,7 +46,7 @@ std::int16_t FindHelpTopic(std::int32_t topic, std::int16_t type, std::int16_t s
     if (type == 0) {
         type = AmplifierType;
         subKind = AmplifierSubKind;
-        bufferKind = BufferFlag;
+        bufferKind = BufferFlag ? 1 : 0;
     }
     std::string fileName;
     try {
@@ -66,7 +66,7 @@ std::int16_t FindHelpTopic(std::int32_t topic, std::int16_t type, std::int16_t s
 
 void CloseHelpWindows() {
     try {
-        const std::string fileName = FindHelpFileName(AmplifierType, AmplifierSubKind, BufferFlag);
+        const std::string fileName = FindHelpFileName(AmplifierType, AmplifierSubKind, BufferFlag ? 1 : 0);
         if (fileName.empty() || !helpViewer) return;
         helpViewer->CloseAll(DataFolder + fileName);
     } catch (...) {

@@ -56,9 +56,9 @@ struct Hooks {
 
     // ---- the host link (app/host_link.h): what the host tool's commands need of the links, the
     // windows and the project ----
-    std::function<std::int16_t()> deviceLinkUp;  // comm::DeviceLinkUp; empty: 0
-    std::function<void()> closeAllConnections;   // comm::CloseAllConnections
-    std::function<void()> releaseLinkObjects;    // CurrentComm, BoardComm and the host-link object
+    std::function<bool()> deviceLinkUp;         // comm::DeviceLinkUp; empty: false
+    std::function<void()> closeAllConnections;  // comm::CloseAllConnections
+    std::function<void()> releaseLinkObjects;   // CurrentComm, BoardComm and the host-link object
     // params::SaveStationParams of a station of the host station list; false when it failed.
     std::function<bool(const std::string& station)> saveStationParams;
     // Brings forward and focuses the first loaded window of that name; false when none is loaded.

@@ -18,21 +18,7 @@
 
 namespace twr::app {
 
-winmsg::HWND MainWindowHandle = 0;
-winmsg::WindowProc PreviousWindowProc;
-std::int16_t HostHookInstalled = 0;
-std::int32_t HostReplyValue = 0;
-std::int16_t HostReplyPending = 0;
-std::int16_t ClosedByHost = 0;
-std::int16_t WindowsDisabledByHost = 0;
-std::int32_t HostEditWindowCount = 0;
-std::int16_t TreeRebuildFlag = 0;
-std::int32_t HostParamImageSize = 0;
-winmsg::HWND HostReplyWindow = 0;
-std::string HostIdBlock;
-std::int32_t HostIdBlockSize = 0;
-std::string HostIdText;
-std::vector<std::pair<winmsg::HWND, std::string>> WindowTitleList;
+HostLinkState hostLinkState;
 
 namespace {
 
@@ -44,7 +30,7 @@ constexpr std::uint32_t kImageLimit = 32 * kSharedStationBlockBytes;  // command
 
 void Reply(std::int32_t value) {
     HostReplyValue = value;
-    HostReplyPending = 1;
+    HostReplyPending = true;
 }
 
 #define TWR_LINK_HOOK(member, ...) CallHook(Hooks().member, "app::Hooks()." #member __VA_OPT__(, ) __VA_ARGS__)
@@ -97,8 +83,8 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
         TWR_LINK_HOOK(setHostProjectName);
         break;
     case 4: {
-        const std::int16_t linkUp = TWR_LINK_HOOK(deviceLinkUp, std::int16_t{0});
-        Reply(linkUp == 1 ? 1 : HostTransferBusy);
+        const bool linkUp = TWR_LINK_HOOK(deviceLinkUp, false);
+        Reply(linkUp || HostTransferBusy ? 1 : 0);
         break;
     }
     case 5: Reply(HostEditWindowCount != 0 || MessageBoxShown != 0 ? 1 : 0); break;
@@ -111,20 +97,20 @@ void RunCommand(std::int32_t code, const winmsg::COPYDATASTRUCT& r, const std::s
         TWR_LINK_HOOK(closeAllConnections);
         RestartFlag = 1;
         Main();
-        if (TreeRebuildFlag != 0) {
+        if (TreeRebuildFlag) {
             RebuildCaption();
-            TreeRebuildFlag = 0;
+            TreeRebuildFlag = false;
         }
         break;
     }
     case 7:
-        if (WindowsDisabledByHost != 1) {
-            WindowsDisabledByHost = 1;
+        if (!WindowsDisabledByHost) {
+            WindowsDisabledByHost = true;
             TWR_LINK_HOOK(disableAllWindows);
         }
         break;
     case 8:
-        WindowsDisabledByHost = 0;
+        WindowsDisabledByHost = false;
         TWR_LINK_HOOK(enableAllWindows);
         if (Shell() && Shell()->ActiveChildName() == "ParaMlt_frm") TWR_LINK_HOOK(focusMultiAxisGrid);
         break;
@@ -211,12 +197,12 @@ winmsg::LRESULT HostWindowProc(winmsg::HWND window, UINT message, winmsg::WPARAM
     if (message == winmsg::WM_COPYDATA && lParam != 0) {
         HandleHostCommand(*reinterpret_cast<const winmsg::COPYDATASTRUCT*>(lParam));
     } else if (message == winmsg::WM_CLOSE) {
-        ClosedByHost = 1;
+        ClosedByHost = true;
         TWR_LINK_HOOK(unloadMainWindow);
         return 0;
     }
-    if (HostReplyPending == 1) {
-        HostReplyPending = 0;
+    if (HostReplyPending) {
+        HostReplyPending = false;
         return HostReplyValue;
     }
     return winmsg::CallWindowProc(previous, window, message, wParam, lParam);
@@ -301,21 +287,7 @@ void TakeHostProjectPath(const std::string& path) {
 }
 
 void ResetHostLink() {
-    MainWindowHandle = 0;
-    PreviousWindowProc = nullptr;
-    HostHookInstalled = 0;
-    HostReplyValue = 0;
-    HostReplyPending = 0;
-    ClosedByHost = 0;
-    WindowsDisabledByHost = 0;
-    HostEditWindowCount = 0;
-    TreeRebuildFlag = 0;
-    HostParamImageSize = 0;
-    HostReplyWindow = 0;
-    HostIdBlock.clear();
-    HostIdBlockSize = 0;
-    HostIdText.clear();
-    WindowTitleList.clear();
+    hostLinkState = {};
     winmsg::ResetWindowMessages();
 }
 

@@ -17,26 +17,50 @@
 
 namespace twr::app {
 
-// Link state.
-extern winmsg::HWND MainWindowHandle;          // stored when the hook is installed
-extern winmsg::WindowProc PreviousWindowProc;  // the main window's procedure before the hook
-extern std::int16_t HostHookInstalled;         // 1 while the hook is installed (once per run)
-extern std::int32_t HostReplyValue;
-extern std::int16_t HostReplyPending;       // 1 = the current command has a reply
-extern std::int16_t ClosedByHost;           // 1 after a WM_CLOSE from the host
-extern std::int16_t WindowsDisabledByHost;  // 1 between commands 7 and 8
-// Windows open in host-start mode 1 that work on the amplifier (each raises it when it loads
-// and lowers it when it unloads); the host's busy query reads it.
-extern std::int32_t HostEditWindowCount;
-extern std::int16_t TreeRebuildFlag;  // the project tree is to be rebuilt after a reload
+// The link state of this header in one record: each member starts at its value before the first
+// start, and the reset puts the whole record back (hostLinkState = {}).
+struct HostLinkState {
+    winmsg::HWND MainWindowHandle = 0;      // stored when the hook is installed
+    winmsg::WindowProc PreviousWindowProc;  // the main window's procedure before the hook
+    bool HostHookInstalled = false;         // while the hook is installed (once per run)
+    std::int32_t HostReplyValue = 0;
+    bool HostReplyPending = false;       // the current command has a reply
+    bool ClosedByHost = false;           // after a WM_CLOSE from the host
+    bool WindowsDisabledByHost = false;  // between commands 7 and 8
+    // Windows open in host-start mode 1 that work on the amplifier (each raises it when it loads
+    // and lowers it when it unloads); the host's busy query reads it.
+    std::int32_t HostEditWindowCount = 0;
+    bool TreeRebuildFlag = false;  // the project tree is to be rebuilt after a reload
 
-// Data blocks of the newer host generations (HostSystemBlock, HostRouteBlock and HostParamImage
-// are kept by their own readers).
-extern std::int32_t HostParamImageSize;
-extern winmsg::HWND HostReplyWindow;  // where reply 510 goes
-extern std::string HostIdBlock;
-extern std::int32_t HostIdBlockSize;
-extern std::string HostIdText;  // the id bytes as decimal texts joined: 0, 7, 255 -> "07255"
+    // Data blocks of the newer host generations (HostSystemBlock, HostRouteBlock and
+    // HostParamImage are kept by their own readers).
+    std::int32_t HostParamImageSize = 0;
+    winmsg::HWND HostReplyWindow = 0;  // where reply 510 goes
+    std::string HostIdBlock;
+    std::int32_t HostIdBlockSize = 0;
+    std::string HostIdText;  // the id bytes as decimal texts joined: 0, 7, 255 -> "07255"
+
+    // The windows of the user's directory with their titles, entry 0 an empty placeholder.
+    std::vector<std::pair<winmsg::HWND, std::string>> WindowTitleList;
+};
+extern HostLinkState hostLinkState;
+
+// The record's members by their own names.
+inline winmsg::HWND& MainWindowHandle = hostLinkState.MainWindowHandle;
+inline winmsg::WindowProc& PreviousWindowProc = hostLinkState.PreviousWindowProc;
+inline bool& HostHookInstalled = hostLinkState.HostHookInstalled;
+inline std::int32_t& HostReplyValue = hostLinkState.HostReplyValue;
+inline bool& HostReplyPending = hostLinkState.HostReplyPending;
+inline bool& ClosedByHost = hostLinkState.ClosedByHost;
+inline bool& WindowsDisabledByHost = hostLinkState.WindowsDisabledByHost;
+inline std::int32_t& HostEditWindowCount = hostLinkState.HostEditWindowCount;
+inline bool& TreeRebuildFlag = hostLinkState.TreeRebuildFlag;
+inline std::int32_t& HostParamImageSize = hostLinkState.HostParamImageSize;
+inline winmsg::HWND& HostReplyWindow = hostLinkState.HostReplyWindow;
+inline std::string& HostIdBlock = hostLinkState.HostIdBlock;
+inline std::int32_t& HostIdBlockSize = hostLinkState.HostIdBlockSize;
+inline std::string& HostIdText = hostLinkState.HostIdText;
+inline std::vector<std::pair<winmsg::HWND, std::string>>& WindowTitleList = hostLinkState.WindowTitleList;
 
 // Largest block of commands 500, 502 and 505 that is taken.
 constexpr std::uint32_t kMaxHostBlock = 64 * 1024;
@@ -56,8 +80,6 @@ void SendHostReply();
 // Sends the launcher notice (1, no data) to the first window titled "LNCH - " + HostToolCode.
 void SendLauncherNotice();
 
-// The windows of the user's directory with their titles, entry 0 an empty placeholder.
-extern std::vector<std::pair<winmsg::HWND, std::string>> WindowTitleList;
 // The first window whose title equals (mode 0) or contains (other modes) `title`; 0 when none.
 winmsg::HWND FindWindowByTitle(const std::string& title, std::int32_t mode);
 // The enumeration callback of FindWindowByTitle; always -1.
@@ -67,6 +89,7 @@ BOOL CollectWindowTitle(winmsg::HWND window, winmsg::LPARAM parameter);
 // sets HostProjectPath and HostProjectName.
 void TakeHostProjectPath(const std::string& path);
 
+// Puts the record back and forgets the window messages sent (tests start clean).
 void ResetHostLink();
 
 }  // namespace twr::app

@@ -124,9 +124,9 @@ void ReadCommuniFile() {
     v.pcPortCode = std::to_string(Byte(f, 1));
     if (n <= 3) return;
     v.routeCode = std::to_string(Byte(f, 3));
-    DirectRouteFlag = 0;
+    DirectRouteFlag = false;
     if (text::Trim(v.routeCode) == "0" && HostCpuKind != 19 && HostCpuKind != 18) {
-        DirectRouteFlag = 1;
+        DirectRouteFlag = true;
         return;
     }
     Need(f, 76);

@@ -89,8 +89,8 @@ struct HostRouteState {
     // or the route block of a newer host tool directly.
     CpuRouteFields RouteSettings;
     BoardRouteFields BoardRouteSettings;
-    // 1: the route file gives route code 0 and the controller is not of CPU kind 18 or 19.
-    std::int16_t DirectRouteFlag = 0;
+    // Set when the route file gives route code 0 and the controller is not of CPU kind 18 or 19.
+    bool DirectRouteFlag = false;
     // The controller's CPU code byte as upper-case hexadecimal digits ("A", "10", "0").
     std::string HostCpuCode;
     // The first byte of Tel.inf as hexadecimal digits; "0" without the file.
@@ -104,7 +104,7 @@ extern HostRouteState hostRouteState;
 inline HostRouteFields& HostRouteValues = hostRouteState.HostRouteValues;
 inline CpuRouteFields& RouteSettings = hostRouteState.RouteSettings;
 inline BoardRouteFields& BoardRouteSettings = hostRouteState.BoardRouteSettings;
-inline std::int16_t& DirectRouteFlag = hostRouteState.DirectRouteFlag;
+inline bool& DirectRouteFlag = hostRouteState.DirectRouteFlag;
 inline std::string& HostCpuCode = hostRouteState.HostCpuCode;
 inline std::string& TelRouteFlag = hostRouteState.TelRouteFlag;
 inline std::string& HostRouteBlock = hostRouteState.HostRouteBlock;

@@ -60,7 +60,7 @@ RecordKey KeyOf(const std::string& record) {
             LeadingNumber(RecordField(record, 6, 1))};
 }
 bool IsModelRecord(const RecordKey& k) {
-    return k.type == AmplifierType && k.subKind == AmplifierSubKind && k.buffer == BufferFlag;
+    return k.type == AmplifierType && k.subKind == AmplifierSubKind && k.buffer == (BufferFlag ? 1 : 0);
 }
 
 // Host unit slots: 21/0, 21/1, 21/2, 21/3, 22/0, 24/0.
@@ -414,7 +414,7 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, 
     errorNumber = 0;
     if (errorDescription) errorDescription->clear();
     std::int16_t result = -1;
-    ParamDefLoaded = 0;
+    ParamDefLoaded = false;
     auto fail = [&](int number, const std::string& description = {}) -> std::int16_t {
         errorNumber = static_cast<std::int16_t>(number);
         if (errorDescription) *errorDescription = description;
@@ -429,7 +429,7 @@ std::int16_t LoadModelTables(std::int16_t& errorNumber, std::int16_t atStartUp, 
         ParamDefFile.clear();
         ParamGroupFile.clear();
         ClearParamTable();
-        ParamDataLoaded = 0;
+        ParamDataLoaded = false;
 
         ReadParameterIndex(atStartUp);
         ReadMonitorIndexes();

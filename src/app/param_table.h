@@ -30,17 +30,17 @@ using ParamTableType = std::array<std::array<ParamRecord, kParamTableGroups>, kP
 // start, and the reset puts the whole record back (paramTableState = {}).
 struct ParamTableState {
     ParamTableType ParamTable;
-    // 1 once ParamTable holds a complete set of values (read, file, initial values or host load).
-    std::int16_t ParamDataLoaded = 0;
-    // 1 while the definition cache holds the definitions of the current model's file.
-    std::int16_t ParamDefLoaded = 0;
+    // Set once ParamTable holds a complete set of values (read, file, initial values or host load).
+    bool ParamDataLoaded = false;
+    // Set while the definition cache holds the definitions of the current model's file.
+    bool ParamDefLoaded = false;
 };
 extern ParamTableState paramTableState;
 
 // The record's members by their own names.
 inline ParamTableType& ParamTable = paramTableState.ParamTable;
-inline std::int16_t& ParamDataLoaded = paramTableState.ParamDataLoaded;
-inline std::int16_t& ParamDefLoaded = paramTableState.ParamDefLoaded;
+inline bool& ParamDataLoaded = paramTableState.ParamDataLoaded;
+inline bool& ParamDefLoaded = paramTableState.ParamDefLoaded;
 
 // Blanks every field of entries 1-64 of groups 1-11.
 void ClearParamTable();

@@ -101,11 +101,11 @@ void WriteImageBytes(std::int64_t offset, const std::string& bytes, std::int64_t
 
 // Claims the transfer flag; false after message "0314" when another transfer holds it.
 bool ClaimTransfer() {
-    if (HostTransferBusy != 0) {
+    if (HostTransferBusy) {
         ShowMessage("0314", "", kStyleExclamation, 0);
         return false;
     }
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     return true;
 }
 
@@ -131,10 +131,10 @@ std::int16_t ReadSharedParameterFile(std::int16_t station) {
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k)])) +
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k + 1)]));
         }
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         return -1;
     } catch (const vb::VbError& e) {
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         ReportImageError(e);
         return 0;
     }
@@ -155,9 +155,9 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
             bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(low));
         }
         WriteImageBytes(offset, bytes);
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
     } catch (const vb::VbError& e) {
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         ReportImageError(e);
         return 0;
     }
@@ -205,9 +205,9 @@ std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std:
         bytes[0] = static_cast<char>(HexByte(high));
         bytes[1] = static_cast<char>(HexByte(low));
         WriteImageBytes(base + position, bytes, base);
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
     } catch (const vb::VbError& e) {
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         ReportImageError(e);
         return 0;
     }
@@ -218,8 +218,8 @@ std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std:
 std::int16_t ReadSharedParameterRecords() {
     // Runs inside other transfers too (the caption is built while a host command or a timer is
     // served): a flag another transfer holds stays as it was found.
-    const std::int32_t heldBefore = HostTransferBusy;
-    HostTransferBusy = 1;
+    const bool heldBefore = HostTransferBusy;
+    HostTransferBusy = true;
     StationBlockSettings = {};
     try {
         for (std::int16_t station = 1; station <= kStationBlocks; ++station) {
@@ -238,8 +238,8 @@ std::int16_t ReadSharedParameterRecords() {
 
 void WriteSharedStationBlocks(const std::vector<std::string>& stations,
                               const std::vector<std::array<std::string, 2>>& codes, bool hostListFlag) {
-    if (HostTransferBusy != 0) return;
-    HostTransferBusy = 1;
+    if (HostTransferBusy) return;
+    HostTransferBusy = true;
     try {
         std::vector<std::string> list;
         for (const std::string& entry : hostListFlag ? HostStationList : stations) {
@@ -258,9 +258,9 @@ void WriteSharedStationBlocks(const std::vector<std::string>& stations,
             }
             WriteImageBytes(base + kSharedStationBlockBytes - 2, bytes, base);
         }
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
     } catch (const vb::VbError& e) {
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         ReportImageError(e);
     }
 }

@@ -73,8 +73,8 @@ struct SharedParamFileState {
     std::string HostToolCode;
     // The image as sent by a host tool of generation 1 or 2 (one byte per char).
     std::string HostParamImage;
-    // 1 while a transfer of the shared image runs; a second one is refused with message "0314".
-    std::int32_t HostTransferBusy = 0;
+    // Set while a transfer of the shared image runs; a second one is refused with message "0314".
+    bool HostTransferBusy = false;
     // One station's words as four upper-case hexadecimal digits, or, between the conversions of the
     // parameter model, its value texts.
     std::array<std::string, kSharedParamWordCount> SharedParamWords{};
@@ -103,7 +103,7 @@ extern SharedParamFileState sharedParamFileState;
 // The record's members by their own names.
 inline std::string& HostToolCode = sharedParamFileState.HostToolCode;
 inline std::string& HostParamImage = sharedParamFileState.HostParamImage;
-inline std::int32_t& HostTransferBusy = sharedParamFileState.HostTransferBusy;
+inline bool& HostTransferBusy = sharedParamFileState.HostTransferBusy;
 inline std::array<std::string, kSharedParamWordCount>& SharedParamWords = sharedParamFileState.SharedParamWords;
 inline bool& ParamsEdited = sharedParamFileState.ParamsEdited;
 inline std::vector<std::string>& HostStationList = sharedParamFileState.HostStationList;

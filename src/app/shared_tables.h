@@ -43,10 +43,10 @@ struct SharedTablesState {
     std::array<std::string, 5> GainSearchTexts;
     // The graph window opens in multi-axis mode (set by the graph items of the Monitor menu).
     bool GraphMultiAxisRequest = false;
-    // The advanced gain search waits for a measurement it started (-1), and the windows it asked
-    // for one: entry 0 the graph window.
-    std::int16_t HeaAwaitMeasure = 0;
-    std::array<std::int16_t, 2> HeaMeasureRequest{};
+    // The advanced gain search waits for a measurement it started, and the windows it asked for
+    // one: entry 0 the graph window.
+    bool HeaAwaitMeasure = false;
+    std::array<bool, 2> HeaMeasureRequest{};
     // Set after the I/O device-setting window unloaded; the device-setting item clears it first.
     bool DevSetClosed = false;
     // Station number handed to the parameter list window; "-1" means none (every run of Main).
@@ -63,8 +63,8 @@ inline ParamListTable& SimParamTable = sharedTablesState.SimParamTable;
 inline std::array<std::string, kTuningValueRows>& TuningValue = sharedTablesState.TuningValue;
 inline std::array<std::string, 5>& GainSearchTexts = sharedTablesState.GainSearchTexts;
 inline bool& GraphMultiAxisRequest = sharedTablesState.GraphMultiAxisRequest;
-inline std::int16_t& HeaAwaitMeasure = sharedTablesState.HeaAwaitMeasure;
-inline std::array<std::int16_t, 2>& HeaMeasureRequest = sharedTablesState.HeaMeasureRequest;
+inline bool& HeaAwaitMeasure = sharedTablesState.HeaAwaitMeasure;
+inline std::array<bool, 2>& HeaMeasureRequest = sharedTablesState.HeaMeasureRequest;
 inline bool& DevSetClosed = sharedTablesState.DevSetClosed;
 inline std::string& ParamListStation = sharedTablesState.ParamListStation;
 

@@ -135,14 +135,14 @@ void ResolveSystemSettings() {
         AmplifierType = v.amplifierType;
         BaudIndex = v.baudIndex;
         SerialPortIndex = v.serialPortIndex;
-        BufferFlag = v.bufferFlag;
+        BufferFlag = v.bufferFlag != 0;  // the registry holds numbers; the program keeps flags
         StationFlag = v.stationFlag;
         AmplifierSubKind = v.subKind;
         ConnectDevice.station = v.station;
         ConnectDevice.device = v.device;
         SpecialFlag = v.specialFlag;
         ExtUnitNumber = v.extUnit;
-        RangeFlag = v.rangeFlag;
+        RangeFlag = v.rangeFlag == 1;
     };
     apply();
     if (CheckSavedSystemCombination(v.amplifierType, v.baudIndex, v.serialPortIndex, v.bufferFlag, v.stationFlag,
@@ -189,7 +189,7 @@ void ReadHostData() {
         const bool found = Hooks().scanBoardStations(BoardUnit, BoardHead);
         ReloadMainWindow = reload;
         HostStationLabels = BoardAxisList.labels;
-        if (!found) IsOnline = 0;
+        if (!found) IsOnline = false;
     }
 }
 
@@ -233,7 +233,7 @@ SpecialMessage EarlySteps() {
         HostDataBlockCount = 0;
         HostDataBlocksReceived.clear();
         HostEditWindowCount = 0;
-        TreeRebuildFlag = 0;
+        TreeRebuildFlag = false;
     }
     TWR_RUN_HOOKS(resetWindowState, firstRun);
     // 2.
@@ -277,7 +277,7 @@ SpecialMessage EarlySteps() {
         DefaultBlockSetting = "000B";
         ExtUnitNumber = 0;
     }
-    BufferSuffix = BufferFlag != 0 ? "S" : "N";
+    BufferSuffix = BufferFlag ? "S" : "N";
     MonitorExMode = ConnectDevice.device != 0 ? 1 : 0;
     // 8.
     if (LoadMessageFileIndex() == 0 || LoadTextFileIndex() == 0) throw LoaderFailed{};
@@ -327,7 +327,7 @@ void Ignoring(F f) {
 void LateSteps(const SpecialMessage& specialMessage) {
     // 19.
     NoConnection = false;
-    if (!RestartFlag) IsOnline = 1;
+    if (!RestartFlag) IsOnline = true;
     SerialParity = NoParityMode ? 0 : 2;
     // 20. The link; its failures that end are decided by the link opening.
     if (!CallHook(Hooks().openLinks, "app::Hooks().openLinks", true)) Ends();

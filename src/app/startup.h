@@ -43,7 +43,7 @@ struct StartupState {
     std::int16_t SerialParity = 2;     // 0 none, 2 even
     bool NoParityMode = false;         // open the serial link without parity
     bool NoConnection = false;
-    std::int16_t IsOnline = 0;
+    bool IsOnline = false;
     std::int16_t HostDataBlockCount = 0;
     // Numbers of the host data blocks received (the host link adds each block it serves).
     std::set<std::int32_t> HostDataBlocksReceived;
@@ -76,7 +76,7 @@ inline std::int16_t& SerialPortIndex = startupState.SerialPortIndex;
 inline std::int16_t& SerialParity = startupState.SerialParity;
 inline bool& NoParityMode = startupState.NoParityMode;
 inline bool& NoConnection = startupState.NoConnection;
-inline std::int16_t& IsOnline = startupState.IsOnline;
+inline bool& IsOnline = startupState.IsOnline;
 inline std::int16_t& HostDataBlockCount = startupState.HostDataBlockCount;
 inline std::set<std::int32_t>& HostDataBlocksReceived = startupState.HostDataBlocksReceived;
 inline std::string& CommandLineText = startupState.CommandLineText;

@@ -323,7 +323,7 @@ std::string InstallSpecialSet() {
     }
     // 10. The model files of the data folder the set needs.
     for (const SetFileRecord& r : SetFileRecords()) {
-        if (r.type == AmplifierType && r.subKind == AmplifierSubKind && r.buffer == BufferFlag)
+        if (r.type == AmplifierType && r.subKind == AmplifierSubKind && r.buffer == (BufferFlag ? 1 : 0))
             CopyInto(DataFileOf(r.name), SpecialWorkFolder);
     }
     // 11. The set's own files.
@@ -337,11 +337,11 @@ void InstallHostSpecialSets(std::string& message, std::string& stations) {
     stations.clear();
     if (HostStartMode != 1) return;
     // 1.
-    if (HostTransferBusy != 0) {
+    if (HostTransferBusy) {
         message = "0338";
         return;
     }
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     try {
         // 2, 3. Each listed station with the code of its block.
         SpecialStationTable.clear();
@@ -358,7 +358,7 @@ void InstallHostSpecialSets(std::string& message, std::string& stations) {
             SpecialStationTable.push_back(std::move(e));
             positions.push_back(k);
         }
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         std::string hostFolder;
         for (SpecialStationEntry& e : SpecialStationTable) {
             if (e.specialNumber == 0) continue;
@@ -470,7 +470,7 @@ void InstallHostSpecialSets(std::string& message, std::string& stations) {
         SpecialSetCount = static_cast<std::int16_t>(SpecialSetList.size());
     } catch (const vb::VbError& error) {
         ReportFileError(error);
-        HostTransferBusy = 0;
+        HostTransferBusy = false;
         if (SpecialSetActive) {
             SpecialFlag = 0;
             SpecialSetActive = false;

@@ -89,19 +89,19 @@ void CheckStatus(HRESULT hr) {
 void SelectCurrentConnection() {
     if (!MainWindowLoaded()) return;
     if (app::HostStartMode == 0) {
-        SetOnlineButton(app::IsOnline != 0);
-        CurrentComm = (app::IsOnline != 0 ? OnlineComm : OfflineComm).Share();
+        SetOnlineButton(app::IsOnline);
+        CurrentComm = (app::IsOnline ? OnlineComm : OfflineComm).Share();
         return;
     }
-    if (app::IsOnline != 0) {
+    if (app::IsOnline) {
         SetOnlineButton(true);
         CurrentComm = HostInstance(kOnlineSide).Share();
         if (!KindTextKnown(CurrentKindTypeText)) {
             // The selected station is not reachable online.
             SetOnlineButton(false);
-            DeviceLinkWasUp = 0;
-            DeviceLinkUp = 0;
-            app::IsOnline = 0;
+            DeviceLinkWasUp = false;
+            DeviceLinkUp = false;
+            app::IsOnline = false;
             CurrentComm = OfflineComm.Share();
         }
     } else {
@@ -122,9 +122,9 @@ void CloseAllConnections() {
     if (hostStart) {
         for (auto& unit : UnitComm) CloseResultIgnored(unit[kOnlineSide]);
     }
-    DeviceLinkUp = 0;
-    DeviceLinkWasUp = 0;
-    DeviceLinkOpened = 0;
+    DeviceLinkUp = false;
+    DeviceLinkWasUp = false;
+    DeviceLinkOpened = false;
     OnlineComm.Release();
     OfflineComm.Release();
     for (auto& unit : UnitComm) {

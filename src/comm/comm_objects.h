@@ -55,10 +55,10 @@ struct CommObjectsState {
     // The current object: a second reference to one of the instances above; empty before the
     // first SelectCurrentConnection with the main window loaded.
     CommPtr CurrentComm;
-    // Link-state flags (1 / 0). IsOnline and CommLost are the start-up's (app/startup.h).
-    std::int16_t DeviceLinkUp = 0;      // the USB device or route is attached now
-    std::int16_t DeviceLinkWasUp = 0;   // DeviceLinkUp before the last change
-    std::int16_t DeviceLinkOpened = 0;  // the online instances were opened after the last attach
+    // Link-state flags. IsOnline and CommLost are the start-up's (app/startup.h).
+    bool DeviceLinkUp = false;      // the USB device or route is attached now
+    bool DeviceLinkWasUp = false;   // DeviceLinkUp before the last change
+    bool DeviceLinkOpened = false;  // the online instances were opened after the last attach
     // Kind (model) text of the station selected in a host-start mode.
     std::string CurrentKindTypeText;
     // Station number of the current station (set by the project tree's station selection).
@@ -72,9 +72,9 @@ inline CommRef& OfflineComm = commObjectsState.OfflineComm;
 inline std::array<std::array<CommRef, 2>, kUnitSlots>& UnitComm = commObjectsState.UnitComm;
 inline CommRef& BoardComm = commObjectsState.BoardComm;
 inline CommPtr& CurrentComm = commObjectsState.CurrentComm;
-inline std::int16_t& DeviceLinkUp = commObjectsState.DeviceLinkUp;
-inline std::int16_t& DeviceLinkWasUp = commObjectsState.DeviceLinkWasUp;
-inline std::int16_t& DeviceLinkOpened = commObjectsState.DeviceLinkOpened;
+inline bool& DeviceLinkUp = commObjectsState.DeviceLinkUp;
+inline bool& DeviceLinkWasUp = commObjectsState.DeviceLinkWasUp;
+inline bool& DeviceLinkOpened = commObjectsState.DeviceLinkOpened;
 inline std::string& CurrentKindTypeText = commObjectsState.CurrentKindTypeText;
 inline std::string& CurrentStationKey = commObjectsState.CurrentStationKey;
 

@@ -169,8 +169,8 @@ void SerialResend() {
 }
 
 void OnDirectSerialEvent(int event) {
-    if (event != sioport::kEventRxOverflow || RxOverflowSeen == 1) return;
-    RxOverflowSeen = 1;
+    if (event != sioport::kEventRxOverflow || RxOverflowSeen) return;
+    RxOverflowSeen = true;
     if (sioport::SerialPort* port = OpenedPort()) SendAfresh(*port, std::string(1, EOT));
 }
 

@@ -20,9 +20,9 @@ class SerialPort;
 namespace twr::comm {
 
 struct DirectSerialLinkState {
-    std::string LastFrame;            // the last request frame; every repetition sends it again
-    std::int16_t RxOverflowSeen = 0;  // 1 after the first receive-buffer overflow; never cleared
-    int waitMs = 2000;                // one wait of the link (tests shorten it)
+    std::string LastFrame;        // the last request frame; every repetition sends it again
+    bool RxOverflowSeen = false;  // set after the first receive-buffer overflow; never cleared
+    int waitMs = 2000;            // one wait of the link (tests shorten it)
     std::shared_ptr<sioport::SerialPort> port;
     // In place of the port and the frames, for tests of the windows that read the older types:
     // command and data out, the value text back ("" when nobody answered).
@@ -31,7 +31,7 @@ struct DirectSerialLinkState {
 DirectSerialLinkState& DirectSerialLink();
 
 inline std::string& LastFrame = DirectSerialLink().LastFrame;
-inline std::int16_t& RxOverflowSeen = DirectSerialLink().RxOverflowSeen;
+inline bool& RxOverflowSeen = DirectSerialLink().RxOverflowSeen;
 
 // The link's port, opened when it is not (false when it cannot be opened).
 bool OpenDirectSerialPort();

@@ -102,7 +102,7 @@ bool SearchSerialPort() {
             app::ReportRunTimeError(e);
         }
         app::NoConnection = true;
-        app::IsOnline = 0;
+        app::IsOnline = false;
     }
     if (app::StationFlag == 1 && !app::NoConnection) {
         const LONG ret = Call([](LONG& r) { return OnlineComm->SetAccess(app::ConnectDevice.station, &r); });
@@ -124,9 +124,9 @@ bool OpenGivenLink() {
         Report(set);
         return false;
     }
-    DeviceLinkWasUp = 0;
-    DeviceLinkUp = 0;
-    DeviceLinkOpened = 0;
+    DeviceLinkWasUp = false;
+    DeviceLinkUp = false;
+    DeviceLinkOpened = false;
     LONG opened = 0;
     bool callFailed = false;
     try {
@@ -137,21 +137,21 @@ bool OpenGivenLink() {
     if (callFailed || opened != 0) {
         if (usb) {
             // The device may be attached later; the connection timer follows it.
-            DeviceLinkWasUp = 0;
-            DeviceLinkUp = 0;
-            app::IsOnline = 0;
+            DeviceLinkWasUp = false;
+            DeviceLinkUp = false;
+            app::IsOnline = false;
             SelectCurrentConnection();
         } else {
             if (!callFailed) Report(opened);
             app::NoConnection = true;
-            app::IsOnline = 0;
+            app::IsOnline = false;
         }
         return true;
     }
     if (usb) {
-        DeviceLinkWasUp = 1;
-        DeviceLinkUp = 1;
-        DeviceLinkOpened = 1;
+        DeviceLinkWasUp = true;
+        DeviceLinkUp = true;
+        DeviceLinkOpened = true;
         if (app::AmplifierType == 21 && app::AccessTmpShift[0] == 1) {
             LONG address = 0;
             const LONG got = Call([&](LONG& r) { return OnlineComm->GetAccessTmp(&address, &r); });
@@ -182,7 +182,7 @@ std::array<bool, 6> UnitLinkFlags() {
         return HostUnitLinkFlags();
     }
     std::array<bool, 6> flags{};
-    flags[0] = app::MonitorExMode == 0 ? !app::NoConnection : DeviceLinkUp == 1;
+    flags[0] = app::MonitorExMode == 0 ? !app::NoConnection : DeviceLinkUp;
     return flags;
 }
 

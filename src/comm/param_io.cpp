@@ -60,7 +60,7 @@ void AtLeast(std::vector<T>& list, std::size_t n) {
 }
 
 LONG Failed(LONG code) {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     return code;
 }
 

@@ -4,7 +4,7 @@
 // Result convention of every wrapper here:
 //   -1        success without a warning;
 //   positive  success with that warning code;
-//   negative  the first failing server result; IsOnline is already 0 and the caller hands the
+//   negative  the first failing server result; IsOnline is already false and the caller hands the
 //             code to CheckComResult;
 //   0         a run-time error inside the wrapper, already reported with message "0039".
 //

@@ -53,7 +53,7 @@ LONG NumberOf(const std::string& numberText) {
 }
 
 LONG Failed(LONG code) {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     return code;
 }
 

@@ -4,7 +4,7 @@
 // command "05" reads one parameter.
 //
 // Results follow the wrapper convention of param_io.h (-1, a warning, a negative code with
-// IsOnline 0, or 0 after a run-time error reported with "0039"). Once the protected area was
+// IsOnline false, or 0 after a run-time error reported with "0039"). Once the protected area was
 // opened, every way out closes it again. GUI thread only.
 #pragma once
 #include <cstdint>
@@ -39,8 +39,8 @@ LONG ReadParameterBlock(const std::string& groupText, const std::string& numberT
 // Reads the first `count` numbers of one group, opening the protected area before each read.
 // typeZeroFlag is always 0 afterwards; warningText is the decimal text of the last read warning.
 LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std::string>& numbers,
-                            std::vector<LONG>& attributes, std::int16_t& typeZeroFlag,
-                            std::vector<std::string>& values, std::string& warningText, std::int16_t count);
+                            std::vector<LONG>& attributes, std::int16_t& typeZeroFlag, std::vector<std::string>& values,
+                            std::string& warningText, std::int16_t count);
 
 // Whether a decimal value of the parameter comes as a 16-bit quantity (every parameter of group
 // 5, the numbers 7 and 8 of every group, group 0 numbers 6, 7 and 15, group 2 numbers 12, 32 to

@@ -40,15 +40,15 @@ void ShowExclamation(const std::string& number, const std::string& detail) {
 }
 
 void GoOffline() {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     SelectCurrentConnection();
 }
 
 // In host-start mode 1 an attached device counts as removed once the link failed.
 void MarkDeviceRemovedInHostMode() {
-    if (app::HostStartMode == 1 && DeviceLinkUp == 1) {
-        DeviceLinkWasUp = 1;
-        DeviceLinkUp = 0;
+    if (app::HostStartMode == 1 && DeviceLinkUp) {
+        DeviceLinkWasUp = true;
+        DeviceLinkUp = false;
     }
 }
 
@@ -166,10 +166,9 @@ std::int16_t Check(LONG code, const std::string& callerText, IDispTsSvCommunicat
     if (!kept) {
         GoOffline();
         const bool deviceCode = lastFour == "0001" || lastFour == "0002" || lastFour == "0400" || lastFour == "0107";
-        if ((app::MonitorExMode == 1 || app::MonitorExMode == 3) && deviceCode && DeviceLinkUp == 1 &&
-            DeviceLinkWasUp == 0) {
+        if ((app::MonitorExMode == 1 || app::MonitorExMode == 3) && deviceCode && DeviceLinkUp && !DeviceLinkWasUp) {
             // The device is still attached: the main window's connection timer reopens the link.
-            app::IsOnline = 1;
+            app::IsOnline = true;
         }
         MarkDeviceRemovedInHostMode();
     }

@@ -77,7 +77,7 @@ std::optional<bool> UseFixedRoute() {
     if (app::HostToolKind != 0) return app::RouteSettings.protocolType == 12;
     const std::string& link = app::HostRouteValues.pcLinkKind;
     bool useFixed = (link == "0" && app::HostCpuKind != 18 && app::HostCpuKind != 19) || app::HostCpuCode == "9" ||
-                    link == "3" || app::DirectRouteFlag == 1;
+                    link == "3" || app::DirectRouteFlag;
     if ((app::ControllerRouteKind == 4 || app::ControllerRouteKind == 5) && !useFixed && !SelectRouteParameters()) {
         useFixed = true;
     }
@@ -150,13 +150,13 @@ bool SetUpBoard() {
         opened = Code(device::Open(BoardComm.Get(), kBoardSystemCode, app::MonitorExMode)) == 0;
     }
     if (opened) {
-        DeviceLinkWasUp = 1;
-        DeviceLinkUp = 1;
-        DeviceLinkOpened = 1;
+        DeviceLinkWasUp = true;
+        DeviceLinkUp = true;
+        DeviceLinkOpened = true;
     } else {
-        DeviceLinkWasUp = 0;
-        DeviceLinkUp = 0;
-        app::IsOnline = 0;
+        DeviceLinkWasUp = false;
+        DeviceLinkUp = false;
+        app::IsOnline = false;
         SelectCurrentConnection();
     }
     return true;
@@ -186,14 +186,14 @@ void OpenPresentKinds() {
             failed = true;
     }
     if (!failed && anyPresent) {
-        DeviceLinkWasUp = 1;
-        DeviceLinkUp = 1;
-        DeviceLinkOpened = 1;
+        DeviceLinkWasUp = true;
+        DeviceLinkUp = true;
+        DeviceLinkOpened = true;
         return;
     }
-    DeviceLinkWasUp = 0;
-    DeviceLinkUp = 0;
-    app::IsOnline = 0;
+    DeviceLinkWasUp = false;
+    DeviceLinkUp = false;
+    app::IsOnline = false;
     SelectCurrentConnection();
     for (int kind : opened) {
         const LONG ret = Code(device::Close(KindInstance(kind).Get()));
@@ -222,7 +222,7 @@ void ChooseCurrentStation() {
     if (app::HostStartMode == 2 && app::RescanBoardFlag && !Listed(numbers, CurrentStationKey, 16)) {
         CurrentStationKey = first;
     }
-    if (!CurrentStationKey.empty() && app::IsOnline == 1) {
+    if (!CurrentStationKey.empty() && app::IsOnline) {
         for (std::size_t i = 0; i < numbers.size() && i < models.size(); ++i) {
             if (numbers[i] == CurrentStationKey) {
                 CurrentKindTypeText = models[i];
@@ -230,7 +230,7 @@ void ChooseCurrentStation() {
             }
         }
     }
-    if (host && app::IsOnline == 0) DeviceLinkUp = 0;
+    if (host && !app::IsOnline) DeviceLinkUp = false;
 }
 
 bool OpenRoutes() {
@@ -257,7 +257,7 @@ bool OpenRouteConnections() {
 std::array<bool, 6> HostUnitLinkFlags() {
     std::array<bool, 6> flags{};
     if (app::HostStartMode != 1 && app::HostStartMode != 2) return flags;
-    if (DeviceLinkUp != 1 || DeviceLinkOpened != 1) return flags;
+    if (!DeviceLinkUp || !DeviceLinkOpened) return flags;
     // Entry order: OnlineComm (K1), then [22] K2, [21/1] K3, [21/2] K4, [24] K6, [21/3] K5.
     static constexpr int kKinds[] = {1, 2, 3, 4, 6, 5};
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = app::HasHostKind(kKinds[i]);

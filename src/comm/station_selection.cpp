@@ -108,7 +108,7 @@ LONG OpenThroughBoard(StationObjectSet& set) {
 }
 
 bool SelectOnObjects(std::int16_t index, CommPtr& current, const std::array<CommRef*, 6>& kinds, bool showErrors) {
-    if (app::IsOnline != 1) return true;
+    if (!app::IsOnline) return true;
     const StationList list = ListOfMode();
     const std::string& numberText = At(list.numbers, index);
     const std::string& model = At(list.models, index);
@@ -193,7 +193,7 @@ bool SelectHostStation(std::int16_t index) {
             CurrentKindTypeText = model;
         }
         SelectCurrentConnection();
-        if (app::IsOnline == 1) {
+        if (app::IsOnline) {
             if (!CurrentComm) vb::RaiseVbError(vb::VbErrObjectNotSet);
             const LONG ret = Code(device::SetAccess(CurrentComm.Get(), station - 1));
             if (ret != 0 && CheckComResult(ret) == 0) return false;

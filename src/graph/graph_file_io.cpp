@@ -114,7 +114,7 @@ clsGraph2::SaveResult clsGraph2::GraphSave() {
     }
     if (!csv && display_) display_->SetFileNameCaption(FileNameOfPath(path));
     // The gain-search wizard waiting for a graph measurement takes the path afterwards.
-    if (!(app::HeaAwaitMeasure != 0 && app::HeaMeasureRequest[0] != 0)) app::SelectedFilePath.clear();
+    if (!(app::HeaAwaitMeasure && app::HeaMeasureRequest[0])) app::SelectedFilePath.clear();
     return SaveResult::Written;
 }
 

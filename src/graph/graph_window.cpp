@@ -69,8 +69,8 @@ void MltModeButtonDisable() {
 void GraphButtonEnable(std::int16_t disable) {
     Graph2Window* w = loadedWindow;
     if (Graph2Open == 0 || !w) return;
-    GraphOnlineReady = app::IsOnline == 1 ? -1 : 0;
-    const bool enable = app::IsOnline == 1 && disable != -1;
+    GraphOnlineReady = app::IsOnline ? -1 : 0;
+    const bool enable = app::IsOnline && disable != -1;
     for (Graph2Button b : {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger,
                            Graph2Button::BtnStart, Graph2Button::BtnStop, Graph2Button::BtnPilesup})
         w->SetButtonEnabled(b, enable);

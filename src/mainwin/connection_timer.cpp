@@ -37,9 +37,9 @@ void Check(LONG code) { comm::CheckComResult(code, "", nullptr, nullptr, nullptr
 // A failed open or close step: the link counts as down; the online wish survives only while the
 // device is still reported attached, so the next tick tries again.
 void ResetLink() {
-    DeviceLinkWasUp = 0;
-    if (DeviceLinkUp == 0) app::IsOnline = 0;
-    DeviceLinkUp = 0;
+    DeviceLinkWasUp = false;
+    if (!DeviceLinkUp) app::IsOnline = false;
+    DeviceLinkUp = false;
 }
 
 // Which online objects take part: entry 0 OnlineComm, 1 to 5 the unit objects.
@@ -48,7 +48,7 @@ std::array<bool, 6> UsedLinks() {
         return comm::HostUnitLinkFlags();
     }
     std::array<bool, 6> used{};
-    used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp == 1 : !app::NoConnection;
+    used[0] = app::ConnectDevice.device == 1 ? DeviceLinkUp : !app::NoConnection;
     return used;
 }
 
@@ -77,7 +77,7 @@ void SetUpOpenedLinks() {
     for (int entry = 0; entry < 6; ++entry) {
         if (used[static_cast<std::size_t>(entry)]) comm::SetupAfterOpen(LinkObject(entry), "");
     }
-    DeviceLinkOpened = 1;
+    DeviceLinkOpened = true;
 }
 
 // The result code of one server call; a failing call status raises VbError.
@@ -101,17 +101,17 @@ void OpenNormal() {
         Check(r);
         // Only "already open" (or a code that is not an error) means the link is there.
         if (r == kAlreadyOpen || r >= 0) {
-            DeviceLinkUp = 1;
-            DeviceLinkWasUp = 1;
-            app::IsOnline = 1;
+            DeviceLinkUp = true;
+            DeviceLinkWasUp = true;
+            app::IsOnline = true;
             comm::SelectCurrentConnection();
         } else {
             ResetLink();
         }
         return;
     }
-    DeviceLinkUp = 1;
-    DeviceLinkWasUp = 1;
+    DeviceLinkUp = true;
+    DeviceLinkWasUp = true;
     comm::SelectCurrentConnection();
     if (app::AmplifierType == 21 && app::AccessTmpShift[0] == 1) {
         LONG address = 0;
@@ -162,16 +162,16 @@ void CloseLinks() {
         Check(r);
         // Only "not open" (or a code that is not an error) means the link is already closed.
         if (r == kNotOpen || r >= 0) {
-            DeviceLinkUp = 0;
-            DeviceLinkWasUp = 0;
-            app::IsOnline = 0;
+            DeviceLinkUp = false;
+            DeviceLinkWasUp = false;
+            app::IsOnline = false;
             comm::SelectCurrentConnection();
         } else {
             ResetLink();
         }
         // Whatever the close answered, the links count as no longer opened, so a later attach
         // opens them again.
-        DeviceLinkOpened = 0;
+        DeviceLinkOpened = false;
         return;
     }
     if (app::HostStartMode == 1) VisitWindowsWithOwnObjects(false);
@@ -183,10 +183,10 @@ void CloseLinks() {
             }
         }
     }
-    DeviceLinkUp = 0;
-    DeviceLinkWasUp = 0;
+    DeviceLinkUp = false;
+    DeviceLinkWasUp = false;
     comm::SelectCurrentConnection();
-    DeviceLinkOpened = 0;
+    DeviceLinkOpened = false;
 }
 
 }  // namespace
@@ -195,29 +195,29 @@ void ChangeDeviceEvent(LONG lEvent) {
     if (app::ConnectDevice.device != 1) return;
     if (lEvent == 1) {
         DeviceLinkWasUp = DeviceLinkUp;
-        DeviceLinkUp = 1;
-        if (!app::RestartFlag) app::IsOnline = 1;
+        DeviceLinkUp = true;
+        if (!app::RestartFlag) app::IsOnline = true;
     } else if (lEvent == 2) {
         DeviceLinkWasUp = DeviceLinkUp;
-        DeviceLinkUp = 0;
-        app::IsOnline = 0;
+        DeviceLinkUp = false;
+        app::IsOnline = false;
     }
 }
 
 void ConnectionTick() {
-    const std::int16_t w = DeviceLinkWasUp, u = DeviceLinkUp, o = DeviceLinkOpened, n = app::IsOnline;
+    const bool w = DeviceLinkWasUp, u = DeviceLinkUp, o = DeviceLinkOpened, n = app::IsOnline;
     const bool routed = app::MonitorExMode == 1 || app::MonitorExMode == 3;
     try {
-        if (routed && w == 0 && u == 1 && o == 1) {
+        if (routed && !w && u && o) {
             // Removed and attached again between two ticks: close first, then reopen.
-            DeviceLinkUp = 0;
-            DeviceLinkWasUp = 1;
-        } else if (routed && w == 1 && u == 0 && n == 1 && o == 0) {
-            DeviceLinkUp = 1;
-            DeviceLinkWasUp = 0;
-        } else if ((w == 0 && u == 1) || (routed && u == 0 && n == 1 && o == 0)) {
+            DeviceLinkUp = false;
+            DeviceLinkWasUp = true;
+        } else if (routed && w && !u && n && !o) {
+            DeviceLinkUp = true;
+            DeviceLinkWasUp = false;
+        } else if ((!w && u) || (routed && !u && n && !o)) {
             OpenLinks();
-        } else if ((w == 1 && u == 0) || (routed && u == 1 && n == 0 && o == 1)) {
+        } else if ((w && !u) || (routed && u && !n && o)) {
             CloseLinks();
         }
     } catch (const vb::VbError& e) {

@@ -156,7 +156,7 @@ void ClassifyActiveWindow(const std::string& w, int item) {
 }
 
 void DisableIndexedMenus() {
-    if (app::ParamDataLoaded == 1) return;
+    if (app::ParamDataLoaded) return;
     mdimain_frm* w = LoadedMainWindow();
     if (!w) return;
     for (int row : {6, 8}) {
@@ -321,7 +321,7 @@ void mdimain_frm::CloseProject() {
     }
     project::ProjectLabel.clear();
     project::ProjectFolderName.clear();
-    app::ParamDataLoaded = 0;
+    app::ParamDataLoaded = false;
     project::RestartProgram();
     ApplySystemToMainWindow(*this);
     project::SetProjectOpen(false);

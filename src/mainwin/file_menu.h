@@ -24,7 +24,7 @@ extern std::int16_t PointEditInvalid;
 // clicked (6 Open file, 7 Save file), which some windows offer different files for.
 void ClassifyActiveWindow(const std::string& activeWindow, int item);
 
-// Unless ParamDataLoaded is 1, disables the File-menu items Save file and Print.
+// Unless ParamDataLoaded is set, disables the File-menu items Save file and Print.
 void DisableIndexedMenus();
 
 void ResetFileMenu();

@@ -341,7 +341,7 @@ void mdimain_frm::RegisterWithHost() {
         QObject::connect(hostNotifier.get(), &QSocketNotifier::activated, [] { winmsg::ServePending(); });
     }
     app::HookMainWindow(hostWindow_);
-    app::HostHookInstalled = 1;
+    app::HostHookInstalled = true;
 }
 
 void mdimain_frm::SetCaption(const std::string& caption) {
@@ -363,7 +363,7 @@ void mdimain_frm::MDIForm_Load() {
         }
         // The host tool reaches the program through this window: registered and hooked once,
         // before the host's data blocks can arrive.
-        if (app::HostStartMode == 1 && app::HostHookInstalled == 0) RegisterWithHost();
+        if (app::HostStartMode == 1 && !app::HostHookInstalled) RegisterWithHost();
         if (app::HostDataBlockCount == 0) {
             // Before the host tool has delivered its data only the look and a disabled toolbar.
             for (int position = 1; position <= kToolbarPositions; ++position)
@@ -528,7 +528,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
         }
     }
     if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
-    const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost == 1;
+    const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
     } else if (app::HostToolKind == 0 && app::ParamsEdited) {
@@ -577,7 +577,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         if (app::HostStartMode == 1) {
             if (app::HostToolKind == 0) app::SendLauncherNotice();
             app::UnhookMainWindow();
-            app::HostHookInstalled = 0;
+            app::HostHookInstalled = false;
         }
         LONG result = 0;
         if (app::HostStartMode == 0 && tsSvCom_) comm::CheckStatus(tsSvCom_->UnregistEvent2(1000, &result));
@@ -809,20 +809,20 @@ void mdimain_frm::ToolBarSelect(const std::string& key) {
 }
 
 void mdimain_frm::ToggleOnline() {
-    if (app::IsOnline == 1) {
+    if (app::IsOnline) {
         SetButtonImage(8, OfflineImageIndex);
-        app::IsOnline = 0;
+        app::IsOnline = false;
         if (app::HostStartMode == 1) {
-            comm::DeviceLinkWasUp = 1;
-            comm::DeviceLinkUp = 0;
+            comm::DeviceLinkWasUp = true;
+            comm::DeviceLinkUp = false;
         }
     } else {
         SetButtonImage(8, OnlineImageIndex);
         if (app::MonitorExMode != 1 && app::MonitorExMode != 3 && app::HostStartMode == 1) {
-            comm::DeviceLinkWasUp = 0;
-            comm::DeviceLinkUp = 1;
+            comm::DeviceLinkWasUp = false;
+            comm::DeviceLinkUp = true;
         }
-        app::IsOnline = 1;
+        app::IsOnline = true;
     }
     timer1_->SetEnabled(false);
     if (Hooks().connectionTick) Hooks().connectionTick();

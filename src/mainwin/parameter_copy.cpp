@@ -75,7 +75,7 @@ void mdimain_frm::tv_DragDrop(int x, int y) {
         const std::string drop = pane.TextOf(sourceStation) + " -> " + pane.TextOf(targetStation);
         const bool differentSets = app::SpecialSetActive && EntryOr(app::SpecialStationTable, a).specialNumber !=
                                                                 EntryOr(app::SpecialStationTable, b).specialNumber;
-        if (app::HostEditWindowCount != 0 || app::HostTransferBusy != 0) {
+        if (app::HostEditWindowCount != 0 || app::HostTransferBusy) {
             app::ShowMessage("0308", "", app::kStyleExclamation, 0);
         } else if (EntryOr(app::HostStationModels, a) != EntryOr(app::HostStationModels, b) || differentSets) {
             app::ShowMessage("9740", drop, app::kStyleExclamation, 0);
@@ -97,7 +97,7 @@ void mdimain_frm::tv_DragDrop(int x, int y) {
 // (a station or a group range outside the data, a group without start index or count, a file
 // error) writes nothing; it is shown here and gives false.
 bool mdimain_frm::TvPrCpy(std::int16_t source, std::int16_t destination) {
-    app::HostTransferBusy = 1;
+    app::HostTransferBusy = true;
     try {
         const std::string from = app::ReadSharedStationRegion(source);
         std::string to = app::ReadSharedStationRegion(destination);
@@ -133,11 +133,11 @@ bool mdimain_frm::TvPrCpy(std::int16_t source, std::int16_t destination) {
         app::WriteSharedStationRegion(destination, to);
         if (app::HostToolKind != 0) app::SendHostReply();
     } catch (const vb::VbError& e) {
-        app::HostTransferBusy = 0;
+        app::HostTransferBusy = false;
         app::ReportFileError(e);
         return false;
     }
-    app::HostTransferBusy = 0;
+    app::HostTransferBusy = false;
     // The copy has ended; the tree is built anew over the changed data.
     try {
         project::BuildProjectCaption(project::ProjectLabel, app::HostProjectName, params::CurrentBlockValue, 0, "");

@@ -304,7 +304,7 @@ void sysset_frm::RunLoad() {
     choices_.station = saved.station;
     choices_.extUnit = saved.extUnit;
     choices_.rangeFlag = saved.rangeFlag;
-    choices_.bufferFlag = app::BufferFlag;
+    choices_.bufferFlag = app::BufferFlag ? 1 : 0;
     choices_.bufferSuffix = app::BufferSuffix;
     choices_.axisSelectOn = app::AccessTmpShift[0];
     choices_.axisSelectIndex = app::AccessTmpShift[1];
@@ -434,7 +434,7 @@ void sysset_frm::RunLoad() {
     }
     // 23, 24.
     WasOnline = app::IsOnline;
-    SetOption(Option3(app::IsOnline == 1 ? 0 : 1));
+    SetOption(Option3(app::IsOnline ? 0 : 1));
     SetBltName(0);
     // 25.
     CurPortIndex = static_cast<std::int16_t>(FindListItem(Combo1(5), RowOf(PortNames, saved.serialPortIndex)));
@@ -771,7 +771,7 @@ void sysset_frm::Option2_Click(int index) {
 void sysset_frm::Option3_Click(int index) {
     if (!Option3(index).Value()) return;
     Option3(1 - index).SetValue(false);
-    WasOnline = index == 0 ? 1 : 0;
+    WasOnline = index == 0;
 }
 
 // ---- buttons
@@ -830,7 +830,7 @@ void sysset_frm::Ok() {
     if (project::ProjectOpen == 1) {
         project::ProjectLabel.clear();
         project::ProjectFolderName.clear();
-        app::ParamDataLoaded = 0;
+        app::ParamDataLoaded = false;
         project::ProjectOpen = 0;
         project::ProjectHasFolder = 0;
         app::ProjectFolder.clear();
@@ -889,7 +889,7 @@ void sysset_frm::Ok() {
     app::SpecialFlag = specialFlag;
     app::ExtUnitType = extUnitType;
     app::ControlModeCheckBase = extUnitCheckBase;
-    app::RangeFlag = rangeFlag;
+    app::RangeFlag = rangeFlag == 1;
     CurKindsSub = subKind;
     // 15.
     if (k != app::AmplifierType || CurKindsSub != app::AmplifierSubKind) app::CloseHelpWindows();

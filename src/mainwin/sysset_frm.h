@@ -87,7 +87,7 @@ public:
     std::int16_t CurBuffer = 0;
     std::int16_t CurKind = 0;
     std::int16_t CurPortIndex = 0;
-    std::int16_t WasOnline = 0;
+    bool WasOnline = false;
     std::int16_t ParityFlagShown = 0;
     std::int16_t ShowModel22 = 0;
     std::int16_t ShowModel24 = 0;

@@ -203,13 +203,13 @@ void mdimain_frm::submenu6_Click(int index) {
         case 4: OpenFeatureWindow(kDiagnosis, row, "name_frm"); break;
         case 5:
             // Only an accepted block setting opens the window; a failed read refuses too.
-            if (app::IsOnline != 0 && tuning::ChkParamBlockAccess(1, 0) != -1) return;
+            if (app::IsOnline && tuning::ChkParamBlockAccess(1, 0) != -1) return;
             OpenFeatureWindow(kDiagnosis, row, "closedfc_frm");
             break;
         case 6: AmplifierDiagnosisItem(); break;
         case 7: OpenFeatureWindow(kDiagnosis, row, "sysMklist_frm"); break;
         case 8:
-            if (app::IsOnline != 0 && comm::CheckParameterBlockSetting(1, 0) != 1) return;
+            if (app::IsOnline && comm::CheckParameterBlockSetting(1, 0) != 1) return;
             OpenFeatureWindow(kDiagnosis, row, "closedre_frm");
             break;
         default: break;
@@ -225,7 +225,7 @@ void mdimain_frm::AmplifierDiagnosisItem() {
         RefuseAndFocus("9712", *running);
         return;
     }
-    if (app::IsOnline != 0 && comm::CheckAmplifierSoftware() != 0) return;
+    if (app::IsOnline && comm::CheckAmplifierSoftware() != 0) return;
     OpenFeatureWindow(kDiagnosis, 6, "AmpChk_frm");
 }
 
@@ -265,7 +265,7 @@ void mdimain_frm::DeviceSettingItem() {
     const std::int16_t type = app::AmplifierType;
     if (type == 12 || type == 14 || type == 20 || type == 23) app::DevSetClosed = false;
     if (type != 20 && type != 23) return;
-    if (app::IsOnline == 1) {
+    if (app::IsOnline) {
         std::int16_t use = static_cast<std::int16_t>(app::ControlModeCheckBase + 1);
         if (params::CheckControlMode(use).empty()) return;
     }
@@ -322,7 +322,7 @@ void mdimain_frm::TuningItem() {
         TuningModeCodes = {1, 2, 3, 3, 0};
     // 3. The tuning mode and the control-mode digit.
     std::string mode;
-    if (app::IsOnline == 1 && type >= 20) {
+    if (app::IsOnline && type >= 20) {
         std::int16_t use = 3;
         if (params::CheckControlMode(use).empty()) return;
         if (type == 20 || type == 25) {
@@ -335,7 +335,7 @@ void mdimain_frm::TuningItem() {
         if (!ReadTuningRow(2, mode)) return;
         std::string readable;
         if (!ReadTuningRow(41, readable)) return;
-    } else if (app::IsOnline == 1) {
+    } else if (app::IsOnline) {
         if (type == 10 || type == 12 || type == 14 || type == 15) {
             tuning::ControlModeDigit = DigitAt(comm::DirectSerialRead("05", app::TuningTableHex(24)), 4);
         }

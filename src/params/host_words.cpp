@@ -352,7 +352,7 @@ void ResetHostWords() {
 
 void WireHostWords() {
     auto& hooks = app::Hooks();
-    hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = 0; });
+    hooks.markParamDefsUnloaded.Add([] { app::ParamDefLoaded = false; });
     // The host's commit (command 1), one station of the host station list at a time.
     hooks.loadHostParameters = [] { return LoadHostParameters() != 0; };
     hooks.saveStationParams = [](const std::string& station) {

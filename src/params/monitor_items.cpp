@@ -42,7 +42,7 @@ std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::
                               std::vector<std::string>& flags, std::int16_t mode) {
     int file = 0;
     try {
-        const bool online = app::IsOnline != 0;
+        const bool online = app::IsOnline;
         if (mode == 0) {
             if (online) {
                 LONG reported = 0;

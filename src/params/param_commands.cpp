@@ -53,9 +53,9 @@ void ReadAllCommand(ParamTransferView& view) {
     // The table now comes from the amplifier, no longer from a file.
     app::SelectedFilePath.clear();
     view.CutFileNameFromCaption();
-    app::ParamDataLoaded = 1;
+    app::ParamDataLoaded = true;
     view.ActivateAfterCommand();
-    if (app::IsOnline == 1) {
+    if (app::IsOnline) {
         view.BotanSet(-1);
         view.BtnEnable(-1);
     }
@@ -70,7 +70,7 @@ void InitialValuesCommand(ParamTransferView& view) {
     const bool accepted = app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) == app::kButtonOk;
     if (accepted) {
         LoadParamDefaults();
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
         if (hostMode) {
             app::ParamsEdited = true;
             CopyParamTableToStation(vb::CLng(vb::Val(comm::CurrentStationKey)) - 1);
@@ -81,10 +81,10 @@ void InitialValuesCommand(ParamTransferView& view) {
         app::SelectedFilePath.clear();
         view.CutFileNameFromCaption();
     }
-    if (app::ParamDataLoaded == 1) {
+    if (app::ParamDataLoaded) {
         view.ActivateAfterCommand();
         view.SetParamTabCaptions();
-        if (app::ParamDataLoaded == 1) view.PA19Chk();
+        if (app::ParamDataLoaded) view.PA19Chk();
     }
     BuildCaption(hostMode ? -1 : 0);
     if (accepted) {
@@ -147,7 +147,7 @@ std::int16_t CommitHostValues(std::int16_t station) {
 void RunParamCommand(int index, ParamTransferView& view) {
     if (index < 0 || index > 4) return;
     try {
-        if (index <= 3 && app::IsOnline == 0) {
+        if (index <= 3 && !app::IsOnline) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             view.CommandDsp(0);
             return;
@@ -170,7 +170,7 @@ void RunParamCommand(int index, ParamTransferView& view) {
                 app::ShowMessage("0009", "", app::kStyleExclamation, 0);
                 return;
             }
-            app::ParamDataLoaded = 1;
+            app::ParamDataLoaded = true;
             view.BtnEnable(0);
             AfterTransfer(view, TransferSucceeded(parawrite(view)));
             break;

@@ -138,7 +138,7 @@ void LoadParamDefTable() {
         rows[k] = {r.Symbol, r.Abbrev, r.Name, r.Range, r.Unit, r.Value};
     }
     ParamDefTable = std::move(rows);
-    app::ParamDefLoaded = 1;
+    app::ParamDefLoaded = true;
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ std::int16_t LookupParameterDefinition(const std::string& group, const std::stri
         // An unknown group fails quietly, before the file is opened.
         const app::ParamGroupRecord* found = FindParamGroup(group);
         if (!found) return 0;
-        if (app::ParamDefLoaded == 0) LoadParamDefTable();
+        if (!app::ParamDefLoaded) LoadParamDefTable();
         const std::int32_t index = DefinitionIndex(*found, number);
         if (index < 1 || index >= static_cast<std::int32_t>(ParamDefTable.size())) {
             throw vb::VbError(vb::VbErrSubscript);

@@ -65,7 +65,7 @@ const app::ParamGroupRecord* FindParamGroup(const std::string& group);
 
 // The six definition texts of parameter `number` of group `group` (both as texts, the group by
 // its GroupNo). Unit, range and initial value get the locale's decimal symbol. Fills the cache
-// from SpecialWorkFolder + ParamDefFile first when ParamDefLoaded is 0. -1 on success; 0 for a
+// from SpecialWorkFolder + ParamDefFile first when ParamDefLoaded is not set. -1 on success; 0 for a
 // group that is not in the table (no message), or after a run-time error (message "0039").
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,
                                        std::string& abbrev, std::string& name, std::string& unit, std::string& range,

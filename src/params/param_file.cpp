@@ -62,7 +62,7 @@ bool HeaderFitsModel(const ParamFileHeader& header) {
         return text::Replace(field, " ", "") == std::to_string(value);
     };
     return same(header.TypeCode, app::AmplifierType) && same(header.SubKindCode, app::AmplifierSubKind) &&
-           same(header.BufferCode, app::BufferFlag);
+           same(header.BufferCode, app::BufferFlag ? 1 : 0);
 }
 
 std::string StripTrailingH(std::string text) {
@@ -187,7 +187,7 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
                     std::move(work[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)]);
             }
         }
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
         CurrentBlockValue = text::Replace(app::ParamTable[19][1].Value, " ", "");
         // A known block decides the groups; otherwise the file's flags stay. A file without a PA19
         // value names no block (the unused rows of the block table have empty codes).
@@ -237,12 +237,12 @@ bool PrmFileSave() {
         ParamFileHeader header;
         header.TypeCode = std::to_string(app::AmplifierType);
         header.SubKindCode = std::to_string(app::AmplifierSubKind);
-        header.BufferCode = std::to_string(app::BufferFlag);
+        header.BufferCode = app::BufferFlag ? "1" : "0";
         for (int i = 1; i <= groupCount; ++i)
             header.GroupFlags += std::to_string(GroupEnabled[static_cast<std::size_t>(i)]);
         header.SpecialNo = vb::Format(TableSpecialNo == -1 ? app::SpecialFlag : TableSpecialNo, "0000");
         header.ModelName = TableModelName;
-        header.RangeCode = std::to_string(app::RangeFlag);
+        header.RangeCode = app::RangeFlag ? "1" : "0";
         header.ModelCode = TableModelCode;
 
         std::vector<std::string> records{FormatParamFileHeader(header)};

@@ -64,8 +64,7 @@ LONG ReadAll(ParamTransferView& view) {
         return 0;
     }
     // The table's origin goes with the table: it is kept aside until the read is complete.
-    const std::string newModelName =
-        (app::RangeFlag == 1 || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
+    const std::string newModelName = (app::RangeFlag || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
     // The work table is kept between reads (it is large); every record starts blank. Only the
@@ -171,7 +170,7 @@ LONG ReadAll(ParamTransferView& view) {
                     // compares any other as hexadecimal.
                     valueType = format == 1 ? 1 : 3;
                 } else {
-                    if (app::RangeFlag == 1) {
+                    if (app::RangeFlag) {
                         ParameterInfo info;
                         std::string symbol, name, initial, unit;
                         if (LONG r = comm::device::Parameter_GetInfo3(Comm(), group, p, info.valueType, symbol, name,
@@ -211,7 +210,7 @@ LONG ReadAll(ParamTransferView& view) {
         }
     }
 
-    if (app::RangeFlag == 1) {
+    if (app::RangeFlag) {
         std::string diagnosis;
         if (LONG r = comm::device::Diagnosis_GetData(Comm(), kModelCodeDiagnosis, diagnosis); Fails(r)) return r;
         newModelCode = text::Left(diagnosis, kModelCodeLength);
@@ -278,7 +277,7 @@ LONG Allpararead(ParamTransferView& view) {
             app::ReportRunTimeError(error);
             result = 0;
         }
-        if (app::IsOnline == 0) {
+        if (!app::IsOnline) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             view.BotanSet(0);
         }

@@ -74,7 +74,7 @@ std::int16_t LoadParamTableFromStation(int station) {
                 app::ParamTable[p][g].Value = MultiAxisParamTable.At(station, slot, p - 1);
             }
         }
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
         return -1;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -64,7 +64,7 @@ bool IsHostOnlyTableGroup(int groupNumber);
 int MultiAxisSlot(int groupNumber);
 
 // Host-mode window load: PA19 from the station's values, the initial values for that block,
-// host-only groups blanked, then every other group's values from the station; ParamDataLoaded 1.
+// host-only groups blanked, then every other group's values from the station; ParamDataLoaded set.
 // station is the station index (station number - 1). -1, or 0 after message "0039".
 std::int16_t LoadParamTableFromStation(int station);
 // Copies the values of every group that is not host-only into the station's values. -1, or 0

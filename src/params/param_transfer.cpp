@@ -55,7 +55,7 @@ bool HostRoute() { return app::HostStartMode == 1; }
 
 void FinalStep(ParamTransferView& view) {
     view.SetBusyCursor(false);
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         view.BotanSet(0);
     }

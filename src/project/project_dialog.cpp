@@ -242,7 +242,7 @@ void ProjectDialogOk(ProjectDialogView& view) {
             // Saved; now closed: the program starts again with no project.
             ProjectLabel.clear();
             ProjectFolderName.clear();
-            app::ParamDataLoaded = 0;
+            app::ParamDataLoaded = false;
             RestartProgram();
             if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
             SetProjectOpen(false);

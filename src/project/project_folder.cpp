@@ -261,7 +261,7 @@ std::int16_t SaveProjectFolder() {
             std::error_code ec;
             if (!kept) fs::remove(text::JoinPath(folder, name), ec);
         }
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
         if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
         app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption",
                       params::CurrentBlockValue, std::int16_t{0}, std::string());

@@ -44,7 +44,7 @@ protected:
         DataFolder = dataDir.string() + "/";
         AmplifierType = 21;
         AmplifierSubKind = 1;
-        BufferFlag = 0;
+        BufferFlag = false;
     }
     void TearDown() override {
         vb::ResetFileState();
@@ -70,15 +70,15 @@ TEST_F(DeviceParamListsTest, TheLastModelRecordAndTheFirstUnitRecordNameTheLists
     Write({{"didopr.idx", Rec("21 1 0   First.dat", 31) + Rec("21 0 0   OtherSub.dat", 31) +
                               Rec("21 1 1   OtherBuffer.dat", 31) + Rec("21 1 0   Last.dat", 31) +
                               Rec("22 1 0   OtherType.dat", 31)},
-           {"didoprunt.idx", Rec(" 1       Unit1.dat", 31) + Rec("AB       Bad.dat", 31) + Rec(" 2       Unit2.dat", 31) +
-                                 Rec(" 2       Unit2b.dat", 31)},
+           {"didoprunt.idx", Rec(" 1       Unit1.dat", 31) + Rec("AB       Bad.dat", 31) +
+                                 Rec(" 2       Unit2.dat", 31) + Rec(" 2       Unit2b.dat", 31)},
            {"Last.dat", Dio("04", " 03", "  ", "04", "007", "  ") + Dio("04", "  4", "  ", "  ", "   ", "  ") +
                             Dio("  ", "   ", "  ", "04", " 09", "  ") + "   04  05 partial record"},
            {"Unit2.dat", Dio("03", " 13", " 3", "03", " 17", " 1") + Dio("03", " 13", " 5", "03", " 17", " 3")}});
     EXPECT_EQ(LoadDeviceFunctionMaps(), 0);
 
     EXPECT_EQ(DioParamFile, "Last.dat");
-    ASSERT_EQ(DioParamTable.size(), 3u);   // the part record is not one
+    ASSERT_EQ(DioParamTable.size(), 3u);  // the part record is not one
     EXPECT_EQ(DioParamTable[0], Dio("04", " 03", "  ", "04", "007", "  "));
     using L = std::vector<std::string>;
     EXPECT_EQ(DiParamGroup, (L{"4", "4", ""}));
@@ -120,7 +120,8 @@ TEST_F(DeviceParamListsTest, AMissingListOrIndexEntryStopsWith0039) {
         {"no record of the model", {{"didopr.idx", Rec("20 1 0   Amp.dat", 31)}}, 0, false},
         {"the named list is missing", {{"didopr.idx", Rec("21 1 0   Gone.dat", 31)}}, 0, false},
         {"no record of the unit",
-         {{"didopr.idx", Rec("21 1 0   Amp.dat", 31)}, {"Amp.dat", Dio("04", " 03", "  ", "  ", "   ", "  ")},
+         {{"didopr.idx", Rec("21 1 0   Amp.dat", 31)},
+          {"Amp.dat", Dio("04", " 03", "  ", "  ", "   ", "  ")},
           {"didoprunt.idx", Rec(" 1       Unit1.dat", 31)}},
          2,
          true},
@@ -137,7 +138,7 @@ TEST_F(DeviceParamListsTest, AMissingListOrIndexEntryStopsWith0039) {
         ui.PushButton(kButtonOk);
         EXPECT_EQ(LoadDeviceFunctionMaps(), 1);
         ASSERT_EQ(ui.Requests().size(), 1u);
-        EXPECT_EQ(ui.Requests()[0].text, MessageText("0039") + "53");   // file not found
+        EXPECT_EQ(ui.Requests()[0].text, MessageText("0039") + "53");  // file not found
         EXPECT_EQ(DioParamTable.size(), c.amplifierListLoaded ? 1u : 0u);
         EXPECT_EQ(UnitDioParamTable, std::vector<std::string>{"old"});
         EXPECT_FALSE(vb::IsFileOpen(1));

@@ -48,10 +48,10 @@ protected:
         DataFolder = dataDir.string() + "/";
         AmplifierType = 21;
         AmplifierSubKind = 1;
-        BufferFlag = 1;
+        BufferFlag = true;
         WriteIndex(Record("20 0 0", "first.htm") + Record("2  1 0", "two-left.htm") +
-                   Record(" 2 1 1", "two-right.htm") + Record("21 1 1", "model.htm") +
-                   Record("20 0 0", "second.htm") + Record("22", "blank-keys.htm") +
+                   Record(" 2 1 1", "two-right.htm") + Record("21 1 1", "model.htm") + Record("20 0 0", "second.htm") +
+                   Record("22", "blank-keys.htm") +
                    // A piece of a record at the end is not read.
                    Record("23 0 0", "cut.htm").substr(0, 20));
         SetHelpViewer(&viewer);
@@ -76,12 +76,12 @@ TEST_F(HelpTopicsTest, IndexLookupReadsKeysAsNumbersAndTheLastMatchWins) {
         std::string file;
     };
     const std::vector<Case> cases = {
-        {20, 0, 0, "second.htm"},     // two records for one model: the later one
-        {2, 1, 0, "two-left.htm"},    // "2 " is 2
-        {2, 1, 1, "two-right.htm"},   // " 2" is 2
-        {22, 0, 0, "blank-keys.htm"}, // blank fields are 0
-        {23, 0, 0, ""},               // only in the cut-off piece
-        {21, 1, 0, ""},               // the buffer kind differs
+        {20, 0, 0, "second.htm"},      // two records for one model: the later one
+        {2, 1, 0, "two-left.htm"},     // "2 " is 2
+        {2, 1, 1, "two-right.htm"},    // " 2" is 2
+        {22, 0, 0, "blank-keys.htm"},  // blank fields are 0
+        {23, 0, 0, ""},                // only in the cut-off piece
+        {21, 1, 0, ""},                // the buffer kind differs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

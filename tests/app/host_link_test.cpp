@@ -237,14 +237,14 @@ TEST_F(HostLinkTest, ReplyWindowMustBelongToTheHost) {
 }
 
 TEST_F(HostLinkTest, QueriesAnswerTheLinkAndBusyState) {
-    std::int16_t linkUp = 1;
+    bool linkUp = true;
     Hooks().deviceLinkUp = [&] { return linkUp; };
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     auto ask = [&](DWORD code) { return RunHost({{code, ""}}).results.at(0); };
     EXPECT_EQ(ask(4), 1);
-    linkUp = 0;
+    linkUp = false;
     EXPECT_EQ(ask(4), 1);
-    HostTransferBusy = 0;
+    HostTransferBusy = false;
     EXPECT_EQ(ask(4), 0);
 
     EXPECT_EQ(ask(5), 0);
@@ -297,11 +297,11 @@ TEST_F(HostLinkTest, DisableEnableAndReleaseGoThroughTheHooks) {
     Hooks().releaseLinkObjects = [&] { ++released; };
     RunHost({{7, ""}, {7, ""}});
     EXPECT_EQ(disabled, 1);
-    EXPECT_EQ(WindowsDisabledByHost, 1);
+    EXPECT_TRUE(WindowsDisabledByHost);
     RunHost({{8, ""}, {120, ""}});
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(focused, 1);
-    EXPECT_EQ(WindowsDisabledByHost, 0);
+    EXPECT_FALSE(WindowsDisabledByHost);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(released, 1);
 }
@@ -363,7 +363,7 @@ TEST_F(HostLinkTest, CloseFromTheHostUnloadsWithoutQuestion) {
     int status = -1;
     for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i) winmsg::WaitAndServe(50);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(ClosedByHost, 1);
+    EXPECT_TRUE(ClosedByHost);
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(previousCloses, 0);
     // Unhooked: the window's own procedure answers again.

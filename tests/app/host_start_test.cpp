@@ -369,7 +369,7 @@ TEST_F(HostRouteTest, CompleteRouteFile) {
     EXPECT_EQ(v.relayConnectUnit, 160);
     EXPECT_EQ(v.motionLinkKind, 164);
     EXPECT_EQ(v.boardPortNumber, 172);
-    EXPECT_EQ(DirectRouteFlag, 0);
+    EXPECT_FALSE(DirectRouteFlag);
     // A host address of 64 bytes without a zero.
     std::string b = CommuniBytes();
     b.replace(92, 64, std::string(64, 'a'));
@@ -382,11 +382,11 @@ TEST_F(HostRouteTest, ShortRouteFilesStopAtTheirLength) {
     HostCpuKind = 17;
     const std::string full = CommuniBytes();
     WriteCommuni(full.substr(0, 3));
-    DirectRouteFlag = 1;
+    DirectRouteFlag = true;
     ASSERT_EQ(ReadHostRouteFile(), -1);
     EXPECT_EQ(HostRouteValues.pcPortCode, "11");
     EXPECT_EQ(HostRouteValues.routeCode, defaults.routeCode);
-    EXPECT_EQ(DirectRouteFlag, 1);
+    EXPECT_TRUE(DirectRouteFlag);
 
     HostRouteValues = defaults;
     WriteCommuni(full.substr(0, 80));
@@ -436,12 +436,12 @@ TEST_F(HostRouteTest, RouteCodeZeroIsDirectExceptForCpuKinds18And19) {
     WriteCommuni(b.substr(0, 10));  // nothing after byte 3 is read
     HostCpuKind = 16;
     ASSERT_EQ(ReadHostRouteFile(), -1);
-    EXPECT_EQ(DirectRouteFlag, 1);
+    EXPECT_TRUE(DirectRouteFlag);
     EXPECT_EQ(HostRouteValues.targetIo, defaults.targetIo);
     WriteCommuni(b);
     HostCpuKind = 18;
     ASSERT_EQ(ReadHostRouteFile(), -1);
-    EXPECT_EQ(DirectRouteFlag, 0);
+    EXPECT_FALSE(DirectRouteFlag);
     EXPECT_EQ(HostRouteValues.targetIo, -1);
 }
 

@@ -140,8 +140,8 @@ protected:
 TEST_F(ModelTablesTest, LoadsEveryTableOfTheModel) {
     ExtUnitNumber = 1;
     ParamTable[1][1].Value = "1234";
-    ParamDataLoaded = 1;
-    ParamDefLoaded = 1;
+    ParamDataLoaded = true;
+    ParamDefLoaded = true;
     std::int16_t error = -1;
     ASSERT_EQ(Load(error), -1);
     EXPECT_EQ(error, 0);
@@ -167,8 +167,8 @@ TEST_F(ModelTablesTest, LoadsEveryTableOfTheModel) {
     EXPECT_EQ(ParamGroupTable[2].TitleBytes, "Title  PC                ");
     EXPECT_EQ(ParamGroupTable[2].ParamCount, "15  ");
     EXPECT_TRUE(ParamTable[1][1].Value.empty());
-    EXPECT_EQ(ParamDataLoaded, 0);
-    EXPECT_EQ(ParamDefLoaded, 0);
+    EXPECT_FALSE(ParamDataLoaded);
+    EXPECT_FALSE(ParamDefLoaded);
 
     EXPECT_EQ(MonitorItemFile, "Moni20.dat");
     EXPECT_EQ(IoDisplayFile, "IoDisp20.dat");

@@ -103,7 +103,7 @@ TEST_F(SharedParamFileTest, SingleWordsLandAtTheirPositionInBothForms) {
             std::string expected = before;
             expected.replace(c.at, 2, std::string(c.bytes, 2));
             EXPECT_EQ(Image(), expected);
-            EXPECT_EQ(HostTransferBusy, 0);
+            EXPECT_FALSE(HostTransferBusy);
         }
     }
     EXPECT_TRUE(Shown().empty());
@@ -113,16 +113,16 @@ TEST_F(SharedParamFileTest, HostOnlyGroupsAndParametersOutsideTheGroupWriteNothi
     const std::string before(kImageBytes, '\x55');
     PutImage(1, before);
     // A PH parameter is not in the image: done, nothing written (even while a transfer runs).
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     EXPECT_EQ(WriteSharedParameter(1, 3, 1, "FFFF"), -1);
-    HostTransferBusy = 0;
+    HostTransferBusy = false;
     // A number the group does not have would overwrite a neighbour: "0039".
     EXPECT_EQ(WriteSharedParameter(1, 0, 21, "FFFF"), 0);
     EXPECT_EQ(WriteSharedParameter(1, 0, 0, "FFFF"), 0);
     EXPECT_EQ(WriteSharedParameter(33, 0, 1, "FFFF"), 0);
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0039", "0039", "0039"}));
-    EXPECT_EQ(HostTransferBusy, 0);
+    EXPECT_FALSE(HostTransferBusy);
 }
 
 TEST_F(SharedParamFileTest, BlockWritesKeepTheSpecialCode) {
@@ -144,27 +144,27 @@ TEST_F(SharedParamFileTest, BlockWritesKeepTheSpecialCode) {
 
 TEST_F(SharedParamFileTest, TheTransferFlagGuardsEveryOperationForItsOwner) {
     PutImage(1, std::string(kImageBytes, '\0'));
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     EXPECT_EQ(ReadSharedParameterFile(1), 0);
     EXPECT_EQ(WriteSharedParameterFile(1), 0);
     EXPECT_EQ(WriteSharedParameter(1, 0, 1, "0001"), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0314", "0314", "0314"}));
-    EXPECT_EQ(HostTransferBusy, 1);
+    EXPECT_TRUE(HostTransferBusy);
     EXPECT_EQ(Image(), std::string(kImageBytes, '\0'));
     // The survey of the block settings runs inside another transfer and leaves its flag set.
     HostParamImage[36] = '\x00';
     HostParamImage[37] = '\x0B';
     HostParamImage[31 * 480 + 36] = '\x1A';
     EXPECT_EQ(ReadSharedParameterRecords(), -1);
-    EXPECT_EQ(HostTransferBusy, 1);
+    EXPECT_TRUE(HostTransferBusy);
     EXPECT_EQ(StationBlockSettings[0], "000B");
     EXPECT_EQ(StationBlockSettings[1], "0000");
     EXPECT_EQ(StationBlockSettings[31], "1A00");
-    HostTransferBusy = 0;
+    HostTransferBusy = false;
     EXPECT_EQ(ReadSharedParameterRecords(), -1);
-    EXPECT_EQ(HostTransferBusy, 0);
+    EXPECT_FALSE(HostTransferBusy);
     // The code writer returns silently while a transfer runs.
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     WriteSharedStationBlocks({"1"}, {{"7", "1"}}, false);
     EXPECT_EQ(Image().substr(478, 2), std::string(2, '\0'));
     EXPECT_EQ(Shown().size(), 3u);
@@ -196,7 +196,7 @@ TEST_F(SharedParamFileTest, StationCodesGoIntoTheirBlocks) {
                 expected[base + 479] = static_cast<char>(std::stoi(codes[i][1]));
             }
             EXPECT_EQ(Image(), expected);
-            EXPECT_EQ(HostTransferBusy, 0);
+            EXPECT_FALSE(HostTransferBusy);
         }
     }
     EXPECT_TRUE(Shown().empty());
@@ -205,7 +205,7 @@ TEST_F(SharedParamFileTest, StationCodesGoIntoTheirBlocks) {
     WriteSharedStationBlocks({"1"}, {{"256", "1"}}, false);
     EXPECT_EQ(Image(), std::string(kImageBytes, '\0'));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-    EXPECT_EQ(HostTransferBusy, 0);
+    EXPECT_FALSE(HostTransferBusy);
 }
 
 // The image is the host tool's: nothing creates the file, nothing reads or writes past its end.
@@ -224,7 +224,7 @@ TEST_F(SharedParamFileTest, AMissingFileOrAShortImageIsAnErrorAndCreatesNothing)
         EXPECT_EQ(WriteSharedParameterFile(3), 0);
         EXPECT_EQ(WriteSharedParameter(3, 0, 1, "0001"), 0);
         EXPECT_EQ(Image(), std::string(960, '\0'));
-        EXPECT_EQ(HostTransferBusy, 0);
+        EXPECT_FALSE(HostTransferBusy);
     }
     const std::vector<std::string> shown = Shown();
     EXPECT_EQ(shown, std::vector<std::string>(shown.size(), "0012"));

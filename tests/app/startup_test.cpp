@@ -109,7 +109,7 @@ TEST_F(StartupTest, FirstStartWithMachineDefaults) {
     EXPECT_EQ(DefaultProjectLocation, tempDir.string());
     EXPECT_EQ(AmplifierType, 20);
     EXPECT_EQ(MonitorExMode, 1);
-    EXPECT_EQ(IsOnline, 1);
+    EXPECT_TRUE(IsOnline);
     EXPECT_FALSE(RestartFlag);
     // The machine-wide defaults were copied into the user's settings.
     EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "KindsFlg", "-1"), "20");
@@ -165,7 +165,7 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
     EXPECT_EQ(ConnectDevice.device, 0);  // serial
     EXPECT_EQ(SerialPortIndex, 4);
     EXPECT_EQ(MonitorExMode, 0);
-    EXPECT_EQ(RangeFlag, 1);
+    EXPECT_TRUE(RangeFlag);
     EXPECT_EQ(BufferSuffix, "S");
     EXPECT_GT(SerialBaudRate, 0);
 }

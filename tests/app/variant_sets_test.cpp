@@ -61,7 +61,7 @@ protected:
         fs::create_directories(WorkFolder);
         AmplifierType = 21;
         AmplifierSubKind = 0;
-        BufferFlag = 0;
+        BufferFlag = false;
         ASSERT_NE(LoadMessageFileIndex(), 0);
         for (int i = 0; i < 10; ++i) ui.PushButton(forms::IDOK);
         scoped = std::make_unique<forms::ScopedUi>(ui);
@@ -305,7 +305,7 @@ TEST_F(HostSpecialSetsTest, AStationGetsTheSetItsBlockNames) {
     EXPECT_EQ(SpecialEntryIndex, 1);
     ASSERT_EQ(SpecialSetList.size(), 1u);
     EXPECT_EQ(SpecialSetCount, 1);
-    EXPECT_EQ(HostTransferBusy, 0);
+    EXPECT_FALSE(HostTransferBusy);
     EXPECT_EQ(CodeBytes(3), Bytes(5, 1));  // the image keeps the code
 }
 
@@ -359,13 +359,13 @@ TEST_F(HostSpecialSetsTest, ASetWithoutItsVersionFileIsDroppedForThatStationOnly
 TEST_F(HostSpecialSetsTest, NoCatalogueOrABusyTransferInstallsNothing) {
     Code(3, 1, 5);
     Code(5, 1, 5);
-    HostTransferBusy = 1;
+    HostTransferBusy = true;
     Install();
     EXPECT_EQ(message, "0338");
     EXPECT_FALSE(fs::exists(HostFolder()));
-    EXPECT_EQ(HostTransferBusy, 1);
+    EXPECT_TRUE(HostTransferBusy);
 
-    HostTransferBusy = 0;
+    HostTransferBusy = false;
     fs::remove(dataDir / "KINDSDSP_TOKU.dat");
     Install();
     EXPECT_EQ(message, "0349");
@@ -385,7 +385,7 @@ TEST_F(HostSpecialSetsTest, ARunTimeErrorResetsEveryStation) {
     EXPECT_EQ(SpecialFlag, 0);
     EXPECT_EQ(SpecialSetCount, 0);
     EXPECT_EQ(SpecialWorkFolder, DataFolder);
-    EXPECT_EQ(HostTransferBusy, 0);
+    EXPECT_FALSE(HostTransferBusy);
     EXPECT_EQ(CodeBytes(3), Bytes(0, 0));
 }
 

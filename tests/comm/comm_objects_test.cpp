@@ -38,7 +38,7 @@ TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
     app::SpecialSetActive = true;  // no set-up call in a normal start
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
-    app::IsOnline = 0;
+    app::IsOnline = false;
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(buttons, (std::vector<bool>{true, false}));
@@ -46,7 +46,7 @@ TEST_F(CommObjectsTest, NormalStartFollowsIsOnline) {
 
     bool loaded = false;
     app::Hooks().isMainWindowLoaded = [&loaded] { return loaded; };
-    app::IsOnline = 1;
+    app::IsOnline = true;
     SelectCurrentConnection();  // the main window is not loaded yet: nothing changes
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
 }
@@ -62,14 +62,14 @@ TEST_F(CommObjectsTest, HostStartPicksTheUnitInstance) {
     CurrentKindTypeText = "K4";
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), UnitComm[kUnit21Sub2][kOnlineSide].Peek());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 
-    DeviceLinkUp = 1;
+    DeviceLinkUp = true;
     CurrentKindTypeText = "no such kind";
     SelectCurrentConnection();
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
-    EXPECT_EQ(app::IsOnline, 0);
-    EXPECT_EQ(DeviceLinkUp, 0);
+    EXPECT_FALSE(app::IsOnline);
+    EXPECT_FALSE(DeviceLinkUp);
 
     app::AmplifierType = 24;
     SelectCurrentConnection();
@@ -108,7 +108,7 @@ TEST_F(CommObjectsTest, SetupAfterOpenChoosesTheFolderAndGroupCheck) {
     ASSERT_EQ(control->RefuseCommand(u"System_SetLangEX", static_cast<LONG>(0x80A00102)), S_OK);
     EXPECT_FALSE(SetupAfterOpen(OnlineComm, ""));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
 }
 
 TEST_F(CommObjectsTest, CloseAllConnectionsClosesAndReleasesEveryInstance) {
@@ -116,12 +116,12 @@ TEST_F(CommObjectsTest, CloseAllConnectionsClosesAndReleasesEveryInstance) {
     app::HostStartMode = 2;
     LONG ret = -1;
     ASSERT_EQ(OnlineComm->Open(14, 2, &ret), S_OK);
-    DeviceLinkUp = DeviceLinkWasUp = DeviceLinkOpened = 1;
+    DeviceLinkUp = DeviceLinkWasUp = DeviceLinkOpened = true;
     CloseAllConnections();
     EXPECT_EQ(Calls(u"Close"), 13);
     EXPECT_EQ(Sessions(), before);
     EXPECT_EQ(OnlineComm.Peek(), nullptr);
-    EXPECT_EQ(DeviceLinkUp + DeviceLinkWasUp + DeviceLinkOpened, 0);
+    EXPECT_FALSE(DeviceLinkUp || DeviceLinkWasUp || DeviceLinkOpened);
 
     // Again: fresh instances are made, closed and released.
     CloseAllConnections();

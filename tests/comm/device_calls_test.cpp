@@ -58,7 +58,7 @@ TEST_F(DeviceCallsTest, WarningsAndFailuresComeBackAsTheServerGaveThem) {
     EXPECT_EQ(device::Parameter_GetData2(c, 1, 0, 999, type, text), kNoNumber);
     // A failing code is the caller's to check: nothing is shown and the link stays.
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 
     ASSERT_EQ(control->SetServoOn(1), S_OK);
     bool on = false;

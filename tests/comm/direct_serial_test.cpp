@@ -186,7 +186,7 @@ TEST_F(DirectSerialTest, ReceiveOverflowSendsEotOnce) {
         amp->Flood(3 * sioport::kInputBufferSize);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         comm::DirectSerialLink().port->InBufferCount();
-        EXPECT_EQ(comm::RxOverflowSeen, 1);
+        EXPECT_TRUE(comm::RxOverflowSeen);
     }
     EXPECT_EQ(Received(), std::vector<std::string>{"EOT"});
 }

@@ -203,7 +203,7 @@ TEST_F(IdentityChecksTest, BlockSettingWithoutValueTypeDoesNotFit) {
     UseModels({SmallModel("VX-RJ-40A", "----", "RJ40 A1.10", false)});
     EXPECT_EQ(CheckParameterBlockSetting(1, 0), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     Fresh();
     EXPECT_EQ(CheckParameterBlockSetting(1, 1), 0);
@@ -214,7 +214,7 @@ TEST_F(IdentityChecksTest, BlockSettingReadFailureIsReturned) {
     ASSERT_EQ(control->RefuseCommand(u"Parameter_Read2", kRefused), S_OK);
     EXPECT_EQ(CheckParameterBlockSetting(1, 0), kRefused);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
 }
 
 TEST_F(IdentityChecksTest, TestAlarmWithoutAlarm) {
@@ -232,7 +232,7 @@ TEST_F(IdentityChecksTest, TestAlarmWithoutAlarm) {
         EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
         EXPECT_EQ(Detail(0, c.shown), "");
     }
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 TEST_F(IdentityChecksTest, TestAlarmWithAnAlarmOrAFailingPoll) {

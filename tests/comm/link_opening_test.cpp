@@ -33,11 +33,11 @@ TEST_F(LinkOpeningTest, UsbOpensOnline) {
     UseUsb();
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(SystemCode, 13);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_FALSE(app::NoConnection);
-    EXPECT_EQ(DeviceLinkUp, 1);
-    EXPECT_EQ(DeviceLinkWasUp, 1);
-    EXPECT_EQ(DeviceLinkOpened, 1);
+    EXPECT_TRUE(DeviceLinkUp);
+    EXPECT_TRUE(DeviceLinkWasUp);
+    EXPECT_TRUE(DeviceLinkOpened);
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     EXPECT_EQ(Calls(u"SetSimpleUsb"), 1);
     EXPECT_EQ(Calls(u"Open"), 2);
@@ -55,8 +55,8 @@ TEST_F(LinkOpeningTest, UsbWithoutDeviceStartsOfflineWithoutMessage) {
     ASSERT_EQ(control->UnplugDevice(), S_OK);
     UseUsb();
     EXPECT_TRUE(OpenLinksAtStartup());
-    EXPECT_EQ(app::IsOnline, 0);
-    EXPECT_EQ(DeviceLinkUp, 0);
+    EXPECT_FALSE(app::IsOnline);
+    EXPECT_FALSE(DeviceLinkUp);
     EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_TRUE(Shown().empty());
@@ -86,7 +86,7 @@ TEST_F(LinkOpeningTest, GivenSerialPortOpensOnline) {
     ASSERT_EQ(control->SetSerialPort(4), S_OK);
     UseSerial(3);  // the saved index 3 is port 4
     EXPECT_TRUE(OpenLinksAtStartup());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     EXPECT_EQ(Calls(u"SetAccess"), 1);  // station addressing on
@@ -97,7 +97,7 @@ TEST_F(LinkOpeningTest, FailedSerialOpenLeavesTheProgramOffline) {
     ASSERT_EQ(control->SetSerialPort(4), S_OK);
     UseSerial(1);
     EXPECT_TRUE(OpenLinksAtStartup());
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_TRUE(app::NoConnection);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
@@ -110,7 +110,7 @@ TEST_F(LinkOpeningTest, PortSearchFindsTheAmplifierOnTheFourthPort) {
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_EQ(Calls(u"SetComProtocol"), 4);
     EXPECT_EQ(Calls(u"Open"), 5);  // the offline object and ports 1 to 4
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_FALSE(app::NoConnection);
     EXPECT_EQ(app::SerialPortIndex, 10);
     EXPECT_TRUE(Shown().empty());
@@ -127,7 +127,7 @@ TEST_F(LinkOpeningTest, PortSearchWithoutAmplifierShowsOneMessage) {
     EXPECT_EQ(Calls(u"SetComProtocol"), 10);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0003"});
     EXPECT_TRUE(app::NoConnection);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(Calls(u"SetAccess"), 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
         ResetCommState();
         app::NoConnection = false;
-        app::IsOnline = 1;
+        app::IsOnline = true;
         ui.Clear();
         ui.PushButton(1);
         ASSERT_EQ(control->SetSerialPort(c.cabledPort), S_OK);
@@ -156,7 +156,7 @@ TEST_F(LinkOpeningTest, PortSearchGoesOnPastAFailedOpenStatus) {
         UseSerial(10);
         EXPECT_TRUE(OpenLinksAtStartup());
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(app::IsOnline, c.online ? 1 : 0);
+        EXPECT_EQ(app::IsOnline, c.online);
         EXPECT_EQ(app::NoConnection, !c.online);
         EXPECT_EQ(Calls(u"SetComProtocol"), c.online ? c.cabledPort : 10);
     }
@@ -169,7 +169,7 @@ TEST_F(LinkOpeningTest, OfflineObjectAlreadyOpenIsAccepted) {
     EXPECT_TRUE(OpenLinksAtStartup());
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Calls(u"System_SetLangEX"), 2);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
@@ -208,7 +208,7 @@ TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
     EXPECT_EQ(AxisAlarmShown[0], 0);
     EXPECT_EQ(LastAlarmNo, "");
     EXPECT_TRUE(Shown().empty()) << ui.Requests().front().text;
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(app::MonitorExMode, 1);  // the installation's default connection is USB
     EXPECT_EQ(CurrentComm.Get(), OnlineComm.Peek());
     EXPECT_EQ(Calls(u"SetSimpleUsb"), 1);

@@ -50,23 +50,23 @@ TEST_F(ParamIoTest, WriteCheckedRoundTripListsTheReadBackDifferences) {
     EXPECT_EQ(names[0], "");  // no difference
     EXPECT_EQ(readBack, (std::vector<std::string>{"21", "60.0"}));
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 TEST_F(ParamIoTest, RangeRefusal) {
     // The bare wrapper reports nothing and leaves the caller to check the code.
     EXPECT_EQ(WriteParameter("0", {"9"}, {"99"}, 1), kOutOfRange);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_TRUE(Shown().empty());
 
-    app::IsOnline = 1;
+    app::IsOnline = true;
     SelectCurrentConnection();
     std::vector<std::int16_t> indexes(1);
     std::vector<std::string> names(1), readBack(1);
     std::int16_t notVerified = 0;
     EXPECT_EQ(WriteParameterChecked(indexes, names, readBack, "0", {"9"}, {"99"}, 1, 0, notVerified), kOutOfRange);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(Read("0", "9"), "16");  // nothing was written
 }
@@ -106,7 +106,7 @@ TEST_F(ParamIoTest, ErrorsOfTheWrappers) {
     EXPECT_EQ(WriteParameter("0", {}, {}, 1), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0039", "0039"}));
     EXPECT_EQ(Detail(1, "0039"), "9");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 
     // A count of 0 still starts and ends the write set.
     EXPECT_EQ(WriteParameter("0", {}, {}, 0), -1);
@@ -121,7 +121,7 @@ TEST_F(ParamIoTest, DroppedLinkTakesTheProgramOfflineAndSetsCommLost) {
     const LONG result = ReadParameter("0", "9", type, text);
     EXPECT_EQ(result, static_cast<LONG>(0x80010001));
     EXPECT_EQ(text, "kept");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(CheckComResult(result), 0);
     EXPECT_TRUE(app::CommLost);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
@@ -199,7 +199,7 @@ TEST_F(HostParamIoTest, FailedMultiTransferReadIsNeverASuccess) {
     std::string text = "kept";
     ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", kRefused), S_OK);
     EXPECT_EQ(ReadParameter("0", "9", type, text), kRefused);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", 0), S_OK);
     CurrentComm.Reset();  // a run-time error inside the read
     EXPECT_EQ(ReadParameter("0", "9", type, text), 0);
@@ -207,7 +207,7 @@ TEST_F(HostParamIoTest, FailedMultiTransferReadIsNeverASuccess) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
 
     // At most the words asked for are copied, whatever the server hands back.
-    app::IsOnline = 1;
+    app::IsOnline = true;
     SelectCurrentConnection();
     std::vector<std::string> words;
     LONG raw = 1;
@@ -229,7 +229,7 @@ TEST_F(HostParamIoTest, WarningReadKeepsTheLinkAndGivesTheValues) {
     std::string text;
     EXPECT_EQ(ReadParameter("0", "9", type, text), kWarning);
     EXPECT_EQ(text, "0012");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 
     std::vector<LONG> types;
     std::vector<std::string> values;
@@ -238,7 +238,7 @@ TEST_F(HostParamIoTest, WarningReadKeepsTheLinkAndGivesTheValues) {
     EXPECT_EQ(ReadParameterList("0", {"9", "2", "11"}, types, typeZero, values, warning, 3), kWarning);
     EXPECT_EQ(values, (std::vector<std::string>{" 0012 ", " 0004 ", " 0016 "}));
     EXPECT_EQ(warning, std::to_string(kWarning));
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), current);
     EXPECT_TRUE(Shown().empty());
 }
@@ -266,7 +266,7 @@ TEST_F(HostParamIoTest, ReadBackWithoutValueTypeIsNotVerifiable) {
               -1);
     EXPECT_EQ(notVerified, 1);
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 }  // namespace

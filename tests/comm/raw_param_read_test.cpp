@@ -200,17 +200,17 @@ TEST_F(RawParamReadTest, WrongGuardWordIsRefusedAndTheAreaStaysClosed) {
     LONG result = 0;
     EXPECT_EQ(Single("0", "9", &result).first, 0);
     EXPECT_EQ(result, kWrongGuard);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_FALSE(AreaOpen());
     EXPECT_TRUE(Shown().empty());  // the caller reports it
 
-    app::IsOnline = 1;
+    app::IsOnline = true;
     std::vector<LONG> attributes;
     std::vector<std::string> values;
     std::int16_t typeZero = 5;
     std::string warning;
     EXPECT_EQ(ReadParameterBlockList("0", {"9"}, attributes, typeZero, values, warning, 1), kWrongGuard);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_FALSE(AreaOpen());
 }
 
@@ -221,10 +221,10 @@ TEST_F(RawParamReadTest, FailuresAfterTheOpenCloseTheArea) {
     EXPECT_EQ(result, kNoNumber);
     EXPECT_EQ(read.first, 0);
     EXPECT_EQ(read.second, "old");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_FALSE(AreaOpen());
 
-    app::IsOnline = 1;
+    app::IsOnline = true;
     std::vector<LONG> attributes;
     std::vector<std::string> values;
     std::int16_t typeZero = 5;
@@ -234,7 +234,7 @@ TEST_F(RawParamReadTest, FailuresAfterTheOpenCloseTheArea) {
     EXPECT_FALSE(AreaOpen());
 
     // A model check that fails after a good read: 0, and the area closed.
-    app::IsOnline = 1;
+    app::IsOnline = true;
     UseModels({RawModel("VXRJ40A")});
     EXPECT_EQ(Single("0", "9", &result).second, "16");
     EXPECT_EQ(result, 0);
@@ -255,7 +255,7 @@ TEST_F(RawParamReadTest, RunTimeErrorsAreReportedWithoutCommands) {
     EXPECT_EQ(warning, "");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0039", "0039"}));
     EXPECT_EQ(Calls(u"Generic_CommandData"), 0);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 }  // namespace

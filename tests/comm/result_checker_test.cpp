@@ -32,7 +32,7 @@ TEST_F(ResultCheckerTest, CodeClasses) {
         std::int16_t keepOnline;
         std::int16_t result;
         std::vector<std::string> messages;
-        std::int16_t online;
+        bool online;
         bool commLost;
         const char* detail;  // of the first message, when given
     };
@@ -64,7 +64,7 @@ TEST_F(ResultCheckerTest, CodeClasses) {
                      std::to_string(c.keepOnline));
         app::HostStartMode = c.hostMode;
         CurrentKindTypeText.clear();
-        app::IsOnline = 1;
+        app::IsOnline = true;
         app::CommLost = false;
         CurrentComm = OnlineComm.Share();
         ui.Clear();
@@ -74,7 +74,7 @@ TEST_F(ResultCheckerTest, CodeClasses) {
         EXPECT_EQ(Shown(), c.messages);
         EXPECT_EQ(app::IsOnline, c.online);
         EXPECT_EQ(app::CommLost, c.commLost);
-        if (c.online == 0) {
+        if (!c.online) {
             EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
         }
         if (c.detail && !c.messages.empty()) {
@@ -86,22 +86,22 @@ TEST_F(ResultCheckerTest, CodeClasses) {
 TEST_F(ResultCheckerTest, DeviceLinkStateOnALostUsbLink) {
     const LONG noDevice = static_cast<LONG>(0x80010002);
     app::MonitorExMode = 1;
-    DeviceLinkUp = 1;
-    DeviceLinkWasUp = 0;
+    DeviceLinkUp = true;
+    DeviceLinkWasUp = false;
     EXPECT_EQ(CheckComResult(noDevice), 0);
     // The device is still attached: online again, the connection timer reopens the link.
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_TRUE(app::CommLost);
 
     app::HostStartMode = 1;
     CurrentKindTypeText = "";
-    DeviceLinkUp = 1;
-    DeviceLinkWasUp = 1;
+    DeviceLinkUp = true;
+    DeviceLinkWasUp = true;
     EXPECT_EQ(CheckComResult(noDevice), 0);
-    EXPECT_EQ(app::IsOnline, 0);
-    EXPECT_EQ(DeviceLinkUp, 0);  // host start: the device counts as removed
-    EXPECT_EQ(DeviceLinkWasUp, 1);
+    EXPECT_FALSE(app::IsOnline);
+    EXPECT_FALSE(DeviceLinkUp);  // host start: the device counts as removed
+    EXPECT_TRUE(DeviceLinkWasUp);
 }
 
 TEST_F(ResultCheckerTest, CallerTextEndsTheDetail) {
@@ -134,7 +134,7 @@ TEST_F(ResultCheckerTest, MissingErrorTextFileIsARunTimeError) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_EQ(Detail(0, "0039"), "53");
     EXPECT_TRUE(app::CommLost);
-    EXPECT_EQ(app::IsOnline, 0);  // the link state changed before the file was read stays
+    EXPECT_FALSE(app::IsOnline);  // the link state changed before the file was read stays
 }
 
 TEST_F(ResultCheckerTest, AlarmIsReportedOncePerAxis) {
@@ -153,7 +153,7 @@ TEST_F(ResultCheckerTest, AlarmIsReportedOncePerAxis) {
     EXPECT_EQ(CheckComResult(warning), -1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0004", "0004"}));
     EXPECT_EQ(Detail(0, "0004"), "10:Undervoltage\r\n\r\nThe power supply voltage dropped.");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 // A pending alarm through the whole path: the amplifier answers the alarm-pending code with the
@@ -173,7 +173,7 @@ TEST_F(ResultCheckerTest, PendingAlarmShowsInTheResultsUntilItIsReset) {
     }
     EXPECT_EQ(Shown(), std::vector<std::string>{"0004"});
     EXPECT_EQ(Detail(0, "0004"), "50:Overload 1\r\n\r\nThe load exceeded the overload protection characteristics.");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 
     LONG ret = -1;
     ASSERT_EQ(CurrentComm->Alarm_ClearAlarm(&ret), S_OK);
@@ -222,7 +222,7 @@ TEST_F(ResultCheckerTest, AlarmReadFromAGivenSourceAndAfterAStationError) {
     const LONG noStation = static_cast<LONG>(0x80010013);
     EXPECT_EQ(CheckComResult(noStation, "", OnlineComm.Peek(), nullptr, nullptr, 1), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0004"}));
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 // An alarm read that answers a code ending in "15" has a message of its own, not the start-up's
@@ -234,7 +234,7 @@ TEST_F(ResultCheckerTest, AlarmReadEndingIn15ShowsItsOwnMessage) {
     EXPECT_EQ(CheckComResult(warning, "", source.Get()), -1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0251"});
     EXPECT_EQ(Detail(0, "0251"), "");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
@@ -247,7 +247,7 @@ TEST_F(ResultCheckerTest, DroppedLinkFoundByTheAlarmReadSetsCommLost) {
     const LONG warning = 0x70000001;
     EXPECT_EQ(CheckComResult(warning), 0);
     EXPECT_TRUE(app::CommLost);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), OfflineComm.Peek());
     EXPECT_EQ(Shown(), std::vector<std::string>{"0250"});
     EXPECT_EQ(Detail(0, "0250"), "\r\n\r\n80010001\r\n");

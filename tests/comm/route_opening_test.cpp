@@ -106,7 +106,7 @@ protected:
     }
 
     struct Flags {
-        std::int16_t wasUp, up, opened, online;
+        bool wasUp, up, opened, online;
         bool operator==(const Flags&) const = default;
     };
     static Flags State() { return {DeviceLinkWasUp, DeviceLinkUp, DeviceLinkOpened, app::IsOnline}; }
@@ -139,7 +139,7 @@ TEST_F(RouteOpeningTest, ThroughAMotionBoardTheBoardRouteIsGiven) {
     ASSERT_TRUE(OpenRouteConnections());
     EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 5 board=3"}));
     EXPECT_EQ(app::MonitorExMode, 5);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     // Another board unit reaches no controller: offline, the start-up goes on.
     CloseAllConnections();
     app::HostRouteValues.pcPortCode = "4";
@@ -158,7 +158,7 @@ TEST_F(RouteOpeningTest, AKindTheSystemLacksTakesTheProgramOfflineAndEveryOpened
     EXPECT_EQ(HostUnitLinkFlags(), (std::array<bool, 6>{}));
     // The next pass (the connection timer's) opens all of them again: none is left open.
     Project({"1", "2"}, {1, 3});
-    app::IsOnline = 1;
+    app::IsOnline = true;
     ASSERT_TRUE(OpenRouteConnections());
     EXPECT_EQ(OpenLinks().size(), 2u);
     EXPECT_EQ(State(), (Flags{1, 1, 1, 1}));
@@ -214,7 +214,7 @@ TEST_F(RouteOpeningTest, FixedRouteDecision) {
          27},
         {"CPU code 9", [] { app::HostCpuCode = "9"; }, 22},
         {"link kind 3", [] { app::HostRouteValues.pcLinkKind = "3"; }, 22},
-        {"direct route", [] { app::DirectRouteFlag = 1; }, 22},
+        {"direct route", [] { app::DirectRouteFlag = true; }, 22},
         {"refused route code", [] { app::HostRouteValues.routeCode = "52"; }, 22},
         {"telephone line", [this] { std::ofstream(tempDir / "tool" / "Tel.inf", std::ios::binary) << '\x01'; }, 22},
         {"plain set",
@@ -243,10 +243,10 @@ TEST_F(RouteOpeningTest, FixedRouteDecision) {
         app::HostRouteValues.routeCode = "14";
         app::HostCpuKind = 16;
         app::HostCpuCode = "A";
-        app::DirectRouteFlag = 0;
+        app::DirectRouteFlag = false;
         app::DControllerFlag = true;
         app::HostToolKind = 0;
-        app::IsOnline = 1;
+        app::IsOnline = true;
         std::ofstream(tempDir / "tool" / "Tel.inf", std::ios::binary) << '\0';
         c.given();
         ASSERT_TRUE(OpenRouteConnections()) << c.what;
@@ -269,7 +269,7 @@ TEST_F(RouteOpeningTest, CurrentStation) {
         // The shared system file's lists are padded with empty entries.
         Project({"3", "5", ""}, {1, 1, 0});
         app::HostStationModels = {"MODEL-A", "MODEL-B", ""};
-        app::IsOnline = 1;
+        app::IsOnline = true;
         CurrentStationKey = c.key;
         CurrentKindTypeText.clear();
         app::HostStartStation = c.startStation;
@@ -283,7 +283,7 @@ TEST_F(RouteOpeningTest, CurrentStation) {
     Project({}, {});
     EXPECT_TRUE(OpenRouteConnections());
     EXPECT_EQ(CurrentStationKey, "");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
 }
 
 TEST_F(RouteOpeningTest, MotionBoardWithoutAnsweringAxisStillOpensThePresentKinds) {
@@ -297,12 +297,12 @@ TEST_F(RouteOpeningTest, MotionBoardWithoutAnsweringAxisStillOpensThePresentKind
     BoardAnsweringAxes.fill(0);
     ASSERT_TRUE(OpenRouteConnections());
     EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 3", "15 3"}));
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(app::MonitorExMode, 3);
     EXPECT_EQ(CurrentStationKey, "1");
     // With an answering axis the board itself is opened too and the link is up.
     CloseAllConnections();
-    app::IsOnline = 1;
+    app::IsOnline = true;
     BoardAnsweringAxes[3] = 1;
     CurrentStationKey = "7";
     app::RescanBoardFlag = true;

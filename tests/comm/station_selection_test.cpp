@@ -237,7 +237,7 @@ TEST_F(StationSelectionTest, EachStationIsReachedThroughItsKindsObjectAtItsAddre
     LONG ret = 0;
     ASSERT_EQ(set.Kind(2)->SetAccess(0, &ret), S_OK);
     EXPECT_EQ(ReadThrough(set.Kind(2).Share()), "failed " + std::to_string(static_cast<LONG>(0x80010013)));
-    app::IsOnline = 1;
+    app::IsOnline = true;
 
     // An entry whose model is no kind's keeps the current object.
     app::HostStationModels[1] = "OTHER";
@@ -246,7 +246,7 @@ TEST_F(StationSelectionTest, EachStationIsReachedThroughItsKindsObjectAtItsAddre
     EXPECT_EQ(Address(set.current.Get()), 2);
 
     // Offline nothing is done.
-    app::IsOnline = 0;
+    app::IsOnline = false;
     const LONG accesses = Calls(u"SetAccess");
     EXPECT_TRUE(SelectStation(2, set, true));
     EXPECT_EQ(Calls(u"SetAccess"), accesses);
@@ -262,7 +262,7 @@ TEST_F(StationSelectionTest, AFailedAddressIsFalseAndReportedOnlyWhenAskedAWarni
     ASSERT_EQ(control->RefuseCommand(u"SetAccess", static_cast<LONG>(0x80010014)), S_OK);
     EXPECT_FALSE(SelectStation(1, set, false));
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_FALSE(SelectStation(1, set, true));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0250"}));
     CloseStations(set);
@@ -316,7 +316,7 @@ protected:
         app::AmplifierType = 21;
         app::AmplifierSubKind = 0;
         ASSERT_TRUE(OpenRouteConnections());
-        ASSERT_EQ(app::IsOnline, 1);
+        ASSERT_TRUE(app::IsOnline);
         SelectCurrentConnection();
     }
 };
@@ -329,7 +329,7 @@ TEST_F(HostStationTest, SelectHostStationPointsTheProgramAtTheStationsKind) {
     EXPECT_EQ(app::AmplifierType, 21);
     EXPECT_EQ(app::AmplifierSubKind, 1);
     EXPECT_EQ(CurrentKindTypeText, "MODEL-K3");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(CurrentComm.Get(), UnitComm[kUnit21Sub1][kOnlineSide].Peek());
     EXPECT_EQ(Address(CurrentComm.Get()), 4);
     EXPECT_EQ(ReadThrough(CurrentComm), "0055");
@@ -349,7 +349,7 @@ TEST_F(HostStationTest, SelectHostStationPointsTheProgramAtTheStationsKind) {
     // A refused address: the checker takes the program offline.
     ASSERT_EQ(control->RefuseCommand(u"SetAccess", static_cast<LONG>(0x80010014)), S_OK);
     EXPECT_FALSE(SelectHostStation(0));
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
 }
 
 TEST_F(HostStationTest, SelectCurrentStationFollowsTheKey) {

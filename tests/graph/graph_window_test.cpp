@@ -140,7 +140,8 @@ TEST_F(GraphWindowStateTest, ResizingTheSpecialTableKeepsItsRecords) {
 // GraphOnlineReady, and tune and re-read.
 TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
     struct Case {
-        std::int16_t online, disable, mode;
+        bool online;
+        std::int16_t disable, mode;
         bool enabled;
         std::int16_t ready;
     };
@@ -174,7 +175,7 @@ TEST_F(GraphWindowStateTest, GraphButtonEnableDoesNothingBeforeTheWindowIsLoaded
     FakeGraph2 w;
     SetGraph2Window(&w);
     Graph2Open = 0;
-    app::IsOnline = 1;
+    app::IsOnline = true;
     GraphOnlineReady = 0;
     GraphButtonEnable(-1);
     EXPECT_TRUE(w.enabled[Graph2Button::BtnStart]);

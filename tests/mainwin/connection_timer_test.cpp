@@ -44,7 +44,7 @@ constexpr LONG kOtherError = static_cast<LONG>(0x80A00105);
 
 // Flags as W U O N.
 struct Flags {
-    int w, u, o, n;
+    bool w, u, o, n;
     bool operator==(const Flags&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Flags& f) {
@@ -76,7 +76,7 @@ protected:
         comm::SystemCode = 13;
         // Offline with the device unplugged.
         control->UnplugDevice();
-        app::IsOnline = 0;
+        app::IsOnline = false;
         w = &MainWindow();
         w->Show();
         ASSERT_EQ(LoadFailed, 0);
@@ -306,7 +306,7 @@ TEST_F(ConnectionTimerTest, OnlineButtonClosesAndReopensAtOnce) {
     ui.Clear();
     ui.PushButton(1);
     w->ToolBarSelect("OffLine");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(w->ButtonImage(8), OfflineImageIndex);
 }
 
@@ -321,8 +321,8 @@ TEST_F(ConnectionTimerTest, HostToolRouteOpensAndClosesTheUsedObjects) {
     app::AmplifierType = 22;
     // Online asked (the toolbar button in this mode sets W 0, U 1): without the route block
     // nothing opens.
-    comm::DeviceLinkUp = 1;
-    app::IsOnline = 1;
+    comm::DeviceLinkUp = true;
+    app::IsOnline = true;
     Tick();
     EXPECT_EQ(Calls(u"Open"), 0);
     app::HostRouteBlock = RouteBlock();
@@ -389,16 +389,16 @@ TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
 
     control->UnplugDevice();
     Tick();
-    ASSERT_EQ(app::IsOnline, 0);
+    ASSERT_FALSE(app::IsOnline);
     EXPECT_EQ(buttons(), none);
 
     control->PlugDevice();
     Tick();
-    ASSERT_EQ(app::IsOnline, 1);
+    ASSERT_TRUE(app::IsOnline);
     EXPECT_EQ(buttons(), readOnly);
 
     // With parameters read, writing and verifying come back as well.
-    app::ParamDataLoaded = 1;
+    app::ParamDataLoaded = true;
     control->UnplugDevice();
     Tick();
     EXPECT_EQ(buttons(), none);
@@ -418,7 +418,7 @@ TEST_F(ConnectionTimerTest, ParameterWindowButtonsFollowTheLink) {
     control->PlugDevice();
     Tick();
     EXPECT_EQ(buttons(), all);
-    app::ParamDataLoaded = 0;
+    app::ParamDataLoaded = false;
 }
 
 }  // namespace
@@ -444,7 +444,7 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     LONG info = 0, ret = 0;
     ASSERT_EQ(comm::CurrentComm->System_GetAmplifierInfo(&info, &ret), S_OK);
     comm::CheckComResult(ret);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(State(), (Flags{1, 0, 1, 0}));
     // The next tick closes the link (the instances of a link already down are left as they are).
     Tick();
@@ -461,14 +461,14 @@ TEST_F(ConnectionTimerTest, HostRouteClosesAfterADroppedLinkAndOpensAgain) {
     for (const std::size_t length : {std::size_t{175}, std::size_t{176}}) {
         SCOPED_TRACE(length);
         w->ToolBarSelect("OffLine");
-        ASSERT_EQ(app::IsOnline, 0);
+        ASSERT_FALSE(app::IsOnline);
         Tick();
         ASSERT_EQ(State(), (Flags{0, 0, 0, 0}));
         ui.Clear();
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         app::HostRouteBlock = block.substr(0, length);
         w->ToolBarSelect("OffLine");
-        EXPECT_EQ(comm::DeviceLinkOpened, length == 176 ? 1 : 0);
+        EXPECT_EQ(comm::DeviceLinkOpened, length == 176);
     }
     com::Bstr text;
     ASSERT_EQ(control->GetOpenLinks(text.Out()), S_OK);
@@ -517,7 +517,7 @@ TEST_F(ConnectionTimerTest, HostRouteReopensAndClosesTheGraphWindowsObjects) {
         EXPECT_EQ(address(graph->m_CurComm.Get()), 4);
         // Offline: the window lets go of its axis and its objects are closed.
         w->ToolBarSelect("OffLine");
-        EXPECT_EQ(app::IsOnline, 0);
+        EXPECT_FALSE(app::IsOnline);
         EXPECT_FALSE(graph->m_CurComm);
         EXPECT_EQ(linkCount(), 2);
     }

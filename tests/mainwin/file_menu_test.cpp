@@ -133,7 +133,7 @@ protected:
         app::ReadParameterIndex(1);
         app::DefaultBlockSetting = "000B";
         ASSERT_EQ(params::LoadParamDefaults(), -1);
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
         params::TableModelName = "MODEL-20";
         app::ProjectFolder = tempDir.string();
     }
@@ -412,7 +412,7 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     EXPECT_EQ(project::ProjectFolderName, "");
     EXPECT_EQ(project::ProjectOpen, 0);
     EXPECT_EQ(project::ProjectHasFolder, 0);
-    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_EQ(mainRuns, std::vector<bool>{false});
     EXPECT_EQ(project::ClosingWindows, 0);
     EXPECT_FALSE(main.SubMenu(1, kPrint)->Enabled());  // menu state 0
@@ -457,13 +457,13 @@ TEST_F(FileMenuTest, ExitCancelledKeepsTheProgramRunning) {
 
 TEST_F(FileMenuTest, ParameterFileItemsAreDisabledOnlyWithoutParameterData) {
     mdimain_frm& main = Open();
-    for (std::int16_t loaded : {1, 0}) {
+    for (bool loaded : {true, false}) {
         SCOPED_TRACE(loaded);
         for (int row : {6, 7, 8}) main.SubMenu(1, MenuIndexTable[0][static_cast<std::size_t>(row)])->SetEnabled(true);
         app::ParamDataLoaded = loaded;
         DisableIndexedMenus();
-        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][6])->Enabled(), loaded == 1);
-        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][8])->Enabled(), loaded == 1);
+        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][6])->Enabled(), loaded);
+        EXPECT_EQ(main.SubMenu(1, MenuIndexTable[0][8])->Enabled(), loaded);
         EXPECT_TRUE(main.SubMenu(1, MenuIndexTable[0][7])->Enabled());
     }
 }

@@ -102,7 +102,7 @@ TEST_F(HostStationWalkTest, AHostStartOnStationThreeComesUpOnStationThree) {
     mdimain_frm* main = LoadedMainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(Shown().empty()) << Shown()[0];
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(comm::CurrentStationKey, "3");
     EXPECT_NE(main->Caption().find(":" + app::KindTypeText[3] + "]"), std::string::npos) << main->Caption();
     LONG address = -1;

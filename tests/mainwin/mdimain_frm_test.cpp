@@ -490,15 +490,15 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
 
 TEST_F(MainWindowTest, OnlineButtonTogglesAndRunsOneTick) {
     mdimain_frm& w = Open();
-    app::IsOnline = 1;
+    app::IsOnline = true;
     w.ToolBarSelect("OffLine");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(w.ButtonImage(8), 7);
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OfflineComm.Peek());
     w.Toolbar1_ButtonClick(8);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(w.ButtonImage(8), 6);
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
@@ -577,20 +577,20 @@ TEST_F(MainWindowTest, HostStartRegistersTheWindowAndTheHostClosesItWithoutTheQu
     ASSERT_NE(launcher, 0u);
 
     mdimain_frm& w = Open();
-    ASSERT_EQ(app::HostHookInstalled, 1);
+    ASSERT_TRUE(app::HostHookInstalled);
     const winmsg::HWND main = app::MainWindowHandle;
     ASSERT_NE(main, 0u);
     EXPECT_EQ(winmsg::GetWindowText(main), w.Caption());
     // The host's WM_CLOSE: no "9600", the launcher hears of the end, the hook is gone.
     ui.Clear();
     winmsg::SendMessage(main, winmsg::WM_CLOSE, 0, 0);
-    EXPECT_EQ(app::ClosedByHost, 1);
+    EXPECT_TRUE(app::ClosedByHost);
     for (int i = 0; i < 20 && LoadedMainWindow(); ++i) forms::DoEvents();
     EXPECT_EQ(LoadedMainWindow(), nullptr);
     EXPECT_TRUE(ui.Requests().empty()) << ui.Requests().front().text;
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(from, main);
-    EXPECT_EQ(app::HostHookInstalled, 0);
+    EXPECT_FALSE(app::HostHookInstalled);
     EXPECT_FALSE(winmsg::IsWindow(main));
     app::HostStartMode = 0;
 }

@@ -487,7 +487,7 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     // Asked by the connection timer: no question; the windows close and the start-up runs again.
     ui.Clear();
     for (int i = 0; i < 10; ++i) ui.PushButton(1);
-    comm::DeviceLinkOpened = 1;
+    comm::DeviceLinkOpened = true;
     w.TimerReconnect = -1;
     w.submenu3_Click(reconnect);
     EXPECT_EQ(w.TimerReconnect, 0);

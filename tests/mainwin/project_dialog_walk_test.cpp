@@ -210,7 +210,7 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     // The restarted main window names the default project of the data folder.
     EXPECT_EQ(project::ProjectFolderName, "New project");
     EXPECT_EQ(project::ProjectLabel, "Axis 1");
-    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_EQ(restarts, 1);
 
     // Other work and other settings in between.

@@ -218,7 +218,7 @@ TEST_F(ProjectTreeTest, NodeClicksOpenTheWindowsOfTheirMenuFunctions) {
 
 TEST_F(ProjectTreeTest, ItemTwoOfTheCurrentStationRunsTuningWithOnlyATuningWindowLoaded) {
     app::HostStartMode = 1;
-    app::IsOnline = 0;
+    app::IsOnline = false;
     forms::ShowForm("TunAuto_frm");
     tuning::TuningModeCodes = {};
     for (int i = 0; i < 4; ++i) ui.PushButton(1);
@@ -436,7 +436,7 @@ TEST_F(ParameterCopyTest, CopiesTheGroupsBothBlocksListAndNothingElse) {
         EXPECT_TRUE(window->TvPrCpy(c.source, c.destination));
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(ReadShared(), expected[0] + expected[1] + expected[2]);
-        EXPECT_EQ(app::HostTransferBusy, 0);
+        EXPECT_FALSE(app::HostTransferBusy);
     }
 }
 
@@ -464,7 +464,7 @@ TEST_F(ParameterCopyTest, AFailedCopyWritesNothing) {
         EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
         EXPECT_EQ(Detail(0, "0039"), c.detail);
         EXPECT_EQ(ReadShared(), bytes);
-        EXPECT_EQ(app::HostTransferBusy, 0);
+        EXPECT_FALSE(app::HostTransferBusy);
     }
     // No file: the run-time error of the missing file, and no file made.
     std::filesystem::remove(SharedFile());
@@ -512,7 +512,7 @@ TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
         const char* name;
         const char* target;
         int editWindows;
-        std::int32_t busy;
+        bool busy;
         bool specialDiffers;
         int answer;  // to "0303"
         std::vector<std::string> messages;
@@ -554,7 +554,7 @@ TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
         EXPECT_EQ(window->TreePane().DropHighlight(), "");
     }
     app::HostEditWindowCount = 0;
-    app::HostTransferBusy = 0;
+    app::HostTransferBusy = false;
 }
 
 }  // namespace
@@ -588,7 +588,7 @@ protected:
         advgs::ClearWizardFrameIndex();
         app::AmplifierType = 20;
         app::AmplifierSubKind = 0;
-        app::BufferFlag = 0;
+        app::BufferFlag = false;
         std::ofstream(dataDir / "syshelp.idx", std::ios::binary) << HelpRecord("20 0 0", "first.htm") +
                                                                         HelpRecord("21 0 0", "other.htm") +
                                                                         HelpRecord("20 0 0", "later.htm");

@@ -496,7 +496,7 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     project::ProjectHasFolder = 1;
     project::ProjectLabel = "Line 3";
     project::ProjectFolderName = "line3";
-    app::ParamDataLoaded = 1;
+    app::ParamDataLoaded = true;
     FeatureWindow feature("feature_frm");
     feature.Show();
     ASSERT_EQ(control->ResetCounts(), S_OK);
@@ -516,7 +516,7 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     // Without a project the tree names the default project of the data folder's Projeinf.dat.
     EXPECT_EQ(project::ProjectFolderName, "New project");
     EXPECT_EQ(project::ProjectLabel, "Axis 1");
-    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_FALSE(feature.IsLoaded());
     EXPECT_FALSE(d.IsLoaded());
     // The program runs on the new model: settings, tables, caption, help, link.
@@ -590,7 +590,7 @@ TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNot
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0165", "0039"}));
     EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(app::AmplifierType, 20);
-    EXPECT_EQ(app::RangeFlag, 0);
+    EXPECT_FALSE(app::RangeFlag);
     EXPECT_EQ(mainRuns, 0);
     EXPECT_EQ(Saved("KindsFlg"), "20");
 }

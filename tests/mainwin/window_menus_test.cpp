@@ -284,7 +284,7 @@ TEST_F(WindowMenusTest, FilePrintPrintsTheGraphPage) {
 
 TEST_F(WindowMenusTest, ParameterSettingOpensTheTabOfTheBlockSetting) {
     params::RegisterWindows();
-    app::IsOnline = 0;
+    app::IsOnline = false;
     struct Case {
         const char* block;
         int tab;
@@ -417,7 +417,7 @@ TEST_F(WindowMenusTest, TuningOpensTheWindowOfTheAmplifiersTuningMode) {
     EXPECT_EQ(app::TuningParamTable[24][5], "PA01");
     struct Case {
         const char* name;
-        std::int16_t online;
+        bool online;
         const char* mode;   // PA08 on the amplifier
         const char* block;  // PA19
         bool autoOpen;      // the auto window is open before
@@ -539,7 +539,7 @@ TEST_F(WindowMenusTest, FullyClosedLoopNeedsItsBlockSettingOnline) {
     window->submenu6_Click(Item(5, 5));
     EXPECT_EQ(forms::FindLoadedForm("closedfc_frm"), nullptr);
     // Offline the window opens without the check.
-    app::IsOnline = 0;
+    app::IsOnline = false;
     window->submenu6_Click(Item(5, 5));
     window->submenu6_Click(Item(5, 8));
     EXPECT_NE(forms::FindLoadedForm("closedfc_frm"), nullptr);

@@ -52,9 +52,9 @@ protected:
         app::ParamGroupTable[1] = {"1 ", " PG", "4   ", "1   ", ""};
         app::ParamGroupTable[2] = {"2 ", " PB", "5   ", "2   ", ""};
         app::ParamGroupCount = 3;
-        std::ofstream(dataDir / "Wrd.dat", std::ios::binary)
-            << Word("PA01", '1', '0') + Word("PA02", '1', '1') + Word("PA03", '0', '0') + Word("PG01", '1', '0') +
-                   Word("PB01", '1', '0') + Word("PB02", '0', '0');
+        std::ofstream(dataDir / "Wrd.dat", std::ios::binary) << Word("PA01", '1', '0') + Word("PA02", '1', '1') +
+                                                                    Word("PA03", '0', '0') + Word("PG01", '1', '0') +
+                                                                    Word("PB01", '1', '0') + Word("PB02", '0', '0');
         ASSERT_EQ(LoadParamWordTable("Wrd.dat", "2"), -1);
         std::string image(2 * 480, '\0');
         for (int k = 0; k < 5; ++k) image[480 + 2 * k + 1] = static_cast<char>(k + 1);
@@ -107,7 +107,7 @@ TEST_F(HostCommitTest, TheRestrictedBlockTakesPa19OnlyAndABusyImageCommitsNothin
     EXPECT_EQ(StationWords(), (std::vector<int>{1, 2, 3, 4, 5}));
 
     app::ParamTable[19][1].Value = "000B      ";
-    app::HostTransferBusy = 1;  // another transfer of the image runs
+    app::HostTransferBusy = true;  // another transfer of the image runs
     ui.PushButton(app::kButtonOk);
     EXPECT_EQ(CommitHostValues(2), 0);
     EXPECT_EQ(StationWords(), (std::vector<int>{1, 2, 3, 4, 5}));

@@ -302,7 +302,7 @@ TEST_F(HostWordsTest, StationValuesRoundTripThroughTheSharedImage) {
 
         ASSERT_EQ(LoadStationParams(2), -1);
         EXPECT_EQ(MultiAxisParamTable.At(1, 0, 1), "12.50");
-        EXPECT_EQ(app::HostTransferBusy, 0);
+        EXPECT_FALSE(app::HostTransferBusy);
     }
     EXPECT_TRUE(ui.Requests().empty());
 }
@@ -318,7 +318,7 @@ TEST_F(HostWordsTest, FailedStationLoadLeavesTheValues) {
     EXPECT_EQ(MultiAxisParamTable.At(0, 0, 0), "kept");
     // A transfer already running.
     ASSERT_EQ(LoadParamWordTable("Wrd.dat", "1"), -1);
-    app::HostTransferBusy = 1;
+    app::HostTransferBusy = true;
     ui.Clear();
     ui.PushButton(app::kButtonOk);
     ui.PushButton(app::kButtonOk);
@@ -328,7 +328,7 @@ TEST_F(HostWordsTest, FailedStationLoadLeavesTheValues) {
     for (const forms::UiRequest& r : ui.Requests()) {
         EXPECT_NE(r.text.find("in use by another transfer"), std::string::npos) << r.text;
     }
-    EXPECT_EQ(app::HostTransferBusy, 1);
+    EXPECT_TRUE(app::HostTransferBusy);
     EXPECT_EQ(MultiAxisParamTable.At(0, 0, 0), "kept");
 }
 
@@ -348,10 +348,10 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     EXPECT_EQ(word, "FFFFFFFE");
     EXPECT_THROW(seam.paramTextToWord(0, 1, "40000", word), vb::VbError);
     // A start-up run marks the definition cache stale.
-    app::ParamDefLoaded = 1;
+    app::ParamDefLoaded = true;
     ASSERT_FALSE(app::Hooks().markParamDefsUnloaded.empty());
     app::Hooks().markParamDefsUnloaded.Run("markParamDefsUnloaded");
-    EXPECT_EQ(app::ParamDefLoaded, 0);
+    EXPECT_FALSE(app::ParamDefLoaded);
     comm::ResetParamIo();
     app::ResetStartup();
 }
@@ -404,7 +404,7 @@ TEST_F(HostProjectLoadTest, EveryListedStationGetsItsOwnValues) {
         EXPECT_EQ(Station(1), (std::vector<std::string>(6, "")));
         // The word table of list position 0 is loaded at the end.
         EXPECT_EQ(ParamWordTable[0].DecimalFlag, "1");
-        EXPECT_EQ(app::HostTransferBusy, 0);
+        EXPECT_FALSE(app::HostTransferBusy);
     }
     EXPECT_TRUE(ui.Requests().empty());
 }
@@ -431,7 +431,7 @@ TEST_F(HostProjectLoadTest, AMissingImageOrAFailedConversionEndsTheLoad) {
         EXPECT_EQ(test::ShownMessages(ui, dataDir), std::vector<std::string>{c.message});
         EXPECT_EQ(Station(2), (std::vector<std::string>(6, "")));
         EXPECT_EQ(fs::exists(SharedFile()), c.writeFile);
-        EXPECT_EQ(app::HostTransferBusy, 0);
+        EXPECT_FALSE(app::HostTransferBusy);
     }
 }
 

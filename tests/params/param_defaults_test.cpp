@@ -154,12 +154,10 @@ TEST_F(ParamDefaultsTest, BlockCodesOpenTheirGroups) {
         std::array<std::int16_t, 6> enabled;
     };
     const Case cases[] = {
-        {"000B", -1, {0, 1, 1, 0, 0, 0}},
-        {" 000C ", -1, {0, 1, 1, 0, 0, 1}},  // blanks ignored; groups 1, 2 and 5
-        {"000D", -1, {0, 0, 0, 0, 0, 1}},    // "04" passes group 1 before "00" could match
-        {"ABCD", -1, {0, 1, 1, 1, 1, 1}},
-        {"000E", 0, {0, 1, 0, 0, 0, 0}},     // a block without groups: group 1 only
-        {"0099", 0, {0, 1, 0, 0, 0, 0}},     // an unknown block: group 1 only
+        {"000B", -1, {0, 1, 1, 0, 0, 0}}, {" 000C ", -1, {0, 1, 1, 0, 0, 1}},  // blanks ignored; groups 1, 2 and 5
+        {"000D", -1, {0, 0, 0, 0, 0, 1}},  // "04" passes group 1 before "00" could match
+        {"ABCD", -1, {0, 1, 1, 1, 1, 1}}, {"000E", 0, {0, 1, 0, 0, 0, 0}},  // a block without groups: group 1 only
+        {"0099", 0, {0, 1, 0, 0, 0, 0}},                                    // an unknown block: group 1 only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
@@ -200,7 +198,7 @@ TEST_F(ParamDefaultsTest, InitialValuesFillTheGroupsOfTheBlock) {
     EXPECT_EQ(Value(19, 1), "0099      ");
     EXPECT_EQ(Value(1, 2), "");
     EXPECT_EQ(Value(1, 5), "");
-    EXPECT_EQ(app::ParamDataLoaded, 0);
+    EXPECT_FALSE(app::ParamDataLoaded);
 }
 
 TEST_F(ParamDefaultsTest, InitialValuesReportAMissingFile) {

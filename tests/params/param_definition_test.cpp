@@ -83,7 +83,7 @@ TEST_F(ParamDefinitionTest, FindsTheRecordOfTheGroupsParameter) {
     ASSERT_EQ(last.result, -1);
     EXPECT_EQ(last.symbol, "PD02");
     EXPECT_EQ(last.range, "-1-32767");
-    EXPECT_EQ(app::ParamDefLoaded, 1);
+    EXPECT_TRUE(app::ParamDefLoaded);
     ASSERT_EQ(ParamDefTable.size(), 5u);
     EXPECT_EQ(ParamDefTable[2][3], "0.0-100.0");
 }
@@ -102,7 +102,7 @@ TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
     ASSERT_EQ(Lookup("0", "1").result, -1);
     Write(Def("PA01", "*NEW", "Changed", "", "0-1", "0"));
     EXPECT_EQ(Lookup("0", "1").abbrev, "*STY");
-    app::ParamDefLoaded = 0;
+    app::ParamDefLoaded = false;
     EXPECT_EQ(Lookup("0", "1").abbrev, "*NEW");
 }
 
@@ -161,7 +161,7 @@ TEST_F(ParamDefinitionTest, FailuresReturnFalse) {
     }
     ui.Clear();
     ui.PushButton(app::kButtonOk);
-    app::ParamDefLoaded = 0;
+    app::ParamDefLoaded = false;
     app::ParamDefFile = "Missing.dat";
     EXPECT_EQ(Lookup("0", "1").result, 0);
     ASSERT_EQ(ui.Requests().size(), 1u);

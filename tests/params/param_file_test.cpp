@@ -94,9 +94,9 @@ protected:
     void UseModel(std::int16_t type, std::int16_t subKind) {
         app::AmplifierType = type;
         app::AmplifierSubKind = subKind;
-        app::BufferFlag = 0;
+        app::BufferFlag = false;
         app::SpecialFlag = 0;
-        app::ParamDefLoaded = 0;
+        app::ParamDefLoaded = false;
         app::ReadParameterIndex(1);
         app::DefaultBlockSetting = type == 25 ? "00E" : "000B";
         app::ParamTable[19][1].Value.clear();
@@ -104,7 +104,7 @@ protected:
         TableModelName = "MODEL-X";
         TableModelCode = "CODE-1";
         TableSpecialNo = 0;
-        app::RangeFlag = 1;
+        app::RangeFlag = true;
     }
 
     std::filesystem::path FilePath(const std::string& name = "table.prm") {
@@ -176,7 +176,7 @@ TEST_F(ParamFileTest, SaveThenLoadGivesTheSameTableForEveryType) {
         EXPECT_EQ(loaded.flags, saved.flags);
         EXPECT_EQ(loaded.modelName + loaded.modelCode + loaded.block, saved.modelName + saved.modelCode + saved.block);
         EXPECT_EQ(loaded.specialNo, saved.specialNo);
-        EXPECT_EQ(app::ParamDataLoaded, 1);
+        EXPECT_TRUE(app::ParamDataLoaded);
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
     // The model tables of amplifier type 21 as the data-folder generator wrote them.
     app::AmplifierType = 21;
     app::AmplifierSubKind = 0;
-    app::BufferFlag = 0;
+    app::BufferFlag = false;
     app::DefaultBlockSetting = "000F";
     ASSERT_NO_THROW(app::ReadParameterIndex(1));
     ASSERT_EQ(app::ParamGroupCount, 6);
@@ -138,7 +138,7 @@ TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
     app::ParamTable[19][1].Value.clear();
     app::ParamTable[1][2].Value = "edited";
     ASSERT_EQ(LoadParamTableFromStation(2), -1);
-    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_TRUE(app::ParamDataLoaded);
     for (int g = 1; g <= 6; ++g) {
         for (int p = 1; p <= 64; ++p) {
             SCOPED_TRACE(app::ParamTable[p][g].Symbol);

@@ -110,7 +110,7 @@ protected:
     }
     static std::string Value(int p, int g) { return text::Trim(app::ParamTable[p][g].Value); }
     void Online() {
-        app::IsOnline = 1;
+        app::IsOnline = true;
         comm::SelectCurrentConnection();
     }
 
@@ -128,7 +128,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     EXPECT_EQ(Value(5, 2), "");        // PB05 is reserved
     EXPECT_EQ(CurrentBlockValue, "000B");
     for (int g = 1; g <= 6; ++g) EXPECT_EQ(GroupEnabled[static_cast<std::size_t>(g)], 1) << g;
-    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_TRUE(app::ParamDataLoaded);
     EXPECT_EQ(view.captionCuts, 1);
 
     app::ParamTable[9][1].Value = "25        ";
@@ -142,7 +142,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     RunParamCommand(3, view);
     EXPECT_EQ(Value(9, 1), "25");
     EXPECT_EQ(Value(7, 2), "40.0");
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {
@@ -177,7 +177,7 @@ TEST_F(ParamTransferTest, LinkLostDuringReadAllKeepsTheOldTableAndItsOrigin) {
     Answers({});
     RunParamCommand(3, view);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0221"}));
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(view.botanSet, std::vector<std::int16_t>{0});
     EXPECT_EQ(Value(9, 1), "33");
     EXPECT_EQ(GroupEnabled[4], 0);
@@ -313,7 +313,7 @@ TEST_F(ParamTransferTest, OutOfRangeMarksAndWarnings) {
 }
 
 TEST_F(ParamTransferTest, RangesFromTheAmplifierAndTheModelCode) {
-    app::RangeFlag = 1;
+    app::RangeFlag = true;
     ASSERT_EQ(Allpararead(view), -1);
     EXPECT_EQ(text::Trim(app::ParamTable[1][1].Range), "0000-1FFFh");
     EXPECT_EQ(text::Trim(app::ParamTable[5][1].Range), "0/1000-1000000");  // PA05 of type 20
@@ -370,7 +370,7 @@ TEST_F(ParamTransferTest, ReadAllOfTheSampleSpecialSetAgainstTheSpecialAmplifier
     ResetParamTables();
     ResetParamDefinitions();
     app::ReadParameterIndex(1);
-    for (std::int16_t rangeFlag : {0, 1}) {
+    for (bool rangeFlag : {false, true}) {
         SCOPED_TRACE(rangeFlag);
         app::RangeFlag = rangeFlag;  // 1: the ranges and the model name come from the amplifier
         Answers({});
@@ -412,7 +412,7 @@ TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
         ResetParamTables();
         ResetParamDefinitions();
         LoadGroupsAndBlocks();
-        app::RangeFlag = 1;  // the ranges and the model name come from the amplifier
+        app::RangeFlag = true;  // the ranges and the model name come from the amplifier
         Answers({});
         ASSERT_EQ(Allpararead(view), -1);
         EXPECT_TRUE(Shown().empty());
@@ -477,7 +477,7 @@ TEST_F(ParamTransferTest, InitialValuesChangeTheOriginOnlyWithTheTable) {
     RunParamCommand(4, view);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
     EXPECT_EQ(Value(9, 1), "16");
-    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_TRUE(app::ParamDataLoaded);
     EXPECT_EQ(TableModelName, "");
     EXPECT_EQ(TableModelCode, "");
     EXPECT_EQ(TableSpecialNo, -1);
@@ -486,7 +486,7 @@ TEST_F(ParamTransferTest, InitialValuesChangeTheOriginOnlyWithTheTable) {
 }
 
 TEST_F(ParamTransferTest, TransfersWhileOfflineOnlyTellSo) {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     Answers({});
     for (int index : {0, 1, 2, 3}) RunParamCommand(index, view);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0221", "0221", "0221", "0221"}));
@@ -550,12 +550,12 @@ TEST_F(HostRouteTest, WriteReadBackAndVerify) {
 
     // The amplifier took the value but the host tool's image refused it (another transfer
     // holds it): not a success.
-    app::HostTransferBusy = 1;
+    app::HostTransferBusy = true;
     view.gridValues[9] = "26";
     EXPECT_EQ(parawrite(view), TransferResult(0));
     EXPECT_EQ(Amplifier("0", "9"), "26");
     EXPECT_EQ(SharedWord(9), "0019");
-    app::HostTransferBusy = 0;
+    app::HostTransferBusy = false;
 
     Answers({});
     app::ParamTable[9][1].Value = "30        ";

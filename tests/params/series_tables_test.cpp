@@ -317,13 +317,13 @@ TEST_F(MonitorItemsTest, CountFollowsTheAmplifierButNeverPassesTheFile) {
 TEST_F(MonitorItemsTest, OfflineAndMultiAxisReadTheWholeFileWithoutAskingTheAmplifier) {
     WriteItems("own.dat", {45});
     app::MonitorItemFile = "own.dat";
-    app::IsOnline = 0;
+    app::IsOnline = false;
     ASSERT_EQ(Load(0), -1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
     EXPECT_EQ(count, 44);
     EXPECT_EQ(size, -7);
     // Mode 21: the multi-axis item file of the data folder.
-    app::IsOnline = 1;
+    app::IsOnline = true;
     WriteItems("multi.dat", {}, 12);
     app::HostMonitorItemFile = "multi.dat";
     ASSERT_EQ(Load(21), -1);
@@ -340,7 +340,7 @@ TEST_F(MonitorItemsTest, TheStationPicksTheSecondFileOnTypes12And13) {
     WriteItems("second.dat", {}, 7);
     app::MonitorItemFile = "first.dat";
     app::MonitorItemFileI = "second.dat";
-    app::IsOnline = 0;
+    app::IsOnline = false;
     struct Case {
         std::int16_t type;
         const char* stationChar;

@@ -73,7 +73,7 @@ TEST_F(ProgramTest, StartsFromAnInstallationUnderFoldersWithSpaces) {
     EXPECT_EQ(app::WorkFolder, (root / "work log").string() + "/");
     ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
     EXPECT_TRUE(mainwin::LoadedMainWindow()->Visible());
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
 }
 
 // After the start-up every remembered graph record holds its initial values, and the Monitor
@@ -115,7 +115,7 @@ TEST_F(ProgramTest, EveryWindowKindIsRegisteredOnceByTheWiring) {
 TEST_F(ProgramTest, EndRequestedByTheStartUpClosesLinksAndWindowsWithoutAsking) {
     app::Main();
     ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
-    ASSERT_EQ(app::IsOnline, 1);
+    ASSERT_TRUE(app::IsOnline);
     const LONG closesBefore = Calls(u"Close");
 
     // The start-up runs again (as a reconnect does) and finds an installation value missing.

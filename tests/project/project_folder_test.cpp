@@ -237,7 +237,7 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
     for (const char* name : {"project.prj", "paramet.prm", "device.prd"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_TRUE(app::ParamDataLoaded);
     EXPECT_EQ(app::ProjectFolder, folder.string());
     std::string pa19;
     PrmPA19Read((folder / "paramet.prm").string(), pa19);

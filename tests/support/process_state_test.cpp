@@ -39,7 +39,7 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"app::DataFolder", [] { app::DataFolder = "/x/"; }, [] { return app::DataFolder.empty(); }},
         {"app::StationChar", [] { app::StationChar = "7"; }, [] { return app::StationChar == "0"; }},
         {"app::SerialParity", [] { app::SerialParity = 0; }, [] { return app::SerialParity == 2; }},
-        {"app::IsOnline", [] { app::IsOnline = 1; }, [] { return app::IsOnline == 0; }},
+        {"app::IsOnline", [] { app::IsOnline = true; }, [] { return !app::IsOnline; }},
         {"comm::SystemCode", [] { comm::SystemCode = 13; }, [] { return comm::SystemCode == 0; }},
         {"comm::CurrentKindTypeText", [] { comm::CurrentKindTypeText = "MR"; },
          [] { return comm::CurrentKindTypeText.empty(); }},

@@ -96,7 +96,7 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                              std::to_string(buffer));
                 AmplifierType = static_cast<std::int16_t>(m.type);
                 AmplifierSubKind = static_cast<std::int16_t>(kind.subKind);
-                BufferFlag = static_cast<std::int16_t>(buffer);
+                BufferFlag = buffer != 0;
                 std::int16_t error = -1;
                 ASSERT_EQ(LoadModelTables(error, 1), -1) << "error " << error;
                 EXPECT_EQ(error, 0);

@@ -138,7 +138,7 @@ void sysMklist_frm::Form_Activate() {
             ++rows;
         }
         ListRowCount = static_cast<std::int16_t>(rows - 1);
-        if (app::IsOnline != 0) {
+        if (app::IsOnline) {
             for (int kind = 1; kind <= 6; ++kind) (void)stations.Kind(kind).Get();
             if (!OpenStations(stations)) {
                 Unload();
@@ -159,7 +159,7 @@ void sysMklist_frm::Form_Activate() {
 }
 
 void sysMklist_frm::Timer1_Timer() {
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         Timer1->SetEnabled(false);
         if (stations.current) (void)device::Close(stations.current.Get());
     }
@@ -177,7 +177,7 @@ bool sysMklist_frm::DataRead() {
         if (app::HostStartMode == 1) {
             ok = ReadAmplifierInfo(present);
         } else {
-            if (app::IsOnline == 0 && stations.current) {
+            if (!app::IsOnline && stations.current) {
                 LONG address = 0;
                 const LONG code = device::GetAccess(stations.current.Get(), address);
                 if (device::IsFailure(code)) {

@@ -103,7 +103,7 @@ void graph2_frm::BtnTrigger_Click() {
 }
 
 bool graph2_frm::BeginSelection(std::int16_t form) {
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         GraphButtonEnable(0);
         return false;

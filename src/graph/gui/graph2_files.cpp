@@ -101,7 +101,7 @@ void graph2_frm::Graph2Load() {
         }
         const std::string trigger = LblTrgJK->Caption();
         TrigAxis[0] = noAxis(trigger) ? -1 : TrailingNumber(trigger);
-        if (GraphMltMode != 0 && app::IsOnline == 1) SetFlMltDt(g, m_iSetNo);
+        if (GraphMltMode != 0 && app::IsOnline) SetFlMltDt(g, m_iSetNo);
     }
     for (int ch = 0; ch < 3; ++ch) m_sLastYDiv[ch] = CmbYDiv[ch]->Text();
     g.BefDataStr();

@@ -76,7 +76,7 @@ void graph2_frm::Form_Activate() {
 // The first activation's steps; false leaves them to be tried again at the next activation.
 bool graph2_frm::FirstActivation() {
     // The communication object.
-    if (comm::CurrentStationKey.empty() || app::IsOnline != 1 || GraphMltMode == 0) {
+    if (comm::CurrentStationKey.empty() || !app::IsOnline || GraphMltMode == 0) {
         m_CurComm = comm::CurrentComm;
     } else {
         // A station that is not in the axis list selects nothing: tried again next time.
@@ -87,13 +87,13 @@ bool graph2_frm::FirstActivation() {
         SelectCurrentAxis();
     }
     GraphSetRecord& r = AxGraphSet.At(m_iSetNo);
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         r.chValid = 0;
         r.trgValid = 0;
     }
     if (!r.trgMode.empty()) CmbTrMode->SetText(r.trgMode);
-    if (r.chValid != 0 && app::IsOnline == 1 && m_bAnaOK == 0) {
+    if (r.chValid != 0 && app::IsOnline && m_bAnaOK == 0) {
         const std::int16_t first = static_cast<std::int16_t>(vb::Val("&H" + text::Mid(m_sMoniCmd[1], 4, 2)));
         if (LoadSignalTables() == 0 || !m_CurComm || ReadAnalogDataCodes(m_CurComm.Get(), first) == 0) {
             // m_bAnaOK stays 0: the next dialog or Start reads again.

@@ -354,7 +354,7 @@ std::int16_t graph2_frm::ReadMonitorData(MonitorTransfer transfer) {
     clsGraph2& g = *m_clsGraph2;
     double time = 0;
     if (transfer == MonitorTransfer::Fast) {
-        if (app::IsOnline == 0) return 0;
+        if (!app::IsOnline) return 0;
         std::vector<LONG> digital, a1, a2, a3;
         const LONG ret = dev::MonitorEX_GetDataEX(comm::CurrentComm.Get(), digital, a1, a2, a3);
         if (!Accepted(ret, nullptr)) return 0;

@@ -58,7 +58,7 @@ void graph2_frm::BtnStart_Click() {
 // Start steps 1 to 14: false when the run ends here (run.cleanUp says whether it passed step 7).
 bool graph2_frm::StartRecording(RecordingRun& run) {
     IsGrpTrueFlg = 0;
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         GraphButtonEnable(0);
         return false;
@@ -236,7 +236,7 @@ void graph2_frm::FinishRun(RecordingRun& run) {
     // previous record on display, which is not this step's result).
     if (data && run.recorded && !run.failed && IsGrpTrueFlg == 0) {
         IsGrpTrueFlg = -1;
-        if (app::HeaMeasureRequest[0] == -1 &&
+        if (app::HeaMeasureRequest[0] &&
             app::CallHook(Hooks().saveMeasurementForHea, "graph::Hooks().saveMeasurementForHea", std::int16_t{0},
                           std::int16_t{1}) == -1)
             run.closeMark = true;

@@ -320,7 +320,7 @@ void graph2_frm::Setup() {
     CmbXDiv[1]->SetEnabled(type25);
     LoadTimeBaseTable(type25 ? 1 : 0);
     // 32. A measurement the advanced gain search waits for.
-    if (app::HeaAwaitMeasure == -1 && app::HeaMeasureRequest[0] == -1) {
+    if (app::HeaAwaitMeasure && app::HeaMeasureRequest[0]) {
         if (app::CallHook(Hooks().heaGpfFlg, "graph::Hooks().heaGpfFlg", std::int16_t{0}) == -1) {
             HEA_iniSet(m_iSetNo, m_sDspText[42]);
             app::CallHook(Hooks().setHeaGpfFlg, "graph::Hooks().setHeaGpfFlg", std::int16_t{0});
@@ -542,7 +542,7 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
         }
     }
     Graph2InUse = 0;
-    app::HeaMeasureRequest[0] = 0;
+    app::HeaMeasureRequest[0] = false;
     if (LoadedGraph2Window() == this) SetGraph2Window(nullptr);
 }
 
@@ -744,7 +744,7 @@ void graph2_frm::DwnMoniTmr(std::int16_t swFlg) {
     const std::vector<forms::Form*> open = forms::LoadedForms();
     if (swFlg == 1) {
         // A second suspend keeps the intervals remembered by the first.
-        if (open.empty() || app::IsOnline == 0 || m_bTimersHeld != 0) return;
+        if (open.empty() || !app::IsOnline || m_bTimersHeld != 0) return;
         m_lSavedInterval.assign(open.size(), 0);
         m_sSavedForm.assign(open.size(), std::string());
         m_bTimersHeld = -1;

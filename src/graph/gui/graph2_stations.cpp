@@ -62,7 +62,7 @@ void graph2_frm::StopArmedAxes() {
 }
 
 void graph2_frm::StopEachArmedAxis(std::size_t n) {
-    for (std::size_t i = 0; i < n && app::IsOnline == 1; ++i) {
+    for (std::size_t i = 0; i < n && app::IsOnline; ++i) {
         if (m_AxStation[i].empty() || m_bAxMoniOn[i] != -1) continue;
         if (m_bUnloading == 0) {
             // A station that cannot be addressed gets no stop: it would reach the station

@@ -359,7 +359,7 @@ void paramet_frm::Selection_Validate(SelectionEditor editor, int element, bool&)
 void paramet_frm::Command3_Click() {
     if (forms::Form* dialog = forms::FormInstance("EleGear_frm")) dialog->Show(forms::vbModal);
     for (int i = 0; i < 3; ++i) Label6[static_cast<std::size_t>(i + 3)]->SetCaption(text::Trim(PA(5 + i).Value));
-    CommandDsp(app::IsOnline != 0 ? -1 : 0);
+    CommandDsp(app::IsOnline ? -1 : 0);
 }
 
 void paramet_frm::Command4_Click() {
@@ -367,7 +367,7 @@ void paramet_frm::Command4_Click() {
     const std::string& pa13 = PA(13).Value;
     Label10[2]->SetCaption(ItemText(BasicItemText, 6, LastHexDigit(pa13)));
     Label10[3]->SetCaption(ItemText(BasicItemText, 7, HexDigitAt(pa13, app::AmplifierType == 25 ? 2 : 3)));
-    CommandDsp(app::IsOnline != 0 ? -1 : 0);
+    CommandDsp(app::IsOnline ? -1 : 0);
 }
 
 void paramet_frm::GearPulse_GotFocus(std::int16_t focusNo) {
@@ -378,7 +378,7 @@ void paramet_frm::GearPulse_GotFocus(std::int16_t focusNo) {
 }
 
 void paramet_frm::GearPulse_LostFocus(std::int16_t focusNo) {
-    if (app::IsOnline == 1) {
+    if (app::IsOnline) {
         Command1[0]->SetEnabled(true);
         Command1[1]->SetEnabled(true);
     }

@@ -108,7 +108,7 @@ void paralist2_frm::Form_Activate() {
         return;
     }
     if (ListBuilt != 0) return;
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         Grid1->SetRows(1);
         ListBuilt = 1;

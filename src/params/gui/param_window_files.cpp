@@ -58,7 +58,7 @@ std::int16_t OpenParamFile() {
     app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
                   std::int16_t{0}, std::string());
     window->SetParamTabCaptions();
-    if (app::IsOnline == 1) window->CommandDsp(-1);
+    if (app::IsOnline) window->CommandDsp(-1);
     return 1;
 }
 

@@ -439,14 +439,14 @@ void paramet_frm::Form_Activate() {
         return;
     }
     try {
-        if (app::ParamDataLoaded == 1) PA19Chk();
+        if (app::ParamDataLoaded) PA19Chk();
         ParamWindowActive = 1;
-        if (app::ParamDataLoaded == 0) SetMenuState(2);
+        if (!app::ParamDataLoaded) SetMenuState(2);
         if (ActivationHandled == 1) return;
         ActivationHandled = 1;
-        if (app::IsOnline == 1) {
+        if (app::IsOnline) {
             if (ButtonsEnabled == -1) {
-                BotanSet(app::ParamDataLoaded == 1 ? -1 : 0);
+                BotanSet(app::ParamDataLoaded ? -1 : 0);
                 Command1[3]->SetEnabled(true);
             }
         } else if (OfflineNoticeShown == 0) {
@@ -533,11 +533,11 @@ void paramet_frm::TabStrip1_Click() {
     int frame = 0;
     try {
         if (t == groups + 2) {
-            if (app::ParamDataLoaded == 1) BlkDsp();
+            if (app::ParamDataLoaded) BlkDsp();
             TabStrip1->SetFocus();
             frame = 2;
         } else if (t >= 2 && t <= groups + 1) {
-            if (app::ParamDataLoaded == 1) {
+            if (app::ParamDataLoaded) {
                 CurrentTabIndex = static_cast<std::int16_t>(t);
                 DispDataSet();
                 TabStrip1->SetFocus();
@@ -546,7 +546,7 @@ void paramet_frm::TabStrip1_Click() {
         } else if (t == 1) {
             frame = 0;
             ShowPageFrame(frame);
-            if (text::Trim(CurrentBlockValue) != RestrictedBlockValue && !TableIsEmpty() && app::ParamDataLoaded == 1) {
+            if (text::Trim(CurrentBlockValue) != RestrictedBlockValue && !TableIsEmpty() && app::ParamDataLoaded) {
                 BaseDsp(-1);
                 BasePDataSet();
                 for (std::int16_t n = 1; n <= 18; ++n) BaseDspChg(n, NormalColor);
@@ -592,14 +592,14 @@ void paramet_frm::ShowPageFrame(int frame) {
 
 void paramet_frm::FollowLink() {
     if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy == 1) return;
-    const bool online = app::IsOnline == 1;
+    const bool online = app::IsOnline;
     if (Command1[3]->Enabled() == online) return;
     if (!online) {
         CommandDsp(0);
         return;
     }
     ButtonsEnabled = -1;
-    BotanSet(app::ParamDataLoaded == 1 ? -1 : 0);
+    BotanSet(app::ParamDataLoaded ? -1 : 0);
     Command1[3]->SetEnabled(true);
 }
 
@@ -613,7 +613,7 @@ void paramet_frm::CommandDsp(std::int16_t flag) {
 
 void paramet_frm::BotanSet(std::int16_t flag) {
     for (int i = 0; i <= 2; ++i) Command1[i]->SetEnabled(flag != 0);
-    if (app::ParamDataLoaded == 1) PA19Chk();
+    if (app::ParamDataLoaded) PA19Chk();
 }
 
 void paramet_frm::BtnEnable(std::int16_t flag) {
@@ -1019,7 +1019,7 @@ void paramet_frm::MSFlexGrid1_Scroll() { Text1->SetVisible(false); }
 void paramet_frm::MSFlexGrid1_Click() {
     Text1->SetVisible(true);
     PlaceEditor();
-    if (app::ParamDataLoaded == 1 && Text1->Visible()) {
+    if (app::ParamDataLoaded && Text1->Visible()) {
         MSFlexGrid1->SetCol(0);
         MSFlexGrid1->SetColSel(5);
         Text1->SetFocus();

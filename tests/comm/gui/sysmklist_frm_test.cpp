@@ -65,7 +65,7 @@ protected:
         app::AmplifierType = 21;
         app::AmplifierSubKind = 0;
         ASSERT_TRUE(OpenRouteConnections());
-        ASSERT_EQ(app::IsOnline, 1);
+        ASSERT_TRUE(app::IsOnline);
         SelectCurrentConnection();
         RegisterWindows();
     }
@@ -162,7 +162,7 @@ TEST_F(SysMklistTest, OnABoardTheRowsOfTheScannedAxesArePresentByPosition) {
 
 TEST_F(SysMklistTest, AnEmptyEntryEndsTheListAndOfflineShowsDashes) {
     app::HostStationList = {"1", "", "5"};
-    app::IsOnline = 0;
+    app::IsOnline = false;
     Answer(1);
     sysMklist_frm& w = Open();
     EXPECT_EQ(w.MSFlexGrid1->Rows(), 2);

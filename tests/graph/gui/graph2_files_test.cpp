@@ -264,7 +264,7 @@ TEST_F(Graph2FilesTest, AxisLabelsBackIntoTheAxisTables) {
         GraphMltMode = 1;  // as in a multi-axis window: the file says ",1"
         app::SelectedFilePath = (tempDir / "axes.gpf").string();
         ASSERT_TRUE(v.Graph2Save());
-        for (std::int16_t online : {0, 1}) {
+        for (bool online : {false, true}) {
             SCOPED_TRACE(trigger + " " + std::to_string(online));
             AnaChAxis.fill(7);
             DigChAxis.fill(7);
@@ -329,7 +329,7 @@ TEST_F(Graph2FilesTest, ClosingGivesTheSettingsBack) {
     ASSERT_TRUE(fft.IsLoaded());
     w.m_bMeasuring = -1;
     app::SelectedFilePath = "x.gpf";
-    app::HeaMeasureRequest[0] = -1;
+    app::HeaMeasureRequest[0] = true;
     const LONG stops = Calls(u"Monitor_Stop");
     Close();
     EXPECT_EQ(ModelGraphSet.At(slot).aChSel[0], 42);
@@ -338,7 +338,7 @@ TEST_F(Graph2FilesTest, ClosingGivesTheSettingsBack) {
     EXPECT_EQ(app::SelectedFilePath, "");
     EXPECT_EQ(Graph2Open, 0);
     EXPECT_EQ(Graph2InUse, 0);
-    EXPECT_EQ(app::HeaMeasureRequest[0], 0);
+    EXPECT_FALSE(app::HeaMeasureRequest[0]);
     EXPECT_EQ(Calls(u"Monitor_Stop"), stops);
     // The next opening starts from the record kept.
     graph2_frm& again = Open();

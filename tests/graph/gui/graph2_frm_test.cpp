@@ -220,13 +220,13 @@ TEST_F(Graph2FrmTest, ModelWithoutARecordFailsTheSetUp) {
 
 // The idle controls, online and offline; the set-up calls the amplifier in neither case.
 TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
-    for (std::int16_t online : {1, 0}) {
+    for (bool online : {true, false}) {
         app::IsOnline = online;
         ASSERT_EQ(control->ClearCallLog(), S_OK);
         graph2_frm& w = Open();
         ASSERT_TRUE(w.SetupComplete());
         EXPECT_EQ(CallLog(), "") << online;
-        const bool on = online == 1;
+        const bool on = online;
         for (forms::CommandButton* b : {w.BtnReread.get(), w.BtnWave.get(), w.BtnTrigger.get(), w.BtnStart.get(),
                                         w.BtnStop.get(), w.BtnPilesup.get()})
             EXPECT_EQ(b->Enabled(), on) << b->QualifiedName() << " online " << online;
@@ -384,16 +384,16 @@ TEST_F(Graph2FrmTest, WizardPresetsOrClearsTheRecord) {
     std::int16_t heaFlag = -1;
     Hooks().heaGpfFlg = [&] { return heaFlag; };
     Hooks().setHeaGpfFlg = [&](std::int16_t v) { heaFlag = v; };
-    app::HeaAwaitMeasure = -1;
-    app::HeaMeasureRequest[0] = -1;
+    app::HeaAwaitMeasure = true;
+    app::HeaMeasureRequest[0] = true;
     graph2_frm& w = Open();
     EXPECT_EQ(heaFlag, 0);
     EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).chValid, 1);
     EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).trgMode, w.m_sDspText[42]);
     Close();
-    EXPECT_EQ(app::HeaMeasureRequest[0], 0);  // the unload clears the request
+    EXPECT_FALSE(app::HeaMeasureRequest[0]);  // the unload clears the request
     // Not preset: the flags of the record are cleared.
-    app::HeaMeasureRequest[0] = -1;
+    app::HeaMeasureRequest[0] = true;
     ModelGraphSet.At(100).chValid = 1;
     ModelGraphSet.At(100).trgValid = 1;
     graph2_frm& again = Open();
@@ -577,7 +577,7 @@ TEST_F(Graph2FrmTest, MonitorWindowsAreSlowedWhileRecordingAndRestoredAfter) {
     // A second suspend keeps the intervals remembered first (mended).
     w.DwnMoniTmr(1);
     // A restore while offline still puts them back and ends the suspension (mended).
-    app::IsOnline = 0;
+    app::IsOnline = false;
     w.DwnMoniTmr(2);
     EXPECT_EQ(monitor.Timer1.Interval(), 200);
     EXPECT_EQ(loop.Timer1.Interval(), 200);

@@ -629,7 +629,7 @@ TEST_F(Graph2MonitorTest, FastRead) {
     // Offline: false, no call, no message.
     ui.Clear();
     ClearLog();
-    app::IsOnline = 0;
+    app::IsOnline = false;
     EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Fast), 0);
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(Shown().empty());
@@ -737,7 +737,7 @@ TEST_F(Graph2MonitorTest, RawFrames) {
         GraphMltMode = 0;
         TrigAxis = {};
         AnaChAxis.fill(0);
-        app::IsOnline = 1;
+        app::IsOnline = true;
     }
 }
 

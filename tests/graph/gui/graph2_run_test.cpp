@@ -193,7 +193,7 @@ TEST_F(Graph2RunTest, Refusals) {
         bool amplifierCalled;
     };
     const Case cases[] = {
-        {"offline", [](graph2_frm&) { app::IsOnline = 0; }, {"0221"}, false},
+        {"offline", [](graph2_frm&) { app::IsOnline = false; }, {"0221"}, false},
         {"multi-axis graph recording",
          [](graph2_frm&) {
              GraphMltAxOpen = -1;
@@ -223,7 +223,7 @@ TEST_F(Graph2RunTest, Refusals) {
         if (!c.amplifierCalled) {
             EXPECT_TRUE(Log().empty());
         }
-        if (app::IsOnline == 0) {
+        if (!app::IsOnline) {
             EXPECT_FALSE(w.BtnStart->Enabled());
         }
         EXPECT_EQ(w.m_bMeasuring, 0);
@@ -236,7 +236,7 @@ TEST_F(Graph2RunTest, Refusals) {
         EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), slot);
         Hooks().multiAxisGraphMeasuring = nullptr;
         GraphMltAxOpen = 0;
-        app::IsOnline = 1;
+        app::IsOnline = true;
         window->Unload();
         window.reset();
     }
@@ -408,7 +408,7 @@ TEST_F(Graph2RunTest, WizardSaveClosesTheWindow) {
         ++saves;
         return -1;
     };
-    app::HeaMeasureRequest[0] = -1;
+    app::HeaMeasureRequest[0] = true;
     w.BtnStart_Click();
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(w.IsLoaded());

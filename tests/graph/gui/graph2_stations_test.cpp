@@ -174,7 +174,8 @@ protected:
 TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
     struct Case {
         const char* name;
-        std::int16_t timedOut, setupStop, unloading, online;
+        std::int16_t timedOut, setupStop, unloading;
+        bool online;
         LONG refusedStop;          // Monitor_Stop's answer (0: as usual)
         std::vector<LONG> states;  // stations 2, 5, 7 after Stop
         std::vector<std::int16_t> flags;
@@ -193,7 +194,7 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::IsOnline = 1;
+        app::IsOnline = true;
         graph2_frm& w = Open();
         ASSERT_EQ(GraphMltMode, 1);
         StartEveryMonitor();
@@ -214,7 +215,7 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         EXPECT_EQ(Calls(u"Monitor_Stop"), c.stops);
         EXPECT_EQ(Shown(), c.shown);
         ASSERT_EQ(control->RefuseCommand(u"Monitor_Stop", 0), S_OK);
-        app::IsOnline = 1;
+        app::IsOnline = true;
         for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), c.states[static_cast<std::size_t>(i)]) << i;
         EXPECT_EQ(w.m_bAxMoniOn, c.flags);
         EXPECT_EQ(w.m_bMonitor_start, c.stops > 0 || c.unloading ? 0 : -1);
@@ -325,7 +326,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
         SCOPED_TRACE(key);
         const bool offline = std::string(key) == "offline";
         comm::CurrentStationKey = offline ? "5" : key;
-        app::IsOnline = offline ? 0 : 1;
+        app::IsOnline = !offline;
         ui.Clear();
         ui.PushButton(1);
         graph2_frm& w = Open();
@@ -336,7 +337,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
         Close();
     }
     comm::CurrentComm.Reset();
-    app::IsOnline = 1;
+    app::IsOnline = true;
     comm::CurrentStationKey = "5";
 
     // The route refuses Open: nothing is bound, the next activation opens.
@@ -348,7 +349,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
     EXPECT_FALSE(w.m_CurComm);
     EXPECT_EQ(OpenLinkCount(), probeLinks);
     ASSERT_EQ(control->RefuseCommand(u"Open", 0), S_OK);
-    app::IsOnline = 1;  // the checker took the program offline
+    app::IsOnline = true;  // the checker took the program offline
     forms::Form other("other_frm", forms::FormKind::MdiChild);
     other.Show();
     w.Activate();
@@ -403,7 +404,7 @@ TEST_F(Graph2StationsTest, FailedTableReadClosesTheWindowsObjects) {
 // The power check of a host project asks which stations answer (on the program's object); a
 // failure closes the window's objects and leaves the measuring buttons off.
 TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
-    app::IsOnline = 1;
+    app::IsOnline = true;
     graph2_frm& w = Open();
     comm::CurrentComm = probe.Kind(1).Share();
     const int links = OpenLinkCount();
@@ -427,7 +428,7 @@ TEST_F(Graph2StationsTest, PowerCheckAsksWhichStationsAnswer) {
 
     // On a motion board's axes the servo state of the program's object is asked; a failure
     // closes the window's objects the same way.
-    app::IsOnline = 1;
+    app::IsOnline = true;
     app::CommLost = false;
     comm::CurrentComm = probe.Kind(1).Share();  // the checker took the program offline
     Probe(0);                                   // station 2
@@ -509,7 +510,7 @@ void Prepare(graph2_frm& w) {
 // Every channel axis armed (waiting for the trigger line) before the trigger axis; each read
 // after the trigger axis's recording is complete, and merged into one record.
 TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
-    app::IsOnline = 1;
+    app::IsOnline = true;
     graph2_frm& w = Open();
     run::Prepare(w);
     comm::CurrentComm = probe.Kind(1).Share();
@@ -596,7 +597,7 @@ TEST_F(Graph2StationsTest, RunEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::IsOnline = 1;
+        app::IsOnline = true;
         app::CommLost = false;
         graph2_frm& w = Open();
         run::Prepare(w);
@@ -639,7 +640,7 @@ TEST_F(Graph2StationsTest, RunEnds) {
 // Stop while the channel axes wait for the trigger line (before the trigger axis is armed): a
 // stop reaches stations 2 and 7, which this window armed, and not station 5.
 TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
-    app::IsOnline = 1;
+    app::IsOnline = true;
     graph2_frm& w = Open();
     run::Prepare(w);
     comm::CurrentComm = probe.Kind(1).Share();

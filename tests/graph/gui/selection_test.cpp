@@ -57,7 +57,7 @@ protected:
         app::AnaInfFile = "AnaInf20_0.dat";
         app::GraphAnaFile = "GraphAna20_0.dat";
         app::GraphAnaMltFile = "GraphAnaM20_0.dat";
-        app::IsOnline = 1;
+        app::IsOnline = true;
         ASSERT_EQ(app::LoadMessageFileIndex(), -1);
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
         app::LoadCommonTexts();
@@ -338,7 +338,7 @@ TEST_F(SelectionTest, BusyAndRunTimeErrors) {
     w.lblClick[1]->Click();
     EXPECT_EQ(shown, 1);
     // Offline: "0221" and no dialog.
-    app::IsOnline = 0;
+    app::IsOnline = false;
     ui.Clear();
     ui.PushButton(forms::vbOK);
     w.BtnWave->PerformClick();
@@ -377,7 +377,7 @@ TEST_F(SelectionTest, FirstActivationRestoresTheStoredChoice) {
     // Offline: once "0221", nothing restored, and the record no longer offers it.
     w.Unload();
     window.reset();
-    app::IsOnline = 0;
+    app::IsOnline = false;
     ui.Clear();
     ui.PushButton(forms::vbOK);
     graph2_frm& off = Open();

@@ -192,7 +192,7 @@ TEST_F(HostStartOnlineTest, AHostProjectComesOnlineWithItsStations) {
     StartFrom(Sample("host_zm48d.json"));
     EXPECT_FALSE(ended);
     EXPECT_TRUE(Shown().empty()) << Shown()[0];
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(app::MonitorExMode, 4);
     // Every kind of the project opened through the controller: K1 (14), K3 (141), K2 (15).
     EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 4", "141 4", "15 4"}));
@@ -217,7 +217,7 @@ TEST_F(HostStartOnlineTest, AHostStartOnStationThreeEndsAddressingStationThree) 
     app::Main();
     EXPECT_FALSE(ended);
     EXPECT_TRUE(Shown().empty()) << Shown()[0];
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(comm::CurrentStationKey, "3");
     EXPECT_EQ(comm::CurrentKindTypeText, app::KindTypeText[3]);
     EXPECT_EQ(comm::CurrentComm.Get(), comm::UnitComm[comm::kUnit21Sub1][comm::kOnlineSide].Peek());
@@ -244,7 +244,7 @@ TEST_F(HostStartOnlineTest, AControllerThatDoesNotAnswerTheRouteLeavesTheProgram
     std::ofstream(file) << text;
     StartFrom(file.string());
     EXPECT_FALSE(ended);
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_TRUE(OpenLinks().empty());
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OfflineComm.Peek());
 }
@@ -253,7 +253,7 @@ TEST_F(HostStartOnlineTest, ABoardStartComesOnlineWithItsAxes) {
     StartFrom(Sample("board_zc6xx.json"));
     EXPECT_FALSE(ended);
     EXPECT_TRUE(Shown().empty()) << Shown()[0];
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(app::MonitorExMode, 3);
     EXPECT_EQ(app::BoardAxisList.axisNumbers, (std::vector<std::string>{"1", "2", "4"}));
     EXPECT_EQ(OpenLinks(), (std::vector<std::string>{"14 3", "141 3", "15 3", "2000 3"}));

@@ -112,8 +112,8 @@ protected:
         }
         Table(19).Value = three ? "00B       " : "000B      ";
         CurrentBlockValue = text::Trim(Table(19).Value);
-        app::ParamDataLoaded = 1;
-        app::IsOnline = 1;
+        app::ParamDataLoaded = true;
+        app::IsOnline = true;
         window = std::make_unique<paramet_frm>();
         window->Show();
         QApplication::setActiveWindow(window->Window()->window());
@@ -402,7 +402,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
 
     // Offline, leaving a button does not enable the write buttons.
     paramet_frm& off = Open(20);
-    app::IsOnline = 0;
+    app::IsOnline = false;
     off.Command1[0]->SetEnabled(false);
     off.Command1[1]->SetEnabled(false);
     off.Command3->SetFocus();

@@ -104,8 +104,8 @@ protected:
         }
         Table(19).Value = three ? "00B       " : "000B      ";
         CurrentBlockValue = text::Trim(Table(19).Value);
-        app::ParamDataLoaded = 1;
-        app::IsOnline = 1;
+        app::ParamDataLoaded = true;
+        app::IsOnline = true;
         window = std::make_unique<paramet_frm>();
         window->Show();
         return *window;

@@ -50,7 +50,7 @@ protected:
         app::LoadCommonTexts();
         app::ReadParameterIndex(1);
         ASSERT_EQ(app::ParamGroupCount, 6);
-        app::IsOnline = 1;
+        app::IsOnline = true;
     }
     void TearDown() override {
         if (window && window->IsLoaded()) window->Unload();
@@ -138,7 +138,7 @@ TEST_F(ParamListTest, TheBlockChoosesTheGroupsAndTheirFirstParameters) {
 }
 
 TEST_F(ParamListTest, OfflineItSaysSoAndListsNothing) {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     ASSERT_EQ(control->ResetCounts(), S_OK);
     paralist2_frm& w = Open();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});

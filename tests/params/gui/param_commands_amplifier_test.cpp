@@ -213,7 +213,7 @@ TEST_F(ParamCommandsAmplifierTest, WriteSingleOnTheBasicPageWithoutAnEditorOnlyS
     Click(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0009"});
     EXPECT_EQ(Calls(u"Parameter_SetData2") + Calls(u"Parameter_Write2") + Calls(u"System_GetAmplifierType"), 0);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
     EXPECT_EQ(Buttons(), kAllButtons);
 }
@@ -296,7 +296,7 @@ TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
     Click(3);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back(), "0221");
-    EXPECT_EQ(app::IsOnline, 0);
+    EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(Shown(kTabPA, 9), "33");
     EXPECT_EQ(Buttons(), kOnlyInitialValues);
 

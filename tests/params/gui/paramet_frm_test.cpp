@@ -155,8 +155,8 @@ protected:
         Table(1, 4) = Record("PD01", "2", "0-9");
         Table(1, 5) = Record("PE01", "3", "0-9");
         CurrentBlockValue = "000C";
-        app::ParamDataLoaded = 1;
-        app::IsOnline = 1;
+        app::ParamDataLoaded = true;
+        app::IsOnline = true;
     }
     void TearDown() override {
         if (window && window->IsLoaded()) {
@@ -524,8 +524,8 @@ TEST_F(ParametFrmTest, HelpTopicsByModelAndGroup) {
 
 TEST_F(ParametFrmTest, FirstActivationSetsButtonsAndMenuState) {
     struct Case {
-        std::int16_t online;
-        std::int16_t loaded;
+        bool online;
+        bool loaded;
         std::vector<bool> buttons;  // Command1(0) to Command1(4)
         int menuState;
     };
@@ -539,12 +539,12 @@ TEST_F(ParametFrmTest, FirstActivationSetsButtonsAndMenuState) {
         app::IsOnline = c.online;
         app::ParamDataLoaded = c.loaded;
         ui.Clear();
-        if (c.online == 0) ui.PushButton(forms::IDOK);
+        if (!c.online) ui.PushButton(forms::IDOK);
         Open();
         EXPECT_EQ(Buttons(), c.buttons);
         EXPECT_EQ(shell.menuStates.back(), c.menuState);
         EXPECT_EQ(ParamWindowActive, 1);
-        EXPECT_EQ(Shown(ui, "offline"), c.online == 0);
+        EXPECT_EQ(Shown(ui, "offline"), !c.online);
         window->Unload();
         EXPECT_EQ(shell.menuStates.back(), 0);
         EXPECT_EQ(ParamWindowActive, 0);
@@ -552,7 +552,7 @@ TEST_F(ParametFrmTest, FirstActivationSetsButtonsAndMenuState) {
 }
 
 TEST_F(ParametFrmTest, OfflineNoticeOncePerLoad) {
-    app::IsOnline = 0;
+    app::IsOnline = false;
     ui.PushButton(forms::IDOK);
     Open();
     forms::Form other("other_frm", forms::FormKind::TopLevel);
@@ -677,7 +677,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     // Amplifier type 21 as the data-folder generator wrote it; its station 3 in the shared file.
     app::AmplifierType = 21;
     app::AmplifierSubKind = 0;
-    app::BufferFlag = 0;
+    app::BufferFlag = false;
     app::SpecialWorkFolder = app::DataFolder;
     app::DefaultBlockSetting = "000F";
     app::ParamBlockTable = {};
@@ -697,7 +697,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     ASSERT_EQ(CopyParamTableToStation(2), -1);
     ASSERT_EQ(SaveStationParams(3), -1);
     app::ClearParamTable();
-    app::ParamDataLoaded = 0;
+    app::ParamDataLoaded = false;
     ASSERT_EQ(SelectParamBlockGroups(), -1);
     app::CommonButtonTexts = {"", "OK", "Close", "Close"};
     std::vector<std::pair<int, int>>& menuItems = shell.menuItems;
@@ -706,7 +706,7 @@ TEST_F(ParametFrmTest, HostModeEditsAStationAndCommitsItWithOk) {
     comm::CurrentStationKey = "3";
 
     Open();
-    EXPECT_EQ(app::ParamDataLoaded, 1);
+    EXPECT_TRUE(app::ParamDataLoaded);
     EXPECT_EQ(text::Trim(Table(19, 1).Value), "000F");
     EXPECT_TRUE(window->Command1[6]->Visible());
     EXPECT_EQ(window->Command1[6]->Caption(), "OK");

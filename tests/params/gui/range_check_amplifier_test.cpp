@@ -58,7 +58,7 @@ protected:
         }
         app::ParamTable[9][1].Range = "1-40";
         app::ParamTable[9][1].Value = "16        ";
-        app::ParamDataLoaded = 1;
+        app::ParamDataLoaded = true;
     }
     void TearDown() override {
         text::ResetDecimalSymbolState();
@@ -83,7 +83,7 @@ TEST_F(RangeCheckAmplifierTest, EntryAcceptedWithTheCheckOffIsStillRefusedByTheA
     EXPECT_EQ(comm::WriteParameter("0", {"9"}, {stored}, 1), kOutOfRange);
     LONG type = 0;
     std::string read;
-    app::IsOnline = 1;
+    app::IsOnline = true;
     comm::SelectCurrentConnection();
     EXPECT_EQ(comm::ReadParameter("0", "9", type, read), -1);
     EXPECT_EQ(read, "16");

@@ -188,7 +188,7 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     // The cancelled change keeps the station's model, so the link stays online.
     EXPECT_EQ(comm::CurrentKindTypeText, "M21");
     comm::SelectCurrentConnection();
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_TRUE(feature->IsLoaded());
     EXPECT_EQ(comm::LastAlarmNo, "16");
     EXPECT_EQ(Calls(u"SetAccess"), 0);
@@ -207,7 +207,7 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     EXPECT_EQ(Calls(u"SetAccess"), 1);
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
     EXPECT_EQ(CurrentAddress(), 1);
-    EXPECT_EQ(app::IsOnline, 1);
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(shell.menus, 1);
     EXPECT_EQ(HighMonitorSelections[0][0][0], "");
     EXPECT_EQ(ClosingWindows, 0);

@@ -489,6 +489,16 @@ TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
     EXPECT_EQ(FftInput[0][2], g.ACh(0, 614));
     EXPECT_EQ(FftInput[1][2 + 255], g.ACh(1, 869));
     EXPECT_EQ(FftPeriod, 500.0 / 1024);
+    // A span of 3 samples afterwards: the FFT window keeps the input it has.
+    const FftVectors before = FftInput;
+    FftGraphPending = 0;
+    w.BtnFFT->SetEnabled(true);
+    w.lblmsec[1]->SetCaption("301");
+    click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0369"});
+    EXPECT_EQ(FftInput, before);
+    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_TRUE(w.BtnFFT->Enabled());
     forms::ResetForms();
     forms::ClearFormTypes();
 }

@@ -52,6 +52,21 @@ protected:
         app::AmplifierType = 21;
         app::AmplifierSubKind = 0;
         app::ModelCommonFile = "CommTbl21.dat";
+        // The signal files of the connected kind and of each kind slot (21/0..21/3, 22, 24).
+        app::DifMapFile = "DifMap21_0.dat";
+        app::DofMapFile = "DofMap21_0.dat";
+        app::AnaInfFile = "AnaInf21_0.dat";
+        app::GraphAnaFile = "GraphAna21_0.dat";
+        app::GraphAnaMltFile = "GraphAnaM21_0.dat";
+        const auto slotFiles = [](const std::string& head) {
+            return std::array<std::string, app::kHostSlotCount>{head + "21_0.dat", head + "21_1.dat", head + "21_2.dat",
+                                                                head + "21_3.dat", head + "22_0.dat", head + "24_0.dat"};
+        };
+        app::DifMapSlotFiles = slotFiles("DifMap");
+        app::DofMapSlotFiles = slotFiles("DofMap");
+        app::AnaInfSlotFiles = slotFiles("AnaInf");
+        app::GraphAnaSlotFiles = slotFiles("GraphAna");
+        app::GraphAnaMltSlotFiles = slotFiles("GraphAnaM");
         ASSERT_EQ(app::LoadMessageFileIndex(), -1);
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
         app::LoadCommonTexts();
@@ -288,6 +303,44 @@ TEST_F(Graph2BoardTest, AxesTheBoardDoesNotOffer) {
         window->Unload();
         window.reset();
     }
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+// The window's first start on the board: the identity and the signal tables read, each
+// channel's type and unit codes taken from the board's axis list, then the recording. When the
+// identity cannot be read the window's objects are closed and nothing is armed.
+TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
+    graph2_frm& w = Open();
+    w.m_bAnaOK = 0;
+    AnaChAxis[6] = 0;
+    AnaChAxis[7] = 0;
+    AnaChAxis[12] = 9;
+    AnaChAxis[13] = 9;
+    w.BtnStart_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.m_bAnaOK, -1);
+    EXPECT_EQ((std::vector<std::int16_t>{AnaChAxis[6], AnaChAxis[7], AnaChAxis[12], AnaChAxis[13]}),
+              (std::vector<std::int16_t>{21, 24, 0, 0}));
+    EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)", "SetAccess(4)"}));
+
+    graph2_frm& again = Open();
+    again.m_bAnaOK = 0;
+    ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", static_cast<LONG>(0x80A00102)), S_OK);
+    again.BtnStart_Click();
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_EQ(again.m_bAnaOK, 0);
+    EXPECT_TRUE(StartedAt().empty());
+    EXPECT_FALSE(again.m_CurComm);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(again.m_StationSet.Kind(k).Peek()) << k;
+    EXPECT_EQ(again.m_bMeasuring, 0);
+    EXPECT_EQ(SelectionDialogBusy, 0);
+    ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", 0), S_OK);
 }
 
 }  // namespace

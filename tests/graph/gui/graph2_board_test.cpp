@@ -23,6 +23,8 @@
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/monitor_setup.h"
+#include "graph/signal_tables.h"
+#include "platform/vbrt/vb_number.h"
 #include "platform/forms/controls.h"
 #include "support/comm_fixture.h"
 
@@ -341,6 +343,53 @@ TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
     EXPECT_EQ(again.m_bMeasuring, 0);
     EXPECT_EQ(SelectionDialogBusy, 0);
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", 0), S_OK);
+}
+
+}  // namespace
+}  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+// A triggered recording on the moving motor: the trigger axis 5 fires the board's trigger line
+// when its speed rises through 200 r/min, the channel axes 1 and 4 wait for the line; on CH1's
+// axis the speed crosses the level within one sample before the trigger mark (the stations
+// sample on clocks of their own). The choice is applied at this first start.
+TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
+    graph2_frm& w = Open();
+    w.m_bAnaOK = 0;
+    clsGraph2& g = *w.m_clsGraph2;
+    g.SetTrigSrc(0);
+    g.SetTrigPos(30);
+    g.SetTrigUp(true);
+    g.SetTrigLevVal(200);
+    ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    w.BtnStart_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.m_sTrigCmd, "2000");
+    ASSERT_TRUE(g.GraphDataOK());
+    EXPECT_EQ(w.IsGrpTrueFlg, -1);
+    // The trigger frames per station: the channel axes follow the line, the trigger axis takes
+    // its own source and level, then drives the line.
+    std::vector<std::string> frames;
+    for (const std::string& line : Log()) {
+        if (StartsWith(line, "SetAccess(")) frames.push_back(line);
+        for (const char* head : {R"(Generic_CommandData("A5", "13", 4, ")", R"(Generic_CommandData("A5", "14", 4, ")"})
+            if (StartsWith(line, head)) frames.push_back(line.substr(36, 4));
+    }
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    const std::vector<std::string> armed(frames.begin(), std::find(frames.begin(), frames.end(), "60F3") + 1);
+    EXPECT_EQ(armed, (std::vector<std::string>{"SetAccess(0)", "60F0", "SetAccess(3)", "60F0", "SetAccess(0)",
+                                               "SetAccess(3)", "SetAccess(4)", "6000", "07D0", "60F3"}));
+    const std::int32_t n = g.BuffSize();
+    ASSERT_EQ(n, 1024);
+    const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 21, 0, "", 4));
+    ASSERT_NE(factor, 0);
+    const int mark = n * 3 / 10;
+    EXPECT_LT(g.ACh(0, mark - 2) / factor, 200);
+    EXPECT_GE(g.ACh(0, mark) / factor, 200);
 }
 
 }  // namespace

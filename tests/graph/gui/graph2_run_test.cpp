@@ -461,6 +461,10 @@ TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
         SCOPED_TRACE(firstStart ? "first start" : "no code texts yet");
         graph2_frm& w = Open();
         Move();
+        // The graph's trigger as the trigger dialog leaves it: 30 % before, rising, 200 r/min.
+        w.m_clsGraph2->SetTrigPos(30);
+        w.m_clsGraph2->SetTrigUp(true);
+        w.m_clsGraph2->SetTrigLevVal(200);
         if (firstStart) {
             w.m_bAnaOK = 0;
             w.m_sAmpName.clear();
@@ -498,7 +502,8 @@ TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
         EXPECT_FALSE(w.m_sWaveCmd.empty());
         EXPECT_EQ(w.m_bWaveOK, -1);
         EXPECT_EQ(w.m_bTrigOK, -1);
-        EXPECT_FALSE(w.m_sTrigCmd.empty());
+        EXPECT_EQ(w.m_sTrigCmd, "2000");
+        EXPECT_FALSE(w.m_sTrigLevCmd.empty());
         EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
         EXPECT_EQ(w.IsGrpTrueFlg, -1);
         EXPECT_EQ(w.m_bMeasuring, 0);

@@ -392,5 +392,33 @@ TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
     EXPECT_GE(g.ACh(0, mark) / factor, 200);
 }
 
+// The board's link lost while the armed channel axes are awaited: the failure is reported once,
+// the trigger axis is not armed, no stop is sent over the lost link, the measuring buttons go
+// off and the window's objects are closed.
+TEST_F(Graph2BoardTest, LinkLostWhileTheArmedAxesAreAwaited) {
+    graph2_frm& w = Open();
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);  // the trigger never comes
+    int polls = 0;
+    std::size_t dropAt = 0;
+    GraphMonitorClock().pause = [&] {
+        if (++polls != 50) return;
+        dropAt = Log().size();
+        ASSERT_EQ(control->DropLink(), S_OK);
+    };
+    w.BtnStart_Click();
+    GraphMonitorClock() = {};
+    ASSERT_GT(dropAt, 0u);
+    EXPECT_TRUE(app::CommLost);
+    EXPECT_EQ(Shown().size(), 1u);
+    const auto lines = Log();
+    EXPECT_EQ(std::count(lines.begin() + static_cast<long>(dropAt), lines.end(), "Monitor_Stop()"), 0);
+    EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)"}));
+    EXPECT_EQ(w.IsGrpTrueFlg, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.BtnStart->Enabled());
+    EXPECT_FALSE(w.m_CurComm);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
+}
+
 }  // namespace
 }  // namespace twr::graph

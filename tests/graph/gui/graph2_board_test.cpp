@@ -24,8 +24,8 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
-#include "platform/vbrt/vb_number.h"
 #include "platform/forms/controls.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/comm_fixture.h"
 
 namespace twr::graph {
@@ -61,8 +61,9 @@ protected:
         app::GraphAnaFile = "GraphAna21_0.dat";
         app::GraphAnaMltFile = "GraphAnaM21_0.dat";
         const auto slotFiles = [](const std::string& head) {
-            return std::array<std::string, app::kHostSlotCount>{head + "21_0.dat", head + "21_1.dat", head + "21_2.dat",
-                                                                head + "21_3.dat", head + "22_0.dat", head + "24_0.dat"};
+            return std::array<std::string, app::kHostSlotCount>{head + "21_0.dat", head + "21_1.dat",
+                                                                head + "21_2.dat", head + "21_3.dat",
+                                                                head + "22_0.dat", head + "24_0.dat"};
         };
         app::DifMapSlotFiles = slotFiles("DifMap");
         app::DofMapSlotFiles = slotFiles("DofMap");
@@ -215,8 +216,8 @@ TEST_F(Graph2BoardTest, RecordsOverTheBoardsAxes) {
     const auto lines = Log();
     const auto goAhead = std::find(lines.begin(), lines.end(), kGoAhead);
     ASSERT_NE(goAhead, lines.end());
-    const auto firstFrame = std::find_if(lines.begin(), lines.end(),
-                                         [](const std::string& l) { return StartsWith(l, R"(Generic_CommandData("A5")"); });
+    const auto firstFrame = std::find_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, R"(Generic_CommandData("A5")"); });
     EXPECT_LT(goAhead, firstFrame);
     EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)", "SetAccess(4)"}));
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
@@ -232,12 +233,14 @@ TEST_F(Graph2BoardTest, Refusals) {
         bool stopSent;
     };
     const Case cases[] = {
-        {"board forbids recording",
-         [](svcomm::ISvSimControl& c) { ASSERT_EQ(c.ForbidRecording(1), S_OK); },
-         "0326",
+        {"board forbids recording", [](svcomm::ISvSimControl& c) { ASSERT_EQ(c.ForbidRecording(1), S_OK); }, "0326",
          false},
         // Trigger axis 3: its partner 4 carries CH2.
-        {"channel on the trigger axis's partner", [](svcomm::ISvSimControl&) { TrigAxis = {3, 1, 24, 0}; }, "0334", true},
+        {"channel on the trigger axis's partner",
+         [](svcomm::ISvSimControl&) {
+             TrigAxis = {3, 1, 24, 0};
+         },
+         "0334", true},
         // Trigger axis 0 counts as 32: its partner 31 carries CH1.
         {"axis 0 as 32",
          [](svcomm::ISvSimControl&) {
@@ -245,8 +248,7 @@ TEST_F(Graph2BoardTest, Refusals) {
              AnaChAxis[0] = 31;
              AnaChAxis[6] = 24;
          },
-         "0334",
-         true},
+         "0334", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

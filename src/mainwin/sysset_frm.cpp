@@ -477,7 +477,7 @@ void sysset_frm::RunLoad() {
     // 28.
     CurKind = static_cast<std::int16_t>(k);
     ParityFlagShown = app::NoParityMode;
-    Label2.SetVisible(ParityFlagShown == 1);
+    Label2.SetVisible(ParityFlagShown);
 }
 
 void sysset_frm::FillKindRows(std::int16_t savedKind, std::int16_t savedSub, int& selectedRow) {
@@ -562,8 +562,8 @@ void sysset_frm::Form_KeyDown(int& keyCode, int shift) {
             return;
         }
         if (ChordOf(keyCode, shift, 'H') && !IsUsbText(Combo1(3).Text())) {
-            ParityFlagShown = ParityFlagShown == 0 ? 1 : 0;
-            Label2.SetVisible(ParityFlagShown == 1);
+            ParityFlagShown = !ParityFlagShown;
+            Label2.SetVisible(ParityFlagShown);
         }
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
@@ -653,7 +653,7 @@ void sysset_frm::ModelChosen() {
         Select(Combo1(2), station);
     }
     // 5, 6.
-    ParityFlagShown = 0;
+    ParityFlagShown = false;
     Label2.SetVisible(false);
     Select(Combo3, 0);
     const bool unitOffered = special || k == 23;
@@ -686,7 +686,7 @@ void sysset_frm::ConnectionChosen() {
         Option2(0).SetEnabled(false);
         Option2(1).SetEnabled(false);
         SetBltName(1);
-        ParityFlagShown = 0;
+        ParityFlagShown = false;
         Label2.SetVisible(false);
     }
 }
@@ -740,7 +740,7 @@ void sysset_frm::ClassChosen() {
     Frame1.SetEnabled(classOffered);
     Combo1(0).SetEnabled(classOffered);
     // 6, 7.
-    ParityFlagShown = 0;
+    ParityFlagShown = false;
     CurKind = static_cast<std::int16_t>(k);
     Label2.SetVisible(false);
     CurBuffer = static_cast<std::int16_t>(Combo1(0).ListIndex() >= 0 ? Combo1(0).ItemData(Combo1(0).ListIndex()) : 0);

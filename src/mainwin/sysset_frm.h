@@ -88,7 +88,7 @@ public:
     std::int16_t CurKind = 0;
     std::int16_t CurPortIndex = 0;
     bool WasOnline = false;
-    std::int16_t ParityFlagShown = 0;
+    bool ParityFlagShown = false;
     std::int16_t ShowModel22 = 0;
     std::int16_t ShowModel24 = 0;
     std::int16_t ShowModel20Sub1 = 0;

@@ -170,6 +170,50 @@ TEST_F(StartupTest, UsableSavedSettingsAreKept) {
     EXPECT_GT(SerialBaudRate, 0);
 }
 
+// The buffer and range choices are numbers in the registry and flags in the program: the texts
+// read reach the program as flags, and the registry keeps the texts it held, whether the user's
+// settings were kept or the machine-wide defaults were copied over them.
+TEST_F(StartupTest, BufferAndRangeChoicesAreFlagsInsideAndTextsInTheRegistry) {
+    struct Case {
+        const char* what;
+        bool userUsable;     // else the user's KindsFlg is -1 and the machine defaults are copied
+        const char* buffer;  // Buffer as saved (the user's or the machine's)
+        const char* range;   // RangeFlg as saved
+        bool bufferFlag, rangeFlag;
+    };
+    const Case cases[] = {
+        {"user's, both off", true, "00", "00", false, false},     {"user's, both on", true, "01", "01", true, true},
+        {"user's, range only", true, "00", "01", false, true},    {"machine's, both on", false, "01", "01", true, true},
+        {"machine's, both off", false, "00", "00", false, false},
+    };
+    const std::string machineKey = install::MachineSettingsKey(install::SysFixSection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reg::DeleteTree(reg::Hive::CurrentUser, reg::SettingsKeyPath(install::SettingsApp, "TWRSETUP"));
+        std::vector<std::string> sysFix = {"20", "03", "04", "00", "00", "00", "05", "00", "0", "00", "00"};
+        if (c.userUsable) {
+            sysFix[3] = c.buffer;
+            sysFix[10] = c.range;
+        } else {
+            sysFix[0] = "-1";
+            ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, machineKey, "Buffer", c.buffer), ERROR_SUCCESS);
+            ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, machineKey, "RangeFlg", c.range), ERROR_SUCCESS);
+        }
+        SaveUserSysFix(sysFix);
+        SaveUser(install::AutoOpeSection, "SelNum", "0");
+        SaveUser(install::AutoOpeSection, "PrgFlNm", "");
+        ResetAppState();
+        for (int i = 0; i < 4; ++i) ui.PushButton(forms::IDOK);  // "0039" where a class has no list
+        Main();
+        EXPECT_EQ(BufferFlag, c.bufferFlag);
+        EXPECT_EQ(RangeFlag, c.rangeFlag);
+        EXPECT_EQ(BufferSuffix, c.bufferFlag ? "S" : "N");
+        EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "Buffer", ""), c.buffer);
+        EXPECT_EQ(reg::GetSetting(install::SettingsApp, install::SysFixSection, "RangeFlg", ""), c.range);
+        ui.Clear();
+    }
+}
+
 TEST_F(StartupTest, MissingAutoOpeChoiceKeepsUsableSystemSettings) {
     SaveUserSysFix({"20", "03", "04", "01", "00", "00", "05", "00", "0", "00", "01"});
     ui.PushButton(forms::IDOK);  // "0039": no device-parameter list for class 1 of type 20

@@ -269,7 +269,7 @@ TEST_F(SystemSettingsTest, ParityAndStationChords) {
     d.Combo1(3).SetListIndex(0);
     Chord(d, Qt::Key_H);
     EXPECT_TRUE(d.Label2.Visible());
-    EXPECT_EQ(d.ParityFlagShown, 1);
+    EXPECT_TRUE(d.ParityFlagShown);
     Chord(d, Qt::Key_H);
     EXPECT_FALSE(d.Label2.Visible());
     // A type-21 model disables the station list; Ctrl+Win+K enables it again.

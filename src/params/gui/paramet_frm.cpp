@@ -165,7 +165,7 @@ public:
     }
     void SetGridRows(int rows) override { w_.MSFlexGrid1->SetRows(rows); }
     void SetBusyCursor(bool busy) override { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
-    void SetReadBusy(bool busy) override { w_.ReadBusy = busy ? 1 : 0; }
+    void SetReadBusy(bool busy) override { w_.ReadBusy = busy; }
     void ShowModelLabel(const std::string& modelText) override {
         w_.Label16[0]->SetVisible(!text::Trim(modelText).empty());
         w_.Label16[1]->SetCaption(modelText);
@@ -591,7 +591,7 @@ void paramet_frm::ShowPageFrame(int frame) {
 // ---- button states and menu state
 
 void paramet_frm::FollowLink() {
-    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy == 1) return;
+    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy) return;
     const bool online = app::IsOnline;
     if (Command1[3]->Enabled() == online) return;
     if (!online) {
@@ -1027,7 +1027,7 @@ void paramet_frm::MSFlexGrid1_Click() {
 }
 
 void paramet_frm::MSFlexGrid1_DblClick() {
-    if (ReadBusy == 1) return;
+    if (ReadBusy) return;
     const forms::FlexGrid& grid = *MSFlexGrid1;
     const std::int32_t topic =
         ListHelpTopic(SelectedTab() - 2, grid.Row(), grid.TextMatrix(grid.Row(), 2), GeneralHelpNames);

@@ -105,7 +105,7 @@ public:
     std::vector<std::string> FormTexts;  // entries 0 to 100 of the last screen-text block loaded
     std::int16_t LoadFailed = 0;
     std::int16_t Closing = 0;
-    std::int16_t ReadBusy = 0;
+    bool ReadBusy = false;
     std::int16_t OfflineNoticeShown = 0;
     std::int16_t ButtonsEnabled = -1;
     std::int16_t CloseCommand = 0;  // 0 none, 1 OK, 2 close

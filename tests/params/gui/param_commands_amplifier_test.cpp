@@ -141,7 +141,7 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
     EXPECT_EQ(window->Caption(), "Parameter Setting ");
     EXPECT_EQ(app::SelectedFilePath, "");
     EXPECT_EQ(Buttons(), kAllButtons);
-    EXPECT_EQ(window->ReadBusy, 0);
+    EXPECT_FALSE(window->ReadBusy);
     EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
     EXPECT_EQ(window->Label16[1]->Caption(), TableModelName);
 }

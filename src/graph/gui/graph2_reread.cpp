@@ -136,7 +136,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
             const std::int16_t position = DigitalPosition(c);
             g.SetDChSel(k, position);
             LblDigital[static_cast<std::size_t>(k)]->SetCaption(position == -1 ? GraphUiText[10]
-                                                                                : DigitalEntry(position).name);
+                                                                               : DigitalEntry(position).name);
             continue;
         }
         const int ch = (pos - 9) / 2;
@@ -215,8 +215,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
     if (analogUsed == 2) g.SetNumChMode(0);
     if (analogUsed == 3) g.SetNumChMode(1);
     BtnWave3();
-    BtnTorque->SetEnabled(g.GraphDataOK() &&
-                          TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
+    BtnTorque->SetEnabled(g.GraphDataOK() && TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(g.GraphDataOK());
     BtnTune->SetEnabled(false);
 

@@ -379,7 +379,8 @@ TEST_F(Graph2RereadTest, AnswersBecomeTheWindowsChoice) {
 }
 
 // Refusals: offline (nothing asked, nothing stopped), no analog channel, an empty recording, a
-// monitor still waiting or recording; the record on display and the history stay.
+// monitor still waiting or recording, a run-time error; the record on display and the history
+// stay, and the window is given back.
 TEST_F(Graph2RereadTest, Refusals) {
     struct Case {
         const char* name;
@@ -412,6 +413,10 @@ TEST_F(Graph2RereadTest, Refusals) {
              AwaitState(2);
          },
          {"9726", "0297"}},
+        // A call that fails as a call: "0039", and the clean-up still gives the window back.
+        {"run-time error",
+         [this] { ASSERT_EQ(control->FailCommand(u"Monitor_GetState", E_FAIL, 0, 1), S_OK); },
+         {"9726", "0039"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,6 +442,8 @@ TEST_F(Graph2RereadTest, Refusals) {
         EXPECT_EQ(g.HistCount(), histCount);
         EXPECT_EQ(w.m_dSampTime, period);
         EXPECT_TRUE(w.Enabled());
+        EXPECT_EQ(w.BtnReread->Enabled(), app::IsOnline != 0);
+        EXPECT_FALSE(w.lblMsg->Visible());
         EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
         // Offline nothing was started: the channel choice stays applied.
         EXPECT_EQ(w.m_bWaveOK, app::IsOnline == 0 ? -1 : 0);

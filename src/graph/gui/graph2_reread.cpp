@@ -71,7 +71,7 @@ std::int16_t DigitalPosition(std::int32_t code) {
 }  // namespace
 
 void graph2_frm::BtnReread_Click() {
-    if (app::IsOnline == 0) {
+    if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         GraphButtonEnable(0);
         return;

@@ -388,7 +388,7 @@ TEST_F(Graph2RereadTest, Refusals) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"offline", [] { app::IsOnline = 0; }, {"0221"}},
+        {"offline", [] { app::IsOnline = false; }, {"0221"}},
         {"no analog channel",
          [this] {
              Frame(5, "00FFFFFFFFFFFFFF");
@@ -433,7 +433,7 @@ TEST_F(Graph2RereadTest, Refusals) {
         w.BtnReread_Click();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Reads(), 0);
-        if (app::IsOnline == 0) {
+        if (!app::IsOnline) {
             EXPECT_TRUE(Log().empty());
             EXPECT_FALSE(w.BtnStart->Enabled());
             EXPECT_TRUE(g.GraphDataOK());
@@ -442,12 +442,12 @@ TEST_F(Graph2RereadTest, Refusals) {
         EXPECT_EQ(g.HistCount(), histCount);
         EXPECT_EQ(w.m_dSampTime, period);
         EXPECT_TRUE(w.Enabled());
-        EXPECT_EQ(w.BtnReread->Enabled(), app::IsOnline != 0);
+        EXPECT_EQ(w.BtnReread->Enabled(), app::IsOnline);
         EXPECT_FALSE(w.lblMsg->Visible());
         EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
         // Offline nothing was started: the channel choice stays applied.
-        EXPECT_EQ(w.m_bWaveOK, app::IsOnline == 0 ? -1 : 0);
-        app::IsOnline = 1;
+        EXPECT_EQ(w.m_bWaveOK, !app::IsOnline ? -1 : 0);
+        app::IsOnline = true;
         ASSERT_EQ(control->HoldMonitor(0), S_OK);
         ASSERT_EQ(control->SetMonitorSize(-1), S_OK);
         LONG ret = -1;

@@ -71,11 +71,11 @@ sysMklist_frm::~sysMklist_frm() = default;
 void sysMklist_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
-        ListActivated = ListUnloading = ListCloseRequest = 0;
+        ListActivated = ListUnloading = ListCloseRequest = false;
         app::CommLost = false;
         std::vector<std::string> texts(9);
         if (app::LoadFormTexts(texts, "D201") == 0) {
-            ListCloseRequest = 1;
+            ListCloseRequest = true;
             return;
         }
         SetCaption(texts[1]);
@@ -96,7 +96,7 @@ void sysMklist_frm::Form_Load() {
         ReadDiagnosisCommand();
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
-        ListCloseRequest = 1;
+        ListCloseRequest = true;
     }
 }
 
@@ -122,11 +122,11 @@ void sysMklist_frm::ReadDiagnosisCommand() {
 
 void sysMklist_frm::Form_Activate() {
     try {
-        if (ListCloseRequest == 1) {
+        if (ListCloseRequest) {
             Unload();
             return;
         }
-        if (ListActivated == 1) return;
+        if (ListActivated) return;
         ListStationNumbers = ModeStationList();
         MSFlexGrid1->SetRows(1);
         int rows = 1;
@@ -144,13 +144,13 @@ void sysMklist_frm::Form_Activate() {
                 Unload();
                 return;
             }
-            ListActivated = 1;
+            ListActivated = true;
             Timer1->SetInterval(500);
             Timer1->SetEnabled(true);
         } else {
             app::ShowMessage("0221", "", 64, 0);
             DspDmySysList();
-            ListActivated = 1;
+            ListActivated = true;
         }
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -164,7 +164,7 @@ void sysMklist_frm::Timer1_Timer() {
         if (stations.current) (void)device::Close(stations.current.Get());
     }
     if (!DataRead()) {
-        ListCloseRequest = 1;
+        ListCloseRequest = true;
         Timer1->SetEnabled(false);
         Unload();
     }
@@ -193,7 +193,7 @@ bool sysMklist_frm::DataRead() {
             }
         }
         if (!ok) {
-            ListCloseRequest = 1;
+            ListCloseRequest = true;
             app::CommLost = true;
             return false;
         }
@@ -202,7 +202,7 @@ bool sysMklist_frm::DataRead() {
             if (here) SelectStation(static_cast<std::int16_t>(index), stations, false);
             ReadStationRow(index + 1, here);
             forms::DoEvents();
-            if (ListUnloading == 1) break;
+            if (ListUnloading) break;
         }
         return true;
     } catch (const vb::VbError& e) {
@@ -274,7 +274,7 @@ void sysMklist_frm::Command1_Click() { Unload(); }
 void sysMklist_frm::Form_Unload(int& cancel) {
     (void)cancel;
     Timer1->SetEnabled(false);
-    ListUnloading = 1;
+    ListUnloading = true;
     for (int kind = 1; kind <= 6; ++kind) (void)stations.Kind(kind).Get();
     CloseStations(stations);
 }

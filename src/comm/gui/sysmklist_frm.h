@@ -34,9 +34,9 @@ public:
     std::unique_ptr<forms::CommandButton> Command1;
     std::unique_ptr<forms::Label> Label1;
 
-    std::int16_t ListActivated = 0;
-    std::int16_t ListUnloading = 0;
-    std::int16_t ListCloseRequest = 0;
+    bool ListActivated = false;
+    bool ListUnloading = false;
+    bool ListCloseRequest = false;
     std::int16_t ListRowCount = 0;
     int ListRowHeight = 250;
     std::vector<std::string> ListStationNumbers;

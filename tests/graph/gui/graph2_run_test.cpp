@@ -67,11 +67,6 @@ protected:
         AnswerOkFromNow(10);
         return w;
     }
-    void TrMode(int index) {
-        forms::ComboBox& box = *window->CmbTrMode;
-        while (box.ListCount() < 3) box.AddItem("mode " + std::to_string(box.ListCount()));
-        box.SetListIndex(index);
-    }
     long Count(const std::string& call) {
         const auto lines = Log();
         return std::count(lines.begin(), lines.end(), call);

@@ -93,18 +93,8 @@ void GraphWindowFixture::SetUp() {
     if (options_.windowFiles) app::ResetWindowFileOperations();
     ResetGraphState();
     if (options_.amplifierType != 0) {
-        const std::string t = std::to_string(options_.amplifierType);
         app::LanguageCode = "US";
-        app::AmplifierType = options_.amplifierType;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl" + t + ".dat";
-        if (options_.signalFiles) {
-            app::DifMapFile = "DifMap" + t + "_0.dat";
-            app::DofMapFile = "DofMap" + t + "_0.dat";
-            app::AnaInfFile = "AnaInf" + t + "_0.dat";
-            app::GraphAnaFile = "GraphAna" + t + "_0.dat";
-            app::GraphAnaMltFile = "GraphAnaM" + t + "_0.dat";
-        }
+        UseType(options_.amplifierType, options_.signalFiles);
     }
     ASSERT_EQ(app::LoadMessageFileIndex(), -1);
     if (options_.amplifierType != 0) {
@@ -143,6 +133,19 @@ void GraphWindowFixture::TearDown() {
     ResetGraphState();
     if (systemUsed_) unsetenv("TWR_SVCOMM_SYSTEM");
     WindowFixture::TearDown();
+}
+
+void GraphWindowFixture::UseType(std::int16_t type, bool signalFiles) {
+    const std::string t = std::to_string(type);
+    app::AmplifierType = type;
+    app::AmplifierSubKind = 0;
+    app::ModelCommonFile = "CommTbl" + t + ".dat";
+    if (!signalFiles) return;
+    app::DifMapFile = "DifMap" + t + "_0.dat";
+    app::DofMapFile = "DofMap" + t + "_0.dat";
+    app::AnaInfFile = "AnaInf" + t + "_0.dat";
+    app::GraphAnaFile = "GraphAna" + t + "_0.dat";
+    app::GraphAnaMltFile = "GraphAnaM" + t + "_0.dat";
 }
 
 graph2_frm& GraphWindowFixture::Open() {
@@ -239,6 +242,12 @@ void GraphWindowFixture::Record(graph2_frm& w) {
     }
     w.m_sMotorTypeName = "HM-100";
     g.Add_HistData();
+}
+
+void GraphWindowFixture::TrMode(int index) {
+    forms::ComboBox& box = *window->CmbTrMode;
+    while (box.ListCount() < 3) box.AddItem("mode " + std::to_string(box.ListCount()));
+    box.SetListIndex(index);
 }
 
 void GraphWindowFixture::AnswerOkFromNow(int okAnswers) {

@@ -101,6 +101,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The connected amplifier's type (sub-kind 0), its model's common table and, with
+    // `signalFiles`, its signal files (bit maps, analog list, graph lists).
+    static void UseType(std::int16_t type, bool signalFiles = true);
+
     // Closes the window left open and shows a new one.
     graph2_frm& Open();
     void Close();
@@ -115,6 +119,9 @@ protected:
     // A recording of the motor speed and two more analog signals taken on the simulated
     // amplifier (1024 samples, 500 ms), put into the window's graph with its captions and scales.
     void Record(graph2_frm& w);
+
+    // The trigger-mode list of the window given three entries, entry `index` chosen.
+    void TrMode(int index);
 
     // Only these answers (OK) from now on, and the call log kept and emptied.
     void AnswerOkFromNow(int okAnswers);

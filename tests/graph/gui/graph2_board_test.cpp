@@ -2,7 +2,6 @@
 // simulated board, through the real COM layer: axis 1 of kind K1 (type 21/0) and axes 4 and 5
 // of kind K6 (type 24). The board's go-ahead, the axis-pair rule of type 24, the usable axes
 // taken from the board's kind texts, and a full recording over the board's axes.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <functional>

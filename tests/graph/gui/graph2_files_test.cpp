@@ -2,7 +2,6 @@
 // amplifier saved and opened again through the File menu's entries, the CSV export, a broken file
 // refused with the graph and its history kept, a dropped file, the axis labels taken back into
 // the axis tables, a file of another model, and the window's closing.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 

@@ -2,7 +2,6 @@
 // the monitor programmed in the standard, USB and raw forms (call orders from the amplifier's
 // call log), the wait with its time limit and flags, the sample read with its conversions, and
 // whole recordings triggered on the motor speed.
-#include <QApplication>
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -2,7 +2,6 @@
 // refusals, one recording or recordings until Stop, a unit of stations recorded station by
 // station, the interruptions (Stop, the window closed, the link lost, the time-out), the gain
 // search's reading of the outcome, and a second Start in the middle of a recording.
-#include <QApplication>
 #include <algorithm>
 #include <functional>
 #include <sstream>

@@ -3,7 +3,6 @@
 // kind K2 (type 22). Stop reaches exactly the axes the window armed, the window's own objects
 // follow the project's current station and the host route, the power check asks which stations
 // answer, and the unload closes the objects.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <functional>

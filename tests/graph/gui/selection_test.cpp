@@ -2,7 +2,6 @@
 // sparse analog list, codes 0, 1, 2, 4, 6, 8, 10, 12, 19, 20): the two dialogs driven as a person
 // would, the choice applied to the labels and code texts, the restore of the first activation,
 // the layout and the small boxes.
-#include <QApplication>
 #include <QTimer>
 
 #include "app/app_state.h"

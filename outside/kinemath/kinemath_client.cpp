@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/vb_error.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::kinemath {
 
@@ -64,3 +65,6 @@ void ResetKinemath() {
 }
 
 }  // namespace twr::kinemath
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_kinemath, twr::state::kRankOutside, "outside kinematics library", twr::kinemath::ResetKinemath)

@@ -4,6 +4,7 @@
 #include "project/file_dialogs.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::project {
 
@@ -15,3 +16,6 @@ void ResetFolderState() {
 }
 
 }  // namespace twr::project
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_project, twr::state::kRankProject, "project", twr::project::ResetFolderState)

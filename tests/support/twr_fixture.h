@@ -1,5 +1,6 @@
-// The fixture every test starts from: its own temporary folder, registry and data folder, and
-// the installation values written into that registry (data folder = the copy below, work folder =
+// The fixture every test starts from: the state of every library the program links back to a
+// fresh process's (the list of state resets, platform/state/state_resets.h), its own temporary
+// folder, registry and data folder, and the installation values written into that registry (data folder = the copy below, work folder =
 // a log folder in the temporary folder, language "US", machine-wide default settings).
 #pragma once
 #include <filesystem>

@@ -23,6 +23,7 @@
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
 #include "platform/winmsg/winmsg.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::forms {
 
@@ -514,3 +515,6 @@ int FormTypeRegistrations(const std::string& name) {
 }
 
 }  // namespace twr::forms
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_forms, twr::state::kRankPlatformForms, "platform forms", twr::forms::ResetForms)

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include "platform/state/state_resets.h"
 
 namespace twr::reg {
 namespace {
@@ -719,3 +720,6 @@ std::string TypeName(DWORD type) {
 }
 
 }  // namespace twr::reg
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_registry, twr::state::kRankPlatformRegistry, "platform registry store", twr::reg::CloseStore)

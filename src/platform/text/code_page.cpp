@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/text/utf.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::text {
 
@@ -132,3 +133,6 @@ std::string FromCodePage(std::string_view bytes, CodePage codePage) {
 }
 
 }  // namespace twr::text
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_code_page, twr::state::kRankPlatformCodePage, "platform code page", twr::text::ResetCodePageState)

@@ -16,6 +16,7 @@
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::vb {
 
@@ -584,3 +585,6 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
 }
 
 }  // namespace twr::vb
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_files, twr::state::kRankPlatformFiles, "platform files", twr::vb::ResetFileState)

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/text/vb_error.h"
 #include "platform/state/state_resets.h"
+#include "platform/text/vb_error.h"
 
 namespace twr::kinemath {
 
@@ -30,7 +30,8 @@ std::vector<std::string> Candidates() {
     char exe[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
-        const std::filesystem::path beside = std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path();
+        const std::filesystem::path beside =
+            std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path();
         paths.push_back((beside.parent_path() / "lib" / kLibraryName).string());
     }
 #ifdef TWR_KINEMATH_BUILD_PATH
@@ -67,4 +68,5 @@ void ResetKinemath() {
 }  // namespace twr::kinemath
 
 // Tests put this state back through the list of state resets.
-TWR_STATE_RESET(twr_state_reset_kinemath, twr::state::kRankOutside, "outside kinematics library", twr::kinemath::ResetKinemath)
+TWR_STATE_RESET(twr_state_reset_kinemath, twr::state::kRankOutside, "outside kinematics library",
+                twr::kinemath::ResetKinemath)

@@ -1,7 +1,7 @@
 #include "program/folder_state.h"
 
-#include "program/program.h"
 #include "platform/state/state_resets.h"
+#include "program/program.h"
 
 namespace twr::program {
 

@@ -1,10 +1,10 @@
 #include "project/folder_state.h"
 
+#include "platform/state/state_resets.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
-#include "platform/state/state_resets.h"
 
 namespace twr::project {
 

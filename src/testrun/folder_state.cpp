@@ -1,7 +1,7 @@
 #include "testrun/folder_state.h"
 
-#include "testrun/point_table.h"
 #include "platform/state/state_resets.h"
+#include "testrun/point_table.h"
 
 namespace twr::testrun {
 

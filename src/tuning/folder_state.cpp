@@ -1,7 +1,7 @@
 #include "tuning/folder_state.h"
 
-#include "tuning/tuning_state.h"
 #include "platform/state/state_resets.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::tuning {
 

@@ -13,12 +13,12 @@
 #include "graph/graph_state.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
+#include "platform/state/state_resets.h"
 #include "platform/text/decimal_symbol.h"
 #include "project/project_state.h"
 #include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 #include "tuning/tuning_state.h"
-#include "platform/state/state_resets.h"
 #ifdef TWR_HAVE_GUI_FOLDERS
 #include "advgs/gui/wizard_page.h"
 #include "graph/gui/graph2_print_frm.h"
@@ -91,8 +91,15 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
 #ifdef TWR_HAVE_GUI_FOLDERS
         "platform forms",
 #endif
-        "platform files", "platform code page", "platform decimal symbol", "platform registry store",
-        "outside kinematics library", "app", "comm", "params", "project",
+        "platform files",
+        "platform code page",
+        "platform decimal symbol",
+        "platform registry store",
+        "outside kinematics library",
+        "app",
+        "comm",
+        "params",
+        "project",
 #ifdef TWR_HAVE_GUI_FOLDERS
         "project windows",
 #endif
@@ -100,9 +107,12 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
 #ifdef TWR_HAVE_GUI_FOLDERS
         "graph windows",
 #endif
-        "testrun", "tuning",
+        "testrun",
+        "tuning",
 #ifdef TWR_HAVE_GUI_FOLDERS
-        "advgs windows", "mainwin", "program",
+        "advgs windows",
+        "mainwin",
+        "program",
 #endif
     };
     std::vector<std::string> names = state::StateResetNames();

@@ -22,8 +22,8 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
-#include "platform/winmsg/winmsg.h"
 #include "platform/state/state_resets.h"
+#include "platform/winmsg/winmsg.h"
 
 namespace twr::forms {
 
@@ -517,4 +517,5 @@ int FormTypeRegistrations(const std::string& name) {
 }  // namespace twr::forms
 
 // Tests put this state back through the list of state resets.
-TWR_STATE_RESET(twr_state_reset_platform_forms, twr::state::kRankPlatformForms, "platform forms", twr::forms::ResetForms)
+TWR_STATE_RESET(twr_state_reset_platform_forms, twr::state::kRankPlatformForms, "platform forms",
+                twr::forms::ResetForms)

@@ -25,8 +25,8 @@ bool AddStateReset(int rank, const char* name, ResetFunction reset) {
     for (const Entry& e : entries)
         if (std::strcmp(e.name, name) == 0) return true;
     // Kept sorted by rank; equal ranks keep the order they were added in.
-    const auto at = std::upper_bound(entries.begin(), entries.end(), rank,
-                                     [](int r, const Entry& e) { return r < e.rank; });
+    const auto at =
+        std::upper_bound(entries.begin(), entries.end(), rank, [](int r, const Entry& e) { return r < e.rank; });
     entries.insert(at, Entry{rank, name, reset});
     return true;
 }

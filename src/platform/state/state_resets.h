@@ -49,8 +49,8 @@ std::vector<std::string> StateResetNames();
 // Adds `function` to the list when the library that holds this line is linked. The library's
 // CMakeLists names `anchor` with twr_link_state_reset(<library> <anchor>): every program that
 // links the library then links this file, and so the reset, even if it calls nothing of it.
-#define TWR_STATE_RESET(anchor, rank, name, function)                                               \
-    extern "C" void anchor() {}                                                                     \
-    namespace {                                                                                     \
+#define TWR_STATE_RESET(anchor, rank, name, function)                                                     \
+    extern "C" void anchor() {}                                                                           \
+    namespace {                                                                                           \
     [[maybe_unused]] const bool anchor##_added = ::twr::state::AddStateReset((rank), (name), (function)); \
     }

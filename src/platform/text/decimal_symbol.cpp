@@ -82,4 +82,5 @@ std::string ToLocaleDecimalText(std::string_view text) { return ReplaceAll(text,
 }  // namespace twr::text
 
 // Tests put this state back through the list of state resets.
-TWR_STATE_RESET(twr_state_reset_platform_decimal_symbol, twr::state::kRankPlatformDecimalSymbol, "platform decimal symbol", twr::text::ResetDecimalSymbolState)
+TWR_STATE_RESET(twr_state_reset_platform_decimal_symbol, twr::state::kRankPlatformDecimalSymbol,
+                "platform decimal symbol", twr::text::ResetDecimalSymbolState)

@@ -12,11 +12,11 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/state/state_resets.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
-#include "platform/state/state_resets.h"
 
 namespace twr::vb {
 
@@ -587,4 +587,5 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
 }  // namespace twr::vb
 
 // Tests put this state back through the list of state resets.
-TWR_STATE_RESET(twr_state_reset_platform_files, twr::state::kRankPlatformFiles, "platform files", twr::vb::ResetFileState)
+TWR_STATE_RESET(twr_state_reset_platform_files, twr::state::kRankPlatformFiles, "platform files",
+                twr::vb::ResetFileState)

@@ -57,3 +57,14 @@ function(twr_add_bench name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# twr_link_state_reset(<library> <anchor>): every program that links <library> also links the
+# file of the library that adds its state reset to the process's list (TWR_STATE_RESET in
+# platform/state/state_resets.h, naming the same anchor), and the library links the list.
+function(twr_link_state_reset library anchor)
+  if(NOT TARGET ${library})
+    return()
+  endif()
+  target_link_libraries(${library} PUBLIC twr_platform_state)
+  target_link_options(${library} INTERFACE "LINKER:--undefined=${anchor}")
+endfunction()

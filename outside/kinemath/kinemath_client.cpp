@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/state/state_resets.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::kinemath {
@@ -29,7 +30,8 @@ std::vector<std::string> Candidates() {
     char exe[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
-        const std::filesystem::path beside = std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path();
+        const std::filesystem::path beside =
+            std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path();
         paths.push_back((beside.parent_path() / "lib" / kLibraryName).string());
     }
 #ifdef TWR_KINEMATH_BUILD_PATH
@@ -64,3 +66,7 @@ void ResetKinemath() {
 }
 
 }  // namespace twr::kinemath
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_kinemath, twr::state::kRankOutside, "outside kinematics library",
+                twr::kinemath::ResetKinemath)

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "app/variant_sets.h"
 #include "app/window_files.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::app {
 
@@ -41,3 +42,6 @@ void ResetFolderState() {
 }
 
 }  // namespace twr::app
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_app, twr::state::kRankApp, "app", twr::app::ResetFolderState)

@@ -12,6 +12,7 @@
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
 #include "comm/station_selection.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::comm {
 
@@ -53,3 +54,6 @@ void ResetCommState() {
 }
 
 }  // namespace twr::comm
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_comm, twr::state::kRankComm, "comm", twr::comm::ResetCommState)

@@ -1,6 +1,7 @@
 #include "graph/folder_state.h"
 
 #include "graph/graph_state.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::graph {
 
@@ -8,3 +9,6 @@ namespace twr::graph {
 void ResetFolderState() { ResetGraphState(); }
 
 }  // namespace twr::graph
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_graph, twr::state::kRankGraph, "graph", twr::graph::ResetFolderState)

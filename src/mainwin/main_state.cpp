@@ -13,11 +13,6 @@ std::int16_t ExitUnloading = 0;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
 
-MainWindowHooks& Hooks() {
-    static MainWindowHooks hooks;
-    return hooks;
-}
-
 void ResetMainState() {
     WindowTexts.assign(kWindowTextCount, std::string());
     ExtUnitLabel.clear();
@@ -27,7 +22,6 @@ void ResetMainState() {
     ExitUnloading = 0;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
-    Hooks() = MainWindowHooks{};
     // The closing flag the main window sets lives with the project state.
     project::ClosingWindows = 0;
 }

@@ -4,11 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/wintypes.h"
 
 namespace twr::mainwin {
 
@@ -22,20 +19,7 @@ extern std::int16_t ExitUnloading;      // -1 once the exit unloads the other wi
 extern std::int16_t OnlineImageIndex;   // picture of toolbar position 8 online (6)
 extern std::int16_t OfflineImageIndex;  // ... and offline (7)
 
-// What the main window calls of code that is wired in by the program (later windows and
-// procedures of other folders). An empty hook is skipped as noted.
-struct MainWindowHooks {
-    std::function<bool()> projectOpen;              // a project is open (empty: none)
-    std::function<void()> connectionTick;           // one tick of the connection timer
-    std::function<void(LONG lEvent)> changeDevice;  // a device change of the event objects
-    // A menu command whose window is not in this build: the default shows message "9900". The
-    // caption is the item's, followed by the name of the window asked for in brackets when the
-    // command opens one ("Tuning (TunAuto_frm)").
-    std::function<void(int column, int row, const std::string& caption)> notAvailable;
-};
-MainWindowHooks& Hooks();
-
-// Puts every value above and the hooks back to their start (tests start clean).
+// Puts every value above back to its start (tests start clean).
 void ResetMainState();
 
 }  // namespace twr::mainwin

@@ -37,6 +37,7 @@
 #include "comm/result_checker.h"
 #include "comm/route_opening.h"
 #include "comm/station_selection.h"
+#include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
@@ -245,9 +246,7 @@ void mdimain_frm::BuildWindow() {
 
     timer1_ = std::make_unique<forms::Timer>(*this, "Timer1");
     timer1_->SetEnabled(false);
-    timer1_->TimerEvent = [this] {
-        if (Hooks().connectionTick) Hooks().connectionTick();
-    };
+    timer1_->TimerEvent = [] { ConnectionTick(); };
 
     // Top menus and their item arrays; every caption comes from menuinf.dat at load.
     for (int k = 0; k < kTopMenuCount; ++k) {
@@ -497,9 +496,7 @@ void mdimain_frm::CallMathLibrary() {
     (void)kinemath::EntryAs<EigFn>("eig")(out, in);
 }
 
-void mdimain_frm::ChangeDevice(LONG lEvent) {
-    if (Hooks().changeDevice) Hooks().changeDevice(lEvent);
-}
+void mdimain_frm::ChangeDevice(LONG lEvent) { ChangeDeviceEvent(lEvent); }
 
 void mdimain_frm::MDIForm_Activate() {
     if (app::HostDataBlockCount == 0) return;
@@ -527,7 +524,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
             return;
         }
     }
-    if (Hooks().projectOpen && Hooks().projectOpen()) RunMenuFunction(0, 3);
+    if (project::ProjectOpen == 1) RunMenuFunction(0, 3);
     const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
@@ -717,10 +714,6 @@ void mdimain_frm::NotAvailable(int column, int row, const std::string& windowNam
     }
     caption = text::Replace(caption, "&", "");
     if (!windowName.empty()) caption += " (" + windowName + ")";
-    if (Hooks().notAvailable) {
-        Hooks().notAvailable(column, row, caption);
-        return;
-    }
     app::ShowMessage("9900", caption, app::kStyleExclamation, 0);
 }
 
@@ -825,7 +818,7 @@ void mdimain_frm::ToggleOnline() {
         app::IsOnline = true;
     }
     timer1_->SetEnabled(false);
-    if (Hooks().connectionTick) Hooks().connectionTick();
+    ConnectionTick();
     timer1_->SetEnabled(true);
     comm::SelectCurrentConnection();
     if (app::HostStartMode == 1) comm::SelectCurrentStation();
@@ -868,7 +861,7 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
     default: break;
     }
     if (code == 0 || code == 11 || code == 12) app::SelectedFilePath.clear();
-    item(2)->SetEnabled(Hooks().projectOpen && Hooks().projectOpen());
+    item(2)->SetEnabled(project::ProjectOpen == 1);
 }
 
 // ---- the instance

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "app/hooks.h"
-#include "mainwin/connection_timer.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/syssetSp_frm.h"
 #include "mainwin/sysset_frm.h"
 #include "platform/forms/form.h"
-#include "project/project_state.h"
 
 namespace twr::mainwin {
 
@@ -26,9 +24,6 @@ void Wire() {
     hooks.showMainWindow = [] { MainWindow().Show(); };
     hooks.mainWindowLoad = [] { MainWindow().MDIForm_Load(); };
     hooks.isMainWindowLoaded = [] { return LoadedMainWindow() != nullptr; };
-    Hooks().connectionTick = [] { ConnectionTick(); };
-    Hooks().changeDevice = [](LONG lEvent) { ChangeDeviceEvent(lEvent); };
-    Hooks().projectOpen = [] { return project::ProjectOpen == 1; };
     hooks.mainWindowActivate = [] { MainWindow().MDIForm_Activate(); };
     // The host link: the windows it brings forward and the close the host asks for.
     hooks.bringForward = [](const std::string& name) {

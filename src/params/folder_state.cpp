@@ -5,6 +5,7 @@
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/sim_files.h"
+#include "platform/state/state_resets.h"
 
 namespace twr::params {
 
@@ -17,3 +18,6 @@ void ResetFolderState() {
 }
 
 }  // namespace twr::params
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_params, twr::state::kRankParams, "params", twr::params::ResetFolderState)

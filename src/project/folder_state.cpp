@@ -1,5 +1,6 @@
 #include "project/folder_state.h"
 
+#include "platform/state/state_resets.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
 #include "project/project_folder.h"
@@ -15,3 +16,6 @@ void ResetFolderState() {
 }
 
 }  // namespace twr::project
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_project, twr::state::kRankProject, "project", twr::project::ResetFolderState)

@@ -1,5 +1,6 @@
 #include "testrun/folder_state.h"
 
+#include "platform/state/state_resets.h"
 #include "testrun/point_table.h"
 
 namespace twr::testrun {
@@ -7,3 +8,6 @@ namespace twr::testrun {
 void ResetFolderState() { ResetPointTableState(); }
 
 }  // namespace twr::testrun
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_testrun, twr::state::kRankTestrun, "testrun", twr::testrun::ResetFolderState)

@@ -1,5 +1,6 @@
 #include "tuning/folder_state.h"
 
+#include "platform/state/state_resets.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::tuning {
@@ -7,3 +8,6 @@ namespace twr::tuning {
 void ResetFolderState() { ResetTuningState(); }
 
 }  // namespace twr::tuning
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_tuning, twr::state::kRankTuning, "tuning", twr::tuning::ResetFolderState)

@@ -127,7 +127,6 @@ protected:
         Wire();
         params::RegisterWindows();
         BuildMenuIndex();
-        Hooks().connectionTick = [] {};
         previousPrinter = forms::SetLinePrinterFactory([this] { return std::make_unique<CountingPrinter>(documents); });
         // The type-20 model with its initial values.
         app::ReadParameterIndex(1);

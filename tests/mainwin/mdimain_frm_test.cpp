@@ -14,6 +14,7 @@
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
 #include "app/shell.h"
+#include "comm/comm_objects.h"
 #include "comm/identity_checks.h"
 #include "comm/route_opening.h"
 #include "mainwin/main_state.h"
@@ -64,8 +65,6 @@ protected:
         simulation::Wire();
         Wire();
         BuildMenuIndex();
-        Hooks().changeDevice = [this](LONG e) { events.push_back(e); };
-        Hooks().connectionTick = [this] { ++ticks; };
     }
     void TearDown() override {
         unsetenv("TWR_KINEMATH");
@@ -96,8 +95,16 @@ protected:
         return Detail(shown.size() - 1, "9900");
     }
 
-    std::vector<LONG> events;
-    int ticks = 0;
+    // Link flags that one tick of the connection timer turns over without opening or closing
+    // anything (a routed link removed and attached again between two ticks), so that a test sees
+    // whether a tick ran.
+    static void ArmTick() {
+        app::MonitorExMode = 1;
+        comm::DeviceLinkWasUp = false;
+        comm::DeviceLinkUp = true;
+        comm::DeviceLinkOpened = true;
+    }
+    static bool TickRan() { return !comm::DeviceLinkUp && comm::DeviceLinkWasUp; }
 };
 
 TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
@@ -127,8 +134,9 @@ TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     EXPECT_EQ(app::Shell(), static_cast<app::MainShell*>(&w));
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(w.Timer1().Interval(), 1000);
+    ArmTick();
     w.Timer1().Fire();
-    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(TickRan());
 }
 
 TEST_F(MainWindowTest, LowerFoldersRunMenuCommandsByColumnAndRowThroughTheShell) {
@@ -156,14 +164,19 @@ TEST_F(MainWindowTest, EventRegistrationFollowsTheHostStartMode) {
     for (const Case c : {Case{0, 1}, Case{1, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(control->ResetCounts(), S_OK);
-        events.clear();
         app::HostStartMode = c.mode;
         mdimain_frm& w = Open();
         ASSERT_TRUE(w.TsSvCom() && w.TsSvonlineCom3());
         EXPECT_EQ(Calls(u"RegistEvent2"), c.registrations);
+        // The USB connection device follows the events: removed, then attached again.
+        app::ConnectDevice.device = 1;
+        comm::DeviceLinkUp = true;
+        comm::DeviceLinkWasUp = true;
         control->UnplugDevice();
+        EXPECT_EQ(comm::DeviceLinkUp, c.registrations == 0);
         control->PlugDevice();
-        EXPECT_EQ(events, c.registrations ? (std::vector<LONG>{2, 1}) : std::vector<LONG>{});
+        EXPECT_TRUE(comm::DeviceLinkUp);
+        EXPECT_EQ(comm::DeviceLinkWasUp, c.registrations == 0);
         ASSERT_TRUE(Close(w, 1));
         EXPECT_EQ(Calls(u"UnregistEvent2"), c.registrations);
         EXPECT_EQ(w.TsSvCom(), nullptr);
@@ -330,8 +343,6 @@ TEST_F(MainWindowTest, HostWorkFolderGoesOnlyWithAnAcceptedCloseAndOnlyInsideMlt
 
 TEST_F(MainWindowTest, MenuStateCodes) {
     mdimain_frm& w = Open();
-    bool projectOpen = false;
-    Hooks().projectOpen = [&projectOpen] { return projectOpen; };
     // Open file, Save file, Save as JPEG, Print, toolbar Print; 1 on, 0 off; path emptied.
     struct Case {
         std::int16_t code, flag;
@@ -365,9 +376,10 @@ TEST_F(MainWindowTest, MenuStateCodes) {
     EXPECT_EQ(w.ButtonImage(5), 4);
     // Close project follows the open project after every call.
     EXPECT_FALSE(w.SubMenu(1, 2)->Enabled());
-    projectOpen = true;
+    project::ProjectOpen = 1;
     w.SetMenuState(9, 0);
     EXPECT_TRUE(w.SubMenu(1, 2)->Enabled());
+    project::ProjectOpen = 0;  // the close at the end closes no project
 }
 
 TEST_F(MainWindowTest, ParametersMenuOpensTheParameterWindow) {
@@ -491,16 +503,18 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
 TEST_F(MainWindowTest, OnlineButtonTogglesAndRunsOneTick) {
     mdimain_frm& w = Open();
     app::IsOnline = true;
+    ArmTick();
     w.ToolBarSelect("OffLine");
     EXPECT_FALSE(app::IsOnline);
     EXPECT_EQ(w.ButtonImage(8), 7);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(TickRan());
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OfflineComm.Peek());
+    ArmTick();
     w.Toolbar1_ButtonClick(8);
     EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(w.ButtonImage(8), 6);
-    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(TickRan());
     EXPECT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
 }
 

@@ -49,8 +49,7 @@ protected:
         simulation::Wire();
         Wire();
         BuildMenuIndex();
-        Hooks().projectOpen = [] { return true; };
-        Hooks().connectionTick = [] {};
+        project::ProjectOpen = 1;  // the File menu's Close follows it
     }
     // Opens the main window; the start-up loads the tables of a current model before it (the
     // window's load completes its parameter lists from them).

@@ -98,8 +98,6 @@ protected:
         tuning::Wire();
         Wire();
         BuildMenuIndex();
-        Hooks().connectionTick = [] {};
-        Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };
         app::AmplifierType = 20;
         app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
         std::int16_t error = 0;
@@ -152,9 +150,13 @@ protected:
         comm::CurrentStationKey = "1";
     }
     void Click(const std::string& key) { window->tv_NodeClick(key); }
+    // The windows' events, then the messages shown; the "not in this build" notice "9900" as
+    // "notice <its detail>".
     Log Events() const {
         std::vector<std::string> log = eventLog;
-        for (const std::string& n : Shown()) log.push_back("message " + n);
+        const std::vector<std::string> shown = Shown();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            log.push_back(shown[i] == "9900" ? "notice " + Detail(i, "9900") : "message " + shown[i]);
         return log;
     }
     params::paramet_frm* ParamWindow() const {
@@ -231,9 +233,11 @@ TEST_F(ProjectTreeTest, ItemTwoOfTheCurrentStationRunsTuningWithOnlyATuningWindo
 }
 
 TEST_F(ProjectTreeTest, TheProjectNodeSavesAnOpenProjectOrOffersANewOne) {
+    ui.PushButton(1);
     Click("P1");
     EXPECT_EQ(Events(), (Log{"notice New project..."}));
     eventLog.clear();
+    ui.Clear();
     project::ProjectOpen = 1;
     Click("P1");
     EXPECT_NE(forms::FindLoadedForm("MakePro_frm"), nullptr);
@@ -643,12 +647,15 @@ TEST_F(HelpMenuTest, HelpOpensTheTopicOfTheActiveWindow) {
 }
 
 TEST_F(HelpMenuTest, TheVersionItemOpensTheVersionWindow) {
+    ui.PushButton(1);
     window->submenu11_Click(MenuIndexTable[9][1]);
-    ASSERT_EQ(eventLog.size(), 1u);
-    EXPECT_EQ(eventLog[0].rfind("notice ", 0), 0u);
-    EXPECT_NE(eventLog[0].find("(version_frm)"), std::string::npos);
+    const Log events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("notice ", 0), 0u);
+    EXPECT_NE(events[0].find("(version_frm)"), std::string::npos);
     RegisterStandIn("version_frm");
     eventLog.clear();
+    ui.Clear();
     window->submenu11_Click(MenuIndexTable[9][1]);
     EXPECT_EQ(eventLog, (Log{"load version_frm", "focus version_frm"}));
     EXPECT_TRUE(viewer.shown.empty());

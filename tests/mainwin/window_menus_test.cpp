@@ -107,8 +107,6 @@ protected:
         simulation::Wire();
         Wire();
         BuildMenuIndex();
-        Hooks().connectionTick = [] {};
-        Hooks().notAvailable = [](int, int, const std::string& caption) { eventLog.push_back("notice " + caption); };
         app::AmplifierType = 20;
         app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
         std::int16_t error = 0;
@@ -169,8 +167,10 @@ TEST_F(WindowMenusTest, PlainItemsOpenTheirWindowOnceAndBringItForward) {
     window->submenu5_Click(Item(4, 1));
     EXPECT_EQ(eventLog, (std::vector<std::string>{"load alarmhis_frm", "focus alarmhis_frm"}));
     // A window this build does not have: the notice names the item and the window.
+    ui.PushButton(1);
     window->submenu10_Click(Item(10, 1));
-    EXPECT_EQ(eventLog.back(), "notice Program data (prgope2_frm)");
+    ASSERT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_EQ(Detail(0, "9900"), "Program data (prgope2_frm)");
 }
 
 TEST_F(WindowMenusTest, GraphItems) {

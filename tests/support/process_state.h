@@ -1,5 +1,6 @@
-// One reset of every state the process keeps between tests: each folder's own reset, in the
-// order the folders are built (lowest first). A new folder adds its line to ResetProcessState.
+// One reset of every state the process keeps between tests: the list of state resets that every
+// linked library adds itself to (platform/state/state_resets.h), in the order the folders are
+// built (lowest first), and the simulated amplifier.
 #pragma once
 #include "platform/com/com.h"
 #include "platform/com/com_ptr.h"

@@ -13,13 +13,17 @@
 #include "graph/graph_state.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
+#include "platform/state/state_resets.h"
 #include "platform/text/decimal_symbol.h"
 #include "project/project_state.h"
 #include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 #include "tuning/tuning_state.h"
 #ifdef TWR_HAVE_GUI_FOLDERS
+#include "advgs/gui/wizard_page.h"
+#include "graph/gui/graph2_print_frm.h"
 #include "mainwin/main_state.h"
+#include "project/gui/host_window_control.h"
 #endif
 
 namespace twr {
@@ -57,6 +61,13 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
 #ifdef TWR_HAVE_GUI_FOLDERS
         {"mainwin::OnlineImageIndex", [] { mainwin::OnlineImageIndex = 1; },
          [] { return mainwin::OnlineImageIndex == 6; }},
+        // The windows libraries' own state.
+        {"project::WindowsDisabled", [] { project::WindowsDisabled = 1; },
+         [] { return project::WindowsDisabled == 0; }},
+        {"graph's look before a print", [] { graph::Graph2PrintPage::BeforePrint() = [](graph::graph2Print_frm&) {}; },
+         [] { return !graph::Graph2PrintPage::BeforePrint(); }},
+        {"advgs::WizardFrameIndex", [] { advgs::SetWizardFrameIndex(3); },
+         [] { return advgs::WizardFrameIndex() == advgs::kNoWizardPage; }},
 #endif
     };
     for (const Global& g : globals) g.change();
@@ -71,6 +82,75 @@ TEST_F(ProcessStateTest, ResetGivesTheSimulatedAmplifierAFreshStart) {
     ASSERT_GT(Calls(u"SetSimpleUsb"), 0);
     EXPECT_EQ(test::ResetProcessState(), S_OK);
     EXPECT_EQ(Calls(u"SetSimpleUsb"), 0);
+}
+
+TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
+    // Every library this program links that keeps state, lowest layer first; a folder's windows
+    // right after the folder.
+    std::vector<std::string> expected = {
+#ifdef TWR_HAVE_GUI_FOLDERS
+        "platform forms",
+#endif
+        "platform files",
+        "platform code page",
+        "platform decimal symbol",
+        "platform registry store",
+        "outside kinematics library",
+        "app",
+        "comm",
+        "params",
+        "project",
+#ifdef TWR_HAVE_GUI_FOLDERS
+        "project windows",
+#endif
+        "graph",
+#ifdef TWR_HAVE_GUI_FOLDERS
+        "graph windows",
+#endif
+        "testrun",
+        "tuning",
+#ifdef TWR_HAVE_GUI_FOLDERS
+        "advgs windows",
+        "mainwin",
+        "program",
+#endif
+    };
+    std::vector<std::string> names = state::StateResetNames();
+    std::erase_if(names, [](const std::string& n) { return n.rfind("test ", 0) == 0; });  // the list's own test
+    EXPECT_EQ(names, expected);
+}
+
+// The list itself: rank order, a name listed once, a range of ranks. Ranks above the folders'
+// keep these entries out of every other reset of the program.
+std::vector<std::string> resetLog;
+void ResetA() { resetLog.push_back("a"); }
+void ResetB() { resetLog.push_back("b"); }
+void ResetC() { resetLog.push_back("c"); }
+
+TEST(StateResets, RunByRankOncePerNameWithinTheRange) {
+    resetLog.clear();
+    const int base = state::kRankEnd + 100;
+    state::AddStateReset(base + 2, "test b", &ResetB);
+    state::AddStateReset(base + 1, "test a", &ResetA);
+    state::AddStateReset(base + 1, "test a", &ResetC);  // the name is listed: not added again
+    state::AddStateReset(base + 3, "test c", &ResetC);
+    state::RunStateResets(base, base + 3);
+    EXPECT_EQ(resetLog, (std::vector<std::string>{"a", "b"}));
+    resetLog.clear();
+    state::RunStateResets();  // the folders' range only
+    EXPECT_TRUE(resetLog.empty());
+}
+
+// The first step of the fixture ladder already resets what the program links.
+class FirstStepTest : public test::TwrFixture {};
+
+TEST_F(FirstStepTest, SetUpPutsTheLinkedStateBack) {
+    app::DataFolder = "/x/";
+    project::ClosingWindows = 1;
+    TearDown();
+    SetUp();
+    EXPECT_TRUE(app::DataFolder.empty());
+    EXPECT_EQ(project::ClosingWindows, 0);
 }
 
 }  // namespace

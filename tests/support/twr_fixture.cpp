@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/state/state_resets.h"
 #ifdef TWR_HAVE_INSTALLATION
 #include "platform/registry/registry.h"
 #endif
@@ -60,6 +61,9 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::vector
 }
 
 void TwrFixture::SetUp() {
+    // Every library the program links that keeps state puts it back to a fresh process's first
+    // (the registry store among them, before the test's own registry is named).
+    state::RunStateResets();
     std::string tmpl = (std::filesystem::temp_directory_path() / "twr-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     tempDir = tmpl;

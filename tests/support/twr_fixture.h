@@ -1,11 +1,12 @@
-// The fixture every test starts from: its own temporary folder, registry and data folder, and
-// the installation values written into that registry (data folder = the copy below, work folder =
-// a log folder in the temporary folder, language "US", machine-wide default settings).
+// The fixture every test starts from: the state of every library the program links back to a
+// fresh process's (the list of state resets, platform/state/state_resets.h), its own temporary
+// folder, registry and data folder, and the installation values written into that registry (data folder = the copy
+// below, work folder = a log folder in the temporary folder, language "US", machine-wide default settings).
 #pragma once
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 #ifdef TWR_HAVE_INSTALLATION
 #include "platform/installation/installation.h"
@@ -18,10 +19,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path tempDir;      // removed after the test
-    std::filesystem::path registryFile; // $TWR_REGISTRY points here
-    std::filesystem::path dataDir;      // a copy of data/, the installation's data folder
-    std::filesystem::path logDir;       // the installation's work (log) folder, created empty
+    std::filesystem::path tempDir;       // removed after the test
+    std::filesystem::path registryFile;  // $TWR_REGISTRY points here
+    std::filesystem::path dataDir;       // a copy of data/, the installation's data folder
+    std::filesystem::path logDir;        // the installation's work (log) folder, created empty
 #ifdef TWR_HAVE_INSTALLATION
     // What SetUp wrote; a test may change it and call twr::install::WriteInstallation again.
     twr::install::InstallationSettings installation;

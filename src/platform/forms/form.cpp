@@ -22,6 +22,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/qt_convert.h"
+#include "platform/state/state_resets.h"
 #include "platform/winmsg/winmsg.h"
 
 namespace twr::forms {
@@ -514,3 +515,7 @@ int FormTypeRegistrations(const std::string& name) {
 }
 
 }  // namespace twr::forms
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_forms, twr::state::kRankPlatformForms, "platform forms",
+                twr::forms::ResetForms)

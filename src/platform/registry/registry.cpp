@@ -13,22 +13,23 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <pthread.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+#include "platform/state/state_resets.h"
 
 namespace twr::reg {
 namespace {
 
 constexpr int BusyTimeoutMs = 15000;
-constexpr std::size_t MaxKeyNameLength = 255;      // one component
+constexpr std::size_t MaxKeyNameLength = 255;  // one component
 constexpr std::size_t MaxValueNameLength = 16383;
 
 // ---------------------------------------------------------------------------------------------
@@ -82,9 +83,7 @@ bool Encode(const Value& v, std::vector<BYTE>& out) {
     out.clear();
     switch (v.type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-        out.assign(v.text.begin(), v.text.end());
-        return true;
+    case REG_EXPAND_SZ: out.assign(v.text.begin(), v.text.end()); return true;
     case REG_DWORD:
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((v.dword >> (8 * i)) & 0xFF));
         return true;
@@ -97,9 +96,7 @@ bool Encode(const Value& v, std::vector<BYTE>& out) {
             out.push_back(0);
         }
         return true;
-    default:
-        out = v.binary;
-        return true;
+    default: out = v.binary; return true;
     }
 }
 
@@ -108,9 +105,7 @@ Value Decode(DWORD type, const BYTE* data, std::size_t size) {
     v.type = type;
     switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-        v.text.assign(reinterpret_cast<const char*>(data), size);
-        break;
+    case REG_EXPAND_SZ: v.text.assign(reinterpret_cast<const char*>(data), size); break;
     case REG_DWORD:
         for (std::size_t i = 0; i < 4 && i < size; ++i) v.dword |= static_cast<DWORD>(data[i]) << (8 * i);
         break;
@@ -162,17 +157,12 @@ LONG MapError(int rc, LONG otherwise) {
     switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
-    case SQLITE_ROW:
-        return ERROR_SUCCESS;
+    case SQLITE_ROW: return ERROR_SUCCESS;
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return ERROR_BADDB;
-    case SQLITE_CANTOPEN:
-        return ERROR_CANTOPEN;
-    case SQLITE_NOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return otherwise;
+    case SQLITE_CORRUPT: return ERROR_BADDB;
+    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return otherwise;
     }
 }
 
@@ -206,7 +196,10 @@ public:
     Stmt& operator=(const Stmt&) = delete;
     bool Ok() const { return rc_ == SQLITE_OK; }
     int PrepareResult() const { return rc_; }
-    Stmt& Bind(int i, int v) { sqlite3_bind_int(s_, i, v); return *this; }
+    Stmt& Bind(int i, int v) {
+        sqlite3_bind_int(s_, i, v);
+        return *this;
+    }
     Stmt& Bind(int i, const std::string& v) {
         sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
@@ -285,8 +278,8 @@ LONG OpenLocked(sqlite3*& db) {
     unsigned attempt = 0;
     while (true) {
         sqlite3* h = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &h,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        int rc = sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
         if (rc == SQLITE_OK) rc = PrepareConnection(h);
         if (rc == SQLITE_OK) {
             storeDb = h;
@@ -297,7 +290,8 @@ LONG OpenLocked(sqlite3*& db) {
         }
         if (h) sqlite3_close_v2(h);
         bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-        if (!busy || std::chrono::steady_clock::now() >= deadline) return MapError(rc, busy ? ERROR_CANTWRITE : ERROR_CANTOPEN);
+        if (!busy || std::chrono::steady_clock::now() >= deadline)
+            return MapError(rc, busy ? ERROR_CANTWRITE : ERROR_CANTOPEN);
         ++attempt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2 + (getpid() + attempt * 7) % 13));
     }
@@ -307,9 +301,7 @@ LONG OpenLocked(sqlite3*& db) {
 // deadlock upgrading a read lock), DEFERRED for consistent multi-statement reads.
 class Transaction {
 public:
-    Transaction(sqlite3* db, bool write) : db_(db) {
-        rc_ = Exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
-    }
+    Transaction(sqlite3* db, bool write) : db_(db) { rc_ = Exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN"); }
     ~Transaction() {
         if (rc_ == SQLITE_OK && !done_) Exec(db_, "ROLLBACK");
     }
@@ -329,9 +321,7 @@ private:
 
 int HiveNumber(Hive h) { return static_cast<int>(h); }
 
-bool ValidHive(Hive h) {
-    return h == Hive::ClassesRoot || h == Hive::CurrentUser || h == Hive::LocalMachine;
-}
+bool ValidHive(Hive h) { return h == Hive::ClassesRoot || h == Hive::CurrentUser || h == Hive::LocalMachine; }
 
 // Does the key (folded path) exist? Sets ok to false on a database failure.
 bool KeyRowExists(sqlite3* db, Hive hive, const std::string& lpath, int& rc) {
@@ -588,7 +578,8 @@ LONG DeleteTree(Hive hive, const std::string& key) {
         if (!t.Ok()) return MapError(t.Result(), ERROR_CANTWRITE);
         std::string lpath = Fold(Join(parts, parts.size()));
         int rc = SQLITE_OK;
-        if (!KeyRowExists(db, hive, lpath, rc)) return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
+        if (!KeyRowExists(db, hive, lpath, rc))
+            return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
         rc = DeleteSubtreeRows(db, hive, lpath);
         if (rc != SQLITE_OK) return MapError(rc, ERROR_CANTWRITE);
         return MapError(t.Commit(), ERROR_CANTWRITE);
@@ -604,7 +595,8 @@ LONG DeleteKey(Hive hive, const std::string& key) {
         if (!t.Ok()) return MapError(t.Result(), ERROR_CANTWRITE);
         std::string lpath = Fold(Join(parts, parts.size()));
         int rc = SQLITE_OK;
-        if (!KeyRowExists(db, hive, lpath, rc)) return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
+        if (!KeyRowExists(db, hive, lpath, rc))
+            return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
         Stmt c(db, "SELECT 1 FROM reg_keys WHERE hive=?1 AND lparent=?2 LIMIT 1");
         if (!c.Ok()) return MapError(c.PrepareResult(), ERROR_CANTREAD);
         c.Bind(1, HiveNumber(hive)).Bind(2, lpath);
@@ -630,7 +622,8 @@ LONG ReadExistingKey(Hive hive, const std::string& key, Read read) {
         if (!t.Ok()) return MapError(t.Result(), ERROR_CANTREAD);
         const std::string lpath = Fold(Join(parts, parts.size()));
         int rc = SQLITE_OK;
-        if (!KeyRowExists(db, hive, lpath, rc)) return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
+        if (!KeyRowExists(db, hive, lpath, rc))
+            return rc == SQLITE_OK ? ERROR_FILE_NOT_FOUND : MapError(rc, ERROR_CANTREAD);
         return read(db, lpath);
     });
 }
@@ -719,3 +712,7 @@ std::string TypeName(DWORD type) {
 }
 
 }  // namespace twr::reg
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_registry, twr::state::kRankPlatformRegistry, "platform registry store",
+                twr::reg::CloseStore)

@@ -1,10 +1,11 @@
 #include "platform/text/code_page.h"
 
+#include <iconv.h>
 #include <atomic>
 #include <cerrno>
-#include <iconv.h>
 #include <stdexcept>
 
+#include "platform/state/state_resets.h"
 #include "platform/text/utf.h"
 
 namespace twr::text {
@@ -132,3 +133,7 @@ std::string FromCodePage(std::string_view bytes, CodePage codePage) {
 }
 
 }  // namespace twr::text
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_code_page, twr::state::kRankPlatformCodePage, "platform code page",
+                twr::text::ResetCodePageState)

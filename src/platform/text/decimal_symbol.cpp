@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <mutex>
 #include <optional>
+#include "platform/state/state_resets.h"
 
 namespace twr::text {
 
@@ -79,3 +80,7 @@ std::string ToPointDecimalText(std::string_view text) { return ReplaceAll(text, 
 std::string ToLocaleDecimalText(std::string_view text) { return ReplaceAll(text, ".", LocaleDecimalSymbol()); }
 
 }  // namespace twr::text
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_decimal_symbol, twr::state::kRankPlatformDecimalSymbol,
+                "platform decimal symbol", twr::text::ResetDecimalSymbolState)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/state/state_resets.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
@@ -584,3 +585,7 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
 }
 
 }  // namespace twr::vb
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_platform_files, twr::state::kRankPlatformFiles, "platform files",
+                twr::vb::ResetFileState)

@@ -2,7 +2,6 @@
 // simulated board, through the real COM layer: axis 1 of kind K1 (type 21/0) and axes 4 and 5
 // of kind K6 (type 24). The board's go-ahead, the axis-pair rule of type 24, the usable axes
 // taken from the board's kind texts, and a full recording over the board's axes.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,9 +23,9 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/vbrt/vb_number.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
@@ -35,31 +34,12 @@ constexpr LONG kRecording = 2;
 constexpr const char* kGoAhead = R"(Generic_CommandData("35", "30", 0, "", 4))";
 constexpr const char* kRawStart = R"(Generic_CommandData("A5", "16")";
 
-class Graph2BoardTest : public test::CommFixture {
+class Graph2BoardTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    Graph2BoardTest() : GraphWindowFixture({.amplifierType = 21, .signalFiles = true, .setUpChecked = true}) {}
     void SetUp() override {
-        CommFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 21;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl21.dat";
-        // The signal files of the connected kind and of each kind slot (21/0..21/3, 22, 24).
-        app::DifMapFile = "DifMap21_0.dat";
-        app::DofMapFile = "DofMap21_0.dat";
-        app::AnaInfFile = "AnaInf21_0.dat";
-        app::GraphAnaFile = "GraphAna21_0.dat";
-        app::GraphAnaMltFile = "GraphAnaM21_0.dat";
+        GraphWindowFixture::SetUp();
+        // The signal files of each kind slot (21/0..21/3, 22, 24).
         const auto slotFiles = [](const std::string& head) {
             return std::array<std::string, app::kHostSlotCount>{head + "21_0.dat", head + "21_1.dat",
                                                                 head + "21_2.dat", head + "21_3.dat",
@@ -70,17 +50,10 @@ protected:
         app::AnaInfSlotFiles = slotFiles("AnaInf");
         app::GraphAnaSlotFiles = slotFiles("GraphAna");
         app::GraphAnaMltSlotFiles = slotFiles("GraphAnaM");
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
         // The board at unit 0, head 1, and the axes its scan found.
-        const std::filesystem::path file = tempDir / "system.json";
-        std::ofstream(file) << R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)"
-                            << R"({"number": 1, "type": 21, "subKind": 0}, {"number": 4, "type": 24},)"
-                            << R"({"number": 5, "type": 24}]})";
-        setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
-        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        UseSystem(std::string(R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)") +
+                  R"({"number": 1, "type": 21, "subKind": 0}, {"number": 4, "type": 24},)" +
+                  R"({"number": 5, "type": 24}]})");
         ASSERT_EQ(control->SetServoOn(1), S_OK);
         app::HostStartMode = 2;
         app::GraphMultiAxisRequest = true;
@@ -102,13 +75,9 @@ protected:
         comm::CurrentComm = probe.current;
     }
     void TearDown() override {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
+        Close();
         comm::CurrentComm.Reset();
-        comm::CloseStations(probe);
-        ResetGraphState();
-        unsetenv("TWR_SVCOMM_SYSTEM");
-        CommFixture::TearDown();
+        GraphWindowFixture::TearDown();
     }
     // The board's axis list: the axis numbers and their kinds' type codes (empty: no kind).
     static void UseAxisList(const std::vector<std::string>& axes, const std::vector<std::string>& types) {
@@ -126,59 +95,13 @@ protected:
     // The window ready to record CH1 on axis 1 and CH2 on axis 4, free-running (no trigger
     // source), with the trigger on axis 5.
     graph2_frm& Open() {
-        if (window && window->IsLoaded()) window->Unload();
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        graph2_frm& w = *window;
-        EXPECT_TRUE(w.SetupComplete());
+        graph2_frm& w = GraphWindowFixture::Open();
         EXPECT_EQ(GraphMltMode, 2);
         if (!w.m_CurComm) w.OpenTsGraph2();
-        w.m_bAnaOK = -1;
-        w.m_bWaveOK = -1;
-        w.m_bTrigOK = -1;
-        w.CmbXDiv[0]->SetText("10");
-        w.CmbXDivUsb->SetText("");
-        clsGraph2& g = *w.m_clsGraph2;
-        g.SetTimeDev(10);
-        g.SetNumChMode(0);
-        g.SetSeiteiNo(-1);
-        g.SetOverSNo(-1);
-        g.SetAChSel(0, 0);
-        g.SetAChSel(1, 2);
-        g.SetAChSel(2, -1);
-        g.SetTrigSrc(-1);
-        w.m_sWaveCmd = "FFFFFFFF0002FF";
-        w.m_sTrigCmd = "40FF";
-        w.m_sTrigLevCmd = "";
-        AnaChAxis.fill(-1);
-        AnaChAxis[0] = 1;
-        AnaChAxis[3] = 0;
-        AnaChAxis[6] = 21;
-        AnaChAxis[9] = 0;
-        AnaChAxis[1] = 4;
-        AnaChAxis[4] = 1;
-        AnaChAxis[7] = 24;
-        AnaChAxis[10] = 2;
-        DigChAxis.fill(-1);
-        TrigAxis = {5, 2, 24, 0};
-        GraphSetRecord& r = AxGraphSet.At(w.m_iSetNo);
-        r.aChAxis = {"1", "4", "-1"};
-        r.dChAxis = {"-1", "-1", "-1", "-1"};
-        r.dChSel = {-1, -1, -1, -1};
-        ui.Clear();
-        for (int i = 0; i < 5; ++i) ui.PushButton(1);
-        EXPECT_EQ(control->KeepCallLog(1), S_OK);
-        EXPECT_EQ(control->ClearCallLog(), S_OK);
+        ChooseRecording(w, {.waveCmd = "FFFFFFFF0002FF", .trigCmd = "40FF"});
+        RecordOnAxes(w, {1, 0, 21, 0}, {4, 1, 24, 2}, {5, 2, 24, 0});
+        AnswerOkFromNow(5);
         return w;
-    }
-    std::vector<std::string> Log() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
     static bool StartsWith(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
     // The addresses the raw starts went to, in order.
@@ -191,15 +114,6 @@ protected:
         }
         return started;
     }
-    LONG MonitorState(std::int16_t index) {
-        EXPECT_TRUE(comm::SelectStation(index, probe, true));
-        LONG state = -1;
-        EXPECT_EQ(comm::device::Monitor_GetState(probe.current.Get(), state), -1);
-        return state;
-    }
-
-    comm::StationObjectSet probe;
-    std::unique_ptr<graph2_frm> window;
 };
 
 // A full recording over the board's axes: the go-ahead asked first on the board's link, the

@@ -2,7 +2,6 @@
 // amplifier saved and opened again through the File menu's entries, the CSV export, a broken file
 // refused with the graph and its history kept, a dropped file, the axis labels taken back into
 // the axis tables, a file of another model, and the window's closing.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 
@@ -21,139 +20,28 @@
 #include "graph/graph_support.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
-class Graph2FilesTest : public test::CommFixture {
+class Graph2FilesTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        OpenSimulatedLink();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        app::ResetWindowFileOperations();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl20.dat";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-        RegisterGraphWindowFiles();
-        app::SetShell(&shell);
-    }
-    void TearDown() override {
-        Close();
-        app::SetShell(nullptr);
-        app::ResetWindowFileOperations();
-        ResetGraphState();
-        CommFixture::TearDown();
-    }
-    graph2_frm& Open() {
-        Close();
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        EXPECT_TRUE(window->SetupComplete());
-        return *window;
-    }
-    void Close() {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-    }
+    Graph2FilesTest()
+        : GraphWindowFixture({.linkOpened = true, .windowFiles = true, .shellInstalled = true, .setUpChecked = true}) {}
+
     const app::WindowFileOperations& Files() const { return *app::FindWindowFileOperations(11); }
     std::string Bytes(const std::filesystem::path& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    // A recording of the motor speed and two more analog signals taken on the simulated
-    // amplifier (1024 samples, 500 ms), put into the window's graph with its captions and scales.
-    void Record(graph2_frm& w) {
-        IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        namespace d = comm::device;
-        for (LONG g = 1; g <= 3; ++g)
-            for (LONG s = 0; s < (g == 3 ? 3 : 4); ++s) ASSERT_EQ(d::Monitor_SetData(c, g, s, 255), -1);
-        for (LONG s = 0; s < 3; ++s) ASSERT_EQ(d::Monitor_SetData(c, 3, s, s), -1);
-        ASSERT_EQ(d::Monitor_SetData(c, 1, 0, 0), -1);
-        ASSERT_EQ(d::Monitor_SetAnalogTrigger(c, -1, 0, false, 104, ""), -1);
-        ASSERT_EQ(d::Monitor_SetTime(c, 500), -1);
-        // Stepped time: each call to the amplifier moves its clock on by 1 ms.
-        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
-        ASSERT_EQ(control->SetServoOn(1), S_OK);
-        ASSERT_EQ(control->SetMoveProfile(20000, 1000, 50, 50), S_OK);
-        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
-        ASSERT_EQ(d::Monitor_Start(c), -1);
-        LONG state = -1;
-        for (int i = 0; i < 200000 && state != 0; ++i) ASSERT_EQ(d::Monitor_GetState(c, state), -1);
-        ASSERT_EQ(state, 0);
-        clsGraph2& g = *w.m_clsGraph2;
-        const std::int32_t count = 1024;
-        g.SetNumChMode(1);
-        g.SetBuffSize(count);
-        for (LONG n = 0; n < count; ++n) {
-            if (n % 20 == 0) {
-                ASSERT_EQ(d::Monitor_Read(c, 1, n, std::min<LONG>(20, count - n)), -1);
-            }
-            bool dig[4] = {};
-            LONG raw[3] = {};
-            ASSERT_EQ(d::Monitor_GetData2(c, n, dig[0], dig[1], dig[2], dig[3], raw[0], raw[1], raw[2]), -1);
-            g.SetTimeSum(n, 500.0 * n / count);
-            for (int k = 0; k < 3; ++k) g.SetACh(k, n, raw[k] / 4.0);
-            for (int k = 0; k < 4; ++k) g.SetDCh(k, n, dig[k] ? 1 : 0);
-        }
-        for (int k = 0; k < 3; ++k) g.SetAChSel(k, static_cast<std::int16_t>(k));
-        for (int k = 0; k < 4; ++k) g.SetDChSel(k, k == 0 ? 0 : -1);
-        g.SetTrigSrc(1000);
-        g.SetTrigUp(true);
-        g.SetAOffset(1, 12);
-        g.SetGraphDataOK(true);
-        w.LblCh[0]->SetCaption("Motor speed\r\n[r/min]");
-        w.LblCh[1]->SetCaption("Torque");
-        w.LblCh[2]->SetCaption("Droop");
-        w.LblDigital[0]->SetCaption("SON");
-        w.lblTrig[0]->SetCaption("SON");
-        w.txtHardName->SetText("Press 4");
-        for (int k = 0; k < 3; ++k) {
-            w.LblChScl[k]->SetCaption(k == 0 ? "r/min/Div" : "%/Div");
-            w.CmbYDiv[k]->Clear();
-            for (const char* item : {"200", "500", "1000"}) w.CmbYDiv[k]->AddItem(item);
-            w.CmbYDiv[k]->SetText("1000");
-            w.CmbYDiv[k]->SetEnabled(true);
-        }
-        w.m_sMotorTypeName = "HM-100";
-        g.Add_HistData();
     }
     // The File menu's Open of the graph window: the path chosen, then the window's reader.
     std::int16_t OpenFromMenu(const std::filesystem::path& path) {
         app::SelectedFilePath = path.string();
         return Files().open();
     }
-
-    class : public app::MainShell {
-    public:
-        void SetMenuState(std::int16_t code, std::int16_t) override { menuStates.push_back(code); }
-        void SetToolbarButton(std::int16_t, std::int16_t) override {}
-        std::string Caption() const override { return {}; }
-        void SetCaption(const std::string&) override {}
-        void SetStatusText(const std::string&) override {}
-        std::string ActiveChildName() const override { return {}; }
-        std::vector<int> menuStates;
-    } shell;
-    std::unique_ptr<graph2_frm> window;
 };
 
 TEST_F(Graph2FilesTest, RecordingSavedAndOpenedThroughTheFileMenu) {

@@ -32,79 +32,18 @@
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/hooks.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
-class RecordingShell final : public app::MainShell {
-public:
-    std::vector<std::pair<int, int>> locks;  // (code, flag) of SetMainMenuEnabled
-    std::vector<int> menuStates;
-    void SetMenuState(std::int16_t code, std::int16_t) override { menuStates.push_back(code); }
-    void SetToolbarButton(std::int16_t, std::int16_t) override {}
-    std::string Caption() const override { return {}; }
-    void SetCaption(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    std::string ActiveChildName() const override { return {}; }
-    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&) override {
-        locks.emplace_back(code, flag);
-    }
-};
-
-class Graph2FrmTest : public test::CommFixture {
+class Graph2FrmTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        OpenSimulatedLink();
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl20.dat";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-        app::SetShell(&shell);
-    }
-    void TearDown() override {
-        Close();
-        app::SetShell(nullptr);
-        ResetGraphState();
-        CommFixture::TearDown();
-    }
-    graph2_frm& Open() {
-        Close();
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        return *window;
-    }
-    void Close() {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-    }
-    std::string CallLog() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::string text = com::BstrToUtf8(log);
-        SysFreeString(log);
-        return text;
-    }
+    Graph2FrmTest() : GraphWindowFixture({.linkOpened = true, .callLogKept = true, .shellInstalled = true}) {}
+
     // The data folder's screen-text file with the graph block cut after `lines` lines.
     void CutGraphBlock(int lines) {
         const std::string path = (dataDir / "dispchr.dat").string();
@@ -116,9 +55,6 @@ protected:
         }
         text::WriteAllLines(path, kept);
     }
-
-    RecordingShell shell;
-    std::unique_ptr<graph2_frm> window;
 };
 
 // One table over the model, the connection kind, the language, the start mode, the menu item and

@@ -2,7 +2,6 @@
 // the monitor programmed in the standard, USB and raw forms (call orders from the amplifier's
 // call log), the wait with its time limit and flags, the sample read with its conversions, and
 // whole recordings triggered on the motor speed.
-#include <QApplication>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -29,114 +28,37 @@
 #include "graph/hooks.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
 constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
 
-class Graph2MonitorTest : public test::CommFixture {
+class Graph2MonitorTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl20.dat";
-        app::DifMapFile = "DifMap20_0.dat";
-        app::DofMapFile = "DofMap20_0.dat";
-        app::AnaInfFile = "AnaInf20_0.dat";
-        app::GraphAnaFile = "GraphAna20_0.dat";
-        app::GraphAnaMltFile = "GraphAnaM20_0.dat";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-        app::TuningParamTable.assign(34, app::ParamListRow{});
-        for (int row = 0; row < 34; ++row) {
-            app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
-            app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
-        }
-        // The graph's own clock: it moves only in the waits' pauses.
-        GraphMonitorClock().nowMs = [this] { return clockMs; };
-        GraphMonitorClock().pause = [this] {
-            clockMs += pauseMs;
-            ++pauses;
-            if (onPause) onPause();
-        };
-        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
-        ASSERT_EQ(control->SetServoOn(1), S_OK);
-    }
-    void TearDown() override {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        ResetGraphState();
-        CommFixture::TearDown();
-    }
+    Graph2MonitorTest() : GraphWindowFixture({.signalFiles = true, .callLogKept = true, .steppedClock = true}) {}
 
     // The online link (serial or USB) and the window on it, its signal tables read.
     graph2_frm& Open(bool usb) {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        comm::OfflineComm->Close(&ret);
-        if (usb) {
-            EXPECT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-            EXPECT_EQ(comm::OnlineComm->Open(13, 1, &ret), S_OK);
-        } else {
-            EXPECT_EQ(comm::OnlineComm->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
-            EXPECT_EQ(comm::OnlineComm->Open(13, 0, &ret), S_OK);
-        }
-        EXPECT_EQ(ret, 0);
-        EXPECT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::MonitorExMode = usb ? 1 : 0;
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        graph2_frm& w = *window;
+        Close();
+        Connect(usb);
+        graph2_frm& w = GraphWindowFixture::Open();
         EXPECT_TRUE(w.m_CurComm);
         EXPECT_EQ(w.ReadAmpIdentity(), -1);
-        w.CmbXDiv[0]->SetText("10");
-        w.CmbXDivUsb->SetText(usb ? "10" : "");
-        w.m_clsGraph2->SetTimeDev(10);
-        w.m_clsGraph2->SetNumChMode(0);
-        w.m_clsGraph2->SetSeiteiNo(-1);
-        w.m_clsGraph2->SetOverSNo(-1);
-        w.m_clsGraph2->SetTrigSrc(-1);
-        w.m_clsGraph2->SetAChSel(0, 0);
-        w.m_clsGraph2->SetAChSel(1, 2);
-        w.m_clsGraph2->SetAChSel(2, -1);
-        w.m_sWaveCmd = "0081FFFF0002FF";
-        w.m_sTrigCmd = "40FF";
-        w.m_sTrigLevCmd = "";
+        ChooseRecording(w, {.waveCmd = "0081FFFF0002FF", .trigCmd = "40FF", .usbDivision = usb, .applied = false});
         w.BtnReread->SetEnabled(true);
         // What the run clears before a recording.
         w.m_bStopReq = 0;
         w.SamplingTimedOut = 0;
         app::CommLost = false;
-        ui.Clear();
-        for (int i = 0; i < 10; ++i) ui.PushButton(1);
-        ClearLog();
+        AnswerOkFromNow(10);
         return w;
     }
 
@@ -154,29 +76,8 @@ protected:
         w.m_sTrigCmd = "4000";
         w.m_sTrigLevCmd = "500";
     }
-    // The move the recordings take: forward at 1000 r/min, reached in 50 ms.
-    void Move(graph2_frm&) {
-        ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
-        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
-    }
-    void ClearLog() {
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-    }
-    std::vector<std::string> Log() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    std::unique_ptr<graph2_frm> window;
-    std::int64_t clockMs = 0;
-    std::int64_t pauseMs = 1;
-    int pauses = 0;
-    std::function<void()> onPause;
+    using GraphWindowFixture::Move;
+    void Move(graph2_frm&) { Move(); }
 };
 
 // The lines of the call log up to the first tuning read (the set-up's programming, start and wait).

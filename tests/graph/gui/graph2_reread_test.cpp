@@ -2,7 +2,6 @@
 // serial link): a recording shown again after a reconnect with its channels, trigger and
 // sampling time, the answers of the amplifier decoded, its refusals, the window closed during
 // the read, and a type-24 amplifier whose type text has one dash.
-#include <QApplication>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,10 +24,10 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
@@ -42,58 +41,10 @@ struct Samples {
     bool operator==(const Samples&) const = default;
 };
 
-class Graph2RereadTest : public test::CommFixture {
+class Graph2RereadTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        UseType(20);
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-        app::TuningParamTable.assign(34, app::ParamListRow{});
-        for (int row = 0; row < 34; ++row) {
-            app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
-            app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
-        }
-        GraphMonitorClock().nowMs = [this] {
-            if (onNow) onNow();
-            return clockMs;
-        };
-        GraphMonitorClock().pause = [this] { clockMs += 1; };
-        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
-        ASSERT_EQ(control->SetServoOn(1), S_OK);
-    }
-    void TearDown() override {
-        onNow = nullptr;
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        ResetGraphState();
-        CommFixture::TearDown();
-    }
-    static void UseType(int type) {
-        const std::string t = std::to_string(type);
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl" + t + ".dat";
-        app::DifMapFile = "DifMap" + t + "_0.dat";
-        app::DofMapFile = "DofMap" + t + "_0.dat";
-        app::AnaInfFile = "AnaInf" + t + "_0.dat";
-        app::GraphAnaFile = "GraphAna" + t + "_0.dat";
-        app::GraphAnaMltFile = "GraphAnaM" + t + "_0.dat";
-    }
+    Graph2RereadTest() : GraphWindowFixture({.signalFiles = true, .steppedClock = true}) {}
+    static void UseType(int type) { GraphWindowFixture::UseType(static_cast<std::int16_t>(type)); }
     void OpenLink(LONG system) {
         LONG ret = -1;
         comm::OnlineComm->Close(&ret);
@@ -106,57 +57,21 @@ protected:
     // command (CH2, level factor 0.1), SON and CRD, with a rising trigger at 200 r/min on the
     // speed, 30 % before it.
     graph2_frm& Open(LONG system = 13) {
-        LONG ret = -1;
-        comm::OfflineComm->Close(&ret);
-        OpenLink(system);
-        EXPECT_EQ(comm::OfflineComm->Open(system, 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::MonitorExMode = 0;
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        graph2_frm& w = *window;
+        Close();
+        Connect(false, system);
+        graph2_frm& w = GraphWindowFixture::Open();
         EXPECT_EQ(w.ReadAmpIdentity(), -1);
-        w.m_bAnaOK = -1;
-        w.CmbXDiv[0]->SetText("10");
-        w.CmbXDivUsb->SetText("");
+        ChooseRecording(w,
+                        {.ch2 = 10, .trigSrc = 0, .waveCmd = "0081FFFF0006FF", .trigCmd = "2000", .trigLevCmd = "200"});
         clsGraph2& g = *w.m_clsGraph2;
-        g.SetTimeDev(10);
-        g.SetNumChMode(0);
-        g.SetSeiteiNo(-1);
-        g.SetOverSNo(-1);
-        g.SetAChSel(0, 0);
-        g.SetAChSel(1, 10);
-        g.SetAChSel(2, -1);
         for (int k = 0; k < 4; ++k) g.SetDChSel(k, -1);
-        g.SetTrigSrc(0);
         g.SetTrigPos(30);
-        w.m_sWaveCmd = "0081FFFF0006FF";
-        w.m_sTrigCmd = "2000";
-        w.m_sTrigLevCmd = "200";
-        w.m_bWaveOK = -1;
-        w.m_bTrigOK = -1;
         w.BtnReread->SetEnabled(true);
-        forms::ComboBox& mode = *w.CmbTrMode;
-        while (mode.ListCount() < 3) mode.AddItem("mode " + std::to_string(mode.ListCount()));
-        mode.SetListIndex(0);
+        TrMode(0);
         Fresh();
         return w;
     }
-    void Fresh() {
-        ui.Clear();
-        for (int i = 0; i < 10; ++i) ui.PushButton(1);
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-    }
-    std::vector<std::string> Log() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    void Fresh() { AnswerOkFromNow(10); }
     long Reads() {
         const auto lines = Log();
         return std::count_if(lines.begin(), lines.end(),
@@ -190,15 +105,7 @@ protected:
             ASSERT_EQ(dev::Monitor_GetState(comm::CurrentComm.Get(), state), -1);
         ASSERT_EQ(state, wanted);
     }
-    void Move() {
-        ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
-        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
-    }
     static std::string Trimmed(const forms::Label& l) { return text::Trim(l.Caption()); }
-
-    std::unique_ptr<graph2_frm> window;
-    std::int64_t clockMs = 0;
-    std::function<void()> onNow;
 };
 
 // A recording made through Start, the link closed and opened again, the re-read: the newest

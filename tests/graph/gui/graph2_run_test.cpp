@@ -2,7 +2,6 @@
 // refusals, one recording or recordings until Stop, a unit of stations recorded station by
 // station, the interruptions (Stop, the window closed, the link lost, the time-out), the gain
 // search's reading of the outcome, and a second Start in the middle of a recording.
-#include <QApplication>
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -28,160 +27,50 @@
 #include "graph/hooks.h"
 #include "graph/monitor_setup.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/vbrt/vb_number.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
 // The main window's caption, as the station helpers set it.
-class CaptionShell final : public app::MainShell {
+class CaptionShell final : public RecordingShell {
 public:
-    std::string caption = "T    S[01X]";
-    std::vector<std::string> captions;
-    void SetMenuState(std::int16_t, std::int16_t) override {}
-    void SetToolbarButton(std::int16_t, std::int16_t) override {}
-    std::string Caption() const override { return caption; }
-    void SetCaption(const std::string& text) override {
-        caption = text;
-        if (captions.empty() || captions.back() != text) captions.push_back(text);
-    }
-    void SetStatusText(const std::string&) override {}
-    std::string ActiveChildName() const override { return {}; }
-    void SetMainMenuEnabled(std::int16_t, std::int16_t, std::int16_t&) override {}
+    CaptionShell() { caption = "T    S[01X]"; }
 };
 
-class Graph2RunTest : public test::CommFixture {
+class Graph2RunTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl20.dat";
-        app::DifMapFile = "DifMap20_0.dat";
-        app::DofMapFile = "DofMap20_0.dat";
-        app::AnaInfFile = "AnaInf20_0.dat";
-        app::GraphAnaFile = "GraphAna20_0.dat";
-        app::GraphAnaMltFile = "GraphAnaM20_0.dat";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-        app::TuningParamTable.assign(34, app::ParamListRow{});
-        for (int row = 0; row < 34; ++row) {
-            app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
-            app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
+    Graph2RunTest() : GraphWindowFixture({.signalFiles = true, .steppedClock = true}) {}
+    void Paused() override {
+        if (pauses % 200000 == 0 && window) {
+            ADD_FAILURE() << "the run does not end";
+            window->BtnStop_Click();
         }
-        GraphMonitorClock().nowMs = [this] { return clockMs; };
-        GraphMonitorClock().pause = [this] {
-            clockMs += pauseMs;
-            ++pauses;
-            if (pauses % 200000 == 0 && window) {
-                ADD_FAILURE() << "the run does not end";
-                window->BtnStop_Click();
-            }
-            if (onPause) onPause();
-        };
-        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
-        ASSERT_EQ(control->SetServoOn(1), S_OK);
-    }
-    void TearDown() override {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        ResetGraphState();
-        CommFixture::TearDown();
+        GraphWindowFixture::Paused();
     }
 
     // The serial link and the window on it, ready to record the speed (CH1) and the torque (CH2)
     // with a rising trigger at 200 r/min on the speed, 30 % before it.
     graph2_frm& Open() {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        comm::OfflineComm->Close(&ret);
-        EXPECT_EQ(comm::OnlineComm->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
-        EXPECT_EQ(comm::OnlineComm->Open(13, 0, &ret), S_OK);
-        EXPECT_EQ(ret, 0);
-        EXPECT_EQ(comm::OfflineComm->Open(13, 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::MonitorExMode = 0;
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        graph2_frm& w = *window;
+        Close();
+        Connect(false);
+        graph2_frm& w = GraphWindowFixture::Open();
         EXPECT_TRUE(w.m_CurComm);
         EXPECT_EQ(w.ReadAmpIdentity(), -1);
-        w.m_bAnaOK = -1;
-        w.CmbXDiv[0]->SetText("10");
-        w.CmbXDivUsb->SetText("");
-        clsGraph2& g = *w.m_clsGraph2;
-        g.SetTimeDev(10);
-        g.SetNumChMode(0);
-        g.SetSeiteiNo(-1);
-        g.SetOverSNo(-1);
-        g.SetAChSel(0, 0);
-        g.SetAChSel(1, 2);
-        g.SetAChSel(2, -1);
-        g.SetTrigSrc(0);
-        g.SetTrigPos(3);
-        w.m_sWaveCmd = "0081FFFF0002FF";
-        w.m_sTrigCmd = "2000";
-        w.m_sTrigLevCmd = "200";
-        w.m_bWaveOK = -1;
-        w.m_bTrigOK = -1;
+        ChooseRecording(w, {.trigSrc = 0, .waveCmd = "0081FFFF0002FF", .trigCmd = "2000", .trigLevCmd = "200"});
+        w.m_clsGraph2->SetTrigPos(3);
         w.BtnReread->SetEnabled(true);
         TrMode(0);
-        ui.Clear();
-        for (int i = 0; i < 10; ++i) ui.PushButton(1);
-        ClearLog();
+        AnswerOkFromNow(10);
         return w;
-    }
-    void TrMode(int index) {
-        forms::ComboBox& box = *window->CmbTrMode;
-        while (box.ListCount() < 3) box.AddItem("mode " + std::to_string(box.ListCount()));
-        box.SetListIndex(index);
-    }
-    // The move the recordings take: forward at 1000 r/min, reached in 50 ms, again and again.
-    void Move() {
-        ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
-        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
-    }
-    void ClearLog() {
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-    }
-    std::vector<std::string> Log() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
     long Count(const std::string& call) {
         const auto lines = Log();
         return std::count(lines.begin(), lines.end(), call);
     }
     long Starts() { return Calls(u"Monitor_Start"); }
-    std::unique_ptr<graph2_frm> window;
-    std::int64_t clockMs = 0;
-    std::int64_t pauseMs = 1;
-    int pauses = 0;
-    std::function<void()> onPause;
 };
 
 // Starts that are refused: the message, no recording, the window idle, the record on display kept.

@@ -3,7 +3,6 @@
 // kind K2 (type 22). Stop reaches exactly the axes the window armed, the window's own objects
 // follow the project's current station and the host route, the power check asks which stations
 // answer, and the unload closes the objects.
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,9 +27,9 @@
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/monitor_setup.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
@@ -38,29 +37,11 @@ namespace {
 constexpr LONG kLinkGone = static_cast<LONG>(0x80010001);
 constexpr LONG kIdle = 0, kRecording = 2;
 
-class Graph2StationsTest : public test::CommFixture {
+class Graph2StationsTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    Graph2StationsTest() : GraphWindowFixture({.amplifierType = 21, .setUpChecked = true}) {}
     void SetUp() override {
-        CommFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 21;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl21.dat";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
+        GraphWindowFixture::SetUp();
         // A host project behind a controller of CPU kind 16, reached by the host's own route.
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "", "", "", ""};
         app::HostStartMode = 1;
@@ -77,12 +58,9 @@ protected:
         h.pcUnitKind = 10;
         h.targetIo = 1023;
         h.lineTimeOut = 3;
-        const std::filesystem::path file = tempDir / "system.json";
-        std::ofstream(file) << R"({"controller":"ZM48D","cpuType":1569,"stations":[)"
-                            << R"({"number":2,"type":21,"subKind":0},{"number":5,"type":22,"subKind":0},)"
-                            << R"({"number":7,"type":21,"subKind":0}]})";
-        setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
-        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        UseSystem(std::string(R"({"controller":"ZM48D","cpuType":1569,"stations":[)") +
+                  R"({"number":2,"type":21,"subKind":0},{"number":5,"type":22,"subKind":0},)" +
+                  R"({"number":7,"type":21,"subKind":0}]})");
         app::HostKindPresent.fill(0);
         app::HostKindPresent[1] = -1;
         app::HostKindPresent[2] = -1;
@@ -93,34 +71,6 @@ protected:
         comm::CurrentStationKey = "5";
         // The test's own objects arm the stations' monitors and look at them.
         ASSERT_TRUE(comm::OpenStations(probe));
-    }
-    void TearDown() override {
-        Close();
-        comm::CloseStations(probe);
-        ResetGraphState();
-        unsetenv("TWR_SVCOMM_SYSTEM");
-        CommFixture::TearDown();
-    }
-    graph2_frm& Open() {
-        Close();
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        EXPECT_TRUE(window->SetupComplete());
-        return *window;
-    }
-    void Close() {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-    }
-    // Station `index` of the list addressed on the test's own objects.
-    IDispTsSvCommunication* Probe(std::int16_t index) {
-        EXPECT_TRUE(comm::SelectStation(index, probe, true));
-        return probe.current.Get();
-    }
-    LONG MonitorState(std::int16_t index) {
-        LONG state = -1;
-        EXPECT_EQ(comm::device::Monitor_GetState(Probe(index), state), -1);
-        return state;
     }
     // Every station's monitor recording (it hangs there until stopped).
     void StartEveryMonitor() {
@@ -165,9 +115,6 @@ protected:
             if (n == 10) g.BefDataStr();
         }
     }
-
-    comm::StationObjectSet probe;
-    std::unique_ptr<graph2_frm> window;
 };
 
 // Stations 2 and 5 armed by the window, station 7 recording for someone else.
@@ -459,13 +406,7 @@ namespace run {
 
 template <class Control>
 std::vector<std::string> CallLog(Control& control) {
-    BSTR log = nullptr;
-    EXPECT_EQ(control->GetCallLog(&log), S_OK);
-    std::istringstream in(com::BstrToUtf8(log));
-    SysFreeString(log);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return CallLogLines(*control.Get());
 }
 
 // The window ready to record CH1 on station 2 and CH2 on station 7, free-running (no trigger
@@ -473,36 +414,8 @@ std::vector<std::string> CallLog(Control& control) {
 void Prepare(graph2_frm& w) {
     // The first activation opened the window's objects when it was online.
     if (!w.m_CurComm) w.OpenTsGraph2();
-    w.m_bAnaOK = -1;
-    w.m_bWaveOK = -1;
-    w.m_bTrigOK = -1;
-    w.CmbXDiv[0]->SetText("10");
-    w.CmbXDivUsb->SetText("");
-    clsGraph2& g = *w.m_clsGraph2;
-    g.SetTimeDev(10);
-    g.SetNumChMode(0);
-    g.SetSeiteiNo(-1);
-    g.SetOverSNo(-1);
-    g.SetAChSel(0, 0);
-    g.SetAChSel(1, 2);
-    g.SetAChSel(2, -1);
-    g.SetTrigSrc(-1);
-    w.m_sWaveCmd = "FFFFFFFF0002FF";
-    w.m_sTrigCmd = "40FF";
-    w.m_sTrigLevCmd = "";
-    AnaChAxis.fill(-1);
-    AnaChAxis[0] = 2;
-    AnaChAxis[3] = 0;
-    AnaChAxis[9] = 0;
-    AnaChAxis[1] = 7;
-    AnaChAxis[4] = 2;
-    AnaChAxis[10] = 2;
-    DigChAxis.fill(-1);
-    TrigAxis = {5, 1, 22, 0};
-    GraphSetRecord& r = AxGraphSet.At(w.m_iSetNo);
-    r.aChAxis = {"2", "7", "-1"};
-    r.dChAxis = {"-1", "-1", "-1", "-1"};
-    r.dChSel = {-1, -1, -1, -1};
+    ChooseRecording(w, {.waveCmd = "FFFFFFFF0002FF", .trigCmd = "40FF"});
+    RecordOnAxes(w, {2, 0, -1, 0}, {7, 2, -1, 2}, {5, 1, 22, 0});
 }
 
 }  // namespace run

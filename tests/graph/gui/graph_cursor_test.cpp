@@ -11,22 +11,17 @@
 #include "graph/graph_state.h"
 #include "graph/gui/graph2_cursor_frm.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph_window_fixture.h"
 #include "picture_window.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
-double Px(int twips) { return twips / 15.0; }
-
-forms::Picture Solid(QColor color) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    return forms::Picture::FromImage(image);
-}
+using test::Px;
+using test::Solid;
 
 // An owner of a read-out window: its graph, time labels and picture sizes, and the calls made.
 class FakeOwner final : public GraphCursorOwner {
@@ -50,22 +45,19 @@ public:
     void CursorHMove(std::int16_t index, float step) override { moves.emplace_back(index, step); }
 };
 
-class CursorFixture : public test::CommFixture {
+class CursorFixture : public GraphWindowFixture {
 protected:
+    // Only the message file read, offline (the app state as at the start), no answer scripted.
+    CursorFixture() : GraphWindowFixture({.amplifierType = 0, .okAnswers = 0}) {}
     void SetUp() override {
-        CommFixture::SetUp();
-        test::EnsureGraphQtApplication();
+        GraphWindowFixture::SetUp();
         app::ResetAppState();
-        ResetGraphState();
         app::DataFolder = dataDir.string() + "/";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ui.Clear();
         forms::SetProgramActiveSource([this] { return active; });
     }
     void TearDown() override {
         forms::SetProgramActiveSource(nullptr);
-        ResetGraphState();
-        CommFixture::TearDown();
+        GraphWindowFixture::TearDown();
     }
     bool active = true;
 };
@@ -112,7 +104,6 @@ protected:
         window->PicCursorH_MouseUp(n);
     }
 
-    std::unique_ptr<graph2_frm> window;
     std::unique_ptr<graph2Cursor_frm> readOut;
 };
 

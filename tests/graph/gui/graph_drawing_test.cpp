@@ -8,15 +8,16 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "app/app_state.h"
 #include "graph/cls_graph2.h"
 #include "graph/graph_state.h"
 #include "picture_window.h"
+#include "support/qt_application.h"
 #include "support/twr_fixture.h"
 
 using namespace twr;
@@ -56,7 +57,7 @@ struct DrawCase {
 class GraphPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureGraphQtApplication();
+        test::EnsureQtApplication();
         ResetState();
     }
     void TearDown() override { ResetState(); }
@@ -252,7 +253,7 @@ TEST_F(GraphPictureTest, DrawingExamples) {
              EXPECT_EQ(w.markVisible, 1);
              EXPECT_EQ(w.ScalePixel(54, 35), kRed);  // lane marker
              for (int x = 0; x < 20; ++x) EXPECT_FALSE(ColumnHas(w, x, kWhite) || ColumnHas(w, x, kRed)) << x;
-             EXPECT_EQ(w.sampling, "");               // stopped before the sampling label
+             EXPECT_EQ(w.sampling, "");  // stopped before the sampling label
              EXPECT_EQ(w.ticks[0][5], "");
          }},
         {"first time-base item 0",
@@ -366,8 +367,7 @@ TEST_F(GraphPictureTest, GrayDisplayRecoloursTheChannelLabels) {
 struct ColumnRange {
     int low = -1, high = -1;
 };
-std::vector<ColumnRange> Ranges(const QImage& img, std::initializer_list<QColor> colors, int fromY = 0,
-                                int toY = 499) {
+std::vector<ColumnRange> Ranges(const QImage& img, std::initializer_list<QColor> colors, int fromY = 0, int toY = 499) {
     std::vector<ColumnRange> out(img.width());
     for (int x = 0; x < img.width(); ++x)
         for (int y = fromY; y <= toY; ++y)
@@ -403,7 +403,7 @@ TEST_F(GraphPictureTest, ReducedDrawingShowsWhatEverySegmentShows) {
         g.Init(&w, nullptr, nullptr, "GRAPH2_FILE", 0);
         g.SetReduceTraces(reduce);
         g.SetParallelReduction(reduce);  // the reduced traces on worker threads
-        g.SetTimeDev(6);  // 60 ms across, the whole 51.2 ms record visible
+        g.SetTimeDev(6);                 // 60 ms across, the whole 51.2 ms record visible
         g.SetBuffSize(n);
         for (int i = 0; i < n; ++i) {
             g.SetTimeSum(i, i * 0.001);

@@ -18,18 +18,14 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/printing.h"
 #include "platform/text/vb_error.h"
+#include "support/qt_application.h"
 #include "support/twr_fixture.h"
 
 namespace twr::graph {
 namespace {
 
-double Px(int twips) { return twips / 15.0; }
-
-forms::Picture Solid(QColor color) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    return forms::Picture::FromImage(image);
-}
+using test::Px;
+using test::Solid;
 
 // What the page held just before it was rendered.
 struct PageState {
@@ -48,7 +44,7 @@ class GraphPrintTest : public test::TwrFixture {
 protected:
     void SetUp() override {
         TwrFixture::SetUp();
-        test::EnsureGraphQtApplication();
+        test::EnsureQtApplication();
         app::ResetAppState();
         ResetGraphState();
         app::LanguageCode = "US";

@@ -1,24 +1,15 @@
 #include "picture_window.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QImage>
 
-namespace twr::test {
+#include "support/qt_application.h"
 
-void EnsureGraphQtApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "graph_gui_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: destroying it among the exit-time statics crashes Qt.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
+namespace twr::test {
 
 namespace {
 struct AppFirst {
-    AppFirst() { EnsureGraphQtApplication(); }
+    AppFirst() { EnsureQtApplication(); }
 };
 }  // namespace
 
@@ -31,11 +22,13 @@ PictureWindow::PictureWindow() : Form((AppFirst(), "graph_test_frm"), forms::For
     PicScaleBox.SetBackColor(forms::vbWhite);
 }
 
+forms::Picture Solid(QColor color) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    return forms::Picture::FromImage(image);
+}
+
 QColor PictureWindow::GraphPixel(int x, int y) const { return PicGraphBox.Image().pixelColor(x, y); }
 QColor PictureWindow::ScalePixel(int x, int y) const { return PicScaleBox.Image().pixelColor(x, y); }
 
 }  // namespace twr::test
-
-// The system font library keeps caches for the life of the process; the leak checker of the
-// sanitizer build is told to ignore them (they are not this program's allocations).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

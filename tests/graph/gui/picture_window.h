@@ -8,13 +8,17 @@
 #include "graph/graph_view.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 
 class QColor;
 
 namespace twr::test {
 
-void EnsureGraphQtApplication();
+// Pixels of a length in twips (15 twips a pixel).
+inline double Px(int twips) { return twips / 15.0; }
+// A picture of 8 x 8 pixels of one colour.
+forms::Picture Solid(QColor color);
 
 class PictureWindow : public forms::Form, public graph::GraphWindowView {
 public:

@@ -2,7 +2,6 @@
 // sparse analog list, codes 0, 1, 2, 4, 6, 8, 10, 12, 19, 20): the two dialogs driven as a person
 // would, the choice applied to the labels and code texts, the restore of the first activation,
 // the layout and the small boxes.
-#include <QApplication>
 #include <QTimer>
 
 #include "app/app_state.h"
@@ -22,58 +21,22 @@
 #include "graph/gui/graph2_trigger_frm.h"
 #include "graph/selection_codes.h"
 #include "graph/signal_tables.h"
+#include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/ui.h"
 #include "platform/text/code_page.h"
 #include "platform/text/vb_error.h"
-#include "support/comm_fixture.h"
 
 namespace twr::graph {
 namespace {
 
-class SelectionTest : public test::CommFixture {
+class SelectionTest : public GraphWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "graph_gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        CommFixture::SetUp();
-        OpenSimulatedLink();
-        app::ResetScreenTextService();
-        app::ResetSharedTables();
-        app::ResetSharedParamFile();
-        app::ResetModelTables();
-        ResetGraphState();
-        app::LanguageCode = "US";
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl20.dat";
-        app::DifMapFile = "DifMap20_0.dat";
-        app::DofMapFile = "DofMap20_0.dat";
-        app::AnaInfFile = "AnaInf20_0.dat";
-        app::GraphAnaFile = "GraphAna20_0.dat";
-        app::GraphAnaMltFile = "GraphAnaM20_0.dat";
-        app::IsOnline = true;
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::LoadCommonTexts();
-        InitRememberedGraphSettings();
-    }
+    SelectionTest() : GraphWindowFixture({.signalFiles = true, .linkOpened = true}) {}
     void TearDown() override {
-        if (window && window->IsLoaded()) window->Unload();
-        window.reset();
-        ResetGraphState();
+        GraphWindowFixture::TearDown();
         text::ResetCodePageState();
-        CommFixture::TearDown();
-    }
-    graph2_frm& Open() {
-        window = std::make_unique<graph2_frm>();
-        window->Show();
-        return *window;
     }
     // Runs `act` on the dialog `name` once it is shown modally by `open`.
     template <class Dialog>

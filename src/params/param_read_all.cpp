@@ -21,6 +21,7 @@
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "params/param_transfer_calls.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -43,6 +44,43 @@ std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
     std::string range = minimum + "-" + text::Trim(info.maximum);
     if (n == 1 && p == 5 && (app::AmplifierType == 20 || app::AmplifierType == 25)) range = "0/" + range;
     return range;
+}
+
+// What read-all takes from each definition record beyond its texts, worked out once per
+// definition file and decimal symbol: the unit and range with the locale's decimal symbol, and
+// the range trimmed and read for the range check.
+struct PreparedDefinition {
+    std::string unit;
+    std::string range;
+    app::PreparedRange check;
+};
+
+struct PreparedDefinitions {
+    std::shared_ptr<const std::vector<ParamDefFileRecord>> records;
+    std::string decimalSymbol;
+    std::vector<PreparedDefinition> rows;
+};
+
+const std::vector<PreparedDefinition>& Prepared(
+    const std::shared_ptr<const std::vector<ParamDefFileRecord>>& records) {
+    static PreparedDefinitions prepared;
+    const std::string symbol = text::LocaleDecimalSymbol();
+    if (prepared.records != records || prepared.decimalSymbol != symbol) {
+        prepared.rows.clear();
+        prepared.rows.reserve(records->size());
+        for (const ParamDefFileRecord& definition : *records) {
+            PreparedDefinition row;
+            row.unit = definition.Unit;
+            row.range = definition.Range;
+            app::ToLocaleDecimal(row.unit);
+            app::ToLocaleDecimal(row.range);
+            row.check = app::PrepareRange(text::Trim(row.range));
+            prepared.rows.push_back(std::move(row));
+        }
+        prepared.records = records;
+        prepared.decimalSymbol = symbol;
+    }
+    return prepared.rows;
 }
 
 void SwapRecords(app::ParamRecord& a, app::ParamRecord& b) {
@@ -102,7 +140,9 @@ LONG ReadAll(ParamTransferView& view) {
     }
 
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
+    const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
+    std::string valueText;  // the amplifier's answer, its room kept from one value to the next
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -142,6 +182,7 @@ LONG ReadAll(ParamTransferView& view) {
                     return 0;
                 }
                 const ParamDefFileRecord& definition = (*definitions)[static_cast<std::size_t>(recordNo - 1)];
+                const PreparedDefinition& ready = prepared[static_cast<std::size_t>(recordNo - 1)];
                 ++recordNo;
                 // The record is made in its slot of the work table (its texts keep their room
                 // between reads); a number past the table is made aside and refused below.
@@ -154,13 +195,12 @@ LONG ReadAll(ParamTransferView& view) {
                 record.Symbol = definition.Symbol;
                 record.Abbrev = definition.Abbrev;
                 record.Name = definition.Name;
-                record.Unit = definition.Unit;
-                record.Range = definition.Range;
-                app::ToLocaleDecimal(record.Range);
-                app::ToLocaleDecimal(record.Unit);
+                record.Unit = ready.unit;
+                record.Range = ready.range;
+                bool amplifierRange = false;
 
                 LONG valueType = 0;
-                std::string valueText;
+                valueText.clear();
                 LONG lastResult = 0;
                 if (host) {
                     if (static_cast<std::size_t>(p) > words.size()) vb::RaiseVbError(vb::VbErrSubscript);
@@ -182,6 +222,7 @@ LONG ReadAll(ParamTransferView& view) {
                         }
                         record.Range = AmplifierRange(g, p, info);
                         app::PadRight(kDefRange.width, record.Range);
+                        amplifierRange = true;
                     }
                     lastResult = comm::device::Parameter_GetData2(Comm(), 1, group, p, valueType, valueText);
                     if (comm::device::IsFailure(lastResult) && comm::CheckComResult(lastResult) == 0) return lastResult;
@@ -192,8 +233,15 @@ LONG ReadAll(ParamTransferView& view) {
                     record = app::ParamRecord();
                     continue;
                 }
-                const std::string range = text::Trim(record.Range);
-                if (!range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1) {
+                bool outOfRange = false;
+                if (amplifierRange) {
+                    const std::string range = text::Trim(record.Range);
+                    outOfRange = !range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1;
+                } else {
+                    outOfRange =
+                        !ready.check.text.empty() && app::IsOutOfRangeText(valueType, valueText, ready.check) == 1;
+                }
+                if (outOfRange) {
                     record.Value = "----";
                 } else {
                     record.Value = valueText;

@@ -183,12 +183,52 @@ TEST_F(ValueTextTest, IsOutOfRangeTextReadsAmplifierValues) {
     for (const Case& c : cases) {
         EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, c.range), c.expected)
             << "kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
+        // The range read once answers the same.
+        EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)), c.expected)
+            << "prepared: kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
     }
     // The bounds are file texts: they keep "." when the screen uses ",".
     UseSymbol(",");
     EXPECT_EQ(IsOutOfRangeText(0, "3", "0.5,1.0-2.0"), 1);
     EXPECT_EQ(IsOutOfRangeText(0, "2", "0.5,1.0-2.0"), 0);
     EXPECT_EQ(IsOutOfRangeText(0, "0", "0.5,1.0-2.0"), 0);  // the extra value rounds to 0
+    EXPECT_EQ(IsOutOfRangeText(0, "0", PrepareRange("0.5,1.0-2.0")), 0);
+}
+
+// A bound too large for a whole number raises overflow when a value is checked against it, not
+// when the range is read; the value's own overflow comes first, as with the text.
+TEST_F(ValueTextTest, PreparedRangeRaisesWhereTheTextDoes) {
+    const auto errorOf = [](auto&& check) {
+        try {
+            check();
+        } catch (const twr::vb::VbError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    struct Case {
+        std::int32_t kind;
+        std::string value, range;
+    };
+    const Case cases[] = {
+        {0, "5", "0-99999999999"},        // maximum too large
+        {0, "5", "-99999999999-10"},      // minimum too large
+        {0, "5", "99999999999,0-10"},     // extra value too large
+        {0, "99999999999", "0-10"},       // the value too large
+        {0, "99999999999", "0-99999999999"},
+        {3, "0A", "99999999999-FFh"},     // hexadecimal ranges are compared as texts
+        {0, "", "5,0-10"},                // an empty value is 0
+    };
+    for (const Case& c : cases) {
+        const int expected = errorOf([&] { IsOutOfRangeText(c.kind, c.value, c.range); });
+        EXPECT_EQ(errorOf([&] { IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)); }), expected)
+            << "value '" << c.value << "' range '" << c.range << "'";
+        if (expected == 0) {
+            EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)),
+                      IsOutOfRangeText(c.kind, c.value, c.range));
+        }
+    }
+    EXPECT_EQ(errorOf([] { IsOutOfRangeText(0, "5", PrepareRange("0-99999999999")); }), twr::vb::VbErrOverflow);
 }
 
 TEST_F(ValueTextTest, ParseValueTextAcceptsOnlyValuesInRange) {

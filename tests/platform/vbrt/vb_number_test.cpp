@@ -36,7 +36,8 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
         {"1.2.3", 1.2},     {".5", 0.5},         {"-.5", -0.5},      {"5.", 5},        {"", 0},
         {"abc", 0},         {"1,5", 1},          {"&H1F", 31},       {"&h1f", 31},     {"&HFFFF", -1},
         {"&H8000", -32768}, {"&H10000", 65536},  {"&HFFFF&", 65535}, {"&HFFFFFFFF", -1}, {"&O17", 15},
-        {"&H", 0},          {"0010", 10},        {"12\r34", 12},
+        {"&H", 0},          {"0010", 10},        {"12\r34", 12},     {"-", 0},         {"+", 0},
+        {".", 0},           {"-5.", -5},         {"+.5", 0.5},       {"-0", 0},        {"1..2", 1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
     // Val never uses the locale symbol.
@@ -45,6 +46,11 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
     EXPECT_DOUBLE_EQ(Val("1.5"), 1.5);
     EXPECT_EQ(ErrorOf([] { Val("1e999"); }), 6);
     EXPECT_EQ(ErrorOf([] { Val("&H100000000"); }), 6);
+    // A plain number too large for a double, with or without blanks.
+    const std::string huge(400, '9');
+    EXPECT_EQ(ErrorOf([&] { Val(huge); }), 6);
+    EXPECT_EQ(ErrorOf([&] { Val(" " + huge); }), 6);
+    EXPECT_DOUBLE_EQ(Val("0." + huge), 1.0);
 }
 
 TEST_F(VbNumber, WholeNumberConversionsRoundHalfToEven) {

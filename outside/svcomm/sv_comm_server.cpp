@@ -188,14 +188,17 @@ public:
         if (!plRet) return E_POINTER;                                                                \
         *plRet = 0;                                                                                  \
         Hold hold(this);                                                                             \
-        const LONG refusal = Enter(#name, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); }); \
+        static const int number = SimulatedAmplifier::MemberNumber(#name);                           \
+        const LONG refusal =                                                                         \
+            Enter(#name, number, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); });          \
         if (const HRESULT status = Status(#name); FAILED(status)) return status;                     \
         if (refusal) {                                                                               \
             *plRet = refusal;                                                                        \
             return S_OK;                                                                             \
         }                                                                                            \
         const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                    \
-        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;                            \
+        constexpr bool answersAlarm = AnswersAlarm(#iface, #name);                                   \
+        *plRet = answersAlarm ? session_.WithAlarm(r) : r;                                           \
         return S_OK;                                                                                 \
     }
 #include "outside/svcomm/sv_members.def"
@@ -389,13 +392,13 @@ private:
     // A call comes in: events queued for this thread go out, the call is logged and counted and
     // the stepped clock moves on. `args` makes the call's argument text for the log.
     template <class MakeArgs>
-    LONG Enter(const char* member, MakeArgs&& args) {
+    LONG Enter(const char* member, int number, MakeArgs&& args) {
         session_.DeliverPending();
         amp_.Motion().OnCall(member, args);
-        return amp_.Enter(member);
+        return amp_.Enter(member, number);
     }
     LONG Enter(const char* member) {
-        return Enter(member, [] { return std::string(); });
+        return Enter(member, -1, [] { return std::string(); });
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
     HRESULT Status(const char* member) { return amp_.TakeCommandStatus(member); }

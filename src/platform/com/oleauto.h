@@ -42,6 +42,7 @@ UINT SysStringByteLen(BSTR bstr);   // bytes, 0 for null
 namespace twr::com {
 BSTR SysAllocStringUtf8(std::string_view utf8);  // never null (empty text gives an empty BSTR)
 std::string BstrToUtf8(BSTR b);                   // null gives ""
+void BstrToUtf8(BSTR b, std::string& out);        // into out, keeping its room
 }  // namespace twr::com
 
 // ---- VARIANT ------------------------------------------------------------------------------------

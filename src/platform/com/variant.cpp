@@ -99,6 +99,14 @@ std::string BstrToUtf8(BSTR b) {
     return Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)));
 }
 
+void BstrToUtf8(BSTR b, std::string& out) {
+    if (!b) {
+        out.clear();
+        return;
+    }
+    Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)), out);
+}
+
 }  // namespace twr::com
 
 // ---- VARIANT ------------------------------------------------------------------------------------

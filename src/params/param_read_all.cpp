@@ -83,14 +83,15 @@ const std::vector<PreparedDefinition>& Prepared(
     return prepared.rows;
 }
 
-void SwapRecords(app::ParamRecord& a, app::ParamRecord& b) {
-    a.Symbol.swap(b.Symbol);
-    a.Abbrev.swap(b.Abbrev);
-    a.Name.swap(b.Name);
-    a.Unit.swap(b.Unit);
-    a.Range.swap(b.Range);
-    a.Value.swap(b.Value);
-    a.LineEnd.swap(b.LineEnd);
+// Each text is copied into the room the table's record already has.
+void CopyRecord(app::ParamRecord& to, const app::ParamRecord& from) {
+    to.Symbol = from.Symbol;
+    to.Abbrev = from.Abbrev;
+    to.Name = from.Name;
+    to.Unit = from.Unit;
+    to.Range = from.Range;
+    to.Value = from.Value;
+    to.LineEnd = from.LineEnd;
 }
 
 LONG ReadAll(ParamTransferView& view) {
@@ -143,6 +144,7 @@ LONG ReadAll(ParamTransferView& view) {
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
     std::string valueText;  // the amplifier's answer, its room kept from one value to the next
+    app::ParamRecord outside;  // a parameter number past the table: made here, then refused
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -186,7 +188,6 @@ LONG ReadAll(ParamTransferView& view) {
                 ++recordNo;
                 // The record is made in its slot of the work table (its texts keep their room
                 // between reads); a number past the table is made aside and refused below.
-                app::ParamRecord outside;
                 app::ParamRecord& record = p < app::kParamTableEntries
                                                ? (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)]
                                                : outside;
@@ -271,8 +272,8 @@ LONG ReadAll(ParamTransferView& view) {
     }
 
     // Every group was read: the work table becomes the table, with its origin. The records read
-    // change places with the table's old ones, which wait in the work table for the next read to
-    // blank them; the table's other records are blanked now.
+    // are copied over the table's old ones (the work table keeps them until the next read blanks
+    // them); the table's other records are blanked now.
     for (int g = 0; g < app::kParamTableGroups; ++g) {
         const std::size_t gi = static_cast<std::size_t>(g);
         const int read = g >= 1 && g <= groupCount ? std::min<int>(sizes[gi], app::kParamTableEntries - 1) : 0;
@@ -280,7 +281,7 @@ LONG ReadAll(ParamTransferView& view) {
         for (int p = 0; p < app::kParamTableEntries; ++p) {
             app::ParamRecord& r = app::ParamTable[static_cast<std::size_t>(p)][gi];
             if (p >= 1 && p <= read) {
-                SwapRecords(r, (*work)[static_cast<std::size_t>(p)][gi]);
+                CopyRecord(r, (*work)[static_cast<std::size_t>(p)][gi]);
                 continue;
             }
             r.Symbol.clear();

@@ -99,6 +99,16 @@ TEST_F(ServerTest, OpenCloseCodesAndIdentity) {
     ASSERT_EQ(server->Alarm_GetAlarm(0, &no, &name, &msg, &ret), S_OK);
     EXPECT_EQ(com::BstrToUtf8(no), "FF");
     for (BSTR b : {no, name, msg}) SysFreeString(b);
+    // A name beyond ASCII goes through both servers and comes back as it was; so does an empty one.
+    for (const std::string& text : {std::string("Gr\xC3\xBC\xC3\x9F\xE6\x97\xA5\xF0\x9F\x98\x80"), std::string()}) {
+        Bstr given(text);
+        ASSERT_EQ(server->System_SetAmplifierName(given.Get(), &ret), S_OK);
+        EXPECT_EQ(ret, 0);
+        BSTR back = nullptr;
+        ASSERT_EQ(server->System_GetAmplifierName(&back, &ret), S_OK);
+        EXPECT_EQ(com::BstrToUtf8(back), text);
+        SysFreeString(back);
+    }
     EXPECT_EQ(server->Close(&ret), S_OK);
     EXPECT_EQ(ret, 0);
 }

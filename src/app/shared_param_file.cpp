@@ -50,53 +50,10 @@ void ReportImageError(const vb::VbError& error) {
 }
 
 // The image belongs to the host tool: a missing file is error 53 and is never created, and a
-// station block beyond the end of the file or of HostParamImage is error 62 (nothing is read as
+// station block beyond the end of the file or of HostParamImage is an error (nothing is read as
 // zeros, nothing extends the image).
-void RequireBlock(std::int64_t blockOffset, std::int64_t imageSize) {
-    if (blockOffset + kSharedStationBlockBytes > imageSize) vb::RaiseVbError(vb::VbErrInputPastEnd);
-}
-
-std::string ReadImageBytes(std::int64_t offset, int length) {
-    const std::int64_t block = offset - offset % kSharedStationBlockBytes;
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (HostToolKind != 0) {
-        RequireBlock(block, static_cast<std::int64_t>(HostParamImage.size()));
-        bytes = HostParamImage.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-        return bytes;
-    }
-    const std::string path = SharedParameterFilePath();
-    RequireBlock(block, vb::FileLen(path));
-    const int file = vb::FreeFile();
-    vb::Open(path, vb::OpenMode::Binary, file);
-    try {
-        vb::Get(file, offset + 1, bytes);
-    } catch (...) {
-        vb::Close(file);
-        throw;
-    }
-    vb::Close(file);
-    return bytes;
-}
-
-// Writes bytes at offset of the image; blockOffset names the station block they belong to.
-void WriteImageBytes(std::int64_t offset, const std::string& bytes, std::int64_t blockOffset = -1) {
-    if (blockOffset < 0) blockOffset = offset;
-    if (HostToolKind != 0) {
-        RequireBlock(blockOffset, static_cast<std::int64_t>(HostParamImage.size()));
-        HostParamImage.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
-        return;
-    }
-    const std::string path = SharedParameterFilePath();
-    RequireBlock(blockOffset, vb::FileLen(path));
-    const int file = vb::FreeFile();
-    vb::Open(path, vb::OpenMode::Binary, file);
-    try {
-        vb::Put(file, offset + 1, bytes);
-    } catch (...) {
-        vb::Close(file);
-        throw;
-    }
-    vb::Close(file);
+void RequireBlock(std::int64_t blockOffset, std::int64_t imageSize, int shortError) {
+    if (blockOffset + kSharedStationBlockBytes > imageSize) vb::RaiseVbError(shortError);
 }
 
 // Claims the transfer flag; false after message "0314" when another transfer holds it.
@@ -110,6 +67,47 @@ bool ClaimTransfer() {
 }
 
 }  // namespace
+
+std::string ReadSharedImageBytes(std::int64_t offset, int length, int shortError) {
+    const std::int64_t block = offset - offset % kSharedStationBlockBytes;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (HostToolKind != 0) {
+        RequireBlock(block, static_cast<std::int64_t>(HostParamImage.size()), shortError);
+        bytes = HostParamImage.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        return bytes;
+    }
+    const std::string path = SharedParameterFilePath();
+    RequireBlock(block, vb::FileLen(path), shortError);
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Binary, file, 0, vb::OpenAccess::Read);
+    try {
+        vb::Get(file, offset + 1, bytes);
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+    return bytes;
+}
+
+void WriteSharedImageBytes(std::int64_t offset, const std::string& bytes, std::int64_t blockOffset, int shortError) {
+    if (HostToolKind != 0) {
+        RequireBlock(blockOffset, static_cast<std::int64_t>(HostParamImage.size()), shortError);
+        HostParamImage.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+        return;
+    }
+    const std::string path = SharedParameterFilePath();
+    RequireBlock(blockOffset, vb::FileLen(path), shortError);
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Binary, file);
+    try {
+        vb::Put(file, offset + 1, bytes);
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+}
 
 void ReportFileError(const vb::VbError& error) {
     const int n = error.number;
@@ -125,7 +123,8 @@ std::string SharedParameterFilePath() { return WorkFolder + HostToolCode + "/svp
 std::int16_t ReadSharedParameterFile(std::int16_t station) {
     if (!ClaimTransfer()) return 0;
     try {
-        const std::string block = ReadImageBytes(BlockOffset(station), kSharedStationBlockBytes);
+        const std::string block =
+            ReadSharedImageBytes(BlockOffset(station), kSharedStationBlockBytes, vb::VbErrInputPastEnd);
         for (int k = 0; k < kSharedStationBlockBytes / 2; ++k) {
             SharedParamWords[static_cast<std::size_t>(k)] =
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k)])) +
@@ -154,7 +153,7 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
             bytes[static_cast<std::size_t>(2 * k)] = static_cast<char>(HexByte(high));
             bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(low));
         }
-        WriteImageBytes(offset, bytes);
+        WriteSharedImageBytes(offset, bytes, offset, vb::VbErrInputPastEnd);
         HostTransferBusy = 0;
     } catch (const vb::VbError& e) {
         HostTransferBusy = 0;
@@ -204,7 +203,7 @@ std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std:
         std::string bytes(2, '\0');
         bytes[0] = static_cast<char>(HexByte(high));
         bytes[1] = static_cast<char>(HexByte(low));
-        WriteImageBytes(base + position, bytes, base);
+        WriteSharedImageBytes(base + position, bytes, base, vb::VbErrInputPastEnd);
         HostTransferBusy = 0;
     } catch (const vb::VbError& e) {
         HostTransferBusy = 0;
@@ -223,7 +222,8 @@ std::int16_t ReadSharedParameterRecords() {
     StationBlockSettings = {};
     try {
         for (std::int16_t station = 1; station <= kStationBlocks; ++station) {
-            const std::string word = ReadImageBytes(BlockOffset(station) + 2 * kBlockSettingWord, 2);
+            const std::string word =
+                ReadSharedImageBytes(BlockOffset(station) + 2 * kBlockSettingWord, 2, vb::VbErrInputPastEnd);
             StationBlockSettings[static_cast<std::size_t>(station - 1)] =
                 TwoHexDigits(static_cast<unsigned char>(word[0])) + TwoHexDigits(static_cast<unsigned char>(word[1]));
         }
@@ -256,7 +256,7 @@ void WriteSharedStationBlocks(const std::vector<std::string>& stations,
                 if (value < 0 || value > 255) vb::RaiseVbError(vb::VbErrOverflow);
                 bytes[static_cast<std::size_t>(b)] = static_cast<char>(static_cast<int>(value));
             }
-            WriteImageBytes(base + kSharedStationBlockBytes - 2, bytes, base);
+            WriteSharedImageBytes(base + kSharedStationBlockBytes - 2, bytes, base, vb::VbErrInputPastEnd);
         }
         HostTransferBusy = 0;
     } catch (const vb::VbError& e) {

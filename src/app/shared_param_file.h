@@ -123,6 +123,15 @@ void ReportFileError(const vb::VbError& error);
 
 // The path of "svparaH.bin".
 std::string SharedParameterFilePath();
+// `length` bytes at byte `offset` of the shared data: "svparaH.bin" for a host tool of generation
+// 0, else HostParamImage. The station block holding `offset` must lie wholly within the data, else
+// VbError `shortError` (the callers' reports differ by it); a missing file raises 53. Nothing is
+// changed. Raises to the caller, who holds HostTransferBusy.
+std::string ReadSharedImageBytes(std::int64_t offset, int length, int shortError);
+// Writes `bytes` at byte `offset` of the shared data; `blockOffset` is the start of the station
+// block they belong to, which must lie wholly within the data (else `shortError`). A missing file
+// raises 53 and is never made; the image is never extended.
+void WriteSharedImageBytes(std::int64_t offset, const std::string& bytes, std::int64_t blockOffset, int shortError);
 // Station block (station 1..32) into SharedParamWords 0..239. -1; 0 after message "0314" (a
 // transfer runs), "0012" (file errors, a missing file or a block beyond the image's end
 // included) or "0039" (other run-time errors).

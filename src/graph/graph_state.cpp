@@ -1,5 +1,6 @@
 #include "graph/graph_state.h"
 
+#include "graph/fft_handoff.h"
 #include "graph/graph_file.h"
 #include "graph/graph_window.h"
 #include "graph/monitor_setup.h"
@@ -27,6 +28,7 @@ void ResetGraphState() {
     ResetGraphWindowState();
     ResetMonitorSetup();
     ResetGraphFileState();
+    ResetFftHandoff();
 }
 
 }  // namespace twr::graph

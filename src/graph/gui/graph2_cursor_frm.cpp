@@ -147,25 +147,35 @@ void graph2Cursor_frm::Form_Unload(int& /*cancel*/) {
     m_tgtForm->BtnCursor_Click();
 }
 
+void SetCursorCaptions(const clsGraph2& graph, const CursorCaptionControls& controls) {
+    const auto set = [&graph](forms::Control* control, int entry) { control->SetCaption(graph.CursorCaption(entry)); };
+    set(controls.kind[0], 2);
+    set(controls.kind[1], 3);
+    set(controls.channelFrame, 4);
+    set(controls.channel[0], 5);
+    set(controls.channel[1], 6);
+    set(controls.channel[2], 15);
+    for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        set(controls.time[k], 7 + i);
+        set(controls.statistics[k], 10 + i);
+        set(controls.value[k], 16 + i);
+    }
+}
+
 void graph2Cursor_frm::TakeTexts() {
     const clsGraph2& g = *Graph();
+    // Captions 0 (the title), 1, 13 and 14 appear only in this window.
     SetCaption(g.CursorCaption(0));
     fraCursor->SetCaption(g.CursorCaption(1));
-    optCursor[0]->SetCaption(g.CursorCaption(2));
-    optCursor[1]->SetCaption(g.CursorCaption(3));
-    fraCh->SetCaption(g.CursorCaption(4));
-    optCh[0]->SetCaption(g.CursorCaption(5));
-    optCh[1]->SetCaption(g.CursorCaption(6));
-    optCh[2]->SetCaption(g.CursorCaption(15));
-    lblA->SetCaption(g.CursorCaption(7));
-    lblB->SetCaption(g.CursorCaption(8));
-    lblA_B->SetCaption(g.CursorCaption(9));
-    lblAV->SetCaption(g.CursorCaption(10));
-    lblMax->SetCaption(g.CursorCaption(11));
-    lblMin->SetCaption(g.CursorCaption(12));
     for (auto& unit : lblmsec) unit->SetCaption(g.CursorCaption(13));
     BtnClose->SetCaption(g.CursorCaption(14));
-    for (int i = 0; i < 3; ++i) Label1[i]->SetCaption(g.CursorCaption(16 + i));
+    SetCursorCaptions(g, {{optCursor[0].get(), optCursor[1].get()},
+                          fraCh.get(),
+                          {optCh[0].get(), optCh[1].get(), optCh[2].get()},
+                          {lblA.get(), lblB.get(), lblA_B.get()},
+                          {lblAV.get(), lblMax.get(), lblMin.get()},
+                          {Label1[0].get(), Label1[1].get(), Label1[2].get()}});
 }
 
 void graph2Cursor_frm::Form_Activate() {

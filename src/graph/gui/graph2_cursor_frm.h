@@ -14,6 +14,7 @@
 
 namespace twr::forms {
 class CommandButton;
+class Control;
 class Frame;
 class Label;
 class OptionButton;
@@ -22,6 +23,19 @@ class Timer;
 }  // namespace twr::forms
 
 namespace twr::graph {
+
+// The controls that show the same cursor captions (CursorCaption entries of the graph object) in
+// the read-out window and in the graph window's capture panel, which repeats the read-out in a
+// picture of the graph window.
+struct CursorCaptionControls {
+    std::array<forms::Control*, 2> kind;        // optCursor(0), optCursor(1): entries 2, 3
+    forms::Control* channelFrame = nullptr;     // the frame of the channel options: 4
+    std::array<forms::Control*, 3> channel;     // optCh(0) to optCh(2): 5, 6, 15
+    std::array<forms::Control*, 3> time;        // lblA, lblB, lblA_B: 7, 8, 9
+    std::array<forms::Control*, 3> statistics;  // lblAV, lblMax, lblMin: 10, 11, 12
+    std::array<forms::Control*, 3> value;       // Label1(0) to Label1(2): 16, 17, 18
+};
+void SetCursorCaptions(const clsGraph2& graph, const CursorCaptionControls& controls);
 
 class graph2Cursor_frm final : public forms::Form, public GraphCursorView {
 public:

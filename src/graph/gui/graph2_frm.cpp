@@ -170,6 +170,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnClipboard->Click = [this] { BtnClipboard_Click(); };
     BtnTuning->Click = [this] { BtnTuning_Click(); };
     BtnTorque->Click = [this] { BtnTorque_Click(); };
+    BtnFFT->Click = [this] { BtnFFT_Click(); };
     SetKeyPreview(true);
     BtnPilesup->Click = [this] { BtnPilesup_Click(); };
     CmbTrMode->Click = [this] { CmbTrMode_Click(); };

@@ -149,6 +149,10 @@ public:
     // Leaving the window: the main window's menus for no active document window.
     void Form_Deactivate() override;
 
+    // ---- the FFT button (graph2_fft.cpp) ----
+    // The visible span of CH1 and CH2 to the FFT window ("0369" when it holds fewer than 4 samples).
+    void BtnFFT_Click();
+
     // ---- pictures of the window (graph2_capture.cpp) ----
     // The capture panel's copies of the read-out's text boxes.
     std::unique_ptr<forms::TextBox> txtA, txtB, txtA_B, txtAVal, txtBVal, txtA_BVal, txtAV, txtMax, txtMin;

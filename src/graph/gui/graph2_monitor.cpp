@@ -295,11 +295,13 @@ std::int32_t graph2_frm::SetSamplingTime(std::int16_t& mode) {
     } else if (doubled) {
         p1 = p2 = PeriodFromReply("0003");
     } else {
+        // The period is the armed axis's own: on a multi-axis system the program's object may
+        // address another station (of another model, or none that answers).
+        IDispTsSvCommunication* const periodObject = GraphMltMode != 0 ? m_CurComm.Get() : comm::CurrentComm.Get();
         const auto read = [&](int entry, double& period) {
             std::string reply = ReplyBuffer();
             const std::string& cmd = m_sMoniCmd[static_cast<std::size_t>(entry)];
-            const LONG ret =
-                dev::Generic_CommandData(comm::CurrentComm.Get(), CommandCode(cmd), DataNumber(cmd), 0, "", 4, reply);
+            const LONG ret = dev::Generic_CommandData(periodObject, CommandCode(cmd), DataNumber(cmd), 0, "", 4, reply);
             if (!Accepted(ret, m_CurComm.Get())) return false;
             period = PeriodFromReply(text::Left(reply.c_str(), 4));
             return true;

@@ -100,11 +100,15 @@ bool graph2_frm::StartRecording(RecordingRun& run) {
     if (m_sWaveCmd.empty()) {
         ApplyChoiceForRun(false);
         m_bStopReq = 0;
+        // The channel's apply leaves the choice busy; the trigger's must still run.
+        SetSelectionBusy(0);
     }
     if (m_sTrigCmd.empty()) {
         ApplyChoiceForRun(true);
         m_bStopReq = 0;
     }
+    // The applies stop whatever runs, this recording's mark too: it is still running.
+    m_bMeasuring = -1;
     SetSelectionBusy(1);
     clsGraph2& g = *m_clsGraph2;
     g.SetSaveMenu(false);

@@ -372,20 +372,14 @@ void graph2_frm::Setup() {
     HistoryButtonEnable();
     // 35. Cursor captions.
     const clsGraph2& g = *m_clsGraph2;
+    // The capture panel's first frame stands for the read-out window in a picture: its title.
     fraCursor1->SetCaption(g.CursorCaption(0));
-    optCursor[0]->SetCaption(g.CursorCaption(2));
-    optCursor[1]->SetCaption(g.CursorCaption(3));
-    fraCursor2->SetCaption(g.CursorCaption(4));
-    optCh[0]->SetCaption(g.CursorCaption(5));
-    optCh[1]->SetCaption(g.CursorCaption(6));
-    optCh[2]->SetCaption(g.CursorCaption(15));
-    lblA->SetCaption(g.CursorCaption(7));
-    lblB->SetCaption(g.CursorCaption(8));
-    lblA_B->SetCaption(g.CursorCaption(9));
-    lblAV->SetCaption(g.CursorCaption(10));
-    lblMax->SetCaption(g.CursorCaption(11));
-    lblMin->SetCaption(g.CursorCaption(12));
-    for (int i = 0; i < 3; ++i) Label1[i]->SetCaption(g.CursorCaption(16 + i));
+    SetCursorCaptions(g, {{optCursor[0].get(), optCursor[1].get()},
+                          fraCursor2.get(),
+                          {optCh[0].get(), optCh[1].get(), optCh[2].get()},
+                          {lblA.get(), lblB.get(), lblA_B.get()},
+                          {lblAV.get(), lblMax.get(), lblMin.get()},
+                          {Label1[0].get(), Label1[1].get(), Label1[2].get()}});
     // 36.
     GraphTunePending = 0;
     FftGraphPending = 0;

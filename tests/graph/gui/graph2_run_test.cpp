@@ -453,6 +453,78 @@ TEST_F(Graph2RunTest, Interruptions) {
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
 }
 
+// The window's first start reads the amplifier's identity and applies the channel and trigger
+// choice without their dialogs (as does a start while no code texts exist yet); the recording
+// counts as running all along, so the multi-axis graph may not start one of its own meanwhile.
+TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
+    for (const bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "first start" : "no code texts yet");
+        graph2_frm& w = Open();
+        Move();
+        // The graph's trigger as the trigger dialog leaves it: 30 % before, rising, 200 r/min.
+        w.m_clsGraph2->SetTrigPos(30);
+        w.m_clsGraph2->SetTrigUp(true);
+        w.m_clsGraph2->SetTrigLevVal(200);
+        if (firstStart) {
+            w.m_bAnaOK = 0;
+            w.m_sAmpName.clear();
+            w.lblHardName2->SetCaption("");
+            w.m_iFileLoaded = 1;
+        } else {
+            w.m_sWaveCmd.clear();
+            w.m_sTrigCmd.clear();
+        }
+        bool checked = false;
+        const long base = Starts();
+        onPause = [&] {
+            if (checked || Starts() == base) return;
+            checked = true;
+            EXPECT_EQ(w.m_bMeasuring, -1);
+            EXPECT_EQ(SelectionDialogBusy, 1);
+            EXPECT_FALSE(ChkSmplBusy(1));
+        };
+        w.BtnStart_Click();
+        onPause = nullptr;
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0345"});
+        EXPECT_EQ(Count("Monitor_Start()"), 1);
+        if (firstStart) {
+            const auto lines = Log();
+            const auto identity = std::find(lines.begin(), lines.end(), "System_GetAmplifierName()");
+            EXPECT_LT(identity, std::find(lines.begin(), lines.end(), "Monitor_Start()"));
+            EXPECT_EQ(w.m_bAnaOK, -1);
+            EXPECT_FALSE(w.m_sAmpName.empty());
+            EXPECT_EQ(w.lblHardName2->Caption(), w.m_sAmpName);
+            EXPECT_EQ(w.m_iFileLoaded, 0);
+        }
+        // The choice applied from the graph's channels and trigger: speed and torque, rising
+        // edge on the speed.
+        EXPECT_FALSE(w.m_sWaveCmd.empty());
+        EXPECT_EQ(w.m_bWaveOK, -1);
+        EXPECT_EQ(w.m_bTrigOK, -1);
+        EXPECT_EQ(w.m_sTrigCmd, "2000");
+        EXPECT_FALSE(w.m_sTrigLevCmd.empty());
+        EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
+        EXPECT_EQ(w.IsGrpTrueFlg, -1);
+        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_EQ(SelectionDialogBusy, 0);
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+    }
+    // The identity cannot be read: the measuring buttons follow the link, nothing is recorded.
+    graph2_frm& w = Open();
+    w.m_bAnaOK = 0;
+    ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierName", static_cast<LONG>(0x80A00102)), S_OK);
+    w.BtnStart_Click();
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_EQ(Count("Monitor_Start()"), 0);
+    EXPECT_EQ(w.m_bAnaOK, 0);
+    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_EQ(w.m_bTimersHeld, 0);
+    ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierName", 0), S_OK);
+}
+
 // A unit of type 13 with stations 3 and 5 on one link: CH2's station armed first, the trigger
 // station last, both awaited and read at their own address and merged into one record; the
 // caption shows each station while it is armed and read, and the saved station afterwards.

@@ -675,3 +675,46 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
 
 }  // namespace
 }  // namespace twr::graph
+
+namespace twr::graph {
+namespace {
+
+// Stations of type 21 only (2 and 7, the trigger on 7): the sampling period is read from the
+// armed axis, whatever station the program's own object addresses: station 5 of type 22 (whose
+// period is twice as long) or a station that does not answer.
+TEST_F(Graph2StationsTest, RunReadsThePeriodOfTheArmedAxis) {
+    for (const bool programOnStation5 : {true, false}) {
+        SCOPED_TRACE(programOnStation5 ? "program's object on station 5" : "program's object on no station");
+        app::IsOnline = 1;
+        graph2_frm& w = Open();
+        run::Prepare(w);
+        TrigAxis = {7, 2, 21, 0};
+        if (programOnStation5) {
+            Probe(1);
+            comm::CurrentComm = probe.current;
+        } else {
+            comm::CurrentComm = probe.Kind(1).Share();
+            ASSERT_EQ(comm::device::SetAccess(comm::CurrentComm.Get(), 0), -1);  // station 1: none
+        }
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        w.BtnStart_Click();
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Type22InRun, 0);
+        EXPECT_EQ(w.IsGrpTrueFlg, -1);
+        EXPECT_EQ(w.m_clsGraph2->BuffSize(), 1024);
+        EXPECT_DOUBLE_EQ(w.m_dSampTime, 0.444444);
+        // The queries follow the address of the axis being armed.
+        std::vector<std::string> queriedAt;
+        std::string addressed;
+        for (const std::string& line : run::CallLog(control)) {
+            if (line.rfind("SetAccess(", 0) == 0) addressed = line;
+            if (line.rfind(R"(Generic_CommandData("35", "02")", 0) == 0) queriedAt.push_back(addressed);
+        }
+        EXPECT_EQ(queriedAt, (std::vector<std::string>{"SetAccess(1)", "SetAccess(6)"}));
+        comm::CurrentComm.Reset();
+    }
+}
+
+}  // namespace
+}  // namespace twr::graph

@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/window_files.h"
 #include "comm/device_calls.h"
+#include "graph/fft_handoff.h"
 #include "graph/graph_file.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
@@ -438,6 +439,68 @@ TEST_F(Graph2ToolbarTest, JapanesePanelKeepsItsFontSize) {
     w.graph2CursorPanelLayout();
     w.graph2CaptureLayout();
     EXPECT_EQ(w.txtAV->FontSize(), before);
+}
+
+// The FFT button on a recording scrolled to its end: the visible span goes over (256 samples
+// from the left edge) only when the program has an FFT window; with none, or with no sampling
+// period, nothing is handed over and the button stays enabled.
+TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
+    graph2_frm& w = Open();
+    Record(w);
+    clsGraph2& g = *w.m_clsGraph2;
+    w.m_dSampTime = 500.0 / 1024;
+    GetGrfFftDt(w);
+    w.CmbXDiv[0]->SetText("20");
+    w.CmbXDiv_LostFocus(0);
+    w.HScroll1->SetValue(w.HScroll1->Max());
+    ASSERT_EQ(w.lblmsec[2]->Caption(), "300");
+    ASSERT_EQ(w.lblmsec[1]->Caption(), "500");
+    w.BtnFFT->SetEnabled(true);
+    const auto click = [&] {
+        ui.Clear();
+        ui.PushButton(1);
+        w.BtnFFT->Click();
+    };
+    // Not in this build.
+    click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(w.BtnFFT->Enabled());
+    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_TRUE(FftInput[0].empty());
+    // No sampling period (a one-sample record): "0369", nothing handed over.
+    forms::RegisterFormType("graphFFT_frm",
+                            [] { return std::make_unique<forms::Form>("graphFFT_frm", forms::FormKind::MdiChild); });
+    w.FftSourcePeriod = 0;
+    click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0369"});
+    EXPECT_TRUE(w.BtnFFT->Enabled());
+    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_TRUE(FftInput[0].empty());
+    EXPECT_EQ(forms::FindLoadedForm("graphFFT_frm"), nullptr);
+    // 300 ms is sample 614; the right edge lies past the record's last sample (1023, at 499.5 ms).
+    w.FftSourcePeriod = 500.0 / 1024;
+    click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(w.BtnFFT->Enabled());
+    EXPECT_EQ(FftGraphPending, 1);
+    ASSERT_NE(forms::FindLoadedForm("graphFFT_frm"), nullptr);
+    ASSERT_EQ(FftInput[0].size(), 258u);
+    EXPECT_EQ(FftInput[0][1], 256.0);
+    EXPECT_EQ(FftInput[0][2], g.ACh(0, 614));
+    EXPECT_EQ(FftInput[1][2 + 255], g.ACh(1, 869));
+    EXPECT_EQ(FftPeriod, 500.0 / 1024);
+    // A span of 3 samples afterwards: the FFT window keeps the input it has.
+    const FftVectors before = FftInput;
+    FftGraphPending = 0;
+    w.BtnFFT->SetEnabled(true);
+    w.lblmsec[1]->SetCaption("301");
+    click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0369"});
+    EXPECT_EQ(FftInput, before);
+    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_TRUE(w.BtnFFT->Enabled());
+    forms::ResetForms();
+    forms::ClearFormTypes();
 }
 
 }  // namespace

@@ -466,6 +466,34 @@ TEST_F(ReadOutTest, ActivationKindAndChannel) {
     EXPECT_EQ(r->txtA->Text(), "");
 }
 
+TEST_F(ReadOutTest, EveryCaptionEntryReachesItsControl) {
+    for (int i = 0; i <= 18; ++i) owner.g.SetCursorCaption(i, "c" + std::to_string(i));
+    r->Show();
+    const std::vector<std::pair<std::string, int>> shown = {
+        {r->Caption(), 0},
+        {r->fraCursor->Caption(), 1},
+        {r->optCursor[0]->Caption(), 2},
+        {r->optCursor[1]->Caption(), 3},
+        {r->fraCh->Caption(), 4},
+        {r->optCh[0]->Caption(), 5},
+        {r->optCh[1]->Caption(), 6},
+        {r->optCh[2]->Caption(), 15},
+        {r->lblA->Caption(), 7},
+        {r->lblB->Caption(), 8},
+        {r->lblA_B->Caption(), 9},
+        {r->lblAV->Caption(), 10},
+        {r->lblMax->Caption(), 11},
+        {r->lblMin->Caption(), 12},
+        {r->lblmsec[0]->Caption(), 13},
+        {r->lblmsec[2]->Caption(), 13},
+        {r->BtnClose->Caption(), 14},
+        {r->Label1[0]->Caption(), 16},
+        {r->Label1[1]->Caption(), 17},
+        {r->Label1[2]->Caption(), 18},
+    };
+    for (const auto& [caption, entry] : shown) EXPECT_EQ(caption, "c" + std::to_string(entry));
+}
+
 TEST_F(ReadOutTest, TwoChannelOwnerHidesCh3) {
     r.reset();
     r = std::make_unique<graph2Cursor_frm>();

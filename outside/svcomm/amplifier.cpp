@@ -118,8 +118,10 @@ constexpr std::size_t kMemberCount = std::size(kMemberNames);
 }  // namespace
 
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
-    : models_(std::move(models)), modelType_(modelType),
-      memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)), motion_(std::make_unique<MotionSim>(*this)) {
+    : models_(std::move(models)),
+      modelType_(modelType),
+      memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)),
+      motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
@@ -472,7 +474,6 @@ LONG SimulatedAmplifier::TakeCommandStatus(std::string_view member) {
     if (f.count > 0 && --f.count == 0) failures_.erase(it);
     return status;
 }
-
 
 int SimulatedAmplifier::MemberNumber(std::string_view member) {
     static const std::unordered_map<std::string_view, int> numbers = [] {

@@ -186,24 +186,22 @@ public:
     }
 
     // ---- the outside methods, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                                                  \
-    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                   \
-        if (!plRet) return E_POINTER;                                                                \
-        *plRet = 0;                                                                                  \
-        Hold hold(this);                                                                             \
-        static const int number = SimulatedAmplifier::MemberNumber(#name);                           \
-        const LONG refusal =                                                                         \
-            Enter(#name, number, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); });          \
-        if (const HRESULT status = Status(std::string_view(#name, sizeof(#name) - 1)); FAILED(status)) \
-            return status;                                                                           \
-        if (refusal) {                                                                               \
-            *plRet = refusal;                                                                        \
-            return S_OK;                                                                             \
-        }                                                                                            \
-        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                    \
-        constexpr bool answersAlarm = AnswersAlarm(#iface, #name);                                   \
-        *plRet = answersAlarm ? session_.WithAlarm(r) : r;                                           \
-        return S_OK;                                                                                 \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                                                   \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                                    \
+        if (!plRet) return E_POINTER;                                                                                 \
+        *plRet = 0;                                                                                                   \
+        Hold hold(this);                                                                                              \
+        static const int number = SimulatedAmplifier::MemberNumber(#name);                                            \
+        const LONG refusal = Enter(#name, number, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); });          \
+        if (const HRESULT status = Status(std::string_view(#name, sizeof(#name) - 1)); FAILED(status)) return status; \
+        if (refusal) {                                                                                                \
+            *plRet = refusal;                                                                                         \
+            return S_OK;                                                                                              \
+        }                                                                                                             \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                                     \
+        constexpr bool answersAlarm = AnswersAlarm(#iface, #name);                                                    \
+        *plRet = answersAlarm ? session_.WithAlarm(r) : r;                                                            \
+        return S_OK;                                                                                                  \
     }
 #include "outside/svcomm/sv_members.def"
 

@@ -59,9 +59,9 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-    return FileStamp{static_cast<std::uintmax_t>(st.st_size),
-                     std::chrono::system_clock::time_point(
-                         std::chrono::duration_cast<std::chrono::system_clock::duration>(since))};
+    return FileStamp{
+        static_cast<std::uintmax_t>(st.st_size),
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since))};
 }
 
 std::optional<std::string> FileBytes(const std::string& path) {
@@ -163,8 +163,8 @@ std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const
     std::lock_guard lock(cache.mutex);
     const std::optional<FileStamp> stamp = StampOf(path);
     const text::CodePage codePage = text::CurrentCodePage();
-    if (stamp && cache.records && cache.path == path && cache.size == stamp->size && cache.modified == stamp->modified &&
-        cache.codePage == codePage) {
+    if (stamp && cache.records && cache.path == path && cache.size == stamp->size &&
+        cache.modified == stamp->modified && cache.codePage == codePage) {
         if (stamp->modified + kFileTimeStep < cache.readAt) return cache.records;
         // Changed just before it was read: only its bytes tell.
         if (const auto bytes = FileBytes(path); bytes && *bytes == cache.bytes) {

@@ -61,8 +61,7 @@ struct PreparedDefinitions {
     std::vector<PreparedDefinition> rows;
 };
 
-const std::vector<PreparedDefinition>& Prepared(
-    const std::shared_ptr<const std::vector<ParamDefFileRecord>>& records) {
+const std::vector<PreparedDefinition>& Prepared(const std::shared_ptr<const std::vector<ParamDefFileRecord>>& records) {
     static PreparedDefinitions prepared;
     const std::string symbol = text::LocaleDecimalSymbol();
     if (prepared.records != records || prepared.decimalSymbol != symbol) {
@@ -156,7 +155,7 @@ LONG ReadAll(ParamTransferView& view) {
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
-    std::string valueText;  // the amplifier's answer, its room kept from one value to the next
+    std::string valueText;     // the amplifier's answer, its room kept from one value to the next
     app::ParamRecord outside;  // a parameter number past the table: made here, then refused
     RecordSource outsideSource;
     std::int64_t recordNo = 1;

@@ -34,8 +34,7 @@ protected:
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
         ComPtr<IDispTsSvCommunication> server;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, server.OutVoid()),
-                  S_OK);
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, server.OutVoid()), S_OK);
         return server;
     }
     static ComPtr<svcomm::ISvSimControl> Control() {
@@ -270,15 +269,15 @@ TEST_F(ServerTest, DispatchByNameAndIdReachesMembers) {
     args[2].plVal = &size;
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(com::InvokeByName(server.Get(), "parameter_getsize2", DISPATCH_METHOD, {args[0], args[1], args[2]},
-                                &result),
-              S_OK);
+    ASSERT_EQ(
+        com::InvokeByName(server.Get(), "parameter_getsize2", DISPATCH_METHOD, {args[0], args[1], args[2]}, &result),
+        S_OK);
     EXPECT_EQ(size, 20);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 0);  // the result code is the value of the call
 
-    const std::pair<const char16_t*, DISPID> names[] = {{u"SetSimpleCom", 1}, {u"Open", 2},
-                                                        {u"NetworkNumber", 151}, {u"TestRun_ProgramRun", 214}};
+    const std::pair<const char16_t*, DISPID> names[] = {
+        {u"SetSimpleCom", 1}, {u"Open", 2}, {u"NetworkNumber", 151}, {u"TestRun_ProgramRun", 214}};
     for (const auto& [name, id] : names) {
         LPOLESTR n = const_cast<LPOLESTR>(name);
         DISPID got = 0;
@@ -319,9 +318,9 @@ TEST_F(ServerTest, AggregatedServerLeavesIdentityToTheOuterObject) {
     EXPECT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid,
                                refused.OutVoid()),
               CLASS_E_NOAGGREGATION);
-    ASSERT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               outer.inner.OutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, outer.inner.OutVoid()),
+        S_OK);
     ComPtr<IDispTsSvCommunication> server;
     ASSERT_EQ(outer.inner->QueryInterface(IDispTsSvCommunication::kIid, server.OutVoid()), S_OK);
     EXPECT_EQ(outer.refs, 2u);  // the interface's reference counts on the outer object
@@ -340,7 +339,10 @@ TEST_F(ServerTest, OlderBuildHasItsPrefixOfMembers) {
     ASSERT_TRUE(server);
     ComPtr<IUnknown> current;
     EXPECT_EQ(server->QueryInterface(IDispTsSvCommunication::kIid, current.OutVoid()), E_NOINTERFACE);
-    struct Case { const char16_t* name; HRESULT hr; };
+    struct Case {
+        const char16_t* name;
+        HRESULT hr;
+    };
     for (const Case& c : {Case{u"GetAccessTmp", S_OK}, Case{u"Parameter_SetGroupCheck", DISP_E_UNKNOWNNAME},
                           Case{u"Retry", DISP_E_UNKNOWNNAME}}) {
         LPOLESTR n = const_cast<LPOLESTR>(c.name);

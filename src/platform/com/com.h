@@ -109,7 +109,7 @@ std::string GuidToString(REFGUID g);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 void Utf16ToUtf8(std::u16string_view utf16, std::string& out);  // into out, keeping its room
-std::string Utf16ToUtf8(const OLECHAR* text);  // null gives ""
+std::string Utf16ToUtf8(const OLECHAR* text);                   // null gives ""
 
 }  // namespace twr::com
 

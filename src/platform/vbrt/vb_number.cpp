@@ -79,7 +79,8 @@ template <typename T>
 T ToWhole(double value) {
     if (std::isnan(value)) RaiseVbError(VbErrOverflow);
     const double r = BankersRound(value);
-    if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
+    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<double>(std::numeric_limits<T>::max()))
         RaiseVbError(VbErrOverflow);
     return static_cast<T>(r);
 }

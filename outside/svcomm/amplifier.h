@@ -216,6 +216,10 @@ public:
     // can make the amplifier offer more or fewer items than its item file lists.
     void SetMonitorItemCount(int count);
     int MonitorItemCount() const;
+    // The number of points Monitor_GetSize reports (control; -1: the monitor's own), so a test
+    // can make the amplifier report an empty recording.
+    void SetMonitorSize(int size);
+    int MonitorSize() const;
 
     // The protected parameter area, opened and closed by the raw command "85" with the guard
     // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
@@ -314,6 +318,7 @@ private:
     std::map<int, int> groupSizes_;    // group -> reported size
     bool areaOpen_ = false;            // the protected parameter area
     int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
+    int monitorSize_ = -1;             // reported monitor size (-1: the monitor's)
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_

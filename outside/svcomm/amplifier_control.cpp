@@ -48,6 +48,7 @@ void SimulatedAmplifier::Reset() {
         system_ = SystemFromEnvironment();
         AnswerSystemStations();
         monitorItemCount_ = -1;
+        monitorSize_ = -1;
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
     // Links registered for device events hear the device come back.

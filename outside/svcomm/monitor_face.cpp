@@ -25,8 +25,9 @@ LONG MonitorFace::SetData(LONG code, LONG channel, LONG kind) {
 }
 
 LONG MonitorFace::GetSize(LONG* size) {
+    const int reported = amp_.MonitorSize();
     return On([&](SamplingMonitor& m, std::int64_t) {
-        if (size) *size = m.BufferSize();
+        if (size) *size = reported >= 0 ? reported : m.BufferSize();
         return SV_OK;
     });
 }

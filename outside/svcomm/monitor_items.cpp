@@ -1,4 +1,4 @@
-// The amplifier's monitor items: how many it offers.
+// The amplifier's monitor items: how many it offers; the size its sampling monitor reports.
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/result_codes.h"
 
@@ -12,6 +12,16 @@ void SimulatedAmplifier::SetMonitorItemCount(int count) {
 int SimulatedAmplifier::MonitorItemCount() const {
     std::lock_guard lock(mutex_);
     return monitorItemCount_ >= 0 ? monitorItemCount_ : static_cast<int>(Model().monitorItems.size());
+}
+
+void SimulatedAmplifier::SetMonitorSize(int size) {
+    std::lock_guard lock(mutex_);
+    monitorSize_ = size < 0 ? -1 : size;
+}
+
+int SimulatedAmplifier::MonitorSize() const {
+    std::lock_guard lock(mutex_);
+    return monitorSize_;
 }
 
 LONG LinkSession::GetMonitorDataSize(LONG& size) const {

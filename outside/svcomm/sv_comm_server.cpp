@@ -377,6 +377,7 @@ public:
         }
     }
     HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
+    HRESULT SetMonitorSize(LONG size) override { return amp_.SetMonitorSize(size), S_OK; }
     HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) override {
         if (!member) return E_POINTER;
         amp_.FailCommand(Text(member), status, skip, count);

@@ -97,6 +97,9 @@ struct ISvSimControl : IUnknown {
     // Switches the call log on (1) or off (0). It is off at power-on and after ResetAmplifier, so
     // that calls cost no log line unless someone reads the log.
     virtual HRESULT KeepCallLog(LONG on) = 0;
+    // The number of points Monitor_GetSize reports (-1: the monitor's own buffer), as an
+    // amplifier that holds no recording reports 0.
+    virtual HRESULT SetMonitorSize(LONG size) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -79,6 +80,27 @@ TEST_F(DataFolderTest, EveryMessageTheCodeShowsIsInMessageDat) {
     const std::set<std::string> listed = ListedMessageNumbers();
     ASSERT_FALSE(listed.empty());
     for (const std::string& number : listed) EXPECT_TRUE(inFile.count(number)) << "message " << number;
+}
+
+// A message of several lines is read as its first line and the lines after it, so a number's lines
+// must stand together and none may repeat: a repeated first line would be shown as the second line,
+// and a second block of the same number is never reached.
+TEST_F(DataFolderTest, EachMessageIsOneBlockWithoutRepeatedLines) {
+    std::map<std::string, std::size_t> lastLine;
+    std::set<std::string> seenLines;
+    std::size_t index = 0;
+    for (const std::string& line : twr::text::ReadAllLines((dataDir / "message.dat").string())) {
+        ++index;
+        if (line.empty()) continue;
+        EXPECT_TRUE(seenLines.insert(line).second) << "line " << index << " repeats: " << line;
+        const std::string number = twr::text::Left(line, 4);
+        const auto before = lastLine.find(number);
+        if (before != lastLine.end()) {
+            EXPECT_EQ(before->second + 1, index) << "message " << number << " is split, line " << index;
+        }
+        lastLine[number] = index;
+    }
+    EXPECT_FALSE(lastLine.empty());
 }
 
 TEST_F(DataFolderTest, TheMessageListAgreesWithTheSources) {

@@ -171,6 +171,46 @@ TEST_F(RawMonitorTest, RawRecordingEqualsTheStandardOne) {
     EXPECT_TRUE(raw == standard);
 }
 
+// The last recording and the settings that made it outlast a close and reopen of the link: the
+// queries answer the same and the same samples are read again. A USB sampling setting of 65535
+// reads back as "FFFF"; Monitor_GetSize reports what the control sets (an empty recording).
+TEST_F(RawMonitorTest, RecordingOutlastsAReconnect) {
+    UseModel(21);
+    OpenSerial();
+    Move(1000000, 1000, 100, 500);
+    Program(false, {PositionOf(kSpeed), PositionOf(kTorque), -1}, {Digital1("INP"), -1, -1, -1},
+            {true, 3, kSpeed, true, 102, "300"});
+    Timing(910);
+    const Recording before = Run(false, {kSpeed, kTorque, -1});
+    ASSERT_EQ(before.analog.size(), 1024u);
+    IDispTsSvCommunication* s = server.Get();
+    const auto answers = Queries(s);
+    EXPECT_EQ(answers[0], "02FFFFFF0001FFFF");
+    EXPECT_EQ(answers[3], "2100");
+    LONG ret = -1;
+    ASSERT_EQ(s->Close(&ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    OpenSerial();
+    EXPECT_EQ(Queries(s), answers);
+    EXPECT_EQ(State(false), 0);
+    EXPECT_TRUE(Collect(s, false, {kSpeed, kTorque, -1}) == before);
+
+    ASSERT_EQ(s->Close(&ret), S_OK);
+    OpenUsb();
+    TimingEX(10, 65535);
+    ASSERT_EQ(s->MonitorEX_ReadEX(&ret), S_OK);
+    EXPECT_EQ(Ask36(s, "05"), "FFFF");
+    ASSERT_EQ(s->MonitorEX_CancelEX(&ret), S_OK);
+
+    LONG size = -1;
+    ASSERT_EQ(control->SetMonitorSize(0), S_OK);
+    ASSERT_EQ(s->Monitor_GetSize(&size, &ret), S_OK);
+    EXPECT_EQ(size, 0);
+    ASSERT_EQ(control->SetMonitorSize(-1), S_OK);
+    ASSERT_EQ(s->Monitor_GetSize(&size, &ret), S_OK);
+    EXPECT_EQ(size, 1024);
+}
+
 // Two stations of one route: the one armed with "F3" takes the trigger from its own signal and
 // fires the line, the one armed with "F0" records on it; both trigger samples are the same instant,
 // and the queries give back what was programmed. A station of another route does not hear it.

@@ -160,6 +160,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { Unload(); };
     BtnTune->Click = [this] { BtnTune_Click(); };
+    BtnReread->Click = [this] { BtnReread_Click(); };
     for (int i = 0; i < 4; ++i) {
         BtnGraphUp[i]->Click = [this, i] { BtnGraphUp_Click(i); };
         BtnGraphDown[i]->Click = [this, i] { BtnGraphDown_Click(i); };

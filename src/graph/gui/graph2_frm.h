@@ -271,6 +271,16 @@ public:
     // recording is finished, stopped or refused. A Start while one runs does nothing.
     void BtnStart_Click();
 
+    // ---- re-reading the amplifier's recording (graph2_reread.cpp) ----
+    // Reads again the recording the amplifier holds ("0221" offline): Stop, the notice, the
+    // window disabled around the read; a channel choice must be applied again before the next
+    // Start.
+    void BtnReread_Click();
+    // The amplifier's last recording, with the channels, trigger and sampling time that produced
+    // it, as the newest history record: -1 read and drawn; 0 refused or failed (reported), ended
+    // silently by a wrong amplifier type text, or the window closed during the read.
+    std::int16_t RereadMonitorData();
+
     // ---- graph files and closing (graph2_files.cpp) ----
     // Reads the graph file at SelectedFilePath into the window ("0295" when it is not a graph
     // file, holds no samples or is broken; the window and its history then stay as they were).
@@ -389,7 +399,10 @@ private:
     void MonitorWaitStep();
     void MonitorEventPass();
     void SetAxisFlag(std::int16_t axis, std::int16_t value);
-    void StoreSample(int n, const std::array<std::int32_t, 3>& raw, const std::array<bool, 4>& digital, double time);
+    // One sample into the graph: the analog values converted on `obj` with their level factors
+    // (channel 3 only in three-channel mode, unless everyChannel), the digital levels, the time.
+    void StoreSample(IDispTsSvCommunication* obj, int n, const std::array<std::int32_t, 3>& raw,
+                     const std::array<bool, 4>& digital, double time, bool everyChannel = false);
     std::int64_t lastEventPass_ = 0;
 
     // The run of a recording (graph2_run.cpp).

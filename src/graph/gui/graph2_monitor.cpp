@@ -331,16 +331,16 @@ std::int32_t graph2_frm::SetSamplingTime(std::int16_t& mode) {
 
 // ---- the samples
 
-void graph2_frm::StoreSample(int n, const std::array<std::int32_t, 3>& raw, const std::array<bool, 4>& digital,
-                             double time) {
+void graph2_frm::StoreSample(IDispTsSvCommunication* obj, int n, const std::array<std::int32_t, 3>& raw,
+                             const std::array<bool, 4>& digital, double time, bool everyChannel) {
     clsGraph2& g = *m_clsGraph2;
     for (int ch = 0; ch < 3; ++ch) {
         const std::int16_t code = g.AChSel(ch);
-        if (code == -1 || (ch == 2 && g.NumChMode() == 0)) continue;
+        if (code == -1 || (ch == 2 && g.NumChMode() == 0 && !everyChannel)) continue;
         // The display value in the user's number format, as the server's value reads as text;
         // a value the server left empty is no number.
         double value = std::numeric_limits<double>::quiet_NaN();
-        dev::Monitor_ChangeData(m_CurComm.Get(), code, raw[static_cast<std::size_t>(ch)], value);
+        dev::Monitor_ChangeData(obj, code, raw[static_cast<std::size_t>(ch)], value);
         if (std::isnan(value)) vb::RaiseVbError(vb::VbErrTypeMismatch);
         const double display = vb::CDbl(vb::CStr(value));
         const double factor = vb::CDbl(GetAnaSigName(g, static_cast<std::int16_t>(ch), -1, 0, 0, "", 4));
@@ -367,7 +367,7 @@ std::int16_t graph2_frm::ReadMonitorData(MonitorTransfer transfer) {
             MonitorEventPass();
             std::array<bool, 4> bits{};
             for (int k = 0; k < 4; ++k) bits[static_cast<std::size_t>(k)] = ((digital[i] >> k) & 1) != 0;
-            StoreSample(n, {a1[i], a2[i], a3[i]}, bits, time);
+            StoreSample(m_CurComm.Get(), n, {a1[i], a2[i], a3[i]}, bits, time);
             time += m_dSampTime;
         }
         const auto count = static_cast<std::int64_t>(digital.size());
@@ -394,7 +394,7 @@ std::int16_t graph2_frm::ReadMonitorData(MonitorTransfer transfer) {
         std::array<bool, 4> bits{};
         LONG r1 = 0, r2 = 0, r3 = 0;
         if (!Accepted(dev::Monitor_GetData2(obj, n, bits[0], bits[1], bits[2], bits[3], r1, r2, r3), obj)) return 0;
-        StoreSample(n, {r1, r2, r3}, bits, time);
+        StoreSample(obj, n, {r1, r2, r3}, bits, time);
         time += m_dSampTime;
     }
     GetGrfFftDt(*this);

@@ -175,7 +175,8 @@ std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const
     cache.records.reset();
     cache.bytes.clear();
     const auto readAt = std::chrono::system_clock::now();
-    std::optional<std::string> bytes = FileBytes(path);
+    // Only a regular file's bytes are kept (a folder would give an unbounded length).
+    std::optional<std::string> bytes = stamp ? FileBytes(path) : std::nullopt;
     auto records = ReadParamDefFile(path);
     if (stamp && bytes) {
         cache.path = path;

@@ -140,6 +140,15 @@ TEST_F(ParamDefinitionTest, FileRecordsAreReadAgainWhenTheFileChanges) {
     // A file gone is not taken for the one read before.
     std::filesystem::remove(path);
     EXPECT_THROW(ParamDefFileRecords(path), vb::VbError);
+
+    // A folder in the file's place is a file error, not a read of its (unbounded) length.
+    std::filesystem::create_directory(path);
+    try {
+        ParamDefFileRecords(path);
+        ADD_FAILURE() << "a folder was read as the definition file";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, vb::VbErrPathFileAccess);
+    }
 }
 
 TEST_F(ParamDefinitionTest, FailuresReturnFalse) {

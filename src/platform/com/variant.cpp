@@ -321,7 +321,7 @@ HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
     bool ok = true;
     switch (vt) {
     case VT_I1: {
-        signed char c;
+        signed char c = 0;
         ok = FitInteger(x, c);
         out.cVal = static_cast<CHAR>(c);
         break;

@@ -104,8 +104,24 @@ void SimulatedAmplifier::ResetInstance() {
     TheInstance().reset();
 }
 
+namespace {
+
+// The names of the member table's members; a member's number is its place here.
+constexpr std::string_view kMemberNames[] = {
+#define SV_MEMBER(name, dispid, iface, method, ...) #name,
+#define SV_ARRAY(name, dispid, iface, method, args, outsideParams) #name,
+#define SV_STORE(name, dispid, ...) #name,
+#include "outside/svcomm/sv_members.def"
+};
+constexpr std::size_t kMemberCount = std::size(kMemberNames);
+
+}  // namespace
+
 SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, int modelType)
-    : models_(std::move(models)), modelType_(modelType), motion_(std::make_unique<MotionSim>(*this)) {
+    : models_(std::move(models)),
+      modelType_(modelType),
+      memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)),
+      motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
@@ -260,8 +276,13 @@ LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEp
 }
 
 bool SimulatedAmplifier::AlarmPending(LONG station) const {
+    if (!mayHaveAlarm_.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(mutex_);
-    return !alarms_.empty() && alarms_.count(station) != 0;
+    if (alarms_.empty()) {
+        mayHaveAlarm_.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    return alarms_.count(station) != 0;
 }
 
 void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
@@ -272,6 +293,7 @@ void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
         return;
     }
     alarms_[station] = no;
+    mayHaveAlarm_.store(true, std::memory_order_release);
     std::time_t now = std::time(nullptr);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
@@ -408,17 +430,19 @@ int SimulatedAmplifier::SessionCount() const {
 
 void SimulatedAmplifier::DelayCommand(const std::string& member, int milliseconds) {
     std::lock_guard lock(mutex_);
-    if (milliseconds > 0)
+    if (milliseconds > 0) {
         delays_[member] = milliseconds;
-    else
+        mayHoldUp_.store(true, std::memory_order_release);
+    } else
         delays_.erase(member);
 }
 
 void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
     std::lock_guard lock(mutex_);
-    if (code != 0)
+    if (code != 0) {
         refusals_[member] = code;
-    else
+        mayHoldUp_.store(true, std::memory_order_release);
+    } else
         refusals_.erase(member);
 }
 
@@ -451,25 +475,44 @@ LONG SimulatedAmplifier::TakeCommandStatus(std::string_view member) {
     return status;
 }
 
+int SimulatedAmplifier::MemberNumber(std::string_view member) {
+    static const std::unordered_map<std::string_view, int> numbers = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (std::size_t i = 0; i < kMemberCount; ++i) m.emplace(kMemberNames[i], static_cast<int>(i));
+        return m;
+    }();
+    const auto it = numbers.find(member);
+    return it == numbers.end() ? -1 : it->second;
+}
+
 int SimulatedAmplifier::CallCount(const std::string& member) const {
+    const int number = MemberNumber(member);
     std::lock_guard lock(mutex_);
     auto it = counts_.find(member);
-    return it == counts_.end() ? 0 : it->second;
+    return (it == counts_.end() ? 0 : it->second) + (number >= 0 ? memberCounts_[number].load() : 0);
 }
 
 void SimulatedAmplifier::ResetCounts() {
     std::lock_guard lock(mutex_);
     counts_.clear();
+    for (std::size_t i = 0; i < kMemberCount; ++i) memberCounts_[i].store(0);
 }
 
-LONG SimulatedAmplifier::Enter(std::string_view member) {
+LONG SimulatedAmplifier::Enter(std::string_view member, int number) {
+    if (number >= 0 && static_cast<std::size_t>(number) < kMemberCount) {
+        memberCounts_[number].fetch_add(1);
+        if (!mayHoldUp_.load(std::memory_order_acquire)) return SV_OK;
+    }
     int delay = 0;
     LONG refusal = SV_OK;
     {
         std::lock_guard lock(mutex_);
-        auto count = counts_.find(member);
-        if (count == counts_.end()) count = counts_.emplace(std::string(member), 0).first;
-        ++count->second;
+        if (number < 0 || static_cast<std::size_t>(number) >= kMemberCount) {
+            auto count = counts_.find(member);
+            if (count == counts_.end()) count = counts_.emplace(std::string(member), 0).first;
+            ++count->second;
+        }
+        if (delays_.empty() && refusals_.empty()) mayHoldUp_.store(false, std::memory_order_relaxed);
         if (!delays_.empty())
             if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
         if (!refusals_.empty())

@@ -181,8 +181,11 @@ public:
     LONG SetStateFile(const std::filesystem::path& file);
     std::filesystem::path StateFile() const;
 
-    // Counts one call of a member and applies its delay; a refusal code, else SV_OK.
-    LONG Enter(std::string_view member);
+    // Counts one call of a member and applies its delay; a refusal code, else SV_OK. A member of
+    // the member table may come with its number (MemberNumber), which counts it without a look-up.
+    LONG Enter(std::string_view member, int number = -1);
+    // The number of a member of the member table (sv_members.def), -1 for another name.
+    static int MemberNumber(std::string_view member);
 
     // Parameter stores (values as raw numbers). A commit to the device's store is in the state
     // file before it returns; while the servo is on, it leaves the parameters marked "servoOff"
@@ -301,6 +304,11 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> counts_;
+    // Calls of the member table's members that came with their number, by that number.
+    std::unique_ptr<std::atomic<int>[]> memberCounts_;
+    // False only while delays_ and refusals_ are empty: a call then neither waits nor is refused.
+    std::atomic<bool> mayHoldUp_{false};
+    mutable std::atomic<bool> mayHaveAlarm_{false};  // false only while alarms_ is empty
     std::filesystem::path stateFile_;
     bool saveFailureReported_ = false;
     std::set<LinkSession*> sessions_;

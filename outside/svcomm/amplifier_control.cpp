@@ -37,7 +37,7 @@ void SimulatedAmplifier::Reset() {
         delays_.clear();
         refusals_.clear();
         failures_.clear();
-        counts_.clear();
+        ResetCounts();
         stateFile_.clear();
         saveFailureReported_ = false;
         servoOn_ = false;

@@ -24,19 +24,22 @@ constexpr End kEnd{};
 
 // A text handed out in COM task memory.
 LPOLESTR TaskString(const std::string& utf8) {
-    // A plain ASCII text (the usual answer) widens straight into the task memory.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((utf8.size() + 1) * sizeof(OLECHAR)));
-        if (!p) return nullptr;
-        std::copy(utf8.begin(), utf8.end(), p);
-        p[utf8.size()] = 0;
+    // A plain ASCII text (the usual answer) widens straight into the task memory, checked as it
+    // goes; another text is converted as a whole.
+    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((utf8.size() + 1) * sizeof(OLECHAR)));
+    if (!p) return nullptr;
+    std::size_t i = 0;
+    for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) p[i] = static_cast<OLECHAR>(utf8[i]);
+    if (i == utf8.size()) {
+        p[i] = 0;
         return p;
     }
+    CoTaskMemFree(p);
     std::u16string w = twr::com::Utf8ToUtf16(utf8);
-    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
-    if (!p) return nullptr;
-    std::memcpy(p, w.c_str(), (w.size() + 1) * sizeof(OLECHAR));
-    return p;
+    auto* wide = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
+    if (!wide) return nullptr;
+    std::memcpy(wide, w.c_str(), (w.size() + 1) * sizeof(OLECHAR));
+    return wide;
 }
 
 std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
@@ -183,20 +186,22 @@ public:
     }
 
     // ---- the outside methods, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                                                  \
-    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                   \
-        if (!plRet) return E_POINTER;                                                                \
-        *plRet = 0;                                                                                  \
-        Hold hold(this);                                                                             \
-        const LONG refusal = Enter(#name, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); }); \
-        if (const HRESULT status = Status(#name); FAILED(status)) return status;                     \
-        if (refusal) {                                                                               \
-            *plRet = refusal;                                                                        \
-            return S_OK;                                                                             \
-        }                                                                                            \
-        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                    \
-        *plRet = AnswersAlarm(#iface, #name) ? session_.WithAlarm(r) : r;                            \
-        return S_OK;                                                                                 \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                                                   \
+    HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                                    \
+        if (!plRet) return E_POINTER;                                                                                 \
+        *plRet = 0;                                                                                                   \
+        Hold hold(this);                                                                                              \
+        static const int number = SimulatedAmplifier::MemberNumber(#name);                                            \
+        const LONG refusal = Enter(#name, number, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); });          \
+        if (const HRESULT status = Status(std::string_view(#name, sizeof(#name) - 1)); FAILED(status)) return status; \
+        if (refusal) {                                                                                                \
+            *plRet = refusal;                                                                                         \
+            return S_OK;                                                                                              \
+        }                                                                                                             \
+        const LONG r = Do_##name(SV_EACH_NAME(__VA_ARGS__) kEnd);                                                     \
+        constexpr bool answersAlarm = AnswersAlarm(#iface, #name);                                                    \
+        *plRet = answersAlarm ? session_.WithAlarm(r) : r;                                                            \
+        return S_OK;                                                                                                  \
     }
 #include "outside/svcomm/sv_members.def"
 
@@ -390,16 +395,16 @@ private:
     // A call comes in: events queued for this thread go out, the call is logged and counted and
     // the stepped clock moves on. `args` makes the call's argument text for the log.
     template <class MakeArgs>
-    LONG Enter(const char* member, MakeArgs&& args) {
+    LONG Enter(const char* member, int number, MakeArgs&& args) {
         session_.DeliverPending();
         amp_.Motion().OnCall(member, args);
-        return amp_.Enter(member);
+        return amp_.Enter(member, number);
     }
     LONG Enter(const char* member) {
-        return Enter(member, [] { return std::string(); });
+        return Enter(member, -1, [] { return std::string(); });
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
-    HRESULT Status(const char* member) { return amp_.TakeCommandStatus(member); }
+    HRESULT Status(std::string_view member) { return amp_.TakeCommandStatus(member); }
 
     // Holds a reference to the object for the length of a call, so that a client that releases
     // it from an event delivered inside the call does not free it under the call.

@@ -191,6 +191,36 @@ std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const
     return (v < lo || v > hi) ? 1 : 0;
 }
 
+PreparedRange PrepareRange(const std::string& range) {
+    PreparedRange prepared;
+    prepared.text = range;
+    std::string_view r = range;
+    if (!r.empty() && r.back() == 'h') r.remove_suffix(1);
+    const RangeViews parts = SplitRangeViews(r, ',');
+    prepared.hasExtra = parts.hasExtra;
+    prepared.extra = parts.extra;
+    prepared.min = parts.min;
+    prepared.max = parts.max;
+    // A bound that raises is left to the check itself, which raises it in its place.
+    try {
+        prepared.hi = CLng(Val(parts.max));
+        prepared.lo = CLng(Val(parts.min));
+        if (parts.hasExtra && !parts.extra.empty()) prepared.extraValue = CLng(Val(parts.extra));
+        prepared.bounds = true;
+    } catch (const twr::vb::VbError&) {
+        prepared.bounds = false;
+    }
+    return prepared;
+}
+
+std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const PreparedRange& range) {
+    if (kind == 3) return OutOfHexRange(range.extra, range.min, range.max, value) ? 1 : 0;
+    if (!range.bounds) return IsOutOfRangeText(kind, value, range.text);
+    const std::int32_t v = CLng(Val(value));
+    if (range.hasExtra && !range.extra.empty() && v == range.extraValue) return 0;
+    return (v < range.lo || v > range.hi) ? 1 : 0;
+}
+
 std::int16_t ParseValueText(const std::string& range, const std::string& value) {
     // An empty entry is never a value.
     if (value.empty()) return 0;
@@ -336,7 +366,14 @@ std::string HexLetterValue(const std::string& text) {
 // ---- Text routines ----
 
 void PadRight(std::int16_t width, std::string& text) {
-    text = twr::text::Trim(text);
+    // Trimmed in place: the text keeps its room.
+    const std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string::npos) {
+        text.clear();
+    } else {
+        text.erase(last + 1);
+        text.erase(0, text.find_first_not_of(' '));
+    }
     const int length = twr::text::Len(text);
     if (length < width) text.append(static_cast<std::size_t>(width - length), ' ');
 }

@@ -58,6 +58,18 @@ std::int16_t IsOutOfHexRange(const std::string& extra, const std::string& min, c
 // Range test of a value read from the amplifier against a range text with an optional
 // "extra," in front; kind 3 compares as hexadecimal. 1 when out of range.
 std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const std::string& range);
+// A range text read once for IsOutOfRangeText, for a caller that checks many values against the
+// same ranges: its parts and, where they are numbers that fit, its decimal bounds. The results
+// are those of IsOutOfRangeText on the text, including the run-time errors it raises.
+struct PreparedRange {
+    std::string text;  // as given
+    bool hasExtra = false;
+    std::string extra, min, max;  // without the trailing "h"
+    bool bounds = false;          // lo, hi and extra (when there is one) were read as numbers
+    std::int32_t lo = 0, hi = 0, extraValue = 0;
+};
+PreparedRange PrepareRange(const std::string& range);
+std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const PreparedRange& range);
 // Entry check of a parameter value against a range text with an optional "extra/" in front.
 // 1 when the value is acceptable, 0 when not. Honours RangeCheckOff.
 std::int16_t ParseValueText(const std::string& range, const std::string& value);

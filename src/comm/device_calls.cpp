@@ -119,7 +119,7 @@ void VariantToNumber(const com::Variant& v, double& out) {
 #define SV_POST_PL(n)
 #define SV_POST_PS(n)
 #define SV_POST_PVB(n) n = n##_arg != VARIANT_FALSE;
-#define SV_POST_PBSTR(n) n = n##_arg.Utf8();
+#define SV_POST_PBSTR(n) com::BstrToUtf8(n##_arg.Get(), n);
 #define SV_POST_PV(n) VariantToNumber(n##_arg, n);
 #define SV_POST_PSAI_long(n)
 #define SV_POST_PSAI_short(n)

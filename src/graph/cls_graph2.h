@@ -258,6 +258,9 @@ public:
     std::int32_t CurSrChgV(std::int32_t n, std::int32_t oldH) const;
     // Applies the menu permissions to the main window's menus and the window's buttons.
     void MenuSetting();
+    // The file menus as the data on display allows (save, print and picture with data; load
+    // always), then applied by MenuSetting.
+    void MenusFromData();
 
     // ---- stores of the data keeping ----
     const KeptRecord& KeptCopy() const { return kept_; }

@@ -14,8 +14,7 @@ namespace twr::graph {
 
 namespace {
 
-using CursorDataFn = std::int32_t(const double*, std::int32_t, std::int32_t, std::int32_t, double*, double*,
-                                  double*);
+using CursorDataFn = std::int32_t(const double*, std::int32_t, std::int32_t, std::int32_t, double*, double*, double*);
 
 std::int16_t Flag(bool value) { return value ? -1 : 0; }
 
@@ -115,6 +114,15 @@ void clsGraph2::MenuSetting() {
         display_->SetBtnClipboardEnabled(jpegMenu_);
         display_->SetBtnGrayEnabled(jpegMenu_);
     }
+}
+
+void clsGraph2::MenusFromData() {
+    const bool data = GraphDataOK();
+    saveMenu_ = data;
+    printMenu_ = data;
+    jpegMenu_ = data;
+    loadMenu_ = true;
+    MenuSetting();
 }
 
 }  // namespace twr::graph

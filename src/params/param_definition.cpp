@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -34,8 +35,8 @@ struct FileRecordCache {
     std::mutex mutex;
     std::string path;
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified{};
-    std::filesystem::file_time_type readAt{};
+    std::chrono::system_clock::time_point modified{};
+    std::chrono::system_clock::time_point readAt{};
     std::string bytes;
     text::CodePage codePage{};
     std::shared_ptr<const std::vector<ParamDefFileRecord>> records;
@@ -48,6 +49,20 @@ FileRecordCache& TheFileRecordCache() {
 
 // A change of a file this long after its last modification moves its time.
 constexpr std::chrono::seconds kFileTimeStep{1};
+
+// The size and modification time of a regular file, in one look; nothing for anything else.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::chrono::system_clock::time_point modified{};
+};
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return FileStamp{
+        static_cast<std::uintmax_t>(st.st_size),
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since))};
+}
 
 std::optional<std::string> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -144,32 +159,29 @@ void LoadParamDefTable() {
 }  // namespace
 
 std::shared_ptr<const std::vector<ParamDefFileRecord>> ParamDefFileRecords(const std::string& path) {
-    namespace fs = std::filesystem;
     FileRecordCache& cache = TheFileRecordCache();
     std::lock_guard lock(cache.mutex);
-    std::error_code sizeError, timeError;
-    const std::uintmax_t size = fs::file_size(path, sizeError);
-    const fs::file_time_type modified = fs::last_write_time(path, timeError);
-    const bool known = !sizeError && !timeError;
+    const std::optional<FileStamp> stamp = StampOf(path);
     const text::CodePage codePage = text::CurrentCodePage();
-    if (known && cache.records && cache.path == path && cache.size == size && cache.modified == modified &&
-        cache.codePage == codePage) {
-        if (modified + kFileTimeStep < cache.readAt) return cache.records;
+    if (stamp && cache.records && cache.path == path && cache.size == stamp->size &&
+        cache.modified == stamp->modified && cache.codePage == codePage) {
+        if (stamp->modified + kFileTimeStep < cache.readAt) return cache.records;
         // Changed just before it was read: only its bytes tell.
         if (const auto bytes = FileBytes(path); bytes && *bytes == cache.bytes) {
-            cache.readAt = fs::file_time_type::clock::now();
+            cache.readAt = std::chrono::system_clock::now();
             return cache.records;
         }
     }
     cache.records.reset();
     cache.bytes.clear();
-    const fs::file_time_type readAt = fs::file_time_type::clock::now();
-    std::optional<std::string> bytes = FileBytes(path);
+    const auto readAt = std::chrono::system_clock::now();
+    // Only a regular file's bytes are kept (a folder would give an unbounded length).
+    std::optional<std::string> bytes = stamp ? FileBytes(path) : std::nullopt;
     auto records = ReadParamDefFile(path);
-    if (known && bytes) {
+    if (stamp && bytes) {
         cache.path = path;
-        cache.size = size;
-        cache.modified = modified;
+        cache.size = stamp->size;
+        cache.modified = stamp->modified;
         cache.readAt = readAt;
         cache.bytes = std::move(*bytes);
         cache.codePage = codePage;

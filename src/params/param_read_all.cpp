@@ -21,6 +21,7 @@
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
 #include "params/param_transfer_calls.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -45,14 +46,60 @@ std::string AmplifierRange(int n, int p, const ParameterInfo& info) {
     return range;
 }
 
-void SwapRecords(app::ParamRecord& a, app::ParamRecord& b) {
-    a.Symbol.swap(b.Symbol);
-    a.Abbrev.swap(b.Abbrev);
-    a.Name.swap(b.Name);
-    a.Unit.swap(b.Unit);
-    a.Range.swap(b.Range);
-    a.Value.swap(b.Value);
-    a.LineEnd.swap(b.LineEnd);
+// What read-all takes from each definition record beyond its texts, worked out once per
+// definition file and decimal symbol: the unit and range with the locale's decimal symbol, and
+// the range trimmed and read for the range check.
+struct PreparedDefinition {
+    std::string unit;
+    std::string range;
+    app::PreparedRange check;
+};
+
+struct PreparedDefinitions {
+    std::shared_ptr<const std::vector<ParamDefFileRecord>> records;
+    std::string decimalSymbol;
+    std::vector<PreparedDefinition> rows;
+};
+
+const std::vector<PreparedDefinition>& Prepared(const std::shared_ptr<const std::vector<ParamDefFileRecord>>& records) {
+    static PreparedDefinitions prepared;
+    const std::string symbol = text::LocaleDecimalSymbol();
+    if (prepared.records != records || prepared.decimalSymbol != symbol) {
+        prepared.rows.clear();
+        prepared.rows.reserve(records->size());
+        for (const ParamDefFileRecord& definition : *records) {
+            PreparedDefinition row;
+            row.unit = definition.Unit;
+            row.range = definition.Range;
+            app::ToLocaleDecimal(row.unit);
+            app::ToLocaleDecimal(row.range);
+            row.check = app::PrepareRange(text::Trim(row.range));
+            prepared.rows.push_back(std::move(row));
+        }
+        prepared.records = records;
+        prepared.decimalSymbol = symbol;
+    }
+    return prepared.rows;
+}
+
+// Where the texts of a record read come from: its definition (and its prepared unit and range),
+// and whether the range is the amplifier's (then it is in the work table's record). A record
+// without a definition is the work table's record as it stands (blank).
+struct RecordSource {
+    const ParamDefFileRecord* definition = nullptr;
+    const PreparedDefinition* ready = nullptr;
+    bool amplifierRange = false;
+};
+
+// Each text is copied into the room the table's record already has.
+void CopyRecord(app::ParamRecord& to, const app::ParamRecord& from) {
+    to.Symbol = from.Symbol;
+    to.Abbrev = from.Abbrev;
+    to.Name = from.Name;
+    to.Unit = from.Unit;
+    to.Range = from.Range;
+    to.Value = from.Value;
+    to.LineEnd = from.LineEnd;
 }
 
 LONG ReadAll(ParamTransferView& view) {
@@ -69,11 +116,15 @@ LONG ReadAll(ParamTransferView& view) {
 
     // The work table is kept between reads (it is large); every record starts blank. Only the
     // first rows of each group were ever filled (workRows): the others are blank already.
+    // The definition texts are not copied into it: each record's source says where they are, and
+    // they go straight into the table when it is replaced.
     static app::ParamTableType workTable;
+    static std::array<std::array<RecordSource, app::kParamTableGroups>, app::kParamTableEntries> sources;
     static std::array<int, app::kParamTableGroups> workRows{};
     app::ParamTableType* const work = &workTable;
     for (std::size_t g = 0; g < workRows.size(); ++g) {
         for (int p = 0; p <= workRows[g]; ++p) {
+            sources[static_cast<std::size_t>(p)][g] = RecordSource();
             app::ParamRecord& r = workTable[static_cast<std::size_t>(p)][g];
             r.Symbol.clear();
             r.Abbrev.clear();
@@ -101,7 +152,11 @@ LONG ReadAll(ParamTransferView& view) {
     }
 
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
+    const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
+    std::string valueText;     // the amplifier's answer, its room kept from one value to the next
+    app::ParamRecord outside;  // a parameter number past the table: made here, then refused
+    RecordSource outsideSource;
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -141,25 +196,21 @@ LONG ReadAll(ParamTransferView& view) {
                     return 0;
                 }
                 const ParamDefFileRecord& definition = (*definitions)[static_cast<std::size_t>(recordNo - 1)];
+                const PreparedDefinition& ready = prepared[static_cast<std::size_t>(recordNo - 1)];
                 ++recordNo;
                 // The record is made in its slot of the work table (its texts keep their room
                 // between reads); a number past the table is made aside and refused below.
-                app::ParamRecord outside;
-                app::ParamRecord& record = p < app::kParamTableEntries
-                                               ? (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)]
-                                               : outside;
-                if (p < app::kParamTableEntries)
-                    workRows[static_cast<std::size_t>(g)] = std::max(workRows[static_cast<std::size_t>(g)], p);
-                record.Symbol = definition.Symbol;
-                record.Abbrev = definition.Abbrev;
-                record.Name = definition.Name;
-                record.Unit = definition.Unit;
-                record.Range = definition.Range;
-                app::ToLocaleDecimal(record.Range);
-                app::ToLocaleDecimal(record.Unit);
+                const bool inTable = p < app::kParamTableEntries;
+                app::ParamRecord& record =
+                    inTable ? (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] : outside;
+                RecordSource& source =
+                    inTable ? sources[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] : outsideSource;
+                if (inTable) workRows[static_cast<std::size_t>(g)] = std::max(workRows[static_cast<std::size_t>(g)], p);
+                source = {&definition, &ready, false};
+                bool amplifierRange = false;
 
                 LONG valueType = 0;
-                std::string valueText;
+                valueText.clear();
                 LONG lastResult = 0;
                 if (host) {
                     if (static_cast<std::size_t>(p) > words.size()) vb::RaiseVbError(vb::VbErrSubscript);
@@ -181,6 +232,8 @@ LONG ReadAll(ParamTransferView& view) {
                         }
                         record.Range = AmplifierRange(g, p, info);
                         app::PadRight(kDefRange.width, record.Range);
+                        amplifierRange = true;
+                        source.amplifierRange = true;
                     }
                     lastResult = comm::device::Parameter_GetData2(Comm(), 1, group, p, valueType, valueText);
                     if (comm::device::IsFailure(lastResult) && comm::CheckComResult(lastResult) == 0) return lastResult;
@@ -189,10 +242,18 @@ LONG ReadAll(ParamTransferView& view) {
                 // A value the amplifier reports with a warning is left blank.
                 if (!host && lastResult > 0 && (lastResult & 4) != 0) {
                     record = app::ParamRecord();
+                    source = RecordSource();
                     continue;
                 }
-                const std::string range = text::Trim(record.Range);
-                if (!range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1) {
+                bool outOfRange = false;
+                if (amplifierRange) {
+                    const std::string range = text::Trim(record.Range);
+                    outOfRange = !range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1;
+                } else {
+                    outOfRange =
+                        !ready.check.text.empty() && app::IsOutOfRangeText(valueType, valueText, ready.check) == 1;
+                }
+                if (outOfRange) {
                     record.Value = "----";
                 } else {
                     record.Value = valueText;
@@ -202,7 +263,8 @@ LONG ReadAll(ParamTransferView& view) {
             }
         }
         const auto& first = (*work)[1][static_cast<std::size_t>(g)];
-        if (!text::Trim(first.Symbol).empty()) {
+        const RecordSource& firstSource = sources[1][static_cast<std::size_t>(g)];
+        if (!text::Trim(firstSource.definition ? firstSource.definition->Symbol : first.Symbol).empty()) {
             readFlags[static_cast<std::size_t>(g)] = 1;
         } else if (g == 1 &&
                    (text::Trim(first.Value).empty() || text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
@@ -222,8 +284,9 @@ LONG ReadAll(ParamTransferView& view) {
     }
 
     // Every group was read: the work table becomes the table, with its origin. The records read
-    // change places with the table's old ones, which wait in the work table for the next read to
-    // blank them; the table's other records are blanked now.
+    // are copied over the table's old ones, their definition texts from the definitions (the work
+    // table keeps its own until the next read blanks them); the table's other records are blanked
+    // now.
     for (int g = 0; g < app::kParamTableGroups; ++g) {
         const std::size_t gi = static_cast<std::size_t>(g);
         const int read = g >= 1 && g <= groupCount ? std::min<int>(sizes[gi], app::kParamTableEntries - 1) : 0;
@@ -231,7 +294,19 @@ LONG ReadAll(ParamTransferView& view) {
         for (int p = 0; p < app::kParamTableEntries; ++p) {
             app::ParamRecord& r = app::ParamTable[static_cast<std::size_t>(p)][gi];
             if (p >= 1 && p <= read) {
-                SwapRecords(r, (*work)[static_cast<std::size_t>(p)][gi]);
+                const app::ParamRecord& w = (*work)[static_cast<std::size_t>(p)][gi];
+                const RecordSource& source = sources[static_cast<std::size_t>(p)][gi];
+                if (!source.definition) {
+                    CopyRecord(r, w);
+                    continue;
+                }
+                r.Symbol = source.definition->Symbol;
+                r.Abbrev = source.definition->Abbrev;
+                r.Name = source.definition->Name;
+                r.Unit = source.ready->unit;
+                r.Range = source.amplifierRange ? w.Range : source.ready->range;
+                r.Value = w.Value;
+                r.LineEnd = w.LineEnd;
                 continue;
             }
             r.Symbol.clear();

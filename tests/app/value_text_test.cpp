@@ -58,10 +58,10 @@ TEST_F(ValueTextTest, CharacterTests) {
     const Case cases[] = {
         {"HasNonDigit", ".", "0123456789", 10, 0},
         {"HasNonDigit", ".", "12a", 3, 1},
-        {"HasNonDigit", ".", "12a", 2, 0},   // only the first n characters count
+        {"HasNonDigit", ".", "12a", 2, 0},  // only the first n characters count
         {"HasNonDigit", ".", "", 0, 0},
         {"HasNonDigit", ".", "-1", 2, 1},
-        {"HasNonDigit", ".", "12", 40, 0},   // a count beyond the text stops at its end
+        {"HasNonDigit", ".", "12", 40, 0},           // a count beyond the text stops at its end
         {"HasNonDigit", ".", "\xEF\xBC\x91", 1, 1},  // a full-width digit is no digit
         {"HasNonDecimalChar", ".", "1.5", 3, 0},
         {"HasNonDecimalChar", ".", "1..5", 4, 0},  // several symbols pass
@@ -124,8 +124,8 @@ TEST_F(ValueTextTest, IntegerAndRealRangeTests) {
     for (const Case& c : cases) {
         UseSymbol(c.symbol);
         const int got = c.real ? IsOutOfRangeReal(c.text, c.min, c.max) : IsOutOfRange(c.text, c.min, c.max);
-        EXPECT_EQ(got, c.expected) << (c.real ? "IsOutOfRangeReal('" : "IsOutOfRange('") << c.text << "', "
-                                   << c.min << ", " << c.max << ") symbol " << c.symbol;
+        EXPECT_EQ(got, c.expected) << (c.real ? "IsOutOfRangeReal('" : "IsOutOfRange('") << c.text << "', " << c.min
+                                   << ", " << c.max << ") symbol " << c.symbol;
     }
 }
 
@@ -135,16 +135,12 @@ TEST_F(ValueTextTest, HexRangeIsComparedCharacterByCharacter) {
         int expected;
     };
     const Case cases[] = {
-        {"", "0000", "1111", "0101", 0},
-        {"", "0000", "1111", "0201", 1},
-        {"", "0000", "1111", "2000", 1},
-        {"", "0000", "1111", "00000", 1},  // longer than the bounds
-        {"", "0000", "1111", "01", 0},     // shorter: compared on its own length
-        {"", "0000", "FFFF", "0A0F", 0},
-        {"", "0000", "FFFF", "0a0F", 1},
-        {"", "0000", "FFFF", "0:00", 1},   // ":" lies between "9" and "A" but is no digit
-        {"", "0000", "FFFF", "0-00", 1},
-        {"FFFF", "0000", "1111", "FFFF", 0},  // the extra value is allowed
+        {"", "0000", "1111", "0101", 0},     {"", "0000", "1111", "0201", 1},
+        {"", "0000", "1111", "2000", 1},     {"", "0000", "1111", "00000", 1},  // longer than the bounds
+        {"", "0000", "1111", "01", 0},                                          // shorter: compared on its own length
+        {"", "0000", "FFFF", "0A0F", 0},     {"", "0000", "FFFF", "0a0F", 1},
+        {"", "0000", "FFFF", "0:00", 1},  // ":" lies between "9" and "A" but is no digit
+        {"", "0000", "FFFF", "0-00", 1},     {"FFFF", "0000", "1111", "FFFF", 0},  // the extra value is allowed
         {"FFFF", "0000", "1111", "2000", 1},
     };
     for (const Case& c : cases) {
@@ -167,28 +163,68 @@ TEST_F(ValueTextTest, IsOutOfRangeTextReadsAmplifierValues) {
         {0, "5", "5,10-20", 0},
         {0, "15", "5,10-20", 0},
         {0, "10.4", "10-20", 0},
-        {0, "9.5", "10-20", 0},    // 9.5 goes to the even neighbour 10
-        {0, "20.5", "10-20", 0},   // 20.5 goes to 20
+        {0, "9.5", "10-20", 0},   // 9.5 goes to the even neighbour 10
+        {0, "20.5", "10-20", 0},  // 20.5 goes to 20
         {0, "21", "10-20", 1},
         {0, "-50", "-100-100", 0},
         {0, "-150", "-100-100", 1},
         {0, "-5", "-1,-100--10", 1},
-        {0, "-1", "-1,-100--10", 0},   // negative extra value and negative bounds
+        {0, "-1", "-1,-100--10", 0},  // negative extra value and negative bounds
         {0, "-50", "-1,-100--10", 0},
         {1, "1.5", "0.0-1.2", 1},  // whole numbers: 2 against 0..1
         {1, "1.4", "0.0-1.2", 0},
-        {0, "7", "7", 0},          // a range of one value
+        {0, "7", "7", 0},  // a range of one value
         {0, "8", "7", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, c.range), c.expected)
             << "kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
+        // The range read once answers the same.
+        EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)), c.expected)
+            << "prepared: kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
     }
     // The bounds are file texts: they keep "." when the screen uses ",".
     UseSymbol(",");
     EXPECT_EQ(IsOutOfRangeText(0, "3", "0.5,1.0-2.0"), 1);
     EXPECT_EQ(IsOutOfRangeText(0, "2", "0.5,1.0-2.0"), 0);
     EXPECT_EQ(IsOutOfRangeText(0, "0", "0.5,1.0-2.0"), 0);  // the extra value rounds to 0
+    EXPECT_EQ(IsOutOfRangeText(0, "0", PrepareRange("0.5,1.0-2.0")), 0);
+}
+
+// A bound too large for a whole number raises overflow when a value is checked against it, not
+// when the range is read; the value's own overflow comes first, as with the text.
+TEST_F(ValueTextTest, PreparedRangeRaisesWhereTheTextDoes) {
+    const auto errorOf = [](auto&& check) {
+        try {
+            check();
+        } catch (const twr::vb::VbError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    struct Case {
+        std::int32_t kind;
+        std::string value, range;
+    };
+    const Case cases[] = {
+        {0, "5", "0-99999999999"},     // maximum too large
+        {0, "5", "-99999999999-10"},   // minimum too large
+        {0, "5", "99999999999,0-10"},  // extra value too large
+        {0, "99999999999", "0-10"},    // the value too large
+        {0, "99999999999", "0-99999999999"},
+        {3, "0A", "99999999999-FFh"},  // hexadecimal ranges are compared as texts
+        {0, "", "5,0-10"},             // an empty value is 0
+    };
+    for (const Case& c : cases) {
+        const int expected = errorOf([&] { IsOutOfRangeText(c.kind, c.value, c.range); });
+        EXPECT_EQ(errorOf([&] { IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)); }), expected)
+            << "value '" << c.value << "' range '" << c.range << "'";
+        if (expected == 0) {
+            EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)),
+                      IsOutOfRangeText(c.kind, c.value, c.range));
+        }
+    }
+    EXPECT_EQ(errorOf([] { IsOutOfRangeText(0, "5", PrepareRange("0-99999999999")); }), twr::vb::VbErrOverflow);
 }
 
 TEST_F(ValueTextTest, ParseValueTextAcceptsOnlyValuesInRange) {
@@ -216,7 +252,7 @@ TEST_F(ValueTextTest, ParseValueTextAcceptsOnlyValuesInRange) {
         {".", 0, "0-10", ".", 0},
         {".", 0, "0-10", "1.2.3", 0},
         {".", 0, "0-10", "1,5", 0},
-        {".", 0, "0-10", "", 0},            // an empty entry is not a value
+        {".", 0, "0-10", "", 0},  // an empty entry is not a value
         {".", 0, "-100-100", "-100", 1},
         // A negative minimum after an extra value: the separator is the "-" after its sign.
         {".", 0, "0/-100-100", "-50", 1},
@@ -237,14 +273,13 @@ TEST_F(ValueTextTest, ParseValueTextAcceptsOnlyValuesInRange) {
         {".", 1, "0000-1111h", "0201", 1},
         {".", 1, "0000-1111h", "0-01", 0},
         {".", 1, "100-2000", "50", 1},
-        {".", 1, "100-2000", "5x", 0},      // switched-off ranges still need a well-formed value
+        {".", 1, "100-2000", "5x", 0},  // switched-off ranges still need a well-formed value
     };
     for (const Case& c : cases) {
         UseSymbol(c.symbol);
         RangeCheckOff = c.rangeCheckOff;
         EXPECT_EQ(ParseValueText(c.range, c.value), c.expected)
-            << "range '" << c.range << "' value '" << c.value << "' symbol " << c.symbol << " off "
-            << c.rangeCheckOff;
+            << "range '" << c.range << "' value '" << c.value << "' symbol " << c.symbol << " off " << c.rangeCheckOff;
     }
 }
 
@@ -300,22 +335,15 @@ TEST_F(ValueTextMessageTest, RangeTextChecksTuningEntries) {
         bool accepted;
     };
     const Case cases[] = {
-        {8, "1.5", true},
-        {8, "300", true},
-        {8, "300.1", false},
-        {8, "-1", false},
-        {3, "20", true},
-        {3, "1.5", false},  // a whole-number row takes digits only
-        {3, "-1", false},
-        {3, "0", false},
-        {3, "abc", false},
-        {3, "", false},
+        {8, "1.5", true}, {8, "300", true},  {8, "300.1", false}, {8, "-1", false},
+        {3, "20", true},  {3, "1.5", false},  // a whole-number row takes digits only
+        {3, "-1", false}, {3, "0", false},   {3, "abc", false},   {3, "", false},
     };
     for (const Case& c : cases) {
         ui.Clear();
         if (!c.accepted) ui.PushButton(twr::forms::IDOK);
         EXPECT_EQ(RangeText(c.row, c.text), c.accepted) << "row " << c.row << " '" << c.text << "'";
-        const std::string expected = c.accepted ? ""
+        const std::string expected = c.accepted   ? ""
                                      : c.row == 8 ? "M9300|Out of range PB06 : ( 0.0 - 300.0 )|0"
                                                   : "M9300|Out of range PB07 : ( 1 - 2000 )|0";
         EXPECT_EQ(Shown(), expected) << "row " << c.row << " '" << c.text << "'";
@@ -364,16 +392,11 @@ TEST_F(ValueTextTest, InsertDecimalPointFillsAndInserts) {
         std::string expected, filled;
     };
     const Case cases[] = {
-        {".", "123", 3, "1.23", "123"},
-        {".", "5", 3, "0.05", "005"},
-        {".", "-5", 3, "-0.05", "-005"},
-        {".", "12345", 3, "123.45", "12345"},
-        {".", "12", 1, "12.", "12"},
-        {".", "0", 4, "0.000", "0000"},
-        {".", "-12", 3, "-0.12", "-012"},
-        {".", "-123", 3, "-1.23", "-123"},
-        {",", "123", 3, "1,23", "123"},
-        {",", "-5", 2, "-0,5", "-05"},
+        {".", "123", 3, "1.23", "123"},   {".", "5", 3, "0.05", "005"},
+        {".", "-5", 3, "-0.05", "-005"},  {".", "12345", 3, "123.45", "12345"},
+        {".", "12", 1, "12.", "12"},      {".", "0", 4, "0.000", "0000"},
+        {".", "-12", 3, "-0.12", "-012"}, {".", "-123", 3, "-1.23", "-123"},
+        {",", "123", 3, "1,23", "123"},   {",", "-5", 2, "-0,5", "-05"},
         {".", "42", 0, "42", "42"},  // no decimal places: the text as it is
         {".", "0", 0, "0", "0"},
     };
@@ -391,15 +414,9 @@ TEST_F(ValueTextTest, DecimalSymbolConversions) {
     };
     // "point" is ToPointDecimal's result; "local" is ToLocaleDecimal's under ",".
     const Case cases[] = {
-        {"1,5", "1.5", "1,5"},
-        {"1.5", "1.5", "1,5"},
-        {",5", ".5", ",5"},
-        {"5,", "5.", "5,"},
-        {",", ",", ","},   // a lone separator stays
-        {".", ".", "."},
-        {"12", "12", "12"},
-        {"1,2,3", "1.2.3", "1,2,3"},
-        {"", "", ""},
+        {"1,5", "1.5", "1,5"}, {"1.5", "1.5", "1,5"}, {",5", ".5", ",5"},          {"5,", "5.", "5,"},
+        {",", ",", ","},  // a lone separator stays
+        {".", ".", "."},       {"12", "12", "12"},    {"1,2,3", "1.2.3", "1,2,3"}, {"", "", ""},
     };
     UseSymbol(",");
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // locale's decimal symbol, the cache and the failures.
 #include "params/param_definition.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/app_state.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/twr_fixture.h"
@@ -134,6 +136,19 @@ TEST_F(ParamDefinitionTest, FileRecordsAreReadAgainWhenTheFileChanges) {
     text::SetCurrentCodePage(saved == text::CodePage::Cp932 ? text::CodePage::Windows1252 : text::CodePage::Cp932);
     EXPECT_NE(ParamDefFileRecords(path), shorter);
     text::SetCurrentCodePage(saved);
+
+    // A file gone is not taken for the one read before.
+    std::filesystem::remove(path);
+    EXPECT_THROW(ParamDefFileRecords(path), vb::VbError);
+
+    // A folder in the file's place is a file error, not a read of its (unbounded) length.
+    std::filesystem::create_directory(path);
+    try {
+        ParamDefFileRecords(path);
+        ADD_FAILURE() << "a folder was read as the definition file";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, vb::VbErrPathFileAccess);
+    }
 }
 
 TEST_F(ParamDefinitionTest, FailuresReturnFalse) {

@@ -1,8 +1,10 @@
 // Read all, write, verify and the initial values against the simulated amplifier (type 20) through
 // the automation server, with the generated definition, group and block files of that model.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "app/app_state.h"
@@ -143,6 +145,44 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     EXPECT_EQ(Value(9, 1), "25");
     EXPECT_EQ(Value(7, 2), "40.0");
     EXPECT_TRUE(app::IsOnline);
+}
+
+// Read all works out each definition's unit and range once; another decimal symbol or a changed
+// definition file is seen at the next read.
+TEST_F(ParamTransferTest, ReadAllFollowsTheDecimalSymbolAndTheDefinitionFile) {
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(Value(9, 1), "16");
+    const std::string range = app::ParamTable[11][1].Range;  // PA11, one decimal
+    ASSERT_NE(range.find('.'), std::string::npos) << range;
+
+    text::SetLocaleDecimalSymbol(",");
+    ASSERT_EQ(Allpararead(view), -1);
+    std::string expected = range;
+    std::replace(expected.begin(), expected.end(), '.', ',');
+    EXPECT_EQ(app::ParamTable[11][1].Range, expected);
+    EXPECT_EQ(Value(11, 1), "100.0");  // the amplifier's text as it came
+
+    text::SetLocaleDecimalSymbol(".");
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(app::ParamTable[11][1].Range, range);
+
+    // PA09's range becomes 1-10 (same size, at once): its value 16 is now out of range.
+    const std::string path = app::SpecialWorkFolder + app::ParamDefFile;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t at = bytes.find("1-40 ", bytes.find("PA09"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "1-10");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    ASSERT_EQ(Allpararead(view), -1);
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-10");
+    EXPECT_EQ(Value(9, 1), "----");
 }
 
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {

@@ -34,8 +34,7 @@ protected:
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
         ComPtr<IDispTsSvCommunication> server;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, server.OutVoid()),
-                  S_OK);
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, server.OutVoid()), S_OK);
         return server;
     }
     static ComPtr<svcomm::ISvSimControl> Control() {
@@ -99,6 +98,16 @@ TEST_F(ServerTest, OpenCloseCodesAndIdentity) {
     ASSERT_EQ(server->Alarm_GetAlarm(0, &no, &name, &msg, &ret), S_OK);
     EXPECT_EQ(com::BstrToUtf8(no), "FF");
     for (BSTR b : {no, name, msg}) SysFreeString(b);
+    // A name beyond ASCII goes through both servers and comes back as it was; so does an empty one.
+    for (const std::string& text : {std::string("Gr\xC3\xBC\xC3\x9F\xE6\x97\xA5\xF0\x9F\x98\x80"), std::string()}) {
+        Bstr given(text);
+        ASSERT_EQ(server->System_SetAmplifierName(given.Get(), &ret), S_OK);
+        EXPECT_EQ(ret, 0);
+        BSTR back = nullptr;
+        ASSERT_EQ(server->System_GetAmplifierName(&back, &ret), S_OK);
+        EXPECT_EQ(com::BstrToUtf8(back), text);
+        SysFreeString(back);
+    }
     EXPECT_EQ(server->Close(&ret), S_OK);
     EXPECT_EQ(ret, 0);
 }
@@ -260,15 +269,15 @@ TEST_F(ServerTest, DispatchByNameAndIdReachesMembers) {
     args[2].plVal = &size;
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(com::InvokeByName(server.Get(), "parameter_getsize2", DISPATCH_METHOD, {args[0], args[1], args[2]},
-                                &result),
-              S_OK);
+    ASSERT_EQ(
+        com::InvokeByName(server.Get(), "parameter_getsize2", DISPATCH_METHOD, {args[0], args[1], args[2]}, &result),
+        S_OK);
     EXPECT_EQ(size, 20);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 0);  // the result code is the value of the call
 
-    const std::pair<const char16_t*, DISPID> names[] = {{u"SetSimpleCom", 1}, {u"Open", 2},
-                                                        {u"NetworkNumber", 151}, {u"TestRun_ProgramRun", 214}};
+    const std::pair<const char16_t*, DISPID> names[] = {
+        {u"SetSimpleCom", 1}, {u"Open", 2}, {u"NetworkNumber", 151}, {u"TestRun_ProgramRun", 214}};
     for (const auto& [name, id] : names) {
         LPOLESTR n = const_cast<LPOLESTR>(name);
         DISPID got = 0;
@@ -309,9 +318,9 @@ TEST_F(ServerTest, AggregatedServerLeavesIdentityToTheOuterObject) {
     EXPECT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid,
                                refused.OutVoid()),
               CLASS_E_NOAGGREGATION);
-    ASSERT_EQ(CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               outer.inner.OutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(servo::Build297.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, outer.inner.OutVoid()),
+        S_OK);
     ComPtr<IDispTsSvCommunication> server;
     ASSERT_EQ(outer.inner->QueryInterface(IDispTsSvCommunication::kIid, server.OutVoid()), S_OK);
     EXPECT_EQ(outer.refs, 2u);  // the interface's reference counts on the outer object
@@ -330,7 +339,10 @@ TEST_F(ServerTest, OlderBuildHasItsPrefixOfMembers) {
     ASSERT_TRUE(server);
     ComPtr<IUnknown> current;
     EXPECT_EQ(server->QueryInterface(IDispTsSvCommunication::kIid, current.OutVoid()), E_NOINTERFACE);
-    struct Case { const char16_t* name; HRESULT hr; };
+    struct Case {
+        const char16_t* name;
+        HRESULT hr;
+    };
     for (const Case& c : {Case{u"GetAccessTmp", S_OK}, Case{u"Parameter_SetGroupCheck", DISP_E_UNKNOWNNAME},
                           Case{u"Retry", DISP_E_UNKNOWNNAME}}) {
         LPOLESTR n = const_cast<LPOLESTR>(c.name);

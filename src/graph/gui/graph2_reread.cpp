@@ -97,12 +97,7 @@ void graph2_frm::BtnReread_Click() {
         lblMsg->SetVisible(false);
         BtnReread->SetEnabled(true);
         clsGraph2& g = *m_clsGraph2;
-        const bool data = g.GraphDataOK();
-        g.SetSaveMenu(data);
-        g.SetPrintMenu(data);
-        g.SetJpegMenu(data);
-        g.SetLoadMenu(true);
-        g.MenuSetting();
+        g.MenusFromData();
         for (std::int16_t ch = 0; ch < 3; ++ch) g.BtnGraph(ch);
         if (read == 0) GraphButtonEnable(0);
     }

@@ -225,11 +225,7 @@ void graph2_frm::FinishRun(RecordingRun& run) {
     if (CmbTrMode->ListIndex() == 0 && !app::CommLost) BtnStop_Click();
     if (Graph2Open == 0) return;
     const bool data = g.GraphDataOK();
-    g.SetSaveMenu(data);
-    g.SetPrintMenu(data);
-    g.SetJpegMenu(data);
-    g.SetLoadMenu(true);
-    g.MenuSetting();
+    g.MenusFromData();
     if (AxisMode() && m_bStopReq == -1 && UnitType()) app::RefreshStationCaption();
     SetSelectionBusy(0);
     CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);

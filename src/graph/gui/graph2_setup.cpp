@@ -579,12 +579,7 @@ void graph2_frm::BtnStop_Click() {
     }
     EnableTimeBaseCombos(-1);
     MltModeButtonDisable();
-    const bool data = m_clsGraph2->GraphDataOK();
-    m_clsGraph2->SetSaveMenu(data);
-    m_clsGraph2->SetPrintMenu(data);
-    m_clsGraph2->SetJpegMenu(data);
-    m_clsGraph2->SetLoadMenu(true);
-    m_clsGraph2->MenuSetting();
+    m_clsGraph2->MenusFromData();
     lblMsg->SetVisible(false);
 }
 

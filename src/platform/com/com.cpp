@@ -98,6 +98,11 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
+    Utf16ToUtf8(s, out);
+    return out;
+}
+
+void Utf16ToUtf8(std::u16string_view s, std::string& out) {
     // The plain ASCII start (usually the whole text) narrows unit by unit.
     std::size_t ascii = 0;
     while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
@@ -127,7 +132,6 @@ std::string Utf16ToUtf8(std::u16string_view s) {
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(const OLECHAR* text) {

@@ -108,7 +108,8 @@ std::string GuidToString(REFGUID g);
 // UTF-8 <-> UTF-16 (invalid sequences become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
-std::string Utf16ToUtf8(const OLECHAR* text);  // null gives ""
+void Utf16ToUtf8(std::u16string_view utf16, std::string& out);  // into out, keeping its room
+std::string Utf16ToUtf8(const OLECHAR* text);                   // null gives ""
 
 }  // namespace twr::com
 

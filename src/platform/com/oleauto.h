@@ -30,18 +30,19 @@ constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 // ---- BSTR ---------------------------------------------------------------------------------------
 
-BSTR SysAllocString(const OLECHAR* psz);                 // null gives null
-BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui);   // null source: ui zero characters
-BSTR SysAllocStringByteLen(const char* psz, UINT len);   // len bytes copied, zero-terminated
-INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz);   // TRUE on success; frees the old string
+BSTR SysAllocString(const OLECHAR* psz);                // null gives null
+BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui);  // null source: ui zero characters
+BSTR SysAllocStringByteLen(const char* psz, UINT len);  // len bytes copied, zero-terminated
+INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz);  // TRUE on success; frees the old string
 INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len);
 void SysFreeString(BSTR bstrString);
-UINT SysStringLen(BSTR pbstr);      // characters, 0 for null
-UINT SysStringByteLen(BSTR bstr);   // bytes, 0 for null
+UINT SysStringLen(BSTR pbstr);     // characters, 0 for null
+UINT SysStringByteLen(BSTR bstr);  // bytes, 0 for null
 
 namespace twr::com {
 BSTR SysAllocStringUtf8(std::string_view utf8);  // never null (empty text gives an empty BSTR)
-std::string BstrToUtf8(BSTR b);                   // null gives ""
+std::string BstrToUtf8(BSTR b);                  // null gives ""
+void BstrToUtf8(BSTR b, std::string& out);       // into out, keeping its room
 }  // namespace twr::com
 
 // ---- VARIANT ------------------------------------------------------------------------------------
@@ -256,7 +257,17 @@ struct EXCEPINFO {
     SCODE scode;
 };
 
-enum TYPEKIND { TKIND_ENUM = 0, TKIND_RECORD, TKIND_MODULE, TKIND_INTERFACE, TKIND_DISPATCH, TKIND_COCLASS, TKIND_ALIAS, TKIND_UNION, TKIND_MAX };
+enum TYPEKIND {
+    TKIND_ENUM = 0,
+    TKIND_RECORD,
+    TKIND_MODULE,
+    TKIND_INTERFACE,
+    TKIND_DISPATCH,
+    TKIND_COCLASS,
+    TKIND_ALIAS,
+    TKIND_UNION,
+    TKIND_MAX
+};
 enum INVOKEKIND { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4, INVOKE_PROPERTYPUTREF = 8 };
 enum FUNCKIND { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL, FUNC_NONVIRTUAL, FUNC_STATIC, FUNC_DISPATCH };
 enum CALLCONV { CC_FASTCALL = 0, CC_CDECL = 1, CC_STDCALL = 4 };
@@ -380,8 +391,8 @@ struct ITypeInfo : IUnknown {
     virtual HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType) = 0;
     virtual HRESULT GetImplTypeFlags(UINT index, INT* pImplTypeFlags) = 0;
     virtual HRESULT GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) = 0;
-    virtual HRESULT Invoke(void* pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
-                           VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
+    virtual HRESULT Invoke(void* pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                           EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
     virtual HRESULT GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
                                      BSTR* pBstrHelpFile) = 0;
     virtual HRESULT GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName,

@@ -24,8 +24,10 @@ BSTR AllocBytes(const void* src, UINT bytes) {
     DWORD count = bytes;
     std::memcpy(block, &count, sizeof count);
     unsigned char* data = block + sizeof(DWORD);
-    if (src) std::memcpy(data, src, bytes);
-    else std::memset(data, 0, bytes);
+    if (src)
+        std::memcpy(data, src, bytes);
+    else
+        std::memset(data, 0, bytes);
     std::memset(data + bytes, 0, sizeof(OLECHAR) + 1);
     return reinterpret_cast<BSTR>(data);
 }
@@ -99,6 +101,14 @@ std::string BstrToUtf8(BSTR b) {
     return Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)));
 }
 
+void BstrToUtf8(BSTR b, std::string& out) {
+    if (!b) {
+        out.clear();
+        return;
+    }
+    Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)), out);
+}
+
 }  // namespace twr::com
 
 // ---- VARIANT ------------------------------------------------------------------------------------
@@ -113,12 +123,29 @@ namespace {
 
 bool IsKnownScalar(VARTYPE t) {
     switch (t) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_VARIANT: case VT_UNKNOWN: case VT_I1:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
-        return true;
-    default:
-        return false;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_VARIANT:
+    case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
     }
 }
 
@@ -163,7 +190,8 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
             }
         } else if (src->vt == VT_BSTR) {
             // A null string is the empty string: the copy is an empty, allocated one.
-            tmp.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal), SysStringByteLen(src->bstrVal));
+            tmp.bstrVal =
+                SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal), SysStringByteLen(src->bstrVal));
             if (!tmp.bstrVal) return E_OUTOFMEMORY;
         } else if (src->vt == VT_DISPATCH || src->vt == VT_UNKNOWN) {
             if (src->punkVal) src->punkVal->AddRef();
@@ -203,15 +231,23 @@ HRESULT Dereference(const VARIANT& src, VARIANT& out) {
     switch (base) {
     case VT_I1: out.cVal = *src.pcVal; break;
     case VT_UI1: out.bVal = *src.pbVal; break;
-    case VT_I2: case VT_BOOL: out.iVal = *src.piVal; break;
+    case VT_I2:
+    case VT_BOOL: out.iVal = *src.piVal; break;
     case VT_UI2: out.uiVal = *src.puiVal; break;
-    case VT_I4: case VT_ERROR: case VT_INT: out.lVal = *src.plVal; break;
-    case VT_UI4: case VT_UINT: out.ulVal = *src.pulVal; break;
-    case VT_I8: case VT_UI8: case VT_CY: out.llVal = *src.pllVal; break;
+    case VT_I4:
+    case VT_ERROR:
+    case VT_INT: out.lVal = *src.plVal; break;
+    case VT_UI4:
+    case VT_UINT: out.ulVal = *src.pulVal; break;
+    case VT_I8:
+    case VT_UI8:
+    case VT_CY: out.llVal = *src.pllVal; break;
     case VT_R4: out.fltVal = *src.pfltVal; break;
-    case VT_R8: case VT_DATE: out.dblVal = *src.pdblVal; break;
+    case VT_R8:
+    case VT_DATE: out.dblVal = *src.pdblVal; break;
     case VT_BSTR: out.bstrVal = *src.pbstrVal; break;
-    case VT_DISPATCH: case VT_UNKNOWN: out.punkVal = *src.ppunkVal; break;
+    case VT_DISPATCH:
+    case VT_UNKNOWN: out.punkVal = *src.ppunkVal; break;
     default: return DISP_E_BADVARTYPE;
     }
     return S_OK;
@@ -219,14 +255,22 @@ HRESULT Dereference(const VARIANT& src, VARIANT& out) {
 
 bool IsInteger(VARTYPE t) {
     switch (t) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT:
-    case VT_UINT:
-        return true;
-    default:
-        return false;
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
     }
 }
-bool IsNumber(VARTYPE t) { return IsInteger(t) || t == VT_R4 || t == VT_R8 || t == VT_BOOL || t == VT_CY || t == VT_DATE; }
+bool IsNumber(VARTYPE t) {
+    return IsInteger(t) || t == VT_R4 || t == VT_R8 || t == VT_BOOL || t == VT_CY || t == VT_DATE;
+}
 
 // Reads a numeric variant as a long double (exact for every integer type here).
 long double NumberOf(const VARIANT& v) {
@@ -236,12 +280,15 @@ long double NumberOf(const VARIANT& v) {
     case VT_I2: return v.iVal;
     case VT_BOOL: return v.boolVal;
     case VT_UI2: return v.uiVal;
-    case VT_I4: case VT_INT: return v.lVal;
-    case VT_UI4: case VT_UINT: return v.ulVal;
+    case VT_I4:
+    case VT_INT: return v.lVal;
+    case VT_UI4:
+    case VT_UINT: return v.ulVal;
     case VT_I8: return static_cast<long double>(v.llVal);
     case VT_UI8: return static_cast<long double>(v.ullVal);
     case VT_R4: return v.fltVal;
-    case VT_R8: case VT_DATE: return v.dblVal;
+    case VT_R8:
+    case VT_DATE: return v.dblVal;
     case VT_CY: return static_cast<long double>(v.cyVal.int64) / 10000.0L;
     default: return 0;
     }
@@ -273,28 +320,46 @@ HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
     out.vt = vt;
     bool ok = true;
     switch (vt) {
-    case VT_I1: { signed char c; ok = FitInteger(x, c); out.cVal = static_cast<CHAR>(c); break; }
+    case VT_I1: {
+        signed char c = 0;
+        ok = FitInteger(x, c);
+        out.cVal = static_cast<CHAR>(c);
+        break;
+    }
     case VT_UI1: ok = FitInteger(x, out.bVal); break;
     case VT_I2: ok = FitInteger(x, out.iVal); break;
     case VT_UI2: ok = FitInteger(x, out.uiVal); break;
-    case VT_I4: case VT_INT: ok = FitInteger(x, out.lVal); break;
-    case VT_UI4: case VT_UINT: ok = FitInteger(x, out.ulVal); break;
+    case VT_I4:
+    case VT_INT: ok = FitInteger(x, out.lVal); break;
+    case VT_UI4:
+    case VT_UINT: ok = FitInteger(x, out.ulVal); break;
     case VT_I8: ok = FitInteger(x, out.llVal); break;
     case VT_UI8: ok = FitInteger(x, out.ullVal); break;
     case VT_R4:
-        if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max()) ok = false;
-        else out.fltVal = static_cast<float>(x);
+        if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max())
+            ok = false;
+        else
+            out.fltVal = static_cast<float>(x);
         break;
     case VT_R8:
-        if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<double>::max()) ok = false;
-        else out.dblVal = static_cast<double>(x);
+        if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<double>::max())
+            ok = false;
+        else
+            out.dblVal = static_cast<double>(x);
         break;
     case VT_DATE:
-        if (std::isnan(x) || x <= DateMin - 1.0L || x >= DateMax + 1.0L) ok = false;
-        else out.dblVal = static_cast<double>(x);
+        if (std::isnan(x) || x <= DateMin - 1.0L || x >= DateMax + 1.0L)
+            ok = false;
+        else
+            out.dblVal = static_cast<double>(x);
         break;
     case VT_BOOL: out.boolVal = x != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
-    case VT_CY: { LONGLONG c; ok = FitInteger(x * 10000.0L, c); out.cyVal.int64 = c; break; }
+    case VT_CY: {
+        LONGLONG c;
+        ok = FitInteger(x * 10000.0L, c);
+        out.cyVal.int64 = c;
+        break;
+    }
     default: return DISP_E_TYPEMISMATCH;
     }
     if (!ok) {
@@ -386,8 +451,14 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
     std::string lower;
     for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (target == VT_BOOL) {
-        if (lower == "true") { x = -1; return S_OK; }
-        if (lower == "false") { x = 0; return S_OK; }
+        if (lower == "true") {
+            x = -1;
+            return S_OK;
+        }
+        if (lower == "false") {
+            x = 0;
+            return S_OK;
+        }
     }
     if (lower.size() > 2 && lower[0] == '&' && (lower[1] == 'h' || lower[1] == 'o')) {
         const unsigned base = lower[1] == 'h' ? 16 : 8;
@@ -395,9 +466,12 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
         for (std::size_t i = 2; i < lower.size(); ++i) {
             const char c = lower[i];
             unsigned digit;
-            if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-            else return DISP_E_TYPEMISMATCH;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<unsigned>(c - 'a' + 10);
+            else
+                return DISP_E_TYPEMISMATCH;
             if (digit >= base) return DISP_E_TYPEMISMATCH;
             if (value > (std::numeric_limits<unsigned long long>::max() - digit) / base) return DISP_E_OVERFLOW;
             value = value * base + digit;
@@ -412,7 +486,8 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ',') {
-            const bool between = i > 0 && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            const bool between = i > 0 && i + 1 < text.size() &&
+                                 std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
                                  std::isdigit(static_cast<unsigned char>(text[i + 1]));
             if (!between || seenPoint || seenExponent) return DISP_E_TYPEMISMATCH;
             continue;
@@ -438,11 +513,14 @@ HRESULT ParseDate(BSTR b, double& out) {
     std::string text = BstrToUtf8(b);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::size_t pos = 0;
-    auto skipBlanks = [&] { while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos; };
+    auto skipBlanks = [&] {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    };
     auto number = [&](int& value, int maxDigits) {
         std::size_t start = pos;
         value = 0;
-        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && pos - start < static_cast<std::size_t>(maxDigits))
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) &&
+               pos - start < static_cast<std::size_t>(maxDigits))
             value = value * 10 + (text[pos++] - '0');
         return pos > start;
     };
@@ -458,8 +536,15 @@ HRESULT ParseDate(BSTR b, double& out) {
             ++pos;
             if (!number(d, 4)) return DISP_E_TYPEMISMATCH;
             int year, month, day;
-            if (sep == '-') { year = a; month = m; day = d; }
-            else { month = a; day = m; year = d; }
+            if (sep == '-') {
+                year = a;
+                month = m;
+                day = d;
+            } else {
+                month = a;
+                day = m;
+                year = d;
+            }
             if (sep == '/' && year < 100) year += year < 30 ? 2000 : 1900;
             if (month < 1 || month > 12 || day < 1 || year < 100 || year > 9999) return DISP_E_TYPEMISMATCH;
             static const int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -50,7 +50,7 @@ std::size_t ReadRadixLiteral(std::string_view text, double& value) {
 }
 
 // Parses a plain decimal number text ("-12.5e3") that has already been checked; "." point.
-double ParseChecked(const std::string& text) {
+double ParseChecked(std::string_view text) {
     double v = 0;
     const char* first = text.data();
     if (!text.empty() && text[0] == '+') ++first;
@@ -59,7 +59,7 @@ double ParseChecked(const std::string& text) {
         // Underflow gives a tiny number, not an error; overflow is error 6.
         bool bigExponent = true;
         const std::size_t e = text.find_first_of("eE");
-        if (e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-') bigExponent = false;
+        if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-') bigExponent = false;
         if (bigExponent) RaiseVbError(VbErrOverflow);
         return 0.0;
     }
@@ -79,7 +79,8 @@ template <typename T>
 T ToWhole(double value) {
     if (std::isnan(value)) RaiseVbError(VbErrOverflow);
     const double r = BankersRound(value);
-    if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
+    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<double>(std::numeric_limits<T>::max()))
         RaiseVbError(VbErrOverflow);
     return static_cast<T>(r);
 }
@@ -112,9 +113,32 @@ std::string StrFromGeneral(std::string s) {
     return negative ? s : " " + s;
 }
 
+// Whether a text is a plain number as Val reads it, without blanks, exponent or radix: a sign,
+// digits, at most one "." and at least one digit. Val reads such a text as it stands.
+bool IsPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool anyDigit = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i])) {
+            anyDigit = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return anyDigit;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
+    // The usual text (a value or a range bound) is read without building the number's text.
+    if (IsPlainNumber(text)) {
+        if (text.back() == '.') text.remove_suffix(1);
+        return ParseChecked(text);
+    }
     std::string s;
     s.reserve(text.size());
     for (const char c : text)

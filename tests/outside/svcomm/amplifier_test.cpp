@@ -344,6 +344,10 @@ TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     ASSERT_EQ(session->ClearAlarm(), SV_OK);
     ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
     EXPECT_EQ(no, "FF");
+    EXPECT_FALSE(amp->AlarmPending(0));
+    amp->RaiseAlarm("16");  // pending again after none was
+    EXPECT_TRUE(amp->AlarmPending(0));
+    ASSERT_EQ(session->ClearAlarm(), SV_OK);
     std::string text;
     ASSERT_EQ(session->GetDiagnosisData(22, text), SV_OK);
     EXPECT_EQ(text, "RJ40 A1.10");
@@ -397,18 +401,36 @@ TEST_F(AmplifierTest, DeviceEventsReachRegisteredThread) {
     EXPECT_EQ(events, std::vector<LONG>{DEVICE_REMOVED});
 }
 
+// A member is counted, refused and delayed alike whether it comes by name or with its number.
 TEST_F(AmplifierTest, FaultInjectionCountsAndRefuses) {
-    EXPECT_EQ(amp->Enter("Open"), SV_OK);
-    amp->RefuseCommand("Open", SV_REFUSED);
-    EXPECT_EQ(amp->Enter("Open"), SV_REFUSED);
-    amp->RefuseCommand("Open", 0);
-    amp->DelayCommand("Open", 30);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(amp->Enter("Open"), SV_OK);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
-    EXPECT_EQ(amp->CallCount("Open"), 3);
-    amp->ResetCounts();
+    const int open = SimulatedAmplifier::MemberNumber("Open");
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(SimulatedAmplifier::MemberNumber("SetRouteRecord"), -1);  // not a member of the table
+    for (const int number : {-1, open}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(amp->Enter("Open", number), SV_OK);
+        amp->RefuseCommand("Open", SV_REFUSED);
+        EXPECT_EQ(amp->Enter("Open", number), SV_REFUSED);
+        amp->RefuseCommand("Open", 0);
+        EXPECT_EQ(amp->Enter("Open", number), SV_OK);
+        amp->DelayCommand("Open", 30);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(amp->Enter("Open", number), SV_OK);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+        amp->DelayCommand("Open", 0);
+        EXPECT_EQ(amp->CallCount("Open"), 4);
+        amp->ResetCounts();
+        EXPECT_EQ(amp->CallCount("Open"), 0);
+    }
+    // Both ways add up; a reset of the device forgets them.
+    amp->Enter("Open");
+    amp->Enter("Open", open);
+    amp->Enter("Close", SimulatedAmplifier::MemberNumber("Close"));
+    EXPECT_EQ(amp->CallCount("Open"), 2);
+    EXPECT_EQ(amp->CallCount("Close"), 1);
+    amp->Reset();
     EXPECT_EQ(amp->CallCount("Open"), 0);
+    EXPECT_EQ(amp->CallCount("Close"), 0);
 }
 
 TEST_F(AmplifierTest, FailedStatusAfterSkippedCallsForACount) {

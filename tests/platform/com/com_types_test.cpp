@@ -65,9 +65,18 @@ TEST(ComBstr, Utf8RoundTripKeepsSurrogatePairsAndMarksBadBytes) {
     Bstr b(text);
     EXPECT_EQ(b.Length(), 9u);  // the emoji takes two UTF-16 units
     EXPECT_EQ(b.Utf8(), text);
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xC3")), "a\xEF\xBF\xBD");           // cut short
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\xAF")), "\xEF\xBF\xBD");          // overlong
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xC3")), "a\xEF\xBF\xBD");                // cut short
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\xAF")), "\xEF\xBF\xBD");              // overlong
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
+
+    // Into a string that held a longer text: only the new text is left.
+    std::string into(40, 'x');
+    BstrToUtf8(b.Get(), into);
+    EXPECT_EQ(into, text);
+    BstrToUtf8(Bstr("ab").Get(), into);
+    EXPECT_EQ(into, "ab");
+    BstrToUtf8(nullptr, into);
+    EXPECT_EQ(into, "");
 }
 
 struct Coercion {

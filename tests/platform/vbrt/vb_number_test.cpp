@@ -1,5 +1,5 @@
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/text/decimal_symbol.h"
 #include "platform/vbrt/vbrt.h"
@@ -31,12 +31,13 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
         double value;
     };
     const Case cases[] = {
-        {"12", 12},         {"  12.5abc", 12.5}, {" 12 34", 1234},   {"1 . 5", 1.5},   {"\t-3", -3},
-        {"+7", 7},          {"1e3", 1000},       {"2.5E-2", 0.025},  {"1d2", 100},     {"1e", 1},
-        {"1.2.3", 1.2},     {".5", 0.5},         {"-.5", -0.5},      {"5.", 5},        {"", 0},
-        {"abc", 0},         {"1,5", 1},          {"&H1F", 31},       {"&h1f", 31},     {"&HFFFF", -1},
+        {"12", 12},         {"  12.5abc", 12.5}, {" 12 34", 1234},   {"1 . 5", 1.5},     {"\t-3", -3},
+        {"+7", 7},          {"1e3", 1000},       {"2.5E-2", 0.025},  {"1d2", 100},       {"1e", 1},
+        {"1.2.3", 1.2},     {".5", 0.5},         {"-.5", -0.5},      {"5.", 5},          {"", 0},
+        {"abc", 0},         {"1,5", 1},          {"&H1F", 31},       {"&h1f", 31},       {"&HFFFF", -1},
         {"&H8000", -32768}, {"&H10000", 65536},  {"&HFFFF&", 65535}, {"&HFFFFFFFF", -1}, {"&O17", 15},
-        {"&H", 0},          {"0010", 10},        {"12\r34", 12},
+        {"&H", 0},          {"0010", 10},        {"12\r34", 12},     {"-", 0},           {"+", 0},
+        {".", 0},           {"-5.", -5},         {"+.5", 0.5},       {"-0", 0},          {"1..2", 1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
     // Val never uses the locale symbol.
@@ -45,6 +46,11 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
     EXPECT_DOUBLE_EQ(Val("1.5"), 1.5);
     EXPECT_EQ(ErrorOf([] { Val("1e999"); }), 6);
     EXPECT_EQ(ErrorOf([] { Val("&H100000000"); }), 6);
+    // A plain number too large for a double, with or without blanks.
+    const std::string huge(400, '9');
+    EXPECT_EQ(ErrorOf([&] { Val(huge); }), 6);
+    EXPECT_EQ(ErrorOf([&] { Val(" " + huge); }), 6);
+    EXPECT_DOUBLE_EQ(Val("0." + huge), 1.0);
 }
 
 TEST_F(VbNumber, WholeNumberConversionsRoundHalfToEven) {
@@ -52,8 +58,8 @@ TEST_F(VbNumber, WholeNumberConversionsRoundHalfToEven) {
         double in;
         int out;
     };
-    const Case cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4},     {0.5, 0},          {1.5, 2},
-                          {2.4999, 2}, {2.5001, 3}, {-0.4, 0}, {32767.4, 32767}, {-32768.5, -32768}};
+    const Case cases[] = {{2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},       {0.5, 0},          {1.5, 2},
+                          {2.4999, 2}, {2.5001, 3}, {-0.4, 0},  {32767.4, 32767}, {-32768.5, -32768}};
     for (const auto& c : cases) EXPECT_EQ(CInt(c.in), c.out) << c.in;
     EXPECT_EQ(CLng(2147483647.0), 2147483647);
     EXPECT_EQ(CLng(-2.5), -2);
@@ -105,8 +111,8 @@ TEST_F(VbNumber, FixIntRound) {
         int digits;
         double out;
     };
-    const Case cases[] = {{2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.375, 2, 0.38}, {1.2345, 3, 1.234},
-                          {12.0, 2, 12}};
+    const Case cases[] = {{2.5, 0, 2},      {3.5, 0, 4},        {-2.5, 0, -2}, {0.125, 2, 0.12},
+                          {0.375, 2, 0.38}, {1.2345, 3, 1.234}, {12.0, 2, 12}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Round(c.in, c.digits), c.out) << c.in << "," << c.digits;
     EXPECT_EQ(ErrorOf([] { Round(1.0, -1); }), 5);
 }

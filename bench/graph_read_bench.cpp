@@ -140,7 +140,7 @@ struct Installation {
         g.SetAChSel(2, 2);
         w.m_sWaveCmd = "00FFFFFF000102";
         w.m_sTrigCmd = "40FF";
-        w.m_bStopReq = 0;
+        w.m_bStopReq = false;
         control->SetMoveProfile(200000, 1000, 50, 50);
         control->StartMoveProfile(1);
         std::int16_t station = 1, phase = 2;

@@ -279,7 +279,7 @@ public:
     // checked first; only a file that loads changes the record and the window. False when the file
     // is not a graph file, holds no samples or breaks the format (nothing changed; the caller
     // reports it); true otherwise, also after a refusal, a declined question or a file that
-    // could not be read (each reported here). FileDataLoaded is -1 after a load.
+    // could not be read (each reported here). FileDataLoaded is true after a load.
     bool GraphLoad();
     // The record on display as a graph file holds it, with the bound window's texts.
     GraphFileRecord FileRecord() const;

@@ -11,7 +11,7 @@
 
 namespace twr::graph {
 
-std::int16_t FileDataLoaded = 0;
+bool FileDataLoaded = false;
 std::string PrevGraphFileName;
 std::int16_t GraphFileMismatch = 0;
 
@@ -390,7 +390,7 @@ GraphFileCompatibility DecideGraphFileCompatibility(bool same, bool multi, bool 
 }
 
 void ResetGraphFileState() {
-    FileDataLoaded = 0;
+    FileDataLoaded = false;
     PrevGraphFileName.clear();
     GraphFileMismatch = 0;
 }

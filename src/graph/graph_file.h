@@ -23,7 +23,7 @@ inline constexpr std::int32_t kMaxRecordSamples = 51200;
 
 // -1 after the last graph-file read succeeded (the File menu clears it before a read and tests
 // it afterwards).
-extern std::int16_t FileDataLoaded;
+extern bool FileDataLoaded;
 // The caption of the graph window's file-name label before a File-menu open; restored when the
 // file is not loaded.
 extern std::string PrevGraphFileName;

@@ -260,7 +260,7 @@ bool clsGraph2::GraphLoad() {
     if (windowMode_ == 0 && three) cursorBtn_ = false;
     saveMenu_ = printMenu_ = jpegMenu_ = true;
     MenuSetting();
-    FileDataLoaded = -1;
+    FileDataLoaded = true;
     if (w) w->LoadedHistoryButtons();
     return true;
 }

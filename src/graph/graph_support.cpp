@@ -17,7 +17,7 @@
 namespace twr::graph {
 
 std::array<std::string, 15> GraphTuneData;
-std::int16_t fft_data_flg = 0;
+bool fft_data_flg = false;
 
 void SetFlMltDt(const clsGraph2& graph, std::int16_t setNo) {
     GraphSetRecord& r = AxGraphSet.At(setNo);
@@ -129,7 +129,7 @@ void HandRecordToFft(Graph2Window& window, const clsGraph2& g, double period) {
         for (std::int32_t n = 0; n < count; ++n) v[static_cast<std::size_t>(n) + 2] = g.ACh(ch, n);
     }
     window.FftSourcePeriod = period;
-    fft_data_flg = 1;
+    fft_data_flg = true;
 }
 
 }  // namespace twr::graph

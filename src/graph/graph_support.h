@@ -14,7 +14,7 @@ class Graph2Window;
 // The tuning values that produced the record on display (items 0-14), "--" when not read.
 extern std::array<std::string, 15> GraphTuneData;
 // The FFT window takes the graph window's FftSource at its next activation (1).
-extern std::int16_t fft_data_flg;
+extern bool fft_data_flg;
 
 // Stores the graph's channels, the axis tables, the evaluation and the trigger into record
 // `setNo` of AxGraphSet (the stored flags, colours, trigger axis position and mode stay).

@@ -24,19 +24,19 @@ Graph2Window* loadedWindow = nullptr;
 Graph2Window* LoadedGraph2Window() { return loadedWindow; }
 void SetGraph2Window(Graph2Window* window) { loadedWindow = window; }
 
-std::int16_t Graph2Open = 0;
-std::int16_t Graph2InUse = 0;
-std::int16_t GraphMltAxOpen = 0;
-std::int16_t GraphOnlineReady = 0;
-std::int16_t GraphTunePending = 0;
-std::int16_t FftGraphPending = 0;
-std::int16_t TorqueGraphPending = 0;
-std::int16_t SignalTablesReady = 0;
-std::int16_t GraphAmpDataReady = 0;
+bool Graph2Open = false;
+bool Graph2InUse = false;
+bool GraphMltAxOpen = false;
+bool GraphOnlineReady = false;
+bool GraphTunePending = false;
+bool FftGraphPending = false;
+bool TorqueGraphPending = false;
+bool SignalTablesReady = false;
+bool GraphAmpDataReady = false;
 std::int16_t AnalogCodeCount = 0;
-std::int16_t SelectionDialogBusy = 0;
+bool SelectionDialogBusy = false;
 std::int16_t TrigDlgCaller = 0;
-std::int16_t TrgSelChg = 0;
+bool TrgSelChg = false;
 GraphFileHeadRecord GraphFileHead;
 std::vector<std::string> GraphFileAxisLabels;
 std::array<std::string, 15> GraphUiText;
@@ -68,8 +68,8 @@ void MltModeButtonDisable() {
 
 void GraphButtonEnable(std::int16_t disable) {
     Graph2Window* w = loadedWindow;
-    if (Graph2Open == 0 || !w) return;
-    GraphOnlineReady = app::IsOnline ? -1 : 0;
+    if (!Graph2Open || !w) return;
+    GraphOnlineReady = app::IsOnline;
     const bool enable = app::IsOnline && disable != -1;
     for (Graph2Button b : {Graph2Button::BtnReread, Graph2Button::BtnWave, Graph2Button::BtnTrigger,
                            Graph2Button::BtnStart, Graph2Button::BtnStop, Graph2Button::BtnPilesup})
@@ -83,10 +83,10 @@ void GraphButtonEnable(std::int16_t disable) {
 bool ChkSmplBusy(std::int16_t which) {
     bool busy = false;
     if (which != 0) {
-        if (Graph2Open != -1) return true;
+        if (!Graph2Open) return true;
         busy = loadedWindow && loadedWindow->MeasurementRunning();
     } else {
-        if (GraphMltAxOpen != -1) return true;
+        if (!GraphMltAxOpen) return true;
         busy = app::CallHook(Hooks().multiAxisGraphMeasuring, "graph::Hooks().multiAxisGraphMeasuring", false);
     }
     if (!busy) return true;
@@ -128,7 +128,7 @@ void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode) {
     std::int16_t code = 0, table = 0;
     FindGraphSignalByName(record, code, table, "INP");
     const int n = static_cast<int>(record);
-    SignalTablesReady = -1;
+    SignalTablesReady = true;
     GraphSelectionChanged = true;
     GraphSetRecord& r = AxGraphSet.At(setNo);
     const double levelFlag = r.trgLevFlag;
@@ -156,19 +156,19 @@ void HEA_iniSet(std::int16_t setNo, const std::string& firstTriggerMode) {
 
 void ResetGraphWindowState() {
     loadedWindow = nullptr;
-    Graph2Open = 0;
-    Graph2InUse = 0;
-    GraphMltAxOpen = 0;
-    GraphOnlineReady = 0;
-    GraphTunePending = 0;
-    FftGraphPending = 0;
-    TorqueGraphPending = 0;
-    SignalTablesReady = 0;
-    GraphAmpDataReady = 0;
+    Graph2Open = false;
+    Graph2InUse = false;
+    GraphMltAxOpen = false;
+    GraphOnlineReady = false;
+    GraphTunePending = false;
+    FftGraphPending = false;
+    TorqueGraphPending = false;
+    SignalTablesReady = false;
+    GraphAmpDataReady = false;
     AnalogCodeCount = 0;
-    SelectionDialogBusy = 0;
+    SelectionDialogBusy = false;
     TrigDlgCaller = 0;
-    TrgSelChg = 0;
+    TrgSelChg = false;
     GraphFileHead = {};
     GraphFileAxisLabels.clear();
     GraphUiText.fill(std::string());
@@ -177,7 +177,7 @@ void ResetGraphWindowState() {
     TriggerSetting = {};
     Hooks() = {};
     GraphTuneData.fill(std::string());
-    fft_data_flg = 0;
+    fft_data_flg = false;
     ResetGraphSettings();
 }
 

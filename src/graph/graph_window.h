@@ -25,13 +25,13 @@ public:
     virtual ~Graph2Window() = default;
 
     std::unique_ptr<clsGraph2> m_clsGraph2;
-    std::int16_t m_bMonitor_start = 0;  // the window started the amplifier's monitor
-    double m_dSampTime = 0;             // sampling period of the data on display
-    std::int16_t m_bWaveOK = 0;         // a channel selection has been applied
-    std::int16_t m_bAnaOK = 0;          // the amplifier's identity and signal tables were read
-    std::string m_sMotorTypeName;       // motor type of the sampled axis
-    std::int16_t IsGrpTrueFlg = 0;      // last measurement for the gain search: 0, -1 data, 2 none
-    std::int16_t ActGraphflg = 0;       // a measurement is waiting or reading
+    bool m_bMonitor_start = false;  // the window started the amplifier's monitor
+    double m_dSampTime = 0;         // sampling period of the data on display
+    bool m_bWaveOK = false;         // a channel selection has been applied
+    bool m_bAnaOK = false;          // the amplifier's identity and signal tables were read
+    std::string m_sMotorTypeName;   // motor type of the sampled axis
+    std::int16_t IsGrpTrueFlg = 0;  // last measurement for the gain search: 0, -1 data, 2 none
+    bool ActGraphflg = false;       // a measurement is waiting or reading
     // The record handed to the FFT window: CH1 and CH2 in the math library's vector form, and
     // their sampling period.
     std::array<std::vector<double>, 2> FftSource;
@@ -50,23 +50,23 @@ Graph2Window* LoadedGraph2Window();
 void SetGraph2Window(Graph2Window* window);
 
 // ---- state the graph windows share
-extern std::int16_t Graph2Open;          // -1 while the graph window is loaded
-extern std::int16_t Graph2InUse;         // 1 while the graph window is loaded
-extern std::int16_t GraphMltAxOpen;      // -1 while the multi-axis graph window is loaded
-extern std::int16_t GraphOnlineReady;    // -1: the measuring buttons were last set up online
-extern std::int16_t GraphTunePending;    // the tuning pane takes the graph's data at activation
-extern std::int16_t FftGraphPending;     // the FFT window takes the graph's data at activation
-extern std::int16_t TorqueGraphPending;  // the torque window takes the graph's data at activation
-extern std::int16_t SignalTablesReady;   // -1: the model's signal tables and analog codes are read
-extern std::int16_t GraphAmpDataReady;   // 1: identity and signal tables read for the dialogs
-extern std::int16_t AnalogCodeCount;     // analog data codes the amplifier offers (0 until read)
-// 1 from a channel or trigger request of the graph window until its dialog has loaded (or the
+extern bool Graph2Open;               // true while the graph window is loaded
+extern bool Graph2InUse;              // true while the graph window is loaded
+extern bool GraphMltAxOpen;           // true while the multi-axis graph window is loaded
+extern bool GraphOnlineReady;         // true: the measuring buttons were last set up online
+extern bool GraphTunePending;         // the tuning pane takes the graph's data at activation
+extern bool FftGraphPending;          // the FFT window takes the graph's data at activation
+extern bool TorqueGraphPending;       // the torque window takes the graph's data at activation
+extern bool SignalTablesReady;        // true: the model's signal tables and analog codes are read
+extern bool GraphAmpDataReady;        // true: identity and signal tables read for the dialogs
+extern std::int16_t AnalogCodeCount;  // analog data codes the amplifier offers (0 until read)
+// True from a channel or trigger request of the graph window until its dialog has loaded (or the
 // caller clears it): a second request meanwhile does nothing.
-extern std::int16_t SelectionDialogBusy;
+extern bool SelectionDialogBusy;
 // Which window the trigger dialog serves: 1 the multi-axis graph, 0 the graph window.
 extern std::int16_t TrigDlgCaller;
-// -1: the multi-axis graph's trigger changed since its last recording.
-extern std::int16_t TrgSelChg;
+// True: the multi-axis graph's trigger changed since its last recording.
+extern bool TrgSelChg;
 // The head of the last graph file read whose first line held a comma: its amplifier type (0
 // after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
 // sub-kind of its last line.

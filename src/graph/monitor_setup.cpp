@@ -10,9 +10,9 @@
 
 namespace twr::graph {
 
-std::int16_t HeaGraphRunFlag = 0;
+bool HeaGraphRunFlag = false;
 std::int16_t HeaGraphRunPattern = 0;
-std::int16_t Type22InRun = 0;
+bool Type22InRun = false;
 
 MonitorClock& GraphMonitorClock() {
     static MonitorClock clock;
@@ -89,7 +89,7 @@ std::int32_t UsbSizeMultiplier(std::int16_t ampType, double usbDivisions, double
 }
 
 MonitorTrigger MapMonitorTrigger(const std::string& trigCmd, std::int16_t trigSrc, const std::string& levelText,
-                                 int trModeIndex, std::int16_t heaRunFlag, std::int16_t heaRunPattern) {
+                                 int trModeIndex, bool heaRunFlag, std::int16_t heaRunPattern) {
     MonitorTrigger t;
     t.position = 108 - static_cast<std::int32_t>(vb::Val(text::Mid(trigCmd, 1, 1)));
     t.condition = vb::Val(text::Mid(trigCmd, 2, 1)) != 0;
@@ -110,7 +110,7 @@ MonitorTrigger MapMonitorTrigger(const std::string& trigCmd, std::int16_t trigSr
         t.signal = code == 0xFF ? -1 : (code == 0xF2 ? -2 : 3);
         t.source = trigSrc;
         t.level = levelText;
-        if (heaRunFlag == -1 && !levelText.empty() && heaRunPattern == 1) {
+        if (heaRunFlag && !levelText.empty() && heaRunPattern == 1) {
             t.condition = !t.condition;
             std::string mirrored = text::Trim(vb::Str(vb::Val(levelText) * -1));
             if (mirrored.rfind("-.", 0) == 0) mirrored.insert(1, "0");
@@ -161,9 +161,9 @@ void CheckRecordArrays(std::size_t digital, std::size_t analog1, std::size_t ana
 
 void ResetMonitorSetup() {
     GraphMonitorClock() = {};
-    HeaGraphRunFlag = 0;
+    HeaGraphRunFlag = false;
     HeaGraphRunPattern = 0;
-    Type22InRun = 0;
+    Type22InRun = false;
 }
 
 }  // namespace twr::graph

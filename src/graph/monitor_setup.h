@@ -26,11 +26,11 @@ inline constexpr std::int64_t kEventPassMs = 5;
 
 // ---- the gain search's side of the wait (the advanced gain search writes them)
 // -1 while the on-line gain search has the graph window record a move.
-extern std::int16_t HeaGraphRunFlag;
+extern bool HeaGraphRunFlag;
 // The move pattern of that recording; 1 mirrors the analog trigger.
 extern std::int16_t HeaGraphRunPattern;
 // -1 while a station of the running multi-axis recording has amplifier type 22.
-extern std::int16_t Type22InRun;
+extern bool Type22InRun;
 
 // Multiplier of a four-character scale code ("0000" 1, "0001" 2 ... "FFFB" 0.03125; others 1).
 double ScaleCodeToFactor(const std::string& code);
@@ -66,7 +66,7 @@ struct MonitorTrigger {
 // From the trigger code text (position digit, edge digit, two hex digits of code), the trigger
 // source of the graph, the level text, the trigger-mode list index and the gain search's flags.
 MonitorTrigger MapMonitorTrigger(const std::string& trigCmd, std::int16_t trigSrc, const std::string& levelText,
-                                 int trModeIndex, std::int16_t heaRunFlag, std::int16_t heaRunPattern);
+                                 int trModeIndex, bool heaRunFlag, std::int16_t heaRunPattern);
 
 // The channel code text with "FFFF" appended, cut to 16 characters with three analog channels,
 // else to 12.

@@ -89,7 +89,7 @@ WaveCommand BuildWaveCommand(clsGraph2& graph) {
         w.digitalName[i] = e.name;
         // The monitor programs its slots by position: the position text, never the code text.
         w.text += DigitalSignalCode(e.position, list);
-        w.waveOK = -1;
+        w.waveOK = true;
     }
     for (int ch = 0; ch < 3; ++ch) {
         const auto i = static_cast<std::size_t>(ch);
@@ -116,10 +116,10 @@ WaveCommand BuildWaveCommand(clsGraph2& graph) {
         w.analogName[i] = e.name;
         w.analogCaption[i] = e.caption;
         w.text += AnalogSignalCode(e.number);
-        w.waveOK = -1;
+        w.waveOK = true;
         if (ch == 2) graph.SetNumChMode(1);
     }
-    if (GraphMltMode != 0 && (AnaChAxis[0] == -1 || AnaChAxis[1] == -1)) w.waveOK = 0;
+    if (GraphMltMode != 0 && (AnaChAxis[0] == -1 || AnaChAxis[1] == -1)) w.waveOK = false;
     return w;
 }
 
@@ -166,9 +166,9 @@ TriggerCommand BuildTriggerCommand(clsGraph2& graph) {
         }
     }
     t.text = position + edge + source;
-    t.trigOK = -1;
-    if (t.levelFactorZero) t.trigOK = 0;
-    if (GraphMltMode != 0 && !t.noTrigger && TrigAxis[0] == -1) t.trigOK = 0;
+    t.trigOK = true;
+    if (t.levelFactorZero) t.trigOK = false;
+    if (GraphMltMode != 0 && !t.noTrigger && TrigAxis[0] == -1) t.trigOK = false;
     return t;
 }
 

@@ -14,8 +14,8 @@ class clsGraph2;
 
 // The channel choice of a graph object.
 struct WaveCommand {
-    std::string text;         // 14 hexadecimal digits: digital 1-4, analog 1-3; "FF" channel off
-    std::int16_t waveOK = 0;  // -1: at least one channel is on (and, multi-axis, CH1 and CH2 have an axis)
+    std::string text;     // 14 hexadecimal digits: digital 1-4, analog 1-3; "FF" channel off
+    bool waveOK = false;  // true: at least one channel is on (and, multi-axis, CH1 and CH2 have an axis)
     // Per channel: the signal's name and its caption (both empty for a channel that is off).
     std::array<std::string, 4> digitalName;
     std::array<std::string, 3> analogName, analogCaption;
@@ -25,7 +25,7 @@ struct WaveCommand {
 struct TriggerCommand {
     std::string text;       // position digit, edge digit, two-digit source code ("00FF" no trigger)
     std::string levelText;  // the level in amplifier units; empty unless the source is analog
-    std::int16_t trigOK = 0;
+    bool trigOK = false;
     bool noTrigger = true;
     std::string sourceName, sourceCaption;  // empty without a trigger
     std::string levelCaption;               // level and unit (analog source only)
@@ -42,7 +42,7 @@ WaveCommand BuildWaveCommand(clsGraph2& graph);
 
 // Builds the trigger code text and level text from the graph's trigger and TrigAxis. A source
 // whose entry has no name (digital) or caption (analog) is switched off in the graph. In
-// multi-axis mode a source without an axis leaves trigOK 0. A level factor of 0 leaves trigOK 0
+// multi-axis mode a source without an axis leaves trigOK false. A level factor of 0 leaves trigOK false
 // and levelFactorZero set.
 TriggerCommand BuildTriggerCommand(clsGraph2& graph);
 

@@ -23,7 +23,7 @@ std::array<std::int16_t, 66> StationSpecMap{};
 AxChSelArray AxChSel;
 AnaSigTable TrigAnaTable;
 DigSigTable TrigDigList1, TrigDigList2;
-std::int16_t TrigTablesChosen = 0;
+bool TrigTablesChosen = false;
 
 namespace {
 
@@ -285,7 +285,7 @@ void ResetSignalTables() {
     TrigAnaTable = {};
     TrigDigList1 = {};
     TrigDigList2 = {};
-    TrigTablesChosen = 0;
+    TrigTablesChosen = false;
     StationSpecMap.fill(0);
     ClrAxChSel(AxChSel, true, "");
 }

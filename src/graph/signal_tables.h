@@ -67,10 +67,10 @@ extern std::vector<SignalTableSet> SpecialSetSignals;
 extern std::array<std::int16_t, 66> StationSpecMap;
 
 // The active trigger tables: the tables of the trigger axis that the trigger dialog or the
-// multi-axis graph chose last (TrigTablesChosen -1 once a model's set was copied in).
+// multi-axis graph chose last (TrigTablesChosen true once a model's set was copied in).
 extern AnaSigTable TrigAnaTable;
 extern DigSigTable TrigDigList1, TrigDigList2;
-extern std::int16_t TrigTablesChosen;
+extern bool TrigTablesChosen;
 
 // The multi-axis graph's channel settings of one axis row.
 struct MltAxChSelRec {

@@ -249,7 +249,7 @@ TEST_F(GraphFileTest, RoundTripsInTheGraphWindow) {
                 GraphTuneData.fill("--");
                 app::SelectedFilePath = a;
                 ASSERT_TRUE(g2.GraphLoad());
-                EXPECT_EQ(FileDataLoaded, -1);
+                EXPECT_TRUE(FileDataLoaded);
                 EXPECT_EQ(GraphFileMismatch, 0);
                 EXPECT_EQ(app::SelectedFilePath, "");
                 EXPECT_EQ(GraphTuneData, heldTuning);  // back in the locale's form
@@ -405,7 +405,7 @@ TEST_F(GraphFileTest, ReadingHeadsAndShortFiles) {
     g2.Init(&w2, nullptr, nullptr, "", 0);
     app::SelectedFilePath = PathOf("old.gpf");
     ASSERT_TRUE(g2.GraphLoad());
-    EXPECT_EQ(FileDataLoaded, -1);
+    EXPECT_TRUE(FileDataLoaded);
     EXPECT_EQ(GraphFileHead.ampType, 21);
     EXPECT_EQ(GraphFileHead.subKind, 3);
     app::AmplifierType = 20;
@@ -430,7 +430,7 @@ TEST_F(GraphFileTest, ReadingHeadsAndShortFiles) {
         WriteBytes(PathOf("cut.gpf"), cut);
         app::SelectedFilePath = PathOf("cut.gpf");
         ASSERT_TRUE(g.GraphLoad());
-        EXPECT_EQ(FileDataLoaded, -1);
+        EXPECT_TRUE(FileDataLoaded);
         // The file's positions (or the ones held) as they are: no drawing size to rescale from.
         EXPECT_EQ(g.CursorPosH(1), afterSamples ? 777 : 900);
         EXPECT_EQ(g.SeiteiP(), 55);
@@ -485,12 +485,12 @@ TEST_F(GraphFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
         GraphFileRecord r;
         EXPECT_EQ(ReadGraphFile(PathOf("bad.gpf"), 0, r), c.result);
         EXPECT_LE(r.timeSum.size(), static_cast<std::size_t>(kMaxRecordSamples));
-        FileDataLoaded = 0;
+        FileDataLoaded = false;
         w.fileName = "shown.gpf";
         PrevGraphFileName = "previous.gpf";
         app::SelectedFilePath = PathOf("bad.gpf");
         EXPECT_FALSE(g.GraphLoad());
-        EXPECT_EQ(FileDataLoaded, 0);
+        EXPECT_FALSE(FileDataLoaded);
         EXPECT_EQ(w.fileName, "previous.gpf");
         EXPECT_EQ(app::SelectedFilePath, "");
         EXPECT_EQ(g.BuffSize(), 3);
@@ -550,16 +550,17 @@ TEST_F(GraphFileTest, CompatibilityQuestionsAndRefusals) {
         std::int16_t fileType, fileMulti, type, multi;
         int answer;           // 0 no question
         const char* message;  // "" none
-        std::int16_t loaded, mismatch;
+        bool loaded;
+        std::int16_t mismatch;
     };
     const Case cases[] = {
-        {"other model, OK", 21, 0, 20, 0, 1, "0316", -1, 1},
-        {"other model, Cancel", 21, 0, 20, 0, 2, "0316", 0, 2},
-        {"type 12 file", 12, 0, 20, 0, 0, "0317", 0, 0},
-        {"multi file, single window", 20, 1, 20, 0, 0, "0322", 0, 0},
-        {"single file, multi window", 20, 0, 20, 1, 0, "0321", 0, 0},
+        {"other model, OK", 21, 0, 20, 0, 1, "0316", true, 1},
+        {"other model, Cancel", 21, 0, 20, 0, 2, "0316", false, 2},
+        {"type 12 file", 12, 0, 20, 0, 0, "0317", false, 0},
+        {"multi file, single window", 20, 1, 20, 0, 0, "0322", false, 0},
+        {"single file, multi window", 20, 0, 20, 1, 0, "0321", false, 0},
         // A multi-axis file let through "0316" into a type-13 window reads its axis labels.
-        {"multi file, type 13 window", 13, 1, 20, 1, 1, "0316", -1, 1},
+        {"multi file, type 13 window", 13, 1, 20, 1, 1, "0316", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,7 +578,7 @@ TEST_F(GraphFileTest, CompatibilityQuestionsAndRefusals) {
         ui.Clear();
         ui.PushButton(c.answer ? c.answer : 1);
         PrevGraphFileName = "previous.gpf";
-        FileDataLoaded = 0;
+        FileDataLoaded = false;
         app::SelectedFilePath = PathOf("x.gpf");
         EXPECT_TRUE(g.GraphLoad());
         EXPECT_EQ(Shown(), std::vector<std::string>{c.message});

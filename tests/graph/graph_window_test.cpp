@@ -111,10 +111,11 @@ TEST_F(GraphWindowStateTest, SettingsSlotOfEachModel) {
         std::int16_t slot;
     };
     const Case cases[] = {
-        {0, 22, 3, 0, true, 123}, {0, 25, 0, 0, true, 150}, {0, 24, 0, 0, true, 140}, {0, 20, 0, 0, true, 100},
-        {0, 13, 2, 0, true, 32},  // a type-13 model has a record of its own
-        {0, 12, 0, 0, true, 20},  {0, 26, 0, 0, false, 0},  {0, 9, 0, 0, false, 0},   {0, 22, 10, 0, false, 0},
-        {1, 22, 3, 3, true, 2},   {1, 22, 3, 5, false, 0},  {1, 22, 3, 0, false, 0},
+        {0, 22, 3, 0, true, 123},     {0, 25, 0, 0, true, 150},    {0, 24, 0, 0, true, 140},
+        {0, 20, 0, 0, true, 100},     {0, 13, 2, 0, true, 32},  // a type-13 model has a record of its own
+        {0, 12, 0, 0, true, 20},      {0, 26, 0, 0, false, false}, {0, 9, 0, 0, false, false},
+        {0, 22, 10, 0, false, false}, {1, 22, 3, 3, true, 2},      {1, 22, 3, 5, false, false},
+        {1, 22, 3, 0, false, false},
     };
     for (const Case& c : cases) {
         std::int16_t slot = -7;
@@ -143,14 +144,14 @@ TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
         bool online;
         std::int16_t disable, mode;
         bool enabled;
-        std::int16_t ready;
+        bool ready;
     };
-    const Case cases[] = {{1, 0, 0, true, -1},  {0, 0, 0, false, 0}, {1, -1, 0, false, -1},
-                          {0, -1, 0, false, 0}, {1, 0, 1, true, -1}, {1, 0, 2, true, -1}};
+    const Case cases[] = {{1, 0, 0, true, true},    {0, 0, 0, false, false}, {1, -1, 0, false, true},
+                          {0, -1, 0, false, false}, {1, 0, 1, true, true},   {1, 0, 2, true, true}};
     for (const Case& c : cases) {
         FakeGraph2 w;
         SetGraph2Window(&w);
-        Graph2Open = -1;
+        Graph2Open = true;
         app::IsOnline = c.online;
         GraphMltMode = c.mode;
         w.m_clsGraph2->SetButtonMode(0, false);
@@ -174,12 +175,12 @@ TEST_F(GraphWindowStateTest, GraphButtonEnableFollowsTheLink) {
 TEST_F(GraphWindowStateTest, GraphButtonEnableDoesNothingBeforeTheWindowIsLoaded) {
     FakeGraph2 w;
     SetGraph2Window(&w);
-    Graph2Open = 0;
+    Graph2Open = false;
     app::IsOnline = true;
-    GraphOnlineReady = 0;
+    GraphOnlineReady = false;
     GraphButtonEnable(-1);
     EXPECT_TRUE(w.enabled[Graph2Button::BtnStart]);
-    EXPECT_EQ(GraphOnlineReady, 0);
+    EXPECT_FALSE(GraphOnlineReady);
     EXPECT_EQ(w.msg, "busy");
 }
 
@@ -212,11 +213,11 @@ TEST_F(GraphWindowStateTest, ChkSmplBusyRefusesWhileTheOtherWindowMeasures) {
     w.running = true;
     EXPECT_TRUE(ChkSmplBusy(1));
     EXPECT_TRUE(ChkSmplBusy(0));
-    Graph2Open = -1;
+    Graph2Open = true;
     EXPECT_FALSE(ChkSmplBusy(1));
     w.running = false;
     EXPECT_TRUE(ChkSmplBusy(1));
-    GraphMltAxOpen = -1;
+    GraphMltAxOpen = true;
     bool multiRunning = true;
     Hooks().multiAxisGraphMeasuring = [&] { return multiRunning; };
     EXPECT_FALSE(ChkSmplBusy(0));
@@ -277,7 +278,7 @@ TEST_F(GraphWindowStateTest, GainSearchPresetsWithAndWithoutTheInPositionSignal)
         EXPECT_EQ(r.trgPos, "10");
         EXPECT_EQ(r.trgMode, "Single");
         EXPECT_EQ(r.trgAxis, "");
-        EXPECT_EQ(SignalTablesReady, -1);
+        EXPECT_TRUE(SignalTablesReady);
         EXPECT_TRUE(GraphSelectionChanged);
     }
 }
@@ -356,7 +357,7 @@ TEST_F(GraphWindowStateTest, FftHandOverOfEmptyAndLongRecords) {
             w.m_clsGraph2->SetACh(1, 0, -2.0);
         }
         w.m_dSampTime = 0.5;
-        fft_data_flg = 0;
+        fft_data_flg = false;
         GetGrfFftDt(w);
         for (const auto& v : w.FftSource) {
             ASSERT_EQ(v.size(), static_cast<std::size_t>(count) + 2);
@@ -368,7 +369,7 @@ TEST_F(GraphWindowStateTest, FftHandOverOfEmptyAndLongRecords) {
             EXPECT_EQ(w.FftSource[1][2], -2.0);
         }
         EXPECT_EQ(w.FftSourcePeriod, 0.5);
-        EXPECT_EQ(fft_data_flg, 1);
+        EXPECT_TRUE(fft_data_flg);
     }
 }
 

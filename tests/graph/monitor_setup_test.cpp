@@ -64,7 +64,8 @@ TEST(MonitorSetupTest, TriggerMapping) {
         std::int16_t src;
         const char* level;
         int mode;
-        std::int16_t hea, pattern;
+        bool hea;
+        std::int16_t pattern;
         // expected
         bool analog;
         std::int32_t signal, source;
@@ -73,19 +74,19 @@ TEST(MonitorSetupTest, TriggerMapping) {
         const char* sentLevel;
     };
     const Case cases[] = {
-        {"40FF", -1, "", 0, 0, 0, false, -1, 0, false, 104, ""},       // no trigger
-        {"30FF", 1005, "", 0, 0, 0, false, -1, 0, false, 105, ""},     // digital source, no code
-        {"4105", 1005, "", 0, 0, 0, false, 1, 5, true, 104, ""},       // list-1 code
-        {"0081", 2001, "", 0, 0, 0, false, 2, 1, false, 108, ""},      // list-2 code
-        {"4105", 1005, "", 2, 0, 0, false, -1, 5, true, 104, ""},      // no-trigger mode
-        {"41F2", 3, "50", 0, 0, 0, true, -2, 3, true, 104, "50"},      // second analog kind
-        {"4000", 0, "500", 0, 0, 0, true, 3, 0, false, 104, "500"},    // analog
-        {"4000", 0, "500", 2, 0, 0, true, -1, 0, false, 104, "500"},   // no-trigger mode
-        {"40FF", 0, "500", 0, 0, 0, true, -1, 0, false, 104, "500"},   // analog, no code
-        {"4000", 0, "500", 0, -1, 1, true, 3, 0, true, 104, "-500"},   // gain search mirrors
-        {"4100", 0, "-0.5", 0, -1, 1, true, 3, 0, false, 104, "0.5"},  // ... both ways
-        {"4000", 0, "500", 0, -1, 0, true, 3, 0, false, 104, "500"},   // other pattern: as is
-        {"4000", 0, "", 0, -1, 1, true, 3, 0, false, 104, ""},         // no level: as is
+        {"40FF", -1, "", 0, false, 0, false, -1, 0, false, 104, ""},      // no trigger
+        {"30FF", 1005, "", 0, false, 0, false, -1, 0, false, 105, ""},    // digital source, no code
+        {"4105", 1005, "", 0, false, 0, false, 1, 5, true, 104, ""},      // list-1 code
+        {"0081", 2001, "", 0, false, 0, false, 2, 1, false, 108, ""},     // list-2 code
+        {"4105", 1005, "", 2, false, 0, false, -1, 5, true, 104, ""},     // no-trigger mode
+        {"41F2", 3, "50", 0, false, 0, true, -2, 3, true, 104, "50"},     // second analog kind
+        {"4000", 0, "500", 0, false, 0, true, 3, 0, false, 104, "500"},   // analog
+        {"4000", 0, "500", 2, false, 0, true, -1, 0, false, 104, "500"},  // no-trigger mode
+        {"40FF", 0, "500", 0, false, 0, true, -1, 0, false, 104, "500"},  // analog, no code
+        {"4000", 0, "500", 0, true, 1, true, 3, 0, true, 104, "-500"},    // gain search mirrors
+        {"4100", 0, "-0.5", 0, true, 1, true, 3, 0, false, 104, "0.5"},   // ... both ways
+        {"4000", 0, "500", 0, true, 0, true, 3, 0, false, 104, "500"},    // other pattern: as is
+        {"4000", 0, "", 0, true, 1, true, 3, 0, false, 104, ""},          // no level: as is
     };
     for (const Case& c : cases) {
         const MonitorTrigger t = MapMonitorTrigger(c.cmd, c.src, c.level, c.mode, c.hea, c.pattern);

@@ -64,23 +64,23 @@ TEST_F(SelectionCodesTest, ChannelCodesAsOneTable) {
         std::array<std::int16_t, 3> ana;
         std::array<std::int16_t, 4> dig;
         const char* text;
-        std::int16_t waveOK;
+        bool waveOK;
         std::array<std::int16_t, 3> anaAfter;
         std::int16_t numChMode;
     };
     const Case cases[] = {
         // nothing chosen: fourteen F, not ready
-        {{-1, -1, -1}, {-1, -1, -1, -1}, "FFFFFFFFFFFFFF", 0, {-1, -1, -1}, 0},
+        {{-1, -1, -1}, {-1, -1, -1, -1}, "FFFFFFFFFFFFFF", false, {-1, -1, -1}, 0},
         // list-2 position 05 -> 85; analog number 20 -> 03, 17 -> 00
-        {{3, 0, -1}, {1000, -1, -1, -1}, "85FFFFFF0300FF", -1, {3, 0, -1}, 0},
+        {{3, 0, -1}, {1000, -1, -1, -1}, "85FFFFFF0300FF", true, {3, 0, -1}, 0},
         // a digital signal after blank records: its position text, never its code text
-        {{-1, -1, -1}, {1, -1, -1, -1}, "0AFFFFFFFFFFFF", -1, {-1, -1, -1}, 0},
+        {{-1, -1, -1}, {1, -1, -1, -1}, "0AFFFFFFFFFFFF", true, {-1, -1, -1}, 0},
         // CH3 on a signal without caption goes off while the mode becomes three channels
-        {{-1, -1, 7}, {-1, -1, -1, -1}, "FFFFFFFFFFFFFF", 0, {-1, -1, -1}, 1},
+        {{-1, -1, 7}, {-1, -1, -1, -1}, "FFFFFFFFFFFFFF", false, {-1, -1, -1}, 1},
         // CH1 and CH2 without caption fall back to codes 0 and 1
-        {{7, 7, 3}, {-1, -1, -1, -1}, "FFFFFFFF000103", -1, {0, 1, 3}, 1},
+        {{7, 7, 3}, {-1, -1, -1, -1}, "FFFFFFFF000103", true, {0, 1, 3}, 1},
         // a digital entry without position text goes off
-        {{-1, -1, -1}, {2, -1, -1, -1}, "FFFFFFFFFFFFFF", 0, {-1, -1, -1}, 0},
+        {{-1, -1, -1}, {2, -1, -1, -1}, "FFFFFFFFFFFFFF", false, {-1, -1, -1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,7 +122,7 @@ TEST_F(SelectionCodesTest, TriggerCodesAsOneTable) {
         EXPECT_EQ(t.text, c.text);
         EXPECT_EQ(t.levelText, c.levelText);
         EXPECT_EQ(t.edgePicture, c.picture);
-        EXPECT_EQ(t.trigOK, -1);
+        EXPECT_TRUE(t.trigOK);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(SelectionCodesTest, LevelFactorZeroLeavesTheTriggerUnapplied) {
     g.SetTrigLevVal(10);
     const TriggerCommand t = BuildTriggerCommand(g);
     EXPECT_TRUE(t.levelFactorZero);
-    EXPECT_EQ(t.trigOK, 0);
+    EXPECT_FALSE(t.trigOK);
     EXPECT_EQ(t.levelText, "");
 }
 
@@ -161,19 +161,19 @@ TEST_F(SelectionCodesTest, MultiAxisReadinessAndEachChannelsOwnTable) {
     DigChAxis[8] = 22;
     WaveCommand w = BuildWaveCommand(g);
     EXPECT_EQ(w.text, "03FFFFFF0317FF");  // CH1 on axis 1 (standard, 20), CH2 on axis 2 (type 22, 40)
-    EXPECT_EQ(w.waveOK, -1);
+    EXPECT_TRUE(w.waveOK);
     AnaChAxis[1] = -1;  // CH2 without an axis
     w = BuildWaveCommand(g);
-    EXPECT_EQ(w.waveOK, 0);
+    EXPECT_FALSE(w.waveOK);
 
     g.SetTrigSrc(1001);
     g.SetTrigPos(50);
     g.SetTrigUp(true);
     TrigAxis = {-1, 0, 0, 0};
-    EXPECT_EQ(BuildTriggerCommand(g).trigOK, 0);
+    EXPECT_FALSE(BuildTriggerCommand(g).trigOK);
     TrigAxis = {2, 1, 22, 0};
     const TriggerCommand t = BuildTriggerCommand(g);
-    EXPECT_EQ(t.trigOK, -1);
+    EXPECT_TRUE(t.trigOK);
     EXPECT_EQ(t.text, "4003");
 }
 

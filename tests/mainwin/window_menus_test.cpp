@@ -216,19 +216,19 @@ TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
         EXPECT_TRUE(graph->BtnStart->Enabled());  // online
         EXPECT_FALSE(analyzer->Enabled());
         EXPECT_FALSE(window->ButtonEnabled(18));
-        EXPECT_EQ(graph::Graph2InUse, 1);
+        EXPECT_TRUE(graph::Graph2InUse);
         if (round == 1) {
             // The tuning pane is not in this build: the menus' notice names it.
             ui.PushButton(1);
             graph->BtnTune_Click();
-            EXPECT_EQ(graph::GraphTunePending, 1);
+            EXPECT_TRUE(graph::GraphTunePending);
             EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
             ui.Clear();
         }
         graph->Unload();
         EXPECT_TRUE(analyzer->Enabled());
         EXPECT_TRUE(window->ButtonEnabled(18));
-        EXPECT_EQ(graph::Graph2InUse, 0);
+        EXPECT_FALSE(graph::Graph2InUse);
     }
 }
 

@@ -84,7 +84,7 @@ void graph2_frm::BtnWave_Click() {
         ApplyChannelSelection(0);
     } catch (const vb::VbError& e) {
         // The next channel, trigger or Start request must not find the window busy.
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         forms::SetMousePointer(forms::vbDefault);
         ReportError(e);
     }
@@ -96,7 +96,7 @@ void graph2_frm::BtnTrigger_Click() {
         TrigDlgCaller = 0;
         ApplyTriggerSelection(0);
     } catch (const vb::VbError& e) {
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         forms::SetMousePointer(forms::vbDefault);
         ReportError(e);
     }
@@ -108,20 +108,20 @@ bool graph2_frm::BeginSelection(std::int16_t form) {
         GraphButtonEnable(0);
         return false;
     }
-    if (Graph2Open == 0) return false;
-    if (ChkMtPwON() == 0 || SelectionDialogBusy == 1) return false;
-    SelectionDialogBusy = 1;
+    if (!Graph2Open) return false;
+    if (ChkMtPwON() == 0 || SelectionDialogBusy) return false;
+    SelectionDialogBusy = true;
     m_clsGraph2->SetCursorBtn(true);
     BtnCursor_Click();
     BtnStop_Click();
-    if (form == 0 && m_bAnaOK == 0) {
+    if (form == 0 && !m_bAnaOK) {
         if (ReadAmpIdentity() == 0) {
-            SelectionDialogBusy = 0;
+            SelectionDialogBusy = false;
             GraphButtonEnable(0);
             if (GraphMltMode != 0) CloseWindowStations();
             return false;
         }
-        m_bAnaOK = -1;
+        m_bAnaOK = true;
         if (!m_sAmpName.empty()) lblHardName2->SetCaption(m_sAmpName);
     }
     return true;
@@ -137,12 +137,12 @@ void graph2_frm::ApplyChannelSelection(std::int16_t form) {
         } else {
             graph2Sel_frm dialog(*this);
             dialog.Show(forms::vbModal);
-            cancelled = dialog.m_bCancel != 0;
+            cancelled = dialog.m_bCancel;
             if (dialog.IsLoaded()) dialog.Unload();
         }
         // The window closed while the dialog was open: nothing to apply to.
-        if (Graph2Open == 0 || !m_clsGraph2) {
-            m_bWaveOK = 0;
+        if (!Graph2Open || !m_clsGraph2) {
+            m_bWaveOK = false;
             return;
         }
         for (std::int16_t c = 0; c < 3; ++c) m_clsGraph2->BtnGraph(c);
@@ -161,11 +161,11 @@ void graph2_frm::ApplyTriggerSelection(std::int16_t form) {
         } else {
             graph2Trigger_frm dialog(this);
             dialog.Show(forms::vbModal);
-            cancelled = dialog.m_bCancel != 0;
+            cancelled = dialog.m_bCancel;
             if (dialog.IsLoaded()) dialog.Unload();
         }
-        if (Graph2Open == 0 || !m_clsGraph2) {
-            m_bTrigOK = 0;
+        if (!Graph2Open || !m_clsGraph2) {
+            m_bTrigOK = false;
             return;
         }
         for (std::int16_t c = 0; c < 3; ++c) m_clsGraph2->BtnGraph(c);
@@ -241,7 +241,7 @@ void graph2_frm::ApplyChannelChoice(std::int16_t form, const std::array<std::int
     txtHistory->SetText("");
     HistoryButtonEnable();
     m_sWaveCmd.clear();
-    m_bWaveOK = 0;
+    m_bWaveOK = false;
     const WaveCommand w = BuildWaveCommand(g);
     m_sWaveCmd = w.text;
     m_bWaveOK = w.waveOK;
@@ -280,7 +280,7 @@ void graph2_frm::ApplyTriggerChoice(std::int16_t form) {
     const TriggerCommand t = BuildTriggerCommand(g);
     ShowTriggerLabels(t, true);
     if (t.levelFactorZero) {
-        m_bTrigOK = 0;
+        m_bTrigOK = false;
         app::ShowMessage("0039", std::to_string(kDivisionByZero), app::kStyleExclamation, 0);
     } else {
         m_sTrigCmd = t.text;
@@ -301,8 +301,8 @@ void graph2_frm::ApplyTriggerChoice(std::int16_t form) {
 
 void graph2_frm::reload_wave() {
     m_sWaveCmd.clear();
-    m_bWaveOK = 0;
-    if (Graph2Open == 0 || !m_clsGraph2) return;
+    m_bWaveOK = false;
+    if (!Graph2Open || !m_clsGraph2) return;
     clsGraph2& g = *m_clsGraph2;
     const WaveCommand w = BuildWaveCommand(g);
     m_sWaveCmd = w.text;
@@ -325,11 +325,11 @@ void graph2_frm::reload_wave() {
 void graph2_frm::reload_trigger() {
     m_sTrigCmd.clear();
     m_sTrigLevCmd.clear();
-    if (Graph2Open == 0 || !m_clsGraph2) return;
+    if (!Graph2Open || !m_clsGraph2) return;
     const TriggerCommand t = BuildTriggerCommand(*m_clsGraph2);
     ShowTriggerLabels(t, false);
     if (t.levelFactorZero) {
-        m_bTrigOK = 0;
+        m_bTrigOK = false;
         app::ShowMessage("0039", std::to_string(kDivisionByZero), app::kStyleExclamation, 0);
         return;
     }

@@ -28,7 +28,7 @@ void graph2_frm::BtnFFT_Click() {
     }
     if (!HandSpanToFft(FftSource, FftSourcePeriod, span)) return;
     BtnFFT->SetEnabled(false);
-    FftGraphPending = 1;
+    FftGraphPending = true;
     fft->Show();
     fft->Activate();
 }

@@ -53,9 +53,9 @@ void RegisterGraphWindowFiles() {
         if (!window) return -1;
         PrevGraphFileName = window->lblFileName->Caption();
         window->lblFileName->SetCaption(app::SelectedFilePath);
-        FileDataLoaded = 0;
+        FileDataLoaded = false;
         window->Graph2Load();
-        return FileDataLoaded == -1 ? 1 : -1;
+        return FileDataLoaded ? 1 : -1;
     };
     operations.save = [] {
         if (graph2_frm* window = LoadedGraphWindow()) window->Graph2Save();
@@ -68,12 +68,12 @@ void RegisterGraphWindowFiles() {
 
 void graph2_frm::Graph2Load() {
     clsGraph2& g = *m_clsGraph2;
-    FileDataLoaded = 0;
+    FileDataLoaded = false;
     if (!g.GraphLoad()) {
         app::ShowMessage("0295", "", app::kStyleOk, 0);
         return;
     }
-    if (FileDataLoaded != -1) return;
+    if (!FileDataLoaded) return;
     // The history and the cursors go only once the file has loaded.
     g.Clear_HistData();
     txtHistory->SetText("");
@@ -110,12 +110,12 @@ void graph2_frm::Graph2Load() {
     const forms::Picture edge = g.TrigSrc() == -1 ? forms::Picture() : GraphBtnPicture[g.TrigUp() ? 0 : 2];
     if (!edge.IsNull()) picTrig->PaintPicture(edge.Image(), 0, 0, picTrig->ScaleWidth(), picTrig->ScaleHeight());
     CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);
-    m_bTrigOK = -1;
-    m_bWaveOK = -1;
-    m_bMeasuring = 0;
-    m_bAnaOK = 0;
-    m_bStopReq = 0;
-    m_iFileLoaded = 1;
+    m_bTrigOK = true;
+    m_bWaveOK = true;
+    m_bMeasuring = false;
+    m_bAnaOK = false;
+    m_bStopReq = false;
+    m_iFileLoaded = true;
     BtnTorque->SetEnabled(g.GraphDataOK() && TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(g.GraphDataOK());
     HistoryButtonEnable();

@@ -107,15 +107,15 @@ public:
     std::array<std::string, 31> m_sMoniCmd;
     std::array<std::string, 12> m_sStatusMsg;
     std::string m_sDivSuffix, m_sNoAxisLbl, m_sNoAxisKey;
-    std::int16_t m_bMeasuring = 0;
-    std::int16_t m_bStopReq = 0;
-    std::int16_t m_bNoRestore = 0;
-    std::int16_t SamplingTimedOut = 0;  // the wait of the last recording ended without data
-    std::int16_t m_bUnloading = 0;
-    std::int16_t m_bTimersHeld = 0;
-    std::int16_t m_bTrigOK = 0;
-    std::int16_t m_iActivated = 0;
-    std::int16_t m_iFileLoaded = 0;
+    bool m_bMeasuring = false;
+    bool m_bStopReq = false;
+    bool m_bNoRestore = false;
+    bool SamplingTimedOut = false;  // the wait of the last recording ended without data
+    bool m_bUnloading = false;
+    bool m_bTimersHeld = false;
+    bool m_bTrigOK = false;
+    bool m_iActivated = false;
+    bool m_iFileLoaded = false;
     std::string m_sAmpName, m_sMotorID;
     std::string m_sTrigCmd, m_sTrigLevCmd, m_sWaveCmd;
     std::array<std::int16_t, 2> m_bDragH{}, m_bDragV{};
@@ -305,7 +305,7 @@ public:
     void SetButtonEnabled(Graph2Button button, bool enabled) override;
     void SetPilesupPicture(const forms::Picture& picture) override;
     void SetMsgCaption(const std::string& caption) override;
-    bool MeasurementRunning() const override { return m_bMeasuring != 0; }
+    bool MeasurementRunning() const override { return m_bMeasuring; }
 
     // ---- GraphWindowView ----
     std::string CmbYDivText(int ch) const override;
@@ -425,7 +425,7 @@ private:
     AxisEntryInfo AxisEntryFor(std::int16_t axis) const;
     // The stored channel (false) or trigger (true) choice applied without its dialog.
     void ApplyChoiceForRun(bool trigger);
-    void SetSelectionBusy(std::int16_t value);
+    void SetSelectionBusy(bool value);
     bool runActive_ = false;
 
     FormControls namedControls_{*this};

@@ -65,8 +65,8 @@ void graph2_frm::Form_Activate() {
         // The cursor read-out stays above the windows while the cursors show.
         if (m_CursorFrm && m_clsGraph2->CursorBtn()) m_CursorFrm->SetStayOnTop(true);
         m_clsGraph2->MenuSetting();
-        if (m_iActivated != 0) return;
-        if (FirstActivation()) m_iActivated = 1;
+        if (m_iActivated) return;
+        if (FirstActivation()) m_iActivated = true;
     } catch (const vb::VbError& e) {
         forms::SetMousePointer(forms::vbDefault);
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
@@ -93,22 +93,22 @@ bool graph2_frm::FirstActivation() {
         r.trgValid = 0;
     }
     if (!r.trgMode.empty()) CmbTrMode->SetText(r.trgMode);
-    if (r.chValid != 0 && app::IsOnline && m_bAnaOK == 0) {
+    if (r.chValid != 0 && app::IsOnline && !m_bAnaOK) {
         const std::int16_t first = static_cast<std::int16_t>(vb::Val("&H" + text::Mid(m_sMoniCmd[1], 4, 2)));
         if (LoadSignalTables() == 0 || !m_CurComm || ReadAnalogDataCodes(m_CurComm.Get(), first) == 0) {
             // m_bAnaOK stays 0: the next dialog or Start reads again.
             GraphButtonEnable(0);
             if (GraphMltMode != 0) CloseWindowStations();
         } else {
-            SignalTablesReady = -1;
-            m_bAnaOK = -1;
+            SignalTablesReady = true;
+            m_bAnaOK = true;
         }
     }
     clsGraph2& g = *m_clsGraph2;
     if (r.chValid == 1) {
-        if (SignalTablesReady == 0) {
-            m_bWaveOK = 0;
-            m_bTrigOK = 0;
+        if (!SignalTablesReady) {
+            m_bWaveOK = false;
+            m_bTrigOK = false;
             return false;
         }
         for (int c = 0; c < 3; ++c) {

@@ -109,7 +109,7 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
         if (!(phase == 2 && unit)) {
             // A recording still armed is awaited before the monitor is programmed again.
             if (WaitMonitorReady(phase, 0) == 0) return 0;
-            if (m_bStopReq != 0) return -1;
+            if (m_bStopReq) return -1;
             m_sWaveCmd = CutChannelCodes(m_sWaveCmd, g.NumChMode());
             // Clear every slot (on the station addressed last).
             for (LONG group = 1; group <= 3; ++group)
@@ -182,7 +182,7 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
             if (!select()) return 0;
             if (app::MonitorExMode == 0 || (app::MonitorExMode == 3 && GraphMltMode == 0)) {
                 if (!check(dev::Monitor_Start(cur))) return 0;
-                m_bMonitor_start = -1;
+                m_bMonitor_start = true;
             }
             if (type == 12 && unitPosition() < 0) return 0;
             SetAxisFlag(station, -1);
@@ -194,10 +194,10 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
         }
         if (ex) {
             if (!check(dev::MonitorEX_ReadEX(cur))) return 0;
-            m_bMonitor_start = -1;
+            m_bMonitor_start = true;
         }
         if (WaitMonitorReady(phase, 0) == 0) return 0;
-        if (m_bStopReq != 0) return -1;
+        if (m_bStopReq) return -1;
         if (GetTuneData() != -1) return 0;
         if (type == 12 && unitPosition() < 0) return 0;
         SetAxisFlag(station, 0);
@@ -207,7 +207,7 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
         lblMsg->SetVisible(true);
         lblMsg->SetCaption(m_sStatusMsg[6]);
         if (ReadMonitorData(ex ? MonitorTransfer::Fast : MonitorTransfer::Standard) == 0) return 0;
-        if (m_bStopReq != 0) return -1;
+        if (m_bStopReq) return -1;
         g.SetGraphTrigPos(g.TrigPos());
         forms::SetMousePointer(forms::vbDefault);
         g.SetGraphDataOK(true);
@@ -237,9 +237,9 @@ std::int16_t graph2_frm::WaitMonitorReady(std::int16_t phase, std::int16_t axis)
     LONG state = 0;
     do {
         MonitorWaitStep();
-        if (m_bUnloading != 0) return -1;
-        if (m_bStopReq != 0) {
-            if (Graph2Open == -1) lblMsg->SetVisible(false);
+        if (m_bUnloading) return -1;
+        if (m_bStopReq) {
+            if (Graph2Open) lblMsg->SetVisible(false);
             return -1;
         }
         if (app::CommLost) return 0;
@@ -253,10 +253,10 @@ std::int16_t graph2_frm::WaitMonitorReady(std::int16_t phase, std::int16_t axis)
                 recordingSince = now;
             } else if ((now - recordingSince) / 1000 > limit) {
                 // The recording has hung.
-                m_bStopReq = -1;
+                m_bStopReq = true;
                 BtnStop_Click();
-                if (Graph2Open == -1) app::ShowMessage("9702", "", 0, 0);
-                SamplingTimedOut = -1;
+                if (Graph2Open) app::ShowMessage("9702", "", 0, 0);
+                SamplingTimedOut = true;
                 m_clsGraph2->SetBuffSize(0);
                 return 0;
             }
@@ -273,7 +273,7 @@ std::int16_t graph2_frm::WaitMonitorReady(std::int16_t phase, std::int16_t axis)
             }
         }
         if (phase == 3 && (type == 12 || type == 13 || GraphMltMode != 0) && state == 1) return -1;
-        if (HeaGraphRunFlag == -1 && state == 1) {
+        if (HeaGraphRunFlag && state == 1) {
             if (app::CallHook(Hooks().adGsStateFlg, "graph::Hooks().adGsStateFlg", 0) == 1) return 0;
             if (app::CallHook(Hooks().pollRunStatus, "graph::Hooks().pollRunStatus", false)) {
                 IsGrpTrueFlg = 2;
@@ -281,14 +281,14 @@ std::int16_t graph2_frm::WaitMonitorReady(std::int16_t phase, std::int16_t axis)
             }
         }
     } while (state != 0);
-    if (m_bUnloading == 0) lblMsg->SetVisible(false);
+    if (!m_bUnloading) lblMsg->SetVisible(false);
     return -1;
 }
 
 std::int32_t graph2_frm::SetSamplingTime(std::int16_t& mode) {
     const bool ex = app::MonitorExMode == 1;
     const std::int16_t type = app::AmplifierType;
-    const bool doubled = GraphMltMode != 0 && Type22InRun == -1;
+    const bool doubled = GraphMltMode != 0 && Type22InRun;
     double p1 = 0, p2 = 0;
     if (ex) {
         p1 = p2 = type == 25 ? 0.888888 : 0.444444;
@@ -387,8 +387,8 @@ std::int16_t graph2_frm::ReadMonitorData(MonitorTransfer transfer) {
             const LONG m = buffSize - n < 20 ? buffSize % 20 : 20;
             if (!Accepted(dev::Monitor_Read(obj, 1, n, m), obj)) return 0;
         }
-        if (m_bStopReq != 0) {
-            if (Graph2Open == -1) lblMsg->SetVisible(false);
+        if (m_bStopReq) {
+            if (Graph2Open) lblMsg->SetVisible(false);
             return -1;
         }
         std::array<bool, 4> bits{};
@@ -427,7 +427,7 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
                     return 0;
             }
             if (WaitMonitorReady(phase, axis) == 0) return 0;
-            if (m_bStopReq != 0) return -1;
+            if (m_bStopReq) return -1;
             const std::string codes = CutChannelCodes(codeText, g.NumChMode());
             if (!sendEntry(5, std::string(16, 'F'))) return 0;
             // The digital codes in the codes of this axis's amplifier.
@@ -508,13 +508,13 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
             const std::string role = onTriggerAxis ? "F3" : (text::Right(t, 2) == "FF" ? "F1" : "F0");
             if (!sendEntry(triggerEntry, text::Left(trigger, 2) + role)) return 0;
             if (!sendEntry(11, comm::CommandGuardWord())) return 0;
-            m_bMonitor_start = -1;
+            m_bMonitor_start = true;
             SetAxisFlag(axis, -1);
             if (phase == 1 && GraphMltMode != 0) return -1;
         }
         // The read of this axis; the monitor's transfer form stays as the link has it.
         if (WaitMonitorReady(phase, axis) == 0) return 0;
-        if (m_bStopReq != 0) return -1;
+        if (m_bStopReq) return -1;
         SetAxisFlag(axis, 0);
         g.SetGraphDataOK(false);
         SampledXDiv = 0;
@@ -522,7 +522,7 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
         lblMsg->SetVisible(true);
         lblMsg->SetCaption(m_sStatusMsg[6] + GraphUiText[14] + vb::CStr(axis));
         if (ReadMonitorData(MonitorTransfer::Standard) == 0) return 0;
-        if (m_bStopReq != 0) return -1;
+        if (m_bStopReq) return -1;
         g.SetGraphTrigPos(g.TrigPos());
         forms::SetMousePointer(forms::vbDefault);
         g.SetGraphDataOK(true);

@@ -76,7 +76,7 @@ void graph2_frm::BtnReread_Click() {
         GraphButtonEnable(0);
         return;
     }
-    if (m_bStopReq == 0) BtnStop_Click();
+    if (!m_bStopReq) BtnStop_Click();
     app::ShowMessage("9726", "", app::kStyleInformation, 2);
     std::int16_t read = 0;
     try {
@@ -86,14 +86,14 @@ void graph2_frm::BtnReread_Click() {
         BtnReread->SetEnabled(false);
         forms::SetMousePointer(forms::vbHourglass);
         read = RereadMonitorData();
-        if (m_bUnloading == 0 && Graph2Open != 0) CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);
+        if (!m_bUnloading && Graph2Open) CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
     }
     // The window given back; one closed during the read keeps its controls as its closing left them.
     SetEnabled(true);
     forms::SetMousePointer(forms::vbDefault);
-    if (m_bUnloading == 0 && Graph2Open != 0) {
+    if (!m_bUnloading && Graph2Open) {
         lblMsg->SetVisible(false);
         BtnReread->SetEnabled(true);
         clsGraph2& g = *m_clsGraph2;
@@ -102,7 +102,7 @@ void graph2_frm::BtnReread_Click() {
         if (read == 0) GraphButtonEnable(0);
     }
     // Start asks for a channel choice before the next recording.
-    m_bWaveOK = 0;
+    m_bWaveOK = false;
 }
 
 std::int16_t graph2_frm::RereadMonitorData() {
@@ -111,10 +111,10 @@ std::int16_t graph2_frm::RereadMonitorData() {
     IDispTsSvCommunication* cur = comm::CurrentComm.Get();
 
     // The signal tables and the analog codes of the amplifier.
-    SignalTablesReady = 0;
+    SignalTablesReady = false;
     const auto first = static_cast<std::int16_t>(vb::Val("&H" + text::Mid(m_sMoniCmd[1], 4, 2)));
     if (ReadAnalogDataCodes(cur, first) == 0) return 0;
-    SignalTablesReady = -1;
+    SignalTablesReady = true;
     LoadSignalTables();
     g.SetGraphDataOK(false);
     SampledXDiv = 0;
@@ -266,7 +266,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
     double time = 0;
     for (std::int32_t n = 0; n < size; ++n) {
         MonitorEventPass();
-        if (m_bUnloading != 0 || Graph2Open == 0) return 0;
+        if (m_bUnloading || !Graph2Open) return 0;
         if (n % 20 == 0) {
             const LONG m = size - n < 20 ? size % 20 : 20;
             if (!Accepted(dev::Monitor_Read(cur, 1, n, m))) return 0;

@@ -38,21 +38,21 @@ bool AxisMode() { return UnitType() || GraphMltMode != 0; }
 
 void graph2_frm::BtnStart_Click() {
     // A Start while a recording runs changes nothing: not its flags, not the amplifier.
-    if (m_bMeasuring == -1 || runActive_) return;
+    if (m_bMeasuring || runActive_) return;
     runActive_ = true;
     RecordingRun run;
     try {
         if (StartRecording(run)) RunLoop(run);
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
-        SetSelectionBusy(0);
+        SetSelectionBusy(false);
         forms::SetMousePointer(forms::vbDefault);
-        ActGraphflg = 0;
+        ActGraphflg = false;
         run.cleanUp = true;
     }
     if (run.cleanUp) CleanUpRun(run);
     runActive_ = false;
-    if (run.closeMark && Graph2Open != 0) Unload();
+    if (run.closeMark && Graph2Open) Unload();
 }
 
 // Start steps 1 to 14: false when the run ends here (run.cleanUp says whether it passed step 7).
@@ -71,8 +71,8 @@ bool graph2_frm::StartRecording(RecordingRun& run) {
         if (!SendCmdChk(ok, m_sMoniCmd[26]) || ok == 0) return false;
     }
     forms::SetMousePointer(forms::vbHourglass);
-    SamplingTimedOut = 0;
-    m_bMeasuring = -1;
+    SamplingTimedOut = false;
+    m_bMeasuring = true;
     run.cleanUp = true;
     std::fill(m_bAxMoniOn.begin(), m_bAxMoniOn.end(), std::int16_t{0});
     // Whatever the monitor is doing stops; the answer does not matter.
@@ -80,11 +80,11 @@ bool graph2_frm::StartRecording(RecordingRun& run) {
         (void)comm::device::MonitorEX_CancelEX(comm::CurrentComm.Get());
     else if (m_CurComm)
         (void)comm::device::Monitor_Stop(m_CurComm.Get());
-    if (m_bWaveOK == 0) {
+    if (!m_bWaveOK) {
         app::ShowMessage("0088", "", app::kStyleOk, 0);
         return false;
     }
-    if (m_bTrigOK == 0) {
+    if (!m_bTrigOK) {
         app::ShowMessage("0089", "", app::kStyleOk, 0);
         return false;
     }
@@ -92,24 +92,24 @@ bool graph2_frm::StartRecording(RecordingRun& run) {
         app::ShowMessage("0334", "", app::kStyleExclamation, 0);
         return false;
     }
-    m_bStopReq = 0;
+    m_bStopReq = false;
     m_clsGraph2->SetCursorBtn(true);
     BtnCursor_Click();
     DwnMoniTmr(1);
-    if (m_bAnaOK == 0 && !FirstStartIdentity()) return false;
+    if (!m_bAnaOK && !FirstStartIdentity()) return false;
     if (m_sWaveCmd.empty()) {
         ApplyChoiceForRun(false);
-        m_bStopReq = 0;
+        m_bStopReq = false;
         // The channel's apply leaves the choice busy; the trigger's must still run.
-        SetSelectionBusy(0);
+        SetSelectionBusy(false);
     }
     if (m_sTrigCmd.empty()) {
         ApplyChoiceForRun(true);
-        m_bStopReq = 0;
+        m_bStopReq = false;
     }
     // The applies stop whatever runs, this recording's mark too: it is still running.
-    m_bMeasuring = -1;
-    SetSelectionBusy(1);
+    m_bMeasuring = true;
+    SetSelectionBusy(true);
     clsGraph2& g = *m_clsGraph2;
     g.SetSaveMenu(false);
     g.SetLoadMenu(false);
@@ -130,7 +130,7 @@ bool graph2_frm::FirstStartIdentity() {
         if (GraphMltMode != 0) CloseWindowStations();
         return false;
     }
-    m_bAnaOK = -1;
+    m_bAnaOK = true;
     if (!m_sAmpName.empty()) lblHardName2->SetCaption(m_sAmpName);
     for (int c = 0; c < 3; ++c) {
         const AxisEntryInfo e = AxisEntryFor(AnaChAxis[static_cast<std::size_t>(c)]);
@@ -145,10 +145,10 @@ bool graph2_frm::FirstStartIdentity() {
         DigChAxis[static_cast<std::size_t>(d + 12)] = e.unit;
     }
     ApplyChoiceForRun(false);
-    SetSelectionBusy(0);
+    SetSelectionBusy(false);
     ApplyChoiceForRun(true);
-    if (m_iFileLoaded == 1) m_iFileLoaded = 0;
-    m_bStopReq = 0;
+    if (m_iFileLoaded) m_iFileLoaded = false;
+    m_bStopReq = false;
     return true;
 }
 
@@ -169,11 +169,11 @@ AxisEntryInfo graph2_frm::AxisEntryFor(std::int16_t axis) const {
 // The recording loop, the end of each cycle and the finish.
 void graph2_frm::RunLoop(RecordingRun& run) {
     for (;;) {
-        if (m_bStopReq != 0) {
+        if (m_bStopReq) {
             BtnStop_Click();
             break;
         }
-        ActGraphflg = -1;
+        ActGraphflg = true;
         if (!AxisMode()) {
             std::int16_t axis = 1, phase = 2;
             if (SetupMonitor(axis, phase) == 0) {
@@ -181,19 +181,19 @@ void graph2_frm::RunLoop(RecordingRun& run) {
                 GraphButtonEnable(0);
                 return;
             }
-            if (m_bStopReq == 0 && m_clsGraph2->GraphDataOK()) run.recorded = true;
+            if (!m_bStopReq && m_clsGraph2->GraphDataOK()) run.recorded = true;
         } else if (!RunAxes(run)) {
             break;  // to the finish
         }
         // End of cycle.
-        if (Graph2Open == 0) {
+        if (!Graph2Open) {
             BtnStop_Click();
             return;
         }
         if (GraphMltMode == 0 && (CmbTrMode->ListIndex() == 0 || !BtnReread->Enabled())) break;
         forms::DoEvents();
         if (!AxisMode()) continue;
-        if (m_bStopReq != 0) continue;
+        if (m_bStopReq) continue;
         clsGraph2& g = *m_clsGraph2;
         g.GrpDtRet();
         g.Add_HistData();
@@ -210,11 +210,11 @@ void graph2_frm::RunLoop(RecordingRun& run) {
 void graph2_frm::FinishRun(RecordingRun& run) {
     if (run.axes.triggerDefaulted) ClearDefaultedTrigger();
     // A closed window is not touched, in any start mode.
-    if (Graph2Open == 0) return;
+    if (!Graph2Open) return;
     lblMsg->SetVisible(false);
     forms::SetMousePointer(forms::vbDefault);
     clsGraph2& g = *m_clsGraph2;
-    if (m_bStopReq == 0 && AxisMode() && CmbTrMode->ListIndex() == 0 && !run.failed) {
+    if (!m_bStopReq && AxisMode() && CmbTrMode->ListIndex() == 0 && !run.failed) {
         g.GrpDtRet();
         GetGrfFftDt(*this);
         g.DrawGraph();
@@ -223,11 +223,11 @@ void graph2_frm::FinishRun(RecordingRun& run) {
         if (UnitType()) app::RefreshStationCaption();
     }
     if (CmbTrMode->ListIndex() == 0 && !app::CommLost) BtnStop_Click();
-    if (Graph2Open == 0) return;
+    if (!Graph2Open) return;
     const bool data = g.GraphDataOK();
     g.MenusFromData();
-    if (AxisMode() && m_bStopReq == -1 && UnitType()) app::RefreshStationCaption();
-    SetSelectionBusy(0);
+    if (AxisMode() && m_bStopReq && UnitType()) app::RefreshStationCaption();
+    SetSelectionBusy(false);
     CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);
     BtnTorque->SetEnabled(data && TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(data);
@@ -244,11 +244,11 @@ void graph2_frm::FinishRun(RecordingRun& run) {
 }
 
 void graph2_frm::CleanUpRun(RecordingRun& run) {
-    ActGraphflg = 0;
-    m_bMeasuring = 0;
+    ActGraphflg = false;
+    m_bMeasuring = false;
     if (run.failed) GraphButtonEnable(-1);
-    if (m_bUnloading == 0) forms::SetMousePointer(forms::vbDefault);
-    SetSelectionBusy(0);
+    if (!m_bUnloading) forms::SetMousePointer(forms::vbDefault);
+    SetSelectionBusy(false);
     DwnMoniTmr(2);
 }
 
@@ -264,7 +264,7 @@ bool graph2_frm::RunAxes(RecordingRun& run) {
     run.slotsMade = true;
     const GraphSetRecord& settings = AxGraphSet.At(m_iSetNo);
     BuildRunSlots(s, !keepSlots, settings, [this](std::int16_t axis) { return AxisEntryFor(axis); });
-    Type22InRun = std::any_of(s.type.begin(), s.type.end(), [](std::int16_t t) { return t == 22; }) ? -1 : 0;
+    Type22InRun = std::any_of(s.type.begin(), s.type.end(), [](std::int16_t t) { return t == 22; });
     for (int i = 0; i < 8; ++i) {
         const auto k = static_cast<std::size_t>(i);
         s.codeText[k] = s.axis[k] == -1 ? std::string() : AxisCodeText(m_sWaveCmd, settings, s.axis[k]);
@@ -274,7 +274,7 @@ bool graph2_frm::RunAxes(RecordingRun& run) {
     };
     for (std::int16_t phase = 1; phase <= 2; ++phase) {
         for (int i = 0; i < 8; ++i) {
-            if (m_bStopReq != 0) return true;
+            if (m_bStopReq) return true;
             const auto k = static_cast<std::size_t>(i);
             std::int16_t axis = s.axis[k];
             const std::int16_t type = app::AmplifierType;
@@ -298,7 +298,7 @@ bool graph2_frm::RunAxes(RecordingRun& run) {
                         return false;
                     }
                     // A Stop during those waits addresses no further station.
-                    if (m_bStopReq != 0) return true;
+                    if (m_bStopReq) return true;
                     if (!SelectUsableAxis(axis)) {
                         app::ShowMessage("0323", "", app::kStyleExclamation, 0);
                         stopUnlessLost();
@@ -340,7 +340,7 @@ bool graph2_frm::AwaitArmedAxes(const RunSlots& s, int triggerSlot) {
         if (axis == -1 || !e.found) continue;
         if (!comm::SelectStation(e.position, m_CurComm, StationKinds(), true)) return false;
         if (WaitMonitorReady(3, axis) == 0) return false;
-        if (m_bStopReq != 0) return true;
+        if (m_bStopReq) return true;
     }
     return true;
 }
@@ -372,6 +372,6 @@ void graph2_frm::ApplyChoiceForRun(bool trigger) {
         ApplyChannelSelection(-1);
 }
 
-void graph2_frm::SetSelectionBusy(std::int16_t value) { SelectionDialogBusy = value; }
+void graph2_frm::SetSelectionBusy(bool value) { SelectionDialogBusy = value; }
 
 }  // namespace twr::graph

@@ -134,13 +134,13 @@ graph2Sel_frm::graph2Sel_frm(graph2_frm& owner) : forms::Form("graph2Sel_frm", f
 
     BtnOK->Click = [this] { BtnOK_Click(); };
     BtnCancel->Click = [this] {
-        m_bCancel = -1;
+        m_bCancel = true;
         Unload();
     };
     for (int i = 0; i < 3; ++i) {
         CmbACh[i]->Click = [this, i] { CmbACh_Click(i); };
         Combo1[i]->Click = [this, i] {
-            if (GraphMltMode != 0 && loaded_ != 0) AnaCmbSet(i + 1);
+            if (GraphMltMode != 0 && loaded_) AnaCmbSet(i + 1);
         };
         CmbAChColor[i]->Click = [this, i] {
             ShapeAChColor[i]->SetBackColor(owner_.m_clsGraph2->ColorRGB(CmbAChColor[i]->ListIndex()));
@@ -148,7 +148,7 @@ graph2Sel_frm::graph2Sel_frm(graph2_frm& owner) : forms::Form("graph2Sel_frm", f
     }
     for (int i = 0; i < 4; ++i) {
         Combo2[i]->Click = [this, i] {
-            if (GraphMltMode != 0 && loaded_ != 0) DigCmbSet(i + 1);
+            if (GraphMltMode != 0 && loaded_) DigCmbSet(i + 1);
         };
         CmbDChColor[i]->Click = [this, i] {
             ShapeDChColor[i]->SetBackColor(owner_.m_clsGraph2->ColorRGB(CmbDChColor[i]->ListIndex()));
@@ -169,18 +169,18 @@ bool graph2Sel_frm::AxisMode() const {
 
 void graph2Sel_frm::Form_Load() {
     // Closing the window any other way than OK counts as Cancel.
-    m_bCancel = -1;
-    loaded_ = 0;
+    m_bCancel = true;
+    loaded_ = false;
     try {
         Setup();
     } catch (const vb::VbError& e) {
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         forms::SetMousePointer(forms::vbDefault);
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
     }
 }
 
-void graph2Sel_frm::Form_Unload(int&) { loaded_ = 0; }
+void graph2Sel_frm::Form_Unload(int&) { loaded_ = false; }
 
 void graph2Sel_frm::Setup() {
     ChSelText.assign(301, std::string());
@@ -196,7 +196,7 @@ void graph2Sel_frm::Setup() {
     BtnOK->SetCaption(GraphUiText[11]);
     BtnCancel->SetCaption(GraphUiText[12]);
     if (app::LoadFormTexts(ChSelText, "6101") == 0) {
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         Unload();
         return;
     }
@@ -267,7 +267,7 @@ void graph2Sel_frm::Setup() {
     default: DigDefName.clear(); break;
     }
     DigCmbSet(0);
-    SelectionDialogBusy = 0;
+    SelectionDialogBusy = false;
     AnaChCode = {-1, -1, -1};
     // The evaluation texts and lists.
     const auto t = [&](int n) -> const std::string& { return ChSelText[static_cast<std::size_t>(n)]; };
@@ -311,7 +311,7 @@ void graph2Sel_frm::Setup() {
         txtOverST->SetText(std::to_string(g.OverST()));
         txtOverST->SetEnabled(true);
     }
-    loaded_ = -1;
+    loaded_ = true;
     CmbACh_Click(0);
 }
 
@@ -347,7 +347,7 @@ void graph2Sel_frm::AnaCmbSet(int channel) {
         const AnaSigTable& table = TablesOf(*Combo1[static_cast<std::size_t>(ch)]).ana;
         const std::vector<SignalItem> items = AnalogItems(table, ch == 2, ChSelText[94]);
         Fill(list, items);
-        const int p = AnalogShownPosition(items, table, ch, channel == 0, g.AChSel(ch), owner_.m_bWaveOK != 0, prev,
+        const int p = AnalogShownPosition(items, table, ch, channel == 0, g.AChSel(ch), owner_.m_bWaveOK, prev,
                                           GraphMltMode != 0 || app::AmplifierType == 22, app::AmplifierType == 22);
         list.SetListIndex(p);
     }
@@ -370,12 +370,12 @@ void graph2Sel_frm::DigCmbSet(int channel) {
         const std::vector<SignalItem> items = DigitalItems(set.dig1, set.dig2, ChSelText[94]);
         Fill(list, items);
         list.SetListIndex(DigitalShownPosition(items, set.dig1, set.dig2, ch, channel == 0, g.DChSel(ch),
-                                               owner_.m_bWaveOK != 0, def, prev, prevText));
+                                               owner_.m_bWaveOK, def, prev, prevText));
     }
 }
 
 void graph2Sel_frm::CmbACh_Click(int index) {
-    if (loaded_ == 0) return;
+    if (!loaded_) return;
     if (GraphMltMode != 0)
         AnaChAxis[static_cast<std::size_t>(9 + index)] =
             static_cast<std::int16_t>(ShownData(*CmbACh[static_cast<std::size_t>(index)]));
@@ -513,7 +513,7 @@ void graph2Sel_frm::BtnOK_Click() {
     AnaChAxis = ana;
     DigChAxis = dig;
     app::ClearLabelText(*owner_.lblFileName);
-    m_bCancel = 0;
+    m_bCancel = false;
     GraphSetRecord& r = AxGraphSet.At(owner_.m_iSetNo);
     r.chValid = 1;
     if (AxisMode()) {

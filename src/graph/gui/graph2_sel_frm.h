@@ -30,7 +30,7 @@ public:
     ~graph2Sel_frm() override;
 
     // -1 after Cancel or a close of the window, 0 after an accepted OK.
-    std::int16_t m_bCancel = -1;
+    bool m_bCancel = true;
     // Refills digital list `channel` (1-4), or all four (0), keeping the shown signal by name.
     void DigCmbSet(int channel);
 
@@ -65,7 +65,7 @@ private:
     void Refuse(forms::ComboBox& axisList);
 
     graph2_frm& owner_;
-    std::int16_t loaded_ = 0;
+    bool loaded_ = false;
     std::array<long, 3> AnaChCode{-1, -1, -1};
     std::vector<std::string> ChSelText;
     std::string DigDefName;

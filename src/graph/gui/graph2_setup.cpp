@@ -103,15 +103,15 @@ void graph2_frm::Setup() {
     m_sDivSuffix.clear();
     m_sNoAxisLbl.clear();
     m_sNoAxisKey.clear();
-    m_bMeasuring = 0;
-    m_bStopReq = 0;
-    m_bNoRestore = 0;
-    SamplingTimedOut = 0;
-    m_bUnloading = 0;
-    m_bTimersHeld = 0;
-    m_bTrigOK = 0;
-    m_iActivated = 0;
-    m_iFileLoaded = 0;
+    m_bMeasuring = false;
+    m_bStopReq = false;
+    m_bNoRestore = false;
+    SamplingTimedOut = false;
+    m_bUnloading = false;
+    m_bTimersHeld = false;
+    m_bTrigOK = false;
+    m_iActivated = false;
+    m_iFileLoaded = false;
     m_sAmpName.clear();
     m_sMotorID.clear();
     m_sTrigCmd.clear();
@@ -124,13 +124,13 @@ void graph2_frm::Setup() {
     m_sLastXDiv.clear();
     m_sLastYDiv.fill(std::string());
     m_sAxisCode.clear();
-    m_bMonitor_start = 0;
+    m_bMonitor_start = false;
     m_dSampTime = 0;
-    m_bWaveOK = 0;
-    m_bAnaOK = 0;
+    m_bWaveOK = false;
+    m_bAnaOK = false;
     m_sMotorTypeName.clear();
     IsGrpTrueFlg = 0;
-    ActGraphflg = 0;
+    ActGraphflg = false;
     FftSource = {};
     FftSourcePeriod = 0;
 
@@ -145,7 +145,7 @@ void graph2_frm::Setup() {
     AxGraphSet = PersistentGraphSet(m_iSpecial);
     slotChosen_ = true;
     // 3. Single- or multi-axis mode.
-    Graph2InUse = 1;
+    Graph2InUse = true;
     GraphMltMode = 0;
     if (app::HostStartMode != 0 && !(app::HostStartMode == 2 && app::GraphMultiAxisRequest == 0)) {
         GraphMltMode = app::HostStartMode;
@@ -156,7 +156,7 @@ void graph2_frm::Setup() {
     }
     if (GraphMltMode != 0) GraphFileAxisLabels.clear();
     // 4.
-    Graph2Open = -1;
+    Graph2Open = true;
     GraphFileHead.ampType = 0;
     SetGraph2Window(this);
     // 5.
@@ -210,7 +210,7 @@ void graph2_frm::Setup() {
     Move(0, 0);
     ApplySmallFonts();
     // 13.
-    m_bMeasuring = 0;
+    m_bMeasuring = false;
     for (int c = 0; c < 3; ++c) AnaChAxis[static_cast<std::size_t>(c)] = -1;
     for (int c = 0; c < 4; ++c) DigChAxis[static_cast<std::size_t>(c)] = -1;
     TrigAxis[0] = -1;
@@ -224,9 +224,9 @@ void graph2_frm::Setup() {
     picTrigger->SetBackColor(BackColor());
     picTrigger->Move(PicGraphBox->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
     // 15, 16.
-    m_bAnaOK = 0;
-    m_bTrigOK = 0;
-    m_bWaveOK = 0;
+    m_bAnaOK = false;
+    m_bTrigOK = false;
+    m_bWaveOK = false;
     m_clsGraph2->SetGraphDataOK(false);
     SampledXDiv = 0;
     m_bAxMoniOn.assign(m_AxStation.size(), 0);
@@ -302,8 +302,8 @@ void graph2_frm::Setup() {
     m_clsGraph2->SetCursorBtn(true);
     BtnCursor_Click();
     // 28. Idle: the stop command with nothing to restore.
-    m_bStopReq = 0;
-    m_bNoRestore = -1;
+    m_bStopReq = false;
+    m_bNoRestore = true;
     BtnStop_Click();
     // 29, 30.
     m_clsGraph2->SetGraphDataOK(false);
@@ -325,7 +325,7 @@ void graph2_frm::Setup() {
             HEA_iniSet(m_iSetNo, m_sDspText[42]);
             app::CallHook(Hooks().setHeaGpfFlg, "graph::Hooks().setHeaGpfFlg", std::int16_t{0});
         } else {
-            m_iActivated = 0;
+            m_iActivated = false;
             GraphSetRecord& r = AxGraphSet.At(m_iSetNo);
             r.chValid = 0;
             r.trgValid = 0;
@@ -363,8 +363,8 @@ void graph2_frm::Setup() {
         lblHardName2->SetVisible(true);
         Line2->SetVisible(true);
     }
-    m_iActivated = 0;
-    m_iFileLoaded = 0;
+    m_iActivated = false;
+    m_iFileLoaded = false;
     BtnTorque->SetEnabled(m_clsGraph2->GraphDataOK() &&
                           TorqueChannelsSelected(*m_clsGraph2, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));
     BtnFFT->SetEnabled(m_clsGraph2->GraphDataOK());
@@ -381,10 +381,10 @@ void graph2_frm::Setup() {
                           {lblAV.get(), lblMax.get(), lblMin.get()},
                           {Label1[0].get(), Label1[1].get(), Label1[2].get()}});
     // 36.
-    GraphTunePending = 0;
-    FftGraphPending = 0;
-    TorqueGraphPending = 0;
-    ActGraphflg = 0;
+    GraphTunePending = false;
+    FftGraphPending = false;
+    TorqueGraphPending = false;
+    ActGraphflg = false;
     setupComplete_ = true;
 }
 
@@ -507,16 +507,16 @@ void graph2_frm::AssignTexts() {
 
 void graph2_frm::Form_Unload(int& /*cancel*/) {
     // A running measurement stops; its waiting loops end and no stop is sent to the amplifier.
-    Graph2Open = 0;
-    m_bStopReq = -1;
-    m_bUnloading = -1;
+    Graph2Open = false;
+    m_bStopReq = true;
+    m_bUnloading = true;
     // The window's own objects of a multi-axis system are closed.
     if (GraphMltMode != 0) CloseWindowStations();
     RemoveScrollBarColor();
     GraphBtnPicture.fill(forms::Picture());
     app::SelectedFilePath.clear();
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
-    if (!(GraphMltMode == 1 || GraphMltAxOpen == -1)) {
+    if (!(GraphMltMode == 1 || GraphMltAxOpen)) {
         std::int16_t previous = 0;
         if (menuLocked_) app::ShellSetMainMenuEnabled(1, -1, previous);
         if (boardMenuLocked_) app::ShellSetMainMenuEnabled(11, -1, previous);
@@ -535,7 +535,7 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
         } catch (...) {
         }
     }
-    Graph2InUse = 0;
+    Graph2InUse = false;
     app::HeaMeasureRequest[0] = false;
     if (LoadedGraph2Window() == this) SetGraph2Window(nullptr);
 }
@@ -545,7 +545,7 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
 void graph2_frm::EnableFileDrop() { PicGraphBox->SetDropEnabled(true); }
 
 void graph2_frm::DropGraphFile() {
-    if (project::CheckFilePath("gpf", ActGraphflg) != -1) return;
+    if (project::CheckFilePath("gpf", ActGraphflg ? -1 : 0) != -1) return;
     Graph2Load();
 }
 
@@ -560,17 +560,17 @@ void graph2_frm::GetMotTpForMltG() {
 }
 
 void graph2_frm::BtnStop_Click() {
-    m_bMeasuring = 0;
+    m_bMeasuring = false;
     StopArmedAxes();
-    m_bStopReq = -1;
-    if (Graph2Open == 0) return;
+    m_bStopReq = true;
+    if (!Graph2Open) return;
     BtnStart->SetPicture(GraphBtnPicture[11]);
     BtnStop->SetPicture(GraphBtnPicture[12]);
     // The data kept before the recording come back, unless the wait ended without data or this
     // is the set-up's own stop (which holds for that stop only).
-    if (m_bNoRestore != 0)
-        m_bNoRestore = 0;
-    else if (SamplingTimedOut == 0)
+    if (m_bNoRestore)
+        m_bNoRestore = false;
+    else if (!SamplingTimedOut)
         m_clsGraph2->BefDataSet();
     if (m_clsGraph2->GraphDataOK()) {
         BtnYOptimaze->SetEnabled(m_clsGraph2->HistCurrent() == 0);
@@ -604,7 +604,7 @@ void graph2_frm::ShowTimeLabels() {
 }
 
 void graph2_frm::HScroll1_Change() {
-    if (!m_clsGraph2 || Graph2Open == 0) return;
+    if (!m_clsGraph2 || !Graph2Open) return;
     m_clsGraph2->SetGrapgXPos(static_cast<std::int16_t>(HScroll1->Value()));
     ShowTimeLabels();
     m_clsGraph2->SetKeyInput(0, false);
@@ -614,7 +614,7 @@ void graph2_frm::HScroll1_Change() {
 }
 
 void graph2_frm::CmbXDiv_LostFocus(int index) {
-    if (!m_clsGraph2 || Graph2Open == 0) return;
+    if (!m_clsGraph2 || !Graph2Open) return;
     try {
         // Focus moving to the channel or trigger dialog changes nothing.
         const forms::Form* active = forms::ActiveForm();
@@ -733,10 +733,10 @@ void graph2_frm::DwnMoniTmr(std::int16_t swFlg) {
     const std::vector<forms::Form*> open = forms::LoadedForms();
     if (swFlg == 1) {
         // A second suspend keeps the intervals remembered by the first.
-        if (open.empty() || !app::IsOnline || m_bTimersHeld != 0) return;
+        if (open.empty() || !app::IsOnline || m_bTimersHeld) return;
         m_lSavedInterval.assign(open.size(), 0);
         m_sSavedForm.assign(open.size(), std::string());
-        m_bTimersHeld = -1;
+        m_bTimersHeld = true;
         for (std::size_t i = 0; i < open.size(); ++i) {
             forms::Form& w = *open[i];
             if (!IsPollingWindow(w.Name()) || TimerLeftAlone(w)) continue;
@@ -751,8 +751,8 @@ void graph2_frm::DwnMoniTmr(std::int16_t swFlg) {
         return;
     }
     // The restore also runs offline: no monitor window stays slowed once the recording is over.
-    if (m_bTimersHeld == 0) return;
-    m_bTimersHeld = 0;
+    if (!m_bTimersHeld) return;
+    m_bTimersHeld = false;
     for (forms::Form* w : open) {
         for (std::size_t i = 0; i < m_sSavedForm.size(); ++i) {
             if (m_sSavedForm[i].empty() || m_sSavedForm[i] != w->Name()) continue;
@@ -764,7 +764,7 @@ void graph2_frm::DwnMoniTmr(std::int16_t swFlg) {
 }
 
 void graph2_frm::BtnWave3() {
-    m_bWaveOK = 0;
+    m_bWaveOK = false;
     clsGraph2& g = *m_clsGraph2;
     bool anyDigital = false;
     for (int k = 0; k < 4; ++k) {
@@ -779,7 +779,7 @@ void graph2_frm::BtnWave3() {
         const int entry = code >= 1000 ? code - 1000 : code;
         if (entry < 0 || entry >= kSignalEntries) throw vb::VbError(vb::VbErrSubscript);
         LblDigital[i]->SetCaption(list[static_cast<std::size_t>(entry)].name);
-        m_bWaveOK = -1;
+        m_bWaveOK = true;
         anyDigital = true;
     }
     for (int ch = 0; ch < 3; ++ch) {
@@ -822,7 +822,7 @@ void graph2_frm::BtnWave3() {
 }
 
 void graph2_frm::BtnTune_Click() {
-    GraphTunePending = 1;
+    GraphTunePending = true;
     if (forms::Form* pane = forms::ShowForm("graph2Tune_frm")) {
         pane->Activate();
         return;
@@ -838,14 +838,14 @@ std::int16_t graph2_frm::ReadAmpIdentity() {
             forms::SetMousePointer(forms::vbDefault);
             return 0;
         }
-        SignalTablesReady = 0;
+        SignalTablesReady = false;
         const std::int16_t first = static_cast<std::int16_t>(vb::Val("&H" + text::Mid(m_sMoniCmd[1], 4, 2)));
         if (!m_CurComm) throw vb::VbError(vb::VbErrObjectNotSet);
         if (ReadAnalogDataCodes(m_CurComm.Get(), first) == 0) {
-            if (Graph2Open != 0) forms::SetMousePointer(forms::vbDefault);
+            if (Graph2Open) forms::SetMousePointer(forms::vbDefault);
             return 0;
         }
-        SignalTablesReady = -1;
+        SignalTablesReady = true;
         std::string name;
         LONG ret = comm::device::System_GetAmplifierName(m_CurComm.Get(), name);
         if (ret != -1 && comm::CheckComResult(ret, "", m_CurComm.Get(), nullptr, nullptr, 0) == 0) return 0;

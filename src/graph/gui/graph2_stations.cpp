@@ -64,7 +64,7 @@ void graph2_frm::StopArmedAxes() {
 void graph2_frm::StopEachArmedAxis(std::size_t n) {
     for (std::size_t i = 0; i < n && app::IsOnline; ++i) {
         if (m_AxStation[i].empty() || m_bAxMoniOn[i] != -1) continue;
-        if (m_bUnloading == 0) {
+        if (!m_bUnloading) {
             // A station that cannot be addressed gets no stop: it would reach the station
             // addressed before.
             if (!comm::SelectStation(static_cast<std::int16_t>(i), m_CurComm, StationKinds(), true)) continue;
@@ -72,7 +72,7 @@ void graph2_frm::StopEachArmedAxis(std::size_t n) {
                                                      : comm::device::Monitor_Stop(m_CurComm.Get());
             if (ret != -1) comm::CheckComResult(ret);
         }
-        m_bMonitor_start = 0;
+        m_bMonitor_start = false;
         m_bAxMoniOn[i] = 0;
     }
 }

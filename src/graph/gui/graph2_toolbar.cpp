@@ -106,7 +106,7 @@ void graph2_frm::btnPrevious_Click(int index) {
 }
 
 void graph2_frm::CmbTrMode_Click() {
-    if (m_bStopReq == 0) BtnStop_Click();
+    if (!m_bStopReq) BtnStop_Click();
 }
 
 void graph2_frm::CmbXDivUsb_Check() {

@@ -97,7 +97,7 @@ graph2Trigger_frm::graph2Trigger_frm(graph2_frm* window, const TriggerDialogCall
     for (int i = 0; i < 2; ++i) cmdUpDown[i]->Click = [this, i] { cmdUpDown_Click(i); };
     BtnOK->Click = [this] { BtnOK_Click(); };
     BtnCancel->Click = [this] {
-        m_bCancel = -1;
+        m_bCancel = true;
         Unload();
     };
 }
@@ -110,11 +110,11 @@ bool graph2Trigger_frm::AxisMode() const {
 
 void graph2Trigger_frm::Form_Load() {
     // Closing the window any other way than OK counts as Cancel.
-    m_bCancel = -1;
+    m_bCancel = true;
     try {
         Setup();
     } catch (const vb::VbError& e) {
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         forms::SetMousePointer(forms::vbDefault);
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
     }
@@ -203,7 +203,7 @@ void graph2Trigger_frm::Setup() {
         CmbPosition->SetListIndexQuiet(0);
     else
         ShowOnly(*CmbPosition, model_->TrigPos(), 0);
-    SelectionDialogBusy = 0;
+    SelectionDialogBusy = false;
     if (MultiAxisGraphMode()) BuildTriggerSourceList();
 }
 
@@ -249,7 +249,7 @@ void graph2Trigger_frm::BuildTriggerSourceList(bool restoreStored) {
             TrigAnaTable = set->ana;
             TrigDigList1 = set->dig1;
             TrigDigList2 = set->dig2;
-            TrigTablesChosen = -1;
+            TrigTablesChosen = true;
         }
     }
     defTable_ = &set->def;
@@ -417,7 +417,7 @@ void graph2Trigger_frm::BtnOK_Click() {
     }
     const bool done = MultiAxisGraphMode() ? OkMultiAxisGraph() : OkGraphWindow();
     if (!done) return;
-    m_bCancel = 0;
+    m_bCancel = false;
     Unload();
 }
 
@@ -428,7 +428,7 @@ bool graph2Trigger_frm::OkMultiAxisGraph() {
         return false;
     }
     ClrTrgSet(-1, GraphUiText[10]);
-    TrgSelChg = -1;
+    TrgSelChg = true;
     TriggerSettingRecord& s = TriggerSetting;
     s.set = 1;
     s.axisNumber = static_cast<std::int16_t>(ShownData(*Combo1));

@@ -41,7 +41,7 @@ public:
     ~graph2Trigger_frm() override;
 
     // -1 after Cancel or a close of the window, 0 after an accepted OK.
-    std::int16_t m_bCancel = -1;
+    bool m_bCancel = true;
 
     std::unique_ptr<forms::Label> lblTrgJK, LblUnit;
     std::unique_ptr<forms::ComboBox> Combo1, CmbSource, CmbLevel, CmbPosition;

@@ -126,7 +126,7 @@ TEST_F(Graph2BoardTest, RecordsOverTheBoardsAxes) {
     EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
     EXPECT_EQ(w.m_clsGraph2->BuffSize(), 1024);
     EXPECT_EQ(w.IsGrpTrueFlg, -1);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
     const auto lines = Log();
     const auto goAhead = std::find(lines.begin(), lines.end(), kGoAhead);
     ASSERT_NE(goAhead, lines.end());
@@ -176,10 +176,10 @@ TEST_F(Graph2BoardTest, Refusals) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return StartsWith(l, R"(Generic_CommandData("A5")"); }),
                   0);
-        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
         EXPECT_EQ(w.IsGrpTrueFlg, 0);
-        EXPECT_EQ(w.m_bTimersHeld, 0);
-        EXPECT_EQ(SelectionDialogBusy, 0);
+        EXPECT_FALSE(w.m_bTimersHeld);
+        EXPECT_FALSE(SelectionDialogBusy);
         EXPECT_TRUE(w.BtnStart->Enabled());
         ASSERT_EQ(control->ForbidRecording(0), S_OK);
     }
@@ -212,7 +212,7 @@ TEST_F(Graph2BoardTest, AxesTheBoardDoesNotOffer) {
                                 [](const std::string& l) { return StartsWith(l, "Monitor_Read("); }),
                   0);
         EXPECT_EQ(w.IsGrpTrueFlg, 0);
-        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
         // Not a failed arming: the buttons stay, the window's objects stay open.
         EXPECT_TRUE(w.BtnStart->Enabled());
         EXPECT_TRUE(w.m_CurComm);
@@ -233,14 +233,14 @@ namespace {
 // identity cannot be read the window's objects are closed and nothing is armed.
 TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
     graph2_frm& w = Open();
-    w.m_bAnaOK = 0;
+    w.m_bAnaOK = false;
     AnaChAxis[6] = 0;
     AnaChAxis[7] = 0;
     AnaChAxis[12] = 9;
     AnaChAxis[13] = 9;
     w.BtnStart_Click();
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(w.m_bAnaOK, -1);
+    EXPECT_TRUE(w.m_bAnaOK);
     EXPECT_EQ((std::vector<std::int16_t>{AnaChAxis[6], AnaChAxis[7], AnaChAxis[12], AnaChAxis[13]}),
               (std::vector<std::int16_t>{21, 24, 0, 0}));
     EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
@@ -248,16 +248,16 @@ TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
     EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)", "SetAccess(4)"}));
 
     graph2_frm& again = Open();
-    again.m_bAnaOK = 0;
+    again.m_bAnaOK = false;
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", static_cast<LONG>(0x80A00102)), S_OK);
     again.BtnStart_Click();
     EXPECT_FALSE(Shown().empty());
-    EXPECT_EQ(again.m_bAnaOK, 0);
+    EXPECT_FALSE(again.m_bAnaOK);
     EXPECT_TRUE(StartedAt().empty());
     EXPECT_FALSE(again.m_CurComm);
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(again.m_StationSet.Kind(k).Peek()) << k;
-    EXPECT_EQ(again.m_bMeasuring, 0);
-    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(again.m_bMeasuring);
+    EXPECT_FALSE(SelectionDialogBusy);
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", 0), S_OK);
 }
 
@@ -273,7 +273,7 @@ namespace {
 // sample on clocks of their own). The choice is applied at this first start.
 TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
     graph2_frm& w = Open();
-    w.m_bAnaOK = 0;
+    w.m_bAnaOK = false;
     clsGraph2& g = *w.m_clsGraph2;
     g.SetTrigSrc(0);
     g.SetTrigPos(30);
@@ -330,7 +330,7 @@ TEST_F(Graph2BoardTest, LinkLostWhileTheArmedAxesAreAwaited) {
     EXPECT_EQ(std::count(lines.begin() + static_cast<long>(dropAt), lines.end(), "Monitor_Stop()"), 0);
     EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)"}));
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
     EXPECT_FALSE(w.BtnStart->Enabled());
     EXPECT_FALSE(w.m_CurComm);
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;

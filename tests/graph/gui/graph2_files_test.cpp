@@ -68,7 +68,7 @@ TEST_F(Graph2FilesTest, RecordingSavedAndOpenedThroughTheFileMenu) {
     EXPECT_EQ(OpenFromMenu(file), 1);
     EXPECT_TRUE(Shown().empty());
     const clsGraph2& g = *v.m_clsGraph2;
-    EXPECT_EQ(FileDataLoaded, -1);
+    EXPECT_TRUE(FileDataLoaded);
     EXPECT_EQ(PrevGraphFileName, "earlier.gpf");
     EXPECT_EQ(v.lblFileName->Caption(), "run 1.gpf");
     ASSERT_EQ(g.BuffSize(), 1024);
@@ -83,17 +83,17 @@ TEST_F(Graph2FilesTest, RecordingSavedAndOpenedThroughTheFileMenu) {
     EXPECT_EQ(v.LblChScl[0]->Caption(), "r/min/Div");
     EXPECT_EQ(v.txtOffset[1]->Text(), "12");
     EXPECT_TRUE(v.txtOffset[1]->Enabled());
-    EXPECT_EQ(v.m_bWaveOK, -1);
-    EXPECT_EQ(v.m_bTrigOK, -1);
-    EXPECT_EQ(v.m_bAnaOK, 0);
-    EXPECT_EQ(v.m_iFileLoaded, 1);
+    EXPECT_TRUE(v.m_bWaveOK);
+    EXPECT_TRUE(v.m_bTrigOK);
+    EXPECT_FALSE(v.m_bAnaOK);
+    EXPECT_TRUE(v.m_iFileLoaded);
     EXPECT_EQ(g.HistCount(), 0);
     EXPECT_FALSE(g.CursorBtn());
     EXPECT_TRUE(v.BtnFFT->Enabled());
     EXPECT_EQ(v.FftSource[0].size(), 1026u);
     EXPECT_EQ(v.FftSource[0][2 + 500], speedAt500);
     EXPECT_DOUBLE_EQ(v.FftSourcePeriod, 500.0 / 1024);
-    EXPECT_EQ(fft_data_flg, 1);
+    EXPECT_TRUE(fft_data_flg);
     EXPECT_EQ(app::SelectedFilePath, "");
     // Saved again, the same bytes.
     app::SelectedFilePath = (tempDir / "again.gpf").string();
@@ -124,14 +124,14 @@ TEST_F(Graph2FilesTest, NothingToSaveAndBrokenFilesKeepTheGraph) {
     EXPECT_EQ(w.m_clsGraph2->HistCount(), 1);
     EXPECT_EQ(w.txtHistory->Text(), "0");
     EXPECT_EQ(w.m_clsGraph2->BuffSize(), 1024);
-    EXPECT_EQ(w.m_iFileLoaded, 0);
+    EXPECT_FALSE(w.m_iFileLoaded);
 
     // The same file dropped on the graph, whole this time.
     ui.Clear();
     app::SelectedFilePath = (tempDir / "good.gpf").string();
     w.DropGraphFile();
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(w.m_iFileLoaded, 1);
+    EXPECT_TRUE(w.m_iFileLoaded);
     EXPECT_EQ(w.m_clsGraph2->HistCount(), 0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(Graph2FilesTest, AxisLabelsBackIntoTheAxisTables) {
             app::SelectedFilePath = (tempDir / "axes.gpf").string();
             v.Graph2Load();
             EXPECT_TRUE(Shown().empty());
-            EXPECT_EQ(v.m_iFileLoaded, 1);
+            EXPECT_TRUE(v.m_iFileLoaded);
             EXPECT_EQ(AnaChAxis[0], 3);
             EXPECT_EQ(AnaChAxis[1], -1);
             EXPECT_EQ(AnaChAxis[2], 7);  // not a number: kept
@@ -215,7 +215,7 @@ TEST_F(Graph2FilesTest, ClosingGivesTheSettingsBack) {
     forms::Form fft("graphFFT_frm", forms::FormKind::MdiChild);
     fft.Show();
     ASSERT_TRUE(fft.IsLoaded());
-    w.m_bMeasuring = -1;
+    w.m_bMeasuring = true;
     app::SelectedFilePath = "x.gpf";
     app::HeaMeasureRequest[0] = true;
     const LONG stops = Calls(u"Monitor_Stop");
@@ -224,8 +224,8 @@ TEST_F(Graph2FilesTest, ClosingGivesTheSettingsBack) {
     EXPECT_EQ(ModelGraphSet.At(slot).trgMode, mode);
     EXPECT_FALSE(fft.IsLoaded());
     EXPECT_EQ(app::SelectedFilePath, "");
-    EXPECT_EQ(Graph2Open, 0);
-    EXPECT_EQ(Graph2InUse, 0);
+    EXPECT_FALSE(Graph2Open);
+    EXPECT_FALSE(Graph2InUse);
     EXPECT_FALSE(app::HeaMeasureRequest[0]);
     EXPECT_EQ(Calls(u"Monitor_Stop"), stops);
     // The next opening starts from the record kept.

@@ -151,7 +151,7 @@ TEST_F(Graph2FrmTest, ModelWithoutARecordFailsTheSetUp) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_TRUE(shell.locks.empty());
     Close();
-    EXPECT_EQ(Graph2InUse, 0);
+    EXPECT_FALSE(Graph2InUse);
 }
 
 // The idle controls, online and offline; the set-up calls the amplifier in neither case.
@@ -166,7 +166,7 @@ TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
         for (forms::CommandButton* b : {w.BtnReread.get(), w.BtnWave.get(), w.BtnTrigger.get(), w.BtnStart.get(),
                                         w.BtnStop.get(), w.BtnPilesup.get()})
             EXPECT_EQ(b->Enabled(), on) << b->QualifiedName() << " online " << online;
-        EXPECT_EQ(GraphOnlineReady, on ? -1 : 0);
+        EXPECT_EQ(GraphOnlineReady, on);
         // Offline the pile-up button shows its on picture (and the toggle is on).
         EXPECT_EQ(w.m_clsGraph2->ButtonMode(0), !on);
         EXPECT_EQ(w.BtnPilesup->ButtonPicture(), w.m_clsGraph2->ButtonImgData(0, !on));
@@ -205,14 +205,14 @@ TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
         EXPECT_EQ(w.BtnStop->ButtonPicture(), GraphBtnPicture[12]);
         EXPECT_FALSE(GraphBtnPicture[0].IsNull());
         EXPECT_TRUE(GraphBtnPicture[5].IsNull());
-        EXPECT_EQ(w.m_bStopReq, -1);
-        EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(w.m_iActivated, 1);  // the first activation ran: nothing stored to restore
+        EXPECT_TRUE(w.m_bStopReq);
+        EXPECT_FALSE(w.m_bMeasuring);
+        EXPECT_TRUE(w.m_iActivated);  // the first activation ran: nothing stored to restore
         EXPECT_EQ(AnaChAxis[0], -1);
         EXPECT_EQ(DigChAxis[3], -1);
         EXPECT_EQ(TrigAxis[0], -1);
-        EXPECT_EQ(Graph2Open, -1);
-        EXPECT_EQ(Graph2InUse, 1);
+        EXPECT_TRUE(Graph2Open);
+        EXPECT_TRUE(Graph2InUse);
         // The raw monitor commands of the model's table: entry 26 is the go-ahead query.
         EXPECT_EQ(w.m_sMoniCmd[26], "35 30");
         // The idle window as it looks, kept for a person to see.
@@ -221,8 +221,8 @@ TEST_F(Graph2FrmTest, IdleControlsOnlineAndOffline) {
         EXPECT_TRUE(w.Widget()->grab().save(
             QString::fromStdString((dir / (on ? "graph_window_online.png" : "graph_window_offline.png")).string())));
         Close();
-        EXPECT_EQ(Graph2Open, 0);
-        EXPECT_EQ(Graph2InUse, 0);
+        EXPECT_FALSE(Graph2Open);
+        EXPECT_FALSE(Graph2InUse);
         EXPECT_EQ(ScrollBarColorCount(), 0);
     }
 }
@@ -345,15 +345,15 @@ TEST_F(Graph2FrmTest, UnloadReleasesTheLocksUnlessTheMultiAxisGraphIsOpen) {
     EXPECT_EQ(shell.menuStates.back(), 0);
     shell.locks.clear();
     Open();
-    GraphMltAxOpen = -1;
+    GraphMltAxOpen = true;
     Close();
     EXPECT_EQ(shell.locks, (std::vector<std::pair<int, int>>{{1, 0}}));
 }
 
 TEST_F(Graph2FrmTest, ReopeningGivesTheSameIdleWindow) {
     graph2_frm& w = Open();
-    w.m_iActivated = 1;
-    w.m_bWaveOK = -1;
+    w.m_iActivated = true;
+    w.m_bWaveOK = true;
     w.m_sMotorTypeName = "HF-KP";
     w.m_clsGraph2->SetCursorBtn(false);
     w.BtnCursor_Click();  // cursors shown
@@ -361,8 +361,8 @@ TEST_F(Graph2FrmTest, ReopeningGivesTheSameIdleWindow) {
     w.Unload();
     w.Show();
     ASSERT_TRUE(w.SetupComplete());
-    EXPECT_EQ(w.m_iActivated, 1);  // a new first activation, with nothing stored to restore
-    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_TRUE(w.m_iActivated);  // a new first activation, with nothing stored to restore
+    EXPECT_FALSE(w.m_bWaveOK);
     EXPECT_EQ(w.m_sMotorTypeName, "");
     EXPECT_FALSE(w.m_CursorFrm->Visible());
     EXPECT_FALSE(w.m_clsGraph2->CursorBtn());
@@ -464,18 +464,18 @@ TEST_F(Graph2FrmTest, StopPutsTheKeptRecordBackExceptAfterATimeOut) {
     for (const Case& c : {Case{false, 10}, Case{true, 20}}) {
         graph2_frm& w = Open();
         // The set-up's own stop restored nothing and holds for that stop only.
-        EXPECT_EQ(w.m_bNoRestore, 0);
+        EXPECT_FALSE(w.m_bNoRestore);
         clsGraph2& g = *w.m_clsGraph2;
         GiveRecord(g, 10, 9);
         g.BefDataStr();
         GiveRecord(g, 20, 19);
-        w.m_bMeasuring = -1;
-        w.m_bStopReq = 0;
-        w.SamplingTimedOut = c.timedOut ? -1 : 0;
+        w.m_bMeasuring = true;
+        w.m_bStopReq = false;
+        w.SamplingTimedOut = c.timedOut;
         w.BtnStop_Click();
         EXPECT_EQ(g.BuffSize(), c.count) << c.timedOut;
-        EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(w.m_bStopReq, -1);
+        EXPECT_FALSE(w.m_bMeasuring);
+        EXPECT_TRUE(w.m_bStopReq);
         EXPECT_EQ(w.BtnStart->ButtonPicture(), GraphBtnPicture[11]);
         EXPECT_TRUE(w.BtnTune->Enabled());
         EXPECT_TRUE(w.BtnYOptimaze->Enabled());
@@ -518,7 +518,7 @@ TEST_F(Graph2FrmTest, MonitorWindowsAreSlowedWhileRecordingAndRestoredAfter) {
     EXPECT_EQ(monitor.Timer1.Interval(), 200);
     EXPECT_EQ(loop.Timer1.Interval(), 200);
     EXPECT_EQ(white.Timer1.Interval(), 200);
-    EXPECT_EQ(w.m_bTimersHeld, 0);
+    EXPECT_FALSE(w.m_bTimersHeld);
     // A restore without a suspension changes nothing.
     monitor.Timer1.SetInterval(300);
     w.DwnMoniTmr(2);
@@ -539,7 +539,7 @@ TEST_F(Graph2FrmTest, ChannelRefreshFromTheGraphsChoice) {
     w.BtnGraphUp[3]->SetEnabled(true);
     w.BtnWave3();
     // Two analog channels and no digital one: no start, and the digital lane buttons as they were.
-    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_FALSE(w.m_bWaveOK);
     EXPECT_TRUE(w.BtnGraphUp[3]->Enabled());
     EXPECT_FALSE(w.BtnGraphDown[3]->Enabled());
     EXPECT_EQ(w.CmbYDiv[0]->ListCount(), 3);  // a list ending with a TAB adds no empty item
@@ -556,7 +556,7 @@ TEST_F(Graph2FrmTest, ChannelRefreshFromTheGraphsChoice) {
     StandardSignals.dig2[5].name = "INP";
     w.m_clsGraph2->SetDChSel(1, 1005);
     w.BtnWave3();
-    EXPECT_EQ(w.m_bWaveOK, -1);
+    EXPECT_TRUE(w.m_bWaveOK);
     EXPECT_EQ(w.LblDigital[1]->Caption(), "INP");
     EXPECT_EQ(w.LblDigital[0]->Caption(), GraphUiText[10]);
     EXPECT_TRUE(w.BtnGraphDown[3]->Enabled());
@@ -612,7 +612,7 @@ TEST_F(Graph2FrmTest, AmplifierIdentityAndSignalTables) {
     graph2_frm& w = Open();
     ASSERT_TRUE(w.m_CurComm);  // bound at the first activation
     ASSERT_EQ(w.ReadAmpIdentity(), -1);
-    EXPECT_EQ(SignalTablesReady, -1);
+    EXPECT_TRUE(SignalTablesReady);
     EXPECT_EQ(AnalogCodeCount, 10);
     EXPECT_EQ(StandardSignals.ana[0].name, "SPEED");
     EXPECT_EQ(StandardSignals.ana[0].number, 0x11);
@@ -628,7 +628,7 @@ TEST_F(Graph2FrmTest, AmplifierIdentityAndSignalTables) {
     // A refused code list: the checker reports, the tables are not ready.
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", static_cast<LONG>(0x80A00102)), S_OK);
     EXPECT_EQ(w.ReadAmpIdentity(), 0);
-    EXPECT_EQ(SignalTablesReady, 0);
+    EXPECT_FALSE(SignalTablesReady);
     EXPECT_EQ(Shown().size(), 1u);
 }
 
@@ -641,14 +641,14 @@ TEST_F(Graph2FrmTest, DroppedFilesAreChecked) {
     std::filesystem::create_directories(tempDir / "folder.gpf");
     struct Case {
         std::string path;
-        std::int16_t busy;
+        bool busy;
         std::vector<std::string> shown;
     };
-    const Case cases[] = {{(tempDir / "record.csv").string(), 0, {"0362"}},
-                          {graphFile.string(), -1, {"0386"}},
-                          {(tempDir / "folder.gpf").string(), 0, {"0387"}},
+    const Case cases[] = {{(tempDir / "record.csv").string(), false, {"0362"}},
+                          {graphFile.string(), true, {"0386"}},
+                          {(tempDir / "folder.gpf").string(), false, {"0387"}},
                           // Passed on to the reader, which refuses a file of nothing but its kind.
-                          {graphFile.string(), 0, {"0295"}}};
+                          {graphFile.string(), false, {"0295"}}};
     for (const Case& c : cases) {
         ui.Clear();
         for (int i = 0; i < 4; ++i) ui.PushButton(1);

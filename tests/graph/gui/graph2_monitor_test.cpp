@@ -55,8 +55,8 @@ protected:
         ChooseRecording(w, {.waveCmd = "0081FFFF0002FF", .trigCmd = "40FF", .usbDivision = usb, .applied = false});
         w.BtnReread->SetEnabled(true);
         // What the run clears before a recording.
-        w.m_bStopReq = 0;
-        w.SamplingTimedOut = 0;
+        w.m_bStopReq = false;
+        w.SamplingTimedOut = false;
         app::CommLost = false;
         AnswerOkFromNow(10);
         return w;
@@ -156,7 +156,7 @@ TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
         ASSERT_EQ(w.SetupMonitor(station, phase), -1);
         EXPECT_EQ(UntilTuningRead(Log()), c.expected);
         EXPECT_EQ(w.m_sWaveCmd, "0081FFFF0002");  // cut to two analog channels
-        EXPECT_EQ(w.m_bMonitor_start, -1);
+        EXPECT_TRUE(w.m_bMonitor_start);
         if (c.type == 13) {
             // Phase 1 leaves the station armed; phase 2 waits and reads without history or drawing.
             EXPECT_EQ(w.m_bAxMoniOn[0], -1);
@@ -271,7 +271,7 @@ TEST_F(Graph2MonitorTest, SamplingTime) {
         graph2_frm& w = Open(c.usb);
         app::AmplifierType = c.type;
         GraphMltMode = c.mltMode;
-        Type22InRun = c.type22;
+        Type22InRun = c.type22 == -1;
         w.m_clsGraph2->SetTimeDev(c.timeDev);
         w.m_clsGraph2->SetBuffSize(1024);
         std::int16_t mode = c.mode;
@@ -279,7 +279,7 @@ TEST_F(Graph2MonitorTest, SamplingTime) {
         EXPECT_DOUBLE_EQ(w.m_dSampTime, c.sampTime);
         EXPECT_EQ(Log(), c.calls);
         GraphMltMode = 0;
-        Type22InRun = 0;
+        Type22InRun = false;
         window->Unload();
         window.reset();
     }
@@ -294,8 +294,8 @@ TEST_F(Graph2MonitorTest, HungRecordingTimesOut) {
     std::int16_t station = 1, phase = 2;
     EXPECT_EQ(w.SetupMonitor(station, phase), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
-    EXPECT_EQ(w.SamplingTimedOut, -1);
-    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_TRUE(w.SamplingTimedOut);
+    EXPECT_TRUE(w.m_bStopReq);
     EXPECT_EQ(w.m_clsGraph2->BuffSize(), 0);
     // More than one whole second after the first state-2 reading, and not much more.
     EXPECT_GE(clockMs, 2000);
@@ -318,7 +318,7 @@ TEST_F(Graph2MonitorTest, BusyStates) {
     EXPECT_EQ(w.SetupMonitor(station, phase), -1);
     EXPECT_GE(pauses, 300);
     EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(w.SamplingTimedOut, 0);
+    EXPECT_FALSE(w.SamplingTimedOut);
     ASSERT_GE(captions.size(), 3u);
     EXPECT_NE(std::find(captions.begin(), captions.end(), w.m_sStatusMsg[2]), captions.end());
     EXPECT_NE(std::find(captions.begin(), captions.end(), w.m_sStatusMsg[3]), captions.end());
@@ -361,7 +361,7 @@ TEST_F(Graph2MonitorTest, ArmedMonitorWaitsForStopUnloadOrLinkLoss) {
 TEST_F(Graph2MonitorTest, GainSearchMoveEndsTheWait) {
     graph2_frm& w = Open(false);
     ArmOnSpeed(w);
-    HeaGraphRunFlag = -1;
+    HeaGraphRunFlag = true;
     int polls = 0;
     Hooks().adGsStateFlg = [] { return 0; };
     Hooks().pollRunStatus = [&] { return ++polls == 3; };
@@ -411,14 +411,14 @@ TEST_F(Graph2MonitorTest, StandardRead) {
     };
     for (const auto& [size, reads] : sizes) {
         g.SetBuffSize(size);
-        fft_data_flg = 0;
+        fft_data_flg = false;
         ClearLog();
         EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
         EXPECT_EQ(blockReads(), reads) << size;
         if (size == 0) {
             EXPECT_TRUE(Log().empty());
         }
-        EXPECT_EQ(fft_data_flg, 1) << size;
+        EXPECT_TRUE(fft_data_flg) << size;
         // Channel 3 is not converted with two channels, even with a code.
         const auto lines = Log();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -462,21 +462,21 @@ TEST_F(Graph2MonitorTest, ConversionsOfTheStandardRead) {
     int passes = 0;
     GraphMonitorClock().nowMs = [&] {
         if (++passes == 11) {
-            w.m_bStopReq = -1;
-            Graph2Open = 0;
+            w.m_bStopReq = true;
+            Graph2Open = false;
         }
         return clockMs += 10;
     };
     w.lblMsg->SetVisible(true);
-    fft_data_flg = 0;
+    fft_data_flg = false;
     g.SetBuffSize(n);
     EXPECT_EQ(w.ReadMonitorData(graph2_frm::MonitorTransfer::Standard), -1);
     EXPECT_TRUE(w.lblMsg->Visible());
-    EXPECT_EQ(fft_data_flg, 0);
+    EXPECT_FALSE(fft_data_flg);
     EXPECT_GT(g.TimeSum(9), 0);
     EXPECT_EQ(g.TimeSum(10), 0);
-    Graph2Open = -1;
-    w.m_bStopReq = 0;
+    Graph2Open = true;
+    w.m_bStopReq = false;
 
     // No display value for sample 7: samples 0-6 are kept, the read ends with a run-time error.
     passes = 0;
@@ -512,7 +512,7 @@ TEST_F(Graph2MonitorTest, FastRead) {
     double t = 0;
     for (int i = 0; i < 1023; ++i) t += w.m_dSampTime;  // accumulated, not multiplied
     EXPECT_EQ(last, t);
-    EXPECT_EQ(fft_data_flg, 1);
+    EXPECT_TRUE(fft_data_flg);
     EXPECT_TRUE(Shown().empty());
     // More elements than expected: the size made for the record stays.
     g.SetBuffSize(1000);
@@ -615,7 +615,7 @@ TEST_F(Graph2MonitorTest, RawFrames) {
                                              frame("A5", "12", "40F3"),
                                              start};
          }},
-        {"stop while arming", [this](graph2_frm& w) { onPause = [&w] { w.m_bStopReq = -1; }; }, 1, 2, -1,
+        {"stop while arming", [this](graph2_frm& w) { onPause = [&w] { w.m_bStopReq = true; }; }, 1, 2, -1,
          [&] { return std::vector<std::string>{prepare}; }},
     };
     for (const Case& c : cases) {
@@ -653,11 +653,11 @@ TEST_F(Graph2MonitorTest, RawEarlyExitsAndGuardWord) {
     EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), 0);
     EXPECT_EQ(app::MonitorExMode, 1);
     app::CommLost = false;
-    w.m_bStopReq = -1;
+    w.m_bStopReq = true;
     EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), -1);
     EXPECT_EQ(app::MonitorExMode, 1);
     EXPECT_TRUE(Log().empty());
-    w.m_bStopReq = 0;
+    w.m_bStopReq = false;
     app::MonitorExMode = 0;
 
     ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, comm::kCommandGuardWordValue, "0000"),
@@ -666,7 +666,7 @@ TEST_F(Graph2MonitorTest, RawEarlyExitsAndGuardWord) {
     phase = 1;
     EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), 0);
     EXPECT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(w.m_bMonitor_start, 0);
+    EXPECT_FALSE(w.m_bMonitor_start);
     EXPECT_EQ(w.m_bAxMoniOn[0], 0);
     const auto lines = Log();
     EXPECT_EQ(lines.back(), R"(Generic_CommandData("A5", "16", 4, "0000", 0))");

@@ -278,7 +278,7 @@ TEST_F(Graph2RereadTest, AnswersBecomeTheWindowsChoice) {
         EXPECT_TRUE(w.Enabled());
         EXPECT_TRUE(w.BtnReread->Enabled());
         EXPECT_FALSE(w.lblMsg->Visible());
-        EXPECT_EQ(w.m_bWaveOK, 0);
+        EXPECT_FALSE(w.m_bWaveOK);
         ASSERT_EQ(control->SetMonitorSize(-1), S_OK);
         window->Unload();
         window.reset();
@@ -353,7 +353,7 @@ TEST_F(Graph2RereadTest, Refusals) {
         EXPECT_FALSE(w.lblMsg->Visible());
         EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
         // Offline nothing was started: the channel choice stays applied.
-        EXPECT_EQ(w.m_bWaveOK, !app::IsOnline ? -1 : 0);
+        EXPECT_EQ(w.m_bWaveOK, !app::IsOnline);
         app::IsOnline = true;
         ASSERT_EQ(control->HoldMonitor(0), S_OK);
         ASSERT_EQ(control->SetMonitorSize(-1), S_OK);
@@ -411,7 +411,7 @@ TEST_F(Graph2RereadTest, WindowClosedDuringTheRead) {
     EXPECT_LT(Reads(), 51);
     EXPECT_EQ(g.HistCount(), histCount);
     EXPECT_FALSE(w.BtnReread->Enabled());
-    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_FALSE(w.m_bWaveOK);
     EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
 }
 

@@ -85,13 +85,13 @@ TEST_F(Graph2RunTest, Refusals) {
         {"offline", [](graph2_frm&) { app::IsOnline = false; }, {"0221"}, false},
         {"multi-axis graph recording",
          [](graph2_frm&) {
-             GraphMltAxOpen = -1;
+             GraphMltAxOpen = true;
              Hooks().multiAxisGraphMeasuring = [] { return true; };
          },
          {"0345"},
          true},
-        {"no channel", [](graph2_frm& w) { w.m_bWaveOK = 0; }, {"0088"}, true},
-        {"no trigger", [](graph2_frm& w) { w.m_bTrigOK = 0; }, {"0089"}, true},
+        {"no channel", [](graph2_frm& w) { w.m_bWaveOK = false; }, {"0088"}, true},
+        {"no trigger", [](graph2_frm& w) { w.m_bTrigOK = false; }, {"0089"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,16 +115,16 @@ TEST_F(Graph2RunTest, Refusals) {
         if (!app::IsOnline) {
             EXPECT_FALSE(w.BtnStart->Enabled());
         }
-        EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(w.ActGraphflg, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
+        EXPECT_FALSE(w.ActGraphflg);
         EXPECT_EQ(w.IsGrpTrueFlg, 0);
-        EXPECT_EQ(w.m_bTimersHeld, 0);  // the other monitor windows' timers are back
+        EXPECT_FALSE(w.m_bTimersHeld);  // the other monitor windows' timers are back
         EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
         EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
         EXPECT_EQ(w.m_clsGraph2->BuffSize(), size);
         EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), slot);
         Hooks().multiAxisGraphMeasuring = nullptr;
-        GraphMltAxOpen = 0;
+        GraphMltAxOpen = false;
         app::IsOnline = true;
         window->Unload();
         window.reset();
@@ -144,8 +144,8 @@ TEST_F(Graph2RunTest, OneRecording) {
     ASSERT_TRUE(g.GraphDataOK());
     EXPECT_NE(g.NextHistorySlot(), slot);
     EXPECT_EQ(w.IsGrpTrueFlg, -1);
-    EXPECT_EQ(w.m_bMeasuring, 0);
-    EXPECT_EQ(w.ActGraphflg, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
+    EXPECT_FALSE(w.ActGraphflg);
     EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
     EXPECT_TRUE(g.SaveMenu());
     EXPECT_TRUE(w.BtnFFT->Enabled());
@@ -192,7 +192,7 @@ TEST_F(Graph2RunTest, RepeatsUntilStopOrModeZero) {
         onPause = nullptr;
         EXPECT_TRUE(Shown().empty());
         ASSERT_TRUE(g.GraphDataOK());
-        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
         if (byStop) {
             EXPECT_EQ(Count("Monitor_Start()"), 3);
             EXPECT_EQ(g.NextHistorySlot(), (firstSlot + 2) % 16);
@@ -219,17 +219,17 @@ TEST_F(Graph2RunTest, SecondStartDuringARecording) {
         if (pressed || Starts() == base) return;
         pressed = true;
         app::CommLost = true;  // as a monitor window's timer would have found
-        w.SamplingTimedOut = 7;
+        w.SamplingTimedOut = true;
         w.IsGrpTrueFlg = 5;
         before = Log().size();
         w.BtnStart->Click();
         after = Log().size();
         EXPECT_TRUE(app::CommLost);
-        EXPECT_EQ(w.SamplingTimedOut, 7);
+        EXPECT_TRUE(w.SamplingTimedOut);
         EXPECT_EQ(w.IsGrpTrueFlg, 5);
         EXPECT_EQ(forms::MousePointer(), forms::vbHourglass);
         app::CommLost = false;
-        w.SamplingTimedOut = 0;
+        w.SamplingTimedOut = false;
         w.IsGrpTrueFlg = 0;
     };
     w.BtnStart_Click();
@@ -238,7 +238,7 @@ TEST_F(Graph2RunTest, SecondStartDuringARecording) {
     EXPECT_EQ(Count("Monitor_Start()"), 1);
     EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
     EXPECT_EQ(w.IsGrpTrueFlg, -1);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
 }
 
 // What the gain search reads: 0 after a stopped recording even with an earlier record on
@@ -263,12 +263,12 @@ TEST_F(Graph2RunTest, OutcomeForTheGainSearch) {
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
 
     // The gain search's move ended while the trigger was awaited.
-    HeaGraphRunFlag = -1;
+    HeaGraphRunFlag = true;
     Hooks().pollRunStatus = [] { return true; };
     onPause = nullptr;
     w.BtnStart_Click();
     EXPECT_EQ(w.IsGrpTrueFlg, 2);
-    HeaGraphRunFlag = 0;
+    HeaGraphRunFlag = false;
     Hooks().pollRunStatus = nullptr;
 
     // A recording hanging in state 2 times out: "9702", the graph emptied.
@@ -279,10 +279,10 @@ TEST_F(Graph2RunTest, OutcomeForTheGainSearch) {
     for (int i = 0; i < 10; ++i) ui.PushButton(1);
     w.BtnStart_Click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"9702"});
-    EXPECT_EQ(w.SamplingTimedOut, -1);
+    EXPECT_TRUE(w.SamplingTimedOut);
     EXPECT_EQ(g.BuffSize(), 0);
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
 }
 
 // A recording the wizard asked for is saved through the hook; its -1 closes the window after
@@ -301,9 +301,9 @@ TEST_F(Graph2RunTest, WizardSaveClosesTheWindow) {
     w.BtnStart_Click();
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(w.IsLoaded());
-    EXPECT_EQ(Graph2Open, 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
-    EXPECT_EQ(w.m_bTimersHeld, 0);
+    EXPECT_FALSE(Graph2Open);
+    EXPECT_FALSE(w.m_bMeasuring);
+    EXPECT_FALSE(w.m_bTimersHeld);
 }
 
 // Interruptions: the window closed during the recording (normal and host start) ends the run
@@ -320,7 +320,7 @@ TEST_F(Graph2RunTest, Interruptions) {
         onPause = nullptr;
         EXPECT_FALSE(w.IsLoaded());
         EXPECT_TRUE(Shown().empty());
-        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
         EXPECT_EQ(w.IsGrpTrueFlg, 0);
         app::HostStartMode = 0;
         window.reset();
@@ -338,7 +338,7 @@ TEST_F(Graph2RunTest, Interruptions) {
     const auto lines = Log();
     ASSERT_GT(dropAt, 0u);
     EXPECT_EQ(std::count(lines.begin() + static_cast<long>(dropAt), lines.end(), "Monitor_Stop()"), 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
 }
 
@@ -355,10 +355,10 @@ TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
         w.m_clsGraph2->SetTrigUp(true);
         w.m_clsGraph2->SetTrigLevVal(200);
         if (firstStart) {
-            w.m_bAnaOK = 0;
+            w.m_bAnaOK = false;
             w.m_sAmpName.clear();
             w.lblHardName2->SetCaption("");
-            w.m_iFileLoaded = 1;
+            w.m_iFileLoaded = true;
         } else {
             w.m_sWaveCmd.clear();
             w.m_sTrigCmd.clear();
@@ -368,8 +368,8 @@ TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
         onPause = [&] {
             if (checked || Starts() == base) return;
             checked = true;
-            EXPECT_EQ(w.m_bMeasuring, -1);
-            EXPECT_EQ(SelectionDialogBusy, 1);
+            EXPECT_TRUE(w.m_bMeasuring);
+            EXPECT_TRUE(SelectionDialogBusy);
             EXPECT_FALSE(ChkSmplBusy(1));
         };
         w.BtnStart_Click();
@@ -381,36 +381,36 @@ TEST_F(Graph2RunTest, FirstStartReadsTheIdentity) {
             const auto lines = Log();
             const auto identity = std::find(lines.begin(), lines.end(), "System_GetAmplifierName()");
             EXPECT_LT(identity, std::find(lines.begin(), lines.end(), "Monitor_Start()"));
-            EXPECT_EQ(w.m_bAnaOK, -1);
+            EXPECT_TRUE(w.m_bAnaOK);
             EXPECT_FALSE(w.m_sAmpName.empty());
             EXPECT_EQ(w.lblHardName2->Caption(), w.m_sAmpName);
-            EXPECT_EQ(w.m_iFileLoaded, 0);
+            EXPECT_FALSE(w.m_iFileLoaded);
         }
         // The choice applied from the graph's channels and trigger: speed and torque, rising
         // edge on the speed.
         EXPECT_FALSE(w.m_sWaveCmd.empty());
-        EXPECT_EQ(w.m_bWaveOK, -1);
-        EXPECT_EQ(w.m_bTrigOK, -1);
+        EXPECT_TRUE(w.m_bWaveOK);
+        EXPECT_TRUE(w.m_bTrigOK);
         EXPECT_EQ(w.m_sTrigCmd, "2000");
         EXPECT_FALSE(w.m_sTrigLevCmd.empty());
         EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
         EXPECT_EQ(w.IsGrpTrueFlg, -1);
-        EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(SelectionDialogBusy, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
+        EXPECT_FALSE(SelectionDialogBusy);
         ui.Clear();
         for (int i = 0; i < 10; ++i) ui.PushButton(1);
     }
     // The identity cannot be read: the measuring buttons follow the link, nothing is recorded.
     graph2_frm& w = Open();
-    w.m_bAnaOK = 0;
+    w.m_bAnaOK = false;
     ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierName", static_cast<LONG>(0x80A00102)), S_OK);
     w.BtnStart_Click();
     EXPECT_FALSE(Shown().empty());
     EXPECT_EQ(Count("Monitor_Start()"), 0);
-    EXPECT_EQ(w.m_bAnaOK, 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
-    EXPECT_EQ(SelectionDialogBusy, 0);
-    EXPECT_EQ(w.m_bTimersHeld, 0);
+    EXPECT_FALSE(w.m_bAnaOK);
+    EXPECT_FALSE(w.m_bMeasuring);
+    EXPECT_FALSE(SelectionDialogBusy);
+    EXPECT_FALSE(w.m_bTimersHeld);
     ASSERT_EQ(control->RefuseCommand(u"System_GetAmplifierName", 0), S_OK);
 }
 

@@ -121,7 +121,7 @@ protected:
 TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
     struct Case {
         const char* name;
-        std::int16_t timedOut, setupStop, unloading;
+        bool timedOut, setupStop, unloading;
         bool online;
         LONG refusedStop;          // Monitor_Stop's answer (0: as usual)
         std::vector<LONG> states;  // stations 2, 5, 7 after Stop
@@ -131,13 +131,23 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {"user stop", 0, 0, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 10, {}},
-        {"timed out", -1, 0, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
-        {"set-up's stop", 0, -1, 0, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
-        {"unloading", 0, 0, -1, 1, 0, {kRecording, kRecording, kRecording}, {0, 0, 0}, 0, 10, {}},
-        {"offline", 0, 0, 0, 0, 0, {kRecording, kRecording, kRecording}, {-1, -1, 0}, 0, 10, {}},
+        {"user stop", false, false, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 10, {}},
+        {"timed out", true, false, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
+        {"set-up's stop", false, true, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
+        {"unloading", false, false, true, 1, 0, {kRecording, kRecording, kRecording}, {0, 0, 0}, 0, 10, {}},
+        {"offline", false, false, false, 0, 0, {kRecording, kRecording, kRecording}, {-1, -1, 0}, 0, 10, {}},
         // The first stop finds the link gone: the program goes offline, the second is not sent.
-        {"link lost", 0, 0, 0, 1, kLinkGone, {kRecording, kRecording, kRecording}, {0, -1, 0}, 1, 10, {"0250"}},
+        {"link lost",
+         false,
+         false,
+         false,
+         1,
+         kLinkGone,
+         {kRecording, kRecording, kRecording},
+         {0, -1, 0},
+         1,
+         10,
+         {"0250"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +157,8 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         StartEveryMonitor();
         KeepAndReplaceRecord(*w.m_clsGraph2);
         w.m_bAxMoniOn = {-1, -1, 0};
-        w.m_bMonitor_start = -1;
-        w.m_bMeasuring = -1;
+        w.m_bMonitor_start = true;
+        w.m_bMeasuring = true;
         w.SamplingTimedOut = c.timedOut;
         w.m_bNoRestore = c.setupStop;
         w.m_bUnloading = c.unloading;
@@ -165,21 +175,21 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         app::IsOnline = true;
         for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), c.states[static_cast<std::size_t>(i)]) << i;
         EXPECT_EQ(w.m_bAxMoniOn, c.flags);
-        EXPECT_EQ(w.m_bMonitor_start, c.stops > 0 || c.unloading ? 0 : -1);
+        EXPECT_EQ(w.m_bMonitor_start, !(c.stops > 0 || c.unloading));
         EXPECT_EQ(w.m_clsGraph2->BuffSize(), c.samples);
         // The window is idle again, its tune and re-read buttons off in multi-axis mode.
-        EXPECT_EQ(w.m_bMeasuring, 0);
-        EXPECT_EQ(w.m_bStopReq, -1);
+        EXPECT_FALSE(w.m_bMeasuring);
+        EXPECT_TRUE(w.m_bStopReq);
         EXPECT_EQ(w.BtnStart->ButtonPicture(), GraphBtnPicture[11]);
         EXPECT_FALSE(w.BtnTune->Enabled());
         EXPECT_FALSE(w.BtnReread->Enabled());
         EXPECT_TRUE(w.m_clsGraph2->SaveMenu());
         // The set-up's stop holds for that stop only: the next one puts the kept record back.
-        if (c.setupStop != 0) {
+        if (c.setupStop) {
             w.BtnStop_Click();
             EXPECT_EQ(w.m_clsGraph2->BuffSize(), 10);
         }
-        w.m_bUnloading = 0;
+        w.m_bUnloading = false;
         Close();
         ASSERT_EQ(control->HoldMonitor(0), S_OK);
     }
@@ -193,12 +203,12 @@ TEST_F(Graph2StationsTest, SingleAxisStopSendsNothing) {
     app::HostStartMode = 1;  // the probe's station list
     StartEveryMonitor();
     w.m_bAxMoniOn = {-1};
-    w.m_bMonitor_start = -1;
+    w.m_bMonitor_start = true;
     ASSERT_EQ(control->ResetCounts(), S_OK);
     w.BtnStop_Click();
     EXPECT_EQ(Calls(u"Monitor_Stop"), 0);
     EXPECT_EQ(Calls(u"MonitorEX_CancelEX"), 0);
-    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_TRUE(w.m_bStopReq);
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kRecording) << i;
     ASSERT_EQ(control->HoldMonitor(0), S_OK);
 }
@@ -228,7 +238,7 @@ TEST_F(Graph2StationsTest, TheWindowsObjectsFollowTheCurrentStationAndTheRoute) 
     const int probeLinks = OpenLinkCount();
     // The first activation opens them onto station 5.
     graph2_frm& w = Open();
-    EXPECT_EQ(w.m_iActivated, 1);
+    EXPECT_TRUE(w.m_iActivated);
     EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
     ASSERT_TRUE(w.m_CurComm);
     EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(2).Peek());
@@ -277,7 +287,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
         ui.Clear();
         ui.PushButton(1);
         graph2_frm& w = Open();
-        EXPECT_EQ(w.m_iActivated, 1);
+        EXPECT_TRUE(w.m_iActivated);
         EXPECT_EQ(w.m_CurComm.Get(), probe.Kind(1).Peek());
         EXPECT_FALSE(w.m_StationSet.Kind(1).Peek());
         EXPECT_EQ(OpenLinkCount(), probeLinks);
@@ -292,7 +302,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
     ui.Clear();
     for (int i = 0; i < 3; ++i) ui.PushButton(1);
     graph2_frm& w = Open();
-    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_FALSE(w.m_iActivated);
     EXPECT_FALSE(w.m_CurComm);
     EXPECT_EQ(OpenLinkCount(), probeLinks);
     ASSERT_EQ(control->RefuseCommand(u"Open", 0), S_OK);
@@ -301,7 +311,7 @@ TEST_F(Graph2StationsTest, FirstActivationBindsTheWindowsOwnObjects) {
     other.Show();
     w.Activate();
     other.Unload();
-    EXPECT_EQ(w.m_iActivated, 1);
+    EXPECT_TRUE(w.m_iActivated);
     EXPECT_EQ(OpenLinkCount(), probeLinks + 2);
     ASSERT_TRUE(w.m_CurComm);
     EXPECT_EQ(w.m_CurComm.Get(), w.m_StationSet.Kind(2).Peek());
@@ -320,8 +330,8 @@ TEST_F(Graph2StationsTest, FailedTableReadClosesTheWindowsObjects) {
     for (int i = 0; i < 3; ++i) ui.PushButton(1);
     graph2_frm& w = Open();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-    EXPECT_EQ(w.m_iActivated, 0);
-    EXPECT_EQ(w.m_bAnaOK, 0);
+    EXPECT_FALSE(w.m_iActivated);
+    EXPECT_FALSE(w.m_bAnaOK);
     EXPECT_FALSE(w.m_CurComm);
     EXPECT_EQ(OpenLinkCount(), probeLinks);
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
@@ -341,7 +351,7 @@ TEST_F(Graph2StationsTest, FailedTableReadClosesTheWindowsObjects) {
     w.BtnWave->PerformClick();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_FALSE(shown);
-    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(SelectionDialogBusy);
     EXPECT_FALSE(w.m_CurComm);
     EXPECT_EQ(OpenLinkCount(), probeLinks);
     for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.m_StationSet.Kind(k).Peek()) << k;
@@ -454,7 +464,7 @@ TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
     EXPECT_EQ(addressed, (std::vector<std::string>{"SetAccess(1)", "SetAccess(6)", "SetAccess(1)", "SetAccess(6)",
                                                    "SetAccess(4)", "SetAccess(1)", "SetAccess(6)", "SetAccess(4)"}));
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_EQ(MonitorState(i), kIdle);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
 }
 
 }  // namespace
@@ -535,7 +545,7 @@ TEST_F(Graph2StationsTest, RunEnds) {
         EXPECT_EQ(w.IsGrpTrueFlg, c.data ? -1 : 0);
         EXPECT_EQ(w.BtnStart->Enabled(), !c.buttonsOff);
         EXPECT_EQ(!w.m_CurComm, c.objectsClosed);
-        EXPECT_EQ(w.m_bMeasuring, 0);
+        EXPECT_FALSE(w.m_bMeasuring);
         if (std::string(c.name) == "no trigger axis") {
             EXPECT_EQ(TrigAxis[0], -1);
         }
@@ -580,7 +590,7 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
     ASSERT_GE(polls, 50);
     EXPECT_EQ(std::find(stopped.begin(), stopped.end(), "SetAccess(4)"), stopped.end());
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
-    EXPECT_EQ(w.m_bMeasuring, 0);
+    EXPECT_FALSE(w.m_bMeasuring);
     EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(1)"), stopped.end());
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(6)"), stopped.end());
@@ -614,7 +624,7 @@ TEST_F(Graph2StationsTest, RunReadsThePeriodOfTheArmedAxis) {
         ASSERT_EQ(control->ClearCallLog(), S_OK);
         w.BtnStart_Click();
         EXPECT_TRUE(Shown().empty());
-        EXPECT_EQ(Type22InRun, 0);
+        EXPECT_FALSE(Type22InRun);
         EXPECT_EQ(w.IsGrpTrueFlg, -1);
         EXPECT_EQ(w.m_clsGraph2->BuffSize(), 1024);
         EXPECT_DOUBLE_EQ(w.m_dSampTime, 0.444444);

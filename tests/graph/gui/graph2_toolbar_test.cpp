@@ -153,15 +153,15 @@ TEST_F(Graph2ToolbarTest, DivisionCountList) {
     EXPECT_FALSE(g.GraphDataOK());
     EXPECT_EQ(SampledXDiv, 0);
     EXPECT_TRUE(GraphSelectionChanged);
-    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_TRUE(w.m_bStopReq);
     EXPECT_EQ(w.txtHistory->Text(), "");
 }
 
 TEST_F(Graph2ToolbarTest, TriggerModeListStopsUnlessAStopWasAsked) {
     graph2_frm& w = Open();
-    w.m_bStopReq = 0;
+    w.m_bStopReq = false;
     w.CmbTrMode_Click();
-    EXPECT_EQ(w.m_bStopReq, -1);
+    EXPECT_TRUE(w.m_bStopReq);
 }
 
 TEST_F(Graph2ToolbarTest, ArrowKeysMoveCursorAOrWithAltAloneCursorB) {
@@ -351,7 +351,7 @@ TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
     click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
     EXPECT_TRUE(w.BtnFFT->Enabled());
-    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_FALSE(FftGraphPending);
     EXPECT_TRUE(FftInput[0].empty());
     // No sampling period (a one-sample record): "0369", nothing handed over.
     forms::RegisterFormType("graphFFT_frm",
@@ -360,7 +360,7 @@ TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
     click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0369"});
     EXPECT_TRUE(w.BtnFFT->Enabled());
-    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_FALSE(FftGraphPending);
     EXPECT_TRUE(FftInput[0].empty());
     EXPECT_EQ(forms::FindLoadedForm("graphFFT_frm"), nullptr);
     // 300 ms is sample 614; the right edge lies past the record's last sample (1023, at 499.5 ms).
@@ -368,7 +368,7 @@ TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
     click();
     EXPECT_TRUE(Shown().empty());
     EXPECT_FALSE(w.BtnFFT->Enabled());
-    EXPECT_EQ(FftGraphPending, 1);
+    EXPECT_TRUE(FftGraphPending);
     ASSERT_NE(forms::FindLoadedForm("graphFFT_frm"), nullptr);
     ASSERT_EQ(FftInput[0].size(), 258u);
     EXPECT_EQ(FftInput[0][1], 256.0);
@@ -377,13 +377,13 @@ TEST_F(Graph2ToolbarTest, FftButtonHandsTheVisibleSpanToTheFftWindow) {
     EXPECT_EQ(FftPeriod, 500.0 / 1024);
     // A span of 3 samples afterwards: the FFT window keeps the input it has.
     const FftVectors before = FftInput;
-    FftGraphPending = 0;
+    FftGraphPending = false;
     w.BtnFFT->SetEnabled(true);
     w.lblmsec[1]->SetCaption("301");
     click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0369"});
     EXPECT_EQ(FftInput, before);
-    EXPECT_EQ(FftGraphPending, 0);
+    EXPECT_FALSE(FftGraphPending);
     EXPECT_TRUE(w.BtnFFT->Enabled());
     forms::ResetForms();
     forms::ClearFormTypes();

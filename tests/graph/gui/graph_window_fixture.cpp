@@ -26,9 +26,9 @@ namespace twr::graph {
 
 void ChooseRecording(graph2_frm& w, const RecordingChoice& choice) {
     if (choice.applied) {
-        w.m_bAnaOK = -1;
-        w.m_bWaveOK = -1;
-        w.m_bTrigOK = -1;
+        w.m_bAnaOK = true;
+        w.m_bWaveOK = true;
+        w.m_bTrigOK = true;
     }
     w.CmbXDiv[0]->SetText("10");
     w.CmbXDivUsb->SetText(choice.usbDivision ? "10" : "");

@@ -90,7 +90,7 @@ TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
     EXPECT_EQ(g.SeiteiP(), 65535);  // clamped at OK
     EXPECT_EQ(g.AChColor(0), 3);
     EXPECT_EQ(g.DChSel(0), 1);
-    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(SelectionDialogBusy);
     const GraphSetRecord& r = AxGraphSet.At(w.m_iSetNo);
     EXPECT_EQ(r.chValid, 1);
     EXPECT_EQ(r.aChSel[0], 4);
@@ -100,7 +100,7 @@ TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
     const std::string d1 = StandardSignals.dig1[1].position;
     const std::string a1 = AnalogSignalCode(StandardSignals.ana[4].number);
     EXPECT_EQ(w.m_sWaveCmd, d1 + "FFFFFF" + a1 + AnalogSignalCode(StandardSignals.ana[19].number) + "FF");
-    EXPECT_EQ(w.m_bWaveOK, -1);
+    EXPECT_TRUE(w.m_bWaveOK);
     EXPECT_EQ(w.LblCh[0]->Caption(), StandardSignals.ana[4].caption);
     EXPECT_EQ(w.LblCh[2]->Caption(), GraphUiText[10]);
     EXPECT_EQ(w.LblDigital[0]->Caption(), StandardSignals.dig1[1].name);
@@ -130,7 +130,7 @@ TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
     EXPECT_EQ(g.AChSel(0), 4);
     EXPECT_EQ(w.m_sWaveCmd, cmd);
     EXPECT_EQ(w.m_sLastYDiv[0], "777");
-    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(SelectionDialogBusy);
 }
 
 // With a recording in the history OK asks first; Cancel there changes nothing. A type-12
@@ -155,7 +155,7 @@ TEST_F(SelectionTest, ChannelDialogChecksBeforeItWrites) {
             d.BtnCancel->PerformClick();
         });
         d.Show(forms::vbModal);
-        EXPECT_EQ(d.m_bCancel, -1);
+        EXPECT_TRUE(d.m_bCancel);
     }
     EXPECT_EQ(g.AChSel(0), 0);  // the refused choice was never stored
     EXPECT_EQ(AxGraphSet.At(w.m_iSetNo).chValid, 0);
@@ -203,7 +203,7 @@ TEST_F(SelectionTest, TriggerDialogForTheGraphWindow) {
     EXPECT_EQ(r.trgPos, "90");
     EXPECT_EQ(w.m_sTrigCmd, "81" + AnalogSignalCode(StandardSignals.ana[0].number));
     EXPECT_FALSE(w.m_sTrigLevCmd.empty());
-    EXPECT_EQ(w.m_bTrigOK, -1);
+    EXPECT_TRUE(w.m_bTrigOK);
     EXPECT_EQ(w.picTrig->ShownPicture(), GraphBtnPicture[2]);
     EXPECT_EQ(w.lblTrig[0]->Caption(), StandardSignals.ana[0].caption);
     // Cancel leaves the model and the record.
@@ -251,7 +251,7 @@ TEST_F(SelectionTest, TriggerDialogForTheMultiAxisGraph) {
     EXPECT_EQ(TriggerSetting.position, -1);
     EXPECT_EQ(TriggerSetting.levelGiven, 0);
     EXPECT_EQ(TriggerSetting.sourceName, GraphUiText[10]);
-    EXPECT_EQ(TrgSelChg, -1);
+    EXPECT_TRUE(TrgSelChg);
     EXPECT_EQ(TrigAxis, (std::array<std::int16_t, 4>{3, 1, 21, 0}));
     {
         graph2Trigger_frm d(caller);
@@ -280,22 +280,22 @@ TEST_F(SelectionTest, BusyAndRunTimeErrors) {
     int shown = 0;
     w.showChannelDialog = [&] {
         ++shown;
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         return true;
     };
-    SelectionDialogBusy = 1;
+    SelectionDialogBusy = true;
     w.BtnWave->PerformClick();
     EXPECT_EQ(shown, 0);
-    SelectionDialogBusy = 0;
+    SelectionDialogBusy = false;
     w.showChannelDialog = [&]() -> bool { throw vb::VbError(vb::VbErrSubscript); };
     ui.Clear();
     ui.PushButton(forms::vbOK);
     w.BtnWave->PerformClick();
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-    EXPECT_EQ(SelectionDialogBusy, 0);
+    EXPECT_FALSE(SelectionDialogBusy);
     w.showChannelDialog = [&] {
         ++shown;
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         return true;
     };
     w.lblClick[1]->Click();
@@ -327,15 +327,15 @@ TEST_F(SelectionTest, FirstActivationRestoresTheStoredChoice) {
     r.trgEdge = 0;
     r.trgPos = "50";
     graph2_frm& w = Open();
-    EXPECT_EQ(w.m_iActivated, 1);
+    EXPECT_TRUE(w.m_iActivated);
     EXPECT_EQ(w.m_clsGraph2->AChSel(0), 4);
     EXPECT_EQ(w.m_clsGraph2->AChColor(1), 3);
     EXPECT_EQ(w.m_sWaveCmd.size(), 14u);
-    EXPECT_EQ(w.m_bWaveOK, -1);
+    EXPECT_TRUE(w.m_bWaveOK);
     EXPECT_EQ(w.LblCh[0]->Caption(), StandardSignals.ana[4].name);
     EXPECT_EQ(w.m_sTrigCmd.substr(0, 2), "41");
     EXPECT_EQ(w.picTrig->ShownPicture(), GraphBtnPicture[2]);
-    EXPECT_EQ(w.m_bTrigOK, -1);
+    EXPECT_TRUE(w.m_bTrigOK);
     EXPECT_EQ(w.m_sLastYDiv[0], w.CmbYDiv[0]->Text());
     // Offline: once "0221", nothing restored, and the record no longer offers it.
     w.Unload();
@@ -359,9 +359,9 @@ TEST_F(SelectionTest, RestoreRetriedWhileTheCodesCannotBeRead) {
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", static_cast<LONG>(0x80A00102)), S_OK);
     for (int i = 0; i < 4; ++i) ui.PushButton(1);
     graph2_frm& w = Open();
-    EXPECT_EQ(w.m_iActivated, 0);
-    EXPECT_EQ(w.m_bWaveOK, 0);
-    EXPECT_EQ(w.m_bAnaOK, 0);
+    EXPECT_FALSE(w.m_iActivated);
+    EXPECT_FALSE(w.m_bWaveOK);
+    EXPECT_FALSE(w.m_bAnaOK);
 }
 
 // The layout: a small window springs back, the time cursors keep their place in proportion, the
@@ -485,13 +485,13 @@ TEST_F(SelectionTest, EvaluationsAndAnsweringStations) {
 TEST_F(SelectionTest, WindowClosedWhileTheDialogIsOpen) {
     graph2_frm& w = Open();
     w.showChannelDialog = [&] {
-        SelectionDialogBusy = 0;
+        SelectionDialogBusy = false;
         w.Unload();
         return false;
     };
     w.BtnWave->PerformClick();
-    EXPECT_EQ(Graph2Open, 0);
-    EXPECT_EQ(w.m_bWaveOK, 0);
+    EXPECT_FALSE(Graph2Open);
+    EXPECT_FALSE(w.m_bWaveOK);
     EXPECT_EQ(w.m_sWaveCmd, "");
 }
 
@@ -503,7 +503,7 @@ TEST_F(SelectionTest, StationKeyNotInTheAxisList) {
     comm::CurrentStationKey = "7";
     graph2_frm& w = Open();
     EXPECT_EQ(GraphMltMode, 1);
-    EXPECT_EQ(w.m_iActivated, 0);
+    EXPECT_FALSE(w.m_iActivated);
     app::HostStartMode = 0;
 }
 

@@ -9,7 +9,7 @@ std::string ExtUnitLabel;
 std::string BoardUnitLabel;
 std::string BoardHeadLabel;
 std::int16_t LoadFailed = 0;
-std::int16_t ExitUnloading = 0;
+bool ExitUnloading = false;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
 
@@ -19,7 +19,7 @@ void ResetMainState() {
     BoardUnitLabel.clear();
     BoardHeadLabel.clear();
     LoadFailed = 0;
-    ExitUnloading = 0;
+    ExitUnloading = false;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
     // The closing flag the main window sets lives with the project state.

@@ -18,8 +18,8 @@ extern std::string ProjectLocation;
 // 1 while a project is open (the project menu items and the tree follow it), and 1 when the open
 // project has a folder that Save project writes into. The project dialogs set both together and
 // Close project and the system settings clear both together.
-extern std::int16_t ProjectOpen;
-extern std::int16_t ProjectHasFolder;
+extern bool ProjectOpen;
+extern bool ProjectHasFolder;
 void SetProjectOpen(bool open);
 
 // What the project dialog does on OK: 2 open a project, 3 save as, 4 save a project that has no

@@ -409,8 +409,8 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     EXPECT_TRUE(main.IsLoaded());
     EXPECT_EQ(project::ProjectLabel, "");
     EXPECT_EQ(project::ProjectFolderName, "");
-    EXPECT_EQ(project::ProjectOpen, 0);
-    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_FALSE(project::ProjectOpen);
+    EXPECT_FALSE(project::ProjectHasFolder);
     EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_EQ(mainRuns, std::vector<bool>{false});
     EXPECT_EQ(project::ClosingWindows, 0);

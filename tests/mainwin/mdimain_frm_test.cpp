@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
     EXPECT_EQ(project::ClosingWindows, -1);
-    EXPECT_EQ(ExitUnloading, -1);
+    EXPECT_TRUE(ExitUnloading);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
     EXPECT_EQ(app::Shell(), nullptr);
@@ -376,10 +376,10 @@ TEST_F(MainWindowTest, MenuStateCodes) {
     EXPECT_EQ(w.ButtonImage(5), 4);
     // Close project follows the open project after every call.
     EXPECT_FALSE(w.SubMenu(1, 2)->Enabled());
-    project::ProjectOpen = 1;
+    project::ProjectOpen = true;
     w.SetMenuState(9, 0);
     EXPECT_TRUE(w.SubMenu(1, 2)->Enabled());
-    project::ProjectOpen = 0;  // the close at the end closes no project
+    project::ProjectOpen = false;  // the close at the end closes no project
 }
 
 TEST_F(MainWindowTest, ParametersMenuOpensTheParameterWindow) {
@@ -410,9 +410,9 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     ASSERT_EQ(control->ResetCounts(), S_OK);
     ui.Clear();
 
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     EXPECT_FALSE(Close(w, 1));
-    params::WindowBusyFlags[0] = 0;
+    params::WindowBusyFlags[0] = false;
     EXPECT_EQ(Shown(), std::vector<std::string>{"9602"});
     EXPECT_TRUE(w.IsLoaded() && parameters->IsLoaded());
     EXPECT_TRUE(w.Timer1().Enabled());
@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_TRUE(w.IsLoaded() && refusing.IsLoaded());
     EXPECT_EQ(Calls(u"Close"), 0);
     EXPECT_EQ(project::ClosingWindows, 0);
-    EXPECT_EQ(ExitUnloading, 0);
+    EXPECT_FALSE(ExitUnloading);
     refusing.Hide();
 }
 

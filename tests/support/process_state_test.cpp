@@ -62,8 +62,7 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"mainwin::OnlineImageIndex", [] { mainwin::OnlineImageIndex = 1; },
          [] { return mainwin::OnlineImageIndex == 6; }},
         // The windows libraries' own state.
-        {"project::WindowsDisabled", [] { project::WindowsDisabled = 1; },
-         [] { return project::WindowsDisabled == 0; }},
+        {"project::WindowsDisabled", [] { project::WindowsDisabled = true; }, [] { return !project::WindowsDisabled; }},
         {"graph's look before a print", [] { graph::Graph2PrintPage::BeforePrint() = [](graph::graph2Print_frm&) {}; },
          [] { return !graph::Graph2PrintPage::BeforePrint(); }},
         {"advgs::WizardFrameIndex", [] { advgs::SetWizardFrameIndex(3); },

@@ -40,7 +40,7 @@
 
 namespace twr::params {
 
-std::int16_t ParamWindowActive = 0;
+bool ParamWindowActive = false;
 
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
@@ -321,7 +321,7 @@ void paramet_frm::LoadWindow() {
     }
     ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand =
         0;
-    WindowBusyFlags[0] = 0;
+    WindowBusyFlags[0] = false;
     ButtonsEnabled = -1;
     app::ParamGridSelection = gridColumns_.get();
     HighlightColor = forms::RGB(255, 255, 192);
@@ -440,7 +440,7 @@ void paramet_frm::Form_Activate() {
     }
     try {
         if (app::ParamDataLoaded) PA19Chk();
-        ParamWindowActive = 1;
+        ParamWindowActive = true;
         if (!app::ParamDataLoaded) SetMenuState(2);
         if (ActivationHandled == 1) return;
         ActivationHandled = 1;
@@ -481,11 +481,11 @@ void paramet_frm::Form_Activate() {
 
 void paramet_frm::Form_Deactivate() {
     SetMenuState(0);
-    ParamWindowActive = 0;
+    ParamWindowActive = false;
 }
 
 void paramet_frm::Form_QueryUnload(int& cancel, int) {
-    if (WindowBusyFlags[0] == 1) {
+    if (WindowBusyFlags[0]) {
         app::ShowMessage("9602", "", app::kStyleExclamation, 0);
         Closing = 0;
         cancel = 1;
@@ -512,7 +512,7 @@ void paramet_frm::Form_Unload(int&) {
     if (HostMode()) SetMainMenuItems(-1);
     if (Closing == 0) Closing = 1;
     BotanSet(0);
-    ParamWindowActive = 0;
+    ParamWindowActive = false;
     SetMenuState(0);
     if (app::ParamGridSelection == gridColumns_.get()) app::ParamGridSelection = nullptr;
     // The range check that the key chord switched off is on again for the next window.
@@ -591,7 +591,7 @@ void paramet_frm::ShowPageFrame(int frame) {
 // ---- button states and menu state
 
 void paramet_frm::FollowLink() {
-    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy) return;
+    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] || ReadBusy) return;
     const bool online = app::IsOnline;
     if (Command1[3]->Enabled() == online) return;
     if (!online) {
@@ -660,10 +660,10 @@ bool paramet_frm::OkCommand() {
         if (answer == app::kButtonOk && CommitHostValues(StationNumber()) != -1) return false;
         app::ParamsEdited = false;
         if (HostMode()) {
-            TreeRefreshing = 1;
+            TreeRefreshing = true;
             app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
                           std::int16_t{0}, std::string());
-            TreeRefreshing = 0;
+            TreeRefreshing = false;
         }
     }
     Closing = 1;

@@ -35,7 +35,7 @@ class ParamGridColumns;
 namespace twr::params {
 
 // 1 while the parameter window is the active child window (monitor windows pause their polling).
-extern std::int16_t ParamWindowActive;
+extern bool ParamWindowActive;
 
 // Registers the parameter window with the window factory.
 void RegisterWindows();

@@ -29,7 +29,7 @@ bool IsLoaded(forms::Form* form) {
 
 std::int16_t CloseChildWindows(std::int16_t mode) {
     try {
-        if (params::WindowBusyFlags[0] == 1 || params::ParamWriteBusy == 1) {
+        if (params::WindowBusyFlags[0] || params::ParamWriteBusy) {
             app::ShowMessage("9603", "", app::kStyleExclamation, 0);
             return 1;
         }

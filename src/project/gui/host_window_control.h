@@ -13,7 +13,7 @@ class Form;
 namespace twr::project {
 
 // 1 between DisableAllWindows and EnableAllWindows.
-extern std::int16_t WindowsDisabled;
+extern bool WindowsDisabled;
 
 // Disables every loaded window that is enabled; for a window that is already disabled, the
 // visible, enabled top-level window it owns (when there is one) is disabled instead. Nothing

@@ -298,7 +298,7 @@ void mdimain_frm::SaveProject() {
 void mdimain_frm::CloseProject() {
     if (app::ShowMessage("0205", "", app::kStyleExclamation | 4, 0) != app::kButtonYes) return;
     app::ChildWindowsClosed = true;
-    project::ClosingWindows = -1;
+    project::ClosingWindows = true;
     // The feature windows close; the main window and the settings, serial host and dialog host
     // windows stay. A window that refuses to close is passed over.
     std::size_t position = 0;
@@ -312,7 +312,7 @@ void mdimain_frm::CloseProject() {
             ++position;
         }
     }
-    project::ClosingWindows = 0;
+    project::ClosingWindows = false;
     if (app::ShowMessage("0206", "", app::kStyleExclamation | 4, 0) == app::kButtonYes) {
         project::ProjectDialogMode = 5;
         ShowProjectDialog(2);

@@ -377,7 +377,7 @@ void mdimain_frm::MDIForm_Load() {
         comm::UseMakerErrorTexts = false;
         CreateEventObjects();
         CallMathLibrary();
-        LoadFailed = 0;
+        LoadFailed = false;
         LoadMenus();
 
         std::vector<std::string> texts(kWindowTextCount);
@@ -430,7 +430,7 @@ void mdimain_frm::MDIForm_Load() {
         }
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
@@ -500,7 +500,7 @@ void mdimain_frm::ChangeDevice(LONG lEvent) { ChangeDeviceEvent(lEvent); }
 
 void mdimain_frm::MDIForm_Activate() {
     if (app::HostDataBlockCount == 0) return;
-    if (LoadFailed == 1) {
+    if (LoadFailed) {
         Unload();
         return;
     }
@@ -542,7 +542,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     // Only a close that goes ahead removes the host's work folder.
     RemoveHostWorkFolder();
 
-    project::ClosingWindows = -1;
+    project::ClosingWindows = true;
     std::vector<forms::Form*> others;
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Name() != Name()) others.push_back(form);
@@ -553,7 +553,7 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     if (!allClosed) {
         // A window refused to close: the program stays, with its links.
         cancel = -1;
-        project::ClosingWindows = 0;
+        project::ClosingWindows = false;
         ExitUnloading = false;
     }
 }

@@ -227,12 +227,12 @@ void sysset_frm::Form_Load() {
         RunLoad();
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
 void sysset_frm::Form_Activate() {
-    if (LoadFailed == 1) Unload();
+    if (LoadFailed) Unload();
 }
 
 void sysset_frm::Form_Unload(int& /*cancel*/) { HeightAdjusted = false; }
@@ -249,7 +249,7 @@ void sysset_frm::RunLoad() {
         control->SetVisible(true);
     }
     // 1, 2.
-    LoadFailed = 0;
+    LoadFailed = false;
     CurBuffer = 0;
     app::SpecialSettingsAccepted = false;
     if (!HeightAdjusted) {

@@ -96,7 +96,7 @@ public:
     bool ShowModel23Sub3 = false;
     std::string BoardUnitText;
     std::string BoardHeadText;
-    std::int16_t LoadFailed = 0;
+    bool LoadFailed = false;
     bool HeightAdjusted = false;
 
     // The dialog's copies of the saved settings (read at load, applied by OK).

@@ -12,7 +12,7 @@
 
 namespace twr::project {
 
-// -1 while the device windows are to show DevSetTable's settings instead of reading the
+// Set while the device windows are to show DevSetTable's settings instead of reading the
 // amplifier (a device file was loaded); the device setting window recomputes it when it loads.
 extern bool DevFileDsp;
 // areacnt1 of the device setting window: its count of input pins with a fixed function, which it

@@ -8,7 +8,7 @@ std::string ProjectLocation;
 bool ProjectOpen = false;
 bool ProjectHasFolder = false;
 std::int16_t ProjectDialogMode = 0;
-std::int16_t ClosingWindows = 0;
+bool ClosingWindows = false;
 std::array<std::array<std::array<std::string, 5>, 4>, 19> HighMonitorSelections;
 std::vector<std::array<std::string, 20>> SpecialHighMonitorSelections;
 
@@ -23,7 +23,7 @@ void ResetProjectState() {
     ProjectLocation.clear();
     SetProjectOpen(false);
     ProjectDialogMode = 0;
-    ClosingWindows = 0;
+    ClosingWindows = false;
     HighMonitorSelections = {};
     SpecialHighMonitorSelections.clear();
 }

@@ -26,9 +26,9 @@ void SetProjectOpen(bool open);
 // folder yet, 5 save and then close the project.
 extern std::int16_t ProjectDialogMode;
 
-// -1 while CloseChildWindows (or the main window's close) unloads the other windows one after
-// another, else 0; feature windows read it to tell this closing from a close by the user.
-extern std::int16_t ClosingWindows;
+// Set while CloseChildWindows (or the main window's close) unloads the other windows one after
+// another; feature windows read it to tell this closing from a close by the user.
+extern bool ClosingWindows;
 
 // The high-speed monitor window's remembered item choices: per model index (0 to 18) and slot
 // (0 to 3) five texts; and the same 20 texts per special data-set entry. A station change empties

@@ -79,7 +79,7 @@ protected:
         app::IsOnline = false;
         w = &MainWindow();
         w->Show();
-        ASSERT_EQ(LoadFailed, 0);
+        ASSERT_FALSE(LoadFailed);
         ASSERT_EQ(control->ResetCounts(), S_OK);
         ui.Clear();
         for (int i = 0; i < 20; ++i) ui.PushButton(1);

@@ -413,7 +413,7 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     EXPECT_FALSE(project::ProjectHasFolder);
     EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_EQ(mainRuns, std::vector<bool>{false});
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
     EXPECT_FALSE(main.SubMenu(1, kPrint)->Enabled());  // menu state 0
     EXPECT_EQ(app::ProjectFolder, "");
     refusing.SetVisible(false);

@@ -110,7 +110,7 @@ protected:
 TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     mdimain_frm& w = Open();
     ASSERT_TRUE(w.IsLoaded());
-    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_FALSE(LoadFailed);
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
     EXPECT_EQ(w.MainMenu(10)->Caption(), "&Help");
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
         ui.PushButton(1);  // "0039"
         ui.PushButton(1);  // the close request of the unload: "9600"
         mdimain_frm& w = Open();
-        EXPECT_EQ(LoadFailed, 1);
+        EXPECT_TRUE(LoadFailed);
         EXPECT_FALSE(w.IsLoaded());
         ASSERT_EQ(Shown(), (std::vector<std::string>{"0039", "9600"}));
         EXPECT_EQ(Detail(0, "0039"), c.detail);
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, UnreadableScreenTextsCloseTheWindowAfterItsLoad) {
     ui.PushButton(1);  // "0039" of the screen texts
     ui.PushButton(1);  // "9600" of the close that follows
     mdimain_frm& w = Open();
-    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_FALSE(LoadFailed);
     EXPECT_TRUE(w.IsLoaded()) << "the rest of the load runs first";
     EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
     QCoreApplication::processEvents();
@@ -289,13 +289,13 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
     EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
     EXPECT_TRUE(help.closed.empty());
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
     EXPECT_EQ(Calls(u"Close"), 0);
 
     EXPECT_TRUE(Close(w, 1));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
-    EXPECT_EQ(project::ClosingWindows, -1);
+    EXPECT_TRUE(project::ClosingWindows);
     EXPECT_TRUE(ExitUnloading);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_TRUE(w.IsLoaded() && parameters->IsLoaded());
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
 
     // A window that refuses its own close keeps the program open as well.
     class RefusingForm final : public forms::Form {
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_FALSE(Close(w, 1));
     EXPECT_TRUE(w.IsLoaded() && refusing.IsLoaded());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
     EXPECT_FALSE(ExitUnloading);
     refusing.Hide();
 }

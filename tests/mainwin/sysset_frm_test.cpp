@@ -630,7 +630,7 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
         EXPECT_EQ(d.IsLoaded(), mode == 1);
         EXPECT_NE(LoadedMainWindow(), nullptr);
         EXPECT_TRUE(app::ChildWindowsClosed);
-        EXPECT_EQ(project::ClosingWindows, 0);
+        EXPECT_FALSE(project::ClosingWindows);
         EXPECT_EQ(Shown(), mode == 1 ? std::vector<std::string>{"0165"} : std::vector<std::string>{});
         app::ChildWindowsClosed = false;
     }

@@ -51,7 +51,7 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"params::ParamDefTable", [] { params::ParamDefTable.resize(3); },
          [] { return params::ParamDefTable.empty(); }},
         {"params::TableSpecialNo", [] { params::TableSpecialNo = -1; }, [] { return params::TableSpecialNo == 0; }},
-        {"project::ClosingWindows", [] { project::ClosingWindows = 1; }, [] { return project::ClosingWindows == 0; }},
+        {"project::ClosingWindows", [] { project::ClosingWindows = true; }, [] { return !project::ClosingWindows; }},
         {"graph::GraphKind", [] { graph::GraphKind = "1"; }, [] { return graph::GraphKind.empty(); }},
         {"testrun::PointCount", [] { testrun::PointCount = 5; }, [] { return testrun::PointCount == 0; }},
         {"tuning::TuningWindowMode", [] { tuning::TuningWindowMode = 2; },
@@ -145,11 +145,11 @@ class FirstStepTest : public test::TwrFixture {};
 
 TEST_F(FirstStepTest, SetUpPutsTheLinkedStateBack) {
     app::DataFolder = "/x/";
-    project::ClosingWindows = 1;
+    project::ClosingWindows = true;
     TearDown();
     SetUp();
     EXPECT_TRUE(app::DataFolder.empty());
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ public:
         }
         return -1;
     }
-    bool Closing() const override { return w_.Closing == 1; }
+    bool Closing() const override { return w_.Closing; }
 
     void SetGridCell(int row, int col) override {
         w_.MSFlexGrid1->SetRow(row);
@@ -180,8 +180,8 @@ public:
     void EnableInitialValuesButton() override { w_.Command1[4]->SetEnabled(true); }
     void CutFileNameFromCaption() override { w_.CutFileNameFromCaption(); }
     void ActivateAfterCommand() override {
-        w_.ActivatedByCommand = 1;
-        w_.ActivationHandled = 0;
+        w_.ActivatedByCommand = true;
+        w_.ActivationHandled = false;
         w_.Form_Activate();
     }
     void DspPara() override { w_.DspPara(); }
@@ -189,7 +189,7 @@ public:
     // The basic page starts again with no editor focused and no refused entry.
     void RestartBasicPage() override {
         w_.FocusEditorNo = 0;
-        w_.InputErrorLock = 0;
+        w_.InputErrorLock = false;
         w_.BaseFirstSet();
     }
     void PA19Chk() override { w_.PA19Chk(); }
@@ -304,7 +304,7 @@ void paramet_frm::Form_Load() {
         LoadWindow();
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
@@ -319,10 +319,10 @@ void paramet_frm::LoadWindow() {
         for (int i = 0; i < 4; ++i) Label21[i]->SetFontSize(8);
         for (int i = 7; i < 12; ++i) Label24[i]->SetFontSize(8);
     }
-    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand =
-        0;
+    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = ActivatedByCommand = false;
+    CloseCommand = 0;
     WindowBusyFlags[0] = false;
-    ButtonsEnabled = -1;
+    ButtonsEnabled = true;
     app::ParamGridSelection = gridColumns_.get();
     HighlightColor = forms::RGB(255, 255, 192);
     NormalColor = forms::vbButtonFaceRgb;
@@ -434,7 +434,7 @@ void paramet_frm::LayOutHostButtons() {
 }
 
 void paramet_frm::Form_Activate() {
-    if (LoadFailed == 1) {
+    if (LoadFailed) {
         Unload();
         return;
     }
@@ -442,31 +442,31 @@ void paramet_frm::Form_Activate() {
         if (app::ParamDataLoaded) PA19Chk();
         ParamWindowActive = true;
         if (!app::ParamDataLoaded) SetMenuState(2);
-        if (ActivationHandled == 1) return;
-        ActivationHandled = 1;
+        if (ActivationHandled) return;
+        ActivationHandled = true;
         if (app::IsOnline) {
-            if (ButtonsEnabled == -1) {
+            if (ButtonsEnabled) {
                 BotanSet(app::ParamDataLoaded ? -1 : 0);
                 Command1[3]->SetEnabled(true);
             }
-        } else if (OfflineNoticeShown == 0) {
+        } else if (!OfflineNoticeShown) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             BotanSet(0);
             Command1[3]->SetEnabled(false);
-            OfflineNoticeShown = 1;
+            OfflineNoticeShown = true;
         }
         const bool stationGiven = !text::Trim(comm::CurrentStationKey).empty();
-        if (ActivatedByCommand == 0 && OfflineNoticeShown == 0 && HostMode() && stationGiven) {
+        if (!ActivatedByCommand && !OfflineNoticeShown && HostMode() && stationGiven) {
             if (LoadStationParams(StationNumber()) == 0) return;
         }
-        ActivatedByCommand = 0;
+        ActivatedByCommand = false;
         if (!HostMode()) return;
         if (stationGiven) {
             CopyStationValuesToTable(StationNumber());
             CurrentBlockValue = text::Trim(Param(19, 1).Value);
             DspPara();
             SetParamTabCaptions();
-            if (ButtonsEnabled == -1) {
+            if (ButtonsEnabled) {
                 Command1[4]->SetEnabled(true);
                 Command1[6]->SetEnabled(true);
             }
@@ -487,7 +487,7 @@ void paramet_frm::Form_Deactivate() {
 void paramet_frm::Form_QueryUnload(int& cancel, int) {
     if (WindowBusyFlags[0]) {
         app::ShowMessage("9602", "", app::kStyleExclamation, 0);
-        Closing = 0;
+        Closing = false;
         cancel = 1;
         return;
     }
@@ -510,7 +510,7 @@ void paramet_frm::Form_Unload(int&) {
         countedForHost_ = false;
     }
     if (HostMode()) SetMainMenuItems(-1);
-    if (Closing == 0) Closing = 1;
+    if (!Closing) Closing = true;
     BotanSet(0);
     ParamWindowActive = false;
     SetMenuState(0);
@@ -551,7 +551,7 @@ void paramet_frm::TabStrip1_Click() {
                 BasePDataSet();
                 for (std::int16_t n = 1; n <= 18; ++n) BaseDspChg(n, NormalColor);
                 FocusEditorNo = 0;
-                InputErrorLock = 0;
+                InputErrorLock = false;
                 BaseFirstSet();
             } else if (BlockIsRestricted() || TableIsEmpty()) {
                 BaseFirstSet();
@@ -591,14 +591,14 @@ void paramet_frm::ShowPageFrame(int frame) {
 // ---- button states and menu state
 
 void paramet_frm::FollowLink() {
-    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] || ReadBusy) return;
+    if (!IsLoaded() || !ActivationHandled || WindowBusyFlags[0] || ReadBusy) return;
     const bool online = app::IsOnline;
     if (Command1[3]->Enabled() == online) return;
     if (!online) {
         CommandDsp(0);
         return;
     }
-    ButtonsEnabled = -1;
+    ButtonsEnabled = true;
     BotanSet(app::ParamDataLoaded ? -1 : 0);
     Command1[3]->SetEnabled(true);
 }
@@ -618,7 +618,7 @@ void paramet_frm::BotanSet(std::int16_t flag) {
 
 void paramet_frm::BtnEnable(std::int16_t flag) {
     for (int i = 0; i <= 4; ++i) Command1[i]->SetEnabled(flag != 0);
-    ButtonsEnabled = flag != 0 ? -1 : 0;
+    ButtonsEnabled = flag != 0;
 }
 
 void paramet_frm::PA19Chk() { SetMenuState(BlockIsRestricted() || TableIsEmpty() ? 2 : 3); }
@@ -640,7 +640,7 @@ void paramet_frm::Command1_Click(int index) {
         if (index >= 0 && index <= 4) {
             RunParamCommand(index, *transferView_);
         } else if (index == 5) {
-            Closing = 1;
+            Closing = true;
             if (HostMode()) RefreshAfterParamEdit();
             CloseCommand = 2;
             Unload();
@@ -666,7 +666,7 @@ bool paramet_frm::OkCommand() {
             TreeRefreshing = false;
         }
     }
-    Closing = 1;
+    Closing = true;
     CloseCommand = 1;
     return true;
 }

@@ -84,12 +84,12 @@ void CloseStationWindows() {
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Name() != "mdimain_frm" && form->Name() != "cmddialo_frm") collected.push_back(form);
     }
-    ClosingWindows = -1;
+    ClosingWindows = true;
     for (auto it = collected.rbegin(); it != collected.rend(); ++it) {
         const std::vector<forms::Form*> loaded = forms::LoadedForms();
         if (std::find(loaded.begin(), loaded.end(), *it) != loaded.end()) (*it)->Unload();
     }
-    ClosingWindows = 0;
+    ClosingWindows = false;
 }
 
 // What a station change replaces, to put the previous station back when the new one's tables

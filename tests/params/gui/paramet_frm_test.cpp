@@ -571,14 +571,14 @@ TEST_F(ParametFrmTest, ButtonProceduresFollowTheirTruthTable) {
     window->Command1[6]->SetEnabled(true);
     window->BtnEnable(0);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, false, false}));
-    EXPECT_EQ(window->ButtonsEnabled, 0);
+    EXPECT_FALSE(window->ButtonsEnabled);
     window->CommandDsp(-1);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, true, true, false}));
     window->BotanSet(0);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, true, false}));
     window->BtnEnable(-1);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, true, true, true}));
-    EXPECT_EQ(window->ButtonsEnabled, -1);
+    EXPECT_TRUE(window->ButtonsEnabled);
     EXPECT_TRUE(window->Command1[5]->Enabled());
     EXPECT_TRUE(window->Command1[6]->Enabled());
     EXPECT_FALSE(window->Command1[6]->Visible());
@@ -591,7 +591,7 @@ TEST_F(ParametFrmTest, CloseIsRefusedWhileAllParametersAreWritten) {
     EXPECT_FALSE(window->Unload(forms::vbFormControlMenu));
     EXPECT_TRUE(window->IsLoaded());
     EXPECT_TRUE(Shown(ui, "being written"));
-    EXPECT_EQ(window->Closing, 0);
+    EXPECT_FALSE(window->Closing);
     WindowBusyFlags[0] = false;
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
 }

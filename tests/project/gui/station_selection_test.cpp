@@ -210,7 +210,7 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(shell.menus, 1);
     EXPECT_EQ(HighMonitorSelections[0][0][0], "");
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_FALSE(ClosingWindows);
 }
 
 TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefuses) {

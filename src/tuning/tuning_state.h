@@ -25,7 +25,7 @@ extern std::int16_t TuningWindowMode;
 extern std::int16_t TuningModeDigitPos;
 // Name of the gain-search window activated last (each one writes its own name).
 extern std::string GainSearchWindowName;
-// Set, it makes the gain-search run window close itself when it is activated.
+// While set, the gain-search run window closes itself when it is activated.
 extern bool GainRunCloseRequest;
 // Name of the robust-compensation window activated last.
 extern std::string RobustWindowName;

@@ -82,7 +82,7 @@ void BuildDidoCheckList() {
             record.LineEnd = entry.LineEnd;  // the record's end stays as the table has it
             entry = std::move(record);
         }
-        project::DevFileDsp = -1;
+        project::DevFileDsp = true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -10,7 +10,7 @@ namespace twr::io {
 // from DiParamNo) and the output signals (entries 3 to 4, group entry 3, numbers from DoParamNo);
 // an empty group leaves its signals out. Each record's texts come from the parameter's
 // definition, its value from MultiAxisParamTable (station CurrentStationKey), with "h" appended
-// when the definition's value ends in "h". Sets project::DevFileDsp to -1 when the list is
+// when the definition's value ends in "h". Sets project::DevFileDsp when the list is
 // complete. A definition that cannot be found, or more records than the table holds, shows
 // "0039" and stops: the records so far stay, the flag is not set.
 void BuildDidoCheckList();

@@ -144,7 +144,7 @@ void OpenLinks() {
     case 2:
         // A motion board comes back through the Setup menu's reconnect, without its question.
         if (mdimain_frm* w = LoadedMainWindow()) {
-            w->TimerReconnect = -1;
+            w->TimerReconnect = true;
             w->submenu3_Click(MenuIndexTable[2][2]);
         }
         break;

@@ -26,8 +26,8 @@ namespace twr::mainwin {
 std::int16_t WindowKind = 0;
 std::string DialogFilter;
 std::string DialogDefaultExt;
-std::int16_t PrintConfirmed = 0;
-std::int16_t PointEditInvalid = 0;
+bool PrintConfirmed = false;
+bool PointEditInvalid = false;
 
 namespace {
 
@@ -80,8 +80,8 @@ void ResetFileMenu() {
     WindowKind = 0;
     DialogFilter.clear();
     DialogDefaultExt.clear();
-    PrintConfirmed = 0;
-    PointEditInvalid = 0;
+    PrintConfirmed = false;
+    PointEditInvalid = false;
     project::ResetFileDialogs();
 }
 
@@ -208,9 +208,9 @@ bool mdimain_frm::PreparePrinter() {
         if (WindowKind == 17) {
             forms::Form* range = forms::FormInstance("PointPri_frm");
             if (!range) return false;
-            PrintConfirmed = 0;
+            PrintConfirmed = false;
             range->Show(forms::vbModal);
-            if (PrintConfirmed != 1) return false;
+            if (!PrintConfirmed) return false;
         }
         if (app::GetOsKind() != 0) return app::ChoosePrinter(this, forms::PD_PRINTSETUP) != 0;
         return app::ShowPrinterSetup(forms::PD_PRINTSETUP) == 0;
@@ -260,7 +260,7 @@ void mdimain_frm::submenu014_Click(int index) {
     }
     const app::WindowFileOperations* operations = app::FindWindowFileOperations(WindowKind);
     if (index == 1) {
-        if (WindowKind == 17 && PointEditInvalid == 1) return;
+        if (WindowKind == 17 && PointEditInvalid) return;
         if (project::ShowSaveDialog(DialogFilter, DialogDefaultExt, app::ProjectFolder) != 1) return;
         if (app::SelectedFilePath.empty()) return;
         // The writer replaces the file only once the new one is complete: nothing is deleted first.
@@ -287,7 +287,7 @@ void mdimain_frm::ShowProjectDialog(int row) {
 
 void mdimain_frm::SaveProject() {
     project::ProjectDialogMode = 4;
-    if (project::ProjectHasFolder == 0) {
+    if (!project::ProjectHasFolder) {
         submenu014_Click(0);
         return;
     }
@@ -298,7 +298,7 @@ void mdimain_frm::SaveProject() {
 void mdimain_frm::CloseProject() {
     if (app::ShowMessage("0205", "", app::kStyleExclamation | 4, 0) != app::kButtonYes) return;
     app::ChildWindowsClosed = true;
-    project::ClosingWindows = -1;
+    project::ClosingWindows = true;
     // The feature windows close; the main window and the settings, serial host and dialog host
     // windows stay. A window that refuses to close is passed over.
     std::size_t position = 0;
@@ -312,7 +312,7 @@ void mdimain_frm::CloseProject() {
             ++position;
         }
     }
-    project::ClosingWindows = 0;
+    project::ClosingWindows = false;
     if (app::ShowMessage("0206", "", app::kStyleExclamation | 4, 0) == app::kButtonYes) {
         project::ProjectDialogMode = 5;
         ShowProjectDialog(2);

@@ -14,10 +14,10 @@ namespace twr::mainwin {
 extern std::int16_t WindowKind;
 extern std::string DialogFilter;
 extern std::string DialogDefaultExt;
-// 1 when the point-table print-range dialog was closed with OK; 1 while a refused point-table
+// Set when the point-table print-range dialog was closed with OK; set while a refused point-table
 // cell entry is pending (both set by the point-table window).
-extern std::int16_t PrintConfirmed;
-extern std::int16_t PointEditInvalid;
+extern bool PrintConfirmed;
+extern bool PointEditInvalid;
 
 // Sets WindowKind (and, for the windows that have files, DialogFilter, DialogDefaultExt and
 // DialogExtensionList) from the active child window's name; `item` is the File-menu item

@@ -8,8 +8,8 @@ std::vector<std::string> WindowTexts(kWindowTextCount);
 std::string ExtUnitLabel;
 std::string BoardUnitLabel;
 std::string BoardHeadLabel;
-std::int16_t LoadFailed = 0;
-std::int16_t ExitUnloading = 0;
+bool LoadFailed = false;
+bool ExitUnloading = false;
 std::int16_t OnlineImageIndex = 6;
 std::int16_t OfflineImageIndex = 7;
 
@@ -18,12 +18,12 @@ void ResetMainState() {
     ExtUnitLabel.clear();
     BoardUnitLabel.clear();
     BoardHeadLabel.clear();
-    LoadFailed = 0;
-    ExitUnloading = 0;
+    LoadFailed = false;
+    ExitUnloading = false;
     OnlineImageIndex = 6;
     OfflineImageIndex = 7;
     // The closing flag the main window sets lives with the project state.
-    project::ClosingWindows = 0;
+    project::ClosingWindows = false;
 }
 
 }  // namespace twr::mainwin

@@ -14,8 +14,8 @@ extern std::vector<std::string> WindowTexts;
 extern std::string ExtUnitLabel;        // WindowTexts 34
 extern std::string BoardUnitLabel;      // WindowTexts 26, host-start mode 2
 extern std::string BoardHeadLabel;      // WindowTexts 27, host-start mode 2
-extern std::int16_t LoadFailed;         // 1 when the last load took its error path
-extern std::int16_t ExitUnloading;      // -1 once the exit unloads the other windows
+extern bool LoadFailed;                 // set when the last load took its error path
+extern bool ExitUnloading;              // set once the exit unloads the other windows
 extern std::int16_t OnlineImageIndex;   // picture of toolbar position 8 online (6)
 extern std::int16_t OfflineImageIndex;  // ... and offline (7)
 

@@ -377,7 +377,7 @@ void mdimain_frm::MDIForm_Load() {
         comm::UseMakerErrorTexts = false;
         CreateEventObjects();
         CallMathLibrary();
-        LoadFailed = 0;
+        LoadFailed = false;
         LoadMenus();
 
         std::vector<std::string> texts(kWindowTextCount);
@@ -430,7 +430,7 @@ void mdimain_frm::MDIForm_Load() {
         }
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
@@ -500,7 +500,7 @@ void mdimain_frm::ChangeDevice(LONG lEvent) { ChangeDeviceEvent(lEvent); }
 
 void mdimain_frm::MDIForm_Activate() {
     if (app::HostDataBlockCount == 0) return;
-    if (LoadFailed == 1) {
+    if (LoadFailed) {
         Unload();
         return;
     }
@@ -517,14 +517,14 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     }
     // A window in the middle of a transfer (write-all lets events run between parameters) keeps
     // the program and its links open until it has ended.
-    for (std::int16_t busy : params::WindowBusyFlags) {
-        if (busy == 1) {
+    for (bool busy : params::WindowBusyFlags) {
+        if (busy) {
             app::ShowMessage("9602", "", app::kStyleExclamation, 0);
             cancel = -1;
             return;
         }
     }
-    if (project::ProjectOpen == 1) RunMenuFunction(0, 3);
+    if (project::ProjectOpen) RunMenuFunction(0, 3);
     const bool closedByHost = app::HostStartMode == 1 && app::ClosedByHost;
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
@@ -542,19 +542,19 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     // Only a close that goes ahead removes the host's work folder.
     RemoveHostWorkFolder();
 
-    project::ClosingWindows = -1;
+    project::ClosingWindows = true;
     std::vector<forms::Form*> others;
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Name() != Name()) others.push_back(form);
     }
-    ExitUnloading = -1;
+    ExitUnloading = true;
     bool allClosed = true;
     for (auto it = others.rbegin(); it != others.rend(); ++it) allClosed = (*it)->Unload() && allClosed;
     if (!allClosed) {
         // A window refused to close: the program stays, with its links.
         cancel = -1;
-        project::ClosingWindows = 0;
-        ExitUnloading = 0;
+        project::ClosingWindows = false;
+        ExitUnloading = false;
     }
 }
 
@@ -684,8 +684,8 @@ void mdimain_frm::SetupMenu(int row) {
 // Reconnect to a motion board: the feature windows and every link close and the start-up runs
 // again with the project kept. Asked by the connection timer it runs without a question.
 void mdimain_frm::Reconnect() {
-    const int askMode = TimerReconnect != -1 ? 1 : 0;
-    TimerReconnect = 0;
+    const int askMode = TimerReconnect ? 0 : 1;
+    TimerReconnect = false;
     if (project::CloseChildWindows(askMode) != 0) return;
     comm::CloseAllConnections();
     app::RestartFlag = true;
@@ -861,7 +861,7 @@ void mdimain_frm::SetMenuState(std::int16_t code, std::int16_t flag) {
     default: break;
     }
     if (code == 0 || code == 11 || code == 12) app::SelectedFilePath.clear();
-    item(2)->SetEnabled(project::ProjectOpen == 1);
+    item(2)->SetEnabled(project::ProjectOpen);
 }
 
 // ---- the instance

@@ -136,7 +136,7 @@ public:
     void tv_DragOver(int x, int y);
     void tv_DragDrop(int x, int y);
     // -1 while the last press in the tree (host-start mode 1) hit a station's parameter node.
-    std::int16_t DragArmed = 0;
+    bool DragArmed = false;
     // Keys of the node pressed for the drag and of the node it was dropped on (empty for none).
     std::string DragSourceNode;
     std::string DropTargetNode;
@@ -151,7 +151,7 @@ public:
     void ChangeDevice(LONG lEvent);
 
     // -1 while the connection timer asks the Setup menu for the reconnect (no question then).
-    std::int16_t TimerReconnect = 0;
+    bool TimerReconnect = false;
 
 protected:
     void Form_Load() override { MDIForm_Load(); }

@@ -63,7 +63,7 @@ std::size_t StationPosition(const std::string& stationKey) {
 void mdimain_frm::tv_DragDrop(int x, int y) {
     (void)x;
     (void)y;
-    if (app::HostStartMode == 0 || DragArmed == 0) return;
+    if (app::HostStartMode == 0 || !DragArmed) return;
     ProjectTreePane& pane = TreePane();
     DropTargetNode = pane.DropHighlight();
     const std::string& target = DropTargetNode;

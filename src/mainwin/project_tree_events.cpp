@@ -188,7 +188,7 @@ void mdimain_frm::tv_NodeClick(const std::string& nodeKey) {
         }
         if (n == 2) {
             if (host) return;
-            if (project::ProjectOpen != 0)
+            if (project::ProjectOpen)
                 RunMenuFunction(kFile, 4);
             else
                 ProNewMake();
@@ -266,10 +266,10 @@ void mdimain_frm::tv_MouseDown(int button, int shift, int x, int y) {
     const std::string key = TreePane().KeyAt(x, y);
     if (!key.empty()) TreePane().SetDropHighlight(key);
     if (!key.empty() && key.size() == 4 && key.back() == '1') {
-        DragArmed = -1;
+        DragArmed = true;
         DragSourceNode = key;
     } else {
-        DragArmed = 0;
+        DragArmed = false;
         DragSourceNode.clear();
     }
 }
@@ -278,7 +278,7 @@ void mdimain_frm::tv_MouseMove(int button, int shift, int x, int y) {
     (void)shift;
     (void)x;
     (void)y;
-    if (app::HostStartMode == 0 || DragArmed != -1 || button != 1 || DragSourceNode.empty()) return;
+    if (app::HostStartMode == 0 || !DragArmed || button != 1 || DragSourceNode.empty()) return;
     // The drag icon of the data folder; a picture that cannot be loaded leaves the default one.
     const QPixmap icon(forms::ToQ(app::DataFolder + "para.ico"));
     if (StartTreeDrag) {
@@ -294,7 +294,7 @@ void mdimain_frm::tv_MouseMove(int button, int shift, int x, int y) {
 }
 
 void mdimain_frm::tv_DragOver(int x, int y) {
-    if (app::HostStartMode == 0 || DragArmed != -1) return;
+    if (app::HostStartMode == 0 || !DragArmed) return;
     TreePane().SetDropHighlight(TreePane().KeyAt(x, y));
 }
 

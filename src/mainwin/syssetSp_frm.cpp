@@ -81,7 +81,7 @@ void syssetSp_frm::Form_Load() {
 void syssetSp_frm::RunLoad() {
     // 1.
     app::ApplyFormLook(*this, -1);
-    Activated = 0;
+    Activated = false;
     app::SpecialSettingsAccepted = false;
     // 2.
     texts_.assign(kTextCount, std::string());
@@ -136,7 +136,7 @@ void syssetSp_frm::Form_Activate() {
         Unload();
         return;
     }
-    if (Activated == 1) return;
+    if (Activated) return;
     try {
         FirstActivation();
     } catch (const vb::VbError& e) {
@@ -170,7 +170,7 @@ void syssetSp_frm::FirstActivation() {
         MSFlexGrid1_Click();
         Combo1.SetVisible(true);
     }
-    Activated = 1;
+    Activated = true;
 }
 
 // ---- the list over the version cell
@@ -219,7 +219,7 @@ void syssetSp_frm::Combo1_Click() {
 }
 
 void syssetSp_frm::MSFlexGrid1_Scroll() {
-    if (Activated != 1) return;
+    if (!Activated) return;
     const int current = MSFlexGrid1.Row();
     const int top = MSFlexGrid1.TopRow();
     if (current >= top && current < top + kVisibleRows) {

@@ -40,7 +40,7 @@ public:
     std::vector<std::string> StationChoice;
     // The special number behind each item of Combo1.
     std::vector<std::string> ListCodes;
-    std::int16_t Activated = 0;
+    bool Activated = false;
 
     // Grid rows visible below the heading row.
     static constexpr int kVisibleRows = 8;

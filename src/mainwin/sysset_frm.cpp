@@ -227,15 +227,15 @@ void sysset_frm::Form_Load() {
         RunLoad();
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
 void sysset_frm::Form_Activate() {
-    if (LoadFailed == 1) Unload();
+    if (LoadFailed) Unload();
 }
 
-void sysset_frm::Form_Unload(int& /*cancel*/) { HeightAdjusted = 0; }
+void sysset_frm::Form_Unload(int& /*cancel*/) { HeightAdjusted = false; }
 
 void sysset_frm::RunLoad() {
     app::ApplyFormLook(*this, -1);
@@ -249,12 +249,12 @@ void sysset_frm::RunLoad() {
         control->SetVisible(true);
     }
     // 1, 2.
-    LoadFailed = 0;
+    LoadFailed = false;
     CurBuffer = 0;
     app::SpecialSettingsAccepted = false;
-    if (HeightAdjusted == 0) {
+    if (!HeightAdjusted) {
         SetHeight(kDesignedHeight - kHeightCut);
-        HeightAdjusted = 1;
+        HeightAdjusted = true;
     }
     // 3.
     if (host) {
@@ -484,23 +484,23 @@ void sysset_frm::FillKindRows(std::int16_t savedKind, std::int16_t savedSub, int
     const std::vector<KindRow> rows = ReadKindRows();
     KindRows.clear();
     KindSpecialNo.clear();
-    if (savedKind == 22) ShowModel22 = 1;
-    if (savedKind == 24) ShowModel24 = 1;
-    if (savedKind == 20 && savedSub == 1) ShowModel20Sub1 = 1;
-    if (savedKind == 20 && savedSub == 2) ShowModel20Sub2 = 1;
-    if (savedKind == 23 && savedSub == 3) ShowModel23Sub3 = 1;
+    if (savedKind == 22) ShowModel22 = true;
+    if (savedKind == 24) ShowModel24 = true;
+    if (savedKind == 20 && savedSub == 1) ShowModel20Sub1 = true;
+    if (savedKind == 20 && savedSub == 2) ShowModel20Sub2 = true;
+    if (savedKind == 23 && savedSub == 3) ShowModel23Sub3 = true;
     // The restricted models and whether the list offers them.
-    const std::pair<const std::string*, std::int16_t> restricted[] = {{&app::KindName20Sub1, ShowModel20Sub1},
-                                                                      {&app::KindTypeText[6], ShowModel24},
-                                                                      {&app::KindTypeText[2], ShowModel22},
-                                                                      {&app::KindName23Sub3, ShowModel23Sub3},
-                                                                      {&app::KindName20Sub2, ShowModel20Sub2}};
+    const std::pair<const std::string*, bool> restricted[] = {{&app::KindName20Sub1, ShowModel20Sub1},
+                                                              {&app::KindTypeText[6], ShowModel24},
+                                                              {&app::KindTypeText[2], ShowModel22},
+                                                              {&app::KindName23Sub3, ShowModel23Sub3},
+                                                              {&app::KindName20Sub2, ShowModel20Sub2}};
     for (const KindRow& row : rows) {
         KindRowText r{std::to_string(row.kindCode), std::to_string(row.subKind),
                       text::Left(text::Trim(row.name), kNameWidth)};
         bool hidden = false;
         for (const auto& [name, shown] : restricted) {
-            if (shown != 1 && !name->empty() && text::Trim(r.Name) == text::Trim(*name)) hidden = true;
+            if (!shown && !name->empty() && text::Trim(r.Name) == text::Trim(*name)) hidden = true;
         }
         if (!hidden) Combo1(1).AddItem(ListName(r.Name));
         if (row.kindCode == savedKind && row.subKind == savedSub) selectedRow = static_cast<int>(KindRows.size());
@@ -539,12 +539,12 @@ void sysset_frm::FillClassList(int kind, int subKind) {
 void sysset_frm::Form_KeyDown(int& keyCode, int shift) {
     if (app::HostStartMode != 0) return;
     try {
-        std::int16_t* flags[] = {&ShowModel22, &ShowModel24, &ShowModel20Sub1, &ShowModel20Sub2, &ShowModel23Sub3};
+        bool* flags[] = {&ShowModel22, &ShowModel24, &ShowModel20Sub1, &ShowModel20Sub2, &ShowModel23Sub3};
         const char letters[] = {'P', 'R', 'T', 'Y', 'U'};
         for (int i = 0; i < 5; ++i) {
-            if (!ChordOf(keyCode, shift, letters[i]) || *flags[i] == 1) continue;
+            if (!ChordOf(keyCode, shift, letters[i]) || *flags[i]) continue;
             for (int list = 0; list <= 7; ++list) Combo1(list).Clear();
-            *flags[i] = 1;
+            *flags[i] = true;
             Form_Load();
             return;
         }
@@ -814,7 +814,7 @@ void sysset_frm::Ok() {
     }
     // 1 to 3.
     if (params::CheckPendingEdit() != 0) return;
-    if (project::ProjectOpen == 1) {
+    if (project::ProjectOpen) {
         if (mdimain_frm* main = LoadedMainWindow()) main->submenu1_Click(MenuIndexTable[0][3]);
     }
     if (project::CloseChildWindows(1) != 0) {
@@ -827,15 +827,15 @@ void sysset_frm::Ok() {
         if (app::HostToolKind != 0) app::SendHostReply();
     }
     // 5, 6.
-    if (project::ProjectOpen == 1) {
+    if (project::ProjectOpen) {
         project::ProjectLabel.clear();
         project::ProjectFolderName.clear();
         app::ParamDataLoaded = false;
-        project::ProjectOpen = 0;
-        project::ProjectHasFolder = 0;
+        project::ProjectOpen = false;
+        project::ProjectHasFolder = false;
         app::ProjectFolder.clear();
     }
-    if (!project::ProjectLabel.empty() && !project::ProjectFolderName.empty() && project::ProjectOpen == 0) {
+    if (!project::ProjectLabel.empty() && !project::ProjectFolderName.empty() && !project::ProjectOpen) {
         project::ProjectLabel.clear();
         project::ProjectFolderName.clear();
     }

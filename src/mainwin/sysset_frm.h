@@ -89,15 +89,15 @@ public:
     std::int16_t CurPortIndex = 0;
     bool WasOnline = false;
     bool ParityFlagShown = false;
-    std::int16_t ShowModel22 = 0;
-    std::int16_t ShowModel24 = 0;
-    std::int16_t ShowModel20Sub1 = 0;
-    std::int16_t ShowModel20Sub2 = 0;
-    std::int16_t ShowModel23Sub3 = 0;
+    bool ShowModel22 = false;
+    bool ShowModel24 = false;
+    bool ShowModel20Sub1 = false;
+    bool ShowModel20Sub2 = false;
+    bool ShowModel23Sub3 = false;
     std::string BoardUnitText;
     std::string BoardHeadText;
-    std::int16_t LoadFailed = 0;
-    std::int16_t HeightAdjusted = 0;
+    bool LoadFailed = false;
+    bool HeightAdjusted = false;
 
     // The dialog's copies of the saved settings (read at load, applied by OK).
     struct Choices {

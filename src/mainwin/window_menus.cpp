@@ -412,7 +412,7 @@ void mdimain_frm::GainSearchItem() {
         app::ShowMessage("0318", "", app::kStyleExclamation, 0);
         return;
     }
-    tuning::GainRunCloseRequest = 0;
+    tuning::GainRunCloseRequest = false;
     if (forms::Form* open = LoadedNamed(tuning::GainSearchWindowName)) {
         RefuseAndFocus("0158", *open);
         return;

@@ -155,11 +155,11 @@ void RunParamCommand(int index, ParamTransferView& view) {
         switch (index) {
         case 0: {
             if (app::AskMessage0064() == app::kButtonCancel) return;
-            WindowBusyFlags[0] = 1;
+            WindowBusyFlags[0] = true;
             view.BtnEnable(0);
             const TransferResult r = Allparawrite(view);
             AfterTransfer(view, TransferSucceeded(r));
-            WindowBusyFlags[0] = 0;
+            WindowBusyFlags[0] = false;
             break;
         }
         case 1: {
@@ -184,7 +184,7 @@ void RunParamCommand(int index, ParamTransferView& view) {
         default: break;
         }
     } catch (const vb::VbError& error) {
-        WindowBusyFlags[0] = 0;
+        WindowBusyFlags[0] = false;
         app::ReportRunTimeError(error);
     }
 }

@@ -129,16 +129,16 @@ std::int16_t CheckPendingEdit() {
 }
 
 void RefreshAfterParamEdit() {
-    TreeRefreshing = 1;
+    TreeRefreshing = true;
     try {
         app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
                       std::int16_t{0}, std::string());
     } catch (...) {
         // The tree must not stay locked against station changes.
-        TreeRefreshing = 0;
+        TreeRefreshing = false;
         throw;
     }
-    TreeRefreshing = 0;
+    TreeRefreshing = false;
     app::ParamsEdited = false;
 }
 

@@ -16,10 +16,10 @@ std::array<std::string, 13> TabCaptions{};
 std::string TableModelName;
 std::string TableModelCode;
 std::int16_t TableSpecialNo = 0;
-std::array<std::int16_t, 8> WindowBusyFlags{};
-std::int16_t ParamWriteBusy = 0;
-std::int16_t TreeRefreshing = 0;
-std::int16_t TreeRebuildAnyway = 0;
+std::array<bool, 8> WindowBusyFlags{};
+bool ParamWriteBusy = false;
+bool TreeRefreshing = false;
+bool TreeRebuildAnyway = false;
 MultiAxisTable MultiAxisParamTable;
 
 std::string& MultiAxisTable::At(int station, int slot, int index) {
@@ -110,9 +110,9 @@ void ResetParamTables() {
     TableModelCode.clear();
     TableSpecialNo = 0;
     WindowBusyFlags = {};
-    ParamWriteBusy = 0;
-    TreeRefreshing = 0;
-    TreeRebuildAnyway = 0;
+    ParamWriteBusy = false;
+    TreeRefreshing = false;
+    TreeRebuildAnyway = false;
     MultiAxisParamTable.Clear();
 }
 

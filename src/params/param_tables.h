@@ -28,15 +28,15 @@ extern std::string TableModelName;   // up to 24 characters
 extern std::string TableModelCode;   // up to 11 characters
 extern std::int16_t TableSpecialNo;  // -1 the special set now selected, 0 none, else its number
 
-// Busy flags of the data-transfer windows; element 0 is 1 while the parameter window writes all.
-extern std::array<std::int16_t, 8> WindowBusyFlags;
-// 1 while the multi-axis parameter window writes all parameters.
-extern std::int16_t ParamWriteBusy;
-// 1 while a parameter window rebuilds the project tree; the tree then switches no station.
-extern std::int16_t TreeRefreshing;
-// 1 while the multi-axis parameter window rebuilds the tree on closing: a station change then
+// Busy flags of the data-transfer windows; element 0 is set while the parameter window writes all.
+extern std::array<bool, 8> WindowBusyFlags;
+// Set while the multi-axis parameter window writes all parameters.
+extern bool ParamWriteBusy;
+// Set while a parameter window rebuilds the project tree; the tree then switches no station.
+extern bool TreeRefreshing;
+// Set while the multi-axis parameter window rebuilds the tree on closing: a station change then
 // runs despite a busy flag.
-extern std::int16_t TreeRebuildAnyway;
+extern bool TreeRebuildAnyway;
 
 // Host mode: value texts per station index 0..32, group slot 0..8 and parameter index 0..64
 // (parameter number - 1).

@@ -63,11 +63,11 @@ public:
     virtual void EnableInitialValuesButton() {}
     // Removes the parameter file's name from the caption.
     virtual void CutFileNameFromCaption() {}
-    // Runs the window's activation as after a command (ActivatedByCommand 1, ActivationHandled 0).
+    // Runs the window's activation as after a command (ActivatedByCommand set, ActivationHandled cleared).
     virtual void ActivateAfterCommand() {}
     virtual void DspPara() {}
     virtual void SetParamTabCaptions() {}
-    // On the basic-settings tab: FocusEditorNo and InputErrorLock 0, then BaseFirstSet.
+    // On the basic-settings tab: FocusEditorNo 0 and InputErrorLock cleared, then BaseFirstSet.
     virtual void RestartBasicPage() {}
     virtual void PA19Chk() {}
 };

@@ -22,7 +22,7 @@
 
 namespace twr::project {
 
-std::int16_t DevFileDsp = 0;
+bool DevFileDsp = false;
 std::int16_t areacnt1 = 0;
 std::string PreviousDeviceFileLabel;
 
@@ -317,7 +317,7 @@ std::int16_t PrdFileLoad() {
             app::CallHook(windows.setFileLabelCaption, "project::Hooks().setFileLabelCaption", PreviousDeviceFileLabel);
         return 0;
     }
-    DevFileDsp = -1;
+    DevFileDsp = true;
     app::CallHook(windows.refreshDeviceWindows, "project::Hooks().refreshDeviceWindows");
     return -1;
 }
@@ -380,7 +380,7 @@ bool OpenProjectDeviceFile(const std::string& folder) {
 }
 
 void ResetDeviceFileState() {
-    DevFileDsp = 0;
+    DevFileDsp = false;
     areacnt1 = 0;
     PreviousDeviceFileLabel.clear();
     Hooks().fileLabelCaption = nullptr;

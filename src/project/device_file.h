@@ -12,9 +12,9 @@
 
 namespace twr::project {
 
-// -1 while the device windows are to show DevSetTable's settings instead of reading the
+// Set while the device windows are to show DevSetTable's settings instead of reading the
 // amplifier (a device file was loaded); the device setting window recomputes it when it loads.
-extern std::int16_t DevFileDsp;
+extern bool DevFileDsp;
 // areacnt1 of the device setting window: its count of input pins with a fixed function, which it
 // sets on every activation; 0 while no device window has counted it.
 extern std::int16_t areacnt1;

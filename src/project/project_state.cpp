@@ -5,16 +5,16 @@ namespace twr::project {
 std::string ProjectFolderName;
 std::string ProjectLabel;
 std::string ProjectLocation;
-std::int16_t ProjectOpen = 0;
-std::int16_t ProjectHasFolder = 0;
+bool ProjectOpen = false;
+bool ProjectHasFolder = false;
 std::int16_t ProjectDialogMode = 0;
-std::int16_t ClosingWindows = 0;
+bool ClosingWindows = false;
 std::array<std::array<std::array<std::string, 5>, 4>, 19> HighMonitorSelections;
 std::vector<std::array<std::string, 20>> SpecialHighMonitorSelections;
 
 void SetProjectOpen(bool open) {
-    ProjectOpen = open ? 1 : 0;
-    ProjectHasFolder = open ? 1 : 0;
+    ProjectOpen = open;
+    ProjectHasFolder = open;
 }
 
 void ResetProjectState() {
@@ -23,7 +23,7 @@ void ResetProjectState() {
     ProjectLocation.clear();
     SetProjectOpen(false);
     ProjectDialogMode = 0;
-    ClosingWindows = 0;
+    ClosingWindows = false;
     HighMonitorSelections = {};
     SpecialHighMonitorSelections.clear();
 }

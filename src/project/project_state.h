@@ -18,17 +18,17 @@ extern std::string ProjectLocation;
 // 1 while a project is open (the project menu items and the tree follow it), and 1 when the open
 // project has a folder that Save project writes into. The project dialogs set both together and
 // Close project and the system settings clear both together.
-extern std::int16_t ProjectOpen;
-extern std::int16_t ProjectHasFolder;
+extern bool ProjectOpen;
+extern bool ProjectHasFolder;
 void SetProjectOpen(bool open);
 
 // What the project dialog does on OK: 2 open a project, 3 save as, 4 save a project that has no
 // folder yet, 5 save and then close the project.
 extern std::int16_t ProjectDialogMode;
 
-// -1 while CloseChildWindows (or the main window's close) unloads the other windows one after
-// another, else 0; feature windows read it to tell this closing from a close by the user.
-extern std::int16_t ClosingWindows;
+// Set while CloseChildWindows (or the main window's close) unloads the other windows one after
+// another; feature windows read it to tell this closing from a close by the user.
+extern bool ClosingWindows;
 
 // The high-speed monitor window's remembered item choices: per model index (0 to 18) and slot
 // (0 to 3) five texts; and the same 20 texts per special data-set entry. A station change empties

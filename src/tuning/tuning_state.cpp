@@ -9,7 +9,7 @@ std::int16_t ControlModeDigit = 0;
 std::int16_t TuningWindowMode = 0;
 std::int16_t TuningModeDigitPos = 0;
 std::string GainSearchWindowName;
-std::int16_t GainRunCloseRequest = 0;
+bool GainRunCloseRequest = false;
 std::string RobustWindowName;
 
 void ResetTuningState() {
@@ -18,7 +18,7 @@ void ResetTuningState() {
     TuningWindowMode = 0;
     TuningModeDigitPos = 0;
     GainSearchWindowName.clear();
-    GainRunCloseRequest = 0;
+    GainRunCloseRequest = false;
     RobustWindowName.clear();
 }
 

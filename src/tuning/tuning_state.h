@@ -25,8 +25,8 @@ extern std::int16_t TuningWindowMode;
 extern std::int16_t TuningModeDigitPos;
 // Name of the gain-search window activated last (each one writes its own name).
 extern std::string GainSearchWindowName;
-// 1 makes the gain-search run window close itself when it is activated.
-extern std::int16_t GainRunCloseRequest;
+// While set, the gain-search run window closes itself when it is activated.
+extern bool GainRunCloseRequest;
 // Name of the robust-compensation window activated last.
 extern std::string RobustWindowName;
 

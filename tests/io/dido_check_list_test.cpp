@@ -118,7 +118,7 @@ TEST_F(DidoCheckListTest, BlockInputsAndOutputsWithTheStationsValues) {
     BuildDidoCheckList();
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(Records(), ExpectedList(numbers));
-    EXPECT_EQ(project::DevFileDsp, -1);
+    EXPECT_TRUE(project::DevFileDsp);
     // At least one hexadecimal parameter shows its "h".
     bool anyHex = false;
     for (const std::string& r : Records()) anyHex = anyHex || r.back() == 'h';
@@ -132,7 +132,7 @@ TEST_F(DidoCheckListTest, RangesFollowTheNumberAndGroupTables) {
     BuildDidoCheckList();
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(Records(), ExpectedList({1, Numbers(app::DiParamNo, 1)[0]}));
-    EXPECT_EQ(project::DevFileDsp, -1);
+    EXPECT_TRUE(project::DevFileDsp);
 }
 
 TEST_F(DidoCheckListTest, FailuresStopWithTheRecordsSoFar) {
@@ -142,7 +142,7 @@ TEST_F(DidoCheckListTest, FailuresStopWithTheRecordsSoFar) {
     BuildDidoCheckList();
     EXPECT_TRUE(ShownRunTimeError());
     EXPECT_EQ(Records(), ExpectedList({1}));
-    EXPECT_EQ(project::DevFileDsp, 0);
+    EXPECT_FALSE(project::DevFileDsp);
 
     // More records than the table holds: nothing is written past it.
     app::DeviceParamGroups[1] = "3";
@@ -152,7 +152,7 @@ TEST_F(DidoCheckListTest, FailuresStopWithTheRecordsSoFar) {
     EXPECT_TRUE(ShownRunTimeError());
     EXPECT_EQ(DevSetTable.size(), 3u);
     EXPECT_EQ(Records(), ExpectedList({1, Numbers(app::DiParamNo, 1)[0]}));
-    EXPECT_EQ(project::DevFileDsp, 0);
+    EXPECT_FALSE(project::DevFileDsp);
 }
 
 }  // namespace

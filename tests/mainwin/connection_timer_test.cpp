@@ -79,7 +79,7 @@ protected:
         app::IsOnline = false;
         w = &MainWindow();
         w->Show();
-        ASSERT_EQ(LoadFailed, 0);
+        ASSERT_FALSE(LoadFailed);
         ASSERT_EQ(control->ResetCounts(), S_OK);
         ui.Clear();
         for (int i = 0; i < 20; ++i) ui.PushButton(1);
@@ -353,13 +353,13 @@ TEST_F(ConnectionTimerTest, MotionBoardAttachRunsTheReconnectWithoutItsQuestion)
     app::Hooks().resetWindowState.Add([&](bool) { ++runs; });
     app::HostStartMode = 2;
     // Refused while parameters are written: nothing changes, the next tick asks again.
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     ChangeDeviceEvent(1);
     Tick();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(State(), (Flags{0, 1, 0, 1}));
-    EXPECT_EQ(w->TimerReconnect, 0);
-    params::WindowBusyFlags[0] = 0;
+    EXPECT_FALSE(w->TimerReconnect);
+    params::WindowBusyFlags[0] = false;
     ui.Clear();
     for (int i = 0; i < 10; ++i) ui.PushButton(1);
     Tick();

@@ -409,11 +409,11 @@ TEST_F(FileMenuTest, CloseProjectClosesTheFeatureWindows) {
     EXPECT_TRUE(main.IsLoaded());
     EXPECT_EQ(project::ProjectLabel, "");
     EXPECT_EQ(project::ProjectFolderName, "");
-    EXPECT_EQ(project::ProjectOpen, 0);
-    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_FALSE(project::ProjectOpen);
+    EXPECT_FALSE(project::ProjectHasFolder);
     EXPECT_FALSE(app::ParamDataLoaded);
     EXPECT_EQ(mainRuns, std::vector<bool>{false});
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
     EXPECT_FALSE(main.SubMenu(1, kPrint)->Enabled());  // menu state 0
     EXPECT_EQ(app::ProjectFolder, "");
     refusing.SetVisible(false);

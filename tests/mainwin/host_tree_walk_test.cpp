@@ -145,7 +145,7 @@ TEST_F(HostTreeWalkTest, StationsAreChosenOpenedAndCopiedThroughTheTree) {
     bytes[3] = '\x34';
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     auto drop = [&] {
-        main->DragArmed = -1;
+        main->DragArmed = true;
         main->DragSourceNode = "P201";
         tree.SetDropHighlight("P221");
         main->tv_DragDrop(0, 0);

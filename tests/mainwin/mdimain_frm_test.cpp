@@ -110,7 +110,7 @@ protected:
 TEST_F(MainWindowTest, LoadBuildsTheMenusToolbarAndTextsOfTheDataFolder) {
     mdimain_frm& w = Open();
     ASSERT_TRUE(w.IsLoaded());
-    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_FALSE(LoadFailed);
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
     EXPECT_EQ(w.MainMenu(10)->Caption(), "&Help");
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
         ui.PushButton(1);  // "0039"
         ui.PushButton(1);  // the close request of the unload: "9600"
         mdimain_frm& w = Open();
-        EXPECT_EQ(LoadFailed, 1);
+        EXPECT_TRUE(LoadFailed);
         EXPECT_FALSE(w.IsLoaded());
         ASSERT_EQ(Shown(), (std::vector<std::string>{"0039", "9600"}));
         EXPECT_EQ(Detail(0, "0039"), c.detail);
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, UnreadableScreenTextsCloseTheWindowAfterItsLoad) {
     ui.PushButton(1);  // "0039" of the screen texts
     ui.PushButton(1);  // "9600" of the close that follows
     mdimain_frm& w = Open();
-    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_FALSE(LoadFailed);
     EXPECT_TRUE(w.IsLoaded()) << "the rest of the load runs first";
     EXPECT_EQ(w.MainMenu(0)->Caption(), "&File");
     QCoreApplication::processEvents();
@@ -289,14 +289,14 @@ TEST_F(MainWindowTest, ClosingAsksAndUnloadsTheOtherWindowsLastToFirst) {
     EXPECT_FALSE(Close(w, 2));  // Cancel changes nothing
     EXPECT_TRUE(w.IsLoaded() && a.IsLoaded() && b.IsLoaded() && c.IsLoaded());
     EXPECT_TRUE(help.closed.empty());
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
     EXPECT_EQ(Calls(u"Close"), 0);
 
     EXPECT_TRUE(Close(w, 1));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9600", "9600"}));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"third_frm", "second_frm", "first_frm"}));
-    EXPECT_EQ(project::ClosingWindows, -1);
-    EXPECT_EQ(ExitUnloading, -1);
+    EXPECT_TRUE(project::ClosingWindows);
+    EXPECT_TRUE(ExitUnloading);
     EXPECT_FALSE(w.Timer1().Enabled());
     EXPECT_GE(Calls(u"Close"), 2);  // the online and the offline link
     EXPECT_EQ(app::Shell(), nullptr);
@@ -376,10 +376,10 @@ TEST_F(MainWindowTest, MenuStateCodes) {
     EXPECT_EQ(w.ButtonImage(5), 4);
     // Close project follows the open project after every call.
     EXPECT_FALSE(w.SubMenu(1, 2)->Enabled());
-    project::ProjectOpen = 1;
+    project::ProjectOpen = true;
     w.SetMenuState(9, 0);
     EXPECT_TRUE(w.SubMenu(1, 2)->Enabled());
-    project::ProjectOpen = 0;  // the close at the end closes no project
+    project::ProjectOpen = false;  // the close at the end closes no project
 }
 
 TEST_F(MainWindowTest, ParametersMenuOpensTheParameterWindow) {
@@ -410,14 +410,14 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     ASSERT_EQ(control->ResetCounts(), S_OK);
     ui.Clear();
 
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     EXPECT_FALSE(Close(w, 1));
-    params::WindowBusyFlags[0] = 0;
+    params::WindowBusyFlags[0] = false;
     EXPECT_EQ(Shown(), std::vector<std::string>{"9602"});
     EXPECT_TRUE(w.IsLoaded() && parameters->IsLoaded());
     EXPECT_TRUE(w.Timer1().Enabled());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
 
     // A window that refuses its own close keeps the program open as well.
     class RefusingForm final : public forms::Form {
@@ -432,8 +432,8 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileParametersAreWritten) {
     EXPECT_FALSE(Close(w, 1));
     EXPECT_TRUE(w.IsLoaded() && refusing.IsLoaded());
     EXPECT_EQ(Calls(u"Close"), 0);
-    EXPECT_EQ(project::ClosingWindows, 0);
-    EXPECT_EQ(ExitUnloading, 0);
+    EXPECT_FALSE(project::ClosingWindows);
+    EXPECT_FALSE(ExitUnloading);
     refusing.Hide();
 }
 

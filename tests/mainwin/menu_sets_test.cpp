@@ -49,7 +49,7 @@ protected:
         simulation::Wire();
         Wire();
         BuildMenuIndex();
-        project::ProjectOpen = 1;  // the File menu's Close follows it
+        project::ProjectOpen = true;  // the File menu's Close follows it
     }
     // Opens the main window; the start-up loads the tables of a current model before it (the
     // window's load completes its parameter lists from them).
@@ -472,10 +472,10 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
 
     // Refused: parameters being written ("9603"), or Cancel at the question ("0165").
     app::HostStartMode = 2;
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     ui.PushButton(1);
     w.submenu3_Click(reconnect);
-    params::WindowBusyFlags[0] = 0;
+    params::WindowBusyFlags[0] = false;
     ui.PushButton(2);
     w.submenu3_Click(reconnect);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9603", "0165"}));
@@ -487,9 +487,9 @@ TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
     ui.Clear();
     for (int i = 0; i < 10; ++i) ui.PushButton(1);
     comm::DeviceLinkOpened = true;
-    w.TimerReconnect = -1;
+    w.TimerReconnect = true;
     w.submenu3_Click(reconnect);
-    EXPECT_EQ(w.TimerReconnect, 0);
+    EXPECT_FALSE(w.TimerReconnect);
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(forms::FindLoadedForm("feature_frm"), nullptr);
     EXPECT_EQ(runs, 1);

@@ -179,8 +179,8 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
     EXPECT_FALSE(save.IsLoaded());
     EXPECT_TRUE(project::IsProjectFolder(folder.string()));
-    EXPECT_EQ(project::ProjectOpen, 1);
-    EXPECT_EQ(project::ProjectHasFolder, 1);
+    EXPECT_TRUE(project::ProjectOpen);
+    EXPECT_TRUE(project::ProjectHasFolder);
     EXPECT_EQ(project::ProjectLabel, "The walk");
     // The tree shows the saved project and its station.
     ProjectTreePane& tree = main.TreePane();
@@ -205,8 +205,8 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     close.Command2[0]->PerformClick();
     EXPECT_EQ(Shown().at(2), "0215");
     EXPECT_FALSE(close.IsLoaded());
-    EXPECT_EQ(project::ProjectOpen, 0);
-    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_FALSE(project::ProjectOpen);
+    EXPECT_FALSE(project::ProjectHasFolder);
     // The restarted main window names the default project of the data folder.
     EXPECT_EQ(project::ProjectFolderName, "New project");
     EXPECT_EQ(project::ProjectLabel, "Axis 1");
@@ -234,8 +234,8 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     open.Command2[0]->PerformClick();
     EXPECT_EQ(Shown().at(0), "0165");
     EXPECT_FALSE(open.IsLoaded());
-    EXPECT_EQ(project::ProjectOpen, 1);
-    EXPECT_EQ(project::ProjectHasFolder, 1);
+    EXPECT_TRUE(project::ProjectOpen);
+    EXPECT_TRUE(project::ProjectHasFolder);
     EXPECT_EQ(project::ProjectFolderName, "Walk project");
     EXPECT_EQ(project::ProjectLabel, "The walk");
     EXPECT_EQ(Pa09(), "30");  // as saved when the project was closed

@@ -238,7 +238,7 @@ TEST_F(ProjectTreeTest, TheProjectNodeSavesAnOpenProjectOrOffersANewOne) {
     EXPECT_EQ(Events(), (Log{"notice New project..."}));
     eventLog.clear();
     ui.Clear();
-    project::ProjectOpen = 1;
+    project::ProjectOpen = true;
     Click("P1");
     EXPECT_NE(forms::FindLoadedForm("MakePro_frm"), nullptr);
     EXPECT_EQ(project::ProjectDialogMode, 3);
@@ -311,7 +311,7 @@ TEST_F(ProjectTreeTest, APressArmsTheDragOnlyOnAStationsParameterNode) {
     window->StartTreeDrag = [&drags](const QPixmap& icon) { drags.push_back(!icon.isNull()); };
     QPoint p = CenterOf("P201");
     window->tv_MouseDown(1, 0, p.x(), p.y());
-    EXPECT_EQ(window->DragArmed, -1);
+    EXPECT_TRUE(window->DragArmed);
     EXPECT_EQ(window->DragSourceNode, "P201");
     EXPECT_EQ(window->TreePane().DropHighlight(), "P201");
     window->tv_MouseMove(2, 0, p.x(), p.y() + 5);  // not the left button alone
@@ -320,7 +320,7 @@ TEST_F(ProjectTreeTest, APressArmsTheDragOnlyOnAStationsParameterNode) {
     // A press on another node disarms: no drag.
     p = CenterOf("P202");
     window->tv_MouseDown(1, 0, p.x(), p.y());
-    EXPECT_EQ(window->DragArmed, 0);
+    EXPECT_FALSE(window->DragArmed);
     EXPECT_EQ(window->TreePane().DropHighlight(), "P202");
     window->tv_MouseMove(1, 0, p.x(), p.y() + 5);
     EXPECT_EQ(drags.size(), 1u);
@@ -332,9 +332,9 @@ TEST_F(ProjectTreeTest, APressArmsTheDragOnlyOnAStationsParameterNode) {
     EXPECT_EQ(drags, (std::vector<bool>{true, false}));
     // In a normal start a press arms nothing.
     app::HostStartMode = 0;
-    window->DragArmed = 0;
+    window->DragArmed = false;
     window->tv_MouseDown(1, 0, p.x(), p.y());
-    EXPECT_EQ(window->DragArmed, 0);
+    EXPECT_FALSE(window->DragArmed);
 }
 
 }  // namespace
@@ -545,7 +545,7 @@ TEST_F(ParameterCopyTest, TheDropAsksAndRefuses) {
         ui.Clear();
         ui.PushButton(c.answer);
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        window->DragArmed = -1;
+        window->DragArmed = true;
         window->DragSourceNode = "P201";
         window->TreePane().SetDropHighlight(c.target);
         window->tv_DragDrop(0, 0);

@@ -315,7 +315,7 @@ TEST_F(SystemSettingsTest, HostStartLayout) {
     const int listed = d.Combo1(1).ListCount();
     Chord(d, Qt::Key_P);
     EXPECT_EQ(d.Combo1(1).ListCount(), listed);
-    EXPECT_EQ(d.ShowModel22, 0);
+    EXPECT_FALSE(d.ShowModel22);
     app::HostStartMode = 0;
 }
 
@@ -488,8 +488,8 @@ TEST_F(SystemSettingsTest, OkWritesTheChosenValues) {
 
 TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     Start(kUsb20);
-    project::ProjectOpen = 1;
-    project::ProjectHasFolder = 1;
+    project::ProjectOpen = true;
+    project::ProjectHasFolder = true;
     project::ProjectLabel = "Line 3";
     project::ProjectFolderName = "line3";
     app::ParamDataLoaded = true;
@@ -506,8 +506,8 @@ TEST_F(SystemSettingsTest, OkRestartsTheProgramOnTheNewModel) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0206", "0165"}));
     // The open project was saved through the File menu (it has no location here, so nothing is
     // written; no "not in this build" notice came up), then forgotten.
-    EXPECT_EQ(project::ProjectOpen, 0);
-    EXPECT_EQ(project::ProjectHasFolder, 0);
+    EXPECT_FALSE(project::ProjectOpen);
+    EXPECT_FALSE(project::ProjectHasFolder);
     // Without a project the tree names the default project of the data folder's Projeinf.dat.
     EXPECT_EQ(project::ProjectFolderName, "New project");
     EXPECT_EQ(project::ProjectLabel, "Axis 1");
@@ -553,9 +553,9 @@ TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNot
     d.Check1.SetValue(1);
 
     // Parameters being written: "9603".
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     PressOk(d);
-    params::WindowBusyFlags[0] = 0;
+    params::WindowBusyFlags[0] = false;
     EXPECT_EQ(Shown(), std::vector<std::string>{"9603"});
     // Cancel at the question.
     PressOk(d, 2);
@@ -630,7 +630,7 @@ TEST_F(SystemSettingsTest, CloseChildWindowsKeepsTheDialogOnlyInMode1) {
         EXPECT_EQ(d.IsLoaded(), mode == 1);
         EXPECT_NE(LoadedMainWindow(), nullptr);
         EXPECT_TRUE(app::ChildWindowsClosed);
-        EXPECT_EQ(project::ClosingWindows, 0);
+        EXPECT_FALSE(project::ClosingWindows);
         EXPECT_EQ(Shown(), mode == 1 ? std::vector<std::string>{"0165"} : std::vector<std::string>{});
         app::ChildWindowsClosed = false;
     }
@@ -645,7 +645,7 @@ TEST_F(SystemSettingsTest, CloseChildWindowsRefusesWhileParametersAreWritten) {
     Start(kUsb20);
     FeatureWindow feature("feature_frm");
     feature.Show();
-    for (std::int16_t* busy : {&params::WindowBusyFlags[0], &params::ParamWriteBusy}) {
+    for (bool* busy : {&params::WindowBusyFlags[0], &params::ParamWriteBusy}) {
         *busy = 1;
         ui.Clear();
         ui.PushButton(1);

@@ -357,10 +357,10 @@ TEST_F(WindowMenusTest, GainSearchAndRobustWizardRefuseWhileTheirWindowsAreOpen)
     forms::FindLoadedForm("prgope_frm")->Unload();
     // The window named last is closed: the wizard's first page is asked for.
     tuning::GainSearchWindowName = "gain_frm";
-    tuning::GainRunCloseRequest = 1;
+    tuning::GainRunCloseRequest = true;
     window->submenu9_Click(Item(8, 1));
     EXPECT_NE(forms::FindLoadedForm("gainsearchwiz1_frm"), nullptr);
-    EXPECT_EQ(tuning::GainRunCloseRequest, 0);
+    EXPECT_FALSE(tuning::GainRunCloseRequest);
     // ... and open: "0158", that window forward.
     forms::FormInstance("gain_frm")->Show();
     window->Activate();

@@ -149,7 +149,7 @@ TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     // The tree is rebuilt with station switching held off, then the edits count as committed.
     CurrentBlockValue = "000B";
     std::string seenBlock;
-    std::int16_t seenRefreshing = 0;
+    bool seenRefreshing = false;
     Hooks().buildProjectCaption = [&](const std::string& block, std::int16_t flag, const std::string& text) {
         seenBlock = block;
         seenRefreshing = TreeRefreshing;
@@ -158,8 +158,8 @@ TEST_F(ParamServicesTest, PendingEditsNeedAHostToolAndRefreshClearsThem) {
     };
     RefreshAfterParamEdit();
     EXPECT_EQ(seenBlock, "000B");
-    EXPECT_EQ(seenRefreshing, 1);
-    EXPECT_EQ(TreeRefreshing, 0);
+    EXPECT_TRUE(seenRefreshing);
+    EXPECT_FALSE(TreeRefreshing);
     EXPECT_FALSE(app::ParamsEdited);
     EXPECT_EQ(CheckPendingEdit(), 0);
 }

@@ -138,7 +138,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     RunParamCommand(0, view);  // write all
     RunParamCommand(2, view);  // verify
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0064", "0021", "0020"}));
-    EXPECT_EQ(WindowBusyFlags[0], 0);
+    EXPECT_FALSE(WindowBusyFlags[0]);
 
     app::ParamTable[9][1].Value = "1         ";
     RunParamCommand(3, view);

@@ -277,7 +277,7 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         WriteBytes(File("other.prd"), c.bytes);
         WindowLog log;
         HookWindows(log);
-        DevFileDsp = 0;
+        DevFileDsp = false;
         const std::vector<std::string> before = Texts(DevSetTable);
         app::SelectedFilePath = File("other.prd").string();
         Answer(1);
@@ -287,7 +287,7 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         EXPECT_EQ(Texts(DevSetTable), before);
         EXPECT_EQ(log.label, "C:/old/label.prd");  // shown the path, then given its caption back
         EXPECT_EQ(log.refreshes, 0);
-        EXPECT_EQ(DevFileDsp, 0);
+        EXPECT_FALSE(DevFileDsp);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(DeviceFileTest, TheFileMenuLoadsIntoTheDeviceWindowsAndSavesFromThem) {
     app::SelectedFilePath = File("good.prd").string();
     EXPECT_EQ(menu->open(), 3);  // the menus' window state after a loaded file
     EXPECT_EQ(Texts(DevSetTable), saved);
-    EXPECT_EQ(DevFileDsp, -1);
+    EXPECT_TRUE(DevFileDsp);
     EXPECT_EQ(log.refreshes, 1);
     EXPECT_EQ(log.label, File("good.prd").string());
     EXPECT_EQ(PreviousDeviceFileLabel, "C:/old/label.prd");

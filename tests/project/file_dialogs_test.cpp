@@ -56,33 +56,36 @@ TEST_F(FileDialogsTest, ChosenPathsAreCheckedBeforeTheyAreUsed) {
         std::string pathAfter;  // SelectedFilePath afterwards ("=" the chosen path)
     };
     const Case cases[] = {
-        {false, {"prm", ""}, "/data/one.PRM", 1, {}, "="},             // extensions compare ignoring case
+        {false, {"prm", ""}, "/data/one.PRM", 1, {}, "="},  // extensions compare ignoring case
         {true, {"prm", ""}, "/data/one.PRM", 1, {}, "="},
-        {false, {"ptb", "csv"}, "/data/list.csv", 1, {}, "="},         // the second entry
-        {false, {"", "csv"}, "/data/list.csv", 2, {}, ""},             // an empty first entry ends the list
-        {false, {"", ""}, "/data/list.prm", 2, {}, ""},                // an empty list matches nothing
-        {false, {"pri", ""}, "/data/values.prm", 2, {}, ""},           // another extension: no message
-        {false, {"prm", ""}, "/data/prm", 2, {}, ""},                  // no "." at all
-        {false, {"prm", ""}, "/my.dir/file", 2, {}, ""},               // a "." in a folder name only
+        {false, {"ptb", "csv"}, "/data/list.csv", 1, {}, "="},  // the second entry
+        {false, {"", "csv"}, "/data/list.csv", 2, {}, ""},      // an empty first entry ends the list
+        {false, {"", ""}, "/data/list.prm", 2, {}, ""},         // an empty list matches nothing
+        {false, {"pri", ""}, "/data/values.prm", 2, {}, ""},    // another extension: no message
+        {false, {"prm", ""}, "/data/prm", 2, {}, ""},           // no "." at all
+        {false, {"prm", ""}, "/my.dir/file", 2, {}, ""},        // a "." in a folder name only
         {false, {"prm", ""}, PathOfBytes(259), 1, {}, "="},
-        {false, {"prm", ""}, PathOfBytes(260), 2, {"0373"}, ""},       // 260 bytes or more
-        {false, {"prm", ""}, "", 2, {}, ""},                           // cancelled
-        {true, {"prm", ""}, "/data/two.txt", 2, {"0362"}, "="},        // a refused Save keeps the path
-        {true, {"prm", ""}, "/data/two", 1, {}, "/data/two.prm"},      // the default extension is added
+        {false, {"prm", ""}, PathOfBytes(260), 2, {"0373"}, ""},   // 260 bytes or more
+        {false, {"prm", ""}, "", 2, {}, ""},                       // cancelled
+        {true, {"prm", ""}, "/data/two.txt", 2, {"0362"}, "="},    // a refused Save keeps the path
+        {true, {"prm", ""}, "/data/two", 1, {}, "/data/two.prm"},  // the default extension is added
         {true, {"prm", ""}, PathOfBytes(259), 1, {}, "="},
         {true, {"prm", ""}, PathOfBytes(260), 2, {"0374"}, "="},
-        {true, {"prm", ""}, "", 2, {}, ""},                            // cancelled: no path
+        {true, {"prm", ""}, "", 2, {}, ""},  // cancelled: no path
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.substr(0, 30) + (c.save ? " save" : " open"));
         ui.Clear();
-        if (c.chosen.empty()) ui.PushCancel();
-        else ui.PushPath(c.chosen);
+        if (c.chosen.empty())
+            ui.PushCancel();
+        else
+            ui.PushPath(c.chosen);
         for (std::size_t i = 0; i < c.messages.size(); ++i) ui.PushButton(forms::IDOK);
         DialogExtensionList = c.extensions;
         app::SelectedFilePath = "previous";
         std::string folder = "/start";
-        const std::int16_t result = c.save ? ShowSaveDialog("*.prm|*.prm", "prm", folder) : ShowOpenDialog("*.prm|*.prm", "prm", folder);
+        const std::int16_t result =
+            c.save ? ShowSaveDialog("*.prm|*.prm", "prm", folder) : ShowOpenDialog("*.prm|*.prm", "prm", folder);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(test::ShownMessages(ui, dataDir), c.messages);
         EXPECT_EQ(ui.Requests().at(0).file.initDir, "/start");
@@ -130,13 +133,13 @@ TEST_F(FileDialogsTest, DroppedPathsAreCheckedForTheWindow) {
         bool pathKept;
     };
     const Case cases[] = {
-        {file, 0, -1, {}, true},                                  // GPF passes for "gpf"
-        {file, -1, 0, {"0386"}, false},                           // the window is busy
+        {file, 0, -1, {}, true},         // GPF passes for "gpf"
+        {file, -1, 0, {"0386"}, false},  // the window is busy
         {PathOfBytes(260), 0, 0, {"0373"}, false},
-        {"  ", 0, 0, {}, false},                                  // blank: no message unless busy
+        {"  ", 0, 0, {}, false},  // blank: no message unless busy
         {"", -1, 0, {"0386"}, false},
         {(folder / "wave.prm").string(), 0, 0, {"0362"}, false},
-        {(folder / "graph.gpf").string(), 0, 0, {"0387"}, false},  // a folder
+        {(folder / "graph.gpf").string(), 0, 0, {"0387"}, false},   // a folder
         {(folder / "missing.gpf").string(), 0, 0, {"0039"}, true},  // cannot be examined
     };
     for (const Case& c : cases) {
@@ -152,11 +155,11 @@ TEST_F(FileDialogsTest, DroppedPathsAreCheckedForTheWindow) {
 
 TEST_F(FileDialogsTest, ProjectFlagsAreSetAndClearedTogether) {
     SetProjectOpen(true);
-    EXPECT_EQ(ProjectOpen, 1);
-    EXPECT_EQ(ProjectHasFolder, 1);
+    EXPECT_TRUE(ProjectOpen);
+    EXPECT_TRUE(ProjectHasFolder);
     SetProjectOpen(false);
-    EXPECT_EQ(ProjectOpen, 0);
-    EXPECT_EQ(ProjectHasFolder, 0);
+    EXPECT_FALSE(ProjectOpen);
+    EXPECT_FALSE(ProjectHasFolder);
 }
 
 }  // namespace

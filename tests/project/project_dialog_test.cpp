@@ -273,7 +273,7 @@ TEST_F(ProjectDialogTest, ModeTwoOpensOnlyTheClickedProject) {
     EXPECT_EQ(ui.Requests()[0].text.find("Create"), std::string::npos);  // its first line only
     EXPECT_EQ(view.closed, 0);
     EXPECT_EQ(view.focused, 1);
-    EXPECT_EQ(ProjectOpen, 0);
+    EXPECT_FALSE(ProjectOpen);
     EXPECT_EQ(ProjectFolderName, "");
 }
 
@@ -295,7 +295,7 @@ TEST_F(ProjectDialogTest, ARefusedSaveKeepsTheOldLocationAndNameButTheNewLabel) 
     EXPECT_EQ(ProjectFolderName, "Old");
     EXPECT_EQ(ProjectLabel, "new text");
     EXPECT_EQ(view.closed, 0);
-    EXPECT_EQ(ProjectOpen, 0);
+    EXPECT_FALSE(ProjectOpen);
 
     // Into a new folder whose path holds blanks: saved, the project open, the dialog closed.
     ui.Clear();
@@ -307,8 +307,8 @@ TEST_F(ProjectDialogTest, ARefusedSaveKeepsTheOldLocationAndNameButTheNewLabel) 
     EXPECT_TRUE(IsProjectFolder((root / "new place" / "My project").string()));
     EXPECT_EQ(ProjectLocation, (root / "new place").string());
     EXPECT_EQ(ProjectFolderName, "My project");
-    EXPECT_EQ(ProjectOpen, 1);
-    EXPECT_EQ(ProjectHasFolder, 1);
+    EXPECT_TRUE(ProjectOpen);
+    EXPECT_TRUE(ProjectHasFolder);
     EXPECT_EQ(view.closed, 1);
 }
 

@@ -221,7 +221,7 @@ TEST_F(ProjectFolderTest, SavingAsksBeforeItCreatesOrReplacesAndKeepsTheOldProje
     EXPECT_EQ(Save(location + "/nested/", "Proj", 3), 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0215", "0013"}));
     EXPECT_EQ(Files(folder), old);
-    EXPECT_EQ(ProjectOpen, 0);
+    EXPECT_FALSE(ProjectOpen);
     // "0215" No in mode 5 changes nothing either.
     Answers({forms::IDNO});
     EXPECT_EQ(Save(location + "/nested", "Proj", 5), 1);
@@ -353,8 +353,8 @@ TEST_F(OpenProjectTest, OpeningMakesTheProjectsSettingsCurrentAndRestarts) {
     EXPECT_EQ(mainRuns, 1);
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(text::Trim(app::ParamTable[9][1].Value), "77");
-    EXPECT_EQ(ProjectOpen, 1);
-    EXPECT_EQ(ProjectHasFolder, 1);
+    EXPECT_TRUE(ProjectOpen);
+    EXPECT_TRUE(ProjectHasFolder);
     EXPECT_EQ(ProjectLabel, "Line 3");
     EXPECT_EQ(ProjectLocation, location + "/");
     EXPECT_EQ(ProjectFolderName, "Proj");
@@ -387,7 +387,7 @@ TEST_F(OpenProjectTest, AProjectThatCannotBeOpenedChangesNothing) {
         EXPECT_EQ(Shown(), c.messages);
         EXPECT_EQ(SavedTexts(), before);
         EXPECT_EQ(mainRuns, 0);
-        EXPECT_EQ(ProjectOpen, 0);
+        EXPECT_FALSE(ProjectOpen);
         EXPECT_TRUE(ProjectFolderName.empty());
     }
 }
@@ -408,7 +408,7 @@ TEST_F(OpenProjectTest, AParameterFileOfAnotherModelPutsThePreviousAmplifierBack
     EXPECT_EQ(SavedTexts(), before);
     EXPECT_EQ(app::SavedStationNumber, 1);  // restarted again on the previous settings
     EXPECT_EQ(mainRuns, 2);
-    EXPECT_EQ(ProjectOpen, 0);
+    EXPECT_FALSE(ProjectOpen);
 }
 
 }  // namespace

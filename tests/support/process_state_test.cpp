@@ -51,7 +51,7 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"params::ParamDefTable", [] { params::ParamDefTable.resize(3); },
          [] { return params::ParamDefTable.empty(); }},
         {"params::TableSpecialNo", [] { params::TableSpecialNo = -1; }, [] { return params::TableSpecialNo == 0; }},
-        {"project::ClosingWindows", [] { project::ClosingWindows = 1; }, [] { return project::ClosingWindows == 0; }},
+        {"project::ClosingWindows", [] { project::ClosingWindows = true; }, [] { return !project::ClosingWindows; }},
         {"graph::GraphKind", [] { graph::GraphKind = "1"; }, [] { return graph::GraphKind.empty(); }},
         {"testrun::PointCount", [] { testrun::PointCount = 5; }, [] { return testrun::PointCount == 0; }},
         {"tuning::TuningWindowMode", [] { tuning::TuningWindowMode = 2; },
@@ -62,8 +62,7 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"mainwin::OnlineImageIndex", [] { mainwin::OnlineImageIndex = 1; },
          [] { return mainwin::OnlineImageIndex == 6; }},
         // The windows libraries' own state.
-        {"project::WindowsDisabled", [] { project::WindowsDisabled = 1; },
-         [] { return project::WindowsDisabled == 0; }},
+        {"project::WindowsDisabled", [] { project::WindowsDisabled = true; }, [] { return !project::WindowsDisabled; }},
         {"graph's look before a print", [] { graph::Graph2PrintPage::BeforePrint() = [](graph::graph2Print_frm&) {}; },
          [] { return !graph::Graph2PrintPage::BeforePrint(); }},
         {"advgs::WizardFrameIndex", [] { advgs::SetWizardFrameIndex(3); },
@@ -146,11 +145,11 @@ class FirstStepTest : public test::TwrFixture {};
 
 TEST_F(FirstStepTest, SetUpPutsTheLinkedStateBack) {
     app::DataFolder = "/x/";
-    project::ClosingWindows = 1;
+    project::ClosingWindows = true;
     TearDown();
     SetUp();
     EXPECT_TRUE(app::DataFolder.empty());
-    EXPECT_EQ(project::ClosingWindows, 0);
+    EXPECT_FALSE(project::ClosingWindows);
 }
 
 }  // namespace

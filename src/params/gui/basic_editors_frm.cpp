@@ -156,7 +156,7 @@ bool paramet_frm::BaseParChk() {
         BaseDspChg(EnteringEditorNo, HighlightColor);
         return false;
     }
-    if (InputErrorLock == 0) {
+    if (!InputErrorLock) {
         BaseDspChg(FocusEditorNo, NormalColor);
         BaseDspChg(EnteringEditorNo, HighlightColor);
         return false;
@@ -188,7 +188,7 @@ void paramet_frm::RefuseEntry(forms::TextBox& box, const std::string& saved, boo
     box.SetSelStart(0);
     box.SetSelLength(static_cast<int>(saved.size()));
     box.SetFocus();
-    InputErrorLock = 1;
+    InputErrorLock = true;
     cancel = true;
 }
 
@@ -231,7 +231,7 @@ void paramet_frm::ValidateWholeEditor(forms::TextBox& box, std::int16_t paramete
         record.Value = Padded(entry);
         box.SetText(entry);
         saved = entry;
-        InputErrorLock = 0;
+        InputErrorLock = false;
     } else {
         RefuseEntry(box, saved, cancel);
     }
@@ -275,7 +275,7 @@ void paramet_frm::Text9_Validate(int index, bool& cancel) {
     const std::string shown = type == 25 ? entry : FormatStoredValue(entry, "##0.0");
     box.SetText(shown);
     SavedEditorText[2] = shown;
-    InputErrorLock = 0;
+    InputErrorLock = false;
     FocusEditorNo = focusNo;
 }
 
@@ -322,7 +322,7 @@ void paramet_frm::Selection_Validate(SelectionEditor editor, int element, bool&)
     if (editor == SelectionEditor::Combo1) choice.otherPosition = Combo1[element == 0 ? 1 : 0]->ListIndex();
     const int type = app::AmplifierType;
     auto finish = [&] {
-        InputErrorLock = 0;
+        InputErrorLock = false;
         if (editor == SelectionEditor::Check5 || EnteringEditorNo == info.focusNo) FocusEditorNo = info.focusNo;
     };
 
@@ -382,7 +382,7 @@ void paramet_frm::GearPulse_LostFocus(std::int16_t focusNo) {
         Command1[0]->SetEnabled(true);
         Command1[1]->SetEnabled(true);
     }
-    InputErrorLock = 0;
+    InputErrorLock = false;
     FocusEditorNo = focusNo;
 }
 

@@ -65,14 +65,14 @@ paralist2_frm::~paralist2_frm() = default;
 int paralist2_frm::ListedRows() const { return Grid1->Rows() - 1; }
 
 void paralist2_frm::Form_Load() {
-    LoadFailed = ListBuilt = Closing = 0;
+    LoadFailed = ListBuilt = Closing = false;
     try {
         app::ApplyFormLook(*this, -1);
         forms::SetMousePointer(forms::vbHourglass);
         FormTexts.assign(kTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "2201") != -1) {
             forms::SetMousePointer(forms::vbDefault);
-            LoadFailed = 1;
+            LoadFailed = true;
             Unload();
             return;
         }
@@ -96,26 +96,26 @@ void paralist2_frm::Form_Load() {
     } catch (const vb::VbError& error) {
         forms::SetMousePointer(forms::vbDefault);
         app::ShowMessage("0039", std::to_string(error.number), app::kStyleExclamation, 0);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
 void paralist2_frm::Form_Activate() {
     forms::DoEvents();
     app::ShellSetMenuState(0, 0);
-    if (LoadFailed != 0) {
+    if (LoadFailed) {
         Unload();
         return;
     }
-    if (ListBuilt != 0) return;
+    if (ListBuilt) return;
     if (!app::IsOnline) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         Grid1->SetRows(1);
-        ListBuilt = 1;
+        ListBuilt = true;
         return;
     }
     forms::SetMousePointer(forms::vbHourglass);
-    if (Closing != 0) {
+    if (Closing) {
         forms::SetMousePointer(forms::vbDefault);
         return;
     }
@@ -203,12 +203,12 @@ void paralist2_frm::BuildList() {
         app::ShowMessage("0039", std::to_string(error.number), app::kStyleExclamation, 0);
     }
     Grid1->SetRows(1 + listed);
-    ListBuilt = 1;
+    ListBuilt = true;
     forms::SetMousePointer(forms::vbDefault);
 }
 
 void paralist2_frm::Command1_Click() {
-    Closing = 1;
+    Closing = true;
     Unload();
 }
 

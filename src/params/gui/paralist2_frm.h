@@ -25,9 +25,9 @@ public:
     std::unique_ptr<forms::CommandButton> Command1;  // close
 
     std::vector<std::string> FormTexts;
-    std::int16_t LoadFailed = 0;
-    std::int16_t ListBuilt = 0;
-    std::int16_t Closing = 0;
+    bool LoadFailed = false;
+    bool ListBuilt = false;
+    bool Closing = false;
 
     void Command1_Click();
     // The listed rows (grid rows 1 to Rows() - 1).

@@ -30,7 +30,7 @@ public:
     // The basic page starts again with no editor focused and no refused entry.
     void BaseFirstSet() override {
         w_.FocusEditorNo = 0;
-        w_.InputErrorLock = 0;
+        w_.InputErrorLock = false;
         w_.BaseFirstSet();
     }
     std::string Caption() const override { return w_.CaptionWithoutMarker(); }

@@ -40,7 +40,7 @@
 
 namespace twr::params {
 
-std::int16_t ParamWindowActive = 0;
+bool ParamWindowActive = false;
 
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
@@ -157,7 +157,7 @@ public:
         }
         return -1;
     }
-    bool Closing() const override { return w_.Closing == 1; }
+    bool Closing() const override { return w_.Closing; }
 
     void SetGridCell(int row, int col) override {
         w_.MSFlexGrid1->SetRow(row);
@@ -180,8 +180,8 @@ public:
     void EnableInitialValuesButton() override { w_.Command1[4]->SetEnabled(true); }
     void CutFileNameFromCaption() override { w_.CutFileNameFromCaption(); }
     void ActivateAfterCommand() override {
-        w_.ActivatedByCommand = 1;
-        w_.ActivationHandled = 0;
+        w_.ActivatedByCommand = true;
+        w_.ActivationHandled = false;
         w_.Form_Activate();
     }
     void DspPara() override { w_.DspPara(); }
@@ -189,7 +189,7 @@ public:
     // The basic page starts again with no editor focused and no refused entry.
     void RestartBasicPage() override {
         w_.FocusEditorNo = 0;
-        w_.InputErrorLock = 0;
+        w_.InputErrorLock = false;
         w_.BaseFirstSet();
     }
     void PA19Chk() override { w_.PA19Chk(); }
@@ -304,7 +304,7 @@ void paramet_frm::Form_Load() {
         LoadWindow();
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
-        LoadFailed = 1;
+        LoadFailed = true;
     }
 }
 
@@ -319,10 +319,10 @@ void paramet_frm::LoadWindow() {
         for (int i = 0; i < 4; ++i) Label21[i]->SetFontSize(8);
         for (int i = 7; i < 12; ++i) Label24[i]->SetFontSize(8);
     }
-    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = CloseCommand = ActivatedByCommand =
-        0;
-    WindowBusyFlags[0] = 0;
-    ButtonsEnabled = -1;
+    ActivationHandled = LoadFailed = Closing = OfflineNoticeShown = InputErrorLock = ActivatedByCommand = false;
+    CloseCommand = 0;
+    WindowBusyFlags[0] = false;
+    ButtonsEnabled = true;
     app::ParamGridSelection = gridColumns_.get();
     HighlightColor = forms::RGB(255, 255, 192);
     NormalColor = forms::vbButtonFaceRgb;
@@ -434,39 +434,39 @@ void paramet_frm::LayOutHostButtons() {
 }
 
 void paramet_frm::Form_Activate() {
-    if (LoadFailed == 1) {
+    if (LoadFailed) {
         Unload();
         return;
     }
     try {
         if (app::ParamDataLoaded) PA19Chk();
-        ParamWindowActive = 1;
+        ParamWindowActive = true;
         if (!app::ParamDataLoaded) SetMenuState(2);
-        if (ActivationHandled == 1) return;
-        ActivationHandled = 1;
+        if (ActivationHandled) return;
+        ActivationHandled = true;
         if (app::IsOnline) {
-            if (ButtonsEnabled == -1) {
+            if (ButtonsEnabled) {
                 BotanSet(app::ParamDataLoaded ? -1 : 0);
                 Command1[3]->SetEnabled(true);
             }
-        } else if (OfflineNoticeShown == 0) {
+        } else if (!OfflineNoticeShown) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             BotanSet(0);
             Command1[3]->SetEnabled(false);
-            OfflineNoticeShown = 1;
+            OfflineNoticeShown = true;
         }
         const bool stationGiven = !text::Trim(comm::CurrentStationKey).empty();
-        if (ActivatedByCommand == 0 && OfflineNoticeShown == 0 && HostMode() && stationGiven) {
+        if (!ActivatedByCommand && !OfflineNoticeShown && HostMode() && stationGiven) {
             if (LoadStationParams(StationNumber()) == 0) return;
         }
-        ActivatedByCommand = 0;
+        ActivatedByCommand = false;
         if (!HostMode()) return;
         if (stationGiven) {
             CopyStationValuesToTable(StationNumber());
             CurrentBlockValue = text::Trim(Param(19, 1).Value);
             DspPara();
             SetParamTabCaptions();
-            if (ButtonsEnabled == -1) {
+            if (ButtonsEnabled) {
                 Command1[4]->SetEnabled(true);
                 Command1[6]->SetEnabled(true);
             }
@@ -481,13 +481,13 @@ void paramet_frm::Form_Activate() {
 
 void paramet_frm::Form_Deactivate() {
     SetMenuState(0);
-    ParamWindowActive = 0;
+    ParamWindowActive = false;
 }
 
 void paramet_frm::Form_QueryUnload(int& cancel, int) {
-    if (WindowBusyFlags[0] == 1) {
+    if (WindowBusyFlags[0]) {
         app::ShowMessage("9602", "", app::kStyleExclamation, 0);
-        Closing = 0;
+        Closing = false;
         cancel = 1;
         return;
     }
@@ -510,9 +510,9 @@ void paramet_frm::Form_Unload(int&) {
         countedForHost_ = false;
     }
     if (HostMode()) SetMainMenuItems(-1);
-    if (Closing == 0) Closing = 1;
+    if (!Closing) Closing = true;
     BotanSet(0);
-    ParamWindowActive = 0;
+    ParamWindowActive = false;
     SetMenuState(0);
     if (app::ParamGridSelection == gridColumns_.get()) app::ParamGridSelection = nullptr;
     // The range check that the key chord switched off is on again for the next window.
@@ -551,7 +551,7 @@ void paramet_frm::TabStrip1_Click() {
                 BasePDataSet();
                 for (std::int16_t n = 1; n <= 18; ++n) BaseDspChg(n, NormalColor);
                 FocusEditorNo = 0;
-                InputErrorLock = 0;
+                InputErrorLock = false;
                 BaseFirstSet();
             } else if (BlockIsRestricted() || TableIsEmpty()) {
                 BaseFirstSet();
@@ -591,14 +591,14 @@ void paramet_frm::ShowPageFrame(int frame) {
 // ---- button states and menu state
 
 void paramet_frm::FollowLink() {
-    if (!IsLoaded() || ActivationHandled != 1 || WindowBusyFlags[0] == 1 || ReadBusy) return;
+    if (!IsLoaded() || !ActivationHandled || WindowBusyFlags[0] || ReadBusy) return;
     const bool online = app::IsOnline;
     if (Command1[3]->Enabled() == online) return;
     if (!online) {
         CommandDsp(0);
         return;
     }
-    ButtonsEnabled = -1;
+    ButtonsEnabled = true;
     BotanSet(app::ParamDataLoaded ? -1 : 0);
     Command1[3]->SetEnabled(true);
 }
@@ -618,7 +618,7 @@ void paramet_frm::BotanSet(std::int16_t flag) {
 
 void paramet_frm::BtnEnable(std::int16_t flag) {
     for (int i = 0; i <= 4; ++i) Command1[i]->SetEnabled(flag != 0);
-    ButtonsEnabled = flag != 0 ? -1 : 0;
+    ButtonsEnabled = flag != 0;
 }
 
 void paramet_frm::PA19Chk() { SetMenuState(BlockIsRestricted() || TableIsEmpty() ? 2 : 3); }
@@ -640,7 +640,7 @@ void paramet_frm::Command1_Click(int index) {
         if (index >= 0 && index <= 4) {
             RunParamCommand(index, *transferView_);
         } else if (index == 5) {
-            Closing = 1;
+            Closing = true;
             if (HostMode()) RefreshAfterParamEdit();
             CloseCommand = 2;
             Unload();
@@ -660,13 +660,13 @@ bool paramet_frm::OkCommand() {
         if (answer == app::kButtonOk && CommitHostValues(StationNumber()) != -1) return false;
         app::ParamsEdited = false;
         if (HostMode()) {
-            TreeRefreshing = 1;
+            TreeRefreshing = true;
             app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", CurrentBlockValue,
                           std::int16_t{0}, std::string());
-            TreeRefreshing = 0;
+            TreeRefreshing = false;
         }
     }
-    Closing = 1;
+    Closing = true;
     CloseCommand = 1;
     return true;
 }

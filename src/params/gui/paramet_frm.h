@@ -35,7 +35,7 @@ class ParamGridColumns;
 namespace twr::params {
 
 // 1 while the parameter window is the active child window (monitor windows pause their polling).
-extern std::int16_t ParamWindowActive;
+extern bool ParamWindowActive;
 
 // Registers the parameter window with the window factory.
 void RegisterWindows();
@@ -103,14 +103,14 @@ public:
 
     // ---- window state ----
     std::vector<std::string> FormTexts;  // entries 0 to 100 of the last screen-text block loaded
-    std::int16_t LoadFailed = 0;
-    std::int16_t Closing = 0;
+    bool LoadFailed = false;
+    bool Closing = false;
     bool ReadBusy = false;
-    std::int16_t OfflineNoticeShown = 0;
-    std::int16_t ButtonsEnabled = -1;
+    bool OfflineNoticeShown = false;
+    bool ButtonsEnabled = true;
     std::int16_t CloseCommand = 0;  // 0 none, 1 OK, 2 close
-    std::int16_t ActivatedByCommand = 0;
-    std::int16_t ActivationHandled = 0;
+    bool ActivatedByCommand = false;
+    bool ActivationHandled = false;
     forms::VbColor HighlightColor = 0;
     forms::VbColor NormalColor = 0;
     std::array<std::string, 2> PendingText;
@@ -118,7 +118,7 @@ public:
     // The basic page's focus state: the editor that had the focus last (0 none), and the lock that
     // keeps the focus on a refused entry.
     std::int16_t FocusEditorNo = 0;
-    std::int16_t InputErrorLock = 0;
+    bool InputErrorLock = false;
     // Focus number of the basic-page editor that is receiving the focus.
     std::int16_t EnteringEditorNo = 0;
     // The basic-settings list file: item texts and two-character codes by column and row.

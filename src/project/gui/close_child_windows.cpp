@@ -29,7 +29,7 @@ bool IsLoaded(forms::Form* form) {
 
 std::int16_t CloseChildWindows(std::int16_t mode) {
     try {
-        if (params::WindowBusyFlags[0] == 1 || params::ParamWriteBusy == 1) {
+        if (params::WindowBusyFlags[0] || params::ParamWriteBusy) {
             app::ShowMessage("9603", "", app::kStyleExclamation, 0);
             return 1;
         }
@@ -41,7 +41,7 @@ std::int16_t CloseChildWindows(std::int16_t mode) {
             if (forms::Form* notice = forms::FormInstance("RebMes_frm")) notice->Show(forms::vbModal);
         }
         app::ChildWindowsClosed = true;
-        ClosingWindows = -1;
+        ClosingWindows = true;
         std::vector<forms::Form*> collected;
         for (forms::Form* form : forms::LoadedForms()) {
             if (!IsKept(form->Name(), mode)) collected.push_back(form);
@@ -55,10 +55,10 @@ std::int16_t CloseChildWindows(std::int16_t mode) {
         for (forms::Form* form : collected) {
             if (IsLoaded(form) && !form->Unload()) closed = false;
         }
-        ClosingWindows = 0;
+        ClosingWindows = false;
         return closed ? 0 : 1;
     } catch (const vb::VbError& e) {
-        ClosingWindows = 0;
+        ClosingWindows = false;
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
         return 1;
     }

@@ -9,7 +9,7 @@
 
 namespace twr::project {
 
-std::int16_t WindowsDisabled = 0;
+bool WindowsDisabled = false;
 
 namespace {
 
@@ -40,7 +40,7 @@ QWidget* FindOwnedWindow(const forms::Form& owner) {
 }
 
 void DisableAllWindows() {
-    if (WindowsDisabled == 1) return;
+    if (WindowsDisabled) return;
     Disabled().clear();
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Enabled()) {
@@ -51,21 +51,21 @@ void DisableAllWindows() {
             Disabled().push_back({owned, 2});
         }
     }
-    WindowsDisabled = 1;
+    WindowsDisabled = true;
 }
 
 void EnableAllWindows() {
-    if (WindowsDisabled != 1) return;
+    if (!WindowsDisabled) return;
     for (DisabledWindow& d : Disabled()) {
         if (d.widget) d.widget->setEnabled(true);
         d.state = 0;
     }
     Disabled().clear();
-    WindowsDisabled = 0;
+    WindowsDisabled = false;
 }
 
 void ResetHostWindowControl() {
-    WindowsDisabled = 0;
+    WindowsDisabled = false;
     Disabled().clear();
 }
 

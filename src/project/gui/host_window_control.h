@@ -13,11 +13,11 @@ class Form;
 namespace twr::project {
 
 // 1 between DisableAllWindows and EnableAllWindows.
-extern std::int16_t WindowsDisabled;
+extern bool WindowsDisabled;
 
 // Disables every loaded window that is enabled; for a window that is already disabled, the
 // visible, enabled top-level window it owns (when there is one) is disabled instead. Nothing
-// while WindowsDisabled is 1. The windows are remembered themselves, so windows opened or closed
+// while WindowsDisabled is set. The windows are remembered themselves, so windows opened or closed
 // before EnableAllWindows change nothing of what is restored.
 void DisableAllWindows();
 // Enables again exactly what DisableAllWindows disabled (windows closed since are passed over).

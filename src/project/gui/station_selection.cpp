@@ -84,12 +84,12 @@ void CloseStationWindows() {
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->Name() != "mdimain_frm" && form->Name() != "cmddialo_frm") collected.push_back(form);
     }
-    ClosingWindows = -1;
+    ClosingWindows = true;
     for (auto it = collected.rbegin(); it != collected.rend(); ++it) {
         const std::vector<forms::Form*> loaded = forms::LoadedForms();
         if (std::find(loaded.begin(), loaded.end(), *it) != loaded.end()) (*it)->Unload();
     }
-    ClosingWindows = 0;
+    ClosingWindows = false;
 }
 
 // What a station change replaces, to put the previous station back when the new one's tables
@@ -186,7 +186,7 @@ void ChangeStation(std::int16_t position, const StationList& list, bool differen
 
 void SelectTreeStation(std::int16_t position) {
     try {
-        if ((params::WindowBusyFlags[0] == 1 || params::ParamWriteBusy == 1) && params::TreeRebuildAnyway != 1) {
+        if ((params::WindowBusyFlags[0] || params::ParamWriteBusy) && !params::TreeRebuildAnyway) {
             app::ShowMessage("9737", "", app::kStyleExclamation, 0);
             return;
         }
@@ -198,7 +198,7 @@ void SelectTreeStation(std::int16_t position) {
             const std::string& model = At(list.models, position);
             const bool different = !key.empty() && key != comm::CurrentStationKey;
             const bool kindChange = NamesAnotherKind(model);
-            if ((different || app::ForceStationSwitch || kindChange) && params::TreeRefreshing != 1) {
+            if ((different || app::ForceStationSwitch || kindChange) && !params::TreeRefreshing) {
                 bool ended = false;
                 ChangeStation(position, list, different, ended);
                 if (ended) {

@@ -182,7 +182,7 @@ TEST_F(BasicEditorsFrmTest, WholeNumberEntriesAreCheckedWhenTheFocusLeaves) {
             EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
             EXPECT_EQ(w.Text8->Text(), "0");  // the old text back
             EXPECT_TRUE(w.Text8->Widget()->hasFocus());
-            EXPECT_EQ(w.InputErrorLock, 1);
+            EXPECT_TRUE(w.InputErrorLock);
             EXPECT_EQ(Value(10), "0");
         }
         window->Unload();
@@ -321,14 +321,14 @@ TEST_F(BasicEditorsFrmTest, FocusLockSendsTheFocusBackAndTheHighlightFollowsTheE
     paramet_frm& w = Open(20);
     w.Combo4->SetFocus();
     // As after an entry of Text8 was refused.
-    w.InputErrorLock = 1;
+    w.InputErrorLock = true;
     w.FocusEditorNo = 6;
     const forms::VbColor inp = w.Frame2[5]->BackColor(), reg = w.Frame2[1]->BackColor();
     w.Combo3->SetFocus();
     EXPECT_TRUE(w.Text8->Widget()->hasFocus());
     EXPECT_EQ(w.Frame2[5]->BackColor(), inp);
     EXPECT_EQ(w.Frame2[1]->BackColor(), reg);
-    w.InputErrorLock = 0;
+    w.InputErrorLock = false;
     w.Combo4->SetFocus();
     w.FocusEditorNo = 6;
     w.BaseDspChg(3, w.NormalColor);

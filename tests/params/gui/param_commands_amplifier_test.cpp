@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         if (window && window->IsLoaded()) {
-            WindowBusyFlags[0] = 0;
+            WindowBusyFlags[0] = false;
             window->Unload();
         }
         window.reset();
@@ -191,7 +191,7 @@ TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesARea
         EXPECT_EQ(Shown(), c.messages) << c.button;
         EXPECT_EQ(Amplifier(c.group, std::to_string(c.row)), c.value) << c.button;
         EXPECT_EQ(Buttons(), kAllButtons) << c.button;
-        EXPECT_EQ(WindowBusyFlags[0], 0);
+        EXPECT_FALSE(WindowBusyFlags[0]);
     }
 
     // A fresh read shows what the amplifier now holds.

@@ -160,7 +160,7 @@ protected:
     }
     void TearDown() override {
         if (window && window->IsLoaded()) {
-            WindowBusyFlags[0] = 0;
+            WindowBusyFlags[0] = false;
             app::HostStartMode = 0;
             window->Unload();
         }
@@ -543,11 +543,11 @@ TEST_F(ParametFrmTest, FirstActivationSetsButtonsAndMenuState) {
         Open();
         EXPECT_EQ(Buttons(), c.buttons);
         EXPECT_EQ(shell.menuStates.back(), c.menuState);
-        EXPECT_EQ(ParamWindowActive, 1);
+        EXPECT_TRUE(ParamWindowActive);
         EXPECT_EQ(Shown(ui, "offline"), !c.online);
         window->Unload();
         EXPECT_EQ(shell.menuStates.back(), 0);
-        EXPECT_EQ(ParamWindowActive, 0);
+        EXPECT_FALSE(ParamWindowActive);
     }
 }
 
@@ -558,10 +558,10 @@ TEST_F(ParametFrmTest, OfflineNoticeOncePerLoad) {
     forms::Form other("other_frm", forms::FormKind::TopLevel);
     other.Show();
     EXPECT_EQ(shell.menuStates.back(), 0);  // deactivated
-    EXPECT_EQ(ParamWindowActive, 0);
+    EXPECT_FALSE(ParamWindowActive);
     window->Activate();
     EXPECT_EQ(ui.Requests().size(), 1u);
-    EXPECT_EQ(ParamWindowActive, 1);
+    EXPECT_TRUE(ParamWindowActive);
     EXPECT_EQ(shell.menuStates.back(), 3);
     other.Unload();
 }
@@ -571,14 +571,14 @@ TEST_F(ParametFrmTest, ButtonProceduresFollowTheirTruthTable) {
     window->Command1[6]->SetEnabled(true);
     window->BtnEnable(0);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, false, false}));
-    EXPECT_EQ(window->ButtonsEnabled, 0);
+    EXPECT_FALSE(window->ButtonsEnabled);
     window->CommandDsp(-1);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, true, true, false}));
     window->BotanSet(0);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, true, false}));
     window->BtnEnable(-1);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, true, true, true}));
-    EXPECT_EQ(window->ButtonsEnabled, -1);
+    EXPECT_TRUE(window->ButtonsEnabled);
     EXPECT_TRUE(window->Command1[5]->Enabled());
     EXPECT_TRUE(window->Command1[6]->Enabled());
     EXPECT_FALSE(window->Command1[6]->Visible());
@@ -586,13 +586,13 @@ TEST_F(ParametFrmTest, ButtonProceduresFollowTheirTruthTable) {
 
 TEST_F(ParametFrmTest, CloseIsRefusedWhileAllParametersAreWritten) {
     Open();
-    WindowBusyFlags[0] = 1;
+    WindowBusyFlags[0] = true;
     ui.PushButton(forms::IDOK);
     EXPECT_FALSE(window->Unload(forms::vbFormControlMenu));
     EXPECT_TRUE(window->IsLoaded());
     EXPECT_TRUE(Shown(ui, "being written"));
-    EXPECT_EQ(window->Closing, 0);
-    WindowBusyFlags[0] = 0;
+    EXPECT_FALSE(window->Closing);
+    WindowBusyFlags[0] = false;
     EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
 }
 

@@ -46,7 +46,7 @@ TEST_F(HostWindowControlTest, CommandEightRestoresExactlyWhatCommandSevenDisable
     TestWindow& closing = Open("closing_frm");
 
     DisableAllWindows();
-    EXPECT_EQ(WindowsDisabled, 1);
+    EXPECT_TRUE(WindowsDisabled);
     EXPECT_FALSE(a.Enabled());
     EXPECT_FALSE(b.Enabled());
     EXPECT_FALSE(owned.isEnabled());
@@ -61,7 +61,7 @@ TEST_F(HostWindowControlTest, CommandEightRestoresExactlyWhatCommandSevenDisable
     TestWindow& late = Open("late_frm");
     late.SetEnabled(false);
     EnableAllWindows();
-    EXPECT_EQ(WindowsDisabled, 0);
+    EXPECT_FALSE(WindowsDisabled);
     EXPECT_TRUE(a.Enabled());
     EXPECT_TRUE(b.Enabled());
     EXPECT_TRUE(owned.isEnabled());

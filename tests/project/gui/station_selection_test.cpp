@@ -162,14 +162,14 @@ TEST_F(StationSelectionTest, TheCurrentStationOnlyColoursLabelsAndCaptions) {
     EXPECT_NE(shell.caption.find("Ax 1:M21"), std::string::npos) << shell.caption;
 
     // While a parameter window rebuilds the tree another station only gets the colours.
-    params::TreeRefreshing = 1;
+    params::TreeRefreshing = true;
     SelectTreeStation(1);
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(comm::CurrentStationKey, "2");
     EXPECT_EQ(tree.Yellow(), (std::vector<std::string>{"P21", "P210"}));
     EXPECT_EQ(ProjectLabel, "Ax 2");
     EXPECT_TRUE(feature->IsLoaded());
-    params::TreeRefreshing = 0;
+    params::TreeRefreshing = false;
 
     // No station: the caption only, without a model.
     SelectTreeStation(-1);
@@ -210,7 +210,7 @@ TEST_F(StationSelectionTest, AnotherStationIsConfirmedAndClosesTheWindows) {
     EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(shell.menus, 1);
     EXPECT_EQ(HighMonitorSelections[0][0][0], "");
-    EXPECT_EQ(ClosingWindows, 0);
+    EXPECT_FALSE(ClosingWindows);
 }
 
 TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefuses) {
@@ -225,12 +225,12 @@ TEST_F(StationSelectionTest, AnotherKindChangesWithoutAQuestionAndAWriteAllRefus
     EXPECT_FALSE(feature->IsLoaded());
 
     // A write-all running: "9737" and nothing else.
-    params::WindowBusyFlags[0] = 1;
+    params::WindowBusyFlags[0] = true;
     ui.PushButton(forms::IDOK);
     SelectTreeStation(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"9737"});
     EXPECT_EQ(comm::CurrentStationKey, "1");
-    params::WindowBusyFlags[0] = 0;
+    params::WindowBusyFlags[0] = false;
 }
 
 // A station with its own special data set brings the set's name, code (11 characters) and version

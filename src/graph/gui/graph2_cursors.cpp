@@ -259,7 +259,7 @@ void graph2_frm::BtnChainV_Click() {
 // ---- dragging
 
 void graph2_frm::PicCursorH_MouseDown(int n, double x, double y) {
-    m_bDragH[static_cast<std::size_t>(n)] = -1;
+    m_bDragH[static_cast<std::size_t>(n)] = true;
     m_lDragX = Near(x);
     m_lDragY = Near(y);
 }
@@ -278,12 +278,12 @@ void graph2_frm::PicCursorH_MouseMove(int n, double x) {
 }
 
 void graph2_frm::PicCursorH_MouseUp(int n) {
-    m_bDragH[static_cast<std::size_t>(n)] = 0;
+    m_bDragH[static_cast<std::size_t>(n)] = false;
     if (m_CursorFrm) m_CursorFrm->CursorRecalc(m_clsGraph2->HistCurrent() != 0 ? 4 : 2);
 }
 
 void graph2_frm::PicCursorV_MouseDown(int n, double x, double y) {
-    m_bDragV[static_cast<std::size_t>(n)] = -1;
+    m_bDragV[static_cast<std::size_t>(n)] = true;
     m_lDragX = Near(x);
     m_lDragY = Near(y);
 }
@@ -295,7 +295,7 @@ void graph2_frm::PicCursorV_MouseMove(int n, double y) {
 }
 
 void graph2_frm::PicCursorV_MouseUp(int n) {
-    m_bDragV[static_cast<std::size_t>(n)] = 0;
+    m_bDragV[static_cast<std::size_t>(n)] = false;
     if (m_CursorFrm) m_CursorFrm->CursorRecalc(m_clsGraph2->HistCurrent() != 0 ? 4 : 2);
 }
 

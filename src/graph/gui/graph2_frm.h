@@ -118,7 +118,7 @@ public:
     bool m_iFileLoaded = false;
     std::string m_sAmpName, m_sMotorID;
     std::string m_sTrigCmd, m_sTrigLevCmd, m_sWaveCmd;
-    std::array<std::int16_t, 2> m_bDragH{}, m_bDragV{};
+    std::array<bool, 2> m_bDragH{}, m_bDragV{};
     std::int32_t m_lDragX = 0, m_lDragY = 0;
     std::int32_t m_lGrpSizeH = 0, m_lGrpSizeW = 0;
     std::string m_sLastXDiv;

@@ -117,8 +117,8 @@ void graph2_frm::Setup() {
     m_sTrigCmd.clear();
     m_sTrigLevCmd.clear();
     m_sWaveCmd.clear();
-    m_bDragH = {0, 0};
-    m_bDragV = {0, 0};
+    m_bDragH = {false, false};
+    m_bDragV = {false, false};
     m_lDragX = m_lDragY = 0;
     m_lGrpSizeH = m_lGrpSizeW = 0;
     m_sLastXDiv.clear();

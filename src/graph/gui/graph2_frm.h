@@ -102,7 +102,7 @@ public:
     std::int16_t m_iSetNo = 0;
     std::int16_t m_iSpecial = 0;
     std::vector<std::string> m_AxStation, m_AxKind, m_AxUnit;
-    std::vector<std::int16_t> m_bAxMoniOn;
+    std::vector<bool> m_bAxMoniOn;
     std::vector<std::string> m_sDspText;
     std::array<std::string, 31> m_sMoniCmd;
     std::array<std::string, 12> m_sStatusMsg;
@@ -398,7 +398,7 @@ private:
     // Monitor programming: pending events, then a short pause; the sample loops' event pass.
     void MonitorWaitStep();
     void MonitorEventPass();
-    void SetAxisFlag(std::int16_t axis, std::int16_t value);
+    void SetAxisFlag(std::int16_t axis, bool value);
     // One sample into the graph: the analog values converted on `obj` with their level factors
     // (channel 3 only in three-channel mode, unless everyChannel), the digital levels, the time.
     void StoreSample(IDispTsSvCommunication* obj, int n, const std::array<std::int32_t, 3>& raw,

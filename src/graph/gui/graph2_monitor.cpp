@@ -62,7 +62,7 @@ int graph2_frm::AxisFlagIndex(std::int16_t axis) const {
     return -1;
 }
 
-void graph2_frm::SetAxisFlag(std::int16_t axis, std::int16_t value) {
+void graph2_frm::SetAxisFlag(std::int16_t axis, bool value) {
     const int i = AxisFlagIndex(axis);
     if (i >= 0) m_bAxMoniOn[static_cast<std::size_t>(i)] = value;
 }
@@ -185,7 +185,7 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
                 m_bMonitor_start = true;
             }
             if (type == 12 && unitPosition() < 0) return 0;
-            SetAxisFlag(station, -1);
+            SetAxisFlag(station, true);
             if (phase == 1 && unit) return -1;
         } else if (!select()) {
             // A unit's station is awaited and read at its own address: the station armed last
@@ -200,7 +200,7 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
         if (m_bStopReq) return -1;
         if (GetTuneData() != -1) return 0;
         if (type == 12 && unitPosition() < 0) return 0;
-        SetAxisFlag(station, 0);
+        SetAxisFlag(station, false);
         g.SetGraphDataOK(false);
         SampledXDiv = 0;
         forms::SetMousePointer(forms::vbHourglass);
@@ -509,13 +509,13 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
             if (!sendEntry(triggerEntry, text::Left(trigger, 2) + role)) return 0;
             if (!sendEntry(11, comm::CommandGuardWord())) return 0;
             m_bMonitor_start = true;
-            SetAxisFlag(axis, -1);
+            SetAxisFlag(axis, true);
             if (phase == 1 && GraphMltMode != 0) return -1;
         }
         // The read of this axis; the monitor's transfer form stays as the link has it.
         if (WaitMonitorReady(phase, axis) == 0) return 0;
         if (m_bStopReq) return -1;
-        SetAxisFlag(axis, 0);
+        SetAxisFlag(axis, false);
         g.SetGraphDataOK(false);
         SampledXDiv = 0;
         forms::SetMousePointer(forms::vbHourglass);

@@ -74,7 +74,7 @@ bool graph2_frm::StartRecording(RecordingRun& run) {
     SamplingTimedOut = false;
     m_bMeasuring = true;
     run.cleanUp = true;
-    std::fill(m_bAxMoniOn.begin(), m_bAxMoniOn.end(), std::int16_t{0});
+    std::fill(m_bAxMoniOn.begin(), m_bAxMoniOn.end(), false);
     // Whatever the monitor is doing stops; the answer does not matter.
     if (app::MonitorExMode == 1)
         (void)comm::device::MonitorEX_CancelEX(comm::CurrentComm.Get());

@@ -229,7 +229,7 @@ void graph2_frm::Setup() {
     m_bWaveOK = false;
     m_clsGraph2->SetGraphDataOK(false);
     SampledXDiv = 0;
-    m_bAxMoniOn.assign(m_AxStation.size(), 0);
+    m_bAxMoniOn.assign(m_AxStation.size(), false);
     AnalogCodeCount = 0;
     // 17, 18.
     m_clsGraph2->DrawGraph();

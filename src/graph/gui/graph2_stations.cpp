@@ -63,7 +63,7 @@ void graph2_frm::StopArmedAxes() {
 
 void graph2_frm::StopEachArmedAxis(std::size_t n) {
     for (std::size_t i = 0; i < n && app::IsOnline; ++i) {
-        if (m_AxStation[i].empty() || m_bAxMoniOn[i] != -1) continue;
+        if (m_AxStation[i].empty() || !m_bAxMoniOn[i]) continue;
         if (!m_bUnloading) {
             // A station that cannot be addressed gets no stop: it would reach the station
             // addressed before.
@@ -73,7 +73,7 @@ void graph2_frm::StopEachArmedAxis(std::size_t n) {
             if (ret != -1) comm::CheckComResult(ret);
         }
         m_bMonitor_start = false;
-        m_bAxMoniOn[i] = 0;
+        m_bAxMoniOn[i] = false;
     }
 }
 

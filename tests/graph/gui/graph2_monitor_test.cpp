@@ -159,7 +159,7 @@ TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
         EXPECT_TRUE(w.m_bMonitor_start);
         if (c.type == 13) {
             // Phase 1 leaves the station armed; phase 2 waits and reads without history or drawing.
-            EXPECT_EQ(w.m_bAxMoniOn[0], -1);
+            EXPECT_TRUE(w.m_bAxMoniOn[0]);
             ClearLog();
             phase = 2;
             const int history = w.m_clsGraph2->NextHistorySlot();
@@ -170,7 +170,7 @@ TEST_F(Graph2MonitorTest, CallOrderOfTheForms) {
             EXPECT_EQ(lines[1], "Monitor_GetState()");  // awaited and read at its own address
             EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), history);
         }
-        EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+        EXPECT_FALSE(w.m_bAxMoniOn[0]);
         EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
         EXPECT_EQ(w.m_clsGraph2->BuffSize(), c.usb ? 2048 : 1024);
         EXPECT_FALSE(w.lblMsg->Visible());
@@ -187,13 +187,13 @@ TEST_F(Graph2MonitorTest, UnitStationList) {
     w.m_sAxisCode = "0";
     std::int16_t station = 4, phase = 1;
     EXPECT_EQ(w.SetupMonitor(station, phase), 0);
-    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_FALSE(w.m_bAxMoniOn[0]);
     app::UnitStationList = {0, 1, 4, 5, 0, 0, 0, 0, 0};
     EXPECT_EQ(w.SetupMonitor(station, phase), -1);
-    EXPECT_EQ(w.m_bAxMoniOn[0], -1);
+    EXPECT_TRUE(w.m_bAxMoniOn[0]);
     phase = 2;
     EXPECT_EQ(w.SetupMonitor(station, phase), -1);
-    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_FALSE(w.m_bAxMoniOn[0]);
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -667,7 +667,7 @@ TEST_F(Graph2MonitorTest, RawEarlyExitsAndGuardWord) {
     EXPECT_EQ(w.SetupMonitorRaw(axis, phase, "01FFFFFFFFFFFF", kind), 0);
     EXPECT_EQ(Shown().size(), 1u);
     EXPECT_FALSE(w.m_bMonitor_start);
-    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_FALSE(w.m_bAxMoniOn[0]);
     const auto lines = Log();
     EXPECT_EQ(lines.back(), R"(Generic_CommandData("A5", "16", 4, "0000", 0))");
     comm::ResetCommandGuardWord();
@@ -755,7 +755,7 @@ TEST_F(Graph2MonitorTest, MultiAxisRecording) {
     const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
     EXPECT_LT(g.ACh(0, 306) / factor, 200);
     EXPECT_GE(g.ACh(0, 307) / factor, 200);
-    EXPECT_EQ(w.m_bAxMoniOn[0], 0);
+    EXPECT_FALSE(w.m_bAxMoniOn[0]);
     EXPECT_TRUE(Shown().empty());
     GraphMltMode = 0;
 }

@@ -125,17 +125,17 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         bool online;
         LONG refusedStop;          // Monitor_Stop's answer (0: as usual)
         std::vector<LONG> states;  // stations 2, 5, 7 after Stop
-        std::vector<std::int16_t> flags;
+        std::vector<bool> flags;
         LONG stops;            // Monitor_Stop calls
         std::int32_t samples;  // held after Stop (20: the kept record did not come back)
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {"user stop", false, false, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 10, {}},
-        {"timed out", true, false, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
-        {"set-up's stop", false, true, false, 1, 0, {kIdle, kIdle, kRecording}, {0, 0, 0}, 2, 20, {}},
-        {"unloading", false, false, true, 1, 0, {kRecording, kRecording, kRecording}, {0, 0, 0}, 0, 10, {}},
-        {"offline", false, false, false, 0, 0, {kRecording, kRecording, kRecording}, {-1, -1, 0}, 0, 10, {}},
+        {"user stop", false, false, false, 1, 0, {kIdle, kIdle, kRecording}, {false, false, false}, 2, 10, {}},
+        {"timed out", true, false, false, 1, 0, {kIdle, kIdle, kRecording}, {false, false, false}, 2, 20, {}},
+        {"set-up's stop", false, true, false, 1, 0, {kIdle, kIdle, kRecording}, {false, false, false}, 2, 20, {}},
+        {"unloading", false, false, true, 1, 0, {kRecording, kRecording, kRecording}, {false, false, false}, 0, 10, {}},
+        {"offline", false, false, false, 0, 0, {kRecording, kRecording, kRecording}, {true, true, false}, 0, 10, {}},
         // The first stop finds the link gone: the program goes offline, the second is not sent.
         {"link lost",
          false,
@@ -144,7 +144,7 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
          1,
          kLinkGone,
          {kRecording, kRecording, kRecording},
-         {0, -1, 0},
+         {false, true, false},
          1,
          10,
          {"0250"}},
@@ -156,7 +156,7 @@ TEST_F(Graph2StationsTest, StopReachesEveryArmedAxisAndNoOther) {
         ASSERT_EQ(GraphMltMode, 1);
         StartEveryMonitor();
         KeepAndReplaceRecord(*w.m_clsGraph2);
-        w.m_bAxMoniOn = {-1, -1, 0};
+        w.m_bAxMoniOn = {true, true, false};
         w.m_bMonitor_start = true;
         w.m_bMeasuring = true;
         w.SamplingTimedOut = c.timedOut;
@@ -202,7 +202,7 @@ TEST_F(Graph2StationsTest, SingleAxisStopSendsNothing) {
     ASSERT_EQ(GraphMltMode, 0);
     app::HostStartMode = 1;  // the probe's station list
     StartEveryMonitor();
-    w.m_bAxMoniOn = {-1};
+    w.m_bAxMoniOn = {true};
     w.m_bMonitor_start = true;
     ASSERT_EQ(control->ResetCounts(), S_OK);
     w.BtnStop_Click();
@@ -219,12 +219,12 @@ TEST_F(Graph2StationsTest, UsbLinkCancelsThroughTheProgramsObject) {
     StartEveryMonitor();
     app::MonitorExMode = 1;
     comm::CurrentComm = probe.Kind(2).Share();  // addressed to station 5 by StartEveryMonitor
-    w.m_bAxMoniOn = {-1, 0, 0};
+    w.m_bAxMoniOn = {true, false, false};
     ASSERT_EQ(control->ResetCounts(), S_OK);
     w.BtnStop_Click();
     EXPECT_EQ(Calls(u"MonitorEX_CancelEX"), 1);
     EXPECT_EQ(Calls(u"Monitor_Stop"), 0);
-    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(MonitorState(1), kIdle);
     comm::CurrentComm.Reset();
     ASSERT_EQ(control->HoldMonitor(0), S_OK);
@@ -591,7 +591,7 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
     EXPECT_EQ(std::find(stopped.begin(), stopped.end(), "SetAccess(4)"), stopped.end());
     EXPECT_EQ(w.IsGrpTrueFlg, 0);
     EXPECT_FALSE(w.m_bMeasuring);
-    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(w.m_bAxMoniOn, (std::vector<bool>{false, false, false}));
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(1)"), stopped.end());
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(6)"), stopped.end());
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;

@@ -7,6 +7,7 @@
 #include "app/message_service.h"
 #include "app/shared_tables.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/utf.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_error.h"
@@ -334,15 +335,8 @@ std::string HexToDecimalText(const std::string& text, bool signExtend) {
     if (text.empty()) RaiseVbError(twr::vb::VbErrTypeMismatch);
     std::uint64_t value = 0;
     for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            RaiseVbError(twr::vb::VbErrTypeMismatch);
+        const int digit = twr::text::HexDigitValue(c);
+        if (digit < 0) RaiseVbError(twr::vb::VbErrTypeMismatch);
         value = value * 16 + static_cast<std::uint64_t>(digit);
         if (value > 0xFFFFFFFFull) RaiseVbError(twr::vb::VbErrOverflow);
     }

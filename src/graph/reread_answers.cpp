@@ -2,6 +2,7 @@
 
 #include "graph/channel_lists.h"
 #include "graph/signal_tables.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 
@@ -38,16 +39,8 @@ std::int16_t RereadTriggerPosition(const std::string& answer) {
 std::int32_t RereadSamplingSetting(const std::string& answer) {
     std::int32_t value = 0;
     for (std::size_t i = 0; i < answer.size() && i < 4; ++i) {
-        const char c = answer[i];
-        int d = 0;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            break;
+        const int d = text::HexDigitValue(answer[i]);
+        if (d < 0) break;
         value = value * 16 + d;
     }
     return value;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/text/hex_digit.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -15,12 +16,8 @@ namespace twr::params {
 namespace {
 constexpr int kInvalidPropertyArrayIndex = 381;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
+// A character that is no hexadecimal digit counts as 0.
+int HexValue(char c) { return std::max(0, text::HexDigitValue(c)); }
 }  // namespace
 
 void ReadBasicSettingsList(const std::string& path, BasicItemTable& itemText, BasicItemTable& itemCode) {
@@ -40,8 +37,8 @@ void ReadBasicSettingsList(const std::string& path, BasicItemTable& itemText, Ba
     }
 }
 
-std::vector<BasicListItem> BasicColumnItems(const BasicItemTable& itemText, const BasicItemTable& itemCode,
-                                            int column, bool coded) {
+std::vector<BasicListItem> BasicColumnItems(const BasicItemTable& itemText, const BasicItemTable& itemCode, int column,
+                                            bool coded) {
     if (column < 0 || column >= kBasicColumns) vb::RaiseVbError(vb::VbErrSubscript);
     std::vector<BasicListItem> items;
     const auto& texts = itemText[static_cast<std::size_t>(column)];

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/hex_digit.h"
 #include "platform/wintypes.h"
 
 using OLECHAR = char16_t;
@@ -58,12 +59,6 @@ constexpr bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 namespace twr::com {
 
 namespace detail {
-constexpr int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 // Parses "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" with or without braces, any case.
 constexpr bool ParseGuidText(std::string_view s, GUID& g) {
     if (s.size() == 38) {
@@ -77,7 +72,7 @@ constexpr bool ParseGuidText(std::string_view s, GUID& g) {
     const int lengths[5] = {8, 4, 4, 4, 12};
     for (int p = 0; p < 5; ++p) {
         for (int i = 0; i < lengths[p]; ++i) {
-            int d = HexDigit(s[starts[p] + i]);
+            int d = text::HexDigitValue(s[starts[p] + i]);
             if (d < 0) return false;
             parts[p] = parts[p] * 16 + static_cast<std::uint64_t>(d);
         }

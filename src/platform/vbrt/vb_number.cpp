@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::vb {
@@ -13,12 +14,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+using text::HexDigitValue;
 
 // Reads "&H..." / "&O..." at the start of text (which begins with '&'). Returns the number of
 // characters used (0 when it is not such a literal) and the value; a literal of more than 32

@@ -35,20 +35,7 @@ protected:
         app::ResetSharedParamFile();
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "MODEL-K4", "MODEL-K5", "MODEL-K6"};
         // A host project behind a controller of CPU kind 16, reached by the plain own-station route.
-        app::HostStartMode = 1;
-        app::ControllerRouteKind = 4;
-        app::DControllerFlag = true;
-        app::HostCpuKind = 16;
-        app::HostCpuCode = "A";
-        app::HostToolFolder = (tempDir / "tool").string() + "/";
-        std::filesystem::create_directories(tempDir / "tool");
-        auto& h = app::HostRouteValues;
-        h.pcLinkKind = "1";
-        h.pcPortCode = "10";
-        h.routeCode = "14";
-        h.pcUnitKind = 10;
-        h.targetIo = 1023;
-        h.lineTimeOut = 3;
+        UseHostControllerRoute();
     }
     void TearDown() override {
         unsetenv("TWR_SVCOMM_SYSTEM");

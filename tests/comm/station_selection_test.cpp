@@ -30,20 +30,7 @@ protected:
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "MODEL-K4", "MODEL-K5", "MODEL-K6"};
         // A host project behind a controller of CPU kind 16 (the "ZM48D" line set), reached by
         // the plain own-station route.
-        app::HostStartMode = 1;
-        app::ControllerRouteKind = 4;
-        app::DControllerFlag = true;
-        app::HostCpuKind = 16;
-        app::HostCpuCode = "A";
-        app::HostToolFolder = (tempDir / "tool").string() + "/";
-        std::filesystem::create_directories(tempDir / "tool");
-        auto& h = app::HostRouteValues;
-        h.pcLinkKind = "1";
-        h.pcPortCode = "10";
-        h.routeCode = "14";
-        h.pcUnitKind = 10;
-        h.targetIo = 1023;
-        h.lineTimeOut = 3;
+        UseHostControllerRoute();
         // Station 1 of type 21/0, station 3 of type 22 and station 5 of type 21/1.
         UseSystem("", {"1 21 0", "3 22 0", "5 21 1"});
         Project({"1", "3", "5"}, {1, 2, 3});

@@ -73,6 +73,26 @@ protected:
         comm::SelectCurrentConnection();
     }
 
+    // A host project behind a controller of CPU kind 16 ("A"), reached by the host's own route
+    // (PC link 1, port 10, route 14, unit kind 10, I/O 1023, 3 s), with the host tool's folder
+    // under the test's folder.
+    void UseHostControllerRoute() {
+        app::HostStartMode = 1;
+        app::ControllerRouteKind = 4;
+        app::DControllerFlag = true;
+        app::HostCpuKind = 16;
+        app::HostCpuCode = "A";
+        app::HostToolFolder = (tempDir / "tool").string() + "/";
+        std::filesystem::create_directories(tempDir / "tool");
+        auto& h = app::HostRouteValues;
+        h.pcLinkKind = "1";
+        h.pcPortCode = "10";
+        h.routeCode = "14";
+        h.pcUnitKind = 10;
+        h.targetIo = 1023;
+        h.lineTimeOut = 3;
+    }
+
     // Puts these descriptions (JSON texts) into the test's own models folder and gives the
     // amplifier a fresh start from them.
     void UseModels(const std::vector<std::string>& descriptions) {

@@ -38,20 +38,7 @@ protected:
         ASSERT_EQ(app::LoadMessageFileIndex(), -1);
         ASSERT_EQ(app::LoadTextFileIndex(), -1);
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "", "", ""};
-        app::HostStartMode = 1;
-        app::ControllerRouteKind = 4;
-        app::DControllerFlag = true;
-        app::HostCpuKind = 16;
-        app::HostCpuCode = "A";
-        app::HostToolFolder = (tempDir / "tool").string() + "/";
-        std::filesystem::create_directories(tempDir / "tool");
-        auto& h = app::HostRouteValues;
-        h.pcLinkKind = "1";
-        h.pcPortCode = "10";
-        h.routeCode = "14";
-        h.pcUnitKind = 10;
-        h.targetIo = 1023;
-        h.lineTimeOut = 3;
+        UseHostControllerRoute();
         const std::filesystem::path file = tempDir / "system.json";
         std::ofstream(file) << R"({"controller":"ZM48D","cpuType":1569,"stations":[)"
                             << R"({"number":1,"type":21,"subKind":0},{"number":3,"type":22,"subKind":0},)"

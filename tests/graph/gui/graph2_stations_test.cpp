@@ -44,20 +44,7 @@ protected:
         GraphWindowFixture::SetUp();
         // A host project behind a controller of CPU kind 16, reached by the host's own route.
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "", "", "", ""};
-        app::HostStartMode = 1;
-        app::ControllerRouteKind = 4;
-        app::DControllerFlag = true;
-        app::HostCpuKind = 16;
-        app::HostCpuCode = "A";
-        app::HostToolFolder = (tempDir / "tool").string() + "/";
-        std::filesystem::create_directories(tempDir / "tool");
-        auto& h = app::HostRouteValues;
-        h.pcLinkKind = "1";
-        h.pcPortCode = "10";
-        h.routeCode = "14";
-        h.pcUnitKind = 10;
-        h.targetIo = 1023;
-        h.lineTimeOut = 3;
+        UseHostControllerRoute();
         UseSystem(std::string(R"({"controller":"ZM48D","cpuType":1569,"stations":[)") +
                   R"({"number":2,"type":21,"subKind":0},{"number":5,"type":22,"subKind":0},)" +
                   R"({"number":7,"type":21,"subKind":0}]})");

@@ -28,6 +28,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
+#include "main_window_fixture.h"
 #include "mainwin/help_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -71,61 +72,21 @@ void RegisterStandIn(const std::string& name) {
     forms::RegisterFormType(name, [name] { return std::make_unique<StandIn>(name); });
 }
 
-class ProjectTreeTest : public test::CommFixture {
+class ProjectTreeTest : public test::MainWindowFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        OpenSimulatedLink();
-        ui.Clear();
-        forms::ResetForms();
-        forms::ClearFormTypes();
         eventLog.clear();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        app::ResetModelTables();
-        app::ResetSharedTables();
-        params::ResetParamTables();
-        params::ResetParamDefinitions();
-        tuning::ResetTuningState();
-        project::ResetProjectState();
-        kinemath::ResetKinemath();
-        app::HostDataBlockCount = 1;
-        app::LanguageCode = "US";
-        app::WorkFolder = logDir.string() + "/";
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        PrepareMainWindow();
         project::Wire();
         tuning::Wire();
         Wire();
-        BuildMenuIndex();
-        app::AmplifierType = 20;
-        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        std::int16_t error = 0;
-        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
-        window = &MainWindow();
-        window->Show();
-        ASSERT_TRUE(ui.Requests().empty());
+        ShowMainWindow();
         for (const char* name : {"sysset_frm", "ParaMlt_frm", "TunAuto_frm", "TunMnul_frm", "ParaCopy_frm",
                                  "PointDt_frm", "prgope2_frm", "sysMklist_frm", "moniMlt_frm"})
             RegisterStandIn(name);
         BuildTree();
         eventLog.clear();
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 8; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        forms::ClearFormTypes();
-        ResetMainState();
-        ResetMenuSets();
-        app::ResetModelTables();
-        app::ResetSharedTables();
-        params::ResetParamTables();
-        params::ResetParamDefinitions();
-        tuning::ResetTuningState();
-        project::ResetProjectState();
-        kinemath::ResetKinemath();
-        CommFixture::TearDown();
     }
 
     // The tree of a project with stations "1", "2", "3" on the characters "0", "1", "2": station
@@ -167,7 +128,6 @@ protected:
     }
 
     test::QtApp qt;
-    mdimain_frm* window = nullptr;
 };
 
 TEST_F(ProjectTreeTest, NodeClicksOpenTheWindowsOfTheirMenuFunctions) {

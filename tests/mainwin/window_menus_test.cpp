@@ -26,6 +26,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "main_window_fixture.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -79,60 +80,20 @@ void RegisterStandIn(const std::string& name, int loadError = 0) {
     forms::RegisterFormType(name, [name, loadError] { return std::make_unique<StandIn>(name, loadError); });
 }
 
-class WindowMenusTest : public test::CommFixture {
+class WindowMenusTest : public test::MainWindowFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        OpenSimulatedLink();
-        ui.Clear();
-        forms::ResetForms();
-        forms::ClearFormTypes();
         eventLog.clear();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        app::ResetModelTables();
-        app::ResetSharedTables();
-        params::ResetParamTables();
-        params::ResetParamDefinitions();
-        tuning::ResetTuningState();
-        kinemath::ResetKinemath();
-        app::HostDataBlockCount = 1;
-        app::LanguageCode = "US";
-        app::WorkFolder = logDir.string() + "/";
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        PrepareMainWindow();
         // The folders the main window needs wired, in layer order.
         project::Wire();
         tuning::Wire();
         simulation::Wire();
         Wire();
-        BuildMenuIndex();
-        app::AmplifierType = 20;
-        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        std::int16_t error = 0;
-        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
-        window = &MainWindow();
-        window->Show();
-        ASSERT_TRUE(ui.Requests().empty());
+        ShowMainWindow();
         ASSERT_EQ(app::TuningParamTable.size(), 42u);
         eventLog.clear();
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 8; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        forms::ClearFormTypes();
-        ResetMainState();
-        ResetMenuSets();
-        app::ResetModelTables();
-        app::ResetSharedTables();
-        params::ResetParamTables();
-        params::ResetParamDefinitions();
-        tuning::ResetTuningState();
-        comm::ResetDirectSerial();
-        kinemath::ResetKinemath();
-        graph::ResetGraphState();
-        CommFixture::TearDown();
     }
     // The item index of a function (column, row of the menu table).
     static int Item(int column, int row) { return MenuIndexTable[column][row]; }
@@ -151,7 +112,6 @@ protected:
     }
 
     test::QtApp qt;
-    mdimain_frm* window = nullptr;
 };
 
 TEST_F(WindowMenusTest, AnIndexWithoutAFunctionDoesNothing) {

@@ -1,0 +1,87 @@
+// The main window shown on the simulated amplifier's link, for the tests of its menus and of the
+// project tree: the test class wires the folders it needs between PrepareMainWindow and
+// ShowMainWindow, and the tear-down puts the windows and tables back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "app/hooks.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
+#include "comm/direct_serial.h"
+#include "graph/graph_state.h"
+#include "mainwin/main_state.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "mainwin/menu_sets.h"
+#include "outside/kinemath/kinemath_client.h"
+#include "params/param_definition.h"
+#include "params/param_tables.h"
+#include "platform/forms/form.h"
+#include "project/project_state.h"
+#include "support/comm_fixture.h"
+#include "tuning/tuning_state.h"
+
+namespace twr::test {
+
+class MainWindowFixture : public CommFixture {
+protected:
+    // The link open, the windows, menus and tables fresh, the screen texts of "US" loaded.
+    void PrepareMainWindow() {
+        OpenSimulatedLink();
+        ui.Clear();
+        forms::ResetForms();
+        forms::ClearFormTypes();
+        mainwin::ResetMainState();
+        mainwin::ResetMenuModel();
+        mainwin::ResetMenuSets();
+        app::ResetModelTables();
+        app::ResetSharedTables();
+        params::ResetParamTables();
+        params::ResetParamDefinitions();
+        tuning::ResetTuningState();
+        project::ResetProjectState();
+        kinemath::ResetKinemath();
+        app::HostDataBlockCount = 1;
+        app::LanguageCode = "US";
+        app::WorkFolder = logDir.string() + "/";
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+    }
+    // After the wiring: the menu index, the type-20 model tables and the main window shown.
+    void ShowMainWindow() {
+        mainwin::BuildMenuIndex();
+        app::AmplifierType = 20;
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = 0;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        window = &mainwin::MainWindow();
+        window->Show();
+        ASSERT_TRUE(ui.Requests().empty());
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        forms::ClearFormTypes();
+        mainwin::ResetMainState();
+        mainwin::ResetMenuSets();
+        app::ResetModelTables();
+        app::ResetSharedTables();
+        params::ResetParamTables();
+        params::ResetParamDefinitions();
+        tuning::ResetTuningState();
+        project::ResetProjectState();
+        comm::ResetDirectSerial();
+        kinemath::ResetKinemath();
+        graph::ResetGraphState();
+        CommFixture::TearDown();
+    }
+
+    mainwin::mdimain_frm* window = nullptr;
+};
+
+}  // namespace twr::test

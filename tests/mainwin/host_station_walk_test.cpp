@@ -14,6 +14,7 @@
 #include "app/start_tables.h"
 #include "comm/device_calls.h"
 #include "comm/wiring.h"
+#include "main_window_fixture.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -41,43 +42,7 @@ using namespace twr::mainwin;
 
 namespace {
 
-class HostStationWalkTest : public test::CommFixture {
-protected:
-    void SetUp() override {
-        CommFixture::SetUp();
-        test::EnsureQtApplication();
-        ASSERT_EQ(Register("HostLinkServer"), S_OK);
-        ui.Clear();
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuModel();
-        ResetMenuSets();
-        project::ResetProjectState();
-        params::ResetParamTables();
-        kinemath::ResetKinemath();
-        app::LanguageCode = "US";
-        comm::Wire();
-        params::WireHostWords();
-        params::RegisterWindows();
-        testrun::Wire();
-        project::Wire();
-        tuning::Wire();
-        simulation::Wire();
-        Wire();
-        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 8; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        ResetMainState();
-        ResetMenuSets();
-        project::ResetProjectState();
-        kinemath::ResetKinemath();
-        unsetenv("TWR_SVCOMM_SYSTEM");
-        CommFixture::TearDown();
-    }
-};
+class HostStationWalkTest : public test::HostWalkFixture {};
 
 TEST_F(HostStationWalkTest, AHostStartOnStationThreeComesUpOnStationThree) {
     std::ifstream sample(std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/host_zm48d.json");

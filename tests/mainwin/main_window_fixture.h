@@ -1,10 +1,11 @@
-// The main window shown on the simulated amplifier's link, for the tests of its menus and of the
-// project tree: the test class wires the folders it needs between PrepareMainWindow and
-// ShowMainWindow, and the tear-down puts the windows and tables back.
+// Fixtures of the main window's tests: the main window shown on the simulated amplifier's link
+// (its menus and the project tree; the test class wires the folders it needs between
+// PrepareMainWindow and ShowMainWindow), and the folders wired as a host start has them.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/app_state.h"
 #include "app/hooks.h"
@@ -13,18 +14,27 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "comm/direct_serial.h"
+#include "comm/wiring.h"
 #include "graph/graph_state.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
+#include "mainwin/wiring.h"
 #include "outside/kinemath/kinemath_client.h"
+#include "params/gui/paramet_frm.h"
+#include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/form.h"
 #include "project/project_state.h"
+#include "project/wiring.h"
+#include "simulation/wiring.h"
 #include "support/comm_fixture.h"
+#include "support/qt_application.h"
+#include "testrun/wiring.h"
 #include "tuning/tuning_state.h"
+#include "tuning/wiring.h"
 
 namespace twr::test {
 
@@ -82,6 +92,46 @@ protected:
     }
 
     mainwin::mdimain_frm* window = nullptr;
+};
+
+// The program's folders wired as a host start has them, with the host-link server registered and
+// no main window yet: the walks of a host start through the main window and its project tree.
+class HostWalkFixture : public CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        EnsureQtApplication();
+        ASSERT_EQ(Register("HostLinkServer"), S_OK);
+        ui.Clear();
+        forms::ResetForms();
+        mainwin::ResetMainState();
+        mainwin::ResetMenuModel();
+        mainwin::ResetMenuSets();
+        project::ResetProjectState();
+        params::ResetParamTables();
+        kinemath::ResetKinemath();
+        app::LanguageCode = "US";
+        comm::Wire();
+        params::WireHostWords();
+        params::RegisterWindows();
+        testrun::Wire();
+        project::Wire();
+        tuning::Wire();
+        simulation::Wire();
+        mainwin::Wire();
+        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        mainwin::ResetMainState();
+        mainwin::ResetMenuSets();
+        project::ResetProjectState();
+        kinemath::ResetKinemath();
+        unsetenv("TWR_SVCOMM_SYSTEM");
+        CommFixture::TearDown();
+    }
 };
 
 }  // namespace twr::test

@@ -66,6 +66,29 @@ bool ClaimTransfer() {
     return true;
 }
 
+// Runs one transfer of the shared image holding the transfer flag: false when another transfer
+// holds it ("0314") or when the transfer raised (reported; the flag is given back either way).
+template <class Transfer>
+bool RunClaimedTransfer(Transfer&& transfer) {
+    if (!ClaimTransfer()) return false;
+    try {
+        transfer();
+    } catch (const vb::VbError& e) {
+        HostTransferBusy = false;
+        ReportImageError(e);
+        return false;
+    }
+    HostTransferBusy = false;
+    return true;
+}
+
+// A write of the shared image that succeeded tells the launcher when no host tool runs.
+std::int16_t FinishSharedWrite(bool written) {
+    if (!written) return 0;
+    if (HostToolKind == 0) SendLauncherNotice();
+    return -1;
+}
+
 }  // namespace
 
 std::string ReadSharedImageBytes(std::int64_t offset, int length, int shortError) {
@@ -121,8 +144,7 @@ void ReportFileError(const vb::VbError& error) {
 std::string SharedParameterFilePath() { return WorkFolder + HostToolCode + "/svparaH.bin"; }
 
 std::int16_t ReadSharedParameterFile(std::int16_t station) {
-    if (!ClaimTransfer()) return 0;
-    try {
+    const bool read = RunClaimedTransfer([&] {
         const std::string block =
             ReadSharedImageBytes(BlockOffset(station), kSharedStationBlockBytes, vb::VbErrInputPastEnd);
         for (int k = 0; k < kSharedStationBlockBytes / 2; ++k) {
@@ -130,18 +152,12 @@ std::int16_t ReadSharedParameterFile(std::int16_t station) {
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k)])) +
                 TwoHexDigits(static_cast<unsigned char>(block[static_cast<std::size_t>(2 * k + 1)]));
         }
-        HostTransferBusy = false;
-        return -1;
-    } catch (const vb::VbError& e) {
-        HostTransferBusy = false;
-        ReportImageError(e);
-        return 0;
-    }
+    });
+    return read ? -1 : 0;
 }
 
 std::int16_t WriteSharedParameterFile(std::int16_t station) {
-    if (!ClaimTransfer()) return 0;
-    try {
+    return FinishSharedWrite(RunClaimedTransfer([&] {
         const std::int64_t offset = BlockOffset(station);
         std::string bytes(2 * kParamWordsInBlock, '\0');
         for (int k = 0; k < kParamWordsInBlock; ++k) {
@@ -154,14 +170,7 @@ std::int16_t WriteSharedParameterFile(std::int16_t station) {
             bytes[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>(HexByte(low));
         }
         WriteSharedImageBytes(offset, bytes, offset, vb::VbErrInputPastEnd);
-        HostTransferBusy = false;
-    } catch (const vb::VbError& e) {
-        HostTransferBusy = false;
-        ReportImageError(e);
-        return 0;
-    }
-    if (HostToolKind == 0) SendLauncherNotice();
-    return -1;
+    }));
 }
 
 std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std::int16_t number,
@@ -174,8 +183,7 @@ std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std:
         ReportImageError(e);
         return 0;
     }
-    if (!ClaimTransfer()) return 0;
-    try {
+    return FinishSharedWrite(RunClaimedTransfer([&] {
         const std::int64_t base = BlockOffset(station);
         const std::string word = text::Trim(valueText);
         // Four digits or fewer: high byte from characters 1-2, low from 3-4; an eight-digit word
@@ -204,14 +212,7 @@ std::int16_t WriteSharedParameter(std::int16_t station, std::int16_t group, std:
         bytes[0] = static_cast<char>(HexByte(high));
         bytes[1] = static_cast<char>(HexByte(low));
         WriteSharedImageBytes(base + position, bytes, base, vb::VbErrInputPastEnd);
-        HostTransferBusy = false;
-    } catch (const vb::VbError& e) {
-        HostTransferBusy = false;
-        ReportImageError(e);
-        return 0;
-    }
-    if (HostToolKind == 0) SendLauncherNotice();
-    return -1;
+    }));
 }
 
 std::int16_t ReadSharedParameterRecords() {

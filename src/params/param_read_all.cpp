@@ -82,24 +82,56 @@ const std::vector<PreparedDefinition>& Prepared(const std::shared_ptr<const std:
     return prepared.rows;
 }
 
-// Where the texts of a record read come from: its definition (and its prepared unit and range),
-// and whether the range is the amplifier's (then it is in the work table's record). A record
-// without a definition is the work table's record as it stands (blank).
-struct RecordSource {
+// What read-all keeps of a parameter it read until the table is replaced: the amplifier's value
+// and, when the ranges are the amplifier's, its range; the other texts are the definition's (and
+// its prepared unit and range). A record without a definition (a value read with a warning, a
+// group not read) is blank.
+struct ReadRecord {
+    std::string value;
+    std::string range;
     const ParamDefFileRecord* definition = nullptr;
     const PreparedDefinition* ready = nullptr;
     bool amplifierRange = false;
+
+    void Blank() {
+        value.clear();
+        range.clear();
+        definition = nullptr;
+        ready = nullptr;
+        amplifierRange = false;
+    }
 };
 
-// Each text is copied into the room the table's record already has.
-void CopyRecord(app::ParamRecord& to, const app::ParamRecord& from) {
-    to.Symbol = from.Symbol;
-    to.Abbrev = from.Abbrev;
-    to.Name = from.Name;
-    to.Unit = from.Unit;
-    to.Range = from.Range;
-    to.Value = from.Value;
-    to.LineEnd = from.LineEnd;
+// Most of the table's records are blank already: they are only read.
+void Clear(std::string& text) {
+    if (!text.empty()) text.clear();
+}
+
+// Blanks the fields of a table record that read-all does not fill (the line end stays).
+void BlankRecord(app::ParamRecord& r) {
+    Clear(r.Symbol);
+    Clear(r.Abbrev);
+    Clear(r.Name);
+    Clear(r.Unit);
+    Clear(r.Range);
+    Clear(r.Value);
+}
+
+// A record read becomes the table's record.
+void TakeRecord(app::ParamRecord& to, const ReadRecord& from) {
+    if (!from.definition) {
+        BlankRecord(to);
+        Clear(to.LineEnd);
+        return;
+    }
+    // Each text is copied into the room the table's record already has.
+    to.Symbol = from.definition->Symbol;
+    to.Abbrev = from.definition->Abbrev;
+    to.Name = from.definition->Name;
+    to.Unit = from.ready->unit;
+    to.Range = from.amplifierRange ? from.range : from.ready->range;
+    to.Value = from.value;
+    Clear(to.LineEnd);
 }
 
 LONG ReadAll(ParamTransferView& view) {
@@ -114,26 +146,12 @@ LONG ReadAll(ParamTransferView& view) {
     const std::string newModelName = (app::RangeFlag || app::SpecialFlag != 0) ? text::Trim(modelText) : std::string();
     std::optional<std::string> newModelCode;
 
-    // The work table is kept between reads (it is large); every record starts blank. Only the
-    // first rows of each group were ever filled (workRows): the others are blank already.
-    // The definition texts are not copied into it: each record's source says where they are, and
-    // they go straight into the table when it is replaced.
-    static app::ParamTableType workTable;
-    static std::array<std::array<RecordSource, app::kParamTableGroups>, app::kParamTableEntries> sources;
+    // The records read are kept aside, group by group, in a work table kept between reads; only
+    // the rows filled by the last read (workRows) need blanking.
+    static std::array<std::array<ReadRecord, app::kParamTableEntries>, app::kParamTableGroups> work;
     static std::array<int, app::kParamTableGroups> workRows{};
-    app::ParamTableType* const work = &workTable;
-    for (std::size_t g = 0; g < workRows.size(); ++g) {
-        for (int p = 0; p <= workRows[g]; ++p) {
-            sources[static_cast<std::size_t>(p)][g] = RecordSource();
-            app::ParamRecord& r = workTable[static_cast<std::size_t>(p)][g];
-            r.Symbol.clear();
-            r.Abbrev.clear();
-            r.Name.clear();
-            r.Unit.clear();
-            r.Range.clear();
-            r.Value.clear();
-            r.LineEnd.clear();
-        }
+    for (std::size_t g = 0; g < work.size(); ++g) {
+        for (int p = 0; p <= workRows[g]; ++p) work[g][static_cast<std::size_t>(p)].Blank();
         workRows[g] = 0;
     }
     std::array<std::int16_t, app::kParamTableGroups> readFlags{};
@@ -155,8 +173,7 @@ LONG ReadAll(ParamTransferView& view) {
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
     std::string valueText;     // the amplifier's answer, its room kept from one value to the next
-    app::ParamRecord outside;  // a parameter number past the table: made here, then refused
-    RecordSource outsideSource;
+    ReadRecord outside;      // a parameter number past the table: made here, then refused
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -201,13 +218,11 @@ LONG ReadAll(ParamTransferView& view) {
                 // The record is made in its slot of the work table (its texts keep their room
                 // between reads); a number past the table is made aside and refused below.
                 const bool inTable = p < app::kParamTableEntries;
-                app::ParamRecord& record =
-                    inTable ? (*work)[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] : outside;
-                RecordSource& source =
-                    inTable ? sources[static_cast<std::size_t>(p)][static_cast<std::size_t>(g)] : outsideSource;
+                ReadRecord& record = inTable ? work[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)] : outside;
                 if (inTable) workRows[static_cast<std::size_t>(g)] = std::max(workRows[static_cast<std::size_t>(g)], p);
-                source = {&definition, &ready, false};
-                bool amplifierRange = false;
+                record.definition = &definition;
+                record.ready = &ready;
+                record.amplifierRange = false;
 
                 LONG valueType = 0;
                 valueText.clear();
@@ -230,10 +245,9 @@ LONG ReadAll(ParamTransferView& view) {
                             comm::CheckComResult(r);
                             return r;
                         }
-                        record.Range = AmplifierRange(g, p, info);
-                        app::PadRight(kDefRange.width, record.Range);
-                        amplifierRange = true;
-                        source.amplifierRange = true;
+                        record.range = AmplifierRange(g, p, info);
+                        app::PadRight(kDefRange.width, record.range);
+                        record.amplifierRange = true;
                     }
                     lastResult = comm::device::Parameter_GetData2(Comm(), 1, group, p, valueType, valueText);
                     if (comm::device::IsFailure(lastResult) && comm::CheckComResult(lastResult) == 0) return lastResult;
@@ -241,33 +255,30 @@ LONG ReadAll(ParamTransferView& view) {
                 view.SetGridRows(p + 1);
                 // A value the amplifier reports with a warning is left blank.
                 if (!host && lastResult > 0 && (lastResult & 4) != 0) {
-                    record = app::ParamRecord();
-                    source = RecordSource();
+                    record.Blank();
                     continue;
                 }
                 bool outOfRange = false;
-                if (amplifierRange) {
-                    const std::string range = text::Trim(record.Range);
+                if (record.amplifierRange) {
+                    const std::string range = text::Trim(record.range);
                     outOfRange = !range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1;
                 } else {
                     outOfRange =
                         !ready.check.text.empty() && app::IsOutOfRangeText(valueType, valueText, ready.check) == 1;
                 }
                 if (outOfRange) {
-                    record.Value = "----";
+                    record.value = "----";
                 } else {
-                    record.Value = valueText;
+                    record.value = valueText;
                 }
-                app::PadRight(kDefValue.width, record.Value);
+                app::PadRight(kDefValue.width, record.value);
                 Entry(p, g);  // the number must fit the table
             }
         }
-        const auto& first = (*work)[1][static_cast<std::size_t>(g)];
-        const RecordSource& firstSource = sources[1][static_cast<std::size_t>(g)];
-        if (!text::Trim(firstSource.definition ? firstSource.definition->Symbol : first.Symbol).empty()) {
+        const ReadRecord& first = work[static_cast<std::size_t>(g)][1];
+        if (first.definition && !text::Trim(first.definition->Symbol).empty()) {
             readFlags[static_cast<std::size_t>(g)] = 1;
-        } else if (g == 1 &&
-                   (text::Trim(first.Value).empty() || text::Trim((*work)[19][1].Value) == RestrictedBlockValue)) {
+        } else if (g == 1 && (text::Trim(first.value).empty() || text::Trim(work[1][19].value) == RestrictedBlockValue)) {
             readFlags[1] = 1;
         }
     }
@@ -283,40 +294,23 @@ LONG ReadAll(ParamTransferView& view) {
         return 0;
     }
 
-    // Every group was read: the work table becomes the table, with its origin. The records read
-    // are copied over the table's old ones, their definition texts from the definitions (the work
-    // table keeps its own until the next read blanks them); the table's other records are blanked
-    // now.
-    for (int g = 0; g < app::kParamTableGroups; ++g) {
+    // Every group was read: the records read replace the table's, the table's other records are
+    // blanked (row by row, in the table's own order).
+    std::array<int, app::kParamTableGroups> readRows{};
+    for (int g = 1; g <= groupCount; ++g) {
         const std::size_t gi = static_cast<std::size_t>(g);
-        const int read = g >= 1 && g <= groupCount ? std::min<int>(sizes[gi], app::kParamTableEntries - 1) : 0;
-        if (g >= 1 && g <= groupCount) GroupEnabled[gi] = readFlags[gi];
-        for (int p = 0; p < app::kParamTableEntries; ++p) {
-            app::ParamRecord& r = app::ParamTable[static_cast<std::size_t>(p)][gi];
-            if (p >= 1 && p <= read) {
-                const app::ParamRecord& w = (*work)[static_cast<std::size_t>(p)][gi];
-                const RecordSource& source = sources[static_cast<std::size_t>(p)][gi];
-                if (!source.definition) {
-                    CopyRecord(r, w);
-                    continue;
-                }
-                r.Symbol = source.definition->Symbol;
-                r.Abbrev = source.definition->Abbrev;
-                r.Name = source.definition->Name;
-                r.Unit = source.ready->unit;
-                r.Range = source.amplifierRange ? w.Range : source.ready->range;
-                r.Value = w.Value;
-                r.LineEnd = w.LineEnd;
-                continue;
+        readRows[gi] = std::min<int>(sizes[gi], app::kParamTableEntries - 1);
+        GroupEnabled[gi] = readFlags[gi];
+    }
+    for (int p = 0; p < app::kParamTableEntries; ++p) {
+        auto& row = app::ParamTable[static_cast<std::size_t>(p)];
+        for (std::size_t g = 0; g < row.size(); ++g) {
+            if (p >= 1 && p <= readRows[g]) {
+                TakeRecord(row[g], work[g][static_cast<std::size_t>(p)]);
+            } else {
+                BlankRecord(row[g]);
             }
-            r.Symbol.clear();
-            r.Abbrev.clear();
-            r.Name.clear();
-            r.Unit.clear();
-            r.Range.clear();
-            r.Value.clear();
         }
-        workRows[gi] = std::max(workRows[gi], read);
     }
     TableSpecialNo = -1;
     TableModelName = newModelName;

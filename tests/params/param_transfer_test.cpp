@@ -17,12 +17,14 @@
 #include "app/startup.h"
 #include "app/variant_sets.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/link_opening.h"
 #include "comm/param_io.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "params/param_transfer.h"
+#include "params/param_transfer_calls.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "support/comm_fixture.h"
@@ -183,6 +185,60 @@ TEST_F(ParamTransferTest, ReadAllFollowsTheDecimalSymbolAndTheDefinitionFile) {
     ASSERT_EQ(Allpararead(view), -1);
     EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-10");
     EXPECT_EQ(Value(9, 1), "----");
+}
+
+// Read all replaces every record of the table: a record read gets its definition's texts, its
+// value and no line end; a value read with a warning leaves its record blank; every other record
+// is blanked and keeps its line end. A later read blanks what an earlier one filled and the
+// later one does not.
+TEST_F(ParamTransferTest, ReadAllReplacesEveryRecordOfTheTable) {
+    const app::ParamRecord junk{"S", "A", "Name that needs room of its own", "U", "R", "V", "\r\n"};
+    const auto check = [&](const std::array<LONG, app::kParamTableGroups>& sizes, int warnedP, int warnedG) {
+        for (int p = 0; p < app::kParamTableEntries; ++p) {
+            for (int g = 0; g < app::kParamTableGroups; ++g) {
+                SCOPED_TRACE(testing::Message() << "record " << p << " of group " << g);
+                const app::ParamRecord& r = app::ParamTable[p][g];
+                const bool read = p >= 1 && p <= sizes[static_cast<std::size_t>(g)];
+                if (read && !(p == warnedP && g == warnedG)) {
+                    EXPECT_EQ(r.Symbol.size(), 6u);
+                    EXPECT_NE(text::Trim(r.Value), "V");
+                    EXPECT_EQ(r.Value.size(), 10u);
+                    EXPECT_EQ(r.LineEnd, "");
+                } else {
+                    EXPECT_EQ(r.Symbol + r.Abbrev + r.Name + r.Unit + r.Range + r.Value, "");
+                    EXPECT_EQ(r.LineEnd, read ? "" : "\r\n");
+                }
+            }
+        }
+    };
+    const auto sizesNow = [&] {
+        std::array<LONG, app::kParamTableGroups> sizes{};
+        for (int g = 1; g <= 6; ++g)
+            EXPECT_EQ(comm::device::Parameter_GetSize2(comm::CurrentComm.Get(), 1, transfer::GroupNoOf(g),
+                                                       sizes[static_cast<std::size_t>(g)]),
+                      -1);
+        return sizes;
+    };
+
+    for (auto& row : app::ParamTable) row.fill(junk);
+    ASSERT_EQ(control->SetDataResult(0, 10, 4), S_OK);  // PA10 read with a warning
+    ASSERT_EQ(Allpararead(view), -1);
+    check(sizesNow(), 10, 1);
+    EXPECT_EQ(Value(9, 1), "16");
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Symbol), "PA09");
+
+    // The last group is shorter now; PA10 reads without a warning.
+    const LONG last = transfer::GroupNoOf(6);
+    ASSERT_EQ(control->SetDataResult(0, 10, 0), S_OK);
+    ASSERT_EQ(control->SetGroupSize(last, 3), S_OK);
+    for (auto& row : app::ParamTable)
+        for (auto& r : row) r.LineEnd = "\r\n";
+    ASSERT_EQ(Allpararead(view), -1);
+    const auto shorter = sizesNow();
+    ASSERT_EQ(shorter[6], 3);
+    check(shorter, 0, 0);
+    EXPECT_EQ(text::Trim(app::ParamTable[10][1].Symbol), "PA10");
+    ASSERT_EQ(control->SetGroupSize(last, -1), S_OK);
 }
 
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {

@@ -162,14 +162,22 @@ bool HexDigitsOutside(View v, View lo, View hi) {
     return false;
 }
 
-bool OutOfHexRange(std::string_view extra, std::string_view min, std::string_view max, std::string_view value) {
+bool OutOfHexRange(std::string_view extra, std::string_view min, std::string_view max, std::string_view value,
+                   bool asciiBounds = false) {
     if (!extra.empty() && value == extra) return false;
     // Plain ASCII texts (the usual case) have one unit per byte.
-    if (IsAscii(value) && IsAscii(min) && IsAscii(max)) return HexDigitsOutside(value, min, max);
+    if (IsAscii(value) && (asciiBounds || (IsAscii(min) && IsAscii(max)))) return HexDigitsOutside(value, min, max);
     const std::u16string v = twr::text::Utf8ToUtf16(value);
     const std::u16string lo = twr::text::Utf8ToUtf16(min);
     const std::u16string hi = twr::text::Utf8ToUtf16(max);
     return HexDigitsOutside<std::u16string_view>(v, lo, hi);
+}
+
+// CLng(Val(text)), the plain decimal texts read directly.
+std::int32_t WholeOf(std::string_view text) {
+    if (text.empty()) return 0;
+    std::int32_t value = 0;
+    return twr::vb::ReadPlainWhole(text, value) ? value : CLng(Val(text));
 }
 
 }  // namespace
@@ -185,10 +193,10 @@ std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const
     const RangeViews parts = SplitRangeViews(r, ',');
     if (kind == 3) return OutOfHexRange(parts.extra, parts.min, parts.max, value) ? 1 : 0;
 
-    const std::int32_t v = CLng(Val(value));
-    const std::int32_t hi = CLng(Val(parts.max));
-    const std::int32_t lo = CLng(Val(parts.min));
-    if (parts.hasExtra && !parts.extra.empty() && v == CLng(Val(parts.extra))) return 0;
+    const std::int32_t v = WholeOf(value);
+    const std::int32_t hi = WholeOf(parts.max);
+    const std::int32_t lo = WholeOf(parts.min);
+    if (parts.hasExtra && !parts.extra.empty() && v == WholeOf(parts.extra)) return 0;
     return (v < lo || v > hi) ? 1 : 0;
 }
 
@@ -202,6 +210,7 @@ PreparedRange PrepareRange(const std::string& range) {
     prepared.extra = parts.extra;
     prepared.min = parts.min;
     prepared.max = parts.max;
+    prepared.asciiBounds = IsAscii(parts.min) && IsAscii(parts.max);
     // A bound that raises is left to the check itself, which raises it in its place.
     try {
         prepared.hi = CLng(Val(parts.max));
@@ -215,9 +224,9 @@ PreparedRange PrepareRange(const std::string& range) {
 }
 
 std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const PreparedRange& range) {
-    if (kind == 3) return OutOfHexRange(range.extra, range.min, range.max, value) ? 1 : 0;
+    if (kind == 3) return OutOfHexRange(range.extra, range.min, range.max, value, range.asciiBounds) ? 1 : 0;
     if (!range.bounds) return IsOutOfRangeText(kind, value, range.text);
-    const std::int32_t v = CLng(Val(value));
+    const std::int32_t v = WholeOf(value);
     if (range.hasExtra && !range.extra.empty() && v == range.extraValue) return 0;
     return (v < range.lo || v > range.hi) ? 1 : 0;
 }
@@ -361,14 +370,13 @@ std::string HexLetterValue(const std::string& text) {
 
 void PadRight(std::int16_t width, std::string& text) {
     // Trimmed in place: the text keeps its room.
-    const std::size_t last = text.find_last_not_of(' ');
-    if (last == std::string::npos) {
-        text.clear();
-    } else {
-        text.erase(last + 1);
-        text.erase(0, text.find_first_not_of(' '));
-    }
-    const int length = twr::text::Len(text);
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::size_t begin = 0;
+    while (begin < end && text[begin] == ' ') ++begin;
+    text.resize(end);
+    if (begin > 0) text.erase(0, begin);
+    const int length = IsAscii(text) ? static_cast<int>(text.size()) : twr::text::Len(text);
     if (length < width) text.append(static_cast<std::size_t>(width - length), ' ');
 }
 

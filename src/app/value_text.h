@@ -65,6 +65,7 @@ struct PreparedRange {
     std::string text;  // as given
     bool hasExtra = false;
     std::string extra, min, max;  // without the trailing "h"
+    bool asciiBounds = false;     // min and max are plain ASCII
     bool bounds = false;          // lo, hi and extra (when there is one) were read as numbers
     std::int32_t lo = 0, hi = 0, extraValue = 0;
 };

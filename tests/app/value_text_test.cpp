@@ -498,6 +498,12 @@ TEST_F(ValueTextTest, PadAndCut) {
     text = "\xE3\x81\x82 ";  // one Japanese character counts as one
     PadRight(3, text);
     EXPECT_EQ(text, "\xE3\x81\x82  ");
+    text = "    ";  // blanks only
+    PadRight(2, text);
+    EXPECT_EQ(text, "  ");
+    text = "  a b  ";  // inner blanks stay
+    PadRight(0, text);
+    EXPECT_EQ(text, "a b");
 
     struct Case {
         std::string text, atNul, atSpace;

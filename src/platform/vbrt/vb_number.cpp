@@ -175,6 +175,36 @@ double Val(std::string_view text) {
     return ParseChecked(number);
 }
 
+bool ReadPlainWhole(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    // Below 10^9 and with six decimals at most, the nearest double of the text lies on the same
+    // side of every whole and half number as the text itself: rounding the digits gives CLng's
+    // answer.
+    std::uint32_t whole = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        if (whole >= 100000000) return false;
+        whole = whole * 10 + static_cast<std::uint32_t>(text[i] - '0');
+        anyDigit = true;
+    }
+    std::uint32_t fraction = 0, scale = 1;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+            if (scale == 1000000) return false;
+            fraction = fraction * 10 + static_cast<std::uint32_t>(text[i] - '0');
+            scale *= 10;
+            anyDigit = true;
+        }
+    }
+    if (i != text.size() || !anyDigit) return false;
+    const std::uint32_t twice = fraction * 2;
+    if (twice > scale || (twice == scale && whole % 2 == 1)) ++whole;
+    value = negative ? -static_cast<std::int32_t>(whole) : static_cast<std::int32_t>(whole);
+    return true;
+}
+
 bool TryParseNumber(std::string_view text, double& value) {
     std::size_t a = 0;
     std::size_t b = text.size();

@@ -19,6 +19,12 @@ namespace twr::vb {
 // 32-bit). No number gives 0. A value too large for a double raises 6.
 double Val(std::string_view text);
 
+// CLng(Val(text)) of a plain decimal text, read without the floating-point path: a sign, at
+// most nine digits before the point (leading zeros aside), at most six after it, nothing else
+// ("-12.5", "0064", "+7", "5.", ".5"). Halves go to the even neighbour, as CLng rounds. False,
+// with value unchanged, for any other text: the caller reads it with Val.
+bool ReadPlainWhole(std::string_view text, std::int32_t& value);
+
 // A user-typed number text: blanks around it, a sign, digits with at most one locale decimal
 // symbol, an optional exponent, or "&H"/"&O". Thousands separators are not accepted. False
 // when the text is not such a number.

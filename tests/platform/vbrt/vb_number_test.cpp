@@ -53,6 +53,31 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
     EXPECT_DOUBLE_EQ(Val("0." + huge), 1.0);
 }
 
+// The plain-number reader gives CLng(Val(text)) wherever it answers, and leaves every other text
+// (blanks, exponents, too many digits, no digit) to Val.
+TEST_F(VbNumber, ReadPlainWholeIsClngOfVal) {
+    const char* read[] = {
+        "0",        "-0",        "+7",         "0064",      "000000000000123", "999999999", "-999999999",
+        "2.5",      "3.5",       "-2.5",       "-3.5",      "0.5",             "-0.5",      "1.4999",
+        "1.500001", "-1.500001", "2.499999",   "100.0",     "-50.25",          "5.",        ".5",
+        "-.5",      "+.5",       "0.000001",   "999999999.999999",
+    };
+    for (const char* text : read) {
+        std::int32_t value = 12345;
+        EXPECT_TRUE(ReadPlainWhole(text, value)) << '"' << text << '"';
+        EXPECT_EQ(value, CLng(Val(text))) << '"' << text << '"';
+    }
+    const char* left[] = {
+        "",     "-",    ".",          "-.",       " 5",      "5 ",      "1e3",         "&H10",
+        "1,5",  "+-5",  "1000000000", "-1000000000", "1.1234567", "99999999999", "1.2.3", "12a",
+    };
+    for (const char* text : left) {
+        std::int32_t value = 12345;
+        EXPECT_FALSE(ReadPlainWhole(text, value)) << '"' << text << '"';
+        EXPECT_EQ(value, 12345) << '"' << text << '"';
+    }
+}
+
 TEST_F(VbNumber, WholeNumberConversionsRoundHalfToEven) {
     struct Case {
         double in;

@@ -62,12 +62,13 @@ std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const
 // same ranges: its parts and, where they are numbers that fit, its decimal bounds. The results
 // are those of IsOutOfRangeText on the text, including the run-time errors it raises.
 struct PreparedRange {
-    std::string text;  // as given
+    // What a decimal check reads comes first, together.
+    bool bounds = false;  // lo, hi and extra (when there is one) were read as numbers
     bool hasExtra = false;
-    std::string extra, min, max;  // without the trailing "h"
-    bool asciiBounds = false;     // min and max are plain ASCII
-    bool bounds = false;          // lo, hi and extra (when there is one) were read as numbers
+    bool asciiBounds = false;  // min and max are plain ASCII
     std::int32_t lo = 0, hi = 0, extraValue = 0;
+    std::string text;             // as given
+    std::string extra, min, max;  // without the trailing "h"
 };
 PreparedRange PrepareRange(const std::string& range);
 std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const PreparedRange& range);

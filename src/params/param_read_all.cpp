@@ -272,7 +272,7 @@ LONG ReadAll(ParamTransferView& view) {
                     record.value = valueText;
                 }
                 app::PadRight(kDefValue.width, record.value);
-                Entry(p, g);  // the number must fit the table
+                if (!inTable) vb::RaiseVbError(vb::VbErrSubscript);  // the number must fit the table
             }
         }
         const ReadRecord& first = work[static_cast<std::size_t>(g)][1];

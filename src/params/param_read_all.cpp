@@ -107,6 +107,11 @@ void Clear(std::string& text) {
     if (!text.empty()) text.clear();
 }
 
+// Whether the fields read-all blanks are empty: one test for the many records that are.
+bool IsBlank(const app::ParamRecord& r) {
+    return (r.Symbol.size() | r.Abbrev.size() | r.Name.size() | r.Unit.size() | r.Range.size() | r.Value.size()) == 0;
+}
+
 // Blanks the fields of a table record that read-all does not fill (the line end stays).
 void BlankRecord(app::ParamRecord& r) {
     Clear(r.Symbol);
@@ -307,7 +312,7 @@ LONG ReadAll(ParamTransferView& view) {
         for (std::size_t g = 0; g < row.size(); ++g) {
             if (p >= 1 && p <= readRows[g]) {
                 TakeRecord(row[g], work[g][static_cast<std::size_t>(p)]);
-            } else {
+            } else if (!IsBlank(row[g])) {
                 BlankRecord(row[g]);
             }
         }

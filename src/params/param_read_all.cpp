@@ -177,8 +177,8 @@ LONG ReadAll(ParamTransferView& view) {
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
-    std::string valueText;     // the amplifier's answer, its room kept from one value to the next
-    ReadRecord outside;      // a parameter number past the table: made here, then refused
+    std::string valueText;  // the amplifier's answer, its room kept from one value to the next
+    ReadRecord outside;     // a parameter number past the table: made here, then refused
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -283,7 +283,8 @@ LONG ReadAll(ParamTransferView& view) {
         const ReadRecord& first = work[static_cast<std::size_t>(g)][1];
         if (first.definition && !text::Trim(first.definition->Symbol).empty()) {
             readFlags[static_cast<std::size_t>(g)] = 1;
-        } else if (g == 1 && (text::Trim(first.value).empty() || text::Trim(work[1][19].value) == RestrictedBlockValue)) {
+        } else if (g == 1 &&
+                   (text::Trim(first.value).empty() || text::Trim(work[1][19].value) == RestrictedBlockValue)) {
             readFlags[1] = 1;
         }
     }

@@ -276,8 +276,13 @@ LONG ReadAll(ParamTransferView& view) {
                 } else {
                     record.value = valueText;
                 }
-                app::PadRight(kDefValue.width, record.value);
                 if (!inTable) vb::RaiseVbError(vb::VbErrSubscript);  // the number must fit the table
+            }
+            // The values are padded once the group was read: between the amplifier calls the
+            // padding's code would go cold each time.
+            for (int p = 1; p <= size && p < app::kParamTableEntries; ++p) {
+                ReadRecord& record = work[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)];
+                if (record.definition) app::PadRight(kDefValue.width, record.value);
             }
         }
         const ReadRecord& first = work[static_cast<std::size_t>(g)][1];

@@ -231,6 +231,12 @@ std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const
     return (v < range.lo || v > range.hi) ? 1 : 0;
 }
 
+bool RangeCheckCannotRaise(std::int32_t kind, const std::string& value, const PreparedRange& range) {
+    if (kind == 3) return true;
+    std::int32_t whole = 0;
+    return range.bounds && (value.empty() || twr::vb::ReadPlainWhole(value, whole));
+}
+
 std::int16_t ParseValueText(const std::string& range, const std::string& value) {
     // An empty entry is never a value.
     if (value.empty()) return 0;

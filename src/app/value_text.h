@@ -72,6 +72,9 @@ struct PreparedRange {
 };
 PreparedRange PrepareRange(const std::string& range);
 std::int16_t IsOutOfRangeText(std::int32_t kind, const std::string& value, const PreparedRange& range);
+// Whether that check answers without raising a run-time error: a hexadecimal check, or a plain
+// decimal value (or none) against bounds that were read. A caller may put such a check off.
+bool RangeCheckCannotRaise(std::int32_t kind, const std::string& value, const PreparedRange& range);
 // Entry check of a parameter value against a range text with an optional "extra/" in front.
 // 1 when the value is acceptable, 0 when not. Honours RangeCheckOff.
 std::int16_t ParseValueText(const std::string& range, const std::string& value);

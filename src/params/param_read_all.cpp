@@ -92,6 +92,8 @@ struct ReadRecord {
     const ParamDefFileRecord* definition = nullptr;
     const PreparedDefinition* ready = nullptr;
     bool amplifierRange = false;
+    bool checkLater = false;  // the value is checked against the definition's range with the group
+    LONG kind = 0;            // the amplifier's value type, for that check
 
     void Blank() {
         value.clear();
@@ -99,6 +101,8 @@ struct ReadRecord {
         definition = nullptr;
         ready = nullptr;
         amplifierRange = false;
+        checkLater = false;
+        kind = 0;
     }
 };
 
@@ -228,6 +232,7 @@ LONG ReadAll(ParamTransferView& view) {
                 record.definition = &definition;
                 record.ready = &ready;
                 record.amplifierRange = false;
+                record.checkLater = false;
 
                 LONG valueType = 0;
                 valueText.clear();
@@ -263,26 +268,34 @@ LONG ReadAll(ParamTransferView& view) {
                     record.Blank();
                     continue;
                 }
-                bool outOfRange = false;
-                if (record.amplifierRange) {
-                    const std::string range = text::Trim(record.range);
-                    outOfRange = !range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1;
+                record.value = valueText;
+                if (inTable && !record.amplifierRange && app::RangeCheckCannotRaise(valueType, valueText, ready.check)) {
+                    record.checkLater = true;
+                    record.kind = valueType;
                 } else {
-                    outOfRange =
-                        !ready.check.text.empty() && app::IsOutOfRangeText(valueType, valueText, ready.check) == 1;
-                }
-                if (outOfRange) {
-                    record.value = "----";
-                } else {
-                    record.value = valueText;
+                    // A check that may raise is made in its place: the error stops the read here.
+                    bool outOfRange = false;
+                    if (record.amplifierRange) {
+                        const std::string range = text::Trim(record.range);
+                        outOfRange = !range.empty() && app::IsOutOfRangeText(valueType, valueText, range) == 1;
+                    } else {
+                        outOfRange =
+                            !ready.check.text.empty() && app::IsOutOfRangeText(valueType, valueText, ready.check) == 1;
+                    }
+                    if (outOfRange) record.value = "----";
                 }
                 if (!inTable) vb::RaiseVbError(vb::VbErrSubscript);  // the number must fit the table
             }
-            // The values are padded once the group was read: between the amplifier calls the
-            // padding's code would go cold each time.
+            // The values are checked and padded once the group was read: between the amplifier
+            // calls the code of the check and the padding would go cold each time.
             for (int p = 1; p <= size && p < app::kParamTableEntries; ++p) {
                 ReadRecord& record = work[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)];
-                if (record.definition) app::PadRight(kDefValue.width, record.value);
+                if (!record.definition) continue;
+                if (record.checkLater && !record.ready->check.text.empty() &&
+                    app::IsOutOfRangeText(record.kind, record.value, record.ready->check) == 1) {
+                    record.value = "----";
+                }
+                app::PadRight(kDefValue.width, record.value);
             }
         }
         const ReadRecord& first = work[static_cast<std::size_t>(g)][1];

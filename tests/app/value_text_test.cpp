@@ -179,9 +179,10 @@ TEST_F(ValueTextTest, IsOutOfRangeTextReadsAmplifierValues) {
     for (const Case& c : cases) {
         EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, c.range), c.expected)
             << "kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
-        // The range read once answers the same.
+        // The range read once answers the same, and these checks cannot raise.
         EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)), c.expected)
             << "prepared: kind " << c.kind << " value '" << c.value << "' range '" << c.range << "'";
+        EXPECT_TRUE(RangeCheckCannotRaise(c.kind, c.value, PrepareRange(c.range))) << c.value << " " << c.range;
     }
     // The bounds are file texts: they keep "." when the screen uses ",".
     UseSymbol(",");
@@ -219,6 +220,10 @@ TEST_F(ValueTextTest, PreparedRangeRaisesWhereTheTextDoes) {
         const int expected = errorOf([&] { IsOutOfRangeText(c.kind, c.value, c.range); });
         EXPECT_EQ(errorOf([&] { IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)); }), expected)
             << "value '" << c.value << "' range '" << c.range << "'";
+        // A check that raises is never one that may be put off.
+        if (expected != 0) {
+            EXPECT_FALSE(RangeCheckCannotRaise(c.kind, c.value, PrepareRange(c.range))) << c.value;
+        }
         if (expected == 0) {
             EXPECT_EQ(IsOutOfRangeText(c.kind, c.value, PrepareRange(c.range)),
                       IsOutOfRangeText(c.kind, c.value, c.range));

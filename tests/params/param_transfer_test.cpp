@@ -241,6 +241,19 @@ TEST_F(ParamTransferTest, ReadAllReplacesEveryRecordOfTheTable) {
     ASSERT_EQ(control->SetGroupSize(last, -1), S_OK);
 }
 
+// A value whose range check raises a run-time error stops read-all at that value: no value after
+// it is asked for, and the table stays as it was.
+TEST_F(ParamTransferTest, AValueThatCannotBeCheckedStopsTheReadThere) {
+    ASSERT_EQ(control->PokeParameter(0, 9, u"99999999999"), S_OK);  // PA09, too large for a whole number
+    app::ParamTable[9][1].Value = "7";
+    ASSERT_EQ(control->ResetCounts(), S_OK);
+    Answers({});
+    EXPECT_EQ(Allpararead(view), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});  // the run-time error
+    EXPECT_EQ(Calls(u"Parameter_GetData2"), 9);
+    EXPECT_EQ(Value(9, 1), "7");
+}
+
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {
     ASSERT_EQ(Allpararead(view), -1);
     ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07

@@ -181,7 +181,6 @@ LONG ReadAll(ParamTransferView& view) {
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
-    std::string valueText;  // the amplifier's answer, its room kept from one value to the next
     ReadRecord outside;     // a parameter number past the table: made here, then refused
     std::int64_t recordNo = 1;
 
@@ -235,6 +234,8 @@ LONG ReadAll(ParamTransferView& view) {
                 record.checkLater = false;
 
                 LONG valueType = 0;
+                // The amplifier's answer goes straight into the record.
+                std::string& valueText = record.value;
                 valueText.clear();
                 LONG lastResult = 0;
                 if (host) {
@@ -268,7 +269,6 @@ LONG ReadAll(ParamTransferView& view) {
                     record.Blank();
                     continue;
                 }
-                record.value = valueText;
                 if (inTable && !record.amplifierRange && app::RangeCheckCannotRaise(valueType, valueText, ready.check)) {
                     record.checkLater = true;
                     record.kind = valueType;

@@ -181,7 +181,7 @@ LONG ReadAll(ParamTransferView& view) {
     const auto definitions = ParamDefFileRecords(app::SpecialWorkFolder + app::ParamDefFile);
     const std::vector<PreparedDefinition>& prepared = Prepared(definitions);
     const std::int64_t records = static_cast<std::int64_t>(definitions->size());
-    ReadRecord outside;     // a parameter number past the table: made here, then refused
+    ReadRecord outside;  // a parameter number past the table: made here, then refused
     std::int64_t recordNo = 1;
 
     const int groupCount = GroupCountInTable();
@@ -269,7 +269,8 @@ LONG ReadAll(ParamTransferView& view) {
                     record.Blank();
                     continue;
                 }
-                if (inTable && !record.amplifierRange && app::RangeCheckCannotRaise(valueType, valueText, ready.check)) {
+                if (inTable && !record.amplifierRange &&
+                    app::RangeCheckCannotRaise(valueType, valueText, ready.check)) {
                     record.checkLater = true;
                     record.kind = valueType;
                 } else {

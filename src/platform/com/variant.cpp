@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/com/oleauto.h"
+#include "platform/com/small_blocks.h"
 
 using namespace twr::com;
 
@@ -19,7 +20,7 @@ namespace {
 // The block: 4-byte byte count, the characters, a zero character.
 BSTR AllocBytes(const void* src, UINT bytes) {
     std::size_t total = sizeof(DWORD) + static_cast<std::size_t>(bytes) + sizeof(OLECHAR) + 1;
-    auto* block = static_cast<unsigned char*>(std::malloc(total));
+    auto* block = static_cast<unsigned char*>(twr::com::detail::AllocBlock(total));
     if (!block) return nullptr;
     DWORD count = bytes;
     std::memcpy(block, &count, sizeof count);
@@ -77,7 +78,7 @@ INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len) {
 }
 
 void SysFreeString(BSTR b) {
-    if (b) std::free(BlockOf(b));
+    if (b) twr::com::detail::FreeBlock(BlockOf(b), sizeof(DWORD) + SysStringByteLen(b) + sizeof(OLECHAR) + 1);
 }
 
 UINT SysStringByteLen(BSTR b) {

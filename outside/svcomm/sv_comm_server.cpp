@@ -45,22 +45,18 @@ LPOLESTR TaskString(const std::string& utf8) {
 std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
 
 // Hands out texts only when every one could be made; a failing call hands out none.
-LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::string*>> outs) {
+template <std::size_t N>
+LONG HandOut(LONG code, const std::pair<LPOLESTR*, const std::string*> (&outs)[N]) {
     if (code < 0) return code;
-    constexpr std::size_t kMost = 8;
-    if (outs.size() > kMost) return SV_REFUSED;
-    std::array<LPOLESTR, kMost> made{};
-    std::size_t count = 0;
-    for (const auto& [slot, text] : outs) {
-        LPOLESTR p = TaskString(*text);
-        if (!p) {
-            for (std::size_t k = 0; k < count; ++k) CoTaskMemFree(made[k]);
+    LPOLESTR made[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        made[i] = TaskString(*outs[i].second);
+        if (!made[i]) {
+            for (std::size_t k = 0; k < i; ++k) CoTaskMemFree(made[k]);
             return SV_REFUSED;
         }
-        made[count++] = p;
     }
-    size_t i = 0;
-    for (const auto& [slot, text] : outs) *slot = made[i++];
+    for (std::size_t i = 0; i < N; ++i) *outs[i].first = made[i];
     return code;
 }
 

@@ -8,10 +8,11 @@
 
 namespace twr::com::detail {
 
-// A block with at least `bytes` usable bytes (at least one); null when out of memory.
-void* AllocBlock(std::size_t bytes);
+// A block with at least `bytes` usable bytes (at least one); null when out of memory. Used only
+// inside the runtime library, so called without the loader's indirection.
+[[gnu::visibility("hidden")]] void* AllocBlock(std::size_t bytes);
 // Frees a block of malloc (null is allowed). `bytes` is the size asked of AllocBlock when the
 // caller knows it, else 0 (the block's own size is looked up).
-void FreeBlock(void* p, std::size_t bytes);
+[[gnu::visibility("hidden")]] void FreeBlock(void* p, std::size_t bytes);
 
 }  // namespace twr::com::detail

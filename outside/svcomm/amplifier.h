@@ -397,6 +397,8 @@ public:
     [[gnu::always_inline]] void DeliverPending() {
         if (anyPending_.load()) DeliverQueued();
     }
+    // Whether events are queued (for any thread); a call that finds none delivers none.
+    bool AnyPending() const { return anyPending_.load(); }
     // From the amplifier (under its lock): queues the event when this session registered for it.
     // True when the calling thread is the registered one and should deliver it now; for another
     // thread the delivery is posted to that thread (twr::com::CoPostToThread), and without a

@@ -3,6 +3,8 @@
 // link's own store, stations, unplug and plug, and releasing the server from its own event.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "outside/svcomm/sv_interfaces.h"
 #include "outside/svcomm/sv_sim_control.h"
 #include "tests/servo_server/server_fixture.h"
@@ -223,6 +225,25 @@ TEST_F(DeviceTest, ClientReleasingTheServerInsideChangeDevice) {
     EXPECT_EQ(second.Refs(), 0u);
     ASSERT_EQ(control->PlugDevice(), S_OK);  // nothing left to hear it
     EXPECT_EQ(client.calls, 1);
+}
+
+// An event of another thread waits for the client's next call and goes out at its entry; the
+// client may let go of the server from it, and the call still ends as usual.
+TEST_F(DeviceTest, ClientReleasingTheServerFromAnEventDeliveredAtItsNextCall) {
+    ReleasingClient client;
+    client.server = Create();
+    LONG ret = -1;
+    ASSERT_EQ(client.server->RegistEvent2(1000, 3, &ret), S_OK);
+    ASSERT_NE(test::Advise(client.server.Get(), &client), 0u);
+    std::thread([this] { control->UnplugDevice(); }).join();
+    EXPECT_EQ(client.calls, 0);
+    IDispTsSvCommunication* server = client.server.Get();
+    BSTR type = nullptr;
+    EXPECT_EQ(server->System_GetAmplifierType(&type, &ret), S_OK);
+    SysFreeString(type);
+    EXPECT_EQ(client.calls, 1);
+    EXPECT_FALSE(client.server);
+    EXPECT_EQ(client.Refs(), 0u);
 }
 
 }  // namespace

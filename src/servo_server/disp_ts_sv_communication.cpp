@@ -33,7 +33,7 @@ namespace twr::servo {
 bool CopyText(BSTR* target, const OLECHAR* source) {
     BSTR copy = SysAllocString(source ? source : u"");
     if (!copy) return false;
-    SysFreeString(*target);
+    if (*target) SysFreeString(*target);
     *target = copy;
     return true;
 }

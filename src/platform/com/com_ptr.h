@@ -113,7 +113,7 @@ public:
     BSTR Detach() { return std::exchange(b_, nullptr); }
     BSTR Get() const { return b_; }
     BSTR* Out() {
-        SysFreeString(std::exchange(b_, nullptr));
+        if (b_) SysFreeString(std::exchange(b_, nullptr));
         return &b_;
     }
     BSTR Copy() const { return b_ ? SysAllocStringLen(b_, SysStringLen(b_)) : nullptr; }

@@ -188,7 +188,7 @@ public:
         *plRet = 0;                                                                                                   \
         const bool deliver = session_.AnyPending();                                                                   \
         Hold hold(this, deliver);                                                                                     \
-        static const int number = SimulatedAmplifier::MemberNumber(#name);                                           \
+        static const int number = SimulatedAmplifier::MemberNumber(#name);                                            \
         const LONG refusal = Enter(#name, number, deliver, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); }); \
         if (const HRESULT status = Status(std::string_view(#name, sizeof(#name) - 1)); FAILED(status)) return status; \
         if (refusal) {                                                                                                \

@@ -121,6 +121,7 @@ SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, i
     : models_(std::move(models)),
       modelType_(modelType),
       memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)),
+      memberSlots_(kMemberCount),
       motion_(std::make_unique<MotionSim>(*this)) {
     amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
@@ -275,8 +276,7 @@ LONG SimulatedAmplifier::LinkState(std::uint64_t linkEpoch, std::uint64_t plugEp
     return station < 0 || (stations_.count(station) && !switchedOff_.count(station)) ? SV_OK : SV_NO_STATION;
 }
 
-bool SimulatedAmplifier::AlarmPending(LONG station) const {
-    if (!mayHaveAlarm_.load(std::memory_order_acquire)) return false;
+bool SimulatedAmplifier::AnyAlarmPending(LONG station) const {
     std::lock_guard lock(mutex_);
     if (alarms_.empty()) {
         mayHaveAlarm_.store(false, std::memory_order_relaxed);
@@ -456,8 +456,7 @@ void SimulatedAmplifier::FailCommand(const std::string& member, LONG status, int
     }
 }
 
-LONG SimulatedAmplifier::TakeCommandStatus(std::string_view member) {
-    if (!mayFail_.load(std::memory_order_acquire)) return 0;
+LONG SimulatedAmplifier::TakeSetStatus(std::string_view member) {
     std::lock_guard lock(mutex_);
     if (failures_.empty()) {
         mayFail_.store(false, std::memory_order_relaxed);
@@ -498,11 +497,7 @@ void SimulatedAmplifier::ResetCounts() {
     for (std::size_t i = 0; i < kMemberCount; ++i) memberCounts_[i].store(0);
 }
 
-LONG SimulatedAmplifier::Enter(std::string_view member, int number) {
-    if (number >= 0 && static_cast<std::size_t>(number) < kMemberCount) {
-        memberCounts_[number].fetch_add(1);
-        if (!mayHoldUp_.load(std::memory_order_acquire)) return SV_OK;
-    }
+LONG SimulatedAmplifier::EnterHeldUp(std::string_view member, int number) {
     int delay = 0;
     LONG refusal = SV_OK;
     {
@@ -981,8 +976,7 @@ bool LinkSession::QueueDeviceEvent(LONG event) {
     return false;
 }
 
-void LinkSession::DeliverPending() {
-    if (!anyPending_) return;
+void LinkSession::DeliverQueued() {
     {
         std::lock_guard lock(pendingMutex_);
         if (std::this_thread::get_id() != eventThread_) return;
@@ -1014,11 +1008,6 @@ LONG LinkSession::Ready() const {
     if (state < 0 || boardLink_) return state;
     // A kind's link of a system reaches only the stations of its kind.
     return amp_.StationHasModel(Station(), Model().type, subKind_) ? state : SV_NO_STATION;
-}
-
-LONG LinkSession::WithAlarm(LONG result) const {
-    if (result < 0 || !open_ || connectType_ == CONNECT_OFFLINE) return result;
-    return amp_.AlarmPending(Station()) ? SV_ALARM_PENDING : result;
 }
 
 // After a selection by the control or a reset (which reads the descriptions again) the link

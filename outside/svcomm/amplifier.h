@@ -171,8 +171,11 @@ public:
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
     // for `count` calls (-1: until taken back). A status >= 0 takes it back.
     void FailCommand(const std::string& member, LONG status, int skip, int count);
-    // The COM status of one call of the member (0, or the failure set for it), counted.
-    LONG TakeCommandStatus(std::string_view member);
+    // The COM status of one call of the member (0, or the failure set for it), counted. Answered
+    // without the lock while no failure is set.
+    [[gnu::always_inline]] LONG TakeCommandStatus(std::string_view member) {
+        return mayFail_.load(std::memory_order_acquire) ? TakeSetStatus(member) : 0;
+    }
     int CallCount(const std::string& member) const;
     void ResetCounts();
     // The device's stores are kept in this file across runs (empty: not kept). A file that
@@ -183,7 +186,14 @@ public:
 
     // Counts one call of a member and applies its delay; a refusal code, else SV_OK. A member of
     // the member table may come with its number (MemberNumber), which counts it without a look-up.
-    LONG Enter(std::string_view member, int number = -1);
+    // While no delay or refusal is set, a numbered call is only counted, without the lock.
+    [[gnu::always_inline]] LONG Enter(std::string_view member, int number = -1) {
+        if (number >= 0 && static_cast<std::size_t>(number) < memberSlots_) {
+            memberCounts_[number].fetch_add(1);
+            if (!mayHoldUp_.load(std::memory_order_acquire)) return SV_OK;
+        }
+        return EnterHeldUp(member, number);
+    }
     // The number of a member of the member table (sv_members.def), -1 for another name.
     static int MemberNumber(std::string_view member);
 
@@ -242,7 +252,9 @@ public:
     // `linkEpoch` or (for a USB link) the device unplugged since `plugEpoch`, SV_NO_STATION when
     // no amplifier answers at the station (a negative station: any), else SV_OK.
     LONG LinkState(std::uint64_t linkEpoch, std::uint64_t plugEpoch, bool usb, LONG station) const;
-    bool AlarmPending(LONG station) const;
+    [[gnu::always_inline]] bool AlarmPending(LONG station) const {
+        return mayHaveAlarm_.load(std::memory_order_acquire) && AnyAlarmPending(station);
+    }
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
     void ClearAlarm(LONG station);
@@ -261,6 +273,11 @@ public:
     MotionSim& Motion() { return *motion_; }
 
 private:
+    // The slow paths of the per-call checks above, taken while something is set.
+    LONG TakeSetStatus(std::string_view member);
+    LONG EnterHeldUp(std::string_view member, int number);
+    bool AnyAlarmPending(LONG station) const;
+
     // type -> group -> number -> raw value (only the values that differ from the initial ones
     // after a write are kept; the others read as the description's initial value)
     using Store = std::map<int, std::map<int, std::map<int, std::int64_t>>>;
@@ -306,6 +323,7 @@ private:
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> counts_;
     // Calls of the member table's members that came with their number, by that number.
     std::unique_ptr<std::atomic<int>[]> memberCounts_;
+    std::size_t memberSlots_ = 0;  // the member table's length
     // False only while delays_ and refusals_ are empty: a call then neither waits nor is refused.
     std::atomic<bool> mayHoldUp_{false};
     mutable std::atomic<bool> mayHaveAlarm_{false};  // false only while alarms_ is empty
@@ -374,8 +392,13 @@ public:
     LONG UnregistEvent2(LONG system);
     LONG RegistEvent3(LONG mask);
     LONG UnregistEvent3();
-    // Delivers events queued for this thread; called at every entry into the server.
-    void DeliverPending();
+    // Delivers events queued for this thread; called at every entry into the server (no lock
+    // while nothing is queued).
+    [[gnu::always_inline]] void DeliverPending() {
+        if (anyPending_.load()) DeliverQueued();
+    }
+    // Whether events are queued (for any thread); a call that finds none delivers none.
+    bool AnyPending() const { return anyPending_.load(); }
     // From the amplifier (under its lock): queues the event when this session registered for it.
     // True when the calling thread is the registered one and should deliver it now; for another
     // thread the delivery is posted to that thread (twr::com::CoPostToThread), and without a
@@ -386,7 +409,10 @@ public:
     LONG Ready() const;
     // The answer of an amplifier operation that ended with `result`: an operation that succeeded
     // on a station with an alarm pending answers SV_ALARM_PENDING (its work is done).
-    LONG WithAlarm(LONG result) const;
+    [[gnu::always_inline]] LONG WithAlarm(LONG result) const {
+        if (result < 0 || !open_ || connectType_ == CONNECT_OFFLINE) return result;
+        return amp_.AlarmPending(Station()) ? SV_ALARM_PENDING : result;
+    }
     // The model the link was opened for (the device's model before an Open) and its sub-kind.
     const ModelDescription& Model() const;
     int SubKind() const { return subKind_; }
@@ -447,6 +473,7 @@ public:
                      const std::string& sendMsg, LONG outFrameSize, std::string& receive);
 
 private:
+    void DeliverQueued();
     const GroupDef* Group(LONG group) const;
     StoreTarget Target() const;
     // The group's size as the amplifier reports it.

@@ -120,8 +120,7 @@ void MotionSim::LogCall(std::string_view member, std::string args) {
     if (log_.size() > kLogLength) log_.pop_front();
 }
 
-void MotionSim::StepClock() {
-    if (!steppedCalls_.load(std::memory_order_relaxed)) return;
+void MotionSim::StepSteppedClock() {
     std::lock_guard lock(mutex_);
     if (stepped_) steppedTarget_ += stepTicks_;
 }

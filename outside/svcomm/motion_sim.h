@@ -96,7 +96,11 @@ public:
 
 private:
     void LogCall(std::string_view member, std::string arguments);
-    void StepClock();
+    // Moves a stepped clock on by one call's step; nothing to do (and no lock) otherwise.
+    [[gnu::always_inline]] void StepClock() {
+        if (steppedCalls_.load(std::memory_order_relaxed)) StepSteppedClock();
+    }
+    void StepSteppedClock();
     void CatchUp();
     void Configure();
     std::int64_t ClockTicks();

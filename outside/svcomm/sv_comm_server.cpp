@@ -45,22 +45,18 @@ LPOLESTR TaskString(const std::string& utf8) {
 std::string Text(LPCOLESTR s) { return Utf16ToUtf8(s); }
 
 // Hands out texts only when every one could be made; a failing call hands out none.
-LONG HandOut(LONG code, std::initializer_list<std::pair<LPOLESTR*, const std::string*>> outs) {
+template <std::size_t N>
+LONG HandOut(LONG code, const std::pair<LPOLESTR*, const std::string*> (&outs)[N]) {
     if (code < 0) return code;
-    constexpr std::size_t kMost = 8;
-    if (outs.size() > kMost) return SV_REFUSED;
-    std::array<LPOLESTR, kMost> made{};
-    std::size_t count = 0;
-    for (const auto& [slot, text] : outs) {
-        LPOLESTR p = TaskString(*text);
-        if (!p) {
-            for (std::size_t k = 0; k < count; ++k) CoTaskMemFree(made[k]);
+    LPOLESTR made[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        made[i] = TaskString(*outs[i].second);
+        if (!made[i]) {
+            for (std::size_t k = 0; k < i; ++k) CoTaskMemFree(made[k]);
             return SV_REFUSED;
         }
-        made[count++] = p;
     }
-    size_t i = 0;
-    for (const auto& [slot, text] : outs) *slot = made[i++];
+    for (std::size_t i = 0; i < N; ++i) *outs[i].first = made[i];
     return code;
 }
 
@@ -190,9 +186,10 @@ public:
     HRESULT name(SV_EACH_OUTP(__VA_ARGS__) LONG* plRet) override {                                                    \
         if (!plRet) return E_POINTER;                                                                                 \
         *plRet = 0;                                                                                                   \
-        Hold hold(this);                                                                                              \
+        const bool deliver = session_.AnyPending();                                                                   \
+        Hold hold(this, deliver);                                                                                     \
         static const int number = SimulatedAmplifier::MemberNumber(#name);                                            \
-        const LONG refusal = Enter(#name, number, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); });          \
+        const LONG refusal = Enter(#name, number, deliver, [&] { return CallArgs(SV_EACH_NAME(__VA_ARGS__) kEnd); }); \
         if (const HRESULT status = Status(std::string_view(#name, sizeof(#name) - 1)); FAILED(status)) return status; \
         if (refusal) {                                                                                                \
             *plRet = refusal;                                                                                         \
@@ -392,26 +389,33 @@ public:
 private:
     ~SvCommServer() = default;
 
-    // A call comes in: events queued for this thread go out, the call is logged and counted and
-    // the stepped clock moves on. `args` makes the call's argument text for the log.
+    // A call comes in: events queued for this thread go out (when `deliver`, the queue seen at
+    // the entry), the call is logged and counted and the stepped clock moves on. `args` makes the
+    // call's argument text for the log.
     template <class MakeArgs>
-    LONG Enter(const char* member, int number, MakeArgs&& args) {
-        session_.DeliverPending();
+    LONG Enter(const char* member, int number, bool deliver, MakeArgs&& args) {
+        if (deliver) session_.DeliverPending();
         amp_.Motion().OnCall(member, args);
         return amp_.Enter(member, number);
     }
-    LONG Enter(const char* member) {
-        return Enter(member, -1, [] { return std::string(); });
+    LONG Enter(const char* member, bool deliver) {
+        return Enter(member, -1, deliver, [] { return std::string(); });
     }
     // The COM status this call of a member answers with (a failure set by FailCommand, else S_OK).
     HRESULT Status(std::string_view member) { return amp_.TakeCommandStatus(member); }
 
     // Holds a reference to the object for the length of a call, so that a client that releases
-    // it from an event delivered inside the call does not free it under the call.
+    // it from an event delivered inside the call does not free it under the call. Events reach
+    // clients inside a call only when the queue seen at its entry goes out, so a call that found
+    // the queue empty holds nothing.
     class Hold {
     public:
-        explicit Hold(SvCommServer* s) : s_(s) { s_->AddRef(); }
-        ~Hold() { s_->Release(); }
+        explicit Hold(SvCommServer* s, bool hold = true) : s_(hold ? s : nullptr) {
+            if (s_) s_->AddRef();
+        }
+        ~Hold() {
+            if (s_) s_->Release();
+        }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
@@ -423,8 +427,9 @@ private:
     HRESULT Guarded(const char* member, LONG* plRet, F body) {
         if (!plRet) return E_POINTER;
         *plRet = 0;
-        Hold hold(this);
-        const LONG refusal = Enter(member);
+        const bool deliver = session_.AnyPending();
+        Hold hold(this, deliver);
+        const LONG refusal = Enter(member, deliver);
         if (const HRESULT status = Status(member); FAILED(status)) return status;
         if (refusal) {
             *plRet = refusal;

@@ -33,7 +33,7 @@ namespace twr::servo {
 bool CopyText(BSTR* target, const OLECHAR* source) {
     BSTR copy = SysAllocString(source ? source : u"");
     if (!copy) return false;
-    SysFreeString(*target);
+    if (*target) SysFreeString(*target);
     *target = copy;
     return true;
 }
@@ -162,7 +162,9 @@ class DispTsSvCommunication final : public twr::com::ObjectBase,
                                     public IProvideClassInfo2 {
 public:
     DispTsSvCommunication(const BuildIdentity& build, IUnknown* outer)
-        : ObjectBase(ServerModule(), outer), build_(build), container_(Disp()),
+        : ObjectBase(ServerModule(), outer),
+          build_(build),
+          container_(Disp()),
           point_(Disp(), &container_, _IDispTsSvCommunicationEvents::kIid) {
         container_.Add(&point_);
         ComPtr<ITypeInfo> info;
@@ -259,16 +261,15 @@ public:
     }
 
     // ---- forwarding members, generated from the member table
-#define SV_MEMBER(name, dispid, iface, method, ...)                                                        \
-    HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) override {                                         \
-        return Forward<SV_EACH_KIND(__VA_ARGS__) twr::svarg::Stop>(SV_COPYFAIL_##iface, outside_##iface.Get(), \
-                                                                   &ISv##iface::name,                      \
-                                                                   SV_EACH_NAME(__VA_ARGS__) plRet);       \
+#define SV_MEMBER(name, dispid, iface, method, ...)                                                          \
+    HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) override {                                           \
+        return Forward<SV_EACH_KIND(__VA_ARGS__) twr::svarg::Stop>(                                          \
+            SV_COPYFAIL_##iface, outside_##iface.Get(), &ISv##iface::name, SV_EACH_NAME(__VA_ARGS__) plRet); \
     }
 #define SV_CUSTOM(name, dispid, iface, method, ...)
-#define SV_STORE(name, dispid, ...)                                               \
-    HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) override {                \
-        return Do_##name(std::make_tuple(SV_EACH_NAME(__VA_ARGS__) 0), plRet);    \
+#define SV_STORE(name, dispid, ...)                                            \
+    HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) override {             \
+        return Do_##name(std::make_tuple(SV_EACH_NAME(__VA_ARGS__) 0), plRet); \
     }
 #define SV_PROPPUT(name, dispid, kind) \
     HRESULT put_##name(SV_PUT_TYPE_##kind value) override { return Put(dispid, value); }
@@ -287,9 +288,8 @@ public:
                 if (!host) return E_OUTOFMEMORY;
             }
             record.lpcwszHostAddress = host;
-            HRESULT hr = build_.routeWithRetry
-                             ? outside_Connection->SetRouteRecord2(&record, retry_, startIO_, plRet)
-                             : outside_Connection->SetRouteRecord(&record, plRet);
+            HRESULT hr = build_.routeWithRetry ? outside_Connection->SetRouteRecord2(&record, retry_, startIO_, plRet)
+                                               : outside_Connection->SetRouteRecord(&record, plRet);
             SysFreeString(host);
             if (hr != S_OK) return hr;
             // A refused route is not opened on whatever route the server held before.
@@ -321,8 +321,8 @@ public:
             if (!t) return NullPointer(plRet);
         LONG count = 0;
         LONG* buffers[4] = {};
-        HRESULT hr = outside_MonitorEX->MonitorEX_GetDataEX(&count, &buffers[0], &buffers[1], &buffers[2],
-                                                            &buffers[3], plRet);
+        HRESULT hr =
+            outside_MonitorEX->MonitorEX_GetDataEX(&count, &buffers[0], &buffers[1], &buffers[2], &buffers[3], plRet);
         LONG outsideCode = *plRet;
         LONG step = 0;
         if (hr == S_OK && count > 0) {
@@ -374,8 +374,8 @@ public:
         });
     }
 
-    HRESULT Parameter_SetDataMT(LONG lType, LONG lGroup, SAFEARRAY** psaIndex, SAFEARRAY** psaData,
-                                LONG* plWriteSize, LONG lWaitTime, LONG* plRet) override {
+    HRESULT Parameter_SetDataMT(LONG lType, LONG lGroup, SAFEARRAY** psaIndex, SAFEARRAY** psaData, LONG* plWriteSize,
+                                LONG lWaitTime, LONG* plRet) override {
         return NoMemory(plRet, SV_COPYFAIL_Parameter, [&]() -> HRESULT {
             if (!plRet) return E_POINTER;
             if (plWriteSize) *plWriteSize = 0;
@@ -473,13 +473,22 @@ public:
     // The route record as Open hands it over (host address filled in by the caller).
     tagSTIECMOPEN Record() const {
         tagSTIECMOPEN r{};
-        LONG* before[] = {&r.lNetworkNumber, &r.lStationNumber, &r.lUnitNumber, &r.lConnectUnitNumber,
-                          &r.lIONumber, &r.lCpuType, &r.lUnitType, &r.lPacketType, &r.lProtocolType,
-                          &r.lPortNumber, &r.lBaudRate, &r.lDataBits, &r.lParity, &r.lStopBits, &r.lControl};
-        LONG* after[] = {&r.lCpuTimeOut, &r.lTimeOut, &r.lSumCheck, &r.lSourceNetworkNumber,
-                         &r.lSourceStationNumber, &r.lDestinationPortNumber, &r.lDestinationIONumber,
-                         &r.lConnectChannelNumber, &r.lMultiDropChannelNumber, &r.lThroughNetworkType,
-                         &r.lIntelligentPreferenceBit, &r.lDidPropertyBit, &r.lDsidPropertyBit};
+        LONG* before[] = {&r.lNetworkNumber, &r.lStationNumber, &r.lUnitNumber, &r.lConnectUnitNumber, &r.lIONumber,
+                          &r.lCpuType,       &r.lUnitType,      &r.lPacketType, &r.lProtocolType,      &r.lPortNumber,
+                          &r.lBaudRate,      &r.lDataBits,      &r.lParity,     &r.lStopBits,          &r.lControl};
+        LONG* after[] = {&r.lCpuTimeOut,
+                         &r.lTimeOut,
+                         &r.lSumCheck,
+                         &r.lSourceNetworkNumber,
+                         &r.lSourceStationNumber,
+                         &r.lDestinationPortNumber,
+                         &r.lDestinationIONumber,
+                         &r.lConnectChannelNumber,
+                         &r.lMultiDropChannelNumber,
+                         &r.lThroughNetworkType,
+                         &r.lIntelligentPreferenceBit,
+                         &r.lDidPropertyBit,
+                         &r.lDsidPropertyBit};
         size_t i = 0;
         for (LONG* f : before) *f = routeFields_[i++];
         for (LONG* f : after) *f = routeFields_[i++];
@@ -529,9 +538,12 @@ private:
 
     // Route property puts.
     HRESULT Put(DISPID id, LONG value) {
-        if (id == kStartIOProperty) startIO_ = value;
-        else if (id == kRetryProperty) retry_ = value;
-        else routeFields_[static_cast<size_t>(id - kFirstRouteProperty - (id > kHostAddressProperty ? 1 : 0))] = value;
+        if (id == kStartIOProperty)
+            startIO_ = value;
+        else if (id == kRetryProperty)
+            retry_ = value;
+        else
+            routeFields_[static_cast<size_t>(id - kFirstRouteProperty - (id > kHostAddressProperty ? 1 : 0))] = value;
         return S_OK;
     }
     HRESULT Put(DISPID, BSTR value) {
@@ -547,8 +559,9 @@ private:
         BSTR host = std::get<15>(t);
         if (!host) return NullPointer(plRet);
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((routeFields_[I] = std::get<I < 15 ? I : I + 1>(t)), ...);
-        }(std::make_index_sequence<28>{});
+            ((routeFields_[I] = std::get < I < 15 ? I : I + 1 > (t)), ...);
+        }
+        (std::make_index_sequence<28>{});
         hostAddress_.assign(host, SysStringLen(host));
         return S_OK;
     }
@@ -615,7 +628,8 @@ std::unique_ptr<BuildTypeLib> MakeTypeLib(const BuildIdentity& build) {
     if (dispid <= n)                                \
         b.Method(#name, dispid, &IDispTsSvCommunication::name, SV_EACH_IDL(__VA_ARGS__) "[out, retval] long* plRet");
 #define SV_ARRAY(name, dispid, iface, method, args, outsideParams) \
-    if (dispid <= n) b.Method(#name, dispid, &IDispTsSvCommunication::name, SV_EACH_IDL(args) "[out, retval] long* plRet");
+    if (dispid <= n)                                               \
+        b.Method(#name, dispid, &IDispTsSvCommunication::name, SV_EACH_IDL(args) "[out, retval] long* plRet");
 #define SV_STORE(name, dispid, ...) \
     if (dispid <= n)                \
         b.Method(#name, dispid, &IDispTsSvCommunication::name, SV_EACH_IDL(__VA_ARGS__) "[out, retval] long* plRet");
@@ -634,8 +648,8 @@ std::unique_ptr<BuildTypeLib> MakeTypeLib(const BuildIdentity& build) {
     t->lib.lcid = 0x409;
     t->lib.doc = build.typeLibDoc;
     t->lib.interfaces = {&t->events, &t->disp};
-    t->lib.coclasses = {{"DispTsSvCommunication", build.clsid, kClassDescription, build.iid,
-                         _IDispTsSvCommunicationEvents::kIid}};
+    t->lib.coclasses = {
+        {"DispTsSvCommunication", build.clsid, kClassDescription, build.iid, _IDispTsSvCommunicationEvents::kIid}};
     t->lib.module = &ServerModule();
     return t;
 }

@@ -3,6 +3,8 @@
 // link's own store, stations, unplug and plug, and releasing the server from its own event.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "outside/svcomm/sv_interfaces.h"
 #include "outside/svcomm/sv_sim_control.h"
 #include "tests/servo_server/server_fixture.h"
@@ -38,9 +40,9 @@ protected:
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(u"TsSvAut.DispTsSvCommunication", &clsid), S_OK);
         ComPtr<IDispTsSvCommunication> server;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid,
-                                   server.OutVoid()),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispTsSvCommunication::kIid, server.OutVoid()),
+            S_OK);
         return server;
     }
     // A server with its link opened for a system code: by USB to a station, or offline (-1).
@@ -93,14 +95,16 @@ protected:
 };
 
 TEST_F(DeviceTest, SystemCodeSelectsTheModelOfItsTypeAndSubKind) {
-    struct Case { LONG system; const char* typeText; LONG pdSize; };
+    struct Case {
+        LONG system;
+        const char* typeText;
+        LONG pdSize;
+    };
     const Case cases[] = {
-        {13, "VX-RJ-40A", 20},     {131, "VX-RJ-40A-LS", 20}, {132, "VX-RJ-40A-DD", 20},
-        {130, "VX-RJ-40A", 20},    {1301, "VX-RJ-40A-LS", 20}, {1302, "VX-RJ-40A-DD", 20},
-        {14, "VX-RK-20B-M", 20},   {141, "VX-RK-20B-M1", 20}, {142, "VX-RK-20B-M2", 20},
-        {143, "VX-RK-20B-M3", 20}, {15, "VX-RNKQ-20B-N", 20}, {150, "VX-RNKQ-20B-N", 20},
-        {16, "VX-RP-20T-P", 20},   {160, "VX-RP-20T-P", 20},  {17, "VX-RD-20S", 20},
-        {19, "VX-RQKD-20A-Q", 20},
+        {13, "VX-RJ-40A", 20},      {131, "VX-RJ-40A-LS", 20},  {132, "VX-RJ-40A-DD", 20}, {130, "VX-RJ-40A", 20},
+        {1301, "VX-RJ-40A-LS", 20}, {1302, "VX-RJ-40A-DD", 20}, {14, "VX-RK-20B-M", 20},   {141, "VX-RK-20B-M1", 20},
+        {142, "VX-RK-20B-M2", 20},  {143, "VX-RK-20B-M3", 20},  {15, "VX-RNKQ-20B-N", 20}, {150, "VX-RNKQ-20B-N", 20},
+        {16, "VX-RP-20T-P", 20},    {160, "VX-RP-20T-P", 20},   {17, "VX-RD-20S", 20},     {19, "VX-RQKD-20A-Q", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
@@ -223,6 +227,25 @@ TEST_F(DeviceTest, ClientReleasingTheServerInsideChangeDevice) {
     EXPECT_EQ(second.Refs(), 0u);
     ASSERT_EQ(control->PlugDevice(), S_OK);  // nothing left to hear it
     EXPECT_EQ(client.calls, 1);
+}
+
+// An event of another thread waits for the client's next call and goes out at its entry; the
+// client may let go of the server from it, and the call still ends as usual.
+TEST_F(DeviceTest, ClientReleasingTheServerFromAnEventDeliveredAtItsNextCall) {
+    ReleasingClient client;
+    client.server = Create();
+    LONG ret = -1;
+    ASSERT_EQ(client.server->RegistEvent2(1000, 3, &ret), S_OK);
+    ASSERT_NE(test::Advise(client.server.Get(), &client), 0u);
+    std::thread([this] { control->UnplugDevice(); }).join();
+    EXPECT_EQ(client.calls, 0);
+    IDispTsSvCommunication* server = client.server.Get();
+    BSTR type = nullptr;
+    EXPECT_EQ(server->System_GetAmplifierType(&type, &ret), S_OK);
+    SysFreeString(type);
+    EXPECT_EQ(client.calls, 1);
+    EXPECT_FALSE(client.server);
+    EXPECT_EQ(client.Refs(), 0u);
 }
 
 }  // namespace

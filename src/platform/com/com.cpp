@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/com/activation_internal.h"
+#include "platform/com/small_blocks.h"
 #include "platform/registry/registry.h"
 
 using twr::reg::Hive;
@@ -103,11 +104,14 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 }
 
 void Utf16ToUtf8(std::u16string_view s, std::string& out) {
-    // The plain ASCII start (usually the whole text) narrows unit by unit.
+    // The plain ASCII start (usually the whole text) narrows unit by unit straight into the
+    // string's room, in one pass.
+    out.resize(s.size());
+    char* to = out.data();
     std::size_t ascii = 0;
-    while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
-    out.reserve(s.size());
-    out.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(ascii));
+    for (; ascii < s.size() && s[ascii] < 0x80; ++ascii) to[ascii] = static_cast<char>(s[ascii]);
+    if (ascii == s.size()) return;
+    out.resize(ascii);
     for (std::size_t i = ascii; i < s.size(); ++i) {
         char32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -203,9 +207,9 @@ using namespace twr::com;
 
 // ---- Memory -------------------------------------------------------------------------------------
 
-LPVOID CoTaskMemAlloc(std::size_t cb) { return std::malloc(cb == 0 ? 1 : cb); }
+LPVOID CoTaskMemAlloc(std::size_t cb) { return twr::com::detail::AllocBlock(cb); }
 LPVOID CoTaskMemRealloc(LPVOID pv, std::size_t cb) { return std::realloc(pv, cb == 0 ? 1 : cb); }
-void CoTaskMemFree(LPVOID pv) { std::free(pv); }
+void CoTaskMemFree(LPVOID pv) { twr::com::detail::FreeBlock(pv, 0); }
 
 // ---- Initialisation -----------------------------------------------------------------------------
 

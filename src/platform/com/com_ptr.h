@@ -113,7 +113,7 @@ public:
     BSTR Detach() { return std::exchange(b_, nullptr); }
     BSTR Get() const { return b_; }
     BSTR* Out() {
-        SysFreeString(std::exchange(b_, nullptr));
+        if (b_) SysFreeString(std::exchange(b_, nullptr));
         return &b_;
     }
     BSTR Copy() const { return b_ ? SysAllocStringLen(b_, SysStringLen(b_)) : nullptr; }
@@ -185,17 +185,28 @@ private:
 // The element type that a C++ type stands for in a SAFEARRAY.
 template <class T>
 constexpr VARTYPE SafeArrayVarType() {
-    if constexpr (std::is_same_v<T, LONG>) return VT_I4;
-    else if constexpr (std::is_same_v<T, ULONG>) return VT_UI4;
-    else if constexpr (std::is_same_v<T, SHORT>) return VT_I2;
-    else if constexpr (std::is_same_v<T, USHORT>) return VT_UI2;
-    else if constexpr (std::is_same_v<T, BYTE>) return VT_UI1;
-    else if constexpr (std::is_same_v<T, float>) return VT_R4;
-    else if constexpr (std::is_same_v<T, double>) return VT_R8;
-    else if constexpr (std::is_same_v<T, LONGLONG>) return VT_I8;
-    else if constexpr (std::is_same_v<T, BSTR>) return VT_BSTR;
-    else if constexpr (std::is_same_v<T, VARIANT>) return VT_VARIANT;
-    else static_assert(!sizeof(T*), "no SAFEARRAY element type for this C++ type");
+    if constexpr (std::is_same_v<T, LONG>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<T, ULONG>)
+        return VT_UI4;
+    else if constexpr (std::is_same_v<T, SHORT>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<T, USHORT>)
+        return VT_UI2;
+    else if constexpr (std::is_same_v<T, BYTE>)
+        return VT_UI1;
+    else if constexpr (std::is_same_v<T, float>)
+        return VT_R4;
+    else if constexpr (std::is_same_v<T, double>)
+        return VT_R8;
+    else if constexpr (std::is_same_v<T, LONGLONG>)
+        return VT_I8;
+    else if constexpr (std::is_same_v<T, BSTR>)
+        return VT_BSTR;
+    else if constexpr (std::is_same_v<T, VARIANT>)
+        return VT_VARIANT;
+    else
+        static_assert(!sizeof(T*), "no SAFEARRAY element type for this C++ type");
 }
 
 class SafeArray {
@@ -300,10 +311,12 @@ private:
         VARTYPE vt = VT_EMPTY;
         SafeArrayGetVartype(a_, &vt);
         VARTYPE want;
-        if constexpr (std::is_same_v<T, std::string>) want = VT_BSTR;
-        else want = SafeArrayVarType<T>();
-        bool ok = vt == want || (want == VT_I2 && vt == VT_BOOL) || (want == VT_I4 && (vt == VT_INT || vt == VT_ERROR)) ||
-                  (want == VT_UI4 && vt == VT_UINT);
+        if constexpr (std::is_same_v<T, std::string>)
+            want = VT_BSTR;
+        else
+            want = SafeArrayVarType<T>();
+        bool ok = vt == want || (want == VT_I2 && vt == VT_BOOL) ||
+                  (want == VT_I4 && (vt == VT_INT || vt == VT_ERROR)) || (want == VT_UI4 && vt == VT_UINT);
         if (!ok) throw std::invalid_argument("array element type differs");
     }
     static void ThrowIf(HRESULT hr) {

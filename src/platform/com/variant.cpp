@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/com/oleauto.h"
+#include "platform/com/small_blocks.h"
 
 using namespace twr::com;
 
@@ -19,7 +20,7 @@ namespace {
 // The block: 4-byte byte count, the characters, a zero character.
 BSTR AllocBytes(const void* src, UINT bytes) {
     std::size_t total = sizeof(DWORD) + static_cast<std::size_t>(bytes) + sizeof(OLECHAR) + 1;
-    auto* block = static_cast<unsigned char*>(std::malloc(total));
+    auto* block = static_cast<unsigned char*>(twr::com::detail::AllocBlock(total));
     if (!block) return nullptr;
     DWORD count = bytes;
     std::memcpy(block, &count, sizeof count);
@@ -40,17 +41,25 @@ std::size_t StrLen(const OLECHAR* p) {
     return n;
 }
 
+BSTR AllocChars(const OLECHAR* strIn, std::size_t ui) {
+    if (ui > 0x7FFFFFF0u / sizeof(OLECHAR)) return nullptr;
+    return AllocBytes(strIn, static_cast<UINT>(ui * sizeof(OLECHAR)));
+}
+
+UINT ByteLen(BSTR b) {
+    DWORD count;
+    std::memcpy(&count, BlockOf(b), sizeof count);
+    return count;
+}
+
 }  // namespace
 
 BSTR SysAllocString(const OLECHAR* psz) {
     if (!psz) return nullptr;
-    return SysAllocStringLen(psz, static_cast<UINT>(StrLen(psz)));
+    return AllocChars(psz, StrLen(psz));
 }
 
-BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
-    if (ui > 0x7FFFFFF0u / sizeof(OLECHAR)) return nullptr;
-    return AllocBytes(strIn, ui * static_cast<UINT>(sizeof(OLECHAR)));
-}
+BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) { return AllocChars(strIn, ui); }
 
 BSTR SysAllocStringByteLen(const char* psz, UINT len) {
     if (len > 0x7FFFFFF0u) return nullptr;
@@ -77,17 +86,12 @@ INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len) {
 }
 
 void SysFreeString(BSTR b) {
-    if (b) std::free(BlockOf(b));
+    if (b) twr::com::detail::FreeBlock(BlockOf(b), sizeof(DWORD) + ByteLen(b) + sizeof(OLECHAR) + 1);
 }
 
-UINT SysStringByteLen(BSTR b) {
-    if (!b) return 0;
-    DWORD count;
-    std::memcpy(&count, BlockOf(b), sizeof count);
-    return count;
-}
+UINT SysStringByteLen(BSTR b) { return b ? ByteLen(b) : 0; }
 
-UINT SysStringLen(BSTR b) { return SysStringByteLen(b) / static_cast<UINT>(sizeof(OLECHAR)); }
+UINT SysStringLen(BSTR b) { return b ? ByteLen(b) / static_cast<UINT>(sizeof(OLECHAR)) : 0; }
 
 namespace twr::com {
 
@@ -98,7 +102,7 @@ BSTR SysAllocStringUtf8(std::string_view utf8) {
 
 std::string BstrToUtf8(BSTR b) {
     if (!b) return {};
-    return Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)));
+    return Utf16ToUtf8(std::u16string_view(b, ByteLen(b) / sizeof(OLECHAR)));
 }
 
 void BstrToUtf8(BSTR b, std::string& out) {
@@ -106,7 +110,7 @@ void BstrToUtf8(BSTR b, std::string& out) {
         out.clear();
         return;
     }
-    Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)), out);
+    Utf16ToUtf8(std::u16string_view(b, ByteLen(b) / sizeof(OLECHAR)), out);
 }
 
 }  // namespace twr::com

@@ -1,7 +1,11 @@
 // GUID texts, BSTR, VARIANT coercion and copying, SAFEARRAY bounds, elements and ownership.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "platform/com/com_ptr.h"
 
@@ -75,8 +79,52 @@ TEST(ComBstr, Utf8RoundTripKeepsSurrogatePairsAndMarksBadBytes) {
     EXPECT_EQ(into, text);
     BstrToUtf8(Bstr("ab").Get(), into);
     EXPECT_EQ(into, "ab");
+    BstrToUtf8(Bstr("").Get(), into);
+    EXPECT_EQ(into, "");
+    BstrToUtf8(Bstr("\xC3\xBC ab").Get(), into);  // not ASCII from the first character
+    EXPECT_EQ(into, "\xC3\xBC ab");
     BstrToUtf8(nullptr, into);
     EXPECT_EQ(into, "");
+}
+
+// Freed texts and task memory are used again for later requests: every block handed out must
+// still hold what was asked, whatever was freed before it (other sizes, a reallocated block, a
+// block freed on another thread), and a reused string must not show its old text.
+TEST(ComMemory, ReusedBlocksHoldWhatWasAskedAndStartClean) {
+    // Blocks of odd sizes (reallocated), made on another thread and freed here.
+    std::vector<void*> freedElsewhere;
+    std::thread([&] {
+        for (std::size_t n : {20, 50, 90, 200, 600}) freedElsewhere.push_back(CoTaskMemRealloc(nullptr, n));
+    }).join();
+    for (void* p : freedElsewhere) CoTaskMemFree(p);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<void*> blocks;
+        std::vector<BSTR> texts;
+        for (std::size_t n = 301; n-- > 0; n -= 6) {  // the largest request of each size first
+            void* p = CoTaskMemAlloc(n);
+            ASSERT_NE(p, nullptr);
+            EXPECT_GE(malloc_usable_size(p), n) << n;
+            std::memset(p, 0xA5, n);  // a short block would be overrun here
+            blocks.push_back(p);
+            const std::u16string text(n / 2, u'x');
+            BSTR b = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
+            ASSERT_NE(b, nullptr);
+            EXPECT_GE(malloc_usable_size(reinterpret_cast<char*>(b) - 4), 4 + 2 * text.size() + 2) << n;
+            EXPECT_EQ(SysStringLen(b), text.size());
+            EXPECT_EQ(b[text.size()], 0);
+            texts.push_back(b);
+        }
+        // Freed in another order than made, partly the strings first.
+        for (std::size_t i = 0; i < texts.size(); i += 2) SysFreeString(texts[i]);
+        for (void* p : blocks) CoTaskMemFree(p);
+        for (std::size_t i = 1; i < texts.size(); i += 2) SysFreeString(texts[i]);
+    }
+    // A string made where a longer one was freed is its own length, zero-terminated.
+    SysFreeString(SysAllocString(u"a longer text that was here"));
+    BSTR shorter = SysAllocStringLen(nullptr, 3);
+    EXPECT_EQ(SysStringLen(shorter), 3u);
+    EXPECT_EQ(std::u16string(shorter, 4), std::u16string(4, u'\0'));
+    SysFreeString(shorter);
 }
 
 struct Coercion {

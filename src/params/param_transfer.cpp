@@ -46,9 +46,8 @@ app::ParamRecord& Entry(int p, int n) {
 std::string TrimmedValue(int p, int n) { return text::Trim(Entry(p, n).Value); }
 
 std::string ListEntry(const std::string& letters, int p) {
-    std::string number = std::to_string(p);
-    if (number.size() < 2) number.insert(0, "0");
-    return letters + number + " ";
+    const std::string number = std::to_string(p);
+    return letters + (number.size() < 2 ? "0" : "") + number + " ";
 }
 
 bool HostRoute() { return app::HostStartMode == 1; }

@@ -359,7 +359,7 @@ HRESULT NumberTo(long double x, VARTYPE vt, VARIANT& out) {
         break;
     case VT_BOOL: out.boolVal = x != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
     case VT_CY: {
-        LONGLONG c;
+        LONGLONG c = 0;
         ok = FitInteger(x * 10000.0L, c);
         out.cyVal.int64 = c;
         break;

@@ -38,6 +38,20 @@
 
 namespace twr::test {
 
+// The program's folders wired as the main window's walks need them (the host words and the
+// parameter window of the params folder), in layer order; an end of the program fails the test.
+inline void WireMainWindowFolders() {
+    comm::Wire();
+    params::WireHostWords();
+    params::RegisterWindows();
+    testrun::Wire();
+    project::Wire();
+    tuning::Wire();
+    simulation::Wire();
+    mainwin::Wire();
+    app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+}
+
 class MainWindowFixture : public CommFixture {
 protected:
     // The link open, the windows, menus and tables fresh, the screen texts of "US" loaded.
@@ -111,15 +125,7 @@ protected:
         params::ResetParamTables();
         kinemath::ResetKinemath();
         app::LanguageCode = "US";
-        comm::Wire();
-        params::WireHostWords();
-        params::RegisterWindows();
-        testrun::Wire();
-        project::Wire();
-        tuning::Wire();
-        simulation::Wire();
-        mainwin::Wire();
-        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+        WireMainWindowFolders();
     }
     void TearDown() override {
         ui.Clear();

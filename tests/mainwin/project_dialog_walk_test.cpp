@@ -15,6 +15,7 @@
 #include "app/screen_text.h"
 #include "app/window_files.h"
 #include "comm/wiring.h"
+#include "main_window_fixture.h"
 #include "mainwin/file_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
@@ -79,15 +80,7 @@ protected:
         kinemath::ResetKinemath();
         app::LanguageCode = "US";
         // The program's wiring, then a fresh start on the type-20 model.
-        comm::Wire();
-        params::WireHostWords();
-        params::RegisterWindows();
-        testrun::Wire();
-        project::Wire();
-        tuning::Wire();
-        simulation::Wire();
-        Wire();
-        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+        test::WireMainWindowFolders();
         ASSERT_TRUE(app::SaveSystemSettings({"20", "3", "0", "0", "0", "0", "1", "0", "0", "0", "0"}));
         for (int i = 0; i < 8; ++i) ui.PushButton(1);
         app::Main();

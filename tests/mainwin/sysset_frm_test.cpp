@@ -19,6 +19,7 @@
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
 #include "comm/wiring.h"
+#include "main_window_fixture.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -87,16 +88,7 @@ protected:
         app::LanguageCode = "US";
         app::SetHelpViewer(&help);
         // The program's wiring.
-        comm::Wire();
-        params::WireHostWords();
-        params::RegisterWindows();
-        testrun::Wire();
-        // The folders the main window needs wired, in layer order.
-        project::Wire();
-        tuning::Wire();
-        simulation::Wire();
-        Wire();
-        app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
+        test::WireMainWindowFolders();
         app::Hooks().resetWindowState.Add([this](bool) { ++mainRuns; });
     }
     void TearDown() override {

@@ -346,12 +346,6 @@ TEST_F(RouteOpeningTest, HostCommandReleaseLetsGoOfEveryLinkObject) {
     EXPECT_LT(after, before);
 }
 
-}  // namespace
-}  // namespace twr::comm
-
-namespace twr::comm {
-namespace {
-
 // Without the host-link class the set-up raises a run-time error (the start-up's error report).
 TEST_F(RouteOpeningTest, HostLinkObjectThatCannotBeCreatedRaises) {
     void* library = dlopen((test::BuildDir() / "lib" / "libHostLinkServer.so").c_str(), RTLD_NOW);

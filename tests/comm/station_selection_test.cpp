@@ -289,12 +289,6 @@ TEST_F(StationSelectionTest, AStationNumberThatIsNoStationIsARunTimeErrorWithout
     CloseStations(set);
 }
 
-}  // namespace
-}  // namespace twr::comm
-
-namespace twr::comm {
-namespace {
-
 // The main program's own objects.
 class HostStationTest : public StationSelectionTest {
 protected:

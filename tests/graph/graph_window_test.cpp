@@ -283,12 +283,6 @@ TEST_F(GraphWindowStateTest, GainSearchPresetsWithAndWithoutTheInPositionSignal)
     }
 }
 
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
-
 TEST_F(GraphWindowStateTest, SpecialSetFileNames) {
     app::DifMapSlotFiles = {"d210", "d211", "d212", "d213", "d22", "d24"};
     app::GraphAnaMltSlotFiles = {"m210", "m211", "m212", "m213", "m22", "m24"};

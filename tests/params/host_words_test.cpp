@@ -356,12 +356,6 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     app::ResetStartup();
 }
 
-}  // namespace
-}  // namespace twr::params
-
-namespace twr::params {
-namespace {
-
 // The start-up's load of a host project: stations 1 (type 21) and 3 (type 22) of the list, each
 // converted with its own word table, into its own rows of MultiAxisParamTable.
 class HostProjectLoadTest : public HostWordsTest {

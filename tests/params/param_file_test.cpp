@@ -373,12 +373,6 @@ TEST_F(ParamFileTest, ValueReadOfOneParameter) {
     EXPECT_FALSE(vb::IsFileOpen(1));
 }
 
-}  // namespace
-}  // namespace twr::params
-
-namespace twr::params {
-namespace {
-
 // The refresh of the window's selected page after a load, and the pending edit of host mode 1.
 struct PageView : ParamFileView {
     int tab = 0;

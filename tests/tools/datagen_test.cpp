@@ -482,12 +482,6 @@ TEST_F(DatagenTest, MonitorItemRecords) {
     EXPECT_THROW(MonitorItemRecords(m), GenError);
 }
 
-}  // namespace
-}  // namespace twr::datagen
-
-namespace twr::datagen {
-namespace {
-
 // The sample special set: the variant is its base description with the changed parameter, and the
 // generated catalogue, set folder and SpFile.idx are what the start-up's installation reads.
 TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {

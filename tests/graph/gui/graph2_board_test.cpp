@@ -223,11 +223,6 @@ TEST_F(Graph2BoardTest, AxesTheBoardDoesNotOffer) {
     }
 }
 
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
 // The window's first start on the board: the identity and the signal tables read, each
 // channel's type and unit codes taken from the board's axis list, then the recording. When the
 // identity cannot be read the window's objects are closed and nothing is armed.
@@ -260,12 +255,6 @@ TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
     EXPECT_FALSE(SelectionDialogBusy);
     ASSERT_EQ(control->RefuseCommand(u"Monitor_GetAnalogDataSize", 0), S_OK);
 }
-
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
 
 // A triggered recording on the moving motor: the trigger axis 5 fires the board's trigger line
 // when its speed rises through 200 r/min, the channel axes 1 and 4 wait for the line; on CH1's

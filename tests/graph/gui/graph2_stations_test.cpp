@@ -454,12 +454,6 @@ TEST_F(Graph2StationsTest, RunArmsChannelAxesBeforeTheTriggerAxis) {
     EXPECT_FALSE(w.m_bMeasuring);
 }
 
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
-
 // The run's other ends on the host project's axes: no trigger axis (CH1's axis taken for this
 // recording only), an axis that does not answer ("0323"), a failed arming (buttons off, the
 // window's objects closed), a channel on the trigger axis (read in phase 2 too), and Stop in the
@@ -583,12 +577,6 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "SetAccess(6)"), stopped.end());
     for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
 }
-
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
 
 // Stations of type 21 only (2 and 7, the trigger on 7): the sampling period is read from the
 // armed axis, whatever station the program's own object addresses: station 5 of type 22 (whose

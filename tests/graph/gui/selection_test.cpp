@@ -414,12 +414,6 @@ TEST_F(SelectionTest, SmallBoxes) {
     EXPECT_EQ(w.m_clsGraph2->AOffset(0), 32767);
 }
 
-}  // namespace
-}  // namespace twr::graph
-
-namespace twr::graph {
-namespace {
-
 // The host project's stations for the multi-axis cases (types given per station).
 void HostStations(const std::vector<std::string>& numbers, const std::vector<std::string>& types) {
     app::HostStationList = numbers;

@@ -136,12 +136,6 @@ TEST_F(HostToolTest, BoardDescriptionGivesTheBoardCommandLine) {
     EXPECT_EQ(WriteHostFiles(Sample("board_zc6xx.json"), (tempDir / "t").string()).commandLine, "/TZC6XX /M0-1");
 }
 
-}  // namespace
-}  // namespace twr::hosttool
-
-namespace twr::hosttool {
-namespace {
-
 // The program's start-up on the stand-in's files, through the real link opening against the
 // simulated amplifier playing the same system.
 class HostStartOnlineTest : public twr::test::CommFixture {

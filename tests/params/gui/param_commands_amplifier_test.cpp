@@ -313,12 +313,6 @@ TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
     EXPECT_EQ(Calls(u"System_GetAmplifierType"), calls);
 }
 
-}  // namespace
-}  // namespace twr::params
-
-namespace twr::params {
-namespace {
-
 // The buttons go ahead for the amplifier of the selected type and refuse another series.
 TEST_F(ParamCommandsAmplifierTest, AnotherSeriesIsRefusedWith9738) {
     // Verify, write all (after its question), read all; each in a window that read the amplifier

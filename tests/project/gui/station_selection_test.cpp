@@ -282,12 +282,6 @@ TEST_F(StationSelectionTest, AStationWhoseTablesCannotBeLoadedLeavesThePreviousO
     EXPECT_EQ(tree.Yellow(), std::vector<std::string>{});
 }
 
-}  // namespace
-}  // namespace twr::project
-
-namespace twr::project {
-namespace {
-
 TEST_F(StationSelectionTest, AChangeTheHostAskedForIsNotConfirmedOnce) {
     app::HostStartMode = 1;
     app::HostStationList = {"1", "2", "3"};

@@ -41,8 +41,11 @@ void SimulatedAmplifier::Reset() {
         stateFile_.clear();
         saveFailureReported_ = false;
         stationKeyReported_ = false;
-        servoOn_ = false;
-        inputBits_ = 0;
+        servoOn_.clear();
+        servoOnDefault_ = false;
+        inputBits_.clear();
+        powerOn_.clear();
+        powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();
         groupSizes_.clear();
         areaOpen_ = false;

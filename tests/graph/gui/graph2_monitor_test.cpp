@@ -715,8 +715,10 @@ TEST_F(Graph2MonitorTest, TriggeredRecordings) {
 // Every axis of a multi-axis system armed with raw frames (the trigger axis last) and read in
 // turn; the stations are selected on the one link (the station routines select them in the run).
 TEST_F(Graph2MonitorTest, MultiAxisRecording) {
-    ASSERT_EQ(control->AddStation(1), S_OK);
-    ASSERT_EQ(control->AddStation(2), S_OK);
+    for (LONG address : {1, 2}) {
+        ASSERT_EQ(control->AddStation(address), S_OK);
+        ASSERT_EQ(control->SetStationServoOn(address, 1), S_OK);
+    }
     graph2_frm& w = Open(false);
     clsGraph2& g = *w.m_clsGraph2;
     GraphMltMode = 1;

@@ -311,8 +311,11 @@ struct Request {
     bool initiallyOwned = false;
 };
 
+// Unmaps the object's memory; a mutex that a thread of this process owns stays mapped, since the
+// thread's list of robust mutexes, which the C library and the kernel walk, runs through it.
 void Unmap(Object& object) {
-    if (object.base) munmap(object.base, object.mapped);
+    const bool owned = object.kind == Kind::Mutex && object.header && OwnedInThisProcess(&object.header->mutex);
+    if (object.base && !owned) munmap(object.base, object.mapped);
     object.base = nullptr;
     object.header = nullptr;
 }
@@ -339,13 +342,6 @@ void CloseObject(Object& object, bool keepMemory = false) {
     if (keepMemory && object.base) {
         mmap(object.base, object.mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         object.base = nullptr;  // the section's own now
-        object.header = nullptr;
-        return;
-    }
-    // A thread of this process that owns the mutex keeps it in its list of robust mutexes, which
-    // the C library and the kernel walk: the memory must stay.
-    if (object.kind == Kind::Mutex && object.header && OwnedInThisProcess(&object.header->mutex)) {
-        object.base = nullptr;
         object.header = nullptr;
         return;
     }
@@ -465,7 +461,11 @@ std::shared_ptr<Object> OpenObject(const Request& request, bool* newlyCreated) {
     return object;
 }
 
-void InitMutexHeader(Header* header, const Request&) { InitMutex(&header->mutex); }
+// A mutex created owned is taken before any other process can open it.
+void InitMutexHeader(Header* header, const Request& request) {
+    InitMutex(&header->mutex);
+    if (request.initiallyOwned) pthread_mutex_lock(&header->mutex);
+}
 
 void InitSemaphoreHeader(Header* header, const Request& request) {
     header->maximum = request.maximum;
@@ -527,12 +527,11 @@ bool NamedMutex::Create(const std::string& name, bool initiallyOwned, bool* exis
     Close();
     Request request{Kind::Mutex, name, true};
     request.init = InitMutexHeader;
+    request.initiallyOwned = initiallyOwned;
     bool created = false;
     object_ = OpenObject(request, &created);
     if (existed) *existed = object_ && !created;
-    if (!object_) return false;
-    if (created && initiallyOwned) pthread_mutex_lock(&object_->header->mutex);
-    return true;
+    return object_ != nullptr;
 }
 
 bool NamedMutex::Open(const std::string& name) {

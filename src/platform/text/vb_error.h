@@ -12,10 +12,10 @@ namespace twr::vb {
 
 // Error numbers used across the program.
 enum VbErrorNumber : int {
-    VbErrInvalidCall = 5,           // Invalid procedure call or argument
+    VbErrInvalidCall = 5,  // Invalid procedure call or argument
     VbErrOverflow = 6,
     VbErrOutOfMemory = 7,
-    VbErrSubscript = 9,             // Subscript out of range
+    VbErrSubscript = 9,  // Subscript out of range
     VbErrDivisionByZero = 11,
     VbErrTypeMismatch = 13,
     VbErrBadFileNameOrNumber = 52,
@@ -35,6 +35,7 @@ enum VbErrorNumber : int {
     VbErrPathFileAccess = 75,
     VbErrPathNotFound = 76,
     VbErrObjectNotSet = 91,
+    VbErrInvalidFileFormat = 321,  // a file that is not of the format its reader reads
     VbErrInvalidPropertyValue = 380,
 };
 

@@ -18,6 +18,7 @@ enum VbErrorNumber : int {
     VbErrSubscript = 9,  // Subscript out of range
     VbErrDivisionByZero = 11,
     VbErrTypeMismatch = 13,
+    VbErrDllLoad = 48,  // Error in loading DLL
     VbErrBadFileNameOrNumber = 52,
     VbErrFileNotFound = 53,
     VbErrBadFileMode = 54,
@@ -37,6 +38,7 @@ enum VbErrorNumber : int {
     VbErrObjectNotSet = 91,
     VbErrInvalidFileFormat = 321,  // a file that is not of the format its reader reads
     VbErrInvalidPropertyValue = 380,
+    VbErrDllEntryNotFound = 453,  // Specified DLL function not found
 };
 
 // The standard English description of a run-time error number; unknown numbers give

@@ -149,6 +149,7 @@ public:
     std::string PendingText(int item) const override {
         return item == 0 || item == 1 ? w_.PendingText[static_cast<std::size_t>(item)] : std::string();
     }
+    std::int16_t PendingParamNo() const override { return w_.PendingParamNo; }
     int GridRow() const override { return w_.MSFlexGrid1->Row(); }
     std::string GridValueText(int row) const override { return w_.MSFlexGrid1->TextMatrix(row, 3); }
     int SelectedBlockOption() const override {
@@ -330,6 +331,7 @@ void paramet_frm::LoadWindow() {
     HighlightColor = forms::RGB(255, 255, 192);
     NormalColor = forms::vbButtonFaceRgb;
     PendingText = {};
+    PendingParamNo = 0;
 
     FormTexts.assign(kTextCount, std::string());
     if (app::LoadFormTexts(FormTexts, "B501") != -1) {

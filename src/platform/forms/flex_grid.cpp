@@ -80,7 +80,7 @@ public:
                     return true;
                 }
             } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
-                       !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) {
+                       RaisesLostFocus(s.editor, static_cast<QFocusEvent*>(event)->reason())) {
                 grid_.CommitEdit();
             }
             return false;

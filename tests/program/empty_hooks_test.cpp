@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/kinemath_test_seam.h"
 #include "app/program_log.h"
 #include "app/saved_settings.h"
 #include "app/startup.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui.h"
@@ -80,7 +80,7 @@ protected:
         forms::ResetForms();
         mainwin::ResetMainState();
         mainwin::ResetMenuModel();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         app::SetLogSink([this](const std::string& line) { Logged(line); });
     }
@@ -90,7 +90,7 @@ protected:
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         forms::ResetForms();
         mainwin::ResetMainState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         CommFixture::TearDown();
     }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/kinemath_test_seam.h"
 #include "app/startup.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/form.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -81,7 +81,7 @@ protected:
         forms::ResetForms();
         mainwin::ResetMainState();
         mainwin::ResetMenuModel();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         program::WireProgram();
     }
@@ -90,7 +90,7 @@ protected:
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         forms::ResetForms();
         mainwin::ResetMainState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         CommFixture::TearDown();
     }

@@ -145,7 +145,7 @@ protected:
         ASSERT_EQ(Register("HostLinkServer"), S_OK);
         app::ResetStartTables();
         app::ResetSharedParamFile();
-        comm::Wire();
+        comm::WireLinks();
         testrun::Wire();
         app::Hooks().endProgram = [this] { ended = true; };
         ui.Clear();

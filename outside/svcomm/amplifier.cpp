@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "outside/svcomm/motion_sim.h"
+#include "outside/svcomm/state_file.h"
 #include "platform/com/thread_post.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -546,13 +547,15 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
     const GroupDef* g = m ? m->FindGroup(group) : nullptr;
     if (!g) return;
     auto& numbers = (where.offline ? offline_ : stores_[where.station])[where.type][group];
+    std::vector<WrittenValue> written;
     for (const auto& [number, raw] : values) {
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
         if (!where.offline && servoOn_ && Has(*p, "servoOff")) continue;  // taken only with the servo off
         numbers[number] = raw;
+        written.push_back({where.station, where.type, group, number});
     }
-    if (!where.offline) SaveState();
+    if (!where.offline) SaveState(written);
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
@@ -564,7 +567,7 @@ LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& tex
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[*stations_.begin()][modelType_][group][number] = *raw;
-    SaveState();
+    SaveState({{*stations_.begin(), modelType_, group, number}});
     return SV_OK;
 }
 
@@ -586,7 +589,7 @@ LONG SimulatedAmplifier::PokeStationValue(LONG address, int group, int number, c
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[address][type][group][number] = *raw;
-    SaveState();
+    SaveState({{address, type, group, number}});
     return SV_OK;
 }
 
@@ -665,6 +668,7 @@ LONG SimulatedAmplifier::SetStateFile(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     stateFile_ = file;
     saveFailureReported_ = false;
+    stationKeyReported_ = false;
     if (file.empty()) return SV_OK;
     LoadState();
     return SV_OK;
@@ -675,24 +679,60 @@ std::filesystem::path SimulatedAmplifier::StateFile() const {
     return stateFile_;
 }
 
+namespace {
+
+// The state document of a text: the second format as it is; a document of the first format
+// ({"<type>": ...}, one station) as station 0's store of the second; nullopt for a text that is
+// neither.
+std::optional<nlohmann::json> ParseState(const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    if (j.contains("stations")) {
+        if (!j["stations"].is_object()) return std::nullopt;
+        return j;
+    }
+    nlohmann::json types = j;
+    types.erase("format");
+    return nlohmann::json{{"format", 2}, {"stations", {{"0", types}}}};
+}
+
+nlohmann::json FreshState() { return {{"format", 2}, {"stations", nlohmann::json::object()}}; }
+
+// A station key of the state file: a station address in decimal digits (0 to 31).
+std::optional<LONG> StationKey(const std::string& text) {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const LONG station = std::stol(text);
+    return station <= 31 ? std::optional<LONG>(station) : std::nullopt;
+}
+
+}  // namespace
+
 void SimulatedAmplifier::LoadState() {
-    std::error_code ec;
-    if (!std::filesystem::exists(stateFile_, ec)) return;  // first run: nothing kept yet
-    std::ifstream in(stateFile_);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    in.close();
-    const bool stationForm = j.is_object() && j.contains("stations");
-    const nlohmann::json* stations = stationForm ? &j["stations"] : nullptr;
-    if (!j.is_object() || (stations && !stations->is_object())) {
-        // Set aside, so that the next write does not destroy what a person may want to look at.
-        std::filesystem::path aside = stateFile_;
-        aside += ".bad";
-        std::filesystem::rename(stateFile_, aside, ec);
-        std::cerr << "svcomm: the state file " << stateFile_.string() << " cannot be read; "
-                  << (ec ? std::string("it is left as it is") : "it was set aside as " + aside.string())
-                  << " and the amplifier starts from the initial values of its model\n";
+    StateFileLock lock(stateFile_);
+    std::string text;
+    const StateFileRead read = ReadStateFileText(stateFile_, text);
+    if (read == StateFileRead::MISSING) return;  // first run: nothing kept yet
+    const auto doc = read == StateFileRead::READ ? ParseState(text) : std::nullopt;
+    if (!doc) {
+        SetAsideUnreadableState();
         return;
     }
+    AdoptState((*doc)["stations"]);
+}
+
+void SimulatedAmplifier::SetAsideUnreadableState() {
+    // Set aside under a name of its own, so that neither the next write nor a later set-aside
+    // file destroys what a person may want to look at.
+    const std::filesystem::path aside = SetStateFileAside(stateFile_);
+    std::cerr << "svcomm: the state file " << stateFile_.string() << " cannot be read; "
+              << (aside.empty() ? std::string("it is left as it is") : "it was set aside as " + aside.string())
+              << " and the amplifier starts from the initial values of its model\n";
+}
+
+// The values of the file's stations go into the stores; a key that is not a station is left out
+// (and reported once).
+void SimulatedAmplifier::AdoptState(const nlohmann::json& stations) {
     auto readStore = [this](const nlohmann::json& types, Store& into) {
         if (!types.is_object()) return;
         for (const auto& [typeText, groups] : types.items()) {
@@ -711,41 +751,49 @@ void SimulatedAmplifier::LoadState() {
             }
         }
     };
-    if (!stations) {
-        readStore(j, stores_[0]);
-        return;
+    for (const auto& [stationText, types] : stations.items()) {
+        const auto station = StationKey(stationText);
+        if (!station) {
+            if (!stationKeyReported_)
+                std::cerr << "svcomm: the state file " << stateFile_.string() << " has the key \"" << stationText
+                          << "\" where a station number (0 to 31) belongs; its values are left out\n";
+            stationKeyReported_ = true;
+            continue;
+        }
+        readStore(types, stores_[*station]);
     }
-    for (const auto& [stationText, types] : stations->items())
-        readStore(types, stores_[static_cast<LONG>(std::atol(stationText.c_str()))]);
 }
 
-void SimulatedAmplifier::SaveState() {
-    if (stateFile_.empty()) return;
-    nlohmann::json stations = nlohmann::json::object();
-    for (const auto& [station, store] : stores_)
-        for (const auto& [type, groups] : store) {
-            const ModelDescription& m = models_.at(type);
-            for (const auto& [group, numbers] : groups)
-                for (const auto& [number, raw] : numbers)
-                    stations[std::to_string(station)][std::to_string(type)][std::to_string(group)]
-                            [std::to_string(number)] = m.FindGroup(group)->Find(number)->Format(raw);
+// The one read-modify-write of the state file: under its lock the file is read again (the other
+// processes' writes go into the stores), only the values just written are changed in it, and it
+// is written back whole.
+void SimulatedAmplifier::SaveState(const std::vector<WrittenValue>& written) {
+    if (stateFile_.empty() || written.empty()) return;
+    // The values just written win over the file's.
+    std::vector<std::int64_t> raws;
+    for (const WrittenValue& w : written) raws.push_back(stores_[w.station][w.type][w.group][w.number]);
+    StateFileLock lock(stateFile_);
+    std::string text;
+    const StateFileRead read = ReadStateFileText(stateFile_, text);
+    nlohmann::json doc = FreshState();
+    if (read == StateFileRead::READ) {
+        if (auto parsed = ParseState(text)) {
+            doc = std::move(*parsed);
+            AdoptState(doc["stations"]);
+        } else {
+            SetAsideUnreadableState();
         }
-    nlohmann::json j = {{"format", 2}, {"stations", stations}};
-    // Written beside and renamed over, so a killed process leaves the old or the new file.
-    std::filesystem::path tmp = stateFile_;
-    tmp += ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (out) {
-            out << j.dump(1) << '\n';
-            out.flush();
-            written = static_cast<bool>(out);
-        }
+    } else if (read == StateFileRead::FAILED) {
+        SetAsideUnreadableState();
     }
-    std::error_code ec;
-    if (written) std::filesystem::rename(tmp, stateFile_, ec);
-    if ((!written || ec) && !saveFailureReported_) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const WrittenValue& w = written[i];
+        stores_[w.station][w.type][w.group][w.number] = raws[i];
+        const ParameterDef* p = models_.at(w.type).FindGroup(w.group)->Find(w.number);
+        doc["stations"][std::to_string(w.station)][std::to_string(w.type)][std::to_string(w.group)]
+           [std::to_string(w.number)] = p->Format(raws[i]);
+    }
+    if (!WriteStateFileText(stateFile_, doc.dump(1) + "\n") && !saveFailureReported_) {
         saveFailureReported_ = true;
         std::cerr << "svcomm: the state file " << stateFile_.string()
                   << " cannot be written; written values last only as long as the process\n";

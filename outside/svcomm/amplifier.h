@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/result_codes.h"
 #include "outside/svcomm/sim_board.h"
@@ -286,8 +288,15 @@ private:
     // The stations of a described system become the ones the device answers (under the lock).
     void AnswerSystemStations();
     void WatchDevice(std::chrono::milliseconds interval);
+    // A value written to a station's store, which the state file takes.
+    struct WrittenValue {
+        LONG station;
+        int type, group, number;
+    };
     void LoadState();
-    void SaveState();
+    void SaveState(const std::vector<WrittenValue>& written);
+    void AdoptState(const nlohmann::json& stations);
+    void SetAsideUnreadableState();
 
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
@@ -329,6 +338,7 @@ private:
     mutable std::atomic<bool> mayHaveAlarm_{false};  // false only while alarms_ is empty
     std::filesystem::path stateFile_;
     bool saveFailureReported_ = false;
+    bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
     bool servoOn_ = false;
     LONG inputBits_ = 0;

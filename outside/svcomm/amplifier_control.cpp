@@ -40,6 +40,7 @@ void SimulatedAmplifier::Reset() {
         ResetCounts();
         stateFile_.clear();
         saveFailureReported_ = false;
+        stationKeyReported_ = false;
         servoOn_ = false;
         inputBits_ = 0;
         dataResults_.clear();

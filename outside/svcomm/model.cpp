@@ -138,8 +138,10 @@ const AlarmDef* ModelDescription::FindAlarm(const std::string& no) const {
 
 namespace {
 
-// The motor, monitor, signal and command fields of a description.
-void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
+// The motor, monitor, signal and command fields of a description. `field` names the field being
+// read, for the error when one has the wrong JSON type.
+void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string& field) {
+    field = "motor";
     if (j.contains("motor")) {
         const auto& o = j.at("motor");
         PlantMotor& c = m.motor;
@@ -158,6 +160,7 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
             c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.pulsesPerRev <= 0 || c.currentLagMs <= 0)
             throw ModelError("motor constants out of range");
     }
+    field = "monitor";
     if (j.contains("monitor")) {
         const auto& o = j.at("monitor");
         MonitorDesc& d = m.monitor;
@@ -169,6 +172,7 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
             throw ModelError("monitor sizes out of range");
     }
     // "signals" is an object of lists; the older empty array means none.
+    field = "signals";
     if (j.contains("signals") && j.at("signals").is_object()) {
         const auto& o = j.at("signals");
         for (const auto& a : o.value("analog", nlohmann::json::array())) {
@@ -206,6 +210,7 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m) {
         list("digital1", m.digitalList1);
         list("digital2", m.digitalList2);
     }
+    field = "commands";
     for (const auto& c : j.value("commands", nlohmann::json::array())) {
         CommandEntry e;
         e.key = c.at("key").get<std::string>();
@@ -230,9 +235,16 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
     } catch (const nlohmann::json::exception& e) {
         throw ModelError(file.string() + ": " + e.what());
     }
-    const nlohmann::json special = j.value("special", nlohmann::json::object());
-    if (!special.contains("base")) return j;
-    const std::filesystem::path baseFile = file.parent_path() / special.at("base").get<std::string>();
+    if (!j.is_object()) throw ModelError(file.string() + ": the description is " + j.type_name() + ", not an object");
+    const auto special = j.find("special");
+    if (special == j.end()) return j;
+    if (!special->is_object())
+        throw ModelError(file.string() + ": field \"special\" is " + special->type_name() + ", not an object");
+    const auto baseName = special->find("base");
+    if (baseName == special->end()) return j;
+    if (!baseName->is_string())
+        throw ModelError(file.string() + ": field \"special\".\"base\" is " + baseName->type_name() + ", not a text");
+    const std::filesystem::path baseFile = file.parent_path() / baseName->get<std::string>();
     if (baseFile == file) throw ModelError(file.string() + ": a variant cannot be its own base");
     nlohmann::json base = ReadDescriptionJson(baseFile);
     try {
@@ -263,8 +275,11 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
 ModelDescription LoadModelDescription(const std::filesystem::path& file) {
     ModelDescription m;
     nlohmann::json j = ReadDescriptionJson(file);
+    // The field being read: a field of the wrong JSON type is refused by its name.
+    std::string field = "special";
     try {
         m.special = j.value("special", nlohmann::json::object()).value("number", 0);
+        field = "identity";
         const auto& id = j.at("identity");
         m.type = id.at("type").get<int>();
         m.subKind = id.value("subKind", 0);
@@ -281,26 +296,37 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         m.modelCode = id.value("modelCode", std::vector<LONG>{});
         m.modelCode.resize(32, 0);
         m.usbDriverVersion = id.value("usbDriverVersion", 0);
+        field = "guardWord";
         m.guardWord = j.at("guardWord").get<std::string>();
+        field = "variants";
         for (const auto& v : j.value("variants", nlohmann::json::array()))
             if (v.contains("amplifierType"))
                 m.subKindTypes[v.at("subKind").get<int>()] = v.at("amplifierType").get<std::string>();
+        field = "diagnosis";
         for (const auto& d : j.value("diagnosis", nlohmann::json::array()))
             m.diagnosis.push_back({d.at("index").get<int>(), d.value("name", ""), d.at("value").get<std::string>()});
+        field = "alarms";
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
-            m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", "")});
+            m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", ""),
+                                a.value("resettable", true)});
+        field = "monitorItems";
         for (const auto& item : j.value("monitorItems", nlohmann::json::array()))
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
                                       item.value("unit", ""), item.value("notCountedAtEnd", false)});
+        field = "groups";
         for (const auto& g : j.at("groups")) {
+            field = "groups";
             GroupDef gd;
             gd.number = g.at("number").get<int>();
             gd.name = g.at("name").get<std::string>();
             gd.title = g.value("title", "");
             int highest = 0;
+            field = gd.name + " parameters";
             for (const auto& p : g.at("parameters")) {
                 ParameterDef pd;
+                field = gd.name + " parameters";
                 pd.number = p.at("number").get<int>();
+                field = gd.name + " " + std::to_string(pd.number);
                 pd.symbol = p.value("symbol", "");
                 pd.name = p.value("name", "");
                 std::string vt = p.value("valueType", "dec");
@@ -356,11 +382,11 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             if (gd.size < highest) throw ModelError(gd.name + ": size smaller than its highest number");
             m.groups.push_back(std::move(gd));
         }
-        ReadMotionFields(j, m);
+        ReadMotionFields(j, m, field);
     } catch (const ModelError& e) {
         throw ModelError(file.string() + ": " + e.what());
     } catch (const nlohmann::json::exception& e) {
-        throw ModelError(file.string() + ": " + e.what());
+        throw ModelError(file.string() + ": field \"" + field + "\": " + e.what());
     }
     return m;
 }

@@ -63,6 +63,7 @@ struct AlarmDef {
     std::string no;
     std::string name;
     std::string message;
+    bool resettable = true;  // false: only switching the amplifier off and on clears it
 };
 
 // A quantity the amplifier can report in its status monitor.

@@ -9,6 +9,7 @@
 #include "app/shared_param_file.h"
 #include "app/shared_station_regions.h"
 #include "app/start_state.h"
+#include "app/startup.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/project_tree_pane.h"
 #include "params/block_check.h"
@@ -94,8 +95,8 @@ void mdimain_frm::tv_DragDrop(int x, int y) {
 // Copies within the shared data from station `source` to station `destination` (numbers from 1):
 // the groups both blocks list, or only the block word for the blocks that have no groups of
 // their own. The destination's new region is made whole before it is written once, so a failure
-// (a station or a group range outside the data, a group without start index or count, a file
-// error) writes nothing; it is shown here and gives false.
+// (a failed block check, a station or a group range outside the data, a group without start
+// index or count, a file error) writes nothing; it is shown and gives false.
 bool mdimain_frm::TvPrCpy(std::int16_t source, std::int16_t destination) {
     app::HostTransferBusy = true;
     try {
@@ -104,13 +105,20 @@ bool mdimain_frm::TvPrCpy(std::int16_t source, std::int16_t destination) {
 
         std::vector<std::string> sourceGroups, sourceStarts, sourceCounts;
         std::vector<std::string> destGroups, destStarts, destCounts;
+        // A block check that failed has shown its message: the copy ends as a failure, nothing
+        // written.
+        const auto checkFailed = [] {
+            app::HostTransferBusy = false;
+            return false;
+        };
         bool wordOnly = BlockCode(from) == "000A";
-        if (!wordOnly) params::MTPrBlkChk(BlockCode(from), sourceGroups, sourceStarts, sourceCounts);
+        if (!wordOnly && !params::MTPrBlkChk(BlockCode(from), sourceGroups, sourceStarts, sourceCounts))
+            return checkFailed();
         const std::string destCode = BlockCode(to);
         if (destCode.front() == '1' || destCode.back() == 'A')
             wordOnly = true;
-        else
-            params::MTPrBlkChk(destCode, destGroups, destStarts, destCounts);
+        else if (!params::MTPrBlkChk(destCode, destGroups, destStarts, destCounts))
+            return checkFailed();
 
         if (wordOnly) {
             to.replace(kBlockWordOffset, 2, from, kBlockWordOffset, 2);
@@ -140,7 +148,7 @@ bool mdimain_frm::TvPrCpy(std::int16_t source, std::int16_t destination) {
     app::HostTransferBusy = false;
     // The copy has ended; the tree is built anew over the changed data.
     try {
-        project::BuildProjectCaption(project::ProjectLabel, app::HostProjectName, params::CurrentBlockValue, 0, "");
+        project::BuildProjectCaption(app::ProjectFolder, app::HostProjectName, params::CurrentBlockValue, 0, "");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -26,6 +26,7 @@
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "platform/installation/installation.h"
+#include "platform/registry/vb_settings.h"
 #include "platform/text/path_util.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -51,6 +52,26 @@ int Number(const std::string& s) { return static_cast<int>(app::LeadingNumber(s)
 
 bool ChordOf(int keyCode, int shift, char letter) {
     return keyCode == letter && (shift & forms::vbCtrlMask) != 0 && (shift & forms::kShiftMeta) != 0;
+}
+
+// The user's saved system settings as they stand (name and text of each string value), so that
+// OK can put them back when it saved the new ones and then may not close the feature windows.
+using SavedSettingTexts = std::vector<std::pair<std::string, std::string>>;
+SavedSettingTexts ReadSavedSettingTexts() { return reg::GetAllSettings(install::SettingsApp, install::SysFixSection); }
+
+void PutBackSavedSettings(const SavedSettingTexts& before) {
+    bool written = true;
+    for (const char* key : install::SysFixKeys) {
+        const auto it = std::find_if(before.begin(), before.end(), [key](const auto& v) { return v.first == key; });
+        if (it != before.end()) {
+            written =
+                reg::SaveSetting(install::SettingsApp, install::SysFixSection, key, it->second) == ERROR_SUCCESS &&
+                written;
+        } else {
+            reg::DeleteSetting(install::SettingsApp, install::SysFixSection, key);
+        }
+    }
+    if (!written) app::ReportRunTimeError(vb::VbError(vb::VbErrPathFileAccess));
 }
 
 // Row of the list whose text equals `text`; -1 when none.
@@ -812,13 +833,65 @@ void sysset_frm::Ok() {
         app::ShowMessage("0039", std::to_string(vb::VbErrSubscript), app::kStyleExclamation, 0);
         return;
     }
-    // 1 to 3.
+    // 1.
     if (params::CheckPendingEdit() != 0) return;
+
+    // 9 to 13: the settings list and the values that go with it, built before anything changes.
+    std::vector<std::string> settings(11);
+    std::int16_t specialFlag = 0;
+    std::int32_t extUnitType = app::ExtUnitType;
+    std::int16_t extUnitCheckBase = 0;
+    std::int16_t rangeFlag = 0;
+    int k = 0;
+    std::int16_t subKind = 0;
+    if (!host) {
+        const KindRowText& kind = KindRows[static_cast<std::size_t>(row)];
+        specialFlag = static_cast<std::int16_t>(Number(KindSpecialNo[static_cast<std::size_t>(row)]));
+        settings[8] = KindSpecialNo[static_cast<std::size_t>(row)];
+        if (Combo3.ListIndex() >= 0) {
+            const long unit = Combo3.ItemData(Combo3.ListIndex());
+            for (const app::UnitTypeRecord& u : app::UnitTypeTable) {
+                if (Number(u.unitNumber) == unit) {
+                    extUnitType = Number(u.unitTypeCode);
+                    settings[9] = TwoDigits(Number(u.unitNumber));
+                    break;
+                }
+            }
+        }
+        extUnitCheckBase = extUnitType != 0 && specialFlag == 0 ? 5 : 0;
+        rangeFlag = Check1.Value() == 1 ? 1 : 0;
+        settings[10] = TwoDigits(rangeFlag);
+        k = Number(kind.Code);
+        subKind = static_cast<std::int16_t>(Number(kind.SubKind));
+        settings[0] = TwoDigits(k);
+        std::string bolate = "00";
+        for (const app::BaudRecord& baud : app::BaudTable) {
+            if (std::to_string(baud.rate) == text::Trim(Combo1(4).Text())) {
+                bolate = TwoDigits(baud.index);
+                break;
+            }
+        }
+        settings[1] = bolate;
+        settings[2] = TwoDigits(portRow);
+        settings[3] = k == 10 || k == 11 ? TwoDigits(CurBuffer) : "00";
+        settings[4] = Option2(1).Value() ? "01" : Option2(0).Value() ? "00" : "";
+        settings[5] = TwoDigits(subKind);
+        settings[6] = TwoDigits(stationRow);
+        settings[7] = TwoDigits(connRow);
+    }
+
+    // 2. The open project is saved first, while the saved settings it records are still its own.
     if (project::ProjectOpen) {
         if (mdimain_frm* main = LoadedMainWindow()) main->submenu1_Click(MenuIndexTable[0][3]);
     }
+    // 14. The settings are saved before any other change: a failed save has shown its message,
+    // and the project stays open, the windows stay and nothing is applied; the dialog stays open.
+    const SavedSettingTexts previousSettings = ReadSavedSettingTexts();
+    if (!host && !app::SaveSystemSettings(settings)) return;
+    // 3. Refused or cancelled: the settings saved a moment ago are put back.
     if (project::CloseChildWindows(1) != 0) {
         app::SpecialSettingsAccepted = false;
+        if (!host) PutBackSavedSettings(previousSettings);
         return;
     }
     // 4.
@@ -841,51 +914,12 @@ void sysset_frm::Ok() {
     }
     // The axis selection is not saved: it goes to the program's values here.
     app::AccessTmpShift = {choices_.axisSelectOn, choices_.axisSelectIndex};
-    // 8.
+    // 7, 8.
+    app::IsOnline = WasOnline;
     if (host) {
-        app::IsOnline = WasOnline;
         OkHostStarted();
         return;
     }
-    // 9 to 13: the settings list, built before anything is applied.
-    const KindRowText& kind = KindRows[static_cast<std::size_t>(row)];
-    const std::int16_t specialFlag = static_cast<std::int16_t>(Number(KindSpecialNo[static_cast<std::size_t>(row)]));
-    std::vector<std::string> settings(11);
-    settings[8] = KindSpecialNo[static_cast<std::size_t>(row)];
-    std::int32_t extUnitType = app::ExtUnitType;
-    if (Combo3.ListIndex() >= 0) {
-        const long unit = Combo3.ItemData(Combo3.ListIndex());
-        for (const app::UnitTypeRecord& u : app::UnitTypeTable) {
-            if (Number(u.unitNumber) == unit) {
-                extUnitType = Number(u.unitTypeCode);
-                settings[9] = TwoDigits(Number(u.unitNumber));
-                break;
-            }
-        }
-    }
-    const std::int16_t extUnitCheckBase = extUnitType != 0 && specialFlag == 0 ? 5 : 0;
-    const std::int16_t rangeFlag = Check1.Value() == 1 ? 1 : 0;
-    settings[10] = TwoDigits(rangeFlag);
-    const int k = Number(kind.Code);
-    const std::int16_t subKind = static_cast<std::int16_t>(Number(kind.SubKind));
-    settings[0] = TwoDigits(k);
-    std::string bolate = "00";
-    for (const app::BaudRecord& baud : app::BaudTable) {
-        if (std::to_string(baud.rate) == text::Trim(Combo1(4).Text())) {
-            bolate = TwoDigits(baud.index);
-            break;
-        }
-    }
-    settings[1] = bolate;
-    settings[2] = TwoDigits(portRow);
-    settings[3] = k == 10 || k == 11 ? TwoDigits(CurBuffer) : "00";
-    settings[4] = Option2(1).Value() ? "01" : Option2(0).Value() ? "00" : "";
-    settings[5] = TwoDigits(subKind);
-    settings[6] = TwoDigits(stationRow);
-    settings[7] = TwoDigits(connRow);
-    // 14. A failed save has shown its message: nothing is applied and the dialog stays open.
-    if (!app::SaveSystemSettings(settings)) return;
-    app::IsOnline = WasOnline;
     app::SpecialFlag = specialFlag;
     app::ExtUnitType = extUnitType;
     app::ControlModeCheckBase = extUnitCheckBase;

@@ -37,7 +37,7 @@ long HexValue(const std::string& text) {
 }
 }  // namespace
 
-void MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers, std::vector<std::string>& starts,
+bool MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers, std::vector<std::string>& starts,
                 std::vector<std::string>& counts) {
     groupNumbers.clear();
     starts.clear();
@@ -77,7 +77,9 @@ void MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers,
         }
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
+        return false;
     }
+    return true;
 }
 
 }  // namespace twr::params

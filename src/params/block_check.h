@@ -11,8 +11,8 @@ namespace twr::params {
 // (hexadecimal, trimmed), and from the ParamGroupTable record of that number its start index and
 // parameter count (trimmed; both empty when no group record has the number). A group count that
 // is not a number, or one past the eleven group places, shows "0039" with the run-time error
-// number; the lists then keep the entries filled so far.
-void MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers, std::vector<std::string>& starts,
+// number; the lists then keep the entries filled so far and the result is false.
+bool MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers, std::vector<std::string>& starts,
                 std::vector<std::string>& counts);
 
 }  // namespace twr::params

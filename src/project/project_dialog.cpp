@@ -13,6 +13,7 @@
 #include "app/shared_param_file.h"
 #include "app/shell.h"
 #include "app/startup.h"
+#include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/path_util.h"
 #include "platform/text/vb_error.h"
@@ -185,6 +186,9 @@ std::string ProjectNameProblem(const std::string& nameField) {
     const bool control = std::any_of(nameField.begin(), nameField.end(),
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (text::IsReservedPathChar(nameField) || control || name == "." || name == "..") return "0355";
+    // The project file records the name in the installation's code page, and a project folder is
+    // one whose recorded name equals the folder's: a name the code page cannot hold would be lost.
+    if (!text::CodePageHolds(name)) return "0355";
     if (text::ByteLength(name) > kMaxProjectTextBytes) return "0360";
     return {};
 }

@@ -59,7 +59,8 @@ constexpr int kMaxProjectTextBytes = 50;
 bool DriveChk(const std::string& locationField);
 
 // The project name is one plain folder name: not empty (else "0211"), without a reserved
-// character, a control character, and not "." or ".." ("0355"), at most 50 bytes ("0360").
+// character, a control character, a character the installation's code page cannot hold, and
+// not "." or ".." ("0355"), at most 50 bytes ("0360").
 // Empty when the name is usable, else the message number.
 std::string ProjectNameProblem(const std::string& nameField);
 

@@ -339,6 +339,9 @@ protected:
             for (std::size_t g = 0; g < blocks[r].second.size(); ++g)
                 app::ParamBlockTable[r].BlockGroups[g] = blocks[r].second[g];
         }
+        // Block 0010 has a blank group count: its block check fails.
+        app::ParamBlockTable[blocks.size()].BlockCode = "0010";
+        app::ParamBlockTable[blocks.size()].GroupCountInBlock = "  ";
     }
     // Station k's region: word w holds k * 16 + its high byte and w's low byte; the block code's
     // two bytes at offset 36.
@@ -412,10 +415,9 @@ TEST_F(ParameterCopyTest, AFailedCopyWritesNothing) {
         const char* detail;  // of "0039"
     };
     const Case cases[] = {
-        {"a group without start index", 0x000E, 2, "13"},
-        {"a group past the station's words", 0x000F, 2, "9"},
-        {"a station past the file", 0x000B, 4, "9"},
-        {"a station past the shared data", 0x000B, 33, "9"},
+        {"a group without start index", 0x000E, 2, "13"}, {"a group past the station's words", 0x000F, 2, "9"},
+        {"a station past the file", 0x000B, 4, "9"},      {"a station past the shared data", 0x000B, 33, "9"},
+        {"a block check that fails", 0x0010, 2, "13"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,6 +440,25 @@ TEST_F(ParameterCopyTest, AFailedCopyWritesNothing) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_EQ(Detail(0, "0039"), "53");
     EXPECT_FALSE(std::filesystem::exists(SharedFile()));
+}
+
+// A block check that fails shows its own message, and the drop then reports the copy as failed.
+TEST_F(ParameterCopyTest, ADropWhoseBlockCheckFailsEndsAsAFailure) {
+    app::HostStartMode = 1;
+    std::string bytes = Region(1, 0x0010) + Region(2, 0x000C) + Region(3, 0x000C);
+    bytes.resize(32 * 480, '\0');
+    BuildTree();
+    app::HostStationModels = {"MODEL-A", "MODEL-A", "MODEL-B"};
+    WriteShared(bytes);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->DragArmed = true;
+    window->DragSourceNode = "P201";
+    window->TreePane().SetDropHighlight("P211");
+    window->tv_DragDrop(0, 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0303", "0039", "0305"}));
+    EXPECT_EQ(ReadShared(), bytes);
+    EXPECT_FALSE(app::HostTransferBusy);
 }
 
 TEST_F(ParameterCopyTest, TheHostToolsImageIsChangedAndSentBack) {

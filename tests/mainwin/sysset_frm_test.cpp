@@ -565,21 +565,36 @@ TEST_F(SystemSettingsTest, RefusedClosingOrFailedSaveKeepsTheDialogAndAppliesNot
     EXPECT_EQ(mainRuns, 0);
     EXPECT_FALSE(app::SpecialSettingsAccepted);
 
-    // The settings cannot be written: the store lies under a regular file.
+    // The settings cannot be written: the store lies under a regular file. The save's message
+    // only (after the open project's own "Save the project?", answered No): no question about
+    // the windows, the project stays open, the feature window stays, nothing is applied.
+    FeatureWindow feature("feature_frm");
+    feature.Show();
+    project::SetProjectOpen(true);
+    project::ProjectLabel = "Line 3";
+    project::ProjectFolderName = "line3";
     const std::filesystem::path blocker = tempDir / "blocker";
     text::WriteFileBytes(blocker.string(), "x", false);
     const std::string store = std::getenv("TWR_REGISTRY");
     reg::CloseStore();
     setenv("TWR_REGISTRY", (blocker / "registry.db").c_str(), 1);
-    PressOk(d);
+    ui.Clear();
+    ui.PushButton(forms::IDNO);
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    d.Command1(0).PerformClick();
     reg::CloseStore();
     setenv("TWR_REGISTRY", store.c_str(), 1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"0165", "0039"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0206", "0039"}));
     EXPECT_TRUE(d.IsLoaded());
+    EXPECT_TRUE(feature.IsLoaded());
+    EXPECT_TRUE(project::ProjectOpen);
+    EXPECT_EQ(project::ProjectLabel, "Line 3");
+    EXPECT_EQ(project::ProjectFolderName, "line3");
     EXPECT_EQ(app::AmplifierType, 20);
     EXPECT_FALSE(app::RangeFlag);
     EXPECT_EQ(mainRuns, 0);
     EXPECT_EQ(Saved("KindsFlg"), "20");
+    feature.Unload();
 }
 
 TEST_F(SystemSettingsTest, HostStartedOkSavesNothingAndRunsTheStartUp) {

@@ -59,7 +59,7 @@ TEST_F(BlockCheckTest, ListsTheBlocksGroupsWithTheirPlaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Texts groups{"old"}, starts, counts;
-        MTPrBlkChk(c.code, groups, starts, counts);
+        EXPECT_TRUE(MTPrBlkChk(c.code, groups, starts, counts));
         EXPECT_EQ(groups, c.groups);
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(counts, c.counts);
@@ -74,9 +74,9 @@ TEST_F(BlockCheckTest, AFaultyBlockRecordIsReported) {
     ui.PushButton(1);
     ui.PushButton(1);
     Texts groups, starts, counts;
-    MTPrBlkChk("000D", groups, starts, counts);
+    EXPECT_FALSE(MTPrBlkChk("000D", groups, starts, counts));
     EXPECT_TRUE(groups.empty());
-    MTPrBlkChk("000E", groups, starts, counts);
+    EXPECT_FALSE(MTPrBlkChk("000E", groups, starts, counts));
     ASSERT_EQ(groups.size(), 12u);
     EXPECT_EQ(groups[0], "0");
     EXPECT_EQ(groups[1], "1");

@@ -246,6 +246,49 @@ TEST_F(ProjectDialogTest, OkChecksTheFieldsInOrderAndChangesNothingOnAFailure) {
     EXPECT_NE(ui.Requests()[0].text.find("full path"), std::string::npos);
 }
 
+// The project file records the name in the installation's code page: a name it cannot hold is
+// refused before anything is written, one it holds is saved as a project folder.
+TEST_F(ProjectDialogTest, ANameTheCodePageCannotHoldIsRefusedBeforeAnythingIsWritten) {
+    const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";  // "Проект"
+    const std::string cafe = "Caf\xC3\xA9";
+    struct Case {
+        text::CodePage codePage;
+        std::string name;
+        bool saved;
+    };
+    const Case cases[] = {
+        {text::CodePage::Windows1252, cyrillic, false},
+        {text::CodePage::Windows1252, cafe, true},
+        {text::CodePage::Cp932, cyrillic, true},
+        {text::CodePage::Cp932, cafe, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.codePage));
+        SCOPED_TRACE(c.name);
+        text::SetCurrentCodePage(c.codePage);
+        ResetProjectState();
+        ProjectDialogMode = 3;
+        const fs::path location = root / ("place " + std::to_string(++n));
+        ui.Clear();
+        ui.PushButton(c.saved ? forms::IDYES : forms::IDOK);  // "0213": create the folder
+        FakeView view;
+        view.fields = {location.string(), c.name, "text"};
+        view.labelShown = true;
+        ProjectDialogOk(view);
+        if (c.saved) {
+            EXPECT_EQ(Shown(), std::vector<std::string>{"0213"});
+            EXPECT_TRUE(IsProjectFolder((location / c.name).string()));
+            EXPECT_TRUE(ProjectOpen);
+        } else {
+            EXPECT_EQ(Shown(), std::vector<std::string>{"0355"});
+            EXPECT_FALSE(fs::exists(location));
+            EXPECT_FALSE(ProjectOpen);
+            EXPECT_EQ(view.closed, 0);
+        }
+    }
+}
+
 TEST_F(ProjectDialogTest, ModeOneHandsTrimmedLocationAndNameToTheNewProjectWindow) {
     ProjectDialogMode = 1;
     ProjectLabel = "kept";

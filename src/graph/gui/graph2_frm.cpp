@@ -229,9 +229,20 @@ void graph2_frm::PlaceControls() {
     const double headX[3] = {6, 69, 136}, nameX[3] = {2, 66, 131}, axisX[3] = {40, 101, 167};
     const double barX[3] = {40, 96, 152}, barLabelX[3] = {16, 72, 128}, upX[3] = {47.5, 102.9, 158.4};
     forms::Label* heads[3] = {lblCH1.get(), lblCH2.get(), lblCH3.get()};
+    // The channel and trigger panels are dark, as the graph is, so that the channels' own colours
+    // (white, green, magenta, yellow, cyan) can be read on them; their other texts are white.
+    for (auto& panel : Shape1) {
+        panel->SetFillStyle(0);
+        panel->SetFillColor(forms::vbBlack);
+    }
+    for (forms::Label* l : {lblDig.get(), lblTrig[0].get(), lblTrig[1].get(), lblTrig[2].get(), LblTrgJK.get()})
+        l->SetForeColor(forms::vbWhite);
+    for (auto& l : lblCHJK) l->SetForeColor(forms::vbWhite);
+    for (auto& l : LblDigJK) l->SetForeColor(forms::vbWhite);
     for (int i = 0; i < 3; ++i) {
         Place(*Shape1[shapeOf[i]], x0[i], 0, 65, 65);
-        Place(*heads[i], headX[i], 8, 34, 14);
+        // 31 wide (not 34) so that a header ends before its axis label to the right.
+        Place(*heads[i], headX[i], 8, 31, 14);
         Place(*LblCh[i], nameX[i], 24, 62, 45);
         Place(*lblCHJK[i], axisX[i], 8, 24, 14);
         Place(*lblChBar[i], barLabelX[i], 80, 22, 13);
@@ -258,7 +269,10 @@ void graph2_frm::PlaceControls() {
     Place(*LblTrgJK, 407, 4, 28, 14);
     Place(*picTrig, 407, 36, 26, 26);
     const double fileY[3] = {8, 28, 48};
-    for (int i = 0; i < 3; ++i) Place(*lblFile[i], 436, fileY[i], 40, 14);
+    // "Machine:" needs more than the 40 pixels of the other two captions at the installation's
+    // font; it reaches up to the axis name beside it.
+    const double fileW[3] = {40, 40, 62};
+    for (int i = 0; i < 3; ++i) Place(*lblFile[i], 436, fileY[i], fileW[i], 14);
     Place(*lblFileName, 443, 8, 168, 14);
     Place(*txtHardName, 476, 24, 106, 18);
     Place(*lblHardName2, 500, 48, 100, 14);
@@ -267,8 +281,9 @@ void graph2_frm::PlaceControls() {
     Place(*lblHistory, 184, 91, 94, 14);
     Place(*txtHistory, 280, 88, 49, 18);
     Place(*lblTimes, 336, 91, 78, 14);
-    Place(*btnPrevious[0], 416, 88, 41, 17);
-    Place(*btnPrevious[1], 456, 88, 41, 17);
+    // 40 wide, so that the two buttons 40 pixels apart meet without overlapping.
+    Place(*btnPrevious[0], 416, 88, 40, 17);
+    Place(*btnPrevious[1], 456, 88, 40, 17);
     Place(*picTrigger, 180, 112, 449, 11);
     Place(*lblTriggrPos, 180, 112, 7, 11);
 
@@ -276,7 +291,9 @@ void graph2_frm::PlaceControls() {
     const double W = kDesignWidth - 8, H = kDesignHeight - 30;  // client area of the design size
     auto right = [&](forms::Control&, double w) { return W - w - 2; };
     Place(*BtnWave, right(*BtnWave, 69), 124, 69, 38);
-    Place(*BtnStop, right(*BtnWave, 69) - 37, 124, 35, 35);
+    // Stop stands in the start button's row, at the left of the channel button's column; 34 wide so
+    // that it meets the start button at the right edge.
+    Place(*BtnStop, right(*BtnWave, 69), 224, 34, 35);
     Place(*BtnTrigger, right(*BtnTrigger, 69), 164, 69, 33);
     Place(*CmbTrMode, right(*CmbTrMode, 69), 199, 69, 21);
     Place(*BtnStart, right(*BtnStart, 35), 224, 35, 35);
@@ -287,10 +304,12 @@ void graph2_frm::PlaceControls() {
     Place(*BtnClipboard, right(*BtnReread, 69) - 71, 41, 69, 39);
     Place(*BtnTorque, right(*BtnTorque, 71), 81, 71, 38);
     Place(*BtnFFT, right(*BtnFFT, 71), 303, 71, 38);
-    Place(*BtnTuning, right(*BtnTuning, 71), 343, 71, 25);
+    // 19 high, so that it ends above the time label that stands out right of the graph's corner.
+    Place(*BtnTuning, right(*BtnTuning, 71), 343, 71, 19);
     Place(*BtnQuit, right(*BtnQuit, 101), H - 21 - 2, 101, 21);
     Place(*BtnYOptimaze, 2, H - 21 - 2, 126, 21);
-    Place(*BtnTune, 2, H - 21 - 2 - 23, 126, 21);
+    // The tune button shares the bottom row with the fit button, to its right.
+    Place(*BtnTune, 132, H - 21 - 2, 126, 21);
     const double colX[3] = {2, 61, 120};
     for (int i = 0; i < 3; ++i) {
         const double sclTop = H - 23 - 13 - 2 - 23;

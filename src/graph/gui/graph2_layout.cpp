@@ -208,6 +208,8 @@ void graph2_frm::Form_Resize() {
          {static_cast<forms::Control*>(BtnPilesup.get()), static_cast<forms::Control*>(BtnReread.get()),
           static_cast<forms::Control*>(BtnTorque.get()), static_cast<forms::Control*>(BtnFFT.get())})
         atRight(*c);
+    // The tuning button stays in the right column under the FFT button, beside the graph.
+    atRight(*BtnTuning);
     SetL(*BtnGray, L(*BtnPilesup) - W(*BtnGray) - 2);
     SetL(*BtnClipboard, L(*BtnReread) - W(*BtnClipboard) - 2);
     // The graph picture.

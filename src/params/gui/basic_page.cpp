@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <QWidget>
+
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -143,11 +145,17 @@ void paramet_frm::BuildBasicPage() {
     };
     auto box = [&](const char* name, int index, int frame, int left, int top) {
         auto t = std::make_unique<TextBox>(*this, name, index, in(frame));
-        t->Move(left, top, 1200, 300);
+        t->Move(left, top, 900, 300);
         return t;
     };
-    constexpr int kCaptionWidth = 2200;
-    constexpr int kEditorLeft = 2400;
+    // Captions as wide as the longest ones need at the installation's font; the editors right of
+    // them keep their right ends.
+    constexpr int kCaptionWidth = 2980;
+    constexpr int kEditorLeft = 3100;
+    constexpr int kShift = 700;
+    // Number boxes and the units right of them.
+    constexpr int kUnitLeft = 4050;
+    constexpr int kUnitWidth = 1660;
 
     // Control mode: two rows.
     Label2[0] = label("Label2", 0, 0, 120, 345, 1400);
@@ -157,60 +165,61 @@ void paramet_frm::BuildBasicPage() {
     Label2[2] = label("Label2", 2, 0, 2850, 650, 700);
     Combo2[2] = combo("Combo2", 2, 0, 3600, 600, 2050);
     Label3 = label("Label3", -1, 1, 120, 300, kCaptionWidth);
-    Combo3 = combo("Combo3", -1, 1, kEditorLeft, 240, 3350);
+    Combo3 = combo("Combo3", -1, 1, kEditorLeft, 240, 3350 - kShift);
     Label4 = label("Label4", -1, 2, 120, 300, kCaptionWidth);
-    Combo4 = combo("Combo4", -1, 2, kEditorLeft, 240, 3250);
+    Combo4 = combo("Combo4", -1, 2, kEditorLeft, 240, 3250 - kShift);
     Label5 = label("Label5", -1, 3, 120, 300, kCaptionWidth);
     Check5 = std::make_unique<CheckBox>(*this, "Check5", -1, in(3));
-    Check5->Move(kEditorLeft, 240, 3250, 300);
+    Check5->Move(kEditorLeft, 240, 3250 - kShift, 300);
     // Electronic gear: three rows of caption and value, the button between.
     static constexpr std::array<int, 3> kGearTops = {300, 615, 945};
     for (int r = 0; r < 3; ++r) {
-        Label6[r] = label("Label6", r, 4, 120, kGearTops[static_cast<std::size_t>(r)], 2400);
+        Label6[r] = label("Label6", r, 4, 120, kGearTops[static_cast<std::size_t>(r)], 2820);
         Label6[r + 3] = label("Label6", r + 3, 4, 3840, kGearTops[static_cast<std::size_t>(r)], 1900);
     }
     Command3 = std::make_unique<CommandButton>(*this, "Command3", -1, in(4));
-    Command3->Move(2700, 480, 900, 500);
+    Command3->Move(2960, 480, 800, 500);
     Label8[0] = label("Label8", 0, 5, 120, 300, kCaptionWidth);
     Text8 = box("Text8", -1, 5, kEditorLeft, 240);
-    Label8[1] = label("Label8", 1, 5, 3700, 300, 1900);
+    Label8[1] = label("Label8", 1, 5, kUnitLeft, 300, kUnitWidth);
     for (int r = 0; r < 2; ++r) {
         const int top = 240 + r * 340;
         Label9[r] = label("Label9", r, 6, 120, top + 60, kCaptionWidth);
         Text9[r] = box("Text9", r, 6, kEditorLeft, top);
-        Label9[r + 2] = label("Label9", r + 2, 6, 3700, top + 60, 1900);
+        Label9[r + 2] = label("Label9", r + 2, 6, kUnitLeft, top + 60, kUnitWidth);
     }
     // Command pulse input form: two value rows, the button, and the pulse-form row lowest.
-    Label10[0] = label("Label10", 0, 7, 120, 300, 1500);
-    Label10[2] = label("Label10", 2, 7, 1700, 300, 3000);
-    Label10[1] = label("Label10", 1, 7, 120, 600, 1500);
-    Label10[3] = label("Label10", 3, 7, 1700, 600, 3000);
-    Label10[4] = label("Label10", 4, 7, 120, 900, 1500);
-    Combo6 = combo("Combo6", -1, 7, 1700, 840, 3000);
+    Label10[0] = label("Label10", 0, 7, 120, 300, 1650);
+    Label10[2] = label("Label10", 2, 7, 1800, 300, 2900);
+    Label10[1] = label("Label10", 1, 7, 120, 600, 1650);
+    Label10[3] = label("Label10", 3, 7, 1800, 600, 2900);
+    Label10[4] = label("Label10", 4, 7, 120, 900, 1650);
+    // 860, not 840: the row above ends at 855.
+    Combo6 = combo("Combo6", -1, 7, 1800, 860, 2900);
     Command4 = std::make_unique<CommandButton>(*this, "Command4", -1, in(7));
     Command4->Move(4800, 300, 900, 500);
     Label11 = label("Label11", -1, 8, 120, 300, kCaptionWidth);
-    Combo11 = combo("Combo11", -1, 8, kEditorLeft, 240, 3250);
+    Combo11 = combo("Combo11", -1, 8, kEditorLeft, 240, 3250 - kShift);
     Label12[0] = label("Label12", 0, 9, 120, 300, kCaptionWidth);
     Text12 = box("Text12", -1, 9, kEditorLeft, 240);
-    Label12[1] = label("Label12", 1, 9, 3700, 300, 1900);
+    Label12[1] = label("Label12", 1, 9, kUnitLeft, 300, kUnitWidth);
     for (int r = 0; r < 2; ++r) {
         const int top = 240 + r * 340;
         Label7[r] = label("Label7", r, 10, 120, top + 60, kCaptionWidth);
-        Combo7[r] = combo("Combo7", r, 10, kEditorLeft, top, r == 0 ? 3350 : 1200);
+        Combo7[r] = combo("Combo7", r, 10, kEditorLeft, top, r == 0 ? 3350 - kShift : 1200);
         Label13[r] = label("Label13", r, 11, 120, top + 60, kCaptionWidth);
-        Combo1[r] = combo("Combo1", r, 11, kEditorLeft, top, 3350);
+        Combo1[r] = combo("Combo1", r, 11, kEditorLeft, top, 3350 - kShift);
     }
     Label14 = label("Label14", -1, 12, 120, 300, kCaptionWidth);
-    Combo14 = combo("Combo14", -1, 12, kEditorLeft, 240, 3250);
+    Combo14 = combo("Combo14", -1, 12, kEditorLeft, 240, 3250 - kShift);
     Label15 = label("Label15", -1, 13, 120, 300, kCaptionWidth);
-    Combo5 = combo("Combo5", -1, 13, kEditorLeft, 240, 3250);
+    Combo5 = combo("Combo5", -1, 13, kEditorLeft, 240, 3250 - kShift);
     for (int r = 0; r < 3; ++r) {
         const int top = 240 + r * 330;
         Label17[r] = label("Label17", r, 14, 120, top + 60, kCaptionWidth);
-        Combo8[r] = combo("Combo8", r, 14, kEditorLeft, top, 3250);
+        Combo8[r] = combo("Combo8", r, 14, kEditorLeft, top, 3250 - kShift);
         Label18[r] = label("Label18", r, 15, 120, top + 60, kCaptionWidth);
-        Combo9[r] = combo("Combo9", r, 15, kEditorLeft, top, 3350);
+        Combo9[r] = combo("Combo9", r, 15, kEditorLeft, top, 3350 - kShift);
     }
 
     // A caption label stands for its frame's help topic (Label15 for the brake-interlock one).
@@ -504,6 +513,22 @@ void paramet_frm::LayOutBasicPage() {
         break;
     }
     default: break;
+    }
+}
+
+void paramet_frm::FitBasicPage() {
+    const int pageWidth = Frame1[0]->Width();
+    constexpr int kMargin = 30;
+    for (auto& frame : Frame2) {
+        if (frame->Left() + frame->Width() > pageWidth - kMargin) frame->SetWidth(pageWidth - kMargin - frame->Left());
+    }
+    for (forms::Control* c : Controls()) {
+        QWidget* w = c->Widget();
+        if (!w || !w->parentWidget()) continue;
+        for (auto& frame : Frame2) {
+            if (w->parentWidget() != frame->Container()) continue;
+            if (c->Left() + c->Width() > frame->Width() - kMargin) c->SetWidth(frame->Width() - kMargin - c->Left());
+        }
     }
 }
 

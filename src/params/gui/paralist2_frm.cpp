@@ -57,6 +57,8 @@ paralist2_frm::paralist2_frm() : Form("paralist2_frm", forms::FormKind::MdiChild
     Grid1->Move(120, 120, 8800, 5200);
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1");
     Command1->Move(7700, 5440, 1200, 400);
+    // Large enough to hold the list and the button below it.
+    Move(0, 0, 9240, 6500);
     Command1->Click = [this] { Command1_Click(); };
 }
 

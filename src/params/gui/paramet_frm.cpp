@@ -261,8 +261,11 @@ paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
         Label16[i] = std::make_unique<Label>(*this, "Label16", i);
         Label16[i]->Move(100 + i * 1500, 7000, i == 0 ? 1400 : 6000, 255);
     }
+    // Texts the window uses elsewhere (the print title); never shown on the page.
     Label1 = std::make_unique<Label>(*this, "Label1", -1, Frame1[0]->Container());
+    Label1->SetVisible(false);
     Label100 = std::make_unique<Label>(*this, "Label100", -1, Frame1[0]->Container());
+    Label100->SetVisible(false);
 
     TabStrip1->Click = [this](int) { TabStrip1_Click(); };
     TabStrip1->KeyDown = [this](int& keyCode, int shift) { TabStrip1_KeyDown(keyCode, shift); };
@@ -374,6 +377,7 @@ void paramet_frm::LoadWindow() {
         frame->Move(TabStrip1->Left() + margin, TabStrip1->Top() + tabRow + margin, TabStrip1->Width() - 2 * margin,
                     TabStrip1->Height() - tabRow - 2 * margin);
     }
+    FitBasicPage();
     ShowPageFrame(0);
 
     forms::FlexGrid& grid = *MSFlexGrid1;
@@ -391,7 +395,9 @@ void paramet_frm::LoadWindow() {
     Text1->SetVisible(false);
 
     SetWidth(12000);
-    SetHeight(kDesignHeight - 5415);
+    // 255 twips more than the design, so that the model name row below the buttons is inside the
+    // window at the installation's font.
+    SetHeight(kDesignHeight - 5415 + 255);
 
     if (HostMode()) {
         std::int16_t position = 0;
@@ -410,9 +416,15 @@ void paramet_frm::LoadWindow() {
         LayOutHostButtons();
     }
     if (english) {
+        // The selections stand right of their captions, which are as wide as "Control system"
+        // needs at the installation's font (the design's 1550 left a caption too little room).
         for (auto& combo : Combo2) {
-            combo->SetLeft(1550);
-            combo->SetWidth(4150);
+            combo->SetLeft(1750);
+            combo->SetWidth(3950);
+        }
+        for (auto& label : Label2) {
+            label->SetLeft(120);
+            label->SetWidth(1600);
         }
     }
     DspPara();

@@ -215,6 +215,9 @@ private:
     bool countedForHost_ = false;  // raised app::HostEditWindowCount when it loaded
     void LoadWindow();
     void BuildBasicPage();
+    // Narrows the basic page's frames that reach past the page fitted to the tab strip, and the
+    // editors that reach past their frames.
+    void FitBasicPage();
     void WireBasicEditors();
     // A whole-number editor's validation (Text8, Text12).
     void ValidateWholeEditor(forms::TextBox& box, std::int16_t parameter, std::int16_t focusNo, std::string& saved,

@@ -166,7 +166,12 @@ void Form::Load() {
     d_->loaded = true;
     loadedForms.push_back(this);
     if (d_->kind == FormKind::MdiChild && mdiArea && !d_->sub) {
+        // A size or place the window gave itself before it was loaded is its outer geometry;
+        // the sub-window takes it over (else it would open at the client's least size).
+        const bool placed = d_->client->testAttribute(Qt::WA_Resized);
+        const QRect given = d_->client->geometry();
         d_->sub = mdiArea->addSubWindow(d_->client);
+        if (placed) d_->sub->setGeometry(given);
         d_->sub->setAttribute(Qt::WA_DeleteOnClose, false);
         d_->sub->installEventFilter(d_->filter.get());
         d_->sub->hide();

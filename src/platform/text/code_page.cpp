@@ -91,6 +91,11 @@ bool IsLeadByte(unsigned char b, CodePage codePage) {
 std::string ToCodePage(std::string_view utf8) { return ToCodePage(utf8, CurrentCodePage()); }
 std::string FromCodePage(std::string_view bytes) { return FromCodePage(bytes, CurrentCodePage()); }
 
+bool CodePageHolds(std::string_view utf8) { return CodePageHolds(utf8, CurrentCodePage()); }
+bool CodePageHolds(std::string_view utf8, CodePage codePage) {
+    return FromCodePage(ToCodePage(utf8, codePage), codePage) == utf8;
+}
+
 std::string ToCodePage(std::string_view utf8, CodePage codePage) {
     std::string out;
     out.reserve(utf8.size());

@@ -28,6 +28,11 @@ std::string ToCodePage(std::string_view utf8, CodePage codePage);
 std::string FromCodePage(std::string_view bytes);
 std::string FromCodePage(std::string_view bytes, CodePage codePage);
 
+// True when every character of the text has a form in the code page, so that the text written
+// in it reads back unchanged.
+bool CodePageHolds(std::string_view utf8);
+bool CodePageHolds(std::string_view utf8, CodePage codePage);
+
 // True when the byte starts a double-byte character of the code page (only cp932 has them).
 bool IsLeadByte(unsigned char byte, CodePage codePage);
 

@@ -11,6 +11,7 @@
 
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
+#include "outside/svcomm/state_file.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "support/twr_fixture.h"
@@ -291,6 +292,133 @@ TEST_F(AmplifierTest, UnreadableStateFileIsSetAsideOnceAndTheInitialValuesAreUse
     SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
     next.SetStateFile(state);
     EXPECT_EQ(next.Value({20, 0, false}, 2, 5), 700);
+}
+
+// Two processes on one state file, each with its own memory (two amplifiers here), write
+// different parameters of one station in every order: the file keeps both, and a process that
+// writes after the other has the other's value too.
+TEST_F(AmplifierTest, ProcessesSharingTheStateFileKeepEachOthersWrites) {
+    const std::filesystem::path state = tempDir / "shared.json";
+    const StoreTarget device{20, 0, false};
+    // Steps: 'A' / 'B' a process starts on the file; 'a' / 'b' it writes its parameter.
+    for (const std::string order : {"ABab", "ABba", "AaBb", "BbAa", "ABaba"}) {
+        SCOPED_TRACE(order);
+        std::filesystem::remove(state);
+        SimulatedAmplifier a(LoadModelFolder(dataDir / "models"), 20), b(LoadModelFolder(dataDir / "models"), 20);
+        int writes = 0;
+        for (char step : order) {
+            if (step == 'A') a.SetStateFile(state);
+            if (step == 'B') b.SetStateFile(state);
+            ++writes;
+            if (step == 'a') {
+                ASSERT_EQ(a.PokeValue(2, 5, std::to_string(100 + writes)), SV_OK);  // PC05
+            }
+            if (step == 'b') {
+                ASSERT_EQ(b.PokeValue(2, 6, std::to_string(200 + writes)), SV_OK);  // PC06
+            }
+        }
+        const std::int64_t lastA = 100 + static_cast<std::int64_t>(order.rfind('a')) + 1;
+        const std::int64_t lastB = 200 + static_cast<std::int64_t>(order.rfind('b')) + 1;
+        SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+        next.SetStateFile(state);
+        EXPECT_EQ(next.Value(device, 2, 5), lastA * 100);
+        EXPECT_EQ(next.Value(device, 2, 6), lastB * 100);
+        // The process that wrote last read the other's write under the lock.
+        SimulatedAmplifier& last = order.back() == 'a' ? a : b;
+        EXPECT_EQ(last.Value(device, 2, 5), lastA * 100);
+        EXPECT_EQ(last.Value(device, 2, 6), lastB * 100);
+    }
+}
+
+// Real processes writing at the same time: the lock lets none of them lose the other's writes.
+TEST_F(AmplifierTest, ConcurrentProcessesLoseNoWrite) {
+    const std::filesystem::path state = tempDir / "busy.json";
+    const std::filesystem::path models = dataDir / "models";
+    constexpr int kWrites = 25;
+    std::vector<pid_t> children;
+    for (int k = 0; k < 2; ++k) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SimulatedAmplifier device(LoadModelFolder(models), 20);
+            device.SetStateFile(state);
+            for (int i = 1; i <= kWrites; ++i)
+                if (device.PokeValue(2, 5 + k, std::to_string(i)) != SV_OK) _exit(3);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    SimulatedAmplifier next(LoadModelFolder(models), 20);
+    next.SetStateFile(state);
+    EXPECT_EQ(next.Value({20, 0, false}, 2, 5), kWrites * 100);
+    EXPECT_EQ(next.Value({20, 0, false}, 2, 6), kWrites * 100);
+}
+
+// A process killed after it wrote its temporary file and before the rename leaves the old file
+// whole.
+TEST_F(AmplifierTest, KilledBeforeTheRenameLeavesTheOldFile) {
+    const std::filesystem::path state = tempDir / "before-rename.json";
+    {
+        SimulatedAmplifier first(LoadModelFolder(dataDir / "models"), 20);
+        first.SetStateFile(state);
+        ASSERT_EQ(first.PokeValue(2, 5, "11"), SV_OK);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SimulatedAmplifier device(LoadModelFolder(dataDir / "models"), 20);
+        device.SetStateFile(state);
+        SetStateFileRenameHook([] { raise(SIGKILL); });
+        device.PokeValue(2, 5, "22");
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+    testing::internal::CaptureStderr();
+    next.SetStateFile(state);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(next.Value({20, 0, false}, 2, 5), 1100);
+}
+
+// A key that is not a station number is refused (reported once) and kept in the file as it is,
+// never folded into station 0; each unreadable file is set aside under a name of its own.
+TEST_F(AmplifierTest, StateFileKeysAndSetAsideFiles) {
+    const std::filesystem::path state = tempDir / "keys.json";
+    std::ofstream(state) << R"({"format": 2, "stations": {"x": {"20": {"2": {"5": "1"}}}, "1a": {},
+        "99": {"20": {"2": {"5": "3"}}}, "2": {"20": {"2": {"5": "2"}}}}})";
+    testing::internal::CaptureStderr();
+    amp->SetStateFile(state);
+    ASSERT_EQ(amp->PokeValue(2, 6, "4"), SV_OK);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(state.string()), std::string::npos) << said;
+    EXPECT_EQ(amp->Value({20, 0, false}, 2, 5), 10000);  // nothing folded into station 0
+    EXPECT_EQ(amp->Value({20, 2, false}, 2, 5), 200);
+    std::ifstream in(state);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("\"x\""), std::string::npos) << kept;
+
+    const std::string torn[] = {"{\"format\": 2, \"stations\": [", "0"};
+    for (const std::string& text : torn) {
+        std::ofstream(state, std::ios::trunc) << text;
+        SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 20);
+        testing::internal::CaptureStderr();
+        next.SetStateFile(state);
+        testing::internal::GetCapturedStderr();
+    }
+    std::ifstream first(state.string() + ".bad"), second(state.string() + ".bad.2");
+    std::string a, b;
+    std::getline(first, a);
+    std::getline(second, b);
+    EXPECT_EQ(a, torn[0]);
+    EXPECT_EQ(b, torn[1]);
 }
 
 TEST_F(AmplifierTest, StateFileDefaultsToTheUserDataFolderOfTheRegistry) {

@@ -111,6 +111,59 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
     EXPECT_THROW(LoadModelDescription(f), ModelError);
 }
 
+// A description of the wrong shape (a top level that is no object, a field of another JSON type)
+// is refused with the loader's error naming the file and the field, never an exception of the
+// JSON library.
+TEST_F(ModelFolderTest, WrongShapeIsRefusedByFileAndField) {
+    const std::string params = R"("parameters": [{"number": 1, "init": "0", "min": "0", "max": "9"}])";
+    auto with = [&](const std::string& identity, const std::string& rest) {
+        return R"({"identity": )" + identity + R"(, "guardWord": "0000", "groups": [{"number": 0, "name": "PA", )" +
+               params + "}]" + rest + "}";
+    };
+    const std::string id = R"({"type": 21, "amplifierType": "A-B-C"})";
+    struct Case {
+        std::string text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"0", "not an object"},
+        {"[1, 2]", "not an object"},
+        {"\"text\"", "not an object"},
+        {with("5", ""), "identity"},
+        {with(R"({"type": "21", "amplifierType": "A-B-C"})", ""), "identity"},
+        {with(id, R"(, "special": 3)"), "special"},
+        {with(id, R"(, "special": {"base": 7})"), "base"},
+        {with(id, R"(, "alarms": [{"no": 16}])"), "alarms"},
+        {with(id, R"(, "alarms": [{"no": "16", "resettable": "no"}])"), "alarms"},
+        {with(id, R"(, "motor": {"inertia": "big"})"), "motor"},
+        {with(id, R"(, "commands": 4)"), "commands"},
+        {R"({"identity": )" + id + R"(, "guardWord": "0000", "groups": [{"number": 0, "name": "PA",
+            "parameters": [{"number": "one", "init": "0", "min": "0", "max": "9"}]}]})",
+         "PA parameters"},
+        {R"({"identity": )" + id + R"(, "guardWord": "0000", "groups": [{"number": 0, "name": "PA",
+            "parameters": [{"number": 2, "init": 0, "min": "0", "max": "9"}]}]})",
+         "PA 2"},
+    };
+    const std::filesystem::path f = tempDir / "shape.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(f, std::ios::trunc) << c.text;
+        try {
+            LoadModelDescription(f);
+            ADD_FAILURE() << "accepted";
+        } catch (const ModelError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("shape.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.field), std::string::npos) << what;
+        }
+    }
+    // The well-shaped description beside them loads, and an alarm is resettable unless it says not.
+    std::ofstream(f, std::ios::trunc) << with(id, R"(, "alarms": [{"no": "16", "resettable": false}, {"no": "50"}])");
+    const ModelDescription m = LoadModelDescription(f);
+    EXPECT_FALSE(m.FindAlarm("16")->resettable);
+    EXPECT_TRUE(m.FindAlarm("50")->resettable);
+}
+
 // A value of the description that does not fit, or decimals and digits out of their range, is
 // refused with the model, the parameter and the field named.
 TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {

@@ -1,0 +1,353 @@
+// Every window the program registers, as a person sees it: started on each amplifier type whose
+// windows are laid out differently, with the installation's font, at the window's design size and
+// again after its own resize at a larger size. A window fails with its controls and their
+// rectangles when two visible sibling controls overlap (but the pairs stacked on purpose, listed
+// below), a caption is wider or taller than its control (the text is cut), a control reaches past
+// its container, or a text is painted in nearly the colour of its background.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/saved_settings.h"
+#include "app/startup.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/forms/form.h"
+#include "platform/text/vb_string.h"
+#include "program/program.h"
+#include "support/comm_fixture.h"
+#include "support/qt_application.h"
+
+using namespace twr;
+
+namespace {
+
+// Pairs of sibling controls a window lays over each other on purpose: alternates of which only
+// one is shown at a time never appear here, as the check looks at visible controls only.
+struct IntendedStack {
+    const char* form;
+    const char* first;  // control name, without its index: every member of an array
+    const char* second;
+    const char* why;
+};
+constexpr IntendedStack kIntendedStacks[] = {
+    {"graph2_frm", "PicScale", "lblCH1Zero", "the zero-scale labels stand on the scale strip at its ticks"},
+    {"graph2_frm", "PicScale", "lblCH2Zero", "the zero-scale labels stand on the scale strip at its ticks"},
+    {"graph2_frm", "PicScale", "lblCH3Zero", "the zero-scale labels stand on the scale strip at its ticks"},
+    {"graph2_frm", "PicScale", "BtnGraphUp",
+     "the zero-line up buttons stand on the strip's top margin, above its first tick"},
+};
+
+bool IsIntendedStack(const std::string& form, const forms::Control& a, const forms::Control& b) {
+    for (const IntendedStack& s : kIntendedStacks) {
+        if (form != s.form) continue;
+        if ((a.Name() == s.first && b.Name() == s.second) || (a.Name() == s.second && b.Name() == s.first)) return true;
+    }
+    return false;
+}
+
+std::string Rect(const QRect& r) {
+    std::ostringstream out;
+    out << "(" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+    return out.str();
+}
+
+// A caption as painted: "&&" shows "&", a single "&" underlines the next letter.
+QString Painted(const std::string& caption) {
+    QString text = QString::fromStdString(caption);
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// Relative luminance and the contrast ratio of two colours (1: the same, 21: black on white).
+double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// Below this a text cannot be read on its background.
+constexpr double kMinContrast = 1.6;
+
+// The colour behind a control: its own when it paints its background; else an opaque shape it
+// stands on (the panels drawn under labels); else its container's.
+QColor Background(forms::Form& form, forms::Control& c) {
+    const QWidget* w = c.Widget();
+    if (qobject_cast<const QPushButton*>(w) || w->inherits("QLineEdit") || w->inherits("QComboBox") ||
+        w->autoFillBackground())
+        return w->palette().color(w->backgroundRole());
+    const QPoint centre = w->geometry().center();
+    for (forms::Control* other : form.Controls()) {
+        auto* shape = dynamic_cast<forms::ShapeControl*>(other);
+        if (!shape || !shape->Widget() || shape->Widget()->parentWidget() != w->parentWidget()) continue;
+        if (!shape->Widget()->isVisibleTo(form.Window()) || !shape->Widget()->geometry().contains(centre)) continue;
+        if (shape->FillStyle() == 0)
+            return QColor(forms::RedOf(shape->FillColor()), forms::GreenOf(shape->FillColor()),
+                          forms::BlueOf(shape->FillColor()));
+        if (shape->BackStyle() == 1)
+            return QColor(forms::RedOf(shape->BackColor()), forms::GreenOf(shape->BackColor()),
+                          forms::BlueOf(shape->BackColor()));
+    }
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p->autoFillBackground() || p->isWindow()) return p->palette().color(p->backgroundRole());
+    }
+    return QColor(Qt::white);
+}
+
+class LayoutCheck {
+public:
+    explicit LayoutCheck(forms::Form& form) : form_(form) {}
+
+    std::vector<std::string> Run() {
+        findings_.clear();
+        std::vector<forms::Control*> shown;
+        for (forms::Control* c : form_.Controls()) {
+            QWidget* w = c->Widget();
+            if (!w || !w->isVisibleTo(form_.Window())) continue;
+            shown.push_back(c);
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            Inside(*shown[i]);
+            Caption(*shown[i]);
+            Colours(*shown[i]);
+            if (!PaintsOwnArea(*shown[i])) continue;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                if (PaintsOwnArea(*shown[j])) Overlap(*shown[i], *shown[j]);
+            }
+        }
+        return findings_;
+    }
+
+private:
+    void Add(const forms::Control& c, const std::string& what) {
+        findings_.push_back(c.QualifiedName() + " " + Rect(c.Widget()->geometry()) + ": " + what);
+    }
+
+    // Lines and shapes are drawn under the controls (frames, panels and marks around them); a
+    // label without a caption and without a background of its own paints nothing (a click area).
+    static bool PaintsOwnArea(forms::Control& c) {
+        if (dynamic_cast<forms::LineShape*>(&c) || dynamic_cast<forms::ShapeControl*>(&c)) return false;
+        if (auto* label = qobject_cast<QLabel*>(c.Widget()))
+            return !label->text().trimmed().isEmpty() || label->autoFillBackground();
+        return true;
+    }
+
+    void Overlap(forms::Control& a, forms::Control& b) {
+        QWidget* wa = a.Widget();
+        QWidget* wb = b.Widget();
+        if (wa->parentWidget() != wb->parentWidget()) return;
+        const QRect ra = wa->geometry(), rb = wb->geometry();
+        if (!ra.intersects(rb)) return;
+        // A tab control holds the frames laid over its pages.
+        auto holds = [](forms::Control& outer, const QRect& ro, const QRect& ri) {
+            return dynamic_cast<forms::TabControl*>(&outer) && ro.contains(ri);
+        };
+        if (holds(a, ra, rb) || holds(b, rb, ra)) return;
+        if (IsIntendedStack(form_.Name(), a, b)) return;
+        Add(a, "overlaps " + b.QualifiedName() + " " + Rect(rb));
+    }
+
+    void Inside(forms::Control& c) {
+        QWidget* w = c.Widget();
+        const QWidget* parent = w->parentWidget();
+        if (!parent) return;
+        if (!parent->rect().contains(w->geometry())) Add(c, "reaches past its container " + Rect(parent->rect()));
+    }
+
+    void Caption(forms::Control& c) {
+        QWidget* w = c.Widget();
+        const QFontMetrics fm(w->font());
+        QString text;
+        int room = 0;
+        int roomHeight = w->height();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+            if (text.isEmpty() || label->textFormat() == Qt::RichText) return;
+            const QRect area = label->contentsRect();
+            if (label->wordWrap()) {
+                const QRect need = fm.boundingRect(QRect(0, 0, area.width(), 10000), Qt::TextWordWrap, text);
+                if (need.height() > area.height() + 2 || need.width() > area.width())
+                    Add(c, "caption \"" + text.toStdString() + "\" needs " + Rect(need));
+                return;
+            }
+            room = area.width();
+            roomHeight = area.height();
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            text = Painted(box->title().toStdString());
+            room = w->width() - 2 * fm.averageCharWidth();
+            roomHeight = 10000;
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            text = Painted(check->text().toStdString());
+            room = w->width() - w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) -
+                   w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+            text = Painted(option->text().toStdString());
+            room = w->width() - w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) -
+                   w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            text = Painted(button->text().toStdString());
+            room = w->width() - 4;
+            if (!button->icon().isNull()) room -= button->iconSize().width();
+        } else {
+            return;
+        }
+        if (text.isEmpty()) return;
+        int widest = 0;
+        const QStringList lines = text.split('\n');
+        for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+        if (widest > room) {
+            Add(c, "caption \"" + text.toStdString() + "\" is " + std::to_string(widest) + " pixels wide, room for " +
+                       std::to_string(room));
+        } else if (static_cast<int>(lines.size()) * fm.height() > roomHeight + 3) {
+            Add(c, "caption \"" + text.toStdString() + "\" is " + std::to_string(lines.size() * fm.height()) +
+                       " pixels high, room for " + std::to_string(roomHeight));
+        }
+    }
+
+    void Colours(forms::Control& c) {
+        QWidget* w = c.Widget();
+        if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                for (int col = 0; col < grid->columnCount(); ++col) {
+                    const QTableWidgetItem* item = grid->item(r, col);
+                    if (!item || item->text().trimmed().isEmpty()) continue;
+                    const QColor fg = item->foreground().style() == Qt::NoBrush ? grid->palette().color(QPalette::Text)
+                                                                                : item->foreground().color();
+                    const QColor bg = item->background().style() == Qt::NoBrush ? grid->palette().color(QPalette::Base)
+                                                                                : item->background().color();
+                    if (Contrast(fg, bg) < kMinContrast) {
+                        Add(c, "cell (" + std::to_string(r) + "," + std::to_string(col) + ") \"" +
+                                   item->text().toStdString() + "\" in " + fg.name().toStdString() + " on " +
+                                   bg.name().toStdString());
+                        return;
+                    }
+                }
+            }
+            return;
+        }
+        if (text::Trim(c.Caption()).empty()) return;
+        if (dynamic_cast<forms::TabControl*>(&c) || dynamic_cast<forms::Frame*>(&c)) return;
+        const QColor fg = w->palette().color(w->foregroundRole());
+        const QColor bg = Background(form_, c);
+        if (Contrast(fg, bg) < kMinContrast)
+            Add(c, "text \"" + c.Caption() + "\" in " + fg.name().toStdString() + " on " + bg.name().toStdString());
+    }
+
+    forms::Form& form_;
+    std::vector<std::string> findings_;
+};
+
+class FormLayoutTest : public test::CommFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        ui.Clear();
+        forms::ResetForms();
+        program::ResetProgram();
+        program::WireProgram();
+    }
+    void TearDown() override {
+        ui.Clear();
+        for (int i = 0; i < 40; ++i) ui.PushButton(1);
+        forms::ResetForms();
+        program::ResetProgram();
+        if (control) control->SelectModel(20);
+        CommFixture::TearDown();
+    }
+
+    test::QtApp qt;
+};
+
+std::string Report(forms::Form& form, const char* when, const std::vector<std::string>& findings) {
+    std::string out = form.Name() + " " + when + " " + Rect(form.Widget()->rect()) + ":";
+    for (const std::string& f : findings) out += "\n  " + f;
+    return out;
+}
+
+// With TWR_LAYOUT_PICTURES set to a folder, each window checked is also saved there as a picture
+// of what a person sees.
+void Picture(forms::Form& form, int type, const char* when) {
+    const char* folder = std::getenv("TWR_LAYOUT_PICTURES");
+    if (!folder || !*folder) return;
+    form.Window()->grab().save(QString::fromStdString(std::string(folder) + "/" + form.Name() + "_" +
+                                                      std::to_string(type) + "_" + when + ".png"));
+}
+
+TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
+    const int type = GetParam();
+    ASSERT_EQ(control->SelectModel(type), S_OK);
+    char kind[3];
+    std::snprintf(kind, sizeof kind, "%02d", type);
+    // Types 21 and 25 are reached through the USB link, the others through the serial one.
+    if (type == 21 || type == 25) {
+        ASSERT_TRUE(app::SaveSystemSettings({kind, "00", "10", "00", "01", "00", "01", "01", "0", "00", "00"}));
+    } else {
+        ASSERT_TRUE(app::SaveSystemSettings({kind, "3", "0", "0", "0", "0", "1", "0", "0", "0", "0"}));
+    }
+    for (int i = 0; i < 40; ++i) ui.PushButton(1);
+    app::Main();
+    ASSERT_FALSE(program::EndRequested());
+    ASSERT_EQ(app::AmplifierType, type);
+
+    // A window whose factory needs another one open is tried again once the others are.
+    std::set<std::string> checked;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const std::string& name : forms::RegisteredFormTypes()) {
+            if (checked.count(name)) continue;
+            forms::Form* form = forms::FormInstance(name);
+            if (!form) continue;
+            checked.insert(name);
+            for (int i = 0; i < 40; ++i) ui.PushButton(1);
+            form->Show(forms::vbModeless);
+            QApplication::processEvents();
+            if (!form->IsLoaded()) {
+                ADD_FAILURE() << name << " did not open on type " << type;
+                continue;
+            }
+            Picture(*form, type, "design");
+            const std::vector<std::string> atDesign = LayoutCheck(*form).Run();
+            EXPECT_TRUE(atDesign.empty()) << Report(*form, "at design size", atDesign);
+            QWidget* window = form->Window();
+            window->resize(window->width() * 5 / 4, window->height() * 5 / 4);
+            QApplication::processEvents();
+            Picture(*form, type, "larger");
+            const std::vector<std::string> larger = LayoutCheck(*form).Run();
+            EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
+        }
+    }
+    for (const std::string& name : forms::RegisteredFormTypes())
+        EXPECT_TRUE(checked.count(name)) << name << " could not be made on type " << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FormLayoutTest, ::testing::Values(20, 21, 22, 23, 24, 25),
+                         [](const auto& info) { return "Type" + std::to_string(info.param); });
+
+}  // namespace

@@ -1,28 +1,38 @@
-// Entries of the servo math library, as the program binds them by name. A matrix is a Double
-// array owned by the caller: element 0 the row count, element 1 the column count, then the
-// values row by row. The caller sizes every output array; every entry returns a 32-bit status,
-// 0 on success.
+// The servo math library's entries (one row each in kinemath_entries.def) and their statuses.
+// Arrays are Double arrays owned by the caller; README.md gives the layouts (a matrix: [0] rows,
+// [1] columns, values row by row from [2]), the units and each entry's contract.
 #pragma once
 #include <cstdint>
 
-// Status codes of the entries.
-#define KINEMATH_OK 0
-#define KINEMATH_NULL_ARGUMENT 1  // a matrix pointer is null
-#define KINEMATH_BAD_SHAPE 2      // a header is not a positive whole size, or the shape does not fit
-#define KINEMATH_NO_RESULT 3      // the computation did not converge
+// Statuses every entry answers; all positive, 0 is success.
+inline constexpr std::int32_t KINEMATH_OK = 0;
+// An array pointer is null, or an array header is not a valid shape or exceeds the entry's limit.
+inline constexpr std::int32_t KINEMATH_BAD_ARRAY = 1;
+// Shapes that must agree do not (operands, vectors of one response, a count against a vector, a
+// matrix that must be square).
+inline constexpr std::int32_t KINEMATH_SHAPE_MISMATCH = 2;
+// A scalar or a value is out of range (sample period not above 0, unknown option or mode code,
+// non-finite input, a point count outside its range).
+inline constexpr std::int32_t KINEMATH_OUT_OF_RANGE = 3;
+// Numerical failure (a singular system, a denominator of 0 at a requested frequency, no
+// convergence).
+inline constexpr std::int32_t KINEMATH_NUMERICAL_FAILURE = 4;
+// Measured series without a usable response (too little excitation, constant series).
+inline constexpr std::int32_t KINEMATH_NO_RESPONSE = 5;
+// The targets cannot be met (no compensation or tuning reaches the margins asked for).
+inline constexpr std::int32_t KINEMATH_TARGETS_UNMET = 6;
+// Internal failure (memory, an unexpected error).
+inline constexpr std::int32_t KINEMATH_INTERNAL = 7;
+// An output array is smaller than what the entry writes (found by the program's binding, which
+// then does not call the entry).
+inline constexpr std::int32_t KINEMATH_OUTPUT_TOO_SMALL = 8;
+// A simulation needs more samples than its result capacity.
+inline constexpr std::int32_t KINEMATH_SIMULATION_CAPACITY = 104;
+// A simulation diverged.
+inline constexpr std::int32_t KINEMATH_SIMULATION_DIVERGED = 105;
 
 extern "C" {
-
-// Eigenvalues of the square matrix `a` (n x n). `out` receives an n x 2 matrix: one row per
-// eigenvalue, real part then imaginary part, sorted by real part, then by imaginary part. `out`
-// must hold 2 + 2n Doubles.
-std::int32_t eig(double* out, const double* a);
-
-// Maximum, minimum and RMS value of samples[first..last] (both included) of an array whose last
-// index is `upperBound`. A first index above the last is swapped; both are clamped to
-// 0..upperBound. A null pointer or a negative bound returns KINEMATH_NULL_ARGUMENT or
-// KINEMATH_BAD_SHAPE and leaves the outputs alone.
-std::int32_t CursorData(const double* samples, std::int32_t first, std::int32_t last, std::int32_t upperBound,
-                        double* max, double* min, double* rms);
-
+#define KINEMATH_ENTRY(name, args) std::int32_t name args;
+#include "outside/kinemath/kinemath_entries.def"
+#undef KINEMATH_ENTRY
 }

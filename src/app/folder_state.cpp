@@ -5,6 +5,7 @@
 #include "app/host_link.h"
 #include "app/host_route.h"
 #include "app/host_system.h"
+#include "app/kinemath_binding.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
@@ -39,6 +40,7 @@ void ResetFolderState() {
     ResetHostRoute();
     ResetHostSystem();
     ResetWindowFileOperations();
+    kinemath::ResetBinding();
 }
 
 }  // namespace twr::app

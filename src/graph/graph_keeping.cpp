@@ -2,19 +2,18 @@
 // keeping the last completed record, rescaling cursor positions and the menu permissions.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
+#include "app/kinemath_binding.h"
 #include "app/shell.h"
 #include "graph/cls_graph2.h"
 #include "graph/graph_state.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_number.h"
 
 namespace twr::graph {
 
 namespace {
-
-using CursorDataFn = std::int32_t(const double*, std::int32_t, std::int32_t, std::int32_t, double*, double*, double*);
 
 std::int16_t Flag(bool value) { return value ? -1 : 0; }
 
@@ -49,8 +48,9 @@ void clsGraph2::ReCalc(std::int16_t ch, std::int32_t lFirst, std::int32_t lLast,
     lFirst = std::clamp(lFirst, 0, count - 1);
     lLast = std::clamp(lLast, 0, count - 1);
     double max = dtMax, min = dtMin, rms = dtMean;
-    auto* cursorData = kinemath::EntryAs<CursorDataFn>("CursorData");
-    if (cursorData(a->data(), lFirst, lLast, count - 1, &max, &min, &rms) != 0) return;
+    if (kinemath::CursorData(std::span<const double>(a->data(), static_cast<std::size_t>(count)), lFirst, lLast,
+                             count - 1, max, min, rms) != 0)
+        return;
     dtMax = max;
     dtMin = min;
     dtMean = rms;

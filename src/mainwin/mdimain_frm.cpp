@@ -25,6 +25,7 @@
 #include "app/gui/form_look.h"
 #include "app/help_topics.h"
 #include "app/host_link.h"
+#include "app/kinemath_binding.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -42,7 +43,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
@@ -492,8 +492,7 @@ void mdimain_frm::CallMathLibrary() {
     // Only that the library and its entry load matters here; the status is not looked at.
     double out[4] = {1, 1, 1.0, 0.0};
     const double in[4] = {1, 1, 1.0, 0.0};
-    using EigFn = std::int32_t(double*, const double*);
-    (void)kinemath::EntryAs<EigFn>("eig")(out, in);
+    (void)kinemath::eig(out, in);
 }
 
 void mdimain_frm::ChangeDevice(LONG lEvent) { ChangeDeviceEvent(lEvent); }

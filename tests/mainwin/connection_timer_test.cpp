@@ -5,6 +5,7 @@
 
 #include "app/hooks.h"
 #include "app/host_system.h"
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -22,7 +23,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -59,7 +59,7 @@ protected:
         ResetMainState();
         ResetMenuModel();
         ResetMenuSets();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -93,7 +93,7 @@ protected:
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         forms::ResetForms();
         ResetMainState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         unsetenv("TWR_SVCOMM_SYSTEM");
         CommFixture::TearDown();
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/screen_text.h"
@@ -17,7 +18,6 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
@@ -109,7 +109,7 @@ protected:
         ResetFileMenu();
         project::ResetProjectState();
         app::ResetWindowFileOperations();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         app::ResetModelTables();
         app::ResetParamTableState();
         params::ResetParamTables();
@@ -145,7 +145,7 @@ protected:
         ResetFileMenu();
         app::ResetWindowFileOperations();
         params::ResetSimFiles();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         CommFixture::TearDown();
     }
 

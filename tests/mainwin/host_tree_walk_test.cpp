@@ -24,7 +24,6 @@
 #include "mainwin/project_tree_pane.h"
 #include "mainwin/wiring.h"
 #include "outside/hosttool/host_files.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"

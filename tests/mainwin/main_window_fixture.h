@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
@@ -21,7 +22,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
@@ -69,7 +69,7 @@ protected:
         params::ResetParamDefinitions();
         tuning::ResetTuningState();
         project::ResetProjectState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         app::HostDataBlockCount = 1;
         app::LanguageCode = "US";
         app::WorkFolder = logDir.string() + "/";
@@ -100,7 +100,7 @@ protected:
         tuning::ResetTuningState();
         project::ResetProjectState();
         comm::ResetDirectSerial();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         graph::ResetGraphState();
         CommFixture::TearDown();
     }
@@ -123,7 +123,7 @@ protected:
         mainwin::ResetMenuSets();
         project::ResetProjectState();
         params::ResetParamTables();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         app::LanguageCode = "US";
         WireMainWindowFolders();
     }
@@ -134,7 +134,7 @@ protected:
         mainwin::ResetMainState();
         mainwin::ResetMenuSets();
         project::ResetProjectState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         unsetenv("TWR_SVCOMM_SYSTEM");
         CommFixture::TearDown();
     }

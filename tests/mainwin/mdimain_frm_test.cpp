@@ -10,6 +10,7 @@
 #include "app/help_topics.h"
 #include "app/hooks.h"
 #include "app/host_link.h"
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
@@ -21,7 +22,6 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -214,6 +214,12 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
     const Case cases[] = {
         {"menu file missing", [this] { std::filesystem::remove(dataDir / "menuinf.dat"); }, "53"},
         {"math library missing", [] { setenv("TWR_KINEMATH", "/nonexistent/libKinemath.so", 1); }, "53"},
+        {"math library not loadable",
+         [this] {
+             std::ofstream(tempDir / "libKinemath.so") << "text\n";
+             setenv("TWR_KINEMATH", (tempDir / "libKinemath.so").c_str(), 1);
+         },
+         "48"},
         {"menu file with a twelfth menu",
          [this] {
              std::ofstream f(dataDir / "menuinf.dat", std::ios::app);
@@ -235,7 +241,7 @@ TEST_F(MainWindowTest, FailedLoadsReport0039AndTheActivationUnloads) {
         EXPECT_FALSE(w.Timer1().Enabled());
         forms::ResetForms();
         unsetenv("TWR_KINEMATH");
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         std::filesystem::copy_file(test::BuildDir() / "data" / "menuinf.dat", dataDir / "menuinf.dat",
                                    std::filesystem::copy_options::overwrite_existing);
     }

@@ -19,7 +19,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"

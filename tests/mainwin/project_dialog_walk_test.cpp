@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
@@ -23,7 +24,6 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/host_words.h"
 #include "params/param_definition.h"
@@ -77,7 +77,7 @@ protected:
         app::ResetWindowFileOperations();
         params::ResetParamTables();
         params::ResetParamServices();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         app::LanguageCode = "US";
         // The program's wiring, then a fresh start on the type-20 model.
         test::WireMainWindowFolders();
@@ -100,7 +100,7 @@ protected:
         project::ResetProjectFolderState();
         app::ResetWindowFileOperations();
         params::ResetParamServices();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         CommFixture::TearDown();
     }
     // Chooses the File menu's command of the row.

@@ -36,7 +36,6 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"

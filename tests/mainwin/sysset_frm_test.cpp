@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/help_topics.h"
+#include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/saved_settings.h"
@@ -28,7 +29,6 @@
 #include "mainwin/sysset_frm.h"
 #include "mainwin/system_tables.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/hooks.h"
 #include "params/host_words.h"
@@ -100,7 +100,7 @@ protected:
         project::ResetProjectState();
         app::SetHelpViewer(nullptr);
         params::ResetParamServices();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         if (control) control->SelectModel(20);  // the simulated amplifier's own model again
         WindowFixture::TearDown();
     }

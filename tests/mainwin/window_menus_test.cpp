@@ -32,7 +32,6 @@
 #include "mainwin/menu_model.h"
 #include "mainwin/menu_sets.h"
 #include "mainwin/wiring.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "params/gui/paramet_frm.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"

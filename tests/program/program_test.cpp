@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/kinemath_test_seam.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
-#include "outside/kinemath/kinemath_client.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/installation/installation.h"
@@ -35,7 +35,7 @@ protected:
         forms::ResetForms();
         mainwin::ResetMainState();
         mainwin::ResetMenuModel();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         program::WireProgram();
     }
@@ -44,7 +44,7 @@ protected:
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         forms::ResetForms();
         mainwin::ResetMainState();
-        kinemath::ResetKinemath();
+        kinemath::test::Reset();
         program::ResetProgram();
         CommFixture::TearDown();
     }

@@ -94,7 +94,6 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "platform code page",
         "platform decimal symbol",
         "platform registry store",
-        "outside kinematics library",
         "app",
         "comm",
         "params",

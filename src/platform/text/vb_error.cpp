@@ -48,6 +48,7 @@ std::string VbErrorText(int number) {
     case 429: return "ActiveX component can't create object";
     case 438: return "Object doesn't support this property or method";
     case 440: return "Automation error";
+    case 453: return "Specified DLL function not found";
     case 481: return "Invalid picture";
     default: return "Application-defined or object-defined error";
     }

@@ -12,12 +12,13 @@ namespace twr::vb {
 
 // Error numbers used across the program.
 enum VbErrorNumber : int {
-    VbErrInvalidCall = 5,           // Invalid procedure call or argument
+    VbErrInvalidCall = 5,  // Invalid procedure call or argument
     VbErrOverflow = 6,
     VbErrOutOfMemory = 7,
-    VbErrSubscript = 9,             // Subscript out of range
+    VbErrSubscript = 9,  // Subscript out of range
     VbErrDivisionByZero = 11,
     VbErrTypeMismatch = 13,
+    VbErrDllLoad = 48,  // Error in loading DLL
     VbErrBadFileNameOrNumber = 52,
     VbErrFileNotFound = 53,
     VbErrBadFileMode = 54,
@@ -36,6 +37,7 @@ enum VbErrorNumber : int {
     VbErrPathNotFound = 76,
     VbErrObjectNotSet = 91,
     VbErrInvalidPropertyValue = 380,
+    VbErrDllEntryNotFound = 453,  // Specified DLL function not found
 };
 
 // The standard English description of a run-time error number; unknown numbers give

@@ -1,0 +1,193 @@
+#include "app/kinemath_binding.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "app/kinemath_test_seam.h"
+#include "platform/text/vb_error.h"
+
+namespace twr::kinemath {
+
+namespace {
+
+constexpr std::size_t kEntries = static_cast<std::size_t>(EntryId::Count);
+constexpr const char* kLibraryName = "libKinemath.so";
+
+constexpr std::array<const char*, kEntries> kNames = {
+#define KINEMATH_ENTRY(name, args) #name,
+#include "outside/kinemath/kinemath_entries.def"
+#undef KINEMATH_ENTRY
+};
+
+// The library's handle and resolved entries. Opening happens once under the lock; after that the
+// entries are read without it, so worker threads call at full speed.
+struct Binding {
+    std::mutex mutex;
+    std::atomic<bool> open{false};
+    void* handle = nullptr;
+    std::array<std::atomic<void*>, kEntries> entries{};   // nullptr: the library lacks it
+    std::array<std::atomic<void*>, kEntries> replaced{};  // tests' replacements
+    std::array<std::atomic<int>, kEntries> calls{};
+    std::atomic<int> opens{0};
+};
+
+Binding& TheBinding() {
+    static Binding binding;
+    return binding;
+}
+
+// The one file tried: $TWR_KINEMATH when set, else the library beside the program. Empty when
+// the choice is not an absolute path.
+std::filesystem::path LibraryPath() {
+    if (const char* named = std::getenv("TWR_KINEMATH"); named && *named) {
+        const std::filesystem::path p(named);
+        return p.is_absolute() ? p : std::filesystem::path();
+    }
+    char exe[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    return std::filesystem::path(std::string(exe, static_cast<std::size_t>(n))).parent_path().parent_path() / "lib" /
+           kLibraryName;
+}
+
+// Opens the library and resolves every entry on its handle; the caller holds the lock.
+void OpenLibrary(Binding& b) {
+    const std::filesystem::path path = LibraryPath();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        throw vb::VbError(vb::VbErrFileNotFound, "File not found: Kinemath");
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = dlerror();
+        throw vb::VbError(vb::VbErrDllLoad, std::string("Error in loading DLL: ") + (reason ? reason : path.string()));
+    }
+    b.handle = handle;
+    for (std::size_t i = 0; i < kEntries; ++i) b.entries[i].store(dlsym(handle, kNames[i]), std::memory_order_relaxed);
+    b.opens.fetch_add(1, std::memory_order_relaxed);
+    b.open.store(true, std::memory_order_release);
+}
+
+// The address a call of `id` goes to; raises 53, 48 or 453.
+void* Resolve(EntryId id) {
+    Binding& b = TheBinding();
+    const auto i = static_cast<std::size_t>(id);
+    b.calls[i].fetch_add(1, std::memory_order_relaxed);
+    if (void* f = b.replaced[i].load(std::memory_order_acquire)) return f;
+    if (!b.open.load(std::memory_order_acquire)) {
+        std::lock_guard lock(b.mutex);
+        if (!b.open.load(std::memory_order_relaxed)) OpenLibrary(b);
+    }
+    void* f = b.entries[i].load(std::memory_order_relaxed);
+    if (!f)
+        throw vb::VbError(vb::VbErrDllEntryNotFound,
+                          std::string("Specified DLL function not found: ") + kNames[i] + " in Kinemath");
+    return f;
+}
+
+template <EntryId id, class... A>
+std::int32_t Call(A... args) {
+    auto* f = reinterpret_cast<typename EntryTraits<id>::Fn*>(Resolve(id));
+    return f(args...);
+}
+
+// An empty span goes to the entry as a null pointer.
+template <class T>
+T* Pointer(std::span<T> s) {
+    return s.empty() ? nullptr : s.data();
+}
+
+// A header size the binding can compute with: a finite whole number from 1 to INT32_MAX.
+bool HeaderSize(double v, long& size) {
+    if (!(v >= 1 && v <= static_cast<double>(INT32_MAX)) || v != std::floor(v)) return false;
+    size = static_cast<long>(v);
+    return true;
+}
+
+}  // namespace
+
+std::vector<double> Matrix(long rows, long cols, std::span<const double> values) {
+    std::vector<double> m(MatrixSize(rows, cols), 0.0);
+    m[0] = static_cast<double>(rows);
+    m[1] = static_cast<double>(cols);
+    std::copy_n(values.begin(), std::min(values.size(), m.size() - 2), m.begin() + 2);
+    return m;
+}
+
+std::vector<double> Vector(std::span<const double> values) {
+    return Matrix(1, static_cast<long>(values.size()), values);
+}
+
+std::vector<double> BlockArray(long points, long positions) {
+    std::vector<double> b(3 + static_cast<std::size_t>(points) * static_cast<std::size_t>(positions), 0.0);
+    b[0] = 1.0;
+    b[1] = static_cast<double>(points);
+    b[2] = static_cast<double>(positions);
+    return b;
+}
+
+std::optional<Shape> ReadShape(std::span<const double> matrix) {
+    Shape s;
+    if (matrix.size() < 2 || !HeaderSize(matrix[0], s.rows) || !HeaderSize(matrix[1], s.cols)) return std::nullopt;
+    return s;
+}
+
+double MatrixAt(std::span<const double> matrix, long r, long c) {
+    return matrix[2 + static_cast<std::size_t>(r) * static_cast<std::size_t>(matrix[1]) + static_cast<std::size_t>(c)];
+}
+
+std::int32_t eig(std::span<double> out, std::span<const double> a) {
+    if (!a.empty()) {
+        if (a.size() < 2) return KINEMATH_OUTPUT_TOO_SMALL;
+        if (const auto s = ReadShape(a)) {
+            if (a.size() < MatrixSize(s->rows, s->cols)) return KINEMATH_OUTPUT_TOO_SMALL;
+            if (s->rows == s->cols && !out.empty() && out.size() < MatrixSize(s->rows, 2))
+                return KINEMATH_OUTPUT_TOO_SMALL;
+        }
+    }
+    return Call<EntryId::eig>(Pointer(out), Pointer(a));
+}
+
+std::int32_t CursorData(std::span<const double> samples, std::int32_t first, std::int32_t last, std::int32_t upperBound,
+                        double& max, double& min, double& rms) {
+    if (!samples.empty() && upperBound >= 0 && samples.size() < static_cast<std::size_t>(upperBound) + 1)
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::CursorData>(Pointer(samples), first, last, upperBound, &max, &min, &rms);
+}
+
+void ResetBinding() {
+    Binding& b = TheBinding();
+    std::lock_guard lock(b.mutex);
+    if (b.handle) dlclose(b.handle);
+    b.handle = nullptr;
+    b.open.store(false, std::memory_order_release);
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        b.entries[i].store(nullptr);
+        b.replaced[i].store(nullptr);
+        b.calls[i].store(0);
+    }
+    b.opens.store(0);
+}
+
+namespace test {
+
+void ReplaceEntryAddress(EntryId id, void* f) {
+    TheBinding().replaced[static_cast<std::size_t>(id)].store(f, std::memory_order_release);
+}
+
+int Calls(EntryId id) { return TheBinding().calls[static_cast<std::size_t>(id)].load(); }
+
+int Opens() { return TheBinding().opens.load(); }
+
+}  // namespace test
+
+}  // namespace twr::kinemath

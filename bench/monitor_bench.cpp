@@ -34,8 +34,8 @@ double RecordOnce() {
         m.Start(true, now);
         return 0;
     });
-    // Four control periods per sample, and the preparation of the transfer.
-    const double amplifierMs = (kSamples * 4 + 200) * kControlPeriod * 1000.0;
+    // Eight control periods per sample, and the preparation of the transfer.
+    const double amplifierMs = (kSamples * 8 + 400) * kControlPeriod * 1000.0;
     const auto start = std::chrono::steady_clock::now();
     motion.AdvanceClock(amplifierMs);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -57,12 +57,12 @@ void BM_PlantReference(benchmark::State& state) {
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
     ServoMachine machine;
     machine.Configure(models.at(21).motor, LoopGains{});
-    const int steps = kSamples * 4;
+    const int steps = kSamples * 8;
     double ratio = 0;
     for (auto _ : state) {
         machine.Reset();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 4000) % 2 ? 0.5 : -0.5);
+        for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 8000) % 2 ? 0.5 : -0.5);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(machine.State().motorSpeed);
         ratio = steps * kControlPeriod / wall;
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
     ServoMachine machine;
     machine.Configure(models.at(21).motor, LoopGains{});
-    const int steps = kSamples * 4;
+    const int steps = kSamples * 8;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 4000) % 2 ? 0.5 : -0.5);
+    for (int i = 0; i < steps; ++i) machine.PlantOnly((i / 8000) % 2 ? 0.5 : -0.5);
     const double plantWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(machine.State().motorSpeed);
     const double plant = steps * kControlPeriod / plantWall;

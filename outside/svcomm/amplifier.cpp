@@ -651,6 +651,22 @@ void SimulatedAmplifier::SetAmplifierName(const std::string& name) {
     amplifierName_ = name;
 }
 
+std::string SimulatedAmplifier::AmplifierName(LONG station, const ModelDescription& model) const {
+    std::lock_guard lock(mutex_);
+    if (system_.stations.empty()) return amplifierName_;
+    const auto it = stationNames_.find(station);
+    return it != stationNames_.end() ? it->second : model.defaultAmplifierName;
+}
+
+void SimulatedAmplifier::SetAmplifierName(LONG station, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (system_.stations.empty()) {
+        amplifierName_ = name;
+    } else {
+        stationNames_[station] = name;
+    }
+}
+
 void SimulatedAmplifier::Register(LinkSession* s) {
     std::lock_guard lock(mutex_);
     sessions_.insert(s);
@@ -1073,14 +1089,14 @@ StoreTarget LinkSession::Target() const { return {Model().type, Station(), conne
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
-    name = amp_.AmplifierName();
+    name = amp_.AmplifierName(Station(), Model());
     return SV_OK;
 }
 
 LONG LinkSession::SetAmplifierName(const std::string& name) {
     if (LONG r = Ready(); r < 0) return r;
     if (name.size() > 16) return SV_BAD_ARGUMENT;
-    amp_.SetAmplifierName(name);
+    amp_.SetAmplifierName(Station(), name);
     return SV_OK;
 }
 

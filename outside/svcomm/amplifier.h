@@ -248,6 +248,11 @@ public:
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
+    // The name of the amplifier at `station`: in a described system every station is an amplifier
+    // of its own, named as its model's description says until a name is written to it; without a
+    // system, the one device's name.
+    std::string AmplifierName(LONG station, const ModelDescription& model) const;
+    void SetAmplifierName(LONG station, const std::string& name);
     LONG Station() const;  // the station the device answers first
     bool LinkDropped(std::uint64_t openedAt) const;
     // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
@@ -305,6 +310,7 @@ private:
     std::map<LONG, Store> stores_;  // station -> the device's store
     Store offline_;                 // the offline links' store
     std::string amplifierName_;
+    std::map<LONG, std::string> stationNames_;  // names written to the stations of a system
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;

@@ -26,6 +26,7 @@ void SimulatedAmplifier::Reset() {
         stores_.clear();
         offline_.clear();
         amplifierName_ = Model().defaultAmplifierName;
+        stationNames_.clear();
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();
@@ -83,6 +84,7 @@ SimBoard SimulatedAmplifier::Board() const {
 void SimulatedAmplifier::UseSystem(SimSystem system) {
     std::lock_guard lock(mutex_);
     system_ = std::move(system);
+    stationNames_.clear();
     switchedOff_.clear();
     if (system_.stations.empty()) {
         stations_ = {0};

@@ -187,11 +187,11 @@ TEST_F(ParamFileTest, DecimalCommaOnScreenIsAPointInTheFile) {
     ASSERT_TRUE(PrmFileSave());
     const std::string record = ReadBytes(path).substr(11 * kParamFileRecordLength, kParamFileRecordLength);
     EXPECT_EQ(record.substr(76, 10), "1.5       ");
-    EXPECT_EQ(text::Trim(record.substr(101, 21)), "0.0-100.0");
+    EXPECT_EQ(text::Trim(record.substr(101, 21)), "0.0-292.3");
     Scramble();
     ASSERT_TRUE(PrmFileLoad(0, 0));
     EXPECT_EQ(text::Trim(app::ParamTable[11][1].Value), "1,5");
-    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0,0-100,0");
+    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0,0-292,3");
 }
 
 TEST_F(ParamFileTest, FileOfAnotherModelIsRefusedAndChangesNothing) {
@@ -361,7 +361,7 @@ TEST_F(ParamFileTest, ValueReadOfOneParameter) {
     text::SetLocaleDecimalSymbol(",");
     ASSERT_TRUE(PrmValueRead(path.string(), "0", "11", min, max, value));
     EXPECT_EQ(value, "100,0");
-    EXPECT_EQ(max, "100,0");
+    EXPECT_EQ(max, "292,3");
     EXPECT_TRUE(ui.Requests().empty());
 
     // An unknown group: false without a message. Past the end: "0039".

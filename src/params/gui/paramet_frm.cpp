@@ -988,7 +988,10 @@ void paramet_frm::SetParamTabCaptions() {
             if (g < 1 || g > groups) vb::RaiseVbError(vb::VbErrSubscript);
             TabStrip1->SetTabCaption(g, TabCaptions[static_cast<std::size_t>(g)]);
         };
-        const std::string current = text::Trim(CurrentBlockValue);
+        // Before anything was read, loaded or chosen, the block of the values the table holds
+        // names the tabs, so that each tab has its caption from the moment the window opens.
+        std::string current = text::Trim(CurrentBlockValue);
+        if (current.empty()) current = text::Trim(Param(19, 1).Value);
         const app::ParamBlockRecord* block = nullptr;
         for (std::size_t d = 0; d <= 16; ++d) {
             const app::ParamBlockRecord& row = app::ParamBlockTable[d];

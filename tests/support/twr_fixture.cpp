@@ -78,6 +78,11 @@ void TwrFixture::SetUp() {
     std::filesystem::create_directory(windowFolder);
     std::filesystem::permissions(windowFolder, std::filesystem::perms::owner_all);
     setenv("TWR_WINMSG_DIR", windowFolder.c_str(), 1);
+    // So are its named objects (mutexes, semaphores, mappings); a program it starts inherits both.
+    namedDir = tempDir / "named objects";
+    std::filesystem::create_directory(namedDir);
+    std::filesystem::permissions(namedDir, std::filesystem::perms::owner_all);
+    setenv("TWR_NAMED_DIR", namedDir.c_str(), 1);
 #ifdef TWR_HAVE_INSTALLATION
     installation = twr::install::InstallationSettings{};
     installation.dataFolder = dataDir.string();
@@ -94,6 +99,7 @@ void TwrFixture::TearDown() {
 #endif
     unsetenv("TWR_REGISTRY");
     unsetenv("TWR_WINMSG_DIR");
+    unsetenv("TWR_NAMED_DIR");
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);
 }

@@ -23,6 +23,7 @@ protected:
     std::filesystem::path registryFile;  // $TWR_REGISTRY points here
     std::filesystem::path dataDir;       // a copy of data/, the installation's data folder
     std::filesystem::path logDir;        // the installation's work (log) folder, created empty
+    std::filesystem::path namedDir;      // $TWR_NAMED_DIR: the test's own named objects
 #ifdef TWR_HAVE_INSTALLATION
     // What SetUp wrote; a test may change it and call twr::install::WriteInstallation again.
     twr::install::InstallationSettings installation;

@@ -20,6 +20,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/userdir/user_folder.h"
+
 namespace twr::winmsg {
 
 namespace {
@@ -67,35 +69,6 @@ std::string EntryName(HWND window) {
 }
 
 std::string EndpointPath(const std::string& folder, pid_t pid) { return folder + "/p" + std::to_string(pid) + ".sock"; }
-
-bool CheckFolder(const std::string& folder, std::string* error) {
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) {
-        if (error) *error = folder + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if (error) *error = folder + ": not a folder";
-        return false;
-    }
-    if (st.st_uid != geteuid()) {
-        if (error) *error = folder + ": owned by another user";
-        return false;
-    }
-    if ((st.st_mode & 077) != 0) {
-        if (error) *error = folder + ": open to other users";
-        return false;
-    }
-    return true;
-}
-
-std::string Prepare(const std::string& folder, std::string* error) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = folder + ": " + std::strerror(errno);
-        return {};
-    }
-    return CheckFolder(folder, error) ? folder : std::string();
-}
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -328,12 +301,7 @@ bool SendFrame(int fd, Frame& frame, UINT message, LPARAM lParam) {
 }  // namespace
 
 std::string DirectoryFolder(std::string* error) {
-    if (const char* own = std::getenv("TWR_WINMSG_DIR"); own && *own) return Prepare(own, error);
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        if (!CheckFolder(runtime, error)) return {};
-        return Prepare(std::string(runtime) + "/twr-winmsg", error);
-    }
-    return Prepare("/tmp/twr-winmsg-" + std::to_string(geteuid()), error);
+    return userdir::UserFolder("TWR_WINMSG_DIR", "twr-winmsg", "/tmp/twr-winmsg-" + std::to_string(geteuid()), error);
 }
 
 bool PeerAccepted(uid_t peerUid) { return peerUid == geteuid(); }

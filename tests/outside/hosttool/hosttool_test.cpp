@@ -167,7 +167,7 @@ protected:
         ASSERT_EQ(Register("HostLinkServer"), S_OK);
         app::ResetStartTables();
         app::ResetSharedParamFile();
-        comm::Wire();
+        comm::WireLinks();
         testrun::Wire();
         app::Hooks().endProgram = [this] { ended = true; };
         ui.Clear();

@@ -2,6 +2,9 @@
 // the real COM layer: station 1 (type 21/0), station 3 (type 22) and station 5 (type 21/1).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +23,8 @@
 #include "comm/route_opening.h"
 #include "comm/station_selection.h"
 #include "platform/forms/flex_grid.h"
+#include "platform/forms/qt_convert.h"
+#include "platform/forms/twips.h"
 #include "support/window_fixture.h"
 
 namespace twr::comm {
@@ -69,10 +74,16 @@ protected:
         window->Show();
         return *window;
     }
+    // The colour painted in the station cell (column 0) of a row: a pixel inside the cell, clear
+    // of its text and its borders.
     static forms::VbColor StationCell(sysMklist_frm& w, int row) {
-        w.MSFlexGrid1->SetRow(row);
-        w.MSFlexGrid1->SetCol(0);
-        return w.MSFlexGrid1->CellBackColor();
+        forms::FlexGrid& grid = *w.MSFlexGrid1;
+        grid.SetRow(row);
+        grid.SetCol(0);
+        const QImage image = grid.Widget()->grab().toImage();
+        const QPoint at(forms::TwipsToPixels(grid.CellLeft()) + 3,
+                        forms::TwipsToPixels(grid.CellTop() + grid.CellHeight()) - 4);
+        return forms::FromQColor(image.pixelColor(at));
     }
     static std::vector<std::string> Row(sysMklist_frm& w, int row) {
         std::vector<std::string> cells;

@@ -21,6 +21,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui.h"
 #include "program/program.h"
+#include "program_fixture.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
 
@@ -72,27 +73,15 @@ struct Start {
 
 void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
 
-class EmptyHooksTest : public test::CommFixture, public ::testing::WithParamInterface<Start> {
+class EmptyHooksTest : public test::ProgramFixture, public ::testing::WithParamInterface<Start> {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        mainwin::ResetMenuModel();
-        kinemath::test::Reset();
-        program::ResetProgram();
+        ProgramFixture::SetUp();
         app::SetLogSink([this](const std::string& line) { Logged(line); });
     }
     void TearDown() override {
         app::SetLogSink({});
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        kinemath::test::Reset();
-        program::ResetProgram();
-        CommFixture::TearDown();
+        ProgramFixture::TearDown();
     }
 
     // "hook <name> is empty" names the hook; every other line is not this test's.

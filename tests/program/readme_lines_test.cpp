@@ -18,6 +18,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/vb_settings.h"
 #include "program/program.h"
+#include "program_fixture.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
 
@@ -73,26 +74,11 @@ struct Choice {
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
 
-class ReadmeLinesTest : public test::CommFixture, public ::testing::WithParamInterface<Choice> {
+class ReadmeLinesTest : public test::ProgramFixture, public ::testing::WithParamInterface<Choice> {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        mainwin::ResetMenuModel();
-        kinemath::test::Reset();
-        program::ResetProgram();
+        ProgramFixture::SetUp();
         program::WireProgram();
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        kinemath::test::Reset();
-        program::ResetProgram();
-        CommFixture::TearDown();
     }
     static std::string Saved(const std::string& key) {
         return reg::GetSetting(install::SettingsApp, install::SysFixSection, key, "(none)");

@@ -3,6 +3,7 @@
 #include "outside/kinemath/kinemath.h"
 
 #include "outside/kinemath/numerics.h"
+#include "outside/kinemath/spectrum.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
 
@@ -51,4 +52,9 @@ extern "C" KINEMATH_EXPORT std::int32_t CursorData(const double* samples, std::i
         *rms = s.rms;
         return KINEMATH_OK;
     });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t fft_win_offset(double* ansdt, const double* input, std::int32_t window,
+                                                       std::int32_t detrend, std::int32_t floorExp, double period) {
+    return Guarded([&] { return kinemath::AmplitudeSpectrum(ansdt, input, window, detrend, floorExp, period); });
 }

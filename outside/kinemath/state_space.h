@@ -1,0 +1,32 @@
+// Continuous and sampled single-input single-output state-space models: series connection and
+// discretisation. The analyzer's identification, the time simulation and the tuning share them.
+#pragma once
+#include <Eigen/Dense>
+
+namespace kinemath {
+
+// x' = A x + B u, y = C x + D u (continuous), or x[k+1] = A x[k] + B u[k], y[k] = C x[k] + D u[k]
+// (sampled).
+struct StateSpace {
+    Eigen::MatrixXd A;
+    Eigen::VectorXd B;
+    Eigen::RowVectorXd C;
+    double D = 0;
+    long Order() const { return A.rows(); }
+};
+
+// The model `second` driven by the output of `first`.
+StateSpace Series(const StateSpace& first, const StateSpace& second);
+
+// The zero-order-hold discretisation at period ts: the input held over each period, A and B from
+// the matrix exponential of [[A, B], [0, 0]] ts; C and D are kept (the output sampled at the
+// start of each period).
+StateSpace ZeroOrderHold(const StateSpace& c, double ts);
+
+// As ZeroOrderHold, but the output is the mean of y over each period rather than its value at the
+// start (a speed measured as the angle travelled over the period): C (integral of e^(A t) over
+// the period) / ts and D + C (double integral) B / ts, from the exponential of
+// [[A, I, 0], [0, 0, I], [0, 0, 0]] ts.
+StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts);
+
+}  // namespace kinemath

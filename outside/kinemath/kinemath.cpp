@@ -172,9 +172,10 @@ std::int32_t IdentifyEntry(double* A, double* B, double* C, double* D, double* j
         for (long i = 0; i < n; ++i)
             if (!(f.values[i] > 0)) return KINEMATH_OUT_OF_RANGE;
         IdentifiedModel model;
-        const auto span = [n](const MatrixView& v) { return std::span<const double>(v.values, static_cast<std::size_t>(n)); };
-        if (const auto s =
-                IdentifyMachineModel(span(g), span(p), span(f), ts, inertiaGiven ? *je : 0.0, model))
+        const auto span = [n](const MatrixView& v) {
+            return std::span<const double>(v.values, static_cast<std::size_t>(n));
+        };
+        if (const auto s = IdentifyMachineModel(span(g), span(p), span(f), ts, inertiaGiven ? *je : 0.0, model))
             return s;
         WriteMatrix(A, model.discrete.A);
         WriteMatrix(B, model.discrete.B);
@@ -210,8 +211,8 @@ extern "C" KINEMATH_EXPORT std::int32_t VXRD_FRS(double* bode, double* wp1, doub
     });
 }
 
-extern "C" KINEMATH_EXPORT std::int32_t VXRD_F2DSS(double* A, double* B, double* C, double* D, double* je,
-                                                   double* wmax, const double* tm222, const double* wr222, double ts,
+extern "C" KINEMATH_EXPORT std::int32_t VXRD_F2DSS(double* A, double* B, double* C, double* D, double* je, double* wmax,
+                                                   const double* tm222, const double* wr222, double ts,
                                                    const double* gain, const double* phase, const double* freq,
                                                    std::int32_t n) {
     return IdentifyEntry(A, B, C, D, je, wmax, tm222, wr222, ts, gain, phase, freq, n, false);

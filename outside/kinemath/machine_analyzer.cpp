@@ -27,8 +27,9 @@ constexpr double kMarkerTopHz = 2000.0;
 constexpr double kMarkerThresholdDb = 3.0;
 constexpr double kMinTorqueDeviation = 1e-9;
 constexpr double kMinMeanCoherence = 0.5;
+constexpr long kFirstUsableLine = 4;
 
-// One stage's estimate on its lines 1 .. L / 2: frequency (Hz), response corrected for the hold
+// One stage's estimate on its usable lines 4 .. L / 2 - 1: frequency (Hz), response corrected for the hold
 // and the averaging, gain (dB), phase unwrapped along the lines (degrees), coherence.
 struct StageEstimate {
     std::vector<double> hz, gainDb, phaseDeg, coherence;
@@ -39,14 +40,14 @@ struct StageEstimate {
     // the nearest two lines' trend.
     void At(double f, double& gain, double& phase) const {
         const long last = static_cast<long>(hz.size()) - 1;
-        long k = std::clamp(static_cast<long>(std::floor(f / lineHz)) - 1, 0L, std::max(0L, last - 1));
+        long k = std::clamp(static_cast<long>(std::floor(f / lineHz)) - kFirstUsableLine, 0L, std::max(0L, last - 1));
         if (last == 0) {
             gain = gainDb[0];
             phase = phaseDeg[0];
             return;
         }
         const double u = (std::log(f) - std::log(hz[k])) / (std::log(hz[k + 1]) - std::log(hz[k]));
-        const double uc = std::clamp(u, 0.0, 1.0);
+        const double uc = std::max(u, 0.0);  // above the last line: the last two lines' trend
         gain = gainDb[k] + uc * (gainDb[k + 1] - gainDb[k]);
         phase = phaseDeg[k] + uc * (phaseDeg[k + 1] - phaseDeg[k]);
     }
@@ -105,7 +106,10 @@ StageEstimate EstimateStage(const StageSeries& s) {
     }
     StageEstimate e;
     e.lineHz = 1.0 / (static_cast<double>(len) * s.period);
-    for (long k = 1; k <= lines; ++k) {
+    // Lines 4 .. L / 2 - 1. The Hann window averages each line with half of each neighbour, which
+    // biases a line k of a response falling as 1 / f by 1 + 1 / (2 (k^2 - 1)): +1.3 dB on line 2,
+    // +0.5 dB on line 3, +0.3 dB from line 4. Line L / 2 (the Nyquist frequency) has no phase.
+    for (long k = kFirstUsableLine; k < lines; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         const double f = k * e.lineHz;
         const double loss = Sinc(kPi * f * s.period);  // sin(w T / 2) / (w T / 2)
@@ -243,7 +247,7 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
         if (f < lowest) {
             // Below the lowest usable line: a rigid body's slope, the phase held.
             est[2].At(lowest, gain, phase);
-            gain -= 20.0 * std::log10(lowest / f);
+            gain += 20.0 * std::log10(lowest / f);
         } else if (f < kStage3TopHz) {
             est[2].At(f, gain, phase);
         } else if (f < kStage2TopHz) {
@@ -266,15 +270,19 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
 
     // Markers from r(w) = |G| je w, je the rigid body of stage 3's lines up to 5 Hz.
     out.wp1 = out.wz1 = 0;
-    const double je = RigidBodyInertia(est[2].h, [&] {
-        std::vector<double> w;
-        for (double f : est[2].hz) w.push_back(kTwoPi * f);
-        return w;
-    }(), 0.0, kTwoPi * kInertiaBandTopHz);
+    const double je = RigidBodyInertia(
+        est[2].h,
+        [&] {
+            std::vector<double> w;
+            for (double f : est[2].hz) w.push_back(kTwoPi * f);
+            return w;
+        }(),
+        0.0, kTwoPi * kInertiaBandTopHz);
     if (je > 0) {
         std::vector<double> rDb(static_cast<std::size_t>(n));
         for (long k = 0; k < n; ++k)
-            rDb[static_cast<std::size_t>(k)] = r.gainDb[static_cast<std::size_t>(k)] + 20.0 * std::log10(je * r.freq[static_cast<std::size_t>(k)]);
+            rDb[static_cast<std::size_t>(k)] =
+                r.gainDb[static_cast<std::size_t>(k)] + 20.0 * std::log10(je * r.freq[static_cast<std::size_t>(k)]);
         const ResonanceSearch found = FindResonances(r.freq, rDb, kInertiaBandTopHz, kMarkerTopHz);
         const Extremum* top = nullptr;
         for (const Extremum& e : found.peaks)

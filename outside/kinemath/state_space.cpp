@@ -42,8 +42,8 @@ StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts) {
     m.block(0, n, n, n) = Eigen::MatrixXd::Identity(n, n) * ts;
     m.block(n, 2 * n, n, n) = Eigen::MatrixXd::Identity(n, n) * ts;
     const Eigen::MatrixXd e = m.exp();
-    const Eigen::MatrixXd once = e.block(0, n, n, n);        // integral of e^(A t), 0..ts
-    const Eigen::MatrixXd twice = e.block(0, 2 * n, n, n);   // its integral again
+    const Eigen::MatrixXd once = e.block(0, n, n, n);       // integral of e^(A t), 0..ts
+    const Eigen::MatrixXd twice = e.block(0, 2 * n, n, n);  // its integral again
     StateSpace d;
     d.A = e.block(0, 0, n, n);
     d.B = once * c.B;

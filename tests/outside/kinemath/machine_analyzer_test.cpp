@@ -113,7 +113,7 @@ Stages Measure(const Machine& mc, double noise = 0) {
     const Series s1 = Stage(mc, 1024, 2 * kBasePeriod, noise, random);
     const Series s2 = Stage(mc, 1024, 16 * kBasePeriod, noise, random);
     const Series s3 = Stage(mc, 512, 128 * kBasePeriod, noise, random);
-    return {kinemath::Vector(s1.torque), kinemath::Vector(s1.speed), kinemath::Vector(s2.torque),
+    return {kinemath::Vector(s1.torque), kinemath::Vector(s1.speed),  kinemath::Vector(s2.torque),
             kinemath::Vector(s2.speed),  kinemath::Vector(s3.torque), kinemath::Vector(s3.speed)};
 }
 
@@ -244,7 +244,8 @@ struct Model {
     double je = 0, wmax = 0;
     long Order() const { return static_cast<long>(a[0]); }
     std::vector<double> Trimmed(const std::vector<double>& m) const {
-        return {m.begin(), m.begin() + static_cast<long>(kinemath::MatrixSize(static_cast<long>(m[0]), static_cast<long>(m[1])))};
+        return {m.begin(),
+                m.begin() + static_cast<long>(kinemath::MatrixSize(static_cast<long>(m[0]), static_cast<long>(m[1])))};
     }
 };
 
@@ -268,9 +269,9 @@ const Measured& TwoMassMeasurement() {
 // The model's response at the measurement's frequencies (ss_dbode at 1/9000 s).
 std::vector<double> ModelBode(const Model& m, const std::vector<double>& freq) {
     std::vector<double> bode(kinemath::CombinedResponseSize(500));
-    EXPECT_EQ(kinemath::ss_dbode(bode, m.Trimmed(m.a), m.Trimmed(m.b), m.Trimmed(m.c), m.Trimmed(m.d), 1.0 / 9000.0,
-                                 freq),
-              KINEMATH_OK);
+    EXPECT_EQ(
+        kinemath::ss_dbode(bode, m.Trimmed(m.a), m.Trimmed(m.b), m.Trimmed(m.c), m.Trimmed(m.d), 1.0 / 9000.0, freq),
+        KINEMATH_OK);
     return bode;
 }
 
@@ -298,8 +299,9 @@ TEST_F(AnalyzerTest, TheIdentifiedModelFollowsTheMeasurementAndHoldsTheInertia) 
         if (w < 2 * kPi * 1 || w > m.wmax) continue;
         EXPECT_NEAR(bode[2 + static_cast<std::size_t>(k)], meas.gain[2 + static_cast<std::size_t>(k)], 1.0)
             << w / (2 * kPi) << " Hz";
-        EXPECT_NEAR(PhaseDifference(bode[502 + static_cast<std::size_t>(k)], meas.phase[2 + static_cast<std::size_t>(k)]),
-                    0.0, 5.0)
+        EXPECT_NEAR(
+            PhaseDifference(bode[502 + static_cast<std::size_t>(k)], meas.phase[2 + static_cast<std::size_t>(k)]), 0.0,
+            5.0)
             << w / (2 * kPi) << " Hz";
     }
 

@@ -478,28 +478,30 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
         return KINEMATH_NUMERICAL_FAILURE;
     const ModelParameters p = Unpack(shape, x);
 
-    // The sampled model: the torque held over each period, the speed the mean over it (as the
-    // analyzer's series are measured).
+    // The sampled model: the torque held over each period, the speed taken at the middle of it, so
+    // that the model has no half-period delay against the measured response (whose hold and
+    // averaging are corrected) and loses only sin(w ts / 2) / (w ts / 2) of its gain.
     IdentifiedModel m;
-    m.discrete = HeldInputAveragedOutput(Realise(p, shape.pairs), ts);
+    m.discrete = HeldInputMidPeriodOutput(Realise(p, shape.pairs), ts);
     if (!m.discrete.A.allFinite() || !m.discrete.B.allFinite() || !m.discrete.C.allFinite() ||
         !std::isfinite(m.discrete.D))
         return KINEMATH_NUMERICAL_FAILURE;
     m.je = p.je;
 
-    // wmax: up from 1 Hz, the last point where the sampled model stays within 3 dB and 20 degrees.
+    // wmax: up from 1 Hz, the last point where the sampled model stays within 3 dB and 20 degrees
+    // (within the fitted band, up to 2000 Hz).
     const long order = m.discrete.Order();
     using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
     const RowMajor a = m.discrete.A;
     const MatrixView av{a.data(), order, order}, bv{m.discrete.B.data(), order, 1}, cv{m.discrete.C.data(), 1, order};
     std::vector<double> band;
     for (double wi : w)
-        if (wi >= kTwoPi * 1.0) band.push_back(wi);
+        if (wi >= kTwoPi * 1.0 && wi <= kTwoPi * kMarkerTopHz) band.push_back(wi);
     std::vector<std::complex<double>> h;
     if (StateSpaceResponse(av, bv, cv, m.discrete.D, ts, band, h) != KINEMATH_OK) return KINEMATH_NUMERICAL_FAILURE;
     std::size_t j = 0;
     for (std::size_t i = 0; i < n && j < band.size(); ++i) {
-        if (w[i] < kTwoPi * 1.0) continue;
+        if (w[i] < kTwoPi * 1.0 || w[i] > kTwoPi * kMarkerTopHz) continue;
         const std::complex<double> ratio = h[j++] / g[i];
         if (std::abs(20.0 * std::log10(std::abs(ratio))) > 3.0 || std::abs(std::arg(ratio) * kDeg) > 20.0) break;
         m.wmax = w[i];

@@ -52,4 +52,13 @@ StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts) {
     return d;
 }
 
+StateSpace HeldInputMidPeriodOutput(const StateSpace& c, double ts) {
+    const StateSpace d = ZeroOrderHold(c, ts);
+    const StateSpace half = ZeroOrderHold(c, ts / 2);
+    StateSpace m = d;
+    m.C = c.C * half.A;
+    m.D = c.D + (c.C * half.B).value();
+    return m;
+}
+
 }  // namespace kinemath

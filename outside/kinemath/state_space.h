@@ -29,4 +29,9 @@ StateSpace ZeroOrderHold(const StateSpace& c, double ts);
 // [[A, I, 0], [0, 0, I], [0, 0, 0]] ts.
 StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts);
 
+// As ZeroOrderHold, but the output is y at the middle of each period: C e^(A ts / 2) and
+// D + C (integral of e^(A t) over half a period) B. Its response is the continuous one times
+// sin(w ts / 2) / (w ts / 2), without the hold's half-period delay.
+StateSpace HeldInputMidPeriodOutput(const StateSpace& c, double ts);
+
 }  // namespace kinemath

@@ -487,14 +487,15 @@ TEST_F(DatagenTest, ListsNamingAMissingParameterAreRefused) {
 
 TEST_F(DatagenTest, MonitorItemRecords) {
     svcomm::ModelDescription m;
-    m.monitorItems = {{"01", "Servo motor speed", "r/min", false}, {"10", "Maker monitor", "", true}};
+    m.monitorItems = {{"01", "Servo motor speed", "r/min", false, "motorSpeed", 0, "", ""},
+                      {"10", "Maker monitor", "", true, "", 0, "", ""}};
     const std::string bytes = MonitorItemRecords(m);
     ASSERT_EQ(bytes.size(), 94u);
     EXPECT_EQ(bytes.substr(0, 3), "01 ");
     EXPECT_EQ(bytes.substr(38, 6), "r/min ");
     EXPECT_EQ(bytes.substr(44, 3), "0\r\n");
     EXPECT_EQ(bytes[47 + 44], '1');
-    m.monitorItems.push_back({"1000", "Too long a code", "", false});
+    m.monitorItems.push_back({"1000", "Too long a code", "", false, "", 0, "", ""});
     EXPECT_THROW(MonitorItemRecords(m), GenError);
 }
 

@@ -331,6 +331,9 @@ LONG LinkSession::ClearHistory() {
 
 LONG LinkSession::ReadStatus(LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
+    status_.clear();
+    statusTop_ = top;
+    if (size == 0 && top >= 0) return WithAlarm(SV_OK);  // nothing to read
     status_ = amp_.StatusValues(Station(), Model(), top, size);
     if (status_.empty()) return SV_BAD_ARGUMENT;
     statusTop_ = top;

@@ -1,0 +1,102 @@
+// twr_testhelper: a helper program for the cross-process tests.
+//   --title T         a window of that title (repeatable)
+//   --mutex NAME      holds a named mutex while it runs
+//   --ready-after MS  creates its windows only after that time
+//   --ignore-close    keeps serving after WM_CLOSE
+//   --exit CODE       ends at once with that code
+//   --hang            creates its windows and never serves them
+//   --record FILE     writes its argument vector, one argument a line ("\" and line breaks
+//                     escaped as "\\", "\n" and "\r")
+//   --record-env FILE writes TWR_REGISTRY, TWR_WINMSG_DIR and TWR_NAMED_DIR as NAME=value lines
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/named/named.h"
+#include "platform/process/process.h"
+
+namespace {
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> titles;
+    std::string mutexName;
+    long readyAfter = 0;
+    bool ignoreClose = false;
+    bool hang = false;
+    int exitCode = -1;
+    std::string record;
+    std::string recordEnv;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--title" && hasValue) {
+            titles.push_back(argv[++i]);
+        } else if (a == "--mutex" && hasValue) {
+            mutexName = argv[++i];
+        } else if (a == "--ready-after" && hasValue) {
+            readyAfter = std::strtol(argv[++i], nullptr, 10);
+        } else if (a == "--exit" && hasValue) {
+            exitCode = std::atoi(argv[++i]);
+        } else if (a == "--record" && hasValue) {
+            record = argv[++i];
+        } else if (a == "--record-env" && hasValue) {
+            recordEnv = argv[++i];
+        } else if (a == "--ignore-close") {
+            ignoreClose = true;
+        } else if (a == "--hang") {
+            hang = true;
+        }
+    }
+    if (!record.empty()) {
+        std::ofstream out(record, std::ios::binary);
+        for (int i = 0; i < argc; ++i) out << Escaped(argv[i]) << '\n';
+    }
+    if (!recordEnv.empty()) {
+        std::ofstream out(recordEnv, std::ios::binary);
+        for (const char* name : {"TWR_REGISTRY", "TWR_WINMSG_DIR", "TWR_NAMED_DIR"}) {
+            const char* value = std::getenv(name);
+            out << name << '=' << (value ? value : "") << '\n';
+        }
+    }
+    if (exitCode >= 0) return exitCode;
+
+    twr::named::NamedMutex mutex;
+    if (!mutexName.empty() && !mutex.Create(mutexName, true)) {
+        std::fprintf(stderr, "twr_testhelper: %s\n", twr::named::LastNamedError().c_str());
+        return 2;
+    }
+    if (readyAfter > 0) twr::named::Clock::SleepFor(readyAfter);
+    twr::process::HelperWindows windows;
+    if (!windows.Create(titles)) {
+        std::fprintf(stderr, "twr_testhelper: a window cannot be created\n");
+        return 2;
+    }
+    if (hang) {
+        for (;;) pause();
+    }
+    windows.Run(ignoreClose);
+    mutex.Release();
+    return 0;
+}

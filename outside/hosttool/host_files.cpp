@@ -85,12 +85,35 @@ void PutStationBlock(std::string& image, int station, const svcomm::ModelDescrip
     }
 }
 
-}  // namespace
+// The shared parameter file: every station's initial values in its block.
+std::string StationImage(const nlohmann::json& d) {
+    const std::map<int, svcomm::ModelDescription> models = svcomm::LoadModelFolder(svcomm::ModelsFolder());
+    std::string parameters(kStationBlockBytes * kStationBlocks, '\0');
+    for (const auto& s : d.at("stations")) {
+        const int number = s.at("number").get<int>();
+        const auto model = models.find(s.at("type").get<int>());
+        if (number < 1 || number > kStationBlocks) throw std::runtime_error("a station is 1 to 32");
+        if (model == models.end())
+            throw std::runtime_error("no model description of type " + std::to_string(s.at("type").get<int>()));
+        PutStationBlock(parameters, number, model->second);
+    }
+    return parameters;
+}
 
-HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& toolFolder) {
+nlohmann::json ReadDescription(const std::string& descriptionPath) {
     std::ifstream in(descriptionPath);
     if (!in) throw std::runtime_error("cannot read " + descriptionPath);
-    const nlohmann::json d = nlohmann::json::parse(in);
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace
+
+std::string HostParameterImage(const std::string& descriptionPath) {
+    return StationImage(ReadDescription(descriptionPath));
+}
+
+HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& toolFolder) {
+    const nlohmann::json d = ReadDescription(descriptionPath);
     const std::string controller = d.at("controller").get<std::string>();
     if (d.contains("board")) {
         const auto& b = d.at("board");
@@ -118,18 +141,7 @@ HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& 
     const bool dController = controller == "ZM48D" || controller == "ZM49D";
     WriteBytes(fs::path(settings.logFolder) / code / (dController ? "svsystemD.bin" : "svsystemH.bin"), system);
 
-    // The shared parameter file: every station's initial values in its block.
-    const std::map<int, svcomm::ModelDescription> models = svcomm::LoadModelFolder(svcomm::ModelsFolder());
-    std::string parameters(kStationBlockBytes * kStationBlocks, '\0');
-    for (const auto& s : d.at("stations")) {
-        const int number = s.at("number").get<int>();
-        const auto model = models.find(s.at("type").get<int>());
-        if (number < 1 || number > kStationBlocks) throw std::runtime_error("a station is 1 to 32");
-        if (model == models.end())
-            throw std::runtime_error("no model description of type " + std::to_string(s.at("type").get<int>()));
-        PutStationBlock(parameters, number, model->second);
-    }
-    WriteBytes(fs::path(settings.logFolder) / code / "svparaH.bin", parameters);
+    WriteBytes(fs::path(settings.logFolder) / code / "svparaH.bin", StationImage(d));
 
     // The route file: link kind, port, route code and the 32-bit values of "route".
     const auto route = d.value("route", nlohmann::json::object());

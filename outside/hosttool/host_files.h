@@ -16,4 +16,8 @@ struct HostStart {
 // Raises std::runtime_error for a description that cannot be used.
 HostStart WriteHostFiles(const std::string& descriptionPath, const std::string& toolFolder);
 
+// The shared parameter image of a description (svparaH.bin, 32 blocks of 480 bytes): each
+// station's block holds the initial values of its model, as a host keeps them.
+std::string HostParameterImage(const std::string& descriptionPath);
+
 }  // namespace twr::hosttool

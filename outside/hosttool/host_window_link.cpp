@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
+#include "outside/hosttool/host_files.h"
+#include "outside/svcomm/sim_board.h"
 #include "platform/installation/installation.h"
 
 namespace twr::hosttool {
@@ -49,19 +52,32 @@ LinkBlocks ReadLinkBlocks(const std::string& descriptionPath) {
     const bool dController = controller == "ZM48D" || controller == "ZM49D";
     LinkBlocks blocks;
     blocks.system = ReadWhole(fs::path(settings.logFolder) / code / (dController ? "svsystemD.bin" : "svsystemH.bin"));
-    blocks.image.assign(32 * 480, '\0');
+    blocks.image = HostParameterImage(descriptionPath);
     // The route data: 15 values, the host address text (64 bytes from 60), 13 values from 124.
+    // A newer host sends the route to its controller's CPU as it knows it from the system: the
+    // controller's network, station and CPU type, the line's I/O number, baud rate and time-out;
+    // "routeBlock" gives any value in the block's own terms.
     const auto route = d.value("route", nlohmann::json::object());
     const auto block = d.value("routeBlock", nlohmann::json::object());
+    const svcomm::SimSystem system = svcomm::LoadSystem(descriptionPath);
+    const std::map<std::string, std::int32_t> known = {{"networkNumber", system.network},
+                                                       {"stationNumber", system.station},
+                                                       {"ioNumber", route.value("targetIo", 1023)},
+                                                       {"cpuType", system.cpuType},
+                                                       {"baudRate", route.value("lineBaudRate", 0)},
+                                                       {"timeOut", route.value("lineTimeOut", 3)}};
+    auto value = [&](const char* name) {
+        const auto it = known.find(name);
+        return block.value(name, it == known.end() ? 0 : it->second);
+    };
     blocks.route.assign(176, '\0');
     const char* head[] = {"networkNumber", "stationNumber", "unitNumber", "connectUnitNumber", "ioNumber",
                           "cpuType",       "unitType",      "packetType", "protocolType",      "portNumber",
                           "baudRate",      "dataBits",      "parity",     "stopBits",          "control"};
-    for (std::size_t i = 0; i < std::size(head); ++i) PutInt32(blocks.route, 4 * i, block.value(head[i], 0));
-    PutInt32(blocks.route, 16, block.value("ioNumber", route.value("targetIo", 1023)));
+    for (std::size_t i = 0; i < std::size(head); ++i) PutInt32(blocks.route, 4 * i, value(head[i]));
     const std::string address = block.value("hostAddress", "");
     blocks.route.replace(60, std::min<std::size_t>(address.size(), 63), address.substr(0, 63));
-    PutInt32(blocks.route, 128, block.value("timeOut", route.value("lineTimeOut", 3)));
+    PutInt32(blocks.route, 128, value("timeOut"));
     for (int byte : d.value("hostId", std::vector<int>{1, 2, 10})) blocks.id.push_back(static_cast<char>(byte));
     return blocks;
 }

@@ -88,7 +88,7 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
             inst->StartDeviceWatch(std::chrono::milliseconds(500));
         // A person's run: the servo on and the move profile running, so recordings show a moving motor.
         if (const char* move = std::getenv("TWR_SVCOMM_MOVE"); move && std::string(move) == "1") {
-            inst->SetServoOn(true);
+            inst->SetServoOnByDefault(true);
             inst->Motion().StartMove(true);
         }
     }
@@ -150,7 +150,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -171,6 +171,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
             ApplyAlarmText(*text);
         }
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
+        if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -332,7 +333,79 @@ std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {
 
 void SimulatedAmplifier::ClearAlarm(LONG station) {
     std::lock_guard lock(mutex_);
-    alarms_.erase(station);
+    const auto it = alarms_.find(station);
+    if (it == alarms_.end()) return;
+    if (const AlarmDef* a = StationModel(station).FindAlarm(it->second); a && !a->resettable) return;
+    alarms_.erase(it);
+}
+
+bool SimulatedAmplifier::PowerCycle(LONG address) {
+    std::vector<LONG> cycled;
+    {
+        std::lock_guard lock(mutex_);
+        if (address >= 0 && !AnswersStation(address)) return false;
+        for (LONG station : address >= 0 ? std::set<LONG>{address} : AnsweringStations()) {
+            TakePowerOnValues(station);
+            alarms_.erase(station);
+            cycled.push_back(station);
+        }
+        powerCycled_.store(true, std::memory_order_release);
+    }
+    // The machines outside the amplifier's lock: they read the amplifier under their own.
+    for (LONG station : cycled) motion_->PowerCycle(station);
+    return true;
+}
+
+bool SimulatedAmplifier::ApplyPowerText(const std::string& text) {
+    std::string what = text;
+    LONG station = -1;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        what = text.substr(colon + 1);
+    }
+    if (what == "on") return true;
+    if (what != "cycle") return false;
+    return PowerCycle(station);
+}
+
+void SimulatedAmplifier::TakePowerOnValues(LONG station) {
+    auto it = stores_.find(station);
+    if (it == stores_.end())
+        powerOn_.erase(station);
+    else
+        powerOn_[station] = it->second;
+}
+
+const ModelDescription& SimulatedAmplifier::StationModel(LONG address) const {
+    std::lock_guard lock(mutex_);
+    for (const SimStation& s : system_.stations) {
+        if (s.number - 1 != address) continue;
+        if (s.special != 0)
+            if (auto v = models_.find(SpecialModelKey(s.special)); v != models_.end() && v->second.type == s.type)
+                return v->second;
+        if (auto m = models_.find(s.type); m != models_.end()) return m->second;
+    }
+    return models_.at(modelType_);
+}
+
+std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int type, int group, int number) const {
+    std::lock_guard lock(mutex_);
+    const ModelDescription* m = FindModel(type);
+    const GroupDef* g = m ? m->FindGroup(group) : nullptr;
+    const ParameterDef* p = g ? g->Find(number) : nullptr;
+    if (!p) return std::nullopt;
+    const auto& stores = Has(*p, "restart") ? powerOn_ : stores_;
+    const auto s = stores.find(station);
+    if (s == stores.end()) return p->initial;
+    const auto t = s->second.find(type);
+    if (t == s->second.end()) return p->initial;
+    const auto gi = t->second.find(group);
+    if (gi == t->second.end()) return p->initial;
+    const auto v = gi->second.find(number);
+    return v != gi->second.end() ? v->second : p->initial;
 }
 
 std::vector<SimulatedAmplifier::HistoryEntry> SimulatedAmplifier::History(LONG station) const {
@@ -551,7 +624,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
     for (const auto& [number, raw] : values) {
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
-        if (!where.offline && servoOn_ && Has(*p, "servoOff")) continue;  // taken only with the servo off
+        if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff"))
+            continue;  // taken only with the servo off
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
     }
@@ -595,22 +669,50 @@ LONG SimulatedAmplifier::PokeStationValue(LONG address, int group, int number, c
 
 void SimulatedAmplifier::SetServoOn(bool on) {
     std::lock_guard lock(mutex_);
-    servoOn_ = on;
+    servoOn_[*stations_.begin()] = on;
 }
 
 bool SimulatedAmplifier::ServoOn() const {
     std::lock_guard lock(mutex_);
-    return servoOn_;
+    return StationServoOnLocked(*stations_.begin());
 }
 
 void SimulatedAmplifier::SetInputBits(LONG bits) {
     std::lock_guard lock(mutex_);
-    inputBits_ = bits;
+    inputBits_[*stations_.begin()] = bits;
 }
 
-LONG SimulatedAmplifier::InputBits() const {
+LONG SimulatedAmplifier::InputBits() const { return StationInputBits(Station()); }
+
+void SimulatedAmplifier::SetStationServoOn(LONG address, bool on) {
     std::lock_guard lock(mutex_);
-    return inputBits_;
+    servoOn_[address] = on;
+}
+
+bool SimulatedAmplifier::StationServoOn(LONG address) const {
+    std::lock_guard lock(mutex_);
+    return StationServoOnLocked(address);
+}
+
+bool SimulatedAmplifier::StationServoOnLocked(LONG address) const {
+    const auto it = servoOn_.find(address);
+    return it != servoOn_.end() ? it->second : servoOnDefault_;
+}
+
+void SimulatedAmplifier::SetServoOnByDefault(bool on) {
+    std::lock_guard lock(mutex_);
+    servoOnDefault_ = on;
+}
+
+void SimulatedAmplifier::SetStationInputBits(LONG address, LONG bits) {
+    std::lock_guard lock(mutex_);
+    inputBits_[address] = bits;
+}
+
+LONG SimulatedAmplifier::StationInputBits(LONG address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = inputBits_.find(address);
+    return it != inputBits_.end() ? it->second : 0;
 }
 
 void SimulatedAmplifier::SetDataResult(int group, int number, LONG bits) {
@@ -651,6 +753,22 @@ void SimulatedAmplifier::SetAmplifierName(const std::string& name) {
     amplifierName_ = name;
 }
 
+std::string SimulatedAmplifier::AmplifierName(LONG station, const ModelDescription& model) const {
+    std::lock_guard lock(mutex_);
+    if (system_.stations.empty()) return amplifierName_;
+    const auto it = stationNames_.find(station);
+    return it != stationNames_.end() ? it->second : model.defaultAmplifierName;
+}
+
+void SimulatedAmplifier::SetAmplifierName(LONG station, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (system_.stations.empty()) {
+        amplifierName_ = name;
+    } else {
+        stationNames_[station] = name;
+    }
+}
+
 void SimulatedAmplifier::Register(LinkSession* s) {
     std::lock_guard lock(mutex_);
     sessions_.insert(s);
@@ -671,6 +789,8 @@ LONG SimulatedAmplifier::SetStateFile(const std::filesystem::path& file) {
     stationKeyReported_ = false;
     if (file.empty()) return SV_OK;
     LoadState();
+    // The kept values are the ones the amplifier was switched on with.
+    for (const auto& [station, store] : stores_) powerOn_[station] = store;
     return SV_OK;
 }
 
@@ -1054,6 +1174,8 @@ LONG LinkSession::Ready() const {
     const LONG state =
         amp_.LinkState(openedEpoch_, openedPlugEpoch_, connectType_ == CONNECT_USB, boardLink_ ? -1 : Station());
     if (state < 0 || boardLink_) return state;
+    // A station switched off and on again does not answer for the duration of the cycle.
+    if (amp_.MayBePoweredOff() && amp_.Motion().PoweredOff(Station())) return SV_LINK_LOST;
     // A kind's link of a system reaches only the stations of its kind.
     return amp_.StationHasModel(Station(), Model().type, subKind_) ? state : SV_NO_STATION;
 }
@@ -1073,14 +1195,14 @@ StoreTarget LinkSession::Target() const { return {Model().type, Station(), conne
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
-    name = amp_.AmplifierName();
+    name = amp_.AmplifierName(Station(), Model());
     return SV_OK;
 }
 
 LONG LinkSession::SetAmplifierName(const std::string& name) {
     if (LONG r = Ready(); r < 0) return r;
     if (name.size() > 16) return SV_BAD_ARGUMENT;
-    amp_.SetAmplifierName(name);
+    amp_.SetAmplifierName(Station(), name);
     return SV_OK;
 }
 
@@ -1366,15 +1488,15 @@ LONG LinkSession::ClearHistory() {
 
 LONG LinkSession::GetServoOn(LONG& on) const {
     if (LONG r = Ready(); r < 0) return r;
-    on = amp_.ServoOn() ? 1 : 0;
+    on = amp_.StationServoOn(Station()) ? 1 : 0;
     return SV_OK;
 }
 
-// Input image: the bits set by the control.
+// Input image: the bits set by the control for the addressed station.
 LONG LinkSession::GetDIO(LONG type, LONG& data) const {
     if (LONG r = Ready(); r < 0) return r;
     if (type != 1) return SV_BAD_ARGUMENT;
-    data = amp_.InputBits();
+    data = amp_.StationInputBits(Station());
     return SV_OK;
 }
 

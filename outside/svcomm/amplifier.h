@@ -211,11 +211,38 @@ public:
     // system's station number address + 1; without a system, the device's model).
     LONG PokeStationValue(LONG address, int group, int number, const std::string& text);
 
-    // Servo state and input image (control), read by TestRun_GetSON and TestRun_GetDIO.
+    // Each station's servo-on input and input image (control), read by TestRun_GetSON and
+    // TestRun_GetDIO of a link to that station. The forms without a station act on the station
+    // the device answers first. A station's servo-on input is off until set, unless the servo is
+    // on by default (a person's run: $TWR_SVCOMM_MOVE).
     void SetServoOn(bool on);
     bool ServoOn() const;
     void SetInputBits(LONG bits);
     LONG InputBits() const;
+    void SetStationServoOn(LONG address, bool on);
+    bool StationServoOn(LONG address) const;
+    void SetStationInputBits(LONG address, LONG bits);
+    LONG StationInputBits(LONG address) const;
+    void SetServoOnByDefault(bool on);
+
+    // The model a station is: the described system's station's (its special variant when it is
+    // one), else the device's.
+    const ModelDescription& StationModel(LONG address) const;
+    // The value of a station's parameter the machine works with: a parameter that takes effect
+    // at power-on ("restart") keeps the value it had at the last power-on until the station is
+    // switched off and on again; any other is the value in the store.
+    std::optional<std::int64_t> ValueInEffect(LONG station, int type, int group, int number) const;
+    // Switches a station off and on again (-1: every station the device answers): the values of
+    // the parameters that take effect at power-on are taken, every alarm of the station is
+    // cleared (also one a reset cannot clear), the machine starts again at rest and the links to
+    // the station answer as lost for the duration (kPowerCycleMs). False, doing nothing, for a
+    // station the device does not answer. This is the one routine of what a power-on resets.
+    bool PowerCycle(LONG address);
+    // A power text as a person writes it: "cycle" cycles every station, "3:cycle" station 3;
+    // "on" does nothing (a person writes it before the next cycle). False for other texts.
+    bool ApplyPowerText(const std::string& text);
+    // Whether a station may be within a power cycle (false until the first cycle).
+    bool MayBePoweredOff() const { return powerCycled_.load(std::memory_order_acquire); }
     // Result bits Parameter_GetData2 answers for one parameter (control; 0 takes them back).
     void SetDataResult(int group, int number, LONG bits);
     LONG DataResult(int group, int number) const;
@@ -248,6 +275,11 @@ public:
     // Identity and state read by the sessions.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
+    // The name of the amplifier at `station`: in a described system every station is an amplifier
+    // of its own, named as its model's description says until a name is written to it; without a
+    // system, the one device's name.
+    std::string AmplifierName(LONG station, const ModelDescription& model) const;
+    void SetAmplifierName(LONG station, const std::string& name);
     LONG Station() const;  // the station the device answers first
     bool LinkDropped(std::uint64_t openedAt) const;
     // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
@@ -259,6 +291,8 @@ public:
     }
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
+    // The reset of a station's alarm; an alarm whose description entry is not "resettable" stays
+    // (only a power cycle clears it).
     void ClearAlarm(LONG station);
     struct HistoryEntry {
         std::string no;
@@ -293,6 +327,9 @@ private:
         LONG station;
         int type, group, number;
     };
+    // The stored values of the station become the ones in effect at its power-on.
+    void TakePowerOnValues(LONG station);
+    bool StationServoOnLocked(LONG address) const;
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
@@ -305,6 +342,7 @@ private:
     std::map<LONG, Store> stores_;  // station -> the device's store
     Store offline_;                 // the offline links' store
     std::string amplifierName_;
+    std::map<LONG, std::string> stationNames_;  // names written to the stations of a system
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;
@@ -340,8 +378,11 @@ private:
     bool saveFailureReported_ = false;
     bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
-    bool servoOn_ = false;
-    LONG inputBits_ = 0;
+    std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
+    bool servoOnDefault_ = false;
+    std::map<LONG, LONG> inputBits_;  // station -> input image
+    std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
+    std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
     std::map<int, int> groupSizes_;    // group -> reported size
     bool areaOpen_ = false;            // the protected parameter area
@@ -360,6 +401,7 @@ inline constexpr const char* kDeviceWatchKey = "Software\\TWR\\SvCommServer";
 inline constexpr const char* kDeviceWatchValue = "Device";
 inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
+inline constexpr const char* kPowerWatchValue = "Power";
 
 // One server instance's view of the link.
 class LinkSession {

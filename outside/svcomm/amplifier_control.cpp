@@ -26,6 +26,7 @@ void SimulatedAmplifier::Reset() {
         stores_.clear();
         offline_.clear();
         amplifierName_ = Model().defaultAmplifierName;
+        stationNames_.clear();
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();
@@ -41,8 +42,11 @@ void SimulatedAmplifier::Reset() {
         stateFile_.clear();
         saveFailureReported_ = false;
         stationKeyReported_ = false;
-        servoOn_ = false;
-        inputBits_ = 0;
+        servoOn_.clear();
+        servoOnDefault_ = false;
+        inputBits_.clear();
+        powerOn_.clear();
+        powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();
         groupSizes_.clear();
         areaOpen_ = false;
@@ -83,6 +87,7 @@ SimBoard SimulatedAmplifier::Board() const {
 void SimulatedAmplifier::UseSystem(SimSystem system) {
     std::lock_guard lock(mutex_);
     system_ = std::move(system);
+    stationNames_.clear();
     switchedOff_.clear();
     if (system_.stations.empty()) {
         stations_ = {0};

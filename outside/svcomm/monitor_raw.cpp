@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "kinemath/servo_rules.h"
 #include "outside/svcomm/result_codes.h"
 #include "outside/svcomm/sampling_monitor.h"
 
@@ -234,11 +235,11 @@ void SamplingMonitor::Evaluate(const MachineState& s, double commandIncrement, c
             outside = std::abs(s.droop) > gains.inp;
         }
         if (outside) lastOutside_ = ticksSinceEnd_;
-        settlingMs_ = static_cast<double>(lastOutside_ + 1) * 1000.0 / kControlRate;
+        settlingMs_ = kinemath::servo::SettlingTime(lastOutside_, 1000.0 / kControlRate);
     }
     if (evaluation_.overshoot != -1 &&
         static_cast<double>(ticksSinceEnd_) * 1000.0 / kControlRate <= evaluation_.timeMs)
-        overshoot_ = std::max(overshoot_, -s.droop * direction_);
+        overshoot_ = kinemath::servo::Overshoot(overshoot_, s.droop, direction_);
     ++ticksSinceEnd_;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "outside/svcomm/amplifier.h"
 
@@ -34,10 +35,9 @@ MotionSim::~MotionSim() = default;
 
 void MotionSim::Reset() {
     std::lock_guard lock(mutex_);
-    machine_.Reset();
-    modelType_ = -1;
+    axes_.clear();
+    order_.clear();
     loadRatio_.reset();
-    monitors_.clear();
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -45,23 +45,42 @@ void MotionSim::Reset() {
     stepTicks_ = steppedTarget_ = 0;
     origin_ = std::chrono::steady_clock::now();
     tick_ = originTick_ = 0;
-    move_ = MoveSettings{};
     moving_ = false;
-    moveTicks_ = 0;
-    movePosition_ = 0;
     callLogOn_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
 
 void MotionSim::Restart() {
     std::lock_guard lock(mutex_);
-    machine_.Reset();
+    for (auto& [station, axis] : axes_) axis->offUntil = std::max<std::int64_t>(0, axis->offUntil - tick_);
     steppedTarget_ = 0;
     origin_ = std::chrono::steady_clock::now();
     tick_ = originTick_ = 0;
-    moveTicks_ = 0;
-    movePosition_ = 0;
-    for (auto& [station, m] : monitors_) m->Stop();
+    for (auto& [station, axis] : axes_) {
+        axis->machine.Reset();
+        axis->moveTicks = 0;
+        axis->movePosition = 0;
+        if (axis->monitor) axis->monitor->Stop();
+    }
+}
+
+void MotionSim::PowerCycle(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    auto it = axes_.find(station);
+    if (it == axes_.end()) return;
+    Axis& axis = *it->second;
+    axis.machine.Reset();
+    axis.moveTicks = 0;
+    axis.movePosition = 0;
+    axis.monitor.reset();
+    axis.offUntil = tick_ + static_cast<std::int64_t>(std::llround(kPowerCycleMs / 1000.0 * kControlRate));
+}
+
+bool MotionSim::PoweredOff(LONG station) {
+    std::lock_guard lock(mutex_);
+    auto it = axes_.find(station);
+    return it != axes_.end() && it->second->offUntil > ClockTicks();
 }
 
 void MotionSim::SetClock(bool stepped, double stepMs) {
@@ -137,20 +156,32 @@ void MotionSim::ClearCallLog() {
     log_.clear();
 }
 
-void MotionSim::SetMove(const MoveSettings& settings) {
+void MotionSim::SetMove(const MoveSettings& settings) { SetMove(amp_.Station(), settings); }
+
+void MotionSim::SetMove(LONG station, const MoveSettings& settings) {
     std::lock_guard lock(mutex_);
     CatchUp();
-    move_ = settings;
-    moveTicks_ = 0;
-    movePosition_ = 0;
+    Axis& axis = AxisOf(station);
+    axis.move = settings;
+    axis.moveTicks = 0;
+    axis.movePosition = 0;
+}
+
+MoveSettings MotionSim::DefaultMove(LONG station) {
+    // Each station's default move has a length of its own, so that two axes differ visibly.
+    MoveSettings move;
+    move.distance *= 1.0 + 0.25 * static_cast<double>(station % 8);
+    return move;
 }
 
 void MotionSim::StartMove(bool on) {
     std::lock_guard lock(mutex_);
     CatchUp();
     if (on && !moving_) {
-        moveTicks_ = 0;
-        movePosition_ = 0;
+        for (auto& [station, axis] : axes_) {
+            axis->moveTicks = 0;
+            axis->movePosition = 0;
+        }
     }
     moving_ = on;
 }
@@ -165,7 +196,8 @@ void MotionSim::HoldMonitor(LONG hold) {
     std::lock_guard lock(mutex_);
     CatchUp();
     hold_ = hold;
-    for (auto& [station, m] : monitors_) m->SetHold(hold);
+    for (auto& [station, axis] : axes_)
+        if (axis->monitor) axis->monitor->SetHold(hold);
 }
 
 void MotionSim::ForbidRecording(bool forbid) {
@@ -173,14 +205,28 @@ void MotionSim::ForbidRecording(bool forbid) {
     forbidden_ = forbid;
 }
 
-MachineState MotionSim::State() {
+MachineState MotionSim::State() { return State(amp_.Station()); }
+
+MachineState MotionSim::State(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
-    return machine_.State();
+    return AxisOf(station).machine.State();
+}
+
+MotionSim::Axis& MotionSim::AxisOf(LONG station) {
+    auto& axis = axes_[station];
+    if (!axis) {
+        axis = std::make_unique<Axis>();
+        axis->station = station;
+        Configure(*axis);
+        order_.clear();
+        for (auto& [s, a] : axes_) order_.push_back(a.get());
+    }
+    return *axis;
 }
 
 SamplingMonitor& MotionSim::MonitorOf(LONG station, const ModelDescription& model) {
-    auto& m = monitors_[station];
+    auto& m = AxisOf(station).monitor;
     if (!m || &m->Model() != &model) {
         m = std::make_unique<SamplingMonitor>(model);
         m->SetHold(hold_);
@@ -188,26 +234,54 @@ SamplingMonitor& MotionSim::MonitorOf(LONG station, const ModelDescription& mode
     return *m;
 }
 
-void MotionSim::Configure() {
-    const ModelDescription& model = amp_.Model();
-    if (model.type != modelType_) {
-        monitors_.clear();  // the monitors belong to the model's signal lists
-        modelType_ = model.type;
-        symbols_.clear();
+void MotionSim::SyncAxes() {
+    const std::set<LONG> stations = amp_.Stations();
+    bool changed = false;
+    for (auto it = axes_.begin(); it != axes_.end();) {
+        if (stations.count(it->first)) {
+            ++it;
+        } else {
+            it = axes_.erase(it);
+            changed = true;
+        }
+    }
+    for (LONG station : stations) {
+        auto& axis = axes_[station];
+        if (axis) continue;
+        axis = std::make_unique<Axis>();
+        axis->station = station;
+        changed = true;
+    }
+    if (changed) {
+        order_.clear();
+        for (auto& [station, axis] : axes_) order_.push_back(axis.get());
+    }
+    for (Axis* axis : order_) Configure(*axis);
+}
+
+void MotionSim::Configure(Axis& axis) {
+    const ModelDescription& model = amp_.StationModel(axis.station);
+    if (&model != axis.model) {
+        // Made afresh from the station's description: its motor, and its monitor belongs to the
+        // signal lists of the model it was made for.
+        if (axis.model && axis.modelType != model.type) axis.monitor.reset();
+        axis.model = &model;
+        axis.modelType = model.type;
+        axis.symbols.clear();
         for (const auto& g : model.groups)
             for (const auto& p : g.parameters) {
                 std::string s = p.symbol;
                 s.erase(std::remove(s.begin(), s.end(), '*'), s.end());
-                symbols_.emplace(s, std::make_pair(g.number, p.number));
+                axis.symbols.emplace(s, std::make_pair(g.number, p.number));
             }
-        machine_.Configure(model.motor, machine_.Gains());
+        axis.machine.Configure(model.motor, axis.machine.Gains());
     }
     auto value = [&](const char* symbol, double fallback) {
-        auto it = symbols_.find(symbol);
-        if (it == symbols_.end()) return fallback;
+        auto it = axis.symbols.find(symbol);
+        if (it == axis.symbols.end()) return fallback;
         const auto [group, number] = it->second;
-        // The machine is the amplifier at the station the device answers first.
-        auto raw = amp_.Value({model.type, amp_.Station(), false}, group, number);
+        // The value in effect: a parameter that takes effect at power-on keeps the value it had then.
+        auto raw = amp_.ValueInEffect(axis.station, model.type, group, number);
         const GroupDef* g = model.FindGroup(group);
         const ParameterDef* p = g ? g->Find(number) : nullptr;
         if (!raw || !p) return fallback;
@@ -229,9 +303,12 @@ void MotionSim::Configure() {
     g.cmx = value("CMX", d.cmx);
     g.cdv = value("CDV", d.cdv);
     g.inp = value("INP", d.inp);
+    // Rotation direction: 1 turns the motor the other way for the same command.
+    axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
-    if (!(g == machine_.Gains()) || motor.loadRatio != machine_.Motor().loadRatio) machine_.Configure(motor, g);
+    if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
+        axis.machine.Configure(motor, g);
 }
 
 std::int64_t MotionSim::ClockTicks() {
@@ -242,54 +319,76 @@ std::int64_t MotionSim::ClockTicks() {
 
 void MotionSim::CatchUp() {
     std::int64_t target = ClockTicks();
-    Configure();
+    SyncAxes();
     if (!stepped_ && target - tick_ > kLongestCatchUp) tick_ = target - kLongestCatchUp;
     if (target <= tick_) return;
-    const bool servoOn = amp_.ServoOn();
-    const bool alarm = amp_.AlarmPending(amp_.Station());
-    const double rate = machine_.CommandPulsesPerSecond(move_.speedRpm);
+    bool evaluating = false;
+    for (Axis* axis : order_) {
+        axis->servoOn = amp_.StationServoOn(axis->station);
+        axis->alarm = amp_.AlarmPending(axis->station);
+        axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm
+                                                                     : DefaultMove(axis->station).speedRpm);
+        evaluating = evaluating || (axis->monitor && axis->monitor->Evaluating());
+    }
     auto nextSample = [&] {
         std::int64_t next = -1;
-        for (const auto& [station, m] : monitors_) {
-            std::int64_t t = m->NextSampleTick();
+        for (const Axis* axis : order_) {
+            if (!axis->monitor) continue;
+            std::int64_t t = axis->monitor->NextSampleTick();
             if (t >= 0 && (next < 0 || t < next)) next = t;
         }
         return next;
     };
     std::int64_t next = nextSample();
-    bool evaluating = false;
-    for (const auto& [station, m] : monitors_) evaluating = evaluating || m->Evaluating();
     std::vector<const std::string*> fired;
+    std::vector<std::optional<MachineState>> states(order_.size());
+    std::vector<double> deltas(order_.size());
     while (tick_ < target) {
-        double delta = 0;
-        if (moving_ && servoOn && !alarm) {
-            ++moveTicks_;
-            const double p = MovePosition(move_, rate, static_cast<double>(moveTicks_) * kControlPeriod);
-            delta = p - movePosition_;
-            movePosition_ = p;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Axis& axis = *order_[i];
+            double delta = 0;
+            // A station within a power cycle has no servo.
+            const bool servoOn = axis.servoOn && tick_ >= axis.offUntil;
+            if (moving_ && servoOn && !axis.alarm) {
+                ++axis.moveTicks;
+                const MoveSettings move = axis.move ? *axis.move : DefaultMove(axis.station);
+                const double p = MovePosition(move, axis.rate, static_cast<double>(axis.moveTicks) * kControlPeriod);
+                delta = p - axis.movePosition;
+                axis.movePosition = p;
+            }
+            // The machine takes the command in its own direction of rotation.
+            deltas[i] = delta * axis.direction;
+            axis.machine.Step(deltas[i], servoOn, axis.alarm);
+            states[i].reset();
         }
-        machine_.Step(delta, servoOn, alarm);
         ++tick_;
-        std::optional<MachineState> state;
+        auto state = [&](std::size_t i) -> const MachineState& {
+            if (!states[i]) states[i] = order_[i]->machine.State();
+            return *states[i];
+        };
         if (evaluating) {
-            state = machine_.State();
-            for (auto& [station, m] : monitors_)
-                if (m->Evaluating()) m->Evaluate(*state, delta, machine_.Gains());
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                Axis& axis = *order_[i];
+                if (axis.monitor && axis.monitor->Evaluating())
+                    axis.monitor->Evaluate(state(i), deltas[i], axis.machine.Gains());
+            }
         }
         if (next >= 0 && next <= tick_) {
-            if (!state) state = machine_.State();
             // The stations with a trigger of their own first: the lines they fire reach the
-            // stations that follow them at this same instant.
+            // stations that follow them at this same instant. Each samples its own machine.
             fired.clear();
-            for (auto& [station, m] : monitors_)
-                if (m->Role() != LineRole::FOLLOW)
-                    while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_)
-                        if (m->Sample(*state)) fired.push_back(&m->Line());
-            for (auto& [station, m] : monitors_) {
-                if (m->Role() != LineRole::FOLLOW) continue;
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                SamplingMonitor* m = order_[i]->monitor.get();
+                if (!m || m->Role() == LineRole::FOLLOW) continue;
+                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_)
+                    if (m->Sample(state(i))) fired.push_back(&m->Line());
+            }
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                SamplingMonitor* m = order_[i]->monitor.get();
+                if (!m || m->Role() != LineRole::FOLLOW) continue;
                 for (const std::string* line : fired)
-                    if (*line == m->Line()) m->LineFired(*state, tick_);
-                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(*state);
+                    if (*line == m->Line()) m->LineFired(state(i), tick_);
+                while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state(i));
             }
             next = nextSample();
         }

@@ -1,7 +1,8 @@
-// The moving part of the simulated amplifier: its clock, the machine (motor, load and loops, run
-// by the parameters as they are written), the move profile, one sampling monitor per station, the
-// monitor's raw commands of the graph's command table and the call log. The machine advances to
-// the clock's present whenever it is asked; no thread runs it.
+// The moving part of the simulated amplifier: its clock, one machine per station (motor, load and
+// loops, made from the station's model description and run by its parameters as they take
+// effect), each station's move profile and sampling monitor, the monitor's raw commands of the
+// graph's command table and the call log. The machines advance together on the one clock to its
+// present whenever it is asked; no thread runs them.
 //
 // Clock: real time by default; a stepped clock (control) moves only when told, or by a set step at
 // every call into the server, so a program that polls the monitor moves time deterministically.
@@ -24,6 +25,9 @@
 namespace twr::svcomm {
 
 class SimulatedAmplifier;
+
+// How long a power cycle keeps a station off, in amplifier time.
+inline constexpr double kPowerCycleMs = 1000.0;
 
 class MotionSim {
 public:
@@ -49,11 +53,23 @@ public:
         StepClock();
     }
 
-    // Move profile (moves only while the servo is on).
+    // Move profiles (each moves only while its station's servo is on). Until one is set, a
+    // station's profile is the default one with a distance of its own (DefaultMove). SetMove sets
+    // the profile of the station the device answers first; StartMove starts or stops every
+    // station's profile.
     void SetMove(const MoveSettings& settings);
+    void SetMove(LONG station, const MoveSettings& settings);
     void StartMove(bool on);
-    // The load's real inertia ratio (the description's until set).
+    static MoveSettings DefaultMove(LONG station);
+    // The load's real inertia ratio of every station's machine (its description's until set).
     void SetLoadRatio(double ratio);
+    // A station's machine switched off and on again: motor at rest at 0, its move back to its
+    // start, its monitor fresh (the recording and the settings lost), and no servo for the
+    // duration of the cycle (kPowerCycleMs of amplifier time); it runs with the parameters in
+    // effect from then on.
+    void PowerCycle(LONG station);
+    // Whether the station is within a power cycle now (its links answer as lost).
+    bool PoweredOff(LONG station);
 
     // Monitor control.
     void HoldMonitor(LONG hold);
@@ -91,8 +107,9 @@ public:
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
 
-    // For the benchmark and tests: the machine state now.
+    // For the benchmark and tests: the machine state now (of the station the device answers first).
     MachineState State();
+    MachineState State(LONG station);
 
 private:
     void LogCall(std::string_view member, std::string arguments);
@@ -101,18 +118,37 @@ private:
         if (steppedCalls_.load(std::memory_order_relaxed)) StepSteppedClock();
     }
     void StepSteppedClock();
+    // One station's machine, its move and its monitor.
+    struct Axis {
+        LONG station = 0;
+        ServoMachine machine;
+        const ModelDescription* model = nullptr;  // the description the machine is made from
+        int modelType = -1;
+        std::int64_t offUntil = 0;                           // switched off and on again: no servo before this tick
+        std::map<std::string, std::pair<int, int>> symbols;  // parameter symbol -> group, number
+        double direction = 1;              // -1: the motor turns the other way for the same command (PA14)
+        std::optional<MoveSettings> move;  // set by the control (else DefaultMove)
+        std::int64_t moveTicks = 0;        // ticks the profile has run (servo on)
+        double movePosition = 0;
+        std::unique_ptr<SamplingMonitor> monitor;
+        // Read once per catch-up.
+        bool servoOn = false, alarm = false;
+        double rate = 0;  // command pulses per second of the move's speed
+    };
     void CatchUp();
-    void Configure();
+    // The machines of the stations the device answers, each made from its station's model and
+    // set by the station's parameters in effect.
+    void SyncAxes();
+    void Configure(Axis& axis);
+    Axis& AxisOf(LONG station);
     std::int64_t ClockTicks();
     SamplingMonitor& MonitorOf(LONG station, const ModelDescription& model);
 
     SimulatedAmplifier& amp_;
     mutable std::mutex mutex_;
-    ServoMachine machine_;
-    int modelType_ = -1;
-    std::map<std::string, std::pair<int, int>> symbols_;  // parameter symbol -> group, number
+    std::map<LONG, std::unique_ptr<Axis>> axes_;  // by station
+    std::vector<Axis*> order_;                    // the axes in station order, for the loop
     std::optional<double> loadRatio_;
-    std::map<LONG, std::unique_ptr<SamplingMonitor>> monitors_;
     LONG hold_ = 0;
     bool forbidden_ = false;
 
@@ -124,10 +160,7 @@ private:
     std::int64_t tick_ = 0;        // control ticks the machine has run
     std::int64_t originTick_ = 0;  // real clock: tick at origin_
 
-    MoveSettings move_;
-    bool moving_ = false;
-    std::int64_t moveTicks_ = 0;  // ticks the profile has run (servo on)
-    double movePosition_ = 0;
+    bool moving_ = false;  // the move profiles are started
 
     std::atomic<bool> callLogOn_{false};
     std::deque<std::string> log_;

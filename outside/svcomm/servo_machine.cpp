@@ -77,10 +77,11 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
         gamma_[static_cast<std::size_t>(r * 2 + 1)] = e(r, N + 1);
     }
 
-    kp_ = rules::SpeedLoopGain(gains.vg2, jm, gains.gd2);
-    ki_ = gains.vicMs > 0 ? T / rules::IntegralTime(gains.vicMs) : 0.0;
-    pstAlpha_ = gains.pstMs > 0 ? 1.0 - std::exp(-T / (gains.pstMs / 1000.0)) : 1.0;
-    modelDecay_ = std::exp(-gains.pg1 * T);
+    const double positionPeriod = T * kStepsPerPositionPeriod;
+    speed_.Configure(gains.vg2, jm, gains.vicMs, T);
+    model_.Configure(gains.pg1, positionPeriod);
+    limit_ = rules::TorqueLimit(gains.tlp, gains.tln, motor.ratedTorque, motor.maxTorque);
+    pstAlpha_ = gains.pstMs > 0 ? 1.0 - std::exp(-positionPeriod / (gains.pstMs / 1000.0)) : 1.0;
     encoderPerRad_ = motor.pulsesPerRev / rules::kTwoPi;
     // Coulomb friction builds up over a small speed band, wide enough to stay stable at the
     // control period.
@@ -110,8 +111,12 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
 
 void ServoMachine::Reset() {
     x_.fill(0);
-    command_ = filtered_ = modelPos_ = modelSpeed_ = modelAccel_ = 0;
-    integral_ = speedRef_ = torqueCmd_ = commandRate_ = 0;
+    command_ = filtered_ = 0;
+    model_.Reset(0);
+    speed_.Reset();
+    phase_ = 0;
+    sampledPosition_ = detectedSpeed_ = feedForward_ = 0;
+    speedRef_ = torqueCmd_ = commandRate_ = 0;
     notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
     limited_ = servoOn_ = alarm_ = false;
 }
@@ -139,26 +144,33 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     double torqueRef = 0;
     if (!servoOn_) {
         // Nothing drives the motor; the command and the model follow it.
-        command_ = filtered_ = modelPos_ = feedback;
-        modelSpeed_ = modelAccel_ = integral_ = speedRef_ = commandRate_ = 0;
+        command_ = filtered_ = sampledPosition_ = feedback;
+        model_.Reset(feedback);
+        speed_.Reset();
+        phase_ = 0;
+        speedRef_ = commandRate_ = feedForward_ = 0;
         notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
         commandRate_ = commandPulses / T;
         command_ += commandPulses * gear;
-        filtered_ += (command_ - filtered_) * pstAlpha_;
-        const double before = modelPos_;
-        modelPos_ = filtered_ - (filtered_ - modelPos_) * modelDecay_;
-        const double speed = (modelPos_ - before) / T;
-        modelAccel_ = (speed - modelSpeed_) / T;
-        modelSpeed_ = speed;
-        speedRef_ = (modelSpeed_ + gains_.pg2 * (modelPos_ - feedback)) / encoderPerRad_;
-        const double error = speedRef_ - x_[1];
-        const double step = error * ki_;
-        integral_ += step;
-        const double assumed = motor_.inertia * (1.0 + gains_.gd2);
-        double torque = kp_ * (error + integral_) + gains_.ffc / 100.0 * assumed * modelAccel_ / encoderPerRad_;
+        if (heldSpeed_) {
+            speedRef_ = *heldSpeed_;
+            feedForward_ = 0;
+        } else if (phase_ == 0) {
+            // The model and position loops, on the position sampled one position-loop period earlier.
+            filtered_ += (command_ - filtered_) * pstAlpha_;
+            model_.Step(filtered_);
+            speedRef_ =
+                rules::PositionLoopSpeed(model_.speed, gains_.pg2, model_.position, sampledPosition_) / encoderPerRad_;
+            feedForward_ =
+                rules::FeedForwardTorque(gains_.ffc, motor_.inertia, gains_.gd2, model_.acceleration / encoderPerRad_);
+            sampledPosition_ = feedback;
+        }
+        phase_ = (phase_ + 1) % kStepsPerPositionPeriod;
+        // The speed loop, on the speed detected one control period earlier.
+        double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
         if (notchOn_) {
             const double y = notch_[0] * torque + notch_[1] * notchX1_ + notch_[2] * notchX2_ - notch_[3] * notchY1_ -
                              notch_[4] * notchY2_;
@@ -168,16 +180,12 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
             notchY1_ = y;
             torque = y;
         }
-        const double upper = gains_.tlp / 100.0 * motor_.maxTorque;
-        const double lower = -gains_.tln / 100.0 * motor_.maxTorque;
-        limited_ = torque >= upper || torque <= lower;
-        if (limited_) {
-            // The integral does not wind up further into the limit.
-            if ((torque >= upper && step > 0) || (torque <= lower && step < 0)) integral_ -= step;
-            torque = std::clamp(torque, lower, upper);
-        }
-        torqueRef = torque;
+        const bool atUpper = limit_.AtUpper(torque), atLower = limit_.AtLower(torque);
+        limited_ = atUpper || atLower;
+        if (limited_) speed_.StopWinding(atUpper, atLower);
+        torqueRef = limit_.Apply(torque);
     }
+    detectedSpeed_ = x_[1];
     torqueCmd_ = torqueRef;
     const double friction = motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0);
     std::array<double, N> next{};
@@ -188,7 +196,10 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         next[static_cast<std::size_t>(r)] = v;
     }
     x_ = next;
-    if (!servoOn_) command_ = filtered_ = modelPos_ = x_[0] * encoderPerRad_;
+    if (!servoOn_) {
+        command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
+        model_.Reset(command_);
+    }
 }
 
 MachineState ServoMachine::State() const {

@@ -5,14 +5,18 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "kinemath/servo_rules.h"
 #include "outside/svcomm/model.h"
 
 namespace twr::svcomm {
 
-// The control loops run at this period (the base period of the monitor is 4 or 8 of them).
-inline constexpr double kControlRate = 9000.0;  // per second
+// One control period is one speed-loop period (kinemath/servo_rules.h); the model and position
+// loops run every fourth. The monitor's base periods are whole numbers of them (0.444444 ms = 8).
+inline constexpr double kControlRate = 18000.0;  // per second
 inline constexpr double kControlPeriod = 1.0 / kControlRate;
+inline constexpr int kStepsPerPositionPeriod = 4;
 
 // Control-loop settings as the parameters give them.
 struct LoopGains {
@@ -25,7 +29,7 @@ struct LoopGains {
     double pstMs = 0.0;   // command filter time constant, ms (0: off)
     double nh1 = 4500.0;  // notch frequency, Hz (4500 and above: off)
     int nhq1 = 0;         // notch shape: bits 4-7 depth, bits 8-11 width
-    double tlp = 100.0;   // torque limits, % of the maximum torque
+    double tlp = 100.0;   // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
     double cdv = 1.0;
@@ -84,6 +88,10 @@ public:
 
     MachineState State() const;
 
+    // Tests: a speed reference (rad/s) that replaces the model and position loops' from the next
+    // period on (nullopt: the loops again).
+    void HoldSpeedReference(std::optional<double> radPerSecond) { heldSpeed_ = radPerSecond; }
+
     // The bare discretised state update without the loops (the benchmark's reference).
     void PlantOnly(double torque);
 
@@ -97,17 +105,22 @@ private:
     std::array<double, N * N> phi_{};    // state transition over one control period
     std::array<double, N * 2> gamma_{};  // inputs: torque reference, friction torque on the motor
     std::array<double, N> x_{};
-    double kp_ = 0, ki_ = 0;  // speed loop
-    double pstAlpha_ = 1, modelDecay_ = 0;
+    kinemath::servo::SpeedController speed_;
+    kinemath::servo::ReferenceModel model_;  // in encoder pulses
+    kinemath::servo::TorqueLimit limit_;
+    double pstAlpha_ = 1;
     double frictionSlope_ = 1;       // rad/s over which the Coulomb friction builds up
     std::array<double, 5> notch_{};  // b0 b1 b2 a1 a2 (off: b0 = 1)
     bool notchOn_ = false;
     double encoderPerRad_ = 1;
 
-    double command_ = 0;   // encoder pulses, before the command filter
-    double filtered_ = 0;  // encoder pulses after the command filter
-    double modelPos_ = 0, modelSpeed_ = 0, modelAccel_ = 0;
-    double integral_ = 0;
+    double command_ = 0;          // encoder pulses, before the command filter
+    double filtered_ = 0;         // encoder pulses after the command filter
+    int phase_ = 0;               // control periods since the last position-loop period
+    double sampledPosition_ = 0;  // encoder pulses, taken at the last position-loop period
+    double detectedSpeed_ = 0;    // rad/s, taken one control period earlier
+    double feedForward_ = 0;      // N m, held over the position-loop period
+    std::optional<double> heldSpeed_;
     double speedRef_ = 0;   // rad/s
     double torqueCmd_ = 0;  // N m after the limit
     double notchX1_ = 0, notchX2_ = 0, notchY1_ = 0, notchY2_ = 0;

@@ -375,6 +375,20 @@ public:
     }
     HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
     HRESULT SetMonitorSize(LONG size) override { return amp_.SetMonitorSize(size), S_OK; }
+    HRESULT SetStationServoOn(LONG address, LONG on) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetStationServoOn(address, on != 0), S_OK;
+    }
+    HRESULT SetStationInputBits(LONG address, LONG bits) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetStationInputBits(address, bits), S_OK;
+    }
+    HRESULT SetStationMoveProfile(LONG address, double distance, double speedRpm, double accelMs,
+                                  double dwellMs) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.Motion().SetMove(address, {distance, speedRpm, accelMs, dwellMs}), S_OK;
+    }
+    HRESULT PowerCycle(LONG address) override { return amp_.PowerCycle(address) ? S_OK : E_INVALIDARG; }
     HRESULT FailCommand(LPCOLESTR member, HRESULT status, LONG skip, LONG count) override {
         if (!member) return E_POINTER;
         amp_.FailCommand(Text(member), status, skip, count);

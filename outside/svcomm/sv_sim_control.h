@@ -100,6 +100,18 @@ struct ISvSimControl : IUnknown {
     // The number of points Monitor_GetSize reports (-1: the monitor's own buffer), as an
     // amplifier that holds no recording reports 0.
     virtual HRESULT SetMonitorSize(LONG size) = 0;
+    // Each station's own servo-on input, input image and move profile (SetServoOn, SetInputBits
+    // and SetMoveProfile act on the station the device answers first). E_INVALIDARG for an
+    // address outside 0 to 31.
+    virtual HRESULT SetStationServoOn(LONG address, LONG on) = 0;
+    virtual HRESULT SetStationInputBits(LONG address, LONG bits) = 0;
+    virtual HRESULT SetStationMoveProfile(LONG address, double distance, double speedRpm, double accelMs,
+                                          double dwellMs) = 0;
+    // Switches the amplifier at a station off and on again (-1: every station): the parameters
+    // that take effect at power-on take effect, every alarm is cleared, the machine starts at
+    // rest, and the links to the station answer as lost for the duration of the cycle.
+    // E_INVALIDARG for a station the device does not answer.
+    virtual HRESULT PowerCycle(LONG address) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -30,8 +30,8 @@ struct Hooks {
     std::function<void()> processEvents;
     HookList<> initRememberedTables;  // graph and high-speed monitor memories
     // The graph and high-speed monitor windows' per-set settings tables sized to `count` entries
-    // (a special data set was installed), existing entries kept. Empty: no such tables.
-    std::function<void(std::int16_t count)> resizeSpecialSetTables;
+    // (the catalogue of special data sets was read), existing entries kept.
+    HookList<std::int16_t> resizeSpecialSetTables;
     // comm::CurrentStationKey: the station the host-start installation makes current (empty: the
     // command line's station).
     std::function<std::string()> currentStationKey;
@@ -49,7 +49,6 @@ struct Hooks {
     // Step 27 of a host start (host-start mode 1): every listed station's parameters from the
     // host's image into the parameter tables; false: the program ends ("0283").
     std::function<bool()> loadHostParameters;
-    std::function<bool(std::int16_t& errorNumber)> loadModelTables;  // false: error report
     // Asks the program to end ("0283" was shown); Main then unwinds to its caller, which closes
     // the links and the windows. A test's hook may throw.
     std::function<void()> endProgram;

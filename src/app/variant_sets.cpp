@@ -158,7 +158,7 @@ std::string DataFileOf(const std::string& name) {
 }
 
 void ResizeSpecialSetTables(std::int16_t count) {
-    CallHook(Hooks().resizeSpecialSetTables, "app::Hooks().resizeSpecialSetTables", count);
+    Hooks().resizeSpecialSetTables.Run("app::Hooks().resizeSpecialSetTables", count);
 }
 
 // ---- the host start

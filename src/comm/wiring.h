@@ -1,15 +1,13 @@
-// Wires the communication layer into the start-up procedure: COM on the program's thread, the
-// link opening and the choice of the current object. Its own hooks (comm/hooks.h) are filled
-// by the higher folders' Wire().
+// Wires the communication layer into the program: its windows with the window factory and its
+// link hooks of the start-up (comm/link_wiring.h). Compiled into the folder's window library
+// (twr_comm_gui); its own hooks (comm/hooks.h) are filled by the higher folders' Wire().
 #pragma once
+
+#include "comm/link_wiring.h"
 
 namespace twr::comm {
 
-// Starts COM on the calling (GUI) thread and sets the start-up's link hooks and adds the resets
-// of this folder's state that every run makes.
+// WireLinks(), then the registration of the folder's windows.
 void Wire();
-
-// Puts every state of this folder back to its start (tests start clean).
-void ResetCommState();
 
 }  // namespace twr::comm

@@ -359,7 +359,20 @@ void WriteGraphCsv(int file, const GraphFileRecord& r, std::int16_t windowMode, 
     }
 }
 
+std::int64_t LargestGraphFileBytes(std::int16_t windowMode) {
+    constexpr std::int64_t kItemBytes = 32;
+    constexpr std::int64_t kOtherLinesBytes = 64 * 1024;
+    const std::int64_t items = windowMode == 0 ? 1 + 3 + 4 : 1 + 2;
+    return kOtherLinesBytes + std::int64_t{kMaxRecordSamples} * (items * kItemBytes + 2);
+}
+
 GraphFileReadResult ReadGraphFile(const std::string& path, std::int16_t windowMode, GraphFileRecord& record) {
+    try {
+        vb::CheckChosenFile(path, LargestGraphFileBytes(windowMode));
+    } catch (const vb::VbError& e) {
+        if (e.number == vb::VbErrInvalidFileFormat) return GraphFileReadResult::Broken;
+        throw;
+    }
     InputFile file(path);
     try {
         if (!ReadHead(file.Number(), record)) return GraphFileReadResult::NotGraphFile;

@@ -120,8 +120,14 @@ enum class GraphFileReadResult {
     Broken,        // an item missing, of the wrong form, or out of its range; or no samples
 };
 
+// The longest graph file window mode 0 or 1 can read: kMaxRecordSamples sample lines of the
+// window's channels (the time and its analog and digital channels, each item with its separator
+// at most 32 bytes: the written form takes at most 23) and room for the other lines.
+std::int64_t LargestGraphFileBytes(std::int16_t windowMode);
+
 // Reads the graph file at `path` for window mode 0 or 1 into `record` (left partly filled when
-// the result is not Read). A file that cannot be opened or read raises its VbError.
+// the result is not Read). What is not a regular file, or is longer than LargestGraphFileBytes,
+// is Broken before it is opened. A file that cannot be opened or read raises its VbError.
 GraphFileReadResult ReadGraphFile(const std::string& path, std::int16_t windowMode, GraphFileRecord& record);
 
 // What a load does with a file of this amplifier type, sub-kind and mode.

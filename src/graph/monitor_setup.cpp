@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -109,10 +110,12 @@ MonitorTrigger MapMonitorTrigger(const std::string& trigCmd, std::int16_t trigSr
         t.analog = true;
         t.signal = code == 0xFF ? -1 : (code == 0xF2 ? -2 : 3);
         t.source = trigSrc;
-        t.level = levelText;
-        if (heaRunFlag && !levelText.empty() && heaRunPattern == 1) {
+        // The level as typed may carry the user's decimal symbol; the amplifier takes ".".
+        const std::string level = text::ToPointDecimalText(levelText);
+        t.level = level;
+        if (heaRunFlag && !level.empty() && heaRunPattern == 1) {
             t.condition = !t.condition;
-            std::string mirrored = text::Trim(vb::Str(vb::Val(levelText) * -1));
+            std::string mirrored = text::Trim(vb::Str(vb::Val(level) * -1));
             if (mirrored.rfind("-.", 0) == 0) mirrored.insert(1, "0");
             if (mirrored.rfind('.', 0) == 0) mirrored.insert(0, "0");
             t.level = mirrored;
@@ -151,7 +154,8 @@ std::string RawTriggerLevel(const std::string& levelText, const std::string& a, 
     if (vbv == 0) vb::RaiseVbError(vb::VbErrDivisionByZero);
     const double ratio = va / vbv;
     if (ratio == 0) vb::RaiseVbError(vb::VbErrDivisionByZero);
-    const std::int16_t level = vb::CInt(static_cast<double>(vb::CLng(vb::Val(levelText) / ratio)));
+    const double typed = vb::Val(text::ToPointDecimalText(levelText));
+    const std::int16_t level = vb::CInt(static_cast<double>(vb::CLng(typed / ratio)));
     return Hex4(level);
 }
 

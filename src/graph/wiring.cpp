@@ -12,6 +12,8 @@ void Wire() {
     RegisterGraphWindowPrint();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
+    // One remembered graph record per special data set of the catalogue.
+    app::Hooks().resizeSpecialSetTables.Add([](std::int16_t count) { ResizeSpecialGraphSet(count); });
 }
 
 }  // namespace twr::graph

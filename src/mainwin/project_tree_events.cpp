@@ -57,10 +57,13 @@ const std::vector<std::string>& StationList() {
 // The tree control's events as the window's handlers see them.
 class TreeEventFilter final : public QObject {
 public:
-    TreeEventFilter(mdimain_frm& window, QTreeWidget& tree) : QObject(&tree), window_(window), tree_(tree) {}
+    // The viewport is taken once: the tree is no tree any more while its base destructors run and
+    // still hand their events to the filter.
+    TreeEventFilter(mdimain_frm& window, QTreeWidget& tree)
+        : QObject(&tree), window_(window), viewport_(tree.viewport()) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool viewport = watched == tree_.viewport();
+        const bool viewport = watched == viewport_;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (viewport) {
@@ -120,7 +123,7 @@ private:
                (m & Qt::MetaModifier ? 8 : 0);
     }
     mdimain_frm& window_;
-    QTreeWidget& tree_;
+    const QObject* viewport_;
 };
 
 }  // namespace

@@ -53,8 +53,14 @@ void CloseIfOpen(int file) {
     if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
 }
 
-// Records in the file, a short last record (no line end) counted.
-std::int64_t RecordsInFile(int file) { return (vb::Lof(file) + kParamFileRecordLength - 1) / kParamFileRecordLength; }
+// A parameter file is its header and at least one parameter, each a whole record: a file cut
+// anywhere is damaged and is not read. Gives the number of records.
+std::int64_t WholeParamFileRecords(int file) {
+    const std::int64_t length = vb::Lof(file);
+    if (length % kParamFileRecordLength != 0 || length < 2 * kParamFileRecordLength)
+        vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+    return length / kParamFileRecordLength;
+}
 
 // The header's model fields compared with the selected model, each as text without blanks.
 bool HeaderFitsModel(const ParamFileHeader& header) {
@@ -113,8 +119,10 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
     int file = 0;
     try {
         const int groupCount = GroupCountInTable();
+        vb::CheckChosenFile(app::SelectedFilePath, kParamFileLargestBytes);
         file = vb::FreeFile();
         vb::Open(app::SelectedFilePath, vb::OpenMode::Random, file, kParamFileRecordLength, vb::OpenAccess::Read);
+        const std::int64_t records = WholeParamFileRecords(file);
         const std::string headerBytes = vb::ReadRecordBytes(file, 1);
         // Zero bytes where the special number and the model name begin mean the file carries none.
         const bool hasSpecialNo = headerBytes.size() > kSpecialNoOffset && headerBytes[kSpecialNoOffset] != '\0';
@@ -136,7 +144,6 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
 
         // Every record into a work table; the program's tables change only after the last one.
         app::ParamTableType work{};
-        const std::int64_t records = RecordsInFile(file);
         int g = 1;
         int p = 0;
         for (std::int64_t k = 2; k <= records; ++k) {
@@ -277,8 +284,10 @@ bool PrmValueRead(const std::string& path, const std::string& group, const std::
     try {
         const app::ParamGroupRecord* found = FindParamGroup(group);
         if (!found) return false;
+        vb::CheckChosenFile(path, kParamFileLargestBytes);
         file = vb::FreeFile();
         vb::Open(path, vb::OpenMode::Random, file, kParamFileRecordLength, vb::OpenAccess::Read);
+        WholeParamFileRecords(file);
         if (!HeaderFitsModel(ParseParamFileHeader(vb::ReadRecordBytes(file, 1)))) {
             vb::Close(file);
             app::ShowMessage("0235", "", app::kStyleExclamation, 0);

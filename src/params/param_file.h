@@ -8,9 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/param_table.h"
+
 namespace twr::params {
 
 constexpr int kParamFileRecordLength = 124;
+// The longest parameter file: the header and a full table (every group of 64 parameters).
+constexpr std::int64_t kParamFileLargestBytes =
+    std::int64_t{1 + (app::kParamTableGroups - 1) * (app::kParamTableEntries - 1)} * kParamFileRecordLength;
 
 // Record 1: fields at their byte offsets (0-based) and widths.
 struct ParamFileHeader {
@@ -68,6 +73,8 @@ public:
 // selected model ("0235") and, unless skipSpecial is not 0, asking "0348" when its special
 // number differs from SpecialFlag. The file is read whole into a work table first: ParamTable,
 // GroupEnabled, the table's origin and CurrentBlockValue change only when every record was read.
+// A damaged file (not a regular file, longer than a full table, no parameter after the header,
+// or a length that is not a whole number of records) fails with "0039" and error 321.
 // With refresh 1 the window's selected page is shown again. In host-start mode 1 the edit is
 // marked pending (ParamsEdited). False after any message (a run-time failure shows "0039").
 bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* window = nullptr);
@@ -80,9 +87,10 @@ bool PrmFileSave();
 // The value and range of parameter `number` of group `group` (its GroupNo) from the file at
 // `path`, with the locale's decimal symbol and without a trailing "h" on maximum and value. No
 // table changes. False for an unknown group (no message), a file of another model ("0235"), or a
-// record beyond the file's end or another run-time failure ("0039").
-bool PrmValueRead(const std::string& path, const std::string& group, const std::string& number,
-                  std::string& minimum, std::string& maximum, std::string& value);
+// record beyond the file's end, a damaged file (as for PrmFileLoad) or another run-time failure
+// ("0039").
+bool PrmValueRead(const std::string& path, const std::string& group, const std::string& number, std::string& minimum,
+                  std::string& maximum, std::string& value);
 
 // Prints the parameter list of the groups in use on the program's printer: the window's title,
 // then per group a heading, a rule and the parameters with a rule after every tenth and at the

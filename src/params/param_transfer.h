@@ -34,6 +34,8 @@ public:
     // texts of that editor (item 1 is the second parameter of the pairs 8/9 and 11/12).
     virtual std::int16_t FocusParamNo() const { return 0; }
     virtual std::string PendingText(int /*item*/) const { return {}; }
+    // The parameter number whose editor's validation gave the pending texts (0 none).
+    virtual std::int16_t PendingParamNo() const { return FocusParamNo(); }
     // The list grid's current row (parameter p is row p) and the value text (column 3) of a row.
     virtual int GridRow() const { return 0; }
     virtual std::string GridValueText(int /*row*/) const { return {}; }

@@ -126,6 +126,11 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
     const bool blockTab = tab == GroupCountInTable() + 2;
     const std::int16_t focus = view.FocusParamNo();
     const int items = basicTab && (focus == 8 || focus == 11) ? 2 : 1;
+    // A value typed into another editor than the one with the focus is written nowhere.
+    if (basicTab && view.PendingParamNo() != focus) {
+        app::ShowMessage("0009", "", app::kStyleExclamation, 0);
+        return std::nullopt;
+    }
     bool disagreed = false;
     LONG result = 0;
     comm::CommPtr noObject;

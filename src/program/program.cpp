@@ -7,9 +7,9 @@
 #include "app/hooks.h"
 #include "app/wiring.h"
 #include "comm/comm_objects.h"
-#include "comm/gui/sysmklist_frm.h"
 #include "comm/wiring.h"
 #include "graph/wiring.h"
+#include "io/wiring.h"
 #include "mainwin/wiring.h"
 #include "params/wiring.h"
 #include "platform/forms/form.h"
@@ -29,13 +29,13 @@ void WireProgram() {
     // Every folder's Wire() in the layer order of TWR_FOLDERS (a new folder adds its line here).
     app::Wire();
     comm::Wire();
-    comm::RegisterWindows();
     params::Wire();
     project::Wire();
     graph::Wire();
     testrun::Wire();
     tuning::Wire();
     simulation::Wire();
+    io::Wire();
     mainwin::Wire();
     app::Hooks().endProgram = [] {
         endRequested = true;

@@ -151,10 +151,13 @@ bool ReadDeviceFile(std::vector<std::string>& ordered, std::int64_t& fileCount) 
     std::vector<std::string> read;
     fileCount = 0;
     try {
+        // Its records are parameters of the model: never more than a parameter file holds.
+        vb::CheckChosenFile(app::SelectedFilePath, params::kParamFileLargestBytes);
         const int f = vb::FreeFile();
         vb::Open(app::SelectedFilePath, vb::OpenMode::Random, f, kDeviceRecordLength, vb::OpenAccess::Read);
         try {
-            // Whole records only: a part record at the end is not one.
+            // A file cut inside a record is damaged, not a shorter table.
+            if (vb::Lof(f) % kDeviceRecordLength != 0) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
             fileCount = vb::RecordCount(f);
             for (std::int64_t r = 1; r <= fileCount; ++r) read.push_back(vb::ReadRecordBytes(f, r));
         } catch (...) {

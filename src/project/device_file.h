@@ -36,7 +36,8 @@ bool LoadDeviceSettings(std::int16_t mode);
 // back into the table's order; `record` is the record at position `index` (decimal text, 0 the
 // header; limited to the file's last record) and `fileCount` the number of whole records in the
 // file. With index 0 the header's extension-unit number is checked against the system ("9752",
-// "9753"). False after "0252" (an empty file, or one of another type or sub-kind) or "0039".
+// "9753"). False after "0252" (an empty file, or one of another type or sub-kind) or "0039"
+// (a damaged file: not a regular file, too long, or cut inside a record; error 321).
 bool PrdRecordsRead(const std::string& index, app::ParamRecord& record, std::int64_t& fileCount);
 
 // Writes DevSetTable to app::SelectedFilePath, replacing the file only after a complete write.

@@ -1,9 +1,16 @@
 #include "project/project_folder.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/app_state.h"
@@ -37,10 +44,13 @@ namespace twr::project {
 namespace fs = std::filesystem;
 
 std::string StoredProjectName;
+int (*SaveRename)(const char* from, const char* to) = ::rename;
 
 namespace {
 
 constexpr int kProjectFileLines = 14;
+// The longest project file: 14 lines, none longer than a path of the system and its line end.
+constexpr std::int64_t kProjectFileLargestBytes = std::int64_t{kProjectFileLines} * (PATH_MAX + 2);
 constexpr int kSettingCount = 11;
 constexpr std::int16_t kStyleYesNoQuestion = 36;
 // The fixed files of project folders; the last three belong to amplifier types 23 and 25 only.
@@ -120,7 +130,8 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     });
 }
 
-// A folder of its own beside the project's files, where a save writes them first.
+// A folder of its own beside the project's files, where a save writes them first. It goes when
+// the save ends, unless old files that could not be put back are kept in it.
 class StagingFolder {
 public:
     explicit StagingFolder(const std::string& projectFolder) {
@@ -129,16 +140,93 @@ public:
         path_ = pattern;
     }
     ~StagingFolder() {
+        if (kept_) return;
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
     const std::string& path() const { return path_; }
+    void Keep() { kept_ = true; }
 
 private:
     std::string path_;
+    bool kept_ = false;
 };
+
+// The folders a save creates for a project folder that is not there; a save that fails removes
+// them again (each only when empty, deepest first), unless told to keep them.
+class CreatedFolders {
+public:
+    explicit CreatedFolders(const std::string& folder) {
+        std::error_code ec;
+        for (fs::path p = folder; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+            created_.push_back(p.string());
+            if (p == p.parent_path()) break;
+        }
+    }
+    ~CreatedFolders() {
+        if (kept_) return;
+        for (const std::string& f : created_) {
+            if (::rmdir(f.c_str()) != 0) break;
+        }
+    }
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    std::vector<std::string> created_;  // deepest first
+    bool kept_ = false;
+};
+
+// Puts the files written into the staging folder in place in `folder`, all or none: each old file
+// steps aside into the staging folder before its new one takes its name, and goes only when every
+// new file is in place and the folder is synced. A failure puts every old file back (a new file
+// without an old one is removed) and raises the error; an old file that cannot be put back stays
+// in the kept staging folder.
+void PlaceTogether(StagingFolder& staging, const std::string& folder, const std::vector<std::string>& names) {
+    const std::string aside = text::JoinPath(staging.path(), ".old");
+    if (::mkdir(aside.c_str(), 0700) != 0) vb::RaiseVbError(vb::VbErrorFromErrno(errno, true));
+    struct Step {
+        std::string name;
+        bool movedAside = false;
+        bool placed = false;
+    };
+    std::vector<Step> steps;
+    auto move = [](const std::string& from, const std::string& to) {
+        return SaveRename(from.c_str(), to.c_str()) == 0;
+    };
+    int failure = 0;
+    try {
+        for (const std::string& name : names) {
+            const std::string target = text::JoinPath(folder, name);
+            Step& step = steps.emplace_back(Step{name});
+            struct stat st {};
+            if (::lstat(target.c_str(), &st) == 0) {
+                if (!move(target, text::JoinPath(aside, name))) vb::RaiseVbError(vb::VbErrorFromErrno(errno));
+                step.movedAside = true;
+            }
+            if (!move(text::JoinPath(staging.path(), name), target)) vb::RaiseVbError(vb::VbErrorFromErrno(errno));
+            step.placed = true;
+        }
+        vb::SyncFolder(folder);
+        return;
+    } catch (const vb::VbError& e) {
+        failure = e.number;
+    }
+    bool restored = true;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        const std::string target = text::JoinPath(folder, step->name);
+        if (step->movedAside) {
+            restored = move(text::JoinPath(aside, step->name), target) && restored;
+        } else if (step->placed) {
+            restored = ::unlink(target.c_str()) == 0 && restored;
+        }
+    }
+    if (!restored) staging.Keep();
+    vb::RaiseVbError(failure);
+}
 
 // A target the user may not write is not replaced.
 void CheckReplaceable(const std::string& target) {
@@ -174,7 +262,9 @@ std::int16_t PrjFileSave() {
 bool PrjFileLoad(std::int16_t mode) {
     std::vector<std::string> lines;
     try {
-        lines = text::ReadAllLines(text::JoinPath(app::ProjectFolder, kProjectFileName));
+        const std::string path = text::JoinPath(app::ProjectFolder, kProjectFileName);
+        vb::CheckChosenFile(path, kProjectFileLargestBytes);
+        lines = text::ReadAllLines(path);
         if (lines.size() > kProjectFileLines) vb::RaiseVbError(vb::VbErrInputPastEnd);
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
@@ -198,6 +288,7 @@ bool PrjFileLoad(std::int16_t mode) {
 }
 
 void PrmPA19Read(const std::string& path, std::string& value) {
+    vb::CheckChosenFile(path, params::kParamFileLargestBytes);
     const int file = vb::FreeFile();
     vb::Open(path, vb::OpenMode::Random, file, params::kParamFileRecordLength, vb::OpenAccess::Read);
     try {
@@ -219,12 +310,14 @@ void PrmPA19Read(const std::string& path, std::string& value) {
 std::int16_t SaveProjectFolder() {
     const std::string folder = ProjectFolderPath(ProjectLocation, ProjectFolderName);
     app::ProjectFolder = folder;
+    std::optional<CreatedFolders> created;
     try {
         std::string drive;
         if (!text::CheckDrivePath(text::WithTrailingSeparator(text::NormalizePath(ProjectLocation)), drive)) return 1;
         if (!text::FolderExists(drive)) return 1;
         if (!text::FolderExists(folder)) {
             if (app::ShowMessage("0213", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
+            created.emplace(folder);
             text::MakeFolderPath(folder);
         } else if (text::FileExists(text::JoinPath(folder, kProjectFileName)) && ProjectDialogMode != 4) {
             if (app::ShowMessage("0215", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
@@ -249,10 +342,10 @@ std::int16_t SaveProjectFolder() {
         std::vector<std::string> written;
         for (const auto& entry : fs::directory_iterator(staging.path()))
             written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
         for (const std::string& name : written) CheckReplaceable(text::JoinPath(folder, name));
-        for (const std::string& name : written) {
-            fs::rename(text::JoinPath(staging.path(), name), text::JoinPath(folder, name));
-        }
+        PlaceTogether(staging, folder, written);
+        if (created) created->Keep();
         // Fixed files a project of this amplifier type does not have (left by a project of
         // another type) go once the new project is complete.
         for (const char* name : kTypeFiles) {
@@ -299,6 +392,13 @@ bool OpenProject(const std::string& location, const std::string& name, const std
     if (!PrjFileLoad(0)) return false;
     if (StoredProjectName != clickedName) {
         app::ShowMessage("0213", "", app::kStyleExclamation, 1);
+        return false;
+    }
+    // A parameter file that cannot be one stops the opening before the restart.
+    try {
+        vb::CheckChosenFile(text::JoinPath(folder, kProjectParamFileName), params::kParamFileLargestBytes);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
         return false;
     }
     std::vector<std::string> previous;
@@ -377,6 +477,7 @@ bool OpenProject(const std::string& location, const std::string& name, const std
 
 void ResetProjectFolderState() {
     StoredProjectName.clear();
+    SaveRename = ::rename;
     Hooks().closeChildWindows = nullptr;
 }
 

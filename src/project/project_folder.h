@@ -14,6 +14,9 @@ inline constexpr const char* kProjectParamFileName = "paramet.prm";
 
 // The name recorded on line 2 of the project file PrjFileLoad read last.
 extern std::string StoredProjectName;
+// The rename a project save moves its files with (::rename); a test sets one that fails part-way.
+// ResetProjectFolderState puts ::rename back.
+extern int (*SaveRename)(const char* from, const char* to);
 
 // The project folder of a location and a name: one "/" between them.
 std::string ProjectFolderPath(const std::string& location, const std::string& name);
@@ -26,20 +29,22 @@ std::int16_t PrjFileSave();
 // Reads "project.prj" of ProjectFolder. Mode 0 sets StoredProjectName only; mode 1 also sets
 // ProjectLabel and saves the file's settings as the saved system settings, but only a complete,
 // valid set (whole numbers, a listed model, a usable combination). False after "0039" (unreadable,
-// more than 14 lines) or, in mode 1, the first line of "0213" (not a usable project file); nothing
-// is saved then.
+// not a regular file or longer than 14 lines can be, more than 14 lines) or, in mode 1, the first line of "0213" (not a
+// usable project file); nothing is saved then.
 bool PrjFileLoad(std::int16_t mode);
 
 // The value of "PA19" of the parameter file at path (trimmed) into value; value unchanged when
-// the file has no such record. A failure to read is raised (VbError).
+// the file has no such record. A failure to read is raised (VbError; 321 for what is not a
+// regular file or is longer than a parameter file can be).
 void PrmPA19Read(const std::string& path, std::string& value);
 
 // Saves the current work into ProjectFolderPath(ProjectLocation, ProjectFolderName): the project
 // file, the parameter file (the model's initial values when no parameter was read yet) and the
 // device file. Asks "0213" before it creates a missing folder and, except in ProjectDialogMode 4,
 // "0215" before it replaces a project. Every file is written beside the folder first and replaces
-// the old one only once all were written: a failure leaves the old project as it was. 0 when
-// saved, 1 when declined or failed (after its message).
+// the old one only once all were written; the old files go only once every new one is in place:
+// a failure at any step leaves the old project as it was, and a folder the save created is
+// removed again. 0 when saved, 1 when declined or failed (after its message).
 std::int16_t SaveProjectFolder();
 
 // The restart of the program for the saved settings: ReloadMainWindow set, CloseAllConnections,

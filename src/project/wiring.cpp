@@ -10,6 +10,7 @@
 #include "project/gui/makepro_frm.h"
 #include "project/gui/station_selection.h"
 #include "project/hooks.h"
+#include "project/project_state.h"
 #include "project/project_tree.h"
 
 namespace twr::project {
@@ -27,6 +28,10 @@ void Wire() {
     link.disableAllWindows = [] { DisableAllWindows(); };
     link.enableAllWindows = [] { EnableAllWindows(); };
     link.selectTreeStation = [] { SelectTreeStation(app::HostStationIndex); };
+    // The high-speed monitor's remembered choices: one entry per special data set of the catalogue.
+    link.resizeSpecialSetTables.Add([](std::int16_t count) {
+        SpecialHighMonitorSelections.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    });
 }
 
 }  // namespace twr::project

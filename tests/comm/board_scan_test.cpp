@@ -113,7 +113,7 @@ TEST_F(BoardScanTest, FailuresAreReportedOnce) {
 TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
     UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");
     app::HostStartMode = 0;
-    Wire();
+    WireLinks();
     testrun::Wire();
     std::vector<std::string> calls;
     app::Hooks().openLinks = [&calls] {

@@ -197,7 +197,7 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
 }
 
 TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
-    Wire();
+    WireLinks();
     testrun::Wire();  // as the program does: the model tables load fully
     app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
     CurrentKindTypeText = "K4";

@@ -175,7 +175,7 @@ TEST_F(RouteOpeningTest, ARefusedRouteIsReportedOnceAndEndsTheOpening) {
     ui.Clear();
     for (int i = 0; i < 5; ++i) ui.PushButton(1);
     CloseAllConnections();
-    Wire();
+    WireLinks();
     app::AmplifierType = 21;
     EXPECT_FALSE(OpenLinksAtStartup());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250"}));
@@ -329,7 +329,7 @@ TEST_F(RouteOpeningTest, HostLinkObjectGetsItsPropertiesInOrder) {
 TEST_F(RouteOpeningTest, HostCommandReleaseLetsGoOfEveryLinkObject) {
     UseSystem("", {"1 21 0"});
     Project({"1"}, {1});
-    Wire();
+    WireLinks();
     SetupHostLinkObject();
     ASSERT_TRUE(OpenRouteConnections());
     ASSERT_NE(OnlineComm.Peek(), nullptr);

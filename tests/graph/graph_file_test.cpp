@@ -538,6 +538,41 @@ TEST_F(GraphFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
     EXPECT_EQ(g.BuffSize(), 3);
 }
 
+// What is not a regular file, or is longer than any graph file of the window, is refused before
+// it is opened ("0295" by the caller); the longest file the writer makes still loads.
+TEST_F(GraphFileTest, WhatCannotBeAGraphFileIsRefusedUnread) {
+    FileWindow w;
+    clsGraph2 g;
+    g.Init(&w, nullptr, nullptr, "", 0);
+    Fill(g, w, true, kMaxRecordSamples);
+    for (std::int32_t n = 0; n < kMaxRecordSamples; ++n) {
+        g.SetTimeSum(n, -1.23456789012345e-300);
+        for (int c = 0; c < 3; ++c) g.SetACh(c, n, -1.23456789012345e-300);
+        for (int c = 0; c < 4; ++c) g.SetDCh(c, n, -32768);
+    }
+    app::SelectedFilePath = PathOf("longest.gpf");
+    ASSERT_EQ(g.GraphSave(), clsGraph2::SaveResult::Written);
+    EXPECT_LE(static_cast<std::int64_t>(fs::file_size(PathOf("longest.gpf"))), LargestGraphFileBytes(0));
+    GraphFileRecord read;
+    EXPECT_EQ(ReadGraphFile(PathOf("longest.gpf"), 0, read), GraphFileReadResult::Read);
+
+    Fill(g, w, true, 3);
+    fs::create_directory(PathOf("folder.gpf"));
+    ASSERT_EQ(mkfifo(PathOf("pipe.gpf").c_str(), 0600), 0);
+    fs::copy_file(PathOf("longest.gpf"), PathOf("long.gpf"));
+    fs::resize_file(PathOf("long.gpf"), LargestGraphFileBytes(0) + 1);
+    for (const char* name : {"folder.gpf", "pipe.gpf", "long.gpf"}) {
+        SCOPED_TRACE(name);
+        ui.Clear();
+        PrevGraphFileName = "previous.gpf";
+        app::SelectedFilePath = PathOf(name);
+        EXPECT_FALSE(g.GraphLoad());
+        EXPECT_TRUE(ui.Requests().empty());
+        EXPECT_EQ(w.fileName, "previous.gpf");
+        EXPECT_EQ(g.BuffSize(), 3);
+    }
+}
+
 // A refusal or a declined question leaves the record, its kind and channel 3; an accepted one
 // loads with the measuring buttons off.
 TEST_F(GraphFileTest, CompatibilityQuestionsAndRefusals) {

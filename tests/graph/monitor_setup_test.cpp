@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "graph/monitor_setup.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::graph {
@@ -130,6 +131,29 @@ TEST(MonitorSetupTest, RawTriggerTexts) {
     EXPECT_EQ(Hex4(300), "012C");
     EXPECT_EQ(Hex4(-1), "FFFF");
     EXPECT_EQ(Hex4(0x12345), "2345");
+}
+
+// A level typed with the user's decimal symbol keeps its decimals on the raw path and in the
+// gain search's mirrored level, whichever symbol the user has.
+TEST(MonitorSetupTest, TriggerLevelWithEitherDecimalSymbol) {
+    struct Case {
+        const char* symbol;
+        const char* typed;
+        const char* raw;     // with A / B = 0.1
+        const char* level;   // as sent
+        const char* mirror;  // mirrored by the gain search
+    };
+    const Case cases[] = {{".", "1.5", "000F", "1.5", "-1.5"},
+                          {",", "1,5", "000F", "1.5", "-1.5"},
+                          {",", "1.5", "000F", "1.5", "-1.5"},
+                          {",", "-0,25", "FFFE", "-0.25", "0.25"}};
+    for (const Case& c : cases) {
+        text::SetLocaleDecimalSymbol(c.symbol);
+        EXPECT_EQ(RawTriggerLevel(c.typed, "0.1", "1"), c.raw) << c.symbol << " " << c.typed;
+        EXPECT_EQ(MapMonitorTrigger("4000", 0, c.typed, 0, false, 0).level, c.level) << c.symbol << " " << c.typed;
+        EXPECT_EQ(MapMonitorTrigger("4000", 0, c.typed, 0, true, 1).level, c.mirror) << c.symbol << " " << c.typed;
+    }
+    text::ResetDecimalSymbolState();
 }
 
 TEST(MonitorSetupTest, RecordArraysOfOneLength) {

@@ -50,6 +50,9 @@ protected:
         BuildMenuIndex();
         project::ProjectOpen = true;  // the File menu's Close follows it
     }
+    // The unloads the feature windows of a test note: they are unloaded in the tear-down too,
+    // after the test's own frame is gone.
+    int unloads = 0;
     // Opens the main window; the start-up loads the tables of a current model before it (the
     // window's load completes its parameter lists from them).
     mdimain_frm& Open() {
@@ -441,7 +444,6 @@ TEST_F(MenuSetsTest, ViewItemsToggleTheirBarAndCheckMark) {
 }
 
 TEST_F(MenuSetsTest, SetupItemsShowOneModelessWindowEach) {
-    int unloads = 0;
     forms::RegisterFormType("sysset_frm", [&] { return std::make_unique<PlainWindow>("sysset_frm", unloads); });
     mdimain_frm& w = Open();
     w.submenu3_Click(MenuIndexTable[2][0]);
@@ -457,7 +459,6 @@ TEST_F(MenuSetsTest, SetupItemsShowOneModelessWindowEach) {
 }
 
 TEST_F(MenuSetsTest, ReconnectOnlyForAMotionBoardAndOnlyWhenNothingRefuses) {
-    int unloads = 0;
     forms::RegisterFormType("feature_frm", [&] { return std::make_unique<PlainWindow>("feature_frm", unloads); });
     int runs = 0;
     app::Hooks().resetWindowState.Add([&](bool) { ++runs; });

@@ -3,6 +3,7 @@
 // writes that must never cost the previous file.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,11 +188,11 @@ TEST_F(ParamFileTest, DecimalCommaOnScreenIsAPointInTheFile) {
     ASSERT_TRUE(PrmFileSave());
     const std::string record = ReadBytes(path).substr(11 * kParamFileRecordLength, kParamFileRecordLength);
     EXPECT_EQ(record.substr(76, 10), "1.5       ");
-    EXPECT_EQ(text::Trim(record.substr(101, 21)), "0.0-100.0");
+    EXPECT_EQ(text::Trim(record.substr(101, 21)), "0.0-292.3");
     Scramble();
     ASSERT_TRUE(PrmFileLoad(0, 0));
     EXPECT_EQ(text::Trim(app::ParamTable[11][1].Value), "1,5");
-    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0,0-100,0");
+    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0,0-292,3");
 }
 
 TEST_F(ParamFileTest, FileOfAnotherModelIsRefusedAndChangesNothing) {
@@ -258,6 +259,62 @@ TEST_F(ParamFileTest, SixtyFifthRecordOfAGroupFailsAndKeepsEverything) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     EXPECT_EQ(State(), before);
     EXPECT_FALSE(vb::IsFileOpen(1));
+}
+
+// A file cut anywhere, or one that is no file at all, is refused as a run-time error: the table,
+// its flags and its origin stay; the value read gives nothing.
+TEST_F(ParamFileTest, DamagedFilesAreRefusedAndKeepTheTable) {
+    const auto path = FilePath("whole.prm");
+    ASSERT_TRUE(PrmFileSave());
+    const std::string whole = ReadBytes(path);
+    ASSERT_GT(whole.size(), 4u * kParamFileRecordLength);
+    Scramble();
+    const TableState before = State();
+    std::filesystem::create_directory(tempDir / "folder.prm");
+    ASSERT_EQ(mkfifo((tempDir / "pipe.prm").c_str(), 0600), 0);
+    // A sparse file one byte longer than a full table.
+    WriteBytes(tempDir / "long.prm", whole);
+    std::filesystem::resize_file(tempDir / "long.prm", kParamFileLargestBytes + 1);
+    struct Case {
+        const char* name;
+        std::size_t cut;  // bytes kept of the whole file; npos: the file as it stands
+    };
+    const Case cases[] = {
+        {"0 bytes", 0},
+        {"50 bytes", 50},
+        {"the header only", 124},
+        {"a byte of the first parameter", 125},
+        {"200 bytes", 200},
+        {"a partial last record", whole.size() - 10},
+        {"folder.prm", std::string::npos},
+        {"pipe.prm", std::string::npos},
+        {"long.prm", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path file = tempDir / c.name;
+        if (c.cut != std::string::npos) {
+            file = tempDir / "cut.prm";
+            WriteBytes(file, whole.substr(0, c.cut));
+        }
+        app::SelectedFilePath = file.string();
+        Answers({app::kButtonOk});
+        EXPECT_FALSE(PrmFileLoad(0, 1));
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        EXPECT_TRUE(ui.Requests().front().text.ends_with("321")) << ui.Requests().front().text;
+        EXPECT_EQ(State(), before);
+
+        std::string min = "m", max = "M", value = "v";
+        Answers({app::kButtonOk});
+        EXPECT_FALSE(PrmValueRead(file.string(), "0", "1", min, max, value));
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        EXPECT_EQ(value, "v");
+        EXPECT_FALSE(vb::IsFileOpen(1));
+    }
+    // The whole file still loads.
+    app::SelectedFilePath = path.string();
+    EXPECT_TRUE(PrmFileLoad(0, 1));
+    EXPECT_NE(State(), before);
 }
 
 TEST_F(ParamFileTest, ZeroBytesAndRecordsAfterTheLastGroup) {
@@ -361,7 +418,7 @@ TEST_F(ParamFileTest, ValueReadOfOneParameter) {
     text::SetLocaleDecimalSymbol(",");
     ASSERT_TRUE(PrmValueRead(path.string(), "0", "11", min, max, value));
     EXPECT_EQ(value, "100,0");
-    EXPECT_EQ(max, "100,0");
+    EXPECT_EQ(max, "292,3");
     EXPECT_TRUE(ui.Requests().empty());
 
     // An unknown group: false without a message. Past the end: "0039".

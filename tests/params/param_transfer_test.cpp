@@ -426,7 +426,7 @@ TEST_F(ParamTransferTest, RangesFromTheAmplifierAndTheModelCode) {
     ASSERT_EQ(Allpararead(view), -1);
     EXPECT_EQ(text::Trim(app::ParamTable[1][1].Range), "0000-1FFFh");
     EXPECT_EQ(text::Trim(app::ParamTable[5][1].Range), "0/1000-1000000");  // PA05 of type 20
-    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0.0-100.0");
+    EXPECT_EQ(text::Trim(app::ParamTable[11][1].Range), "0.0-292.3");
     EXPECT_EQ(TableModelName, "VX-RJ-40A");
     EXPECT_EQ(view.modelLabel, "VX-RJ-40A");
     EXPECT_EQ(TableModelCode, "RJ40 A1.10");  // diagnosis 22, at most 11 characters

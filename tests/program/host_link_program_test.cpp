@@ -41,21 +41,26 @@ protected:
     }
 };
 
-// The host closes the program while the start still runs (the station's parameter window reads
-// the amplifier): the start stops and the program ends instead of showing its window again.
-TEST_F(HostLinkProgramTest, GenerationOneBlocksArriveDuringTheWaitAndCommandsAreAnswered) {
-    const test::ProgramResult r = RunHost(1, "sleep 3\nsend 5\nclose\n");
-    SCOPED_TRACE(r.out + r.err);
-    // Each block is taken while the program waits for them: 500 answers 1, the others the
-    // window's own result.
-    for (const char* line : {"result 500 1", "result 501 0", "result 502 0", "result 503 0", "result 505 0"}) {
-        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+// A newer host's blocks arrive while the program waits for them, and the start comes up online on
+// the controller they name (the host asks with command 4 whether the link is up). The host closes
+// the program while the start still runs (the station's parameter window reads the amplifier):
+// the start stops and the program ends instead of showing its window again.
+TEST_F(HostLinkProgramTest, NewerGenerationBlocksArriveDuringTheWaitAndTheStartComesOnline) {
+    for (int generation : {1, 2}) {
+        SCOPED_TRACE(generation);
+        const test::ProgramResult r = RunHost(generation, "sleep 3\nsend 4\nsend 5\nclose\n");
+        SCOPED_TRACE(r.out + r.err);
+        // Each block is taken while the program waits for them: 500 answers 1, the others the
+        // window's own result.
+        for (const char* line : {"result 500 1", "result 501 0", "result 502 0", "result 503 0", "result 505 0"}) {
+            EXPECT_NE(r.out.find(line), std::string::npos) << line;
+        }
+        EXPECT_NE(r.out.find("result 4 1"), std::string::npos) << "the start came up offline";
+        // Busy once the start has run its course: the parameter window of station 3 is open.
+        EXPECT_NE(r.out.find("result 5 1"), std::string::npos);
+        EXPECT_NE(r.out.find("closed"), std::string::npos);
+        EXPECT_NE(r.out.find("program ended 0"), std::string::npos) << "the program ends when the host closes it";
     }
-    // Busy once the start has run its course: the parameter window of station 3 is open, or the
-    // box of a start that could not open its link is.
-    EXPECT_NE(r.out.find("result 5 1"), std::string::npos);
-    EXPECT_NE(r.out.find("closed"), std::string::npos);
-    EXPECT_NE(r.out.find("program ended 0"), std::string::npos) << "the program ends when the host closes it";
 }
 
 // A generation-0 host: the parameters come from its svparaH.bin at the start; its commit

@@ -20,6 +20,7 @@
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "program/program.h"
+#include "program_fixture.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
 
@@ -27,26 +28,11 @@ using namespace twr;
 
 namespace {
 
-class ProgramTest : public test::CommFixture {
+class ProgramTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ui.Clear();
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        mainwin::ResetMenuModel();
-        kinemath::test::Reset();
-        program::ResetProgram();
+        ProgramFixture::SetUp();
         program::WireProgram();
-    }
-    void TearDown() override {
-        ui.Clear();
-        for (int i = 0; i < 4; ++i) ui.PushButton(1);
-        forms::ResetForms();
-        mainwin::ResetMainState();
-        kinemath::test::Reset();
-        program::ResetProgram();
-        CommFixture::TearDown();
     }
     LONG Sessions() {
         LONG n = -1;

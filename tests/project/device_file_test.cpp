@@ -3,6 +3,7 @@
 // its inputs PD13-PD16 and outputs PD17-PD18): what the table is built from, what a device file
 // holds, and what a refused, short or failing file leaves behind.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <fstream>
 #include <optional>
@@ -235,7 +236,7 @@ TEST_F(DeviceFileTest, InputsAndOutputsComeBackInTableOrderTheOtherRecordsByPosi
     std::swap(r[3], r[4]);
     std::rotate(r.begin() + 6, r.begin() + 7, r.begin() + 9);
     std::swap(r[9], r[10]);
-    WriteBytes(File("shuffled.prd"), Join(r) + "part of a record");
+    WriteBytes(File("shuffled.prd"), Join(r));
 
     ASSERT_TRUE(Load("shuffled.prd"));
     std::vector<std::string> expected = kUnitOrder;
@@ -270,7 +271,6 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         {"another type", "21" + mine.substr(2)},
         {"another sub-kind", mine.substr(0, 6) + "1" + mine.substr(7)},
         {"an empty file", ""},
-        {"less than one record", mine.substr(0, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,6 +288,56 @@ TEST_F(DeviceFileTest, AFileOfAnotherModelOrAnEmptyFileIsRefusedAndChangesNothin
         EXPECT_EQ(log.label, "C:/old/label.prd");  // shown the path, then given its caption back
         EXPECT_EQ(log.refreshes, 0);
         EXPECT_FALSE(DevFileDsp);
+    }
+}
+
+// A file cut inside a record, or one that is no file at all, is damaged: "0039" (error 321) and
+// the table as it was. A file of whole records that stops early is a short file (below).
+TEST_F(DeviceFileTest, ADamagedFileIsRefusedAndChangesNothing) {
+    LoadModel(23, 0, 0);
+    ASSERT_TRUE(LoadDeviceSettings(1));
+    DevSetTable[3].Value = "000B0Ch";
+    Save("mine.prd");
+    const std::string mine = ReadBytes(File("mine.prd"));
+    std::filesystem::create_directory(File("folder.prd"));
+    ASSERT_EQ(mkfifo(File("pipe.prd").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::size_t cut;  // bytes kept of the whole file; npos: the file as it stands
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 bytes", 0, "0252"},
+        {"50 bytes", 50, "0039"},
+        {"the header only", 124, nullptr},
+        {"125 bytes", 125, "0039"},
+        {"200 bytes", 200, "0039"},
+        {"a partial last record", mine.size() - 10, "0039"},
+        {"folder.prd", std::string::npos, "0039"},
+        {"pipe.prd", std::string::npos, "0039"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        if (c.cut != std::string::npos) {
+            name = "cut.prd";
+            WriteBytes(File(name), mine.substr(0, c.cut));
+        }
+        const std::vector<std::string> before = Texts(DevSetTable);
+        Answer(1);
+        EXPECT_EQ(Load(name), c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+            EXPECT_EQ(Texts(DevSetTable), before);
+        } else {
+            EXPECT_TRUE(Shown().empty());
+        }
+        ParamRecord record;
+        std::int64_t count = 0;
+        Answer(1);
+        EXPECT_EQ(PrdRecordsRead("1", record, count), c.message == nullptr);
+        ui.Clear();
+        EXPECT_FALSE(vb::IsFileOpen(1));
     }
 }
 

@@ -263,6 +263,75 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     EXPECT_EQ(Files(folder), old);
 }
 
+// The rename of the save that fails (counted from 1 at the start of each save; 0 none).
+int renameCalls = 0;
+int failingRename = 0;
+int RenameFailingOnce(const char* from, const char* to) {
+    if (++renameCalls == failingRename) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// A save that fails at any of its renames leaves the old project byte for byte and nothing of
+// its own; a folder it created goes again.
+TEST_F(ProjectFolderTest, ASaveFailingBetweenItsRenamesPutsTheOldFilesBack) {
+    const fs::path folder = fs::path(location) / "Proj";
+    Answers({forms::IDYES});
+    ProjectLabel = "Old label";
+    ASSERT_EQ(Save(location, "Proj", 4), 0);
+    const auto old = Files(folder);
+    ASSERT_EQ(old.size(), 3u);
+    // Every file changes: another label, another PA09, another device value.
+    ProjectLabel = "New label";
+    app::ParamTable[9][1].Value = "1234";
+    ASSERT_FALSE(app::DevSetTable.empty());
+    app::DevSetTable.back().Value = "0011h";
+    SaveRename = RenameFailingOnce;
+    // Three files, each stepping aside and then replaced: six renames.
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        renameCalls = 0;
+        failingRename = k;
+        Answers({forms::IDOK});
+        EXPECT_EQ(Save(location, "Proj", 4), 1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+        EXPECT_EQ(Files(folder), old);
+    }
+    renameCalls = 0;
+    failingRename = 0;
+    Answers({});
+    ASSERT_EQ(Save(location, "Proj", 4), 0);
+    const auto saved = Files(folder);
+    ASSERT_EQ(saved.size(), 3u);
+    for (const auto& [name, bytes] : saved) EXPECT_NE(bytes, old.at(name)) << name;
+
+    // Into folders that are not there yet: a failed save removes every folder it made.
+    struct Case {
+        const char* what;
+        int failing;
+        std::function<void()> change;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"the first rename", 1, [] {}, {"0213", "0012"}},
+        {"the last rename", 3, [] {}, {"0213", "0012"}},
+        {"no parameter file", 0, [] { app::ParamTable[3][1].Value.clear(); }, {"0213", "0013"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        renameCalls = 0;
+        failingRename = c.failing;
+        Answers({forms::IDYES, forms::IDOK});
+        EXPECT_EQ(Save(location + "/new/deeper", "Proj", 3), 1);
+        EXPECT_EQ(Shown(), c.messages);
+        EXPECT_FALSE(fs::exists(fs::path(location) / "new"));
+        EXPECT_TRUE(fs::is_directory(location));
+    }
+}
+
 // A project folder made by the writers the save uses (the device file as its bytes), and Main
 // run through its hooks.
 class OpenProjectTest : public ProjectFolderTest {
@@ -376,6 +445,9 @@ TEST_F(OpenProjectTest, AProjectThatCannotBeOpenedChangesNothing) {
         {"Proj", [&] { fs::remove(folder / "device.prd"); }, 0, {"0213"}},  // a file missing
         {"Proj", [&] { WriteBytes(folder / "project.prj", "/x\r\nProj\r\n\r\n 20\r\n"); }, 0, {"0213"}},
         {"Proj", [] {}, 1, {}},  // the windows stay
+        // Longer than a project or parameter file can be: refused unread.
+        {"Proj", [&] { fs::resize_file(folder / "project.prj", 64 << 20); }, 0, {"0039"}},
+        {"Proj", [&] { fs::resize_file(folder / "paramet.prm", 64 << 20); }, 0, {"0039"}},
     };
     for (const Case& c : cases) {
         MakeProject(kStation5, "77");

@@ -81,7 +81,7 @@ TEST_F(MonitorTest, MachineFollowsTheLoopsAndThePhysics) {
     TimingEX(500, 0);
     Recording limited = Run(true, {kTorque, kCurrentCommand, -1});
     ASSERT_FALSE(limited.analog.empty());
-    const double cap = 10.0 * motor.maxTorque / motor.ratedTorque;  // % of the rated torque
+    const double cap = 10.0;  // % of the rated torque
     double highest = 0;
     for (const auto& a : limited.analog) highest = std::max({highest, a[0], a[1]});
     EXPECT_LE(highest, cap + 0.1);

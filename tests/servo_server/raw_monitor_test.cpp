@@ -226,6 +226,9 @@ TEST_F(RawMonitorTest, StationsOfOneRouteShareTheTriggerLine) {
     IDispTsSvCommunication* b = follower.Get();
     IDispTsSvCommunication* c = stranger.Get();
     Move(1000000, 1000, 100, 500);
+    // The follower's machine is set up as the trigger station's: the same move with its servo on.
+    ASSERT_EQ(control->SetStationServoOn(1, 1), S_OK);
+    ASSERT_EQ(control->SetStationMoveProfile(1, 1000000, 1000, 100, 500), S_OK);
     ASSERT_EQ(control->RestartMotion(), S_OK);
     // The other axes first, as the graph arms them, then the trigger axis.
     for (IDispTsSvCommunication* s : {b, c, a}) {
@@ -244,7 +247,8 @@ TEST_F(RawMonitorTest, StationsOfOneRouteShareTheTriggerLine) {
     ASSERT_EQ(first.analog.size(), 1024u);
     ASSERT_EQ(second.analog.size(), 1024u);
     EXPECT_EQ(Crossing(first, 0, 500.0), 512);
-    // One machine behind both stations: from the trigger sample on the records are the same.
+    // Two machines alike, sampled at the same instants: from the trigger sample on the records are
+    // the same.
     for (std::size_t i = 512; i < 1024; i += 37) EXPECT_EQ(second.analog[i], first.analog[i]) << i;
     EXPECT_EQ(StateOf(c), 1);
     EXPECT_EQ(Queries(a), (std::array<std::string, 5>{"02FFFFFF0001FFFF", "0001", "40FF", "4000", "01F4"}));

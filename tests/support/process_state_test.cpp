@@ -108,6 +108,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
 #endif
         "testrun",
         "tuning",
+        "io",
 #ifdef TWR_HAVE_GUI_FOLDERS
         "advgs windows",
         "mainwin",

@@ -419,6 +419,22 @@ TEST_F(DatagenTest, FaultyDescriptionsAreRefused) {
         std::ofstream(file) << "{" << head << ", " << c.fields << "}";
         EXPECT_THROW(LoadModelSet(file), GenError);
     }
+    // The torque limits' ranges end at the maximum torque in % of the rated torque (3.8 / 1.3).
+    for (const char* max : {"100.0", "292.4", "292.3"}) {
+        SCOPED_TRACE(max);
+        const auto file = tempDir / "limits.json";
+        std::ofstream(file) << R"({"format": 1, "identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+           "groups": [{"number": 0, "name": "PA", "size": 1, "parameters": [
+             {"number": 1, "symbol": "TLP", "name": "limit", "valueType": "dec", "decimals": 1, "init": "100.0",
+              "min": "0.0", "max": ")"
+                            << max << R"("}]}],
+           "motor": {"ratedTorque": 1.3, "maxTorque": 3.8}, )"
+                            << ranges << "}";
+        if (std::string(max) == "292.3")
+            EXPECT_NO_THROW(LoadModelSet(file));
+        else
+            EXPECT_THROW(LoadModelSet(file), GenError);
+    }
     const auto file = tempDir / "good.json";
     std::ofstream(file) << "{" << head << ", " << ranges << "}";
     const ModelSet s = LoadModelSet(file);

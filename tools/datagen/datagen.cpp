@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "kinemath/servo_rules.h"
 #include "outside/svcomm/model_json.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
@@ -253,6 +255,26 @@ void CheckMultiAxisCodes(const KindEntry& k) {
     }
 }
 
+namespace {
+
+// The torque limits TLP and TLN are in % of the rated torque: their ranges reach the motor's
+// maximum torque, to the last decimal the parameter shows.
+void CheckTorqueLimitRanges(const svcomm::ModelDescription& model) {
+    const double ceiling = kinemath::servo::MaxTorquePercent(model.motor.ratedTorque, model.motor.maxTorque);
+    for (const svcomm::GroupDef& g : model.groups) {
+        for (const svcomm::ParameterDef& p : g.parameters) {
+            if (p.symbol != "TLP" && p.symbol != "TLN") continue;
+            const double unit = std::pow(10.0, -p.decimals);
+            const double max = static_cast<double>(p.max) * unit;
+            if (max > ceiling + 1e-9 || max <= ceiling - unit)
+                throw GenError(p.symbol + ": the range ends at " + p.Format(p.max) +
+                               " %, not at the maximum torque in % of the rated torque");
+        }
+    }
+}
+
+}  // namespace
+
 ModelSet LoadModelSet(const std::filesystem::path& file) {
     ModelSet s;
     try {
@@ -260,6 +282,7 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
     } catch (const svcomm::ModelError& e) {
         throw GenError(e.what());
     }
+    CheckTorqueLimitRanges(s.model);
     json j;
     try {
         j = svcomm::ReadDescriptionJson(file);

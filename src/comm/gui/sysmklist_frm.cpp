@@ -19,6 +19,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/vbrt/vb_error.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::comm {
 
@@ -188,8 +189,13 @@ bool sysMklist_frm::DataRead() {
             if (ok) {
                 app::BoardAxisListSet found;
                 ok = ScanBoardStations(app::BoardUnit, app::BoardHead, found) != 0;
-                for (std::size_t i = 0; ok && i < present.size() && i < 16; ++i)
-                    if (i < found.axisNumbers.size() && !found.axisNumbers[i].empty()) present[i] = -1;
+                // The scan lists only the axes that answer, so a row is matched by its axis number:
+                // an axis that stops answering greys its own row, not the last one.
+                for (std::size_t i = 0; ok && i < present.size() && i < 16; ++i) {
+                    const std::string& axis = ListStationNumbers[i];
+                    for (const std::string& answering : found.axisNumbers)
+                        if (!answering.empty() && vb::Val(answering) == vb::Val(axis)) present[i] = -1;
+                }
             }
         }
         if (!ok) {

@@ -97,7 +97,9 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
         btnPrevious[i] = Make<CommandButton>(f, "btnPrevious", i);
         CmbXDiv[i] = Make<ComboBox>(f, "CmbXDiv", i, nullptr, 0);
     }
-    lblTriggrPos = Make<Label>(f, "lblTriggrPos", -1);
+    // The trigger mark lies in the strip above the graph, which starts where the graph starts: the
+    // drawing places it in the graph's own units.
+    lblTriggrPos = Make<Label>(f, "lblTriggrPos", -1, picTrigger->Widget());
     lblMsg = Make<Label>(f, "lblMsg", -1, PicGraphBox->Widget());
     BtnWave = Make<CommandButton>(f, "BtnWave", -1);
     BtnTrigger = Make<CommandButton>(f, "BtnTrigger", -1);
@@ -285,7 +287,7 @@ void graph2_frm::PlaceControls() {
     Place(*btnPrevious[0], 416, 88, 40, 17);
     Place(*btnPrevious[1], 456, 88, 40, 17);
     Place(*picTrigger, 180, 112, 449, 11);
-    Place(*lblTriggrPos, 180, 112, 7, 11);
+    Place(*lblTriggrPos, 0, 0, 7, 11);
 
     // Right column, bottom rows and the graph picture at the design size.
     const double W = kDesignWidth - 8, H = kDesignHeight - 30;  // client area of the design size

@@ -23,6 +23,8 @@
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/gui/graph2_sel_frm.h"
+#include "graph/gui/graph2_trigger_frm.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/hooks.h"
 #include "graph/signal_tables.h"
@@ -75,6 +77,18 @@ std::string UntilNul(std::string s) {
 
 void RegisterGraphWindows() {
     forms::RegisterFormType("graph2_frm", [] { return std::make_unique<graph2_frm>(); });
+    // The channel and trigger dialogs belong to an open graph window (the window itself makes one
+    // for each use); by name they can be made only while it is loaded.
+    forms::RegisterFormType("graph2Sel_frm", []() -> std::unique_ptr<forms::Form> {
+        auto* owner = dynamic_cast<graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+        if (!owner) return nullptr;
+        return std::make_unique<graph2Sel_frm>(*owner);
+    });
+    forms::RegisterFormType("graph2Trigger_frm", []() -> std::unique_ptr<forms::Form> {
+        auto* owner = dynamic_cast<graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+        if (!owner) return nullptr;
+        return std::make_unique<graph2Trigger_frm>(owner);
+    });
 }
 
 void graph2_frm::Form_Load() {

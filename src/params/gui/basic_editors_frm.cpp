@@ -228,6 +228,7 @@ void paramet_frm::ValidateWholeEditor(forms::TextBox& box, std::int16_t paramete
         RefuseEntry(box, saved, cancel);
     } else if (HostStore(parameter, record.Value, entry)) {
         PendingText[0] = entry;
+        PendingParamNo = parameter;
         record.Value = Padded(entry);
         box.SetText(entry);
         saved = entry;
@@ -270,6 +271,7 @@ void paramet_frm::Text9_Validate(int index, bool& cancel) {
     }
     PendingText[0] = first;
     PendingText[1] = second;
+    PendingParamNo = 11;
     PA(11).Value = Padded(FormatStoredValue(first, pattern));
     PA(12).Value = Padded(FormatStoredValue(second, pattern));
     const std::string shown = type == 25 ? entry : FormatStoredValue(entry, "##0.0");
@@ -333,6 +335,7 @@ void paramet_frm::Selection_Validate(SelectionEditor editor, int element, bool&)
         mode.code = mode.position >= 0 ? Combo7[0]->ItemData(mode.position) : 0;
         PendingText[0] = EncodeSelection(editor, type, mode, PA(8).Value).text;
         PendingText[1] = std::to_string(Combo7[1]->ListIndex() + 1);
+        PendingParamNo = info.paramNo;
         w = element == 0 ? SelectionWrite{8, PendingText[0], 8, true} : SelectionWrite{9, PendingText[1], 9, false};
     } else {
         w = EncodeSelection(editor, type, choice, PA(info.paramNo).Value);
@@ -341,6 +344,7 @@ void paramet_frm::Selection_Validate(SelectionEditor editor, int element, bool&)
             return;
         }
         PendingText[0] = w.text;
+        PendingParamNo = info.paramNo;
     }
     app::ParamRecord& record = PA(w.parameter);
     forms::Control* raised = combo ? static_cast<forms::Control*>(combo) : Check5.get();

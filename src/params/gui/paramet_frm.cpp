@@ -149,6 +149,7 @@ public:
     std::string PendingText(int item) const override {
         return item == 0 || item == 1 ? w_.PendingText[static_cast<std::size_t>(item)] : std::string();
     }
+    std::int16_t PendingParamNo() const override { return w_.PendingParamNo; }
     int GridRow() const override { return w_.MSFlexGrid1->Row(); }
     std::string GridValueText(int row) const override { return w_.MSFlexGrid1->TextMatrix(row, 3); }
     int SelectedBlockOption() const override {
@@ -330,6 +331,7 @@ void paramet_frm::LoadWindow() {
     HighlightColor = forms::RGB(255, 255, 192);
     NormalColor = forms::vbButtonFaceRgb;
     PendingText = {};
+    PendingParamNo = 0;
 
     FormTexts.assign(kTextCount, std::string());
     if (app::LoadFormTexts(FormTexts, "B501") != -1) {
@@ -988,7 +990,10 @@ void paramet_frm::SetParamTabCaptions() {
             if (g < 1 || g > groups) vb::RaiseVbError(vb::VbErrSubscript);
             TabStrip1->SetTabCaption(g, TabCaptions[static_cast<std::size_t>(g)]);
         };
-        const std::string current = text::Trim(CurrentBlockValue);
+        // Before anything was read, loaded or chosen, the block of the values the table holds
+        // names the tabs, so that each tab has its caption from the moment the window opens.
+        std::string current = text::Trim(CurrentBlockValue);
+        if (current.empty()) current = text::Trim(Param(19, 1).Value);
         const app::ParamBlockRecord* block = nullptr;
         for (std::size_t d = 0; d <= 16; ++d) {
             const app::ParamBlockRecord& row = app::ParamBlockTable[d];

@@ -114,6 +114,8 @@ public:
     forms::VbColor HighlightColor = 0;
     forms::VbColor NormalColor = 0;
     std::array<std::string, 2> PendingText;
+    // The parameter number of the editor whose validation set PendingText (0 none).
+    std::int16_t PendingParamNo = 0;
     std::int16_t FocusParamNo = 0;
     // The basic page's focus state: the editor that had the focus last (0 none), and the lock that
     // keeps the focus on a refused entry.

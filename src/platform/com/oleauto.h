@@ -34,6 +34,8 @@ BSTR SysAllocString(const OLECHAR* psz);                // null gives null
 BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui);  // null source: ui zero characters
 BSTR SysAllocStringByteLen(const char* psz, UINT len);  // len bytes copied, zero-terminated
 INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz);  // TRUE on success; frees the old string
+// len characters from psz, zero-terminated; a null psz keeps the old text (cut short, or followed
+// by zeros when longer).
 INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len);
 void SysFreeString(BSTR bstrString);
 UINT SysStringLen(BSTR pbstr);     // characters, 0 for null
@@ -76,6 +78,7 @@ enum VARENUM : VARTYPE {
     VT_PTR = 26,
     VT_SAFEARRAY = 27,
     VT_USERDEFINED = 29,
+    VT_RECORD = 36,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
@@ -83,6 +86,18 @@ enum VARENUM : VARTYPE {
 
 struct SAFEARRAY;
 struct IDispatch;
+
+// A 96-bit unsigned integer with a power-of-ten scale (0 to 28) and a sign. In a VARIANT it
+// fills the first 16 bytes, its wReserved lying over the type tag.
+struct DECIMAL {
+    USHORT wReserved;
+    BYTE scale;
+    BYTE sign;  // DECIMAL_NEG or 0
+    ULONG Hi32;
+    ULONGLONG Lo64;
+};
+constexpr BYTE DECIMAL_NEG = 0x80;
+static_assert(sizeof(DECIMAL) == 16, "DECIMAL keeps the platform's size");
 
 union CY {
     struct {
@@ -93,79 +108,105 @@ union CY {
 };
 
 struct VARIANT {
-    VARTYPE vt;
-    WORD wReserved1;
-    WORD wReserved2;
-    WORD wReserved3;
     union {
-        LONGLONG llVal;
-        LONG lVal;
-        BYTE bVal;
-        SHORT iVal;
-        FLOAT fltVal;
-        DOUBLE dblVal;
-        VARIANT_BOOL boolVal;
-        SCODE scode;
-        CY cyVal;
-        DATE date;
-        BSTR bstrVal;
-        IUnknown* punkVal;
-        IDispatch* pdispVal;
-        SAFEARRAY* parray;
-        BYTE* pbVal;
-        SHORT* piVal;
-        LONG* plVal;
-        LONGLONG* pllVal;
-        FLOAT* pfltVal;
-        DOUBLE* pdblVal;
-        VARIANT_BOOL* pboolVal;
-        SCODE* pscode;
-        CY* pcyVal;
-        DATE* pdate;
-        BSTR* pbstrVal;
-        IUnknown** ppunkVal;
-        IDispatch** ppdispVal;
-        SAFEARRAY** pparray;
-        VARIANT* pvarVal;
-        void* byref;
-        CHAR cVal;
-        USHORT uiVal;
-        ULONG ulVal;
-        ULONGLONG ullVal;
-        INT intVal;
-        UINT uintVal;
-        CHAR* pcVal;
-        USHORT* puiVal;
-        ULONG* pulVal;
-        ULONGLONG* pullVal;
-        INT* pintVal;
-        UINT* puintVal;
         struct {
-            void* pvRecord;
-            void* pRecInfo;
-        } brecVal;
+            VARTYPE vt;
+            WORD wReserved1;
+            WORD wReserved2;
+            WORD wReserved3;
+            union {
+                LONGLONG llVal;
+                LONG lVal;
+                BYTE bVal;
+                SHORT iVal;
+                FLOAT fltVal;
+                DOUBLE dblVal;
+                VARIANT_BOOL boolVal;
+                SCODE scode;
+                CY cyVal;
+                DATE date;
+                BSTR bstrVal;
+                IUnknown* punkVal;
+                IDispatch* pdispVal;
+                SAFEARRAY* parray;
+                BYTE* pbVal;
+                SHORT* piVal;
+                LONG* plVal;
+                LONGLONG* pllVal;
+                FLOAT* pfltVal;
+                DOUBLE* pdblVal;
+                VARIANT_BOOL* pboolVal;
+                SCODE* pscode;
+                CY* pcyVal;
+                DATE* pdate;
+                BSTR* pbstrVal;
+                IUnknown** ppunkVal;
+                IDispatch** ppdispVal;
+                SAFEARRAY** pparray;
+                VARIANT* pvarVal;
+                void* byref;
+                CHAR cVal;
+                USHORT uiVal;
+                ULONG ulVal;
+                ULONGLONG ullVal;
+                INT intVal;
+                UINT uintVal;
+                CHAR* pcVal;
+                USHORT* puiVal;
+                ULONG* pulVal;
+                ULONGLONG* pullVal;
+                INT* pintVal;
+                UINT* puintVal;
+                DECIMAL* pdecVal;
+                struct {
+                    void* pvRecord;
+                    void* pRecInfo;
+                } brecVal;
+            };
+        };
+        DECIMAL decVal;  // VT_DECIMAL: the whole first 16 bytes
     };
 };
 using VARIANTARG = VARIANT;
 static_assert(sizeof(VARIANT) == 24, "VARIANT keeps the platform's 64-bit size");
 
 // VariantChangeType flags.
-constexpr USHORT VARIANT_NOVALUEPROP = 0x01;
-constexpr USHORT VARIANT_ALPHABOOL = 0x02;  // BOOL <-> BSTR as "True"/"False" instead of "-1"/"0"
+constexpr USHORT VARIANT_NOVALUEPROP = 0x01;  // an object is not read through its value property
+constexpr USHORT VARIANT_ALPHABOOL = 0x02;    // BOOL <-> BSTR as "True"/"False" instead of "-1"/"0"
+constexpr USHORT VARIANT_NOUSEROVERRIDE = 0x04;
+constexpr USHORT VARIANT_LOCALBOOL = 0x10;  // as VARIANT_ALPHABOOL (the words are English here)
 
+// Sets VT_EMPTY (and zeroes the rest, which the platform leaves as it was).
 void VariantInit(VARIANT* pvarg);
-// Frees what the variant owns (string, array, interface reference) and sets VT_EMPTY.
-// By-reference variants own nothing. DISP_E_BADVARTYPE for an unknown type,
-// DISP_E_ARRAYISLOCKED for a locked array (the variant is then left as it is).
+// Frees what the variant owns (string, array, interface reference) and sets VT_EMPTY, leaving the
+// value field as it was. By-reference variants own nothing. Accepted: every automation type
+// (EMPTY to UINT, DECIMAL and VARIANT by value included), with VT_ARRAY or VT_BYREF on any of them
+// but EMPTY and NULL. Other types: DISP_E_BADVARTYPE. A locked array: DISP_E_ARRAYISLOCKED, and
+// the variant is left as it is.
 HRESULT VariantClear(VARIANT* pvarg);
-// Clears the destination, then copies deeply (new string, array copy, AddRef).
+// Copies deeply (new string, array copy, AddRef; a by-reference source copies the pointer), after
+// clearing the destination. The source type is checked as VariantClear checks it, first;
+// VariantCopy(v, v) then does nothing.
 HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc);
 // Like VariantCopy, but a by-reference source gives its value.
 HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANT* pvargSrc);
-// Coerces among the numbers (overflow: DISP_E_OVERFLOW), BOOL, BSTR (C-locale numbers), EMPTY,
-// and IUnknown/IDispatch (by QueryInterface). A by-reference source is read through. Destination
-// and source may be the same variant. Other pairs: DISP_E_TYPEMISMATCH.
+// Coerces by the platform's conversion table. A by-reference source is read through (a null
+// pointer: DISP_E_TYPEMISMATCH); destination and source may be the same variant; on failure the
+// destination is left as it was.
+// - To EMPTY and NULL: from every scalar but ERROR (and NULL to EMPTY); arrays refused.
+// - Among the numbers, BOOL, CY, DATE and DECIMAL: by value (DISP_E_OVERFLOW when it does not
+//   fit, halves rounded to even; True is -1, all bits set in an unsigned type).
+// - To BSTR: single precision with 7 significant digits, double with 15, "0" for a negative zero.
+// - From BSTR: English numbers ("&H", "&O" prefixes), dates; to BOOL also "True", "False",
+//   "#TRUE#", "#FALSE#" in any case.
+// - DISPATCH to a value type: the object's value property (DISPID_VALUE), unless
+//   VARIANT_NOVALUEPROP; UNKNOWN <-> DISPATCH by QueryInterface (a null pointer stays null).
+// - A UI1 array <-> BSTR (the string's bytes); an array to its own type is a copy.
+// - Every other pair (to ERROR, VARIANT or RECORD, from UNKNOWN, ERROR or NULL):
+//   DISP_E_TYPEMISMATCH. A type that is no automation type: DISP_E_BADVARTYPE.
 HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarSrc, USHORT wFlags, VARTYPE vt);
+// The same; texts are read and written in English whatever lcid names.
+HRESULT VariantChangeTypeEx(VARIANT* pvargDest, const VARIANT* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt);
 
 // ---- SAFEARRAY ----------------------------------------------------------------------------------
 
@@ -196,7 +237,9 @@ constexpr USHORT FADF_DISPATCH = 0x0400;
 constexpr USHORT FADF_VARIANT = 0x0800;
 
 // Element types: I1, UI1, I2, UI2, I4, UI4, INT, UINT, I8, UI8, R4, R8, CY, DATE, BOOL, ERROR,
-// BSTR, VARIANT, UNKNOWN, DISPATCH. Null for another type or too little memory.
+// BSTR, VARIANT, UNKNOWN, DISPATCH. Null for another type or too little memory. The features:
+// FADF_HAVEVARTYPE, with FADF_BSTR or FADF_VARIANT for those elements; an interface array has
+// FADF_HAVEIID with FADF_UNKNOWN or FADF_DISPATCH, and the interface's IID (SafeArrayGetIID).
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound);
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
 // Refused with DISP_E_ARRAYISLOCKED while locked; frees every element it owns. Null: S_OK.
@@ -208,6 +251,9 @@ UINT SafeArrayGetElemsize(SAFEARRAY* psa);
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound);
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
+// The IID of an interface array (FADF_HAVEIID); E_INVALIDARG for another array.
+HRESULT SafeArrayGetIID(SAFEARRAY* psa, GUID* pguid);
+HRESULT SafeArraySetIID(SAFEARRAY* psa, REFGUID guid);
 HRESULT SafeArrayLock(SAFEARRAY* psa);
 HRESULT SafeArrayUnlock(SAFEARRAY* psa);  // E_UNEXPECTED when not locked
 HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);

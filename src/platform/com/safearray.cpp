@@ -7,29 +7,48 @@
 
 namespace {
 
-constexpr std::size_t kPrefix = 16;  // the element type is kept in the 4 bytes before the descriptor
+// Before the descriptor: the element type in the last 4 bytes, or an interface array's IID in all 16.
+constexpr std::size_t kPrefix = 16;
 
 ULONG ElementSize(VARTYPE vt) {
     switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: return 8;
-    case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return sizeof(void*);
     case VT_VARIANT: return sizeof(VARIANT);
     default: return 0;
     }
 }
 
+// The flags the creating functions set: interface arrays keep their interface's IID, every other
+// array its element type, both in the bytes before the descriptor.
 USHORT FeaturesOf(VARTYPE vt) {
     switch (vt) {
-    case VT_BSTR: return FADF_BSTR;
-    case VT_UNKNOWN: return FADF_UNKNOWN;
-    case VT_DISPATCH: return FADF_DISPATCH;
-    case VT_VARIANT: return FADF_VARIANT;
-    default: return 0;
+    case VT_BSTR: return FADF_HAVEVARTYPE | FADF_BSTR;
+    case VT_UNKNOWN: return FADF_HAVEIID | FADF_UNKNOWN;
+    case VT_DISPATCH: return FADF_HAVEIID | FADF_DISPATCH;
+    case VT_VARIANT: return FADF_HAVEVARTYPE | FADF_VARIANT;
+    default: return FADF_HAVEVARTYPE;
     }
 }
+
+unsigned char* PrefixOf(SAFEARRAY* psa) { return reinterpret_cast<unsigned char*>(psa) - kPrefix; }
 
 std::size_t DescriptorSize(UINT cDims) { return sizeof(SAFEARRAY) + (cDims - 1) * sizeof(SAFEARRAYBOUND); }
 
@@ -76,11 +95,16 @@ SAFEARRAY* AllocDescriptor(VARTYPE vt, UINT cDims) {
     void* block = std::calloc(1, kPrefix + DescriptorSize(cDims));
     if (!block) return nullptr;
     auto* psa = reinterpret_cast<SAFEARRAY*>(static_cast<unsigned char*>(block) + kPrefix);
-    DWORD stored = vt;
-    std::memcpy(reinterpret_cast<unsigned char*>(psa) - sizeof(DWORD), &stored, sizeof stored);
+    psa->fFeatures = FeaturesOf(vt);
+    if (psa->fFeatures & FADF_HAVEIID) {
+        const IID& iid = vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown;
+        std::memcpy(PrefixOf(psa), &iid, sizeof iid);
+    } else {
+        DWORD stored = vt;
+        std::memcpy(reinterpret_cast<unsigned char*>(psa) - sizeof(DWORD), &stored, sizeof stored);
+    }
     psa->cDims = static_cast<USHORT>(cDims);
     psa->cbElements = ElementSize(vt);
-    psa->fFeatures = static_cast<USHORT>(FeaturesOf(vt) | FADF_HAVEVARTYPE);
     return psa;
 }
 
@@ -135,11 +159,28 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
         *pvt = static_cast<VARTYPE>(stored);
         return S_OK;
     }
-    if (psa->fFeatures & FADF_BSTR) *pvt = VT_BSTR;
-    else if (psa->fFeatures & FADF_UNKNOWN) *pvt = VT_UNKNOWN;
-    else if (psa->fFeatures & FADF_DISPATCH) *pvt = VT_DISPATCH;
-    else if (psa->fFeatures & FADF_VARIANT) *pvt = VT_VARIANT;
-    else return E_INVALIDARG;
+    if (psa->fFeatures & FADF_BSTR)
+        *pvt = VT_BSTR;
+    else if (psa->fFeatures & FADF_UNKNOWN)
+        *pvt = VT_UNKNOWN;
+    else if (psa->fFeatures & FADF_DISPATCH)
+        *pvt = VT_DISPATCH;
+    else if (psa->fFeatures & FADF_VARIANT)
+        *pvt = VT_VARIANT;
+    else
+        return E_INVALIDARG;
+    return S_OK;
+}
+
+HRESULT SafeArrayGetIID(SAFEARRAY* psa, GUID* pguid) {
+    if (!psa || !pguid || !(psa->fFeatures & FADF_HAVEIID)) return E_INVALIDARG;
+    std::memcpy(pguid, PrefixOf(psa), sizeof *pguid);
+    return S_OK;
+}
+
+HRESULT SafeArraySetIID(SAFEARRAY* psa, REFGUID guid) {
+    if (!psa || !(psa->fFeatures & FADF_HAVEIID)) return E_INVALIDARG;
+    std::memcpy(PrefixOf(psa), &guid, sizeof guid);
     return S_OK;
 }
 
@@ -151,6 +192,8 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
     if (FAILED(SafeArrayGetVartype(psa, &vt))) return E_INVALIDARG;
     SAFEARRAY* copy = AllocDescriptor(vt, psa->cDims);
     if (!copy) return E_OUTOFMEMORY;
+    if ((psa->fFeatures & FADF_HAVEIID) && (copy->fFeatures & FADF_HAVEIID))
+        std::memcpy(PrefixOf(copy), PrefixOf(psa), sizeof(IID));
     std::memcpy(copy->rgsabound, psa->rgsabound, psa->cDims * sizeof(SAFEARRAYBOUND));
     std::size_t n = ElementCount(psa);
     copy->pvData = std::calloc(n == 0 ? 1 : n, copy->cbElements);

@@ -1,4 +1,5 @@
 // BSTR allocation and VARIANT handling (clear, copy, coercion).
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -80,6 +81,11 @@ INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len) {
     if (!pbstr) return FALSE;
     BSTR fresh = SysAllocStringLen(psz, len);  // made first: psz may point into the old string
     if (!fresh) return FALSE;
+    if (!psz && *pbstr) {
+        // No new text: the old one stays, cut to len or followed by zeros.
+        const UINT keep = std::min(len, SysStringLen(*pbstr));
+        std::memcpy(fresh, *pbstr, keep * sizeof(OLECHAR));
+    }
     SysFreeString(*pbstr);
     *pbstr = fresh;
     return TRUE;
@@ -125,47 +131,25 @@ void VariantInit(VARIANT* v) {
 
 namespace {
 
-bool IsKnownScalar(VARTYPE t) {
-    switch (t) {
-    case VT_EMPTY:
-    case VT_NULL:
-    case VT_I2:
-    case VT_I4:
-    case VT_R4:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_BSTR:
-    case VT_DISPATCH:
-    case VT_ERROR:
-    case VT_BOOL:
-    case VT_VARIANT:
-    case VT_UNKNOWN:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-    case VT_INT:
-    case VT_UINT: return true;
-    default: return false;
-    }
+// The automation types: EMPTY to UINT (15 is no type) and RECORD, by value; VT_ARRAY and VT_BYREF
+// on any of them but EMPTY and NULL. Vectors and the reserved bit are no variant types.
+bool IsValidVariantType(VARTYPE vt) {
+    const VARTYPE base = vt & VT_TYPEMASK;
+    const VARTYPE extra = vt & ~VT_TYPEMASK;
+    if (extra & ~(VT_ARRAY | VT_BYREF)) return false;
+    if (!((base < VT_VOID && base != 15) || base == VT_RECORD)) return false;
+    if (extra != 0 && base <= VT_NULL) return false;
+    return true;
 }
 
-bool IsValidVariantType(VARTYPE vt) {
-    VARTYPE base = vt & VT_TYPEMASK;
-    if (vt & VT_ARRAY) return IsKnownScalar(base) && base != VT_EMPTY && base != VT_NULL;
-    if (vt & VT_BYREF) return IsKnownScalar(base) && base != VT_EMPTY && base != VT_NULL;
-    if ((vt & ~VT_TYPEMASK) != 0) return false;
-    return IsKnownScalar(base) && base != VT_VARIANT;
-}
+// Records need the record's type information, which this layer does not provide.
+bool CanHold(VARTYPE vt) { return IsValidVariantType(vt) && (vt & VT_TYPEMASK) != VT_RECORD; }
 
 }  // namespace
 
 HRESULT VariantClear(VARIANT* v) {
     if (!v) return E_INVALIDARG;
-    if (!IsValidVariantType(v->vt)) return DISP_E_BADVARTYPE;
+    if (!CanHold(v->vt)) return DISP_E_BADVARTYPE;
     if (!(v->vt & VT_BYREF)) {
         if (v->vt & VT_ARRAY) {
             HRESULT hr = SafeArrayDestroy(v->parray);
@@ -176,14 +160,14 @@ HRESULT VariantClear(VARIANT* v) {
             if (v->punkVal) v->punkVal->Release();
         }
     }
-    VariantInit(v);
+    v->vt = VT_EMPTY;  // the value field is left as it was
     return S_OK;
 }
 
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
     if (!dest || !src) return E_INVALIDARG;
+    if (!CanHold(src->vt)) return DISP_E_BADVARTYPE;
     if (dest == src) return S_OK;
-    if (!IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
     VARIANT tmp = *src;
     if (!(src->vt & VT_BYREF)) {
         if (src->vt & VT_ARRAY) {
@@ -252,6 +236,10 @@ HRESULT Dereference(const VARIANT& src, VARIANT& out) {
     case VT_BSTR: out.bstrVal = *src.pbstrVal; break;
     case VT_DISPATCH:
     case VT_UNKNOWN: out.punkVal = *src.ppunkVal; break;
+    case VT_DECIMAL:
+        out.decVal = *src.pdecVal;
+        out.vt = VT_DECIMAL;
+        break;
     default: return DISP_E_BADVARTYPE;
     }
     return S_OK;
@@ -294,6 +282,12 @@ long double NumberOf(const VARIANT& v) {
     case VT_R8:
     case VT_DATE: return v.dblVal;
     case VT_CY: return static_cast<long double>(v.cyVal.int64) / 10000.0L;
+    case VT_DECIMAL: {
+        const unsigned __int128 m = (static_cast<unsigned __int128>(v.decVal.Hi32) << 64) | v.decVal.Lo64;
+        long double x = static_cast<long double>(m);
+        for (int i = 0; i < v.decVal.scale; ++i) x /= 10;
+        return (v.decVal.sign & DECIMAL_NEG) ? -x : x;
+    }
     default: return 0;
     }
 }
@@ -423,15 +417,206 @@ std::string DateText(double date) {
     return out;
 }
 
+// ---- DECIMAL: a 96-bit magnitude held in a 128-bit integer ----
+
+using U128 = unsigned __int128;
+constexpr U128 kDecimalMax = (U128(1) << 96) - 1;
+constexpr int kDecimalMaxScale = 28;
+
+U128 Pow10(int n) {
+    U128 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+U128 MagnitudeOf(const DECIMAL& d) { return (U128(d.Hi32) << 64) | d.Lo64; }
+
+bool IsNegative(const DECIMAL& d) { return (d.sign & DECIMAL_NEG) != 0; }
+
+void SetDecimal(VARIANT& out, U128 magnitude, int scale, bool negative) {
+    VariantInit(&out);
+    out.decVal.scale = static_cast<BYTE>(scale);
+    out.decVal.sign = negative ? DECIMAL_NEG : 0;
+    out.decVal.Hi32 = static_cast<ULONG>(magnitude >> 64);
+    out.decVal.Lo64 = static_cast<ULONGLONG>(magnitude);
+    out.vt = VT_DECIMAL;
+}
+
+// m divided by d, the remainder rounded half to even.
+U128 DivideRoundEven(U128 m, U128 d) {
+    U128 q = m / d, r = m % d;
+    if (r * 2 > d || (r * 2 == d && (q & 1))) ++q;
+    return q;
+}
+
+std::string DigitsOf(U128 m) {
+    std::string s;
+    do {
+        s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+        m /= 10;
+    } while (m != 0);
+    return s;
+}
+
+std::string DecimalText(const DECIMAL& d) {
+    const U128 m = MagnitudeOf(d);
+    std::string digits = DigitsOf(m);
+    const std::size_t scale = d.scale;
+    if (scale > 0) {
+        if (digits.size() <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+        digits.insert(digits.size() - scale, 1, '.');
+        while (digits.back() == '0') digits.pop_back();
+        if (digits.back() == '.') digits.pop_back();
+    }
+    if (IsNegative(d) && m != 0) digits.insert(digits.begin(), '-');
+    return digits;
+}
+
+// A plain decimal text (sign, digits, point, exponent) as a DECIMAL: the digits past what 96 bits
+// or a scale of 28 hold are rounded half to even; an integer part that does not fit overflows.
+HRESULT DecimalFromText(const std::string& text, VARIANT& out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string digits;
+    int scale = 0;
+    bool point = false, any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (digits.empty() && c == '0') {
+                if (point) ++scale;
+                continue;
+            }
+            digits += c;
+            if (point) ++scale;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return DISP_E_TYPEMISMATCH;
+    if (i < text.size()) {
+        if (text[i] != 'e' && text[i] != 'E') return DISP_E_TYPEMISMATCH;
+        ++i;
+        bool expNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        if (i == text.size()) return DISP_E_TYPEMISMATCH;
+        long exponent = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return DISP_E_TYPEMISMATCH;
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        scale -= static_cast<int>(expNegative ? -exponent : exponent);
+    }
+    if (digits.empty()) {
+        SetDecimal(out, 0, 0, false);
+        return S_OK;
+    }
+    if (scale < 0) {
+        if (digits.size() + static_cast<std::size_t>(-scale) > 29) return DISP_E_OVERFLOW;
+        digits.append(static_cast<std::size_t>(-scale), '0');
+        scale = 0;
+    }
+    // Drop as few trailing digits as make the rest fit.
+    for (int drop = std::max(0, scale - kDecimalMaxScale); drop <= scale; ++drop) {
+        const long keep = static_cast<long>(digits.size()) - drop;
+        if (keep > 29) continue;
+        U128 m = 0;
+        for (long k = 0; k < keep; ++k) m = m * 10 + static_cast<unsigned>(digits[static_cast<std::size_t>(k)] - '0');
+        if (drop > 0) {
+            // The dropped digits against one half of the last kept unit.
+            const std::string rest = digits.substr(static_cast<std::size_t>(std::max(0L, keep)));
+            const std::string tail = keep < 0 ? std::string(static_cast<std::size_t>(-keep), '0') + rest : rest;
+            int cmp;
+            if (tail[0] != '5')
+                cmp = tail[0] > '5' ? 1 : -1;
+            else
+                cmp = tail.find_first_not_of('0', 1) != std::string::npos ? 1 : 0;
+            if (cmp > 0 || (cmp == 0 && (m & 1))) ++m;
+        }
+        if (m <= kDecimalMax) {
+            SetDecimal(out, m, scale - drop, negative && m != 0);
+            return S_OK;
+        }
+    }
+    return DISP_E_OVERFLOW;
+}
+
+// A number of another type as a DECIMAL. Floating-point values keep the digits their text shows
+// (7 significant digits for single precision, 15 for double).
+HRESULT DecimalFromNumber(const VARIANT& v, VARIANT& out) {
+    char buf[64];
+    switch (v.vt) {
+    case VT_R4:
+        if (!std::isfinite(v.fltVal)) return DISP_E_OVERFLOW;
+        std::snprintf(buf, sizeof buf, "%.6E", static_cast<double>(v.fltVal));
+        return DecimalFromText(buf, out);
+    case VT_R8:
+    case VT_DATE:
+        if (!std::isfinite(v.dblVal)) return DISP_E_OVERFLOW;
+        std::snprintf(buf, sizeof buf, "%.14E", v.dblVal);
+        return DecimalFromText(buf, out);
+    case VT_CY: {
+        const bool negative = v.cyVal.int64 < 0;
+        const U128 m = negative ? U128(-(v.cyVal.int64 + 1)) + 1 : U128(v.cyVal.int64);
+        SetDecimal(out, m, 4, negative);
+        return S_OK;
+    }
+    case VT_UI8: SetDecimal(out, v.ullVal, 0, false); return S_OK;
+    case VT_UI4:
+    case VT_UINT: SetDecimal(out, v.ulVal, 0, false); return S_OK;
+    default: {
+        const long double x = NumberOf(v);  // an integer type or BOOL: exact
+        const long long n = static_cast<long long>(x);
+        const U128 m = n < 0 ? U128(-(n + 1)) + 1 : U128(n);
+        SetDecimal(out, m, 0, n < 0);
+        return S_OK;
+    }
+    }
+}
+
+// A DECIMAL as another number type: integers rounded half to even from the exact value.
+HRESULT DecimalTo(const DECIMAL& d, VARTYPE vt, VARIANT& out) {
+    const U128 m = MagnitudeOf(d);
+    const bool negative = IsNegative(d) && m != 0;
+    if (vt == VT_CY) {
+        const U128 units = d.scale >= 4 ? DivideRoundEven(m, Pow10(d.scale - 4)) : m * Pow10(4 - d.scale);
+        if (units > (negative ? U128(1) << 63 : (U128(1) << 63) - 1)) return DISP_E_OVERFLOW;
+        VariantInit(&out);
+        out.vt = VT_CY;
+        out.cyVal.int64 =
+            negative ? static_cast<LONGLONG>(-static_cast<long long>(units - 1) - 1) : static_cast<LONGLONG>(units);
+        return S_OK;
+    }
+    if (IsInteger(vt)) {
+        const U128 whole = DivideRoundEven(m, Pow10(d.scale));
+        if (whole > (U128(1) << 64)) return DISP_E_OVERFLOW;
+        const long double x = static_cast<long double>(whole);
+        return NumberTo(negative ? -x : x, vt, out);
+    }
+    const long double x = static_cast<long double>(m) / static_cast<long double>(Pow10(d.scale));
+    return NumberTo(negative ? -x : x, vt, out);
+}
+
 std::string NumberText(const VARIANT& v, USHORT flags) {
     char buf[64];
     switch (v.vt) {
     case VT_DATE: return DateText(v.dblVal);
     case VT_BOOL:
-        if (flags & VARIANT_ALPHABOOL) return v.boolVal ? "True" : "False";
+        if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) return v.boolVal ? "True" : "False";
         return v.boolVal ? "-1" : "0";
-    case VT_R4: std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v.fltVal)); return buf;
-    case VT_R8: std::snprintf(buf, sizeof buf, "%.15G", v.dblVal); return buf;
+    case VT_R4:
+        if (v.fltVal == 0) return "0";  // a negative zero too
+        std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v.fltVal));
+        return buf;
+    case VT_R8:
+        if (v.dblVal == 0) return "0";
+        std::snprintf(buf, sizeof buf, "%.15G", v.dblVal);
+        return buf;
+    case VT_DECIMAL: return DecimalText(v.decVal);
     case VT_UI8: std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.ullVal)); return buf;
     case VT_CY: std::snprintf(buf, sizeof buf, "%.4Lf", NumberOf(v)); break;
     default: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(NumberOf(v))); return buf;
@@ -445,8 +630,9 @@ std::string NumberText(const VARIANT& v, USHORT flags) {
 
 // Parses a number text (English number format, surrounding blanks allowed): a sign, digits with
 // "," grouping, "." and an exponent, or "&H" hexadecimal and "&O" octal digits. True/False are
-// accepted for BOOL.
-HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
+// accepted for BOOL, with "#TRUE#" and "#FALSE#". plain receives the number as plain decimal text
+// (sign, digits, point, exponent).
+HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x, std::string* plainOut = nullptr) {
     std::string text = BstrToUtf8(b);
     std::size_t first = text.find_first_not_of(" \t");
     std::size_t last = text.find_last_not_of(" \t");
@@ -455,11 +641,11 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
     std::string lower;
     for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (target == VT_BOOL) {
-        if (lower == "true") {
+        if (lower == "true" || lower == "#true#") {
             x = -1;
             return S_OK;
         }
-        if (lower == "false") {
+        if (lower == "false" || lower == "#false#") {
             x = 0;
             return S_OK;
         }
@@ -481,6 +667,7 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
             value = value * base + digit;
         }
         x = static_cast<long double>(value);
+        if (plainOut) *plainOut = std::to_string(value);
         return S_OK;
     }
     // Only plain decimal notation: no "inf" or "nan". Group separators stand between digits of
@@ -508,6 +695,7 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x) {
     if (plain.empty() || end != plain.c_str() + plain.size()) return DISP_E_TYPEMISMATCH;
     if (errno == ERANGE && std::isinf(value)) return DISP_E_OVERFLOW;
     x = value;
+    if (plainOut) *plainOut = plain;
     return S_OK;
 }
 
@@ -609,37 +797,121 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
     return VariantCopy(dest, &value);
 }
 
-HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VARTYPE vt) {
-    if (!dest || !srcIn) return E_INVALIDARG;
-    if ((vt & VT_BYREF) || !IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
-    VARIANT src;
-    HRESULT hr = Dereference(*srcIn, src);
-    if (FAILED(hr)) return hr;
-    if (!IsValidVariantType(src.vt)) return DISP_E_BADVARTYPE;
+namespace {
 
-    VARIANT result;
-    VariantInit(&result);
-    VARTYPE from = src.vt;
-    if (from == vt) {
-        hr = VariantCopy(&result, &src);
-    } else if (vt == VT_EMPTY) {
-        hr = S_OK;
-    } else if (vt == VT_NULL) {
-        result.vt = VT_NULL;
-        hr = from == VT_EMPTY ? S_OK : DISP_E_TYPEMISMATCH;
-    } else if ((vt & VT_ARRAY) || (from & VT_ARRAY) || from == VT_NULL) {
-        hr = DISP_E_TYPEMISMATCH;
-    } else if (from == VT_EMPTY) {
+HRESULT Coerce(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result);
+
+// An object as a value: its value property, read without arguments.
+HRESULT ValueOfObject(IDispatch* object, USHORT flags, VARTYPE vt, VARIANT& result) {
+    if (!object) return DISP_E_TYPEMISMATCH;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value,
+                                nullptr, nullptr);
+    if (FAILED(hr)) return hr;
+    VARIANT plain;
+    hr = Dereference(value, plain);
+    // A value that is an object again is not read through once more.
+    if (SUCCEEDED(hr))
+        hr = CanHold(plain.vt) ? Coerce(plain, flags | VARIANT_NOVALUEPROP, vt, result) : DISP_E_BADVARTYPE;
+    VariantClear(&value);
+    return hr;
+}
+
+// Arrays: a UI1 array and a BSTR turn into each other byte for byte; an array to its own type is a
+// copy; nothing else.
+HRESULT CoerceArray(const VARIANT& src, VARTYPE vt, VARIANT& result) {
+    if (vt == VT_BSTR && src.vt == (VT_ARRAY | VT_UI1)) {
+        SAFEARRAY* psa = src.parray;
+        if (!psa || psa->cDims != 1) return E_INVALIDARG;
+        result.bstrVal = SysAllocStringByteLen(static_cast<const char*>(psa->pvData), psa->rgsabound[0].cElements);
+        if (!result.bstrVal) return E_OUTOFMEMORY;
+        result.vt = VT_BSTR;
+        return S_OK;
+    }
+    if (src.vt == VT_BSTR && vt == (VT_ARRAY | VT_UI1)) {
+        const UINT bytes = SysStringByteLen(src.bstrVal);
+        SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, bytes);
+        if (!psa) return E_OUTOFMEMORY;
+        if (bytes) std::memcpy(psa->pvData, src.bstrVal, bytes);
+        result.vt = vt;
+        result.parray = psa;
+        return S_OK;
+    }
+    if (src.vt == vt) return VariantCopy(&result, &src);
+    return DISP_E_TYPEMISMATCH;
+}
+
+HRESULT Coerce(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
+    const VARTYPE from = src.vt;
+    if ((from & VT_ARRAY) || (vt & VT_ARRAY)) return CoerceArray(src, vt, result);
+    if (from == vt) return VariantCopy(&result, &src);
+    if ((flags & VARIANT_NOVALUEPROP) && from == VT_DISPATCH && vt != VT_UNKNOWN) return DISP_E_TYPEMISMATCH;
+    switch (vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        // Every scalar but an error code empties; only NULL itself does not become EMPTY.
+        if ((vt == VT_EMPTY && from == VT_NULL) || from > VT_UINT || from == VT_ERROR) return DISP_E_TYPEMISMATCH;
+        result.vt = vt;
+        return S_OK;
+    case VT_ERROR:
+    case VT_VARIANT:
+    case VT_RECORD: return DISP_E_TYPEMISMATCH;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
+        if (from != VT_UNKNOWN && from != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+        result.vt = vt;
+        result.punkVal = nullptr;
+        if (!src.punkVal) return S_OK;
+        HRESULT hr = src.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
+                                                 reinterpret_cast<void**>(&result.punkVal));
+        if (FAILED(hr)) {
+            VariantInit(&result);
+            return DISP_E_TYPEMISMATCH;
+        }
+        return S_OK;
+    }
+    default: break;
+    }
+    // vt is a value type: a number, BOOL, CY, DATE, DECIMAL or BSTR.
+    if (from == VT_DISPATCH) return ValueOfObject(src.pdispVal, flags, vt, result);
+    if (from == VT_EMPTY) {
         if (vt == VT_BSTR) {
             result.vt = VT_BSTR;
             result.bstrVal = SysAllocStringLen(nullptr, 0);
-            hr = result.bstrVal ? S_OK : E_OUTOFMEMORY;
-        } else if (IsNumber(vt)) {
-            hr = NumberTo(0, vt, result);
-        } else {
-            hr = DISP_E_TYPEMISMATCH;
+            return result.bstrVal ? S_OK : E_OUTOFMEMORY;
         }
-    } else if (from == VT_BOOL && src.boolVal && IsUnsigned(vt)) {
+        if (vt == VT_DECIMAL) {
+            SetDecimal(result, 0, 0, false);
+            return S_OK;
+        }
+        return NumberTo(0, vt, result);
+    }
+    if (from == VT_BSTR) {
+        if (vt == VT_DATE) {
+            double date = 0;
+            if (SUCCEEDED(ParseDate(src.bstrVal, date))) return NumberTo(date, VT_DATE, result);
+            long double x = 0;  // a plain number is a date serial too
+            if (SUCCEEDED(ParseNumber(src.bstrVal, VT_R8, x))) return NumberTo(x, VT_DATE, result);
+            return DISP_E_TYPEMISMATCH;
+        }
+        long double x = 0;
+        std::string plain;
+        HRESULT hr = ParseNumber(src.bstrVal, vt, x, &plain);
+        if (FAILED(hr)) return hr;
+        if (vt == VT_DECIMAL) return DecimalFromText(plain, result);
+        return NumberTo(x, vt, result);
+    }
+    if (!IsNumber(from) && from != VT_DECIMAL) return DISP_E_TYPEMISMATCH;  // NULL, ERROR, UNKNOWN, ...
+    if (vt == VT_BSTR) {
+        result.vt = VT_BSTR;
+        result.bstrVal = SysAllocStringUtf8(NumberText(src, flags));
+        return result.bstrVal ? S_OK : E_OUTOFMEMORY;
+    }
+    if (vt == VT_DECIMAL) return DecimalFromNumber(src, result);
+    if (from == VT_DECIMAL) return DecimalTo(src.decVal, vt, result);
+    if (from == VT_BOOL && src.boolVal && IsUnsigned(vt)) {
         // True is -1: in an unsigned type it is every bit set, as the platform converts it.
         result.vt = vt;
         result.ullVal = 0;
@@ -649,55 +921,30 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
         case VT_UI8: result.ullVal = ~0ULL; break;
         default: result.ulVal = 0xFFFFFFFFu; break;
         }
-        hr = S_OK;
-    } else if (IsNumber(from) && IsNumber(vt)) {
-        hr = NumberTo(NumberOf(src), vt, result);
-    } else if (IsNumber(from) && vt == VT_BSTR) {
-        result.vt = VT_BSTR;
-        result.bstrVal = SysAllocStringUtf8(NumberText(src, flags));
-        hr = result.bstrVal ? S_OK : E_OUTOFMEMORY;
-    } else if (from == VT_BSTR && vt == VT_DATE) {
-        double date = 0;
-        hr = ParseDate(src.bstrVal, date);
-        if (FAILED(hr)) {
-            // A plain number is a date serial too.
-            long double x = 0;
-            if (SUCCEEDED(ParseNumber(src.bstrVal, VT_R8, x))) hr = NumberTo(x, VT_DATE, result);
-        } else {
-            hr = NumberTo(date, VT_DATE, result);
-        }
-    } else if (from == VT_BSTR && IsNumber(vt)) {
-        long double x = 0;
-        hr = ParseNumber(src.bstrVal, vt, x);
-        if (SUCCEEDED(hr)) hr = NumberTo(x, vt, result);
-    } else if ((from == VT_DISPATCH || from == VT_UNKNOWN) && (vt == VT_DISPATCH || vt == VT_UNKNOWN)) {
-        if (!src.punkVal) {
-            hr = DISP_E_TYPEMISMATCH;
-        } else {
-            result.vt = vt;
-            hr = src.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
-                                             reinterpret_cast<void**>(&result.punkVal));
-            if (FAILED(hr)) {
-                VariantInit(&result);
-                hr = DISP_E_TYPEMISMATCH;
-            }
-        }
-    } else {
-        hr = DISP_E_TYPEMISMATCH;
+        return S_OK;
     }
+    return NumberTo(NumberOf(src), vt, result);
+}
+
+}  // namespace
+
+HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* srcIn, LCID, USHORT flags, VARTYPE vt) {
+    if (!dest || !srcIn) return E_INVALIDARG;
+    if ((vt & VT_BYREF) || !IsValidVariantType(vt) || !IsValidVariantType(srcIn->vt)) return DISP_E_BADVARTYPE;
+    if ((srcIn->vt & VT_BYREF) && !srcIn->byref) return DISP_E_TYPEMISMATCH;
+    VARIANT src;
+    HRESULT hr = Dereference(*srcIn, src);
+    if (FAILED(hr)) return hr;
+    if (!IsValidVariantType(src.vt)) return DISP_E_BADVARTYPE;
+
+    VARIANT result;
+    VariantInit(&result);
+    hr = Coerce(src, flags, vt, result);
     if (FAILED(hr)) {
         VariantClear(&result);
         return hr;
     }
-    if (dest == srcIn) {
-        hr = VariantClear(dest);
-        if (FAILED(hr)) {
-            VariantClear(&result);
-            return hr;
-        }
-        *dest = result;
-        return S_OK;
-    }
+    // The source may be the destination: it is cleared only now that the result stands.
     hr = VariantClear(dest);
     if (FAILED(hr)) {
         VariantClear(&result);
@@ -705,4 +952,8 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* srcIn, USHORT flags, VAR
     }
     *dest = result;
     return S_OK;
+}
+
+HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt) {
+    return VariantChangeTypeEx(dest, src, LOCALE_USER_DEFAULT, flags, vt);
 }

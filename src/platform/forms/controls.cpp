@@ -137,7 +137,7 @@ private:
     std::function<void(int&, int)> handler_;
 };
 
-// GotFocus and LostFocus of a control's widget (a focus change inside the window only).
+// GotFocus and LostFocus of a control's widget (not when the whole program goes to the background).
 class FocusFilter : public QObject {
 public:
     FocusFilter(const Control& control, std::function<void()>& got, std::function<void()>& lost, QObject* parent)
@@ -145,9 +145,9 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (control_.Destroying()) return false;
         if (event->type() == QEvent::FocusIn) {
-            if (got_ && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) got_();
+            if (RaisesGotFocus(control_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && got_) got_();
         } else if (event->type() == QEvent::FocusOut) {
-            if (lost_ && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) lost_();
+            if (RaisesLostFocus(control_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && lost_) lost_();
         }
         return false;
     }
@@ -427,12 +427,14 @@ public:
             if (keyAscii >= 32 && !edit->isReadOnly()) edit->insert(QString(QChar(keyAscii)));
             return true;
         }
-        // Focus moving to another program or to a menu is no focus change inside the window.
+        // Focus moving to another program or to a menu is no focus change of the program.
         case QEvent::FocusIn:
-            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            if (RaisesGotFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.GotFocus)
+                box_.GotFocus();
             break;
         case QEvent::FocusOut:
-            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            if (RaisesLostFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.LostFocus)
+                box_.LostFocus();
             break;
         default: break;
         }
@@ -583,10 +585,12 @@ public:
             return keyAscii != original;  // dropped (or another asked for, which a list cannot type)
         }
         case QEvent::FocusIn:
-            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            if (RaisesGotFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.GotFocus)
+                box_.GotFocus();
             break;
         case QEvent::FocusOut:
-            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            if (RaisesLostFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.LostFocus)
+                box_.LostFocus();
             break;
         default: break;
         }

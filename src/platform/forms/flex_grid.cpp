@@ -80,7 +80,7 @@ public:
                     return true;
                 }
             } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
-                       !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) {
+                       RaisesLostFocus(s.editor, static_cast<QFocusEvent*>(event)->reason())) {
                 grid_.CommitEdit();
             }
             return false;
@@ -166,9 +166,8 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
     frozen->viewport()->installEventFilter(filter);
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, frozen,
                      [frozen](int col, int, int size) { frozen->setColumnWidth(col, size); });
-    QObject::connect(table->verticalHeader(), &QHeaderView::sectionResized, frozen, [this](int, int, int) {
-        UpdateFrozen();
-    });
+    QObject::connect(table->verticalHeader(), &QHeaderView::sectionResized, frozen,
+                     [this](int, int, int) { UpdateFrozen(); });
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, frozen->horizontalScrollBar(),
                      &QScrollBar::setValue);
     QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, frozen, [this] { UpdateFrozen(); });
@@ -385,9 +384,10 @@ int FlexGrid::ColSel() const { return s_->colSel; }
 void FlexGrid::SetRowSel(int row) {
     s_->rowSel = std::clamp(row, 0, std::max(Rows() - 1, 0));
     s_->table->clearSelection();
-    s_->table->setRangeSelected(QTableWidgetSelectionRange(std::min(s_->row, s_->rowSel), std::min(s_->col, s_->colSel),
-                                                           std::max(s_->row, s_->rowSel), std::max(s_->col, s_->colSel)),
-                                true);
+    s_->table->setRangeSelected(
+        QTableWidgetSelectionRange(std::min(s_->row, s_->rowSel), std::min(s_->col, s_->colSel),
+                                   std::max(s_->row, s_->rowSel), std::max(s_->col, s_->colSel)),
+        true);
 }
 void FlexGrid::SetColSel(int col) {
     s_->colSel = std::clamp(col, 0, std::max(Cols() - 1, 0));
@@ -467,10 +467,22 @@ VbColor FlexGrid::CellBackColor() const {
     return FromQColor(s_->table->palette().color(QPalette::Base));
 }
 void FlexGrid::SetCellBackColor(VbColor color) {
-    if (QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col)) {
-        item->setBackground(ToQColor(color));
-        item->setData(Qt::UserRole + 2, false);
+    QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col);
+    if (!item) return;
+    // Colour 0 is the grid's own colour of the cell again (the fixed cells' or the plain ones'),
+    // as in the original control; any other value is the colour itself.
+    if (color == 0) {
+        const bool fixed = s_->row < FixedRows() || s_->col < FixedCols();
+        if (fixed) {
+            item->setBackground(ToQColor(vbButtonFaceRgb));
+        } else {
+            item->setData(Qt::BackgroundRole, QVariant());
+        }
+        item->setData(Qt::UserRole + 2, fixed);
+        return;
     }
+    item->setBackground(ToQColor(color));
+    item->setData(Qt::UserRole + 2, false);
 }
 VbColor FlexGrid::CellForeColor() const {
     QTableWidgetItem* item = s_->table->item(s_->row, s_->col);

@@ -74,6 +74,8 @@ struct Form::Impl {
     bool hidingByCode = false;  // our own hide/close: not a user close
     QEventLoop* modalLoop = nullptr;
     bool keyPreview = false;
+    // False once the window is destroyed: an unload handler may let its own window go.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // Sees every key press of the program first and gives it to the window that holds the receiving
@@ -125,6 +127,7 @@ Form::Form(std::string name, FormKind kind) : d_(std::make_unique<Impl>()) {
 }
 
 Form::~Form() {
+    *d_->alive = false;
     std::erase(loadedForms, this);
     if (activeForm == this) activeForm = nullptr;
     d_->loaded = false;
@@ -218,10 +221,14 @@ void Form::Activate() {
 
 bool Form::RunUnload(int mode) {
     if (!d_->loaded) return true;
+    // A handler that destroys the window has taken it out of the list: nothing of it is touched.
+    const std::shared_ptr<bool> alive = d_->alive;
     int cancel = 0;
     Form_QueryUnload(cancel, mode);
+    if (!*alive) return true;
     if (cancel != 0) return false;
     Form_Unload(cancel);
+    if (!*alive) return true;
     if (cancel != 0) return false;
     d_->loaded = false;
     std::erase(loadedForms, this);
@@ -232,8 +239,9 @@ bool Form::RunUnload(int mode) {
 }
 
 bool Form::Unload(int mode) {
+    const std::shared_ptr<bool> alive = d_->alive;
     if (!RunUnload(mode)) return false;
-    Hide();
+    if (*alive) Hide();
     return true;
 }
 

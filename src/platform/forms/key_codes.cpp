@@ -1,6 +1,9 @@
 // Key mapping shared by the text box and the grid.
 #include "platform/forms/key_codes.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace twr::forms {
 
 int VbKeyCode(int qtKey) {
@@ -8,8 +11,10 @@ int VbKeyCode(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -44,7 +49,8 @@ int VbShiftState(Qt::KeyboardModifiers modifiers) {
 
 int VbKeyAscii(const QKeyEvent& event) {
     switch (event.key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Tab: return 9;
@@ -53,6 +59,35 @@ int VbKeyAscii(const QKeyEvent& event) {
     QString text = event.text();
     if (text.size() != 1) return 0;
     return text.at(0).unicode();
+}
+
+namespace {
+
+// The widget that got the focus last as far as the program's controls are concerned; it keeps it
+// while the program is in the background or a popup menu is open.
+QPointer<QObject>& FocusHolder() {
+    static QPointer<QObject> holder;
+    return holder;
+}
+
+bool IsWindowSwitch(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+bool RaisesGotFocus(QObject* widget, Qt::FocusReason reason) {
+    if (IsWindowSwitch(reason) && FocusHolder() == widget) return false;  // back from the background
+    FocusHolder() = widget;
+    return true;
+}
+
+bool RaisesLostFocus(QObject* widget, Qt::FocusReason reason) {
+    // A popup menu, or no window of the program active any more: the widget keeps the focus.
+    if (reason == Qt::PopupFocusReason) return false;
+    if (reason == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr) return false;
+    if (FocusHolder() == widget) FocusHolder() = nullptr;
+    return true;
 }
 
 }  // namespace twr::forms

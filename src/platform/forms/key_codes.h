@@ -11,9 +11,11 @@ int VbShiftState(Qt::KeyboardModifiers modifiers);
 // The character code a key types (13 Enter, 8 Backspace, 27 Escape...), 0 for none.
 int VbKeyAscii(const QKeyEvent& event);
 
-// Focus lost to or regained from another window or a popup menu (not a move between controls).
-inline bool IsWindowSwitch(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
+// Whether a focus change of a control's widget is raised as GotFocus / LostFocus. A control does
+// not lose the focus when the whole program is switched away (to another program, or to a popup
+// menu) and does not get it again when the program comes back; it does when the focus moves to
+// or from a control of another window of the program, an MDI child being activated included.
+bool RaisesGotFocus(QObject* widget, Qt::FocusReason reason);
+bool RaisesLostFocus(QObject* widget, Qt::FocusReason reason);
 
 }  // namespace twr::forms

@@ -20,7 +20,7 @@ namespace {
 QPlainTextEdit* Edit(const Control& c) { return static_cast<QPlainTextEdit*>(c.Widget()); }
 
 struct DisplayLine {
-    int start;   // position in the document (one character per line end)
+    int start;  // position in the document (one character per line end)
     int length;
 };
 
@@ -73,13 +73,14 @@ public:
             return true;
         }
         case QEvent::FocusIn:
-            if (box_.GotFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.GotFocus();
+            if (RaisesGotFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.GotFocus)
+                box_.GotFocus();
             break;
         case QEvent::FocusOut:
-            if (box_.LostFocus && !IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) box_.LostFocus();
+            if (RaisesLostFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.LostFocus)
+                box_.LostFocus();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -98,15 +98,15 @@ void AppendValue(std::string& out, const std::string& name, const Value& v) {
         }
         return;
     case REG_DWORD:
+        if (v.noData) {
+            out += lhs + "hex(4):\n";
+            return;
+        }
         std::snprintf(buf, sizeof buf, "dword:%08x", v.dword);
         out += lhs + buf + "\n";
         return;
-    case REG_BINARY:
-        AppendHexLine(out, lhs + "hex:", ToBytes(v.binary));
-        return;
-    case REG_EXPAND_SZ:
-        AppendHexLine(out, lhs + "hex(2):", Utf8ToUtf16Le(v.text) + std::string(2, '\0'));
-        return;
+    case REG_BINARY: AppendHexLine(out, lhs + "hex:", ToBytes(v.binary)); return;
+    case REG_EXPAND_SZ: AppendHexLine(out, lhs + "hex(2):", Utf8ToUtf16Le(v.text) + std::string(2, '\0')); return;
     case REG_MULTI_SZ: {
         std::string bytes;
         for (const std::string& s : v.multi) bytes += Utf8ToUtf16Le(s) + std::string(2, '\0');
@@ -173,8 +173,10 @@ std::string StripComment(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (inQuote) {
-            if (c == '\\') ++i;
-            else if (c == '"') inQuote = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inQuote = false;
         } else if (c == '"') {
             inQuote = true;
         } else if (c == ';') {
@@ -191,6 +193,8 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
         if (c != ' ' && c != '\t') t += c;
     }
     if (t.empty()) return true;
+    if (t.back() == ',') t.pop_back();  // a continuation that ended the file: the bytes so far stand
+    if (t.empty()) return false;
     out.reserve(t.size() / 3 + 1);
     std::size_t pos = 0;
     while (true) {
@@ -201,10 +205,14 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
         for (std::size_t i = pos; i < stop; ++i) {
             const char c = t[i];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
         }
         out += static_cast<char>(v);
         if (comma == std::string::npos) return true;
@@ -215,7 +223,8 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
 // String data of a hex(1)/hex(2)/hex(7) value as UTF-8: UTF-16LE in version-5 files, the
 // machine's code page in REGEDIT4 files.
 std::string HexText(const std::string& bytes, bool ansi) {
-    return ansi ? text::FromCodePage(bytes) : Utf16LeToUtf8(bytes.size() % 2 ? bytes.substr(0, bytes.size() - 1) : bytes);
+    return ansi ? text::FromCodePage(bytes)
+                : Utf16LeToUtf8(bytes.size() % 2 ? bytes.substr(0, bytes.size() - 1) : bytes);
 }
 
 // A string value's data without its terminating NUL.
@@ -244,10 +253,14 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
         DWORD d = 0;
         for (char c : digits) {
             d <<= 4;
-            if (c >= '0' && c <= '9') d |= static_cast<DWORD>(c - '0');
-            else if (c >= 'a' && c <= 'f') d |= static_cast<DWORD>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') d |= static_cast<DWORD>(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                d |= static_cast<DWORD>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d |= static_cast<DWORD>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d |= static_cast<DWORD>(c - 'A' + 10);
+            else
+                return false;
         }
         v.type = REG_DWORD;
         v.dword = d;
@@ -264,9 +277,12 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
         for (std::size_t i = 4; i < close; ++i) {
             char c = lower[i];
             type <<= 4;
-            if (c >= '0' && c <= '9') type |= static_cast<DWORD>(c - '0');
-            else if (c >= 'a' && c <= 'f') type |= static_cast<DWORD>(c - 'a' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                type |= static_cast<DWORD>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                type |= static_cast<DWORD>(c - 'a' + 10);
+            else
+                return false;
         }
         colon = close + 1;
     } else {
@@ -277,24 +293,30 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
     v.type = type;
     switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-        v.text = StringData(bytes, ansi);
-        return true;
+    case REG_EXPAND_SZ: v.text = StringData(bytes, ansi); return true;
     case REG_DWORD:
+        if (bytes.empty()) {
+            v.noData = true;
+            return true;
+        }
         if (bytes.size() != 4) return false;
         v.dword = 0;
         for (int i = 0; i < 4; ++i) v.dword |= static_cast<DWORD>(static_cast<unsigned char>(bytes[i])) << (8 * i);
         return true;
     case REG_DWORD_BIG_ENDIAN:
-        if (bytes.size() != 4) return false;
+        if (!bytes.empty() && bytes.size() != 4) return false;
         v.binary.assign(bytes.begin(), bytes.end());
         return true;
     case REG_QWORD:
-        if (bytes.size() != 8) return false;
+        if (!bytes.empty() && bytes.size() != 8) return false;
         v.binary.assign(bytes.begin(), bytes.end());
         return true;
     case REG_MULTI_SZ: {
         std::string all = HexText(bytes, ansi);
+        if (all == std::string(2, '\0')) {  // one empty string, then the list's end
+            v.multi.emplace_back();
+            return true;
+        }
         std::string cur;
         for (char c : all) {
             if (c == '\0') {
@@ -308,9 +330,7 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
         if (!cur.empty()) v.multi.push_back(cur);
         return true;
     }
-    default:
-        v.binary.assign(bytes.begin(), bytes.end());
-        return true;
+    default: v.binary.assign(bytes.begin(), bytes.end()); return true;
     }
 }
 
@@ -324,18 +344,40 @@ std::string Utf8ToUtf16Le(const std::string& utf8) {
         unsigned char b = s[i];
         char32_t c;
         std::size_t len;
-        if (b < 0x80) { c = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
-        else { AppendUtf16(out, 0xFFFD); ++i; continue; }
-        if (i + len > n) { AppendUtf16(out, 0xFFFD); break; }
+        if (b < 0x80) {
+            c = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            len = 4;
+        } else {
+            AppendUtf16(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + len > n) {
+            AppendUtf16(out, 0xFFFD);
+            break;
+        }
         bool ok = true;
         for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) { ok = false; break; }
+            if ((s[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (s[i + k] & 0x3F);
         }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { AppendUtf16(out, 0xFFFD); ++i; continue; }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            AppendUtf16(out, 0xFFFD);
+            ++i;
+            continue;
+        }
         AppendUtf16(out, c);
         i += len;
     }
@@ -378,7 +420,8 @@ LONG ExportRegText(Hive hive, const std::string& key, std::string& text) {
 LONG ImportRegText(const std::string& input, std::string& message) {
     std::string text = input;
     bool hadMark = true;
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE) {
         text = Utf16LeToUtf8(text.substr(2));
     } else if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         text = text.substr(3);
@@ -391,7 +434,9 @@ LONG ImportRegText(const std::string& input, std::string& message) {
     if (version4 && !hadMark) text = text::FromCodePage(text);
 
     std::vector<std::string> errors;
-    auto report = [&errors](int line, const std::string& what) { errors.push_back("line " + std::to_string(line) + ": " + what); };
+    auto report = [&errors](int line, const std::string& what) {
+        errors.push_back("line " + std::to_string(line) + ": " + what);
+    };
     bool headerSeen = false;
     bool haveKey = false;
     bool skipSection = false;  // values under a key line that could not be applied
@@ -487,9 +532,16 @@ LONG ImportRegText(const std::string& input, std::string& message) {
         ++number;
         std::string piece;
         if (continuing) {
+            // Blank and comment lines inside a continuation are passed over; it goes on below them.
             piece = Trim(StripComment(line));
+            if (piece.empty()) continue;
         } else {
             piece = Trim(line);
+            if (piece.empty() && !headerSeen) {
+                message =
+                    "line " + std::to_string(number) + ": not a registry file (the header must be the first line)";
+                return ERROR_INVALID_DATA;
+            }
             if (piece.empty() || piece[0] == ';' || piece[0] == '#') continue;
             if (piece[0] != '[') piece = Trim(StripComment(piece));
             if (piece.empty()) continue;
@@ -534,9 +586,9 @@ std::string QueryDataText(const Value& value) {
     char buf[32];
     switch (value.type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-        return value.text;
+    case REG_EXPAND_SZ: return value.text;
     case REG_DWORD:
+        if (value.noData) return "";
         std::snprintf(buf, sizeof buf, "0x%x", value.dword);
         return buf;
     case REG_DWORD_BIG_ENDIAN:
@@ -563,8 +615,7 @@ std::string QueryDataText(const Value& value) {
         }
         return r;
     }
-    default:
-        return HexBytes(ToBytes(value.binary));
+    default: return HexBytes(ToBytes(value.binary));
     }
 }
 

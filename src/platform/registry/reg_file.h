@@ -17,7 +17,9 @@ LONG ExportRegText(Hive hive, const std::string& key, std::string& text);
 // mark, its hex(1)/hex(2)/hex(7) data UTF-16; a "REGEDIT4" file and its string data are in the
 // machine's code page. A malformed line is skipped (a key line together with its values) and the
 // rest of the file applied; then the result is ERROR_INVALID_DATA with one "line N: ..." per
-// skipped line in message. A file without the header applies nothing.
+// skipped line in message. A file whose first line is not the header applies nothing. Hex data
+// continued with a trailing backslash is joined across the lines that follow (blank and comment
+// lines passed over); `hex(n):` without bytes is a zero-length value of type n.
 LONG ImportRegText(const std::string& text, std::string& message);
 
 // A value's data as a query listing shows it: text as is, dwords and qwords as 0x..., binary as

@@ -5,6 +5,7 @@
 //   reg delete KEY [/v NAME | /ve | /va] /f
 //   reg export KEY FILE [/y]
 //   reg import FILE
+//   reg [VERB] /?                                (also /h, -h, -?: the help, exit status 0)
 // Exit status 0 on success, 1 on failure (with a message on stderr). A switch given twice is an
 // error. Unlike the platform's tool it never prompts: overwriting needs /f (/y for export).
 #include <cstdio>
@@ -46,7 +47,8 @@ std::string ErrorText(LONG r) {
 
 // Options after the key: "/v NAME", "/ve", ... (also written with "-").
 struct Options {
-    bool hasV = false, ve = false, va = false, s = false, f = false, y = false, hasT = false, hasD = false, hasSep = false;
+    bool hasV = false, ve = false, va = false, s = false, f = false, y = false, hasT = false, hasD = false,
+         hasSep = false;
     std::string v, t, d, sep;
 };
 
@@ -78,16 +80,25 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t from, Option
             out = args[++i];
             return true;
         };
-        if (opt == "v") { if (!takeArg(o.v, o.hasV)) return false; }
-        else if (opt == "t") { if (!takeArg(o.t, o.hasT)) return false; }
-        else if (opt == "d") { if (!takeArg(o.d, o.hasD)) return false; }
-        else if (opt == "ve") { if (!once(o.ve)) return false; }
-        else if (opt == "va") { if (!once(o.va)) return false; }
-        else if (opt == "f") { if (!once(o.f)) return false; }
-        else if (opt == "y") { if (!once(o.y)) return false; }
-        else if (opt == "s" && sTakesSeparator) { if (!takeArg(o.sep, o.hasSep)) return false; }
-        else if (opt == "s") { if (!once(o.s)) return false; }
-        else {
+        if (opt == "v") {
+            if (!takeArg(o.v, o.hasV)) return false;
+        } else if (opt == "t") {
+            if (!takeArg(o.t, o.hasT)) return false;
+        } else if (opt == "d") {
+            if (!takeArg(o.d, o.hasD)) return false;
+        } else if (opt == "ve") {
+            if (!once(o.ve)) return false;
+        } else if (opt == "va") {
+            if (!once(o.va)) return false;
+        } else if (opt == "f") {
+            if (!once(o.f)) return false;
+        } else if (opt == "y") {
+            if (!once(o.y)) return false;
+        } else if (opt == "s" && sTakesSeparator) {
+            if (!takeArg(o.sep, o.hasSep)) return false;
+        } else if (opt == "s") {
+            if (!once(o.s)) return false;
+        } else {
             error = "Invalid syntax: unknown option " + a + ".";
             return false;
         }
@@ -95,9 +106,7 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t from, Option
     return true;
 }
 
-bool ParseKey(const std::string& text, Hive& hive, std::string& key) {
-    return SplitRootedKey(text, hive, key);
-}
+bool ParseKey(const std::string& text, Hive& hive, std::string& key) { return SplitRootedKey(text, hive, key); }
 
 std::string Rooted(Hive hive, const std::string& key) {
     return key.empty() ? HiveName(hive) : HiveName(hive) + "\\" + key;
@@ -187,10 +196,16 @@ int Query(Hive hive, const std::string& key, const Options& o) {
     if (!KeyExists(hive, key)) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
     std::cout << "\n";
     int matches = 0;
+    // The listing, with /s of every key below too; only a search (/v with /s) counts its matches.
     LONG r = QueryKey(hive, key, o.s, matches);
     if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
-    if (o.s) std::cout << "End of search: " << matches << " match(es) found.\n";
     return 0;
+}
+
+std::size_t CharacterCount(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
 }
 
 bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& out) {
@@ -213,6 +228,12 @@ int Add(Hive hive, const std::string& key, const Options& o) {
     if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
     if (!o.hasV && !o.ve && !o.hasT && !o.hasD) {
         LONG r = CreateKey(hive, key);
+        // With /f the key's default value is set to an empty string; its values and subkeys stay.
+        if (r == ERROR_SUCCESS && o.f) {
+            Value empty;
+            empty.type = REG_SZ;
+            r = SetValue(hive, key, "", empty);
+        }
         if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
         std::cout << "The operation completed successfully.\n";
         return 0;
@@ -232,7 +253,8 @@ int Add(Hive hive, const std::string& key, const Options& o) {
         if (!o.hasD) return Fail("Invalid syntax: " + type + " needs its data with /d.");
         const bool qword = type == "REG_QWORD";
         unsigned long long n = 0;
-        if (!ParseUnsigned(o.d, qword ? ~0ULL : 0xFFFFFFFFull, n)) return Fail("Invalid " + type + " data \"" + o.d + "\".");
+        if (!ParseUnsigned(o.d, qword ? ~0ULL : 0xFFFFFFFFull, n))
+            return Fail("Invalid " + type + " data \"" + o.d + "\".");
         if (type == "REG_DWORD_BIG_ENDIAN") {
             v.type = REG_DWORD_BIG_ENDIAN;
             for (int i = 3; i >= 0; --i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
@@ -243,8 +265,13 @@ int Add(Hive hive, const std::string& key, const Options& o) {
             v.type = REG_DWORD;
             v.dword = static_cast<DWORD>(n);
         }
-    } else if (type == "REG_BINARY" || type == "REG_NONE") {
-        v.type = type == "REG_BINARY" ? REG_BINARY : REG_NONE;
+    } else if (type == "REG_NONE") {
+        // The data is text, kept as the platform keeps it: UTF-16 with its terminating NUL.
+        v.type = REG_NONE;
+        const std::string bytes = Utf8ToUtf16Le(o.d) + std::string(2, '\0');
+        v.binary.assign(bytes.begin(), bytes.end());
+    } else if (type == "REG_BINARY") {
+        v.type = REG_BINARY;
         if (o.d.size() % 2) return Fail("Invalid binary data: an even number of hex digits is needed.");
         for (std::size_t i = 0; i < o.d.size(); i += 2) {
             std::size_t used = 0;
@@ -259,13 +286,21 @@ int Add(Hive hive, const std::string& key, const Options& o) {
         }
     } else if (type == "REG_MULTI_SZ") {
         v.type = REG_MULTI_SZ;
+        // The separator is one character ("\0", the default, written as two).
         std::string sep = o.hasSep ? o.sep : "\\0";
-        if (sep.empty()) return Fail("Invalid separator.");
-        if (!o.d.empty()) {
+        if (o.hasSep && CharacterCount(sep) != 1)
+            return Fail("Invalid syntax: the separator given with /s must be one character.");
+        if (o.d == sep) {
+            v.multi.emplace_back();  // the separator alone: one empty string
+        } else if (!o.d.empty()) {
+            std::string data = o.d;
+            // A separator at the end ends the list; it makes no empty last string.
+            if (data.size() > sep.size() && data.compare(data.size() - sep.size(), sep.size(), sep) == 0)
+                data.resize(data.size() - sep.size());
             std::size_t pos = 0;
             while (true) {
-                std::size_t at = o.d.find(sep, pos);
-                std::string part = o.d.substr(pos, at == std::string::npos ? std::string::npos : at - pos);
+                std::size_t at = data.find(sep, pos);
+                std::string part = data.substr(pos, at == std::string::npos ? std::string::npos : at - pos);
                 if (part.empty()) return Fail("Invalid REG_MULTI_SZ data: empty strings are not allowed.");
                 v.multi.push_back(part);
                 if (at == std::string::npos) break;
@@ -286,7 +321,8 @@ int Add(Hive hive, const std::string& key, const Options& o) {
 }
 
 int Delete(Hive hive, const std::string& key, const Options& o) {
-    if ((o.hasV ? 1 : 0) + (o.ve ? 1 : 0) + (o.va ? 1 : 0) > 1) return Fail("Invalid syntax: choose one of /v, /ve, /va.");
+    if ((o.hasV ? 1 : 0) + (o.ve ? 1 : 0) + (o.va ? 1 : 0) > 1)
+        return Fail("Invalid syntax: choose one of /v, /ve, /va.");
     if (!o.f) return Fail("Deleting needs /f (this tool does not ask for confirmation).");
     LONG r;
     if (o.hasV || o.ve) {
@@ -338,32 +374,115 @@ int Import(const std::string& file) {
     return 0;
 }
 
+const char* const kKeyHelp =
+    "  KEY   ROOT\\SubKey, ROOT one of HKLM, HKCU, HKCR (or HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,\n"
+    "        HKEY_CLASSES_ROOT). Remote machines (\\\\Machine\\KEY) are not supported.\n";
+
+void PrintVerbHelp(const std::string& verb) {
+    if (verb == "query") {
+        std::cout << "REG QUERY KEY [/v NAME | /ve] [/s]\n\n"
+                  << kKeyHelp
+                  << "  /v    the value NAME only (with /s: that value in the key and every key below it)\n"
+                     "  /ve   the key's default value only\n"
+                     "  /s    every key below KEY too, with its values\n\n"
+                     "Examples:\n  REG QUERY HKCU\\Software\\MyCo /s\n  REG QUERY HKLM\\Software\\MyCo /v Version\n";
+    } else if (verb == "add") {
+        std::cout << "REG ADD KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n\n"
+                  << kKeyHelp
+                  << "  /v    the value to add\n"
+                     "  /ve   the key's default value (also when /t or /d come without /v)\n"
+                     "  /t    REG_SZ (the default), REG_MULTI_SZ, REG_EXPAND_SZ, REG_DWORD, REG_QWORD,\n"
+                     "        REG_BINARY, REG_NONE, REG_DWORD_BIG_ENDIAN, REG_DWORD_LITTLE_ENDIAN\n"
+                     "  /s    the character between the strings of REG_MULTI_SZ data (default \\0)\n"
+                     "  /d    the data: numbers in decimal or 0x hexadecimal, binary as hex digits, REG_NONE\n"
+                     "        as text\n"
+                     "  /f    overwrite an existing value without asking; without /v or /ve it sets the\n"
+                     "        key's default value to an empty string, keeping its values and subkeys\n\n"
+                     "Examples:\n  REG ADD HKCU\\Software\\MyCo /v Data /t REG_BINARY /d fe340ead\n"
+                     "  REG ADD HKCU\\Software\\MyCo /v List /t REG_MULTI_SZ /s # /d one#two\n";
+    } else if (verb == "delete") {
+        std::cout << "REG DELETE KEY [/v NAME | /ve | /va] [/f]\n\n"
+                  << kKeyHelp
+                  << "  /v    the value NAME\n"
+                     "  /ve   the key's default value\n"
+                     "  /va   every value of the key (its subkeys stay)\n"
+                     "  /f    delete without asking (needed: this tool never asks)\n\n"
+                     "Without /v, /ve or /va the key and everything below it is deleted.\n";
+    } else if (verb == "export") {
+        std::cout << "REG EXPORT KEY FILE [/y]\n\n"
+                  << kKeyHelp
+                  << "  FILE  the .reg file to write (\"Windows Registry Editor Version 5.00\", UTF-8)\n"
+                     "  /y    overwrite an existing file without asking (needed: this tool never asks)\n";
+    } else if (verb == "import") {
+        std::cout << "REG IMPORT FILE\n\n"
+                     "  FILE  a .reg file (version 5 in UTF-8 or UTF-16, or REGEDIT4) to apply\n\n"
+                     "A malformed line is skipped and named; the rest is applied and the exit status is 1.\n";
+    }
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage:\n"
+           "  reg query  KEY [/v NAME | /ve] [/s]\n"
+           "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_DWORD_LITTLE_ENDIAN|"
+           "REG_DWORD_BIG_ENDIAN|REG_QWORD|REG_BINARY|REG_MULTI_SZ|REG_NONE]"
+           " [/d DATA] [/s SEP] [/f]\n"
+           "  reg delete KEY [/v NAME | /ve | /va] /f\n"
+           "  reg export KEY FILE [/y]\n"
+           "  reg import FILE\n"
+           "  reg VERB /?   the help of one verb\n"
+           "KEY is ROOT\\Path with ROOT one of HKLM, HKCU, HKCR (or their long names).\n"
+           "The store is $TWR_REGISTRY, else $XDG_DATA_HOME/twr/registry.db.\n";
+}
+
 int Usage() {
-    std::cerr << "Usage:\n"
-                 "  reg query  KEY [/v NAME | /ve] [/s]\n"
-                 "  reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD|REG_DWORD_LITTLE_ENDIAN|"
-                 "REG_DWORD_BIG_ENDIAN|REG_QWORD|REG_BINARY|REG_MULTI_SZ|REG_NONE]"
-                 " [/d DATA] [/s SEP] [/f]\n"
-                 "  reg delete KEY [/v NAME | /ve | /va] /f\n"
-                 "  reg export KEY FILE [/y]\n"
-                 "  reg import FILE\n"
-                 "KEY is ROOT\\Path with ROOT one of HKLM, HKCU, HKCR (or their long names).\n"
-                 "The store is $TWR_REGISTRY, else $XDG_DATA_HOME/twr/registry.db.\n";
+    PrintUsage(std::cerr);
     return 1;
+}
+
+bool IsHelpSwitch(const std::string& a) {
+    const std::string l = Lower(a);
+    return l == "/?" || l == "-?" || l == "/h" || l == "-h";
+}
+
+// Key names the platform's tool refuses: a leading backslash (a remote machine) or a doubled
+// backslash at the end.
+bool SaneKeyText(const std::string& text) {
+    if (!text.empty() && text[0] == '\\') return false;
+    return !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\\\\") == 0);
+}
+
+// "HKCU\": the root itself, which takes no value in add and delete.
+bool IsRootWithBackslash(const std::string& text) {
+    const std::size_t slash = text.find('\\');
+    return slash != std::string::npos && slash + 1 == text.size();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    if (args.size() == 2 && IsHelpSwitch(args[1])) {
+        PrintUsage(std::cout);
+        return 0;
+    }
     if (args.size() < 3) return Usage();
     std::string op = Lower(args[1]);
+    const bool knownVerb = op == "query" || op == "add" || op == "delete" || op == "export" || op == "import";
+    if (!knownVerb) return Usage();
+    if (args.size() == 3 && IsHelpSwitch(args[2])) {
+        PrintVerbHelp(op);
+        return 0;
+    }
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (IsHelpSwitch(args[i])) return Fail("Invalid syntax: " + args[i] + " stands alone after the verb.");
+    }
     if (op == "import") {
         if (args.size() != 3) return Usage();
         return Import(args[2]);
     }
     Hive hive;
     std::string key;
+    if (!SaneKeyText(args[2])) return Fail("Invalid key name \"" + args[2] + "\".");
     if (!ParseKey(args[2], hive, key)) return Fail("Invalid key name \"" + args[2] + "\": unknown root.");
     Options o;
     std::string error;
@@ -374,9 +493,13 @@ int main(int argc, char** argv) {
     }
     if (op == "add") {
         if (!ParseOptions(args, 3, o, error, true)) return Fail(error);
+        if (IsRootWithBackslash(args[2]) && (o.hasV || o.ve || o.hasT || o.hasD))
+            return Fail("Invalid key name \"" + args[2] + "\": a root key takes no value here.");
         return Add(hive, key, o);
     }
     if (!ParseOptions(args, 3, o, error)) return Fail(error);
+    if (op == "delete" && IsRootWithBackslash(args[2]) && (o.hasV || o.ve || o.va))
+        return Fail("Invalid key name \"" + args[2] + "\": a root key takes no value here.");
     if (op == "query") return Query(hive, key, o);
     if (op == "delete") return Delete(hive, key, o);
     return Usage();

@@ -4,10 +4,12 @@
 //   reg_keys(hive, lpath, name, lparent)  one row per key; lpath is the full key path folded to
 //                                          lower case (the identity), name the last component as
 //                                          it was created, lparent the folded parent path.
-//   reg_values(hive, lpath, lname, name, type, data)
+//   reg_values(hive, lpath, lname, name, type, data, seq)
 //                                          one row per value; data holds the value's bytes (strings
 //                                          as UTF-8, dwords as 4 little-endian bytes, multi-strings
-//                                          as each string followed by a NUL).
+//                                          as each string followed by a NUL); seq orders a key's
+//                                          values as they were created (0 in stores made before it
+//                                          was kept: those values come first, by name).
 // The hive root is the path "" and always exists without a row.
 #include "platform/registry/registry.h"
 
@@ -85,11 +87,17 @@ bool Encode(const Value& v, std::vector<BYTE>& out) {
     case REG_SZ:
     case REG_EXPAND_SZ: out.assign(v.text.begin(), v.text.end()); return true;
     case REG_DWORD:
+        if (v.noData) return true;
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((v.dword >> (8 * i)) & 0xFF));
         return true;
     case REG_MULTI_SZ:
         // An empty string would end the list for every reader, and a NUL would split an entry:
-        // both are refused, as the system's own tools do.
+        // both are refused, as the system's own tools do. A list of one empty string alone is
+        // kept as a single NUL.
+        if (v.multi.size() == 1 && v.multi[0].empty()) {
+            out.push_back(0);
+            return true;
+        }
         for (const std::string& s : v.multi) {
             if (s.empty() || s.find('\0') != std::string::npos) return false;
             out.insert(out.end(), s.begin(), s.end());
@@ -107,9 +115,14 @@ Value Decode(DWORD type, const BYTE* data, std::size_t size) {
     case REG_SZ:
     case REG_EXPAND_SZ: v.text.assign(reinterpret_cast<const char*>(data), size); break;
     case REG_DWORD:
+        v.noData = size == 0;
         for (std::size_t i = 0; i < 4 && i < size; ++i) v.dword |= static_cast<DWORD>(data[i]) << (8 * i);
         break;
     case REG_MULTI_SZ: {
+        if (size == 1 && data[0] == 0) {
+            v.multi.emplace_back();
+            break;
+        }
         std::string cur;
         for (std::size_t i = 0; i < size; ++i) {
             if (data[i] == 0) {
@@ -255,9 +268,23 @@ int PrepareConnection(sqlite3* h) {
                   "CREATE TABLE IF NOT EXISTS reg_values("
                   " hive INTEGER NOT NULL, lpath TEXT NOT NULL, lname TEXT NOT NULL,"
                   " name TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
-                  " PRIMARY KEY(hive, lpath, lname)) WITHOUT ROWID;"
+                  " seq INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(hive, lpath, lname)) WITHOUT ROWID;"
                   "COMMIT;");
         if (rc != SQLITE_OK) Exec(h, "ROLLBACK");
+    } else if (rc == SQLITE_OK) {
+        // A store made before values kept their creation order gains the column once.
+        Stmt col(h, "SELECT count(*) FROM pragma_table_info('reg_values') WHERE name='seq'");
+        rc = col.Ok() ? col.Step() : col.PrepareResult();
+        if (rc == SQLITE_ROW) {
+            const bool haveSeq = col.Int(0) == 1;
+            rc = SQLITE_OK;
+            if (!haveSeq && Exec(h, "ALTER TABLE reg_values ADD COLUMN seq INTEGER NOT NULL DEFAULT 0") != SQLITE_OK) {
+                // Another process may have added it meanwhile.
+                Stmt again(h, "SELECT count(*) FROM pragma_table_info('reg_values') WHERE name='seq'");
+                rc = again.Ok() ? again.Step() : again.PrepareResult();
+                rc = rc == SQLITE_ROW && again.Int(0) == 1 ? SQLITE_OK : SQLITE_ERROR;
+            }
+        }
     }
     return rc;
 }
@@ -440,7 +467,8 @@ LONG SetValues(const std::vector<ValueWrite>& writes) {
             if (rc != SQLITE_OK) return MapError(rc, ERROR_CANTWRITE);
             // An existing value keeps the case of its name, as keys do.
             Stmt s(db,
-                   "INSERT INTO reg_values(hive, lpath, lname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+                   "INSERT INTO reg_values(hive, lpath, lname, name, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, ?6,"
+                   " (SELECT COALESCE(MAX(seq), 0) + 1 FROM reg_values WHERE hive=?1 AND lpath=?2))"
                    " ON CONFLICT(hive, lpath, lname) DO UPDATE SET type=excluded.type, data=excluded.data");
             if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTWRITE);
             s.Bind(1, p.hive).Bind(2, p.lpath).Bind(3, p.lname).Bind(4, *p.name);
@@ -520,7 +548,7 @@ LONG GetDword(Hive hive, const std::string& key, const std::string& name, DWORD&
     Value v;
     LONG r = GetValue(hive, key, name, v);
     if (r != ERROR_SUCCESS) return r;
-    if (v.type != REG_DWORD) return ERROR_INVALID_DATA;
+    if (v.type != REG_DWORD || v.noData) return ERROR_INVALID_DATA;
     out = v.dword;
     return ERROR_SUCCESS;
 }
@@ -646,7 +674,7 @@ LONG EnumSubKeys(Hive hive, const std::string& key, std::vector<std::string>& na
 
 LONG EnumValues(Hive hive, const std::string& key, std::vector<std::pair<std::string, Value>>& values) {
     return ReadExistingKey(hive, key, [&](sqlite3* db, const std::string& lpath) -> LONG {
-        Stmt s(db, "SELECT name, type, data FROM reg_values WHERE hive=?1 AND lpath=?2 ORDER BY lname");
+        Stmt s(db, "SELECT name, type, data FROM reg_values WHERE hive=?1 AND lpath=?2 ORDER BY seq, lname");
         if (!s.Ok()) return MapError(s.PrepareResult(), ERROR_CANTREAD);
         s.Bind(1, HiveNumber(hive)).Bind(2, lpath);
         std::vector<std::pair<std::string, Value>> result;

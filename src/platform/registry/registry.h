@@ -31,11 +31,13 @@ enum class Hive { ClassesRoot, CurrentUser, LocalMachine };
 
 // One value. Which member holds the data depends on type: text for REG_SZ/REG_EXPAND_SZ,
 // dword for REG_DWORD, multi for REG_MULTI_SZ, binary for every other type (REG_QWORD as its 8
-// bytes, low byte first; REG_DWORD_BIG_ENDIAN as its 4 bytes, high byte first).
+// bytes, low byte first; REG_DWORD_BIG_ENDIAN as its 4 bytes, high byte first). A multi-string
+// holds no empty string, except a list of one empty string.
 struct Value {
     DWORD type = REG_NONE;
     std::string text;
     DWORD dword = 0;
+    bool noData = false;  // a REG_DWORD of zero length (dword is then 0)
     std::vector<BYTE> binary;
     std::vector<std::string> multi;
 };

@@ -41,6 +41,7 @@ std::vector<BYTE> RawData(const Value& v) {
         out.push_back(0);
         break;
     case REG_DWORD:
+        if (v.noData) break;
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((v.dword >> (8 * i)) & 0xFF));
         break;
     case REG_MULTI_SZ:
@@ -50,9 +51,7 @@ std::vector<BYTE> RawData(const Value& v) {
         }
         out.push_back(0);
         break;
-    default:
-        out = v.binary;
-        break;
+    default: out = v.binary; break;
     }
     return out;
 }
@@ -72,6 +71,8 @@ bool FromRaw(DWORD type, const BYTE* data, DWORD size, Value& v) {
         return true;
     }
     case REG_DWORD:
+        v.noData = size == 0;
+        if (v.noData) return true;
         if (size != 4) return false;
         for (int i = 0; i < 4; ++i) v.dword |= static_cast<DWORD>(data[i]) << (8 * i);
         return true;
@@ -124,9 +125,21 @@ LONG CopyName(const std::string& name, char* buffer, DWORD* size) {
 }  // namespace
 
 bool ResolveHandle(HKEY key, Hive& hive, std::string& path) {
-    if (key == HKEY_CLASSES_ROOT) { hive = Hive::ClassesRoot; path.clear(); return true; }
-    if (key == HKEY_CURRENT_USER) { hive = Hive::CurrentUser; path.clear(); return true; }
-    if (key == HKEY_LOCAL_MACHINE) { hive = Hive::LocalMachine; path.clear(); return true; }
+    if (key == HKEY_CLASSES_ROOT) {
+        hive = Hive::ClassesRoot;
+        path.clear();
+        return true;
+    }
+    if (key == HKEY_CURRENT_USER) {
+        hive = Hive::CurrentUser;
+        path.clear();
+        return true;
+    }
+    if (key == HKEY_LOCAL_MACHINE) {
+        hive = Hive::LocalMachine;
+        path.clear();
+        return true;
+    }
     std::lock_guard<std::mutex> lock(handleMutex);
     auto it = handles.find(reinterpret_cast<std::uintptr_t>(key));
     if (it == handles.end()) return false;

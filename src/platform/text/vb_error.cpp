@@ -43,6 +43,7 @@ std::string VbErrorText(int number) {
     case 92: return "For loop not initialized";
     case 93: return "Invalid pattern string";
     case 94: return "Invalid use of Null";
+    case 321: return "Invalid file format";
     case 380: return "Invalid property value";
     case 424: return "Object required";
     case 429: return "ActiveX component can't create object";

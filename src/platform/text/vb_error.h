@@ -36,6 +36,7 @@ enum VbErrorNumber : int {
     VbErrPathFileAccess = 75,
     VbErrPathNotFound = 76,
     VbErrObjectNotSet = 91,
+    VbErrInvalidFileFormat = 321,  // a file that is not of the format its reader reads
     VbErrInvalidPropertyValue = 380,
     VbErrDllEntryNotFound = 453,  // Specified DLL function not found
 };

@@ -477,6 +477,21 @@ void RequireExistingFile(const std::string& path) {
 
 [[noreturn]] void RaiseFromCode(const std::string& path, const std::error_code& ec) { RaiseErrno(path, ec.value()); }
 
+// The file a path leads to through its symbolic links: the last link's target, which need not
+// exist. A relative target counts from the link's own folder; a loop of links is refused (75).
+std::string FollowLinks(const std::string& path) {
+    fs::path p = fs::absolute(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) RaiseFromCode(p.string(), ec);
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    RaiseVbError(VbErrPathFileAccess);
+}
+
 }  // namespace
 
 void Kill(const std::string& path) {
@@ -521,6 +536,22 @@ void RmDir(const std::string& path) {
     if (ec) RaiseFromCode(path, ec);
 }
 
+void CheckChosenFile(const std::string& path, std::int64_t largestBytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) RaiseErrno(path, errno);
+    // A folder, FIFO or device is no file of any format (a FIFO would block the read), and a
+    // file longer than the format's largest is not one either: refused before it is read.
+    if (!S_ISREG(st.st_mode) || st.st_size > largestBytes) RaiseVbError(VbErrInvalidFileFormat);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) RaiseErrno(folder, errno);
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    if (synced != 0) RaiseWriteError();
+}
+
 std::int64_t FileLen(const std::string& path) {
     RequireExistingFile(path);
     std::error_code ec;
@@ -529,10 +560,12 @@ std::int64_t FileLen(const std::string& path) {
     return static_cast<std::int64_t>(size);
 }
 
-void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength,
+void WriteFileReplacing(const std::string& givenPath, OpenMode mode, int recordLength,
                         const std::function<void(int fileNumber)>& write) {
     if (mode == OpenMode::Input || mode == OpenMode::Append) RaiseVbError(VbErrBadFileMode);
-    if (path.empty()) RaiseVbError(VbErrPathFileAccess);
+    if (givenPath.empty()) RaiseVbError(VbErrPathFileAccess);
+    // A link is kept: the new file takes the place of the file it leads to.
+    const std::string path = FollowLinks(givenPath);
     if (FolderMissing(path)) RaiseVbError(VbErrPathNotFound);
     mode_t fileMode = 0;
     struct stat target {};
@@ -548,8 +581,8 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
     }
     if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
 
-    std::string temporary =
-        (fs::absolute(path).parent_path() / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    const std::string folder = fs::path(path).parent_path().string();
+    std::string temporary = (fs::path(folder) / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) RaiseErrno(path, errno);
     ::fchmod(fd, fileMode);
@@ -582,6 +615,8 @@ void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength
         discard();
         throw;
     }
+    // The new name reaches the disk too: a crash now leaves the new file, never none.
+    SyncFolder(folder);
 }
 
 }  // namespace twr::vb

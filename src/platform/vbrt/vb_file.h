@@ -139,13 +139,21 @@ void RmDir(const std::string& path);
 // FileLen: a file's length in bytes (53 when missing).
 std::int64_t FileLen(const std::string& path);
 
+// Called by every reader of a path a person chose before it opens it: 53/76 when missing, else 321 unless a regular
+// file of at most largestBytes (its format's largest).
+void CheckChosenFile(const std::string& path, std::int64_t largestBytes);
+// Flushes a folder's entries to disk (a file renamed into it keeps its new name after a crash).
+void SyncFolder(const std::string& folder);
+
 // Writes a whole file so that a failure never costs the file that was there: `write` writes
 // under the file number it is given, opened in `mode` (Output, Random or Binary; recordLength as
 // for Open) on a new temporary file in the target's folder; only after it returned and the file
 // was closed and flushed to disk is the temporary file renamed over `path`. On any failure the
 // temporary file is removed, `path` is left exactly as it was and the error is raised again.
 // A target that is a folder, or whose mode bits allow no writing, is not replaced (75); a
-// missing folder raises 76. A replaced file keeps its mode bits.
+// missing folder raises 76. A symbolic link stays a link: the file it leads to is the one
+// replaced (a link to a missing file creates that file). A replaced file keeps its permission
+// bits; the file reaches the disk before the rename, and its folder's entry after it.
 void WriteFileReplacing(const std::string& path, OpenMode mode, int recordLength,
                         const std::function<void(int fileNumber)>& write);
 

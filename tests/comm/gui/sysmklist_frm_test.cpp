@@ -2,6 +2,9 @@
 // the real COM layer: station 1 (type 21/0), station 3 (type 22) and station 5 (type 21/1).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,12 +23,16 @@
 #include "comm/route_opening.h"
 #include "comm/station_selection.h"
 #include "platform/forms/flex_grid.h"
+#include "platform/forms/qt_convert.h"
+#include "platform/forms/twips.h"
 #include "support/window_fixture.h"
 
 namespace twr::comm {
 namespace {
 
 constexpr forms::VbColor kGrey = 8421504;
+// A present station's number cell keeps the grid's fixed-cell colour (never black).
+constexpr forms::VbColor kPresent = forms::vbButtonFaceRgb;
 
 class SysMklistTest : public test::WindowFixture {
 protected:
@@ -67,10 +74,16 @@ protected:
         window->Show();
         return *window;
     }
+    // The colour painted in the station cell (column 0) of a row: a pixel inside the cell, clear
+    // of its text and its borders.
     static forms::VbColor StationCell(sysMklist_frm& w, int row) {
-        w.MSFlexGrid1->SetRow(row);
-        w.MSFlexGrid1->SetCol(0);
-        return w.MSFlexGrid1->CellBackColor();
+        forms::FlexGrid& grid = *w.MSFlexGrid1;
+        grid.SetRow(row);
+        grid.SetCol(0);
+        const QImage image = grid.Widget()->grab().toImage();
+        const QPoint at(forms::TwipsToPixels(grid.CellLeft()) + 3,
+                        forms::TwipsToPixels(grid.CellTop() + grid.CellHeight()) - 4);
+        return forms::FromQColor(image.pixelColor(at));
     }
     static std::vector<std::string> Row(sysMklist_frm& w, int row) {
         std::vector<std::string> cells;
@@ -100,7 +113,7 @@ TEST_F(SysMklistTest, ListsEveryStationAndGreysTheOneThatDoesNotAnswer) {
     EXPECT_NE(three[1], "----");
     EXPECT_NE(one[1], three[1]);  // two kinds of amplifier
     EXPECT_EQ(five, (std::vector<std::string>{"5", "----", "----", "----", "----", "----"}));
-    EXPECT_EQ(StationCell(w, 1), 0);
+    EXPECT_EQ(StationCell(w, 1), kPresent);
     EXPECT_EQ(StationCell(w, 3), kGrey);
 
     // Rows already read keep their texts; only the status column is read again. Station 5
@@ -112,7 +125,7 @@ TEST_F(SysMklistTest, ListsEveryStationAndGreysTheOneThatDoesNotAnswer) {
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 1), "kept");
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(1, 2), "000");
     EXPECT_NE(w.MSFlexGrid1->TextMatrix(3, 1), "----");
-    EXPECT_EQ(StationCell(w, 3), 0);
+    EXPECT_EQ(StationCell(w, 3), kPresent);
 
     // The window's own objects are closed when it unloads.
     ASSERT_TRUE(w.Unload());
@@ -120,7 +133,7 @@ TEST_F(SysMklistTest, ListsEveryStationAndGreysTheOneThatDoesNotAnswer) {
     for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(w.stations.Kind(kind).Peek(), nullptr);
 }
 
-TEST_F(SysMklistTest, OnABoardTheRowsOfTheScannedAxesArePresentByPosition) {
+TEST_F(SysMklistTest, OnABoardEachRowFollowsItsOwnAxis) {
     // A board in the PC (unit 0, head 1) with axes 1, 3 and 5; the window's list has a fourth row.
     app::HostStartMode = 2;
     app::LoadKindTables();
@@ -141,9 +154,18 @@ TEST_F(SysMklistTest, OnABoardTheRowsOfTheScannedAxesArePresentByPosition) {
     ASSERT_TRUE(w.IsLoaded());
     for (int row = 1; row <= 3; ++row) {
         EXPECT_NE(w.MSFlexGrid1->TextMatrix(row, 1), "----") << row;
-        EXPECT_EQ(StationCell(w, row), 0) << row;
+        EXPECT_EQ(StationCell(w, row), kPresent) << row;
     }
     EXPECT_EQ(w.MSFlexGrid1->TextMatrix(4, 1), "----");
+    EXPECT_EQ(StationCell(w, 4), kGrey);
+
+    // The middle axis stops answering: its own row greys, the one of axis 5 stays present.
+    ASSERT_EQ(control->SetStationAnswering(3, 0), S_OK);
+    w.Timer1->Fire();
+    ASSERT_TRUE(w.IsLoaded());
+    EXPECT_EQ(StationCell(w, 1), kPresent);
+    EXPECT_EQ(StationCell(w, 2), kGrey);
+    EXPECT_EQ(StationCell(w, 3), kPresent);
     EXPECT_EQ(StationCell(w, 4), kGrey);
 }
 

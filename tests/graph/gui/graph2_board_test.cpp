@@ -54,7 +54,7 @@ protected:
         UseSystem(std::string(R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)") +
                   R"({"number": 1, "type": 21, "subKind": 0}, {"number": 4, "type": 24},)" +
                   R"({"number": 5, "type": 24}]})");
-        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        for (LONG address : {0, 3, 4}) ASSERT_EQ(control->SetStationServoOn(address, 1), S_OK);
         app::HostStartMode = 2;
         app::GraphMultiAxisRequest = true;
         app::BoardUnit = "0";
@@ -258,8 +258,8 @@ TEST_F(Graph2BoardTest, FirstStartTakesTheKindsFromTheAxisList) {
 
 // A triggered recording on the moving motor: the trigger axis 5 fires the board's trigger line
 // when its speed rises through 200 r/min, the channel axes 1 and 4 wait for the line; on CH1's
-// axis the speed crosses the level within one sample before the trigger mark (the stations
-// sample on clocks of their own). The choice is applied at this first start.
+// axis, moving as the trigger axis does, the speed crosses the level within one sample before the
+// trigger mark (the stations sample on clocks of their own). The choice is applied at this first start.
 TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
     graph2_frm& w = Open();
     w.m_bAnaOK = false;
@@ -269,7 +269,8 @@ TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
     g.SetTrigUp(true);
     g.SetTrigLevVal(200);
     ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
-    ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 50), S_OK);
+    // The same move on every axis, so that CH1's axis moves as the trigger axis does.
+    for (LONG address : {0, 3, 4}) ASSERT_EQ(control->SetStationMoveProfile(address, 200000, 1000, 50, 50), S_OK);
     ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     w.BtnStart_Click();
     EXPECT_TRUE(Shown().empty());

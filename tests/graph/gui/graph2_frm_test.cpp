@@ -36,6 +36,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::graph {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(Graph2FrmTest, SetupOverModelsModesAndStarts) {
         const bool type25 = c.type == 25;
         EXPECT_EQ(w.CmbXDiv[0]->Visible(), !type25) << at;
         EXPECT_EQ(w.CmbXDiv[1]->Visible(), type25) << at;
-        EXPECT_EQ(w.CmbXDiv[type25 ? 1 : 0]->Text(), type25 ? "10" : "5") << at;
+        EXPECT_EQ(w.CmbXDiv[type25 ? 1 : 0]->Text(), type25 ? "500" : "5") << at;
         EXPECT_EQ(w.CmbXDiv[type25 ? 1 : 0]->ListCount(), 10) << at;
         // Division counts.
         EXPECT_EQ(w.CmbXDivUsb->Text(), "10") << at;
@@ -437,6 +438,32 @@ TEST_F(Graph2FrmTest, TypeTwentyFiveTakesTheWholeWidth) {
     w.CmbXDiv[1]->SetText("10000000");
     w.CmbXDiv_LostFocus(1);
     EXPECT_EQ(w.CmbXDiv[1]->Text(), "10000000");
+}
+
+// Every entry of each type's time-base list, as shipped, is taken as it stands and sets a time
+// per division of at least 1 ms: the graph's right edge lies ten divisions on (for type 25 the
+// entry is the whole width of ten divisions).
+TEST_F(Graph2FrmTest, EveryTimeBaseListEntryGivesItsOwnTimeAxis) {
+    for (const std::int16_t type : {std::int16_t{20}, std::int16_t{25}}) {
+        app::AmplifierType = type;
+        graph2_frm& w = Open();
+        const int index = type == 25 ? 1 : 0;
+        forms::ComboBox& box = *w.CmbXDiv[static_cast<std::size_t>(index)];
+        ASSERT_GT(box.ListCount(), 0) << type;
+        for (int i = 0; i < box.ListCount(); ++i) {
+            const std::string entry = box.List(i);
+            box.SetListIndex(i);
+            w.CmbXDiv_LostFocus(index);
+            EXPECT_EQ(box.Text(), entry) << type;
+            const double value = vb::Val(entry);
+            const std::int32_t perDivision =
+                type == 25 ? static_cast<std::int32_t>(value / 10) : static_cast<std::int32_t>(value);
+            EXPECT_GE(perDivision, 1) << type << " " << entry;
+            EXPECT_EQ(w.m_clsGraph2->TimeDev(), perDivision) << type << " " << entry;
+            EXPECT_EQ(w.lblmsec[1]->Caption(), std::to_string(10 * perDivision)) << type << " " << entry;
+        }
+        EXPECT_TRUE(Shown().empty()) << type;
+    }
 }
 
 TEST_F(Graph2FrmTest, YScaleEntryIsClampedAndTypedLettersRefused) {

@@ -685,7 +685,7 @@ TEST_F(Graph2MonitorTest, TriggeredRecordings) {
         graph2_frm& w = Open(form == Form::Usb);
         clsGraph2& g = *w.m_clsGraph2;
         g.SetTrigSrc(0);
-        g.SetTrigPos(3);
+        g.SetTrigPos(30);
         w.m_sTrigCmd = "2000";
         w.m_sTrigLevCmd = "200";
         Move(w);
@@ -697,7 +697,7 @@ TEST_F(Graph2MonitorTest, TriggeredRecordings) {
         ASSERT_EQ(w.SetupMonitor(station, phase), -1);
         EXPECT_TRUE(Shown().empty());
         ASSERT_TRUE(g.GraphDataOK());
-        EXPECT_EQ(g.GraphTrigPos(), 3);
+        EXPECT_EQ(g.GraphTrigPos(), 30);
         const std::int32_t n = g.BuffSize();
         ASSERT_GT(n, 100);
         const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
@@ -705,6 +705,9 @@ TEST_F(Graph2MonitorTest, TriggeredRecordings) {
         const int mark = n * 3 / 10;
         EXPECT_LT(g.ACh(0, mark - 1) / factor, 200) << mark;
         EXPECT_GE(g.ACh(0, mark) / factor, 200) << mark;
+        // The drawn trigger mark stands at the crossing: its centre five pixels right of the
+        // crossing sample, the drawing's fixed offset into the strip above the graph.
+        EXPECT_NEAR(MarkOffsetFromSample(w, mark), 5, 1.5);
         EXPECT_LT(g.ACh(0, 0) / factor, 200);
         EXPECT_GT(g.ACh(0, n - 1) / factor, 200);
         EXPECT_NE(g.NextHistorySlot(), slot);
@@ -715,8 +718,10 @@ TEST_F(Graph2MonitorTest, TriggeredRecordings) {
 // Every axis of a multi-axis system armed with raw frames (the trigger axis last) and read in
 // turn; the stations are selected on the one link (the station routines select them in the run).
 TEST_F(Graph2MonitorTest, MultiAxisRecording) {
-    ASSERT_EQ(control->AddStation(1), S_OK);
-    ASSERT_EQ(control->AddStation(2), S_OK);
+    for (LONG address : {1, 2}) {
+        ASSERT_EQ(control->AddStation(address), S_OK);
+        ASSERT_EQ(control->SetStationServoOn(address, 1), S_OK);
+    }
     graph2_frm& w = Open(false);
     clsGraph2& g = *w.m_clsGraph2;
     GraphMltMode = 1;

@@ -60,7 +60,7 @@ protected:
         EXPECT_TRUE(w.m_CurComm);
         EXPECT_EQ(w.ReadAmpIdentity(), -1);
         ChooseRecording(w, {.trigSrc = 0, .waveCmd = "0081FFFF0002FF", .trigCmd = "2000", .trigLevCmd = "200"});
-        w.m_clsGraph2->SetTrigPos(3);
+        w.m_clsGraph2->SetTrigPos(30);
         w.BtnReread->SetEnabled(true);
         TrMode(0);
         AnswerOkFromNow(10);
@@ -157,6 +157,9 @@ TEST_F(Graph2RunTest, OneRecording) {
     const int mark = n * 3 / 10;
     EXPECT_LT(g.ACh(0, mark - 1) / factor, 200);
     EXPECT_GE(g.ACh(0, mark) / factor, 200);
+    // The drawn trigger mark stands at the crossing: its centre five pixels right of the
+    // crossing sample, the drawing's fixed offset into the strip above the graph.
+    EXPECT_NEAR(MarkOffsetFromSample(w, mark), 5, 1.5);
 }
 
 // A repeating trigger mode records until Stop (or until the mode is set back to 0); each cycle

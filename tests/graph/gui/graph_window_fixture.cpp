@@ -1,6 +1,8 @@
 #include "graph_window_fixture.h"
 
+#include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +261,18 @@ void GraphWindowFixture::AnswerOkFromNow(int okAnswers) {
 void GraphWindowFixture::ClearLog() {
     ASSERT_EQ(control->KeepCallLog(1), S_OK);
     ASSERT_EQ(control->ClearCallLog(), S_OK);
+}
+
+double GraphWindowFixture::MarkOffsetFromSample(graph2_frm& w, std::int32_t sample) {
+    if (!w.lblTriggrPos->Visible()) return 1e9;
+    QWidget* mark = w.lblTriggrPos->Widget();
+    QWidget* graph = w.PicGraphBox->Widget();
+    const double centre = graph->mapFromGlobal(mark->mapToGlobal(QPoint(0, 0))).x() + mark->width() / 2.0;
+    const clsGraph2& g = *w.m_clsGraph2;
+    const double ratio =
+        static_cast<GraphWindowView&>(w).PicGraph().ScaleWidth() / (static_cast<double>(g.TimeDev()) * 10);
+    const double offset = -static_cast<double>(g.GrapgXPos()) * g.TimeDev() * ratio;
+    return centre - (g.Samples().timeSum[static_cast<std::size_t>(sample)] * ratio + offset);
 }
 
 void GraphWindowFixture::Move() {

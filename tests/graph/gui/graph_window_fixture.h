@@ -132,6 +132,10 @@ protected:
     // The move the recordings take: forward at 1000 r/min, reached in 50 ms, again and again.
     void Move();
 
+    // How far, in pixels of the graph, the centre of the drawn trigger mark lies from where sample
+    // `sample` of the record on display is drawn (a huge value with no mark shown).
+    static double MarkOffsetFromSample(graph2_frm& w, std::int32_t sample);
+
     // Station `index` of the mode's list addressed on the test's own objects (`probe`), and the
     // state of its monitor.
     IDispTsSvCommunication* Probe(std::int16_t index);

@@ -94,6 +94,28 @@ TEST_F(HostToolTest, HostStartFromTheStandInsFiles) {
     EXPECT_EQ(app::ControllerRouteKind, 4);
 }
 
+// A newer host hands over in its blocks what a generation-0 host writes into its files: the same
+// parameter image, and the route to the description's controller as the program decodes it.
+TEST_F(HostToolTest, NewerGenerationBlocksCarryTheImageAndRouteOfTheDescription) {
+    const std::string description = Sample("host_zm48d.json");
+    const HostStart host = WriteHostFiles(description, (tempDir / "host tool").string());
+    const LinkBlocks blocks = ReadLinkBlocks(description);
+    std::ifstream in(host.parameterFile, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 32u * 480u);
+    EXPECT_EQ(blocks.image, file);
+    app::HostToolKind = 1;
+    app::HostRouteBlock = blocks.route;
+    ASSERT_EQ(app::ReadHostRouteFile(), -1);
+    const app::CpuRouteFields& r = app::RouteSettings;
+    // The controller the simulated system plays: network 0, station 255, CPU kind 16's type.
+    EXPECT_EQ(r.networkNumber, 0);
+    EXPECT_EQ(r.stationNumber, 255);
+    EXPECT_EQ(r.cpuType, 1569);
+    EXPECT_EQ(r.ioNumber, 1023);
+    EXPECT_EQ(r.timeOut, 3);
+}
+
 // What the program changed in the host's image shows in the stand-in's log: the words of a
 // reply 510 (after the id block) and, for generation 0, of the file read back at the notice.
 TEST_F(HostToolTest, TheStandInShowsTheWordsTheProgramChanged) {
@@ -145,7 +167,7 @@ protected:
         ASSERT_EQ(Register("HostLinkServer"), S_OK);
         app::ResetStartTables();
         app::ResetSharedParamFile();
-        comm::Wire();
+        comm::WireLinks();
         testrun::Wire();
         app::Hooks().endProgram = [this] { ended = true; };
         ui.Clear();

@@ -31,6 +31,13 @@ struct KinemathTest : test::TwrFixture {
     }
 };
 
+// A path as one word of a shell command, whatever blanks or quotes it holds.
+std::string ShellWord(const std::string& path) {
+    std::string word = "'";
+    for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 std::string Output(const std::string& command) {
     std::string text;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -48,14 +55,14 @@ TEST(KinemathLibrary, ExportsExactlyTheEntryListAndNeedsOnlyTheRunTime) {
 #undef KINEMATH_ENTRY
     };
     std::set<std::string> exported;
-    std::istringstream nm(Output(std::string("nm -D --defined-only ") + TWR_KINEMATH_FILE));
+    std::istringstream nm(Output("nm -D --defined-only " + ShellWord(TWR_KINEMATH_FILE)));
     for (std::string line; std::getline(nm, line);) {
         const std::string name = line.substr(line.rfind(' ') + 1);
         if (!name.empty()) exported.insert(name);
     }
     EXPECT_EQ(exported, entries);
 
-    const std::string dynamic = Output(std::string("readelf -d ") + TWR_KINEMATH_FILE);
+    const std::string dynamic = Output("readelf -d " + ShellWord(TWR_KINEMATH_FILE));
     EXPECT_NE(dynamic.find("SYMBOLIC"), std::string::npos) << "linked with -Bsymbolic\n" << dynamic;
     // The C and C++ run-time libraries (and the sanitizers' in a sanitized build).
     const std::set<std::string> runtime = {"libstdc++.so.6", "libm.so.6",     "libgcc_s.so.1",       "libc.so.6",

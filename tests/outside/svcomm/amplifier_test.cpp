@@ -691,6 +691,36 @@ TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms)
 
 namespace {
 
+// Each station of a described system is an amplifier of its own: a name written to one station
+// is that station's only; the others keep their models' names.
+TEST_F(AmplifierTest, EveryStationOfASystemKeepsItsOwnName) {
+    const auto file = tempDir / "system.json";
+    std::ofstream(file) << R"({"controller": "ZM48D", "cpuKind": 17,
+        "stations": [{"number": 2, "type": 21, "subKind": 0}, {"number": 3, "type": 21, "subKind": 0}]})";
+    amp->UseSystem(LoadSystem(file.string()));
+    RouteSettings route;
+    route.fields[1] = 255;
+    route.fields[5] = 1570;
+    ASSERT_EQ(session->SetRoute(route), SV_OK);
+    ASSERT_EQ(session->Open(14, CONNECT_ROUTE), SV_OK);
+    const std::string deviceName = amp->AmplifierName();
+    std::string name;
+    ASSERT_EQ(session->SetAccess(1), SV_OK);
+    ASSERT_EQ(session->SetAmplifierName("LEFT"), SV_OK);
+    ASSERT_EQ(session->SetAccess(2), SV_OK);
+    ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
+    EXPECT_EQ(name, session->Model().defaultAmplifierName);
+    ASSERT_EQ(session->SetAmplifierName("RIGHT"), SV_OK);
+    ASSERT_EQ(session->SetAccess(1), SV_OK);
+    ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
+    EXPECT_EQ(name, "LEFT");
+    ASSERT_EQ(session->SetAccess(2), SV_OK);
+    ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
+    EXPECT_EQ(name, "RIGHT");
+    session->Close();
+    EXPECT_EQ(amp->AmplifierName(), deviceName);  // the device's own name is not a station's
+}
+
 // A described system: only its controller's route, its kinds and its stations answer.
 TEST_F(AmplifierTest, ASystemAnswersItsRouteKindsAndStations) {
     const auto file = tempDir / "system.json";

@@ -111,7 +111,7 @@ TEST_F(ParamListTest, ListsTheValuesThatDifferFromTheirInitialValues) {
 }
 
 TEST_F(ParamListTest, AValueOutOfItsRangeShowsDashes) {
-    ASSERT_EQ(control->PokeParameter(0, 11, u"150.0"), S_OK);  // PA11, range 0.0-100.0
+    ASSERT_EQ(control->PokeParameter(0, 11, u"300.0"), S_OK);  // PA11, range 0.0-292.3
     Open();
     EXPECT_EQ(Listed(), std::vector<std::string>{"PA11=----"});
 }

@@ -219,6 +219,18 @@ TEST_F(ParametFrmTest, TabCaptionsFollowTheGroupCount) {
     }
 }
 
+// Nothing read, loaded or chosen yet: the block of PA19 in the table (000C: PA, PB, PC) names the
+// tabs from the start.
+TEST_F(ParametFrmTest, BeforeAFirstReadTheTablesBlockNamesTheTabs) {
+    CurrentBlockValue.clear();
+    app::ParamDataLoaded = false;
+    Open();
+    for (int t = 0; t <= 3; ++t) EXPECT_FALSE(text::Trim(window->TabStrip1->TabCaption(t)).empty()) << t;
+    EXPECT_EQ(window->TabStrip1->TabCaption(1), TabCaptions[1]);
+    EXPECT_EQ(window->TabStrip1->TabCaption(3), TabCaptions[3]);
+    EXPECT_EQ(window->TabStrip1->TabCaption(4), "");  // PD is not in the block
+}
+
 TEST_F(ParametFrmTest, OpensWithTheInstallationsFontAtSizeNine) {
     app::UiFontName = "Installed Face";
     Open();

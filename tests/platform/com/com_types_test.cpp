@@ -4,6 +4,8 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -207,7 +209,7 @@ TEST(ComVariant, ChangeTypeTable) {
         {"empty to bool", empty, VT_BOOL, S_OK, "0"},
         {"null to text", null, VT_BSTR, DISP_E_TYPEMISMATCH, ""},
         {"null to date", null, VT_DATE, DISP_E_TYPEMISMATCH, ""},
-        {"long to null", Variant(LONG(1)), VT_NULL, DISP_E_TYPEMISMATCH, ""},
+        {"long to null", Variant(LONG(1)), VT_NULL, S_OK, ""},
         {"unknown target type", Variant(LONG(1)), 0x0FFF, DISP_E_BADVARTYPE, ""},
     };
     for (const Coercion& c : cases) {
@@ -219,6 +221,7 @@ TEST(ComVariant, ChangeTypeTable) {
             continue;
         }
         EXPECT_EQ(out.Type(), c.to) << c.name;
+        if (c.to == VT_NULL) continue;
         ASSERT_EQ(out.ChangeType(VT_BSTR), S_OK) << c.name;
         EXPECT_EQ(BstrToUtf8(out.Raw().bstrVal), c.expect) << c.name;
     }
@@ -239,6 +242,382 @@ TEST(ComVariant, ChangeTypeTable) {
         EXPECT_EQ(VariantChangeType(out.Ptr(), &from->Raw(), 0, VT_NULL), S_OK);
         EXPECT_EQ(out.Type(), VT_NULL);
     }
+}
+
+// A variant of any type with its value bytes set.
+template <class T>
+Variant Make(VARTYPE vt, T value) {
+    VARIANT v;
+    VariantInit(&v);
+    std::memcpy(&v.llVal, &value, sizeof value);
+    v.vt = vt;
+    return Variant::Attach(v);
+}
+
+Variant Text(const char* s) { return Variant(std::string_view(s)); }
+
+std::string AsText(const VARIANT& v, USHORT flags = 0) {
+    Variant out;
+    HRESULT hr = VariantChangeType(out.Ptr(), &v, flags, VT_BSTR);
+    if (hr != S_OK) return "error " + std::to_string(hr);
+    return BstrToUtf8(out.Raw().bstrVal);
+}
+
+// An object whose value property is a long; it answers IUnknown and IDispatch.
+struct ValueObject final : IDispatch {
+    LONG value = 42;
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        ++refs;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                   UINT*) override {
+        if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs != 0) return DISP_E_MEMBERNOTFOUND;
+        VariantInit(result);
+        result->vt = VT_I4;
+        result->lVal = value;
+        return S_OK;
+    }
+};
+
+// An object that answers IUnknown only.
+struct PlainObject final : IUnknown {
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = nullptr;
+        if (!IsEqualGUID(riid, IID_IUnknown)) return E_NOINTERFACE;
+        *ppv = this;
+        ++refs;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+};
+
+TEST(ComVariant, NumbersAsText) {
+    const struct {
+        const char* name;
+        Variant from;
+        const char* text;
+    } cases[] = {
+        {"single precision keeps 7 digits", Make(VT_R4, 1.0f / 3), "0.3333333"},
+        {"double keeps 15 digits", Make(VT_R8, 1.0 / 3), "0.333333333333333"},
+        {"single negative zero", Make(VT_R4, -0.0f), "0"},
+        {"double negative zero", Make(VT_R8, -0.0), "0"},
+        {"large double in exponent form", Make(VT_R8, 1e20), "1E+20"},
+        {"single rounds at the 7th digit", Make(VT_R4, 16777216.0f), "1.677722E+07"},
+        {"I1", Make(VT_I1, CHAR(1)), "1"},
+        {"UI1", Make(VT_UI1, BYTE(1)), "1"},
+        {"I2", Make(VT_I2, SHORT(1)), "1"},
+        {"UI2", Make(VT_UI2, USHORT(1)), "1"},
+        {"I4", Make(VT_I4, LONG(1)), "1"},
+        {"UI4", Make(VT_UI4, ULONG(1)), "1"},
+        {"INT", Make(VT_INT, INT(1)), "1"},
+        {"UINT", Make(VT_UINT, UINT(1)), "1"},
+        {"I8", Make(VT_I8, LONGLONG(1)), "1"},
+        {"UI8", Make(VT_UI8, ULONGLONG(1)), "1"},
+        {"largest UI8", Make(VT_UI8, ~ULONGLONG(0)), "18446744073709551615"},
+        {"smallest I8", Make(VT_I8, std::numeric_limits<LONGLONG>::min()), "-9223372036854775808"},
+        {"currency", Make(VT_CY, LONGLONG(-15000)), "-1.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AsText(c.from.Raw()), c.text) << c.name;
+}
+
+TEST(ComVariant, TextToBoolAndUnsignedToSigned) {
+    const struct {
+        const char* name;
+        Variant from;
+        VARTYPE to;
+        HRESULT hr;
+        const char* text;
+    } cases[] = {
+        {"#TRUE#", Text("#TRUE#"), VT_BOOL, S_OK, "-1"},
+        {"#FALSE#", Text("#FALSE#"), VT_BOOL, S_OK, "0"},
+        {"#true# in lower case", Text(" #true# "), VT_BOOL, S_OK, "-1"},
+        {"TRUE in capitals", Text("TRUE"), VT_BOOL, S_OK, "-1"},
+        {"mixed case false", Text("fAlSe"), VT_BOOL, S_OK, "0"},
+        {"zero", Text("0"), VT_BOOL, S_OK, "0"},
+        {"a fraction is true", Text("0.5"), VT_BOOL, S_OK, "-1"},
+        {"a word", Text("yes"), VT_BOOL, DISP_E_TYPEMISMATCH, ""},
+        {"#TRUE# is no number", Text("#TRUE#"), VT_I4, DISP_E_TYPEMISMATCH, ""},
+        {"UI1 over I1", Make(VT_UI1, BYTE(200)), VT_I1, DISP_E_OVERFLOW, ""},
+        {"UI2 over I2", Make(VT_UI2, USHORT(40000)), VT_I2, DISP_E_OVERFLOW, ""},
+        {"UI4 over I4", Make(VT_UI4, ULONG(0xFFFFFFFF)), VT_I4, DISP_E_OVERFLOW, ""},
+        {"UINT over INT", Make(VT_UINT, UINT(0x80000000u)), VT_INT, DISP_E_OVERFLOW, ""},
+        {"UI8 over I8", Make(VT_UI8, ULONGLONG(1) << 63), VT_I8, DISP_E_OVERFLOW, ""},
+        {"UI8 that fits I8", Make(VT_UI8, (ULONGLONG(1) << 63) - 1), VT_I8, S_OK, "9223372036854775807"},
+        {"UI4 that fits I2", Make(VT_UI4, ULONG(32767)), VT_I2, S_OK, "32767"},
+    };
+    for (const auto& c : cases) {
+        Variant out;
+        EXPECT_EQ(VariantChangeType(out.Ptr(), &c.from.Raw(), 0, c.to), c.hr) << c.name;
+        if (c.hr == S_OK) {
+            EXPECT_EQ(AsText(out.Raw()), c.text) << c.name;
+        }
+    }
+}
+
+// Which source types convert to which targets: "+" succeeds, "m" is DISP_E_TYPEMISMATCH.
+TEST(ComVariant, SourceAndTargetRows) {
+    const VARTYPE targets[] = {VT_EMPTY,   VT_NULL,  VT_I4,       VT_BSTR,    VT_BOOL,    VT_DATE,  VT_CY,
+                               VT_DECIMAL, VT_ERROR, VT_DISPATCH, VT_UNKNOWN, VT_VARIANT, VT_RECORD};
+    ValueObject object;
+    PlainObject plain;
+    VARIANT unknownObject, unknownNull, dispatchNull;
+    VariantInit(&unknownObject);
+    unknownObject.vt = VT_UNKNOWN;
+    unknownObject.punkVal = &plain;
+    VariantInit(&unknownNull);
+    unknownNull.vt = VT_UNKNOWN;
+    VariantInit(&dispatchNull);
+    dispatchNull.vt = VT_DISPATCH;
+    VARIANT dispatchObject;
+    VariantInit(&dispatchObject);
+    dispatchObject.vt = VT_DISPATCH;
+    dispatchObject.pdispVal = &object;
+    VARIANT error;
+    VariantInit(&error);
+    error.vt = VT_ERROR;
+    error.scode = DISP_E_PARAMNOTFOUND;
+    VARIANT null;
+    VariantInit(&null);
+    null.vt = VT_NULL;
+    const VARIANT empty = Variant().Raw();
+    const struct {
+        const char* name;
+        VARIANT from;
+        const char* row;  // one mark per target above
+    } rows[] = {
+        //                                 EMPTY NULL I4 BSTR BOOL DATE CY DECIMAL ERROR DISPATCH
+        //                                 UNKNOWN VARIANT RECORD
+        {"EMPTY", empty, "++++++++mmmmm"},
+        {"NULL", null, "m+mmmmmmmmmmm"},
+        {"ERROR", error, "mmmmmmmm+mmmm"},
+        {"UNKNOWN", unknownObject, "++mmmmmmmm+mm"},  // no IDispatch behind it
+        {"UNKNOWN null", unknownNull, "++mmmmmmm++mm"},
+        {"DISPATCH", dispatchObject, "++++++++m++mm"},
+        {"DISPATCH null", dispatchNull, "++mmmmmmm++mm"},
+        {"I4", Variant(LONG(3)).Raw(), "++++++++mmmmm"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_EQ(std::strlen(r.row), std::size(targets)) << r.name;
+        for (std::size_t t = 0; t < std::size(targets); ++t) {
+            Variant out;
+            const HRESULT hr = VariantChangeType(out.Ptr(), &r.from, 0, targets[t]);
+            const HRESULT expect = r.row[t] == '+' ? S_OK : DISP_E_TYPEMISMATCH;
+            EXPECT_EQ(hr, expect) << r.name << " to type " << targets[t];
+            EXPECT_EQ(out.Type(), hr == S_OK ? targets[t] : VARTYPE(VT_EMPTY)) << r.name << " to type " << targets[t];
+        }
+    }
+    EXPECT_EQ(object.refs, 1u);  // every reference taken was given back
+    EXPECT_EQ(plain.refs, 1u);
+
+    // An object converts through its value property, unless told not to.
+    EXPECT_EQ(AsText(dispatchObject), "42");
+    Variant out;
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &dispatchObject, VARIANT_NOVALUEPROP, VT_I4), DISP_E_TYPEMISMATCH);
+    ASSERT_EQ(VariantChangeType(out.Ptr(), &dispatchObject, VARIANT_NOVALUEPROP, VT_UNKNOWN), S_OK);
+    EXPECT_EQ(out.Raw().punkVal, static_cast<IUnknown*>(&object));
+    out = Variant();
+    EXPECT_EQ(object.refs, 1u);
+}
+
+Variant Decimal(const char* text) {
+    Variant d = Text(text);
+    EXPECT_EQ(d.ChangeType(VT_DECIMAL), S_OK) << text;
+    return d;
+}
+
+TEST(ComVariant, DecimalConversions) {
+    // Text in and out: exact to 28 decimals and 96 bits, trailing zeros of the fraction dropped.
+    const struct {
+        const char* text;
+        HRESULT hr;
+        const char* back;
+    } texts[] = {
+        {"12345678901234567890.123456789", S_OK, "12345678901234567890.123456789"},
+        {"-1.50", S_OK, "-1.5"},
+        {"79228162514264337593543950335", S_OK, "79228162514264337593543950335"},
+        {"79228162514264337593543950336", DISP_E_OVERFLOW, ""},
+        {"0.00000000000000000000000000015", S_OK, "0.0000000000000000000000000002"},  // half to even
+        {"0.00000000000000000000000000025", S_OK, "0.0000000000000000000000000002"},
+        {"1.5E3", S_OK, "1500"},
+        {"-0", S_OK, "0"},
+        {"&HFF", S_OK, "255"},
+        {"1,000.25", S_OK, "1000.25"},
+        {"ten", DISP_E_TYPEMISMATCH, ""},
+    };
+    for (const auto& c : texts) {
+        Variant d = Text(c.text);
+        EXPECT_EQ(d.ChangeType(VT_DECIMAL), c.hr) << c.text;
+        if (c.hr == S_OK) {
+            EXPECT_EQ(d.Type(), VT_DECIMAL) << c.text;
+            EXPECT_EQ(AsText(d.Raw()), c.back) << c.text;
+        }
+    }
+    // Numbers in and out.
+    const struct {
+        const char* name;
+        Variant from;
+        VARTYPE to;
+        HRESULT hr;
+        const char* text;
+    } cases[] = {
+        {"double keeps its shown digits", Variant(0.1), VT_DECIMAL, S_OK, "0.1"},
+        {"True is -1", Variant(true), VT_DECIMAL, S_OK, "-1"},
+        {"currency", Make(VT_CY, LONGLONG(-12345)), VT_DECIMAL, S_OK, "-1.2345"},
+        {"largest UI8", Make(VT_UI8, ~ULONGLONG(0)), VT_DECIMAL, S_OK, "18446744073709551615"},
+        {"double too large", Variant(1e30), VT_DECIMAL, DISP_E_OVERFLOW, ""},
+        {"empty is zero", Variant(), VT_DECIMAL, S_OK, "0"},
+        {"to long, half to even down", Decimal("2.5"), VT_I4, S_OK, "2"},
+        {"to long, half to even up", Decimal("-3.5"), VT_I4, S_OK, "-4"},
+        {"to long, too large", Decimal("2147483648"), VT_I4, DISP_E_OVERFLOW, ""},
+        {"to byte, negative", Decimal("-1"), VT_UI1, DISP_E_OVERFLOW, ""},
+        {"to currency rounds the 5th decimal", Decimal("1.23455"), VT_CY, S_OK, "1.2346"},
+        {"to double", Decimal("-0.125"), VT_R8, S_OK, "-0.125"},
+        {"to bool", Decimal("0.001"), VT_BOOL, S_OK, "-1"},
+        {"to date", Decimal("36526.5"), VT_DATE, S_OK, "1/1/2000 12:00:00 PM"},
+    };
+    for (const auto& c : cases) {
+        Variant out;
+        EXPECT_EQ(VariantChangeType(out.Ptr(), &c.from.Raw(), 0, c.to), c.hr) << c.name;
+        if (c.hr == S_OK) {
+            EXPECT_EQ(AsText(out.Raw()), c.text) << c.name;
+        }
+    }
+    // A copy holds the same 16 bytes; by reference it is read through.
+    Variant d = Decimal("-7.25");
+    Variant copy(d);
+    EXPECT_EQ(std::memcmp(&copy.Raw().decVal, &d.Raw().decVal, sizeof(DECIMAL)), 0);
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_DECIMAL;
+    ref.pdecVal = &d.Raw().decVal;
+    EXPECT_EQ(AsText(ref), "-7.25");
+}
+
+TEST(ComVariant, ByReferenceNullAndArrays) {
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_I4;  // pointing nowhere
+    Variant out;
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &ref, 0, VT_I4), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &ref, 0, VT_EMPTY), DISP_E_TYPEMISMATCH);
+
+    VARIANT bytes;
+    VariantInit(&bytes);
+    bytes.vt = VT_ARRAY | VT_UI1;
+    bytes.parray = SafeArrayCreateVector(VT_UI1, 0, 4);
+    std::memcpy(bytes.parray->pvData, "h\0i\0", 4);
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &bytes, 0, VT_EMPTY), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &bytes, 0, VT_NULL), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(VariantChangeType(out.Ptr(), &bytes, 0, VT_ARRAY | VT_I4), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(AsText(bytes), "hi");  // the bytes are the string's
+    Variant text = Text("ok");
+    ASSERT_EQ(text.ChangeType(VT_ARRAY | VT_UI1), S_OK);
+    ASSERT_EQ(text.Raw().parray->rgsabound[0].cElements, 4u);
+    EXPECT_EQ(std::memcmp(text.Raw().parray->pvData, "o\0k\0", 4), 0);
+    ASSERT_EQ(VariantChangeType(out.Ptr(), &bytes, 0, VT_ARRAY | VT_UI1), S_OK);  // its own type: a copy
+    EXPECT_NE(out.Raw().parray, bytes.parray);
+    VariantClear(&bytes);
+}
+
+TEST(ComVariant, ClearAndCopyAcceptTheAutomationTypes) {
+    const struct {
+        VARTYPE vt;
+        HRESULT hr;
+    } types[] = {
+        {VT_EMPTY, S_OK},
+        {VT_NULL, S_OK},
+        {VT_I4, S_OK},
+        {VT_DECIMAL, S_OK},
+        {VT_VARIANT, S_OK},  // by value it holds nothing to free
+        {VT_I1, S_OK},
+        {VT_UINT, S_OK},
+        {VT_BYREF | VT_VARIANT, S_OK},
+        {VT_BYREF | VT_DECIMAL, S_OK},
+        {VT_ARRAY | VT_BSTR, S_OK},
+        {15, DISP_E_BADVARTYPE},
+        {VT_VOID, DISP_E_BADVARTYPE},
+        {VT_HRESULT, DISP_E_BADVARTYPE},
+        {VT_PTR, DISP_E_BADVARTYPE},
+        {VT_BYREF | VT_EMPTY, DISP_E_BADVARTYPE},
+        {VT_ARRAY | VT_NULL, DISP_E_BADVARTYPE},
+        {0x1000 | VT_I4, DISP_E_BADVARTYPE},  // a vector
+        {0x8000 | VT_I4, DISP_E_BADVARTYPE},  // the reserved bit
+    };
+    LONG target = 0;
+    for (const auto& t : types) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = t.vt;
+        if (t.vt & VT_BYREF) v.byref = &target;  // the by-reference ones point somewhere
+        VARIANT copy;
+        VariantInit(&copy);
+        EXPECT_EQ(VariantCopy(&copy, &v), t.hr) << t.vt;
+        EXPECT_EQ(copy.vt, t.hr == S_OK ? t.vt : VARTYPE(VT_EMPTY)) << t.vt;
+        if (t.hr == S_OK && (t.vt & VT_BYREF)) {
+            EXPECT_EQ(copy.byref, &target) << t.vt;  // the pointer itself
+        }
+        EXPECT_EQ(VariantCopy(&v, &v), t.hr) << t.vt;  // onto itself: checked, then nothing done
+        EXPECT_EQ(VariantClear(&copy), S_OK) << t.vt;
+        EXPECT_EQ(VariantClear(&v), t.hr) << t.vt;
+        EXPECT_EQ(v.vt, t.hr == S_OK ? VARTYPE(VT_EMPTY) : t.vt) << t.vt;
+    }
+
+    // Clearing sets the type only; the value field keeps its bytes.
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = 1234;
+    ASSERT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(v.lVal, 1234);
+
+    // A string copied onto itself stays the same string.
+    Variant s = Text("same");
+    BSTR before = s.Raw().bstrVal;
+    ASSERT_EQ(VariantCopy(s.Ptr(), s.Ptr()), S_OK);
+    EXPECT_EQ(s.Raw().bstrVal, before);
+    EXPECT_EQ(BstrToUtf8(s.Raw().bstrVal), "same");
+}
+
+TEST(ComBstr, ReallocationShrinksGrowsAndTerminates) {
+    BSTR b = SysAllocString(u"abcdef");
+    ASSERT_TRUE(SysReAllocStringLen(&b, nullptr, 3));  // no source: the old text is kept, cut short
+    EXPECT_EQ(SysStringLen(b), 3u);
+    EXPECT_EQ(std::u16string(b, 4), std::u16string(u"abc\0", 4));
+    ASSERT_TRUE(SysReAllocStringLen(&b, nullptr, 5));  // grown: the kept text then zeros
+    EXPECT_EQ(SysStringLen(b), 5u);
+    EXPECT_EQ(std::u16string(b, 3), u"abc");
+    EXPECT_EQ(b[5], 0);
+    ASSERT_TRUE(SysReAllocStringLen(&b, u"xyzzy!", 4));  // the first len characters, terminated
+    EXPECT_EQ(std::u16string(b, 5), std::u16string(u"xyzz\0", 5));
+    ASSERT_TRUE(SysReAllocStringLen(&b, b + 1, 2));  // from the old string itself
+    EXPECT_EQ(BstrToUtf8(b), "yz");
+    ASSERT_TRUE(SysReAllocString(&b, u"longer than before"));
+    EXPECT_EQ(BstrToUtf8(b), "longer than before");
+    EXPECT_EQ(b[SysStringLen(b)], 0);
+    ASSERT_TRUE(SysReAllocString(&b, nullptr));  // a null source gives a null string
+    EXPECT_EQ(b, nullptr);
+    ASSERT_TRUE(SysReAllocStringLen(&b, u"new", 3));  // from a null string
+    EXPECT_EQ(BstrToUtf8(b), "new");
+    SysFreeString(b);
+    EXPECT_FALSE(SysReAllocString(nullptr, u"x"));
 }
 
 TEST(ComVariant, CopyOfANullStringIsAnEmptyAllocatedString) {
@@ -460,6 +839,54 @@ TEST(ComSafeArray, MultiDimensionalIndexingAndRedim) {
     ASSERT_EQ(SafeArrayGetElement(s, first, &back), S_OK);
     EXPECT_EQ(back, nullptr);
     EXPECT_EQ(SafeArrayDestroy(s), S_OK);
+}
+
+TEST(ComSafeArray, FeatureFlagsAndInterfaceIids) {
+    const struct {
+        VARTYPE vt;
+        USHORT features;
+    } cases[] = {
+        {VT_I4, FADF_HAVEVARTYPE},
+        {VT_UI1, FADF_HAVEVARTYPE},
+        {VT_R8, FADF_HAVEVARTYPE},
+        {VT_BSTR, FADF_HAVEVARTYPE | FADF_BSTR},
+        {VT_VARIANT, FADF_HAVEVARTYPE | FADF_VARIANT},
+        {VT_UNKNOWN, FADF_HAVEIID | FADF_UNKNOWN},
+        {VT_DISPATCH, FADF_HAVEIID | FADF_DISPATCH},
+    };
+    for (const auto& c : cases) {
+        SAFEARRAYBOUND b[2] = {{2, 0}, {3, 1}};
+        for (SAFEARRAY* psa : {SafeArrayCreate(c.vt, 2, b), SafeArrayCreateVector(c.vt, 0, 4)}) {
+            ASSERT_NE(psa, nullptr) << c.vt;
+            EXPECT_EQ(psa->fFeatures, c.features) << c.vt;
+            VARTYPE vt = VT_EMPTY;
+            EXPECT_EQ(SafeArrayGetVartype(psa, &vt), S_OK) << c.vt;
+            EXPECT_EQ(vt, c.vt);
+            SAFEARRAY* copy = nullptr;
+            ASSERT_EQ(SafeArrayCopy(psa, &copy), S_OK);
+            EXPECT_EQ(copy->fFeatures, c.features) << c.vt;
+            GUID iid{};
+            if (c.features & FADF_HAVEIID) {
+                EXPECT_EQ(SafeArrayGetIID(copy, &iid), S_OK);
+                EXPECT_TRUE(IsEqualGUID(iid, c.vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown)) << c.vt;
+            } else {
+                EXPECT_EQ(SafeArrayGetIID(copy, &iid), E_INVALIDARG) << c.vt;
+            }
+            SafeArrayDestroy(copy);
+            SafeArrayDestroy(psa);
+        }
+    }
+    // An interface array names the interface its elements have; a copy keeps it.
+    SAFEARRAY* widgets = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+    constexpr GUID kOther = MakeGuid("{4AE3B085-F64E-4538-BD4C-CF09B2EB1C4D}");
+    ASSERT_EQ(SafeArraySetIID(widgets, kOther), S_OK);
+    SAFEARRAY* copy = nullptr;
+    ASSERT_EQ(SafeArrayCopy(widgets, &copy), S_OK);
+    GUID iid{};
+    ASSERT_EQ(SafeArrayGetIID(copy, &iid), S_OK);
+    EXPECT_TRUE(IsEqualGUID(iid, kOther));
+    SafeArrayDestroy(copy);
+    SafeArrayDestroy(widgets);
 }
 
 }  // namespace

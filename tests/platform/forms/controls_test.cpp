@@ -150,12 +150,35 @@ TEST_F(ControlsTest, FocusEventsOnlyForMovesInsideTheProgram) {
     std::vector<std::string> log;
     form.Text1.GotFocus = [&] { log.push_back("Got"); };
     form.Text1.LostFocus = [&] { log.push_back("Lost"); };
-    for (auto reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason}) {
-        QFocusEvent in(QEvent::FocusIn, reason), out(QEvent::FocusOut, reason);
-        QApplication::sendEvent(form.Text1.Widget(), &in);
-        QApplication::sendEvent(form.Text1.Widget(), &out);
+    auto send = [&](QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(form.Text1.Widget(), &event);
+    };
+    struct Case {
+        const char* name;
+        QWidget* activeAtLoss;  // the program's active window when the focus goes
+        Qt::FocusReason reason;
+        std::vector<std::string> log;
+    };
+    for (const Case& c : {
+             // The whole program to the background and back: the control keeps the focus.
+             Case{"program switched", nullptr, Qt::ActiveWindowFocusReason, {"Got"}},
+             // A popup menu opened and closed: the same.
+             Case{"popup", form.Window(), Qt::PopupFocusReason, {"Got"}},
+             // Another window of the program (an MDI child) activated, then this one again.
+             Case{"window of the program", form.Window(), Qt::ActiveWindowFocusReason, {"Got", "Lost", "Got"}},
+             Case{"tab", form.Window(), Qt::TabFocusReason, {"Got", "Lost", "Got"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        send(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::setActiveWindow(c.activeAtLoss);
+        send(QEvent::FocusOut, c.reason);
+        QApplication::setActiveWindow(form.Window());
+        send(QEvent::FocusIn, c.reason);
+        EXPECT_EQ(log, c.log);
+        send(QEvent::FocusOut, Qt::TabFocusReason);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"Got", "Lost"}));
 }
 
 // A control's Validate runs before a click or the Tab key takes the focus to a control that causes

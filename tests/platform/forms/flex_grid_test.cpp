@@ -84,6 +84,18 @@ TEST_F(FlexGridTest, CurrentCellEventsAndCellFormatting) {
     EXPECT_EQ(grid.CellBackColor(), RGB(255, 255, 192));
     EXPECT_EQ(grid.CellForeColor(), vbRed);
     EXPECT_EQ(grid.TextMatrix(3, 2), "abc");
+    // Colour 0 gives a cell the grid's own colour back: the plain cells' white, the fixed
+    // cells' button face; never black.
+    grid.SetCol(3);
+    const VbColor plain = grid.CellBackColor();
+    grid.SetCol(2);
+    grid.SetCellBackColor(0);
+    EXPECT_EQ(grid.CellBackColor(), plain);
+    grid.SetCol(0);
+    grid.SetCellBackColor(RGB(128, 128, 128));
+    grid.SetCellBackColor(0);
+    EXPECT_EQ(grid.CellBackColor(), vbButtonFaceRgb);
+    grid.SetCol(2);
 
     grid.SetFixedAlignment(-1, flexAlignCenterCenter);
     grid.SetTextMatrix(0, 4, "Unit");

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <functional>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -140,6 +141,35 @@ TEST_F(FormTest, DestroyedWindowLeavesTheLoadedList) {
     a.reset();
     EXPECT_TRUE(LoadedForms().empty());
     EXPECT_EQ(ActiveForm(), nullptr);
+}
+
+// A window whose unload handler runs a given action.
+class DroppingForm final : public Form {
+public:
+    explicit DroppingForm(std::string name) : Form(std::move(name), FormKind::TopLevel) {}
+    std::function<void()> onUnload;
+
+protected:
+    void Form_Unload(int&) override {
+        if (onUnload) onUnload();
+    }
+};
+
+// However a window goes while the windows are unloaded, a destroyed one is out of the list and
+// never touched again: destroyed by another window's unload handler, or by its own.
+TEST_F(FormTest, WindowDestroyedDuringUnloadAllIsNotTouchedAgain) {
+    for (bool byItself : {false, true}) {
+        SCOPED_TRACE(byItself ? "by itself" : "by another window");
+        auto dropped = std::make_unique<DroppingForm>("dropped_frm");
+        DroppingForm other("other_frm");
+        (byItself ? dropped->onUnload : other.onUnload) = [&] { dropped.reset(); };
+        dropped->Show();
+        other.Show();  // unloaded first: the last loaded
+        EXPECT_TRUE(UnloadAllForms());
+        EXPECT_EQ(dropped, nullptr);
+        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_EQ(ActiveForm(), nullptr);
+    }
 }
 
 TEST_F(FormTest, MdiChildOpensInTheAreaAndActivatesThroughIt) {

@@ -45,7 +45,8 @@ TEST_F(RegToolTest, AddQueryExportDeleteImportRoundTrip) {
 
     auto q = Reg({"query", key, "/v", "hex"});
     ASSERT_EQ(q.exitCode, 0) << q.err;
-    EXPECT_NE(q.out.find("HKEY_LOCAL_MACHINE\\Software\\RegTool\n    hex    REG_DWORD    0x2a\n"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("HKEY_LOCAL_MACHINE\\Software\\RegTool\n    hex    REG_DWORD    0x2a\n"), std::string::npos)
+        << q.out;
     q = Reg({"query", key});
     ASSERT_EQ(q.exitCode, 0);
     EXPECT_NE(q.out.find("    (Default)    REG_SZ    default text\n"), std::string::npos) << q.out;
@@ -53,7 +54,8 @@ TEST_F(RegToolTest, AddQueryExportDeleteImportRoundTrip) {
     EXPECT_NE(q.out.find("    Multi    REG_MULTI_SZ    one\\0two words\\0\xE6\x97\xA5\n"), std::string::npos) << q.out;
     EXPECT_NE(q.out.find("\nHKEY_LOCAL_MACHINE\\Software\\RegTool\\Sub\n"), std::string::npos) << q.out;
     q = Reg({"query", key, "/s"});
-    EXPECT_NE(q.out.find("HKEY_LOCAL_MACHINE\\Software\\RegTool\\Sub\\Deeper\n    Leaf    REG_SZ    leaf\n"), std::string::npos)
+    EXPECT_NE(q.out.find("HKEY_LOCAL_MACHINE\\Software\\RegTool\\Sub\\Deeper\n    Leaf    REG_SZ    leaf\n"),
+              std::string::npos)
         << q.out;
 
     // Everything before the export, to compare with after the import.
@@ -142,7 +144,8 @@ TEST_F(RegToolTest, ImportReadsUtf16FilesWithWrappedHexLines) {
 TEST_F(RegToolTest, FailuresExitWithOneAndAMessage) {
     ASSERT_EQ(Reg({"add", "HKLM\\Software\\F", "/v", "X", "/d", "1"}).exitCode, 0);
     std::filesystem::path bad = tempDir / "bad.reg";
-    std::ofstream(bad) << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\F]\n\"Y\"=dword:xyz\n";
+    std::ofstream(bad)
+        << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\F]\n\"Y\"=dword:xyz\n";
     std::filesystem::path noHeader = tempDir / "noheader.reg";
     std::ofstream(noHeader) << "[HKEY_LOCAL_MACHINE\\Software\\F]\n";
     const std::vector<std::vector<std::string>> cases = {
@@ -185,7 +188,8 @@ TEST_F(RegToolTest, FailuresExitWithOneAndAMessage) {
     EXPECT_FALSE(KeyExists(Hive::LocalMachine, "Software\\F\\a"));
 }
 
-// Without /v or /ve, /d and /t set the key's default value; the key alone gets none.
+// Without /v or /ve, /d and /t set the key's default value; the key alone gets none, with /f an
+// empty one.
 TEST_F(RegToolTest, AddWithoutValueNameSetsTheDefaultValue) {
     struct Case {
         std::vector<std::string> args;
@@ -197,7 +201,7 @@ TEST_F(RegToolTest, AddWithoutValueNameSetsTheDefaultValue) {
         {{"add", "HKCU\\Software\\A1", "/d", "text", "/f"}, true, REG_SZ, "text"},
         {{"add", "HKCU\\Software\\A2", "/t", "REG_DWORD", "/d", "0x10", "/f"}, true, REG_DWORD, "0x10"},
         {{"add", "HKCU\\Software\\A3", "/t", "REG_SZ", "/f"}, true, REG_SZ, ""},
-        {{"add", "HKCU\\Software\\A4", "/f"}, false, REG_NONE, "(value not set)"},
+        {{"add", "HKCU\\Software\\A4", "/f"}, true, REG_SZ, ""},  // /f alone: an empty default
         {{"add", "HKCU\\Software\\A5"}, false, REG_NONE, "(value not set)"},
     };
     for (const Case& c : cases) {
@@ -212,7 +216,8 @@ TEST_F(RegToolTest, AddWithoutValueNameSetsTheDefaultValue) {
         }
         auto q = Reg({"query", c.args[1], "/ve"});
         ASSERT_EQ(q.exitCode, 0) << key << ": " << q.err;
-        EXPECT_NE(q.out.find("    (Default)    " + std::string(c.hasDefault ? TypeName(c.type) : "REG_SZ") + "    " + c.shown + "\n"),
+        EXPECT_NE(q.out.find("    (Default)    " + std::string(c.hasDefault ? TypeName(c.type) : "REG_SZ") + "    " +
+                             c.shown + "\n"),
                   std::string::npos)
             << q.out;
     }
@@ -226,7 +231,8 @@ TEST_F(RegToolTest, QueryOfAValueSearchesTheSubkeysWithS) {
     auto q = Reg({"query", "HKCU\\Software\\S", "/v", "Port", "/s"});
     ASSERT_EQ(q.exitCode, 0) << q.err;
     EXPECT_NE(q.out.find("HKEY_CURRENT_USER\\Software\\S\n    Port    REG_SZ    1\n"), std::string::npos) << q.out;
-    EXPECT_NE(q.out.find("HKEY_CURRENT_USER\\Software\\S\\A\\B\n    port    REG_SZ    2\n"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("HKEY_CURRENT_USER\\Software\\S\\A\\B\n    port    REG_SZ    2\n"), std::string::npos)
+        << q.out;
     EXPECT_EQ(q.out.find("Other"), std::string::npos) << q.out;
     EXPECT_NE(q.out.find("End of search: 2 match(es) found."), std::string::npos) << q.out;
 }
@@ -300,7 +306,9 @@ TEST_F(RegToolTest, ImportOfBothFileVersions) {
         {"Software\\V5\\Sub", "Last", REG_SZ, "yes"},
         {"Software\\V4", "Text", REG_SZ, "caf\xC3\xA9"},
         {"Software\\V4", "Expand", REG_EXPAND_SZ, "%HOME%\\\xC3\xA9"},
-        {"Software\\V4", "Multi", REG_MULTI_SZ, "a\\0\xC3\xA9" "b"},
+        {"Software\\V4", "Multi", REG_MULTI_SZ,
+         "a\\0\xC3\xA9"
+         "b"},
         {"Software\\V4", "Dword", REG_DWORD, "0x1"},
         {"Software\\V4", "Tail", REG_SZ, "t"},
     };
@@ -338,6 +346,199 @@ TEST_F(RegToolTest, NumberTypesOfAdd) {
     Value v;
     ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\N", "B", v), ERROR_SUCCESS);
     EXPECT_EQ(v.binary, (std::vector<BYTE>{1, 2, 3, 4}));
+}
+
+TEST_F(RegToolTest, HelpOfEveryVerbSucceeds) {
+    for (const std::string verb : {"add", "query", "delete", "export", "import"}) {
+        std::string upper = "REG ";
+        for (char c : verb) upper += static_cast<char>(c - 'a' + 'A');
+        for (const std::string help : {"/?", "/h", "-H", "-?"}) {
+            auto r = Reg({verb, help});
+            EXPECT_EQ(r.exitCode, 0) << verb << " " << help << ": " << r.err;
+            EXPECT_EQ(r.out.rfind(upper, 0), 0u) << verb << " " << help << ": " << r.out;
+        }
+    }
+    auto r = Reg({"/?"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("reg query"), std::string::npos) << r.out;
+    // With anything else on the line the switch is a syntax error, and nothing is done.
+    r = Reg({"add", "HKCU\\Software\\H", "/?"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(KeyExists(Hive::CurrentUser, "Software\\H"));
+}
+
+TEST_F(RegToolTest, AddEdgeSyntax) {
+    const std::string key = "HKCU\\Software\\E";
+    // /f on a key that has values and subkeys: an empty default value, the rest kept.
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\E", "Kept", "k"), ERROR_SUCCESS);
+    ASSERT_EQ(CreateKey(Hive::CurrentUser, "Software\\E\\Child"), ERROR_SUCCESS);
+    ASSERT_EQ(Reg({"add", key, "/f"}).exitCode, 0);
+    Value v;
+    ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\E", "", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.type, REG_SZ);
+    EXPECT_EQ(v.text, "");
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\E", "Kept", v), ERROR_SUCCESS);
+    EXPECT_TRUE(KeyExists(Hive::CurrentUser, "Software\\E\\Child"));
+
+    // REG_NONE data is text, kept as UTF-16 with its terminator.
+    ASSERT_EQ(Reg({"add", key, "/v", "None", "/t", "REG_NONE", "/d", "hi"}).exitCode, 0);
+    ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\E", "None", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.type, REG_NONE);
+    EXPECT_EQ(v.binary, (std::vector<BYTE>{'h', 0, 'i', 0, 0, 0}));
+
+    // Multi-string separators.
+    const struct {
+        std::vector<std::string> args;  // after "/v NAME /t REG_MULTI_SZ"
+        bool ok;
+        std::vector<std::string> strings;
+    } multis[] = {
+        {{"/s", "#", "/d", "a#b"}, true, {"a", "b"}},
+        {{"/s", "#", "/d", "a#b#"}, true, {"a", "b"}},  // a separator at the end is dropped
+        {{"/s", "#", "/d", "#"}, true, {""}},           // the separator alone: one empty string
+        {{"/d", "a\\0b\\0"}, true, {"a", "b"}},
+        {{"/d", ""}, true, {}},
+        {{"/s", "##", "/d", "a##b"}, false, {}},  // longer than one character
+        {{"/s", "#", "/d", "a##b"}, false, {}},
+        {{"/s", "#", "/d", "#a"}, false, {}},
+        {{"/s", "#", "/d", "a#b##"}, false, {}},
+    };
+    int n = 0;
+    for (const auto& m : multis) {
+        const std::string name = "M" + std::to_string(n++);
+        std::vector<std::string> args = {"add", key, "/v", name, "/t", "REG_MULTI_SZ"};
+        args.insert(args.end(), m.args.begin(), m.args.end());
+        auto r = Reg(args);
+        EXPECT_EQ(r.exitCode, m.ok ? 0 : 1) << name << ": " << r.err;
+        if (!m.ok) continue;
+        ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\E", name, v), ERROR_SUCCESS) << name;
+        EXPECT_EQ(v.multi, m.strings) << name;
+    }
+    // The list of one empty string goes out and comes back as itself, not as an empty list.
+    std::string text;
+    ASSERT_EQ(ExportRegText(Hive::CurrentUser, "Software\\E", text), ERROR_SUCCESS);
+    EXPECT_NE(text.find("\"M2\"=hex(7):00,00,00,00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"M4\"=hex(7):00,00\n"), std::string::npos) << text;
+
+    // Key names: a root with a trailing backslash is the root and takes no value; a doubled
+    // trailing backslash or a leading one is no key name.
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } keys[] = {
+        {{"add", "HKCU\\", "/v", "RootValue", "/d", "x", "/f"}, 1},
+        {{"add", "HKCU\\", "/ve", "/d", "x", "/f"}, 1},
+        {{"delete", "HKCU\\", "/v", "RootValue", "/f"}, 1},
+        {{"delete", "HKCU\\", "/va", "/f"}, 1},
+        {{"add", key + "\\Trail\\", "/v", "X", "/d", "1"}, 0},
+        {{"add", key + "\\Twice\\\\", "/f"}, 1},
+        {{"add", "\\" + key, "/f"}, 1},
+        {{"query", "HKCU\\"}, 0},
+    };
+    for (const auto& k : keys) EXPECT_EQ(Reg(k.args).exitCode, k.exitCode) << k.args[0] << " " << k.args[1];
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "", "RootValue", v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\E\\Trail", "X", v), ERROR_SUCCESS);
+    EXPECT_FALSE(KeyExists(Hive::CurrentUser, "Software\\E\\Twice"));
+}
+
+TEST_F(RegToolTest, QueryWithSListsEveryKeyOnce) {
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\T", "v1", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(CreateKey(Hive::CurrentUser, "Software\\T\\A"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\T\\B", "w", "2"), ERROR_SUCCESS);
+    auto q = Reg({"query", "HKCU\\Software\\T", "/s"});
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_EQ(q.out,
+              "\nHKEY_CURRENT_USER\\Software\\T\n    v1    REG_SZ    1\n\n"
+              "HKEY_CURRENT_USER\\Software\\T\\A\n\n"
+              "HKEY_CURRENT_USER\\Software\\T\\B\n    w    REG_SZ    2\n\n");
+}
+
+// Continuations, comments and short data as the platform's importer reads them.
+TEST_F(RegToolTest, ImportEdgeSyntax) {
+    const std::string file =
+        "Windows Registry Editor Version 5.00\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\I]\n"
+        "\"CommaMoved\"=hex:01,02\\\n"
+        "  ,03\n"
+        "\"SplitByte\"=hex:01,0\\\n"
+        "  2,03\n"
+        "\"Commented\"=hex:01,\\\n"
+        "; a comment inside the continuation\n"
+        "\n"
+        "  02\n"
+        "\"Dword0\"=hex(4):\n"
+        "\"Qword0\"=hex(b):\n"
+        "\"Big0\"=hex(5):\n"
+        "\"None0\"=hex(0):\n"
+        "\"Bin0\"=hex:\n"
+        "\"Odd0\"=hex(1234):\n"
+        "\"AtTheEnd\"=hex:0a,0b,\\\n";
+    std::string message;
+    ASSERT_EQ(ImportRegText(file, message), ERROR_SUCCESS) << message;
+    const struct {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> binary;  // for the types kept as bytes
+    } expects[] = {
+        {"CommaMoved", REG_BINARY, {1, 2, 3}},
+        {"SplitByte", REG_BINARY, {1, 2, 3}},
+        {"Commented", REG_BINARY, {1, 2}},
+        {"Qword0", REG_QWORD, {}},
+        {"Big0", REG_DWORD_BIG_ENDIAN, {}},
+        {"None0", REG_NONE, {}},
+        {"Bin0", REG_BINARY, {}},
+        {"Odd0", 0x1234, {}},
+        {"AtTheEnd", REG_BINARY, {10, 11}},
+    };
+    Value v;
+    for (const auto& e : expects) {
+        ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\I", e.name, v), ERROR_SUCCESS) << e.name;
+        EXPECT_EQ(v.type, e.type) << e.name;
+        EXPECT_EQ(v.binary, e.binary) << e.name;
+    }
+    ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\I", "Dword0", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.type, REG_DWORD);
+    EXPECT_TRUE(v.noData);
+    DWORD d;
+    EXPECT_EQ(GetDword(Hive::CurrentUser, "Software\\I", "Dword0", d), ERROR_INVALID_DATA);
+
+    // The header must be the first line.
+    ASSERT_EQ(DeleteTree(Hive::CurrentUser, "Software\\I"), ERROR_SUCCESS);
+    EXPECT_EQ(ImportRegText("\n" + file, message), ERROR_INVALID_DATA);
+    EXPECT_NE(message.find("line 1"), std::string::npos) << message;
+    EXPECT_FALSE(KeyExists(Hive::CurrentUser, "Software\\I"));
+}
+
+// Values go out in the order they were made (a rewrite keeps the place), zero-length ones of every
+// type as their type's empty hex form, and come back the same.
+TEST_F(RegToolTest, ExportKeepsCreationOrderAndZeroLengthValues) {
+    const std::string key = "Software\\O";
+    ASSERT_EQ(SetString(Hive::CurrentUser, key, "Zulu", "z"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, key, "Alpha", "a"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, key, "Mike", "m"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(Hive::CurrentUser, key, "zulu", "z2"), ERROR_SUCCESS);  // rewritten in place
+    Value dword0;
+    dword0.type = REG_DWORD;
+    dword0.noData = true;
+    for (DWORD type : {REG_BINARY, REG_NONE, REG_QWORD, REG_DWORD_BIG_ENDIAN, DWORD(0x1234)}) {
+        Value v;
+        v.type = type;
+        ASSERT_EQ(SetValue(Hive::CurrentUser, key, "Empty" + std::to_string(type), v), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(SetValue(Hive::CurrentUser, key, "EmptyDword", dword0), ERROR_SUCCESS);
+    std::string text;
+    ASSERT_EQ(ExportRegText(Hive::CurrentUser, key, text), ERROR_SUCCESS);
+    EXPECT_EQ(text,
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\O]\n"
+              "\"Zulu\"=\"z2\"\n\"Alpha\"=\"a\"\n\"Mike\"=\"m\"\n"
+              "\"Empty3\"=hex:\n\"Empty0\"=hex(0):\n\"Empty11\"=hex(b):\n\"Empty5\"=hex(5):\n"
+              "\"Empty4660\"=hex(1234):\n\"EmptyDword\"=hex(4):\n\n");
+    ASSERT_EQ(DeleteTree(Hive::CurrentUser, key), ERROR_SUCCESS);
+    std::string message;
+    ASSERT_EQ(ImportRegText(text, message), ERROR_SUCCESS) << message;
+    std::string again;
+    ASSERT_EQ(ExportRegText(Hive::CurrentUser, key, again), ERROR_SUCCESS);
+    EXPECT_EQ(again, text);
 }
 
 }  // namespace

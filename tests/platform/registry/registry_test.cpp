@@ -30,7 +30,9 @@ TEST_F(RegistryTest, EveryValueTypeRoundTripsThroughTheStoreFile) {
     std::vector<Case> cases;
     cases.push_back({"", Make(REG_SZ)});  // the default value, an empty string
     Value sz = Make(REG_SZ);
-    sz.text = "Gr\xC3\xBC\xC3\x9F" "e \"quoted\" C:\\path";
+    sz.text =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \"quoted\" C:\\path";
     cases.push_back({"Text", sz});
     Value withNul = Make(REG_SZ);
     withNul.text = std::string("a\0b", 3);
@@ -55,7 +57,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTripsThroughTheStoreFile) {
     none.binary = {7, 0, 7};
     cases.push_back({"None", none});
 
-    for (const Case& c : cases) ASSERT_EQ(SetValue(Hive::LocalMachine, "Software\\Types", c.name, c.value), ERROR_SUCCESS) << c.name;
+    for (const Case& c : cases)
+        ASSERT_EQ(SetValue(Hive::LocalMachine, "Software\\Types", c.name, c.value), ERROR_SUCCESS) << c.name;
     CloseStore();  // read back from the file, not from anything kept in the process
     for (const Case& c : cases) {
         Value got;
@@ -74,7 +77,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTripsThroughTheStoreFile) {
 
 TEST_F(RegistryTest, MultiStringWithAnEmptyOrNulEntryIsRefusedAndNothingWritten) {
     EXPECT_EQ(SetMultiString(Hive::CurrentUser, "Software\\M", "List", {"a", "", "b"}), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(SetMultiString(Hive::CurrentUser, "Software\\M", "List", {std::string("a\0b", 3)}), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetMultiString(Hive::CurrentUser, "Software\\M", "List", {std::string("a\0b", 3)}),
+              ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(KeyExists(Hive::CurrentUser, "Software\\M"));
 }
 
@@ -144,9 +148,9 @@ TEST_F(RegistryTest, MalformedKeyPathsAreRefused) {
 TEST_F(RegistryTest, DeleteTreeRemovesTheKeyWithItsSubtreeAndNothingBeside) {
     ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B", "v", "1"), ERROR_SUCCESS);
     ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B\\C\\D", "v", "2"), ERROR_SUCCESS);
-    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B2", "v", "3"), ERROR_SUCCESS);   // shares the prefix "A\B"
-    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B!", "v", "4"), ERROR_SUCCESS);   // sorts just before "A\B\"
-    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\Ba", "v", "5"), ERROR_SUCCESS);   // sorts after "A\B]"
+    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B2", "v", "3"), ERROR_SUCCESS);  // shares the prefix "A\B"
+    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\B!", "v", "4"), ERROR_SUCCESS);  // sorts just before "A\B\"
+    ASSERT_EQ(SetString(Hive::LocalMachine, "A\\Ba", "v", "5"), ERROR_SUCCESS);  // sorts after "A\B]"
     ASSERT_EQ(SetString(Hive::LocalMachine, "A", "v", "6"), ERROR_SUCCESS);
 
     ASSERT_EQ(DeleteTree(Hive::LocalMachine, "a\\b"), ERROR_SUCCESS);
@@ -185,11 +189,13 @@ TEST_F(RegistryTest, SetValuesWritesAllOrNothing) {
     Value good = Make(REG_SZ);
     good.text = "ok";
     Value bad = Make(REG_MULTI_SZ);
-    bad.multi = {""};
-    EXPECT_EQ(SetValues({{Hive::LocalMachine, "Software\\Batch", "a", good}, {Hive::LocalMachine, "Software\\Batch", "b", bad}}),
+    bad.multi = {"a", ""};
+    EXPECT_EQ(SetValues({{Hive::LocalMachine, "Software\\Batch", "a", good},
+                         {Hive::LocalMachine, "Software\\Batch", "b", bad}}),
               ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(KeyExists(Hive::LocalMachine, "Software\\Batch"));
-    EXPECT_EQ(SetValues({{Hive::LocalMachine, "Software\\Batch", "a", good}, {Hive::CurrentUser, "Software\\Batch", "b", good}}),
+    EXPECT_EQ(SetValues({{Hive::LocalMachine, "Software\\Batch", "a", good},
+                         {Hive::CurrentUser, "Software\\Batch", "b", good}}),
               ERROR_SUCCESS);
     std::string text;
     EXPECT_EQ(GetString(Hive::CurrentUser, "Software\\Batch", "b", text), ERROR_SUCCESS);
@@ -214,8 +220,10 @@ TEST_F(RegistryTest, TheStoreFollowsTheEnvironmentBetweenCalls) {
     EXPECT_EQ(StorePath(), (tempDir / "xdg" / "twr" / "registry.db").string());
     EXPECT_EQ(CreateKey(Hive::CurrentUser, "Software\\Xdg"), ERROR_SUCCESS);
     EXPECT_TRUE(std::filesystem::exists(tempDir / "xdg" / "twr" / "registry.db"));
-    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 
     setenv("TWR_REGISTRY", registryFile.c_str(), 1);
     EXPECT_EQ(GetString(Hive::CurrentUser, "Software\\Where", "v", text), ERROR_SUCCESS);
@@ -270,7 +278,8 @@ TEST_F(RegistryTest, Win32HandleCalls) {
     DWORD forty = 40;
     ASSERT_EQ(RegSetValueEx(key, "D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&forty), 4), ERROR_SUCCESS);
     const char multi[] = "a\0bc\0";  // plus the literal's own closing NUL
-    ASSERT_EQ(RegSetValueEx(key, "M", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "M", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi),
+              ERROR_SUCCESS);
     HKEY sub = nullptr;
     ASSERT_EQ(RegCreateKeyEx(key, "Child", 0, nullptr, 0, KEY_WRITE, nullptr, &sub, nullptr), ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(sub), ERROR_SUCCESS);
@@ -306,9 +315,10 @@ TEST_F(RegistryTest, Win32HandleCalls) {
     EXPECT_EQ(RegEnumKeyEx(opened, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     nameSize = sizeof name;
     size = sizeof buf;
-    ASSERT_EQ(RegEnumValue(opened, 0, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
-    EXPECT_STREQ(name, "D");
-    EXPECT_EQ(type, REG_DWORD);
+    ASSERT_EQ(RegEnumValue(opened, 0, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "S");  // the values in the order they were made
+    EXPECT_EQ(type, REG_SZ);
 
     EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "Software"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValue(opened, "S"), ERROR_SUCCESS);

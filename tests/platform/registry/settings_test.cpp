@@ -27,13 +27,13 @@ TEST_F(SettingsTest, SaveGetDeleteInANestedSection) {
 
     // Stored where the program's whole-section reads look for it.
     std::string text;
-    ASSERT_EQ(GetString(Hive::CurrentUser, "Software\\VB and VBA Program Settings\\KORVANE\\TWRSETUP\\SysFix", "KindsFlg",
-                        text),
+    ASSERT_EQ(GetString(Hive::CurrentUser, "Software\\VB and VBA Program Settings\\KORVANE\\TWRSETUP\\SysFix",
+                        "KindsFlg", text),
               ERROR_SUCCESS);
     EXPECT_EQ(text, "21");
     EXPECT_EQ(GetSetting("KORVANE", sysFix, "KINDSFLG", "-1"), "21");
     EXPECT_EQ(GetAllSettings("KORVANE", sysFix),
-              (std::vector<std::pair<std::string, std::string>>{{"Bolate", "00"}, {"KindsFlg", "21"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"KindsFlg", "21"}, {"Bolate", "00"}}));  // as made
 
     ASSERT_EQ(DeleteSetting("KORVANE", sysFix, "Bolate"), ERROR_SUCCESS);
     EXPECT_EQ(GetSetting("KORVANE", sysFix, "Bolate", "-1"), "-1");

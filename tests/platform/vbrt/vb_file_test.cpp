@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -348,6 +350,73 @@ TEST_F(VbFile, WriteFileReplacingKeepsTheOldFileUntilTheWriteIsComplete) {
     EXPECT_EQ(ReadRaw("list.dat"), "ab\r\ncd\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_FALSE(IsFileOpen(1));
+}
+
+// A save through a symbolic link writes the file the link leads to and leaves the link a link.
+TEST_F(VbFile, WriteFileReplacingWritesThroughLinks) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "real");
+    WriteRaw("real/data.txt", "old");
+    fs::permissions(dir / "real/data.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // An absolute link, a relative link to that link, and a link to a file not there yet.
+    fs::create_symlink(dir / "real/data.txt", dir / "abs.lnk");
+    fs::create_symlink("abs.lnk", dir / "rel.lnk");
+    fs::create_symlink("real/new.txt", dir / "dangling.lnk");
+    struct Case {
+        const char* link;
+        const char* target;
+    };
+    const Case cases[] = {{"abs.lnk", "real/data.txt"}, {"rel.lnk", "real/data.txt"}, {"dangling.lnk", "real/new.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const fs::path linkTarget = fs::read_symlink(dir / c.link);
+        WriteFileReplacing(PathOf(c.link), OpenMode::Output, 0, [&](int n) { PrintLine(n, c.link); });
+        ASSERT_TRUE(fs::is_symlink(dir / c.link));
+        EXPECT_EQ(fs::read_symlink(dir / c.link), linkTarget);
+        EXPECT_EQ(ReadRaw(c.target), std::string(c.link) + "\r\n");
+    }
+    // The target keeps its permission bits; no temporary file is left in either folder.
+    EXPECT_EQ(fs::status(dir / "real/data.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
+
+    // A loop of links is refused.
+    fs::create_symlink("loop2.lnk", dir / "loop1.lnk");
+    fs::create_symlink("loop1.lnk", dir / "loop2.lnk");
+    EXPECT_EQ(ErrorOf([&] { WriteFileReplacing(PathOf("loop1.lnk"), OpenMode::Output, 0, [](int) {}); }),
+              VbErrPathFileAccess);
+}
+
+// What a person chose must be a regular file no longer than its format's largest.
+TEST_F(VbFile, ChosenFileCheck) {
+    namespace fs = std::filesystem;
+    WriteRaw("ten.dat", std::string(10, 'x'));
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo(PathOf("pipe.dat").c_str(), 0600), 0);
+    fs::create_symlink("ten.dat", dir / "ten.lnk");
+    fs::create_symlink("pipe.dat", dir / "pipe.lnk");
+    WriteRaw("plain", "x");
+    struct Case {
+        const char* name;
+        std::int64_t largest;
+        int error;
+    };
+    const Case cases[] = {
+        {"ten.dat", 10, 0},
+        {"ten.lnk", 10, 0},  // a link to a regular file is one
+        {"ten.dat", 9, VbErrInvalidFileFormat},
+        {"folder", 1 << 20, VbErrInvalidFileFormat},
+        {"pipe.dat", 1 << 20, VbErrInvalidFileFormat},  // never opened: it would block
+        {"pipe.lnk", 1 << 20, VbErrInvalidFileFormat},
+        {"missing.dat", 10, VbErrFileNotFound},
+        {"missing/x.dat", 10, VbErrPathNotFound},
+        {"plain/x.dat", 10, VbErrPathNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorOf([&] { CheckChosenFile(PathOf(c.name), c.largest); }), c.error);
+    }
 }
 
 TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {

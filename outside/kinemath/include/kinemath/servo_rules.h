@@ -1,7 +1,21 @@
-// What the amplifier's gain parameters mean, in one place: the simulated amplifier runs its loops
-// by these rules and the tuning, analyzer and simulation computations assume the same ones.
-// Header-only. Units: torque N m, inertia kg m^2, speed rad/s, time s unless a name says ms.
+// The servo laws in one place: what the amplifier's gain parameters mean, the loops they run and
+// the periods they run at. The math library's entries and the simulated amplifier's machine both
+// compute with these functions; neither keeps a copy of a formula. Header-only, no Eigen; the
+// program (src/) never includes it.
+//
+// Units: torque N m; speed and angular frequency rad/s; position rad; time s; inertia kg m^2.
+// PG1, PG2, VG2 rad/s; VIC ms; GD2 the load-to-motor inertia ratio the amplifier assumes; notch
+// and vibration frequencies Hz; TLP, TLN % of the rated torque, capped at the maximum torque.
+//
+// The structure the loops form (one amplifier):
+//   every speed-loop period (kSpeedLoopPeriod): the PI speed controller on the speed detected one
+//   speed-loop period earlier, the torque feed-forward, the notches and low-pass, the torque limit
+//   and the current loop (a first-order lag); the torque reference is held over the period;
+//   every position-loop period (kPositionLoopPeriod): the reference model (PG1) and the position
+//   loop (PG2) on the position sampled one position-loop period earlier; the speed reference they
+//   give is held until the next position-loop period.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,36 +23,161 @@ namespace kinemath::servo {
 
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// PG1 (model loop), PG2 (position loop) and VG2 (speed loop) are gains in rad/s.
-// GD2 is the load-to-motor inertia ratio the amplifier assumes; VIC the speed integral time in ms.
+// ---- periods
 
-// Proportional gain of the speed loop (N m per rad/s): VG2 x motor inertia x (1 + GD2). With the
-// real load ratio equal to GD2 the speed loop crosses over at VG2; a real ratio above GD2 lowers
-// the crossover, one below raises it.
-constexpr double SpeedLoopGain(double vg2, double motorInertia, double gd2) {
-    return vg2 * motorInertia * (1.0 + gd2);
-}
+inline constexpr double kSpeedLoopPeriod = 1.0 / 18000.0;    // 5.555555555e-05 s
+inline constexpr double kPositionLoopPeriod = 1.0 / 4500.0;  // 0.00022222222222 s
+inline constexpr int kSpeedStepsPerPositionStep = 4;
+inline constexpr double kAnalyzerModelPeriod = 1.0 / 9000.0;  // 0.00011111111111 s
+inline constexpr double kMachineSimulationStep = 0.00011;     // s
+// The analyzer stages' measurement cycles, in speed-loop periods.
+inline constexpr int kAnalyzerCycles[3] = {2, 16, 128};
 
-// Crossover of the speed loop (rad/s) for a real load ratio: VG2 x (1 + GD2) / (1 + ratio).
-constexpr double SpeedLoopCrossover(double vg2, double gd2, double realRatio) {
-    return vg2 * (1.0 + gd2) / (1.0 + realRatio);
-}
+// ---- the amplifier's readings
+
+// Torque (N m) of a current reading with the rating reading.
+constexpr double CurrentReadingTorque(double reading, double rating) { return reading * (rating / 10000.0) / 2000.0; }
+// Speed (rad/s) of a speed reading in 0.1 r/min.
+constexpr double SpeedReadingRadPerSecond(double reading) { return reading / 10.0 * kTwoPi / 60.0; }
+
+// ---- conversions
+
+constexpr double RpmToRadPerSecond(double rpm) { return rpm * kTwoPi / 60.0; }
+constexpr double RadPerSecondToRpm(double w) { return w * 60.0 / kTwoPi; }
+
+// ---- the gains
+
+// Proportional gain of the speed controller (N m per rad/s): Jm x VG2, Jm the motor inertia. VG2 is
+// referred to the motor inertia; GD2 does not enter the speed loop.
+constexpr double SpeedLoopGain(double vg2, double motorInertia) { return motorInertia * vg2; }
+
+// Crossover of the speed loop (rad/s) with a load of real ratio r: VG2 / (1 + r).
+constexpr double SpeedLoopCrossover(double vg2, double realRatio) { return vg2 / (1.0 + realRatio); }
 
 // Integral time of the speed loop in seconds from VIC (ms).
 constexpr double IntegralTime(double vicMs) { return vicMs / 1000.0; }
 
-// Position droop (pulses) at a constant command speed (pulses/s) under a position-type loop of
-// gain g (rad/s): the command speed divided by the gain. With the model loop on, g is PG1 (the
-// real loop follows the model without droop); without it, PG2.
+// Position droop at a constant command speed under a position-type loop of gain g (rad/s): the
+// speed over the gain (with the model loop on, g is PG1: the real loop follows the model).
 constexpr double SteadyDroop(double commandSpeed, double gain) { return commandSpeed / gain; }
 
-// Motor speed conversions.
-constexpr double RpmToRadPerSecond(double rpm) { return rpm * kTwoPi / 60.0; }
-constexpr double RadPerSecondToRpm(double w) { return w * 60.0 / kTwoPi; }
-
-// Torque needed for a constant acceleration a (rad/s^2) of motor and load: total inertia x a.
+// Torque for a constant acceleration a (rad/s^2) of motor and load: total inertia x a.
 constexpr double AccelerationTorque(double motorInertia, double realRatio, double a) {
     return motorInertia * (1.0 + realRatio) * a;
 }
+
+// Torque feed-forward: FFC % of the model's acceleration times the assumed total inertia
+// Jm (1 + GD2).
+constexpr double FeedForwardTorque(double ffcPercent, double motorInertia, double gd2, double modelAcceleration) {
+    return ffcPercent / 100.0 * motorInertia * (1.0 + gd2) * modelAcceleration;
+}
+
+// ---- the loops
+
+// The PI speed controller with a backward-rectangle integral:
+// C(z) = Jm VG2 (1 + (1000 / VIC) T / (1 - z^-1)). VIC of 0 or less: no integral.
+struct SpeedController {
+    double kp = 0;        // Jm VG2
+    double kiT = 0;       // (1000 / VIC) T
+    double integral = 0;  // sum of kiT x error
+    double lastStep = 0;  // what the last period added to the integral
+
+    void Configure(double vg2, double motorInertia, double vicMs, double period) {
+        kp = SpeedLoopGain(vg2, motorInertia);
+        kiT = vicMs > 0 ? period / IntegralTime(vicMs) : 0.0;
+    }
+    void Reset() { integral = lastStep = 0; }
+    // The torque (N m, before the limit) for this period's speed error (rad/s).
+    double Step(double error) {
+        lastStep = kiT * error;
+        integral += lastStep;
+        return kp * (error + integral);
+    }
+    // The torque reached a limit: the integral does not wind further into it.
+    void StopWinding(bool atUpper, bool atLower) {
+        if ((atUpper && lastStep > 0) || (atLower && lastStep < 0)) {
+            integral -= lastStep;
+            lastStep = 0;
+        }
+    }
+};
+
+// The reference model: the model position a first-order lag of the command with gain PG1
+// (backward rectangle, so that its droop behind a ramp of slope v is v / PG1), its speed and
+// acceleration the differences of successive model positions. PG1 of 0: no model loop, the model
+// position is the command and nothing is fed forward (a plain position loop).
+struct ReferenceModel {
+    double a = 0;  // PG1 T
+    double period = kPositionLoopPeriod;
+    double position = 0, speed = 0, acceleration = 0;
+
+    void Configure(double pg1, double stepPeriod) {
+        period = stepPeriod;
+        a = pg1 > 0 ? pg1 * stepPeriod : 0.0;
+    }
+    bool On() const { return a > 0; }
+    void Reset(double at) {
+        position = at;
+        speed = acceleration = 0;
+    }
+    void Step(double command) {
+        if (!On()) {
+            Reset(command);
+            return;
+        }
+        const double next = (position + a * command) / (1.0 + a);
+        const double nextSpeed = (next - position) / period;
+        acceleration = (nextSpeed - speed) / period;
+        speed = nextSpeed;
+        position = next;
+    }
+};
+
+// The position loop: speed reference = model speed + PG2 x (model position - measured position).
+constexpr double PositionLoopSpeed(double modelSpeed, double pg2, double modelPosition, double measured) {
+    return modelSpeed + pg2 * (modelPosition - measured);
+}
+
+// The maximum torque in % of the rated torque: where the ranges of TLP and TLN end.
+constexpr double MaxTorquePercent(double ratedTorque, double maxTorque) { return maxTorque / ratedTorque * 100.0; }
+
+// The torque limit: TLP and TLN in % of the rated torque, each capped at the maximum torque.
+struct TorqueLimit {
+    double upper = 0, lower = 0;  // N m; lower is negative
+
+    TorqueLimit() = default;
+    TorqueLimit(double tlpPercent, double tlnPercent, double ratedTorque, double maxTorque)
+        : upper(std::min(std::max(tlpPercent, 0.0) / 100.0 * ratedTorque, maxTorque)),
+          lower(-std::min(std::max(tlnPercent, 0.0) / 100.0 * ratedTorque, maxTorque)) {}
+    bool AtUpper(double torque) const { return torque >= upper; }
+    bool AtLower(double torque) const { return torque <= lower; }
+    double Apply(double torque) const { return std::clamp(torque, lower, upper); }
+};
+
+// The current loop: a first-order lag of time constant tc (s), exact over a period T with the
+// reference held.
+struct CurrentLag {
+    double decay = 0;  // exp(-T / tc); 0: no lag
+    double torque = 0;
+
+    void Configure(double tcSeconds, double period) { decay = tcSeconds > 0 ? std::exp(-period / tcSeconds) : 0.0; }
+    void Reset() { torque = 0; }
+    double Step(double reference) {
+        torque = reference + (torque - reference) * decay;
+        return torque;
+    }
+};
+
+// ---- the move evaluations
+
+// Settling time: from the end of the command to the last sample outside the band, plus one
+// sample. `lastOutside` counts samples from the end of the command (-1: none was outside).
+constexpr double SettlingTime(long lastOutside, double samplePeriod) {
+    return static_cast<double>(lastOutside + 1) * samplePeriod;
+}
+
+// Overshoot: the largest droop past the target against the move's direction (+1 or -1), the
+// largest of `sofar` and this sample's.
+constexpr double Overshoot(double sofar, double droop, int direction) { return std::max(sofar, -droop * direction); }
 
 }  // namespace kinemath::servo

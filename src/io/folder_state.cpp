@@ -1,0 +1,13 @@
+#include "io/folder_state.h"
+
+#include "platform/state/state_resets.h"
+
+namespace twr::io {
+
+// The device check list keeps its results in the tables of lower folders: nothing of its own yet.
+void ResetFolderState() {}
+
+}  // namespace twr::io
+
+// Tests put this state back through the list of state resets.
+TWR_STATE_RESET(twr_state_reset_io, twr::state::kRankIo, "io", twr::io::ResetFolderState)

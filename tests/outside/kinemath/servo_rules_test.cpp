@@ -1,0 +1,82 @@
+// The servo laws of servo_rules.h against their closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kinemath/servo_rules.h"
+
+namespace servo = kinemath::servo;
+
+namespace {
+
+TEST(ServoRules, PiControllerStepResponseGrowsByTheIntegralEachPeriod) {
+    const double jm = 3.7e-5, vg2 = 200.0, vicMs = 20.0, T = servo::kSpeedLoopPeriod;
+    servo::SpeedController c;
+    c.Configure(vg2, jm, vicMs, T);
+    for (int n = 1; n <= 50; ++n) {
+        const double torque = c.Step(1.0);
+        EXPECT_NEAR(torque, jm * vg2 * (1.0 + n * T * 1000.0 / vicMs), 1e-15) << n;
+    }
+    // At a limit the integral stops winding into it, and winds out of it again.
+    const double before = c.integral;
+    c.Step(1.0);
+    c.StopWinding(true, false);
+    EXPECT_EQ(c.integral, before);
+    c.Step(-1.0);
+    c.StopWinding(true, false);
+    EXPECT_LT(c.integral, before);
+}
+
+TEST(ServoRules, ReferenceModelLagsARampByItsSpeedOverPg1) {
+    const double v = 12345.0;  // command units per second
+    for (double pg1 : {15.0, 40.0, 300.0}) {
+        servo::ReferenceModel m;
+        m.Configure(pg1, servo::kPositionLoopPeriod);
+        double command = 0;
+        for (int n = 0; n < 200000; ++n) {
+            command += v * servo::kPositionLoopPeriod;
+            m.Step(command);
+        }
+        EXPECT_NEAR((command - m.position) / (v / pg1), 1.0, 1e-9) << pg1;
+        EXPECT_NEAR(m.speed / v, 1.0, 1e-9) << pg1;
+        EXPECT_NEAR(m.acceleration, 0.0, 1e-6) << pg1;
+    }
+}
+
+TEST(ServoRules, WithoutPg1TheModelIsTheCommandAndNothingIsFedForward) {
+    servo::ReferenceModel m;
+    m.Configure(0.0, servo::kPositionLoopPeriod);
+    for (double command : {0.0, 5.0, 15.0, 15.0, -3.0}) {
+        m.Step(command);
+        EXPECT_EQ(m.position, command);
+        EXPECT_EQ(m.speed, 0.0);
+        EXPECT_EQ(servo::FeedForwardTorque(100.0, 3.7e-5, 7.0, m.acceleration), 0.0);
+    }
+    EXPECT_DOUBLE_EQ(servo::PositionLoopSpeed(0.0, 37.0, 15.0, 5.0), 370.0);
+}
+
+TEST(ServoRules, TorqueLimitIsInPercentOfTheRatedTorqueCappedAtTheMaximum) {
+    struct Case {
+        double tlp, tln, upper, lower;
+    };
+    const double rated = 1.3, max = 3.8;
+    for (const Case& c :
+         {Case{100, 100, 1.3, -1.3}, Case{10, 50, 0.13, -0.65}, Case{400, 292.3, 3.8, -3.79990}, Case{0, 0, 0, 0}}) {
+        const servo::TorqueLimit limit(c.tlp, c.tln, rated, max);
+        EXPECT_NEAR(limit.upper, c.upper, 1e-12) << c.tlp;
+        EXPECT_NEAR(limit.lower, c.lower, 1e-12) << c.tln;
+    }
+}
+
+TEST(ServoRules, ReadingsAndGainMeanings) {
+    EXPECT_DOUBLE_EQ(servo::CurrentReadingTorque(2000.0, 13000.0), 1.3);
+    EXPECT_NEAR(servo::SpeedReadingRadPerSecond(30000.0), 314.1592653589793, 1e-12);  // 3000 r/min
+    EXPECT_DOUBLE_EQ(servo::SpeedLoopCrossover(823.0, 7.0), 823.0 / 8.0);
+    EXPECT_DOUBLE_EQ(servo::SpeedLoopGain(823.0, 3.7e-5), 823.0 * 3.7e-5);
+    EXPECT_DOUBLE_EQ(servo::SettlingTime(-1, 0.5), 0.0);
+    EXPECT_DOUBLE_EQ(servo::SettlingTime(9, 0.5), 5.0);
+    EXPECT_EQ(servo::Overshoot(2.0, -5.0, 1), 5.0);   // past the target of a forward move
+    EXPECT_EQ(servo::Overshoot(2.0, -5.0, -1), 2.0);  // behind the target of a backward move
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The simulated amplifier's machine against an independent computation of its speed loop: a
+// speed-reference step on a rigid load, integral and feed-forward off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "outside/svcomm/servo_machine.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+PlantMotor RigidMotor(double ratio) {
+    PlantMotor m;  // the type-21 description's motor: Jm 3.7e-5 kg m^2, current lag 0.1 ms
+    m.inertia = 3.7e-5;
+    m.currentLagMs = 0.1;
+    m.loadRatio = ratio;
+    m.resonanceHz = 5000.0;  // a coupling too stiff to matter
+    m.damping = 0.7;
+    m.coulombFriction = 0;
+    m.viscousFriction = 0;
+    return m;
+}
+
+// Motor speed (rad/s) of every control period after a speed-reference step of v.
+std::vector<double> StepResponse(double vg2, double ratio, double gd2, double v, int periods) {
+    LoopGains g;
+    g.vg2 = vg2;
+    g.gd2 = gd2;
+    g.vicMs = 1e6;
+    g.ffc = 0;
+    g.tlp = g.tln = 1000;
+    ServoMachine machine;
+    machine.Configure(RigidMotor(ratio), g);
+    machine.Reset();
+    machine.HoldSpeedReference(v);
+    std::vector<double> speeds;
+    for (int i = 0; i < periods; ++i) {
+        machine.Step(0, true, false);
+        speeds.push_back(machine.State().motorSpeed * 2 * M_PI / 60);
+    }
+    return speeds;
+}
+
+// Milliseconds until the speed first reaches `level`, between samples by straight line.
+double TimeTo(const std::vector<double>& speeds, double level) {
+    double before = 0;
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        if (speeds[i] >= level)
+            return (static_cast<double>(i) + (level - before) / (speeds[i] - before)) * kControlPeriod * 1000;
+        before = speeds[i];
+    }
+    return -1;
+}
+
+TEST(ServoMachineTest, SpeedLoopCrossesOverAtVg2OverOnePlusTheLoadRatio) {
+    struct Case {
+        double vg2, ratio;
+        double t63, t95;  // ms, of the discrete loop (previous period's speed, torque held, current lag)
+    };
+    const double v = 100.0;
+    for (const Case& c : {Case{200, 0, 4.918, 14.54}, Case{200, 2, 14.92, 44.55}, Case{600, 2, 4.918, 14.54}}) {
+        SCOPED_TRACE(testing::Message() << "VG2 " << c.vg2 << ", ratio " << c.ratio);
+        const std::vector<double> speeds = StepResponse(c.vg2, c.ratio, c.ratio, v, 18000);
+        const double t63 = TimeTo(speeds, 0.632 * v), t95 = TimeTo(speeds, 0.95 * v);
+        EXPECT_NEAR(t63, c.t63, c.t63 * 0.02);
+        EXPECT_NEAR(t95, c.t95, c.t95 * 0.02);
+        const double wv = c.vg2 / (1 + c.ratio);
+        EXPECT_NEAR(t63, 1000 / wv, 1000 / wv * 0.04);
+        EXPECT_NEAR(t95, 3000 / wv, 3000 / wv * 0.04);
+    }
+    // The assumed ratio does not enter the speed loop.
+    EXPECT_EQ(StepResponse(600, 2, 0, v, 2000), StepResponse(600, 2, 2, v, 2000));
+}
+
+TEST(ServoMachineTest, TorqueLimitIsInPercentOfTheRatedTorque) {
+    struct Case {
+        double tlp;
+        double cap;  // N m
+    };
+    const PlantMotor motor = RigidMotor(0);
+    for (const Case& c : {Case{100, motor.ratedTorque}, Case{50, motor.ratedTorque / 2}, Case{500, motor.maxTorque}}) {
+        LoopGains g;
+        g.tlp = g.tln = c.tlp;
+        ServoMachine machine;
+        machine.Configure(motor, g);
+        machine.Reset();
+        machine.HoldSpeedReference(10000.0);  // far more than the motor reaches in the time
+        double highest = 0;
+        for (int i = 0; i < 200; ++i) {
+            machine.Step(0, true, false);
+            highest = std::max(highest, machine.State().currentCommand / 100 * motor.ratedTorque);
+        }
+        EXPECT_NEAR(highest, c.cap, 1e-9) << c.tlp;
+        EXPECT_TRUE(machine.State().torqueLimit);
+    }
+}
+
+}  // namespace

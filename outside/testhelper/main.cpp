@@ -8,8 +8,13 @@
 //   --record FILE     writes its argument vector, one argument a line ("\" and line breaks
 //                     escaped as "\\", "\n" and "\r")
 //   --record-env FILE writes TWR_REGISTRY, TWR_WINMSG_DIR and TWR_NAMED_DIR as NAME=value lines
+// It ends when the program that started it ends, hung or not, so a test that fails or is killed
+// leaves no helper behind (one would hold the test's output open and keep its runner waiting).
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,9 +42,17 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+// True while the program that started this one runs.
+bool StarterRuns(int starter) {
+    if (starter < 0) return true;
+    pollfd fd{starter, POLLIN, 0};
+    return poll(&fd, 1, 0) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int starter = static_cast<int>(syscall(SYS_pidfd_open, getppid(), 0));
     std::vector<std::string> titles;
     std::string mutexName;
     long readyAfter = 0;
@@ -87,15 +100,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "twr_testhelper: %s\n", twr::named::LastNamedError().c_str());
         return 2;
     }
-    if (readyAfter > 0) twr::named::Clock::SleepFor(readyAfter);
+    for (long waited = 0; waited < readyAfter; waited += 10) {
+        if (!StarterRuns(starter)) return 3;
+        twr::named::Clock::SleepFor(std::min<long>(10, readyAfter - waited));
+    }
     twr::process::HelperWindows windows;
     if (!windows.Create(titles)) {
         std::fprintf(stderr, "twr_testhelper: a window cannot be created\n");
         return 2;
     }
     if (hang) {
-        for (;;) pause();
+        // Never serves its windows; ends only with its starter or a signal.
+        pollfd fd{starter, POLLIN, 0};
+        for (;;) {
+            if (starter >= 0 && poll(&fd, 1, -1) > 0) return 3;
+            if (starter < 0) pause();
+        }
     }
+    windows.SetWork([starter] { return StarterRuns(starter); }, 100);
     windows.Run(ignoreClose);
     mutex.Release();
     return 0;

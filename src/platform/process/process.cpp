@@ -44,22 +44,45 @@ Held& H() {
     return *held;
 }
 
+// How long a program may take to end after SIGKILL (it ends at once unless the system is stuck).
+constexpr DWORD kKillBoundMs = 5000;
+
+int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int PidfdSignal(int pidfd, int signal) {
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
+
 // Reaps the released programs when they end, so that no zombie stays while this process lives.
 class Reaper {
 public:
     void Add(pid_t pid, int pidfd) {
         std::lock_guard<std::mutex> guard(lock_);
-        if (wake_ < 0) {
+        if (owner_ != getpid()) {
+            // First use, or a forked child: its thread and its programs are not this process's.
+            programs_.clear();
             wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (wake_ < 0) {
                 close(pidfd);
                 return;
             }
+            owner_ = getpid();
             std::thread([this] { Loop(); }).detach();
         }
         programs_.push_back({pid, pidfd});
-        const std::uint64_t one = 1;
-        (void)!write(wake_, &one, sizeof one);
+        Wake();
+    }
+
+    // Ends the released programs that still run and reaps them (the state reset of the tests).
+    void EndAll() {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (owner_ != getpid()) return;
+        for (const Program& p : programs_) {
+            PidfdSignal(p.pidfd, SIGKILL);
+            ReapNow(p.pid);
+            close(p.pidfd);
+        }
+        programs_.clear();
+        Wake();
     }
 
 private:
@@ -67,6 +90,14 @@ private:
         pid_t pid;
         int pidfd;
     };
+    static void ReapNow(pid_t pid) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    void Wake() {
+        const std::uint64_t one = 1;
+        (void)!write(wake_, &one, sizeof one);
+    }
     void Loop() {
         for (;;) {
             std::vector<pollfd> fds;
@@ -81,16 +112,19 @@ private:
             std::lock_guard<std::mutex> guard(lock_);
             for (std::size_t i = 1; i < fds.size(); ++i) {
                 if (!fds[i].revents) continue;
+                // The descriptor may have been closed and its number reused meanwhile: match the
+                // program by both.
                 auto it = std::find_if(programs_.begin(), programs_.end(),
                                        [&](const Program& p) { return p.pidfd == fds[i].fd; });
                 if (it == programs_.end()) continue;
-                waitpid(it->pid, nullptr, WNOHANG);
+                if (waitpid(it->pid, nullptr, WNOHANG) == 0) continue;  // not this program's end
                 close(it->pidfd);
                 programs_.erase(it);
             }
         }
     }
     std::mutex lock_;
+    pid_t owner_ = 0;  // the process whose thread reaps
     int wake_ = -1;
     std::vector<Program> programs_;
 };
@@ -98,9 +132,6 @@ Reaper& TheReaper() {
     static Reaper* reaper = new Reaper;  // its thread runs for the rest of the process
     return *reaper;
 }
-
-int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-int PidfdSignal(int pidfd, int signal) { return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0)); }
 
 bool Ours(const std::shared_ptr<Child>& child) { return child && child->starter == getpid(); }
 
@@ -171,8 +202,7 @@ bool ProcessHandle::Terminate(DWORD graceMs) {
     PidfdSignal(child_->pidfd, SIGTERM);
     if (WaitForExit(graceMs)) return true;
     PidfdSignal(child_->pidfd, SIGKILL);
-    Collect(*child_, true);  // a killed program ends at once
-    return true;
+    return WaitForExit(kKillBoundMs);
 }
 
 void ProcessHandle::Release() {
@@ -297,7 +327,9 @@ void HelperWindows::Run(bool ignoreClose) {
     while (!quit_) {
         std::int64_t wait = 100;
         if (work_) wait = std::clamp<std::int64_t>(nextWork - Clock::Now(), 0, 100);
-        winmsg::WaitAndServe(static_cast<int>(wait));
+        // Waits on the clock seam, so the work's interval passes on a stepped clock too.
+        pollfd fd{winmsg::ListenFd(), POLLIN, 0};
+        if (Clock::Poll(&fd, fd.fd >= 0 ? 1 : 0, wait) > 0) winmsg::ServePending();
         if (!quit_ && work_ && Clock::Now() >= nextWork) {
             if (!work_()) break;
             nextWork += std::max<DWORD>(intervalMs_, 1);
@@ -325,6 +357,7 @@ void ResetProcessLayer() {
         if (child->pidfd >= 0) PidfdSignal(child->pidfd, SIGKILL);
         Collect(*child, true);
     }
+    TheReaper().EndAll();
 }
 
 }  // namespace twr::process

@@ -54,15 +54,14 @@ public:
     void Release();
 
 private:
-    friend ProcessHandle Spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&,
-                               std::string*);
+    friend ProcessHandle Spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&, std::string*);
     std::shared_ptr<Child> child_;
 };
 
 // Starts `path` with `args` after argv[0] (which is `path`). On failure the handle is not valid
 // and `error` says why.
-ProcessHandle Spawn(const std::string& path, const std::vector<std::string>& args,
-                    const SpawnOptions& options = {}, std::string* error = nullptr);
+ProcessHandle Spawn(const std::string& path, const std::vector<std::string>& args, const SpawnOptions& options = {},
+                    std::string* error = nullptr);
 
 // True once the started program owns a window of the directory that answers WM_NULL within the
 // time left (its message loop runs); false at the bound, or as soon as the program has ended.

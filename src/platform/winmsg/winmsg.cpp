@@ -185,7 +185,7 @@ bool OpenEndpoint(const std::string& folder) {
     const mode_t old = umask(077);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     umask(old);
-    if (!bound || listen(fd, 16) != 0) {
+    if (!bound || listen(fd, SOMAXCONN) != 0) {
         close(fd);
         return false;
     }
@@ -278,7 +278,7 @@ bool ServeConnection(int fd) {
 
 // Connects to the process of the window. With a deadline (on the clock of the named objects) the
 // connection is tried until then, so a process whose queue of connections is full (it never serves
-// them) cannot hold the caller.
+// them) cannot hold the caller; a deadline of now tries once.
 int Connect(HWND window, const std::int64_t* deadline = nullptr) {
     Entry entry;
     if (!FindEntry(window, entry)) return -1;
@@ -308,6 +308,7 @@ int Connect(HWND window, const std::int64_t* deadline = nullptr) {
         const std::int64_t left = std::max<std::int64_t>(*deadline - named::Clock::Now(), 1);
         timeval timeout{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
     return fd;
 }
@@ -496,7 +497,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) return false;
-    const int fd = Connect(window);
+    // A post never waits: when the window's process serves nothing and its queue is full, it fails.
+    const std::int64_t now = named::Clock::Now();
+    const int fd = Connect(window, &now);
     if (fd < 0) return false;
     Frame frame;
     frame.kind = kPost;

@@ -79,7 +79,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessageResult with a bound: false when no answer came within `timeoutMs` (measured on the
 // clock of the named objects, twr::named::Clock); an answer that comes later is discarded.
 bool SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result);
-// Queues a message for the window's process and returns without waiting (no WM_COPYDATA).
+// Queues a message for the window's process and returns without waiting (no WM_COPYDATA); false
+// when that process serves nothing and its queue is full.
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Serves every message that has arrived; returns how many were dispatched.

@@ -24,9 +24,13 @@ using Steady = std::chrono::steady_clock;
 using winmsg::FindWindow;
 using winmsg::HWND;
 
+// Real milliseconds since a time of the real clock.
 std::int64_t ElapsedMs(Steady::time_point since) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - since).count();
 }
+// Milliseconds since a time of the clock every wait measures on (whole milliseconds, as the
+// bounds are), for the tests on the real clock.
+std::int64_t ElapsedMs(std::int64_t since) { return named::Clock::Now() - since; }
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -91,7 +95,8 @@ TEST_F(ProcessTest, AProgramThatCannotStartIsAFailureWithItsReason) {
         std::string path;
         const char* reason;
     };
-    for (const Case& c : {Case{(tempDir / "missing").string(), "No such file"}, Case{plain.string(), "Permission denied"}}) {
+    for (const Case& c :
+         {Case{(tempDir / "missing").string(), "No such file"}, Case{plain.string(), "Permission denied"}}) {
         SCOPED_TRACE(c.path);
         std::string error;
         ProcessHandle handle = Spawn(c.path, {"--exit", "0"}, {}, &error);
@@ -118,7 +123,7 @@ TEST_F(ProcessTest, ReadyWaitSeesTheMessageLoopRunOrTheProgramEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProcessHandle handle = Helper(c.args);
-        const auto start = Steady::now();
+        const auto start = named::Clock::Now();
         EXPECT_EQ(WaitForInputIdle(handle, c.bound), c.ready);
         const std::int64_t elapsed = ElapsedMs(start);
         EXPECT_GE(elapsed, c.atLeastMs);
@@ -148,7 +153,8 @@ TEST_F(ProcessTest, OnTheSteppedClockAHungHelpersBoundPassesAtOnce) {
 
 TEST_F(ProcessTest, AHelperIsFoundByEachOfItsTitlesAndClosedByRequest) {
     const std::string english = "MEMHUB(Share Memory Server)";
-    const std::string japanese = "MEMHUB(\xe5\x85\xb1\xe6\x9c\x89\xe3\x83\xa1\xe3\x83\xa2\xe3\x83\xaa\xe3\x82\xb5\xe3\x83\xbc\xe3\x83\x90)";
+    const std::string japanese =
+        "MEMHUB(\xe5\x85\xb1\xe6\x9c\x89\xe3\x83\xa1\xe3\x83\xa2\xe3\x83\xaa\xe3\x82\xb5\xe3\x83\xbc\xe3\x83\x90)";
     ProcessHandle handle = Helper({"--title", english, "--title", japanese});
     ASSERT_TRUE(WaitForInputIdle(handle, 10000));
     const HWND first = FindWindow(english);
@@ -175,24 +181,23 @@ TEST_F(ProcessTest, ABoundedSendToAHungHelperGivesUpAndServesMeanwhile) {
     }
     ASSERT_NE(window, 0u);
     int served = 0;
-    const HWND own = winmsg::CreateWindow("sender", [&](HWND, UINT, winmsg::WPARAM, winmsg::LPARAM) -> winmsg::LRESULT {
-        return ++served + 40;
-    });
+    const HWND own = winmsg::CreateWindow(
+        "sender", [&](HWND, UINT, winmsg::WPARAM, winmsg::LPARAM) -> winmsg::LRESULT { return ++served + 40; });
     ASSERT_NE(own, 0u);
     // Another process sends to this one's window while it waits for the hung helper.
     std::fflush(nullptr);
     const pid_t peer = fork();
     if (peer == 0) {
         winmsg::ResetWindowMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         winmsg::LRESULT result = 0;
         _exit(winmsg::SendMessageResult(own, winmsg::WM_USER, 0, 0, &result) && result == 41 ? 0 : 1);
     }
-    const auto start = Steady::now();
+    const auto start = named::Clock::Now();
     winmsg::LRESULT result = 5;
-    EXPECT_FALSE(winmsg::SendMessageTimeout(window, winmsg::WM_NULL, 0, 0, 200, &result));
+    EXPECT_FALSE(winmsg::SendMessageTimeout(window, winmsg::WM_NULL, 0, 0, 100, &result));
     const std::int64_t elapsed = ElapsedMs(start);
-    EXPECT_GE(elapsed, 200);
+    EXPECT_GE(elapsed, 100);
     EXPECT_LT(elapsed, 3000);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(served, 1);
@@ -200,13 +205,25 @@ TEST_F(ProcessTest, ABoundedSendToAHungHelperGivesUpAndServesMeanwhile) {
     waitpid(peer, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(hung.IsRunning());
+
+    // Close requests to it never hold the sender: they queue until its queue is full, then fail at
+    // once; a bounded send still gives up at its bound.
+    int posted = 0;
+    while (posted < 10000 && winmsg::PostMessage(window, winmsg::WM_CLOSE, 0, 0)) ++posted;
+    EXPECT_GT(posted, 0);
+    EXPECT_LT(posted, 10000);
+    const auto full = named::Clock::Now();
+    EXPECT_FALSE(winmsg::SendMessageTimeout(window, winmsg::WM_NULL, 0, 0, 100, &result));
+    EXPECT_GE(ElapsedMs(full), 100);
+    EXPECT_LT(ElapsedMs(full), 3000);
+    EXPECT_TRUE(hung.IsRunning());
 }
 
 TEST_F(ProcessTest, ATitleIsGoneOnlyWhenNoHelperShowsItAnyLonger) {
     ProcessHandle ignoring = Helper({"--title", "stubborn", "--ignore-close"});
     ASSERT_TRUE(WaitForInputIdle(ignoring, 10000));
     EXPECT_TRUE(winmsg::PostMessage(FindWindow("stubborn"), winmsg::WM_CLOSE, 0, 0));
-    auto start = Steady::now();
+    auto start = named::Clock::Now();
     EXPECT_FALSE(WaitWindowGone("stubborn", 200));
     EXPECT_GE(ElapsedMs(start), 200);
     EXPECT_TRUE(ignoring.IsRunning());
@@ -241,7 +258,8 @@ TEST_F(ProcessTest, HandlesReleasedOrResetLeaveNoProcessBehind) {
     EXPECT_FALSE(released.Valid());
     EXPECT_TRUE(ProcessExists(releasedPid));
     EXPECT_TRUE(winmsg::PostMessage(FindWindow("released"), winmsg::WM_CLOSE, 0, 0));
-    for (int i = 0; i < 500 && ProcessExists(releasedPid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && ProcessExists(releasedPid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(ProcessExists(releasedPid)) << "left as a zombie";
 
     // Held at the state reset: ended and reaped.
@@ -251,15 +269,25 @@ TEST_F(ProcessTest, HandlesReleasedOrResetLeaveNoProcessBehind) {
     ResetProcessLayer();
     EXPECT_FALSE(ProcessExists(heldPid));
     EXPECT_FALSE(held.IsRunning());
+
+    // Released while hung: the reset ends and reaps it too, so no test leaves a helper running.
+    pid_t hungPid = 0;
+    {
+        ProcessHandle hung = Helper({"--title", "hung and released", "--hang"});
+        hungPid = hung.Pid();
+    }
+    EXPECT_TRUE(ProcessExists(hungPid));
+    ResetProcessLayer();
+    EXPECT_FALSE(ProcessExists(hungPid));
 }
 
 TEST_F(ProcessTest, AHelperWorksInTheTestsFoldersAndHoldsItsMutex) {
     const std::filesystem::path record = tempDir / "environment";
     ProcessHandle recorder = Helper({"--record-env", record.string(), "--exit", "0"});
     ASSERT_TRUE(recorder.WaitForExit(5000));
-    EXPECT_EQ(ReadText(record), "TWR_REGISTRY=" + registryFile.string() + "\nTWR_WINMSG_DIR=" +
-                                    std::string(std::getenv("TWR_WINMSG_DIR")) + "\nTWR_NAMED_DIR=" +
-                                    namedDir.string() + "\n");
+    EXPECT_EQ(ReadText(record), "TWR_REGISTRY=" + registryFile.string() +
+                                    "\nTWR_WINMSG_DIR=" + std::string(std::getenv("TWR_WINMSG_DIR")) +
+                                    "\nTWR_NAMED_DIR=" + namedDir.string() + "\n");
 
     ProcessHandle logger = Helper({"--title", "logger", "--mutex", "tlMonitoringLogger_Packeage"});
     ASSERT_TRUE(WaitForInputIdle(logger, 10000));
@@ -275,7 +303,7 @@ TEST_F(ProcessTest, HelperLoopRunsItsWorkUntilTheWorkEndsIt) {
     EXPECT_NE(FindWindow("worker"), 0u);
     int calls = 0;
     helper.SetWork([&] { return ++calls < 3; }, 10);
-    const auto start = Steady::now();
+    const auto start = named::Clock::Now();
     helper.Run();
     EXPECT_EQ(calls, 3);
     EXPECT_GE(ElapsedMs(start), 25);

@@ -39,6 +39,14 @@ std::string ReadText(const std::filesystem::path& file) {
     return ss.str();
 }
 
+// The window of that title once a helper has created it (on the real clock, up to 5 s), or 0.
+HWND AppearedWindow(const std::string& title) {
+    HWND window = 0;
+    for (int i = 0; i < 500 && (window = FindWindow(title)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return window;
+}
+
 // Whether the process still exists, as a zombie too (not yet reaped).
 bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0; }
 
@@ -140,12 +148,19 @@ TEST_F(ProcessTest, ReadyWaitSeesTheMessageLoopRunOrTheProgramEnd) {
 
 TEST_F(ProcessTest, OnTheSteppedClockAHungHelpersBoundPassesAtOnce) {
     ProcessHandle handle = Helper({"--title", "stuck helper", "--hang"});
+    ASSERT_NE(AppearedWindow("stuck helper"), 0u);  // the ready wait asks it and gets no answer
     named::UseSteppedClock();
     const std::int64_t seamStart = named::Clock::Now();
     const auto start = Steady::now();
     EXPECT_FALSE(WaitForInputIdle(handle, 10000));
     EXPECT_GE(named::Clock::Now() - seamStart, 10000);
     EXPECT_LT(ElapsedMs(start), 5000);
+    // The window of the hung helper stays: the wait for it to go ends at its bound, at once too.
+    const std::int64_t goneStart = named::Clock::Now();
+    const auto goneReal = Steady::now();
+    EXPECT_FALSE(WaitWindowGone("stuck helper", 10000));
+    EXPECT_GE(named::Clock::Now() - goneStart, 10000);
+    EXPECT_LT(ElapsedMs(goneReal), 5000);
     EXPECT_TRUE(handle.Terminate(1000));
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(FindWindow("stuck helper"), 0u);
@@ -174,11 +189,7 @@ TEST_F(ProcessTest, AHelperIsFoundByEachOfItsTitlesAndClosedByRequest) {
 
 TEST_F(ProcessTest, ABoundedSendToAHungHelperGivesUpAndServesMeanwhile) {
     ProcessHandle hung = Helper({"--title", "hung", "--hang"});
-    HWND window = 0;
-    for (int i = 0; i < 500 && window == 0; ++i) {
-        window = FindWindow("hung");
-        if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const HWND window = AppearedWindow("hung");
     ASSERT_NE(window, 0u);
     int served = 0;
     const HWND own = winmsg::CreateWindow(

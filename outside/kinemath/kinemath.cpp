@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "outside/kinemath/frequency_response.h"
+#include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
@@ -118,4 +119,30 @@ extern "C" KINEMATH_EXPORT std::int32_t voloop(double* g, double* p, double* f, 
 extern "C" KINEMATH_EXPORT std::int32_t vcloop(double* g, double* p, double* f, const double* gM, const double* pM,
                                                const double* fM, double vg2, double vic, double jm, double ts) {
     return VelocityLoopEntry(g, p, f, gM, pM, fM, vg2, vic, jm, ts, kinemath::VelocityClosedLoop);
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t add(double* out, const double* a, const double* b) {
+    return Guarded([&] { return kinemath::AddMatrices(out, a, b); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t copy(double* dst, const double* src) {
+    return Guarded([&] { return kinemath::CopyMatrix(dst, src); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t mult(double* out, const double* a, const double* b) {
+    return Guarded([&] { return kinemath::MultiplyMatrices(out, a, b); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t gain_search(double* work, double* evalOut, const double* settle,
+                                                    const double* v10, const double* v14, const double* overshoot,
+                                                    const double* inpBreak, const double* weights7, double inposRad) {
+    return Guarded([&] {
+        // The work matrix is the caller's and stays untouched (the evaluation needs no scratch).
+        if (!work) return KINEMATH_BAD_ARRAY;
+        return kinemath::EvaluateGainSearch(evalOut, settle, v10, v14, overshoot, inpBreak, weights7, inposRad);
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t atu_gain(double* out, double level, double jTotal, double jMotor) {
+    return Guarded([&] { return kinemath::LevelGains(out, level, jTotal, jMotor); });
 }

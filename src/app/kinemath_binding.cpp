@@ -235,6 +235,59 @@ std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> 
                                  jm, ts);
 }
 
+namespace {
+
+// Doubles of the matrix a valid header names, 0 otherwise.
+std::size_t SizeOf(std::span<const double> a) {
+    const auto s = ReadShape(a);
+    return s ? MatrixSize(s->rows, s->cols) : 0;
+}
+
+}  // namespace
+
+std::int32_t add(std::span<double> out, std::span<const double> a, std::span<const double> b) {
+    if (InputShort(a) || InputShort(b)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(out, SizeOf(a))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::add>(Pointer(out), Pointer(a), Pointer(b));
+}
+
+std::int32_t copy(std::span<double> dst, std::span<const double> src) {
+    if (InputShort(src) || OutputShort(dst, SizeOf(src))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::copy>(Pointer(dst), Pointer(src));
+}
+
+std::int32_t mult(std::span<double> out, std::span<const double> a, std::span<const double> b) {
+    if (InputShort(a) || InputShort(b)) return KINEMATH_OUTPUT_TOO_SMALL;
+    const auto x = ReadShape(a), y = ReadShape(b);
+    if (x && y) {
+        std::size_t needed = 0;
+        if (y->rows * y->cols == 1)
+            needed = MatrixSize(x->rows, x->cols);
+        else if (x->rows * x->cols == 1)
+            needed = MatrixSize(y->rows, y->cols);
+        else if (x->cols == y->rows)
+            needed = MatrixSize(x->rows, y->cols);
+        if (OutputShort(out, needed)) return KINEMATH_OUTPUT_TOO_SMALL;
+    }
+    return Call<EntryId::mult>(Pointer(out), Pointer(a), Pointer(b));
+}
+
+std::int32_t gain_search(std::span<double> work, std::span<double> evalOut, std::span<const double> settle,
+                         std::span<const double> v10, std::span<const double> v14, std::span<const double> overshoot,
+                         std::span<const double> inpBreak, std::span<const double> weights7, double inposRad) {
+    for (auto in : {settle, v10, v14, overshoot, inpBreak})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (!weights7.empty() && weights7.size() < 7) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(evalOut, SizeOf(settle))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::gain_search>(Pointer(work), Pointer(evalOut), Pointer(settle), Pointer(v10), Pointer(v14),
+                                      Pointer(overshoot), Pointer(inpBreak), Pointer(weights7), inposRad);
+}
+
+std::int32_t atu_gain(std::span<double> out, double level, double jTotal, double jMotor) {
+    if (OutputShort(out, 8)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::atu_gain>(Pointer(out), level, jTotal, jMotor);
+}
+
 void ResetBinding() {
     Binding& b = TheBinding();
     std::lock_guard lock(b.mutex);

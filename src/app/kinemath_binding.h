@@ -98,6 +98,26 @@ std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> 
                     std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
                     double ts);
 
+// out := a + b element by element (a and b of one shape), with their header; out may be a or b.
+std::int32_t add(std::span<double> out, std::span<const double> a, std::span<const double> b);
+// dst := src, header included (rows x columns + 2 Doubles).
+std::int32_t copy(std::span<double> dst, std::span<const double> src);
+// b 1 x 1: a scaled by b's value, with a's header; a 1 x 1: b scaled, with b's header; otherwise
+// the matrix product a x b (rows of a x columns of b). out may be a or b.
+std::int32_t mult(std::span<double> out, std::span<const double> a, std::span<const double> b);
+
+// The evaluation value of each point of one gain-search pass (the five measured matrices of one
+// shape r x c, r x c <= 401) into evalOut (r x c with its header), smaller is better; `weights7`
+// is a plain list of seven weights, `inposRad` the in-position range in rad; `work` is untouched.
+std::int32_t gain_search(std::span<double> work, std::span<double> evalOut, std::span<const double> settle,
+                         std::span<const double> v10, std::span<const double> v14, std::span<const double> overshoot,
+                         std::span<const double> inpBreak, std::span<const double> weights7, double inposRad);
+
+// The gains of a response level (1..32) for a total and a motor inertia (one unit for both) into
+// out[0..7] (a span of 8 or more; element 8 and later untouched): 1, 6, PG1, PG2, the model's
+// speed-loop gain, VG2, the speed-loop bandwidth in Hz, VIC (ms).
+std::int32_t atu_gain(std::span<double> out, double level, double jTotal, double jMotor);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

@@ -72,6 +72,32 @@ constexpr double FeedForwardTorque(double ffcPercent, double motorInertia, doubl
     return ffcPercent / 100.0 * motorInertia * (1.0 + gd2) * modelAcceleration;
 }
 
+// ---- the response level: the gains the auto tuning, the gain search's limits, the simulation's
+// automatic gains and the velocity-loop window's gain tables give for a level 1..32
+
+// Target speed-loop bandwidth (rad/s) of a response level: 20 x 1.175^(L - 1), 20 rad/s at level 1,
+// about 2966 rad/s at level 32; fractional levels follow the same curve.
+constexpr double LevelBandwidth(double level) { return 20.0 * std::pow(1.175, level - 1.0); }
+// Model loop gain PG1 (rad/s) of a level.
+constexpr double LevelModelGain(double level) { return LevelBandwidth(level) / 8.0; }
+// Position loop gain PG2 (rad/s) of a level.
+constexpr double LevelPositionGain(double level) { return LevelBandwidth(level) / 4.0; }
+// VG2 (rad/s, referred to the motor inertia) of a level for a total-to-motor inertia ratio R
+// (1 + GD2): the speed loop then has the level's bandwidth on the total inertia.
+constexpr double LevelSpeedGain(double level, double inertiaRatio) { return LevelBandwidth(level) * inertiaRatio; }
+// VIC (ms) of a level.
+constexpr double LevelIntegralMs(double level) { return 4000.0 / LevelBandwidth(level); }
+
+// The velocity-loop window's gain tables, which reproduce the level rule in integer arithmetic:
+// VG2 = r x vg2Table / 2048 and VIC = (100000 / (8 g)) / 10 ms with g = r x vicTable / 65536.
+// r of a level ("svresptbl.dat", one line per level): 16 wv(L), rounded.
+constexpr long SvRespTableEntry(int level) { return std::lround(16.0 * LevelBandwidth(level)); }
+// The VG2 factor of inertia row j (63.5 x log10(1 + GD2), rounded; the same for every response
+// group): 128 x 10^(j / 63.5), rounded, so that VG2 = wv (1 + GD2).
+constexpr long SvGainVg2TableEntry(int row) { return std::lround(128.0 * std::pow(10.0, row / 63.5)); }
+// The VIC factor of every inertia row.
+inline constexpr long kSvGainVicTableEntry = 1280;
+
 // ---- the loops
 
 // The PI speed controller with a backward-rectangle integral:

@@ -241,7 +241,8 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
                 if (!d.name.empty()) {
                     EXPECT_NE(probe.Quantity(d.source), 0) << d.name;
                 }
-        EXPECT_EQ(m.commands.size(), 32u);  // the graph's 31 and the system list's "D201"
+        // the graph's 31, the system list's "D201" and the alarm history's four
+        EXPECT_EQ(m.commands.size(), 36u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "outside/kinemath/frequency_response.h"
 #include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
+#include "outside/kinemath/spectrum.h"
 #include "outside/kinemath/transfer_function.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
@@ -290,4 +291,9 @@ extern "C" KINEMATH_EXPORT std::int32_t margin2(double* gmPair, double* pmPair, 
         WriteVector(pmPair, std::vector<double>{pm.freq, pm.margin});
         return KINEMATH_OK;
     });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t fft_win_offset(double* ansdt, const double* input, std::int32_t window,
+                                                       std::int32_t detrend, std::int32_t floorExp, double period) {
+    return Guarded([&] { return kinemath::AmplitudeSpectrum(ansdt, input, window, detrend, floorExp, period); });
 }

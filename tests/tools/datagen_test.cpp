@@ -24,8 +24,8 @@
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::datagen {
 namespace {
@@ -45,7 +45,7 @@ protected:
         params::ResetParamDefinitions();
         testrun::ResetPointTableState();
         vb::ResetFileState();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         // The text services' index files are hand-written data; an empty one selects no override.

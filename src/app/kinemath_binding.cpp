@@ -113,6 +113,24 @@ bool HeaderSize(double v, long& size) {
     return true;
 }
 
+// An input span shorter than its header, or than what its header names (a header the entry
+// refuses is left to the entry).
+bool InputShort(std::span<const double> a) {
+    if (a.empty()) return false;
+    if (a.size() < 2) return true;
+    const auto s = ReadShape(a);
+    return s && a.size() < MatrixSize(s->rows, s->cols);
+}
+
+// An output span that is given and holds fewer than `needed` Doubles.
+bool OutputShort(std::span<double> out, std::size_t needed) { return !out.empty() && out.size() < needed; }
+
+// Columns of a valid header, 0 otherwise.
+long ColumnsOf(std::span<const double> a) {
+    const auto s = ReadShape(a);
+    return s ? s->cols : 0;
+}
+
 }  // namespace
 
 std::vector<double> Matrix(long rows, long cols, std::span<const double> values) {
@@ -162,6 +180,59 @@ std::int32_t CursorData(std::span<const double> samples, std::int32_t first, std
     if (!samples.empty() && upperBound >= 0 && samples.size() < static_cast<std::size_t>(upperBound) + 1)
         return KINEMATH_OUTPUT_TOO_SMALL;
     return Call<EntryId::CursorData>(Pointer(samples), first, last, upperBound, &max, &min, &rms);
+}
+
+std::int32_t divide_freq(std::span<const double> bode, std::span<double> gain, std::span<double> phase,
+                         std::span<double> freq) {
+    if (InputShort(bode)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (const long n = ColumnsOf(bode); n > 0 && bode[0] == 3.0) {
+        if (bode.size() < CombinedResponseSize(n)) return KINEMATH_OUTPUT_TOO_SMALL;
+        for (auto out : {gain, phase, freq})
+            if (OutputShort(out, MatrixSize(1, n))) return KINEMATH_OUTPUT_TOO_SMALL;
+    }
+    return Call<EntryId::divide_freq>(Pointer(bode), Pointer(gain), Pointer(phase), Pointer(freq));
+}
+
+std::int32_t ss_dbode(std::span<double> bode, std::span<const double> A, std::span<const double> B,
+                      std::span<const double> C, std::span<const double> D, double ts, std::span<const double> freq) {
+    for (auto in : {A, B, C, D, freq})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (const long n = ColumnsOf(freq); n > 0 && OutputShort(bode, CombinedResponseSize(n)))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::ss_dbode>(Pointer(bode), Pointer(A), Pointer(B), Pointer(C), Pointer(D), ts, Pointer(freq));
+}
+
+namespace {
+
+// The checks of the velocity loop's wrappers: the inputs hold their headers' values, each output
+// the 1 x N vector of the measured frequencies.
+bool VelocityLoopSpansShort(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                            std::span<const double> pM, std::span<const double> fM) {
+    for (auto in : {gM, pM, fM})
+        if (InputShort(in)) return true;
+    const long n = ColumnsOf(fM);
+    if (n == 0) return false;
+    for (auto out : {g, p, f})
+        if (OutputShort(out, MatrixSize(1, n))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::int32_t voloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                    std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
+                    double ts) {
+    if (VelocityLoopSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::voloop>(Pointer(g), Pointer(p), Pointer(f), Pointer(gM), Pointer(pM), Pointer(fM), vg2, vic,
+                                 jm, ts);
+}
+
+std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                    std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
+                    double ts) {
+    if (VelocityLoopSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::vcloop>(Pointer(g), Pointer(p), Pointer(f), Pointer(gM), Pointer(pM), Pointer(fM), vg2, vic,
+                                 jm, ts);
 }
 
 void ResetBinding() {

@@ -62,6 +62,9 @@ struct Shape {
 std::optional<Shape> ReadShape(std::span<const double> matrix);
 // Element (r, c) of a matrix with its header.
 double MatrixAt(std::span<const double> matrix, long r, long c);
+// Doubles a combined frequency response of N points takes: a 3 x N matrix (gains dB, phases
+// degrees, angular frequencies rad/s) and one closing 0.
+constexpr std::size_t CombinedResponseSize(long points) { return 3 * static_cast<std::size_t>(points) + 3; }
 
 // ---- the entries
 
@@ -73,6 +76,27 @@ std::int32_t eig(std::span<double> out, std::span<const double> a);
 // clamped to 0..upperBound); `samples` holds upperBound + 1 values.
 std::int32_t CursorData(std::span<const double> samples, std::int32_t first, std::int32_t last, std::int32_t upperBound,
                         double& max, double& min, double& rms);
+
+// Splits the combined frequency response `bode` into the 1 x N vectors gain, phase and frequency
+// (N + 2 Doubles each).
+std::int32_t divide_freq(std::span<const double> bode, std::span<double> gain, std::span<double> phase,
+                         std::span<double> freq);
+
+// The combined frequency response (3N + 3 Doubles) of the single-input single-output discrete
+// model (A n x n, 1 <= n <= 150; B n x 1; C 1 x n; D 1 x 1) at z = e^(j w ts) for the N
+// frequencies w (rad/s) of the 1 x N vector `freq`.
+std::int32_t ss_dbode(std::span<double> bode, std::span<const double> A, std::span<const double> B,
+                      std::span<const double> C, std::span<const double> D, double ts, std::span<const double> freq);
+
+// The velocity open loop (voloop) and closed loop (vcloop) around the measured machine gM, pM, fM
+// (speed per torque: dB, degrees, rad/s; 1 x N vectors) with VG2 (rad/s), VIC (ms), the motor
+// inertia jm (kg m^2) and the speed-loop period ts (s); g, p, f receive 1 x N vectors.
+std::int32_t voloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                    std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
+                    double ts);
+std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                    std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
+                    double ts);
 
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).

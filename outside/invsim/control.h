@@ -1,0 +1,50 @@
+// The control of running simulated inverters, for a person and scripts (`invsim ctl`) and for
+// tests in another process: a Unix-domain socket "invsim-<name>" in the user's window-message
+// folder (so each test has its own), served to peers of the user's id only. One request line,
+// one answer (first word "ok" or "error"), then the connection closes.
+//
+// Commands ("@S " first addresses the inverter at station S, else the first one):
+//   state                      the drive: run command, set and output frequency, current, voltage,
+//                              terminals, trip
+//   get N [ram]                parameter N (EEPROM value, or the RAM value)
+//   set N VALUE [ram]          writes parameter N with the checks of a write (6-digit value)
+//   analog K [PERMILLE]        analog input K (0.1 % of full scale), read or set
+//   frequency HZ | forward | reverse | stop
+//   monitor TYPE               a monitor value in its units
+//   trip CODE | history | power-cycle | release LEVEL
+//   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS
+//   drop | restore             the line: no answers until restored
+//   counts | log | clear-log   requests per command; the request log
+//   clock stepped|real | step MS
+//   line                       the line settings the inverter heard last, and its own
+//   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace twr::invsim {
+
+class ControlServer {
+public:
+    // `execute` answers one command line (SerialAttachment::Control, and what the program adds).
+    explicit ControlServer(std::function<std::string(const std::string&)> execute) : execute_(std::move(execute)) {}
+    ~ControlServer();
+    // Listens on "invsim-<name>"; false (with the reason) when it cannot.
+    bool Start(const std::string& name, std::string* error = nullptr);
+    void Stop();
+
+private:
+    void Run();
+    std::function<std::string(const std::string&)> execute_;
+    int fd_ = -1;
+    std::string path_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+// Sends one command to the control "invsim-<name>"; the answer, or "error ..." when it cannot.
+std::string ControlRequest(const std::string& name, const std::string& line);
+
+}  // namespace twr::invsim

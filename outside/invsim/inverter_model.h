@@ -1,0 +1,184 @@
+// The simulated inverter: its parameters (a RAM and an EEPROM value each), its EEPROM word area,
+// and its drive (set frequency, run command, an output frequency that ramps at the acceleration
+// and deceleration times of its parameters, output voltage on a V/f line, output current from a
+// small load model, terminals, trips and an error history of 8 entries), all on one clock that is
+// real or stepped. Deterministic: the same commands on the stepped clock give the same values.
+// Not thread-safe: the caller holds one lock around it (the serial attachment does).
+//
+// A write of type 0 stores the RAM and the EEPROM value, a write of type 1 the RAM value only; a
+// power cycle brings the RAM values back from the EEPROM. A read of type 0 answers the EEPROM
+// value, a read of type 1 the RAM value; the drive works with the RAM values.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "outside/invsim/description.h"
+
+namespace twr::invsim {
+
+// What a request may fail with (the description maps each to its refusal code).
+enum class Refusal { None, Format, DataRange, Mode, Protected };
+
+// One stored value of a parameter. Plain, meter and analog parameters use `value`; program steps
+// use value (the frequency), direction and the time; parameter 231 the time.
+struct StoredValue {
+    std::uint32_t value = 0;
+    int direction = 0;  // 0 stop, 1 forward, 2 reverse
+    int timeInt = 0, timeDec = 0;
+    std::uint32_t point = 0;  // analog calibration: the analog point
+    bool checked = false;     // meter calibration: calibrated
+    bool operator==(const StoredValue&) const = default;
+};
+
+enum class RunCommand { Stop, Forward, Reverse };
+
+struct ErrorHistoryEntry {
+    int code = 0;
+    std::uint32_t frequency = 0;  // 0.01 Hz
+    std::uint32_t current = 0;    // 0.01 A
+    bool operator==(const ErrorHistoryEntry&) const = default;
+};
+
+// The line settings the inverter listens with (from its communication parameters), or those of
+// the line. A pseudo-terminal carries the rate and the stop bits but always takes 8 data bits
+// without parity, so the line's data bits (0) and parity (-1) are not known there.
+struct LineSettings {
+    int rate = 19200;
+    int dataBits = 8;
+    int parity = 2;  // 0 none, 1 odd, 2 even
+    int stopBits = 2;
+    bool operator==(const LineSettings&) const = default;
+};
+std::string LineSettingsText(const LineSettings& s);  // "19200 8 E 2", "?" for what is not known
+// Whether an inverter listening with `own` hears a line at `line` (what the line does not carry
+// is taken as agreeing).
+bool Hears(const LineSettings& own, const LineSettings& line);
+
+// Input terminal bits: forward and reverse run. Output terminal bits: running, up to frequency,
+// fault.
+inline constexpr unsigned kInputForward = 0x01, kInputReverse = 0x02;
+inline constexpr unsigned kOutputRunning = 0x01, kOutputUpToFrequency = 0x02, kOutputFault = 0x08;
+inline constexpr std::size_t kErrorHistorySize = 8;
+
+class InverterModel {
+public:
+    explicit InverterModel(InverterDescription description);
+
+    const InverterDescription& Description() const { return d_; }
+
+    // Clock: real by default; stepped, it moves only by Advance.
+    void SetClock(bool stepped);
+    bool ClockStepped() const { return stepped_; }
+    void Advance(double milliseconds);
+    double TimeMs();  // model time since start (brings a real clock up to date first)
+
+    // Power cycle: RAM values from the EEPROM, the drive stopped at rest, a trip reset, access
+    // levels locked, the communication settings taken anew.
+    void PowerCycle();
+
+    // Parameters. `eeprom` selects the EEPROM value (type 0) rather than the RAM value (type 1).
+    const StoredValue* Read(int number, bool eeprom) const;
+    // Writes a whole stored value after the checks of its kind (range, running, protection).
+    Refusal Write(int number, const StoredValue& value, bool eeprom);
+    // Sets a parameter's RAM and EEPROM value without the checks of a write (the station an
+    // inverter is started at); a communication parameter takes effect at once.
+    void Preset(int number, std::uint32_t value);
+    // Parameter clear of type 0-2 with its word.
+    Refusal Clear(int type, std::uint16_t word);
+    // Marks a parameter as kept by a parameter clear (-1 takes every mark away).
+    Refusal SetClearValue(int number);
+    // Clear information of a parameter: bit 0 kept by a clear, bits 8-15 its group, bits 16-18
+    // the clear types that reset it.
+    std::optional<std::uint32_t> ClearValueInfo(int number) const;
+    std::optional<std::uint16_t> EepromWord(int address) const;
+    Refusal SetEepromWord(int address, std::uint16_t word);
+    // Function group information of a parameter: bit 0 member, bits 16-27 the parameter number.
+    std::uint32_t FunctionGroupInfo(int number, int group) const;
+    int AutoTuningStatus() const { return autoTuning_; }
+    void ReleaseLevel(int level) { releasedLevel_ = level; }
+    int ReleasedLevel() const { return releasedLevel_; }
+
+    // Analog inputs (0.1 % of full scale), set from outside.
+    void SetAnalogInput(int input, std::uint32_t permille);
+    std::uint32_t AnalogInput(int input) const;
+
+    // The drive.
+    Refusal SetFrequency(double hz);  // clamped to the minimum and maximum frequency
+    void Run(RunCommand command);
+    void Trip(int code);
+    double SetFrequencyHz() const { return setHz_; }
+    RunCommand Command();
+    double OutputFrequencyHz();  // signed: negative in reverse
+    double OutputCurrentA();
+    double OutputVoltageV();
+    bool Tripped();
+    int TripCode();
+    unsigned InputTerminals();
+    unsigned OutputTerminals();
+    const std::deque<ErrorHistoryEntry>& ErrorHistory() { return history_; }
+    // A monitor value in its units; empty for a type the model does not produce.
+    std::optional<std::uint32_t> Monitor(int type);
+    const MonitorSpec* MonitorOf(int type) const;
+
+    // Communication settings taken at the last power cycle.
+    int Station() const { return station_; }
+    LineSettings Line() const { return line_; }
+    bool WaitDigitInFrame() const { return waitDigit_; }
+    int FixedWaitMs() const { return fixedWaitMs_; }
+    int Terminator() const { return terminator_; }
+
+    // State file: the EEPROM values, EEPROM words and error history, read now (when the file
+    // exists) and written at every change of them. False for a file that exists but cannot be
+    // used; it is set aside and the model starts from its description.
+    bool UseStateFile(const std::filesystem::path& file);
+
+private:
+    struct Parameter {
+        StoredValue ram, eeprom;
+    };
+    StoredValue Initial(const ParameterSpec& spec) const;
+    double Real(int number) const;  // the RAM value of a parameter with its decimals
+    void TakeCommunication();
+    void Sync();
+    void Step(double seconds);
+    double Current(double rate) const;
+    void DoTrip(int code);
+    void Persist() const;
+    bool Running() const { return command_ != RunCommand::Stop || outHz_ != 0; }
+
+    InverterDescription d_;
+    std::map<int, Parameter> parameters_;
+    std::set<int> keptByClear_;
+    std::vector<std::uint16_t> eepromWords_;
+    std::map<int, std::uint32_t> analogInputs_;
+    int autoTuning_ = 0;
+    int releasedLevel_ = 0;
+
+    bool stepped_ = false;
+    double timeMs_ = 0;
+    std::chrono::steady_clock::time_point lastReal_;
+
+    double setHz_ = 0;
+    RunCommand command_ = RunCommand::Stop;
+    double outHz_ = 0;
+    double rate_ = 0;  // Hz/s of the present ramp, 0 when steady
+    bool tripped_ = false;
+    int tripCode_ = 0;
+    std::deque<ErrorHistoryEntry> history_;
+
+    int station_ = 0;
+    LineSettings line_;
+    bool waitDigit_ = true;
+    int fixedWaitMs_ = 0;
+    int terminator_ = 1;
+    std::filesystem::path stateFile_;
+};
+
+}  // namespace twr::invsim

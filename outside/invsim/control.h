@@ -9,7 +9,7 @@
 //   get N [ram]                parameter N (EEPROM value, or the RAM value)
 //   set N VALUE [ram]          writes parameter N with the checks of a write (6-digit value)
 //   analog K [PERMILLE]        analog input K (0.1 % of full scale), read or set
-//   frequency HZ | forward | reverse | stop
+//   frequency HZ | forward | reverse | stop | mode N (the operation mode, only while stopped)
 //   monitor TYPE               a monitor value in its units
 //   trip CODE | history | power-cycle | release LEVEL
 //   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS

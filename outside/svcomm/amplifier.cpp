@@ -288,24 +288,7 @@ bool SimulatedAmplifier::AnyAlarmPending(LONG station) const {
     return alarms_.count(station) != 0;
 }
 
-void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
-    std::lock_guard lock(mutex_);
-    if (station < 0) station = *stations_.begin();
-    if (no.empty()) {
-        alarms_.erase(station);
-        return;
-    }
-    alarms_[station] = no;
-    mayHaveAlarm_.store(true, std::memory_order_release);
-    std::time_t now = std::time(nullptr);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
-    auto& history = history_[station];
-    history.insert(history.begin(), {no, buf});
-    if (history.size() > 16) history.resize(16);
-}
-
-bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
+bool SimulatedAmplifier::ApplyAlarmText(const std::string& text, int detail) {
     std::optional<LONG> station;
     std::string no = text;
     if (const auto colon = text.find(':'); colon != std::string::npos) {
@@ -317,27 +300,15 @@ bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
         if (!AnswersStation(*station)) return false;
     }
     const bool reset = no.empty() || no == "none";
+    // The clock first: the machine takes its own lock, and then the amplifier's.
+    const std::string time = reset ? std::string() : ClockText();
     std::lock_guard lock(mutex_);
     if (reset && !station) {
         alarms_.clear();
         return true;
     }
-    RaiseAlarm(reset ? std::string() : no, station.value_or(-1));
+    RaiseAlarmAt(reset ? std::string() : no, station.value_or(-1), detail, time);
     return true;
-}
-
-std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {
-    std::lock_guard lock(mutex_);
-    auto it = alarms_.find(station);
-    return it != alarms_.end() ? it->second : std::string();
-}
-
-void SimulatedAmplifier::ClearAlarm(LONG station) {
-    std::lock_guard lock(mutex_);
-    const auto it = alarms_.find(station);
-    if (it == alarms_.end()) return;
-    if (const AlarmDef* a = StationModel(station).FindAlarm(it->second); a && !a->resettable) return;
-    alarms_.erase(it);
 }
 
 bool SimulatedAmplifier::PowerCycle(LONG address) {
@@ -407,17 +378,6 @@ std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int 
     if (gi == t->second.end()) return p->initial;
     const auto v = gi->second.find(number);
     return v != gi->second.end() ? v->second : p->initial;
-}
-
-std::vector<SimulatedAmplifier::HistoryEntry> SimulatedAmplifier::History(LONG station) const {
-    std::lock_guard lock(mutex_);
-    auto it = history_.find(station);
-    return it != history_.end() ? it->second : std::vector<HistoryEntry>{};
-}
-
-void SimulatedAmplifier::ClearHistory(LONG station) {
-    std::lock_guard lock(mutex_);
-    history_.erase(station);
 }
 
 void SimulatedAmplifier::SetStation(LONG address) {
@@ -868,6 +828,7 @@ void SimulatedAmplifier::LoadState() {
         return;
     }
     AdoptState((*doc)["stations"]);
+    if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -946,6 +907,53 @@ void SimulatedAmplifier::SaveState(const std::vector<WrittenValue>& written) {
         saveFailureReported_ = true;
         std::cerr << "svcomm: the state file " << stateFile_.string()
                   << " cannot be written; written values last only as long as the process\n";
+    }
+}
+
+// The alarm histories of the file's stations (the section "alarmHistory": station -> entries
+// newest first, each {"no", "time", "detail"}), but the one of `except`. A file without the
+// section leaves the histories as they are.
+void SimulatedAmplifier::AdoptHistory(const nlohmann::json& histories, LONG except) {
+    if (!histories.is_object()) return;
+    for (const auto& [stationText, entries] : histories.items()) {
+        const auto station = StationKey(stationText);
+        if (!station || *station == except || !entries.is_array()) continue;
+        std::vector<HistoryEntry> list;
+        for (const auto& e : entries) {
+            if (!e.is_object()) continue;
+            list.push_back({e.value("no", ""), e.value("time", ""), e.value("detail", "")});
+        }
+        history_[*station] = std::move(list);
+    }
+}
+
+// The station's history into the state file, by the same locked read-modify-write as the values.
+void SimulatedAmplifier::SaveHistory(LONG station) {
+    if (stateFile_.empty()) return;
+    StateFileLock lock(stateFile_);
+    std::string text;
+    const StateFileRead read = ReadStateFileText(stateFile_, text);
+    nlohmann::json doc = FreshState();
+    if (read == StateFileRead::READ) {
+        if (auto parsed = ParseState(text)) {
+            doc = std::move(*parsed);
+            AdoptState(doc["stations"]);
+            AdoptHistory(doc["alarmHistory"], station);
+        } else {
+            SetAsideUnreadableState();
+        }
+    } else if (read == StateFileRead::FAILED) {
+        SetAsideUnreadableState();
+    }
+    nlohmann::json entries = nlohmann::json::array();
+    if (auto it = history_.find(station); it != history_.end())
+        for (const HistoryEntry& e : it->second)
+            entries.push_back({{"no", e.no}, {"time", e.time}, {"detail", e.detail}});
+    doc["alarmHistory"][std::to_string(station)] = std::move(entries);
+    if (!WriteStateFileText(stateFile_, doc.dump(1) + "\n") && !saveFailureReported_) {
+        saveFailureReported_ = true;
+        std::cerr << "svcomm: the state file " << stateFile_.string()
+                  << " cannot be written; the alarm history lasts only as long as the process\n";
     }
 }
 
@@ -1464,54 +1472,6 @@ LONG LinkSession::SetDataMT(LONG, LONG group, const LONG* indexes, const SHORT* 
 
 LONG LinkSession::SetGroupCheck(bool flag) {
     groupCheck_ = flag;
-    return SV_OK;
-}
-
-LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string& message) const {
-    if (LONG r = Ready(); r < 0) return r;
-    std::string current = connectType_ == CONNECT_OFFLINE ? std::string() : amp_.CurrentAlarm(Station());
-    if (current.empty()) {
-        no = "FF";
-        name.clear();
-        message.clear();
-        return SV_OK;
-    }
-    no = current;
-    const AlarmDef* a = Model().FindAlarm(current);
-    name = a ? a->name : std::string();
-    message = a ? a->message : std::string();
-    return SV_ALARM_PENDING;
-}
-
-LONG LinkSession::GetHistorySize(SHORT& size) const {
-    if (LONG r = Ready(); r < 0) return r;
-    size = static_cast<SHORT>(amp_.History(Station()).size());
-    return SV_OK;
-}
-
-LONG LinkSession::GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
-                                  std::string& time, std::string* detail) const {
-    if (LONG r = Ready(); r < 0) return r;
-    auto history = amp_.History(Station());
-    if (index < 0 || index >= static_cast<LONG>(history.size())) return SV_BAD_ARGUMENT;
-    no = history[static_cast<size_t>(index)].no;
-    time = history[static_cast<size_t>(index)].time;
-    const AlarmDef* a = Model().FindAlarm(no);
-    name = a ? a->name : std::string();
-    message = a ? a->message : std::string();
-    if (detail) detail->clear();
-    return SV_OK;
-}
-
-LONG LinkSession::ClearAlarm() {
-    if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearAlarm(Station());
-    return SV_OK;
-}
-
-LONG LinkSession::ClearHistory() {
-    if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearHistory(Station());
     return SV_OK;
 }
 

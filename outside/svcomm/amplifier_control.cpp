@@ -31,6 +31,10 @@ void SimulatedAmplifier::Reset() {
         plugged_ = true;
         alarms_.clear();
         history_.clear();
+        causes_.clear();
+        held_.clear();
+        alarmWaves_.clear();
+        alarmWaveMode_ = 0;
         stations_ = {0};
         switchedOff_.clear();
         stationsSet_ = false;

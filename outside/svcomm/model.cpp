@@ -344,11 +344,16 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         field = "alarms";
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
             m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", ""),
-                                a.value("resettable", true)});
+                                a.value("resettable", true), a.value("detail", 1), a.value("cause", "")});
+        field = "alarmHistoryDepth";
+        m.alarmHistoryDepth = j.value("alarmHistoryDepth", 16);
+        if (m.alarmHistoryDepth < 1 || m.alarmHistoryDepth > 64) throw ModelError("alarmHistoryDepth is not 1 to 64");
         field = "monitorItems";
         for (const auto& item : j.value("monitorItems", nlohmann::json::array()))
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
-                                      item.value("unit", ""), item.value("notCountedAtEnd", false)});
+                                      item.value("unit", ""), item.value("notCountedAtEnd", false),
+                                      item.value("source", ""), item.value("decimals", 0), item.value("hold", ""),
+                                      item.value("role", "")});
         field = "groups";
         for (const auto& g : j.at("groups")) {
             field = "groups";

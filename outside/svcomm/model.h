@@ -65,6 +65,10 @@ struct AlarmDef {
     std::string name;
     std::string message;
     bool resettable = true;  // false: only switching the amplifier off and on clears it
+    int detail = 1;          // the detail number the amplifier records with it in its history
+    // The machine condition that raises it ("overload", "overspeed"); empty: only the control
+    // raises it.
+    std::string cause;
 };
 
 // A quantity the amplifier can report in its status monitor.
@@ -73,6 +77,15 @@ struct MonitorItemDef {
     std::string name;
     std::string unit;
     bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
+    // The quantity it shows: a MachineState name ("motorSpeed"), "stateCode" (the amplifier's
+    // state), or empty (the amplifier reports 0).
+    std::string source;
+    int decimals = 0;  // digits after the point of its value text
+    // A held value that Monitor_MonitorDataClear resets: "count" (counted from the last clear),
+    // "peak" (the largest magnitude since the last clear); empty: none.
+    std::string hold;
+    // What the program's special settings name it for: "stateCode", "gated"; empty: nothing.
+    std::string role;
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
@@ -158,6 +171,7 @@ struct ModelDescription {
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
+    int alarmHistoryDepth = 16;  // places of the alarm history
     std::vector<GroupDef> groups;
     std::vector<MonitorItemDef> monitorItems;
     std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")

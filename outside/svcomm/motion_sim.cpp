@@ -344,6 +344,8 @@ void MotionSim::CatchUp() {
         axis->external = amp_.StationServoOn(axis->station);
         axis->servoOn = axis->external;
         axis->alarm = amp_.AlarmPending(axis->station);
+        if (axis->alarm && !axis->alarmSeen) KeepAlarmRecording(*axis);
+        axis->alarmSeen = axis->alarm;
         axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm
                                                                      : DefaultMove(axis->station).speedRpm);
         evaluating = evaluating || (axis->monitor && axis->monitor->Evaluating());
@@ -351,9 +353,11 @@ void MotionSim::CatchUp() {
     auto nextSample = [&] {
         std::int64_t next = -1;
         for (const Axis* axis : order_) {
-            if (!axis->monitor) continue;
-            std::int64_t t = axis->monitor->NextSampleTick();
-            if (t >= 0 && (next < 0 || t < next)) next = t;
+            for (const SamplingMonitor* m : {axis->monitor.get(), axis->alarmMonitor.get()}) {
+                if (!m) continue;
+                std::int64_t t = m->NextSampleTick();
+                if (t >= 0 && (next < 0 || t < next)) next = t;
+            }
         }
         return next;
     };
@@ -402,6 +406,9 @@ void MotionSim::CatchUp() {
             if (!states[i]) states[i] = order_[i]->machine.State();
             return *states[i];
         };
+        if (tick_ % kConditionTicks == 0) {
+            for (std::size_t i = 0; i < order_.size(); ++i) WatchConditions(*order_[i], state(i));
+        }
         if (evaluating) {
             for (std::size_t i = 0; i < order_.size(); ++i) {
                 Axis& axis = *order_[i];
@@ -425,6 +432,10 @@ void MotionSim::CatchUp() {
                 for (const std::string* line : fired)
                     if (*line == m->Line()) m->LineFired(state(i), tick_);
                 while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state(i));
+            }
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                SamplingMonitor* m = order_[i]->alarmMonitor.get();
+                while (m && m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state(i));
             }
             next = nextSample();
         }
@@ -612,6 +623,40 @@ void MotionSim::SetPositionMode(LONG mode) {
 LONG MotionSim::PositionMode(const ModelDescription& model) {
     std::lock_guard lock(mutex_);
     return positionMode_ >= 0 ? positionMode_ : model.testRun.positionMode;
+
+void MotionSim::KeepAlarmRecording(Axis& axis) {
+    if (!axis.model || axis.model->type != 25) return;
+    axis.alarmMonitor = axis.monitor ? std::make_unique<SamplingMonitor>(*axis.monitor)
+                                     : std::make_unique<SamplingMonitor>(*axis.model);
+    axis.alarmMonitor->Stop();
+    axis.alarmMonitor->SetHold(SamplingMonitor::HOLD_NONE);
+    axis.alarmMonitor->SetDigitalTrigger(-1, 0, 0, 100);  // it records from the alarm on
+    axis.alarmMonitor->Start(false, tick_);
+}
+
+void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
+    const double ms = static_cast<double>(tick_) * 1000.0 / kControlRate;
+    const bool overloaded = std::abs(s.torque) >= 100.0;
+    axis.overloadTicks = overloaded ? axis.overloadTicks + kConditionTicks : 0;
+    const bool overspeed = std::abs(s.motorSpeed) > kOverspeedFactor * axis.machine.Motor().ratedSpeed;
+    amp_.SetCausePresent(axis.station, "overload", overloaded);
+    amp_.SetCausePresent(axis.station, "overspeed", overspeed);
+    if (axis.alarm) return;
+    if (static_cast<double>(axis.overloadTicks) >= kOverloadMs / 1000.0 * kControlRate)
+        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms));
+    else if (overspeed)
+        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms));
+}
+
+void MotionSim::TakeAlarmRecord(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    auto it = axes_.find(station);
+    if (it == axes_.end() || !it->second->alarmMonitor) return;
+    Axis& axis = *it->second;
+    if (axis.alarmMonitor->CurrentState() != SamplingMonitor::IDLE) return;
+    axis.monitor = std::move(axis.alarmMonitor);
+    axis.monitor->SetHold(hold_);
 }
 
 bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {

@@ -26,6 +26,13 @@ namespace twr::svcomm {
 
 class SimulatedAmplifier;
 
+// The machine conditions behind the alarms: the torque at or above the rated torque for
+// kOverloadMs raises the "overload" alarm; a motor speed above kOverspeedFactor times the rated
+// speed the "overspeed" one. They are looked at every kConditionTicks control ticks.
+inline constexpr double kOverloadMs = 300.0;
+inline constexpr double kOverspeedFactor = 1.2;
+inline constexpr int kConditionTicks = 18;
+
 // How long a power cycle keeps a station off, in amplifier time.
 inline constexpr double kPowerCycleMs = 1000.0;
 
@@ -154,6 +161,10 @@ public:
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
 
+    // The recording the station's monitor kept from its last alarm on becomes its sampling buffer
+    // (the alarm-time waveform's transfer); nothing when none is complete.
+    void TakeAlarmRecord(LONG station);
+
     // For the benchmark and tests: the machine state now (of the station the device answers first).
     MachineState State();
     MachineState State(LONG station);
@@ -186,6 +197,11 @@ private:
         LONG optionWord = 0;
         bool permission = true;
         std::int64_t servoSince = -1;  // the tick the servo came on (-1: off)
+        // The recording started at the station's last alarm, with the channels last programmed
+        // (the alarm-time waveform of the models that keep one).
+        std::unique_ptr<SamplingMonitor> alarmMonitor;
+        bool alarmSeen = false;          // the alarm of the last catch-up
+        std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed
@@ -196,6 +212,10 @@ private:
     void EndTestMode(Axis& axis);
     void CountTimedModes();
     std::int64_t TicksOf(double ms) const;
+    // At the alarm of a station whose model keeps one: the alarm-time recording starts.
+    void KeepAlarmRecording(Axis& axis);
+    // The machine conditions that raise alarms (the descriptions' "cause"), every kConditionTicks.
+    void WatchConditions(Axis& axis, const MachineState& state);
     // The machines of the stations the device answers, each made from its station's model and
     // set by the station's parameters in effect.
     void SyncAxes();

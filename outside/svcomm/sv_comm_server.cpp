@@ -373,6 +373,17 @@ public:
             return E_FAIL;
         }
     }
+    HRESULT SetHeldValue(LONG index, double value) override {
+        return amp_.SetHeldValue(index, value) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT RaiseAlarmDetail(LPCOLESTR alarmNo, LONG detail) override {
+        if (!alarmNo) return E_POINTER;
+        return amp_.ApplyAlarmText(Text(alarmNo), detail) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT SetAlarmWaveTransfer(LONG mode) override {
+        if (mode < 0 || mode > 3) return E_INVALIDARG;
+        return amp_.SetAlarmWaveTransfer(mode), S_OK;
+    }
     HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
     HRESULT SetMonitorSize(LONG size) override { return amp_.SetMonitorSize(size), S_OK; }
     HRESULT SetStationServoOn(LONG address, LONG on) override {
@@ -703,7 +714,15 @@ public:
     LONG Do_MonitorEX_CancelEX(End) { return monitor_.Stop(); }
     LONG Do_Monitor_GetState(LONG* p, End) { return monitor_.GetState(p); }
     LONG Do_MonitorEX_GetStateEX(LONG* p, End) { return monitor_.GetState(p); }
-    LONG Do_Monitor_Read(LONG t, LONG top, LONG n, End) { return monitor_.Read(t, top, n); }
+    // Type 0 is the status display's snapshot; the others the sampling monitor's.
+    LONG Do_Monitor_Read(LONG t, LONG top, LONG n, End) {
+        return t == 0 ? session_.ReadStatus(top, n) : monitor_.Read(t, top, n);
+    }
+    LONG Do_Monitor_GetMonitorData(LONG lIndex, LPOLESTR* pbstrData, End) {
+        std::string t;
+        return HandOut(session_.StatusData(lIndex, t), {{pbstrData, &t}});
+    }
+    LONG Do_Monitor_MonitorDataClear(LONG lIndex, End) { return session_.ClearStatusData(lIndex); }
     LONG Do_Monitor_GetData(LONG i, LONG* d1, LONG* d2, LONG* d3, LONG* d4, LONG* a1, LONG* a2, End) {
         return monitor_.GetData(i, d1, d2, d3, d4, a1, a2, nullptr);
     }
@@ -775,6 +794,11 @@ private:
         const std::string sendText = Text(send);
         if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
             return HandOut(r, {{receive, &reply}});
+        if (LONG r = session_.Ready(); r >= 0 && !usbMember) {
+            if (amp_.AlarmWaveCommand(session_.Station(), session_.Model(), Text(cmd), Text(dataNo), inSize, sendText,
+                                      outSize, reply, r))
+                return HandOut(r, {{receive, &reply}});
+        }
         return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply),
                        {{receive, &reply}});
     }

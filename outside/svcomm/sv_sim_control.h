@@ -112,6 +112,14 @@ struct ISvSimControl : IUnknown {
     // rest, and the links to the station answer as lost for the duration of the cycle.
     // E_INVALIDARG for a station the device does not answer.
     virtual HRESULT PowerCycle(LONG address) = 0;
+    // The status display's held value of item `index` of the station the device answers first, in
+    // the item's unit (a cumulative count, a peak). E_INVALIDARG for an item without one.
+    virtual HRESULT SetHeldValue(LONG index, double value) = 0;
+    // RaiseAlarm with the detail number the history records (-1: the description's).
+    virtual HRESULT RaiseAlarmDetail(LPCOLESTR alarmNo, LONG detail) = 0;
+    // The alarm-time waveform's transfer: 0 it ends with "0000" after its status reads; 2 or 3 it
+    // ends with that status; 1 it never ends.
+    virtual HRESULT SetAlarmWaveTransfer(LONG mode) = 0;
 
     // Test operation (README.md). The stroke-end inputs of a station (on: TestRun_GetCurrentMode2
     // reports its flag false); the ready delay in ms (-1: each description's); the ready status

@@ -105,6 +105,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
 #ifdef TWR_HAVE_GUI_FOLDERS
         "graph windows",
 #endif
+        "monitor",
         "testrun",
         "tuning",
         "io",

@@ -495,16 +495,37 @@ TEST_F(DatagenTest, ListsNamingAMissingParameterAreRefused) {
     EXPECT_THROW(SeriesListRecords(list, sets), GenError);
 }
 
+// The special settings that name the status monitor's state item (type 22 "13", type 25 "15")
+// and gated item (type 24 "6") must name an item of that role.
+TEST_F(DatagenTest, ASpecialSettingNamingAnItemWithoutItsRoleIsRefused) {
+    for (int type : {22, 24, 25}) {
+        SCOPED_TRACE(type);
+        const auto source =
+            std::filesystem::path(TWR_MODELS_SOURCE_DIR) / ("type" + std::to_string(type) + "_std.json");
+        std::ifstream in(source);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NO_THROW(LoadModelSet(source));
+        for (const char* role : {R"(, "role": "stateCode")", R"(, "role": "gated")"}) {
+            const auto at = text.find(role);
+            if (at != std::string::npos) text.erase(at, std::string(role).size());
+        }
+        const auto file = tempDir / "no_role.json";
+        std::ofstream(file) << text;
+        EXPECT_THROW(LoadModelSet(file), GenError);
+    }
+}
+
 TEST_F(DatagenTest, MonitorItemRecords) {
     svcomm::ModelDescription m;
-    m.monitorItems = {{"01", "Servo motor speed", "r/min", false}, {"10", "Maker monitor", "", true}};
+    m.monitorItems = {{"01", "Servo motor speed", "r/min", false, "motorSpeed", 0, "", ""},
+                      {"10", "Maker monitor", "", true, "", 0, "", ""}};
     const std::string bytes = MonitorItemRecords(m);
     ASSERT_EQ(bytes.size(), 94u);
     EXPECT_EQ(bytes.substr(0, 3), "01 ");
     EXPECT_EQ(bytes.substr(38, 6), "r/min ");
     EXPECT_EQ(bytes.substr(44, 3), "0\r\n");
     EXPECT_EQ(bytes[47 + 44], '1');
-    m.monitorItems.push_back({"1000", "Too long a code", "", false});
+    m.monitorItems.push_back({"1000", "Too long a code", "", false, "", 0, "", ""});
     EXPECT_THROW(MonitorItemRecords(m), GenError);
 }
 

@@ -781,6 +781,7 @@ struct Timer::State {
     QTimer timer;
     int interval = 0;
     bool enabled = true;
+    bool inTick = false;  // the Timer event runs (a message box inside it keeps events going)
 };
 
 Timer::Timer(Form& form, std::string name, int index)
@@ -804,7 +805,16 @@ void Timer::Update() {
     if (s_->enabled && s_->interval > 0 && Parent().IsLoaded()) s_->timer.start(s_->interval);
 }
 void Timer::Fire() {
-    if (s_->enabled && Parent().IsLoaded() && TimerEvent) TimerEvent();
+    // A tick never runs inside the one still running: an interval that elapses meanwhile, or a
+    // Fire, is skipped, not queued.
+    if (s_->inTick || !s_->enabled || !Parent().IsLoaded() || !TimerEvent) return;
+    State& state = *s_;
+    state.inTick = true;
+    struct Done {
+        State& s;
+        ~Done() { s.inTick = false; }
+    } done{state};
+    TimerEvent();
 }
 bool Timer::Running() const { return s_->timer.isActive(); }
 

@@ -307,8 +307,8 @@ public:
     void SetEnabled(bool enabled) override;
     bool Visible() const override { return false; }
     void SetVisible(bool) override {}
-    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled or
-    // while the window is not loaded).
+    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled, while
+    // the window is not loaded, or while the event runs already).
     void Fire();
     bool Running() const;
     void LoadedChanged() override { Update(); }

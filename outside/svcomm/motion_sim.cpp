@@ -623,6 +623,7 @@ void MotionSim::SetPositionMode(LONG mode) {
 LONG MotionSim::PositionMode(const ModelDescription& model) {
     std::lock_guard lock(mutex_);
     return positionMode_ >= 0 ? positionMode_ : model.testRun.positionMode;
+}
 
 void MotionSim::KeepAlarmRecording(Axis& axis) {
     if (!axis.model || axis.model->type != 25) return;

@@ -7,6 +7,7 @@
 
 #include "outside/kinemath/frequency_response.h"
 #include "outside/kinemath/numerics.h"
+#include "outside/kinemath/spectrum.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
 
@@ -118,4 +119,9 @@ extern "C" KINEMATH_EXPORT std::int32_t voloop(double* g, double* p, double* f, 
 extern "C" KINEMATH_EXPORT std::int32_t vcloop(double* g, double* p, double* f, const double* gM, const double* pM,
                                                const double* fM, double vg2, double vic, double jm, double ts) {
     return VelocityLoopEntry(g, p, f, gM, pM, fM, vg2, vic, jm, ts, kinemath::VelocityClosedLoop);
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t fft_win_offset(double* ansdt, const double* input, std::int32_t window,
+                                                       std::int32_t detrend, std::int32_t floorExp, double period) {
+    return Guarded([&] { return kinemath::AmplitudeSpectrum(ansdt, input, window, detrend, floorExp, period); });
 }

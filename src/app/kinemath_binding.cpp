@@ -235,6 +235,18 @@ std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> 
                                  jm, ts);
 }
 
+std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
+                            std::int32_t detrend, std::int32_t floorExp, double period) {
+    if (!input.empty()) {
+        if (input.size() < 2) return KINEMATH_OUTPUT_TOO_SMALL;
+        if (const auto s = ReadShape(input)) {
+            if (input.size() < MatrixSize(s->rows, s->cols)) return KINEMATH_OUTPUT_TOO_SMALL;
+            if (!ansdt.empty() && ansdt.size() < MatrixSize(2, s->cols) + 1) return KINEMATH_OUTPUT_TOO_SMALL;
+        }
+    }
+    return Call<EntryId::fft_win_offset>(Pointer(ansdt), Pointer(input), window, detrend, floorExp, period);
+}
+
 void ResetBinding() {
     Binding& b = TheBinding();
     std::lock_guard lock(b.mutex);

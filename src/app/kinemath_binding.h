@@ -98,6 +98,13 @@ std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> 
                     std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
                     double ts);
 
+// The amplitude spectrum of the 1 x N vector `input` (4 <= N <= 1,048,576) into the 2 x N matrix
+// `ansdt` (2N + 3 Doubles): amplitudes A(0) .. A(N - 1), then angular frequencies (rad/s).
+// `window` 0 Hann; `detrend` 0 the mean removed, 1 none; amplitudes below 10^(-floorExp / 2)
+// are 0 (floorExp 0 to 30, 0 no floor); `period` the sample period in s.
+std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
+                            std::int32_t detrend, std::int32_t floorExp, double period);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

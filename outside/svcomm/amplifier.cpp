@@ -150,7 +150,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -172,6 +172,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         }
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
+        if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -662,6 +663,34 @@ bool SimulatedAmplifier::StationServoOnLocked(LONG address) const {
 void SimulatedAmplifier::SetServoOnByDefault(bool on) {
     std::lock_guard lock(mutex_);
     servoOnDefault_ = on;
+}
+
+void SimulatedAmplifier::SetStationStrokeEnd(LONG address, bool on) {
+    std::lock_guard lock(mutex_);
+    strokeEnd_[address] = on;
+}
+
+bool SimulatedAmplifier::StationStrokeEnd(LONG address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = strokeEnd_.find(address);
+    return it != strokeEnd_.end() && it->second;
+}
+
+bool SimulatedAmplifier::ApplyServoOnText(const std::string& text) {
+    std::optional<LONG> station;
+    std::string state = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        state = text.substr(colon + 1);
+    }
+    if (state != "on" && state != "off") return false;
+    std::lock_guard lock(mutex_);
+    if (station && !AnswersStation(*station)) return false;
+    for (LONG s : station ? std::set<LONG>{*station} : AnsweringStations()) servoOn_[s] = state == "on";
+    return true;
 }
 
 void SimulatedAmplifier::SetStationInputBits(LONG address, LONG bits) {
@@ -1446,17 +1475,99 @@ LONG LinkSession::SetGroupCheck(bool flag) {
     return SV_OK;
 }
 
+void LinkSession::KeepTestAlive() {
+    if (open_ && connectType_ != CONNECT_OFFLINE && !boardLink_) amp_.Motion().KeepTestAlive(Station());
+}
+
 LONG LinkSession::GetServoOn(LONG& on) const {
     if (LONG r = Ready(); r < 0) return r;
-    on = amp_.StationServoOn(Station()) ? 1 : 0;
+    on = amp_.StationServoOn(Station()) || amp_.Motion().TestServoRequest(Station()) ? 1 : 0;
     return SV_OK;
 }
 
-// Input image: the bits set by the control for the addressed station.
+// Input word: the test input word with the input image set by the control for the addressed
+// station; output word: the ready output at the bit of field 7.
 LONG LinkSession::GetDIO(LONG type, LONG& data) const {
     if (LONG r = Ready(); r < 0) return r;
-    if (type != 1) return SV_BAD_ARGUMENT;
-    data = amp_.StationInputBits(Station());
+    MotionSim& motion = amp_.Motion();
+    if (type == 1) {
+        data = motion.TestInput(Station()) | amp_.StationInputBits(Station());
+        return SV_OK;
+    }
+    if (type == 2) {
+        data = motion.ReadyOutput(Station()) ? (LONG{1} << Model().testSignalBits[6]) : 0;
+        return SV_OK;
+    }
+    return SV_BAD_ARGUMENT;
+}
+
+LONG LinkSession::GetCurrentMode(LONG& mode) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().TestMode(Station());
+    return SV_OK;
+}
+
+LONG LinkSession::GetCurrentMode2(LONG& mode, LONG& flag) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().TestMode(Station());
+    flag = !amp_.StationServoOn(Station()) && !amp_.StationStrokeEnd(Station()) ? 1 : 0;
+    return SV_OK;
+}
+
+LONG LinkSession::SelectRunMode(LONG mode) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (mode < 0 || mode > 7) return SV_BAD_ARGUMENT;
+    MotionSim& motion = amp_.Motion();
+    // Motor-less operation takes the place of the motor: not while the servo is on.
+    if (mode == 3 && motion.TestMode(Station()) != 3 &&
+        (amp_.StationServoOn(Station()) || motion.TestServoRequest(Station())))
+        return SV_TEST_SERVO_ON;
+    return motion.SelectTestMode(Station(), static_cast<int>(mode));
+}
+
+LONG LinkSession::SetPermission(LONG mode, bool flag) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (mode != 3) return SV_BAD_ARGUMENT;
+    amp_.Motion().SetTestPermission(Station(), flag);
+    return SV_OK;
+}
+
+LONG LinkSession::GetSONON(LONG& flag) const {
+    if (LONG r = Ready(); r < 0) return r;
+    flag = Model().testRun.servoOnAllowed ? 1 : 0;
+    return SV_OK;
+}
+
+LONG LinkSession::GetMaxSpeed(LONG& speed) const {
+    if (LONG r = Ready(); r < 0) return r;
+    speed = Model().testRun.maxSpeed;
+    return SV_OK;
+}
+
+LONG LinkSession::GetMaxTC(LONG& timeConstant) const {
+    if (LONG r = Ready(); r < 0) return r;
+    timeConstant = Model().testRun.maxTimeConstant;
+    return SV_OK;
+}
+
+// The keep-alive itself is the call reaching the station (KeepTestAlive).
+LONG LinkSession::Refresh() const { return Ready(); }
+
+LONG LinkSession::SetDI(LONG bits) {
+    if (LONG r = Ready(); r < 0) return r;
+    return amp_.Motion().SetTestInput(Station(), bits);
+}
+
+LONG LinkSession::GetPositionMode(LONG& mode) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().PositionMode(Model());
+    return SV_OK;
+}
+
+LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (type != 4096) return SV_NOT_SUPPORTED;
+    size = amp_.Motion().PointCount(Model());
     return SV_OK;
 }
 
@@ -1520,6 +1631,55 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         std::snprintf(buf, sizeof buf, "%c%d%06X", decimal ? '1' : '0', digit,
                       static_cast<unsigned>(static_cast<std::uint32_t>(raw) & mask));
         receive = buf;
+        return SV_OK;
+    }
+    // The test windows' raw commands, known by the role of the model's entry with this command
+    // code and data number.
+    auto is = [&](const char* role) { return m.FindRole(role, command, dataNo) != nullptr; };
+    auto frame = [&](LONG in, LONG out) {
+        return inFrameSize == in && outFrameSize == out && static_cast<LONG>(sendMsg.size()) == in;
+    };
+    MotionSim& motion = amp_.Motion();
+    if (boardLink_) {
+        // On the motion board's own link: its test state ("1" first while armed) and the arming
+        // write, which only the guard word opens.
+        if (is("boardTestState")) {
+            if (outFrameSize < 1 || inFrameSize != 0) return SV_COMMAND_FRAME;
+            receive = std::string(motion.BoardArmed() ? "1" : "0") + std::string(outFrameSize - 1, '0');
+            return SV_OK;
+        }
+        if (is("boardArm")) {
+            if (!frame(4, 0)) return SV_COMMAND_FRAME;
+            if (m.guardWord.empty() || Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
+            motion.SetBoardArmed(true);
+            receive.clear();
+            return SV_OK;
+        }
+        return SV_COMMAND_UNKNOWN;
+    }
+    if (is("testStatus")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        receive = motion.TestStatus(Station());
+        return SV_OK;
+    }
+    if (is("readyStatus")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        receive = motion.ReadyOutput(Station()) ? "0002" : "0001";
+        return SV_OK;
+    }
+    if (is("inputOptionRead")) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(motion.OptionWord(Station())));
+        receive = text;
+        return SV_OK;
+    }
+    if (is("inputOptionWrite")) {
+        if (!frame(8, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        motion.SetOptionWord(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
+        receive.clear();
         return SV_OK;
     }
     if (const CommandEntry* status = m.FindCommand("D201"); status && status->read && status->role == "stationStatus" &&

@@ -226,6 +226,12 @@ public:
     void SetStationInputBits(LONG address, LONG bits);
     LONG StationInputBits(LONG address) const;
     void SetServoOnByDefault(bool on);
+    // Each station's stroke-end inputs (one switch for both ends), off until set.
+    void SetStationStrokeEnd(LONG address, bool on);
+    bool StationStrokeEnd(LONG address) const;
+    // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
+    // (without one, every station the device answers). False, changing nothing, for another text.
+    bool ApplyServoOnText(const std::string& text);
 
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
@@ -434,6 +440,7 @@ private:
     std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
     std::map<LONG, LONG> inputBits_;  // station -> input image
+    std::map<LONG, bool> strokeEnd_;  // station -> stroke-end inputs
     std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
@@ -455,6 +462,7 @@ inline constexpr const char* kDeviceWatchValue = "Device";
 inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
+inline constexpr const char* kServoOnWatchValue = "ServoOn";
 
 // One server instance's view of the link.
 class LinkSession {
@@ -569,9 +577,28 @@ public:
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
 
-    // Test run: servo state (1 on, 0 off) and the input image.
+    // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
+    // test input word's request. GetDIO type 1 the test input word with the external input image,
+    // type 2 the output word (the ready output at bit field 7). Each station's mode and words are
+    // in motion_sim.h.
     LONG GetServoOn(LONG& on) const;
     LONG GetDIO(LONG type, LONG& data) const;
+    LONG GetCurrentMode(LONG& mode) const;
+    // The flag is true (1, as every truth the server hands out) while the external servo-on and
+    // stroke-end inputs are off.
+    LONG GetCurrentMode2(LONG& mode, LONG& flag) const;
+    LONG SelectRunMode(LONG mode);
+    LONG SetPermission(LONG mode, bool flag);
+    LONG GetSONON(LONG& flag) const;
+    LONG GetMaxSpeed(LONG& speed) const;
+    LONG GetMaxTC(LONG& timeConstant) const;
+    LONG Refresh() const;
+    LONG SetDI(LONG bits);
+    LONG GetPositionMode(LONG& mode) const;
+    // PointTable_GetBlockSize: type 4096 the number of points.
+    LONG GetBlockSize(LONG type, LONG& size) const;
+    // A call of this link reached its station: the station's test mode stays on.
+    void KeepTestAlive();
 
     // The status display: Monitor_Read type 0 takes the values of the items top to top + size - 1
     // now; Monitor_GetMonitorData gives one of them (SV_MONITOR_NOT_READ outside the last read,

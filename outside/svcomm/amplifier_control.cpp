@@ -49,6 +49,7 @@ void SimulatedAmplifier::Reset() {
         servoOn_.clear();
         servoOnDefault_ = false;
         inputBits_.clear();
+        strokeEnd_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

@@ -33,7 +33,11 @@ constexpr LONG SV_COMMAND_GUARD = static_cast<LONG>(0x800A0102);    // wrong gua
 constexpr LONG SV_COMMAND_FRAME = static_cast<LONG>(0x800A0103);    // the frame sizes or data do not fit the command
 constexpr LONG SV_MONITOR_NOT_COMPLETE = static_cast<LONG>(0x80050101);  // no complete recording to read (yet)
 constexpr LONG SV_MONITOR_NOT_READ = static_cast<LONG>(0x80050102);  // the point was not made available by Monitor_Read
-constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);  // programming while a recording runs: stop it first
-constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
+constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);    // programming while a recording runs: stop it first
+constexpr LONG SV_TEST_MODE_BUSY = static_cast<LONG>(0x80080101);  // another test mode is on: switch it off first
+constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mode is on for this operation
+constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
+constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
+constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);    // no such diagnosis item
 
 }  // namespace twr::svcomm

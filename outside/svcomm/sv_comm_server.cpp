@@ -410,6 +410,28 @@ public:
         *count = amp_.SessionCount();
         return S_OK;
     }
+    HRESULT SetStationStrokeEnd(LONG address, LONG on) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetStationStrokeEnd(address, on != 0), S_OK;
+    }
+    HRESULT SetReadyDelay(double ms) override { return amp_.Motion().SetReadyDelay(ms), S_OK; }
+    HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
+    HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
+    HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }
+    HRESULT GetTestPermission(LONG address, LONG* flag) override {
+        if (!flag) return E_POINTER;
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        *flag = amp_.Motion().TestPermission(address) ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT GetTestMode(LONG address, LONG* mode) override {
+        if (!mode) return E_POINTER;
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        *mode = amp_.Motion().TestMode(address);
+        return S_OK;
+    }
+    HRESULT SetPointCount(LONG count) override { return amp_.Motion().SetPointCount(count), S_OK; }
+    HRESULT SetPositionMode(LONG mode) override { return amp_.Motion().SetPositionMode(mode), S_OK; }
 
 private:
     ~SvCommServer() = default;
@@ -421,6 +443,8 @@ private:
     LONG Enter(const char* member, int number, bool deliver, MakeArgs&& args) {
         if (deliver) session_.DeliverPending();
         amp_.Motion().OnCall(member, args);
+        // Any call reaching a station keeps its test mode on.
+        session_.KeepTestAlive();
         return amp_.Enter(member, number);
     }
     LONG Enter(const char* member, bool deliver) {
@@ -622,6 +646,47 @@ public:
         LONG r = session_.GetDIO(lType, data);
         if (r >= 0) Put(plData, data);
         return r;
+    }
+    // One value out of a read of the test family.
+    template <class Read>
+    LONG OutValue(LONG* out, Read read) {
+        LONG value = 0;
+        const LONG r = read(value);
+        if (r >= 0) Put(out, value);
+        return r;
+    }
+    LONG Do_TestRun_GetCurrentMode(LONG* plMode, End) {
+        return OutValue(plMode, [&](LONG& v) { return session_.GetCurrentMode(v); });
+    }
+    LONG Do_TestRun_GetCurrentMode2(LONG* plMode, LONG* pvbFlag, End) {
+        LONG mode = 0, flag = 0;
+        const LONG r = session_.GetCurrentMode2(mode, flag);
+        if (r >= 0) {
+            Put(plMode, mode);
+            Put(pvbFlag, flag);
+        }
+        return r;
+    }
+    LONG Do_TestRun_SelectRunMode(LONG lMode, End) { return session_.SelectRunMode(lMode); }
+    LONG Do_TestRun_SetPermission(LONG lMode, LONG vbPermission, End) {
+        return session_.SetPermission(lMode, vbPermission != 0);
+    }
+    LONG Do_TestRun_GetSONON(LONG* pvbFlag, End) {
+        return OutValue(pvbFlag, [&](LONG& v) { return session_.GetSONON(v); });
+    }
+    LONG Do_TestRun_GetMaxSpeed(LONG* plMaxSpeed, End) {
+        return OutValue(plMaxSpeed, [&](LONG& v) { return session_.GetMaxSpeed(v); });
+    }
+    LONG Do_TestRun_GetMaxTC(LONG* plMaxTc, End) {
+        return OutValue(plMaxTc, [&](LONG& v) { return session_.GetMaxTC(v); });
+    }
+    LONG Do_TestRun_Refresh(End) { return session_.Refresh(); }
+    LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
+    LONG Do_TestRun_GetPositionMode(LONG* plMode, End) {
+        return OutValue(plMode, [&](LONG& v) { return session_.GetPositionMode(v); });
+    }
+    LONG Do_PointTable_GetBlockSize(LONG lType, LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.GetBlockSize(lType, v); });
     }
 
     // The sampling monitor (monitor_face.h); the EX forms are the USB link's.

@@ -24,8 +24,8 @@
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::datagen {
 namespace {
@@ -45,7 +45,7 @@ protected:
         params::ResetParamDefinitions();
         testrun::ResetPointTableState();
         vb::ResetFileState();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         // The text services' index files are hand-written data; an empty one selects no override.
@@ -223,9 +223,19 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         const std::vector<std::string> records = Records(FileNamesFor(m.type, s.kinds.front().subKind).commonTable, 21);
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
-        // The graph's 31 entries, then the system list's station status read "D201".
-        ASSERT_EQ(records.size() - first, 32u);
-        EXPECT_EQ(records[first + 31].substr(0, 10), "D201 0D 01");
+        // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
+        // order), then the system list's station status read "D201".
+        ASSERT_EQ(records.size() - first, 38u);
+        const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
+                                  "boardTestState", "boardArm",        "readyStatus"};
+        for (std::size_t n = 0; n < 6; ++n) {
+            const std::string key = "230" + std::to_string(n + 1);
+            const svcomm::CommandEntry* e = m.FindCommand(key);
+            ASSERT_TRUE(e) << key;
+            EXPECT_EQ(e->role, jogRoles[n]);
+            EXPECT_EQ(records[first + 31 + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+        }
+        EXPECT_EQ(records[first + 37].substr(0, 10), "D201 0D 01");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);

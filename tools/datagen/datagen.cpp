@@ -632,9 +632,9 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 }
 
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
-// of the parameter list (80), the system settings (210), the multi-axis system list (248), the
-// parameter setting window (254), the parameter help topic (400) and a topic per parameter of the
-// groups with their own topics.
+// of the parameter list (80), the test-operation selector (90), the system settings (210), the multi-axis system list
+// (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
+// with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -656,6 +656,10 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(80, "Parameter list",
                       "<p>The parameter list shows every parameter of the amplifier with its value, range and "
                       "unit. Print it or save it with the File menu.</p>");
+        page += Topic(90, "Test operation",
+                      "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
+                      "operation or step feed. The selector closes and opens the window of the operation. An "
+                      "operation the amplifier model does not offer cannot be chosen.</p>");
         page += Topic(210, "System settings",
                       "<p>Choose the amplifier model, the connection and the station here. The settings are "
                       "saved and the program connects again when you accept them.</p>");

@@ -150,6 +150,10 @@ public:
     std::function<void()> LostFocus;
     // A key going down while the button has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // A mouse button going down or up over the button (1 left, 2 right, 4 middle) with the shift
+    // state as the key events give it; a disabled button gets neither.
+    std::function<void(int button, int shift)> MouseDown;
+    std::function<void(int button, int shift)> MouseUp;
 
 private:
     Picture picture_;

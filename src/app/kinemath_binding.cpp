@@ -66,7 +66,10 @@ void OpenLibrary(Binding& b) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec))
         throw vb::VbError(vb::VbErrFileNotFound, "File not found: Kinemath");
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Once loaded the library stays for the life of the process: it keeps its transform plans
+    // and their work memory (and its transform engine its own tables) until the process ends, so
+    // forgetting the binding never unmaps what they point to.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* reason = dlerror();
         throw vb::VbError(vb::VbErrDllLoad, std::string("Error in loading DLL: ") + (reason ? reason : path.string()));

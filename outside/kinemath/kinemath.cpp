@@ -11,8 +11,8 @@
 #include "outside/kinemath/frequency_response.h"
 #include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
-#include "outside/kinemath/spectrum.h"
 #include "outside/kinemath/transfer_function.h"
+#include "outside/kinemath/windowed_fft.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
 

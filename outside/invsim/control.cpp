@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "outside/invsim/serial_attachment.h"
 #include "platform/winmsg/winmsg.h"
 
 namespace twr::invsim {
@@ -114,7 +113,7 @@ void ControlServer::Run() {
             timeval timeout{5, 0};
             ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             const std::string request = Receive(client, true);
-            SendAll(client, attachment_.Control(request) + "\n");
+            SendAll(client, execute_(request) + "\n");
         }
         ::close(client);
     }

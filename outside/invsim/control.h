@@ -9,7 +9,7 @@
 //   get N [ram]                parameter N (EEPROM value, or the RAM value)
 //   set N VALUE [ram]          writes parameter N with the checks of a write (6-digit value)
 //   analog K [PERMILLE]        analog input K (0.1 % of full scale), read or set
-//   frequency HZ | forward | reverse | stop
+//   frequency HZ | forward | reverse | stop | mode N (the operation mode, only while stopped)
 //   monitor TYPE               a monitor value in its units
 //   trip CODE | history | power-cycle | release LEVEL
 //   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS
@@ -17,18 +17,19 @@
 //   counts | log | clear-log   requests per command; the request log
 //   clock stepped|real | step MS
 //   line                       the line settings the inverter heard last, and its own
+//   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace twr::invsim {
 
-class SerialAttachment;
-
 class ControlServer {
 public:
-    explicit ControlServer(SerialAttachment& attachment) : attachment_(attachment) {}
+    // `execute` answers one command line (SerialAttachment::Control, and what the program adds).
+    explicit ControlServer(std::function<std::string(const std::string&)> execute) : execute_(std::move(execute)) {}
     ~ControlServer();
     // Listens on "invsim-<name>"; false (with the reason) when it cannot.
     bool Start(const std::string& name, std::string* error = nullptr);
@@ -36,7 +37,7 @@ public:
 
 private:
     void Run();
-    SerialAttachment& attachment_;
+    std::function<std::string(const std::string&)> execute_;
     int fd_ = -1;
     std::string path_;
     std::thread thread_;

@@ -156,6 +156,14 @@ Refusal InverterModel::SetFrequency(double hz) {
     return Refusal::None;
 }
 
+Refusal InverterModel::SetOperationMode(int mode) {
+    Sync();
+    if (mode < 0 || mode > 15) return Refusal::DataRange;
+    if (Running()) return Refusal::Mode;
+    operationMode_ = mode;
+    return Refusal::None;
+}
+
 void InverterModel::Run(RunCommand command) {
     Sync();
     command_ = command;
@@ -263,6 +271,7 @@ void InverterModel::PowerCycle() {
     tripped_ = false;
     tripCode_ = 0;
     releasedLevel_ = 0;
+    operationMode_ = 0;
     TakeCommunication();
 }
 

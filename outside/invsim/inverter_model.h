@@ -113,6 +113,10 @@ public:
     Refusal SetFrequency(double hz);  // clamped to the minimum and maximum frequency
     void Run(RunCommand command);
     void Trip(int code);
+    // The operation mode (which source commands the drive); changed only while the drive stands,
+    // and back to 0 by a power cycle.
+    Refusal SetOperationMode(int mode);
+    int OperationMode() const { return operationMode_; }
     double SetFrequencyHz() const { return setHz_; }
     RunCommand Command();
     double OutputFrequencyHz();  // signed: negative in reverse
@@ -167,6 +171,7 @@ private:
 
     double setHz_ = 0;
     RunCommand command_ = RunCommand::Stop;
+    int operationMode_ = 0;
     double outHz_ = 0;
     double rate_ = 0;  // Hz/s of the present ramp, 0 when steady
     bool tripped_ = false;

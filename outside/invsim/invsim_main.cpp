@@ -2,16 +2,18 @@
 //   invsim --install DESCRIPTION
 //       writes the inverter configuration key from the description.
 //   invsim serve --description D --station S [--state FILE] [--description D2 --station S2 ...]
-//                [--port N] [--name NAME] [--stepped]
+//                [--port N] [--name NAME] [--stepped] [--usb]
 //       answers the computer link on a pseudo-terminal until interrupted; prints the device of the
 //       program's end and, with --port, points serial port N at it. Each --station and --state
-//       belongs to the --description before it.
+//       belongs to the --description before it. --usb plugs the (first) inverter into the
+//       simulated USB bus with its description's vendor and product id.
 //   invsim ctl [--name NAME] [--station S] COMMAND [ARGUMENTS...]
 //       one control command (outside/invsim/control.h lists them).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "outside/invsim/configuration.h"
 #include "outside/invsim/control.h"
 #include "outside/invsim/serial_attachment.h"
+#include "outside/invsim/usb_loopback.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 
@@ -57,6 +60,7 @@ int Serve(const std::vector<std::string>& args) {
     int port = 0;
     std::string name = "invsim";
     bool stepped = false;
+    bool usb = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         const bool hasValue = k + 1 < args.size();
@@ -73,14 +77,21 @@ int Serve(const std::vector<std::string>& args) {
             name = args[++k];
         } else if (a == "--stepped") {
             stepped = true;
+        } else if (a == "--usb") {
+            usb = true;
         } else {
             return Usage();
         }
     }
     if (setups.empty()) return Usage();
     SerialAttachment line;
+    std::unique_ptr<UsbLoopback> device;
     try {
         for (const Setup& s : setups) line.Add(LoadInverterDescription(s.description), s.station, s.state);
+        if (usb) {
+            const InverterDescription first = LoadInverterDescription(setups.front().description);
+            device = std::make_unique<UsbLoopback>(first.usbVendorId, first.usbProductId);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "invsim: %s\n", e.what());
         return 1;
@@ -95,8 +106,19 @@ int Serve(const std::vector<std::string>& args) {
         std::fprintf(stderr, "invsim: cannot write the port map of port %d\n", port);
         return 1;
     }
-    ControlServer control(line);
     std::string error;
+    if (device && !device->Start(&error)) {
+        std::fprintf(stderr, "invsim: not on the USB bus: %s\n", error.c_str());
+        return 1;
+    }
+    ControlServer control([&](const std::string& command) -> std::string {
+        if (command == "plug" || command == "unplug") {
+            if (!device) return "error not on the USB bus (serve --usb)";
+            const bool done = command == "plug" ? device->Plug() : device->Unplug();
+            return done ? "ok " + std::to_string(device->UniqueId()) : "error the simulated USB bus did not take it";
+        }
+        return line.Control(command);
+    });
     if (!control.Start(name, &error)) {
         std::fprintf(stderr, "invsim: no control: %s\n", error.c_str());
         return 1;
@@ -104,11 +126,13 @@ int Serve(const std::vector<std::string>& args) {
     std::printf("%s\n", line.DevicePath().c_str());
     for (int station : line.Stations()) std::printf("invsim: an inverter answers at station %d\n", station);
     if (port > 0) std::printf("invsim: serial port %d is mapped to %s\n", port, line.DevicePath().c_str());
+    if (device) std::printf("invsim: plugged into the simulated USB bus with unique id %u\n", device->UniqueId());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!stopRequested) ::pause();
     control.Stop();
+    if (device) device->Unplug();
     line.Stop();
     return 0;
 }

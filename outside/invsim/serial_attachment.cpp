@@ -205,13 +205,14 @@ std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std:
     char text[256];
     if (c == "state" && n == 1) {
         const RunCommand run = m.Command();
-        std::snprintf(text, sizeof text,
-                      "ok run %s set %.2f output %.2f current %.2f voltage %.1f inputs %04X outputs %04X trip %d",
-                      run == RunCommand::Forward   ? "forward"
-                      : run == RunCommand::Reverse ? "reverse"
-                                                   : "stop",
-                      m.SetFrequencyHz(), std::fabs(m.OutputFrequencyHz()), m.OutputCurrentA(), m.OutputVoltageV(),
-                      m.InputTerminals(), m.OutputTerminals(), m.TripCode());
+        std::snprintf(
+            text, sizeof text,
+            "ok run %s set %.2f output %.2f current %.2f voltage %.1f inputs %04X outputs %04X trip %d mode %d",
+            run == RunCommand::Forward   ? "forward"
+            : run == RunCommand::Reverse ? "reverse"
+                                         : "stop",
+            m.SetFrequencyHz(), std::fabs(m.OutputFrequencyHz()), m.OutputCurrentA(), m.OutputVoltageV(),
+            m.InputTerminals(), m.OutputTerminals(), m.TripCode(), m.OperationMode());
         return text;
     }
     if (c == "get" && (n == 2 || (n == 3 && w[2] == "ram")) && ToInt(w[1], a)) {
@@ -244,6 +245,7 @@ std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std:
         m.Run(c == "forward" ? RunCommand::Forward : c == "reverse" ? RunCommand::Reverse : RunCommand::Stop);
         return "ok";
     }
+    if (c == "mode" && n == 2 && ToInt(w[1], a)) return RefusalText(m.SetOperationMode(static_cast<int>(a)));
     if (c == "monitor" && n == 2 && ToInt(w[1], a)) {
         const auto value = m.Monitor(static_cast<int>(a));
         if (!value) return "error no such monitor";

@@ -150,7 +150,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -172,6 +172,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         }
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
+        if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -287,24 +288,7 @@ bool SimulatedAmplifier::AnyAlarmPending(LONG station) const {
     return alarms_.count(station) != 0;
 }
 
-void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station) {
-    std::lock_guard lock(mutex_);
-    if (station < 0) station = *stations_.begin();
-    if (no.empty()) {
-        alarms_.erase(station);
-        return;
-    }
-    alarms_[station] = no;
-    mayHaveAlarm_.store(true, std::memory_order_release);
-    std::time_t now = std::time(nullptr);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
-    auto& history = history_[station];
-    history.insert(history.begin(), {no, buf});
-    if (history.size() > 16) history.resize(16);
-}
-
-bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
+bool SimulatedAmplifier::ApplyAlarmText(const std::string& text, int detail) {
     std::optional<LONG> station;
     std::string no = text;
     if (const auto colon = text.find(':'); colon != std::string::npos) {
@@ -316,27 +300,15 @@ bool SimulatedAmplifier::ApplyAlarmText(const std::string& text) {
         if (!AnswersStation(*station)) return false;
     }
     const bool reset = no.empty() || no == "none";
+    // The clock first: the machine takes its own lock, and then the amplifier's.
+    const std::string time = reset ? std::string() : ClockText();
     std::lock_guard lock(mutex_);
     if (reset && !station) {
         alarms_.clear();
         return true;
     }
-    RaiseAlarm(reset ? std::string() : no, station.value_or(-1));
+    RaiseAlarmAt(reset ? std::string() : no, station.value_or(-1), detail, time);
     return true;
-}
-
-std::string SimulatedAmplifier::CurrentAlarm(LONG station) const {
-    std::lock_guard lock(mutex_);
-    auto it = alarms_.find(station);
-    return it != alarms_.end() ? it->second : std::string();
-}
-
-void SimulatedAmplifier::ClearAlarm(LONG station) {
-    std::lock_guard lock(mutex_);
-    const auto it = alarms_.find(station);
-    if (it == alarms_.end()) return;
-    if (const AlarmDef* a = StationModel(station).FindAlarm(it->second); a && !a->resettable) return;
-    alarms_.erase(it);
 }
 
 bool SimulatedAmplifier::PowerCycle(LONG address) {
@@ -406,17 +378,6 @@ std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int 
     if (gi == t->second.end()) return p->initial;
     const auto v = gi->second.find(number);
     return v != gi->second.end() ? v->second : p->initial;
-}
-
-std::vector<SimulatedAmplifier::HistoryEntry> SimulatedAmplifier::History(LONG station) const {
-    std::lock_guard lock(mutex_);
-    auto it = history_.find(station);
-    return it != history_.end() ? it->second : std::vector<HistoryEntry>{};
-}
-
-void SimulatedAmplifier::ClearHistory(LONG station) {
-    std::lock_guard lock(mutex_);
-    history_.erase(station);
 }
 
 void SimulatedAmplifier::SetStation(LONG address) {
@@ -704,6 +665,34 @@ void SimulatedAmplifier::SetServoOnByDefault(bool on) {
     servoOnDefault_ = on;
 }
 
+void SimulatedAmplifier::SetStationStrokeEnd(LONG address, bool on) {
+    std::lock_guard lock(mutex_);
+    strokeEnd_[address] = on;
+}
+
+bool SimulatedAmplifier::StationStrokeEnd(LONG address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = strokeEnd_.find(address);
+    return it != strokeEnd_.end() && it->second;
+}
+
+bool SimulatedAmplifier::ApplyServoOnText(const std::string& text) {
+    std::optional<LONG> station;
+    std::string state = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        state = text.substr(colon + 1);
+    }
+    if (state != "on" && state != "off") return false;
+    std::lock_guard lock(mutex_);
+    if (station && !AnswersStation(*station)) return false;
+    for (LONG s : station ? std::set<LONG>{*station} : AnsweringStations()) servoOn_[s] = state == "on";
+    return true;
+}
+
 void SimulatedAmplifier::SetStationInputBits(LONG address, LONG bits) {
     std::lock_guard lock(mutex_);
     inputBits_[address] = bits;
@@ -839,6 +828,7 @@ void SimulatedAmplifier::LoadState() {
         return;
     }
     AdoptState((*doc)["stations"]);
+    if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -917,6 +907,53 @@ void SimulatedAmplifier::SaveState(const std::vector<WrittenValue>& written) {
         saveFailureReported_ = true;
         std::cerr << "svcomm: the state file " << stateFile_.string()
                   << " cannot be written; written values last only as long as the process\n";
+    }
+}
+
+// The alarm histories of the file's stations (the section "alarmHistory": station -> entries
+// newest first, each {"no", "time", "detail"}), but the one of `except`. A file without the
+// section leaves the histories as they are.
+void SimulatedAmplifier::AdoptHistory(const nlohmann::json& histories, LONG except) {
+    if (!histories.is_object()) return;
+    for (const auto& [stationText, entries] : histories.items()) {
+        const auto station = StationKey(stationText);
+        if (!station || *station == except || !entries.is_array()) continue;
+        std::vector<HistoryEntry> list;
+        for (const auto& e : entries) {
+            if (!e.is_object()) continue;
+            list.push_back({e.value("no", ""), e.value("time", ""), e.value("detail", "")});
+        }
+        history_[*station] = std::move(list);
+    }
+}
+
+// The station's history into the state file, by the same locked read-modify-write as the values.
+void SimulatedAmplifier::SaveHistory(LONG station) {
+    if (stateFile_.empty()) return;
+    StateFileLock lock(stateFile_);
+    std::string text;
+    const StateFileRead read = ReadStateFileText(stateFile_, text);
+    nlohmann::json doc = FreshState();
+    if (read == StateFileRead::READ) {
+        if (auto parsed = ParseState(text)) {
+            doc = std::move(*parsed);
+            AdoptState(doc["stations"]);
+            AdoptHistory(doc["alarmHistory"], station);
+        } else {
+            SetAsideUnreadableState();
+        }
+    } else if (read == StateFileRead::FAILED) {
+        SetAsideUnreadableState();
+    }
+    nlohmann::json entries = nlohmann::json::array();
+    if (auto it = history_.find(station); it != history_.end())
+        for (const HistoryEntry& e : it->second)
+            entries.push_back({{"no", e.no}, {"time", e.time}, {"detail", e.detail}});
+    doc["alarmHistory"][std::to_string(station)] = std::move(entries);
+    if (!WriteStateFileText(stateFile_, doc.dump(1) + "\n") && !saveFailureReported_) {
+        saveFailureReported_ = true;
+        std::cerr << "svcomm: the state file " << stateFile_.string()
+                  << " cannot be written; the alarm history lasts only as long as the process\n";
     }
 }
 
@@ -1438,65 +1475,99 @@ LONG LinkSession::SetGroupCheck(bool flag) {
     return SV_OK;
 }
 
-LONG LinkSession::GetAlarm(LONG, std::string& no, std::string& name, std::string& message) const {
-    if (LONG r = Ready(); r < 0) return r;
-    std::string current = connectType_ == CONNECT_OFFLINE ? std::string() : amp_.CurrentAlarm(Station());
-    if (current.empty()) {
-        no = "FF";
-        name.clear();
-        message.clear();
-        return SV_OK;
-    }
-    no = current;
-    const AlarmDef* a = Model().FindAlarm(current);
-    name = a ? a->name : std::string();
-    message = a ? a->message : std::string();
-    return SV_ALARM_PENDING;
-}
-
-LONG LinkSession::GetHistorySize(SHORT& size) const {
-    if (LONG r = Ready(); r < 0) return r;
-    size = static_cast<SHORT>(amp_.History(Station()).size());
-    return SV_OK;
-}
-
-LONG LinkSession::GetAlarmHistory(LONG index, std::string& no, std::string& name, std::string& message,
-                                  std::string& time, std::string* detail) const {
-    if (LONG r = Ready(); r < 0) return r;
-    auto history = amp_.History(Station());
-    if (index < 0 || index >= static_cast<LONG>(history.size())) return SV_BAD_ARGUMENT;
-    no = history[static_cast<size_t>(index)].no;
-    time = history[static_cast<size_t>(index)].time;
-    const AlarmDef* a = Model().FindAlarm(no);
-    name = a ? a->name : std::string();
-    message = a ? a->message : std::string();
-    if (detail) detail->clear();
-    return SV_OK;
-}
-
-LONG LinkSession::ClearAlarm() {
-    if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearAlarm(Station());
-    return SV_OK;
-}
-
-LONG LinkSession::ClearHistory() {
-    if (LONG r = Ready(); r < 0) return r;
-    amp_.ClearHistory(Station());
-    return SV_OK;
+void LinkSession::KeepTestAlive() {
+    if (open_ && connectType_ != CONNECT_OFFLINE && !boardLink_) amp_.Motion().KeepTestAlive(Station());
 }
 
 LONG LinkSession::GetServoOn(LONG& on) const {
     if (LONG r = Ready(); r < 0) return r;
-    on = amp_.StationServoOn(Station()) ? 1 : 0;
+    on = amp_.StationServoOn(Station()) || amp_.Motion().TestServoRequest(Station()) ? 1 : 0;
     return SV_OK;
 }
 
-// Input image: the bits set by the control for the addressed station.
+// Input word: the test input word with the input image set by the control for the addressed
+// station; output word: the ready output at the bit of field 7.
 LONG LinkSession::GetDIO(LONG type, LONG& data) const {
     if (LONG r = Ready(); r < 0) return r;
-    if (type != 1) return SV_BAD_ARGUMENT;
-    data = amp_.StationInputBits(Station());
+    MotionSim& motion = amp_.Motion();
+    if (type == 1) {
+        data = motion.TestInput(Station()) | amp_.StationInputBits(Station());
+        return SV_OK;
+    }
+    if (type == 2) {
+        data = motion.ReadyOutput(Station()) ? (LONG{1} << Model().testSignalBits[6]) : 0;
+        return SV_OK;
+    }
+    return SV_BAD_ARGUMENT;
+}
+
+LONG LinkSession::GetCurrentMode(LONG& mode) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().TestMode(Station());
+    return SV_OK;
+}
+
+LONG LinkSession::GetCurrentMode2(LONG& mode, LONG& flag) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().TestMode(Station());
+    flag = !amp_.StationServoOn(Station()) && !amp_.StationStrokeEnd(Station()) ? 1 : 0;
+    return SV_OK;
+}
+
+LONG LinkSession::SelectRunMode(LONG mode) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (mode < 0 || mode > 7) return SV_BAD_ARGUMENT;
+    MotionSim& motion = amp_.Motion();
+    // Motor-less operation takes the place of the motor: not while the servo is on.
+    if (mode == 3 && motion.TestMode(Station()) != 3 &&
+        (amp_.StationServoOn(Station()) || motion.TestServoRequest(Station())))
+        return SV_TEST_SERVO_ON;
+    return motion.SelectTestMode(Station(), static_cast<int>(mode));
+}
+
+LONG LinkSession::SetPermission(LONG mode, bool flag) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (mode != 3) return SV_BAD_ARGUMENT;
+    amp_.Motion().SetTestPermission(Station(), flag);
+    return SV_OK;
+}
+
+LONG LinkSession::GetSONON(LONG& flag) const {
+    if (LONG r = Ready(); r < 0) return r;
+    flag = Model().testRun.servoOnAllowed ? 1 : 0;
+    return SV_OK;
+}
+
+LONG LinkSession::GetMaxSpeed(LONG& speed) const {
+    if (LONG r = Ready(); r < 0) return r;
+    speed = Model().testRun.maxSpeed;
+    return SV_OK;
+}
+
+LONG LinkSession::GetMaxTC(LONG& timeConstant) const {
+    if (LONG r = Ready(); r < 0) return r;
+    timeConstant = Model().testRun.maxTimeConstant;
+    return SV_OK;
+}
+
+// The keep-alive itself is the call reaching the station (KeepTestAlive).
+LONG LinkSession::Refresh() const { return Ready(); }
+
+LONG LinkSession::SetDI(LONG bits) {
+    if (LONG r = Ready(); r < 0) return r;
+    return amp_.Motion().SetTestInput(Station(), bits);
+}
+
+LONG LinkSession::GetPositionMode(LONG& mode) const {
+    if (LONG r = Ready(); r < 0) return r;
+    mode = amp_.Motion().PositionMode(Model());
+    return SV_OK;
+}
+
+LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (type != 4096) return SV_NOT_SUPPORTED;
+    size = amp_.Motion().PointCount(Model());
     return SV_OK;
 }
 
@@ -1560,6 +1631,55 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         std::snprintf(buf, sizeof buf, "%c%d%06X", decimal ? '1' : '0', digit,
                       static_cast<unsigned>(static_cast<std::uint32_t>(raw) & mask));
         receive = buf;
+        return SV_OK;
+    }
+    // The test windows' raw commands, known by the role of the model's entry with this command
+    // code and data number.
+    auto is = [&](const char* role) { return m.FindRole(role, command, dataNo) != nullptr; };
+    auto frame = [&](LONG in, LONG out) {
+        return inFrameSize == in && outFrameSize == out && static_cast<LONG>(sendMsg.size()) == in;
+    };
+    MotionSim& motion = amp_.Motion();
+    if (boardLink_) {
+        // On the motion board's own link: its test state ("1" first while armed) and the arming
+        // write, which only the guard word opens.
+        if (is("boardTestState")) {
+            if (outFrameSize < 1 || inFrameSize != 0) return SV_COMMAND_FRAME;
+            receive = std::string(motion.BoardArmed() ? "1" : "0") + std::string(outFrameSize - 1, '0');
+            return SV_OK;
+        }
+        if (is("boardArm")) {
+            if (!frame(4, 0)) return SV_COMMAND_FRAME;
+            if (m.guardWord.empty() || Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
+            motion.SetBoardArmed(true);
+            receive.clear();
+            return SV_OK;
+        }
+        return SV_COMMAND_UNKNOWN;
+    }
+    if (is("testStatus")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        receive = motion.TestStatus(Station());
+        return SV_OK;
+    }
+    if (is("readyStatus")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        receive = motion.ReadyOutput(Station()) ? "0002" : "0001";
+        return SV_OK;
+    }
+    if (is("inputOptionRead")) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(motion.OptionWord(Station())));
+        receive = text;
+        return SV_OK;
+    }
+    if (is("inputOptionWrite")) {
+        if (!frame(8, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        motion.SetOptionWord(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
+        receive.clear();
         return SV_OK;
     }
     if (const CommandEntry* status = m.FindCommand("D201"); status && status->read && status->role == "stationStatus" &&

@@ -119,15 +119,17 @@ public:
     void StartDeviceWatch(std::chrono::milliseconds interval);
     bool DeviceWatchRunning() const;
     void DropLink();  // calls on open links fail with SV_LINK_LOST until the link is reopened
-    // Raises an alarm at a station (-1: the station the device answers first); an empty number
-    // resets the station's alarm.
-    void RaiseAlarm(const std::string& no, LONG station = -1);
+    // Raises an alarm at a station (-1: the station the device answers first) with its detail
+    // number (-1: the description's); an empty number resets the station's alarm. The alarm goes
+    // in front of the station's history with the amplifier's clock time, and the station's
+    // sampling monitor keeps its recording around the alarm for the alarm-time waveform.
+    void RaiseAlarm(const std::string& no, LONG station = -1, int detail = -1);
     // An alarm as a person or the control names it: "[station:]number" raises the alarm number
     // at that station (without one, at the station the device answers first);
     // "[station:]none" or an empty number resets it (without a station, at every station).
     // False, changing nothing, for a station the device does not answer or a station that is
     // not a decimal number.
-    bool ApplyAlarmText(const std::string& text);
+    bool ApplyAlarmText(const std::string& text, int detail = -1);
     // The station address the amplifier answers at: the device answers it alone. Until the
     // control sets or adds one, the device is the single amplifier at the station the program
     // is configured for (the saved "Station" setting of the user, else of the machine, else 0),
@@ -224,6 +226,12 @@ public:
     void SetStationInputBits(LONG address, LONG bits);
     LONG StationInputBits(LONG address) const;
     void SetServoOnByDefault(bool on);
+    // Each station's stroke-end inputs (one switch for both ends), off until set.
+    void SetStationStrokeEnd(LONG address, bool on);
+    bool StationStrokeEnd(LONG address) const;
+    // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
+    // (without one, every station the device answers). False, changing nothing, for another text.
+    bool ApplyServoOnText(const std::string& text);
 
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
@@ -291,15 +299,46 @@ public:
     }
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
-    // The reset of a station's alarm; an alarm whose description entry is not "resettable" stays
-    // (only a power cycle clears it).
-    void ClearAlarm(LONG station);
+    // The reset of a station's alarm: SV_OK, also when none is pending; SV_ALARM_NOT_RESET,
+    // leaving it pending, for an alarm whose description entry is not "resettable" (only a power
+    // cycle clears it) or whose machine condition is still there.
+    LONG ClearAlarm(LONG station);
     struct HistoryEntry {
         std::string no;
-        std::string time;
+        std::string time;    // the amplifier's clock when it was raised, "hhhh:mm:ss"
+        std::string detail;  // decimal text
     };
+    // The station's history, newest first, at most the model's depth of entries.
     std::vector<HistoryEntry> History(LONG station) const;
     void ClearHistory(LONG station);
+    // The amplifier's clock as the history records it: "hhhh:mm:ss" since power-on.
+    std::string ClockText();
+    static std::string ClockTextAt(double milliseconds);
+    // Machine conditions (motion_sim.cpp, under the machine's lock): the station's overload or
+    // overspeed raises the alarm of the model whose "cause" it is, at that clock time.
+    void RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText);
+    // Whether the condition of a cause is present now at the station (set by the machine).
+    void SetCausePresent(LONG station, const std::string& cause, bool present);
+
+    // The status display (Monitor_Read type 0): the value texts of the items top to top + size - 1
+    // of the model's "monitorItems", taken now from the station's machine and counters; an empty
+    // list when the range is not the model's.
+    std::vector<std::string> StatusValues(LONG station, const ModelDescription& model, LONG top, LONG size);
+    // Resets the held value of an item (a "count" starts again from 0, a "peak" forgets its
+    // largest value); an item without one is left as it is. SV_BAD_ARGUMENT outside the list.
+    LONG ClearHeldValue(LONG station, const ModelDescription& model, LONG index);
+    // Control: sets the held value of an item of the station the device answers first to `value`
+    // (in the item's unit). SV_BAD_ARGUMENT for an item without one.
+    LONG SetHeldValue(LONG index, double value);
+
+    // The alarm-time waveform (raw commands of the command table's block "12"; README.md): the
+    // station's kept alarm, the transfer into its sampling buffer and its status.
+    bool AlarmWaveCommand(LONG station, const ModelDescription& model, const std::string& command,
+                          const std::string& dataNo, LONG inSize, const std::string& send, LONG outSize,
+                          std::string& reply, LONG& result);
+    // Control: 0 the transfer runs its ticks and ends with "0000"; 2 or 3 it ends with that status;
+    // 1 it never ends.
+    void SetAlarmWaveTransfer(LONG mode);
 
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
@@ -333,6 +372,8 @@ private:
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
+    void AdoptHistory(const nlohmann::json& histories, LONG except);
+    void SaveHistory(LONG station);
     void SetAsideUnreadableState();
 
     mutable std::recursive_mutex mutex_;
@@ -348,6 +389,24 @@ private:
     std::uint64_t linkEpoch_ = 0;
     std::map<LONG, std::string> alarms_;  // station -> pending alarm number
     std::map<LONG, std::vector<HistoryEntry>> history_;
+    std::map<LONG, std::set<std::string>> causes_;  // station -> machine conditions present now
+    // Held values of the status display: station -> item position -> value base / peak.
+    struct HeldValue {
+        double base = 0;  // "count": the quantity at the last clear
+        double peak = 0;  // "peak": the largest magnitude since the last clear
+    };
+    std::map<LONG, std::map<LONG, HeldValue>> held_;
+    // The alarm-time waveform: station -> the kept alarm, and the transfer in progress.
+    struct AlarmWave {
+        std::string no;      // "" none kept
+        std::string detail;  // decimal text
+        bool transferring = false;
+        int statusReads = 0;  // status reads since the transfer started
+    };
+    std::map<LONG, AlarmWave> alarmWaves_;
+    LONG alarmWaveMode_ = 0;
+    void RaiseAlarmAt(const std::string& no, LONG station, int detail, const std::string& timeText);
+    void RecordHistory(LONG station, const HistoryEntry& entry);
     std::set<LONG> stations_{0};
     std::set<LONG> switchedOff_;  // addresses of stations switched off by the control
     bool stationsSet_ = false;    // by the control: the configured station is no longer followed
@@ -381,6 +440,7 @@ private:
     std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
     std::map<LONG, LONG> inputBits_;  // station -> input image
+    std::map<LONG, bool> strokeEnd_;  // station -> stroke-end inputs
     std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
@@ -402,6 +462,7 @@ inline constexpr const char* kDeviceWatchValue = "Device";
 inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
+inline constexpr const char* kServoOnWatchValue = "ServoOn";
 
 // One server instance's view of the link.
 class LinkSession {
@@ -516,9 +577,35 @@ public:
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
 
-    // Test run: servo state (1 on, 0 off) and the input image.
+    // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
+    // test input word's request. GetDIO type 1 the test input word with the external input image,
+    // type 2 the output word (the ready output at bit field 7). Each station's mode and words are
+    // in motion_sim.h.
     LONG GetServoOn(LONG& on) const;
     LONG GetDIO(LONG type, LONG& data) const;
+    LONG GetCurrentMode(LONG& mode) const;
+    // The flag is true (1, as every truth the server hands out) while the external servo-on and
+    // stroke-end inputs are off.
+    LONG GetCurrentMode2(LONG& mode, LONG& flag) const;
+    LONG SelectRunMode(LONG mode);
+    LONG SetPermission(LONG mode, bool flag);
+    LONG GetSONON(LONG& flag) const;
+    LONG GetMaxSpeed(LONG& speed) const;
+    LONG GetMaxTC(LONG& timeConstant) const;
+    LONG Refresh() const;
+    LONG SetDI(LONG bits);
+    LONG GetPositionMode(LONG& mode) const;
+    // PointTable_GetBlockSize: type 4096 the number of points.
+    LONG GetBlockSize(LONG type, LONG& size) const;
+    // A call of this link reached its station: the station's test mode stays on.
+    void KeepTestAlive();
+
+    // The status display: Monitor_Read type 0 takes the values of the items top to top + size - 1
+    // now; Monitor_GetMonitorData gives one of them (SV_MONITOR_NOT_READ outside the last read,
+    // SV_BAD_ARGUMENT outside the list); Monitor_MonitorDataClear resets an item's held value.
+    LONG ReadStatus(LONG top, LONG size);
+    LONG StatusData(LONG index, std::string& text) const;
+    LONG ClearStatusData(LONG index);
 
     // Raw commands ("85" protected area and group selection, "05" parameter read).
     LONG CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
@@ -567,6 +654,8 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
+    std::vector<std::string> status_;  // the status display's values of the last read
+    LONG statusTop_ = 0;
 };
 
 }  // namespace twr::svcomm

@@ -31,6 +31,10 @@ void SimulatedAmplifier::Reset() {
         plugged_ = true;
         alarms_.clear();
         history_.clear();
+        causes_.clear();
+        held_.clear();
+        alarmWaves_.clear();
+        alarmWaveMode_ = 0;
         stations_ = {0};
         switchedOff_.clear();
         stationsSet_ = false;
@@ -45,6 +49,7 @@ void SimulatedAmplifier::Reset() {
         servoOn_.clear();
         servoOnDefault_ = false;
         inputBits_.clear();
+        strokeEnd_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

@@ -130,6 +130,18 @@ const CommandEntry* ModelDescription::FindCommand(const std::string& key) const 
     return nullptr;
 }
 
+const CommandEntry* ModelDescription::FindRole(const std::string& role, const std::string& command,
+                                               const std::string& dataNo) const {
+    auto same = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               });
+    };
+    for (const auto& c : commands)
+        if (c.role == role && same(c.command, command) && same(c.dataNo, dataNo)) return &c;
+    return nullptr;
+}
+
 const AlarmDef* ModelDescription::FindAlarm(const std::string& no) const {
     for (const auto& a : alarms)
         if (a.no == no) return &a;
@@ -222,6 +234,30 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
             throw ModelError("command " + e.key + ": key, code or data number malformed or repeated");
         m.commands.push_back(std::move(e));
     }
+    field = "testSignalBits";
+    if (j.contains("testSignalBits")) {
+        const auto bits = j.at("testSignalBits").get<std::vector<int>>();
+        if (bits.size() != 11 || std::any_of(bits.begin(), bits.end(), [](int b) { return b < 0 || b > 31; }))
+            throw ModelError("testSignalBits needs 11 bit numbers from 0 to 31");
+        std::copy(bits.begin(), bits.end(), m.testSignalBits.begin());
+    }
+    field = "pointTable";
+    if (j.contains("pointTable")) m.pointCount = j.at("pointTable").value("points", m.pointCount);
+    field = "testRun";
+    if (j.contains("testRun")) {
+        const auto& o = j.at("testRun");
+        TestRunDesc& t = m.testRun;
+        t.maxSpeed = o.value("maxSpeed", t.maxSpeed);
+        t.maxTimeConstant = o.value("maxTimeConstant", t.maxTimeConstant);
+        t.keepAliveMs = o.value("keepAliveMs", t.keepAliveMs);
+        t.readyDelayMs = o.value("readyDelayMs", t.readyDelayMs);
+        t.servoOnAllowed = o.value("servoOnAllowed", t.servoOnAllowed);
+        t.positionMode = o.value("positionMode", t.positionMode);
+        t.diagnosisHoldMs = o.value("diagnosisHoldMs", t.diagnosisHoldMs);
+        if (t.maxSpeed <= 0 || t.maxTimeConstant <= 0 || t.keepAliveMs <= 0 || t.readyDelayMs < 0 ||
+            t.diagnosisHoldMs <= 0)
+            throw ModelError("testRun limits out of range");
+    }
 }
 
 }  // namespace
@@ -308,11 +344,16 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         field = "alarms";
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
             m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", ""),
-                                a.value("resettable", true)});
+                                a.value("resettable", true), a.value("detail", 1), a.value("cause", "")});
+        field = "alarmHistoryDepth";
+        m.alarmHistoryDepth = j.value("alarmHistoryDepth", 16);
+        if (m.alarmHistoryDepth < 1 || m.alarmHistoryDepth > 64) throw ModelError("alarmHistoryDepth is not 1 to 64");
         field = "monitorItems";
         for (const auto& item : j.value("monitorItems", nlohmann::json::array()))
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
-                                      item.value("unit", ""), item.value("notCountedAtEnd", false)});
+                                      item.value("unit", ""), item.value("notCountedAtEnd", false),
+                                      item.value("source", ""), item.value("decimals", 0), item.value("hold", ""),
+                                      item.value("role", "")});
         field = "groups";
         for (const auto& g : j.at("groups")) {
             field = "groups";

@@ -2,6 +2,7 @@
 // parameter groups, diagnosis items and alarms. The simulated amplifier and the data-file
 // generator read the same descriptions.
 #pragma once
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -64,6 +65,10 @@ struct AlarmDef {
     std::string name;
     std::string message;
     bool resettable = true;  // false: only switching the amplifier off and on clears it
+    int detail = 1;          // the detail number the amplifier records with it in its history
+    // The machine condition that raises it ("overload", "overspeed"); empty: only the control
+    // raises it.
+    std::string cause;
 };
 
 // A quantity the amplifier can report in its status monitor.
@@ -72,6 +77,15 @@ struct MonitorItemDef {
     std::string name;
     std::string unit;
     bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
+    // The quantity it shows: a MachineState name ("motorSpeed"), "stateCode" (the amplifier's
+    // state), or empty (the amplifier reports 0).
+    std::string source;
+    int decimals = 0;  // digits after the point of its value text
+    // A held value that Monitor_MonitorDataClear resets: "count" (counted from the last clear),
+    // "peak" (the largest magnitude since the last clear); empty: none.
+    std::string hold;
+    // What the program's special settings name it for: "stateCode", "gated"; empty: nothing.
+    std::string role;
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
@@ -127,6 +141,18 @@ struct CommandEntry {
     bool read = false;  // a query that answers data
 };
 
+// Test operation ("testRun" of a description): the limits the amplifier reports and accepts, and
+// the times of its test-operation modes.
+struct TestRunDesc {
+    LONG maxSpeed = 6000;            // r/min, TestRun_GetMaxSpeed
+    LONG maxTimeConstant = 20000;    // ms, TestRun_GetMaxTC
+    double keepAliveMs = 1000.0;     // modes 1, 2, 4, 5 end after this long without a call
+    double readyDelayMs = 100.0;     // a servo-on request to the ready output
+    bool servoOnAllowed = false;     // TestRun_GetSONON: a test may start with the servo-on input on
+    LONG positionMode = 6;           // TestRun_GetPositionMode
+    double diagnosisHoldMs = 10000;  // mode 7 ends this long after its entry or its last result read
+};
+
 struct ModelDescription {
     int type = 0;
     int subKind = 0;
@@ -145,6 +171,7 @@ struct ModelDescription {
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
+    int alarmHistoryDepth = 16;  // places of the alarm history
     std::vector<GroupDef> groups;
     std::vector<MonitorItemDef> monitorItems;
     std::map<int, std::string> subKindTypes;  // type texts of further sub-kinds ("variants")
@@ -153,11 +180,18 @@ struct ModelDescription {
     std::vector<AnalogSignal> analogSignals;  // the amplifier's analog list, in list order
     std::vector<DigitalSignal> digitalList1, digitalList2;
     std::vector<CommandEntry> commands;
+    // The bit numbers of the test input and output words (fields 1 to 11), the point table's
+    // number of points and the test operation's limits and times.
+    std::array<int, 11> testSignalBits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    LONG pointCount = 8;
+    TestRunDesc testRun;
     // A special variant: the number of its data set (0 for a standard model).
     int special = 0;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;
+    // The entry of a role whose command code and data number are these (case ignored); null when none.
+    const CommandEntry* FindRole(const std::string& role, const std::string& command, const std::string& dataNo) const;
     const GroupDef* FindGroup(int number) const;
     // The type text an amplifier of this sub-kind reports (the model's own when it has none).
     const std::string& AmplifierTypeOf(int subKind) const;

@@ -46,6 +46,13 @@ void MotionSim::Reset() {
     origin_ = std::chrono::steady_clock::now();
     tick_ = originTick_ = 0;
     moving_ = false;
+    anyTimedMode_.store(false, std::memory_order_release);
+    ignoreNextSwitch_ = false;
+    readyDelayMs_ = -1;
+    readyHeld_ = false;
+    boardArmed_ = false;
+    pointCount_ = -1;
+    positionMode_ = -1;
     callLogOn_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
@@ -74,6 +81,10 @@ void MotionSim::PowerCycle(LONG station) {
     axis.moveTicks = 0;
     axis.movePosition = 0;
     axis.monitor.reset();
+    // Every test mode ends with the power.
+    EndTestMode(axis);
+    axis.permission = true;
+    axis.optionWord = 0;
     axis.offUntil = tick_ + static_cast<std::int64_t>(std::llround(kPowerCycleMs / 1000.0 * kControlRate));
 }
 
@@ -109,7 +120,13 @@ double MotionSim::TimeMs() {
 void MotionSim::LogCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
-    if (member.rfind("Generic_CommandData", 0) == 0 && args.rfind("\"85\"", 0) == 0) {
+    // The guarded frames: the protected-area frames ("85") and the motion board's arming write.
+    auto guarded = [&] {
+        if (args.rfind("\"85\"", 0) == 0) return true;
+        if (args.size() < 12 || args[0] != '"' || args.compare(3, 4, "\", \"") != 0) return false;
+        return amp_.Model().FindRole("boardArm", args.substr(1, 2), args.substr(7, 2)) != nullptr;
+    };
+    if (member.rfind("Generic_CommandData", 0) == 0 && guarded()) {
         std::size_t p = 0;
         for (int comma = 0; comma < 3 && p != std::string::npos; ++comma) p = args.find(", ", p == 0 ? 0 : p + 2);
         if (p != std::string::npos && args.compare(p, 3, ", \"") == 0) {
@@ -324,8 +341,11 @@ void MotionSim::CatchUp() {
     if (target <= tick_) return;
     bool evaluating = false;
     for (Axis* axis : order_) {
-        axis->servoOn = amp_.StationServoOn(axis->station);
+        axis->external = amp_.StationServoOn(axis->station);
+        axis->servoOn = axis->external;
         axis->alarm = amp_.AlarmPending(axis->station);
+        if (axis->alarm && !axis->alarmSeen) KeepAlarmRecording(*axis);
+        axis->alarmSeen = axis->alarm;
         axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm
                                                                      : DefaultMove(axis->station).speedRpm);
         evaluating = evaluating || (axis->monitor && axis->monitor->Evaluating());
@@ -333,9 +353,11 @@ void MotionSim::CatchUp() {
     auto nextSample = [&] {
         std::int64_t next = -1;
         for (const Axis* axis : order_) {
-            if (!axis->monitor) continue;
-            std::int64_t t = axis->monitor->NextSampleTick();
-            if (t >= 0 && (next < 0 || t < next)) next = t;
+            for (const SamplingMonitor* m : {axis->monitor.get(), axis->alarmMonitor.get()}) {
+                if (!m) continue;
+                std::int64_t t = m->NextSampleTick();
+                if (t >= 0 && (next < 0 || t < next)) next = t;
+            }
         }
         return next;
     };
@@ -347,9 +369,27 @@ void MotionSim::CatchUp() {
         for (std::size_t i = 0; i < order_.size(); ++i) {
             Axis& axis = *order_[i];
             double delta = 0;
-            // A station within a power cycle has no servo.
-            const bool servoOn = axis.servoOn && tick_ >= axis.offUntil;
-            if (moving_ && servoOn && !axis.alarm) {
+            if (axis.testMode != 0) {
+                // A mode that ends without calls (or, mode 7, after its hold time) ends here.
+                const TestRunDesc& t = axis.model->testRun;
+                const int m = axis.testMode;
+                if (((m == 1 || m == 2 || m == 4 || m == 5) && tick_ - axis.lastCallTick > TicksOf(t.keepAliveMs)) ||
+                    (m == 7 && tick_ - axis.modeTick > TicksOf(t.diagnosisHoldMs)))
+                    EndTestMode(axis);
+            }
+            // The servo: the external input, or in a test mode the test input word's request. A
+            // station within a power cycle has no servo.
+            const int servoBit = axis.model->testSignalBits[0];
+            const bool requested = axis.testMode != 0 && ((axis.testInput >> servoBit) & 1) != 0;
+            const bool servoOn = (axis.servoOn || requested) && tick_ >= axis.offUntil;
+            if (!servoOn || axis.alarm)
+                axis.servoSince = -1;
+            else if (axis.servoSince < 0)
+                axis.servoSince = tick_;
+            // The move profile stands for the controller: it stands still in a test mode other
+            // than motor-less operation.
+            const bool profile = axis.testMode == 0 || axis.testMode == 3;
+            if (moving_ && profile && servoOn && !axis.alarm) {
                 ++axis.moveTicks;
                 const MoveSettings move = axis.move ? *axis.move : DefaultMove(axis.station);
                 const double p = MovePosition(move, axis.rate, static_cast<double>(axis.moveTicks) * kControlPeriod);
@@ -366,6 +406,9 @@ void MotionSim::CatchUp() {
             if (!states[i]) states[i] = order_[i]->machine.State();
             return *states[i];
         };
+        if (tick_ % kConditionTicks == 0) {
+            for (std::size_t i = 0; i < order_.size(); ++i) WatchConditions(*order_[i], state(i));
+        }
         if (evaluating) {
             for (std::size_t i = 0; i < order_.size(); ++i) {
                 Axis& axis = *order_[i];
@@ -390,9 +433,231 @@ void MotionSim::CatchUp() {
                     if (*line == m->Line()) m->LineFired(state(i), tick_);
                 while (m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state(i));
             }
+            for (std::size_t i = 0; i < order_.size(); ++i) {
+                SamplingMonitor* m = order_[i]->alarmMonitor.get();
+                while (m && m->NextSampleTick() >= 0 && m->NextSampleTick() <= tick_) m->Sample(state(i));
+            }
             next = nextSample();
         }
     }
+}
+
+// ---- Test operation
+
+std::int64_t MotionSim::TicksOf(double ms) const {
+    return static_cast<std::int64_t>(std::llround(ms / 1000.0 * kControlRate));
+}
+
+void MotionSim::CountTimedModes() {
+    bool any = false;
+    for (const auto& [station, axis] : axes_) {
+        const int m = axis->testMode;
+        any = any || m == 1 || m == 2 || m == 4 || m == 5 || m == 7;
+    }
+    anyTimedMode_.store(any, std::memory_order_release);
+}
+
+void MotionSim::EndTestMode(Axis& axis) {
+    if (axis.testMode == 0) return;
+    axis.testMode = 0;
+    axis.testInput = 0;
+    boardArmed_ = false;
+    CountTimedModes();
+}
+
+int MotionSim::TestMode(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).testMode;
+}
+
+LONG MotionSim::SelectTestMode(LONG station, int mode) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    if (ignoreNextSwitch_) {
+        ignoreNextSwitch_ = false;
+        return SV_OK;
+    }
+    if (mode == axis.testMode) return SV_OK;
+    if (mode == 0) {
+        EndTestMode(axis);
+        return SV_OK;
+    }
+    if (axis.testMode != 0) return SV_TEST_MODE_BUSY;
+    axis.testMode = mode;
+    axis.testInput = 0;
+    axis.lastCallTick = axis.modeTick = tick_;
+    CountTimedModes();
+    return SV_OK;
+}
+
+void MotionSim::DropTestMode(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    for (auto& [s, axis] : axes_)
+        if (station < 0 || s == station) EndTestMode(*axis);
+    if (station < 0) boardArmed_ = false;
+}
+
+void MotionSim::IgnoreNextModeSwitch() {
+    std::lock_guard lock(mutex_);
+    ignoreNextSwitch_ = true;
+}
+
+void MotionSim::TouchTestMode(LONG station) {
+    std::lock_guard lock(mutex_);
+    // The clock first: a mode whose time ran out before this call has ended.
+    CatchUp();
+    auto it = axes_.find(station);
+    if (it != axes_.end()) it->second->lastCallTick = tick_;
+}
+
+void MotionSim::NoteDiagnosisRead(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    AxisOf(station).modeTick = tick_;
+}
+
+LONG MotionSim::SetTestInput(LONG station, LONG bits) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    // Outside a test mode the word has no effect and is not kept.
+    if (axis.testMode != 0) axis.testInput = bits;
+    return SV_OK;
+}
+
+LONG MotionSim::TestInput(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).testInput;
+}
+
+bool MotionSim::TestServoRequest(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    return axis.testMode != 0 && ((axis.testInput >> axis.model->testSignalBits[0]) & 1) != 0;
+}
+
+bool MotionSim::ReadyOutput(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    // An alarm takes the ready output away at once.
+    if (readyHeld_ || axis.servoSince < 0 || !axis.machine.State().ready || amp_.AlarmPending(station)) return false;
+    const double delay = readyDelayMs_ >= 0 ? readyDelayMs_ : axis.model->testRun.readyDelayMs;
+    return tick_ - axis.servoSince >= TicksOf(delay);
+}
+
+std::string MotionSim::TestStatus(LONG station) {
+    if (!ReadyOutput(station)) return "0003";
+    std::lock_guard lock(mutex_);
+    const MachineState state = AxisOf(station).machine.State();
+    return state.zeroSpeed ? "0000" : "0001";
+}
+
+void MotionSim::SetReadyDelay(double ms) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    readyDelayMs_ = ms;
+}
+
+void MotionSim::HoldReadyStatus(bool hold) {
+    std::lock_guard lock(mutex_);
+    readyHeld_ = hold;
+}
+
+bool MotionSim::ReadyStatusHeld() {
+    std::lock_guard lock(mutex_);
+    return readyHeld_;
+}
+
+LONG MotionSim::OptionWord(LONG station) {
+    std::lock_guard lock(mutex_);
+    return AxisOf(station).optionWord;
+}
+
+void MotionSim::SetOptionWord(LONG station, LONG word) {
+    std::lock_guard lock(mutex_);
+    AxisOf(station).optionWord = word;
+}
+
+void MotionSim::SetTestPermission(LONG station, bool flag) {
+    std::lock_guard lock(mutex_);
+    AxisOf(station).permission = flag;
+}
+
+bool MotionSim::TestPermission(LONG station) {
+    std::lock_guard lock(mutex_);
+    return AxisOf(station).permission;
+}
+
+void MotionSim::SetBoardArmed(bool armed) {
+    std::lock_guard lock(mutex_);
+    boardArmed_ = armed;
+}
+
+bool MotionSim::BoardArmed() {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return boardArmed_;
+}
+
+void MotionSim::SetPointCount(LONG count) {
+    std::lock_guard lock(mutex_);
+    pointCount_ = count;
+}
+
+LONG MotionSim::PointCount(const ModelDescription& model) {
+    std::lock_guard lock(mutex_);
+    return pointCount_ >= 0 ? pointCount_ : model.pointCount;
+}
+
+void MotionSim::SetPositionMode(LONG mode) {
+    std::lock_guard lock(mutex_);
+    positionMode_ = mode;
+}
+
+LONG MotionSim::PositionMode(const ModelDescription& model) {
+    std::lock_guard lock(mutex_);
+    return positionMode_ >= 0 ? positionMode_ : model.testRun.positionMode;
+}
+
+void MotionSim::KeepAlarmRecording(Axis& axis) {
+    if (!axis.model || axis.model->type != 25) return;
+    axis.alarmMonitor = axis.monitor ? std::make_unique<SamplingMonitor>(*axis.monitor)
+                                     : std::make_unique<SamplingMonitor>(*axis.model);
+    axis.alarmMonitor->Stop();
+    axis.alarmMonitor->SetHold(SamplingMonitor::HOLD_NONE);
+    axis.alarmMonitor->SetDigitalTrigger(-1, 0, 0, 100);  // it records from the alarm on
+    axis.alarmMonitor->Start(false, tick_);
+}
+
+void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
+    const double ms = static_cast<double>(tick_) * 1000.0 / kControlRate;
+    const bool overloaded = std::abs(s.torque) >= 100.0;
+    axis.overloadTicks = overloaded ? axis.overloadTicks + kConditionTicks : 0;
+    const bool overspeed = std::abs(s.motorSpeed) > kOverspeedFactor * axis.machine.Motor().ratedSpeed;
+    amp_.SetCausePresent(axis.station, "overload", overloaded);
+    amp_.SetCausePresent(axis.station, "overspeed", overspeed);
+    if (axis.alarm) return;
+    if (static_cast<double>(axis.overloadTicks) >= kOverloadMs / 1000.0 * kControlRate)
+        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms));
+    else if (overspeed)
+        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms));
+}
+
+void MotionSim::TakeAlarmRecord(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    auto it = axes_.find(station);
+    if (it == axes_.end() || !it->second->alarmMonitor) return;
+    Axis& axis = *it->second;
+    if (axis.alarmMonitor->CurrentState() != SamplingMonitor::IDLE) return;
+    axis.monitor = std::move(axis.alarmMonitor);
+    axis.monitor->SetHold(hold_);
 }
 
 bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {

@@ -26,6 +26,13 @@ namespace twr::svcomm {
 
 class SimulatedAmplifier;
 
+// The machine conditions behind the alarms: the torque at or above the rated torque for
+// kOverloadMs raises the "overload" alarm; a motor speed above kOverspeedFactor times the rated
+// speed the "overspeed" one. They are looked at every kConditionTicks control ticks.
+inline constexpr double kOverloadMs = 300.0;
+inline constexpr double kOverspeedFactor = 1.2;
+inline constexpr int kConditionTicks = 18;
+
 // How long a power cycle keeps a station off, in amplifier time.
 inline constexpr double kPowerCycleMs = 1000.0;
 
@@ -71,6 +78,53 @@ public:
     // Whether the station is within a power cycle now (its links answer as lost).
     bool PoweredOff(LONG station);
 
+    // ---- Test operation of each station: its mode (0 none, 1 to 7), its test input word, the
+    // keep-alive of the modes that end without calls, its ready output and its JOG command.
+    // The station's mode now (a mode whose time ran out has ended).
+    int TestMode(LONG station);
+    // Switches the mode: from 0 to any mode, from a mode to itself and back to 0; another switch
+    // is refused (SV_TEST_MODE_BUSY). After IgnoreNextModeSwitch the next switch answers SV_OK
+    // and changes nothing.
+    LONG SelectTestMode(LONG station, int mode);
+    // Ends the station's mode now (-1: every station, and the motion board disarmed), as the
+    // amplifier does when it ends it.
+    void DropTestMode(LONG station);
+    void IgnoreNextModeSwitch();
+    // A call reached the station: a mode that ends without calls stays on.
+    void KeepTestAlive(LONG station) {
+        if (anyTimedMode_.load(std::memory_order_acquire)) TouchTestMode(station);
+    }
+    // A diagnosis result was read: mode 7 stays on for its hold time from now.
+    void NoteDiagnosisRead(LONG station);
+    // The test input word (TestRun_SetDI): outside a test mode it is taken and has no effect.
+    LONG SetTestInput(LONG station, LONG bits);
+    LONG TestInput(LONG station);
+    // The servo-on bit (field 1) of the test input word in a test mode.
+    bool TestServoRequest(LONG station);
+    // The ready output: the machine ready (servo on, no alarm) for the ready delay; false while
+    // the control holds the ready status.
+    bool ReadyOutput(LONG station);
+    // The test status read: "0000" ready and still, "0001" moving, "0003" not ready or an alarm.
+    std::string TestStatus(LONG station);
+    // The ready delay in ms (-1: each description's), and the ready status held at "not yet".
+    void SetReadyDelay(double ms);
+    void HoldReadyStatus(bool hold);
+    bool ReadyStatusHeld();
+    // The input-signal option word of the raw commands (eight hexadecimal digits).
+    LONG OptionWord(LONG station);
+    void SetOptionWord(LONG station, LONG word);
+    // Permission mode 3 of TestRun_SetPermission (true until set).
+    void SetTestPermission(LONG station, bool flag);
+    bool TestPermission(LONG station);
+    // The motion board's test state: armed by the guarded write, disarmed when a mode ends.
+    void SetBoardArmed(bool armed);
+    bool BoardArmed();
+    // The point count and positioning mode the amplifier reports (-1: the description's).
+    void SetPointCount(LONG count);
+    LONG PointCount(const ModelDescription& model);
+    void SetPositionMode(LONG mode);
+    LONG PositionMode(const ModelDescription& model);
+
     // Monitor control.
     void HoldMonitor(LONG hold);
     void ForbidRecording(bool forbid);
@@ -107,6 +161,10 @@ public:
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
 
+    // The recording the station's monitor kept from its last alarm on becomes its sampling buffer
+    // (the alarm-time waveform's transfer); nothing when none is complete.
+    void TakeAlarmRecord(LONG station);
+
     // For the benchmark and tests: the machine state now (of the station the device answers first).
     MachineState State();
     MachineState State(LONG station);
@@ -131,11 +189,33 @@ private:
         std::int64_t moveTicks = 0;        // ticks the profile has run (servo on)
         double movePosition = 0;
         std::unique_ptr<SamplingMonitor> monitor;
+        // Test operation.
+        int testMode = 0;
+        std::int64_t lastCallTick = 0;  // the last call that reached the station in a timed mode
+        std::int64_t modeTick = 0;      // mode 7: its entry or its last result read
+        LONG testInput = 0;
+        LONG optionWord = 0;
+        bool permission = true;
+        std::int64_t servoSince = -1;  // the tick the servo came on (-1: off)
+        // The recording started at the station's last alarm, with the channels last programmed
+        // (the alarm-time waveform of the models that keep one).
+        std::unique_ptr<SamplingMonitor> alarmMonitor;
+        bool alarmSeen = false;          // the alarm of the last catch-up
+        std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque
         // Read once per catch-up.
-        bool servoOn = false, alarm = false;
+        bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed
     };
     void CatchUp();
+    void TouchTestMode(LONG station);
+    // Ends the axis's mode (under the lock) and counts the timed modes again.
+    void EndTestMode(Axis& axis);
+    void CountTimedModes();
+    std::int64_t TicksOf(double ms) const;
+    // At the alarm of a station whose model keeps one: the alarm-time recording starts.
+    void KeepAlarmRecording(Axis& axis);
+    // The machine conditions that raise alarms (the descriptions' "cause"), every kConditionTicks.
+    void WatchConditions(Axis& axis, const MachineState& state);
     // The machines of the stations the device answers, each made from its station's model and
     // set by the station's parameters in effect.
     void SyncAxes();
@@ -161,6 +241,14 @@ private:
     std::int64_t originTick_ = 0;  // real clock: tick at origin_
 
     bool moving_ = false;  // the move profiles are started
+
+    std::atomic<bool> anyTimedMode_{false};  // some station is in a mode that ends by itself
+    bool ignoreNextSwitch_ = false;
+    double readyDelayMs_ = -1;
+    bool readyHeld_ = false;
+    bool boardArmed_ = false;
+    LONG pointCount_ = -1;
+    LONG positionMode_ = -1;
 
     std::atomic<bool> callLogOn_{false};
     std::deque<std::string> log_;

@@ -6,17 +6,19 @@
 namespace twr::svcomm {
 
 constexpr LONG SV_OK = 0;
-constexpr LONG SV_NOT_OPEN = static_cast<LONG>(0x80A00101);         // the link is not open
-constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);     // an argument is outside its range
-constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);     // the connect type was not set up first
-constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);     // the link is open already
-constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);   // Open with a system code no amplifier has
-constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);    // this amplifier does not support the operation
-constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);        // the amplifier stopped answering
-constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);        // no USB device is attached
-constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);       // no amplifier answers at the addressed station
-constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);          // the amplifier refused the command
-constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);            // an alarm is pending on the amplifier
+constexpr LONG SV_NOT_OPEN = static_cast<LONG>(0x80A00101);        // the link is not open
+constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);    // an argument is outside its range
+constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);    // the connect type was not set up first
+constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);    // the link is open already
+constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);  // Open with a system code no amplifier has
+constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);   // this amplifier does not support the operation
+constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);       // the amplifier stopped answering
+constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);       // no USB device is attached
+constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);      // no amplifier answers at the addressed station
+constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);         // the amplifier refused the command
+constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);           // an alarm is pending on the amplifier
+constexpr LONG SV_ALARM_NOT_RESET =
+    static_cast<LONG>(0x70080101);  // the reset left the alarm pending (cause present, or power cycle only)
 constexpr LONG SV_ALARM_PENDING = static_cast<LONG>(0x70080100);    // the alarm read found an alarm (success)
 constexpr LONG SV_PARAM_NO_GROUP = static_cast<LONG>(0x80070101);   // no such parameter group
 constexpr LONG SV_PARAM_NO_NUMBER = static_cast<LONG>(0x80070102);  // no such parameter in the group
@@ -31,7 +33,11 @@ constexpr LONG SV_COMMAND_GUARD = static_cast<LONG>(0x800A0102);    // wrong gua
 constexpr LONG SV_COMMAND_FRAME = static_cast<LONG>(0x800A0103);    // the frame sizes or data do not fit the command
 constexpr LONG SV_MONITOR_NOT_COMPLETE = static_cast<LONG>(0x80050101);  // no complete recording to read (yet)
 constexpr LONG SV_MONITOR_NOT_READ = static_cast<LONG>(0x80050102);  // the point was not made available by Monitor_Read
-constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);  // programming while a recording runs: stop it first
-constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
+constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);    // programming while a recording runs: stop it first
+constexpr LONG SV_TEST_MODE_BUSY = static_cast<LONG>(0x80080101);  // another test mode is on: switch it off first
+constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mode is on for this operation
+constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
+constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
+constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);    // no such diagnosis item
 
 }  // namespace twr::svcomm

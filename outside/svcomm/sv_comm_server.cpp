@@ -373,6 +373,17 @@ public:
             return E_FAIL;
         }
     }
+    HRESULT SetHeldValue(LONG index, double value) override {
+        return amp_.SetHeldValue(index, value) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT RaiseAlarmDetail(LPCOLESTR alarmNo, LONG detail) override {
+        if (!alarmNo) return E_POINTER;
+        return amp_.ApplyAlarmText(Text(alarmNo), detail) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT SetAlarmWaveTransfer(LONG mode) override {
+        if (mode < 0 || mode > 3) return E_INVALIDARG;
+        return amp_.SetAlarmWaveTransfer(mode), S_OK;
+    }
     HRESULT SetMonitorItemCount(LONG count) override { return amp_.SetMonitorItemCount(count), S_OK; }
     HRESULT SetMonitorSize(LONG size) override { return amp_.SetMonitorSize(size), S_OK; }
     HRESULT SetStationServoOn(LONG address, LONG on) override {
@@ -399,6 +410,28 @@ public:
         *count = amp_.SessionCount();
         return S_OK;
     }
+    HRESULT SetStationStrokeEnd(LONG address, LONG on) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetStationStrokeEnd(address, on != 0), S_OK;
+    }
+    HRESULT SetReadyDelay(double ms) override { return amp_.Motion().SetReadyDelay(ms), S_OK; }
+    HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
+    HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
+    HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }
+    HRESULT GetTestPermission(LONG address, LONG* flag) override {
+        if (!flag) return E_POINTER;
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        *flag = amp_.Motion().TestPermission(address) ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT GetTestMode(LONG address, LONG* mode) override {
+        if (!mode) return E_POINTER;
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        *mode = amp_.Motion().TestMode(address);
+        return S_OK;
+    }
+    HRESULT SetPointCount(LONG count) override { return amp_.Motion().SetPointCount(count), S_OK; }
+    HRESULT SetPositionMode(LONG mode) override { return amp_.Motion().SetPositionMode(mode), S_OK; }
 
 private:
     ~SvCommServer() = default;
@@ -410,6 +443,8 @@ private:
     LONG Enter(const char* member, int number, bool deliver, MakeArgs&& args) {
         if (deliver) session_.DeliverPending();
         amp_.Motion().OnCall(member, args);
+        // Any call reaching a station keeps its test mode on.
+        session_.KeepTestAlive();
         return amp_.Enter(member, number);
     }
     LONG Enter(const char* member, bool deliver) {
@@ -612,6 +647,47 @@ public:
         if (r >= 0) Put(plData, data);
         return r;
     }
+    // One value out of a read of the test family.
+    template <class Read>
+    LONG OutValue(LONG* out, Read read) {
+        LONG value = 0;
+        const LONG r = read(value);
+        if (r >= 0) Put(out, value);
+        return r;
+    }
+    LONG Do_TestRun_GetCurrentMode(LONG* plMode, End) {
+        return OutValue(plMode, [&](LONG& v) { return session_.GetCurrentMode(v); });
+    }
+    LONG Do_TestRun_GetCurrentMode2(LONG* plMode, LONG* pvbFlag, End) {
+        LONG mode = 0, flag = 0;
+        const LONG r = session_.GetCurrentMode2(mode, flag);
+        if (r >= 0) {
+            Put(plMode, mode);
+            Put(pvbFlag, flag);
+        }
+        return r;
+    }
+    LONG Do_TestRun_SelectRunMode(LONG lMode, End) { return session_.SelectRunMode(lMode); }
+    LONG Do_TestRun_SetPermission(LONG lMode, LONG vbPermission, End) {
+        return session_.SetPermission(lMode, vbPermission != 0);
+    }
+    LONG Do_TestRun_GetSONON(LONG* pvbFlag, End) {
+        return OutValue(pvbFlag, [&](LONG& v) { return session_.GetSONON(v); });
+    }
+    LONG Do_TestRun_GetMaxSpeed(LONG* plMaxSpeed, End) {
+        return OutValue(plMaxSpeed, [&](LONG& v) { return session_.GetMaxSpeed(v); });
+    }
+    LONG Do_TestRun_GetMaxTC(LONG* plMaxTc, End) {
+        return OutValue(plMaxTc, [&](LONG& v) { return session_.GetMaxTC(v); });
+    }
+    LONG Do_TestRun_Refresh(End) { return session_.Refresh(); }
+    LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
+    LONG Do_TestRun_GetPositionMode(LONG* plMode, End) {
+        return OutValue(plMode, [&](LONG& v) { return session_.GetPositionMode(v); });
+    }
+    LONG Do_PointTable_GetBlockSize(LONG lType, LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.GetBlockSize(lType, v); });
+    }
 
     // The sampling monitor (monitor_face.h); the EX forms are the USB link's.
     LONG Do_Monitor_SetData(LONG c, LONG ch, LONG k, End) { return monitor_.SetData(c, ch, k); }
@@ -638,7 +714,15 @@ public:
     LONG Do_MonitorEX_CancelEX(End) { return monitor_.Stop(); }
     LONG Do_Monitor_GetState(LONG* p, End) { return monitor_.GetState(p); }
     LONG Do_MonitorEX_GetStateEX(LONG* p, End) { return monitor_.GetState(p); }
-    LONG Do_Monitor_Read(LONG t, LONG top, LONG n, End) { return monitor_.Read(t, top, n); }
+    // Type 0 is the status display's snapshot; the others the sampling monitor's.
+    LONG Do_Monitor_Read(LONG t, LONG top, LONG n, End) {
+        return t == 0 ? session_.ReadStatus(top, n) : monitor_.Read(t, top, n);
+    }
+    LONG Do_Monitor_GetMonitorData(LONG lIndex, LPOLESTR* pbstrData, End) {
+        std::string t;
+        return HandOut(session_.StatusData(lIndex, t), {{pbstrData, &t}});
+    }
+    LONG Do_Monitor_MonitorDataClear(LONG lIndex, End) { return session_.ClearStatusData(lIndex); }
     LONG Do_Monitor_GetData(LONG i, LONG* d1, LONG* d2, LONG* d3, LONG* d4, LONG* a1, LONG* a2, End) {
         return monitor_.GetData(i, d1, d2, d3, d4, a1, a2, nullptr);
     }
@@ -710,6 +794,11 @@ private:
         const std::string sendText = Text(send);
         if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
             return HandOut(r, {{receive, &reply}});
+        if (LONG r = session_.Ready(); r >= 0 && !usbMember) {
+            if (amp_.AlarmWaveCommand(session_.Station(), session_.Model(), Text(cmd), Text(dataNo), inSize, sendText,
+                                      outSize, reply, r))
+                return HandOut(r, {{receive, &reply}});
+        }
         return HandOut(session_.CommandData(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply),
                        {{receive, &reply}});
     }

@@ -112,6 +112,31 @@ struct ISvSimControl : IUnknown {
     // rest, and the links to the station answer as lost for the duration of the cycle.
     // E_INVALIDARG for a station the device does not answer.
     virtual HRESULT PowerCycle(LONG address) = 0;
+    // The status display's held value of item `index` of the station the device answers first, in
+    // the item's unit (a cumulative count, a peak). E_INVALIDARG for an item without one.
+    virtual HRESULT SetHeldValue(LONG index, double value) = 0;
+    // RaiseAlarm with the detail number the history records (-1: the description's).
+    virtual HRESULT RaiseAlarmDetail(LPCOLESTR alarmNo, LONG detail) = 0;
+    // The alarm-time waveform's transfer: 0 it ends with "0000" after its status reads; 2 or 3 it
+    // ends with that status; 1 it never ends.
+    virtual HRESULT SetAlarmWaveTransfer(LONG mode) = 0;
+
+    // Test operation (README.md). The stroke-end inputs of a station (on: TestRun_GetCurrentMode2
+    // reports its flag false); the ready delay in ms (-1: each description's); the ready status
+    // held at "0001" (1) or free (0); a station's test mode ended now (-1: every station); the
+    // next mode switch answered as done without being done; the permission flag of
+    // TestRun_SetPermission(3, ...) (1 true) and the test mode of a station; the point count of
+    // PointTable_GetBlockSize(4096) and the positioning mode of TestRun_GetPositionMode (-1: the
+    // description's). E_INVALIDARG for an address outside 0 to 31.
+    virtual HRESULT SetStationStrokeEnd(LONG address, LONG on) = 0;
+    virtual HRESULT SetReadyDelay(double ms) = 0;
+    virtual HRESULT HoldReadyStatus(LONG hold) = 0;
+    virtual HRESULT DropTestMode(LONG address) = 0;
+    virtual HRESULT IgnoreNextModeSwitch() = 0;
+    virtual HRESULT GetTestPermission(LONG address, LONG* flag) = 0;
+    virtual HRESULT GetTestMode(LONG address, LONG* mode) = 0;
+    virtual HRESULT SetPointCount(LONG count) = 0;
+    virtual HRESULT SetPositionMode(LONG mode) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -51,6 +51,9 @@ struct SharedTablesState {
     bool DevSetClosed = false;
     // Station number handed to the parameter list window; "-1" means none (every run of Main).
     std::string ParamListStation = "-1";
+    // The test-operation mode last read back from the amplifier (0 none, 1 JOG ... 7 diagnosis):
+    // the test windows and the diagnosis windows write it when they switch a mode.
+    std::int32_t CurrentTestMode = 0;
 };
 extern SharedTablesState sharedTablesState;
 
@@ -67,6 +70,7 @@ inline bool& HeaAwaitMeasure = sharedTablesState.HeaAwaitMeasure;
 inline std::array<bool, 2>& HeaMeasureRequest = sharedTablesState.HeaMeasureRequest;
 inline bool& DevSetClosed = sharedTablesState.DevSetClosed;
 inline std::string& ParamListStation = sharedTablesState.ParamListStation;
+inline std::int32_t& CurrentTestMode = sharedTablesState.CurrentTestMode;
 
 // Puts every value of this header back to its state at start (tests start clean).
 void ResetSharedTables();

@@ -29,4 +29,8 @@ void ShellRunMenuCommand(int column, int row) {
     if (installedShell) installedShell->RunMenuCommand(column, row);
 }
 
+bool ShellMenuItemEnabled(int column, int row) {
+    return installedShell ? installedShell->MenuItemEnabled(column, row) : true;
+}
+
 }  // namespace twr::app

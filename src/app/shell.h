@@ -29,6 +29,8 @@ public:
     // Runs the main-menu command at a column (0 File ... ) and a row of that column, as a click
     // on the item would.
     virtual void RunMenuCommand(int /*column*/, int /*row*/) {}
+    // Whether the main-menu item at a column and a row of that column is enabled.
+    virtual bool MenuItemEnabled(int /*column*/, int /*row*/) const { return true; }
     // The hourglass pointer over the program while a blocking call runs (true), or the normal one.
     virtual void SetBusyPointer(bool /*busy*/) {}
     // Composes the caption again from the settings (the station number shown in it included).
@@ -62,5 +64,7 @@ void ShellSetToolbarButton(std::int16_t position, std::int16_t enabled);
 void ShellSetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous);
 void ShellSetBusyPointer(bool busy);
 void ShellRunMenuCommand(int column, int row);
+// True without a shell.
+bool ShellMenuItemEnabled(int column, int row);
 
 }  // namespace twr::app

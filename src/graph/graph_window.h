@@ -43,6 +43,10 @@ public:
     virtual void SetMsgCaption(const std::string& caption) = 0;
     // A measurement runs inside the handler of the window's Start button.
     virtual bool MeasurementRunning() const = 0;
+    // The window's name box (txtHardName), and its re-read of the amplifier's sampling buffer
+    // (BtnReread_Click), as the alarm history window uses them for the alarm-time waveform.
+    virtual void SetHardName(const std::string& text) { (void)text; }
+    virtual void Reread() {}
 };
 
 // The loaded graph window, or nullptr.

@@ -309,6 +309,13 @@ void mdimain_frm::RunMenuCommand(int column, int row) {
               MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
 }
 
+bool mdimain_frm::MenuItemEnabled(int column, int row) const {
+    if (column < 0 || column >= kMenuColumns || row < 0 || row >= kMenuRows) return true;
+    const forms::MenuItem* item = SubMenu(
+        ArrayNumberOfColumn(column), MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+    return !item || item->Enabled();
+}
+
 void mdimain_frm::ApplySystem() { ApplySystemToMainWindow(*this); }
 
 void mdimain_frm::BuildMainMenu() { mainwin::BuildMainMenu(*this); }

@@ -110,6 +110,7 @@ public:
     void SetBusyPointer(bool busy) override;
     void RefreshCaption() override;
     void RunMenuCommand(int column, int row) override;
+    bool MenuItemEnabled(int column, int row) const override;
     void ApplySystem() override;
     void BuildMainMenu() override;
     std::string HostCaption() override;

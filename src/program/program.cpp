@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "advgs/wiring.h"
 #include "app/hooks.h"
 #include "app/wiring.h"
 #include "comm/comm_objects.h"
@@ -11,6 +12,7 @@
 #include "graph/wiring.h"
 #include "io/wiring.h"
 #include "mainwin/wiring.h"
+#include "monitor/wiring.h"
 #include "params/wiring.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
@@ -32,10 +34,12 @@ void WireProgram() {
     params::Wire();
     project::Wire();
     graph::Wire();
+    monitor::Wire();
     testrun::Wire();
     tuning::Wire();
     simulation::Wire();
     io::Wire();
+    advgs::Wire();
     mainwin::Wire();
     app::Hooks().endProgram = [] {
         endRequested = true;

@@ -1,11 +1,19 @@
 #include "testrun/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "testrun/hooks.h"
 #include "testrun/point_table.h"
+#include "testrun/test_checks.h"
+#include "testrun/test_mode.h"
 
 namespace twr::testrun {
 
-void ResetFolderState() { ResetPointTableState(); }
+void ResetFolderState() {
+    ResetPointTableState();
+    ResetTestMode();
+    ResetTestChecks();
+    Hooks() = {};
+}
 
 }  // namespace twr::testrun
 

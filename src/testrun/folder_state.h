@@ -1,6 +1,6 @@
 // One entry point that puts every state of this folder back to its start: the test fixtures call
 // it (through ResetProcessState) so that every test starts clean. A module of this folder that
-// keeps state adds its reset here.
+// keeps state adds its reset here. It also clears every member of testrun::Hooks().
 #pragma once
 
 namespace twr::testrun {

@@ -1,13 +1,28 @@
 #include "testrun/wiring.h"
 
-#include "app/hooks.h"
-#include "testrun/point_table.h"
+#include <memory>
+
+#include "app/gui/window_in_host_mode.h"
+#include "platform/forms/form.h"
+#include "testrun/gui/testsel_frm.h"
+#include "testrun/hooks.h"
+#include "testrun/model_table_wiring.h"
 
 namespace twr::testrun {
 
 void Wire() {
-    app::Hooks().OpPntDt = &OpPntDt;
-    app::Hooks().ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
+    WireModelTableRoutines();
+    forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
+    Hooks().isFormLoaded = [](const std::string& name) { return forms::FindLoadedForm(name) != nullptr; };
+    Hooks().isFormOpenInHostMode = [](const std::string& name) { return app::IsFormOpenInHostMode(name); };
+    Hooks().isFormUnloading = [](const std::string& name) {
+        const forms::Form* form = forms::FindLoadedForm(name);
+        return !form || form->IsUnloading();
+    };
+    Hooks().showNotice = [] { forms::ShowForm("RDmsg_frm"); };
+    Hooks().unloadNotice = [] {
+        if (forms::Form* notice = forms::FindLoadedForm("RDmsg_frm")) notice->Unload();
+    };
 }
 
 }  // namespace twr::testrun

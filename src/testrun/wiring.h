@@ -1,4 +1,5 @@
-// Wires the test-run folder: the model-table loader's point-table template load and program clear.
+// Wires the test-run folder: the model-table loader's routines, the test windows registered with
+// the window factory, and the hooks the test-mode protocol asks of the windows.
 #pragma once
 
 namespace twr::testrun {

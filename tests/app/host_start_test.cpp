@@ -15,8 +15,8 @@
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 #include <filesystem>
 #include <functional>
@@ -513,7 +513,7 @@ protected:
         };
         h.setupHostLinkObject = [this] { calls.push_back("setupHostLinkObject"); };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         reg::SetString(reg::Hive::LocalMachine, "Software\\KORVANE\\QMX-KT1PE\\CurrentVersion", "InstallPath",
                        (tempDir / "host tool").string());
     }

@@ -22,8 +22,8 @@
 #include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -63,7 +63,7 @@ protected:
             return linkOk;
         };
         h.endProgram = [this] { calls.push_back("end"); };
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
     void TearDown() override {

@@ -4,8 +4,8 @@
 #include "app/shared_param_file.h"
 #include "platform/com/oleauto.h"
 #include "support/comm_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::comm {
 namespace {
@@ -114,7 +114,7 @@ TEST_F(BoardScanTest, BoardStartThroughTheStartUp) {
     UseSystem(R"({"number": 2, "type": 21, "subKind": 1}, {"number": 4, "type": 22})");
     app::HostStartMode = 0;
     WireLinks();
-    testrun::Wire();
+    testrun::WireModelTableRoutines();
     std::vector<std::string> calls;
     app::Hooks().openLinks = [&calls] {
         calls.push_back("openLinks");

@@ -3,8 +3,8 @@
 #include "comm/link_opening.h"
 #include "comm/result_checker.h"
 #include "support/comm_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::comm {
 namespace {
@@ -198,7 +198,7 @@ TEST_F(LinkOpeningTest, FailuresThatEndTheStartUp) {
 
 TEST_F(LinkOpeningTest, MainStartsOnlineThroughTheWiredHooks) {
     WireLinks();
-    testrun::Wire();  // as the program does: the model tables load fully
+    testrun::WireModelTableRoutines();  // as the program does: the model tables load fully
     app::Hooks().endProgram = [] { FAIL() << "the program ended"; };
     CurrentKindTypeText = "K4";
     AxisAlarmShown[0] = 1;

@@ -20,8 +20,8 @@
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::io {
 namespace {
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         ResetAll();
-        testrun::Wire();  // the model tables load the point-table template
+        testrun::WireModelTableRoutines();  // the model tables load the point-table template
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         for (const char* name : {"message.idx", "dispchr.idx"}) {

@@ -36,7 +36,7 @@
 #include "simulation/wiring.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
-#include "testrun/wiring.h"
+#include "testrun/model_table_wiring.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

@@ -32,7 +32,7 @@
 #include "simulation/wiring.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
-#include "testrun/wiring.h"
+#include "testrun/model_table_wiring.h"
 #include "tuning/tuning_state.h"
 #include "tuning/wiring.h"
 
@@ -44,7 +44,7 @@ inline void WireMainWindowFolders() {
     comm::Wire();
     params::WireHostWords();
     params::RegisterWindows();
-    testrun::Wire();
+    testrun::WireModelTableRoutines();
     project::Wire();
     tuning::Wire();
     simulation::Wire();

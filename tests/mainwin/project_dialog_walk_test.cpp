@@ -41,8 +41,8 @@
 #include "simulation/wiring.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

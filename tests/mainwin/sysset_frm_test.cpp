@@ -45,8 +45,8 @@
 #include "project/wiring.h"
 #include "simulation/wiring.h"
 #include "support/window_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 #include "tuning/wiring.h"
 
 using namespace twr;

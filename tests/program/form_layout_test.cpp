@@ -316,6 +316,10 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
     app::Main();
     ASSERT_FALSE(program::EndRequested());
     ASSERT_EQ(app::AmplifierType, type);
+    // The windows that read the amplifier at their first activation (and close when it does not
+    // answer) find an amplifier at the station the program's link addresses, whatever station the
+    // saved settings name.
+    ASSERT_EQ(control->AddStation(0), S_OK);
 
     // A window whose factory needs another one open is tried again once the others are.
     std::set<std::string> checked;

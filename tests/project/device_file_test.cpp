@@ -23,8 +23,8 @@
 #include "project/device_file.h"
 #include "project/hooks.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::project {
 namespace {
@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         ResetAll();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
         for (const char* name : {"message.idx", "dispchr.idx"}) {

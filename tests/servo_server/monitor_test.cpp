@@ -415,7 +415,8 @@ TEST_F(MonitorTest, CommandTableAnswers) {
     for (const svcomm::ModelDescription& m : all_) {
         UseModel(m.type);
         OpenSerial();
-        ASSERT_EQ(m.commands.size(), 32u);  // the graph's 31 and the system list's "D201"
+        // The graph's 31, the JOG window's six, the system list's "D201" and the alarm history's four.
+        ASSERT_EQ(m.commands.size(), 42u);
         const std::string expected = m.type == 22 ? "0003" : "0001";
         for (const char* key : {"6105", "6115"}) {
             LONG ret = -1;

@@ -94,6 +94,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "platform code page",
         "platform decimal symbol",
         "platform registry store",
+        "platform named objects",
         "app",
         "comm",
         "params",
@@ -105,6 +106,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
 #ifdef TWR_HAVE_GUI_FOLDERS
         "graph windows",
 #endif
+        "monitor",
         "testrun",
         "tuning",
         "io",

@@ -11,7 +11,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/twr_fixture.h"
-#include "testrun/wiring.h"
+#include "testrun/model_table_wiring.h"
 
 namespace twr::testrun {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(PointTableTest, RegisteredRoutinesServeTheLoaderAndClearThePrograms) {
     ProgramTable[3].Flag = 1;
     ProgramTable[3].Text = "MOV 1";
     ProgramTable[3].Words[119] = "0001";
-    Wire();
+    WireModelTableRoutines();
     ASSERT_NE(app::Hooks().OpPntDt, nullptr);
     EXPECT_EQ(app::Hooks().OpPntDt(4, 0), -1);
     app::Hooks().ClearProgramTable();

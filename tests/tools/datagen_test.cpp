@@ -24,8 +24,8 @@
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::datagen {
 namespace {
@@ -45,7 +45,7 @@ protected:
         params::ResetParamDefinitions();
         testrun::ResetPointTableState();
         vb::ResetFileState();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         DataFolder = dataDir.string() + "/";
         SpecialWorkFolder = DataFolder;
         // The text services' index files are hand-written data; an empty one selects no override.
@@ -223,9 +223,19 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         const std::vector<std::string> records = Records(FileNamesFor(m.type, s.kinds.front().subKind).commonTable, 21);
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
-        // The graph's 31 entries, then the system list's station status read "D201".
-        ASSERT_EQ(records.size() - first, 32u);
-        EXPECT_EQ(records[first + 31].substr(0, 10), "D201 0D 01");
+        // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
+        // order), then the system list's station status read "D201".
+        ASSERT_EQ(records.size() - first, 38u);
+        const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
+                                  "boardTestState", "boardArm",        "readyStatus"};
+        for (std::size_t n = 0; n < 6; ++n) {
+            const std::string key = "230" + std::to_string(n + 1);
+            const svcomm::CommandEntry* e = m.FindCommand(key);
+            ASSERT_TRUE(e) << key;
+            EXPECT_EQ(e->role, jogRoles[n]);
+            EXPECT_EQ(records[first + 31 + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+        }
+        EXPECT_EQ(records[first + 37].substr(0, 10), "D201 0D 01");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);
@@ -485,16 +495,37 @@ TEST_F(DatagenTest, ListsNamingAMissingParameterAreRefused) {
     EXPECT_THROW(SeriesListRecords(list, sets), GenError);
 }
 
+// The special settings that name the status monitor's state item (type 22 "13", type 25 "15")
+// and gated item (type 24 "6") must name an item of that role.
+TEST_F(DatagenTest, ASpecialSettingNamingAnItemWithoutItsRoleIsRefused) {
+    for (int type : {22, 24, 25}) {
+        SCOPED_TRACE(type);
+        const auto source =
+            std::filesystem::path(TWR_MODELS_SOURCE_DIR) / ("type" + std::to_string(type) + "_std.json");
+        std::ifstream in(source);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NO_THROW(LoadModelSet(source));
+        for (const char* role : {R"(, "role": "stateCode")", R"(, "role": "gated")"}) {
+            const auto at = text.find(role);
+            if (at != std::string::npos) text.erase(at, std::string(role).size());
+        }
+        const auto file = tempDir / "no_role.json";
+        std::ofstream(file) << text;
+        EXPECT_THROW(LoadModelSet(file), GenError);
+    }
+}
+
 TEST_F(DatagenTest, MonitorItemRecords) {
     svcomm::ModelDescription m;
-    m.monitorItems = {{"01", "Servo motor speed", "r/min", false}, {"10", "Maker monitor", "", true}};
+    m.monitorItems = {{"01", "Servo motor speed", "r/min", false, "motorSpeed", 0, "", ""},
+                      {"10", "Maker monitor", "", true, "", 0, "", ""}};
     const std::string bytes = MonitorItemRecords(m);
     ASSERT_EQ(bytes.size(), 94u);
     EXPECT_EQ(bytes.substr(0, 3), "01 ");
     EXPECT_EQ(bytes.substr(38, 6), "r/min ");
     EXPECT_EQ(bytes.substr(44, 3), "0\r\n");
     EXPECT_EQ(bytes[47 + 44], '1');
-    m.monitorItems.push_back({"1000", "Too long a code", "", false});
+    m.monitorItems.push_back({"1000", "Too long a code", "", false, "", 0, "", ""});
     EXPECT_THROW(MonitorItemRecords(m), GenError);
 }
 

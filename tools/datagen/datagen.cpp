@@ -34,6 +34,29 @@ json ReadJson(const std::filesystem::path& file) {
 // A text field of a fixed-width record: cut to the width, padded with blanks (left-justified).
 std::string Left(const std::string& value, int width) { return text::PadBytes(value, width, kAnsi); }
 // A key or file name must fit its field whole.
+// The status monitor's special items: the special setting "13" of type 22 and "15" of type 25
+// name the position of the amplifier's state item, "6" of type 24 the item shown only when a
+// parameter allows it; the item at that position must have that role.
+void CheckSpecialMonitorItems(const ModelSet& s) {
+    struct Special {
+        int type;
+        const char* name;
+        const char* role;
+    };
+    static constexpr Special kSpecials[] = {{22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}};
+    for (const Special& k : kSpecials) {
+        if (s.model.type != k.type) continue;
+        for (const SpecialSettingDesc& e : s.specialSettings) {
+            if (e.name != k.name) continue;
+            const auto& items = s.model.monitorItems;
+            if (e.number < 0 || e.number >= static_cast<int>(items.size()) ||
+                items[static_cast<std::size_t>(e.number)].role != k.role)
+                throw GenError("special setting \"" + e.name + "\" names monitor item " + std::to_string(e.number) +
+                               ", which has no role \"" + k.role + "\"");
+        }
+    }
+}
+
 std::string Exact(const std::string& value, int width, const std::string& what) {
     if (text::ByteLength(value, kAnsi) > width)
         throw GenError(what + " \"" + value + "\" is longer than " + std::to_string(width));
@@ -359,6 +382,7 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
             s.specialSettings.push_back(
                 {e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
+        CheckSpecialMonitorItems(s);
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
         if (j.contains("basicSettings")) {
             const json& lists = j.at("basicSettings");
@@ -608,9 +632,9 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 }
 
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
-// of the parameter list (80), the system settings (210), the multi-axis system list (248), the
-// parameter setting window (254), the parameter help topic (400) and a topic per parameter of the
-// groups with their own topics.
+// of the parameter list (80), the test-operation selector (90), the system settings (210), the multi-axis system list
+// (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
+// with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -632,6 +656,10 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(80, "Parameter list",
                       "<p>The parameter list shows every parameter of the amplifier with its value, range and "
                       "unit. Print it or save it with the File menu.</p>");
+        page += Topic(90, "Test operation",
+                      "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
+                      "operation or step feed. The selector closes and opens the window of the operation. An "
+                      "operation the amplifier model does not offer cannot be chosen.</p>");
         page += Topic(210, "System settings",
                       "<p>Choose the amplifier model, the connection and the station here. The settings are "
                       "saved and the program connects again when you accept them.</p>");
@@ -644,6 +672,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
                       "parameters to the amplifier. Values outside the range shown are refused. The parameter "
                       "block tab selects which groups can be changed.</p>");
+        page += Topic(600, "Status display",
+                      "<p>The status display shows the amplifier's monitor values and refreshes them while the "
+                      "program is online. Clear resets the cumulative and peak values.</p>");
+        page += Topic(602, "Status display of the controller station",
+                      "<p>Station 0 shows the values of the controller station; its values cannot be "
+                      "cleared.</p>");
         const std::vector<DefinitionText> records = DefinitionRecords(m);
         std::size_t first = 0;
         for (std::size_t g = 0; g < m.groups.size(); ++g) {

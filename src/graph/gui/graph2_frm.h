@@ -306,6 +306,8 @@ public:
     void SetPilesupPicture(const forms::Picture& picture) override;
     void SetMsgCaption(const std::string& caption) override;
     bool MeasurementRunning() const override { return m_bMeasuring; }
+    void SetHardName(const std::string& text) override;
+    void Reread() override { BtnReread_Click(); }
 
     // ---- GraphWindowView ----
     std::string CmbYDivText(int ch) const override;

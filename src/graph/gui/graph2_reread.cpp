@@ -295,4 +295,6 @@ std::int16_t graph2_frm::RereadMonitorData() {
     return -1;
 }
 
+void graph2_frm::SetHardName(const std::string& text) { txtHardName->SetText(text); }
+
 }  // namespace twr::graph

@@ -314,6 +314,32 @@ void Control::SetTabIndex(int index) {
 
 // --- CommandButton
 
+namespace {
+// Passes a mouse button going down or up on the watched widget to a handler, with the button
+// (1 left, 2 right, 4 middle) and the shift state; the press goes on to the widget.
+class MouseButtonFilter : public QObject {
+public:
+    explicit MouseButtonFilter(std::function<void(bool, int, int)> handler) : handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        const bool down = event->type() == QEvent::MouseButtonPress;
+        if (!down && event->type() != QEvent::MouseButtonRelease) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        int button = 0;
+        switch (mouse->button()) {
+        case Qt::LeftButton: button = 1; break;
+        case Qt::RightButton: button = 2; break;
+        case Qt::MiddleButton: button = 4; break;
+        default: return false;
+        }
+        handler_(down, button, VbShiftState(mouse->modifiers()));
+        return false;
+    }
+
+private:
+    std::function<void(bool, int, int)> handler_;
+};
+}  // namespace
+
 CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "CommandButton") {
     auto* button = new QPushButton;
@@ -327,6 +353,13 @@ CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* c
     });
     keys->setParent(button);
     button->installEventFilter(keys);
+    auto* mouse = new MouseButtonFilter([this](bool down, int buttonCode, int shift) {
+        if (Destroying()) return;
+        auto& handler = down ? MouseDown : MouseUp;
+        if (handler) handler(buttonCode, shift);
+    });
+    mouse->setParent(button);
+    button->installEventFilter(mouse);
 }
 std::string CommandButton::Caption() const { return FromQ(static_cast<QPushButton*>(Widget())->text()); }
 void CommandButton::SetCaption(const std::string& caption) {
@@ -748,6 +781,7 @@ struct Timer::State {
     QTimer timer;
     int interval = 0;
     bool enabled = true;
+    bool inTick = false;  // the Timer event runs (a message box inside it keeps events going)
 };
 
 Timer::Timer(Form& form, std::string name, int index)
@@ -771,7 +805,16 @@ void Timer::Update() {
     if (s_->enabled && s_->interval > 0 && Parent().IsLoaded()) s_->timer.start(s_->interval);
 }
 void Timer::Fire() {
-    if (s_->enabled && Parent().IsLoaded() && TimerEvent) TimerEvent();
+    // A tick never runs inside the one still running: an interval that elapses meanwhile, or a
+    // Fire, is skipped, not queued.
+    if (s_->inTick || !s_->enabled || !Parent().IsLoaded() || !TimerEvent) return;
+    State& state = *s_;
+    state.inTick = true;
+    struct Done {
+        State& s;
+        ~Done() { s.inTick = false; }
+    } done{state};
+    TimerEvent();
 }
 bool Timer::Running() const { return s_->timer.isActive(); }
 

@@ -150,6 +150,10 @@ public:
     std::function<void()> LostFocus;
     // A key going down while the button has the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // A mouse button going down or up over the button (1 left, 2 right, 4 middle) with the shift
+    // state as the key events give it; a disabled button gets neither.
+    std::function<void(int button, int shift)> MouseDown;
+    std::function<void(int button, int shift)> MouseUp;
 
 private:
     Picture picture_;
@@ -303,8 +307,8 @@ public:
     void SetEnabled(bool enabled) override;
     bool Visible() const override { return false; }
     void SetVisible(bool) override {}
-    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled or
-    // while the window is not loaded).
+    // Runs the Timer event now, as an elapsed interval would (tests; nothing while disabled, while
+    // the window is not loaded, or while the event runs already).
     void Fire();
     bool Running() const;
     void LoadedChanged() override { Update(); }

@@ -71,6 +71,7 @@ struct Form::Impl {
     std::unique_ptr<FormEventFilter> filter;
     std::vector<Control*> controls;
     bool loaded = false;
+    bool unloading = false;     // between the start of an unload and its end or cancel
     bool hidingByCode = false;  // our own hide/close: not a user close
     QEventLoop* modalLoop = nullptr;
     bool keyPreview = false;
@@ -150,6 +151,7 @@ QWidget* Form::Window() const {
 }
 
 bool Form::IsLoaded() const { return d_->loaded; }
+bool Form::IsUnloading() const { return d_->unloading; }
 
 bool Form::KeyPreview() const { return d_->keyPreview; }
 
@@ -224,11 +226,12 @@ bool Form::RunUnload(int mode) {
     // A handler that destroys the window has taken it out of the list: nothing of it is touched.
     const std::shared_ptr<bool> alive = d_->alive;
     int cancel = 0;
+    d_->unloading = true;
     Form_QueryUnload(cancel, mode);
     if (!*alive) return true;
-    if (cancel != 0) return false;
-    Form_Unload(cancel);
+    if (cancel == 0) Form_Unload(cancel);
     if (!*alive) return true;
+    d_->unloading = false;
     if (cancel != 0) return false;
     d_->loaded = false;
     std::erase(loadedForms, this);

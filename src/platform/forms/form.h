@@ -59,6 +59,8 @@ public:
     // Returns true when the window is unloaded (or was not loaded).
     bool Unload(int mode = vbFormCode);
     bool IsLoaded() const;
+    // True while its unload runs (the query and unload handlers), until it ends or is cancelled.
+    bool IsUnloading() const;
     // Makes this the active window: the previous one gets Form_Deactivate, this one Form_Activate.
     void Activate();
 

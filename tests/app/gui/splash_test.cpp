@@ -10,8 +10,8 @@
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 namespace twr::app {
 namespace {
@@ -54,7 +54,7 @@ TEST_F(SplashTest, MissingPictureStopsTheStartUpWithItsReport) {
     forms::ScriptedUi ui;
     forms::ScopedUi scoped(ui);
     ui.PushButton(forms::IDOK);
-    testrun::Wire();
+    testrun::WireModelTableRoutines();
     bool linkOpened = false;
     Hooks().showSplash = [] { ShowSplash(); };
     Hooks().openLinks = [&] { return linkOpened = true; };

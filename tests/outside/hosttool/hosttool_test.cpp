@@ -17,8 +17,8 @@
 #include "platform/forms/scripted_ui.h"
 #include "support/comm_fixture.h"
 #include "support/twr_fixture.h"
+#include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
-#include "testrun/wiring.h"
 
 #include <algorithm>
 #include <fstream>
@@ -43,7 +43,7 @@ protected:
         app::ResetSharedParamFile();
         app::ResetHostSystem();
         app::ResetHostRoute();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         auto& h = app::Hooks();
         h.openLinks = [this] {
             calls.push_back("openLinks");
@@ -168,7 +168,7 @@ protected:
         app::ResetStartTables();
         app::ResetSharedParamFile();
         comm::WireLinks();
-        testrun::Wire();
+        testrun::WireModelTableRoutines();
         app::Hooks().endProgram = [this] { ended = true; };
         ui.Clear();
         for (int i = 0; i < 10; ++i) ui.PushButton(1);

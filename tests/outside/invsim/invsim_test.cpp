@@ -296,7 +296,15 @@ TEST_F(InverterTest, TheRunCommandOfTheLinkDrivesTheModel) {
     EXPECT_EQ(Exchange(kEnq + body + LinkSum(body) + kCr, 4), kAck + "00" + kCr);
     EXPECT_EQ(Ctl("step 1000"), "ok");
     EXPECT_EQ(Ctl("state"),
-              "ok run forward set 30.00 output 12.00 current 2.50 voltage 40.0 inputs 0001 outputs 0001 trip 0");
+              "ok run forward set 30.00 output 12.00 current 2.50 voltage 40.0 inputs 0001 outputs 0001 trip 0 mode 0");
+    // The operation mode changes only while the drive stands.
+    EXPECT_EQ(Ctl("mode 1"), "error mode (the drive is running)");
+    const std::string stop = "00FA000";
+    EXPECT_EQ(Exchange(kEnq + stop + LinkSum(stop) + kCr, 4), kAck + "00" + kCr);
+    EXPECT_EQ(Ctl("step 2500"), "ok");
+    EXPECT_EQ(Ctl("mode 1"), "ok");
+    EXPECT_EQ(Ctl("state"),
+              "ok run stop set 30.00 output 0.00 current 0.00 voltage 0.0 inputs 0000 outputs 0000 trip 0 mode 1");
 }
 
 TEST_F(InverterTest, TheStateFileKeepsEepromValuesAndTheErrorHistory) {

@@ -468,7 +468,14 @@ TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     EXPECT_EQ(name, "Encoder initial communication error");
     SHORT size = 0;
     ASSERT_EQ(session->GetHistorySize(size), SV_OK);
-    EXPECT_EQ(size, 1);
+    EXPECT_EQ(size, 16);  // the description's depth: the unused places answer "FF"
+    std::string time, detail;
+    ASSERT_EQ(session->GetAlarmHistory(0, no, name, msg, time, &detail), SV_OK);
+    EXPECT_EQ(no, "16");
+    EXPECT_EQ(detail, "2");
+    ASSERT_EQ(session->GetAlarmHistory(1, no, name, msg, time, &detail), SV_OK);
+    EXPECT_EQ(no, "FF");
+    EXPECT_EQ(session->GetAlarmHistory(16, no, name, msg, time, &detail), SV_BAD_ARGUMENT);
     ASSERT_EQ(session->ClearAlarm(), SV_OK);
     ASSERT_EQ(session->GetAlarm(0, no, name, msg), SV_OK);
     EXPECT_EQ(no, "FF");

@@ -241,7 +241,10 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
                 if (!d.name.empty()) {
                     EXPECT_NE(probe.Quantity(d.source), 0) << d.name;
                 }
-        EXPECT_EQ(m.commands.size(), 32u);  // the graph's 31 and the system list's "D201"
+        // The graph's 31, the JOG window's six of block "23", the system list's "D201" and the
+        // alarm history's four.
+        EXPECT_EQ(m.commands.size(), 42u);
+        EXPECT_NE(m.FindRole("testStatus", "0C", "00"), nullptr);
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(StationsTest, PowerOnParametersWaitForThePowerCycle) {
     amp.RaiseAlarm("16", 1);
     amp.RaiseAlarm("16", 0);
     ASSERT_EQ(link.SetAccess(1), SV_OK);
-    ASSERT_EQ(link.ClearAlarm(), SV_OK);
+    ASSERT_EQ(link.ClearAlarm(), SV_ALARM_NOT_RESET);
     EXPECT_EQ(amp.CurrentAlarm(1), "16");  // a reset does not clear it
     ASSERT_TRUE(amp.ApplyPowerText("1:cycle"));
     std::string text;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/forms/controls.h"
 #include "support/qt_application.h"
@@ -343,6 +344,30 @@ TEST_F(ControlsTest, EditableComboRaisesChangeForTypedOrSetTextOnly) {
     Type(edit.Widget()->findChild<QLineEdit*>(), Qt::Key_X, "x");
     EXPECT_EQ(edit.Text(), "Otherx");
     EXPECT_EQ(changes, 2);
+}
+
+// A tick that keeps events running (as a message box inside it does) is never entered again:
+// the intervals that elapse meanwhile and a Fire are skipped, and the next tick runs as usual.
+TEST_F(ControlsTest, TimerTickIsNeverEnteredAgain) {
+    int ticks = 0, depth = 0, deepest = 0;
+    form.Timer1.SetInterval(5);
+    form.Timer1.TimerEvent = [&] {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        if (ticks == 1) {
+            form.Timer1.Fire();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 60) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        --depth;
+    };
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(deepest, 1);
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, 2);
+    form.Timer1.SetInterval(0);
 }
 
 TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {

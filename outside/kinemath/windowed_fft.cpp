@@ -1,4 +1,4 @@
-#include "outside/kinemath/spectrum.h"
+#include "outside/kinemath/windowed_fft.h"
 
 #include <cmath>
 #include <complex>

@@ -1,0 +1,198 @@
+// One tick of the status display with twenty shown items. The subject is the window's tick
+// (monidsp_frm::Timer1_Timer: CurrentComm, the automation server IDispTsSvCommunication and the
+// COM layer, onto the simulated amplifier registered as the program finds it); the reference is
+// what a user meets on a real link: the same twenty-one server calls made directly on the
+// simulated amplifier's link object, each with the transfer time of one request and its answer.
+// The figure is the ratio subject / reference.
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "app/app_state.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/link_wiring.h"
+#include "monitor/gui/monidsp_frm.h"
+#include "monitor/wiring.h"
+#include "outside/svcomm/amplifier.h"
+#include "platform/com/oleauto.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/installation/installation.h"
+
+namespace fs = std::filesystem;
+using namespace twr;
+
+namespace {
+
+constexpr int kType = 20;
+constexpr LONG kSystemCode = 13;  // the type-20 model
+constexpr int kItems = 20;
+// The transfer time of one request and its answer on a real link: the frame period of a
+// full-speed USB link.
+constexpr auto kTransferTime = std::chrono::milliseconds(1);
+
+std::string Pad(const std::string& text, std::size_t width) {
+    return (text + std::string(width, ' ')).substr(0, width);
+}
+
+// A registry, data folder and installation of their own; the type-20 model offering twenty status
+// items, all shown; the servers of the build tree registered; COM started.
+struct Installation {
+    fs::path dir, data;
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    std::map<int, svcomm::ModelDescription> models;
+
+    Installation() {
+        std::string tmpl = (fs::temp_directory_path() / "twr-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir = tmpl;
+        setenv("TWR_REGISTRY", (dir / "registry.db").c_str(), 1);
+        setenv("TWR_SVCOMM_STATE", "", 1);
+        data = dir / "data";
+        fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
+        // Two more items, so that the list fills the window's twenty rows.
+        const fs::path description = data / "models" / "type20_std.json";
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(description));
+        auto& items = j["monitorItems"];
+        for (auto& item : items) item["notCountedAtEnd"] = false;
+        items.push_back({{"code", "12"}, {"name", "Load speed"}, {"unit", "r/min"}, {"source", "loadSpeed"}});
+        items.push_back({{"code", "13"}, {"name", "Speed command"}, {"unit", "r/min"}, {"source", "speedCommand"}});
+        std::ofstream(description) << j.dump(1);
+        std::string records;
+        for (int n = 0; n < kItems; ++n)
+            records += Pad(std::to_string(n), 3) + Pad(items[static_cast<std::size_t>(n)]["name"], 35) +
+                       Pad(items[static_cast<std::size_t>(n)].value("unit", ""), 6) + "0\r\n";
+        std::ofstream(data / "bench_items.dat", std::ios::binary) << records;
+        setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
+        install::InstallationSettings settings;
+        settings.dataFolder = data.string();
+        settings.logFolder = (dir / "log").string();
+        fs::create_directories(dir / "log");
+        if (install::WriteInstallation(settings) != 0) std::abort();
+        if (FAILED(CoInitialize(nullptr))) std::abort();
+        for (const char* library : {"SvCommServer", "TsSvAut297"}) {
+            const std::string path = std::string(TWR_BENCH_BUILD_DIR) + "/lib/lib" + library + ".so";
+            void* h = dlopen(path.c_str(), RTLD_NOW);
+            auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
+            if (!entry || FAILED(entry())) std::abort();
+        }
+        models = svcomm::LoadModelFolder(data / "models");
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+    }
+    ~Installation() {
+        forms::ResetForms();
+        comm::ResetCommState();
+        scoped.reset();
+        CoUninitialize();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::unique_ptr<Installation>& TheInstallation() {
+    static std::unique_ptr<Installation> installation;
+    return installation;
+}
+
+Installation& Setup() {
+    if (!TheInstallation()) TheInstallation() = std::make_unique<Installation>();
+    return *TheInstallation();
+}
+
+void BM_StatusMonitorTick(benchmark::State& state) {
+    Installation& in = Setup();
+    comm::ResetCommState();
+    app::DataFolder = in.data.string() + "/";
+    app::SpecialWorkFolder = app::DataFolder;
+    app::IsOnline = true;
+    app::LanguageCode = "US";
+    app::LoadTextFileIndex();
+    app::AmplifierType = kType;
+    app::MonitorItemFile = "bench_items.dat";
+    LONG ret = -1;
+    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
+    comm::OnlineComm->Open(kSystemCode, 1, &ret);
+    comm::OfflineComm->Open(kSystemCode, 2, &ret);
+    comm::SelectCurrentConnection();
+    monitor::Wire();
+    auto* w = dynamic_cast<monitor::monidsp_frm*>(forms::ShowForm("monidsp_frm"));
+    if (!w || !w->IsLoaded() || w->ItemCount != kItems) {
+        state.SkipWithError("the status display did not open with twenty items");
+        return;
+    }
+    w->Timer1->SetEnabled(false);  // the benchmark runs the ticks itself
+    for (auto _ : state) w->Timer1_Timer();
+    if (!w->IsLoaded() || w->Label2[kItems - 1]->Caption().empty()) state.SkipWithError("the tick failed");
+    w->Unload();
+}
+
+void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
+    Installation& in = Setup();
+    svcomm::SimulatedAmplifier amp(in.models, kType);
+    svcomm::LinkSession link(amp, nullptr);
+    link.SetSimpleUsb(0, 1000);
+    if (link.Open(kSystemCode, svcomm::CONNECT_USB) != svcomm::SV_OK) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kTransferTime);
+        LONG r = link.ReadStatus(0, kItems);
+        std::string text;
+        for (LONG i = 0; i < kItems; ++i) {
+            std::this_thread::sleep_for(kTransferTime);
+            r |= link.StatusData(i, text);
+        }
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+BENCHMARK(BM_StatusMonitorTick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameCallsOnTheLinkWithTheirTransferTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("transfer time of one request and its answer in the reference: %lld ms\n",
+                static_cast<long long>(kTransferTime.count()));
+    const auto subject = reporter.times.find("BM_StatusMonitorTick/real_time");
+    const auto reference = reporter.times.find("BM_SameCallsOnTheLinkWithTheirTransferTime/real_time");
+    if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
+        std::printf("ratio status display tick / the same calls on a real link: %.3f (goal: at most 1.1)\n",
+                    subject->second / reference->second);
+    TheInstallation().reset();
+    benchmark::Shutdown();
+    return 0;
+}

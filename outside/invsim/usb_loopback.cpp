@@ -1,0 +1,87 @@
+#include "outside/invsim/usb_loopback.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace twr::invsim {
+
+bool UsbLoopback::Start(std::string* error) {
+    provider_.onTransfer = [this](const usbkit::BusTransfer& t) { OnTransfer(t); };
+    provider_.onCancel = [this](std::uint32_t id) {
+        std::lock_guard lock(mutex_);
+        waitingIn_.erase(std::remove_if(waitingIn_.begin(), waitingIn_.end(),
+                                        [&](const usbkit::BusTransfer& t) { return t.id == id; }),
+                         waitingIn_.end());
+    };
+    // A bus started together with the inverter may take a moment to answer.
+    bool connected = false;
+    for (int attempt = 0; attempt < 30 && !connected; ++attempt) {
+        connected = provider_.Connect(error);
+        if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!connected) return false;
+    if (!Plug()) {
+        if (error) *error = "the simulated USB bus refused the device";
+        return false;
+    }
+    return true;
+}
+
+bool UsbLoopback::Plug() {
+    {
+        // Emptied before the device is on the bus: its first transfer may come before Plug returns.
+        std::lock_guard lock(mutex_);
+        if (uid_ != 0) return true;
+        buffer_.clear();
+    }
+    const auto uid = provider_.Plug(vendorId_, productId_);
+    if (!uid) return false;
+    std::lock_guard lock(mutex_);
+    uid_ = *uid;
+    return true;
+}
+
+bool UsbLoopback::Unplug() {
+    std::uint32_t uid;
+    {
+        std::lock_guard lock(mutex_);
+        uid = uid_;
+        uid_ = 0;
+        waitingIn_.clear();  // the bus fails them
+        buffer_.clear();
+    }
+    return uid == 0 || provider_.Unplug(uid);
+}
+
+std::uint32_t UsbLoopback::UniqueId() {
+    std::lock_guard lock(mutex_);
+    return uid_;
+}
+
+void UsbLoopback::OnTransfer(const usbkit::BusTransfer& t) {
+    std::lock_guard lock(mutex_);
+    if (t.direction == usbkit::kTransferOut) {
+        buffer_ += t.data;
+        provider_.Complete(t.id, usbkit::kStatusOk, {}, static_cast<std::uint32_t>(t.data.size()));
+    } else {
+        waitingIn_.push_back(t);
+    }
+    Serve();
+}
+
+void UsbLoopback::Serve() {
+    while (!waitingIn_.empty() && !buffer_.empty()) {
+        const usbkit::BusTransfer t = waitingIn_.front();
+        waitingIn_.pop_front();
+        const std::size_t n = std::min<std::size_t>(t.length, buffer_.size());
+        if (n == 0) {
+            provider_.Complete(t.id, usbkit::kStatusOk, {}, 0);
+            continue;
+        }
+        provider_.Complete(t.id, usbkit::kStatusOk, buffer_.substr(0, n));
+        buffer_.erase(0, n);
+    }
+}
+
+}  // namespace twr::invsim

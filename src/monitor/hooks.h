@@ -1,0 +1,19 @@
+// What the monitoring folder reaches of higher folders: the check of the advanced gain search
+// family's windows. Each higher folder's Wire() fills its part; a hook left empty writes one log
+// line naming itself when it is called, and the caller goes on as noted. ResetFolderState clears
+// every member.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace twr::monitor {
+
+struct Hooks {
+    // IsHeaFormOpen(kind, answer): answer -1 when the window of that kind is loaded (0 the
+    // machine analyzer window, 1 the graph window), else 0. Empty: the window counts as open, so
+    // the alarm-time waveform sends nothing.
+    std::function<void(std::int16_t, std::int16_t&)> isHeaFormOpen;
+};
+Hooks& Hooks();
+
+}  // namespace twr::monitor

@@ -1,0 +1,15 @@
+#include "monitor/wiring.h"
+
+#include "monitor/gui/alarm_frm.h"
+#include "monitor/gui/alarmhis_frm.h"
+#include "monitor/gui/monidsp_frm.h"
+
+namespace twr::monitor {
+
+void Wire() {
+    forms::RegisterFormType("monidsp_frm", [] { return std::make_unique<monidsp_frm>(); });
+    forms::RegisterFormType("alarm_frm", [] { return std::make_unique<alarm_frm>(); });
+    forms::RegisterFormType("alarmhis_frm", [] { return std::make_unique<alarmhis_frm>(); });
+}
+
+}  // namespace twr::monitor

@@ -1,0 +1,10 @@
+#include "testrun/hooks.h"
+
+namespace twr::testrun {
+
+struct Hooks& Hooks() {
+    static struct Hooks hooks;
+    return hooks;
+}
+
+}  // namespace twr::testrun

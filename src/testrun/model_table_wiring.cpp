@@ -1,0 +1,13 @@
+#include "testrun/model_table_wiring.h"
+
+#include "app/hooks.h"
+#include "testrun/point_table.h"
+
+namespace twr::testrun {
+
+void WireModelTableRoutines() {
+    app::Hooks().OpPntDt = &OpPntDt;
+    app::Hooks().ClearProgramTable = [] { ClearProgramTable(ProgramTable); };
+}
+
+}  // namespace twr::testrun

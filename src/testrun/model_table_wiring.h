@@ -1,0 +1,9 @@
+// The model-table loader's part of the folder's wiring, without windows: the point-table template
+// load and the program clear. testrun::Wire() calls it; tests without windows call it alone.
+#pragma once
+
+namespace twr::testrun {
+
+void WireModelTableRoutines();
+
+}  // namespace twr::testrun

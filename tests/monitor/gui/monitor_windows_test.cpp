@@ -1,0 +1,511 @@
+// The status display, the current alarm and the alarm history windows as a person uses them,
+// against the simulated amplifier through the real COM layer (the stepped clock of its machine).
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "advgs/wiring.h"
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/selection_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/identity_checks.h"
+#include "graph/graph_window.h"
+#include "monitor/gui/alarm_frm.h"
+#include "monitor/gui/alarmhis_frm.h"
+#include "monitor/gui/monidsp_frm.h"
+#include "monitor/transfer_clock.h"
+#include "monitor/wiring.h"
+#include "params/gui/paramet_frm.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/forms/multiline_text_box.h"
+#include "platform/forms/twips.h"
+#include "support/window_fixture.h"
+
+namespace twr::monitor {
+namespace {
+
+std::string Pad(const std::string& text, std::size_t width) {
+    return (text + std::string(width, ' ')).substr(0, width);
+}
+
+// A monitor item file of the given flags ("0" shown), items named "Item 1", "Item 2", ...
+std::string ItemFile(const std::vector<std::string>& flags) {
+    std::string bytes;
+    for (std::size_t n = 1; n <= flags.size(); ++n)
+        bytes += Pad(std::to_string(n), 3) + Pad("Item " + std::to_string(n), 35) + Pad("V", 6) + flags[n - 1] + "\r\n";
+    return bytes;
+}
+
+// A stand-in graph window: it records the name it is given and its re-reads, and reads the
+// amplifier's sampling buffer as the real window's re-read does.
+class FakeGraphWindow final : public forms::Form, public graph::Graph2Window {
+public:
+    FakeGraphWindow() : forms::Form("graph2_frm", forms::FormKind::MdiChild) {}
+    bool ButtonEnabled(graph::Graph2Button) const override { return true; }
+    void SetButtonEnabled(graph::Graph2Button, bool) override {}
+    void SetPilesupPicture(const forms::Picture&) override {}
+    void SetMsgCaption(const std::string&) override {}
+    bool MeasurementRunning() const override { return false; }
+    void SetHardName(const std::string& text) override { name = text; }
+    void Reread() override {
+        ++rereads;
+        LONG size = 0, ret = 0;
+        comm::CurrentComm->Monitor_GetSize(&size, &ret);
+        recordSize = size;
+        ret = 0;
+        comm::CurrentComm->Monitor_Read(1, 0, std::min<LONG>(size, 20), &ret);
+        readResult = ret;
+    }
+    std::string name;
+    int rereads = 0;
+    LONG readResult = -1;
+    LONG recordSize = 0;
+
+protected:
+    void Form_Load() override { graph::SetGraph2Window(this); }
+    void Form_Unload(int&) override { graph::SetGraph2Window(nullptr); }
+};
+
+class MonitorWindowsTest : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app::ResetScreenTextService();
+        app::ResetModelTables();
+        app::LanguageCode = "US";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
+        comm::MonitorCodeTexts = {"Servo off or ready", "Running", "Text 3", "Text 4", "Text 5", "Other"};
+        params::ParamWindowActive = false;
+        monitor::Wire();
+        advgs::Wire();
+        forms::RegisterFormType("graph2_frm", [] { return std::make_unique<FakeGraphWindow>(); });
+        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    }
+    void TearDown() override {
+        params::ParamWindowActive = false;
+        WindowFixture::TearDown();
+    }
+
+    // The link to an amplifier of this type (system codes of the simulated amplifier).
+    void Use(int type) {
+        const LONG codes[] = {13, 14, 15, 16, 17, 19};
+        const LONG code = codes[type - 20];
+        ASSERT_EQ(control->SelectModel(type), S_OK);
+        LONG ret = -1;
+        comm::OnlineComm->Close(&ret);  // a test that changes the type opens the links again
+        comm::OfflineComm->Close(&ret);
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(code, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(code, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::AmplifierType = static_cast<std::int16_t>(type);
+        app::MonitorItemFile = "MoniItm" + std::to_string(type) + "_0.dat";
+        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+        app::SpecialMonitorIndex22 = 13;
+        app::SpecialMonitorIndex24 = 6;
+        app::SpecialMonitorIndex25 = 15;
+    }
+    void UseItemFile(const std::vector<std::string>& flags) {
+        std::ofstream(dataDir / "own_items.dat", std::ios::binary) << ItemFile(flags);
+        app::MonitorItemFile = "own_items.dat";
+    }
+    template <class W>
+    W& Open(const char* name) {
+        auto* w = dynamic_cast<W*>(forms::ShowForm(name));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    std::vector<std::string> Log() {
+        BSTR text = nullptr;
+        EXPECT_EQ(control->GetCallLog(&text), S_OK);
+        std::istringstream in(com::BstrToUtf8(text));
+        SysFreeString(text);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    int Count(const std::string& start) {
+        const auto lines = Log();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+    }
+    static void Click(forms::CommandButton& button) { QTest::mouseClick(button.Widget(), Qt::LeftButton); }
+    int Row(monidsp_frm& w, const std::string& name) {
+        for (int r = 0; r < kMonitorRows; ++r)
+            if (w.Label1[static_cast<std::size_t>(r)]->Caption() == name) return r;
+        ADD_FAILURE() << name;
+        return 0;
+    }
+};
+
+// ---- the status display
+
+TEST_F(MonitorWindowsTest, StatusDisplayShowsTheShownItemsWithLiveValues) {
+    Use(20);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(1000000, 1000, 100, 500), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(w.Caption(), "Status display");
+    EXPECT_EQ(w.Command1[2]->Caption(), "Close");
+    EXPECT_EQ(w.ItemCount, 16);  // the model's last two items are not counted
+    EXPECT_EQ(w.Label1[1]->Caption(), "Servo motor speed");
+    EXPECT_EQ(w.Label3[1]->Caption(), "r/min");
+    EXPECT_TRUE(w.Timer1->Running());
+    EXPECT_EQ(w.Timer1->Interval(), 100);
+
+    control->ClearCallLog();
+    ASSERT_EQ(control->AdvanceClock(200), S_OK);
+    w.Timer1->Fire();
+    EXPECT_EQ(Count("Monitor_Read(0, 0, 16)"), 1);
+    EXPECT_EQ(Count("Monitor_GetMonitorData("), 16);
+    const std::string first = w.Label2[1]->Caption();
+    ASSERT_EQ(control->AdvanceClock(300), S_OK);
+    w.Timer1->Fire();
+    EXPECT_NE(w.Label2[1]->Caption(), first);  // the motor accelerates
+
+    // Clear resets the held values: the cumulative count starts again from 0.
+    ASSERT_EQ(control->StartMoveProfile(0), S_OK);
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    ASSERT_EQ(control->AdvanceClock(2000), S_OK);
+    ASSERT_EQ(control->SetHeldValue(0, 500), S_OK);
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "500");
+    Click(*w.Command1[1]);
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "0");
+}
+
+TEST_F(MonitorWindowsTest, HiddenItemsKeepTheRowsTogetherAndTheListPositions) {
+    Use(20);
+    UseItemFile({"0", "1", "0", "1", "1"});
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(w.ItemCount, 3);
+    EXPECT_EQ(w.Label1[0]->Caption(), "Item 1");
+    EXPECT_EQ(w.Label1[1]->Caption(), "Item 3");
+    EXPECT_EQ(w.Label1[2]->Caption(), "");
+    control->ClearCallLog();
+    w.Timer1->Fire();
+    EXPECT_EQ(Count("Monitor_Read(0, 0, 3)"), 1);
+    EXPECT_EQ(Count("Monitor_GetMonitorData(2"), 1);
+    EXPECT_EQ(Count("Monitor_GetMonitorData(1"), 0);
+    Click(*w.Command1[1]);
+    EXPECT_EQ(Count("Monitor_MonitorDataClear(2)"), 1);
+    EXPECT_EQ(Count("Monitor_MonitorDataClear(1)"), 0);
+}
+
+TEST_F(MonitorWindowsTest, OfflineStatusDisplayShowsPlaceholdersAndCallsNothing) {
+    Use(20);
+    app::IsOnline = false;
+    comm::SelectCurrentConnection();
+    control->ClearCallLog();
+    Answer(1);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221"}));
+    EXPECT_EQ(w.Label2[0]->Caption(), "----");
+    EXPECT_EQ(w.Label2[15]->Caption(), "----");
+    EXPECT_FALSE(w.Command1[1]->Enabled());
+    EXPECT_FALSE(w.Timer1->Running());
+    w.Activate();
+    EXPECT_EQ(Shown().size(), 1u);  // once
+    EXPECT_EQ(Count("Monitor_"), 0);
+}
+
+TEST_F(MonitorWindowsTest, SpecialItemsOfTypes22And24) {
+    Use(22);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    ASSERT_EQ(control->AdvanceClock(300), S_OK);
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[static_cast<std::size_t>(Row(w, "Amplifier state"))]->Caption(), "Running");
+    w.Unload();
+
+    const struct {
+        const char* parameter;
+        bool gated;
+    } cases[] = {{"0001", true}, {"0000", false}};
+    for (const auto& c : cases) {
+        Use(24);
+        ASSERT_EQ(control->PokeParameter(0, 2, std::u16string(c.parameter, c.parameter + 4).c_str()), S_OK);
+        monidsp_frm& g = Open<monidsp_frm>("monidsp_frm");
+        g.Timer1->Fire();
+        const std::string shown = g.Label2[6]->Caption();
+        EXPECT_EQ(shown == "----", c.gated) << c.parameter << " " << shown;
+        g.Unload();
+    }
+}
+
+TEST_F(MonitorWindowsTest, TwentyOneShownItemsEndInTheErrorTrap) {
+    Use(20);
+    UseItemFile(std::vector<std::string>(21, "0"));
+    ASSERT_EQ(control->SetMonitorItemCount(21), S_OK);
+    Answer(1);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0039"}));
+    EXPECT_FALSE(w.IsLoaded());
+}
+
+TEST_F(MonitorWindowsTest, CloseIsCarriedOutByTheNextTick) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* what;
+    };
+    const Case cases[] = {{{"0", "0", "0"}, "polling"}, {{"1", "1"}, "no shown item"}};
+    for (const Case& c : cases) {
+        Use(20);
+        UseItemFile(c.flags);
+        monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+        w.Timer1->Fire();
+        Click(*w.Command1[2]);
+        EXPECT_TRUE(w.IsLoaded()) << c.what;
+        w.Timer1->Fire();
+        EXPECT_FALSE(w.IsLoaded()) << c.what;
+    }
+    // Before any tick the close is at once.
+    Use(20);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    Click(*w.Command1[2]);
+    EXPECT_FALSE(w.IsLoaded());
+}
+
+TEST_F(MonitorWindowsTest, ValuesFreezeWhileTheParameterWindowIsActive) {
+    Use(20);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    params::ParamWindowActive = true;
+    control->ClearCallLog();
+    w.Timer1->Fire();
+    EXPECT_EQ(Count("Monitor_Read"), 0);
+    params::ParamWindowActive = false;
+    w.Timer1->Fire();
+    EXPECT_EQ(Count("Monitor_Read"), 1);
+}
+
+TEST_F(MonitorWindowsTest, HelpAndTheCommandStatusButton) {
+    Use(21);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_FALSE(w.Command2->Visible());
+    QTest::keyClick(w.Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.Command2->Visible());
+    Answer(1);
+    Click(*w.Command2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9900"}));  // the command and I/O status window is not built
+    w.Unload();
+
+    Use(20);
+    monidsp_frm& other = Open<monidsp_frm>("monidsp_frm");
+    QTest::keyClick(other.Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(other.Command2->Visible());  // not on this type
+    Answer(1);
+    Click(*other.Command1[0]);
+    EXPECT_TRUE(other.Timer1->Running());  // polling goes on after the help
+}
+
+TEST_F(MonitorWindowsTest, ADroppedLinkClosesTheStatusDisplayAndThenTheAlarmWindow) {
+    Use(20);
+    monidsp_frm& monitor = Open<monidsp_frm>("monidsp_frm");
+    alarm_frm& alarm = Open<alarm_frm>("alarm_frm");
+    ASSERT_EQ(control->DropLink(), S_OK);
+    for (int i = 0; i < 4; ++i) Answer(1);
+    monitor.Timer1->Fire();
+    EXPECT_FALSE(monitor.IsLoaded());
+    EXPECT_TRUE(app::CommLost);
+    alarm.Timer1->Fire();
+    EXPECT_FALSE(alarm.IsLoaded());
+}
+
+// ---- the current alarm
+
+TEST_F(MonitorWindowsTest, CurrentAlarmWithItsMessageLinesTimeAndReset) {
+    Use(20);
+    alarm_frm& w = Open<alarm_frm>("alarm_frm");
+    EXPECT_EQ(w.Timer1->Interval(), 50);
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "No alarm");
+    EXPECT_EQ(w.Label5->Caption(), "");
+
+    ASSERT_EQ(control->RaiseAlarm(u"32"), S_OK);
+    Answer(1);  // the result checker reports the alarm once
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "AL32");
+    EXPECT_EQ(w.Label2[1]->Caption(), "Overcurrent");
+    EXPECT_EQ(w.Text11->Text(), "A current above the permitted value flowed.\r\nCheck the wiring of the motor.\r\n");
+    const std::string firstMet = w.Label5->Caption();
+    EXPECT_FALSE(firstMet.empty());
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label5->Caption(), firstMet);
+
+    control->ClearCallLog();
+    Answer(2);
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Count("Alarm_ClearAlarm"), 0);
+    Answer(1);
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Count("Alarm_ClearAlarm"), 1);
+    EXPECT_TRUE(w.IsLoaded());
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "No alarm");
+    EXPECT_EQ(w.Text11->Text(), "");
+    EXPECT_EQ(w.Label5->Caption(), "");
+}
+
+TEST_F(MonitorWindowsTest, AnOverloadOfTheMachineShowsAsAnAlarm) {
+    Use(20);
+    ASSERT_EQ(control->PokeParameter(0, 11, u"250.0"), S_OK);  // TLP: 250 % of the rated torque
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(50000000, 3000, 20, 0), S_OK);
+    alarm_frm& w = Open<alarm_frm>("alarm_frm");
+    ASSERT_EQ(control->SetLoadRatio(100), S_OK);  // the acceleration needs more than the rated torque
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    ASSERT_EQ(control->AdvanceClock(1500), S_OK);
+    Answer(1);
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Label2[0]->Caption(), "AL50");
+}
+
+TEST_F(MonitorWindowsTest, OfflineAlarmWindowOffersNoReset) {
+    Use(20);
+    app::IsOnline = false;
+    comm::SelectCurrentConnection();
+    Answer(1);
+    alarm_frm& w = Open<alarm_frm>("alarm_frm");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221"}));
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+    EXPECT_FALSE(w.Timer1->Running());
+}
+
+// ---- the alarm history
+
+TEST_F(MonitorWindowsTest, HistoryRowsEmptyPlacesDetailAndClear) {
+    Use(20);
+    ASSERT_EQ(control->RaiseAlarmDetail(u"32", 26), S_OK);
+    ASSERT_EQ(control->RaiseAlarm(u""), S_OK);
+    ASSERT_EQ(control->RaiseAlarm(u"16"), S_OK);
+    alarmhis_frm& w = Open<alarmhis_frm>("alarmhis_frm");
+    EXPECT_EQ(w.Caption(), "Alarm history");
+    EXPECT_FALSE(w.Command1[2]->Visible());
+    EXPECT_EQ(w.Timer1->Interval(), 5000);
+    ASSERT_EQ(w.Grid1->Rows(), 17);  // the depth of 16 and the header
+    EXPECT_EQ(w.Grid1->TextMatrix(1, 1), "AL16");
+    EXPECT_EQ(w.Grid1->TextMatrix(1, 4), "2");
+    EXPECT_EQ(w.Grid1->TextMatrix(2, 1), "AL32");
+    EXPECT_EQ(w.Grid1->TextMatrix(2, 2), "Overcurrent");
+    EXPECT_EQ(w.Grid1->TextMatrix(2, 4), "1A");
+    EXPECT_FALSE(w.Grid1->TextMatrix(2, 3).empty());
+    EXPECT_EQ(w.Grid1->TextMatrix(3, 0), "2");
+    EXPECT_EQ(w.Grid1->TextMatrix(3, 1), "(none)");
+    EXPECT_EQ(w.Grid1->TextMatrix(3, 2), "");
+
+    Answer(2);
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Count("Alarm_ClearHistory"), 0);
+    Answer(1);
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Count("Alarm_ClearHistory"), 1);
+    EXPECT_EQ(w.Grid1->TextMatrix(1, 1), "AL16");  // the grid follows at the next read
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Grid1->TextMatrix(1, 1), "(none)");
+}
+
+TEST_F(MonitorWindowsTest, Type25HidesTheDetailAndOffersTheWaveform) {
+    Use(25);
+    alarmhis_frm& w = Open<alarmhis_frm>("alarmhis_frm");
+    EXPECT_TRUE(w.Command1[2]->Visible());
+    EXPECT_LE(w.Grid1->ColWidth(4), 15);
+    EXPECT_GT(w.Height(), 6000);
+}
+
+TEST_F(MonitorWindowsTest, AlarmTimeWaveform) {
+    Use(25);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    ASSERT_EQ(control->AdvanceClock(300), S_OK);
+    alarmhis_frm& w = Open<alarmhis_frm>("alarmhis_frm");
+
+    // Nothing kept yet: one command, then "0391".
+    control->ClearCallLog();
+    Answer(1);
+    Click(*w.Command1[2]);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0391"}));
+    EXPECT_EQ(Count("Generic_CommandData"), 1);
+
+    ASSERT_EQ(control->RaiseAlarm(u"32"), S_OK);
+    ASSERT_EQ(control->AdvanceClock(500), S_OK);
+
+    // The transfer fails.
+    ui.Clear();
+    ASSERT_EQ(control->SetAlarmWaveTransfer(2), S_OK);
+    for (int i = 0; i < 3; ++i) Answer(1);
+    Click(*w.Command1[2]);
+    EXPECT_EQ(Shown().back(), "0391");
+
+    // A transfer that never ends gives up at the time-out.
+    ui.Clear();
+    double now = 0;
+    SetTransferClock([&] { return now += 1000; });
+    ASSERT_EQ(control->SetAlarmWaveTransfer(1), S_OK);
+    for (int i = 0; i < 3; ++i) Answer(1);
+    Click(*w.Command1[2]);
+    EXPECT_EQ(Shown().back(), "0391");
+    EXPECT_GT(now, 30000);
+
+    // It ends after several running answers: the graph window shows the kept record.
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) Answer(1);
+    ASSERT_EQ(control->SetAlarmWaveTransfer(0), S_OK);
+    control->ClearCallLog();
+    Click(*w.Command1[2]);
+    EXPECT_GT(Count(R"(Generic_CommandData("3A", "03")"), 3);
+    EXPECT_EQ(Count(R"(Generic_CommandData("BA", "01", 4, "****")"), 1);  // the guard word never shows
+    auto* graph = dynamic_cast<FakeGraphWindow*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->name, "32.2");
+    EXPECT_EQ(graph->rereads, 1);
+    EXPECT_GE(graph->readResult, 0);  // the alarm is still pending: a success with its mark
+    EXPECT_GT(graph->recordSize, 0);
+
+    // The graph window open: "0390", nothing sent.
+    ui.Clear();
+    control->ClearCallLog();
+    Answer(1);
+    Click(*w.Command1[2]);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0390"}));
+    EXPECT_EQ(Count("Generic_CommandData"), 0);
+}
+
+TEST_F(MonitorWindowsTest, ACommandTableWithoutItsBlockOrWithAFifthEntryFailsTheLoad) {
+    Use(20);
+    const std::string records[] = {
+        "1201 3A 01         \r\n1202 3A 02         \r\n1203 BA 01         \r\n1204 3A 03         \r\n"
+        "1205 3A 04         \r\n",
+        "6101 35 00         \r\n",
+    };
+    for (const std::string& table : records) {
+        std::ofstream(dataDir / "own_table.dat", std::ios::binary) << table;
+        app::ModelCommonFile = "own_table.dat";
+        ui.Clear();
+        Answer(1);
+        alarmhis_frm& w = Open<alarmhis_frm>("alarmhis_frm");
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"0039"}));
+        EXPECT_FALSE(w.IsLoaded());
+    }
+}
+
+}  // namespace
+}  // namespace twr::monitor

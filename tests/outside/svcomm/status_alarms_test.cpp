@@ -1,0 +1,110 @@
+// The simulated amplifier's status display, its alarms' reset and history, without COM.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
+#include "support/twr_fixture.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+class StatusAlarmsTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 22);
+        amp->Motion().SetClock(true, 0);
+        session = std::make_unique<LinkSession>(*amp, [](LONG) {});
+        ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        ASSERT_EQ(session->Open(15, CONNECT_USB), SV_OK);  // type 22
+    }
+    void TearDown() override {
+        session.reset();
+        amp.reset();
+        TwrFixture::TearDown();
+    }
+    std::unique_ptr<SimulatedAmplifier> amp;
+    std::unique_ptr<LinkSession> session;
+};
+
+TEST_F(StatusAlarmsTest, StatusValuesAreTakenAtTheReadAndHeldValuesClear) {
+    std::string text;
+    EXPECT_EQ(session->StatusData(1, text), SV_MONITOR_NOT_READ);  // before any read
+    EXPECT_EQ(session->ReadStatus(0, 19), SV_BAD_ARGUMENT);        // beyond the model's list
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    EXPECT_EQ(session->StatusData(16, text), SV_MONITOR_NOT_READ);
+    EXPECT_EQ(session->StatusData(18, text), SV_BAD_ARGUMENT);
+    ASSERT_EQ(session->StatusData(13, text), SV_OK);
+    EXPECT_EQ(text, "0");  // the state item: servo off
+
+    amp->SetServoOn(true);
+    amp->Motion().StartMove(true);
+    amp->Motion().AdvanceClock(300);
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    ASSERT_EQ(session->StatusData(13, text), SV_OK);
+    EXPECT_EQ(text, "2");  // running
+    ASSERT_EQ(session->StatusData(3, text), SV_OK);
+    EXPECT_NE(text, "0");  // command pulses counted
+    ASSERT_EQ(session->StatusData(9, text), SV_OK);
+    const double peak = std::stod(text);
+    EXPECT_GT(peak, 0);
+
+    // A clear starts the count again from where the machine is; the peak forgets its largest value.
+    amp->Motion().StartMove(false);
+    amp->SetServoOn(false);
+    amp->Motion().AdvanceClock(2000);
+    ASSERT_EQ(session->ClearStatusData(3), SV_OK);
+    ASSERT_EQ(session->ClearStatusData(9), SV_OK);
+    ASSERT_EQ(session->ClearStatusData(1), SV_OK);  // no held value: nothing happens
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    ASSERT_EQ(session->StatusData(3, text), SV_OK);
+    EXPECT_EQ(text, "0");
+    ASSERT_EQ(session->StatusData(9, text), SV_OK);
+    EXPECT_LT(std::stod(text), peak);
+    EXPECT_EQ(amp->SetHeldValue(1, 5), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->ClearStatusData(40), SV_BAD_ARGUMENT);
+}
+
+TEST_F(StatusAlarmsTest, AResetClearsOnlyAResettableAlarmWhoseCauseIsGone) {
+    amp->RaiseAlarm("32");
+    EXPECT_EQ(session->ClearAlarm(), SV_OK);
+    EXPECT_EQ(amp->CurrentAlarm(0), "");
+    amp->SetCausePresent(0, "overload", true);
+    amp->RaiseAlarm("50");
+    EXPECT_EQ(session->ClearAlarm(), SV_ALARM_NOT_RESET);
+    EXPECT_EQ(amp->CurrentAlarm(0), "50");
+    amp->SetCausePresent(0, "overload", false);
+    EXPECT_EQ(session->ClearAlarm(), SV_OK);
+    EXPECT_EQ(amp->CurrentAlarm(0), "");
+}
+
+TEST_F(StatusAlarmsTest, TheHistoryIsKeptInTheStateFile) {
+    const std::filesystem::path state = tempDir / "amp-state.json";
+    // A file of the format before the history section is still read.
+    std::ofstream(state) << R"({"format": 2, "stations": {"0": {"22": {"2": {"5": "250.25"}}}}})";
+    amp->SetStateFile(state);
+    amp->RaiseAlarm("32", 0, 26);
+    amp->RaiseAlarm("", 0);
+    amp->RaiseAlarm("16");
+
+    SimulatedAmplifier next(LoadModelFolder(dataDir / "models"), 22);
+    next.SetStateFile(state);
+    const auto history = next.History(0);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].no, "16");
+    EXPECT_EQ(history[1].no, "32");
+    EXPECT_EQ(history[1].detail, "26");
+    EXPECT_EQ(history[1].time, "0000:00:00");
+    EXPECT_EQ(next.Value({22, 0, false}, 2, 5), 25025);
+
+    next.ClearHistory(0);
+    SimulatedAmplifier third(LoadModelFolder(dataDir / "models"), 22);
+    third.SetStateFile(state);
+    EXPECT_TRUE(third.History(0).empty());
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The simulated amplifier's test operation: each station's mode and its switches, the keep-alive of
+// the modes that end without calls, the servo request and ready output of the test input word,
+// the raw commands of the test windows and the move profile standing still in a test mode.
+#include <gtest/gtest.h>
+
+#include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
+#include "support/twr_fixture.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+class TestRunTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 21);
+        link = std::make_unique<LinkSession>(*amp, nullptr);
+        ASSERT_EQ(link->SetSimpleUsb(0, 1000), SV_OK);
+        ASSERT_EQ(link->Open(14, CONNECT_USB), SV_OK);
+        amp->Motion().SetClock(true, 0);
+    }
+    void TearDown() override {
+        link.reset();
+        amp.reset();
+        TwrFixture::TearDown();
+    }
+    LONG Mode() {
+        LONG mode = -1;
+        EXPECT_EQ(link->GetCurrentMode(mode), SV_OK);
+        return mode;
+    }
+    // Lets amplifier time pass, a call reaching the station every `callEveryMs` (0: none).
+    void Pass(double ms, double callEveryMs = 0) {
+        for (double t = 0; t<ms; t += callEveryMs> 0 ? callEveryMs : ms) {
+            amp->Motion().AdvanceClock(callEveryMs > 0 ? callEveryMs : ms);
+            if (callEveryMs > 0) link->KeepTestAlive();
+        }
+    }
+    std::string Raw(const std::string& command, const std::string& dataNo, LONG in, const std::string& send, LONG out,
+                    LONG expected = SV_OK) {
+        std::string reply;
+        EXPECT_EQ(link->CommandData(command, dataNo, in, send, out, reply), expected) << command << dataNo;
+        return reply;
+    }
+    LONG Bit(int field) const { return LONG{1} << amp->Model().testSignalBits[static_cast<std::size_t>(field - 1)]; }
+
+    std::unique_ptr<SimulatedAmplifier> amp;
+    std::unique_ptr<LinkSession> link;
+};
+
+TEST_F(TestRunTest, ModeSwitchesGoThroughNormalOperation) {
+    struct Step {
+        LONG mode, result, after;
+    };
+    const Step steps[] = {{1, SV_OK, 1}, {1, SV_OK, 1},          {2, SV_TEST_MODE_BUSY, 1},
+                          {0, SV_OK, 0}, {6, SV_OK, 6},          {3, SV_TEST_MODE_BUSY, 6},
+                          {0, SV_OK, 0}, {8, SV_BAD_ARGUMENT, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.mode);
+        EXPECT_EQ(link->SelectRunMode(s.mode), s.result);
+        EXPECT_EQ(Mode(), s.after);
+    }
+    // A test input word outside a mode has no effect; motor-less operation needs the servo off.
+    EXPECT_EQ(link->SetDI(Bit(1)), SV_OK);
+    LONG on = 1;
+    ASSERT_EQ(link->GetServoOn(on), SV_OK);
+    EXPECT_EQ(on, 0);
+    amp->SetServoOn(true);
+    EXPECT_EQ(link->SelectRunMode(3), SV_TEST_SERVO_ON);
+    EXPECT_EQ(Mode(), 0);
+}
+
+TEST_F(TestRunTest, TimedModesEndWithoutCallsOthersStay) {
+    // Mode 1 with the servo requested by the test input word: kept by calls, ended without them.
+    ASSERT_EQ(link->SelectRunMode(1), SV_OK);
+    ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+    Pass(3000, 100);
+    EXPECT_EQ(Mode(), 1);
+    EXPECT_TRUE(amp->Motion().State().servoOn);
+    Pass(1100);
+    EXPECT_EQ(Mode(), 0);
+    LONG input = -1;
+    ASSERT_EQ(link->GetDIO(1, input), SV_OK);
+    EXPECT_EQ(input, 0);
+    Pass(200);
+    EXPECT_FALSE(amp->Motion().State().servoOn);
+    EXPECT_NEAR(amp->Motion().State().motorSpeed, 0, 1);
+    // Modes 3 and 6 outlive any pause; mode 3 ends at the power cycle.
+    for (LONG mode : {6, 3}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+        ASSERT_EQ(link->SelectRunMode(mode), SV_OK);
+        Pass(5000);
+        EXPECT_EQ(Mode(), mode);
+    }
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(kPowerCycleMs + 10);
+    EXPECT_EQ(Mode(), 0);
+    // Mode 7 ends its hold time after its entry.
+    ASSERT_EQ(link->SelectRunMode(7), SV_OK);
+    Pass(amp->Model().testRun.diagnosisHoldMs - 100, 50);
+    EXPECT_EQ(Mode(), 7);
+    Pass(200, 50);
+    EXPECT_EQ(Mode(), 0);
+}
+
+TEST_F(TestRunTest, TheMoveProfileStandsStillInATestMode) {
+    amp->SetServoOn(true);
+    MotionSim& motion = amp->Motion();
+    motion.SetMove({4e6, 1000, 100, 500});
+    motion.StartMove(true);
+    Pass(300);
+    const double before = motion.State().commandPosition;
+    EXPECT_GT(before, 0);
+    ASSERT_EQ(link->SelectRunMode(1), SV_OK);
+    Pass(600, 50);
+    EXPECT_NEAR(motion.State().commandPosition, before, 1);
+    // Motor-less operation keeps the profile as the controller's command.
+    ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    amp->SetServoOn(false);
+    ASSERT_EQ(link->SelectRunMode(3), SV_OK);
+    amp->SetServoOn(true);
+    Pass(300);
+    EXPECT_GT(motion.State().commandPosition, before + 1000);
+}
+
+TEST_F(TestRunTest, ServoRequestReadyOutputAndStatusReads) {
+    ASSERT_EQ(link->SelectRunMode(1), SV_OK);
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0003");  // the servo is off
+    EXPECT_EQ(Raw("0C", "01", 0, "", 4), "0001");
+    ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+    LONG on = 0, output = -1;
+    ASSERT_EQ(link->GetServoOn(on), SV_OK);
+    EXPECT_EQ(on, 1);
+    Pass(100, 50);
+    ASSERT_EQ(link->GetDIO(2, output), SV_OK);
+    EXPECT_EQ(output, 0);  // the ready delay (200 ms) has not passed
+    EXPECT_EQ(Raw("0C", "01", 0, "", 4), "0001");
+    Pass(150, 50);
+    ASSERT_EQ(link->GetDIO(2, output), SV_OK);
+    EXPECT_EQ(output, Bit(7));
+    EXPECT_EQ(Raw("0C", "01", 0, "", 4), "0002");
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0000");
+    amp->Motion().HoldReadyStatus(true);
+    EXPECT_EQ(Raw("0C", "01", 0, "", 4), "0001");
+    amp->Motion().HoldReadyStatus(false);
+    // The input word reports the test word with the external inputs.
+    amp->SetInputBits(Bit(2) | Bit(3));
+    LONG input = 0;
+    ASSERT_EQ(link->GetDIO(1, input), SV_OK);
+    EXPECT_EQ(input, Bit(1) | Bit(2) | Bit(3));
+    // The option word, written and read as eight hexadecimal digits.
+    EXPECT_EQ(Raw("0C", "10", 0, "", 8), "00000000");
+    Raw("8C", "10", 8, "00000A0F", 0);
+    EXPECT_EQ(Raw("0C", "10", 0, "", 8), "00000A0F");
+    Raw("8C", "10", 8, "XYZ00000", 0, SV_COMMAND_FRAME);
+    // The board's roles answer only on the board's own link.
+    Raw("0C", "20", 0, "", 4, SV_COMMAND_UNKNOWN);
+    // An alarm: not ready.
+    amp->RaiseAlarm("16");
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0003");
+}
+
+TEST_F(TestRunTest, ReadinessFlagLimitsAndPointTable) {
+    LONG mode = -1, flag = 0;
+    ASSERT_EQ(link->GetCurrentMode2(mode, flag), SV_OK);
+    EXPECT_EQ(flag, 1);
+    amp->SetStationStrokeEnd(0, true);
+    ASSERT_EQ(link->GetCurrentMode2(mode, flag), SV_OK);
+    EXPECT_EQ(flag, 0);
+    amp->SetStationStrokeEnd(0, false);
+    amp->SetServoOn(true);
+    ASSERT_EQ(link->GetCurrentMode2(mode, flag), SV_OK);
+    EXPECT_EQ(flag, 0);
+    LONG value = 0;
+    ASSERT_EQ(link->GetMaxSpeed(value), SV_OK);
+    EXPECT_EQ(value, amp->Model().testRun.maxSpeed);
+    ASSERT_EQ(link->GetSONON(value), SV_OK);
+    EXPECT_EQ(value, 0);
+    ASSERT_EQ(link->GetBlockSize(4096, value), SV_OK);
+    EXPECT_EQ(value, amp->Model().pointCount);
+    amp->Motion().SetPointCount(0);
+    ASSERT_EQ(link->GetBlockSize(4096, value), SV_OK);
+    EXPECT_EQ(value, 0);
+    ASSERT_EQ(link->SetPermission(3, false), SV_OK);
+    EXPECT_FALSE(amp->Motion().TestPermission(0));
+    EXPECT_EQ(link->SetPermission(2, true), SV_BAD_ARGUMENT);
+}
+
+TEST_F(TestRunTest, ServoOnTextsSwitchTheExternalInput) {
+    amp->AddStation(2);
+    EXPECT_TRUE(amp->ApplyServoOnText("on"));
+    EXPECT_TRUE(amp->StationServoOn(0));
+    EXPECT_TRUE(amp->StationServoOn(2));
+    EXPECT_TRUE(amp->ApplyServoOnText("2:off"));
+    EXPECT_TRUE(amp->StationServoOn(0));
+    EXPECT_FALSE(amp->StationServoOn(2));
+    for (const char* bad : {"yes", "5:on", "x:off"}) EXPECT_FALSE(amp->ApplyServoOnText(bad)) << bad;
+}
+
+}  // namespace

@@ -342,6 +342,7 @@ std::int32_t IdentifyEntry(double* A, double* B, double* C, double* D, double* j
             return KINEMATH_OUT_OF_RANGE;
         for (long i = 0; i < n; ++i)
             if (!(f.values[i] > 0)) return KINEMATH_OUT_OF_RANGE;
+        if (const auto s = CheckStageResponse(stage1, 0)) return s;
         IdentifiedModel model;
         const auto span = [n](const MatrixView& v) {
             return std::span<const double>(v.values, static_cast<std::size_t>(n));

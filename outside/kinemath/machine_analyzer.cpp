@@ -220,13 +220,27 @@ ResonanceSearch FindResonances(std::span<const double> w, std::span<const double
     return found;
 }
 
+namespace {
+
+// The band (Hz) each stage serves on the output axis: stage 1, 2, 3.
+constexpr double kStageBands[3][2] = {{kStage2TopHz, kAnalyzerHighHz}, {kStage3TopHz, kStage2TopHz}, {0, kStage3TopHz}};
+
+bool RespondsOverBand(const StageEstimate& e, int stage) {
+    return e.MeanCoherence(kStageBands[stage][0], kStageBands[stage][1]) >= kMinMeanCoherence;
+}
+
+}  // namespace
+
+std::int32_t CheckStageResponse(const StageSeries& s, int stage) {
+    return RespondsOverBand(EstimateStage(s), stage) ? KINEMATH_OK : KINEMATH_NO_RESPONSE;
+}
+
 std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResult& out) {
     StageEstimate est[3];
     for (int s = 0; s < 3; ++s) est[s] = EstimateStage(stages[s]);
     // Each stage must show a response over its band.
-    const double bands[3][2] = {{kStage2TopHz, kAnalyzerHighHz}, {kStage3TopHz, kStage2TopHz}, {0, kStage3TopHz}};
     for (int s = 0; s < 3; ++s)
-        if (est[s].MeanCoherence(bands[s][0], bands[s][1]) < kMinMeanCoherence) return KINEMATH_NO_RESPONSE;
+        if (!RespondsOverBand(est[s], s)) return KINEMATH_NO_RESPONSE;
 
     // The stages' phase branches joined at the band edges.
     double g = 0, p3 = 0, p2 = 0, p1 = 0;
@@ -301,7 +315,14 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
 
 namespace {
 
-// The machine model's parameters, all as logarithms so that they stay positive.
+// The highest current-loop corner the fit takes (rad/s): a hundred times the top of the fitted
+// band, where the lag changes the fitted band's phase by less than 0.6 degrees. A machine measured
+// without a visible lag would otherwise drive the corner without bound, and the sampled model's
+// matrix exponential loses its accuracy once the corner times the period reaches the millions.
+constexpr double kMaxLagCorner = 100.0 * kTwoPi * kMarkerTopHz;
+
+// The machine model's parameters, as logarithms so that they stay positive (the current-loop
+// corner through a logistic map below its highest value).
 struct ModelShape {
     int pairs = 0;
     bool fitInertia = true;
@@ -325,7 +346,7 @@ ModelParameters Unpack(const ModelShape& shape, const Eigen::VectorXd& x) {
         p.zz[i] = std::exp(x[at++]);
         p.zp[i] = std::exp(x[at++]);
     }
-    p.wc = std::exp(x[at++]);
+    p.wc = kMaxLagCorner / (1.0 + std::exp(-x[at++]));
     return p;
 }
 
@@ -339,7 +360,7 @@ Eigen::VectorXd Pack(const ModelShape& shape, const ModelParameters& p) {
         x[at++] = std::log(p.zz[i]);
         x[at++] = std::log(p.zp[i]);
     }
-    x[at++] = std::log(p.wc);
+    x[at++] = -std::log(kMaxLagCorner / std::min(p.wc, 0.5 * kMaxLagCorner) - 1.0);
     return x;
 }
 
@@ -482,7 +503,7 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     // that the model has no half-period delay against the measured response (whose hold and
     // averaging are corrected) and loses only sin(w ts / 2) / (w ts / 2) of its gain.
     IdentifiedModel m;
-    m.discrete = HeldInputMidPeriodOutput(Realise(p, shape.pairs), ts);
+    m.discrete = HeldInputMidPeriodOutput(Balanced(Realise(p, shape.pairs)), ts);
     if (!m.discrete.A.allFinite() || !m.discrete.B.allFinite() || !m.discrete.C.allFinite() ||
         !std::isfinite(m.discrete.D))
         return KINEMATH_NUMERICAL_FAILURE;

@@ -33,6 +33,10 @@ struct StageSeries {
 // fewer than 64 points, 3 for a non-finite sample, 5 for a torque that does not vary.
 std::int32_t CheckStage(const StageSeries& s);
 
+// 5 when the speed of a checked stage does not follow its torque: the mean coherence of its
+// estimate over the band it serves (stage 0, 1, 2 for stages 1, 2, 3) below 0.5.
+std::int32_t CheckStageResponse(const StageSeries& s, int stage);
+
 // The frequency response of the three stages (stage 1, 2, 3: periods 2, 16 and 128 speed-loop
 // periods) at n points of the analyzer's axis, and the markers (rad/s, 0 where none was found).
 struct AnalyzerResult {

@@ -1,5 +1,6 @@
 #include "outside/kinemath/state_space.h"
 
+#include <cmath>
 #include <unsupported/Eigen/MatrixFunctions>
 
 namespace kinemath {
@@ -21,6 +22,39 @@ StateSpace Series(const StateSpace& first, const StateSpace& second) {
     return s;
 }
 
+StateSpace Balanced(const StateSpace& c) {
+    StateSpace s = c;
+    const long n = s.Order();
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (long i = 0; i < n; ++i) {
+            const double column = s.A.col(i).lpNorm<1>() - std::abs(s.A(i, i));
+            const double row = s.A.row(i).lpNorm<1>() - std::abs(s.A(i, i));
+            if (column == 0 || row == 0) continue;
+            double cs = column, rs = row, f = 1;
+            while (cs < rs / 2) {
+                cs *= 2;
+                rs /= 2;
+                f *= 2;
+            }
+            while (cs >= rs * 2) {
+                cs /= 2;
+                rs *= 2;
+                f /= 2;
+            }
+            if (cs + rs >= 0.95 * (column + row)) continue;
+            // State i becomes x_i / f: its row of A and B divided by f, its column of A and C
+            // multiplied by f.
+            s.A.row(i) /= f;
+            s.A.col(i) *= f;
+            s.B(i) /= f;
+            s.C(i) *= f;
+            changed = true;
+        }
+    }
+    return s;
+}
+
 StateSpace ZeroOrderHold(const StateSpace& c, double ts) {
     const long n = c.Order();
     Eigen::MatrixXd m = Eigen::MatrixXd::Zero(n + 1, n + 1);
@@ -32,23 +66,6 @@ StateSpace ZeroOrderHold(const StateSpace& c, double ts) {
     d.B = e.topRightCorner(n, 1);
     d.C = c.C;
     d.D = c.D;
-    return d;
-}
-
-StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts) {
-    const long n = c.Order();
-    Eigen::MatrixXd m = Eigen::MatrixXd::Zero(3 * n, 3 * n);
-    m.block(0, 0, n, n) = c.A * ts;
-    m.block(0, n, n, n) = Eigen::MatrixXd::Identity(n, n) * ts;
-    m.block(n, 2 * n, n, n) = Eigen::MatrixXd::Identity(n, n) * ts;
-    const Eigen::MatrixXd e = m.exp();
-    const Eigen::MatrixXd once = e.block(0, n, n, n);       // integral of e^(A t), 0..ts
-    const Eigen::MatrixXd twice = e.block(0, 2 * n, n, n);  // its integral again
-    StateSpace d;
-    d.A = e.block(0, 0, n, n);
-    d.B = once * c.B;
-    d.C = c.C * once / ts;
-    d.D = c.D + (c.C * twice * c.B).value() / ts;
     return d;
 }
 

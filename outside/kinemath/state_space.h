@@ -18,20 +18,19 @@ struct StateSpace {
 // The model `second` driven by the output of `first`.
 StateSpace Series(const StateSpace& first, const StateSpace& second);
 
+// The same model in a state basis scaled by powers of two (exact in floating point) so that each
+// state's row and column of A carry norms of one size: the form whose eigenvalues and
+// exponential are computed accurately when the states' natural units differ by many decades.
+StateSpace Balanced(const StateSpace& c);
+
 // The zero-order-hold discretisation at period ts: the input held over each period, A and B from
 // the matrix exponential of [[A, B], [0, 0]] ts; C and D are kept (the output sampled at the
 // start of each period).
 StateSpace ZeroOrderHold(const StateSpace& c, double ts);
 
-// As ZeroOrderHold, but the output is the mean of y over each period rather than its value at the
-// start (a speed measured as the angle travelled over the period): C (integral of e^(A t) over
-// the period) / ts and D + C (double integral) B / ts, from the exponential of
-// [[A, I, 0], [0, 0, I], [0, 0, 0]] ts.
-StateSpace HeldInputAveragedOutput(const StateSpace& c, double ts);
-
 // As ZeroOrderHold, but the output is y at the middle of each period: C e^(A ts / 2) and
 // D + C (integral of e^(A t) over half a period) B. Its response is the continuous one times
-// sin(w ts / 2) / (w ts / 2), without the hold's half-period delay.
+// sin(w ts / 2) / (w ts / 2), plus the aliases', without the hold's half-period delay.
 StateSpace HeldInputMidPeriodOutput(const StateSpace& c, double ts);
 
 }  // namespace kinemath

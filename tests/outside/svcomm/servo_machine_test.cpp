@@ -159,3 +159,48 @@ TEST(ServoMachineTest, NotchCodesGiveTheDepthAndWidthOfTheServoLaws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Largest motor-speed swing (rad/s) over the last half of a speed step on a load coupled at
+// 600 Hz with little damping, with the two notches as given.
+double ResonantRipple(double nh1, int nhq1, double nh2, int nhq2) {
+    PlantMotor m = RigidMotor(3);
+    m.resonanceHz = 600.0;
+    m.damping = 0.02;
+    LoopGains g;
+    g.vg2 = 2500;
+    g.gd2 = 3;
+    g.vicMs = 20;
+    g.tlp = g.tln = 1000;
+    g.nh1 = nh1;
+    g.nhq1 = nhq1;
+    g.nh2 = nh2;
+    g.nhq2 = nhq2;
+    ServoMachine machine;
+    machine.Configure(m, g);
+    machine.Reset();
+    machine.HoldSpeedReference(100.0);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < 8000; ++i) {
+        machine.Step(0, true, false);
+        if (i < 4000) continue;
+        const double w = machine.State().motorSpeed * 2 * M_PI / 60;
+        lo = std::min(lo, w);
+        hi = std::max(hi, w);
+    }
+    return hi - lo;
+}
+
+}  // namespace
+
+TEST(ServoMachineTest, EitherNotchAtTheResonanceLowersItsPeak) {
+    const double none = ResonantRipple(4500, 0, 4500, 0);
+    const double first = ResonantRipple(600, 0x0000, 4500, 0);
+    const double second = ResonantRipple(4500, 0, 600, 0x0000);
+    EXPECT_LT(first, none / 2);
+    // The second notch is the same filter in the same path.
+    EXPECT_DOUBLE_EQ(second, first);
+    // A second notch far from the resonance does not do it.
+    EXPECT_GT(ResonantRipple(4500, 0, 3000, 0), none / 2);
+}

@@ -146,6 +146,11 @@ protected:
         QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box.Widget(), text);
     }
+    // The Tab key leaves the box: its validation runs first.
+    static void Tab(forms::TextBox& box) {
+        QTest::keyClick(box.Widget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
     int ClientHeight() const { return forms::PixelsToTwips(area_->height()); }
 
@@ -218,7 +223,9 @@ TEST_F(TuningWindowsTest, TheInertiaBoxKeepsTheFocusOnARefusedText) {
     app::TuningValue[8] = "7.0";
     ui.PushButton(1);
     Type(tuning->Text8, "abc");
-    Press(tuning->Command7);
+    EXPECT_TRUE(tuning->Text8.Widget()->hasFocus());
+    EXPECT_EQ(tuning->Text8.Text(), "abc");
+    Tab(tuning->Text8);
     EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
     EXPECT_TRUE(tuning->Text8.Widget()->hasFocus());
     EXPECT_EQ(tuning->Text8.SelLength(), 3);
@@ -226,7 +233,7 @@ TEST_F(TuningWindowsTest, TheInertiaBoxKeepsTheFocusOnARefusedText) {
 
     ui.Clear();
     Type(tuning->Text8, "12.5");
-    Press(tuning->Command7);
+    Tab(tuning->Text8);
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_TRUE(tuning->Command7.Widget()->hasFocus());
     EXPECT_EQ(app::TuningValue[8], "12.5");
@@ -244,7 +251,7 @@ TEST_F(TuningWindowsTest, SubWindowsArePlacedUnderTheTuningWindow) {
     for (const Case& c : {Case{3, 4205}, Case{1, 5}, Case{9, 0}}) {
         TuningWindowMode = c.mode;
         FitTuningWindow(*sub);
-        EXPECT_EQ(sub->Top(), c.top) << c.mode;
+        EXPECT_NEAR(sub->Top(), c.top, 15) << c.mode;  // to the pixel
         EXPECT_EQ(sub->Left(), 0);
     }
     // Mode 0: the active window; the monitor folder reaches the same routine.
@@ -252,13 +259,13 @@ TEST_F(TuningWindowsTest, SubWindowsArePlacedUnderTheTuningWindow) {
     tuning->Activate();
     sub->SetLeft(700);
     monitor::Hooks().fitTuningWindow(*sub);
-    EXPECT_EQ(sub->Top(), tuning->Height() + 5);
+    EXPECT_NEAR(sub->Top(), tuning->Height() + 5, 15);
     EXPECT_EQ(sub->Left(), 0);
     // A window too tall to fit below: its bottom at the client area's.
     TuningWindowMode = 3;
     sub->SetHeight(ClientHeight() - 1000);
     FitTuningWindow(*sub);
-    EXPECT_EQ(sub->Top(), 1000);
+    EXPECT_NEAR(sub->Top(), 1000, 15);
 }
 
 TEST_F(TuningWindowsTest, SubWindowsCloseInTheirOrderAndAFailedWriteClosesADialog) {
@@ -333,7 +340,7 @@ TEST_F(TuningWindowsTest, ATuningWindowWorksTheTuningSetThroughTheAmplifier) {
 
     ui.Clear();
     Type(tuning->Text8, "12.5");
-    Press(tuning->Command7);
+    Tab(tuning->Text8);
     EXPECT_TRUE(ui.Requests().empty());
     LONG type = 0;
     std::string amp;

@@ -16,6 +16,7 @@
 #include "io/folder_state.h"
 #include "params/param_definition.h"
 #include "platform/forms/scripted_ui.h"
+#include "platform/text/fixed_record.h"
 #include "platform/text/line_file.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/comm_fixture.h"
@@ -239,6 +240,7 @@ TEST_F(DeviceTablesTest, FlagsFromTheDeviceSettingTable) {
         EXPECT_EQ(ReadDeviceParameters(kFromDeviceSettings), -1);
         Flags expected = c.flags;
         expected[0] = 9;                                     // row 0 is never examined
+        expected[4] = 9;                                     // nor a row without a selection parameter
         if (c.count == 1) expected[5] = 0, expected[6] = 9;  // the walk stops at parameter 2's first row
         EXPECT_EQ(DeviceOnFlags, expected);
     }
@@ -272,9 +274,9 @@ protected:
         app::ResetModelTables();
         CommFixture::TearDown();
     }
-    // The rows of parameter 1 whose bit is one of these.
+    // The flags of the table's rows: 1 on the rows of parameter 1 whose bit is one of these.
     static std::vector<std::int16_t> Expected(std::initializer_list<int> bits) {
-        std::vector<std::int16_t> flags(DeviceOnFlags.size(), 0);
+        std::vector<std::int16_t> flags(InputDeviceTable.size(), 0);
         for (std::size_t k = 1; k < InputDeviceTable.size(); ++k) {
             if (DeviceSelectionParameter(InputDeviceTable[k]) != 1) continue;
             for (int b : bits) {
@@ -283,6 +285,9 @@ protected:
         }
         return flags;
     }
+    static std::vector<std::int16_t> RowFlags() {
+        return {DeviceOnFlags.begin(), DeviceOnFlags.begin() + static_cast<std::ptrdiff_t>(InputDeviceTable.size())};
+    }
 };
 
 TEST_F(DeviceParametersOnlineTest, TheAmplifiersSelectionParameterSetsItsRows) {
@@ -290,7 +295,7 @@ TEST_F(DeviceParametersOnlineTest, TheAmplifiersSelectionParameterSetsItsRows) {
     const std::string number = app::DeviceParamNumbers.at(5);
     ASSERT_EQ(comm::WriteParameter(group, {number}, {"0041"}, 1), -1);
     EXPECT_EQ(ReadDeviceParameters(kFromAmplifier), -1);
-    EXPECT_EQ(DeviceOnFlags, Expected({0, 6}));
+    EXPECT_EQ(RowFlags(), Expected({0, 6}));
     EXPECT_EQ(std::count(DeviceOnFlags.begin(), DeviceOnFlags.end(), 1), 2);
 
     // The initial values: none of the functions is switched on automatically.
@@ -301,7 +306,7 @@ TEST_F(DeviceParametersOnlineTest, TheAmplifiersSelectionParameterSetsItsRows) {
     EXPECT_EQ(ReadDeviceParameters(kFromDefinitions), -1);
     std::vector<std::int16_t> fromDefinitions = Expected({});
     fromDefinitions[0] = 1;  // row 0 is never examined
-    EXPECT_EQ(DeviceOnFlags, fromDefinitions) << "initial value " << initial;
+    EXPECT_EQ(RowFlags(), fromDefinitions) << "initial value " << initial;
 
     // A definition that cannot be read ends without a message of its own.
     app::DeviceParamGroups[5] = "99";

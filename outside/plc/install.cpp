@@ -14,11 +14,27 @@ using reg::Hive;
 
 const std::vector<PlcComponent>& PlcComponents() {
     static const std::vector<PlcComponent> components = {
-        {"Communication", "CommunicationName", kCommunicationName, "Communication", {kCommunicationFile, "libtwr_plc_abi.so"}},
-        {"CodeGenerator", "CodeGeneratorName", "plcconv.so", "CodeGenerator", {"plcconv2.so", "plcconvKD2.so", "libtwr_plc_abi.so"}},
+        {"Communication",
+         "CommunicationName",
+         kCommunicationName,
+         "Communication",
+         {kCommunicationFile, "libtwr_plc_abi.so"}},
+        {"CodeGenerator",
+         "CodeGeneratorName",
+         "plcconv.so",
+         "CodeGenerator",
+         {"plcconv2.so", "plcconvKD2.so", "libtwr_plc_abi.so"}},
         {"Compiler", "CompilerName", "plccompiler.so", "Compiler", {"plccompiler.so", "libtwr_plc_abi.so"}},
-        {"ProductDataBase", "ProductDataBaseName", "plcprodb.so", "ProductDataBase", {"plcprodb.so", "libtwr_plc_abi.so"}},
-        {"ProjectDataBase", "ProjectDataBaseName", "plcprojdb.so", "ProjectDataBase", {"plcprojdb.so", "libtwr_plc_abi.so"}},
+        {"ProductDataBase",
+         "ProductDataBaseName",
+         "plcprodb.so",
+         "ProductDataBase",
+         {"plcprodb.so", "libtwr_plc_abi.so"}},
+        {"ProjectDataBase",
+         "ProjectDataBaseName",
+         "plcprojdb.so",
+         "ProjectDataBase",
+         {"plcprojdb.so", "libtwr_plc_abi.so"}},
         {"SharedMemory", "SharedMemoryName", "plcshmem", "SharedMemory", {"plcshmem"}},
         {"MonitoringLogger", "MonitoringLoggerName", "plcmonlog", "Monitoring", {"plcmonlog"}},
     };
@@ -61,7 +77,7 @@ LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& l
         const std::string key = std::string(kPlcCurrentVersionKey) + "\\" + name;
         reg::DeleteTree(Hive::LocalMachine, key);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            char number[8];
+            char number[24];
             std::snprintf(number, sizeof number, "%04zu", i);
             const std::string entry = key + "\\" + number;
             LONG e = reg::SetString(Hive::LocalMachine, entry, "Name", entries[i].first);
@@ -77,7 +93,8 @@ LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& l
         return fail(ERROR_FILE_NOT_FOUND, e.what());
     }
     r = list("SupportCPU", cpus);
-    if (r == ERROR_SUCCESS) r = list("SupportProtocol", {{"Loopback network (model)", static_cast<DWORD>(kNetworkProtocolType)}});
+    if (r == ERROR_SUCCESS)
+        r = list("SupportProtocol", {{"Loopback network (model)", static_cast<DWORD>(kNetworkProtocolType)}});
     return r == ERROR_SUCCESS ? r : fail(r, "supported CPU and protocol lists");
 }
 

@@ -28,6 +28,7 @@ const std::vector<PlcComponent>& PlcComponents();
 // the component folders (replacing older links), and writes the registry values: "InstallPath"
 // (ending in "/"), every "...Name" value (also for a library not built yet), the supported CPU types
 // and protocol types. A fault: its error number, with `error` saying what failed.
-LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& libraryFolder, std::string* error = nullptr);
+LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& libraryFolder,
+                          std::string* error = nullptr);
 
 }  // namespace twr::plc

@@ -10,9 +10,12 @@ int main(int argc, char** argv) {
     std::string install, libraries;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--install") install = argv[i + 1];
-        else if (a == "--libraries") libraries = argv[i + 1];
-        else install.clear(), i = argc;
+        if (a == "--install")
+            install = argv[i + 1];
+        else if (a == "--libraries")
+            libraries = argv[i + 1];
+        else
+            install.clear(), i = argc;
     }
     if (install.empty() || libraries.empty() || argc != 5) {
         std::fprintf(stderr, "usage: twr_plc_install --install DIR --libraries DIR\n");

@@ -16,16 +16,16 @@ extern "C" {
 #endif
 
 // Argument kinds of the entry tables.
-typedef uint32_t PLC_H;              // library instance handle (from ObjectNew)
-typedef int32_t PLC_I;               // 32-bit value
-typedef int32_t* PLC_IP;             // 32-bit result or 32-bit array
-typedef uint16_t* PLC_WP;            // array of 16-bit words
-typedef void* PLC_P;                 // record or buffer in the library's layout
-typedef const char* PLC_S;           // ANSI text
-typedef const char* const* PLC_T;    // text object: the address of a field holding a text's address
-typedef const char* const* PLC_TA;   // array of text objects
-typedef const char16_t* PLC_WS;      // wide (UTF-16) text
-typedef intptr_t PLC_X;              // a word whose kind is not fixed yet: a 32-bit value or a pointer
+typedef uint32_t PLC_H;             // library instance handle (from ObjectNew)
+typedef int32_t PLC_I;              // 32-bit value
+typedef int32_t* PLC_IP;            // 32-bit result or 32-bit array
+typedef uint16_t* PLC_WP;           // array of 16-bit words
+typedef void* PLC_P;                // record or buffer in the library's layout
+typedef const char* PLC_S;          // ANSI text
+typedef const char* const* PLC_T;   // text object: the address of a field holding a text's address
+typedef const char* const* PLC_TA;  // array of text objects
+typedef const char16_t* PLC_WS;     // wide (UTF-16) text
+typedef intptr_t PLC_X;             // a word whose kind is not fixed yet: a 32-bit value or a pointer
 
 // Records passed by value.
 #pragma pack(push, 1)
@@ -67,25 +67,25 @@ typedef struct PlcFieldInformation {
 #undef PLC_COMPILER_ENTRY
 
 // Codes every library shares.
-#define PLC_COMM_NOT_SUPPORTED 0x01800001     // the communication library: entry not covered / refused by the PLC
-#define PLC_COMM_NOT_LOADED 0x01800004        // binder answers while the library is not loaded
+#define PLC_COMM_NOT_SUPPORTED 0x01800001  // the communication library: entry not covered / refused by the PLC
+#define PLC_COMM_NOT_LOADED 0x01800004     // binder answers while the library is not loaded
 #define PLC_DB_NOT_LOADED 0x03000004
 #define PLC_CONV_NOT_LOADED 0x04000004
 #define PLC_COMPILER_NOT_LOADED 0x05000004
 
 // The communication library's own codes (outside/plc/README.md).
-#define PLC_COMM_NO_PLC 0x01808001            // no PLC at the address
-#define PLC_COMM_REFUSED 0x01808002           // connection refused
-#define PLC_COMM_LINK_LOST 0x01808003         // the connection ended during an exchange
-#define PLC_COMM_TIMEOUT 0x01808004           // no answer within lTimeOut
-#define PLC_COMM_CPU_MISMATCH 0x01808005      // the PLC is of another CPU type
-#define PLC_COMM_PASSWORD_MISMATCH 0x01808006 // remote password wrong or missing
-#define PLC_COMM_DEVICE_INVALID 0x01808007    // device name invalid
-#define PLC_COMM_RANGE_EXCEEDED 0x01808008    // device number or count beyond the PLC's range
-#define PLC_COMM_PROTOCOL_TYPE 0x01808009     // protocol type not supported
-#define PLC_COMM_ARGUMENT 0x0180800A          // argument invalid (null pointer, bad count, unknown handle)
-#define PLC_COMM_PROTOCOL_ERROR 0x0180800B    // a reply the request does not allow
-#define PLC_COMM_NOT_OPEN 0x0180800C          // no open session on this instance
+#define PLC_COMM_NO_PLC 0x01808001             // no PLC at the address
+#define PLC_COMM_REFUSED 0x01808002            // connection refused
+#define PLC_COMM_LINK_LOST 0x01808003          // the connection ended during an exchange
+#define PLC_COMM_TIMEOUT 0x01808004            // no answer within lTimeOut
+#define PLC_COMM_CPU_MISMATCH 0x01808005       // the PLC is of another CPU type
+#define PLC_COMM_PASSWORD_MISMATCH 0x01808006  // remote password wrong or missing
+#define PLC_COMM_DEVICE_INVALID 0x01808007     // device name invalid
+#define PLC_COMM_RANGE_EXCEEDED 0x01808008     // device number or count beyond the PLC's range
+#define PLC_COMM_PROTOCOL_TYPE 0x01808009      // protocol type not supported
+#define PLC_COMM_ARGUMENT 0x0180800A           // argument invalid (null pointer, bad count, unknown handle)
+#define PLC_COMM_PROTOCOL_ERROR 0x0180800B     // a reply the request does not allow
+#define PLC_COMM_NOT_OPEN 0x0180800C           // no open session on this instance
 
 #ifdef __cplusplus
 }  // extern "C"
@@ -96,8 +96,10 @@ namespace twr::plc {
 // passed by value its size rounded up to 4-byte words.
 template <typename T>
 constexpr int ArgWords() {
-    if constexpr (sizeof(T) <= 8 && !__is_class(T)) return 1;
-    else return static_cast<int>((sizeof(T) + 3) / 4);
+    if constexpr (sizeof(T) <= 8 && !__is_class(T))
+        return 1;
+    else
+        return static_cast<int>((sizeof(T) + 3) / 4);
 }
 template <typename F>
 struct EntryWords;

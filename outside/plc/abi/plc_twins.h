@@ -19,8 +19,8 @@ struct PlcOpenRecord {
     int32_t lSumCheck;
     uint32_t deviceRangeTable;  // twin reference the library returns at Open: the range table block
     int32_t lSourceNetworkNumber, lSourceStationNumber, lDestinationPortNumber, lDestinationIONumber,
-        lConnectChannelNumber, lMultiDropChannelNumber, lThroughNetworkType, lIntelligentPreferenceBit,
-        lDidPropertyBit, lDsidPropertyBit;
+        lConnectChannelNumber, lMultiDropChannelNumber, lThroughNetworkType, lIntelligentPreferenceBit, lDidPropertyBit,
+        lDsidPropertyBit;
 };
 
 // Device range entry (the twin of tagSTIDEVICESET) and the header of the range table block.
@@ -30,8 +30,8 @@ struct PlcDeviceRangeEntry {
     uint16_t count;
 };
 struct PlcDeviceRangeHeader {
-    uint16_t length;  // 6 + 4 x N
-    uint16_t marker;  // 0x2000
+    uint16_t length;   // 6 + 4 x N
+    uint16_t marker;   // 0x2000
     uint16_t entries;  // N
 };
 
@@ -57,7 +57,7 @@ struct PlcDeviceCheckRecord {
 
 // Entry of the multi-block exchanges.
 struct PlcBlockEntry {
-    int32_t count;       // words
+    int32_t count;        // words
     uint32_t deviceText;  // text object
     uint32_t words;       // twin reference to the entry's array of 16-bit words
 };

@@ -18,9 +18,9 @@ namespace twr::plc {
 namespace protocol {
 
 namespace {
-constexpr const char* kNames[] = {"",      "open",  "initial",      "close",         "identify",
-                                  "range", "check", "read",         "write",         "random-read",
-                                  "random-write", "blocks-read", "blocks-write", "size", "clear"};
+constexpr const char* kNames[] = {
+    "",      "open",        "initial",      "close",       "identify",     "range", "check", "read",
+    "write", "random-read", "random-write", "blocks-read", "blocks-write", "size",  "clear"};
 }
 
 std::string CommandName(int command) {
@@ -76,7 +76,8 @@ std::vector<CpuType> LoadCpuTypes(const std::string& path) {
             const DeviceKind* kind = FindDeviceKind(name);
             const std::uint32_t n = Number(count, path + ": " + name);
             if (!kind || n > 65535) throw std::runtime_error(path + ": device " + name + " unknown or above 65,535");
-            t.ranges.push_back({kind->code, static_cast<std::uint8_t>(kind->widthClass), static_cast<std::uint16_t>(n)});
+            t.ranges.push_back(
+                {kind->code, static_cast<std::uint8_t>(kind->widthClass), static_cast<std::uint16_t>(n)});
         }
         for (const auto& c : entry.at("commands")) {
             const int number = protocol::CommandNumber(c.get<std::string>());

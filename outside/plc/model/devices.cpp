@@ -8,13 +8,13 @@ namespace twr::plc {
 namespace {
 
 constexpr DeviceKind kKinds[] = {
-    {DeviceCode::X, "X", true, true, 1},    {DeviceCode::Y, "Y", true, true, 1},
-    {DeviceCode::M, "M", true, false, 1},   {DeviceCode::L, "L", true, false, 1},
-    {DeviceCode::B, "B", true, true, 1},    {DeviceCode::SM, "SM", true, false, 1},
-    {DeviceCode::TS, "TS", true, false, 1}, {DeviceCode::TC, "TC", true, false, 1},
-    {DeviceCode::CS, "CS", true, false, 1}, {DeviceCode::CC, "CC", true, false, 1},
-    {DeviceCode::D, "D", false, false, 2},  {DeviceCode::W, "W", false, true, 2},
-    {DeviceCode::R, "R", false, false, 2},  {DeviceCode::ZR, "ZR", false, false, 2},
+    {DeviceCode::X, "X", true, true, 1},     {DeviceCode::Y, "Y", true, true, 1},
+    {DeviceCode::M, "M", true, false, 1},    {DeviceCode::L, "L", true, false, 1},
+    {DeviceCode::B, "B", true, true, 1},     {DeviceCode::SM, "SM", true, false, 1},
+    {DeviceCode::TS, "TS", true, false, 1},  {DeviceCode::TC, "TC", true, false, 1},
+    {DeviceCode::CS, "CS", true, false, 1},  {DeviceCode::CC, "CC", true, false, 1},
+    {DeviceCode::D, "D", false, false, 2},   {DeviceCode::W, "W", false, true, 2},
+    {DeviceCode::R, "R", false, false, 2},   {DeviceCode::ZR, "ZR", false, false, 2},
     {DeviceCode::SD, "SD", false, false, 2}, {DeviceCode::TN, "TN", false, false, 2},
     {DeviceCode::CN, "CN", false, false, 2}, {DeviceCode::Z, "Z", false, false, 2},
     {DeviceCode::LZ, "LZ", false, false, 3},
@@ -58,9 +58,12 @@ std::optional<DeviceRef> ParseDevice(const std::string& text) {
     std::uint64_t number = 0;
     for (char c : digits) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (kind->hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (kind->hex && c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            return std::nullopt;
         number = number * (kind->hex ? 16 : 10) + static_cast<std::uint64_t>(v);
     }
     if (number > 0xFFFFFFFFu) return std::nullopt;

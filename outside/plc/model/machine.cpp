@@ -9,17 +9,19 @@ namespace twr::plc {
 
 const char* RunStateName(RunState state) {
     switch (state) {
-        case RunState::Run: return "RUN";
-        case RunState::Pause: return "PAUSE";
-        default: return "STOP";
+    case RunState::Run: return "RUN";
+    case RunState::Pause: return "PAUSE";
+    default: return "STOP";
     }
 }
 
 PlcMachine::PlcMachine(const CpuType& type) : type_(type) {
     for (const auto& r : type_.ranges) {
         const DeviceKind* kind = FindDeviceKind(static_cast<int>(r.code));
-        if (kind->bit) bits_[r.code].assign(r.count, 0);
-        else words_[r.code].assign(r.count, 0);
+        if (kind->bit)
+            bits_[r.code].assign(r.count, 0);
+        else
+            words_[r.code].assign(r.count, 0);
     }
     inputImage_.assign(type_.Count(DeviceCode::X), 0);
     timerMs_.assign(type_.Count(DeviceCode::TN), 0);
@@ -170,7 +172,10 @@ void PlcMachine::Scan(std::uint32_t elapsedMs) {
 
 std::int32_t PlcMachine::Source(const Operand& o) const {
     if (o.constant) return o.value;
-    return static_cast<std::int32_t>(Get(o.code, static_cast<std::uint32_t>(o.value)));
+    const std::int64_t v = Get(o.code, static_cast<std::uint32_t>(o.value));
+    // Words compute as signed 16-bit values, the 32-bit registers as signed 32-bit values.
+    if (WidthClass(o.code) == 2) return static_cast<std::int16_t>(v);
+    return static_cast<std::int32_t>(v);
 }
 
 void PlcMachine::Destination(const Operand& o, std::int64_t value) {
@@ -190,95 +195,95 @@ void PlcMachine::RunProgram(std::uint32_t elapsedMs) {
         const Instruction& i = program_.instructions[n];
         const auto& o = i.operands;
         switch (i.op) {
-            case Op::LD: load(bit(o[0])); break;
-            case Op::LDI: load(!bit(o[0])); break;
-            case Op::AND: acc = acc && bit(o[0]); break;
-            case Op::ANI: acc = acc && !bit(o[0]); break;
-            case Op::OR: acc = acc || bit(o[0]); break;
-            case Op::ORI: acc = acc || !bit(o[0]); break;
-            case Op::ANB:
-            case Op::ORB:
-                if (!stack.empty()) {
-                    const bool before = stack.back();
-                    stack.pop_back();
-                    acc = i.op == Op::ANB ? before && acc : before || acc;
+        case Op::LD: load(bit(o[0])); break;
+        case Op::LDI: load(!bit(o[0])); break;
+        case Op::AND: acc = acc && bit(o[0]); break;
+        case Op::ANI: acc = acc && !bit(o[0]); break;
+        case Op::OR: acc = acc || bit(o[0]); break;
+        case Op::ORI: acc = acc || !bit(o[0]); break;
+        case Op::ANB:
+        case Op::ORB:
+            if (!stack.empty()) {
+                const bool before = stack.back();
+                stack.pop_back();
+                acc = i.op == Op::ANB ? before && acc : before || acc;
+            }
+            break;
+        case Op::OUT: Destination(o[0], acc); break;
+        case Op::SET:
+            if (acc) Destination(o[0], 1);
+            break;
+        case Op::RST:
+            if (acc) {
+                Destination(o[0], 0);
+                // Resetting a timer or counter clears its contact and current value.
+                const auto number = static_cast<std::uint32_t>(o[0].value);
+                if (o[0].code == DeviceCode::TS || o[0].code == DeviceCode::TN) {
+                    Set(DeviceCode::TS, number, 0);
+                    Set(DeviceCode::TN, number, 0);
+                    if (number < timerMs_.size()) timerMs_[number] = 0;
+                } else if (o[0].code == DeviceCode::CS || o[0].code == DeviceCode::CN) {
+                    Set(DeviceCode::CS, number, 0);
+                    Set(DeviceCode::CN, number, 0);
                 }
-                break;
-            case Op::OUT: Destination(o[0], acc); break;
-            case Op::SET:
-                if (acc) Destination(o[0], 1);
-                break;
-            case Op::RST:
-                if (acc) {
-                    Destination(o[0], 0);
-                    // Resetting a timer or counter clears its contact and current value.
-                    const auto number = static_cast<std::uint32_t>(o[0].value);
-                    if (o[0].code == DeviceCode::TS || o[0].code == DeviceCode::TN) {
-                        Set(DeviceCode::TS, number, 0);
-                        Set(DeviceCode::TN, number, 0);
-                        if (number < timerMs_.size()) timerMs_[number] = 0;
-                    } else if (o[0].code == DeviceCode::CS || o[0].code == DeviceCode::CN) {
-                        Set(DeviceCode::CS, number, 0);
-                        Set(DeviceCode::CN, number, 0);
-                    }
-                }
-                break;
-            case Op::PLS:
-            case Op::PLF: {
-                const bool before = edgeMemory_[n] != 0;
-                edgeMemory_[n] = acc;
-                Destination(o[0], i.op == Op::PLS ? acc && !before : !acc && before);
+            }
+            break;
+        case Op::PLS:
+        case Op::PLF: {
+            const bool before = edgeMemory_[n] != 0;
+            edgeMemory_[n] = acc;
+            Destination(o[0], i.op == Op::PLS ? acc && !before : !acc && before);
+            break;
+        }
+        case Op::MOV:
+            if (acc) Destination(o[1], Source(o[0]));
+            break;
+        case Op::ADD:
+            if (acc) Destination(o[2], static_cast<std::int64_t>(Source(o[0])) + Source(o[1]));
+            break;
+        case Op::SUB:
+            if (acc) Destination(o[2], static_cast<std::int64_t>(Source(o[0])) - Source(o[1]));
+            break;
+        case Op::INC:
+            if (acc) Destination(o[0], static_cast<std::int64_t>(Source(o[0])) + 1);
+            break;
+        case Op::DEC:
+            if (acc) Destination(o[0], static_cast<std::int64_t>(Source(o[0])) - 1);
+            break;
+        case Op::LDEQ: load(Source(o[0]) == Source(o[1])); break;
+        case Op::LDLT: load(Source(o[0]) < Source(o[1])); break;
+        case Op::LDGT: load(Source(o[0]) > Source(o[1])); break;
+        case Op::OUTT: {
+            const auto t = static_cast<std::uint32_t>(o[0].value);
+            const std::int32_t setValue = o[1].value;
+            Set(DeviceCode::TC, t, acc);
+            if (t >= timerMs_.size()) break;
+            if (!acc) {
+                timerMs_[t] = 0;
+                Set(DeviceCode::TN, t, 0);
+                Set(DeviceCode::TS, t, 0);
                 break;
             }
-            case Op::MOV:
-                if (acc) Destination(o[1], Source(o[0]));
-                break;
-            case Op::ADD:
-                if (acc) Destination(o[2], static_cast<std::int64_t>(Source(o[0])) + Source(o[1]));
-                break;
-            case Op::SUB:
-                if (acc) Destination(o[2], static_cast<std::int64_t>(Source(o[0])) - Source(o[1]));
-                break;
-            case Op::INC:
-                if (acc) Destination(o[0], static_cast<std::int64_t>(Source(o[0])) + 1);
-                break;
-            case Op::DEC:
-                if (acc) Destination(o[0], static_cast<std::int64_t>(Source(o[0])) - 1);
-                break;
-            case Op::LDEQ: load(Source(o[0]) == Source(o[1])); break;
-            case Op::LDLT: load(Source(o[0]) < Source(o[1])); break;
-            case Op::LDGT: load(Source(o[0]) > Source(o[1])); break;
-            case Op::OUTT: {
-                const auto t = static_cast<std::uint32_t>(o[0].value);
-                const std::int32_t setValue = o[1].value;
-                Set(DeviceCode::TC, t, acc);
-                if (t >= timerMs_.size()) break;
-                if (!acc) {
-                    timerMs_[t] = 0;
-                    Set(DeviceCode::TN, t, 0);
-                    Set(DeviceCode::TS, t, 0);
-                    break;
-                }
-                const std::uint64_t limit = static_cast<std::uint64_t>(setValue) * 100;
-                std::uint64_t ms = static_cast<std::uint64_t>(timerMs_[t]) + elapsedMs;
-                if (ms > limit) ms = limit;
-                timerMs_[t] = static_cast<std::uint32_t>(ms);
-                Set(DeviceCode::TN, t, static_cast<std::int64_t>(ms / 100));
-                Set(DeviceCode::TS, t, static_cast<std::int64_t>(ms / 100) >= setValue);
-                break;
+            const std::uint64_t limit = static_cast<std::uint64_t>(setValue) * 100;
+            std::uint64_t ms = static_cast<std::uint64_t>(timerMs_[t]) + elapsedMs;
+            if (ms > limit) ms = limit;
+            timerMs_[t] = static_cast<std::uint32_t>(ms);
+            Set(DeviceCode::TN, t, static_cast<std::int64_t>(ms / 100));
+            Set(DeviceCode::TS, t, static_cast<std::int64_t>(ms / 100) >= setValue);
+            break;
+        }
+        case Op::OUTC: {
+            const auto c = static_cast<std::uint32_t>(o[0].value);
+            const bool before = Get(DeviceCode::CC, c) != 0;
+            Set(DeviceCode::CC, c, acc);
+            if (acc && !before) {
+                const std::int64_t current = Get(DeviceCode::CN, c);
+                if (current < o[1].value) Set(DeviceCode::CN, c, current + 1);
             }
-            case Op::OUTC: {
-                const auto c = static_cast<std::uint32_t>(o[0].value);
-                const bool before = Get(DeviceCode::CC, c) != 0;
-                Set(DeviceCode::CC, c, acc);
-                if (acc && !before) {
-                    const std::int64_t current = Get(DeviceCode::CN, c);
-                    if (current < o[1].value) Set(DeviceCode::CN, c, current + 1);
-                }
-                Set(DeviceCode::CS, c, Get(DeviceCode::CN, c) >= o[1].value);
-                break;
-            }
-            case Op::END: return;
+            Set(DeviceCode::CS, c, Get(DeviceCode::CN, c) >= o[1].value);
+            break;
+        }
+        case Op::END: return;
         }
     }
 }
@@ -347,7 +352,8 @@ bool PlcMachine::LoadState(const std::string& path, std::string& error) {
             if (!doc.contains(name)) continue;
             for (const auto& [number, value] : doc.at(name).items()) {
                 const auto n = std::stoul(number);
-                if (InRange(kind->code, static_cast<std::uint32_t>(n))) Set(kind->code, static_cast<std::uint32_t>(n), value.get<std::int64_t>());
+                if (InRange(kind->code, static_cast<std::uint32_t>(n)))
+                    Set(kind->code, static_cast<std::uint32_t>(n), value.get<std::int64_t>());
             }
         }
     } catch (const std::exception& e) {

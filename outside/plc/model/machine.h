@@ -84,8 +84,8 @@ private:
     std::map<DeviceCode, std::vector<std::uint8_t>> bits_;
     std::map<DeviceCode, std::vector<std::int32_t>> words_;
     std::vector<std::uint8_t> inputImage_;
-    std::vector<std::uint32_t> timerMs_;        // per timer: PLC time accumulated while its coil is on
-    std::vector<std::uint8_t> edgeMemory_;      // per PLS/PLF instruction: the condition of the last scan
+    std::vector<std::uint32_t> timerMs_;    // per timer: PLC time accumulated while its coil is on
+    std::vector<std::uint8_t> edgeMemory_;  // per PLS/PLF instruction: the condition of the last scan
     std::uint32_t scanMs_ = 10;
     std::uint64_t clockMs_ = 0;
 };

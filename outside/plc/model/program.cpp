@@ -12,13 +12,14 @@ struct OpInfo {
     Op op;
     const char* mnemonic;
     int steps;
-    const char* operands;  // per operand: b bit device, w word source (device or K), d word destination, t timer/counter, k constant
+    const char* operands;  // per operand: b bit device, w word source (device or K), d word destination, t
+                           // timer/counter, k constant
 };
 
 constexpr OpInfo kOps[] = {
-    {Op::LD, "LD", 1, "b"},     {Op::LDI, "LDI", 1, "b"},   {Op::AND, "AND", 1, "b"},  {Op::ANI, "ANI", 1, "b"},
-    {Op::OR, "OR", 1, "b"},     {Op::ORI, "ORI", 1, "b"},   {Op::ANB, "ANB", 1, ""},   {Op::ORB, "ORB", 1, ""},
-    {Op::OUT, "OUT", 1, "b"},   {Op::SET, "SET", 1, "b"},   {Op::RST, "RST", 1, "b"},  {Op::PLS, "PLS", 2, "b"},
+    {Op::LD, "LD", 1, "b"},     {Op::LDI, "LDI", 1, "b"},   {Op::AND, "AND", 1, "b"},   {Op::ANI, "ANI", 1, "b"},
+    {Op::OR, "OR", 1, "b"},     {Op::ORI, "ORI", 1, "b"},   {Op::ANB, "ANB", 1, ""},    {Op::ORB, "ORB", 1, ""},
+    {Op::OUT, "OUT", 1, "b"},   {Op::SET, "SET", 1, "b"},   {Op::RST, "RST", 1, "b"},   {Op::PLS, "PLS", 2, "b"},
     {Op::PLF, "PLF", 2, "b"},   {Op::MOV, "MOV", 3, "wd"},  {Op::ADD, "ADD", 4, "wwd"}, {Op::SUB, "SUB", 4, "wwd"},
     {Op::INC, "INC", 2, "d"},   {Op::DEC, "DEC", 2, "d"},   {Op::LDEQ, "LD=", 3, "ww"}, {Op::LDLT, "LD<", 3, "ww"},
     {Op::LDGT, "LD>", 3, "ww"}, {Op::OUTT, "OUT", 4, "tk"}, {Op::OUTC, "OUT", 4, "tk"}, {Op::END, "END", 1, ""},
@@ -60,9 +61,12 @@ bool ParseOperand(const std::string& text, char kind, Operand& operand) {
     if (kind == 'k') return false;
     if (TimerCounter(u, which, number)) {
         DeviceCode code;
-        if (kind == 'b') code = which == 'T' ? DeviceCode::TS : DeviceCode::CS;
-        else if (kind == 't') code = which == 'T' ? DeviceCode::TC : DeviceCode::CC;
-        else code = which == 'T' ? DeviceCode::TN : DeviceCode::CN;
+        if (kind == 'b')
+            code = which == 'T' ? DeviceCode::TS : DeviceCode::CS;
+        else if (kind == 't')
+            code = which == 'T' ? DeviceCode::TC : DeviceCode::CC;
+        else
+            code = which == 'T' ? DeviceCode::TN : DeviceCode::CN;
         operand = {false, code, number};
         return true;
     }
@@ -78,9 +82,13 @@ bool ParseOperand(const std::string& text, char kind, Operand& operand) {
 std::string OperandText(const Operand& o) {
     if (o.constant) return "K" + std::to_string(o.value);
     switch (o.code) {
-        case DeviceCode::TS: case DeviceCode::TC: case DeviceCode::TN: return "T" + std::to_string(o.value);
-        case DeviceCode::CS: case DeviceCode::CC: case DeviceCode::CN: return "C" + std::to_string(o.value);
-        default: return DeviceText({o.code, static_cast<std::uint32_t>(o.value)});
+    case DeviceCode::TS:
+    case DeviceCode::TC:
+    case DeviceCode::TN: return "T" + std::to_string(o.value);
+    case DeviceCode::CS:
+    case DeviceCode::CC:
+    case DeviceCode::CN: return "C" + std::to_string(o.value);
+    default: return DeviceText({o.code, static_cast<std::uint32_t>(o.value)});
     }
 }
 
@@ -195,8 +203,8 @@ bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program) {
         return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
                static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
     };
-    if (bytes.size() < 16 || bytes[0] != 'P' || bytes[1] != 'L' || bytes[2] != 'C' || bytes[3] != 'P' || bytes[4] != 1 ||
-        bytes[5] != 0)
+    if (bytes.size() < 16 || bytes[0] != 'P' || bytes[1] != 'L' || bytes[2] != 'C' || bytes[3] != 'P' ||
+        bytes[4] != 1 || bytes[5] != 0)
         return false;
     const std::size_t count = bytes[6] | static_cast<std::size_t>(bytes[7]) << 8;
     const std::size_t length = get32(12);

@@ -12,8 +12,27 @@
 namespace twr::plc {
 
 enum class Op : std::uint8_t {
-    LD = 1, LDI, AND, ANI, OR, ORI, ANB, ORB, OUT, SET, RST, PLS, PLF,
-    MOV, ADD, SUB, INC, DEC, LDEQ, LDLT, LDGT,
+    LD = 1,
+    LDI,
+    AND,
+    ANI,
+    OR,
+    ORI,
+    ANB,
+    ORB,
+    OUT,
+    SET,
+    RST,
+    PLS,
+    PLF,
+    MOV,
+    ADD,
+    SUB,
+    INC,
+    DEC,
+    LDEQ,
+    LDLT,
+    LDGT,
     OUTT,  // OUT of a timer with its K set value (100 ms units)
     OUTC,  // OUT of a counter with its K set value
     END,

@@ -18,14 +18,14 @@ constexpr std::size_t kReplyHeader = 16;
 constexpr int kDefaultPort = 48100;
 
 enum Command : std::uint16_t {
-    kOpen = 1,          // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes} -> {u32 cpu type}
-    kInitial = 2,       // {u32 mode}
-    kClose = 3,         // {}
-    kIdentify = 4,      // {} -> {u32 cpu type, u32 station, u32 trace pattern, u8 n, n name bytes}
-    kRangeTable = 5,    // {} -> {u16 N, N x {u8 code, u8 classification, u16 count}}
-    kCheck = 6,         // {u32 mode, i32 count, u8 n, n text bytes} -> {u32 code, u32 width class, u32 number, u8 n, text}
-    kRead = 7,          // {u8 code, u32 number, u32 words} -> words x u16
-    kWrite = 8,         // {u8 code, u32 number, u32 words, words x u16}
+    kOpen = 1,        // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes} -> {u32 cpu type}
+    kInitial = 2,     // {u32 mode}
+    kClose = 3,       // {}
+    kIdentify = 4,    // {} -> {u32 cpu type, u32 station, u32 trace pattern, u8 n, n name bytes}
+    kRangeTable = 5,  // {} -> {u16 N, N x {u8 code, u8 classification, u16 count}}
+    kCheck = 6,  // {u32 mode, i32 count, u8 n, n text bytes} -> {u32 code, u32 width class, u32 number, u8 n, text}
+    kRead = 7,   // {u8 code, u32 number, u32 words} -> words x u16
+    kWrite = 8,  // {u8 code, u32 number, u32 words, words x u16}
     kRandomRead = 9,    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class
     kRandomWrite = 10,  // {u16 n, n x {u8 code, u32 number, u32 value}}
     kBlocksRead = 11,   // {u16 n, n x {u8 code, u32 number, u32 words}} -> all words, block after block
@@ -54,8 +54,14 @@ enum Result : std::uint32_t {
 class Writer {
 public:
     void U8(std::uint32_t v) { bytes.push_back(static_cast<std::uint8_t>(v)); }
-    void U16(std::uint32_t v) { U8(v); U8(v >> 8); }
-    void U32(std::uint32_t v) { U16(v); U16(v >> 16); }
+    void U16(std::uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
     void Text(const std::string& t) {
         U8(static_cast<std::uint32_t>(t.size()));
         bytes.insert(bytes.end(), t.begin(), t.end());

@@ -41,20 +41,21 @@ constexpr std::int32_t kDefaultTimeoutMs = 5000;
 
 std::uint64_t NowMs() {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::int32_t FromPlc(std::uint32_t result) {
     switch (result) {
-        case kOk: return 0;
-        case kNotSupported: return PLC_COMM_NOT_SUPPORTED;
-        case kCpuMismatch: return PLC_COMM_CPU_MISMATCH;
-        case kPasswordMismatch: return PLC_COMM_PASSWORD_MISMATCH;
-        case kDeviceInvalid: return PLC_COMM_DEVICE_INVALID;
-        case kRangeExceeded: return PLC_COMM_RANGE_EXCEEDED;
-        case kArgumentInvalid: return PLC_COMM_ARGUMENT;
-        case kNotOpen: return PLC_COMM_NOT_OPEN;
-        default: return PLC_COMM_PROTOCOL_ERROR;
+    case kOk: return 0;
+    case kNotSupported: return PLC_COMM_NOT_SUPPORTED;
+    case kCpuMismatch: return PLC_COMM_CPU_MISMATCH;
+    case kPasswordMismatch: return PLC_COMM_PASSWORD_MISMATCH;
+    case kDeviceInvalid: return PLC_COMM_DEVICE_INVALID;
+    case kRangeExceeded: return PLC_COMM_RANGE_EXCEEDED;
+    case kArgumentInvalid: return PLC_COMM_ARGUMENT;
+    case kNotOpen: return PLC_COMM_NOT_OPEN;
+    default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
 
@@ -71,7 +72,7 @@ struct Instance {
     std::uint16_t sequence = 0;
     std::vector<std::uint8_t> rangeTable;  // the block handed out at offset 84 of the open record
     std::uint32_t rangeTableRef = 0;
-    std::string checkText;                 // the last DeviceCheck's normalised text
+    std::string checkText;  // the last DeviceCheck's normalised text
     const char* checkTextPointer = nullptr;
 
     ~Instance() {
@@ -247,7 +248,8 @@ std::int32_t Locate(const char* hostText, Instance& instance) {
     if (host.rfind("plcsim:", 0) == 0) {
         const winmsg::HWND window = winmsg::FindWindow(PlcWindowTitle(host.substr(7)));
         winmsg::LRESULT port = 0;
-        if (window == 0 || !winmsg::SendMessageTimeout(window, kPortQuery, 0, 0, 2000, &port) || port <= 0 || port > 65535)
+        if (window == 0 || !winmsg::SendMessageTimeout(window, kPortQuery, 0, 0, 2000, &port) || port <= 0 ||
+            port > 65535)
             return PLC_COMM_NO_PLC;
         instance.host = "127.0.0.1";
         instance.port = static_cast<int>(port);
@@ -437,11 +439,13 @@ extern "C" int32_t DeviceCheck(PLC_H handle, PLC_P record) {
     Reader out(reply.data(), reply.size());
     std::uint32_t device, width, number;
     std::string text;
-    if (!out.U32(device) || !out.U32(width) || !out.U32(number) || !out.Text(text) || out.Left() != 0 || text.size() > 31)
+    if (!out.U32(device) || !out.U32(width) || !out.U32(number) || !out.Text(text) || out.Left() != 0 ||
+        text.size() > 31)
         return PLC_COMM_PROTOCOL_ERROR;
     in->checkText = text;
     in->checkTextPointer = in->checkText.c_str();
-    if (auto* resultField = static_cast<const char**>(PlcTwinRefGet(r->resultText))) *resultField = in->checkTextPointer;
+    if (auto* resultField = static_cast<const char**>(PlcTwinRefGet(r->resultText)))
+        *resultField = in->checkTextPointer;
     r->value1 = static_cast<int32_t>(device);
     r->value2 = static_cast<int32_t>(width);
     r->value3 = static_cast<int32_t>(number);

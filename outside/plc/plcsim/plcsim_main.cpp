@@ -32,9 +32,12 @@ int Usage() {
 int Serve(const std::vector<std::string>& args) {
     std::string config, name = "plcsim";
     for (std::size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--name" && k + 1 < args.size()) name = args[++k];
-        else if (config.empty()) config = args[k];
-        else return Usage();
+        if (args[k] == "--name" && k + 1 < args.size())
+            name = args[++k];
+        else if (config.empty())
+            config = args[k];
+        else
+            return Usage();
     }
     if (config.empty()) return Usage();
     Simulator simulator;

@@ -27,7 +27,8 @@ namespace {
 
 std::uint64_t NowMs() {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 bool RecvAll(int fd, void* data, std::size_t size) {
@@ -219,8 +220,8 @@ void SimulatedPlc::Serve(int fd) {
     }
 }
 
-bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence, const std::vector<std::uint8_t>& payload,
-                          bool& opened) {
+bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
+                          const std::vector<std::uint8_t>& payload, bool& opened) {
     std::uint32_t delayMs = 0;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -269,146 +270,145 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     };
     const std::uint32_t maxWords = (kMaxPayload - 64) / 2;
     switch (command) {
-        case kOpen: {
-            std::uint32_t cpu, station, mode;
-            std::string password;
-            if (!in.U32(cpu) || !in.U32(station) || !in.U32(mode) || !in.Text(password)) return kArgumentInvalid;
-            lastOpen_ = {true, cpu, station, mode, std::string(password.size(), '*')};
-            if (cpu != 0xFFFF && cpu != type.type) return kCpuMismatch;
-            if (password != config_.password) return kPasswordMismatch;
-            opened = true;
-            out.U32(type.type);
-            return kOk;
+    case kOpen: {
+        std::uint32_t cpu, station, mode;
+        std::string password;
+        if (!in.U32(cpu) || !in.U32(station) || !in.U32(mode) || !in.Text(password)) return kArgumentInvalid;
+        lastOpen_ = {true, cpu, station, mode, std::string(password.size(), '*')};
+        if (cpu != 0xFFFF && cpu != type.type) return kCpuMismatch;
+        if (password != config_.password) return kPasswordMismatch;
+        opened = true;
+        out.U32(type.type);
+        return kOk;
+    }
+    case kInitial: {
+        std::uint32_t mode;
+        if (!in.U32(mode)) return kArgumentInvalid;
+        if (!type.initialExchange) return kNotSupported;
+        return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
+    }
+    case kClose: opened = false; return kOk;
+    case kIdentify:
+        out.U32(type.type);
+        out.U32(config_.station);
+        out.U32(static_cast<std::uint32_t>(type.tracePattern));
+        out.Text(config_.name);
+        return kOk;
+    case kRangeTable:
+        out.U16(static_cast<std::uint32_t>(type.ranges.size()));
+        for (const auto& r : type.ranges) {
+            out.U8(static_cast<std::uint32_t>(r.code));
+            out.U8(r.classification);
+            out.U16(r.count);
         }
-        case kInitial: {
-            std::uint32_t mode;
-            if (!in.U32(mode)) return kArgumentInvalid;
-            if (!type.initialExchange) return kNotSupported;
-            return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
-        }
-        case kClose:
-            opened = false;
-            return kOk;
-        case kIdentify:
-            out.U32(type.type);
-            out.U32(config_.station);
-            out.U32(static_cast<std::uint32_t>(type.tracePattern));
-            out.Text(config_.name);
-            return kOk;
-        case kRangeTable:
-            out.U16(static_cast<std::uint32_t>(type.ranges.size()));
-            for (const auto& r : type.ranges) {
-                out.U8(static_cast<std::uint32_t>(r.code));
-                out.U8(r.classification);
-                out.U16(r.count);
-            }
-            return kOk;
-        case kCheck: {
-            std::uint32_t mode, count;
-            std::string text;
-            if (!in.U32(mode) || !in.U32(count) || !in.Text(text) || mode > 1) return kArgumentInvalid;
-            const auto device = ParseDevice(text);
-            if (!device || !kindOf(static_cast<std::uint32_t>(device->code))) return kDeviceInvalid;
-            const auto words = static_cast<std::int32_t>(count);
-            if (mode == 0 && (words <= 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
-            const std::uint32_t span = mode == 1 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
-            if (!machine_.InRange(device->code, device->number, span)) return kRangeExceeded;
-            out.U32(static_cast<std::uint32_t>(device->code));
-            out.U32(static_cast<std::uint32_t>(WidthClass(device->code)));
-            out.U32(device->number);
-            out.Text(DeviceText(*device));
-            return kOk;
-        }
-        case kRead:
-        case kWrite:
-        case kBlocksRead:
-        case kBlocksWrite: {
-            struct Block {
-                const DeviceKind* kind;
-                std::uint32_t number, words;
-            };
-            std::vector<Block> blocks;
-            std::uint32_t n = 1, total = 0;
-            if ((command == kBlocksRead || command == kBlocksWrite) && (!in.U16(n) || n == 0)) return kArgumentInvalid;
-            for (std::uint32_t k = 0; k < n; ++k) {
-                std::uint32_t code, number, words;
-                if (!in.U8(code) || !in.U32(number) || !in.U32(words)) return kArgumentInvalid;
-                const DeviceKind* kind = kindOf(code);
-                if (!kind) return kDeviceInvalid;
-                if (words == 0 || words > maxWords || total + words > maxWords) return kArgumentInvalid;
-                if (!machine_.InRange(kind->code, number, PlcMachine::DevicesSpanned(kind->code, words)))
-                    return kRangeExceeded;
-                blocks.push_back({kind, number, words});
-                total += words;
-            }
-            const bool write = command == kWrite || command == kBlocksWrite;
-            if (write && in.Left() != static_cast<std::size_t>(total) * 2) return kArgumentInvalid;
-            for (const auto& b : blocks) {
-                if (write) {
-                    std::vector<std::uint16_t> values(b.words);
-                    for (auto& v : values) {
-                        std::uint32_t w;
-                        in.U16(w);
-                        v = static_cast<std::uint16_t>(w);
-                    }
-                    machine_.WriteWords(b.kind->code, b.number, values);
-                } else {
-                    for (std::uint16_t v : machine_.ReadWords(b.kind->code, b.number, b.words)) out.U16(v);
-                }
-            }
-            return kOk;
-        }
-        case kRandomRead:
-        case kRandomWrite: {
-            std::uint32_t n;
-            if (!in.U16(n) || n == 0) return kArgumentInvalid;
-            struct Item {
-                const DeviceKind* kind;
-                std::uint32_t number, value;
-            };
-            std::vector<Item> items;
-            for (std::uint32_t k = 0; k < n; ++k) {
-                std::uint32_t code, number, value = 0;
-                if (!in.U8(code) || !in.U32(number) || (command == kRandomWrite && !in.U32(value))) return kArgumentInvalid;
-                const DeviceKind* kind = kindOf(code);
-                if (!kind) return kDeviceInvalid;
-                if (!machine_.InRange(kind->code, number)) return kRangeExceeded;
-                items.push_back({kind, number, value});
-            }
-            if (in.Left() != 0) return kArgumentInvalid;
-            for (const auto& i : items) {
-                if (command == kRandomWrite) {
-                    machine_.Set(i.kind->code, i.number, i.kind->widthClass == 3 ? static_cast<std::int64_t>(i.value)
-                                                                                  : static_cast<std::int64_t>(i.value & 0xFFFF));
-                } else if (i.kind->widthClass == 3) {
-                    out.U32(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
-                } else {
-                    out.U16(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
-                }
-            }
-            return kOk;
-        }
-        case kSize: {
-            std::uint32_t code;
-            if (!in.U8(code)) return kArgumentInvalid;
+        return kOk;
+    case kCheck: {
+        std::uint32_t mode, count;
+        std::string text;
+        if (!in.U32(mode) || !in.U32(count) || !in.Text(text) || mode > 1) return kArgumentInvalid;
+        const auto device = ParseDevice(text);
+        if (!device || !kindOf(static_cast<std::uint32_t>(device->code))) return kDeviceInvalid;
+        const auto words = static_cast<std::int32_t>(count);
+        if (mode == 0 && (words <= 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        const std::uint32_t span =
+            mode == 1 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
+        if (!machine_.InRange(device->code, device->number, span)) return kRangeExceeded;
+        out.U32(static_cast<std::uint32_t>(device->code));
+        out.U32(static_cast<std::uint32_t>(WidthClass(device->code)));
+        out.U32(device->number);
+        out.Text(DeviceText(*device));
+        return kOk;
+    }
+    case kRead:
+    case kWrite:
+    case kBlocksRead:
+    case kBlocksWrite: {
+        struct Block {
+            const DeviceKind* kind;
+            std::uint32_t number, words;
+        };
+        std::vector<Block> blocks;
+        std::uint32_t n = 1, total = 0;
+        if ((command == kBlocksRead || command == kBlocksWrite) && (!in.U16(n) || n == 0)) return kArgumentInvalid;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            std::uint32_t code, number, words;
+            if (!in.U8(code) || !in.U32(number) || !in.U32(words)) return kArgumentInvalid;
             const DeviceKind* kind = kindOf(code);
             if (!kind) return kDeviceInvalid;
-            out.U32(type.Count(kind->code));
-            return kOk;
+            if (words == 0 || words > maxWords || total + words > maxWords) return kArgumentInvalid;
+            if (!machine_.InRange(kind->code, number, PlcMachine::DevicesSpanned(kind->code, words)))
+                return kRangeExceeded;
+            blocks.push_back({kind, number, words});
+            total += words;
         }
-        case kClear: {
-            std::uint32_t code;
-            std::string file;
-            if (!in.U8(code) || !in.Text(file)) return kArgumentInvalid;
+        const bool write = command == kWrite || command == kBlocksWrite;
+        if (write && in.Left() != static_cast<std::size_t>(total) * 2) return kArgumentInvalid;
+        for (const auto& b : blocks) {
+            if (write) {
+                std::vector<std::uint16_t> values(b.words);
+                for (auto& v : values) {
+                    std::uint32_t w;
+                    in.U16(w);
+                    v = static_cast<std::uint16_t>(w);
+                }
+                machine_.WriteWords(b.kind->code, b.number, values);
+            } else {
+                for (std::uint16_t v : machine_.ReadWords(b.kind->code, b.number, b.words)) out.U16(v);
+            }
+        }
+        return kOk;
+    }
+    case kRandomRead:
+    case kRandomWrite: {
+        std::uint32_t n;
+        if (!in.U16(n) || n == 0) return kArgumentInvalid;
+        struct Item {
+            const DeviceKind* kind;
+            std::uint32_t number, value;
+        };
+        std::vector<Item> items;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            std::uint32_t code, number, value = 0;
+            if (!in.U8(code) || !in.U32(number) || (command == kRandomWrite && !in.U32(value))) return kArgumentInvalid;
             const DeviceKind* kind = kindOf(code);
             if (!kind) return kDeviceInvalid;
-            // The model has one file-register file: the empty name.
-            if ((kind->code == DeviceCode::R || kind->code == DeviceCode::ZR) && !file.empty()) return kArgumentInvalid;
-            machine_.Clear(kind->code);
-            return kOk;
+            if (!machine_.InRange(kind->code, number)) return kRangeExceeded;
+            items.push_back({kind, number, value});
         }
-        default:
-            return kNotSupported;
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (const auto& i : items) {
+            if (command == kRandomWrite) {
+                machine_.Set(i.kind->code, i.number,
+                             i.kind->widthClass == 3 ? static_cast<std::int64_t>(i.value)
+                                                     : static_cast<std::int64_t>(i.value & 0xFFFF));
+            } else if (i.kind->widthClass == 3) {
+                out.U32(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
+            } else {
+                out.U16(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
+            }
+        }
+        return kOk;
+    }
+    case kSize: {
+        std::uint32_t code;
+        if (!in.U8(code)) return kArgumentInvalid;
+        const DeviceKind* kind = kindOf(code);
+        if (!kind) return kDeviceInvalid;
+        out.U32(type.Count(kind->code));
+        return kOk;
+    }
+    case kClear: {
+        std::uint32_t code;
+        std::string file;
+        if (!in.U8(code) || !in.Text(file)) return kArgumentInvalid;
+        const DeviceKind* kind = kindOf(code);
+        if (!kind) return kDeviceInvalid;
+        // The model has one file-register file: the empty name.
+        if ((kind->code == DeviceCode::R || kind->code == DeviceCode::ZR) && !file.empty()) return kArgumentInvalid;
+        machine_.Clear(kind->code);
+        return kOk;
+    }
+    default: return kNotSupported;
     }
 }
 
@@ -473,8 +473,10 @@ void SimulatedPlc::Refuse(int command, int count) {
 
 void SimulatedPlc::Withdraw(int command, bool withdrawn) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (withdrawn) withdrawn_.insert(command);
-    else withdrawn_.erase(command);
+    if (withdrawn)
+        withdrawn_.insert(command);
+    else
+        withdrawn_.erase(command);
 }
 
 std::uint64_t SimulatedPlc::Requests(int command) {
@@ -644,7 +646,8 @@ std::string Simulator::Control(const std::string& line) {
         plc->Delay(commandOf(2), static_cast<std::uint32_t>(value), static_cast<int>(count));
         return "ok";
     }
-    if (verb == "refuse" && (w.size() == 3 || w.size() == 4) && commandOf(2) && (w.size() == 3 || number(w[3], count))) {
+    if (verb == "refuse" && (w.size() == 3 || w.size() == 4) && commandOf(2) &&
+        (w.size() == 3 || number(w[3], count))) {
         plc->Refuse(commandOf(2), static_cast<int>(count));
         return "ok";
     }
@@ -654,7 +657,8 @@ std::string Simulator::Control(const std::string& line) {
     }
     if (verb == "counts" && w.size() == 2) {
         std::string answer = "ok";
-        for (int c = 1; c <= kCommandCount; ++c) answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
+        for (int c = 1; c <= kCommandCount; ++c)
+            answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
         return answer;
     }
     if (verb == "last-open" && w.size() == 2) {
@@ -662,8 +666,8 @@ std::string Simulator::Control(const std::string& line) {
         if (!o.seen) return "ok none";
         char type[16];
         std::snprintf(type, sizeof type, "0x%X", o.cpuType);
-        return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " + std::to_string(o.mode) +
-               " password \"" + o.passwordMasked + "\"";
+        return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " +
+               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\"";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

@@ -35,7 +35,7 @@ struct PlcConfig {
     std::string stateFile;    // empty: nothing kept over a restart
     bool stepped = false;     // stepped clock (tests), else real
     std::uint32_t scanMs = 10;
-    bool run = true;          // RUN after the start
+    bool run = true;  // RUN after the start
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <type_traits>
-#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,8 +220,9 @@ TEST(PlcTwins, FieldsLandAtTheirOffsets) {
     Put(expected, 84, 0xB1B2B3B4, 4);
     Put(expected, 88, 20, 4);
     Put(expected, 124, 29, 4);
-    EXPECT_EQ(std::vector<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&open), reinterpret_cast<std::uint8_t*>(&open) + 128),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&open), reinterpret_cast<std::uint8_t*>(&open) + 128),
+        expected);
 
     PlcDeviceCheckRecord check{0x11, -1, 1, 0x22, 3, 4, 5};
     expected.assign(28, 0);
@@ -334,7 +335,8 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
                       reinterpret_cast<PLC_X>(buffer.data())),
               PLC_COMM_NOT_SUPPORTED);
     PlcTransientPath path{};
-    auto transient = reinterpret_cast<PlcComm_TransientPathInformationSet_Fn>(dlsym(library, "TransientPathInformationSet"));
+    auto transient =
+        reinterpret_cast<PlcComm_TransientPathInformationSet_Fn>(dlsym(library, "TransientPathInformationSet"));
     EXPECT_EQ(transient(handle, path), PLC_COMM_NOT_SUPPORTED);
     EXPECT_EQ(buffer, untouched);
     EXPECT_EQ(objectDelete(handle), 0);
@@ -343,8 +345,10 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
 // Calls an entry with the handle first and every other argument zero.
 template <typename T>
 T Arg([[maybe_unused]] PLC_H handle, [[maybe_unused]] std::size_t index) {
-    if constexpr (std::is_same_v<T, PLC_H>) return index == 0 ? handle : T{};
-    else return T{};
+    if constexpr (std::is_same_v<T, PLC_H>)
+        return index == 0 ? handle : T{};
+    else
+        return T{};
 }
 template <typename... A, std::size_t... I>
 int32_t CallWithZeros(int32_t (*entry)(A...), [[maybe_unused]] PLC_H handle, std::index_sequence<I...>) {
@@ -356,18 +360,30 @@ int32_t CallWithZeros(int32_t (*entry)(A...), PLC_H handle) {
 }
 
 TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
-    const std::set<std::string> covered = {
-        "ObjectNew", "ObjectDelete", "Open", "OpenInitial", "Close", "DllLoadUnload", "TracePatternGet", "DeviceCheck",
-        "DeviceRead", "DeviceWrite", "DeviceRandomRead", "DeviceRandomWrite", "DeviceReadBlocks", "DeviceWriteBlocks",
-        "DeviceSizeCheck", "DeviceAllClear"};
+    const std::set<std::string> covered = {"ObjectNew",
+                                           "ObjectDelete",
+                                           "Open",
+                                           "OpenInitial",
+                                           "Close",
+                                           "DllLoadUnload",
+                                           "TracePatternGet",
+                                           "DeviceCheck",
+                                           "DeviceRead",
+                                           "DeviceWrite",
+                                           "DeviceRandomRead",
+                                           "DeviceRandomWrite",
+                                           "DeviceReadBlocks",
+                                           "DeviceWriteBlocks",
+                                           "DeviceSizeCheck",
+                                           "DeviceAllClear"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
-#define PLC_COMM_ENTRY(name, words, args)                                                              \
-    if (!covered.count(#name)) {                                                                       \
-        auto entry = reinterpret_cast<PlcComm_##name##_Fn>(dlsym(library, #name));                    \
-        ASSERT_NE(entry, nullptr) << #name;                                                            \
-        EXPECT_EQ(CallWithZeros(entry, handle), PLC_COMM_NOT_SUPPORTED) << #name;                      \
-        ++called;                                                                                      \
+#define PLC_COMM_ENTRY(name, words, args)                                          \
+    if (!covered.count(#name)) {                                                   \
+        auto entry = reinterpret_cast<PlcComm_##name##_Fn>(dlsym(library, #name)); \
+        ASSERT_NE(entry, nullptr) << #name;                                        \
+        EXPECT_EQ(CallWithZeros(entry, handle), PLC_COMM_NOT_SUPPORTED) << #name;  \
+        ++called;                                                                  \
     }
 #include "outside/plc/abi/plc_comm_entries.def"
 #undef PLC_COMM_ENTRY

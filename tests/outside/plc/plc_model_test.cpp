@@ -33,9 +33,9 @@ TEST(PlcDevices, TextsParseAndNormalise) {
         const char* normalised;  // null: invalid
         int width;
     } cases[] = {
-        {"d100", "D100", 2}, {"x01f", "X1F", 1},  {"LZ0", "LZ0", 3},   {"sm400", "SM400", 1}, {"ZR65534", "ZR65534", 2},
-        {"W1a", "W1A", 2},   {"Q5", nullptr, 0},  {"D1F", nullptr, 0}, {"D", nullptr, 0},      {"", nullptr, 0},
-        {"M-1", nullptr, 0}, {"D123456789", nullptr, 0},
+        {"d100", "D100", 2},       {"x01f", "X1F", 1}, {"LZ0", "LZ0", 3},   {"sm400", "SM400", 1},
+        {"ZR65534", "ZR65534", 2}, {"W1a", "W1A", 2},  {"Q5", nullptr, 0},  {"D1F", nullptr, 0},
+        {"D", nullptr, 0},         {"", nullptr, 0},   {"M-1", nullptr, 0}, {"D123456789", nullptr, 0},
     };
     for (const auto& c : cases) {
         const auto device = ParseDevice(c.text);
@@ -166,7 +166,8 @@ TEST_F(PlcScan, InstructionsComputeAsDocumented) {
     std::string error;
     ASSERT_TRUE(machine.LoadProgram(
         "LD SM400\nMOV K7 D1\nADD D1 K5 D2\nSUB D1 K9 D3\nLD= D2 K12\nOUT M1\nLD< D3 K0\nAND M1\nOUT M2\n"
-        "LD X1\nOR X2\nLD X3\nANI X4\nANB\nSET M3\nLD X5\nRST M3\nLD X6\nPLS M4\nLD X6\nPLF M5\nLD X7\nINC LZ0\nDEC Z1\n",
+        "LD X1\nOR X2\nLD X3\nANI X4\nANB\nSET M3\nLD X5\nRST M3\nLD X6\nPLS M4\nLD X6\nPLF M5\nLD X7\nINC LZ0\nDEC "
+        "Z1\n",
         error))
         << error;
     machine.Set(DeviceCode::X, 2, 1);

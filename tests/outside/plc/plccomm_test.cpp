@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -47,8 +48,8 @@ struct Comm {
 void* LoadFromInstallation(std::string& path) {
     std::string folder, name;
     if (reg::GetString(reg::Hive::LocalMachine, kPlcCurrentVersionKey, "InstallPath", folder) != ERROR_SUCCESS ||
-        reg::GetString(reg::Hive::LocalMachine, std::string(kPlcBaseKey) + "\\Communication", "CommunicationName", name) !=
-            ERROR_SUCCESS)
+        reg::GetString(reg::Hive::LocalMachine, std::string(kPlcBaseKey) + "\\Communication", "CommunicationName",
+                       name) != ERROR_SUCCESS)
         return nullptr;
     const auto dot = name.find('.');
     name = dot == std::string::npos ? "2" + name : name.substr(0, dot) + "2" + name.substr(dot);
@@ -125,8 +126,10 @@ protected:
         const char* name = device;
         std::int32_t extra = 0;
         const std::int32_t c = comm.DeviceRead(h ? h : handle, &name, words, &extra, values.data());
-        if (code) *code = c;
-        else EXPECT_EQ(c, 0) << device;
+        if (code)
+            *code = c;
+        else
+            EXPECT_EQ(c, 0) << device;
         return values;
     }
     std::int32_t Write(const char* device, std::vector<std::uint16_t> values) {
@@ -279,8 +282,8 @@ TEST_F(PlcCommTest, WordsWrittenByOneProcessAreReadByAnother) {
         std::int32_t extra = 0;
         std::int32_t code = comm.Open(h, &r);
         if (code == 0) code = comm.DeviceRead(h, &name, 10, &extra, seen.data());
-        const bool ok = ::write(pipeFds[1], &code, sizeof code) == sizeof code &&
-                        ::write(pipeFds[1], seen.data(), 20) == 20;
+        const bool ok =
+            ::write(pipeFds[1], &code, sizeof code) == sizeof code && ::write(pipeFds[1], seen.data(), 20) == 20;
         ::_exit(ok ? 0 : 1);
     }
     ::close(pipeFds[1]);
@@ -433,6 +436,37 @@ TEST_F(PlcCommTest, ProgramResultsShowThroughTheLibrary) {
     EXPECT_EQ(Read("D0", 1)[0], 3);
 }
 
+TEST_F(PlcCommTest, InstallationWritesTheValuesTheMiddlewareReads) {
+    const auto hklm = reg::Hive::LocalMachine;
+    std::string text;
+    ASSERT_EQ(reg::GetString(hklm, kPlcCurrentVersionKey, "InstallPath", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, (tempDir / "plc").string() + "/");
+    for (const auto& c : PlcComponents()) {
+        EXPECT_EQ(reg::GetString(hklm, std::string(kPlcBaseKey) + "\\" + c.key, c.value, text), ERROR_SUCCESS) << c.key;
+        EXPECT_EQ(text, c.storedName);
+        EXPECT_TRUE(std::filesystem::is_directory(tempDir / "plc" / c.folder)) << c.folder;
+    }
+    const std::string cpus = std::string(kPlcCurrentVersionKey) + "\\SupportCPU\\";
+    DWORD type = 0;
+    for (std::size_t k = 0; k < DefaultCpuTypes().size(); ++k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", static_cast<int>(k));
+        ASSERT_EQ(reg::GetDword(hklm, cpus + number, "Type", type), ERROR_SUCCESS);
+        EXPECT_EQ(type, DefaultCpuTypes()[k].type);
+        EXPECT_EQ(reg::GetString(hklm, cpus + number, "Name", text), ERROR_SUCCESS);
+    }
+    EXPECT_FALSE(reg::KeyExists(hklm, cpus + "0003"));
+    ASSERT_EQ(reg::GetDword(hklm, std::string(kPlcCurrentVersionKey) + "\\SupportProtocol\\0000", "Type", type),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(kNetworkProtocolType));
+    // An install folder under a regular file cannot be laid out.
+    std::ofstream(tempDir / "file") << "x";
+    std::string error;
+    EXPECT_NE(InstallPlcMiddleware((tempDir / "file" / "plc").string(), (test::BuildDir() / "lib").string(), &error),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(error.empty());
+}
+
 // The simulator as a program, named by its window.
 class PlcSimProgramTest : public PlcCommTest {
 protected:
@@ -446,15 +480,17 @@ protected:
     }
     void Start() {
         const auto config = tempDir / "plcs.json";
-        std::ofstream(config) << R"({"plcs": [{"name": "line1", "cpuType": "0x101", "program": ")" TWR_SOURCE_PLC_DATA_DIR
-                                 R"(/sample.il", "clock": "stepped"}]})";
+        std::ofstream(config)
+            << R"({"plcs": [{"name": "line1", "cpuType": "0x101", "program": ")" TWR_SOURCE_PLC_DATA_DIR
+               R"(/sample.il", "clock": "stepped"}]})";
         const std::string program = (test::BuildDir() / "bin/plcsim").string();
         std::vector<std::string> args = {program, "serve", config.string(), "--name", "t"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        for (int k = 0; k < 200 && ControlRequest("t", "list").rfind("ok", 0) != 0; ++k) std::this_thread::sleep_for(20ms);
+        for (int k = 0; k < 200 && ControlRequest("t", "list").rfind("ok", 0) != 0; ++k)
+            std::this_thread::sleep_for(20ms);
     }
     pid_t pid = -1;
 };

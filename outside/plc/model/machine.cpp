@@ -107,20 +107,29 @@ void PlcMachine::Set(DeviceCode code, std::uint32_t number, std::int64_t value) 
 }
 
 std::vector<std::uint16_t> PlcMachine::ReadWords(DeviceCode code, std::uint32_t number, std::uint32_t words) const {
+    // The device's storage is found once per block: the monitoring clients read blocks cyclically.
     std::vector<std::uint16_t> out(words, 0);
     const int width = WidthClass(code);
-    for (std::uint32_t k = 0; k < words; ++k) {
-        if (width == 1) {
+    if (width == 1) {
+        const std::vector<std::uint8_t>* bits = code == DeviceCode::X ? &inputImage_ : BitsOf(code);
+        if (!bits) return out;
+        for (std::uint32_t k = 0; k < words; ++k) {
             std::uint16_t w = 0;
-            for (int bit = 0; bit < 16; ++bit)
-                if (Get(code, number + k * 16 + bit)) w |= static_cast<std::uint16_t>(1u << bit);
+            for (std::uint32_t bit = 0; bit < 16; ++bit) {
+                const std::uint64_t n = static_cast<std::uint64_t>(number) + k * 16 + bit;
+                if (n < bits->size() && (*bits)[n]) w |= static_cast<std::uint16_t>(1u << bit);
+            }
             out[k] = w;
-        } else if (width == 3) {
-            const auto v = static_cast<std::uint32_t>(Get(code, number + k / 2));
-            out[k] = static_cast<std::uint16_t>(k % 2 ? v >> 16 : v);
-        } else {
-            out[k] = static_cast<std::uint16_t>(Get(code, number + k));
         }
+        return out;
+    }
+    const std::vector<std::int32_t>* values = WordsOf(code);
+    if (!values) return out;
+    for (std::uint32_t k = 0; k < words; ++k) {
+        const std::uint64_t n = static_cast<std::uint64_t>(number) + (width == 3 ? k / 2 : k);
+        if (n >= values->size()) break;
+        const auto v = static_cast<std::uint32_t>((*values)[n]);
+        out[k] = static_cast<std::uint16_t>(width == 3 && k % 2 ? v >> 16 : v);
     }
     return out;
 }

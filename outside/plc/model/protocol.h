@@ -62,6 +62,14 @@ public:
         U16(v);
         U16(v >> 16);
     }
+    void Words(const std::vector<std::uint16_t>& words) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 2 * words.size());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            bytes[at + 2 * k] = static_cast<std::uint8_t>(words[k]);
+            bytes[at + 2 * k + 1] = static_cast<std::uint8_t>(words[k] >> 8);
+        }
+    }
     void Text(const std::string& t) {
         U8(static_cast<std::uint32_t>(t.size()));
         bytes.insert(bytes.end(), t.begin(), t.end());
@@ -78,14 +86,14 @@ public:
         return true;
     }
     bool U16(std::uint32_t& v) {
-        std::uint32_t a, b;
+        std::uint32_t a = 0, b = 0;
         if (size_ - pos_ < 2) return false;
         U8(a), U8(b);
         v = a | (b << 8);
         return true;
     }
     bool U32(std::uint32_t& v) {
-        std::uint32_t a, b;
+        std::uint32_t a = 0, b = 0;
         if (size_ - pos_ < 4) return false;
         U16(a), U16(b);
         v = a | (b << 16);

@@ -5,8 +5,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,20 +102,17 @@ bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// Reads exactly `size` bytes before `deadline`: 0, or the time-out or link-lost code.
+// Reads exactly `size` bytes before `deadline`: 0, or the time-out or link-lost code. The socket's
+// receive time-out is the session's, so a blocking read never waits past it.
 std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline) {
     while (size > 0) {
-        const std::uint64_t now = NowMs();
-        if (now >= deadline) return PLC_COMM_TIMEOUT;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(deadline - now));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return PLC_COMM_TIMEOUT;
         const ssize_t n = ::recv(fd, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PLC_COMM_TIMEOUT;
         if (n <= 0) return PLC_COMM_LINK_LOST;
         data += n;
         size -= static_cast<std::size_t>(n);
+        if (size > 0 && NowMs() >= deadline) return PLC_COMM_TIMEOUT;
     }
     return 0;
 }
@@ -137,6 +134,8 @@ std::int32_t Instance::Connect() {
     }
     const int yes = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     fd = s;
     // The open exchange: the only request that carries the password.
     Writer open;

@@ -353,7 +353,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
                 }
                 machine_.WriteWords(b.kind->code, b.number, values);
             } else {
-                for (std::uint16_t v : machine_.ReadWords(b.kind->code, b.number, b.words)) out.U16(v);
+                out.Words(machine_.ReadWords(b.kind->code, b.number, b.words));
             }
         }
         return kOk;

@@ -1,0 +1,132 @@
+// The one interface between the PLC middleware and its outside libraries (communication library,
+// code converter, compiler, product and project databases): the argument kinds, the result codes,
+// and for every entry of every library a function type generated from its entry table
+// (plc_*_entries.def), so a name, an argument kind or an argument count cannot drift between the
+// library that exports an entry and the binder that calls it.
+//
+// Conventions: every entry uses C linkage and returns a 32-bit code (0 = success); instance handles
+// and values are 32-bit; buffers, texts and records are native pointers. A record field of 4 bytes
+// that holds a pointer carries a twin reference (plc_twin_ref.h).
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Argument kinds of the entry tables.
+typedef uint32_t PLC_H;             // library instance handle (from ObjectNew)
+typedef int32_t PLC_I;              // 32-bit value
+typedef int32_t* PLC_IP;            // 32-bit result or 32-bit array
+typedef uint16_t* PLC_WP;           // array of 16-bit words
+typedef void* PLC_P;                // record or buffer in the library's layout
+typedef const char* PLC_S;          // ANSI text
+typedef const char* const* PLC_T;   // text object: the address of a field holding a text's address
+typedef const char* const* PLC_TA;  // array of text objects
+typedef const char16_t* PLC_WS;     // wide (UTF-16) text
+typedef intptr_t PLC_X;             // a word whose kind is not fixed yet: a 32-bit value or a pointer
+
+// Records passed by value.
+#pragma pack(push, 1)
+typedef struct PlcTransientPath {  // the 302-byte transient path record
+    uint16_t kind;
+    uint8_t head[4];
+    uint8_t path[296];
+} PlcTransientPath;
+#pragma pack(pop)
+typedef struct PlcCompileRecord {  // the compiler's 96-byte record
+    uint32_t words[24];
+} PlcCompileRecord;
+
+// The product database's field-information record (read only by that library; native layout, so
+// its 32-bit size of 16 bytes does not hold on a 64-bit build).
+typedef struct PlcFieldInformation {
+    int32_t callerWord;
+    int32_t fieldCount;
+    char** fieldNames;
+    int32_t* fieldTypes;
+} PlcFieldInformation;
+
+// Function types: PlcComm_<name>_Fn, PlcConv_<name>_Fn, PlcProjDb_<name>_Fn, PlcProDb_<name>_Fn,
+// PlcCompiler_<name>_Fn.
+#define PLC_COMM_ENTRY(name, words, args) typedef int32_t(*PlcComm_##name##_Fn) args;
+#include "outside/plc/abi/plc_comm_entries.def"
+#undef PLC_COMM_ENTRY
+#define PLC_CONV_ENTRY(name, words, args) typedef int32_t(*PlcConv_##name##_Fn) args;
+#include "outside/plc/abi/plc_conv_entries.def"
+#undef PLC_CONV_ENTRY
+#define PLC_PROJDB_ENTRY(name, words, args) typedef int32_t(*PlcProjDb_##name##_Fn) args;
+#include "outside/plc/abi/plc_projdb_entries.def"
+#undef PLC_PROJDB_ENTRY
+#define PLC_PRODB_ENTRY(name, words, args) typedef int32_t(*PlcProDb_##name##_Fn) args;
+#include "outside/plc/abi/plc_prodb_entries.def"
+#undef PLC_PRODB_ENTRY
+#define PLC_COMPILER_ENTRY(name, words, args) typedef int32_t(*PlcCompiler_##name##_Fn) args;
+#include "outside/plc/abi/plc_compiler_entries.def"
+#undef PLC_COMPILER_ENTRY
+
+// Codes every library shares.
+#define PLC_COMM_NOT_SUPPORTED 0x01800001  // the communication library: entry not covered / refused by the PLC
+#define PLC_COMM_NOT_LOADED 0x01800004     // binder answers while the library is not loaded
+#define PLC_DB_NOT_LOADED 0x03000004
+#define PLC_CONV_NOT_LOADED 0x04000004
+#define PLC_COMPILER_NOT_LOADED 0x05000004
+
+// The communication library's own codes (outside/plc/README.md).
+#define PLC_COMM_NO_PLC 0x01808001             // no PLC at the address
+#define PLC_COMM_REFUSED 0x01808002            // connection refused
+#define PLC_COMM_LINK_LOST 0x01808003          // the connection ended during an exchange
+#define PLC_COMM_TIMEOUT 0x01808004            // no answer within lTimeOut
+#define PLC_COMM_CPU_MISMATCH 0x01808005       // the PLC is of another CPU type
+#define PLC_COMM_PASSWORD_MISMATCH 0x01808006  // remote password wrong or missing
+#define PLC_COMM_DEVICE_INVALID 0x01808007     // device name invalid
+#define PLC_COMM_RANGE_EXCEEDED 0x01808008     // device number or count beyond the PLC's range
+#define PLC_COMM_PROTOCOL_TYPE 0x01808009      // protocol type not supported
+#define PLC_COMM_ARGUMENT 0x0180800A           // argument invalid (null pointer, bad count, unknown handle)
+#define PLC_COMM_PROTOCOL_ERROR 0x0180800B     // a reply the request does not allow
+#define PLC_COMM_NOT_OPEN 0x0180800C           // no open session on this instance
+
+#ifdef __cplusplus
+}  // extern "C"
+
+namespace twr::plc {
+
+// Count of 32-bit argument words an entry type takes: a scalar or pointer is one word, a record
+// passed by value its size rounded up to 4-byte words.
+template <typename T>
+constexpr int ArgWords() {
+    if constexpr (sizeof(T) <= 8 && !__is_class(T))
+        return 1;
+    else
+        return static_cast<int>((sizeof(T) + 3) / 4);
+}
+template <typename F>
+struct EntryWords;
+template <typename... A>
+struct EntryWords<int32_t (*)(A...)> {
+    static constexpr int value = (0 + ... + ArgWords<A>());
+};
+
+}  // namespace twr::plc
+
+// The tables' word counts agree with their argument lists.
+#define PLC_CHECK_WORDS(prefix, name, words) \
+    static_assert(twr::plc::EntryWords<prefix##_##name##_Fn>::value == (words), #name ": argument words");
+#define PLC_COMM_ENTRY(name, words, args) PLC_CHECK_WORDS(PlcComm, name, words)
+#include "outside/plc/abi/plc_comm_entries.def"
+#undef PLC_COMM_ENTRY
+#define PLC_CONV_ENTRY(name, words, args) PLC_CHECK_WORDS(PlcConv, name, words)
+#include "outside/plc/abi/plc_conv_entries.def"
+#undef PLC_CONV_ENTRY
+#define PLC_PROJDB_ENTRY(name, words, args) PLC_CHECK_WORDS(PlcProjDb, name, words)
+#include "outside/plc/abi/plc_projdb_entries.def"
+#undef PLC_PROJDB_ENTRY
+#define PLC_PRODB_ENTRY(name, words, args) PLC_CHECK_WORDS(PlcProDb, name, words)
+#include "outside/plc/abi/plc_prodb_entries.def"
+#undef PLC_PRODB_ENTRY
+#define PLC_COMPILER_ENTRY(name, words, args) PLC_CHECK_WORDS(PlcCompiler, name, words)
+#include "outside/plc/abi/plc_compiler_entries.def"
+#undef PLC_COMPILER_ENTRY
+#undef PLC_CHECK_WORDS
+#endif

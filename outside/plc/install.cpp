@@ -1,0 +1,101 @@
+#include "outside/plc/install.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "outside/plc/model/cpu_types.h"
+#include "outside/plc/plccomm/plccomm.h"
+#include "platform/registry/registry.h"
+
+namespace twr::plc {
+
+namespace fs = std::filesystem;
+using reg::Hive;
+
+const std::vector<PlcComponent>& PlcComponents() {
+    static const std::vector<PlcComponent> components = {
+        {"Communication",
+         "CommunicationName",
+         kCommunicationName,
+         "Communication",
+         {kCommunicationFile, "libtwr_plc_abi.so"}},
+        {"CodeGenerator",
+         "CodeGeneratorName",
+         "plcconv.so",
+         "CodeGenerator",
+         {"plcconv2.so", "plcconvKD2.so", "libtwr_plc_abi.so"}},
+        {"Compiler", "CompilerName", "plccompiler.so", "Compiler", {"plccompiler.so", "libtwr_plc_abi.so"}},
+        {"ProductDataBase",
+         "ProductDataBaseName",
+         "plcprodb.so",
+         "ProductDataBase",
+         {"plcprodb.so", "libtwr_plc_abi.so"}},
+        {"ProjectDataBase",
+         "ProjectDataBaseName",
+         "plcprojdb.so",
+         "ProjectDataBase",
+         {"plcprojdb.so", "libtwr_plc_abi.so"}},
+        {"SharedMemory", "SharedMemoryName", "plcshmem", "SharedMemory", {"plcshmem"}},
+        {"MonitoringLogger", "MonitoringLoggerName", "plcmonlog", "Monitoring", {"plcmonlog"}},
+    };
+    return components;
+}
+
+LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& libraryFolder, std::string* error) {
+    const auto fail = [&](LONG code, const std::string& what) {
+        if (error) *error = what;
+        return code;
+    };
+    std::error_code ec;
+    const fs::path root = fs::absolute(installFolder, ec);
+    if (installFolder.empty() || ec) return fail(ERROR_INVALID_PARAMETER, "no install folder");
+    const fs::path library = fs::absolute(libraryFolder, ec);
+    for (const auto& c : PlcComponents()) {
+        const fs::path folder = root / c.folder;
+        fs::create_directories(folder, ec);
+        if (ec) return fail(ERROR_PATH_NOT_FOUND, folder.string() + ": " + ec.message());
+        for (const char* file : c.files) {
+            const fs::path target = library / file;
+            if (!fs::exists(target)) continue;  // a piece not built yet
+            const fs::path link = folder / file;
+            fs::remove(link, ec);
+            fs::create_symlink(target, link, ec);
+            if (ec) return fail(ERROR_WRITE_FAULT, link.string() + ": " + ec.message());
+        }
+    }
+    std::string installPath = root.string();
+    if (installPath.back() != '/') installPath += '/';
+    const auto set = [&](const std::string& key, const std::string& name, const std::string& text) {
+        return reg::SetString(Hive::LocalMachine, key, name, text);
+    };
+    LONG r = set(kPlcCurrentVersionKey, "InstallPath", installPath);
+    for (const auto& c : PlcComponents())
+        if (r == ERROR_SUCCESS) r = set(std::string(kPlcBaseKey) + "\\" + c.key, c.value, c.storedName);
+    if (r != ERROR_SUCCESS) return fail(r, "registry values");
+    // The numbered lists, written anew.
+    const auto list = [&](const char* name, const std::vector<std::pair<std::string, DWORD>>& entries) {
+        const std::string key = std::string(kPlcCurrentVersionKey) + "\\" + name;
+        reg::DeleteTree(Hive::LocalMachine, key);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            char number[24];
+            std::snprintf(number, sizeof number, "%04zu", i);
+            const std::string entry = key + "\\" + number;
+            LONG e = reg::SetString(Hive::LocalMachine, entry, "Name", entries[i].first);
+            if (e == ERROR_SUCCESS) e = reg::SetDword(Hive::LocalMachine, entry, "Type", entries[i].second);
+            if (e != ERROR_SUCCESS) return e;
+        }
+        return ERROR_SUCCESS;
+    };
+    std::vector<std::pair<std::string, DWORD>> cpus;
+    try {
+        for (const auto& t : DefaultCpuTypes()) cpus.emplace_back(t.name, t.type);
+    } catch (const std::exception& e) {
+        return fail(ERROR_FILE_NOT_FOUND, e.what());
+    }
+    r = list("SupportCPU", cpus);
+    if (r == ERROR_SUCCESS)
+        r = list("SupportProtocol", {{"Loopback network (model)", static_cast<DWORD>(kNetworkProtocolType)}});
+    return r == ERROR_SUCCESS ? r : fail(r, "supported CPU and protocol lists");
+}
+
+}  // namespace twr::plc

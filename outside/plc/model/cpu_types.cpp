@@ -1,0 +1,117 @@
+#include "outside/plc/model/cpu_types.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "outside/plc/model/protocol.h"
+
+namespace twr::plc {
+
+namespace protocol {
+
+namespace {
+constexpr const char* kNames[] = {
+    "",      "open",        "initial",      "close",       "identify",     "range", "check", "read",
+    "write", "random-read", "random-write", "blocks-read", "blocks-write", "size",  "clear"};
+}
+
+std::string CommandName(int command) {
+    return command >= 1 && command <= kCommandCount ? kNames[command] : std::string();
+}
+
+int CommandNumber(const std::string& name) {
+    for (int c = 1; c <= kCommandCount; ++c)
+        if (name == kNames[c]) return c;
+    return 0;
+}
+
+}  // namespace protocol
+
+std::uint32_t CpuType::Count(DeviceCode code) const {
+    for (const auto& r : ranges)
+        if (r.code == code) return r.count;
+    return 0;
+}
+
+namespace {
+
+std::uint32_t Number(const nlohmann::json& value, const std::string& what) {
+    if (value.is_number_unsigned()) return value.get<std::uint32_t>();
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+        if (!text.empty() && *end == '\0' && v <= 0xFFFFFFFFul) return static_cast<std::uint32_t>(v);
+    }
+    throw std::runtime_error(what + ": not a number");
+}
+
+}  // namespace
+
+std::vector<CpuType> LoadCpuTypes(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    std::vector<CpuType> types;
+    for (const auto& entry : doc.at("cpus")) {
+        CpuType t;
+        t.type = Number(entry.at("type"), path + ": type");
+        t.name = entry.at("name").get<std::string>();
+        t.initialExchange = entry.value("initialExchange", false);
+        t.tracePattern = entry.value("tracePattern", 1);
+        for (const auto& [name, count] : entry.at("devices").items()) {
+            const DeviceKind* kind = FindDeviceKind(name);
+            const std::uint32_t n = Number(count, path + ": " + name);
+            if (!kind || n > 65535) throw std::runtime_error(path + ": device " + name + " unknown or above 65,535");
+            t.ranges.push_back(
+                {kind->code, static_cast<std::uint8_t>(kind->widthClass), static_cast<std::uint16_t>(n)});
+        }
+        for (const auto& c : entry.at("commands")) {
+            const int number = protocol::CommandNumber(c.get<std::string>());
+            if (number == 0) throw std::runtime_error(path + ": unknown command " + c.get<std::string>());
+            t.commands.insert(number);
+        }
+        types.push_back(std::move(t));
+    }
+    return types;
+}
+
+std::string DefaultCpuTypesPath() {
+    if (const char* p = std::getenv("TWR_PLC_CPUS"); p && *p) return p;
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        const auto installed = std::filesystem::path(self).parent_path() / "../share/twr/data/plc/cpus.json";
+        if (std::filesystem::exists(installed)) return installed.lexically_normal().string();
+    }
+    return TWR_SOURCE_PLC_DATA_DIR "/cpus.json";
+}
+
+const std::vector<CpuType>& DefaultCpuTypes() {
+    static std::once_flag once;
+    static std::vector<CpuType> types;
+    std::call_once(once, [] { types = LoadCpuTypes(DefaultCpuTypesPath()); });
+    return types;
+}
+
+const CpuType* FindCpuType(const std::vector<CpuType>& types, std::uint32_t type) {
+    for (const auto& t : types)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+}  // namespace twr::plc

@@ -1,0 +1,75 @@
+// The simulated PLC's program: a small instruction set, its instruction stream, the PLC's program
+// layout (a 16-byte header and the stream) and the instruction-list text form (one instruction per
+// line, ";" starts a comment). This one encoding is what the code converter and the compiler
+// produce and read.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/plc/model/devices.h"
+
+namespace twr::plc {
+
+enum class Op : std::uint8_t {
+    LD = 1,
+    LDI,
+    AND,
+    ANI,
+    OR,
+    ORI,
+    ANB,
+    ORB,
+    OUT,
+    SET,
+    RST,
+    PLS,
+    PLF,
+    MOV,
+    ADD,
+    SUB,
+    INC,
+    DEC,
+    LDEQ,
+    LDLT,
+    LDGT,
+    OUTT,  // OUT of a timer with its K set value (100 ms units)
+    OUTC,  // OUT of a counter with its K set value
+    END,
+};
+
+struct Operand {
+    bool constant = false;  // K value
+    DeviceCode code = DeviceCode::D;
+    std::int32_t value = 0;  // the device number, or the constant
+};
+
+struct Instruction {
+    Op op = Op::END;
+    std::vector<Operand> operands;
+};
+
+// The mnemonic of an operation ("LD=", "OUT" for a timer or counter coil too).
+std::string Mnemonic(Op op);
+// Steps an instruction takes in the PLC's program memory.
+int Steps(Op op);
+
+struct Program {
+    std::vector<Instruction> instructions;  // ends with END
+    int TotalSteps() const;
+};
+
+// Parses instruction-list text; false with `error` "line N: ..." naming the first faulty line.
+// A program without END gets one.
+bool ParseProgram(const std::string& text, Program& program, std::string& error);
+// The instruction-list text of a program (what ParseProgram reads back).
+std::string ProgramText(const Program& program);
+
+// The layout: header {"PLCP", u16 version 1, u16 instructions, u32 steps, u32 stream bytes}, then
+// per instruction {u8 op, u8 operand count, per operand {u8 kind 0 device / 1 constant, u8 device
+// code, i32 value}}, little-endian.
+std::vector<std::uint8_t> EncodeProgram(const Program& program);
+// False when the bytes are not a program of this layout (every count and length checked).
+bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program);
+
+}  // namespace twr::plc

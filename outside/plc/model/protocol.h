@@ -1,0 +1,117 @@
+// The simulated PLC's own protocol over a loopback TCP connection (outside/plc/README.md):
+// request  {u32 magic "PLQ1", u16 command, u16 sequence, u32 payload length, payload}
+// reply    {u32 magic "PLR1", u16 command, u16 sequence, u32 result, u32 payload length, payload}
+// all little-endian. A payload length above kMaxPayload closes the connection.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace twr::plc::protocol {
+
+constexpr std::uint32_t kRequestMagic = 0x31514C50;  // "PLQ1"
+constexpr std::uint32_t kReplyMagic = 0x31524C50;    // "PLR1"
+constexpr std::uint32_t kMaxPayload = 65536;
+constexpr std::size_t kRequestHeader = 12;
+constexpr std::size_t kReplyHeader = 16;
+constexpr int kDefaultPort = 48100;
+
+enum Command : std::uint16_t {
+    kOpen = 1,        // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes} -> {u32 cpu type}
+    kInitial = 2,     // {u32 mode}
+    kClose = 3,       // {}
+    kIdentify = 4,    // {} -> {u32 cpu type, u32 station, u32 trace pattern, u8 n, n name bytes}
+    kRangeTable = 5,  // {} -> {u16 N, N x {u8 code, u8 classification, u16 count}}
+    kCheck = 6,  // {u32 mode, i32 count, u8 n, n text bytes} -> {u32 code, u32 width class, u32 number, u8 n, text}
+    kRead = 7,   // {u8 code, u32 number, u32 words} -> words x u16
+    kWrite = 8,  // {u8 code, u32 number, u32 words, words x u16}
+    kRandomRead = 9,    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class
+    kRandomWrite = 10,  // {u16 n, n x {u8 code, u32 number, u32 value}}
+    kBlocksRead = 11,   // {u16 n, n x {u8 code, u32 number, u32 words}} -> all words, block after block
+    kBlocksWrite = 12,  // {u16 n, n x {u8 code, u32 number, u32 words}, all words}
+    kSize = 13,         // {u8 code} -> {u32 count}
+    kClear = 14,        // {u8 code, u8 n, n file name bytes}
+};
+constexpr int kCommandCount = 14;
+// The command's name in the control and the CPU type table; empty for an unknown number.
+std::string CommandName(int command);
+int CommandNumber(const std::string& name);  // 0 when unknown
+
+// Results of a reply.
+enum Result : std::uint32_t {
+    kOk = 0,
+    kNotSupported = 1,
+    kCpuMismatch = 2,
+    kPasswordMismatch = 3,
+    kDeviceInvalid = 4,
+    kRangeExceeded = 5,
+    kArgumentInvalid = 6,
+    kNotOpen = 7,
+};
+
+// Little-endian writer and a bounds-checked reader of payloads.
+class Writer {
+public:
+    void U8(std::uint32_t v) { bytes.push_back(static_cast<std::uint8_t>(v)); }
+    void U16(std::uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
+    void Words(const std::vector<std::uint16_t>& words) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 2 * words.size());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            bytes[at + 2 * k] = static_cast<std::uint8_t>(words[k]);
+            bytes[at + 2 * k + 1] = static_cast<std::uint8_t>(words[k] >> 8);
+        }
+    }
+    void Text(const std::string& t) {
+        U8(static_cast<std::uint32_t>(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+class Reader {
+public:
+    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool U8(std::uint32_t& v) {
+        if (size_ - pos_ < 1) return false;
+        v = data_[pos_++];
+        return true;
+    }
+    bool U16(std::uint32_t& v) {
+        std::uint32_t a = 0, b = 0;
+        if (size_ - pos_ < 2) return false;
+        U8(a), U8(b);
+        v = a | (b << 8);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        std::uint32_t a = 0, b = 0;
+        if (size_ - pos_ < 4) return false;
+        U16(a), U16(b);
+        v = a | (b << 16);
+        return true;
+    }
+    bool Text(std::string& t) {
+        std::uint32_t n;
+        if (!U8(n) || size_ - pos_ < n) return false;
+        t.assign(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n;
+        return true;
+    }
+    std::size_t Left() const { return size_ - pos_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace twr::plc::protocol

@@ -1,0 +1,621 @@
+// The communication library "plccomm2.so": every entry of the communication library's table is
+// exported under its name (the entries the model does not cover answer 0x01800001, exports.cpp);
+// the entries here speak the simulated PLC's protocol (outside/plc/model/protocol.h) over a
+// loopback TCP connection. Instances come from ObjectNew as 32-bit handles of a table.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/abi/plc_twin_ref.h"
+#include "outside/plc/abi/plc_twins.h"
+#include "outside/plc/model/devices.h"
+#include "outside/plc/model/protocol.h"
+#include "outside/plc/plccomm/plccomm.h"
+#include "outside/plc/plcsim/simulator.h"
+#include "platform/winmsg/winmsg.h"
+
+#define PLC_COMM_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;
+#include "outside/plc/abi/plc_comm_entries.def"
+#undef PLC_COMM_ENTRY
+
+namespace twr::plc::comm {
+
+using namespace protocol;
+
+namespace {
+
+constexpr std::int32_t kDefaultTimeoutMs = 5000;
+
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+std::int32_t FromPlc(std::uint32_t result) {
+    switch (result) {
+    case kOk: return 0;
+    case kNotSupported: return PLC_COMM_NOT_SUPPORTED;
+    case kCpuMismatch: return PLC_COMM_CPU_MISMATCH;
+    case kPasswordMismatch: return PLC_COMM_PASSWORD_MISMATCH;
+    case kDeviceInvalid: return PLC_COMM_DEVICE_INVALID;
+    case kRangeExceeded: return PLC_COMM_RANGE_EXCEEDED;
+    case kArgumentInvalid: return PLC_COMM_ARGUMENT;
+    case kNotOpen: return PLC_COMM_NOT_OPEN;
+    default: return PLC_COMM_PROTOCOL_ERROR;
+    }
+}
+
+struct Instance {
+    std::mutex lock;  // one exchange at a time
+    bool open = false;
+    std::string host = "127.0.0.1";
+    int port = kDefaultPort;
+    std::string password;
+    std::uint32_t cpuType = 0xFFFF;
+    std::uint32_t station = 0;
+    std::int32_t timeoutMs = kDefaultTimeoutMs;
+    int fd = -1;
+    std::uint16_t sequence = 0;
+    std::vector<std::uint8_t> rangeTable;  // the block handed out at offset 84 of the open record
+    std::uint32_t rangeTableRef = 0;
+    std::string checkText;  // the last DeviceCheck's normalised text
+    const char* checkTextPointer = nullptr;
+
+    ~Instance() {
+        Disconnect();
+        PlcTwinRefDrop(rangeTableRef);
+    }
+    void Disconnect() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    std::int32_t Connect();
+    // One request and its reply; the PLC's result in `result`, the library code as the return.
+    std::int32_t Exchange(Command command, const Writer& request, std::vector<std::uint8_t>& reply,
+                          std::uint32_t& result);
+    // Exchange for a session: connects again (open exchange included) after a lost link.
+    std::int32_t Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply);
+};
+
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes before `deadline`: 0, or the time-out or link-lost code. The socket's
+// receive time-out is the session's, so a blocking read never waits past it.
+std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline) {
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, data, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PLC_COMM_TIMEOUT;
+        if (n <= 0) return PLC_COMM_LINK_LOST;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        if (size > 0 && NowMs() >= deadline) return PLC_COMM_TIMEOUT;
+    }
+    return 0;
+}
+
+std::int32_t Instance::Connect() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return PLC_COMM_REFUSED;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        ::close(s);
+        return PLC_COMM_NO_PLC;
+    }
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int why = errno;
+        ::close(s);
+        return why == ECONNREFUSED ? PLC_COMM_REFUSED : PLC_COMM_NO_PLC;
+    }
+    const int yes = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    fd = s;
+    // The open exchange: the only request that carries the password.
+    Writer open;
+    open.U32(cpuType);
+    open.U32(station);
+    open.U32(0);
+    open.Text(password);
+    std::vector<std::uint8_t> reply;
+    std::uint32_t result = 0;
+    const std::int32_t code = Exchange(kOpen, open, reply, result);
+    if (code != 0) return code;
+    if (result != kOk) {
+        Disconnect();
+        return FromPlc(result);
+    }
+    if (reply.size() != 4) {
+        Disconnect();
+        return PLC_COMM_PROTOCOL_ERROR;
+    }
+    return 0;
+}
+
+std::int32_t Instance::Exchange(Command command, const Writer& request, std::vector<std::uint8_t>& reply,
+                                std::uint32_t& result) {
+    if (fd < 0) return PLC_COMM_LINK_LOST;
+    const std::uint16_t seq = ++sequence;
+    Writer frame;
+    frame.U32(kRequestMagic);
+    frame.U16(command);
+    frame.U16(seq);
+    frame.U32(static_cast<std::uint32_t>(request.bytes.size()));
+    frame.bytes.insert(frame.bytes.end(), request.bytes.begin(), request.bytes.end());
+    if (!SendAll(fd, frame.bytes.data(), frame.bytes.size())) {
+        Disconnect();
+        return PLC_COMM_LINK_LOST;
+    }
+    const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+    std::uint8_t header[kReplyHeader];
+    std::int32_t code = RecvBefore(fd, header, sizeof header, deadline);
+    if (code != 0) {
+        Disconnect();  // a late reply must not be taken for the next request's
+        return code;
+    }
+    Reader h(header, sizeof header);
+    std::uint32_t magic, cmd, sq, length;
+    h.U32(magic), h.U16(cmd), h.U16(sq), h.U32(result), h.U32(length);
+    if (magic != kReplyMagic || cmd != command || sq != seq || length > kMaxPayload) {
+        Disconnect();
+        return PLC_COMM_PROTOCOL_ERROR;
+    }
+    reply.assign(length, 0);
+    if (length && (code = RecvBefore(fd, reply.data(), length, deadline)) != 0) {
+        Disconnect();
+        return code;
+    }
+    return 0;
+}
+
+std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
+    if (!open) return PLC_COMM_NOT_OPEN;
+    if (fd < 0) {
+        const std::int32_t code = Connect();
+        if (code != 0) {
+            Disconnect();
+            return code;
+        }
+    }
+    std::uint32_t result = 0;
+    const std::int32_t code = Exchange(command, request, reply, result);
+    if (code != 0) return code;
+    return FromPlc(result);
+}
+
+std::mutex instancesLock;
+std::map<std::uint32_t, std::shared_ptr<Instance>> instances;
+std::uint32_t lastHandle = 0;
+
+std::shared_ptr<Instance> Find(PLC_H handle) {
+    std::lock_guard<std::mutex> hold(instancesLock);
+    const auto it = instances.find(handle);
+    return it == instances.end() ? nullptr : it->second;
+}
+
+// The text behind a text object; null when either level is null.
+const char* TextOf(PLC_T object) { return object ? *object : nullptr; }
+
+std::int32_t ParseDeviceArg(const char* text, DeviceRef& ref) {
+    if (!text) return PLC_COMM_ARGUMENT;
+    const auto parsed = ParseDevice(text);
+    if (!parsed) return PLC_COMM_DEVICE_INVALID;
+    ref = *parsed;
+    return 0;
+}
+
+// Where an open record names its PLC: host text [":" port] [";" four password bytes], or
+// "plcsim:<name>" for the simulated PLC of that name.
+std::int32_t Locate(const char* hostText, Instance& instance) {
+    std::string host = hostText ? hostText : "";
+    instance.password.clear();
+    if (host.size() >= 5 && host[host.size() - 5] == ';') {
+        instance.password = host.substr(host.size() - 4);
+        host.erase(host.size() - 5);
+    }
+    instance.port = kDefaultPort;
+    if (host.empty() || host == "localhost") {
+        instance.host = "127.0.0.1";
+        return 0;
+    }
+    if (host.rfind("plcsim:", 0) == 0) {
+        const winmsg::HWND window = winmsg::FindWindow(PlcWindowTitle(host.substr(7)));
+        winmsg::LRESULT port = 0;
+        if (window == 0 || !winmsg::SendMessageTimeout(window, kPortQuery, 0, 0, 2000, &port) || port <= 0 ||
+            port > 65535)
+            return PLC_COMM_NO_PLC;
+        instance.host = "127.0.0.1";
+        instance.port = static_cast<int>(port);
+        return 0;
+    }
+    if (const auto colon = host.rfind(':'); colon != std::string::npos) {
+        char* end = nullptr;
+        const long port = std::strtol(host.c_str() + colon + 1, &end, 10);
+        if (*end != '\0' || port <= 0 || port > 65535) return PLC_COMM_NO_PLC;
+        instance.port = static_cast<int>(port);
+        host.erase(colon);
+    }
+    instance.host = host == "localhost" ? "127.0.0.1" : host;
+    in_addr probe{};
+    return ::inet_pton(AF_INET, instance.host.c_str(), &probe) == 1 ? 0 : PLC_COMM_NO_PLC;
+}
+
+std::int32_t CheckRecord(PLC_P record) {
+    if (!record) return PLC_COMM_ARGUMENT;
+    const auto* r = static_cast<const PlcOpenRecord*>(record);
+    if (r->length != sizeof(PlcOpenRecord)) return PLC_COMM_ARGUMENT;
+    if (r->lProtocolType != kNetworkProtocolType) return PLC_COMM_PROTOCOL_TYPE;
+    return 0;
+}
+
+// Reads `words` words of one device block into `values`.
+std::int32_t ReadBlock(Instance& in, const DeviceRef& ref, std::uint32_t words, std::uint16_t* values) {
+    Writer request;
+    request.U8(static_cast<std::uint32_t>(ref.code));
+    request.U32(ref.number);
+    request.U32(words);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in.Call(kRead, request, reply);
+    if (code != 0) return code;
+    if (reply.size() != static_cast<std::size_t>(words) * 2) return PLC_COMM_PROTOCOL_ERROR;
+    std::memcpy(values, reply.data(), reply.size());
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace twr::plc::comm
+
+using namespace twr::plc;
+using namespace twr::plc::comm;
+using namespace twr::plc::protocol;
+
+extern "C" int32_t ObjectNew(void) {
+    std::lock_guard<std::mutex> hold(instancesLock);
+    do {
+        ++lastHandle;
+    } while (lastHandle == 0 || instances.count(lastHandle));
+    instances[lastHandle] = std::make_shared<Instance>();
+    return static_cast<int32_t>(lastHandle);
+}
+
+extern "C" int32_t ObjectDelete(PLC_H handle) {
+    std::shared_ptr<Instance> gone;
+    {
+        std::lock_guard<std::mutex> hold(instancesLock);
+        const auto it = instances.find(handle);
+        if (it == instances.end()) return PLC_COMM_ARGUMENT;
+        gone = std::move(it->second);
+        instances.erase(it);
+    }
+    std::lock_guard<std::mutex> hold(gone->lock);
+    gone->Disconnect();
+    return 0;
+}
+
+extern "C" int32_t Open(PLC_H handle, PLC_P record) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    if (const std::int32_t code = CheckRecord(record)) return code;
+    auto* r = static_cast<PlcOpenRecord*>(record);
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->Disconnect();
+    in->open = false;
+    if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
+    in->cpuType = static_cast<std::uint32_t>(r->lCpuType);
+    in->station = static_cast<std::uint32_t>(r->lStationNumber);
+    in->timeoutMs = r->lTimeOut > 0 ? r->lTimeOut : kDefaultTimeoutMs;
+    if (const std::int32_t code = in->Connect()) {
+        in->Disconnect();
+        return code;
+    }
+    in->open = true;
+    // The PLC's device range table, kept by the instance until Close.
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kRangeTable, Writer{}, reply);
+    std::uint32_t n = 0;
+    Reader table(reply.data(), reply.size());
+    if (code == 0 && (!table.U16(n) || reply.size() != 2 + 4 * static_cast<std::size_t>(n))) {
+        in->Disconnect();
+        in->open = false;
+        return PLC_COMM_PROTOCOL_ERROR;
+    }
+    if (code != 0 && code != PLC_COMM_NOT_SUPPORTED) {
+        in->Disconnect();
+        in->open = false;
+        return code;
+    }
+    PlcTwinRefDrop(in->rangeTableRef);
+    in->rangeTableRef = 0;
+    in->rangeTable.clear();
+    if (code == 0) {
+        Writer block;
+        block.U16(6 + 4 * n);
+        block.U16(0x2000);
+        block.U16(n);
+        block.bytes.insert(block.bytes.end(), reply.begin() + 2, reply.end());
+        in->rangeTable = std::move(block.bytes);
+        in->rangeTableRef = PlcTwinRefPut(in->rangeTable.data());
+    }
+    r->deviceRangeTable = in->rangeTableRef;
+    return 0;
+}
+
+extern "C" int32_t OpenInitial(PLC_H handle, PLC_P record, PLC_I mode) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    if (const std::int32_t code = CheckRecord(record)) return code;
+    if (mode != 1 && mode != 3) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(mode));
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kInitial, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+extern "C" int32_t Close(PLC_H handle) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    if (!in->open) return PLC_COMM_NOT_OPEN;
+    if (in->fd >= 0) {
+        std::vector<std::uint8_t> reply;
+        std::uint32_t result = 0;
+        in->Exchange(kClose, Writer{}, reply, result);  // a lost link closes as well
+    }
+    in->Disconnect();
+    in->open = false;
+    PlcTwinRefDrop(in->rangeTableRef);
+    in->rangeTableRef = 0;
+    in->rangeTable.clear();
+    return 0;
+}
+
+extern "C" int32_t DllLoadUnload(PLC_H handle, PLC_P record) {
+    if (!Find(handle)) return PLC_COMM_ARGUMENT;
+    return CheckRecord(record);  // nothing to preload
+}
+
+extern "C" int32_t TracePatternGet(PLC_H handle, PLC_IP pattern) {
+    const auto in = Find(handle);
+    if (!in || !pattern) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kIdentify, Writer{}, reply);
+    if (code != 0) return code;
+    Reader r(reply.data(), reply.size());
+    std::uint32_t type, station, tracePattern;
+    std::string name;
+    if (!r.U32(type) || !r.U32(station) || !r.U32(tracePattern) || !r.Text(name) || r.Left() != 0)
+        return PLC_COMM_PROTOCOL_ERROR;
+    *pattern = static_cast<std::int32_t>(tracePattern);
+    return 0;
+}
+
+extern "C" int32_t DeviceCheck(PLC_H handle, PLC_P record) {
+    const auto in = Find(handle);
+    if (!in || !record) return PLC_COMM_ARGUMENT;
+    auto* r = static_cast<PlcDeviceCheckRecord*>(record);
+    const auto* nameField = static_cast<const char* const*>(PlcTwinRefGet(r->deviceText));
+    const char* name = nameField ? *nameField : nullptr;
+    if (!name || (r->mode != 0 && r->mode != 1) || (r->mode == 1 && r->count != -1) || std::strlen(name) > 255)
+        return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(r->mode));
+    request.U32(static_cast<std::uint32_t>(r->count));
+    request.Text(name);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kCheck, request, reply);
+    if (code != 0) return code;
+    Reader out(reply.data(), reply.size());
+    std::uint32_t device, width, number;
+    std::string text;
+    if (!out.U32(device) || !out.U32(width) || !out.U32(number) || !out.Text(text) || out.Left() != 0 ||
+        text.size() > 31)
+        return PLC_COMM_PROTOCOL_ERROR;
+    in->checkText = text;
+    in->checkTextPointer = in->checkText.c_str();
+    if (auto* resultField = static_cast<const char**>(PlcTwinRefGet(r->resultText)))
+        *resultField = in->checkTextPointer;
+    r->value1 = static_cast<int32_t>(device);
+    r->value2 = static_cast<int32_t>(width);
+    r->value3 = static_cast<int32_t>(number);
+    return 0;
+}
+
+extern "C" int32_t DeviceRead(PLC_H handle, PLC_T device, PLC_I count, PLC_IP, PLC_WP words) {
+    const auto in = Find(handle);
+    if (!in || !words || count <= 0) return PLC_COMM_ARGUMENT;
+    DeviceRef ref;
+    if (const std::int32_t code = ParseDeviceArg(TextOf(device), ref)) return code;
+    std::lock_guard<std::mutex> hold(in->lock);
+    return ReadBlock(*in, ref, static_cast<std::uint32_t>(count), words);
+}
+
+extern "C" int32_t DeviceWrite(PLC_H handle, PLC_T device, PLC_I count, PLC_IP, PLC_WP words) {
+    const auto in = Find(handle);
+    if (!in || !words || count <= 0 || count > static_cast<int32_t>(kMaxPayload / 2 - 16)) return PLC_COMM_ARGUMENT;
+    DeviceRef ref;
+    if (const std::int32_t code = ParseDeviceArg(TextOf(device), ref)) return code;
+    Writer request;
+    request.U8(static_cast<std::uint32_t>(ref.code));
+    request.U32(ref.number);
+    request.U32(static_cast<std::uint32_t>(count));
+    for (int32_t k = 0; k < count; ++k) request.U16(words[k]);
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kWrite, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+extern "C" int32_t DeviceRandomRead(PLC_H handle, PLC_TA devices, PLC_I count, PLC_I, PLC_IP conditionResult,
+                                    PLC_IP stepResult, PLC_P values) {
+    const auto in = Find(handle);
+    if (!in || !devices || !values || count <= 0 || count > 0xFFFF) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.U16(static_cast<std::uint32_t>(count));
+    std::size_t expected = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        DeviceRef ref;
+        if (const std::int32_t code = ParseDeviceArg(devices[k], ref)) return code;
+        request.U8(static_cast<std::uint32_t>(ref.code));
+        request.U32(ref.number);
+        expected += WidthClass(ref.code) == 3 ? 4 : 2;
+    }
+    if (request.bytes.size() > kMaxPayload) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kRandomRead, request, reply);
+    if (code != 0) return code;
+    if (reply.size() != expected) return PLC_COMM_PROTOCOL_ERROR;
+    std::memcpy(values, reply.data(), reply.size());
+    if (conditionResult) *conditionResult = 0;
+    if (stepResult) *stepResult = 0;
+    return 0;
+}
+
+extern "C" int32_t DeviceRandomWrite(PLC_H handle, PLC_TA devices, PLC_I count, PLC_P values) {
+    const auto in = Find(handle);
+    if (!in || !devices || !values || count <= 0 || count > 0xFFFF) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.U16(static_cast<std::uint32_t>(count));
+    const auto* packed = static_cast<const std::uint8_t*>(values);
+    for (int32_t k = 0; k < count; ++k) {
+        DeviceRef ref;
+        if (const std::int32_t code = ParseDeviceArg(devices[k], ref)) return code;
+        std::uint32_t value = 0;
+        const std::size_t width = WidthClass(ref.code) == 3 ? 4 : 2;
+        std::memcpy(&value, packed, width);
+        packed += width;
+        request.U8(static_cast<std::uint32_t>(ref.code));
+        request.U32(ref.number);
+        request.U32(value);
+    }
+    if (request.bytes.size() > kMaxPayload) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kRandomWrite, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+namespace {
+
+// The blocks of a multi-block exchange, checked before anything moves.
+std::int32_t BlocksRequest(PLC_I count, PLC_P entries, Writer& request, std::vector<std::uint16_t*>& arrays,
+                           std::vector<std::uint32_t>& sizes) {
+    if (!entries || count <= 0 || count > 0xFFFF) return PLC_COMM_ARGUMENT;
+    const auto* blocks = static_cast<const PlcBlockEntry*>(entries);
+    request.U16(static_cast<std::uint32_t>(count));
+    std::uint64_t total = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const auto* nameField = static_cast<const char* const*>(PlcTwinRefGet(blocks[k].deviceText));
+        auto* words = static_cast<std::uint16_t*>(PlcTwinRefGet(blocks[k].words));
+        if (!nameField || !words || blocks[k].count <= 0) return PLC_COMM_ARGUMENT;
+        DeviceRef ref;
+        if (const std::int32_t code = ParseDeviceArg(*nameField, ref)) return code;
+        total += static_cast<std::uint32_t>(blocks[k].count);
+        if (total > kMaxPayload / 2 - 16) return PLC_COMM_ARGUMENT;
+        request.U8(static_cast<std::uint32_t>(ref.code));
+        request.U32(ref.number);
+        request.U32(static_cast<std::uint32_t>(blocks[k].count));
+        arrays.push_back(words);
+        sizes.push_back(static_cast<std::uint32_t>(blocks[k].count));
+    }
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t DeviceReadBlocks(PLC_H handle, PLC_I count, PLC_P entries) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    Writer request;
+    std::vector<std::uint16_t*> arrays;
+    std::vector<std::uint32_t> sizes;
+    if (const std::int32_t code = BlocksRequest(count, entries, request, arrays, sizes)) return code;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kBlocksRead, request, reply);
+    if (code != 0) return code;
+    std::size_t expected = 0;
+    for (auto s : sizes) expected += 2 * static_cast<std::size_t>(s);
+    if (reply.size() != expected) return PLC_COMM_PROTOCOL_ERROR;
+    const std::uint8_t* at = reply.data();
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+        std::memcpy(arrays[k], at, 2 * static_cast<std::size_t>(sizes[k]));
+        at += 2 * static_cast<std::size_t>(sizes[k]);
+    }
+    return 0;
+}
+
+extern "C" int32_t DeviceWriteBlocks(PLC_H handle, PLC_I count, PLC_P entries) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    Writer request;
+    std::vector<std::uint16_t*> arrays;
+    std::vector<std::uint32_t> sizes;
+    if (const std::int32_t code = BlocksRequest(count, entries, request, arrays, sizes)) return code;
+    for (std::size_t k = 0; k < arrays.size(); ++k)
+        for (std::uint32_t w = 0; w < sizes[k]; ++w) request.U16(arrays[k][w]);
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kBlocksWrite, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+extern "C" int32_t DeviceSizeCheck(PLC_H handle, PLC_T device, PLC_IP size) {
+    const auto in = Find(handle);
+    if (!in || !size) return PLC_COMM_ARGUMENT;
+    DeviceRef ref;
+    if (const std::int32_t code = ParseDeviceArg(TextOf(device), ref)) return code;
+    std::lock_guard<std::mutex> hold(in->lock);
+    Writer request;
+    request.U8(static_cast<std::uint32_t>(ref.code));
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kSize, request, reply);
+    if (code != 0) return code;
+    if (reply.size() != 4) return PLC_COMM_PROTOCOL_ERROR;
+    std::memcpy(size, reply.data(), 4);
+    return 0;
+}
+
+extern "C" int32_t DeviceAllClear(PLC_H handle, PLC_I, PLC_S fileName, PLC_I deviceType) {
+    const auto in = Find(handle);
+    if (!in || !fileName || std::strlen(fileName) > 255) return PLC_COMM_ARGUMENT;
+    if (!FindDeviceKind(deviceType)) return PLC_COMM_DEVICE_INVALID;
+    std::lock_guard<std::mutex> hold(in->lock);
+    Writer request;
+    request.U8(static_cast<std::uint32_t>(deviceType));
+    request.Text(fileName);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kClear, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}

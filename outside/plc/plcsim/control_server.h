@@ -1,0 +1,43 @@
+// The control of a running PLC simulator for a person and scripts (`plcsim ctl`) and for tests in
+// another process: a Unix-domain socket "plcsim-<name>" in the user's window-message folder,
+// served to peers of the user's id only. One request line, one answer (first word "ok" or
+// "error"), then the connection closes. The commands are those of Simulator::Control:
+//   list                                  the PLCs: name, port, CPU type, run state, clock
+//   run|stop|pause PLC
+//   input PLC Xn 0|1                      an input of the input image
+//   get PLC DEVICE [COUNT]  | set PLC DEVICE VALUE
+//   load PLC FILE                         a program in instruction-list text
+//   clock PLC stepped|real  | step PLC MS
+//   drop PLC                              ends every connection of the PLC
+//   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)
+//   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
+//   counts PLC | last-open PLC | save PLC
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace twr::plc {
+
+class ControlServer {
+public:
+    explicit ControlServer(std::function<std::string(const std::string&)> execute) : execute_(std::move(execute)) {}
+    ~ControlServer();
+    // Listens on "plcsim-<name>"; false (with the reason) when it cannot.
+    bool Start(const std::string& name, std::string* error = nullptr);
+    void Stop();
+
+private:
+    void Run();
+    std::function<std::string(const std::string&)> execute_;
+    int fd_ = -1;
+    std::string path_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+// Sends one command to the control "plcsim-<name>"; the answer, or "error ..." when it cannot.
+std::string ControlRequest(const std::string& name, const std::string& line);
+
+}  // namespace twr::plc

@@ -1,0 +1,679 @@
+#include "outside/plc/plcsim/simulator.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/winmsg/winmsg.h"
+
+namespace twr::plc {
+
+using namespace protocol;
+
+namespace {
+
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+bool RecvAll(int fd, void* data, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, p, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+           static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(ReadFile(path));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    const auto folder = std::filesystem::path(path).parent_path();
+    const auto file = [&](const std::string& name) {
+        if (name.empty()) return name;
+        const std::filesystem::path p(name);
+        return (p.is_absolute() ? p : folder / p).string();
+    };
+    std::vector<PlcConfig> configs;
+    try {
+        for (const auto& entry : doc.at("plcs")) {
+            PlcConfig c;
+            c.name = entry.at("name").get<std::string>();
+            const auto& type = entry.at("cpuType");
+            c.cpuType = type.is_string() ? static_cast<std::uint32_t>(std::stoul(type.get<std::string>(), nullptr, 0))
+                                         : type.get<std::uint32_t>();
+            c.port = entry.value("port", 0);
+            c.station = entry.value("station", 0u);
+            c.programFile = file(entry.value("program", std::string()));
+            c.password = entry.value("password", std::string());
+            c.stateFile = file(entry.value("state", std::string()));
+            c.stepped = entry.value("clock", std::string("real")) == "stepped";
+            c.scanMs = entry.value("scanMs", 10u);
+            c.run = entry.value("run", true);
+            if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
+                throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
+            configs.push_back(std::move(c));
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    return configs;
+}
+
+SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
+    : config_(config), machine_(type), stepped_(config.stepped) {
+    machine_.SetScanTimeMs(config.scanMs);
+}
+
+SimulatedPlc::~SimulatedPlc() { Stop(); }
+
+bool SimulatedPlc::Start(std::string& error) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!config_.programFile.empty()) {
+            std::string text;
+            try {
+                text = ReadFile(config_.programFile);
+            } catch (const std::exception& e) {
+                error = e.what();
+                return false;
+            }
+            if (!machine_.LoadProgram(text, error)) {
+                error = config_.programFile + ": " + error;
+                return false;
+            }
+        }
+        if (!config_.stateFile.empty() && !machine_.LoadState(config_.stateFile, error)) return false;
+        machine_.SetState(config_.run ? RunState::Run : RunState::Stop);
+        lastTickMs_ = NowMs();
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(config_.port));
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error = "PLC " + config_.name + ": port " + std::to_string(config_.port) + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    port_ = ntohs(address.sin_port);
+    stop_ = false;
+    acceptThread_ = std::thread([this] { Accept(); });
+    return true;
+}
+
+void SimulatedPlc::Stop() {
+    if (listenFd_ < 0) return;
+    stop_ = true;
+    if (acceptThread_.joinable()) acceptThread_.join();
+    ::close(listenFd_);
+    listenFd_ = -1;
+    DropConnections();
+    {
+        std::unique_lock<std::mutex> hold(connectionsLock_);
+        connectionsEnded_.wait(hold, [this] { return running_ == 0; });
+    }
+    std::string error;
+    SaveState(error);
+}
+
+void SimulatedPlc::Accept() {
+    while (!stop_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        {
+            std::lock_guard<std::mutex> hold(connectionsLock_);
+            connections_.insert(fd);
+            ++running_;
+        }
+        std::thread([this, fd] {
+            Serve(fd);
+            std::lock_guard<std::mutex> hold(connectionsLock_);
+            connections_.erase(fd);
+            ::close(fd);
+            --running_;
+            connectionsEnded_.notify_all();
+        }).detach();
+    }
+}
+
+void SimulatedPlc::DropConnections() {
+    std::lock_guard<std::mutex> hold(connectionsLock_);
+    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+}
+
+void SimulatedPlc::Serve(int fd) {
+    bool opened = false;
+    for (;;) {
+        std::uint8_t header[kRequestHeader];
+        if (!RecvAll(fd, header, sizeof header)) return;
+        const std::uint32_t length = Le32(header + 8);
+        // An unknown frame or an over-long payload ends the connection before anything is read.
+        if (Le32(header) != kRequestMagic || length > kMaxPayload) return;
+        std::vector<std::uint8_t> payload(length);
+        if (length && !RecvAll(fd, payload.data(), length)) return;
+        const std::uint16_t command = static_cast<std::uint16_t>(header[4] | header[5] << 8);
+        const std::uint16_t sequence = static_cast<std::uint16_t>(header[6] | header[7] << 8);
+        if (!Answer(fd, command, sequence, payload, opened)) return;
+    }
+}
+
+bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
+                          const std::vector<std::uint8_t>& payload, bool& opened) {
+    std::uint32_t delayMs = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        ++counts_[command];
+        if (auto r = refusals_.find(command); r != refusals_.end() && r->second != 0) {
+            if (r->second > 0) --r->second;
+            return false;
+        }
+        if (auto d = delays_.find(command); d != delays_.end() && d->second.count != 0) {
+            delayMs = d->second.ms;
+            if (d->second.count > 0) --d->second.count;
+        }
+    }
+    // A delayed answer waits in small steps, so a drop or the simulator's end cuts it short.
+    for (const std::uint64_t until = NowMs() + delayMs; NowMs() < until && !stop_;) {
+        pollfd p{fd, POLLRDHUP, 0};
+        ::poll(&p, 1, 10);
+        if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) return false;
+    }
+    Writer out;
+    std::uint32_t result;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Reader in(payload.data(), payload.size());
+        result = Handle(command, in, out, opened);
+    }
+    Writer frame;
+    frame.U32(kReplyMagic);
+    frame.U16(command);
+    frame.U16(sequence);
+    frame.U32(result);
+    frame.U32(static_cast<std::uint32_t>(out.bytes.size()));
+    frame.bytes.insert(frame.bytes.end(), out.bytes.begin(), out.bytes.end());
+    return SendAll(fd, frame.bytes.data(), frame.bytes.size());
+}
+
+// Runs one request under the lock; its result, and its reply payload in `out`.
+std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened) {
+    const CpuType& type = machine_.Type();
+    if (withdrawn_.count(command) || !type.commands.count(command)) return kNotSupported;
+    if (command != kOpen && command != kIdentify && !opened) return kNotOpen;
+    // A device kind of the type, by code; null when the type has none.
+    const auto kindOf = [&](std::uint32_t code) -> const DeviceKind* {
+        const DeviceKind* kind = FindDeviceKind(static_cast<int>(code));
+        return kind && type.Count(kind->code) > 0 ? kind : nullptr;
+    };
+    const std::uint32_t maxWords = (kMaxPayload - 64) / 2;
+    switch (command) {
+    case kOpen: {
+        std::uint32_t cpu, station, mode;
+        std::string password;
+        if (!in.U32(cpu) || !in.U32(station) || !in.U32(mode) || !in.Text(password)) return kArgumentInvalid;
+        lastOpen_ = {true, cpu, station, mode, std::string(password.size(), '*')};
+        if (cpu != 0xFFFF && cpu != type.type) return kCpuMismatch;
+        if (password != config_.password) return kPasswordMismatch;
+        opened = true;
+        out.U32(type.type);
+        return kOk;
+    }
+    case kInitial: {
+        std::uint32_t mode;
+        if (!in.U32(mode)) return kArgumentInvalid;
+        if (!type.initialExchange) return kNotSupported;
+        return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
+    }
+    case kClose: opened = false; return kOk;
+    case kIdentify:
+        out.U32(type.type);
+        out.U32(config_.station);
+        out.U32(static_cast<std::uint32_t>(type.tracePattern));
+        out.Text(config_.name);
+        return kOk;
+    case kRangeTable:
+        out.U16(static_cast<std::uint32_t>(type.ranges.size()));
+        for (const auto& r : type.ranges) {
+            out.U8(static_cast<std::uint32_t>(r.code));
+            out.U8(r.classification);
+            out.U16(r.count);
+        }
+        return kOk;
+    case kCheck: {
+        std::uint32_t mode, count;
+        std::string text;
+        if (!in.U32(mode) || !in.U32(count) || !in.Text(text) || mode > 1) return kArgumentInvalid;
+        const auto device = ParseDevice(text);
+        if (!device || !kindOf(static_cast<std::uint32_t>(device->code))) return kDeviceInvalid;
+        const auto words = static_cast<std::int32_t>(count);
+        if (mode == 0 && (words <= 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        const std::uint32_t span =
+            mode == 1 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
+        if (!machine_.InRange(device->code, device->number, span)) return kRangeExceeded;
+        out.U32(static_cast<std::uint32_t>(device->code));
+        out.U32(static_cast<std::uint32_t>(WidthClass(device->code)));
+        out.U32(device->number);
+        out.Text(DeviceText(*device));
+        return kOk;
+    }
+    case kRead:
+    case kWrite:
+    case kBlocksRead:
+    case kBlocksWrite: {
+        struct Block {
+            const DeviceKind* kind;
+            std::uint32_t number, words;
+        };
+        std::vector<Block> blocks;
+        std::uint32_t n = 1, total = 0;
+        if ((command == kBlocksRead || command == kBlocksWrite) && (!in.U16(n) || n == 0)) return kArgumentInvalid;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            std::uint32_t code, number, words;
+            if (!in.U8(code) || !in.U32(number) || !in.U32(words)) return kArgumentInvalid;
+            const DeviceKind* kind = kindOf(code);
+            if (!kind) return kDeviceInvalid;
+            if (words == 0 || words > maxWords || total + words > maxWords) return kArgumentInvalid;
+            if (!machine_.InRange(kind->code, number, PlcMachine::DevicesSpanned(kind->code, words)))
+                return kRangeExceeded;
+            blocks.push_back({kind, number, words});
+            total += words;
+        }
+        const bool write = command == kWrite || command == kBlocksWrite;
+        if (write && in.Left() != static_cast<std::size_t>(total) * 2) return kArgumentInvalid;
+        for (const auto& b : blocks) {
+            if (write) {
+                std::vector<std::uint16_t> values(b.words);
+                for (auto& v : values) {
+                    std::uint32_t w;
+                    in.U16(w);
+                    v = static_cast<std::uint16_t>(w);
+                }
+                machine_.WriteWords(b.kind->code, b.number, values);
+            } else {
+                out.Words(machine_.ReadWords(b.kind->code, b.number, b.words));
+            }
+        }
+        return kOk;
+    }
+    case kRandomRead:
+    case kRandomWrite: {
+        std::uint32_t n;
+        if (!in.U16(n) || n == 0) return kArgumentInvalid;
+        struct Item {
+            const DeviceKind* kind;
+            std::uint32_t number, value;
+        };
+        std::vector<Item> items;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            std::uint32_t code, number, value = 0;
+            if (!in.U8(code) || !in.U32(number) || (command == kRandomWrite && !in.U32(value))) return kArgumentInvalid;
+            const DeviceKind* kind = kindOf(code);
+            if (!kind) return kDeviceInvalid;
+            if (!machine_.InRange(kind->code, number)) return kRangeExceeded;
+            items.push_back({kind, number, value});
+        }
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (const auto& i : items) {
+            if (command == kRandomWrite) {
+                machine_.Set(i.kind->code, i.number,
+                             i.kind->widthClass == 3 ? static_cast<std::int64_t>(i.value)
+                                                     : static_cast<std::int64_t>(i.value & 0xFFFF));
+            } else if (i.kind->widthClass == 3) {
+                out.U32(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
+            } else {
+                out.U16(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
+            }
+        }
+        return kOk;
+    }
+    case kSize: {
+        std::uint32_t code;
+        if (!in.U8(code)) return kArgumentInvalid;
+        const DeviceKind* kind = kindOf(code);
+        if (!kind) return kDeviceInvalid;
+        out.U32(type.Count(kind->code));
+        return kOk;
+    }
+    case kClear: {
+        std::uint32_t code;
+        std::string file;
+        if (!in.U8(code) || !in.Text(file)) return kArgumentInvalid;
+        const DeviceKind* kind = kindOf(code);
+        if (!kind) return kDeviceInvalid;
+        // The model has one file-register file: the empty name.
+        if ((kind->code == DeviceCode::R || kind->code == DeviceCode::ZR) && !file.empty()) return kArgumentInvalid;
+        machine_.Clear(kind->code);
+        return kOk;
+    }
+    default: return kNotSupported;
+    }
+}
+
+void SimulatedPlc::SetState(RunState state) {
+    std::lock_guard<std::mutex> hold(lock_);
+    machine_.SetState(state);
+}
+
+RunState SimulatedPlc::State() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return machine_.State();
+}
+
+bool SimulatedPlc::LoadProgram(const std::string& text, std::string& error) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return machine_.LoadProgram(text, error);
+}
+
+std::int64_t SimulatedPlc::Get(DeviceCode code, std::uint32_t number) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return machine_.Get(code, number);
+}
+
+void SimulatedPlc::Set(DeviceCode code, std::uint32_t number, std::int64_t value) {
+    std::lock_guard<std::mutex> hold(lock_);
+    machine_.Set(code, number, value);
+}
+
+void SimulatedPlc::StepClock(std::uint32_t ms) {
+    std::lock_guard<std::mutex> hold(lock_);
+    machine_.StepClock(ms);
+}
+
+void SimulatedPlc::SetStepped(bool stepped) {
+    std::lock_guard<std::mutex> hold(lock_);
+    stepped_ = stepped;
+    lastTickMs_ = NowMs();
+}
+
+void SimulatedPlc::Tick() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stepped_) return;
+    const std::uint64_t now = NowMs();
+    machine_.Advance(static_cast<std::uint32_t>(now - lastTickMs_));
+    lastTickMs_ = now;
+}
+
+bool SimulatedPlc::SaveState(std::string& error) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return config_.stateFile.empty() || machine_.SaveState(config_.stateFile, error);
+}
+
+void SimulatedPlc::Delay(int command, std::uint32_t ms, int count) {
+    std::lock_guard<std::mutex> hold(lock_);
+    delays_[command] = {ms, count};
+}
+
+void SimulatedPlc::Refuse(int command, int count) {
+    std::lock_guard<std::mutex> hold(lock_);
+    refusals_[command] = count;
+}
+
+void SimulatedPlc::Withdraw(int command, bool withdrawn) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (withdrawn)
+        withdrawn_.insert(command);
+    else
+        withdrawn_.erase(command);
+}
+
+std::uint64_t SimulatedPlc::Requests(int command) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return counts_[command];
+}
+
+OpenRequest SimulatedPlc::LastOpen() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lastOpen_;
+}
+
+// ---- the simulator ---------------------------------------------------------------------------
+
+Simulator::~Simulator() { Stop(); }
+
+bool Simulator::Add(const PlcConfig& config, std::string& error) {
+    if (Find(config.name)) {
+        error = "a second PLC named " + config.name;
+        return false;
+    }
+    const CpuType* type = nullptr;
+    try {
+        type = FindCpuType(DefaultCpuTypes(), config.cpuType);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!type) {
+        error = "PLC " + config.name + ": unknown CPU type " + std::to_string(config.cpuType);
+        return false;
+    }
+    auto plc = std::make_unique<SimulatedPlc>(config, *type);
+    if (!plc->Start(error)) return false;
+    plcs_.push_back(std::move(plc));
+    return true;
+}
+
+SimulatedPlc* Simulator::Find(const std::string& name) {
+    for (auto& p : plcs_)
+        if (p->Name() == name) return p.get();
+    return nullptr;
+}
+
+std::vector<SimulatedPlc*> Simulator::Plcs() {
+    std::vector<SimulatedPlc*> list;
+    for (auto& p : plcs_) list.push_back(p.get());
+    return list;
+}
+
+bool Simulator::CreateWindows(std::string& error) {
+    for (auto& p : plcs_) {
+        SimulatedPlc* plc = p.get();
+        const winmsg::HWND window = winmsg::CreateWindow(
+            PlcWindowTitle(plc->Name()),
+            [plc](winmsg::HWND w, UINT message, winmsg::WPARAM wParam, winmsg::LPARAM lParam) -> winmsg::LRESULT {
+                if (message == kPortQuery) return plc->Port();
+                return winmsg::DefWindowProc(w, message, wParam, lParam);
+            });
+        if (window == 0) {
+            error = "no window for PLC " + plc->Name() + " (window-message folder refused?)";
+            return false;
+        }
+        windows_.push_back(window);
+    }
+    return true;
+}
+
+void Simulator::DestroyWindows() {
+    for (auto w : windows_) winmsg::DestroyWindow(w);
+    windows_.clear();
+}
+
+void Simulator::StartClock() {
+    if (clock_.joinable()) return;
+    stopClock_ = false;
+    clock_ = std::thread([this] {
+        while (!stopClock_) {
+            for (auto& p : plcs_) p->Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+void Simulator::Stop() {
+    stopClock_ = true;
+    if (clock_.joinable()) clock_.join();
+    for (auto& p : plcs_) p->Stop();
+}
+
+std::string Simulator::Control(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) return "error empty command";
+    const std::string& verb = w[0];
+    if (verb == "list") {
+        std::string answer = "ok";
+        for (auto& p : plcs_) {
+            char type[16];
+            std::snprintf(type, sizeof type, "0x%X", p->Config().cpuType);
+            answer += "\n" + p->Name() + " port " + std::to_string(p->Port()) + " type " + type + " " +
+                      RunStateName(p->State()) + (p->Stepped() ? " stepped" : " real");
+        }
+        return answer;
+    }
+    if (w.size() < 2) return "error usage: " + verb + " NAME ...";
+    SimulatedPlc* plc = Find(w[1]);
+    if (!plc) return "error no PLC named " + w[1];
+    const auto number = [](const std::string& text, long long& value) {
+        char* end = nullptr;
+        value = std::strtoll(text.c_str(), &end, 0);
+        return !text.empty() && *end == '\0';
+    };
+    const auto device = [&](const std::string& text, DeviceRef& ref) {
+        const auto parsed = ParseDevice(text);
+        if (!parsed || !FindCpuType(DefaultCpuTypes(), plc->Config().cpuType)->Count(parsed->code) ||
+            parsed->number >= FindCpuType(DefaultCpuTypes(), plc->Config().cpuType)->Count(parsed->code))
+            return false;
+        ref = *parsed;
+        return true;
+    };
+    const auto commandOf = [&](std::size_t at) { return at < w.size() ? CommandNumber(w[at]) : 0; };
+    long long value = 0, count = -1;
+    DeviceRef ref{};
+    if (verb == "run" || verb == "stop" || verb == "pause") {
+        plc->SetState(verb == "run" ? RunState::Run : verb == "stop" ? RunState::Stop : RunState::Pause);
+        return std::string("ok ") + RunStateName(plc->State());
+    }
+    if ((verb == "input" || verb == "set") && w.size() == 4) {
+        if (!device(w[2], ref) || !number(w[3], value) || (verb == "input" && ref.code != DeviceCode::X))
+            return "error device or value invalid";
+        plc->Set(ref.code, ref.number, value);
+        return "ok";
+    }
+    if (verb == "get" && (w.size() == 3 || w.size() == 4)) {
+        if (!device(w[2], ref) || (w.size() == 4 && (!number(w[3], count) || count < 1 || count > 256)))
+            return "error device or count invalid";
+        std::string answer = "ok";
+        for (long long k = 0; k < (w.size() == 4 ? count : 1); ++k)
+            answer += " " + std::to_string(plc->Get(ref.code, ref.number + static_cast<std::uint32_t>(k)));
+        return answer;
+    }
+    if (verb == "load" && w.size() == 3) {
+        std::string error;
+        try {
+            if (!plc->LoadProgram(ReadFile(w[2]), error)) return "error " + error;
+        } catch (const std::exception& e) {
+            return std::string("error ") + e.what();
+        }
+        return "ok";
+    }
+    if (verb == "clock" && w.size() == 3 && (w[2] == "stepped" || w[2] == "real")) {
+        plc->SetStepped(w[2] == "stepped");
+        return "ok";
+    }
+    if (verb == "step" && w.size() == 3 && number(w[2], value) && value > 0 && value <= 86400000) {
+        plc->StepClock(static_cast<std::uint32_t>(value));
+        return "ok";
+    }
+    if (verb == "drop" && w.size() == 2) {
+        plc->DropConnections();
+        return "ok";
+    }
+    if (verb == "delay" && (w.size() == 4 || w.size() == 5) && commandOf(2) && number(w[3], value) && value >= 0 &&
+        (w.size() == 4 || number(w[4], count))) {
+        plc->Delay(commandOf(2), static_cast<std::uint32_t>(value), static_cast<int>(count));
+        return "ok";
+    }
+    if (verb == "refuse" && (w.size() == 3 || w.size() == 4) && commandOf(2) &&
+        (w.size() == 3 || number(w[3], count))) {
+        plc->Refuse(commandOf(2), static_cast<int>(count));
+        return "ok";
+    }
+    if ((verb == "withdraw" || verb == "restore") && w.size() == 3 && commandOf(2)) {
+        plc->Withdraw(commandOf(2), verb == "withdraw");
+        return "ok";
+    }
+    if (verb == "counts" && w.size() == 2) {
+        std::string answer = "ok";
+        for (int c = 1; c <= kCommandCount; ++c)
+            answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
+        return answer;
+    }
+    if (verb == "last-open" && w.size() == 2) {
+        const OpenRequest o = plc->LastOpen();
+        if (!o.seen) return "ok none";
+        char type[16];
+        std::snprintf(type, sizeof type, "0x%X", o.cpuType);
+        return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " +
+               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\"";
+    }
+    if (verb == "save" && w.size() == 2) {
+        std::string error;
+        return plc->SaveState(error) ? "ok" : "error " + error;
+    }
+    return "error unknown command or arguments: " + line;
+}
+
+}  // namespace twr::plc

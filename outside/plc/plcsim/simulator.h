@@ -1,0 +1,148 @@
+// The PLC simulator: one process hosts the PLCs of a configuration. Each PLC listens on 127.0.0.1
+// only (port 0: any free port, told by Port() and the control's list), takes any number of
+// connections from any process and answers the protocol of outside/plc/model/protocol.h. Each PLC
+// can also show a window "plcsim:<name>" of the window-message layer that answers its port, so a
+// client may name a simulated PLC instead of its port.
+//
+// The control (for tests in one process, and as text commands for `plcsim ctl`, control_server.h):
+// list the PLCs, RUN/STOP/PAUSE, set inputs, read and set devices, load a program, step the clock,
+// drop every connection, delay or refuse the next requests of a command, withdraw a command, count
+// requests per command, show the last open request (password masked).
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "outside/plc/model/machine.h"
+#include "outside/plc/model/protocol.h"
+
+namespace twr::plc {
+
+struct PlcConfig {
+    std::string name;
+    std::uint32_t cpuType = 0x41;
+    int port = 0;
+    std::uint32_t station = 0;
+    std::string programFile;  // instruction-list text; empty: an empty program
+    std::string password;     // remote password; empty: none
+    std::string stateFile;    // empty: nothing kept over a restart
+    bool stepped = false;     // stepped clock (tests), else real
+    std::uint32_t scanMs = 10;
+    bool run = true;  // RUN after the start
+};
+
+// Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
+// "password", "state", "clock": "real"|"stepped", "scanMs", "run"}]}); relative file names are
+// taken from the configuration's folder. Throws std::runtime_error naming the fault.
+std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path);
+
+// The last open request as the PLC received it.
+struct OpenRequest {
+    bool seen = false;
+    std::uint32_t cpuType = 0, station = 0, mode = 0;
+    std::string passwordMasked;  // one "*" per password byte
+};
+
+class SimulatedPlc {
+public:
+    SimulatedPlc(const PlcConfig& config, const CpuType& type);
+    ~SimulatedPlc();
+    SimulatedPlc(const SimulatedPlc&) = delete;
+    SimulatedPlc& operator=(const SimulatedPlc&) = delete;
+
+    // Loads the program and the state file, then listens. False with the reason.
+    bool Start(std::string& error);
+    void Stop();  // ends every connection and saves the state file
+
+    const std::string& Name() const { return config_.name; }
+    int Port() const { return port_; }
+    const PlcConfig& Config() const { return config_; }
+
+    void SetState(RunState state);
+    RunState State();
+    bool LoadProgram(const std::string& text, std::string& error);
+    std::int64_t Get(DeviceCode code, std::uint32_t number);
+    void Set(DeviceCode code, std::uint32_t number, std::int64_t value);
+    void StepClock(std::uint32_t ms);
+    void SetStepped(bool stepped);
+    bool Stepped() const { return stepped_; }
+    void Tick();  // real clock: a scan covering the time since the last tick
+    bool SaveState(std::string& error);
+
+    void DropConnections();
+    void Delay(int command, std::uint32_t ms, int count);  // count -1: every request
+    void Refuse(int command, int count);                   // no answer, connection closed
+    void Withdraw(int command, bool withdrawn);            // answers "not supported"
+    std::uint64_t Requests(int command);
+    OpenRequest LastOpen();
+
+private:
+    void Accept();
+    void Serve(int fd);
+    // Answers one request; false when the connection is to close without an answer.
+    bool Answer(int fd, std::uint16_t command, std::uint16_t sequence, const std::vector<std::uint8_t>& payload,
+                bool& opened);
+    std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened);
+
+    PlcConfig config_;
+    std::mutex lock_;  // the machine and the control settings
+    PlcMachine machine_;
+    std::atomic<bool> stepped_;
+    std::uint64_t lastTickMs_ = 0;
+    int listenFd_ = -1;
+    std::atomic<int> port_{0};
+    std::atomic<bool> stop_{false};
+    std::thread acceptThread_;
+    std::mutex connectionsLock_;
+    std::condition_variable connectionsEnded_;
+    std::set<int> connections_;
+    int running_ = 0;  // connection threads alive
+    struct Delayed {
+        std::uint32_t ms = 0;
+        int count = 0;
+    };
+    std::map<int, Delayed> delays_;
+    std::map<int, int> refusals_;
+    std::set<int> withdrawn_;
+    std::map<int, std::uint64_t> counts_;
+    OpenRequest lastOpen_;
+};
+
+class Simulator {
+public:
+    Simulator() = default;
+    ~Simulator();
+    // Adds and starts a PLC; false with the reason (unknown CPU type, program or port fault).
+    bool Add(const PlcConfig& config, std::string& error);
+    SimulatedPlc* Find(const std::string& name);
+    std::vector<SimulatedPlc*> Plcs();
+    // Windows "plcsim:<name>" answering each PLC's port (kPortQuery), created on the calling thread,
+    // which serves them (winmsg::ServePending).
+    bool CreateWindows(std::string& error);
+    void DestroyWindows();
+    // The real clock: a thread ticking every PLC that is not stepped.
+    void StartClock();
+    void Stop();
+    // One control command line; the answer's first word is "ok" or "error".
+    std::string Control(const std::string& line);
+
+private:
+    std::vector<std::unique_ptr<SimulatedPlc>> plcs_;
+    std::vector<std::uint32_t> windows_;
+    std::thread clock_;
+    std::atomic<bool> stopClock_{false};
+};
+
+// The message a "plcsim:<name>" window answers with its PLC's port.
+constexpr unsigned kPortQuery = 0x0400 + 0x51;
+// The title of a PLC's window.
+inline std::string PlcWindowTitle(const std::string& name) { return "plcsim:" + name; }
+
+}  // namespace twr::plc

@@ -1,0 +1,513 @@
+// The communication library "plccomm2.so", loaded the way the middleware loads it (the registry's
+// install folder, "Communication/", the stored name with "2" inserted), against the PLC simulator
+// in this process (its library) or as the program plcsim, on free ports.
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/abi/plc_twin_ref.h"
+#include "outside/plc/abi/plc_twins.h"
+#include "outside/plc/install.h"
+#include "outside/plc/plccomm/plccomm.h"
+#include "outside/plc/plcsim/control_server.h"
+#include "outside/plc/plcsim/simulator.h"
+#include "platform/registry/registry.h"
+#include "support/twr_fixture.h"
+
+extern char** environ;
+
+namespace twr::plc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every entry of the library, resolved by name.
+struct Comm {
+#define PLC_COMM_ENTRY(name, words, args) PlcComm_##name##_Fn name = nullptr;
+#include "outside/plc/abi/plc_comm_entries.def"
+#undef PLC_COMM_ENTRY
+};
+
+// The library as the middleware finds it: loaded once for the process, never unloaded.
+void* LoadFromInstallation(std::string& path) {
+    std::string folder, name;
+    if (reg::GetString(reg::Hive::LocalMachine, kPlcCurrentVersionKey, "InstallPath", folder) != ERROR_SUCCESS ||
+        reg::GetString(reg::Hive::LocalMachine, std::string(kPlcBaseKey) + "\\Communication", "CommunicationName",
+                       name) != ERROR_SUCCESS)
+        return nullptr;
+    const auto dot = name.find('.');
+    name = dot == std::string::npos ? "2" + name : name.substr(0, dot) + "2" + name.substr(dot);
+    path = folder + "Communication/" + name;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+class PlcCommTest : public test::TwrFixture {
+protected:
+    void SetUp() override {
+        test::TwrFixture::SetUp();
+        std::string error;
+        ASSERT_EQ(InstallPlcMiddleware((tempDir / "plc").string(), (test::BuildDir() / "lib").string(), &error),
+                  ERROR_SUCCESS)
+            << error;
+        std::string path;
+        void* library = LoadFromInstallation(path);
+        ASSERT_NE(library, nullptr) << path << ": " << dlerror();
+#define PLC_COMM_ENTRY(name, words, args) comm.name = reinterpret_cast<PlcComm_##name##_Fn>(dlsym(library, #name));
+#include "outside/plc/abi/plc_comm_entries.def"
+#undef PLC_COMM_ENTRY
+        simulator = std::make_unique<Simulator>();
+        Add("line1", 0x41);
+        handle = static_cast<PLC_H>(comm.ObjectNew());
+        ASSERT_NE(handle, 0u);
+    }
+    void TearDown() override {
+        if (handle) comm.ObjectDelete(handle);
+        simulator.reset();
+        for (auto r : refs) PlcTwinRefDrop(r);
+        test::TwrFixture::TearDown();
+    }
+    SimulatedPlc* Add(const std::string& name, std::uint32_t type, const std::string& password = "") {
+        PlcConfig c;
+        c.name = name;
+        c.cpuType = type;
+        c.programFile = TWR_SOURCE_PLC_DATA_DIR "/sample.il";
+        c.password = password;
+        c.stepped = true;
+        std::string error;
+        EXPECT_TRUE(simulator->Add(c, error)) << error;
+        return simulator->Find(name);
+    }
+    // A library open record for the model's network to `host`.
+    PlcOpenRecord Record(const std::string& host, std::int32_t cpuType, std::int32_t timeoutMs = 2000) {
+        hosts.push_back(std::make_unique<std::string>(host));
+        PlcOpenRecord r{};
+        r.length = sizeof r;
+        r.lCpuType = cpuType;
+        r.lProtocolType = kNetworkProtocolType;
+        r.lTimeOut = timeoutMs;
+        r.hostAddress = Ref(hosts.back()->c_str());
+        return r;
+    }
+    std::string At(SimulatedPlc* plc) { return "127.0.0.1:" + std::to_string(plc->Port()); }
+    std::int32_t OpenTo(SimulatedPlc* plc, std::int32_t cpuType = 0xFFFF, PLC_H h = 0) {
+        PlcOpenRecord r = Record(At(plc), cpuType);
+        return comm.Open(h ? h : handle, &r);
+    }
+    std::uint32_t Ref(const void* p) {
+        refs.push_back(PlcTwinRefPut(p));
+        return refs.back();
+    }
+    // DeviceCheck of one text: the code and the record.
+    std::int32_t Check(const char* device, std::int32_t mode, std::int32_t count, PlcDeviceCheckRecord& record,
+                       const char*& result) {
+        const char* name = device;
+        result = nullptr;
+        record = {Ref(&name), count, mode, Ref(&result), 0, 0, 0};
+        return comm.DeviceCheck(handle, &record);
+    }
+    std::vector<std::uint16_t> Read(const char* device, int words, std::int32_t* code = nullptr, PLC_H h = 0) {
+        std::vector<std::uint16_t> values(static_cast<std::size_t>(words), 0xEEEE);
+        const char* name = device;
+        std::int32_t extra = 0;
+        const std::int32_t c = comm.DeviceRead(h ? h : handle, &name, words, &extra, values.data());
+        if (code)
+            *code = c;
+        else
+            EXPECT_EQ(c, 0) << device;
+        return values;
+    }
+    std::int32_t Write(const char* device, std::vector<std::uint16_t> values) {
+        const char* name = device;
+        std::int32_t extra = 0;
+        return comm.DeviceWrite(handle, &name, static_cast<PLC_I>(values.size()), &extra, values.data());
+    }
+
+    Comm comm;
+    std::unique_ptr<Simulator> simulator;
+    PLC_H handle = 0;
+    std::vector<std::unique_ptr<std::string>> hosts;
+    std::vector<std::uint32_t> refs;
+};
+
+TEST_F(PlcCommTest, OpenChecksTheCpuTypeAndReturnsTheRangeTable) {
+    struct Case {
+        std::int32_t cpuType;
+        std::int32_t code;
+    } cases[] = {{0x41, 0}, {0x101, PLC_COMM_CPU_MISMATCH}, {0xFFFF, 0}};
+    const CpuType* type = FindCpuType(DefaultCpuTypes(), 0x41);
+    for (const auto& c : cases) {
+        PlcOpenRecord r = Record(At(simulator->Find("line1")), c.cpuType);
+        EXPECT_EQ(comm.Open(handle, &r), c.code) << c.cpuType;
+        if (c.code != 0) {
+            EXPECT_EQ(r.deviceRangeTable, 0u);
+            continue;
+        }
+        const auto* block = static_cast<const std::uint8_t*>(PlcTwinRefGet(r.deviceRangeTable));
+        ASSERT_NE(block, nullptr);
+        PlcDeviceRangeHeader header;
+        std::memcpy(&header, block, sizeof header);
+        EXPECT_EQ(header.entries, type->ranges.size());
+        EXPECT_EQ(header.length, 6 + 4 * type->ranges.size());
+        EXPECT_EQ(header.marker, 0x2000);
+        PlcDeviceRangeEntry first;
+        std::memcpy(&first, block + 6, sizeof first);
+        EXPECT_EQ(first.code, static_cast<std::uint8_t>(type->ranges[0].code));
+        EXPECT_EQ(first.count, type->ranges[0].count);
+        std::int32_t pattern = 0;
+        EXPECT_EQ(comm.TracePatternGet(handle, &pattern), 0);
+        EXPECT_EQ(pattern, type->tracePattern);
+        EXPECT_EQ(comm.Close(handle), 0);
+        EXPECT_EQ(PlcTwinRefGet(r.deviceRangeTable), nullptr);  // owned by the instance until Close
+    }
+}
+
+TEST_F(PlcCommTest, OpenRefusesWhatTheModelCannotReach) {
+    PlcOpenRecord r = Record(At(simulator->Find("line1")), 0x41);
+    r.lProtocolType = 10;  // the telephone line
+    EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PROTOCOL_TYPE);
+    EXPECT_EQ(comm.DllLoadUnload(handle, &r), PLC_COMM_PROTOCOL_TYPE);
+    r.lProtocolType = kNetworkProtocolType;
+    EXPECT_EQ(comm.DllLoadUnload(handle, &r), 0);
+    r.length = 120;
+    EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_ARGUMENT);
+    // A port nobody listens on.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    PlcOpenRecord closed = Record("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), 0x41);
+    EXPECT_EQ(comm.Open(handle, &closed), PLC_COMM_REFUSED);
+    ::close(s);
+    PlcOpenRecord nowhere = Record("no.such.host", 0x41);
+    EXPECT_EQ(comm.Open(handle, &nowhere), PLC_COMM_NO_PLC);
+    std::int32_t code = 0;
+    Read("D0", 1, &code);
+    EXPECT_EQ(code, PLC_COMM_NOT_OPEN);
+}
+
+TEST_F(PlcCommTest, RemotePasswordIsCheckedAndShownMasked) {
+    SimulatedPlc* plc = Add("secure", 0x101, "ab  ");
+    PlcOpenRecord right = Record(At(plc) + ";ab  ", 0x101);
+    EXPECT_EQ(comm.Open(handle, &right), 0);
+    EXPECT_EQ(comm.Close(handle), 0);
+    for (const char* wrong : {";xy  ", ""}) {
+        PlcOpenRecord r = Record(At(plc) + wrong, 0x101);
+        EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PASSWORD_MISMATCH) << wrong;
+    }
+    PlcOpenRecord again = Record(At(plc) + ";ab  ", 0x101);
+    EXPECT_EQ(comm.Open(handle, &again), 0);
+    const std::string shown = simulator->Control("last-open secure");
+    EXPECT_NE(shown.find("password \"****\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ab"), std::string::npos);
+}
+
+TEST_F(PlcCommTest, InitialExchangeOnlyWhereTheTypeHasIt) {
+    PlcOpenRecord r = Record(At(simulator->Find("line1")), 0x41);
+    ASSERT_EQ(comm.Open(handle, &r), 0);
+    EXPECT_EQ(comm.OpenInitial(handle, &r, 3), PLC_COMM_NOT_SUPPORTED);
+    SimulatedPlc* newer = Add("newer", 0x101);
+    PlcOpenRecord n = Record(At(newer), 0x101);
+    ASSERT_EQ(comm.Open(handle, &n), 0);
+    EXPECT_EQ(comm.OpenInitial(handle, &n, 3), 0);
+    EXPECT_EQ(comm.OpenInitial(handle, &n, 1), 0);
+    EXPECT_EQ(comm.OpenInitial(handle, &n, 2), PLC_COMM_ARGUMENT);
+}
+
+TEST_F(PlcCommTest, DeviceCheckNormalisesAndRefuses) {
+    ASSERT_EQ(OpenTo(simulator->Find("line1")), 0);
+    struct Case {
+        const char* device;
+        std::int32_t mode, count, code;
+        const char* text;
+        std::int32_t width, number;
+    } cases[] = {
+        {"d100", 0, 10, 0, "D100", 2, 100},
+        {"LZ0", 1, -1, 0, "LZ0", 3, 0},
+        {"x1f", 1, -1, 0, "X1F", 1, 31},
+        {"Q5", 1, -1, PLC_COMM_DEVICE_INVALID, nullptr, 0, 0},
+        {"ZR0", 1, -1, PLC_COMM_DEVICE_INVALID, nullptr, 0, 0},  // the type has no ZR
+        {"D70000", 1, -1, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
+        {"D12280", 0, 9, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
+        {"D12280", 0, 8, 0, "D12280", 2, 12280},
+        {"D0", 0, 0, PLC_COMM_ARGUMENT, nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PlcDeviceCheckRecord record;
+        const char* result;
+        EXPECT_EQ(Check(c.device, c.mode, c.count, record, result), c.code) << c.device;
+        if (c.code != 0) continue;
+        ASSERT_NE(result, nullptr);
+        EXPECT_STREQ(result, c.text);
+        EXPECT_EQ(record.value1, static_cast<std::int32_t>(ParseDevice(c.text)->code));
+        EXPECT_EQ(record.value2, c.width) << c.device;
+        EXPECT_EQ(record.value3, c.number);
+    }
+}
+
+TEST_F(PlcCommTest, WordsWrittenByOneProcessAreReadByAnother) {
+    ASSERT_EQ(OpenTo(simulator->Find("line1")), 0);
+    std::vector<std::uint16_t> words;
+    for (std::uint16_t k = 0; k < 10; ++k) words.push_back(static_cast<std::uint16_t>(0x1000 + 7 * k));
+    ASSERT_EQ(Write("D100", words), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The second process: its own instance and connection.
+        ::close(pipeFds[0]);
+        const auto h = static_cast<PLC_H>(comm.ObjectNew());
+        PlcOpenRecord r = Record(At(simulator->Find("line1")), 0x41);
+        std::vector<std::uint16_t> seen(10, 0);
+        const char* name = "D100";
+        std::int32_t extra = 0;
+        std::int32_t code = comm.Open(h, &r);
+        if (code == 0) code = comm.DeviceRead(h, &name, 10, &extra, seen.data());
+        const bool ok =
+            ::write(pipeFds[1], &code, sizeof code) == sizeof code && ::write(pipeFds[1], seen.data(), 20) == 20;
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::int32_t code = -1;
+    std::vector<std::uint16_t> seen(10, 0);
+    EXPECT_EQ(::read(pipeFds[0], &code, sizeof code), static_cast<ssize_t>(sizeof code));
+    EXPECT_EQ(::read(pipeFds[0], seen.data(), 20), 20);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen, words);
+    EXPECT_EQ(simulator->Find("line1")->Get(DeviceCode::D, 109), 0x1000 + 63);
+}
+
+TEST_F(PlcCommTest, RandomAccessPacksByWidthClass) {
+    ASSERT_EQ(OpenTo(simulator->Find("line1")), 0);
+    const char* write[] = {"LZ0", "D1"};
+    std::uint8_t packed[6];
+    const std::uint32_t big = 0x12345678;
+    const std::uint16_t small = 0x1234;
+    std::memcpy(packed, &big, 4);
+    std::memcpy(packed + 4, &small, 2);
+    ASSERT_EQ(comm.DeviceRandomWrite(handle, write, 2, packed), 0);
+    const char* read[] = {"D1", "LZ0"};
+    std::uint8_t values[8];
+    std::memset(values, 0xEE, sizeof values);
+    std::int32_t condition = -1, step = -1;
+    ASSERT_EQ(comm.DeviceRandomRead(handle, read, 2, 0, &condition, &step, values), 0);
+    std::uint16_t first;
+    std::uint32_t second;
+    std::memcpy(&first, values, 2);
+    std::memcpy(&second, values + 2, 4);
+    EXPECT_EQ(first, 0x1234);  // 2 bytes, then 4
+    EXPECT_EQ(second, 0x12345678u);
+    EXPECT_EQ(values[6], 0xEE);
+    EXPECT_EQ(condition, 0);
+    EXPECT_EQ(step, 0);
+    const char* bad[] = {"D1", "D99999"};
+    EXPECT_EQ(comm.DeviceRandomRead(handle, bad, 2, 0, &condition, &step, values), PLC_COMM_RANGE_EXCEEDED);
+}
+
+TEST_F(PlcCommTest, BlocksComeBackFirstBlockFirst) {
+    SimulatedPlc* plc = Add("newer", 0x101);
+    ASSERT_EQ(OpenTo(plc, 0x101), 0);
+    for (std::uint32_t k = 0; k < 2; ++k) plc->Set(DeviceCode::D, k, 100 + k);
+    for (std::uint32_t k = 0; k < 3; ++k) plc->Set(DeviceCode::W, 0x10 + k, 200 + k);
+    const char* d = "D0";
+    const char* w = "W10";
+    std::uint16_t dWords[2] = {}, wWords[3] = {};
+    PlcBlockEntry entries[2] = {{2, Ref(&d), Ref(dWords)}, {3, Ref(&w), Ref(wWords)}};
+    ASSERT_EQ(comm.DeviceReadBlocks(handle, 2, entries), 0);
+    EXPECT_EQ(dWords[0], 100);
+    EXPECT_EQ(dWords[1], 101);
+    EXPECT_EQ(wWords[0], 200);
+    EXPECT_EQ(wWords[2], 202);
+    std::uint16_t newWords[3] = {7, 8, 9};
+    PlcBlockEntry one[1] = {{3, Ref(&w), Ref(newWords)}};
+    ASSERT_EQ(comm.DeviceWriteBlocks(handle, 1, one), 0);
+    EXPECT_EQ(plc->Get(DeviceCode::W, 0x12), 9);
+    // The older type lacks the command: a real refusal.
+    ASSERT_EQ(OpenTo(simulator->Find("line1"), 0x41), 0);
+    EXPECT_EQ(comm.DeviceReadBlocks(handle, 2, entries), PLC_COMM_NOT_SUPPORTED);
+}
+
+TEST_F(PlcCommTest, SizeAndClearOfADeviceKind) {
+    ASSERT_EQ(OpenTo(simulator->Find("line1")), 0);
+    const char* d = "D0";
+    std::int32_t size = 0;
+    ASSERT_EQ(comm.DeviceSizeCheck(handle, &d, &size), 0);
+    EXPECT_EQ(size, 12288);
+    ASSERT_EQ(Write("D5", {42}), 0);
+    EXPECT_EQ(comm.DeviceAllClear(handle, 0, "", static_cast<PLC_I>(DeviceCode::D)), 0);
+    EXPECT_EQ(Read("D5", 1)[0], 0);
+    EXPECT_EQ(comm.DeviceAllClear(handle, 0, "other", static_cast<PLC_I>(DeviceCode::R)), PLC_COMM_ARGUMENT);
+    EXPECT_EQ(comm.DeviceAllClear(handle, 0, "", 0x7F), PLC_COMM_DEVICE_INVALID);
+}
+
+TEST_F(PlcCommTest, DroppedLinkIsReportedThenConnectedAgain) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    ASSERT_EQ(OpenTo(plc), 0);
+    ASSERT_EQ(Write("D0", {5}), 0);
+    EXPECT_EQ(simulator->Control("drop line1"), "ok");
+    std::this_thread::sleep_for(50ms);
+    std::int32_t code = 0;
+    Read("D0", 1, &code);
+    EXPECT_EQ(code, PLC_COMM_LINK_LOST);
+    EXPECT_EQ(Read("D0", 1, &code)[0], 5);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(plc->Requests(protocol::kOpen), 2u);
+    EXPECT_EQ(comm.Close(handle), 0);
+}
+
+TEST_F(PlcCommTest, SilentPlcTimesOutAfterTheRecordsTimeOut) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    PlcOpenRecord r = Record(At(plc), 0x41, 300);
+    ASSERT_EQ(comm.Open(handle, &r), 0);
+    plc->Delay(protocol::kRead, 3000, 1);
+    const auto start = std::chrono::steady_clock::now();
+    std::int32_t code = 0;
+    Read("D0", 1, &code);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(code, PLC_COMM_TIMEOUT);
+    EXPECT_GE(took, 290ms);
+    EXPECT_LT(took, 2500ms);
+    // The next entry connects again and is answered.
+    Read("D0", 1, &code);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(PlcCommTest, OverLongFrameClosesOnlyThatConnection) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(plc->Port()));
+    ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    protocol::Writer frame;
+    frame.U32(protocol::kRequestMagic);
+    frame.U16(protocol::kOpen);
+    frame.U16(1);
+    frame.U32(protocol::kMaxPayload + 1);
+    ASSERT_EQ(::send(s, frame.bytes.data(), frame.bytes.size(), 0), static_cast<ssize_t>(frame.bytes.size()));
+    pollfd p{s, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    char byte;
+    EXPECT_EQ(::recv(s, &byte, 1, 0), 0);  // closed, nothing answered
+    ::close(s);
+    EXPECT_EQ(OpenTo(plc), 0);
+    EXPECT_EQ(Read("D0", 1)[0], 0);
+}
+
+TEST_F(PlcCommTest, ProgramResultsShowThroughTheLibrary) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    ASSERT_EQ(OpenTo(plc), 0);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(Write("X0", {1}), 0);
+        plc->StepClock(30);
+        ASSERT_EQ(Write("X0", {0}), 0);
+        plc->StepClock(30);
+    }
+    EXPECT_EQ(Read("D0", 1)[0], 3);
+    plc->StepClock(1000);
+    EXPECT_EQ(Read("Y0", 1)[0] & 1, 1);
+    EXPECT_EQ(simulator->Control("stop line1"), "ok STOP");
+    EXPECT_EQ(Read("Y0", 1)[0] & 1, 0);
+    ASSERT_EQ(Write("X0", {1}), 0);
+    plc->StepClock(100);
+    EXPECT_EQ(Read("D0", 1)[0], 3);
+}
+
+TEST_F(PlcCommTest, InstallationWritesTheValuesTheMiddlewareReads) {
+    const auto hklm = reg::Hive::LocalMachine;
+    std::string text;
+    ASSERT_EQ(reg::GetString(hklm, kPlcCurrentVersionKey, "InstallPath", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, (tempDir / "plc").string() + "/");
+    for (const auto& c : PlcComponents()) {
+        EXPECT_EQ(reg::GetString(hklm, std::string(kPlcBaseKey) + "\\" + c.key, c.value, text), ERROR_SUCCESS) << c.key;
+        EXPECT_EQ(text, c.storedName);
+        EXPECT_TRUE(std::filesystem::is_directory(tempDir / "plc" / c.folder)) << c.folder;
+    }
+    const std::string cpus = std::string(kPlcCurrentVersionKey) + "\\SupportCPU\\";
+    DWORD type = 0;
+    for (std::size_t k = 0; k < DefaultCpuTypes().size(); ++k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", static_cast<int>(k));
+        ASSERT_EQ(reg::GetDword(hklm, cpus + number, "Type", type), ERROR_SUCCESS);
+        EXPECT_EQ(type, DefaultCpuTypes()[k].type);
+        EXPECT_EQ(reg::GetString(hklm, cpus + number, "Name", text), ERROR_SUCCESS);
+    }
+    EXPECT_FALSE(reg::KeyExists(hklm, cpus + "0003"));
+    ASSERT_EQ(reg::GetDword(hklm, std::string(kPlcCurrentVersionKey) + "\\SupportProtocol\\0000", "Type", type),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(kNetworkProtocolType));
+    // An install folder under a regular file cannot be laid out.
+    std::ofstream(tempDir / "file") << "x";
+    std::string error;
+    EXPECT_NE(InstallPlcMiddleware((tempDir / "file" / "plc").string(), (test::BuildDir() / "lib").string(), &error),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(error.empty());
+}
+
+// The simulator as a program, named by its window.
+class PlcSimProgramTest : public PlcCommTest {
+protected:
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        PlcCommTest::TearDown();
+    }
+    void Start() {
+        const auto config = tempDir / "plcs.json";
+        std::ofstream(config)
+            << R"({"plcs": [{"name": "line1", "cpuType": "0x101", "program": ")" TWR_SOURCE_PLC_DATA_DIR
+               R"(/sample.il", "clock": "stepped"}]})";
+        const std::string program = (test::BuildDir() / "bin/plcsim").string();
+        std::vector<std::string> args = {program, "serve", config.string(), "--name", "t"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        for (int k = 0; k < 200 && ControlRequest("t", "list").rfind("ok", 0) != 0; ++k)
+            std::this_thread::sleep_for(20ms);
+    }
+    pid_t pid = -1;
+};
+
+TEST_F(PlcSimProgramTest, HostTextMayNameTheSimulatedPlc) {
+    Start();
+    ASSERT_EQ(ControlRequest("t", "list").rfind("ok", 0), 0u);
+    PlcOpenRecord byName = Record("plcsim:line1", 0x101);
+    ASSERT_EQ(comm.Open(handle, &byName), 0);
+    ASSERT_EQ(Write("D7", {77}), 0);
+    EXPECT_EQ(ControlRequest("t", "get line1 D7"), "ok 77");
+    EXPECT_EQ(ControlRequest("t", "input line1 X0 1"), "ok");
+    EXPECT_EQ(ControlRequest("t", "step line1 50"), "ok");
+    EXPECT_EQ(Read("D0", 1)[0], 1);
+    PlcOpenRecord none = Record("plcsim:none", 0x101);
+    EXPECT_EQ(comm.Open(handle, &none), PLC_COMM_NO_PLC);
+}
+
+}  // namespace
+}  // namespace twr::plc

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
 #include "platform/com/oleauto.h"
 #include "platform/installation/installation.h"
 
@@ -41,6 +45,17 @@ TempInstallation::TempInstallation(const std::function<void(const fs::path& data
         auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
         if (!entry || FAILED(entry())) std::abort();
     }
+}
+
+void TempInstallation::OpenProgramLink(long systemCode) const {
+    app::DataFolder = data.string() + "/";
+    app::SpecialWorkFolder = app::DataFolder;
+    app::IsOnline = true;
+    LONG ret = -1;
+    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
+    comm::OnlineComm->Open(systemCode, 1, &ret);
+    comm::OfflineComm->Open(systemCode, 2, &ret);
+    comm::SelectCurrentConnection();
 }
 
 TempInstallation::~TempInstallation() {

@@ -18,6 +18,11 @@ public:
     TempInstallation(const TempInstallation&) = delete;
     TempInstallation& operator=(const TempInstallation&) = delete;
 
+    // The program's start as far as the benchmarks need it: the copied data folder as the program's,
+    // online, the online (USB, station 0) and offline links of the model with `systemCode` opened
+    // and the current connection chosen.
+    void OpenProgramLink(long systemCode) const;
+
     std::filesystem::path dir;   // the temporary folder
     std::filesystem::path data;  // the copied data folder
 };

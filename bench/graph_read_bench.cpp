@@ -67,8 +67,6 @@ struct Installation : bench::TempInstallation {
         scoped = std::make_unique<forms::ScopedUi>(ui);
 
         app::DataFolder = data.string() + "/";
-        app::SpecialWorkFolder = app::DataFolder;
-        app::IsOnline = true;
         app::LanguageCode = "US";
         app::AmplifierType = 20;
         app::ModelCommonFile = "CommTbl20.dat";
@@ -87,11 +85,7 @@ struct Installation : bench::TempInstallation {
             app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
             app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
         }
-        LONG ret = -1;
-        comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-        comm::OnlineComm->Open(13, 1, &ret);
-        comm::OfflineComm->Open(13, 2, &ret);
-        comm::SelectCurrentConnection();
+        OpenProgramLink(13);
         app::MonitorExMode = 1;
         // The waits step the graph's clock themselves.
         static std::int64_t clockMs = 0;

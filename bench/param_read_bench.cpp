@@ -100,15 +100,7 @@ Installation& Setup() {
 void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::DataFolder = in.data.string() + "/";
-    app::SpecialWorkFolder = app::DataFolder;
-    app::IsOnline = true;
-    const LONG code = SystemCodeOf(in.type);
-    LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(code, 1, &ret);
-    comm::OfflineComm->Open(code, 2, &ret);
-    comm::SelectCurrentConnection();
+    in.OpenProgramLink(SystemCodeOf(in.type));
     app::ResetModelTables();
     app::ResetParamTableState();
     params::ResetParamTables();
@@ -131,13 +123,8 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
 void BM_SameOperationsThroughCurrentComm(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::IsOnline = true;
-    const LONG code = SystemCodeOf(in.type);
+    in.OpenProgramLink(SystemCodeOf(in.type));
     LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(code, 1, &ret);
-    comm::OfflineComm->Open(code, 2, &ret);
-    comm::SelectCurrentConnection();
     IDispTsSvCommunication* c = comm::CurrentComm.Get();
     const svcomm::ModelDescription& m = in.models.at(in.type);
     for (auto _ : state) {

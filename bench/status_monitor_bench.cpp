@@ -98,18 +98,11 @@ Installation& Setup() {
 void BM_StatusMonitorTick(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::DataFolder = in.data.string() + "/";
-    app::SpecialWorkFolder = app::DataFolder;
-    app::IsOnline = true;
+    in.OpenProgramLink(kSystemCode);
     app::LanguageCode = "US";
     app::LoadTextFileIndex();
     app::AmplifierType = kType;
     app::MonitorItemFile = "bench_items.dat";
-    LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(kSystemCode, 1, &ret);
-    comm::OfflineComm->Open(kSystemCode, 2, &ret);
-    comm::SelectCurrentConnection();
     monitor::Wire();
     auto* w = dynamic_cast<monitor::monidsp_frm*>(forms::ShowForm("monidsp_frm"));
     if (!w || !w->IsLoaded() || w->ItemCount != kItems) {

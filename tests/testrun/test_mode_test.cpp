@@ -390,7 +390,7 @@ TEST_F(TestModeTest, ThePollKeepsTheModeUntilItStops) {
         ASSERT_EQ(RefreshTestMode(1, status, kJog[0], close), 0) << tick;
     }
     EXPECT_EQ(close, 0);
-    EXPECT_EQ(status, "0003");  // the servo is not on
+    EXPECT_EQ(status, "0000");  // ready and still
     EXPECT_TRUE(Shown().empty());
 
     ASSERT_EQ(control->AdvanceClock(1500), S_OK);

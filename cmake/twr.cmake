@@ -26,6 +26,15 @@ function(twr_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} twr_testsupport GTest::gtest GTest::gmock)
+  if(TWR_SANITIZE)
+    # A test program's own sources get the address sanitizer and line tables only: the code under
+    # test keeps both sanitizers and full debug information, and the test sources, mostly
+    # expanded assertion macros, compile in half the time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+    # Linked at a fixed address: a position-independent program of this size has some two
+    # million addresses to relocate at every start, and CTest starts it once per case.
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

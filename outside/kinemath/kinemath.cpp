@@ -3,10 +3,16 @@
 #include "outside/kinemath/kinemath.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
+#include <vector>
 
+#include "kinemath/servo_rules.h"
 #include "outside/kinemath/frequency_response.h"
+#include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
+#include "outside/kinemath/transfer_function.h"
+#include "outside/kinemath/windowed_fft.h"
 
 #define KINEMATH_EXPORT __attribute__((visibility("default")))
 
@@ -118,4 +124,176 @@ extern "C" KINEMATH_EXPORT std::int32_t voloop(double* g, double* p, double* f, 
 extern "C" KINEMATH_EXPORT std::int32_t vcloop(double* g, double* p, double* f, const double* gM, const double* pM,
                                                const double* fM, double vg2, double vic, double jm, double ts) {
     return VelocityLoopEntry(g, p, f, gM, pM, fM, vg2, vic, jm, ts, kinemath::VelocityClosedLoop);
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t add(double* out, const double* a, const double* b) {
+    return Guarded([&] { return kinemath::AddMatrices(out, a, b); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t copy(double* dst, const double* src) {
+    return Guarded([&] { return kinemath::CopyMatrix(dst, src); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t mult(double* out, const double* a, const double* b) {
+    return Guarded([&] { return kinemath::MultiplyMatrices(out, a, b); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t gain_search(double* work, double* evalOut, const double* settle,
+                                                    const double* v10, const double* v14, const double* overshoot,
+                                                    const double* inpBreak, const double* weights7, double inposRad) {
+    return Guarded([&] {
+        // The work matrix is the caller's and stays untouched (the evaluation needs no scratch).
+        if (!work) return KINEMATH_BAD_ARRAY;
+        return kinemath::EvaluateGainSearch(evalOut, settle, v10, v14, overshoot, inpBreak, weights7, inposRad);
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t atu_gain(double* out, double level, double jTotal, double jMotor) {
+    return Guarded([&] { return kinemath::LevelGains(out, level, jTotal, jMotor); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t conv(double* out, const double* a, const double* b) {
+    return Guarded([&] {
+        if (!out) return KINEMATH_BAD_ARRAY;
+        std::vector<double> x, y;
+        if (const auto s = kinemath::ViewPolynomial(a, x)) return s;
+        if (const auto s = kinemath::ViewPolynomial(b, y)) return s;
+        const std::vector<double> product = kinemath::Convolve(x, y);
+        if (static_cast<long>(product.size()) > kinemath::kPolynomialMaxCoefficients) return KINEMATH_OUT_OF_RANGE;
+        kinemath::WritePolynomial(out, product);
+        return KINEMATH_OK;
+    });
+}
+
+namespace {
+
+bool PeriodValid(double ts) { return std::isfinite(ts) && ts > 0; }
+
+// A first- or second-order section as its numerator and denominator rows (denominator 1 first).
+void WriteSection(double* num, double* den, const kinemath::servo::Biquad& f, int order) {
+    if (order == 2) {
+        kinemath::WritePolynomial(num, {f.b0, f.b1, f.b2});
+        kinemath::WritePolynomial(den, {1.0, f.a1, f.a2});
+    } else {
+        kinemath::WritePolynomial(num, {f.b0, f.b1});
+        kinemath::WritePolynomial(den, {1.0, f.a1});
+    }
+}
+
+}  // namespace
+
+extern "C" KINEMATH_EXPORT std::int32_t filNH(double* num, double* den, double freqHz, std::int32_t widthCode,
+                                              std::int32_t depthCode, double ts) {
+    return Guarded([&] {
+        namespace servo = kinemath::servo;
+        if (!num || !den) return KINEMATH_BAD_ARRAY;
+        if (!PeriodValid(ts) || !(std::isfinite(freqHz) && freqHz > 0 && freqHz < 1.0 / (2.0 * ts)))
+            return KINEMATH_OUT_OF_RANGE;
+        if (widthCode < 0 || widthCode >= servo::kNotchCodes || depthCode < 0 || depthCode >= servo::kNotchCodes)
+            return KINEMATH_OUT_OF_RANGE;
+        WriteSection(num, den, servo::NotchFilter(freqHz, widthCode, depthCode, ts), 2);
+        return KINEMATH_OK;
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t filLPF(double* num, double* den, double w, double vg2, double gd2, double ts,
+                                               std::int32_t /*mode*/) {
+    return Guarded([&] {
+        if (!num || !den) return KINEMATH_BAD_ARRAY;
+        if (!PeriodValid(ts) || !(std::isfinite(w) && w > 0 && w < std::numbers::pi / ts)) return KINEMATH_OUT_OF_RANGE;
+        if (!std::isfinite(vg2) || !std::isfinite(gd2)) return KINEMATH_OUT_OF_RANGE;
+        // Every mode gives the same filter: the caller has already chosen the cut-off.
+        WriteSection(num, den, kinemath::servo::LowPassFilter(w, ts), 1);
+        return KINEMATH_OK;
+    });
+}
+
+namespace {
+
+// bode2 and dbode2: the combined response of num / den (ts 0: in s).
+std::int32_t TransferEntry(double* out, const double* num, const double* den, const double* freq, double ts) {
+    using namespace kinemath;
+    if (!out) return KINEMATH_BAD_ARRAY;
+    std::vector<double> n, d;
+    MatrixView f;
+    if (const auto s = ViewPolynomial(num, n)) return s;
+    if (const auto s = ViewPolynomial(den, d)) return s;
+    if (const auto s = ViewFrequencies(freq, f)) return s;
+    FrequencyResponse r;
+    if (const auto s = TransferResponse(n, d, ts, f, r)) return s;
+    WriteCombinedResponse(out, r);
+    return KINEMATH_OK;
+}
+
+}  // namespace
+
+extern "C" KINEMATH_EXPORT std::int32_t bode2(double* out, const double* num, const double* den, const double* freq) {
+    return Guarded([&] { return TransferEntry(out, num, den, freq, 0.0); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t dbode2(double* out, const double* num, const double* den, const double* freq,
+                                               double ts) {
+    return Guarded([&] {
+        if (!PeriodValid(ts)) return KINEMATH_OUT_OF_RANGE;
+        return TransferEntry(out, num, den, freq, ts);
+    });
+}
+
+namespace {
+
+// The connection entries: view both responses, check their frequencies, write the result.
+template <class Combine>
+std::int32_t ConnectionEntry(double* g, double* p, double* f, const double* g1, const double* p1, const double* f1,
+                             const double* g2, const double* p2, const double* f2, Combine combine) {
+    using namespace kinemath;
+    if (!g || !p || !f) return KINEMATH_BAD_ARRAY;
+    ResponseView a, b;
+    if (const auto s = ViewResponse(g1, p1, f1, a)) return s;
+    if (const auto s = ViewResponse(g2, p2, f2, b)) return s;
+    if (const auto s = CheckSameFrequencies(a, b)) return s;
+    const FrequencyResponse r = combine(a, b);
+    WriteVector(g, r.gainDb);
+    WriteVector(p, r.phaseDeg);
+    WriteVector(f, r.freq);
+    return KINEMATH_OK;
+}
+
+}  // namespace
+
+extern "C" KINEMATH_EXPORT std::int32_t FreqRespSerialSynthesis(double* g, double* p, double* f, const double* g1,
+                                                                const double* p1, const double* f1, const double* g2,
+                                                                const double* p2, const double* f2) {
+    return Guarded([&] { return ConnectionEntry(g, p, f, g1, p1, f1, g2, p2, f2, kinemath::SeriesResponse); });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t FreqRespFBSynthesis(double* g, double* p, double* f, const double* g1,
+                                                            const double* p1, const double* f1, const double* g2,
+                                                            const double* p2, const double* f2, std::int32_t sign) {
+    return Guarded([&] {
+        if (sign != -1 && sign != 1) return KINEMATH_OUT_OF_RANGE;
+        return ConnectionEntry(g, p, f, g1, p1, f1, g2, p2, f2,
+                               [&](const auto& a, const auto& b) { return kinemath::FeedbackResponse(a, b, sign); });
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t margin2(double* gmPair, double* pmPair, const double* gain, const double* phase,
+                                                const double* freq) {
+    return Guarded([&] {
+        using namespace kinemath;
+        if (!gmPair || !pmPair) return KINEMATH_BAD_ARRAY;
+        ResponseView loop;
+        if (const auto s = ViewResponse(gain, phase, freq, loop)) return s;
+        for (long i = 0; i < loop.freq.cols; ++i)
+            if (!(loop.freq.values[i] > 0)) return KINEMATH_OUT_OF_RANGE;
+        Margin gm, pm;
+        StabilityMargins(loop, gm, pm);
+        WriteVector(gmPair, std::vector<double>{gm.freq, gm.margin});
+        WriteVector(pmPair, std::vector<double>{pm.freq, pm.margin});
+        return KINEMATH_OK;
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t fft_win_offset(double* ansdt, const double* input, std::int32_t window,
+                                                       std::int32_t detrend, std::int32_t floorExp, double period) {
+    return Guarded([&] { return kinemath::AmplitudeSpectrum(ansdt, input, window, detrend, floorExp, period); });
 }

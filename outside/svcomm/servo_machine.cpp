@@ -87,25 +87,14 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     // control period.
     frictionSlope_ = std::max(1.0, 2.0 * T * motor.coulombFriction / jm);
 
-    // Notch: a biquad at NH1 with a depth and width from NHQ1; off at 4500 Hz and above.
+    // Notch: the notch of the servo laws at NH1 with the width and depth codes of NHQ1, discretised
+    // at the control period; off at 4500 Hz and above.
     notchOn_ = gains.nh1 > 0 && gains.nh1 < 4500.0 && gains.nh1 < kControlRate / 2;
-    notch_ = {1, 0, 0, 0, 0};
+    notch_.SetCoefficients({});
     if (notchOn_) {
-        static constexpr double kDepth[4] = {0.0, 0.2, 0.4, 0.63};  // -inf, -14, -8, -4 dB
-        static constexpr double kWidth[4] = {2.0, 3.0, 4.0, 5.0};   // 1 / Q
-        const double depth = kDepth[(gains.nhq1 >> 4) & 3];
-        const double width = kWidth[(gains.nhq1 >> 8) & 3] / 2.0;
-        const double w0 = rules::kTwoPi * gains.nh1;
-        // Bilinear transform with the frequency prewarped.
-        const double wa = 2.0 / T * std::tan(w0 * T / 2.0);
-        const double kk = 2.0 / T;
-        const double a0 = kk * kk + 2 * width * wa * kk + wa * wa;
-        const double b0 = kk * kk + 2 * depth * width * wa * kk + wa * wa;
-        const double b1 = 2 * (wa * wa - kk * kk);
-        const double b2 = kk * kk - 2 * depth * width * wa * kk + wa * wa;
-        const double a1 = 2 * (wa * wa - kk * kk);
-        const double a2 = kk * kk - 2 * width * wa * kk + wa * wa;
-        notch_ = {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+        const int width = std::min(rules::NotchWidthCode(gains.nhq1), rules::kNotchCodes - 1);
+        const int depth = std::min(rules::NotchDepthCode(gains.nhq1), rules::kNotchCodes - 1);
+        notch_.SetCoefficients(rules::NotchFilter(gains.nh1, width, depth, T));
     }
 }
 
@@ -117,7 +106,7 @@ void ServoMachine::Reset() {
     phase_ = 0;
     sampledPosition_ = detectedSpeed_ = feedForward_ = 0;
     speedRef_ = torqueCmd_ = commandRate_ = 0;
-    notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
+    notch_.Reset();
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -149,7 +138,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         speed_.Reset();
         phase_ = 0;
         speedRef_ = commandRate_ = feedForward_ = 0;
-        notchX1_ = notchX2_ = notchY1_ = notchY2_ = 0;
+        notch_.Reset();
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
@@ -171,15 +160,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         phase_ = (phase_ + 1) % kStepsPerPositionPeriod;
         // The speed loop, on the speed detected one control period earlier.
         double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
-        if (notchOn_) {
-            const double y = notch_[0] * torque + notch_[1] * notchX1_ + notch_[2] * notchX2_ - notch_[3] * notchY1_ -
-                             notch_[4] * notchY2_;
-            notchX2_ = notchX1_;
-            notchX1_ = torque;
-            notchY2_ = notchY1_;
-            notchY1_ = y;
-            torque = y;
-        }
+        if (notchOn_) torque = notch_.Step(torque);
         const bool atUpper = limit_.AtUpper(torque), atLower = limit_.AtLower(torque);
         limited_ = atUpper || atLower;
         if (limited_) speed_.StopWinding(atUpper, atLower);

@@ -28,7 +28,7 @@ struct LoopGains {
     double ffc = 0.0;     // torque feed-forward of the model's acceleration, %
     double pstMs = 0.0;   // command filter time constant, ms (0: off)
     double nh1 = 4500.0;  // notch frequency, Hz (4500 and above: off)
-    int nhq1 = 0;         // notch shape: bits 4-7 depth, bits 8-11 width
+    int nhq1 = 0;         // notch codes: bits 4-7 depth, bits 8-11 width (servo_rules.h)
     double tlp = 100.0;   // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
@@ -77,6 +77,9 @@ public:
     void Configure(const PlantMotor& motor, const LoopGains& gains);
     const PlantMotor& Motor() const { return motor_; }
     const LoopGains& Gains() const { return gains_; }
+    // The notch on the torque reference (the pass-through section when it is off).
+    const kinemath::servo::Biquad& Notch() const { return notch_; }
+    bool NotchOn() const { return notchOn_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
     void Reset();
@@ -110,7 +113,7 @@ private:
     kinemath::servo::TorqueLimit limit_;
     double pstAlpha_ = 1;
     double frictionSlope_ = 1;       // rad/s over which the Coulomb friction builds up
-    std::array<double, 5> notch_{};  // b0 b1 b2 a1 a2 (off: b0 = 1)
+    kinemath::servo::Biquad notch_;  // with its state
     bool notchOn_ = false;
     double encoderPerRad_ = 1;
 
@@ -121,9 +124,8 @@ private:
     double detectedSpeed_ = 0;    // rad/s, taken one control period earlier
     double feedForward_ = 0;      // N m, held over the position-loop period
     std::optional<double> heldSpeed_;
-    double speedRef_ = 0;   // rad/s
-    double torqueCmd_ = 0;  // N m after the limit
-    double notchX1_ = 0, notchX2_ = 0, notchY1_ = 0, notchY2_ = 0;
+    double speedRef_ = 0;     // rad/s
+    double torqueCmd_ = 0;    // N m after the limit
     double commandRate_ = 0;  // command pulses per second
     bool limited_ = false, servoOn_ = false, alarm_ = false;
 };

@@ -66,7 +66,10 @@ void OpenLibrary(Binding& b) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec))
         throw vb::VbError(vb::VbErrFileNotFound, "File not found: Kinemath");
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Once loaded the library stays for the life of the process: it keeps its transform plans
+    // and their work memory (and its transform engine its own tables) until the process ends, so
+    // forgetting the binding never unmaps what they point to.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* reason = dlerror();
         throw vb::VbError(vb::VbErrDllLoad, std::string("Error in loading DLL: ") + (reason ? reason : path.string()));
@@ -204,10 +207,10 @@ std::int32_t ss_dbode(std::span<double> bode, std::span<const double> A, std::sp
 
 namespace {
 
-// The checks of the velocity loop's wrappers: the inputs hold their headers' values, each output
-// the 1 x N vector of the measured frequencies.
-bool VelocityLoopSpansShort(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
-                            std::span<const double> pM, std::span<const double> fM) {
+// The checks of the wrappers that write a response as three vectors: the inputs hold their
+// headers' values, each output the 1 x N vector of the input frequencies.
+bool ResponseSpansShort(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
+                        std::span<const double> pM, std::span<const double> fM) {
     for (auto in : {gM, pM, fM})
         if (InputShort(in)) return true;
     const long n = ColumnsOf(fM);
@@ -222,7 +225,7 @@ bool VelocityLoopSpansShort(std::span<double> g, std::span<double> p, std::span<
 std::int32_t voloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
                     std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
                     double ts) {
-    if (VelocityLoopSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (ResponseSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
     return Call<EntryId::voloop>(Pointer(g), Pointer(p), Pointer(f), Pointer(gM), Pointer(pM), Pointer(fM), vg2, vic,
                                  jm, ts);
 }
@@ -230,9 +233,144 @@ std::int32_t voloop(std::span<double> g, std::span<double> p, std::span<double> 
 std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> f, std::span<const double> gM,
                     std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
                     double ts) {
-    if (VelocityLoopSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (ResponseSpansShort(g, p, f, gM, pM, fM)) return KINEMATH_OUTPUT_TOO_SMALL;
     return Call<EntryId::vcloop>(Pointer(g), Pointer(p), Pointer(f), Pointer(gM), Pointer(pM), Pointer(fM), vg2, vic,
                                  jm, ts);
+}
+
+namespace {
+
+// Doubles of the matrix a valid header names, 0 otherwise.
+std::size_t SizeOf(std::span<const double> a) {
+    const auto s = ReadShape(a);
+    return s ? MatrixSize(s->rows, s->cols) : 0;
+}
+
+}  // namespace
+
+std::int32_t add(std::span<double> out, std::span<const double> a, std::span<const double> b) {
+    if (InputShort(a) || InputShort(b)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(out, SizeOf(a))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::add>(Pointer(out), Pointer(a), Pointer(b));
+}
+
+std::int32_t copy(std::span<double> dst, std::span<const double> src) {
+    if (InputShort(src) || OutputShort(dst, SizeOf(src))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::copy>(Pointer(dst), Pointer(src));
+}
+
+std::int32_t mult(std::span<double> out, std::span<const double> a, std::span<const double> b) {
+    if (InputShort(a) || InputShort(b)) return KINEMATH_OUTPUT_TOO_SMALL;
+    const auto x = ReadShape(a), y = ReadShape(b);
+    if (x && y) {
+        std::size_t needed = 0;
+        if (y->rows * y->cols == 1)
+            needed = MatrixSize(x->rows, x->cols);
+        else if (x->rows * x->cols == 1)
+            needed = MatrixSize(y->rows, y->cols);
+        else if (x->cols == y->rows)
+            needed = MatrixSize(x->rows, y->cols);
+        if (OutputShort(out, needed)) return KINEMATH_OUTPUT_TOO_SMALL;
+    }
+    return Call<EntryId::mult>(Pointer(out), Pointer(a), Pointer(b));
+}
+
+std::int32_t gain_search(std::span<double> work, std::span<double> evalOut, std::span<const double> settle,
+                         std::span<const double> v10, std::span<const double> v14, std::span<const double> overshoot,
+                         std::span<const double> inpBreak, std::span<const double> weights7, double inposRad) {
+    for (auto in : {settle, v10, v14, overshoot, inpBreak})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (!weights7.empty() && weights7.size() < 7) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(evalOut, SizeOf(settle))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::gain_search>(Pointer(work), Pointer(evalOut), Pointer(settle), Pointer(v10), Pointer(v14),
+                                      Pointer(overshoot), Pointer(inpBreak), Pointer(weights7), inposRad);
+}
+
+std::int32_t atu_gain(std::span<double> out, double level, double jTotal, double jMotor) {
+    if (OutputShort(out, 8)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::atu_gain>(Pointer(out), level, jTotal, jMotor);
+}
+
+std::int32_t conv(std::span<double> out, std::span<const double> a, std::span<const double> b) {
+    if (InputShort(a) || InputShort(b)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (const long na = ColumnsOf(a), nb = ColumnsOf(b); na > 0 && nb > 0) {
+        const long most = std::min(na + nb - 1, 14L);  // a longer product is refused, not written
+        if (OutputShort(out, MatrixSize(1, most))) return KINEMATH_OUTPUT_TOO_SMALL;
+    }
+    return Call<EntryId::conv>(Pointer(out), Pointer(a), Pointer(b));
+}
+
+std::int32_t filNH(std::span<double> num, std::span<double> den, double freqHz, std::int32_t widthCode,
+                   std::int32_t depthCode, double ts) {
+    if (OutputShort(num, MatrixSize(1, 3)) || OutputShort(den, MatrixSize(1, 3))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::filNH>(Pointer(num), Pointer(den), freqHz, widthCode, depthCode, ts);
+}
+
+std::int32_t filLPF(std::span<double> num, std::span<double> den, double w, double vg2, double gd2, double ts,
+                    std::int32_t mode) {
+    if (OutputShort(num, MatrixSize(1, 2)) || OutputShort(den, MatrixSize(1, 2))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::filLPF>(Pointer(num), Pointer(den), w, vg2, gd2, ts, mode);
+}
+
+std::int32_t bode2(std::span<double> out, std::span<const double> num, std::span<const double> den,
+                   std::span<const double> freq) {
+    for (auto in : {num, den, freq})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (const long n = ColumnsOf(freq); n > 0 && OutputShort(out, CombinedResponseSize(n)))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::bode2>(Pointer(out), Pointer(num), Pointer(den), Pointer(freq));
+}
+
+std::int32_t dbode2(std::span<double> out, std::span<const double> num, std::span<const double> den,
+                    std::span<const double> freq, double ts) {
+    for (auto in : {num, den, freq})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (const long n = ColumnsOf(freq); n > 0 && OutputShort(out, CombinedResponseSize(n)))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::dbode2>(Pointer(out), Pointer(num), Pointer(den), Pointer(freq), ts);
+}
+
+std::int32_t FreqRespSerialSynthesis(std::span<double> g, std::span<double> p, std::span<double> f,
+                                     std::span<const double> g1, std::span<const double> p1, std::span<const double> f1,
+                                     std::span<const double> g2, std::span<const double> p2,
+                                     std::span<const double> f2) {
+    for (auto in : {g2, p2, f2})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (ResponseSpansShort(g, p, f, g1, p1, f1)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::FreqRespSerialSynthesis>(Pointer(g), Pointer(p), Pointer(f), Pointer(g1), Pointer(p1),
+                                                  Pointer(f1), Pointer(g2), Pointer(p2), Pointer(f2));
+}
+
+std::int32_t FreqRespFBSynthesis(std::span<double> g, std::span<double> p, std::span<double> f,
+                                 std::span<const double> g1, std::span<const double> p1, std::span<const double> f1,
+                                 std::span<const double> g2, std::span<const double> p2, std::span<const double> f2,
+                                 std::int32_t sign) {
+    for (auto in : {g2, p2, f2})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (ResponseSpansShort(g, p, f, g1, p1, f1)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::FreqRespFBSynthesis>(Pointer(g), Pointer(p), Pointer(f), Pointer(g1), Pointer(p1), Pointer(f1),
+                                              Pointer(g2), Pointer(p2), Pointer(f2), sign);
+}
+
+std::int32_t margin2(std::span<double> gmPair, std::span<double> pmPair, std::span<const double> gain,
+                     std::span<const double> phase, std::span<const double> freq) {
+    for (auto in : {gain, phase, freq})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(gmPair, MatrixSize(1, 2)) || OutputShort(pmPair, MatrixSize(1, 2)))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::margin2>(Pointer(gmPair), Pointer(pmPair), Pointer(gain), Pointer(phase), Pointer(freq));
+}
+
+std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
+                            std::int32_t detrend, std::int32_t floorExp, double period) {
+    if (!input.empty()) {
+        if (input.size() < 2) return KINEMATH_OUTPUT_TOO_SMALL;
+        if (const auto s = ReadShape(input)) {
+            if (input.size() < MatrixSize(s->rows, s->cols)) return KINEMATH_OUTPUT_TOO_SMALL;
+            if (!ansdt.empty() && ansdt.size() < MatrixSize(2, s->cols) + 1) return KINEMATH_OUTPUT_TOO_SMALL;
+        }
+    }
+    return Call<EntryId::fft_win_offset>(Pointer(ansdt), Pointer(input), window, detrend, floorExp, period);
 }
 
 void ResetBinding() {

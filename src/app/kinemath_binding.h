@@ -98,6 +98,74 @@ std::int32_t vcloop(std::span<double> g, std::span<double> p, std::span<double> 
                     std::span<const double> pM, std::span<const double> fM, double vg2, double vic, double jm,
                     double ts);
 
+// out := a + b element by element (a and b of one shape), with their header; out may be a or b.
+std::int32_t add(std::span<double> out, std::span<const double> a, std::span<const double> b);
+// dst := src, header included (rows x columns + 2 Doubles).
+std::int32_t copy(std::span<double> dst, std::span<const double> src);
+// b 1 x 1: a scaled by b's value, with a's header; a 1 x 1: b scaled, with b's header; otherwise
+// the matrix product a x b (rows of a x columns of b). out may be a or b.
+std::int32_t mult(std::span<double> out, std::span<const double> a, std::span<const double> b);
+
+// The evaluation value of each point of one gain-search pass (the five measured matrices of one
+// shape r x c, r x c <= 401) into evalOut (r x c with its header), smaller is better; `weights7`
+// is a plain list of seven weights, `inposRad` the in-position range in rad; `work` is untouched.
+std::int32_t gain_search(std::span<double> work, std::span<double> evalOut, std::span<const double> settle,
+                         std::span<const double> v10, std::span<const double> v14, std::span<const double> overshoot,
+                         std::span<const double> inpBreak, std::span<const double> weights7, double inposRad);
+
+// The gains of a response level (1..32) for a total and a motor inertia (one unit for both) into
+// out[0..7] (a span of 8 or more; element 8 and later untouched): 1, 6, PG1, PG2, the model's
+// speed-loop gain, VG2, the speed-loop bandwidth in Hz, VIC (ms).
+std::int32_t atu_gain(std::span<double> out, double level, double jTotal, double jMotor);
+
+// ---- transfer functions: polynomials are 1 x n rows of coefficients, highest power first, in s
+// or z, at most 14 coefficients (a 16-Double buffer holds any result)
+
+// The product polynomial a x b (1 x (na + nb - 1), leading zeros dropped); out may be a or b.
+std::int32_t conv(std::span<double> out, std::span<const double> a, std::span<const double> b);
+
+// The notch at freqHz (the notch-frequency parameter, Hz) with the width and depth codes (0..3),
+// discretised at ts: num and den 1 x 3 in z, den[0] = 1.
+std::int32_t filNH(std::span<double> num, std::span<double> den, double freqHz, std::int32_t widthCode,
+                   std::int32_t depthCode, double ts);
+
+// The first-order low-pass of cut-off w (rad/s) discretised at ts: num and den 1 x 2; every mode
+// gives the same filter (the caller chose w from VG2 and GD2 or took a fixed one).
+std::int32_t filLPF(std::span<double> num, std::span<double> den, double w, double vg2, double gd2, double ts,
+                    std::int32_t mode);
+
+// The combined frequency response (3N + 3 Doubles) of num(s) / den(s) at s = j w (bode2), or of
+// num(z) / den(z) at z = e^(j w ts) (dbode2), for the N frequencies of the 1 x N vector `freq`.
+std::int32_t bode2(std::span<double> out, std::span<const double> num, std::span<const double> den,
+                   std::span<const double> freq);
+std::int32_t dbode2(std::span<double> out, std::span<const double> num, std::span<const double> den,
+                    std::span<const double> freq, double ts);
+
+// The series connection G1 G2 of two responses at the same frequencies into g, p, f (1 x N each).
+std::int32_t FreqRespSerialSynthesis(std::span<double> g, std::span<double> p, std::span<double> f,
+                                     std::span<const double> g1, std::span<const double> p1, std::span<const double> f1,
+                                     std::span<const double> g2, std::span<const double> p2,
+                                     std::span<const double> f2);
+
+// G1 with G2 in its feedback: G1 / (1 - sign G1 G2), sign -1 negative and +1 positive feedback.
+std::int32_t FreqRespFBSynthesis(std::span<double> g, std::span<double> p, std::span<double> f,
+                                 std::span<const double> g1, std::span<const double> p1, std::span<const double> f1,
+                                 std::span<const double> g2, std::span<const double> p2, std::span<const double> f2,
+                                 std::int32_t sign);
+
+// The stability margins of an open loop: gmPair = 1 x 2 (phase-crossover frequency rad/s, gain
+// margin dB), pmPair = 1 x 2 (gain-crossover frequency rad/s, phase margin degrees); (0, 999.9)
+// without a crossover. 4 Doubles each.
+std::int32_t margin2(std::span<double> gmPair, std::span<double> pmPair, std::span<const double> gain,
+                     std::span<const double> phase, std::span<const double> freq);
+
+// The amplitude spectrum of the 1 x N vector `input` (4 <= N <= 1,048,576) into the 2 x N matrix
+// `ansdt` (2N + 3 Doubles): amplitudes A(0) .. A(N - 1), then angular frequencies (rad/s).
+// `window` 0 Hann; `detrend` 0 the mean removed, 1 none; amplitudes below 10^(-floorExp / 2)
+// are 0 (floorExp 0 to 30, 0 no floor); `period` the sample period in s.
+std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
+                            std::int32_t detrend, std::int32_t floorExp, double period);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

@@ -17,6 +17,8 @@ using BOOL = std::int32_t;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using WCHAR = char16_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
 using HRESULT = std::int32_t;
 
 #ifndef TRUE

@@ -94,6 +94,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "platform code page",
         "platform decimal symbol",
         "platform registry store",
+        "platform named objects",
         "app",
         "comm",
         "params",

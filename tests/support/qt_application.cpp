@@ -15,7 +15,3 @@ void EnsureQtApplication() {
 }
 
 }  // namespace twr::test
-
-// The system font library keeps caches for the life of the process; the leak checker of the
-// sanitizer build is told to ignore them (they are not this program's allocations).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -991,9 +991,11 @@ void paramet_frm::SetParamTabCaptions() {
             TabStrip1->SetTabCaption(g, TabCaptions[static_cast<std::size_t>(g)]);
         };
         // Before anything was read, loaded or chosen, the block of the values the table holds
-        // names the tabs, so that each tab has its caption from the moment the window opens.
+        // names the tabs, so that each tab has its caption from the moment the window opens; a
+        // table that holds no block word yet (started offline) shows the model's default block.
         std::string current = text::Trim(CurrentBlockValue);
         if (current.empty()) current = text::Trim(Param(19, 1).Value);
+        if (current.empty()) current = text::Trim(app::DefaultBlockSetting);
         const app::ParamBlockRecord* block = nullptr;
         for (std::size_t d = 0; d <= 16; ++d) {
             const app::ParamBlockRecord& row = app::ParamBlockTable[d];

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,14 @@ using namespace twr::com;
 LPVOID CoTaskMemAlloc(std::size_t cb) { return twr::com::detail::AllocBlock(cb); }
 LPVOID CoTaskMemRealloc(LPVOID pv, std::size_t cb) { return std::realloc(pv, cb == 0 ? 1 : cb); }
 void CoTaskMemFree(LPVOID pv) { twr::com::detail::FreeBlock(pv, 0); }
+
+LPWSTR twr::com::TaskMemString(std::u16string_view text) {
+    auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+    if (!out) return nullptr;
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = u'\0';
+    return out;
+}
 
 // ---- Initialisation -----------------------------------------------------------------------------
 

@@ -241,6 +241,12 @@ LPVOID CoTaskMemAlloc(std::size_t cb);
 LPVOID CoTaskMemRealloc(LPVOID pv, std::size_t cb);
 void CoTaskMemFree(LPVOID pv);  // null-safe
 
+namespace twr::com {
+// A new UTF-16 text in task memory with its terminator (the caller frees it with CoTaskMemFree);
+// null when out of memory.
+LPWSTR TaskMemString(std::u16string_view text);
+}  // namespace twr::com
+
 // Only in-process servers exist here: a context without CLSCTX_INPROC_SERVER answers
 // REGDB_E_CLASSNOTREG. CO_E_NOTINITIALIZED before CoInitialize on this thread. A class that is
 // not registered: REGDB_E_CLASSNOTREG; a library that does not load: CO_E_DLLNOTFOUND; a library

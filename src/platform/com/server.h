@@ -9,13 +9,19 @@
 // Module: the library's lock count (live objects, LockServer locks, live type information); each
 // server keeps one Module of its own (a static object in one of its source files).
 // ClassFactory: the standard class object, creating instances with a function of the server.
-// RegisterServerClass/UnregisterServerClass: the standard HKCR entries of one class.
+// RegisterServerClass/UnregisterServerClass: the standard HKCR entries of one class, written
+// through a registration script (RegistryScript), which also carries a server's own extra keys.
+// GetClassObjectFrom: DllGetClassObject from a table of the server's classes.
+// ReportRegistrationMessage: the channel of the messages a registration shows.
 //
 // Build a server library with the CMake function twr_com_server(<target>) (links this layer and
 // keeps the library unloadable by CoFreeUnusedLibraries).
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/com/com.h"
 #include "platform/com/oleauto.h"
@@ -144,11 +150,45 @@ HRESULT CreateObject(IUnknown* pUnkOuter, REFIID riid, void** ppv) {
 
 // Answers QueryInterface from a table of {IID, interface pointer}; IUnknown gives the first entry.
 // The answered interface gets one AddRef; an unknown IID gives E_NOINTERFACE and *ppv = null.
+// An entry made by ChainEntry answers every version of an interface chain by one pointer.
 struct InterfaceEntry {
     const IID* iid;
     IUnknown* itf;
+    bool (*answers)(REFIID) = nullptr;  // when set, decides in place of iid
 };
 HRESULT QueryInterfaceFrom(REFIID riid, void** ppv, std::initializer_list<InterfaceEntry> table);
+// The table's interface for riid without a reference (IUnknown not special), or null: what an
+// ObjectBase class answers in FindInterface.
+IUnknown* FindInterfaceIn(REFIID riid, std::initializer_list<InterfaceEntry> table);
+
+namespace detail {
+template <class T>
+bool ChainAnswers(REFIID riid) {
+    if (IsEqualIID(riid, T::kIid)) return true;
+    if constexpr (std::is_same_v<typename T::Base, IUnknown>) {
+        return false;
+    } else {
+        return ChainAnswers<typename T::Base>(riid);
+    }
+}
+}  // namespace detail
+
+// One pointer to the newest version of a chain (declared with TWR_COM_INTERFACE, each version
+// deriving from the one before) answers the identity of every version down its Base line.
+template <class Newest>
+InterfaceEntry ChainEntry(Newest* newest) {
+    return InterfaceEntry{&Newest::kIid, newest, &detail::ChainAnswers<Newest>};
+}
+
+// The classes of a server for DllGetClassObject: the standard class object of a listed class,
+// CLASS_E_CLASSNOTAVAILABLE for any other identity (a proxy/stub class identity included: there
+// is no marshalling here).
+struct ClassTableEntry {
+    const CLSID* clsid;
+    CreatorFn creator;
+};
+HRESULT GetClassObjectFrom(std::initializer_list<ClassTableEntry> table, Module& module, REFCLSID rclsid, REFIID riid,
+                           void** ppv);
 
 // Full path of the shared library that holds the given address (dladdr, made absolute).
 std::string ModulePath(const void* addressInModule);
@@ -159,11 +199,11 @@ struct ClassRegistration {
     std::string progId;                    // versioned ProgID ("" = none)
     std::string versionIndependentProgId;  // "" = none
     std::string threadingModel = "Apartment";
-    std::string typeLib;                   // TypeLib subkey text, written as given ("" = none)
-    std::string version;                   // Version subkey ("" = none)
-    bool programmable = false;             // empty Programmable subkey
-    bool appId = false;                    // AppID value = the CLSID, and key AppID\{clsid}
-    bool dllSurrogate = false;             // AppID\{clsid} value DllSurrogate = ""
+    std::string typeLib;        // TypeLib subkey text, written as given ("" = none)
+    std::string version;        // Version subkey ("" = none)
+    bool programmable = false;  // empty Programmable subkey
+    bool appId = false;         // AppID value = the CLSID, and key AppID\{clsid}
+    bool dllSurrogate = false;  // AppID\{clsid} value DllSurrogate = ""
 };
 
 // Writes, under HKEY_CLASSES_ROOT: CLSID\{clsid} (an existing key is removed whole first) with
@@ -174,5 +214,66 @@ HRESULT RegisterServerClass(const ClassRegistration& reg, const std::string& mod
 // Removes the CLSID key whole, the ProgID key, the AppID key, and the version-independent ProgID
 // key when it still names this class (another build may have taken it over since).
 HRESULT UnregisterServerClass(const ClassRegistration& reg);
+
+// A registration script as data: keys under HKEY_CLASSES_ROOT, each with its default value and
+// named values (strings; "%MODULE%" in them stands for the module path), applied in order.
+struct ScriptValue {
+    std::string name;
+    std::string data;
+};
+struct ScriptKey {
+    enum Flags : unsigned {
+        kNone = 0,
+        kReplace = 1,         // removed whole and written afresh at every registration
+        kKeep = 2,            // never removed by unregistration
+        kCreateIfAbsent = 4,  // written only when absent; an existing key's values are left as found
+    };
+    std::string path;
+    bool hasDefault = false;
+    std::string defaultValue;
+    std::vector<ScriptValue> values;
+    unsigned flags = kNone;
+};
+struct RegistryScript {
+    std::vector<ScriptKey> keys;
+    // Appends a key and answers it, for the values and flags to be set.
+    ScriptKey& Key(std::string path, unsigned flags = ScriptKey::kNone);
+    ScriptKey& Key(std::string path, std::string defaultValue, unsigned flags = ScriptKey::kNone);
+};
+// Writes the script's keys in order. A registry failure ends it with SELFREG_E_CLASS.
+HRESULT ApplyRegistryScript(const RegistryScript& script, const std::string& modulePath);
+// Removes what the script writes, except the keys marked kKeep (and the keys under them) and the
+// CLSID root itself; a removed key goes with its subkeys unless a kept key of the script lies
+// under it. A registry failure gives SELFREG_E_CLASS (the rest is still removed).
+HRESULT RemoveRegistryScript(const RegistryScript& script);
+
+// The script of one class's standard entries (what RegisterServerClass writes), for a server to
+// add its own keys to.
+RegistryScript ServerClassScript(const ClassRegistration& reg);
+
+// Interface keys as data (nothing marshals here): Interface\{iid} with the name and
+// ProxyStubClsid32 = the proxy/stub class identity.
+struct InterfaceKey {
+    IID iid;
+    std::string name;
+};
+HRESULT RegisterInterfaceKeys(const std::vector<InterfaceKey>& interfaces, REFCLSID proxyStubClsid);
+HRESULT UnregisterInterfaceKeys(const std::vector<InterfaceKey>& interfaces);
+
+// The keys RegisterTypeLib writes for a library, without a type library to read them from:
+// TypeLib\{libid}\<major>.<minor> = name, <lcid>\win64 = path, FLAGS = "0", HELPDIR = its folder.
+// TYPE_E_REGISTRYACCESS on a registry failure.
+HRESULT RegisterTypeLibKeys(REFGUID libid, WORD major, WORD minor, LCID lcid, const std::string& name,
+                            const std::string& path);
+// Removes that version's key, and the library's key when no version is left.
+HRESULT UnregisterTypeLibKeys(REFGUID libid, WORD major, WORD minor);
+
+// The messages a registration shows (the platform's message boxes). The reporter is process-wide;
+// the default writes "caption: text" (line breaks kept) to standard error. Reporting never blocks
+// and never changes a result.
+using RegistrationReporter = std::function<void(const std::string& caption, const std::string& text)>;
+// Puts a reporter in place (an empty one puts the default back) and answers the one before.
+RegistrationReporter SetRegistrationReporter(RegistrationReporter reporter);
+void ReportRegistrationMessage(const std::string& caption, const std::string& text);
 
 }  // namespace twr::com

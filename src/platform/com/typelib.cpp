@@ -88,9 +88,7 @@ std::vector<std::string> SplitTop(std::string_view s) {
     return parts;
 }
 
-bool NameEquals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && Lower(a) == Lower(b);
-}
+bool NameEquals(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
 
 }  // namespace
 
@@ -100,9 +98,7 @@ std::vector<ParamDesc> ParseParams(std::string_view list) {
     if (all.empty() || all == "void") return out;
     for (const std::string& raw : SplitTop(all)) {
         std::string item = Trim(raw);
-        auto fail = [&](const std::string& why) {
-            throw std::invalid_argument("parameter \"" + item + "\": " + why);
-        };
+        auto fail = [&](const std::string& why) { throw std::invalid_argument("parameter \"" + item + "\": " + why); };
         ParamDesc p;
         bool in = false, outFlag = false, retval = false, optional = false;
         if (!item.empty() && item.front() == '[') {
@@ -110,16 +106,22 @@ std::vector<ParamDesc> ParseParams(std::string_view list) {
             if (close == std::string::npos) fail("unclosed attribute list");
             for (const std::string& attr : SplitTop(std::string_view(item).substr(1, close - 1))) {
                 std::string a = Trim(attr);
-                if (a == "in") in = true;
-                else if (a == "out") outFlag = true;
-                else if (a == "retval") retval = true;
-                else if (a == "optional") optional = true;
-                else fail("unknown attribute " + a);
+                if (a == "in")
+                    in = true;
+                else if (a == "out")
+                    outFlag = true;
+                else if (a == "retval")
+                    retval = true;
+                else if (a == "optional")
+                    optional = true;
+                else
+                    fail("unknown attribute " + a);
             }
             item = Trim(std::string_view(item).substr(close + 1));
         }
         std::size_t nameStart = item.size();
-        while (nameStart > 0 && (std::isalnum(static_cast<unsigned char>(item[nameStart - 1])) || item[nameStart - 1] == '_'))
+        while (nameStart > 0 &&
+               (std::isalnum(static_cast<unsigned char>(item[nameStart - 1])) || item[nameStart - 1] == '_'))
             --nameStart;
         p.name = item.substr(nameStart);
         if (p.name.empty() || std::isdigit(static_cast<unsigned char>(p.name[0]))) fail("no parameter name");
@@ -160,12 +162,28 @@ std::vector<ParamDesc> ParseParams(std::string_view list) {
 
 std::string VarTypeName(VARTYPE vt) {
     static const std::pair<VARTYPE, const char*> names[] = {
-        {VT_EMPTY, "EMPTY"}, {VT_NULL, "NULL"},   {VT_I2, "short"},         {VT_I4, "long"},
-        {VT_R4, "float"},    {VT_R8, "double"},   {VT_CY, "CURRENCY"},      {VT_DATE, "DATE"},
-        {VT_BSTR, "BSTR"},   {VT_DISPATCH, "IDispatch*"}, {VT_ERROR, "SCODE"}, {VT_BOOL, "VARIANT_BOOL"},
-        {VT_VARIANT, "VARIANT"}, {VT_UNKNOWN, "IUnknown*"}, {VT_I1, "char"}, {VT_UI1, "unsigned char"},
-        {VT_UI2, "unsigned short"}, {VT_UI4, "unsigned long"}, {VT_I8, "hyper"}, {VT_UI8, "unsigned hyper"},
-        {VT_INT, "int"},     {VT_UINT, "unsigned int"},
+        {VT_EMPTY, "EMPTY"},
+        {VT_NULL, "NULL"},
+        {VT_I2, "short"},
+        {VT_I4, "long"},
+        {VT_R4, "float"},
+        {VT_R8, "double"},
+        {VT_CY, "CURRENCY"},
+        {VT_DATE, "DATE"},
+        {VT_BSTR, "BSTR"},
+        {VT_DISPATCH, "IDispatch*"},
+        {VT_ERROR, "SCODE"},
+        {VT_BOOL, "VARIANT_BOOL"},
+        {VT_VARIANT, "VARIANT"},
+        {VT_UNKNOWN, "IUnknown*"},
+        {VT_I1, "char"},
+        {VT_UI1, "unsigned char"},
+        {VT_UI2, "unsigned short"},
+        {VT_UI4, "unsigned long"},
+        {VT_I8, "hyper"},
+        {VT_UI8, "unsigned hyper"},
+        {VT_INT, "int"},
+        {VT_UINT, "unsigned int"},
     };
     std::string base = "type " + std::to_string(vt & VT_TYPEMASK);
     for (const auto& [v, n] : names)
@@ -217,10 +235,18 @@ const MemberDesc* FindMember(const InterfaceDesc& itf, MEMBERID id, WORD flags) 
     for (const MemberDesc& m : itf.members) {
         if (m.id != id) continue;
         switch (m.kind) {
-        case MemberKind::Method: if (!put && (flags & DISPATCH_METHOD)) return &m; break;
-        case MemberKind::PropertyGet: if (!put && (flags & DISPATCH_PROPERTYGET)) return &m; break;
-        case MemberKind::PropertyPut: if (flags & DISPATCH_PROPERTYPUT) return &m; break;
-        case MemberKind::PropertyPutRef: if (flags & DISPATCH_PROPERTYPUTREF) return &m; break;
+        case MemberKind::Method:
+            if (!put && (flags & DISPATCH_METHOD)) return &m;
+            break;
+        case MemberKind::PropertyGet:
+            if (!put && (flags & DISPATCH_PROPERTYGET)) return &m;
+            break;
+        case MemberKind::PropertyPut:
+            if (flags & DISPATCH_PROPERTYPUT) return &m;
+            break;
+        case MemberKind::PropertyPutRef:
+            if (flags & DISPATCH_PROPERTYPUTREF) return &m;
+            break;
         }
     }
     return nullptr;
@@ -228,8 +254,8 @@ const MemberDesc* FindMember(const InterfaceDesc& itf, MEMBERID id, WORD flags) 
 
 bool IsMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
-HRESULT InvokeMember(const InterfaceDesc& itf, void* instance, MEMBERID id, WORD flags, DISPPARAMS* dp,
-                     VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
+HRESULT InvokeMember(const InterfaceDesc& itf, void* instance, MEMBERID id, WORD flags, DISPPARAMS* dp, VARIANT* result,
+                     EXCEPINFO* excep, UINT* argErr) {
     if (!dp) return E_INVALIDARG;
     const MemberDesc* m = FindMember(itf, id, flags);
     if (!m) return DISP_E_MEMBERNOTFOUND;
@@ -291,9 +317,12 @@ HRESULT InvokeMember(const InterfaceDesc& itf, void* instance, MEMBERID id, WORD
             slot = (actual.vt == (VT_BYREF | VT_VARIANT) && actual.pvarVal) ? *actual.pvarVal : actual;
         } else if (p.vt & VT_ARRAY) {
             slot.vt = p.vt;
-            if (actual.vt == p.vt) slot.parray = actual.parray;
-            else if (actual.vt == (VT_BYREF | p.vt) && actual.pparray) slot.parray = *actual.pparray;
-            else return failArg(k, DISP_E_TYPEMISMATCH);
+            if (actual.vt == p.vt)
+                slot.parray = actual.parray;
+            else if (actual.vt == (VT_BYREF | p.vt) && actual.pparray)
+                slot.parray = *actual.pparray;
+            else
+                return failArg(k, DISP_E_TYPEMISMATCH);
         } else {
             HRESULT hr = VariantChangeType(&slot, &actual, 0, p.vt);
             if (FAILED(hr)) return failArg(k, hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH);
@@ -471,7 +500,8 @@ public:
         if (index == -1) return Document(desc.name, desc.doc, name, doc, ctx, file);
         if (index < 0 || static_cast<UINT>(index) >= GetTypeInfoCount()) return TYPE_E_ELEMENTNOTFOUND;
         std::size_t i = static_cast<std::size_t>(index);
-        if (i < desc.interfaces.size()) return Document(desc.interfaces[i]->name, desc.interfaces[i]->doc, name, doc, ctx, file);
+        if (i < desc.interfaces.size())
+            return Document(desc.interfaces[i]->name, desc.interfaces[i]->doc, name, doc, ctx, file);
         const CoClassDesc& c = desc.coclasses[i - desc.interfaces.size()];
         return Document(c.name, c.doc, name, doc, ctx, file);
     }
@@ -510,7 +540,7 @@ public:
 
     static TYPEKIND KindOf(const InterfaceDesc& itf) {
         return itf.kind == InterfaceKind::DispInterface || itf.kind == InterfaceKind::Dual ? TKIND_DISPATCH
-                                                                                          : TKIND_INTERFACE;
+                                                                                           : TKIND_INTERFACE;
     }
     int IndexOf(REFGUID guid) const {
         for (std::size_t i = 0; i < desc.interfaces.size(); ++i)
@@ -694,7 +724,8 @@ HRESULT TableTypeInfo::GetIDsOfNames(LPOLESTR* names, UINT cNames, MEMBERID* ids
 
 HRESULT TableTypeInfo::GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) {
     if (memid == MEMBERID_NIL) {
-        if (const InterfaceDesc* itf = Interface()) return TableTypeLib::Document(itf->name, itf->doc, name, doc, ctx, file);
+        if (const InterfaceDesc* itf = Interface())
+            return TableTypeLib::Document(itf->name, itf->doc, name, doc, ctx, file);
         return TableTypeLib::Document(CoClass()->name, CoClass()->doc, name, doc, ctx, file);
     }
     if (const InterfaceDesc* itf = Interface())
@@ -824,6 +855,42 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
     return LoadTypeLib(wide.c_str(), pptlib);
 }
 
+namespace {
+
+// The keys of one registered version of a library (`key` is TypeLib\\{libid}\\<version>).
+bool WriteTypeLibKeys(const std::string& key, const std::string& lcid, const std::string& name, const std::string& path,
+                      const std::string& helpDir) {
+    return twr::reg::SetString(Hive::ClassesRoot, key, "", name) == ERROR_SUCCESS &&
+           twr::reg::SetString(Hive::ClassesRoot, key + "\\" + lcid + "\\win64", "", path) == ERROR_SUCCESS &&
+           twr::reg::SetString(Hive::ClassesRoot, key + "\\FLAGS", "", "0") == ERROR_SUCCESS &&
+           twr::reg::SetString(Hive::ClassesRoot, key + "\\HELPDIR", "", helpDir) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+namespace twr::com {
+
+HRESULT RegisterTypeLibKeys(REFGUID libid, WORD major, WORD minor, LCID lcid, const std::string& name,
+                            const std::string& path) {
+    const std::string key = "TypeLib\\" + GuidToString(libid) + "\\" + VersionText(major, minor);
+    return WriteTypeLibKeys(key, LcidText(lcid), name, path, std::filesystem::path(path).parent_path().string())
+               ? S_OK
+               : TYPE_E_REGISTRYACCESS;
+}
+
+HRESULT UnregisterTypeLibKeys(REFGUID libid, WORD major, WORD minor) {
+    const std::string root = "TypeLib\\" + GuidToString(libid);
+    const std::string key = root + "\\" + VersionText(major, minor);
+    if (!twr::reg::KeyExists(Hive::ClassesRoot, key)) return TYPE_E_REGISTRYACCESS;
+    if (twr::reg::DeleteTree(Hive::ClassesRoot, key) != ERROR_SUCCESS) return TYPE_E_REGISTRYACCESS;
+    std::vector<std::string> left;
+    if (twr::reg::EnumSubKeys(Hive::ClassesRoot, root, left) == ERROR_SUCCESS && left.empty())
+        twr::reg::DeleteTree(Hive::ClassesRoot, root);
+    return S_OK;
+}
+
+}  // namespace twr::com
+
 HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir) {
     if (!ptlib || !szFullPath) return E_INVALIDARG;
     TLIBATTR* attr = nullptr;
@@ -839,10 +906,7 @@ HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpD
     ptlib->GetDocumentation(-1, nullptr, &doc, nullptr, nullptr);
     std::string path = Utf16ToUtf8(szFullPath);
     std::string helpDir = szHelpDir ? Utf16ToUtf8(szHelpDir) : std::filesystem::path(path).parent_path().string();
-    bool ok = twr::reg::SetString(Hive::ClassesRoot, key, "", BstrToUtf8(doc)) == ERROR_SUCCESS &&
-              twr::reg::SetString(Hive::ClassesRoot, key + "\\" + lcid + "\\win64", "", path) == ERROR_SUCCESS &&
-              twr::reg::SetString(Hive::ClassesRoot, key + "\\FLAGS", "", "0") == ERROR_SUCCESS &&
-              twr::reg::SetString(Hive::ClassesRoot, key + "\\HELPDIR", "", helpDir) == ERROR_SUCCESS;
+    bool ok = WriteTypeLibKeys(key, lcid, BstrToUtf8(doc), path, helpDir);
     SysFreeString(doc);
     for (UINT i = 0; ok && i < ptlib->GetTypeInfoCount(); ++i) {
         TYPEKIND kind;
@@ -857,7 +921,8 @@ HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpD
         info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
         ok = twr::reg::SetString(Hive::ClassesRoot, ikey, "", BstrToUtf8(name)) == ERROR_SUCCESS &&
              twr::reg::SetString(Hive::ClassesRoot, ikey + "\\ProxyStubClsid", "", kAutomationProxy) == ERROR_SUCCESS &&
-             twr::reg::SetString(Hive::ClassesRoot, ikey + "\\ProxyStubClsid32", "", kAutomationProxy) == ERROR_SUCCESS &&
+             twr::reg::SetString(Hive::ClassesRoot, ikey + "\\ProxyStubClsid32", "", kAutomationProxy) ==
+                 ERROR_SUCCESS &&
              twr::reg::SetString(Hive::ClassesRoot, ikey + "\\TypeLib", "", libid) == ERROR_SUCCESS &&
              twr::reg::SetString(Hive::ClassesRoot, ikey + "\\TypeLib", "Version", version) == ERROR_SUCCESS;
         SysFreeString(name);
@@ -886,9 +951,5 @@ HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lc
             }
         }
     }
-    if (twr::reg::DeleteTree(Hive::ClassesRoot, key) != ERROR_SUCCESS) return TYPE_E_REGISTRYACCESS;
-    std::vector<std::string> left;
-    if (twr::reg::EnumSubKeys(Hive::ClassesRoot, root, left) == ERROR_SUCCESS && left.empty())
-        twr::reg::DeleteTree(Hive::ClassesRoot, root);
-    return S_OK;
+    return twr::com::UnregisterTypeLibKeys(libID, wVerMajor, wVerMinor);
 }

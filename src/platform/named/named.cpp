@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -825,6 +826,19 @@ void Clock::SleepFor(std::int64_t milliseconds) {
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int Clock::Poll(struct pollfd* descriptors, unsigned long count, std::int64_t milliseconds) {
+    if (milliseconds < 0) milliseconds = 0;
+    if (!stepped.load()) {
+        const int ms = static_cast<int>(std::min<std::int64_t>(milliseconds, INT_MAX));
+        const int n = poll(descriptors, count, ms);
+        return n < 0 && errno == EINTR ? 0 : n;  // the caller waits on for the rest of its time
+    }
+    const int n = poll(descriptors, count, milliseconds > 0 ? 1 : 0);
+    if (n != 0) return n;
+    SleepFor(std::min<std::int64_t>(milliseconds, 10));
+    return 0;
 }
 
 void UseSteppedClock() {

@@ -29,6 +29,8 @@
 
 #include "platform/wintypes.h"
 
+struct pollfd;
+
 namespace twr::named {
 
 // A wait without a time limit.
@@ -150,6 +152,10 @@ public:
     // Milliseconds on the steady clock.
     static std::int64_t Now();
     static void SleepFor(std::int64_t milliseconds);
+    // Waits up to `milliseconds` for one of the descriptors, as poll does (-1: a failure, 0: none
+    // ready). On the stepped clock it looks for a moment of real time, then advances Now by up
+    // to 10 ms, so a wait's bound passes at once while a peer that answers at once is still seen.
+    static int Poll(struct pollfd* descriptors, unsigned long count, std::int64_t milliseconds);
 };
 
 // Puts a stepped clock in place (starting at the real clock's Now), or the real one back.

@@ -15,6 +15,7 @@ inline constexpr int kRankPlatformCodePage = 120;
 inline constexpr int kRankPlatformDecimalSymbol = 121;
 inline constexpr int kRankPlatformRegistry = 130;
 inline constexpr int kRankPlatformNamed = 140;
+inline constexpr int kRankPlatformProcess = 150;
 inline constexpr int kRankOutside = 200;
 inline constexpr int kRankApp = 300;
 inline constexpr int kRankComm = 400;

@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/named/named.h"
 #include "platform/userdir/user_folder.h"
 
 namespace twr::winmsg {
@@ -70,7 +71,15 @@ std::string EntryName(HWND window) {
 
 std::string EndpointPath(const std::string& folder, pid_t pid) { return folder + "/p" + std::to_string(pid) + ".sock"; }
 
-bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+// A process that has ended but was not yet reaped by its parent (a zombie) counts as ended.
+bool ProcessAlive(pid_t pid) {
+    if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 struct Entry {
     HWND window = 0;
@@ -176,7 +185,7 @@ bool OpenEndpoint(const std::string& folder) {
     const mode_t old = umask(077);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     umask(old);
-    if (!bound || listen(fd, 16) != 0) {
+    if (!bound || listen(fd, SOMAXCONN) != 0) {
         close(fd);
         return false;
     }
@@ -267,7 +276,10 @@ bool ServeConnection(int fd) {
     return known;
 }
 
-int Connect(HWND window) {
+// Connects to the process of the window. With a deadline (on the clock of the named objects) the
+// connection is tried until then, so a process whose queue of connections is full (it never serves
+// them) cannot hold the caller; a deadline of now tries once.
+int Connect(HWND window, const std::int64_t* deadline = nullptr) {
     Entry entry;
     if (!FindEntry(window, entry)) return -1;
     const std::string path = EndpointPath(DirectoryFolder(), entry.pid);
@@ -275,11 +287,28 @@ int Connect(HWND window) {
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path) return -1;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (deadline ? SOCK_NONBLOCK : 0), 0);
     if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !PeerOfUser(fd, nullptr)) {
+    for (;;) {
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+        const std::int64_t left = deadline ? *deadline - named::Clock::Now() : 0;
+        if (!deadline || errno != EAGAIN || left <= 0) {
+            close(fd);
+            return -1;
+        }
+        named::Clock::Poll(nullptr, 0, std::min<std::int64_t>(left, 10));
+    }
+    if (!PeerOfUser(fd, nullptr)) {
         close(fd);
         return -1;
+    }
+    if (deadline) {
+        // Blocking again, but a write to a peer that never reads gives up at the deadline.
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::int64_t left = std::max<std::int64_t>(*deadline - named::Clock::Now(), 1);
+        timeval timeout{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
     return fd;
 }
@@ -397,14 +426,20 @@ HWND FindWindow(const std::string& title) {
     return 0;
 }
 
-bool SendMessageResult(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+namespace {
+
+// Sends a message and waits for its result, serving this process's own messages meanwhile;
+// without a deadline for as long as it takes, else until the deadline on the clock of the named
+// objects (a later answer is discarded with the connection).
+bool SendAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const std::int64_t* deadline,
+                 LRESULT* result) {
     if (result) *result = 0;
     if (S().windows.count(window)) {
         const LRESULT r = Dispatch(window, message, wParam, lParam);
         if (result) *result = r;
         return true;
     }
-    const int fd = Connect(window);
+    const int fd = Connect(window, deadline);
     if (fd < 0) return false;
     Frame frame;
     frame.kind = kSend;
@@ -415,12 +450,20 @@ bool SendMessageResult(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         close(fd);
         return false;
     }
-    // Wait for the answer, serving what is sent to this process's windows meanwhile.
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {S().listenFd, POLLIN, 0}};
-        const int n = poll(fds, S().listenFd >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR) continue;
+        const nfds_t count = S().listenFd >= 0 ? 2 : 1;
+        int n;
+        if (deadline) {
+            const std::int64_t left = *deadline - named::Clock::Now();
+            if (left <= 0) break;
+            n = named::Clock::Poll(fds, count, left);
+        } else {
+            n = poll(fds, count, -1);
+            if (n < 0 && errno == EINTR) continue;
+        }
         if (n < 0) break;
+        if (n == 0) continue;
         if (fds[0].revents != 0) {
             Frame reply;
             const bool ok = ReadAll(fd, &reply, sizeof reply) && reply.magic == kMagic && reply.kind == kReply;
@@ -435,6 +478,17 @@ bool SendMessageResult(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     return false;
 }
 
+}  // namespace
+
+bool SendMessageResult(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return SendAndWait(window, message, wParam, lParam, nullptr, result);
+}
+
+bool SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result) {
+    const std::int64_t deadline = named::Clock::Now() + timeoutMs;
+    return SendAndWait(window, message, wParam, lParam, &deadline, result);
+}
+
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     SendMessageResult(window, message, wParam, lParam, &result);
@@ -443,7 +497,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) return false;
-    const int fd = Connect(window);
+    // A post never waits: when the window's process serves nothing and its queue is full, it fails.
+    const std::int64_t now = named::Clock::Now();
+    const int fd = Connect(window, &now);
     if (fd < 0) return false;
     Frame frame;
     frame.kind = kPost;

@@ -76,7 +76,11 @@ HWND FindWindow(const std::string& title);
 // connection, or the peer is not of this user.
 bool SendMessageResult(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues a message for the window's process and returns without waiting (no WM_COPYDATA).
+// SendMessageResult with a bound: false when no answer came within `timeoutMs` (measured on the
+// clock of the named objects, twr::named::Clock); an answer that comes later is discarded.
+bool SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result);
+// Queues a message for the window's process and returns without waiting (no WM_COPYDATA); false
+// when that process serves nothing and its queue is full.
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Serves every message that has arrived; returns how many were dispatched.

@@ -162,6 +162,71 @@ TEST_F(Graph2RunTest, OneRecording) {
     EXPECT_NEAR(MarkOffsetFromSample(w, mark), 5, 1.5);
 }
 
+// Every entry of the time-base list records, over at least its ten divisions, and the record's
+// time axis is the amplifier's own: the same move, recorded from the same trigger, shows the same
+// speed at the same time after the trigger whatever the entry (within what the speed changes in
+// one sample period, at most 15 r/min per ms here).
+TEST_F(Graph2RunTest, EveryTimeBaseEntryRecordsOnItsOwnTimeAxis) {
+    graph2_frm& w = Open();
+    forms::ComboBox& box = *w.CmbXDiv[0];
+    ASSERT_GT(box.ListCount(), 1);
+    clsGraph2& g = *w.m_clsGraph2;
+    const double factor = vb::CDbl(GetAnaSigName(g, 0, -1, 0, 0, "", 4));
+    ASSERT_NE(factor, 0);
+    std::vector<std::pair<double, double>> reference;  // time after the trigger, speed
+    double shortest = 0;
+    for (int i = 0; i < box.ListCount(); ++i) {
+        const std::string entry = box.List(i);
+        SCOPED_TRACE(entry);
+        box.SetListIndex(i);
+        w.CmbXDiv_LostFocus(0);
+        ASSERT_EQ(g.TimeDev(), static_cast<std::int32_t>(vb::Val(entry)));
+        ASSERT_EQ(control->StartMoveProfile(0), S_OK);
+        ASSERT_EQ(control->RestartMotion(), S_OK);
+        Move();
+        w.BtnStart->Click();
+        ASSERT_TRUE(Shown().empty());
+        ASSERT_TRUE(g.GraphDataOK());
+        const std::int32_t n = g.BuffSize();
+        ASSERT_GT(n, 100);
+        const double period = g.TimeSum(1) - g.TimeSum(0);
+        const double span = g.TimeSum(n - 1) - g.TimeSum(0);
+        if (i == 0) shortest = period;
+        // At least the ten divisions; a longer period only where the shortest would not do.
+        EXPECT_GE(span + period, 10.0 * g.TimeDev());
+        if (period > shortest) {
+            EXPECT_LT((period - shortest) * (n - 1), 10.0 * g.TimeDev());
+        }
+        const int mark = n * 3 / 10;
+        int compared = 0;
+        for (int k = mark; k < n && g.TimeSum(k) - g.TimeSum(mark) <= 30; ++k) {
+            const double elapsed = g.TimeSum(k) - g.TimeSum(mark);
+            const double speed = g.ACh(0, k) / factor;
+            if (i == 0) {
+                reference.emplace_back(elapsed, speed);
+                continue;
+            }
+            // The reference speed at the same time after the trigger, between its two samples.
+            auto after = std::lower_bound(reference.begin(), reference.end(), std::make_pair(elapsed, -1e300));
+            ASSERT_NE(after, reference.end());
+            double expected = after->second;
+            if (after != reference.begin() && after->first > elapsed) {
+                const auto before = std::prev(after);
+                expected = before->second + (after->second - before->second) * (elapsed - before->first) /
+                                                (after->first - before->first);
+            }
+            EXPECT_NEAR(speed, expected, 15 * period + 2) << "at " << elapsed << " ms";
+            ++compared;
+        }
+        if (i > 0) {
+            EXPECT_GT(compared, 0);
+        }
+    }
+    ASSERT_FALSE(reference.empty());
+    // The move does change the speed over the compared time, so a wrong time axis shows.
+    EXPECT_GT(reference.back().second - reference.front().second, 150);
+}
+
 // A repeating trigger mode records until Stop (or until the mode is set back to 0); each cycle
 // adds one record to the history; Stop during the next recording brings the last one back.
 TEST_F(Graph2RunTest, RepeatsUntilStopOrModeZero) {

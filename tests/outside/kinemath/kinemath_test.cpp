@@ -65,8 +65,10 @@ TEST(KinemathLibrary, ExportsExactlyTheEntryListAndNeedsOnlyTheRunTime) {
     const std::string dynamic = Output("readelf -d " + ShellWord(TWR_KINEMATH_FILE));
     EXPECT_NE(dynamic.find("SYMBOLIC"), std::string::npos) << "linked with -Bsymbolic\n" << dynamic;
     // The C and C++ run-time libraries (and the sanitizers' in a sanitized build).
-    const std::set<std::string> runtime = {"libstdc++.so.6", "libm.so.6",     "libgcc_s.so.1",       "libc.so.6",
-                                           "libasan.so.8",   "libubsan.so.1", "ld-linux-x86-64.so.2"};
+    const std::set<std::string> runtime = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6", "libasan.so.8",
+                                           "libubsan.so.1", "ld-linux-x86-64.so.2",
+                                           // FFTW, the transform engine.
+                                           "libfftw3.so.3"};
     std::istringstream lines(dynamic);
     for (std::string line; std::getline(lines, line);) {
         const auto open = line.find("Shared library: [");

@@ -79,4 +79,58 @@ TEST(ServoRules, ReadingsAndGainMeanings) {
     EXPECT_EQ(servo::Overshoot(2.0, -5.0, -1), 2.0);  // behind the target of a backward move
 }
 
+TEST(ServoRules, ResponseLevelGainsFollowTheBandwidthCurve) {
+    // wv(L) = 20 x 1.175^(L - 1).
+    EXPECT_DOUBLE_EQ(servo::LevelBandwidth(1), 20.0);
+    EXPECT_NEAR(servo::LevelBandwidth(32), 2966.223426, 1e-6);
+    EXPECT_NEAR(servo::LevelBandwidth(12.5) / servo::LevelBandwidth(12), std::sqrt(1.175), 1e-12);
+    EXPECT_NEAR(servo::LevelModelGain(12), 14.735217, 1e-6);
+    EXPECT_NEAR(servo::LevelPositionGain(12), 29.470434, 1e-6);
+    EXPECT_NEAR(servo::LevelSpeedGain(12, 7), 825.172162, 1e-6);
+    EXPECT_NEAR(servo::LevelIntegralMs(12), 33.932313, 1e-6);
+}
+
+// The velocity-loop window's integer steps for a response level and a GD2, on the tables the
+// data generator builds from the level rule.
+struct TableGains {
+    std::int32_t r, vg2, g;
+    double vicMs;
+};
+
+TableGains GainsFromTables(int level, double gd2) {
+    const auto row = static_cast<int>(std::floor(63.5 * std::log10(1 + gd2) + 0.5));
+    const std::int32_t r = static_cast<std::int32_t>(servo::SvRespTableEntry(level));
+    const auto vg2Factor = static_cast<std::int32_t>(servo::SvGainVg2TableEntry(row));
+    const auto vicFactor = static_cast<std::int32_t>(servo::kSvGainVicTableEntry);
+    const std::int32_t vg2 = r * vg2Factor / 2048;  // a 32-bit product, truncated
+    const std::int32_t g = r * vicFactor / 65536;
+    const std::int32_t tenths = 100000 / (8 * g);
+    return {r, vg2, g, tenths / 10.0};
+}
+
+TEST(ServoRules, GainTablesReproduceTheLevelRuleInIntegers) {
+    struct Case {
+        double gd2;
+        int level;
+        TableGains expected;
+    };
+    const Case cases[] = {
+        {0, 1, {320, 20, 6, 208.3}},       {0, 12, {1886, 117, 36, 34.7}},      {0, 32, {47460, 2966, 926, 1.3}},
+        {9.2, 1, {320, 203, 6, 208.3}},    {9.2, 12, {1886, 1199, 36, 34.7}},   {9.2, 32, {47460, 30195, 926, 1.3}},
+        {99, 12, {1886, 11787, 36, 34.7}}, {99, 32, {47460, 296625, 926, 1.3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "GD2 " << c.gd2 << ", level " << c.level);
+        const TableGains t = GainsFromTables(c.level, c.gd2);
+        EXPECT_EQ(t.r, c.expected.r);
+        EXPECT_EQ(t.vg2, c.expected.vg2);
+        EXPECT_EQ(t.g, c.expected.g);
+        EXPECT_DOUBLE_EQ(t.vicMs, c.expected.vicMs);
+        // The same gains as the rule within the tables' rounding.
+        EXPECT_NEAR(t.vg2 / servo::LevelSpeedGain(c.level, 1 + c.gd2), 1.0, 0.01);
+    }
+    // The largest product stays within 32 bits.
+    EXPECT_LE(static_cast<double>(servo::SvRespTableEntry(32)) * servo::SvGainVg2TableEntry(127), 2147483647.0);
+}
+
 }  // namespace

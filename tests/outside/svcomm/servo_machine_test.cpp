@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <string>
 #include <vector>
 
 #include "outside/svcomm/servo_machine.h"
@@ -95,6 +97,65 @@ TEST(ServoMachineTest, TorqueLimitIsInPercentOfTheRatedTorque) {
         EXPECT_NEAR(highest, c.cap, 1e-9) << c.tlp;
         EXPECT_TRUE(machine.State().torqueLimit);
     }
+}
+
+// The gain in dB of a section at f Hz, by the test's own evaluation at z = e^(j 2 pi f T).
+double SectionGainDb(const kinemath::servo::Biquad& f, double hz) {
+    const std::complex<double> zi = std::polar(1.0, -2 * M_PI * hz * kControlPeriod);
+    const std::complex<double> h = (f.b0 + zi * (f.b1 + zi * f.b2)) / (1.0 + zi * (f.a1 + zi * f.a2));
+    return 20 * std::log10(std::abs(h));
+}
+
+// Where the section's gain crosses the half-power level between lo and hi Hz.
+double HalfPowerPoint(const kinemath::servo::Biquad& f, double lo, double hi) {
+    const double level = -10 * std::log10(2.0);
+    const bool aboveAtLo = SectionGainDb(f, lo) > level;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        ((SectionGainDb(f, mid) > level) == aboveAtLo ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+kinemath::servo::Biquad MachineNotch(double nh1, int nhq1) {
+    LoopGains g;
+    g.nh1 = nh1;
+    g.nhq1 = nhq1;
+    ServoMachine machine;
+    machine.Configure(RigidMotor(0), g);
+    EXPECT_TRUE(machine.NotchOn());
+    return machine.Notch();
+}
+
+TEST(ServoMachineTest, NotchCodesGiveTheDepthAndWidthOfTheServoLaws) {
+    const double depths[] = {-40, -14, -8, -4};
+    // -3 dB points of the deepest notch at 500 Hz, by width code.
+    const double low[] = {390.785, 346.970, 309.516, 277.627}, high[] = {639.336, 719.506, 805.688, 896.973};
+    for (int width = 0; width < 4; ++width)
+        for (int depth = 0; depth < 4; ++depth) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", depth " << depth);
+            const auto f = MachineNotch(500, (width << 8) | (depth << 4));
+            EXPECT_NEAR(SectionGainDb(f, 500), depths[depth], 0.01);
+            EXPECT_NEAR(SectionGainDb(f, 0), 0.0, 1e-9);
+            if (depth == 0) {
+                EXPECT_NEAR(HalfPowerPoint(f, 1, 500), low[width], 0.01);
+                EXPECT_NEAR(HalfPowerPoint(f, 500, 8999), high[width], 0.01);
+            }
+        }
+    // The codes read from a four-digit value and from a type-25 three-digit value.
+    for (const auto& [four, three] : {std::pair{"0230", "230"}, std::pair{"0310", "310"}}) {
+        const auto a = MachineNotch(700, std::stoi(four, nullptr, 16));
+        const auto b = MachineNotch(700, std::stoi(three, nullptr, 16));
+        EXPECT_EQ(a.b0, b.b0);
+        EXPECT_EQ(a.b2, b.b2);
+        EXPECT_EQ(a.a2, b.a2);
+        EXPECT_NE(a.b0, MachineNotch(700, 0).b0);
+    }
+    LoopGains off;
+    off.nh1 = 4500;
+    ServoMachine machine;
+    machine.Configure(RigidMotor(0), off);
+    EXPECT_FALSE(machine.NotchOn());
 }
 
 }  // namespace

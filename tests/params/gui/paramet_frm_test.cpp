@@ -231,6 +231,20 @@ TEST_F(ParametFrmTest, BeforeAFirstReadTheTablesBlockNamesTheTabs) {
     EXPECT_EQ(window->TabStrip1->TabCaption(4), "");  // PD is not in the block
 }
 
+// Started offline, the table holds no block word yet: the model's default block names the tabs.
+TEST_F(ParametFrmTest, WithNoBlockWordTheModelsDefaultBlockNamesTheTabs) {
+    CurrentBlockValue.clear();
+    app::ParamDataLoaded = false;
+    Table(19, 1).Value = std::string(10, ' ');
+    app::DefaultBlockSetting = "000C";
+    Open();
+    EXPECT_EQ(window->TabStrip1->TabCaption(1), TabCaptions[1]);
+    EXPECT_EQ(window->TabStrip1->TabCaption(2), TabCaptions[2]);
+    EXPECT_EQ(window->TabStrip1->TabCaption(3), TabCaptions[3]);
+    EXPECT_EQ(window->TabStrip1->TabCaption(4), "");  // PD is not in the block
+    window->Unload();
+}
+
 TEST_F(ParametFrmTest, OpensWithTheInstallationsFontAtSizeNine) {
     app::UiFontName = "Installed Face";
     Open();

@@ -68,9 +68,9 @@ TEST_F(ActivationTest, RegsvrWritesTheStandardEntriesAndRemovesThem) {
     r = Regsvr({"-u", "-s", ServerPath()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    for (const std::string& gone : {kWidgetKey, std::string(kWidgetProgId), std::string(kWidgetViProgId),
-                                    "TypeLib\\" + libid, "Interface\\" + GuidToString(ITestWidget::kIid),
-                                    "AppID\\" + GuidToString(CLSID_TestWidget)})
+    for (const std::string& gone :
+         {kWidgetKey, std::string(kWidgetProgId), std::string(kWidgetViProgId), "TypeLib\\" + libid,
+          "Interface\\" + GuidToString(ITestWidget::kIid), "AppID\\" + GuidToString(CLSID_TestWidget)})
         EXPECT_FALSE(twr::reg::KeyExists(Hive::ClassesRoot, gone)) << gone;
     EXPECT_TRUE(twr::reg::KeyExists(Hive::ClassesRoot, "CLSID"));
     EXPECT_TRUE(twr::reg::KeyExists(Hive::ClassesRoot, kGadgetViProgId));
@@ -96,12 +96,13 @@ TEST_F(ActivationTest, RegsvrReportsEachKindOfFailure) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    // The entry point itself fails: a registry that cannot be opened.
+    // The entry point itself fails: a registry that cannot be opened (its first step, the interface
+    // keys, fails with REGDB_E_WRITEREGDB).
     setenv("TWR_REGISTRY", "/proc/no-such-folder/registry.db", 1);
     auto r = Regsvr({ServerPath()});
     setenv("TWR_REGISTRY", registryFile.c_str(), 1);
     EXPECT_EQ(r.exitCode, 5);
-    EXPECT_NE(r.err.find("0x80040201"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("0x80040151"), std::string::npos) << r.err;
 }
 
 TEST_F(ActivationTest, CreatedByClassIdAndByProgIdAndCalledThroughTheVtable) {

@@ -72,6 +72,32 @@ constexpr double FeedForwardTorque(double ffcPercent, double motorInertia, doubl
     return ffcPercent / 100.0 * motorInertia * (1.0 + gd2) * modelAcceleration;
 }
 
+// ---- the response level: the gains the auto tuning, the gain search's limits, the simulation's
+// automatic gains and the velocity-loop window's gain tables give for a level 1..32
+
+// Target speed-loop bandwidth (rad/s) of a response level: 20 x 1.175^(L - 1), 20 rad/s at level 1,
+// about 2966 rad/s at level 32; fractional levels follow the same curve.
+constexpr double LevelBandwidth(double level) { return 20.0 * std::pow(1.175, level - 1.0); }
+// Model loop gain PG1 (rad/s) of a level.
+constexpr double LevelModelGain(double level) { return LevelBandwidth(level) / 8.0; }
+// Position loop gain PG2 (rad/s) of a level.
+constexpr double LevelPositionGain(double level) { return LevelBandwidth(level) / 4.0; }
+// VG2 (rad/s, referred to the motor inertia) of a level for a total-to-motor inertia ratio R
+// (1 + GD2): the speed loop then has the level's bandwidth on the total inertia.
+constexpr double LevelSpeedGain(double level, double inertiaRatio) { return LevelBandwidth(level) * inertiaRatio; }
+// VIC (ms) of a level.
+constexpr double LevelIntegralMs(double level) { return 4000.0 / LevelBandwidth(level); }
+
+// The velocity-loop window's gain tables, which reproduce the level rule in integer arithmetic:
+// VG2 = r x vg2Table / 2048 and VIC = (100000 / (8 g)) / 10 ms with g = r x vicTable / 65536.
+// r of a level ("svresptbl.dat", one line per level): 16 wv(L), rounded.
+constexpr long SvRespTableEntry(int level) { return std::lround(16.0 * LevelBandwidth(level)); }
+// The VG2 factor of inertia row j (63.5 x log10(1 + GD2), rounded; the same for every response
+// group): 128 x 10^(j / 63.5), rounded, so that VG2 = wv (1 + GD2).
+constexpr long SvGainVg2TableEntry(int row) { return std::lround(128.0 * std::pow(10.0, row / 63.5)); }
+// The VIC factor of every inertia row.
+inline constexpr long kSvGainVicTableEntry = 1280;
+
 // ---- the loops
 
 // The PI speed controller with a backward-rectangle integral:
@@ -167,6 +193,90 @@ struct CurrentLag {
         return torque;
     }
 };
+
+// ---- the filters of the speed loop: notches and low-pass on the torque reference
+
+// A second-order section (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) and its state; a
+// first-order section has b2 = a2 = 0. The default passes the input unchanged.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    void Reset() { x1 = x2 = y1 = y2 = 0; }
+    // Takes the coefficients of `f` and keeps this section's state.
+    void SetCoefficients(const Biquad& f) {
+        b0 = f.b0;
+        b1 = f.b1;
+        b2 = f.b2;
+        a1 = f.a1;
+        a2 = f.a2;
+    }
+    double Step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The notch codes: depth (position in the depth table) and width (position in the width table).
+inline constexpr int kNotchCodes = 4;
+// Depth at the centre frequency, dB.
+inline constexpr double kNotchDepthDb[kNotchCodes] = {-40.0, -14.0, -8.0, -4.0};
+// Damping of the notch's poles; the deepest notch is 3 dB down over twice this times the centre
+// frequency (0.5, 0.75, 1.0, 1.25 x f).
+inline constexpr double kNotchDamping[kNotchCodes] = {0.25, 0.375, 0.5, 0.625};
+
+// The codes in a notch form value (NHQ1, NHQ2): depth (value >> 4) AND 15, width (value >> 8) AND
+// 15, the third and second characters of four hexadecimal digits (the second and first of three).
+constexpr int NotchDepthCode(int formValue) { return (formValue >> 4) & 15; }
+constexpr int NotchWidthCode(int formValue) { return (formValue >> 8) & 15; }
+
+// The notch N(s) = (s^2 + 2 z k w0 s + w0^2) / (s^2 + 2 z w0 s + w0^2), z the width code's damping,
+// k = 10^(depth / 20), at freqHz, discretised at `period` by the bilinear transform with w0
+// pre-warped: the depth exactly at the centre, 1 at 0 Hz and at the Nyquist frequency. The codes
+// are 0..3 and freqHz lies below 1 / (2 period) (the callers check).
+inline Biquad NotchFilter(double freqHz, int widthCode, int depthCode, double period) {
+    const double z = kNotchDamping[widthCode];
+    const double k = std::pow(10.0, kNotchDepthDb[depthCode] / 20.0);
+    const double kk = 2.0 / period;
+    const double wa = kk * std::tan(kTwoPi * freqHz * period / 2.0);
+    const double a0 = kk * kk + 2 * z * wa * kk + wa * wa;
+    Biquad f;
+    f.b0 = (kk * kk + 2 * z * k * wa * kk + wa * wa) / a0;
+    f.b1 = 2 * (wa * wa - kk * kk) / a0;
+    f.b2 = (kk * kk - 2 * z * k * wa * kk + wa * wa) / a0;
+    f.a1 = f.b1;
+    f.a2 = (kk * kk - 2 * z * wa * kk + wa * wa) / a0;
+    return f;
+}
+
+// The first-order low-pass w / (s + w) (w rad/s, below pi / period), bilinear with w pre-warped.
+inline Biquad LowPassFilter(double w, double period) {
+    const double kk = 2.0 / period;
+    const double wa = kk * std::tan(w * period / 2.0);
+    Biquad f;
+    f.b0 = f.b1 = wa / (kk + wa);
+    f.a1 = (wa - kk) / (kk + wa);
+    return f;
+}
+
+// The automatic low-pass cut-off (rad/s): VG2 when 1 + GD2 >= 10, else 10 VG2 / (1 + GD2), kept
+// within 3141 .. 18000 rad/s; mode 1 when it was limited, else 0.
+inline constexpr double kLowPassMinCutoff = 3141.0;
+inline constexpr double kLowPassMaxCutoff = 18000.0;
+struct LowPassCutoff {
+    double w = 0;
+    int mode = 0;
+};
+constexpr LowPassCutoff AutoLowPassCutoff(double vg2, double gd2) {
+    const double w = 1.0 + gd2 >= 10.0 ? vg2 : vg2 * 10.0 / (1.0 + gd2);
+    if (w < kLowPassMinCutoff) return {kLowPassMinCutoff, 1};
+    if (w > kLowPassMaxCutoff) return {kLowPassMaxCutoff, 1};
+    return {w, 0};
+}
 
 // ---- the move evaluations
 

@@ -1,6 +1,8 @@
-// A small in-process server for the COM layer's tests: two classes, a dual interface with members
-// of every argument kind, an event interface and the four standard exports, built the way a real
-// server of the system is built on this layer.
+// A small in-process server for the COM layer's tests: three classes, a dual interface with
+// members of every argument kind, an event interface, a chain of three interface versions, and
+// the four standard exports, built the way a real server of the system is built on this layer.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/com/connection_point.h"
@@ -20,14 +22,17 @@ const InterfaceDesc& WidgetInterface() {
     static const InterfaceDesc desc =
         InterfaceBuilder("ITestWidget", I::kIid, InterfaceKind::Dual, "ITestWidget Interface")
             .Method("AddI2", 1, &I::AddI2, "[in] short a, [in] short b, [out, retval] short* sum")
-            .Method("Scale", 2, &I::Scale, "[in] long count, [in] float factor, [in] double offset, [out, retval] double* result")
+            .Method("Scale", 2, &I::Scale,
+                    "[in] long count, [in] float factor, [in] double offset, [out, retval] double* result")
             .Method("Greet", 3, &I::Greet, "[in] BSTR name, [in, out] BSTR* greeting, [out, retval] long* plRet")
             .Method("Negate", 4, &I::Negate, "[in] VARIANT_BOOL flag, [out, retval] VARIANT_BOOL* result")
             .Method("Describe", 5, &I::Describe, "[in] VARIANT value, [out, retval] BSTR* text")
             .Method("GetCounts", 6, &I::GetCounts,
-                    "[in, out] long* calls, [in, out] short* small, [in, out] VARIANT_BOOL* flag, [out, retval] long* plRet")
+                    "[in, out] long* calls, [in, out] short* small, [in, out] VARIANT_BOOL* flag, [out, retval] long* "
+                    "plRet")
             .Method("SumArray", 7, &I::SumArray, "[in] SAFEARRAY(long)* values, [out, retval] long* sum")
-            .Method("FillArray", 8, &I::FillArray, "[in] long count, [in, out] SAFEARRAY(long)* values, [out, retval] long* plRet")
+            .Method("FillArray", 8, &I::FillArray,
+                    "[in] long count, [in, out] SAFEARRAY(long)* values, [out, retval] long* plRet")
             .PropertyGet("Name", 9, &I::get_Name, "[out, retval] BSTR* value")
             .PropertyPut("Name", 9, &I::put_Name, "[in] BSTR value")
             .Method("Fire", 10, &I::Fire, "[in] long lEvent, [out, retval] long* plRet")
@@ -169,7 +174,8 @@ public:
     HRESULT SumArray(SAFEARRAY** values, LONG* sum) override {
         if (!values || !*values || !sum) return E_POINTER;
         VARTYPE vt;
-        if (FAILED(SafeArrayGetVartype(*values, &vt)) || vt != VT_I4 || SafeArrayGetDim(*values) != 1) return E_INVALIDARG;
+        if (FAILED(SafeArrayGetVartype(*values, &vt)) || vt != VT_I4 || SafeArrayGetDim(*values) != 1)
+            return E_INVALIDARG;
         LONG* data = nullptr;
         HRESULT hr = SafeArrayAccessData(*values, reinterpret_cast<void**>(&data));
         if (FAILED(hr)) return hr;
@@ -272,21 +278,101 @@ public:
 
 private:
     IUnknown* FindInterface(REFIID riid) override {
-        if (IsEqualIID(riid, ITestGadget::kIid) || IsEqualIID(riid, IID_IDispatch)) return static_cast<ITestGadget*>(this);
+        if (IsEqualIID(riid, ITestGadget::kIid) || IsEqualIID(riid, IID_IDispatch))
+            return static_cast<ITestGadget*>(this);
         return nullptr;
     }
 };
+
+// The chain class: one pointer to the newest version answers all three.
+class Chain final : public ObjectBase, public ITestChain3 {
+public:
+    explicit Chain(IUnknown* outer) : ObjectBase(module, outer) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return OuterQueryInterface(riid, ppv); }
+    ULONG AddRef() override { return OuterAddRef(); }
+    ULONG Release() override { return OuterRelease(); }
+
+    HRESULT Ping(LONG* value) override {
+        if (!value) return E_POINTER;
+        *value = 7;
+        return S_OK;
+    }
+    HRESULT Add(LONG a, LONG b, LONG* sum) override {
+        if (!sum) return E_POINTER;
+        *sum = a + b;
+        return S_OK;
+    }
+    HRESULT Echo(LPCWSTR text, LPWSTR* copy) override {
+        if (!text || !copy) return E_POINTER;
+        *copy = TaskMemString(text);
+        return *copy ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT Fill(LONG count, BYTE** block) override {
+        if (!block) return E_POINTER;
+        *block = nullptr;
+        if (count <= 0) return E_INVALIDARG;
+        auto* bytes = static_cast<BYTE*>(CoTaskMemAlloc(static_cast<std::size_t>(count)));
+        if (!bytes) return E_OUTOFMEMORY;
+        for (LONG i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(i);
+        *block = bytes;
+        return S_OK;
+    }
+
+private:
+    IUnknown* FindInterface(REFIID riid) override { return FindInterfaceIn(riid, {ChainEntry<ITestChain3>(this)}); }
+};
+
+ClassRegistration ChainRegistration() {
+    ClassRegistration r;
+    r.clsid = CLSID_TestChain;
+    r.description = "TestChain Class";
+    r.progId = kChainProgId;
+    r.versionIndependentProgId = kChainViProgId;
+    r.typeLib = GuidToString(LIBID_TestChainLib);
+    r.appId = true;
+    r.dllSurrogate = true;
+    return r;
+}
+
+struct OldChain {
+    const CLSID* clsid;
+    const char* progId;
+};
+constexpr OldChain kOldChains[] = {{&CLSID_TestChainOld1, kChainOld1ProgId}, {&CLSID_TestChainOld2, kChainOld2ProgId}};
+
+// The chain's standard entries and the keys of its older versions, created when absent and never
+// removed (they may belong to an older installation).
+RegistryScript ChainScript() {
+    RegistryScript script = ServerClassScript(ChainRegistration());
+    for (const OldChain& old : kOldChains) {
+        const unsigned flags = ScriptKey::kCreateIfAbsent | ScriptKey::kKeep;
+        script.Key(old.progId, "TestChain Class", flags);
+        script.Key(std::string(old.progId) + "\\CLSID", GuidToString(*old.clsid), flags);
+        script.Key("CLSID\\" + GuidToString(*old.clsid), "TestChain Class", flags);
+    }
+    return script;
+}
+
+const std::vector<InterfaceKey>& ChainInterfaces() {
+    static const std::vector<InterfaceKey> keys = {
+        {ITestChain1::kIid, "ITestChain1"}, {ITestChain2::kIid, "ITestChain2"}, {ITestChain3::kIid, "ITestChain3"}};
+    return keys;
+}
+
+std::string ModuleName() {
+    return std::filesystem::path(ModulePath(reinterpret_cast<const void*>(&ChainScript))).filename().string();
+}
 
 }  // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualCLSID(rclsid, CLSID_TestWidget)) return ClassFactory::Create(module, &Widget::Create, riid, ppv);
-    if (IsEqualCLSID(rclsid, CLSID_TestGadget)) return ClassFactory::Create(module, &CreateObject<Gadget>, riid, ppv);
-    return CLASS_E_CLASSNOTAVAILABLE;
+    return GetClassObjectFrom({{&CLSID_TestWidget, &Widget::Create},
+                               {&CLSID_TestGadget, &CreateObject<Gadget>},
+                               {&CLSID_TestChain, &CreateObject<Chain>}},
+                              module, rclsid, riid, ppv);
 }
 
 __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return module.CanUnloadNow(); }
@@ -297,23 +383,51 @@ __attribute__((visibility("default"))) HRESULT DllGetTypeLib(ITypeLib** pptlib) 
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     const std::string path = ModulePath(reinterpret_cast<const void*>(&DllRegisterServer));
-    HRESULT hr = RegisterServerClass(WidgetRegistration(), path);
+    HRESULT hr = RegisterInterfaceKeys(ChainInterfaces(), CLSID_TestChainProxy);
+    if (FAILED(hr)) return hr;
+    hr = RegisterServerClass(WidgetRegistration(), path);
     if (SUCCEEDED(hr)) hr = RegisterServerClass(GadgetRegistration(), path);
+    if (SUCCEEDED(hr)) hr = ApplyRegistryScript(ChainScript(), path);
     if (FAILED(hr)) return hr;
     ComPtr<ITypeLib> lib;
     hr = CreateTypeLib(Library(), lib.Out());
     if (FAILED(hr)) return hr;
     std::u16string widePath = Utf8ToUtf16(path);
-    return SUCCEEDED(RegisterTypeLib(lib.Get(), widePath.c_str(), nullptr)) ? S_OK : SELFREG_E_TYPELIB;
+    if (FAILED(RegisterTypeLib(lib.Get(), widePath.c_str(), nullptr))) return SELFREG_E_TYPELIB;
+    if (FAILED(RegisterTypeLibKeys(LIBID_TestChainLib, 1, 4, 0x409, "TwrTest Chain 1.4 Type Library", path)))
+        return SELFREG_E_TYPELIB;
+    // The older versions are created as the chain class.
+    for (const OldChain& old : kOldChains) {
+        const HRESULT r = CoTreatAsClass(*old.clsid, CLSID_TestChain);
+        if (FAILED(r))
+            ReportRegistrationMessage(ModuleName(),
+                                      "The old class " + GuidToString(*old.clsid) + "\ncould not be rerouted.");
+        hr |= r;
+    }
+    return hr;
 }
 
 __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
+    UnregisterInterfaceKeys(ChainInterfaces());
     HRESULT hr = UnregisterServerClass(WidgetRegistration());
     HRESULT hr2 = UnregisterServerClass(GadgetRegistration());
     HRESULT hr3 = UnRegisterTypeLib(LIBID_TestServerLib, 1, 0, 0x409, SYS_WIN64);
+    HRESULT hr4 = RemoveRegistryScript(ChainScript());
+    HRESULT hr5 = UnregisterTypeLibKeys(LIBID_TestChainLib, 1, 4);
     if (FAILED(hr)) return hr;
     if (FAILED(hr2)) return hr2;
-    return FAILED(hr3) ? SELFREG_E_TYPELIB : S_OK;
+    if (FAILED(hr4)) return hr4;
+    if (FAILED(hr3) || FAILED(hr5)) return SELFREG_E_TYPELIB;
+    // The older versions are no longer rerouted; a failure is shown and the others are still done.
+    for (const OldChain& old : kOldChains) {
+        const HRESULT r = CoTreatAsClass(*old.clsid, CLSID_NULL);
+        if (FAILED(r))
+            ReportRegistrationMessage(ModuleName(),
+                                      "The current version was removed,\nbut the rerouting of the old class " +
+                                          GuidToString(*old.clsid) + " could not be removed.");
+        hr |= r;
+    }
+    return hr;
 }
 
 }  // extern "C"

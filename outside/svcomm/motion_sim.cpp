@@ -426,8 +426,9 @@ void MotionSim::CatchUp() {
             if (!servoOn || axis.alarm) {
                 axis.jogRpm = 0;
             } else if (axis.jogRpm != jogTarget) {
-                const double step = axis.jogTcMs <= 0 ? std::abs(jogTarget - axis.jogRpm)
-                                                      : axis.model->motor.ratedSpeed / (axis.jogTcMs / 1000.0) * kControlPeriod;
+                const double step = axis.jogTcMs <= 0
+                                        ? std::abs(jogTarget - axis.jogRpm)
+                                        : axis.model->motor.ratedSpeed / (axis.jogTcMs / 1000.0) * kControlPeriod;
                 axis.jogRpm = jogTarget > axis.jogRpm ? std::min(jogTarget, axis.jogRpm + step)
                                                       : std::max(jogTarget, axis.jogRpm - step);
             }

@@ -202,7 +202,7 @@ private:
         LONG testInput = 0;
         LONG optionWord = 0;
         bool permission = true;
-        std::int64_t servoSince = -1;  // the tick the servo came on (-1: off)
+        std::int64_t servoSince = -1;      // the tick the servo came on (-1: off)
         double jogSpeed = 0, jogTcMs = 0;  // the JOG settings
         double jogRpm = 0;                 // the JOG command now, r/min (signed)
         // Motor-less operation: the ideal follower of the command in place of the motor.

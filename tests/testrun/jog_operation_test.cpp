@@ -30,9 +30,9 @@ TEST_F(JogOperationTest, ControlsFollowTheStatus) {
         bool stop, entries;
     };
     const Case cases[] = {
-        {"0000", true, true, false, true},   {"0000", false, true, false, true},
+        {"0000", true, true, false, true},         {"0000", false, true, false, true},
         {"0001", true, std::nullopt, true, false}, {"0001", false, false, true, false},
-        {"0003", true, false, false, false}, {"9999", false, false, false, false},
+        {"0003", true, false, false, false},       {"9999", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status) + (c.hold ? " hold" : " click"));
@@ -48,8 +48,8 @@ TEST_F(JogOperationTest, EachUnitHasItsLinkFlag) {
         std::int16_t hostMode, type, subKind;
         int slot;
     };
-    const Case cases[] = {{0, 20, 0, 0}, {0, 21, 3, 0}, {1, 21, 0, 0}, {2, 21, 1, 2}, {1, 21, 2, 3},
-                          {1, 21, 3, 5}, {2, 22, 0, 1}, {1, 24, 0, 4},  {1, 20, 0, -1}, {3, 21, 0, -1}};
+    const Case cases[] = {{0, 20, 0, 0}, {0, 21, 3, 0}, {1, 21, 0, 0}, {2, 21, 1, 2},  {1, 21, 2, 3},
+                          {1, 21, 3, 5}, {2, 22, 0, 1}, {1, 24, 0, 4}, {1, 20, 0, -1}, {3, 21, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hostMode << " " << c.type << "/" << c.subKind);
         app::HostStartMode = c.hostMode;

@@ -198,7 +198,9 @@ TEST_F(TestModeTest, TypeTwentyChecksTheFourthDigitOfItsParameter) {
         app::IsOnline = true;
         EXPECT_EQ(Enter().result, c.result);
         EXPECT_EQ(Shown(), c.shown);
-        if (c.shown[0] == "0077") EXPECT_EQ(ui.Requests().back().style, 0);
+        if (c.shown[0] == "0077") {
+            EXPECT_EQ(ui.Requests().back().style, 0);
+        }
     }
 }
 

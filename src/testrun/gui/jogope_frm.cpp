@@ -30,14 +30,13 @@ constexpr int kKeyF12 = 123;
 IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
 LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
 
-bool UnitWithStrokeInputs() {
-    return app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24;
-}
+bool UnitWithStrokeInputs() { return app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24; }
 
 }  // namespace
 
 jogope_frm::jogope_frm() : Form("jogope_frm", forms::FormKind::MdiChild) {
-    for (int i = 0; i < 8; ++i) Label1[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label1", i);
+    for (int i = 0; i < 8; ++i)
+        Label1[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label1", i);
     Text1 = std::make_unique<forms::TextBox>(*this, "Text1");
     Text2 = std::make_unique<forms::TextBox>(*this, "Text2");
     for (int i = 0; i < 2; ++i) {
@@ -149,7 +148,8 @@ void jogope_frm::Form_Load() {
             return;
         }
         SetCaption(FormTexts[1]);
-        for (int i = 0; i < 8; ++i) Label1[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(i + 2)]);
+        for (int i = 0; i < 8; ++i)
+            Label1[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(i + 2)]);
         Label4->SetCaption(FormTexts[10]);
         Command2[0]->SetCaption(FormTexts[11]);
         Command2[1]->SetCaption(FormTexts[12]);
@@ -389,7 +389,9 @@ void jogope_frm::Form_KeyDown(int& keyCode, int shift) {
 
 void jogope_frm::Form_QueryUnload(int& /*cancel*/, int /*unloadMode*/) {
     Timer2->SetEnabled(false);
-    if (app::IsOnline && TestEntered && Text1->Text() != "----") Motstop(1);
+    // A window that holds no test mode (its load failed, or the entry was refused because
+    // another test operation holds the amplifier) leaves the amplifier's input word alone.
+    if (app::IsOnline && TestEntered) Motstop(1);
 }
 
 void jogope_frm::Form_Unload(int& /*cancel*/) {
@@ -404,7 +406,7 @@ void jogope_frm::Form_Unload(int& /*cancel*/) {
     std::array<bool, 6> flags{};
     GetUnitLinkFlags(comm::DeviceLinkUp, true, app::IsOnline, true, flags);
     const int slot = TestWindowLinkSlot();
-    if (slot >= 0 && flags[static_cast<std::size_t>(slot)] && !CloseRequested && TestEntered) LeaveTestMode();
+    if (slot >= 0 && flags[static_cast<std::size_t>(slot)] && !CloseRequested) LeaveTestMode();
     if (!app::IsOnline && app::CurrentTestMode != 0) {
         app::IsOnline = false;
         comm::SelectCurrentConnection();

@@ -28,13 +28,13 @@ public:
     ~jogope_frm() override;
 
     std::unique_ptr<forms::Frame> Frame1;
-    std::unique_ptr<forms::TextBox> Text1;  // speed
-    std::unique_ptr<forms::TextBox> Text2;  // time constant
+    std::unique_ptr<forms::TextBox> Text1;                          // speed
+    std::unique_ptr<forms::TextBox> Text2;                          // time constant
     std::array<std::unique_ptr<forms::CommandButton>, 2> Command2;  // directions
     std::array<std::unique_ptr<forms::CommandButton>, 2> Command1;  // stop, close
-    std::unique_ptr<forms::CheckBox> Check1;  // hold mode
-    std::unique_ptr<forms::CheckBox> Check2;  // extra inputs
-    std::unique_ptr<forms::CheckBox> Check3;  // input-signal option
+    std::unique_ptr<forms::CheckBox> Check1;                        // hold mode
+    std::unique_ptr<forms::CheckBox> Check2;                        // extra inputs
+    std::unique_ptr<forms::CheckBox> Check3;                        // input-signal option
     std::array<std::unique_ptr<forms::Label>, 8> Label1;
     std::unique_ptr<forms::Label> Label4;
     std::unique_ptr<forms::Label> Label5;

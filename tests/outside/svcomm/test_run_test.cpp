@@ -211,15 +211,21 @@ TEST_F(TestRunTest, JogRampsAlongTheTimeConstant) {
     ASSERT_EQ(link->SetTC(1000), SV_OK);  // rated 3000 r/min in 1 s: 1500 r/min in 0.5 s
     ASSERT_EQ(link->SetDI(Bit(1) | Bit(4)), SV_OK);
     MotionSim& motion = amp->Motion();
+    // The motor follows the ramp a little behind (the loops' lag), at the ramp's slope:
+    // 3000 r/min per second, 750 r/min in a quarter second.
+    Pass(150, 50);
+    const double rising = motion.State().motorSpeed;
     Pass(250, 50);
-    EXPECT_NEAR(motion.State().motorSpeed, 750, 60);
+    EXPECT_NEAR(motion.State().motorSpeed - rising, 750, 60);
     EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0001");
-    Pass(750, 50);
+    Pass(600, 50);
     EXPECT_NEAR(motion.State().motorSpeed, 1500, 30);
     ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+    Pass(150, 50);
+    const double falling = motion.State().motorSpeed;
     Pass(250, 50);
-    EXPECT_NEAR(motion.State().motorSpeed, 750, 60);
-    Pass(500, 50);
+    EXPECT_NEAR(falling - motion.State().motorSpeed, 750, 60);
+    Pass(1000, 50);
     EXPECT_NEAR(motion.State().motorSpeed, 0, 5);
     EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0000");
     // Field 5 turns the other way.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -81,6 +82,7 @@ protected:
         Answer(1);  // the consent "0086"
         auto* w = dynamic_cast<jogope_frm*>(forms::ShowForm("jogope_frm"));
         EXPECT_NE(w, nullptr);
+        QApplication::setActiveWindow(w->Widget()->window());
         return *w;
     }
     // The calls of the test family since the last clear, with their arguments.
@@ -139,9 +141,9 @@ TEST_F(JogWindowTest, OpenedOfflineShowsPlaceholdersAndSendsNothing) {
         EXPECT_FALSE(entry->Enabled());
         EXPECT_EQ(entry->BackColor(), 12632256);
     }
-    for (forms::Control* c : std::initializer_list<forms::Control*>{w->Command2[0].get(), w->Command2[1].get(),
-                                                                    w->Command1[0].get(), w->Check1.get(),
-                                                                    w->Check2.get(), w->Check3.get()})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{w->Command2[0].get(), w->Command2[1].get(), w->Command1[0].get(),
+                                                w->Check1.get(), w->Check2.get(), w->Check3.get()})
         EXPECT_FALSE(c->Enabled()) << c->QualifiedName();
     EXPECT_TRUE(w->Command1[1]->Enabled());
     QTest::mouseClick(w->Command1[1]->Widget(), Qt::LeftButton);
@@ -163,8 +165,9 @@ TEST_F(JogWindowTest, HoldModeTurnsTheMotorWhileTheButtonIsDown) {
     ASSERT_EQ(control->ClearCallLog(), S_OK);
 
     // The servo comes on with the first word; hold button 0 for 2 s of the amplifier's clock.
+    // Type 21 keeps the extra inputs (fields 2 and 3) checked.
     Press(*w.Command2[0]);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"TestRun_SetSpeed(200)", "TestRun_SetTC(1000)", Word({1, 4})}));
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"TestRun_SetSpeed(200)", "TestRun_SetTC(1000)", Word({1, 2, 3, 4})}));
     EXPECT_FALSE(w.Command2[1]->Enabled());
     Poll(w, 40);
     EXPECT_EQ(Status(), "0001");
@@ -172,20 +175,21 @@ TEST_F(JogWindowTest, HoldModeTurnsTheMotorWhileTheButtonIsDown) {
     EXPECT_TRUE(w.Command2[0]->Enabled());  // hold mode: the held button stays
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     Release(*w.Command2[0]);
-    EXPECT_EQ(Writes(), std::vector<std::string>{Word({1})});
+    EXPECT_EQ(Writes(), std::vector<std::string>{Word({1, 2, 3})});
     Poll(w, 20);
     EXPECT_EQ(Status(), "0000");
     EXPECT_TRUE(w.Command2[1]->Enabled());
 
     // Button 1 the other way; a focus move away stops it too.
     Press(*w.Command2[1]);
-    EXPECT_EQ(Writes().back(), Word({1, 5}));
+    EXPECT_EQ(Writes().back(), Word({1, 2, 3, 5}));
+    EXPECT_TRUE(w.Command2[1]->Widget()->hasFocus());
     Poll(w, 20);
     EXPECT_EQ(Status(), "0001");
     ASSERT_EQ(control->ClearCallLog(), S_OK);
-    w.Text1->SetFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(Writes(), std::vector<std::string>{Word({1})});
+    QTest::keyClick(w.Command2[1]->Widget(), Qt::Key_Tab);
+    EXPECT_FALSE(w.Command2[1]->Widget()->hasFocus());
+    EXPECT_EQ(Writes(), std::vector<std::string>{Word({1, 2, 3})});
 }
 
 TEST_F(JogWindowTest, ClickModeRunsUntilStop) {
@@ -194,14 +198,14 @@ TEST_F(JogWindowTest, ClickModeRunsUntilStop) {
     QTest::mouseClick(w.Check1->Widget(), Qt::LeftButton);  // click mode
     ASSERT_EQ(w.Check1->Value(), 0);
     QTest::mouseClick(w.Command2[1]->Widget(), Qt::LeftButton);
-    EXPECT_EQ(Writes().back(), Word({1, 5}));
+    EXPECT_EQ(Writes().back(), Word({1, 2, 3, 5}));
     Poll(w, 20);
     EXPECT_EQ(Status(), "0001");
     EXPECT_FALSE(w.Command2[0]->Enabled());
     EXPECT_FALSE(w.Command2[1]->Enabled());
     EXPECT_TRUE(w.Command1[0]->Enabled());
     QTest::mouseClick(w.Command1[0]->Widget(), Qt::LeftButton);
-    EXPECT_EQ(Writes().back(), Word({1}));
+    EXPECT_EQ(Writes().back(), Word({1, 2, 3}));
     Poll(w, 20);
     EXPECT_EQ(Status(), "0000");
     EXPECT_TRUE(w.Command2[0]->Enabled());
@@ -212,7 +216,7 @@ TEST_F(JogWindowTest, EntriesAreCheckedBeforeAnythingIsSent) {
     Use(20);
     ASSERT_EQ(control->SetInputBits((LONG{1} << app::TestSignalBits[2]) | (LONG{1} << app::TestSignalBits[3])), S_OK);
     jogope_frm& w = OpenJog();
-    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Poll(w, 1);  // ready and still: Stop disabled
     struct Case {
         const char* speed;
         const char* time;
@@ -225,11 +229,14 @@ TEST_F(JogWindowTest, EntriesAreCheckedBeforeAnythingIsSent) {
         w.SpeedMax = 1000;
         w.Text1->SetText(c.speed);
         w.Text2->SetText(c.time);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
         Press(*w.Command2[0]);
-        Release(*w.Command2[0]);
         EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
+        EXPECT_TRUE(Writes().empty());
+        // The release of hold mode sends the stop word only.
+        Release(*w.Command2[0]);
+        EXPECT_EQ(Writes(), std::vector<std::string>{Word({1})});
     }
-    EXPECT_TRUE(Writes().empty() || Writes() == std::vector<std::string>{Word({1, 2, 3})});
     // Enter in an entry applies the check and sends nothing.
     ui.Clear();
     Answer(1);
@@ -243,6 +250,7 @@ TEST_F(JogWindowTest, EntriesAreCheckedBeforeAnythingIsSent) {
 
 TEST_F(JogWindowTest, ExtraInputsGoIntoEveryWord) {
     Use(20);
+    ASSERT_EQ(control->SetInputBits((LONG{1} << app::TestSignalBits[2]) | (LONG{1} << app::TestSignalBits[3])), S_OK);
     jogope_frm& w = OpenJog();
     ui.Clear();
     QTest::mouseClick(w.Check2->Widget(), Qt::LeftButton);
@@ -262,16 +270,16 @@ TEST_F(JogWindowTest, StatusDecidesWhatCanBeUsed) {
         jogope_frm& w = OpenJog();
         Poll(w, 1);
         if (subKind == 0) {
-            EXPECT_TRUE(w.Command2[0]->Enabled());  // "0000"
+            EXPECT_TRUE(w.Command2[0]->Enabled());         // "0000"
             ASSERT_EQ(control->HoldReadyStatus(1), S_OK);  // "0003"
             Poll(w, 1);
             EXPECT_TRUE(w.Check3->Enabled());
         } else {
             EXPECT_FALSE(w.Check3->Enabled());  // the ready status "0001": shown as "9999"
         }
-        for (forms::Control* c : std::initializer_list<forms::Control*>{w.Command2[0].get(), w.Command2[1].get(),
-                                                                        w.Command1[0].get(), w.Text1.get(),
-                                                                        w.Text2.get(), w.Check1.get()})
+        for (forms::Control* c :
+             std::initializer_list<forms::Control*>{w.Command2[0].get(), w.Command2[1].get(), w.Command1[0].get(),
+                                                    w.Text1.get(), w.Text2.get(), w.Check1.get()})
             EXPECT_FALSE(c->Enabled()) << c->QualifiedName();
         ASSERT_EQ(control->HoldReadyStatus(0), S_OK);
         w.Unload();
@@ -353,7 +361,16 @@ TEST_F(JogWindowTest, StrokeInputsAreUnlockedByTheChord) {
         (void)r;
         Poll(w, 6);
         ASSERT_TRUE(w.Command2[0]->Enabled());
-        QTest::keyClick(w.Text1->Widget(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        // Ctrl first, then Shift (Shift alone would check the option), then F12.
+        // (QTest presses Shift before Ctrl, so the events are sent as a person's hands give them.)
+        QWidget* keys = w.Text1->Widget();
+        const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+        for (auto [key, mods] : {std::pair{Qt::Key_Control, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                 std::pair{Qt::Key_Shift, both}, std::pair{Qt::Key_F12, both}}) {
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(keys, &press);
+        }
+        EXPECT_EQ(w.Check3->Value(), 0);
         EXPECT_TRUE(w.Check2->Enabled());
         EXPECT_TRUE(w.ExtraInputsUnlocked);
         w.Unload();
@@ -368,17 +385,18 @@ TEST_F(JogWindowTest, ACommandTableWithoutTheBlockClosesAtActivation) {
         std::function<void(std::vector<std::string>&)> edit;
     };
     const std::vector<std::string> original = text::ReadAllLines(table);
-    for (const Case& c : {Case{"no 2301", [](std::vector<std::string>& lines) {
-                               std::erase_if(lines, [](const std::string& l) { return l.rfind("23", 0) == 0; });
-                           }},
+    for (const Case& c : {Case{"no 2301",
+                               [](std::vector<std::string>& lines) {
+                                   std::erase_if(lines, [](const std::string& l) { return l.rfind("23", 0) == 0; });
+                               }},
                           Case{"seven records", [](std::vector<std::string>& lines) {
-                               for (std::size_t i = 0; i < lines.size(); ++i)
-                                   if (lines[i].rfind("2306", 0) == 0) {
-                                       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                    "2307 0C 07" + std::string(10, ' '));
-                                       break;
-                                   }
-                           }}}) {
+                                   for (std::size_t i = 0; i < lines.size(); ++i)
+                                       if (lines[i].rfind("2306", 0) == 0) {
+                                           lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                        "2307 0C 07" + std::string(10, ' '));
+                                           break;
+                                       }
+                               }}}) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> lines = original;
         c.edit(lines);
@@ -435,9 +453,8 @@ TEST_F(MotorLessTest, StartsModeThreeWhichOutlivesTheWindow) {
     // JOG refuses with the reason of mode 3.
     ui.Clear();
     Answer(1);
-    Answer(1);
     forms::ShowForm("jogope_frm");
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"0086", "0045"}));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0045"});
     EXPECT_EQ(forms::FindLoadedForm("jogope_frm"), nullptr);
     // A power cycle ends it: the next tick after the cycle enables the start again.
     ASSERT_EQ(control->PowerCycle(0), S_OK);

@@ -478,6 +478,32 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
         EXPECT_EQ(TuningParamTable[1][5], "PA19");
         EXPECT_EQ(TuningParamTable[2][5], "PA08");
         EXPECT_EQ(TuningParamTable[24][5], "PA01");
+        // Rows 3 to 40 name the parameter of their role; items that take a decimal part have one.
+        static const char* const kRoles[] = {"",      "",      "",      "PG1",   "PG2",  "FFC",  "VG2",  "VIC",  "GD2",
+                                             "NH1",   "NH2",   "LPF",   "GD2B",  "PG2B", "VG2B", "VICB", "CDP",  "CDL",
+                                             "CDT",   "PST",   "PFS",   "STA",   "STB",  "STC",  "STY",  "RSP",  "NHQ1",
+                                             "NHQ2",  "LPFS",  "FILT",  "VRFT",  "NHF3", "VRF1", "VRF2", "VRF3", "VRF4",
+                                             "VRF1B", "VRF2B", "VRF3B", "VRF4B", "OSC"};
+        for (int r = 3; r <= 40; ++r) {
+            SCOPED_TRACE(r);
+            const auto& row = TuningParamTable[static_cast<std::size_t>(r)];
+            const svcomm::GroupDef* g = s.model.FindGroup(std::stoi(row[4]));
+            ASSERT_NE(g, nullptr);
+            const svcomm::ParameterDef* p = g->Find(std::stoi(row[1]));
+            ASSERT_NE(p, nullptr);
+            std::string symbol = p->symbol;
+            symbol.erase(std::remove(symbol.begin(), symbol.end(), '*'), symbol.end());
+            EXPECT_EQ(symbol, kRoles[r]);
+            const bool decimals = r == 7 || r == 8 || r == 12 || r == 15 || (r >= 32 && r <= 39);
+            if (decimals) EXPECT_GT(p->decimals, 0);
+            if (decimals) EXPECT_NE(row[2].find('.'), std::string::npos) << row[2];
+        }
+        // The load inertia ratio as the loader gives its columns.
+        const auto& gd2 = TuningParamTable[8];
+        EXPECT_EQ(gd2[2], "0.0");
+        EXPECT_EQ(gd2[3], "300.0");
+        EXPECT_EQ(gd2[7], "7.0");
+        EXPECT_FALSE(gd2[6].empty());
         const auto& row41 = TuningParamTable[41];
         const svcomm::GroupDef* group = s.model.FindGroup(std::stoi(row41[4]));
         ASSERT_NE(group, nullptr);

@@ -1628,6 +1628,20 @@ LONG LinkSession::SetDI(LONG bits) {
     return amp_.Motion().SetTestInput(Station(), bits);
 }
 
+LONG LinkSession::SetSpeed(LONG speed) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (speed < 0) return SV_BAD_ARGUMENT;
+    if (speed > Model().testRun.maxSpeed) return SV_TEST_LIMIT;
+    return amp_.Motion().SetJogSpeed(Station(), static_cast<double>(speed));
+}
+
+LONG LinkSession::SetTC(LONG timeConstant) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (timeConstant < 0) return SV_BAD_ARGUMENT;
+    if (timeConstant > Model().testRun.maxTimeConstant) return SV_TEST_LIMIT;
+    return amp_.Motion().SetJogTimeConstant(Station(), static_cast<double>(timeConstant));
+}
+
 LONG LinkSession::GetPositionMode(LONG& mode) const {
     if (LONG r = Ready(); r < 0) return r;
     mode = amp_.Motion().PositionMode(Model());

@@ -608,6 +608,9 @@ public:
     LONG GetMaxTC(LONG& timeConstant) const;
     LONG Refresh() const;
     LONG SetDI(LONG bits);
+    // The JOG speed (r/min) and time constant (ms); SV_TEST_LIMIT above the description's maxima.
+    LONG SetSpeed(LONG speed);
+    LONG SetTC(LONG timeConstant);
     LONG GetPositionMode(LONG& mode) const;
     // PointTable_GetBlockSize: type 4096 the number of points.
     LONG GetBlockSize(LONG type, LONG& size) const;

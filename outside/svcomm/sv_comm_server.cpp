@@ -702,6 +702,8 @@ public:
     }
     LONG Do_TestRun_Refresh(End) { return session_.Refresh(); }
     LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
+    LONG Do_TestRun_SetSpeed(LONG lSpeed, End) { return session_.SetSpeed(lSpeed); }
+    LONG Do_TestRun_SetTC(LONG lTc, End) { return session_.SetTC(lTc); }
     LONG Do_TestRun_GetPositionMode(LONG* plMode, End) {
         return OutValue(plMode, [&](LONG& v) { return session_.GetPositionMode(v); });
     }

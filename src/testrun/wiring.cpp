@@ -4,6 +4,8 @@
 
 #include "app/gui/window_in_host_mode.h"
 #include "platform/forms/form.h"
+#include "testrun/gui/jogope_frm.h"
+#include "testrun/gui/motor_frm.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -13,6 +15,8 @@ namespace twr::testrun {
 void Wire() {
     WireModelTableRoutines();
     forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
+    forms::RegisterFormType("jogope_frm", [] { return std::make_unique<jogope_frm>(); });
+    forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });
     Hooks().isFormLoaded = [](const std::string& name) { return forms::FindLoadedForm(name) != nullptr; };
     Hooks().isFormOpenInHostMode = [](const std::string& name) { return app::IsFormOpenInHostMode(name); };
     Hooks().isFormUnloading = [](const std::string& name) {

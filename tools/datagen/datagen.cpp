@@ -781,7 +781,8 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 }
 
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
-// of the parameter list (80), the test-operation selector (90), the system settings (210), the multi-axis system list
+// of the parameter list (80), the test-operation selector (90), the system settings (210), the
+// JOG and motor-less operation windows (260, 264), the multi-axis system list
 // (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
 // with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
@@ -809,6 +810,19 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
                       "operation or step feed. The selector closes and opens the window of the operation. An "
                       "operation the amplifier model does not offer cannot be chosen.</p>");
+        page += Topic(260, "JOG operation",
+                      "<p>The amplifier is switched into JOG test operation while the window is open. Enter "
+                      "the motor speed and the time constant, then hold a direction button down to turn the "
+                      "motor and release it to stop (hold mode), or click a direction button to start and "
+                      "Stop to stop (click mode). Shift checks the input-signal option.</p>\n"
+                      "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
+                      "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
+                      "buttons can be used to unlock it.</p>");
+        page += Topic(264, "Motor-less operation",
+                      "<p>Start switches the amplifier into motor-less operation: it runs its loops without "
+                      "a motor, following the controller's command ideally. The operation stays on after the "
+                      "window closes, until the amplifier is switched off and on; the other test operations "
+                      "cannot start meanwhile.</p>");
         page += Topic(210, "System settings",
                       "<p>Choose the amplifier model, the connection and the station here. The settings are "
                       "saved and the program connects again when you accept them.</p>");

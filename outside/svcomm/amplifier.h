@@ -347,7 +347,8 @@ public:
     // Station -1 is the offline links' table, which no file keeps.
     using PointValues = std::array<std::int64_t, kPointColumns>;
     PointValues PointRow(LONG station, const ModelDescription& model, int point) const;
-    void WritePoints(LONG station, const ModelDescription& model, const std::map<std::pair<int, int>, std::int64_t>& cells);
+    void WritePoints(LONG station, const ModelDescription& model,
+                     const std::map<std::pair<int, int>, std::int64_t>& cells);
     // The decimals of positions: the scale parameter's last hexadecimal digit is the list index
     // of kPointScales.
     int PointDecimals(const StoreTarget& where, const ModelDescription& model) const;

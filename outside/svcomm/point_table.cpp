@@ -51,6 +51,7 @@ std::vector<std::pair<LONG, int>> ColumnTypes(const ModelDescription& m) {
 }  // namespace
 
 std::optional<std::int64_t> ParsePointText(const std::string& text, bool scaled, int decimals) {
+    if (!scaled) decimals = 0;
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -169,7 +170,8 @@ void SimulatedAmplifier::AdoptPoints(const nlohmann::json& tables, LONG except) 
             auto& table = byType[std::atoi(typeText.c_str())];
             for (const auto& [pointText, values] : rows.items()) {
                 const int point = std::atoi(pointText.c_str());
-                if (point < 1 || point > kMaxPoints + 1 || !values.is_array() || values.size() != kPointColumns) continue;
+                if (point < 1 || point > kMaxPoints + 1 || !values.is_array() || values.size() != kPointColumns)
+                    continue;
                 PointValues row{};
                 bool good = true;
                 for (std::size_t c = 0; c < kPointColumns; ++c) {
@@ -224,7 +226,7 @@ LONG LinkSession::FetchPoints(int column, LONG first, LONG last) {
         const auto row = amp_.PointRow(station, m, static_cast<int>(p));
         const std::int64_t value = row[static_cast<std::size_t>(column - 1)];
         pointBlocks_[{column, static_cast<int>(p)}] = {FormatPointValue(value, Scaled(column), decimals),
-                                                      amp_.PointWarning(m, static_cast<int>(p), column)};
+                                                       amp_.PointWarning(m, static_cast<int>(p), column)};
     }
     return SV_OK;
 }

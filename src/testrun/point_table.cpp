@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/hook_list.h"
 #include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/value_text.h"
-#include "app/hook_list.h"
-#include "testrun/hooks.h"
-#include "testrun/point_transfer.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_number.h"
+#include "testrun/hooks.h"
+#include "testrun/point_transfer.h"
 
 namespace twr::testrun {
 

@@ -265,9 +265,7 @@ LONG Allposwrite(PointTableView& view) {
         if (!StmMatchesAmplifier(view)) return 0;
         const std::string servo = params::GetServoOnState(1);
         if (servo.empty()) return 0;
-        if (servo == "1" &&
-            app::ShowMessage("0202", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk)
-            return 0;
+        if (servo == "1" && app::ShowMessage("0202", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return 0;
         std::vector<int> differing;
         const int rows = view.Rows();
         const int cols = view.Cols();

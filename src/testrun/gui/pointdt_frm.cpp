@@ -10,12 +10,13 @@
 #include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/value_text.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
-#include "platform/text/line_file.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/point_table.h"
 
@@ -72,7 +73,9 @@ PointDt_frm::PointDt_frm() : Form("PointDt_frm", forms::FormKind::MdiChild) {
     top += kButtonHeight + kGap;
     VSFlexGrid1 = std::make_unique<forms::FlexGrid>(*this, "VSFlexGrid1");
     VSFlexGrid1->Move(kGap, top, 6 * (kButtonWidth + kGap) + 1440, 4200);
-    VSFlexGrid1->EnterCell = [this] { SavedCellText = VSFlexGrid1->TextMatrix(VSFlexGrid1->Row(), VSFlexGrid1->Col()); };
+    VSFlexGrid1->EnterCell = [this] {
+        SavedCellText = VSFlexGrid1->TextMatrix(VSFlexGrid1->Row(), VSFlexGrid1->Col());
+    };
     VSFlexGrid1->KeyDown = [this](int& keyCode, int) {
         if (keyCode == 27 && VSFlexGrid1->Editing()) VSFlexGrid1->SetEditText(SavedCellText);
     };
@@ -110,7 +113,8 @@ void PointDt_frm::Form_Load() {
         VSFlexGrid1->SetRows(std::max<int>(PointCount, 1) + 1);
         SetCaption(FormTexts[1]);
         Label1[0]->SetCaption(FormTexts[3]);
-        for (int i = 0; i < 4; ++i) Command1[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(5 + i)]);
+        for (int i = 0; i < 4; ++i)
+            Command1[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(5 + i)]);
         Command2[0]->SetCaption(FormTexts[9]);
         Command2[1]->SetCaption(FormTexts[10]);
         Label2[0]->SetCaption(FormTexts[20]);

@@ -37,6 +37,8 @@ inline std::string PointTemplatePosition(int point) { return std::to_string(poin
 // The scale parameter's last digit is the list index.
 inline constexpr std::array<std::pair<const char*, int>, 4> kPointScales = {
     {{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}};
+// The editor's range tables take list index 3 as the unscaled one.
+static_assert(kPointScales.size() == 4 && kPointScales[3].second == 0, "four scales, the code-0 one last");
 
 // The grid column (1 to 8) of a point-table block type; 0 for any other type. Column 7 is block
 // type 2, on amplifier type 25 8192; column 8 (type 25 only) 16384.

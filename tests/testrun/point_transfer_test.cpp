@@ -63,7 +63,7 @@ protected:
         CommFixture::SetUp();
         OpenSimulatedLink();
         app::AmplifierType = 20;
-        app::PointTableIndexEntry = {20, 0, 8, 7, "0", "1", "PntTmpT20.dat", "PntRngT20.dat", "PntStmT20.dat"};
+        app::PointTableIndexEntry = {20, 0, 8, 7, "0", "1", "PntTmp20.dat", "PntRng20.dat", "PntStm20.dat"};
         PointColumnHeaders = {"No.", "Position"};
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
         Answers({});

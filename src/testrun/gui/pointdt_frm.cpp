@@ -73,11 +73,13 @@ PointDt_frm::PointDt_frm() : Form("PointDt_frm", forms::FormKind::MdiChild) {
     top += kButtonHeight + kGap;
     VSFlexGrid1 = std::make_unique<forms::FlexGrid>(*this, "VSFlexGrid1");
     VSFlexGrid1->Move(kGap, top, 6 * (kButtonWidth + kGap) + 1440, 4200);
-    VSFlexGrid1->EnterCell = [this] {
-        SavedCellText = VSFlexGrid1->TextMatrix(VSFlexGrid1->Row(), VSFlexGrid1->Col());
-    };
-    VSFlexGrid1->KeyDown = [this](int& keyCode, int) {
-        if (keyCode == 27 && VSFlexGrid1->Editing()) VSFlexGrid1->SetEditText(SavedCellText);
+    // Editing starts with a double click or a typed character, which the edit box then holds;
+    // Escape in the box ends it with the text the cell had when it started.
+    VSFlexGrid1->DblClick = [this] { StartEdit(""); };
+    VSFlexGrid1->KeyPress = [this](int& keyAscii) {
+        if (keyAscii < 32 || keyAscii > 126) return;
+        StartEdit(std::string(1, static_cast<char>(keyAscii)));
+        keyAscii = 0;
     };
     VSFlexGrid1->ValidateEdit = [this](int row, int col, bool& cancel) {
         std::string text = VSFlexGrid1->EditText();
@@ -231,6 +233,12 @@ void PointDt_frm::Command3_Click() {
 }
 
 void PointDt_frm::Combo1_Click() { RescalePositions(*this); }
+
+void PointDt_frm::StartEdit(const std::string& typed) {
+    SavedCellText = VSFlexGrid1->Text();
+    VSFlexGrid1->EditCell();
+    if (VSFlexGrid1->Editing() && !typed.empty()) VSFlexGrid1->SetEditText(typed);
+}
 
 int PointDt_frm::Rows() const { return VSFlexGrid1->Rows(); }
 int PointDt_frm::Cols() const { return VSFlexGrid1->Cols(); }

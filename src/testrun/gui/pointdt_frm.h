@@ -44,6 +44,8 @@ public:
     bool OpPntSTM();
     void Combo1_Click();
     void Command3_Click();
+    // Opens the cell editor at the cursor (with a typed character in it), keeping the cell's text.
+    void StartEdit(const std::string& typed);
 
     // PointTableView
     int Rows() const override;

@@ -20,6 +20,7 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/link_wiring.h"
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
 #include "outside/svcomm/sv_interfaces.h"

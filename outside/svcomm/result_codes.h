@@ -42,5 +42,7 @@ constexpr LONG SV_POINT_NOT_READ = static_cast<LONG>(0x80090101);  // a point bl
 constexpr LONG SV_POINT_FORMAT = static_cast<LONG>(0x80090102);  // the point text is not a number of the column's form
 constexpr LONG SV_POINT_RANGE = static_cast<LONG>(0x80090103);   // the point value lies outside the column's range
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
+constexpr LONG SV_UNIT_NOT_FITTED =
+    static_cast<LONG>(0x80060102);  // no extension unit of that type code is fitted (its option card)
 
 }  // namespace twr::svcomm

@@ -145,6 +145,11 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetPointWarning(LONG point, LONG column, LONG bits) = 0;
     virtual HRESULT HoldWriteStatus(LONG hold) = 0;
 
+    // The option card the amplifier reports (System_GetOptionCardType) and with it the extension
+    // unit that answers the I/O signal requests: a card name, "" for none, null for the model's
+    // own "optionCard" again.
+    virtual HRESULT FitOptionCard(LPCOLESTR card) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

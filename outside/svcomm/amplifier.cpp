@@ -852,6 +852,7 @@ void SimulatedAmplifier::LoadState() {
     }
     AdoptState((*doc)["stations"]);
     if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
+    if (doc->contains("pointTables")) AdoptPoints(doc->at("pointTables"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -1740,6 +1741,14 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_OK;
         }
         return SV_COMMAND_UNKNOWN;
+    }
+    if (command == "00" && Upper(dataNo) == "1E") {
+        // The write status: "...1" while the amplifier refuses point-table and program writes
+        // (held by the control, or a positioning operation running).
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        const int mode = motion.TestMode(Station());
+        receive = amp_.WriteStatusHeld() || mode == 2 || mode == 5 ? "0001" : "0000";
+        return SV_OK;
     }
     if (is("testStatus")) {
         if (!frame(0, 4)) return SV_COMMAND_FRAME;

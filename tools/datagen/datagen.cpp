@@ -11,6 +11,7 @@
 
 #include "kinemath/servo_rules.h"
 #include "outside/svcomm/model_json.h"
+#include "outside/svcomm/point_table.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 
@@ -728,33 +729,21 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     // Point-table template, the ranges of its columns and the position scales.
     std::string points;
     for (int p = 1; p <= s.pointTable.points; ++p) {
-        std::string line = Right(std::to_string(p), 4) + Right(std::to_string(p * 100) + ".000", 12);
-        const std::array<std::string, 7> columns = {"1000", "100", "100", "0", "0", "0", "0"};
-        for (int c = 0; c < s.pointTable.columns - 1; ++c) line += Right(columns[static_cast<std::size_t>(c)], 7);
+        std::string line = Right(std::to_string(p), 4) + Right(svcomm::PointTemplatePosition(p), 12);
+        for (int c = 0; c < s.pointTable.columns - 1; ++c)
+            line += Right(svcomm::kPointTemplateColumns[static_cast<std::size_t>(c)], 7);
         points += line + "\r\n";
     }
     WriteFile(dir / n.pointTemplate, points);
     std::string ranges;
-    const std::array<std::pair<const char*, const char*>, 8> columnRanges = {{{"-999999999", "999999999"},
-                                                                              {"0", "65535"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "3"},
-                                                                              {"0", "99"},
-                                                                              {"-999999999", "999999999"}}};
     for (int c = 0; c < s.pointTable.columns; ++c) {
-        AppendRecord(ranges,
-                     "  " + Left(columnRanges[static_cast<std::size_t>(c)].first, 10) +
-                         Left(columnRanges[static_cast<std::size_t>(c)].second, 10),
-                     24);
+        const auto [min, max] = svcomm::kPointColumnRanges[static_cast<std::size_t>(c)];
+        AppendRecord(ranges, "  " + Left(std::to_string(min), 10) + Left(std::to_string(max), 10), 24);
     }
     WriteFile(dir / n.pointRange, ranges);
     std::string stm;
-    for (const auto& [label, code] :
-         std::array<std::pair<const char*, int>, 4>{{{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}}) {
+    for (const auto& [label, code] : svcomm::kPointScales)
         AppendRecord(stm, "  " + Left(label, 9) + std::to_string(code), 14);
-    }
     WriteFile(dir / n.stmList, stm);
 }
 

@@ -4,7 +4,6 @@
 // the reference is the same point-table operations called directly on the simulated amplifier's
 // link object, each with the transfer time a real link needs for one request and its answer.
 // The figure is the ratio subject / reference.
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -17,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_installation.h"
+
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -27,7 +28,6 @@
 #include "outside/svcomm/sv_sim_control.h"
 #include "platform/com/oleauto.h"
 #include "platform/forms/scripted_ui.h"
-#include "platform/installation/installation.h"
 #include "platform/text/decimal_symbol.h"
 #include "testrun/point_table.h"
 #include "testrun/point_transfer.h"
@@ -59,34 +59,12 @@ struct RecordingView : testrun::PointTableView {
     void LetEventsRun() override { ++events; }
 };
 
-struct Installation {
-    fs::path dir;
-    fs::path data;
+struct Installation : bench::TempInstallation {
     std::map<int, svcomm::ModelDescription> models;
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
 
     Installation() {
-        std::string tmpl = (fs::temp_directory_path() / "twr-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        setenv("TWR_REGISTRY", (dir / "registry.db").c_str(), 1);
-        setenv("TWR_SVCOMM_STATE", "", 1);  // nothing written to disk while measuring
-        data = dir / "data";
-        fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
-        setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
-        install::InstallationSettings settings;
-        settings.dataFolder = data.string();
-        settings.logFolder = (dir / "log").string();
-        fs::create_directories(dir / "log");
-        if (install::WriteInstallation(settings) != 0) std::abort();
-        if (FAILED(CoInitialize(nullptr))) std::abort();
-        for (const char* library : {"SvCommServer", "TsSvAut297"}) {
-            const std::string path = std::string(TWR_BENCH_BUILD_DIR) + "/lib/lib" + library + ".so";
-            void* h = dlopen(path.c_str(), RTLD_NOW);
-            auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
-            if (!entry || FAILED(entry())) std::abort();
-        }
         models = svcomm::LoadModelFolder(data / "models");
         for (int i = 0; i < 10; ++i) ui.PushButton(1);
         scoped = std::make_unique<forms::ScopedUi>(ui);
@@ -94,9 +72,6 @@ struct Installation {
     ~Installation() {
         comm::ResetCommState();
         scoped.reset();
-        CoUninitialize();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -113,15 +88,9 @@ Installation& Setup() {
 void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::DataFolder = in.data.string() + "/";
-    app::IsOnline = true;
+    in.OpenProgramLink(kSystemCode);
     app::AmplifierType = kType;
     text::SetLocaleDecimalSymbol(".");
-    LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(kSystemCode, 1, &ret);
-    comm::OfflineComm->Open(kSystemCode, 2, &ret);
-    comm::SelectCurrentConnection();
     RecordingView view;
     if (testrun::Allposread(view) != -1 || testrun::PointCount != kPoints) {
         state.SkipWithError("read all failed");

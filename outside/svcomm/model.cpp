@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -168,8 +169,10 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         c.ratedSpeed = o.value("ratedSpeed", c.ratedSpeed);
         c.pulsesPerRev = o.value("pulsesPerRev", c.pulsesPerRev);
         c.currentLagMs = o.value("currentLagMs", c.currentLagMs);
+        c.gravityTorque = o.value("gravityTorque", c.gravityTorque);
         if (c.inertia <= 0 || c.loadRatio < 0 || c.resonanceHz <= 0 || c.damping < 0 || c.ratedTorque <= 0 ||
-            c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.pulsesPerRev <= 0 || c.currentLagMs <= 0)
+            c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.pulsesPerRev <= 0 || c.currentLagMs <= 0 ||
+            std::abs(c.gravityTorque) > c.maxTorque)
             throw ModelError("motor constants out of range");
     }
     field = "monitor";

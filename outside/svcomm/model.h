@@ -101,6 +101,7 @@ struct PlantMotor {
     double ratedSpeed = 3000.0;       // r/min
     int pulsesPerRev = 262144;        // encoder pulses per revolution
     double currentLagMs = 0.1;        // time constant of the current loop
+    double gravityTorque = 0;         // N m a vertical axis's load puts on the motor (0: horizontal)
 };
 
 // The sampling monitor ("monitor" of a description).

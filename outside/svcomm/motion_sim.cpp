@@ -53,6 +53,8 @@ void MotionSim::Reset() {
     boardArmed_ = false;
     pointCount_ = -1;
     positionMode_ = -1;
+    analyzerHold_ = false;
+    analyzerFailAt_ = -1;
     callLogOn_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
@@ -67,6 +69,7 @@ void MotionSim::Restart() {
         axis->machine.Reset();
         axis->moveTicks = 0;
         axis->movePosition = 0;
+        axis->analyzer.Fail();
         if (axis->monitor) axis->monitor->Stop();
     }
 }
@@ -121,11 +124,14 @@ double MotionSim::TimeMs() {
 void MotionSim::LogCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
-    // The guarded frames: the protected-area frames ("85") and the motion board's arming write.
+    // The guarded frames: the protected-area frames ("85"), the motion board's arming write and the
+    // random excitation's arming.
     auto guarded = [&] {
         if (args.rfind("\"85\"", 0) == 0) return true;
         if (args.size() < 12 || args[0] != '"' || args.compare(3, 4, "\", \"") != 0) return false;
-        return amp_.Model().FindRole("boardArm", args.substr(1, 2), args.substr(7, 2)) != nullptr;
+        const std::string command = args.substr(1, 2), dataNo = args.substr(7, 2);
+        return amp_.Model().FindRole("boardArm", command, dataNo) != nullptr ||
+               amp_.Model().FindRole("randomArm", command, dataNo) != nullptr;
     };
     if (member.rfind("Generic_CommandData", 0) == 0 && guarded()) {
         std::size_t p = 0;
@@ -252,6 +258,7 @@ MotionSim::Axis& MotionSim::AxisOf(LONG station) {
     if (!axis) {
         axis = std::make_unique<Axis>();
         axis->station = station;
+        axis->analyzer.HoldMeasuring(analyzerHold_);
         Configure(*axis);
         order_.clear();
         for (auto& [s, a] : axes_) order_.push_back(a.get());
@@ -284,6 +291,7 @@ void MotionSim::SyncAxes() {
         if (axis) continue;
         axis = std::make_unique<Axis>();
         axis->station = station;
+        axis->analyzer.HoldMeasuring(analyzerHold_);
         changed = true;
     }
     if (changed) {
@@ -448,6 +456,9 @@ void MotionSim::CatchUp() {
                 axis.followerPosition += encoder;
                 axis.followerRpm = encoder / kControlPeriod / axis.machine.Motor().pulsesPerRev * 60.0;
                 axis.machine.Step(0, false, axis.alarm);
+            } else if (axis.analyzer.Driving()) {
+                axis.followerRpm = 0;
+                DriveAnalyzer(axis, servoOn);
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
@@ -512,6 +523,8 @@ void MotionSim::CountTimedModes() {
 
 void MotionSim::EndTestMode(Axis& axis) {
     if (axis.testMode == 0) return;
+    // The machine analyzer stops with its mode: a stage fails, a random excitation ends.
+    axis.analyzer.Fail();
     axis.testMode = 0;
     axis.testInput = 0;
     boardArmed_ = false;

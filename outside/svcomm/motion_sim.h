@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/svcomm/machine_analyzer.h"
 #include "outside/svcomm/sampling_monitor.h"
 #include "outside/svcomm/servo_machine.h"
 
@@ -131,6 +132,24 @@ public:
     void SetPositionMode(LONG mode);
     LONG PositionMode(const ModelDescription& model);
 
+    // ---- The machine analyzer of each station (machine_analyzer.h; analyzer_motion.cpp).
+    // Runs `f(analyzer)` on the station's analyzer after the machine caught up with the clock.
+    template <class F>
+    auto WithAnalyzer(LONG station, F f) {
+        std::lock_guard lock(mutex_);
+        CatchUp();
+        return f(AxisOf(station).analyzer);
+    }
+    // Starts a stage, or with `random` the random excitation: SV_ANALYZER_NOT_READY outside test
+    // mode 6 or while the servo is not ready (off, an alarm, held not ready).
+    LONG StartAnalyzer(LONG station, bool random);
+    // TestRun_Refresh reached the station: a random excitation goes on for another keep-alive time.
+    void NoteRefresh(LONG station);
+    // Control: every analyzer's state held at 1 (a stage that never ends); the next stage fails
+    // (state 2) once it has recorded `point` points (-1: off).
+    void HoldAnalyzer(bool hold);
+    void FailAnalyzerAt(LONG point);
+
     // Monitor control.
     void HoldMonitor(LONG hold);
     void ForbidRecording(bool forbid);
@@ -210,13 +229,17 @@ private:
         // The recording started at the station's last alarm, with the channels last programmed
         // (the alarm-time waveform of the models that keep one).
         std::unique_ptr<SamplingMonitor> alarmMonitor;
-        bool alarmSeen = false;          // the alarm of the last catch-up
+        bool alarmSeen = false;  // the alarm of the last catch-up
+        MachineAnalyzer analyzer;
+        std::int64_t refreshTick = 0;    // the last keep-alive of a random excitation
         std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed
     };
     void CatchUp();
+    // One control period of a station whose analyzer drives its machine (analyzer_motion.cpp).
+    void DriveAnalyzer(Axis& axis, bool servoOn);
     // The machine's state as the station reports it: in motor-less operation the follower's motion.
     MachineState AxisState(const Axis& axis) const;
     void TouchTestMode(LONG station);
@@ -261,6 +284,8 @@ private:
     bool boardArmed_ = false;
     LONG pointCount_ = -1;
     LONG positionMode_ = -1;
+    bool analyzerHold_ = false;
+    LONG analyzerFailAt_ = -1;
 
     std::atomic<bool> callLogOn_{false};
     std::deque<std::string> log_;

@@ -44,5 +44,10 @@ constexpr LONG SV_POINT_RANGE = static_cast<LONG>(0x80090103);   // the point va
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
 constexpr LONG SV_UNIT_NOT_FITTED =
     static_cast<LONG>(0x80060102);  // no extension unit of that type code is fitted (its option card)
+constexpr LONG SV_ANALYZER_RANGE = static_cast<LONG>(0x800B0101);  // a machine-analyzer setting outside its range
+constexpr LONG SV_ANALYZER_NOT_READY =
+    static_cast<LONG>(0x800B0102);  // not in the machine-analyzer test mode with the servo ready
+constexpr LONG SV_ANALYZER_NO_DATA =
+    static_cast<LONG>(0x800B0103);  // no point there: no complete stage, one running, or past its count
 
 }  // namespace twr::svcomm

@@ -177,7 +177,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     }
     detectedSpeed_ = x_[1];
     torqueCmd_ = torqueRef;
-    const double friction = motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0);
+    const double friction =
+        motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
         double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
@@ -190,6 +191,33 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
         model_.Reset(command_);
     }
+}
+
+void ServoMachine::StepTorque(double torqueRef) {
+    torqueRef = limit_.Apply(torqueRef);
+    servoOn_ = true;
+    alarm_ = false;
+    limited_ = limit_.AtUpper(torqueRef) || limit_.AtLower(torqueRef);
+    torqueCmd_ = torqueRef;
+    detectedSpeed_ = x_[1];
+    const double friction =
+        motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
+    std::array<double, N> next{};
+    for (int r = 0; r < N; ++r) {
+        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
+                   gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
+        next[static_cast<std::size_t>(r)] = v;
+    }
+    x_ = next;
+    // The loops take over from here without a jump: the command stands where the motor is.
+    command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
+    model_.Reset(command_);
+    speed_.Reset();
+    phase_ = 0;
+    speedRef_ = commandRate_ = feedForward_ = 0;
+    notch_.Reset();
+    notch2_.Reset();
 }
 
 MachineState ServoMachine::State() const {

@@ -75,7 +75,8 @@ struct MachineState {
 
 class ServoMachine {
 public:
-    // Takes the motor constants and gains and discretises the plant for the control period.
+    // Takes the motor constants and gains and discretises the plant for the control period. A
+    // gravity torque of the description acts on the motor like a constant friction.
     void Configure(const PlantMotor& motor, const LoopGains& gains);
     const PlantMotor& Motor() const { return motor_; }
     const LoopGains& Gains() const { return gains_; }
@@ -101,6 +102,16 @@ public:
 
     // The bare discretised state update without the loops (the benchmark's reference).
     void PlantOnly(double torque);
+
+    // One control period with the loops set aside (the machine analyzer's excitation): the torque
+    // reference is `torqueRef` (N m, within the torque limit), friction acts as in Step, and the
+    // command and the loops follow the motor, so that the loops take over where it stands.
+    void StepTorque(double torqueRef);
+    // The plant's state now: angles (rad), speeds (rad/s), the current loop's torque (N m).
+    struct Plant {
+        double motorAngle = 0, motorSpeed = 0, loadAngle = 0, loadSpeed = 0, torque = 0;
+    };
+    Plant PlantNow() const { return {x_[0], x_[1], x_[2], x_[3], x_[4]}; }
 
     // Command pulses per second of a motor speed through the electronic gear.
     double CommandPulsesPerSecond(double rpm) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "outside/svcomm/analyzer_face.h"
 #include "outside/svcomm/monitor_face.h"
 #include "outside/svcomm/motion_sim.h"
 
@@ -440,6 +441,8 @@ public:
         return amp_.SetPointWarningBits(point, column, bits), S_OK;
     }
     HRESULT HoldWriteStatus(LONG hold) override { return amp_.HoldWriteStatus(hold != 0), S_OK; }
+    HRESULT HoldAnalyzerState(LONG hold) override { return amp_.Motion().HoldAnalyzer(hold != 0), S_OK; }
+    HRESULT FailAnalyzerAt(LONG point) override { return amp_.Motion().FailAnalyzerAt(point), S_OK; }
     HRESULT FitOptionCard(LPCOLESTR card) override {
         amp_.FitOptionCard(card ? std::optional<std::string>(Utf16ToUtf8(card)) : std::nullopt);
         return S_OK;
@@ -708,7 +711,11 @@ public:
     LONG Do_TestRun_GetMaxTC(LONG* plMaxTc, End) {
         return OutValue(plMaxTc, [&](LONG& v) { return session_.GetMaxTC(v); });
     }
-    LONG Do_TestRun_Refresh(End) { return session_.Refresh(); }
+    LONG Do_TestRun_Refresh(End) {
+        const LONG r = session_.Refresh();
+        if (r >= 0) amp_.Motion().NoteRefresh(session_.Station());
+        return r;
+    }
     LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
     LONG Do_TestRun_SetSpeed(LONG lSpeed, End) { return session_.SetSpeed(lSpeed); }
     LONG Do_TestRun_SetTC(LONG lTc, End) { return session_.SetTC(lTc); }
@@ -773,6 +780,19 @@ public:
     LONG Do_Monitor_GetAnalogDataSize(LONG* p, End) { return monitor_.GetAnalogDataSize(p); }
     LONG Do_Monitor_GetAnalogDataCode(LONG i, LONG* p, End) { return monitor_.GetAnalogDataCode(i, p); }
 
+    // The machine analyzer (analyzer_face.h).
+    LONG Do_MachineAnalyzer_Start(End) { return analyzer_.Start(); }
+    LONG Do_MachineAnalyzer_SetTorque(SHORT v, End) { return analyzer_.SetTorque(v); }
+    LONG Do_MachineAnalyzer_SetStrokeLimit(SHORT v, End) { return analyzer_.SetStrokeLimit(v); }
+    LONG Do_MachineAnalyzer_SetMCycle(SHORT v, End) { return analyzer_.SetMCycle(v); }
+    LONG Do_MachineAnalyzer_SetAxisDirection(LONG v, End) { return analyzer_.SetAxisDirection(v); }
+    LONG Do_MachineAnalyzer_SetFilterTimeConst(SHORT v, End) { return analyzer_.SetFilterTimeConst(v); }
+    LONG Do_MachineAnalyzer_SelectData(LONG ch1, LONG ch2, End) { return analyzer_.SelectData(ch1, ch2); }
+    LONG Do_MachineAnalyzer_GetMacAnaState(LONG* p, End) { return analyzer_.GetState(p); }
+    LONG Do_MachineAnalyzer_GetRatingTorque(LONG* p, End) { return analyzer_.GetRatingTorque(p); }
+    LONG Do_MachineAnalyzer_GetInertia(LONG* p, End) { return analyzer_.GetInertia(p); }
+    LONG Do_MachineAnalyzer_GetMacAnaData(LONG i, SHORT* c, SHORT* s, End) { return analyzer_.GetData(i, c, s); }
+
     LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
         std::string t;
         return HandOut(session_.GetDiagnosisData(lIndex, t), {{pbstrData, &t}});
@@ -834,6 +854,8 @@ private:
         const std::string sendText = Text(send);
         if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
             return HandOut(r, {{receive, &reply}});
+        if (LONG r = 0; !usbMember && analyzer_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply, r))
+            return HandOut(r, {{receive, &reply}});
         if (LONG r = session_.Ready(); r >= 0 && !usbMember) {
             if (amp_.AlarmWaveCommand(session_.Station(), session_.Model(), Text(cmd), Text(dataNo), inSize, sendText,
                                       outSize, reply, r))
@@ -860,6 +882,7 @@ private:
     SimulatedAmplifier& amp_;
     LinkSession session_;
     MonitorFace monitor_{amp_, session_};
+    AnalyzerFace analyzer_{amp_, session_};
     twr::com::ConnectionPointContainer container_;
     twr::com::ConnectionPoint point_;
 };

@@ -150,6 +150,12 @@ struct ISvSimControl : IUnknown {
     // own "optionCard" again.
     virtual HRESULT FitOptionCard(LPCOLESTR card) = 0;
 
+    // The machine analyzer (README.md): every station's analyzer state held at 1, a stage that
+    // never ends (0 frees it); the next stage answers 2 once it has recorded `point` points (-1
+    // off).
+    virtual HRESULT HoldAnalyzerState(LONG hold) = 0;
+    virtual HRESULT FailAnalyzerAt(LONG point) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -260,18 +261,23 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
-        // order), then the system list's station status read "D201".
-        ASSERT_EQ(records.size() - first, 38u);
+        // order), the machine analyzer's block "49", then the system list's station status read
+        // "D201".
+        ASSERT_EQ(records.size() - first, 44u);
         const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
                                   "boardTestState", "boardArm",        "readyStatus"};
+        const char* analyzerRoles[] = {"randomArm",      "randomSelect", "sweepSetup",
+                                       "boardTestState", "boardArm",     "readyStatus"};
         for (std::size_t n = 0; n < 6; ++n) {
-            const std::string key = "230" + std::to_string(n + 1);
-            const svcomm::CommandEntry* e = m.FindCommand(key);
-            ASSERT_TRUE(e) << key;
-            EXPECT_EQ(e->role, jogRoles[n]);
-            EXPECT_EQ(records[first + 31 + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 37}}) {
+                const std::string key = block + std::to_string(n + 1);
+                const svcomm::CommandEntry* e = m.FindCommand(key);
+                ASSERT_TRUE(e) << key;
+                EXPECT_EQ(e->role, roles[n]);
+                EXPECT_EQ(records[first + at + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+            }
         }
-        EXPECT_EQ(records[first + 37].substr(0, 10), "D201 0D 01");
+        EXPECT_EQ(records[first + 43].substr(0, 10), "D201 0D 01");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);

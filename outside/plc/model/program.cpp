@@ -198,6 +198,39 @@ std::vector<std::uint8_t> EncodeProgram(const Program& program) {
     return bytes;
 }
 
+std::vector<std::uint8_t> EncodeStream(const Program& program) {
+    const auto bytes = EncodeProgram(program);
+    return std::vector<std::uint8_t>(bytes.begin() + 16, bytes.end());
+}
+
+bool DecodeStream(const std::uint8_t* bytes, std::size_t size, Program& program) {
+    Program decoded;
+    std::size_t at = 0;
+    while (at < size) {
+        if (size - at < 2) return false;
+        Instruction i;
+        i.op = static_cast<Op>(bytes[at]);
+        const OpInfo* info = Info(i.op);
+        const std::size_t operands = bytes[at + 1];
+        at += 2;
+        if (!info || operands != std::char_traits<char>::length(info->operands) || size - at < 6 * operands)
+            return false;
+        for (std::size_t k = 0; k < operands; ++k, at += 6) {
+            Operand o;
+            o.constant = bytes[at] == 1;
+            if (bytes[at] > 1 || (!o.constant && !FindDeviceKind(bytes[at + 1]))) return false;
+            o.code = o.constant ? DeviceCode::D : static_cast<DeviceCode>(bytes[at + 1]);
+            std::uint32_t v = 0;
+            for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(bytes[at + 2 + b]) << (8 * b);
+            o.value = static_cast<std::int32_t>(v);
+            i.operands.push_back(o);
+        }
+        decoded.instructions.push_back(std::move(i));
+    }
+    program = std::move(decoded);
+    return true;
+}
+
 bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program) {
     const auto get32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |

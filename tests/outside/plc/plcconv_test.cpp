@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "outside/plc/abi/plc_twins.h"
 #include "outside/plc/install.h"
 #include "outside/plc/model/devices.h"
+#include "outside/plc/model/machine.h"
 #include "outside/plc/plcconv/plcconv.h"
 #include "platform/registry/registry.h"
 #include "support/twr_fixture.h"
@@ -153,13 +156,86 @@ TEST_F(PlcConvTest, PcodeOperandsInTwoPasses) {
     EXPECT_EQ(kd.ChangeEdevToPcode(kdHandle, &indexed, nullptr, &size), PLC_CONV_NOT_REPRESENTABLE);
 }
 
+TEST_F(PlcConvTest, InstructionListToPcodeAndBackRunsOnThePlc) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const std::string list = "ld x0\nout c0 k32767\nLD SM400\nMOV C0 D0\n";
+    std::int32_t size = 0;
+    std::uint8_t kind = 0;
+    ASSERT_EQ(general.ChangeILToPcode(generalHandle, list.c_str(), static_cast<PLC_I>(list.size()), 0, 0, nullptr,
+                                      &size, &kind, nullptr),
+              0);
+    std::vector<std::uint8_t> pcode(static_cast<std::size_t>(size) + 4, 0xEE);
+    ASSERT_EQ(general.ChangeILToPcode(generalHandle, list.c_str(), static_cast<PLC_I>(list.size()), 0, 0, pcode.data(),
+                                      &size, &kind, nullptr),
+              0);
+    EXPECT_EQ(pcode[static_cast<std::size_t>(size)], 0xEE);
+    EXPECT_EQ(kind, 1);
+    std::int32_t steps = 0;
+    ASSERT_EQ(general.GetStepSize(generalHandle, size, pcode.data(), &steps), 0);
+    EXPECT_EQ(steps, 1 + 4 + 1 + 3 + 1);
+    std::int32_t pcodeSize = size, textSize = 0;
+    ASSERT_EQ(general.ChangePToILcode(generalHandle, pcode.data(), &pcodeSize, nullptr, &textSize), 0);
+    std::string text(static_cast<std::size_t>(textSize), '\0');
+    ASSERT_EQ(general.ChangePToILcode(generalHandle, pcode.data(), &pcodeSize, text.data(), &textSize), 0);
+    text.pop_back();
+    EXPECT_EQ(text, "LD X0\nOUT C0 K32767\nLD SM400\nMOV C0 D0\nEND\n");
+    // The program converted back runs on the PLC: it counts the rising edges of X0 into D0.
+    PlcMachine machine(*FindCpuType(DefaultCpuTypes(), 0x41));
+    std::string error;
+    ASSERT_TRUE(machine.LoadProgram(text, error)) << error;
+    machine.SetState(RunState::Run);
+    for (int k = 0; k < 2; ++k) {
+        machine.Set(DeviceCode::X, 0, 1);
+        machine.StepClock(20);
+        machine.Set(DeviceCode::X, 0, 0);
+        machine.StepClock(20);
+    }
+    EXPECT_EQ(machine.Get(DeviceCode::D, 0), 2);
+    // Truncated layouts are refused, never read past their end.
+    for (std::int32_t cut = 0; cut < size; cut += 3) {
+        std::int32_t cutSize = cut;
+        EXPECT_NE(general.ChangePToILcode(generalHandle, pcode.data(), &cutSize, nullptr, &textSize), 0) << cut;
+    }
+}
+
+TEST_F(PlcConvTest, ListErrorsAndRangesReportTheirOffset) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    std::int32_t size = 0, offset = -1;
+    const std::string bad = "LD X0\nOUT Y0\nFLY D1\n";
+    EXPECT_EQ(general.ChangeILToPcode(generalHandle, bad.c_str(), static_cast<PLC_I>(bad.size()), 0, 0, nullptr, &size,
+                                      nullptr, nullptr),
+              PLC_CONV_INPUT);
+    ASSERT_EQ(general.GetErrorOffset(generalHandle, &offset), 0);
+    EXPECT_EQ(offset, 3);
+    // A range table of 2,048 X and 12,288 D: D70000 at step 1 is outside it.
+    std::uint8_t table[14] = {14,
+                              0,
+                              0x00,
+                              0x20,
+                              2,
+                              0,
+                              static_cast<std::uint8_t>(DeviceCode::X),
+                              1,
+                              0x00,
+                              0x08,
+                              static_cast<std::uint8_t>(DeviceCode::D),
+                              2,
+                              0x00,
+                              0x30};
+    const std::string far = "LD X0\nMOV K1 D70000\n";
+    EXPECT_EQ(general.ChangeILToPcode(generalHandle, far.c_str(), static_cast<PLC_I>(far.size()), 0, 0, nullptr, &size,
+                                      nullptr, table),
+              PLC_CONV_OUT_OF_RANGE);
+    ASSERT_EQ(general.GetErrorOffset(generalHandle, &offset), 0);
+    EXPECT_EQ(offset, 1);
+}
+
 TEST_F(PlcConvTest, EntriesNotModelledYetAnswerNotSupported) {
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
     std::uint8_t buffer[16];
     std::memset(buffer, 0x5A, sizeof buffer);
-    EXPECT_EQ(general.ChangePToILcode(generalHandle, reinterpret_cast<PLC_X>(buffer), 16,
-                                      reinterpret_cast<PLC_X>(buffer), reinterpret_cast<PLC_X>(buffer)),
-              PLC_CONV_NOT_SUPPORTED);
+    const auto at = reinterpret_cast<PLC_X>(buffer);
+    EXPECT_EQ(general.ChangePToLDcode(generalHandle, at, 16, at, at, 10, at), PLC_CONV_NOT_SUPPORTED);
     EXPECT_EQ(buffer[0], 0x5A);
 }
 

@@ -12,7 +12,8 @@
 //   frequency HZ | forward | reverse | stop | mode N (the operation mode, only while stopped)
 //   monitor TYPE               a monitor value in its units
 //   trip CODE | history | power-cycle | release LEVEL
-//   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS
+//   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS | cut BYTES (the next
+//                              answer stops after that many bytes)
 //   drop | restore             the line: no answers until restored
 //   counts | log | clear-log   requests per command; the request log
 //   clock stepped|real | step MS

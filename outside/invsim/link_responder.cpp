@@ -216,6 +216,10 @@ void LinkResponder::OnFrame(std::string body, const LineSettings& line) {
         if (model_.Terminator() >= 1) answer += CR;
         if (model_.Terminator() == 2) answer += LF;
     }
+    if (cutNext_) {
+        if (answer.size() > *cutNext_) answer.resize(*cutNext_);
+        cutNext_.reset();
+    }
     pending_.push_back({std::move(answer), model_.TimeMs() + waitMs,
                         std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs_)});
 }

@@ -4,7 +4,7 @@
 // wait the frame or the inverter's settings ask for. A frame for another station, or heard while
 // the line's settings differ from the inverter's, is not answered; bytes before the next ENQ are
 // skipped. Faults for tests: stop answering, a wrong sum check, a given refusal or raw answer,
-// a delay.
+// a delay, an answer cut short.
 //
 // The station text of a 4-character command is the station plus 100, as two hexadecimal digits;
 // a refusal carries 1 code digit, 2 for a 4-character command.
@@ -42,6 +42,8 @@ public:
     void RefuseNext(int code) { refuseNext_ = code; }
     void AnswerNextRaw(std::string bytes) { rawNext_ = std::move(bytes); }
     void SetDelayMs(int ms) { delayMs_ = ms; }
+    // The next answer stops after `bytes` bytes (the rest is never sent).
+    void CutNextAfter(std::size_t bytes) { cutNext_ = bytes; }
 
     // What was heard: requests per command, and a log of requests (the data of the access-level
     // commands masked).
@@ -81,6 +83,7 @@ private:
     std::optional<int> refuseNext_;
     std::optional<std::string> rawNext_;
     int delayMs_ = 0;
+    std::optional<std::size_t> cutNext_;
     std::map<std::string, int> counts_;
     std::vector<std::string> log_;
     std::optional<LineSettings> lineSeen_;

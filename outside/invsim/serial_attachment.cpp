@@ -1,5 +1,7 @@
 #include "outside/invsim/serial_attachment.h"
 
+#include "outside/sioport/pseudo_terminal.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -88,27 +90,11 @@ SerialAttachment::Inverter* SerialAttachment::Find(int station) {
 
 bool SerialAttachment::Start() {
     if (master_ >= 0) return true;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) return false;
-    char name[128];
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
-        ::close(master);
-        return false;
-    }
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) {
-        ::close(master);
-        return false;
-    }
-    termios t{};
-    if (::tcgetattr(slave, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(slave, TCSANOW, &t);
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    master_ = master;
-    slave_ = slave;
-    path_ = name;
+    sioport::PseudoTerminal pair;
+    if (!sioport::OpenPseudoTerminal(pair)) return false;
+    master_ = pair.master;
+    slave_ = pair.slave;
+    path_ = pair.path;
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -295,6 +281,10 @@ std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std:
             bytes += static_cast<char>(byte);
         }
         r.AnswerNextRaw(bytes);
+        return "ok";
+    }
+    if (c == "cut" && n == 2 && ToInt(w[1], a) && a >= 0) {
+        r.CutNextAfter(static_cast<std::size_t>(a));
         return "ok";
     }
     if (c == "delay" && n == 2 && ToInt(w[1], a) && a >= 0) {

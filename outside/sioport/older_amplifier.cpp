@@ -1,5 +1,7 @@
 #include "outside/sioport/older_amplifier.h"
 
+#include "outside/sioport/pseudo_terminal.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -104,31 +106,11 @@ OlderAmplifier::~OlderAmplifier() { Stop(); }
 
 bool OlderAmplifier::Start() {
     if (master_ >= 0) return true;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) return false;
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        ::close(master);
-        return false;
-    }
-    char name[128];
-    if (::ptsname_r(master, name, sizeof name) != 0) {
-        ::close(master);
-        return false;
-    }
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) {
-        ::close(master);
-        return false;
-    }
-    termios t{};
-    if (::tcgetattr(slave, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(slave, TCSANOW, &t);
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    master_ = master;
-    slave_ = slave;
-    path_ = name;
+    sioport::PseudoTerminal pair;
+    if (!sioport::OpenPseudoTerminal(pair)) return false;
+    master_ = pair.master;
+    slave_ = pair.slave;
+    path_ = pair.path;
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;

@@ -16,6 +16,8 @@ namespace {
 
 bool SpeedOf(int rate, speed_t& speed) {
     switch (rate) {
+    case 300: speed = B300; return true;
+    case 600: speed = B600; return true;
     case 1200: speed = B1200; return true;
     case 2400: speed = B2400; return true;
     case 4800: speed = B4800; return true;
@@ -38,6 +40,10 @@ bool CharSizeOf(int bits, tcflag_t& size) {
     }
 }
 
+bool Known(const PortSettings& s, speed_t& speed, tcflag_t& size) {
+    return SpeedOf(s.baudRate, speed) && CharSizeOf(s.dataBits, size) && (s.stopBits == 1 || s.stopBits == 2);
+}
+
 }  // namespace
 
 std::string PortDevice(int port) {
@@ -51,20 +57,12 @@ std::string PortDevice(int port) {
 
 SerialPort::~SerialPort() { Close(); }
 
-bool SerialPort::Open(const std::string& device, const PortSettings& settings) {
-    Close();
+bool SetLine(int fd, const PortSettings& settings) {
     speed_t speed;
     tcflag_t size;
-    if (!SpeedOf(settings.baudRate, speed) || !CharSizeOf(settings.dataBits, size) ||
-        (settings.stopBits != 1 && settings.stopBits != 2))
-        return false;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0 || !Known(settings, speed, size)) return false;
     termios t{};
-    if (::tcgetattr(fd, &t) != 0) {
-        ::close(fd);
-        return false;
-    }
+    if (::tcgetattr(fd, &t) != 0) return false;
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     t.c_cflag |= size | CLOCAL | CREAD;
@@ -74,7 +72,25 @@ bool SerialPort::Open(const std::string& device, const PortSettings& settings) {
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0) {
+    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0) return false;
+    if (::tcsetattr(fd, TCSANOW, &t) == 0) return true;
+    if (errno != EINVAL) return false;
+    // A device without parity (a pseudo-terminal) takes the rest and reports the parity it
+    // dropped as an invalid setting: what it took is what counts.
+    termios now{};
+    return ::tcgetattr(fd, &now) == 0 && ::cfgetospeed(&now) == speed &&
+           (now.c_cflag & CSTOPB) == (t.c_cflag & CSTOPB) && (now.c_cflag & CREAD) != 0 &&
+           (settings.parity != Parity::None || (now.c_cflag & PARENB) == 0);
+}
+
+bool SerialPort::Open(const std::string& device, const PortSettings& settings) {
+    Close();
+    speed_t speed;
+    tcflag_t size;
+    if (!Known(settings, speed, size)) return false;
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (!SetLine(fd, settings)) {
         ::close(fd);
         return false;
     }

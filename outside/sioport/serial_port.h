@@ -20,8 +20,8 @@ namespace twr::sioport {
 enum class Parity { None, Even, Odd };
 
 struct PortSettings {
-    int baudRate = 9600;
-    int dataBits = 8;  // 5 to 8
+    int baudRate = 9600;  // 300 to 115200
+    int dataBits = 8;     // 5 to 8
     Parity parity = Parity::Even;
     int stopBits = 1;  // 1 or 2
 };
@@ -30,6 +30,10 @@ struct PortSettings {
 constexpr int kEventRxOverflow = 1008;
 // Characters the port's input buffer holds.
 constexpr std::size_t kInputBufferSize = 1024;
+
+// Puts the open device `fd` into raw mode with these settings (no flow control, CLOCAL, reads that
+// never block). False when a setting is not one the port knows or the device refuses it.
+bool SetLine(int fd, const PortSettings& settings);
 
 // The device of port `port` (1-based): the setting, else "/dev/ttyS<port-1>".
 std::string PortDevice(int port);

@@ -95,6 +95,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "platform decimal symbol",
         "platform registry store",
         "platform named objects",
+        "serial port handles",
         "app",
         "comm",
         "params",

@@ -441,3 +441,80 @@ extern "C" int32_t GetErrorOffset(PLC_H h, PLC_IP offset) {
     *offset = in->errorOffset;
     return 0;
 }
+
+namespace twr::plc::conv {
+namespace {
+
+// The count of a device kind in a range table block {6 + 4N, 0x2000, N, entries}; -1 when the
+// kind is not in it, -2 when the block's lengths do not hold.
+std::int32_t RangeCount(const void* block, std::uint8_t code) {
+    if (!block) return -2;
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
+    PlcDeviceRangeHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    if (header.length != 6 + 4 * header.entries || header.marker != 0x2000) return -2;
+    for (std::size_t e = 0; e < header.entries; ++e) {
+        PlcDeviceRangeEntry entry;
+        std::memcpy(&entry, bytes + 6 + 4 * e, sizeof entry);
+        if (entry.code == code) return entry.count;
+    }
+    return -1;
+}
+
+std::int32_t Kind(PLC_H h, std::uint8_t code, PLC_P kind) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t c = Opened(h, in)) return c;
+    if (!kind) return PLC_CONV_ARGUMENT;
+    if (!FindDeviceKind(code)) return PLC_CONV_DEVICE_KIND;
+    const std::int16_t width = static_cast<std::int16_t>(WidthClass(static_cast<DeviceCode>(code)));
+    std::memcpy(kind, &width, sizeof width);
+    return 0;
+}
+
+// Inside the table: 0 with 1 written; outside: the out-of-range code with 0 written.
+std::int32_t Range(PLC_H h, std::uint8_t code, std::uint16_t number, PLC_P table, PLC_P range) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t c = Opened(h, in)) return c;
+    if (!range) return PLC_CONV_ARGUMENT;
+    const std::int32_t count = RangeCount(table, code);
+    if (count == -2) return PLC_CONV_ARGUMENT;
+    if (count == -1) return PLC_CONV_DEVICE_KIND;
+    const std::int16_t inside = number < count ? 1 : 0;
+    std::memcpy(range, &inside, sizeof inside);
+    return inside ? 0 : PLC_CONV_OUT_OF_RANGE;
+}
+
+}  // namespace
+}  // namespace twr::plc::conv
+
+extern "C" int32_t CheckDeviceKind(PLC_H h, PLC_P name, PLC_P kind) {
+    if (!name) return PLC_CONV_ARGUMENT;
+    return Kind(h, static_cast<const PlcDeviceName*>(name)->cDevCode, kind);
+}
+extern "C" int32_t CheckEDeviceKind(PLC_H h, PLC_P name, PLC_P kind) {
+    if (!name) return PLC_CONV_ARGUMENT;
+    return Kind(h, static_cast<const PlcExtDeviceName*>(name)->cDevCode, kind);
+}
+extern "C" int32_t CheckDeviceRange(PLC_H h, PLC_P name, PLC_P table, PLC_P range) {
+    if (!name) return PLC_CONV_ARGUMENT;
+    PlcDeviceName n;
+    std::memcpy(&n, name, sizeof n);
+    return Range(h, n.cDevCode, n.wDevNo, table, range);
+}
+extern "C" int32_t CheckEDeviceRange(PLC_H h, PLC_P name, PLC_P table, PLC_P range) {
+    if (!name) return PLC_CONV_ARGUMENT;
+    PlcExtDeviceName n;
+    std::memcpy(&n, name, sizeof n);
+    return Range(h, n.cDevCode, n.wDevNo, table, range);
+}
+extern "C" int32_t ReadDeviceRange(PLC_H h, PLC_I code, PLC_I, PLC_P table, PLC_P range) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t c = Opened(h, in)) return c;
+    if (!range) return PLC_CONV_ARGUMENT;
+    const std::int32_t count = RangeCount(table, static_cast<std::uint8_t>(code));
+    if (count == -2) return PLC_CONV_ARGUMENT;
+    if (count == -1) return PLC_CONV_DEVICE_KIND;
+    const std::uint32_t value = static_cast<std::uint32_t>(count);
+    std::memcpy(range, &value, sizeof value);
+    return 0;
+}

@@ -230,6 +230,52 @@ TEST_F(PlcConvTest, ListErrorsAndRangesReportTheirOffset) {
     EXPECT_EQ(offset, 1);
 }
 
+TEST_F(PlcConvTest, DeviceChecksAgainstTheCallersRangeTable) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    // 12,288 D and 2 LZ.
+    std::uint8_t table[14] = {14,
+                              0,
+                              0x00,
+                              0x20,
+                              2,
+                              0,
+                              static_cast<std::uint8_t>(DeviceCode::D),
+                              2,
+                              0x00,
+                              0x30,
+                              static_cast<std::uint8_t>(DeviceCode::LZ),
+                              3,
+                              2,
+                              0};
+    struct Case {
+        DeviceCode code;
+        std::uint16_t number;
+        std::int32_t result;
+        std::int16_t range;
+    } cases[] = {
+        {DeviceCode::D, 12287, 0, 1},
+        {DeviceCode::D, 12288, PLC_CONV_OUT_OF_RANGE, 0},
+        {DeviceCode::LZ, 1, 0, 1},
+        {DeviceCode::W, 0, PLC_CONV_DEVICE_KIND, -1},
+    };
+    for (const auto& c : cases) {
+        PlcDeviceName name{static_cast<std::uint8_t>(c.code), 0, c.number, 0};
+        std::int16_t range = -1;
+        EXPECT_EQ(general.CheckDeviceRange(generalHandle, &name, table, &range), c.result) << c.number;
+        EXPECT_EQ(range, c.range) << c.number;
+    }
+    std::uint32_t count = 0;
+    ASSERT_EQ(general.ReadDeviceRange(generalHandle, static_cast<PLC_I>(DeviceCode::D), 0, table, &count), 0);
+    EXPECT_EQ(count, 12288u);
+    table[0] = 13;  // a block whose length does not hold
+    EXPECT_EQ(general.ReadDeviceRange(generalHandle, static_cast<PLC_I>(DeviceCode::D), 0, table, &count),
+              PLC_CONV_ARGUMENT);
+    PlcExtDeviceName lz{static_cast<std::uint8_t>(DeviceCode::LZ), 0, 0, 0, 0, 0};
+    std::int16_t kind = 0;
+    ASSERT_EQ(general.CheckEDeviceKind(generalHandle, &lz, &kind), 0);
+    EXPECT_EQ(kind, 3);
+}
+
 TEST_F(PlcConvTest, EntriesNotModelledYetAnswerNotSupported) {
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
     std::uint8_t buffer[16];

@@ -83,6 +83,7 @@ SimulatedAmplifier& SimulatedAmplifier::Instance() {
         if (models.empty()) throw ModelError("no amplifier model description in " + ModelsFolder().string());
         int type = models.count(20) ? 20 : models.begin()->first;
         inst = std::make_unique<SimulatedAmplifier>(std::move(models), type);
+        inst->SetUnits(LoadUnitFolder(ModelsFolder() / "units"));
         if (auto state = DefaultStateFile(); !state.empty()) inst->SetStateFile(state);
         if (const char* watch = std::getenv("TWR_SVCOMM_WATCH"); watch && std::string(watch) == "1")
             inst->StartDeviceWatch(std::chrono::milliseconds(500));
@@ -187,6 +188,28 @@ const ModelDescription* SimulatedAmplifier::FindModel(int type) const {
     std::lock_guard lock(mutex_);
     auto it = models_.find(type);
     return it != models_.end() ? &it->second : nullptr;
+}
+
+void SimulatedAmplifier::SetUnits(std::map<int, UnitDescription> units) {
+    std::lock_guard lock(mutex_);
+    units_ = std::move(units);
+}
+
+const UnitDescription* SimulatedAmplifier::FindUnit(int typeCode) const {
+    std::lock_guard lock(mutex_);
+    auto it = units_.find(typeCode);
+    return it != units_.end() ? &it->second : nullptr;
+}
+
+void SimulatedAmplifier::FitOptionCard(std::optional<std::string> card) {
+    std::lock_guard lock(mutex_);
+    fittedCard_ = std::move(card);
+}
+
+std::string SimulatedAmplifier::OptionCard(const ModelDescription& model) const {
+    std::lock_guard lock(mutex_);
+    if (!fittedCard_) return model.optionCard;
+    return fittedCard_->empty() ? "----" : *fittedCard_;
 }
 
 LONG SimulatedAmplifier::SelectModel(int type) {
@@ -1258,7 +1281,54 @@ LONG LinkSession::GetServoMotorType(std::string& type, std::string& id) const {
 
 LONG LinkSession::GetOptionCardType(std::string& type) const {
     if (LONG r = Ready(); r < 0) return r;
-    type = Model().optionCard;
+    type = amp_.OptionCard(Model());
+    return SV_OK;
+}
+
+namespace {
+
+// The pins of one side of a pin list: 1 inputs, 2 outputs; null for another kind.
+const std::vector<PinDef>* PinSide(const PinList& pins, LONG kind) {
+    return kind == 1 ? &pins.inputs : kind == 2 ? &pins.outputs : nullptr;
+}
+
+}  // namespace
+
+// Unit 0 is the amplifier; a unit answers while its option card is the fitted one.
+static LONG SignalPins(const SimulatedAmplifier& amp, const ModelDescription& model, LONG unit, LONG kind,
+                       const std::vector<PinDef>*& pins) {
+    if (unit == 0) {
+        pins = PinSide(model.pins, kind);
+    } else {
+        const UnitDescription* u = amp.FindUnit(static_cast<int>(unit));
+        if (!u || amp.OptionCard(model) != u->optionCard) return SV_UNIT_NOT_FITTED;
+        pins = PinSide(u->pins, kind);
+    }
+    return pins ? SV_OK : SV_BAD_ARGUMENT;
+}
+
+LONG LinkSession::GetDioSize2(LONG unit, LONG kind, LONG& size) const {
+    if (LONG r = Ready(); r < 0) return r;
+    const std::vector<PinDef>* pins = nullptr;
+    if (LONG r = SignalPins(amp_, Model(), unit, kind, pins); r != SV_OK) return r;
+    size = static_cast<LONG>(pins->size());
+    return SV_OK;
+}
+
+LONG LinkSession::GetDioInfo2(LONG unit, LONG kind, LONG index, std::string& name) const {
+    if (LONG r = Ready(); r < 0) return r;
+    const std::vector<PinDef>* pins = nullptr;
+    if (LONG r = SignalPins(amp_, Model(), unit, kind, pins); r != SV_OK) return r;
+    if (index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
+    const PinDef& p = (*pins)[static_cast<std::size_t>(index)];
+    name = p.name.empty() ? p.designation : p.name;
+    return SV_OK;
+}
+
+LONG LinkSession::GetDeviceFuncSize(LONG kind, LONG& size) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (kind != 1 && kind != 2) return SV_BAD_ARGUMENT;
+    size = static_cast<LONG>(kind == 1 ? Model().inputFunctions.size() : Model().outputFunctions.size());
     return SV_OK;
 }
 

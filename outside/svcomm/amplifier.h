@@ -94,6 +94,13 @@ public:
     const ModelDescription& Model() const;
     // The description of a model type; nullptr when there is none.
     const ModelDescription* FindModel(int type) const;
+    // The extension units described beside the models (their "units" folder), by type code.
+    void SetUnits(std::map<int, UnitDescription> units);
+    const UnitDescription* FindUnit(int typeCode) const;
+    // The option card the device reports: the model's "optionCard" until the control fits
+    // another card (an empty text: none, reported as "----"); a reset takes the description's again.
+    void FitOptionCard(std::optional<std::string> card);
+    std::string OptionCard(const ModelDescription& model) const;
     // Selects the device's model (control): the links open at that moment answer as that model
     // from then on, as they do after a Reset. SV_BAD_ARGUMENT when no description has that type.
     LONG SelectModel(int type);
@@ -378,6 +385,8 @@ private:
 
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
+    std::map<int, UnitDescription> units_;
+    std::optional<std::string> fittedCard_;
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
     std::map<LONG, Store> stores_;  // station -> the device's store
@@ -538,6 +547,11 @@ public:
     LONG GetAmplifierType(std::string& type) const;
     LONG GetServoMotorType(std::string& type, std::string& id) const;
     LONG GetOptionCardType(std::string& type) const;
+    // The I/O signals: the amplifier's pins (unit 0) or those of the fitted extension unit of
+    // that type code; kind 1 inputs, 2 outputs. The number of input (1) or output (2) functions.
+    LONG GetDioSize2(LONG unit, LONG kind, LONG& size) const;
+    LONG GetDioInfo2(LONG unit, LONG kind, LONG index, std::string& name) const;
+    LONG GetDeviceFuncSize(LONG kind, LONG& size) const;
     LONG GetAmplifierInfo(LONG& info) const;
     LONG GetPrintedBoardType(std::string& type) const;
     LONG GetENCVersion(std::string& version) const;

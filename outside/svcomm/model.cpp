@@ -243,6 +243,30 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
     }
     field = "pointTable";
     if (j.contains("pointTable")) m.pointCount = j.at("pointTable").value("points", m.pointCount);
+    field = "pins";
+    if (j.contains("pins")) m.pins = ReadPinList(j.at("pins"));
+    field = "ioFunctions";
+    if (j.contains("ioFunctions") && j.at("ioFunctions").is_object()) {
+        auto functions = [&](const char* key, std::vector<IoFunctionDef>& out) {
+            for (const auto& f : j.at("ioFunctions").value(key, nlohmann::json::array())) {
+                IoFunctionDef d;
+                d.code = f.at("code").get<std::string>();
+                d.symbols = f.value("symbols", ",,,");
+                d.name = f.value("name", "");
+                d.selection = f.value("selection", 0);
+                d.bit = f.value("bit", 0);
+                d.displayClass = f.value("class", "");
+                d.state = f.value("state", "");
+                if (d.code.empty() || d.code.size() > 3 || d.selection < 0 || d.selection > 4 || d.bit < 0 ||
+                    d.bit > 15)
+                    throw ModelError(std::string(key) + " function \"" + d.code +
+                                     "\": code, selection or bit out of range");
+                out.push_back(std::move(d));
+            }
+        };
+        functions("inputs", m.inputFunctions);
+        functions("outputs", m.outputFunctions);
+    }
     field = "testRun";
     if (j.contains("testRun")) {
         const auto& o = j.at("testRun");
@@ -306,6 +330,58 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
         throw ModelError(file.string() + ": " + e.what());
     }
     return base;
+}
+
+PinList ReadPinList(const nlohmann::json& pins) {
+    PinList l;
+    auto side = [&](const char* key, std::vector<PinDef>& out) {
+        for (const auto& p : pins.value(key, nlohmann::json::array())) {
+            PinDef d;
+            d.designation = p.at("pin").get<std::string>();
+            d.name = p.value("name", "");
+            d.bit = p.value("bit", static_cast<int>(out.size()));
+            d.kind = p.value("kind", 0);
+            d.labelArray = p.value("labelArray", "");
+            d.labelIndex = p.value("labelIndex", 0);
+            d.fixedCode = p.value("fixedCode", "");
+            if (d.designation.empty() || d.bit < 0 || d.bit > 31 || d.kind < 0 || d.kind > 3 || d.labelIndex < 0 ||
+                d.labelIndex > 999)
+                throw ModelError(std::string("pin ") + d.designation +
+                                 ": designation, bit, kind or label out of range");
+            out.push_back(std::move(d));
+        }
+    };
+    side("inputs", l.inputs);
+    side("outputs", l.outputs);
+    return l;
+}
+
+std::map<int, UnitDescription> LoadUnitFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::map<int, UnitDescription> units;
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        if (!in) throw ModelError(f.string() + ": cannot be opened");
+        try {
+            const nlohmann::json j = nlohmann::json::parse(in);
+            UnitDescription u;
+            u.typeCode = j.at("typeCode").get<int>();
+            u.optionCard = j.at("optionCard").get<std::string>();
+            u.pins = ReadPinList(j.value("pins", nlohmann::json::object()));
+            if (u.typeCode <= 0 || u.typeCode > 99 || units.count(u.typeCode))
+                throw ModelError("type code " + std::to_string(u.typeCode) + " out of range or repeated");
+            units.emplace(u.typeCode, std::move(u));
+        } catch (const nlohmann::json::exception& e) {
+            throw ModelError(f.string() + ": " + e.what());
+        } catch (const ModelError& e) {
+            throw ModelError(f.string() + ": " + e.what());
+        }
+    }
+    return units;
 }
 
 ModelDescription LoadModelDescription(const std::filesystem::path& file) {

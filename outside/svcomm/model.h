@@ -132,6 +132,31 @@ struct DigitalSignal {
     std::string source;
 };
 
+// One input or output pin of the amplifier or of an extension unit ("pins"), in signal order.
+struct PinDef {
+    std::string designation;  // "CN1-15": connector and pin
+    std::string name;         // the signal's name
+    int bit = 0;              // its bit in the input or output word
+    int kind = 0;             // 0 assignable by parameter; 1-3 a fixed function
+    std::string labelArray;   // kinds 1 and 2: the further label array of its display window
+    int labelIndex = 0;       // and the index there
+    std::string fixedCode;    // the function code text where the model fixes it (hexadecimal)
+};
+struct PinList {
+    std::vector<PinDef> inputs, outputs;
+};
+
+// One input or output function the amplifier offers ("ioFunctions").
+struct IoFunctionDef {
+    std::string code;     // two hexadecimal digits ("FF.." the output entry of no function)
+    std::string symbols;  // the control modes' symbols, four, joined by three commas
+    std::string name;
+    int selection = 0;         // inputs: ordinal 1-4 of the automatic-selection parameter, 0 none
+    int bit = 0;               // and the function's bit there
+    std::string displayClass;  // "", "1" (not offered in the list) or "2" (left out)
+    std::string state;         // outputs: the machine state that drives the function
+};
+
 // One entry of the model's communication command table ("commands").
 struct CommandEntry {
     std::string key;      // "6101": block "61", entry 1 + number
@@ -187,6 +212,9 @@ struct ModelDescription {
     TestRunDesc testRun;
     // A special variant: the number of its data set (0 for a standard model).
     int special = 0;
+    // The amplifier's input and output pins, its input and output functions.
+    PinList pins;
+    std::vector<IoFunctionDef> inputFunctions, outputFunctions;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;
@@ -202,6 +230,17 @@ struct ModelDescription {
 struct ModelError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// An extension unit ("units" subfolder of the descriptions): its type code, the option card the
+// amplifier reports while it is fitted, and its input and output pins.
+struct UnitDescription {
+    int typeCode = 0;
+    std::string optionCard;
+    PinList pins;
+};
+// Every *.json unit description of a folder by type code (none when the folder is missing);
+// throws ModelError for a broken file or a type code given twice.
+std::map<int, UnitDescription> LoadUnitFolder(const std::filesystem::path& folder);
 
 // Reads one description; throws ModelError naming the file and the fault.
 ModelDescription LoadModelDescription(const std::filesystem::path& file);

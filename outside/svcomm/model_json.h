@@ -7,9 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "outside/svcomm/model.h"
+
 namespace twr::svcomm {
 
 // Throws ModelError naming the file and the fault.
 nlohmann::json ReadDescriptionJson(const std::filesystem::path& file);
+
+// The pins of a "pins" object ({"inputs": [...], "outputs": [...]}); throws ModelError.
+PinList ReadPinList(const nlohmann::json& pins);
 
 }  // namespace twr::svcomm

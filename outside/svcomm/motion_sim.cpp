@@ -315,6 +315,8 @@ void MotionSim::Configure(Axis& axis) {
     g.pstMs = value("PST", d.pstMs);
     g.nh1 = value("NH1", d.nh1);
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
+    g.nh2 = value("NH2", d.nh2);
+    g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);

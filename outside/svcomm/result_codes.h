@@ -39,5 +39,7 @@ constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mo
 constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
 constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);    // no such diagnosis item
+constexpr LONG SV_UNIT_NOT_FITTED =
+    static_cast<LONG>(0x80060102);  // no extension unit of that type code is fitted (its option card)
 
 }  // namespace twr::svcomm

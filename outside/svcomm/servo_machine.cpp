@@ -87,15 +87,21 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     // control period.
     frictionSlope_ = std::max(1.0, 2.0 * T * motor.coulombFriction / jm);
 
-    // Notch: the notch of the servo laws at NH1 with the width and depth codes of NHQ1, discretised
-    // at the control period; off at 4500 Hz and above.
-    notchOn_ = gains.nh1 > 0 && gains.nh1 < 4500.0 && gains.nh1 < kControlRate / 2;
-    notch_.SetCoefficients({});
-    if (notchOn_) {
-        const int width = std::min(rules::NotchWidthCode(gains.nhq1), rules::kNotchCodes - 1);
-        const int depth = std::min(rules::NotchDepthCode(gains.nhq1), rules::kNotchCodes - 1);
-        notch_.SetCoefficients(rules::NotchFilter(gains.nh1, width, depth, T));
-    }
+    // Notches: the notch of the servo laws at NH1 with the width and depth codes of NHQ1, and the
+    // second at NH2 with those of NHQ2, discretised at the control period; each off at 4500 Hz and
+    // above.
+    const auto configureNotch = [&](kinemath::servo::Biquad& notch, double freq, int form) {
+        const bool on = freq > 0 && freq < 4500.0 && freq < kControlRate / 2;
+        notch.SetCoefficients({});
+        if (on) {
+            const int width = std::min(rules::NotchWidthCode(form), rules::kNotchCodes - 1);
+            const int depth = std::min(rules::NotchDepthCode(form), rules::kNotchCodes - 1);
+            notch.SetCoefficients(rules::NotchFilter(freq, width, depth, T));
+        }
+        return on;
+    };
+    notchOn_ = configureNotch(notch_, gains.nh1, gains.nhq1);
+    notch2On_ = configureNotch(notch2_, gains.nh2, gains.nhq2);
 }
 
 void ServoMachine::Reset() {
@@ -107,6 +113,7 @@ void ServoMachine::Reset() {
     sampledPosition_ = detectedSpeed_ = feedForward_ = 0;
     speedRef_ = torqueCmd_ = commandRate_ = 0;
     notch_.Reset();
+    notch2_.Reset();
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -139,6 +146,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         phase_ = 0;
         speedRef_ = commandRate_ = feedForward_ = 0;
         notch_.Reset();
+        notch2_.Reset();
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
@@ -161,6 +169,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         // The speed loop, on the speed detected one control period earlier.
         double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
         if (notchOn_) torque = notch_.Step(torque);
+        if (notch2On_) torque = notch2_.Step(torque);
         const bool atUpper = limit_.AtUpper(torque), atLower = limit_.AtLower(torque);
         limited_ = atUpper || atLower;
         if (limited_) speed_.StopWinding(atUpper, atLower);

@@ -29,7 +29,9 @@ struct LoopGains {
     double pstMs = 0.0;   // command filter time constant, ms (0: off)
     double nh1 = 4500.0;  // notch frequency, Hz (4500 and above: off)
     int nhq1 = 0;         // notch codes: bits 4-7 depth, bits 8-11 width (servo_rules.h)
-    double tlp = 100.0;   // torque limits, % of the rated torque (capped at the maximum torque)
+    double nh2 = 4500.0;  // second notch, the same way
+    int nhq2 = 0;
+    double tlp = 100.0;  // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
     double cdv = 1.0;
@@ -80,6 +82,8 @@ public:
     // The notch on the torque reference (the pass-through section when it is off).
     const kinemath::servo::Biquad& Notch() const { return notch_; }
     bool NotchOn() const { return notchOn_; }
+    const kinemath::servo::Biquad& Notch2() const { return notch2_; }
+    bool Notch2On() const { return notch2On_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
     void Reset();
@@ -115,6 +119,8 @@ private:
     double frictionSlope_ = 1;       // rad/s over which the Coulomb friction builds up
     kinemath::servo::Biquad notch_;  // with its state
     bool notchOn_ = false;
+    kinemath::servo::Biquad notch2_;  // the second notch, in series after the first
+    bool notch2On_ = false;
     double encoderPerRad_ = 1;
 
     double command_ = 0;          // encoder pulses, before the command filter

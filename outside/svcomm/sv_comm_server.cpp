@@ -432,6 +432,10 @@ public:
     }
     HRESULT SetPointCount(LONG count) override { return amp_.Motion().SetPointCount(count), S_OK; }
     HRESULT SetPositionMode(LONG mode) override { return amp_.Motion().SetPositionMode(mode), S_OK; }
+    HRESULT FitOptionCard(LPCOLESTR card) override {
+        amp_.FitOptionCard(card ? std::optional<std::string>(Utf16ToUtf8(card)) : std::nullopt);
+        return S_OK;
+    }
 
 private:
     ~SvCommServer() = default;
@@ -594,6 +598,22 @@ public:
     LONG Do_System_GetOptionCardType(LPOLESTR* pbstrType, End) {
         std::string t;
         return HandOut(session_.GetOptionCardType(t), {{pbstrType, &t}});
+    }
+    LONG Do_Diagnosis_GetDioSize2(LONG lExtUnit, LONG lDioType, LONG* plSize, End) {
+        LONG size = 0;
+        LONG r = session_.GetDioSize2(lExtUnit, lDioType, size);
+        if (r >= 0) Put(plSize, size);
+        return r;
+    }
+    LONG Do_Diagnosis_GetDioInfo2(LONG lExtUnit, LONG lDioType, LONG lIndex, LPOLESTR* pbstrName, End) {
+        std::string name;
+        return HandOut(session_.GetDioInfo2(lExtUnit, lDioType, lIndex, name), {{pbstrName, &name}});
+    }
+    LONG Do_Parameter_GetDeviceFuncSize(LONG lSignal, LONG* plSize, End) {
+        LONG size = 0;
+        LONG r = session_.GetDeviceFuncSize(lSignal, size);
+        if (r >= 0) Put(plSize, size);
+        return r;
     }
     LONG Do_System_SetLangEX(LPCOLESTR bstrFolderName, End) { return session_.SetLangEX(Text(bstrFolderName)); }
     LONG Do_System_GetAmplifierInfo(LONG* plInfo, End) {

@@ -138,6 +138,11 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetPointCount(LONG count) = 0;
     virtual HRESULT SetPositionMode(LONG mode) = 0;
 
+    // The option card the amplifier reports (System_GetOptionCardType) and with it the extension
+    // unit that answers the I/O signal requests: a card name, "" for none, null for the model's
+    // own "optionCard" again.
+    virtual HRESULT FitOptionCard(LPCOLESTR card) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

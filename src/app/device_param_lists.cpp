@@ -67,46 +67,121 @@ DioLists ReadDioList(const std::string& name) {
     return l;
 }
 
+// The file names a pin-map index record gives: input map at 10-29, output map at 30-49.
+void TakePinMapNames(const std::string& r, std::string& inputs, std::string& outputs) {
+    inputs = RTrim(RecordField(r, 10, 20));
+    outputs = RTrim(RecordField(r, 30, 20));
+}
+
+// Every table of the load, built aside and put in place only once all of them were read.
+struct IoTables {
+    std::string dioParamFile, unitDioParamFile;
+    DioLists amplifier, unit;
+    std::string diPinMapFile, doPinMapFile, unitDiPinMapFile, unitDoPinMapFile;
+    std::vector<std::string> diPinMap, doPinMap, unitDiPinMap, unitDoPinMap, diOnFunc;
+};
+
+bool MatchesModel(const std::string& indexRecord) {
+    return LeadingNumber(RecordField(indexRecord, 1, 2)) == AmplifierType &&
+           LeadingNumber(RecordField(indexRecord, 4, 1)) == AmplifierSubKind &&
+           LeadingNumber(RecordField(indexRecord, 6, 1)) == (BufferFlag ? 1 : 0);
+}
+
+IoTables ReadIoTables(bool withUnit) {
+    IoTables t;
+    for (const std::string& r : ReadDataRecords("didopr.idx", kDeviceIndexRecordLength)) {
+        if (MatchesModel(r)) t.dioParamFile = RTrim(RecordField(r, 10, 20));  // the last one wins
+    }
+    t.amplifier = ReadDioList(t.dioParamFile);
+    if (withUnit) {
+        for (const std::string& r : ReadDataRecords("didoprunt.idx", kDeviceIndexRecordLength)) {
+            // The first record of the unit type wins; a type that is no number does not match.
+            if (LeadingNumber(RecordField(r, 1, 2)) == ExtUnitType) {
+                t.unitDioParamFile = RTrim(RecordField(r, 10, 20));
+                break;
+            }
+        }
+        t.unit = ReadDioList(t.unitDioParamFile);
+    }
+    for (const std::string& r : ReadDataRecords("diomap.idx", kDioMapIndexRecordLength)) {
+        if (MatchesModel(r)) TakePinMapNames(r, t.diPinMapFile, t.doPinMapFile);  // the last one wins
+    }
+    t.diPinMap = ReadDataRecords(t.diPinMapFile, kPinMapRecordLength);
+    t.doPinMap = ReadDataRecords(t.doPinMapFile, kPinMapRecordLength);
+    if (withUnit) {
+        for (const std::string& r : ReadDataRecords("diomapUNT.idx", kDioMapIndexRecordLength)) {
+            // The type is converted as a whole: a field that is no number stops the load.
+            if (vb::CInt(Trim(RecordField(r, 1, 2))) == ExtUnitType) {
+                TakePinMapNames(r, t.unitDiPinMapFile, t.unitDoPinMapFile);
+                break;
+            }
+        }
+        t.unitDiPinMap = ReadDataRecords(t.unitDiPinMapFile, kPinMapRecordLength);
+        t.unitDoPinMap = ReadDataRecords(t.unitDoPinMapFile, kPinMapRecordLength);
+    }
+    t.diOnFunc = ReadDataRecords("DiOnFunc.dat", kDiOnFuncRecordLength);
+    return t;
+}
+
+void StoreAmplifierTables(IoTables& t) {
+    DioParamFile = std::move(t.dioParamFile);
+    DioParamTable = std::move(t.amplifier.records);
+    DiParamGroup = std::move(t.amplifier.diGroup);
+    DiParamNo = std::move(t.amplifier.diNo);
+    DoParamGroup = std::move(t.amplifier.doGroup);
+    DoParamNo = std::move(t.amplifier.doNo);
+    DiPinMapFile = std::move(t.diPinMapFile);
+    DoPinMapFile = std::move(t.doPinMapFile);
+    DiPinMap = std::move(t.diPinMap);
+    DoPinMap = std::move(t.doPinMap);
+    DiOnFuncTable = std::move(t.diOnFunc);
+}
+
+void StoreUnitTables(IoTables& t) {
+    UnitDioParamFile = std::move(t.unitDioParamFile);
+    UnitDioParamTable = std::move(t.unit.records);
+    UnitDiParamGroup = std::move(t.unit.diGroup);
+    UnitDiParamNo = std::move(t.unit.diNo);
+    UnitDoParamGroup = std::move(t.unit.doGroup);
+    UnitDoParamNo = std::move(t.unit.doNo);
+    UnitDiParamPos = std::move(t.unit.diPos);
+    UnitDoParamPos = std::move(t.unit.doPos);
+    UnitDiPinMapFile = std::move(t.unitDiPinMapFile);
+    UnitDoPinMapFile = std::move(t.unitDoPinMapFile);
+    UnitDiPinMap = std::move(t.unitDiPinMap);
+    UnitDoPinMap = std::move(t.unitDoPinMap);
+}
+
+std::int32_t FieldNumber(const std::string& record, int position, int width) {
+    return LeadingNumber(RecordField(record, position, width));
+}
+
 }  // namespace
+
+std::int32_t PinKind(const std::string& r) { return FieldNumber(r, 22, 2); }
+std::string PinLabelArray(const std::string& r) { return Trim(RecordField(r, 24, 8)); }
+std::string PinLabelIndex(const std::string& r) { return Trim(RecordField(r, 32, 3)); }
+std::string DiFixedCode(const std::string& r) { return Trim(RecordField(r, 22, 8)); }
+std::string DoFixedCode(const std::string& r) { return Trim(RecordField(r, 50, 8)); }
+std::string DiCodePosition(const std::string& r) { return Trim(RecordField(r, 10, 2)); }
+std::string DoCodePosition(const std::string& r) { return Trim(RecordField(r, 38, 2)); }
+std::int32_t DiOnFuncType(const std::string& r) { return FieldNumber(r, 1, 2); }
+std::int32_t DiOnFuncGroup(const std::string& r) { return FieldNumber(r, 9, 2); }
+std::string DiOnFuncNumber(const std::string& r) { return Trim(RecordField(r, 12, 2)); }
+std::string DiOnFuncBitCode(const std::string& r, int bit) { return RecordField(r, 17 + 3 * bit, 2); }
 
 std::int16_t LoadDeviceFunctionMaps() {
     try {
-        DioParamFile.clear();
-        for (const std::string& r : ReadDataRecords("didopr.idx", kDeviceIndexRecordLength)) {
-            // The last record of the model wins.
-            if (LeadingNumber(RecordField(r, 1, 2)) == AmplifierType &&
-                LeadingNumber(RecordField(r, 4, 1)) == AmplifierSubKind &&
-                LeadingNumber(RecordField(r, 6, 1)) == (BufferFlag ? 1 : 0)) {
-                DioParamFile = RTrim(RecordField(r, 10, 20));
-            }
-        }
-        DioLists amplifier = ReadDioList(DioParamFile);
-        DioParamTable = std::move(amplifier.records);
-        DiParamGroup = std::move(amplifier.diGroup);
-        DiParamNo = std::move(amplifier.diNo);
-        DoParamGroup = std::move(amplifier.doGroup);
-        DoParamNo = std::move(amplifier.doNo);
-
-        if (ExtUnitType != 0) {
-            UnitDioParamFile.clear();
-            for (const std::string& r : ReadDataRecords("didoprunt.idx", kDeviceIndexRecordLength)) {
-                // The first record of the unit type wins.
-                if (LeadingNumber(RecordField(r, 1, 2)) == ExtUnitType) {
-                    UnitDioParamFile = RTrim(RecordField(r, 10, 20));
-                    break;
-                }
-            }
-            DioLists unit = ReadDioList(UnitDioParamFile);
-            UnitDioParamTable = std::move(unit.records);
-            UnitDiParamGroup = std::move(unit.diGroup);
-            UnitDiParamNo = std::move(unit.diNo);
-            UnitDoParamGroup = std::move(unit.doGroup);
-            UnitDoParamNo = std::move(unit.doNo);
-            UnitDiParamPos = std::move(unit.diPos);
-            UnitDoParamPos = std::move(unit.doPos);
-        }
+        IoTables t = ReadIoTables(ExtUnitType != 0);
+        StoreAmplifierTables(t);
+        if (ExtUnitType != 0) StoreUnitTables(t);
         return 0;
     } catch (const vb::VbError& e) {
+        // Nothing of a half load stays: the windows then find no pins rather than a mix of the
+        // new model's tables and the previous one's.
+        IoTables empty;
+        StoreAmplifierTables(empty);
+        StoreUnitTables(empty);
         ReportRunTimeError(e);
         return 1;
     }

@@ -55,8 +55,33 @@ constexpr int kParamGroupRows = 12;
 // tool's parameter image does not hold.
 bool IsHostOnlyGroupName(const std::string& groupName);
 
-// ---- device-parameter lists (didopr.idx, didoprunt.idx) ----
+// ---- device-parameter lists (didopr.idx, didoprunt.idx), pin maps, function bits ----
 constexpr int kDioParamRecordLength = 59;
+constexpr int kDioMapIndexRecordLength = 51;  // diomap.idx, diomapUNT.idx
+constexpr int kPinMapRecordLength = 36;
+constexpr int kDiOnFuncRecordLength = 66;  // DiOnFunc.dat
+
+// The fields the windows read out of the whole records of these tables.
+// A pin-map record: the pin's kind (columns 22-23 as a number: 0 assignable, 1-3 a fixed
+// function), the label array that also shows it (columns 24-31, trimmed) and its index there
+// (columns 32-34, trimmed).
+std::int32_t PinKind(const std::string& pinMapRecord);
+std::string PinLabelArray(const std::string& pinMapRecord);
+std::string PinLabelIndex(const std::string& pinMapRecord);
+// A device-parameter list record: the input and output fixed-code texts (columns 22-29 and
+// 50-57, trimmed; empty where the parameter's value is read) and the input and output code
+// positions (columns 10-11 and 38-39, trimmed).
+std::string DiFixedCode(const std::string& dioParamRecord);
+std::string DoFixedCode(const std::string& dioParamRecord);
+std::string DiCodePosition(const std::string& dioParamRecord);
+std::string DoCodePosition(const std::string& dioParamRecord);
+// A function-bit record: the amplifier type (columns 1-2 as a number), the parameter's group
+// (columns 9-10 as a number) and number (columns 12-13, trimmed), and the function code of bit
+// 0 to 15 (columns 17 + 3b, two characters; "00" no function).
+std::int32_t DiOnFuncType(const std::string& diOnFuncRecord);
+std::int32_t DiOnFuncGroup(const std::string& diOnFuncRecord);
+std::string DiOnFuncNumber(const std::string& diOnFuncRecord);
+std::string DiOnFuncBitCode(const std::string& diOnFuncRecord, int bit);
 
 // ---- small tables ----
 constexpr int kSubstitutionWordWidth = 26;
@@ -144,6 +169,18 @@ struct ModelTables {
     std::vector<std::string> UnitDoParamNo;
     std::vector<std::string> UnitDiParamPos;  // columns 10-11
     std::vector<std::string> UnitDoParamPos;  // columns 38-39
+    // The pin maps (diomap.idx, and diomapUNT.idx while ExtUnitType is not 0): one 36-byte record
+    // per signal in signal order, whole.
+    std::string DiPinMapFile;
+    std::string DoPinMapFile;
+    std::vector<std::string> DiPinMap;
+    std::vector<std::string> DoPinMap;
+    std::string UnitDiPinMapFile;
+    std::string UnitDoPinMapFile;
+    std::vector<std::string> UnitDiPinMap;
+    std::vector<std::string> UnitDoPinMap;
+    // Every 66-byte record of DiOnFunc.dat, of every amplifier type.
+    std::vector<std::string> DiOnFuncTable;
 
     // ---- small tables ----
     double InputWaitTime = 0.0;
@@ -206,6 +243,15 @@ inline std::vector<std::string>& UnitDoParamGroup = modelTables.UnitDoParamGroup
 inline std::vector<std::string>& UnitDoParamNo = modelTables.UnitDoParamNo;
 inline std::vector<std::string>& UnitDiParamPos = modelTables.UnitDiParamPos;
 inline std::vector<std::string>& UnitDoParamPos = modelTables.UnitDoParamPos;
+inline std::string& DiPinMapFile = modelTables.DiPinMapFile;
+inline std::string& DoPinMapFile = modelTables.DoPinMapFile;
+inline std::vector<std::string>& DiPinMap = modelTables.DiPinMap;
+inline std::vector<std::string>& DoPinMap = modelTables.DoPinMap;
+inline std::string& UnitDiPinMapFile = modelTables.UnitDiPinMapFile;
+inline std::string& UnitDoPinMapFile = modelTables.UnitDoPinMapFile;
+inline std::vector<std::string>& UnitDiPinMap = modelTables.UnitDiPinMap;
+inline std::vector<std::string>& UnitDoPinMap = modelTables.UnitDoPinMap;
+inline std::vector<std::string>& DiOnFuncTable = modelTables.DiOnFuncTable;
 inline double& InputWaitTime = modelTables.InputWaitTime;
 inline std::vector<std::pair<std::string, std::string>>& WordSubstitutionTable = modelTables.WordSubstitutionTable;
 inline PointTableIndexRecord& PointTableIndexEntry = modelTables.PointTableIndexEntry;
@@ -235,11 +281,14 @@ void ReadWaitTime();               // RdTime.dat
 void ReadWordSubstitutions();      // ChgLNRWd.dat
 void ReadPointTableIndex();        // PointTbl.idx
 
-// The model's input/output function tables: the device-parameter list of the model (the last
-// record of didopr.idx whose type, sub-kind and buffer flag match) and, while ExtUnitType is not
-// 0, the extension unit's (the first record of didoprunt.idx whose type matches). 0 when every
-// table was loaded; 1 after message "0039" (tables loaded before the error keep their new
-// contents, the later ones their old). LoadModelTables calls it and goes on whatever it returns.
+// The model's input/output function tables: the device-parameter list and the pin maps of the
+// model (the last record of didopr.idx and of diomap.idx whose type, sub-kind and buffer flag
+// match), while ExtUnitType is not 0 the extension unit's (the first record of didoprunt.idx and
+// of diomapUNT.idx whose type matches; a type field of diomapUNT.idx before the match that is no
+// number is error 13), and every record of DiOnFunc.dat. Without an extension unit the unit's
+// tables are left as they were. 0 when every table was loaded; 1 after message "0039", with
+// every one of these tables and file names emptied, so that no window works with a mix of two
+// models. LoadModelTables calls it and goes on whatever it returns.
 std::int16_t LoadDeviceFunctionMaps();
 
 // The model index tables read again for a model chosen in the system settings window (kind,

@@ -1,11 +1,13 @@
 #include "io/folder_state.h"
 
+#include "io/device_tables.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::io {
 
-// The device check list keeps its results in the tables of lower folders: nothing of its own yet.
-void ResetFolderState() {}
+// The device tables and their flags; the device check list keeps its results in the tables of
+// lower folders.
+void ResetFolderState() { deviceTables = {}; }
 
 }  // namespace twr::io
 

@@ -1,10 +1,14 @@
 // What the monitoring folder reaches of higher folders: the check of the advanced gain search
-// family's windows. Each higher folder's Wire() fills its part; a hook left empty writes one log
-// line naming itself when it is called, and the caller goes on as noted. ResetFolderState clears
-// every member.
+// family's windows, and the placing of a window under the tuning window. Each higher folder's
+// Wire() fills its part; a hook left empty writes one log line naming itself when it is called,
+// and the caller goes on as noted. ResetFolderState clears every member.
 #pragma once
 #include <cstdint>
 #include <functional>
+
+namespace twr::forms {
+class Form;
+}  // namespace twr::forms
 
 namespace twr::monitor {
 
@@ -13,6 +17,9 @@ struct Hooks {
     // machine analyzer window, 1 the graph window), else 0. Empty: the window counts as open, so
     // the alarm-time waveform sends nothing.
     std::function<void(std::int16_t, std::int16_t&)> isHeaFormOpen;
+    // FitTuningWindow(window): places the window at the left edge just below the tuning window.
+    // Empty: the window stays where it is.
+    std::function<void(forms::Form&)> fitTuningWindow;
 };
 Hooks& Hooks();
 

@@ -1,11 +1,18 @@
 #include "tuning/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
+#include "tuning/window_host.h"
 
 namespace twr::tuning {
 
-void ResetFolderState() { ResetTuningState(); }
+void ResetFolderState() {
+    ResetTuningState();
+    ResetNotchTables();
+    SetTuningHost(nullptr);
+    Hooks() = {};
+}
 
 }  // namespace twr::tuning
 

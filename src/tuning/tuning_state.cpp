@@ -11,6 +11,12 @@ std::int16_t TuningModeDigitPos = 0;
 std::string GainSearchWindowName;
 bool GainRunCloseRequest = false;
 std::string RobustWindowName;
+std::int16_t ContinuousWrite = 0;
+std::int16_t ResponseLevel = 0;
+bool PendingChangeNotice = false;
+std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
+bool VibrationTuningRunning = false;
+bool FilterTuningRunning = false;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -20,6 +26,12 @@ void ResetTuningState() {
     GainSearchWindowName.clear();
     GainRunCloseRequest = false;
     RobustWindowName.clear();
+    ContinuousWrite = 0;
+    ResponseLevel = 0;
+    PendingChangeNotice = false;
+    MismatchList = {};
+    VibrationTuningRunning = false;
+    FilterTuningRunning = false;
 }
 
 }  // namespace twr::tuning

@@ -1,5 +1,6 @@
 // Values the tuning and gain-search windows share with the menus that open them. GUI thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,8 @@ struct TuningModeCodeSet {
 };
 extern TuningModeCodeSet TuningModeCodes;
 
-// The control-mode digit read with the tuning mode (0 when not read).
+// The control-mode digit: the last character of the control-mode selection (0 to 7); 0 when not
+// read, -1 after a read of the tuning set on a type without the selection.
 extern std::int16_t ControlModeDigit;
 // The mode code the open tuning window was opened with; 0 when no tuning window is open.
 extern std::int16_t TuningWindowMode;
@@ -29,6 +31,24 @@ extern std::string GainSearchWindowName;
 extern bool GainRunCloseRequest;
 // Name of the robust-compensation window activated last.
 extern std::string RobustWindowName;
+
+// 1 while the amplifier continuous-write mode is on (every validated edit of the tuning windows
+// is written at once), else 0.
+extern std::int16_t ContinuousWrite;
+// The auto-tuning response level (read with the tuning set, set by the auto tuning window).
+extern std::int16_t ResponseLevel;
+// A gain switching or command filter change calls for a notice after the next write.
+extern bool PendingChangeNotice;
+// The differences the last verification found: the symbol of difference k at entry k, an empty
+// entry after the last one, the abbreviation of k at entry k + kMismatchAbbrevOffset. Room for
+// every item a verification compares.
+inline constexpr int kMismatchCapacity = 34;
+inline constexpr int kMismatchAbbrevOffset = kMismatchCapacity + 1;
+extern std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
+// The amplifier's own vibration-suppression or filter tuning was left running when its dialog
+// closed; the tuning windows' monitor timer watches these.
+extern bool VibrationTuningRunning;
+extern bool FilterTuningRunning;
 
 void ResetTuningState();
 

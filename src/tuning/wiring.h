@@ -1,5 +1,7 @@
-// Wires the tuning folder: every start-up run forgets the open tuning window, and the simulation
-// window's level picture. Compiled into the folder's window library (twr_tuning_gui).
+// Wires the tuning folder: every start-up run forgets the open tuning window, the simulation
+// window's level picture, the placing of a window under the tuning window for the monitor
+// folder, and the sub-windows the tuning routines show. Compiled into the folder's window
+// library (twr_tuning_gui).
 #pragma once
 
 namespace twr::tuning {

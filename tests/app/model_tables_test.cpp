@@ -102,13 +102,18 @@ protected:
             {"Dio.dat", Rec("   03  03", 59)},
             {"DioUnit.dat", Rec("   03  13", 59)},
         };
-        // Every model and extension unit of these tests has a device-parameter list.
+        // Every model and extension unit of these tests has a device-parameter list and pin maps.
+        files["DiPin.dat"] = Rec("CN1-15", 36);
+        files["DoPin.dat"] = Rec("CN1-22", 36);
+        files["DiOnFunc.dat"] = "";
         for (const char* unit : {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}) {
             files["didoprunt.idx"] += Rec(Key(unit, "0", "0") + "DioUnit.dat", 31);
+            files["diomapUNT.idx"] += Rec(Key(unit, "0", "0") + Name20("DiPin.dat") + "DoPin.dat", 51);
         }
         for (const char* type : {"13", "14", "20", "21", "22", "23", "24", "25"}) {
             for (const char* sub : {"0", "1", "2", "3"}) {
                 files["didopr.idx"] += Rec(Key(type, sub, "0") + "Dio.dat", 31);
+                files["diomap.idx"] += Rec(Key(type, sub, "0") + Name20("DiPin.dat") + "DoPin.dat", 51);
             }
         }
     }

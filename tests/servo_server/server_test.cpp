@@ -146,7 +146,7 @@ TEST_F(ServerTest, ParameterReadModifyWriteReadWithRangeRefusal) {
     ASSERT_EQ(Open(server.Get(), 2), 0);
     LONG size = 0, ret = -1;
     ASSERT_EQ(server->Parameter_GetSize2(-1, 1, &size, &ret), S_OK);
-    EXPECT_EQ(size, 14);
+    EXPECT_EQ(size, 36);
     EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "7.0");
     EXPECT_EQ(WriteParameter(server.Get(), 1, 6, "12.5"), 0);
     EXPECT_EQ(ReadParameter(server.Get(), 1, 6), "12.5");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/app_state.h"
@@ -15,6 +16,7 @@
 #include "app/start_state.h"
 #include "app/variant_sets.h"
 #include "graph/signal_tables.h"
+#include "io/device_tables.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -54,6 +56,7 @@ protected:
         }
         sets = LoadModelSets(TWR_MODELS_SOURCE_DIR);
         common = LoadCommonTables(TWR_DATAGEN_COMMON_FILE);
+        AttachUnitPins(common, std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "units");
     }
     void TearDown() override {
         vb::ResetFileState();
@@ -81,6 +84,48 @@ std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_st
 std::string GroupNumber(const ModelSet& s, std::size_t r) {
     return std::to_string(
         s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, s.deviceRanges[r].group))].number);
+}
+
+// The amplifier's I/O tables loaded for model s equal its description: one pin-map record per
+// pin, one list record per pin (two per input pin on type 25), the k-th assignable pin naming
+// parameter first + k of its range with its code at position 3, fixed pins their fixed code.
+void ExpectPinsReadBack(const ModelSet& s) {
+    const ModelFileNames n = FileNamesFor(s.model.type, s.kinds.front().subKind);
+    EXPECT_EQ(DiPinMapFile, n.diPinMap);
+    EXPECT_EQ(DoPinMapFile, n.doPinMap);
+    auto side = [&](const std::vector<svcomm::PinDef>& pins, const std::vector<std::string>& map, bool inputs) {
+        ASSERT_EQ(map.size(), pins.size());
+        const DeviceRange& range = s.deviceRanges[inputs ? 0 : 1];
+        const int perPin = inputs && s.model.type == 25 ? 2 : 1;
+        std::size_t row = 0;
+        int parameter = 0;
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            SCOPED_TRACE(pins[i].designation);
+            EXPECT_EQ(text::Trim(text::RecordField(map[i], 1, 16)), pins[i].designation);
+            EXPECT_EQ(PinKind(map[i]), pins[i].kind);
+            const bool further = pins[i].kind == 1 || pins[i].kind == 2;
+            EXPECT_EQ(PinLabelArray(map[i]), further ? pins[i].labelArray : "");
+            EXPECT_EQ(PinLabelIndex(map[i]), further ? std::to_string(pins[i].labelIndex) : "");
+            for (int k = 0; k < (pins[i].kind == 0 ? perPin : 1); ++k, ++row) {
+                ASSERT_LT(row, DioParamTable.size());
+                const std::string& group = inputs ? DiParamGroup[row] : DoParamGroup[row];
+                const std::string& number = inputs ? DiParamNo[row] : DoParamNo[row];
+                const std::string& record = DioParamTable[row];
+                EXPECT_EQ(inputs ? DiFixedCode(record) : DoFixedCode(record), pins[i].fixedCode);
+                if (pins[i].kind == 0) {
+                    EXPECT_EQ(group, GroupNumber(s, inputs ? 0 : 1));
+                    EXPECT_EQ(number, TwoDigits(range.first + parameter++));
+                    EXPECT_EQ(inputs ? DiCodePosition(record) : DoCodePosition(record), "3");
+                } else {
+                    EXPECT_EQ(number, "");
+                }
+            }
+        }
+        EXPECT_EQ(parameter, range.last - range.first + 1);
+        for (; row < DioParamTable.size(); ++row) EXPECT_EQ(inputs ? DiParamNo[row] : DoParamNo[row], "");
+    };
+    side(s.model.pins.inputs, DiPinMap, true);
+    side(s.model.pins.outputs, DoPinMap, false);
 }
 
 TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
@@ -179,18 +224,9 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                 }
                 EXPECT_EQ(DevSetTable.size(), static_cast<std::size_t>(size) + 1);
 
-                // Device-parameter list: row k names input and output parameter first + k.
+                // Device-parameter list and pin maps, read back equal to the description's pins.
                 EXPECT_EQ(DioParamFile, shared.dioParams);
-                const int inputs = s.deviceRanges[0].last - s.deviceRanges[0].first + 1;
-                const int outputs = s.deviceRanges[1].last - s.deviceRanges[1].first + 1;
-                ASSERT_EQ(DioParamTable.size(), static_cast<std::size_t>(std::max(inputs, outputs)));
-                for (int k = 0; k < std::max(inputs, outputs); ++k) {
-                    const std::size_t row = static_cast<std::size_t>(k);
-                    EXPECT_EQ(DiParamGroup[row], k < inputs ? GroupNumber(s, 0) : "");
-                    EXPECT_EQ(DiParamNo[row], k < inputs ? TwoDigits(s.deviceRanges[0].first + k) : "");
-                    EXPECT_EQ(DoParamGroup[row], k < outputs ? GroupNumber(s, 1) : "");
-                    EXPECT_EQ(DoParamNo[row], k < outputs ? TwoDigits(s.deviceRanges[1].first + k) : "");
-                }
+                ExpectPinsReadBack(s);
 
                 // Point table: the index entry and the template the point-table routine loaded.
                 EXPECT_EQ(PointTableIndexEntry.amplifierType, m.type);
@@ -351,6 +387,15 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
             EXPECT_EQ(UnitDiParamNo[row], k < inputs ? TwoDigits(s21.deviceRanges[3].first + k) : "");
             EXPECT_EQ(UnitDoParamNo[row], k < outputs ? TwoDigits(s21.deviceRanges[4].first + k) : "");
         }
+        // The unit's pin maps: the first record of its type in diomapUNT.idx.
+        EXPECT_EQ(UnitDiPinMapFile, FileNamesFor(u.typeCode, 0).unitDiPinMap);
+        EXPECT_EQ(UnitDoPinMapFile, FileNamesFor(u.typeCode, 0).unitDoPinMap);
+        ASSERT_EQ(UnitDiPinMap.size(), u.pins.inputs.size());
+        ASSERT_EQ(UnitDoPinMap.size(), u.pins.outputs.size());
+        for (std::size_t i = 0; i < u.pins.inputs.size(); ++i) {
+            EXPECT_EQ(text::Trim(text::RecordField(UnitDiPinMap[i], 1, 16)), u.pins.inputs[i].designation);
+            EXPECT_EQ(PinKind(UnitDiPinMap[i]), u.pins.inputs[i].kind);
+        }
         // Input values of six digits carry their codes at 3 and 5, outputs of four at 1 and 3.
         EXPECT_EQ(UnitDiParamPos[0], "3");
         EXPECT_EQ(UnitDiParamPos[1], "5");
@@ -391,6 +436,92 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     for (std::size_t w = 0; w < common.wordSubstitutions.size(); ++w) {
         EXPECT_EQ(text::RTrim(WordSubstitutionTable[w].first), common.wordSubstitutions[w].first);
         EXPECT_EQ(text::RTrim(WordSubstitutionTable[w].second), common.wordSubstitutions[w].second);
+    }
+}
+
+// The device-function files read back through the device windows' own readers.
+TEST_F(DatagenTest, TheDeviceFunctionFilesReadBackAsDescribed) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        const ModelFileNames n = FileNamesFor(s.model.type, s.kinds.front().subKind);
+        InputDeviceFile = n.inputDevices;
+        OutputDeviceFile = n.outputDevices;
+        std::vector<io::DeviceRow> inputs, outputs;
+        std::string noFunction;
+        ASSERT_TRUE(io::LoadDeviceTable(inputs, outputs, "-", "-", noFunction));
+        ASSERT_EQ(inputs.size(), s.model.inputFunctions.size());
+        ASSERT_EQ(outputs.size(), s.model.outputFunctions.size());
+        EXPECT_EQ(noFunction.substr(0, 2), "FF");
+        ASSERT_TRUE(io::FillDeviceTables());
+        std::size_t row = 0;
+        for (std::size_t i = 0; i < s.model.inputFunctions.size(); ++i) {
+            const svcomm::IoFunctionDef& f = s.model.inputFunctions[i];
+            EXPECT_EQ(inputs[i].code, f.code);
+            if (f.displayClass == "2") continue;
+            ASSERT_LT(row, io::InputDeviceTable.size());
+            const std::string& r = io::InputDeviceTable[row];
+            EXPECT_EQ(io::DeviceSymbolList(r), f.symbols);
+            EXPECT_EQ(io::DeviceFunctionName(r), f.name);
+            EXPECT_EQ(io::DeviceSelectionParameter(r), f.selection);
+            EXPECT_EQ(io::DeviceSelectionBit(r), f.selection ? f.bit : 0);
+            EXPECT_EQ(io::DiDevIdx[row], static_cast<std::int16_t>(i));
+            ++row;
+        }
+        EXPECT_EQ(io::InputDeviceTable.size(), row);
+        for (std::size_t i = 0; i < s.model.outputFunctions.size(); ++i)
+            EXPECT_EQ(outputs[i].code, s.model.outputFunctions[i].code);
+    }
+}
+
+TEST_F(DatagenTest, AnIoSideTheWindowsCannotShowIsRefused) {
+    ModelSet s = sets.front();  // type 20
+    ASSERT_EQ(s.model.type, 20);
+    const svcomm::PinDef fixed{"CN1-42", "", 4, 1, "Label18", 0, ""};
+    struct Case {
+        const char* what;
+        std::function<void(ModelSet&)> change;
+        std::function<std::string(const ModelSet&)> write;
+        const char* reason;
+    };
+    const auto list = [](const ModelSet& m) { return DioParamListFile(m); };
+    const Case cases[] = {
+        {"a fixed input pin before an assignable one",
+         [&](ModelSet& m) { m.model.pins.inputs.insert(m.model.pins.inputs.begin(), fixed); }, list,
+         "after a fixed one"},
+        {"an assignable pin without its parameter",
+         [](ModelSet& m) { m.model.pins.outputs.insert(m.model.pins.outputs.begin(), m.model.pins.outputs.front()); },
+         list, "more assignable pins"},
+        {"a parameter without its pin", [](ModelSet& m) { m.model.pins.inputs.erase(m.model.pins.inputs.begin()); },
+         list, "assignable parameters"},
+        {"more output pins than input pins",
+         [&](ModelSet& m) { m.model.pins.outputs.insert(m.model.pins.outputs.end(), 3, fixed); }, list,
+         "more output pins"},
+        {"a symbol list with two commas", [](ModelSet& m) { m.model.inputFunctions[1].symbols = "SON,SON,"; },
+         [](const ModelSet& m) { return DeviceFunctionFile(m.model.inputFunctions, true); }, "three commas"},
+        {"input rows out of selection order",
+         [](ModelSet& m) {
+             m.model.inputFunctions[1].selection = 2;
+             m.model.inputFunctions[2].selection = 1;
+         },
+         [](const ModelSet& m) { return DeviceFunctionFile(m.model.inputFunctions, true); }, "selection order"},
+        {"a label array the window does not have",
+         [](ModelSet& m) { m.model.pins.inputs.back().labelArray = "Label99"; },
+         [](const ModelSet& m) { return PinMapFile(m.model.pins.inputs, false, true); }, "label array"},
+        {"more input pins than the window has rows",
+         [&](ModelSet& m) { m.model.pins.inputs.insert(m.model.pins.inputs.end(), 6, fixed); },
+         [](const ModelSet& m) { return PinMapFile(m.model.pins.inputs, false, true); }, "rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelSet m = s;
+        EXPECT_NO_THROW(c.write(m));
+        c.change(m);
+        try {
+            c.write(m);
+            ADD_FAILURE() << "accepted";
+        } catch (const GenError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
     }
 }
 
@@ -478,6 +609,32 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
         EXPECT_EQ(TuningParamTable[1][5], "PA19");
         EXPECT_EQ(TuningParamTable[2][5], "PA08");
         EXPECT_EQ(TuningParamTable[24][5], "PA01");
+        // Rows 3 to 40 name the parameter of their role; items that take a decimal part have one.
+        static const char* const kRoles[] = {"",      "",      "",      "PG1",   "PG2",  "FFC",  "VG2",  "VIC",  "GD2",
+                                             "NH1",   "NH2",   "LPF",   "GD2B",  "PG2B", "VG2B", "VICB", "CDP",  "CDL",
+                                             "CDT",   "PST",   "PFS",   "STA",   "STB",  "STC",  "STY",  "RSP",  "NHQ1",
+                                             "NHQ2",  "LPFS",  "FILT",  "VRFT",  "NHF3", "VRF1", "VRF2", "VRF3", "VRF4",
+                                             "VRF1B", "VRF2B", "VRF3B", "VRF4B", "OSC"};
+        for (int r = 3; r <= 40; ++r) {
+            SCOPED_TRACE(r);
+            const auto& row = TuningParamTable[static_cast<std::size_t>(r)];
+            const svcomm::GroupDef* g = s.model.FindGroup(std::stoi(row[4]));
+            ASSERT_NE(g, nullptr);
+            const svcomm::ParameterDef* p = g->Find(std::stoi(row[1]));
+            ASSERT_NE(p, nullptr);
+            std::string symbol = p->symbol;
+            symbol.erase(std::remove(symbol.begin(), symbol.end(), '*'), symbol.end());
+            EXPECT_EQ(symbol, kRoles[r]);
+            const bool decimals = r == 7 || r == 8 || r == 12 || r == 15 || (r >= 32 && r <= 39);
+            if (decimals) EXPECT_GT(p->decimals, 0);
+            if (decimals) EXPECT_NE(row[2].find('.'), std::string::npos) << row[2];
+        }
+        // The load inertia ratio as the loader gives its columns.
+        const auto& gd2 = TuningParamTable[8];
+        EXPECT_EQ(gd2[2], "0.0");
+        EXPECT_EQ(gd2[3], "300.0");
+        EXPECT_EQ(gd2[7], "7.0");
+        EXPECT_FALSE(gd2[6].empty());
         const auto& row41 = TuningParamTable[41];
         const svcomm::GroupDef* group = s.model.FindGroup(std::stoi(row41[4]));
         ASSERT_NE(group, nullptr);

@@ -121,6 +121,10 @@ ModelFileNames FileNamesFor(int type, int subKind) {
     n.unitIoDisplay = "IoDispUnit" + t + ".dat";
     n.dioParams = "DioPrm" + t + ".dat";
     n.unitDioParams = "DioPrmUnit" + t + ".dat";
+    n.diPinMap = "DiPin" + t + ".dat";
+    n.doPinMap = "DoPin" + t + ".dat";
+    n.unitDiPinMap = "DiPinUnit" + t + ".dat";
+    n.unitDoPinMap = "DoPinUnit" + t + ".dat";
     return n;
 }
 
@@ -154,27 +158,145 @@ std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const D
 // One list record: input group 4-5, number 7-9, code position 10-11; output group 32-33, number
 // 35-37, code position 38-39.
 std::string DioRecord(const std::string& inGroup, const std::string& inNumber, const std::string& inPos,
-                      const std::string& outGroup, const std::string& outNumber, const std::string& outPos) {
-    return "   " + Left(inGroup, 2) + " " + Left(inNumber, 3) + Right(inPos, 2) + std::string(20, ' ') +
-           Left(outGroup, 2) + " " + Left(outNumber, 3) + Right(outPos, 2) + std::string(18, ' ');
+                      const std::string& outGroup, const std::string& outNumber, const std::string& outPos,
+                      const std::string& inFixed = "", const std::string& outFixed = "") {
+    return "   " + Left(inGroup, 2) + " " + Left(inNumber, 3) + Right(inPos, 2) + std::string(10, ' ') +
+           Exact(inFixed, 8, "fixed code") + "  " + Left(outGroup, 2) + " " + Left(outNumber, 3) + Right(outPos, 2) +
+           std::string(10, ' ') + Exact(outFixed, 8, "fixed code");
+}
+
+// The input or output half of a model's list records: one per pin (two per input pin on type
+// 25), the k-th assignable pin naming parameter first + k of its range with its code at position
+// 3, a fixed pin its fixed-code text.
+struct DioHalf {
+    std::string group, number, position, fixed;
+};
+std::vector<DioHalf> DioHalves(const ModelSet& set, const std::vector<svcomm::PinDef>& pins, const DeviceRange& range,
+                               int perPin, const char* side) {
+    std::vector<DioHalf> halves;
+    int parameter = 0;
+    bool fixedSeen = false;
+    for (const svcomm::PinDef& p : pins) {
+        if (p.kind == 0) {
+            if (fixedSeen)
+                throw GenError(std::string(side) + " pin " + p.designation + ": an assignable pin after a fixed one");
+            for (int k = 0; k < perPin; ++k, ++parameter) {
+                if (parameter >= RangeCount(range))
+                    throw GenError(std::string(side) + " pins: more assignable pins than parameters " + range.group +
+                                   std::to_string(range.first) + "-" + std::to_string(range.last));
+                halves.push_back(
+                    {DioGroupField(set.model, range), DioNumberField(range.first + parameter), "3", p.fixedCode});
+            }
+        } else {
+            fixedSeen = true;
+            halves.push_back({"", "", "", p.fixedCode});
+        }
+    }
+    if (parameter != RangeCount(range))
+        throw GenError(std::string(side) + " pins: " + std::to_string(parameter) + " assignable parameters for the " +
+                       std::to_string(RangeCount(range)) + " of " + range.group + std::to_string(range.first) + "-" +
+                       std::to_string(range.last));
+    return halves;
 }
 
 }  // namespace
 
 std::string DioParamListFile(const ModelSet& set) {
-    const DeviceRange& in = set.deviceRanges.at(0);
-    const DeviceRange& out = set.deviceRanges.at(1);
+    const svcomm::PinList& pins = set.model.pins;
+    // The device-file reader counts the input rows from the list's length.
+    if (pins.outputs.size() > pins.inputs.size())
+        throw GenError("more output pins than input pins: the list's length must be the input map's");
+    const std::vector<DioHalf> in =
+        DioHalves(set, pins.inputs, set.deviceRanges.at(0), set.model.type == 25 ? 2 : 1, "input");
+    const std::vector<DioHalf> out = DioHalves(set, pins.outputs, set.deviceRanges.at(1), 1, "output");
     std::string list;
-    for (int k = 0; k < std::max(RangeCount(in), RangeCount(out)); ++k) {
-        const bool hasIn = k < RangeCount(in);
-        const bool hasOut = k < RangeCount(out);
-        AppendRecord(
-            list,
-            DioRecord(hasIn ? DioGroupField(set.model, in) : "", hasIn ? DioNumberField(in.first + k) : "", "",
-                      hasOut ? DioGroupField(set.model, out) : "", hasOut ? DioNumberField(out.first + k) : "", ""),
-            kDioRecordLength);
+    for (std::size_t r = 0; r < std::max(in.size(), out.size()); ++r) {
+        const DioHalf i = r < in.size() ? in[r] : DioHalf{};
+        const DioHalf o = r < out.size() ? out[r] : DioHalf{};
+        AppendRecord(list, DioRecord(i.group, i.number, i.position, o.group, o.number, o.position, i.fixed, o.fixed),
+                     kDioRecordLength);
     }
     return list;
+}
+
+std::string PinMapFile(const std::vector<svcomm::PinDef>& pins, bool unit, bool inputs) {
+    // The label arrays of the window that shows the pins of kinds 1 and 2.
+    static const std::vector<std::string> kAmplifierArrays{"Label18", "Label22", "Label19", "Label21", "Label12"};
+    static const std::vector<std::string> kUnitArrays{"Label22", "Label21", "Label12", "Label8"};
+    const std::size_t most = unit ? 12 : (inputs ? 10 : 7);
+    const std::string side = std::string(unit ? "unit " : "") + (inputs ? "input" : "output");
+    if (pins.size() > most)
+        throw GenError(side + " pins: " + std::to_string(pins.size()) + ", the windows have " + std::to_string(most) +
+                       " rows");
+    const std::vector<std::string>& arrays = unit ? kUnitArrays : kAmplifierArrays;
+    std::string map;
+    for (const svcomm::PinDef& p : pins) {
+        const bool further = p.kind == 1 || p.kind == 2;
+        if (further && std::find(arrays.begin(), arrays.end(), p.labelArray) == arrays.end())
+            throw GenError(side + " pin " + p.designation + ": label array \"" + p.labelArray +
+                           "\" is not one of its window");
+        AppendRecord(map,
+                     Exact(p.designation, 16, "pin designation") + std::string(5, ' ') +
+                         Right(std::to_string(p.kind), 2) + Left(further ? p.labelArray : "", 8) +
+                         Right(further ? std::to_string(p.labelIndex) : "", 3),
+                     36);
+    }
+    return map;
+}
+
+std::string DeviceFunctionFile(const std::vector<svcomm::IoFunctionDef>& functions, bool inputs) {
+    std::string file;
+    int selection = 0;
+    for (const svcomm::IoFunctionDef& f : functions) {
+        if (std::count(f.symbols.begin(), f.symbols.end(), ',') != 3)
+            throw GenError("function " + f.code + ": symbol list \"" + f.symbols + "\" needs exactly three commas");
+        if (inputs && f.selection != 0) {
+            if (f.selection < selection)
+                throw GenError("input function " + f.code + ": rows out of automatic-selection order");
+            selection = f.selection;
+        }
+        const bool sel = inputs && f.selection != 0;
+        AppendRecord(file,
+                     Left(f.symbols, 23) + Left(f.name, 37) + Left(f.code, 3) +
+                         Left(sel ? std::to_string(f.selection) : "", 3) + Left(sel ? std::to_string(f.bit) : "", 3) +
+                         " " + Left(f.displayClass, 1),
+                     73);
+    }
+    return file;
+}
+
+void CheckUnitPins(const UnitDesc& unit, const std::vector<ModelSet>& sets) {
+    if (sets.empty() || (unit.pins.inputs.empty() && unit.pins.outputs.empty())) return;
+    // The unit's rows are counted over its assignable pins, two per parameter of its ranges.
+    const auto assignable = [](const std::vector<svcomm::PinDef>& pins) {
+        return static_cast<int>(
+            std::count_if(pins.begin(), pins.end(), [](const svcomm::PinDef& p) { return p.kind == 0; }));
+    };
+    const DeviceRange& in = sets.front().deviceRanges.at(3);
+    const DeviceRange& out = sets.front().deviceRanges.at(4);
+    if (assignable(unit.pins.inputs) != 2 * RangeCount(in) || assignable(unit.pins.outputs) != 2 * RangeCount(out))
+        throw GenError("unit " + unit.optionCard + ": its assignable pins do not fill the unit parameters, two each");
+}
+
+std::string DiOnFuncFile(const std::vector<ModelSet>& sets) {
+    std::string file;
+    for (const ModelSet& s : sets) {
+        for (const InputEnableDesc& e : s.inputEnables) {
+            const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, e.group))];
+            if (!g.Find(e.number))
+                throw GenError("input enable parameter " + e.group + std::to_string(e.number) + " not described");
+            if (e.bitCodes.size() > 16) throw GenError("input enable parameter: more than 16 bits");
+            std::string bits;
+            for (std::size_t b = 0; b < 16; ++b)
+                bits += Exact(b < e.bitCodes.size() ? e.bitCodes[b] : "00", 2, "bit function code") + " ";
+            AppendRecord(file,
+                         Right(std::to_string(s.model.type), 2) + std::string(6, ' ') +
+                             Right(std::to_string(g.number), 2) + " " + Right(std::to_string(e.number), 2) + "   " +
+                             bits,
+                         66);
+        }
+    }
+    return file;
 }
 
 std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
@@ -371,6 +493,12 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
         }
         // The loader converts every range of types 20-25 to numbers: all five must be given.
         if (s.deviceRanges.size() != 5) throw GenError("deviceParams needs 5 ranges");
+        if (j.contains("ioFunctions") && j.at("ioFunctions").is_object()) {
+            for (const json& e : j.at("ioFunctions").value("inputEnables", json::array())) {
+                s.inputEnables.push_back({e.at("group").get<std::string>(), e.at("number").get<int>(),
+                                          e.at("bits").get<std::vector<std::string>>()});
+            }
+        }
         if (j.contains("pointTable")) {
             const json& p = j.at("pointTable");
             s.pointTable.points = p.value("points", 8);
@@ -444,13 +572,34 @@ std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder) {
     return sets;
 }
 
+void AttachUnitPins(CommonTables& common, const std::filesystem::path& unitsFolder) {
+    std::map<int, svcomm::UnitDescription> units;
+    try {
+        units = svcomm::LoadUnitFolder(unitsFolder);
+    } catch (const svcomm::ModelError& e) {
+        throw GenError(e.what());
+    }
+    for (UnitDesc& u : common.units) {
+        const auto it = units.find(u.typeCode);
+        if (it == units.end()) continue;
+        if (it->second.optionCard != u.optionCard)
+            throw GenError("unit type " + std::to_string(u.typeCode) + ": option card \"" + it->second.optionCard +
+                           "\" is \"" + u.optionCard + "\" in the unit table");
+        u.pins = it->second.pins;
+    }
+}
+
 CommonTables LoadCommonTables(const std::filesystem::path& file) {
     const json j = ReadJson(file);
     CommonTables c;
     try {
         for (const json& u : j.at("units")) {
-            c.units.push_back({u.at("number").get<int>(), u.at("typeCode").get<int>(), u.value("optionCard", ""),
-                               u.value("displayName", ""), u.value("furtherCards", std::vector<std::string>{})});
+            c.units.push_back({u.at("number").get<int>(),
+                               u.at("typeCode").get<int>(),
+                               u.value("optionCard", ""),
+                               u.value("displayName", ""),
+                               u.value("furtherCards", std::vector<std::string>{}),
+                               {}});
         }
         for (const json& b : j.at("bauds")) c.bauds.emplace_back(b.at("index").get<int>(), b.at("rate").get<int>());
         for (const json& w : j.value("wordSubstitutions", json::array())) {
@@ -866,8 +1015,8 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
-    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, difMap, dofMap, anaInf, graphAna,
-        graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
+    std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, dioMapIdx, difMap, dofMap, anaInf,
+        graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
     int highestType = 0;
     for (const ModelSet& s : sets) {
         const svcomm::ModelDescription& m = s.model;
@@ -875,6 +1024,10 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         WriteModelFiles(s, dir);
         const ModelFileNames shared = FileNamesFor(m.type, s.kinds.front().subKind);
         WriteFile(dir / shared.dioParams, DioParamListFile(s));
+        WriteFile(dir / shared.diPinMap, PinMapFile(m.pins.inputs, false, true));
+        WriteFile(dir / shared.doPinMap, PinMapFile(m.pins.outputs, false, false));
+        WriteFile(dir / shared.inputDevices, DeviceFunctionFile(m.inputFunctions, true));
+        WriteFile(dir / shared.outputDevices, DeviceFunctionFile(m.outputFunctions, false));
         commFile += Right(std::to_string(m.type), 2) + " " + shared.commonTable + "\r\n";
         WriteFile(dir / shared.commonTable, CommandTable(m));
         for (const KindEntry& k : s.kinds) {
@@ -904,6 +1057,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                 AppendRecord(funcDevI, key + Left(shared.inputDevices, 20), 31);
                 AppendRecord(funcDevO, key + Left(shared.outputDevices, 20), 31);
                 AppendRecord(dioIdx, key + Left(shared.dioParams, 20), 31);
+                AppendRecord(dioMapIdx, key + Left(shared.diPinMap, 20) + Left(shared.doPinMap, 20), 51);
                 AppendRecord(difMap, key + Left(n.difMap, 20), 31);
                 AppendRecord(dofMap, key + Left(n.dofMap, 20), 31);
                 AppendRecord(anaInf, key + " " + Left(n.anaInf, 30), 42);
@@ -946,6 +1100,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "funcdevi.idx", funcDevI);
     WriteFile(dir / "funcdevo.idx", funcDevO);
     WriteFile(dir / "didopr.idx", dioIdx);
+    WriteFile(dir / "diomap.idx", dioMapIdx);
+    WriteFile(dir / "DiOnFunc.dat", DiOnFuncFile(sets));
     WriteFile(dir / "difmap.idx", difMap);
     WriteFile(dir / "dofmap.idx", dofMap);
     WriteFile(dir / "ANAINF2.idx", anaInf);
@@ -983,7 +1139,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ParaFuncDev.dat", funcDev);
 
     // Extension units.
-    std::string units, unitMonitor, unitDioIdx;
+    std::string units, unitMonitor, unitDioIdx, unitMapIdx;
     const std::string unitDioList = UnitDioParamListFile(sets);
     for (const UnitDesc& u : common.units) {
         AppendRecord(units,
@@ -1001,12 +1157,19 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             if (unitDioIdx.find(listName) == std::string::npos) {
                 AppendRecord(unitDioIdx, Key(u.typeCode, 0, 0) + Left(listName, 20), 31);
                 WriteFile(dir / listName, unitDioList);
+                const ModelFileNames n = FileNamesFor(u.typeCode, 0);
+                CheckUnitPins(u, sets);
+                AppendRecord(unitMapIdx, Key(u.typeCode, 0, 0) + Left(n.unitDiPinMap, 20) + Left(n.unitDoPinMap, 20),
+                             51);
+                WriteFile(dir / n.unitDiPinMap, PinMapFile(u.pins.inputs, true, true));
+                WriteFile(dir / n.unitDoPinMap, PinMapFile(u.pins.outputs, true, false));
             }
         }
     }
     WriteFile(dir / "UnitTypeLst.dat", units);
     WriteFile(dir / "MONIUNT.idx", unitMonitor);
     WriteFile(dir / "didoprunt.idx", unitDioIdx);
+    WriteFile(dir / "diomapUNT.idx", unitMapIdx);
 
     std::string words;
     for (const auto& [from, to] : common.wordSubstitutions) {

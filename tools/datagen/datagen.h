@@ -53,6 +53,14 @@ struct SpecialSettingDesc {
     std::string text;
 };
 
+// One function-bit record of DiOnFunc.dat: the enable parameter (group name, number) and the
+// function code of each of its bits 0-15 ("00" none).
+struct InputEnableDesc {
+    std::string group;
+    int number = 0;
+    std::vector<std::string> bitCodes;
+};
+
 // A model description with the data-folder fields of the generator.
 struct ModelSet {
     svcomm::ModelDescription model;
@@ -69,6 +77,8 @@ struct ModelSet {
     // The basic-settings page's fourteen selection lists (code and text of rows 0 to 19 each);
     // empty when the description gives none.
     std::vector<std::vector<std::pair<std::string, std::string>>> basicLists;
+    // The parameters whose bits enable input functions (DiOnFunc.dat).
+    std::vector<InputEnableDesc> inputEnables;
 };
 
 struct UnitDesc {
@@ -77,6 +87,7 @@ struct UnitDesc {
     std::string optionCard;
     std::string displayName;
     std::vector<std::string> furtherCards;
+    svcomm::PinList pins;  // the unit's input and output pins in signal order
 };
 
 // One item of a tuning-related parameter list: the parameter (group name, number) that holds it
@@ -108,6 +119,9 @@ ModelSet LoadModelSet(const std::filesystem::path& file);
 // Every description of a folder, ordered by type (one description per type).
 std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder);
 CommonTables LoadCommonTables(const std::filesystem::path& file);
+// Gives each unit of the table the pins of its description in the units folder of the model
+// descriptions (the one source the simulated amplifier answers from too).
+void AttachUnitPins(CommonTables& common, const std::filesystem::path& unitsFolder);
 
 // Names of the files the index records give a model (type, sub-kind).
 struct ModelFileNames {
@@ -118,9 +132,11 @@ struct ModelFileNames {
     std::string difMap, dofMap, anaInf, graphAna, graphAnaMlt;
     std::string commonTable;
     std::string pointTemplate, pointRange, stmList;
-    std::string unitIoDisplay;  // extension unit of this type code (MONIUNT.idx)
-    std::string dioParams;      // device-parameter list of the type (didopr.idx)
-    std::string unitDioParams;  // device-parameter list of the extension unit of this type code (didoprunt.idx)
+    std::string unitIoDisplay;       // extension unit of this type code (MONIUNT.idx)
+    std::string dioParams;           // device-parameter list of the type (didopr.idx)
+    std::string unitDioParams;       // device-parameter list of the extension unit of this type code (didoprunt.idx)
+    std::string diPinMap, doPinMap;  // pin maps of the type (diomap.idx)
+    std::string unitDiPinMap, unitDoPinMap;  // pin maps of the extension unit of this type code (diomapUNT.idx)
 };
 ModelFileNames FileNamesFor(int type, int subKind);
 
@@ -128,6 +144,16 @@ ModelFileNames FileNamesFor(int type, int subKind);
 // parameter first + k of the input range and output parameter first + k of the output range
 // (blank where a range has fewer parameters).
 std::string DioParamListFile(const ModelSet& set);
+// A pin map: one 36-byte record per pin (designation at 1-16, kind at 22-23, further label array
+// at 24-31, its index at 32-34). Refuses more pins than the windows have rows and a label array
+// the pins' window does not have.
+std::string PinMapFile(const std::vector<svcomm::PinDef>& pins, bool unit, bool inputs);
+// A device-function file: one 73-byte record per function (symbols 1-23, name 24-60, code 61-63,
+// automatic-selection ordinal 64-66, bit 67-69, display class 71). Refuses a symbol list without
+// exactly three commas, and input rows out of automatic-selection order.
+std::string DeviceFunctionFile(const std::vector<svcomm::IoFunctionDef>& functions, bool inputs);
+// DiOnFunc.dat: one 66-byte record per enable parameter of every model.
+std::string DiOnFuncFile(const std::vector<ModelSet>& sets);
 // The extension unit's list, from the unit ranges (which every description must share): two
 // rows per parameter, with the positions of the two function codes in its value text.
 std::string UnitDioParamListFile(const std::vector<ModelSet>& sets);

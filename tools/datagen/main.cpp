@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     try {
         const auto sets = twr::datagen::LoadModelSets(models);
         std::filesystem::create_directories(out);
-        twr::datagen::WriteDataFolder(sets, twr::datagen::LoadCommonTables(common), out);
+        auto commonTables = twr::datagen::LoadCommonTables(common);
+        twr::datagen::AttachUnitPins(commonTables, std::filesystem::path(models) / "units");
+        twr::datagen::WriteDataFolder(sets, commonTables, out);
         twr::datagen::WriteSpecialSets(twr::datagen::LoadSpecialSets(std::filesystem::path(models) / "variants"), out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

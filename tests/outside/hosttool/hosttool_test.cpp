@@ -88,7 +88,7 @@ TEST_F(HostToolTest, HostStartFromTheStandInsFiles) {
     EXPECT_EQ(app::SharedParamWords[0], "1000");   // PA01, hexadecimal
     EXPECT_EQ(app::SharedParamWords[10], "03E8");  // PA11 100.0 with its decimal
     EXPECT_EQ(app::SharedParamWords[18], "000F");  // PA19, the parameter-block setting
-    EXPECT_EQ(app::SharedParamWords[38], "03E8");  // PC05 100.00: one decimal fits 16 bits
+    EXPECT_EQ(app::SharedParamWords[60], "03E8");  // PC05 100.00: one decimal fits 16 bits
     ASSERT_EQ(app::ReadSharedParameterFile(4), -1);
     EXPECT_EQ(app::SharedParamWords[0], "0000");  // no station 4
     EXPECT_EQ(app::ControllerRouteKind, 4);

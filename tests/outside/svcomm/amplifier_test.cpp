@@ -203,9 +203,9 @@ TEST_F(AmplifierTest, ParameterRefusals) {
     std::string text;
     LONG type = 0, size = 0;
     EXPECT_EQ(session->GetData2(1, 1, 7, type, text), SV_PARAM_NOT_READ);
-    EXPECT_EQ(session->Read2(1, 1, 14, 2), SV_PARAM_NO_NUMBER);  // runs past the group's size
+    EXPECT_EQ(session->Read2(1, 1, 36, 2), SV_PARAM_NO_NUMBER);  // runs past the group's size
     EXPECT_EQ(session->GetSize2(-1, 1, size), SV_OK);
-    EXPECT_EQ(size, 14);
+    EXPECT_EQ(size, 36);
     ASSERT_EQ(session->Read2(1, 1, 1, 14), SV_OK);
     type = 9;
     EXPECT_EQ(session->GetData2(1, 1, 5, type, text), SV_OK);

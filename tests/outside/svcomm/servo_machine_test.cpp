@@ -159,3 +159,47 @@ TEST(ServoMachineTest, NotchCodesGiveTheDepthAndWidthOfTheServoLaws) {
 }
 
 }  // namespace
+
+namespace {
+
+// The motor-speed swing (rad/s) over the last half of a speed step on a load coupled at 600 Hz
+// with little damping, with the two notches as given: a print of the loop with its filters.
+double ResonantRipple(double nh1, int nhq1, double nh2, int nhq2) {
+    PlantMotor m = RigidMotor(3);
+    m.resonanceHz = 600.0;
+    m.damping = 0.02;
+    LoopGains g;
+    g.vg2 = 2500;
+    g.gd2 = 3;
+    g.vicMs = 20;
+    g.tlp = g.tln = 1000;
+    g.nh1 = nh1;
+    g.nhq1 = nhq1;
+    g.nh2 = nh2;
+    g.nhq2 = nhq2;
+    ServoMachine machine;
+    machine.Configure(m, g);
+    machine.Reset();
+    machine.HoldSpeedReference(100.0);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < 8000; ++i) {
+        machine.Step(0, true, false);
+        if (i < 4000) continue;
+        const double w = machine.State().motorSpeed * 2 * M_PI / 60;
+        lo = std::min(lo, w);
+        hi = std::max(hi, w);
+    }
+    return hi - lo;
+}
+
+}  // namespace
+
+TEST(ServoMachineTest, TheSecondNotchActsAsTheFirst) {
+    const double none = ResonantRipple(4500, 0, 4500, 0);
+    const double first = ResonantRipple(600, 0x0110, 4500, 0);
+    // The second notch is the same filter in the same torque path.
+    EXPECT_DOUBLE_EQ(ResonantRipple(4500, 0, 600, 0x0110), first);
+    EXPECT_NE(first, none);
+    // Both at once differ again from either alone.
+    EXPECT_NE(ResonantRipple(600, 0x0110, 600, 0x0110), first);
+}

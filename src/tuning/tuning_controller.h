@@ -1,0 +1,63 @@
+// The tuning windows' shared procedures that talk to the amplifier: reading the tuning set into
+// the PC-side values, verifying them against the amplifier, switching continuous-write mode,
+// writing the load inertia ratio, and the small checks the tuning dialogs make before and after a
+// write. Every access goes through comm::ReadParameter / WriteParameter with the group (column 4)
+// and number (column 1) of the item's row of TuningParamTable. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/wintypes.h"
+
+namespace twr::tuning {
+
+class TuningWindowHost;
+
+// Reads item `item` of the tuning set. true when the read succeeded (a warning counts) with a
+// value type; `code` is the read's result. A table without the item's columns raises VbError 9.
+bool ReadTuningItem(int item, std::string& value, LONG& code);
+
+// Reads the tuning items of the kind (1 and 2 the manual window's, 3 the auto window's) and all
+// filter items into TuningValue, with ControlModeDigit and (kind 3) ResponseLevel. Offline:
+// message "0221" and true with nothing read. A failed read is reported once and gives false;
+// the items read before it keep their values.
+bool ReadTuningParams(std::int16_t kind);
+// Command, position-filter and notch items, and the gain-switching items; digit -1 reads no
+// command filter.
+bool ReadFilterParams(std::int16_t controlModeDigit);
+// The vibration-suppression items.
+bool ReadFilterSetParams();
+
+// Asks "0098", compares the PC-side values of the kind with the amplifier's texts and shows the
+// result: the verification result window when something differs, else "0099". variableGain 1
+// compares the gain-switching items as well. true also after a Cancel (nothing compared); false
+// after a failed read.
+bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind);
+// Reads the item and compares it as text with pcText; a difference goes into MismatchList at
+// `count`, which grows by one.
+bool CompareTuningItem(std::int16_t& count, std::int16_t item, const std::string& pcText);
+
+// Switches continuous-write mode. On: only after the write window wrote the tuning set and left
+// stpFlg non-zero; the window's indicator, write button and continuous-write button follow.
+bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg);
+
+// The load inertia ratio entered in the tuning window: checked against item 8's range (message
+// "9300"); in continuous-write mode written at once and read back. false when the text is
+// refused (`refused` set) or the write failed (TuningValue of item 8 unchanged). `shown` is what
+// the box shows.
+bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused);
+
+// The number of characters after the locale's decimal separator, as text ("0" without one).
+std::string CountDecimals(const std::string& value);
+
+// Before the amplifier tunes its own filters (kind 0) or vibration suppression (other kinds):
+// the servo must be on (or the first test input on), and the control mode must allow it; the
+// user confirms. false after a refusal, a Cancel or a communication error.
+bool CheckTuningStart(std::int16_t kind);
+// Message "0329" when the mode digit is 2 (manual setting); always 0.
+std::int16_t NoteManualTuningMode(std::int16_t modeDigit);
+// After a single write: -1 when the amplifier holds `expected` (blanks around either ignored),
+// 1 when it differs (message "9607"), 0 when the read failed (reported).
+std::int16_t VerifyWrittenParam(const std::string& group, const std::string& number, const std::string& expected);
+
+}  // namespace twr::tuning

@@ -4,7 +4,6 @@
 // tests, three display-value conversions and their text forms, and the storing); the reference
 // is a plain loop making the same 153,600 Monitor_ChangeData calls on the same object. The
 // figure is the ratio subject / reference (goal: at most 2).
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -15,6 +14,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_installation.h"
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -36,7 +37,6 @@
 #include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/scripted_ui.h"
-#include "platform/installation/installation.h"
 #include "platform/text/decimal_symbol.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +49,7 @@ constexpr int kPoints = 51200;
 // A registry, data folder and installation of their own in a temporary folder, the servers of
 // the build tree registered, COM started, online by USB to the type-20 model, and the graph
 // window with a finished recording of 51,200 points on the amplifier.
-struct Installation {
-    fs::path dir;
-    fs::path data;
+struct Installation : bench::TempInstallation {
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
     com::ComPtr<svcomm::ISvSimControl> control;
@@ -59,26 +57,6 @@ struct Installation {
     bool ready = false;
 
     Installation() {
-        std::string tmpl = (fs::temp_directory_path() / "twr-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        setenv("TWR_REGISTRY", (dir / "registry.db").c_str(), 1);
-        setenv("TWR_SVCOMM_STATE", "", 1);
-        data = dir / "data";
-        fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
-        setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
-        install::InstallationSettings settings;
-        settings.dataFolder = data.string();
-        settings.logFolder = (dir / "log").string();
-        fs::create_directories(dir / "log");
-        if (install::WriteInstallation(settings) != 0) std::abort();
-        if (FAILED(CoInitialize(nullptr))) std::abort();
-        for (const char* library : {"SvCommServer", "TsSvAut297"}) {
-            const std::string path = std::string(TWR_BENCH_BUILD_DIR) + "/lib/lib" + library + ".so";
-            void* h = dlopen(path.c_str(), RTLD_NOW);
-            auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
-            if (!entry || FAILED(entry())) std::abort();
-        }
         if (FAILED(CoCreateInstance(svcomm::CLSID_SvCommServer, nullptr, CLSCTX_INPROC_SERVER,
                                     svcomm::ISvSimControl::kIid, control.OutVoid())))
             std::abort();
@@ -89,8 +67,6 @@ struct Installation {
         scoped = std::make_unique<forms::ScopedUi>(ui);
 
         app::DataFolder = data.string() + "/";
-        app::SpecialWorkFolder = app::DataFolder;
-        app::IsOnline = true;
         app::LanguageCode = "US";
         app::AmplifierType = 20;
         app::ModelCommonFile = "CommTbl20.dat";
@@ -109,11 +85,7 @@ struct Installation {
             app::TuningParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row % 15 + 1);
             app::TuningParamTable[static_cast<std::size_t>(row)][4] = "0";
         }
-        LONG ret = -1;
-        comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-        comm::OnlineComm->Open(13, 1, &ret);
-        comm::OfflineComm->Open(13, 2, &ret);
-        comm::SelectCurrentConnection();
+        OpenProgramLink(13);
         app::MonitorExMode = 1;
         // The waits step the graph's clock themselves.
         static std::int64_t clockMs = 0;
@@ -153,9 +125,6 @@ struct Installation {
         control.Reset();
         comm::ResetCommState();
         scoped.reset();
-        CoUninitialize();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

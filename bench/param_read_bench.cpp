@@ -3,10 +3,7 @@
 // layer, onto the simulated amplifier registered as the program finds it); the reference is the
 // same amplifier operations called directly on the simulated amplifier's link object. The figure
 // is the ratio subject / reference.
-#include <dlfcn.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +11,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_installation.h"
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
@@ -28,7 +27,6 @@
 #include "params/param_transfer.h"
 #include "platform/com/oleauto.h"
 #include "platform/forms/scripted_ui.h"
-#include "platform/installation/installation.h"
 #include "platform/text/decimal_symbol.h"
 
 namespace fs = std::filesystem;
@@ -70,40 +68,13 @@ struct QuietView : params::ParamTransferView {
 
 // A registry, data folder and installation of their own in a temporary folder; the servers of
 // the build tree registered; COM started.
-struct Installation {
-    fs::path dir;
-    fs::path data;
+struct Installation : bench::TempInstallation {
     std::map<int, svcomm::ModelDescription> models;
     int type = 0;
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
 
     Installation() {
-        std::string tmpl = (fs::temp_directory_path() / "twr-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        setenv("TWR_REGISTRY", (dir / "registry.db").c_str(), 1);
-        setenv("TWR_SVCOMM_STATE", "", 1);  // nothing written to disk while measuring
-        data = dir / "data";
-        fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
-        // An installed data folder was written long before it is read: the copies get an older
-        // time, so that the program does not take them for files changed a moment ago.
-        const auto installed = fs::file_time_type::clock::now() - std::chrono::hours(1);
-        for (const auto& entry : fs::recursive_directory_iterator(data))
-            if (entry.is_regular_file()) fs::last_write_time(entry.path(), installed);
-        setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
-        install::InstallationSettings settings;
-        settings.dataFolder = data.string();
-        settings.logFolder = (dir / "log").string();
-        fs::create_directories(dir / "log");
-        if (install::WriteInstallation(settings) != 0) std::abort();
-        if (FAILED(CoInitialize(nullptr))) std::abort();
-        for (const char* library : {"SvCommServer", "TsSvAut297"}) {
-            const std::string path = std::string(TWR_BENCH_BUILD_DIR) + "/lib/lib" + library + ".so";
-            void* h = dlopen(path.c_str(), RTLD_NOW);
-            auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
-            if (!entry || FAILED(entry())) std::abort();
-        }
         models = svcomm::LoadModelFolder(data / "models");
         type = LargestModel(models);
         for (int i = 0; i < 10; ++i) ui.PushButton(1);
@@ -112,9 +83,6 @@ struct Installation {
     ~Installation() {
         comm::ResetCommState();
         scoped.reset();
-        CoUninitialize();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -132,15 +100,7 @@ Installation& Setup() {
 void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::DataFolder = in.data.string() + "/";
-    app::SpecialWorkFolder = app::DataFolder;
-    app::IsOnline = true;
-    const LONG code = SystemCodeOf(in.type);
-    LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(code, 1, &ret);
-    comm::OfflineComm->Open(code, 2, &ret);
-    comm::SelectCurrentConnection();
+    in.OpenProgramLink(SystemCodeOf(in.type));
     app::ResetModelTables();
     app::ResetParamTableState();
     params::ResetParamTables();
@@ -163,13 +123,8 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
 void BM_SameOperationsThroughCurrentComm(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::IsOnline = true;
-    const LONG code = SystemCodeOf(in.type);
+    in.OpenProgramLink(SystemCodeOf(in.type));
     LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(code, 1, &ret);
-    comm::OfflineComm->Open(code, 2, &ret);
-    comm::SelectCurrentConnection();
     IDispTsSvCommunication* c = comm::CurrentComm.Get();
     const svcomm::ModelDescription& m = in.models.at(in.type);
     for (auto _ : state) {

@@ -4,8 +4,6 @@
 // what a user meets on a real link: the same twenty-one server calls made directly on the
 // simulated amplifier's link object, each with the transfer time of one request and its answer.
 // The figure is the ratio subject / reference.
-#include <dlfcn.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <chrono>
@@ -18,7 +16,9 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+
 #include <nlohmann/json.hpp>
+#include "bench_installation.h"
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
@@ -33,7 +33,6 @@
 #include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/scripted_ui.h"
-#include "platform/installation/installation.h"
 
 namespace fs = std::filesystem;
 using namespace twr;
@@ -51,48 +50,31 @@ std::string Pad(const std::string& text, std::size_t width) {
     return (text + std::string(width, ' ')).substr(0, width);
 }
 
+// Two more items in the type-20 description, so that the list fills the window's twenty rows, and
+// an item file naming the first twenty.
+void AddItems(const fs::path& data) {
+    const fs::path description = data / "models" / "type20_std.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(description));
+    auto& items = j["monitorItems"];
+    for (auto& item : items) item["notCountedAtEnd"] = false;
+    items.push_back({{"code", "12"}, {"name", "Load speed"}, {"unit", "r/min"}, {"source", "loadSpeed"}});
+    items.push_back({{"code", "13"}, {"name", "Speed command"}, {"unit", "r/min"}, {"source", "speedCommand"}});
+    std::ofstream(description) << j.dump(1);
+    std::string records;
+    for (int n = 0; n < kItems; ++n)
+        records += Pad(std::to_string(n), 3) + Pad(items[static_cast<std::size_t>(n)]["name"], 35) +
+                   Pad(items[static_cast<std::size_t>(n)].value("unit", ""), 6) + "0\r\n";
+    std::ofstream(data / "bench_items.dat", std::ios::binary) << records;
+}
+
 // A registry, data folder and installation of their own; the type-20 model offering twenty status
 // items, all shown; the servers of the build tree registered; COM started.
-struct Installation {
-    fs::path dir, data;
+struct Installation : bench::TempInstallation {
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
     std::map<int, svcomm::ModelDescription> models;
 
-    Installation() {
-        std::string tmpl = (fs::temp_directory_path() / "twr-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        dir = tmpl;
-        setenv("TWR_REGISTRY", (dir / "registry.db").c_str(), 1);
-        setenv("TWR_SVCOMM_STATE", "", 1);
-        data = dir / "data";
-        fs::copy(TWR_BENCH_DATA_DIR, data, fs::copy_options::recursive);
-        // Two more items, so that the list fills the window's twenty rows.
-        const fs::path description = data / "models" / "type20_std.json";
-        nlohmann::json j = nlohmann::json::parse(std::ifstream(description));
-        auto& items = j["monitorItems"];
-        for (auto& item : items) item["notCountedAtEnd"] = false;
-        items.push_back({{"code", "12"}, {"name", "Load speed"}, {"unit", "r/min"}, {"source", "loadSpeed"}});
-        items.push_back({{"code", "13"}, {"name", "Speed command"}, {"unit", "r/min"}, {"source", "speedCommand"}});
-        std::ofstream(description) << j.dump(1);
-        std::string records;
-        for (int n = 0; n < kItems; ++n)
-            records += Pad(std::to_string(n), 3) + Pad(items[static_cast<std::size_t>(n)]["name"], 35) +
-                       Pad(items[static_cast<std::size_t>(n)].value("unit", ""), 6) + "0\r\n";
-        std::ofstream(data / "bench_items.dat", std::ios::binary) << records;
-        setenv("TWR_MODELS_DIR", (data / "models").c_str(), 1);
-        install::InstallationSettings settings;
-        settings.dataFolder = data.string();
-        settings.logFolder = (dir / "log").string();
-        fs::create_directories(dir / "log");
-        if (install::WriteInstallation(settings) != 0) std::abort();
-        if (FAILED(CoInitialize(nullptr))) std::abort();
-        for (const char* library : {"SvCommServer", "TsSvAut297"}) {
-            const std::string path = std::string(TWR_BENCH_BUILD_DIR) + "/lib/lib" + library + ".so";
-            void* h = dlopen(path.c_str(), RTLD_NOW);
-            auto* entry = h ? reinterpret_cast<HRESULT (*)()>(dlsym(h, "DllRegisterServer")) : nullptr;
-            if (!entry || FAILED(entry())) std::abort();
-        }
+    Installation() : TempInstallation(AddItems) {
         models = svcomm::LoadModelFolder(data / "models");
         scoped = std::make_unique<forms::ScopedUi>(ui);
     }
@@ -100,9 +82,6 @@ struct Installation {
         forms::ResetForms();
         comm::ResetCommState();
         scoped.reset();
-        CoUninitialize();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -119,18 +98,11 @@ Installation& Setup() {
 void BM_StatusMonitorTick(benchmark::State& state) {
     Installation& in = Setup();
     comm::ResetCommState();
-    app::DataFolder = in.data.string() + "/";
-    app::SpecialWorkFolder = app::DataFolder;
-    app::IsOnline = true;
+    in.OpenProgramLink(kSystemCode);
     app::LanguageCode = "US";
     app::LoadTextFileIndex();
     app::AmplifierType = kType;
     app::MonitorItemFile = "bench_items.dat";
-    LONG ret = -1;
-    comm::OnlineComm->SetSimpleUsb(0, 1000, &ret);
-    comm::OnlineComm->Open(kSystemCode, 1, &ret);
-    comm::OfflineComm->Open(kSystemCode, 2, &ret);
-    comm::SelectCurrentConnection();
     monitor::Wire();
     auto* w = dynamic_cast<monitor::monidsp_frm*>(forms::ShowForm("monidsp_frm"));
     if (!w || !w->IsLoaded() || w->ItemCount != kItems) {

@@ -35,15 +35,28 @@ function(twr_add_test name)
     # million addresses to relocate at every start, and CTest starts it once per case.
     target_link_options(${name} PRIVATE -no-pie)
   endif()
+  # The cases' environment goes through `cmake -E env` in front of the program: the properties of
+  # discovered cases cannot carry a list (only the first variable would arrive). In the sanitizer
+  # build the per-case runs check no leaks: the check at each of some 1,400 exits starts a
+  # symbolizer for the system libraries' known leaks and costs about half a second each; the
+  # whole runs below check leaks, every case included, once per program.
+  set(case_env QT_QPA_PLATFORM=offscreen "TWR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(TWR_SANITIZE)
+    list(APPEND case_env ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1)
+  endif()
+  set(labels "")
+  if(A_LABELS)
+    set(labels LABELS "${A_LABELS}")  # one label: a list would not pass either
+  endif()
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${case_env})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-               LABELS "${A_LABELS}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${labels})
   # The same program run whole, its cases in a random order (scripts/test --whole): shared state
-  # that one case leaves for the next shows here, not in the one-process-per-case run.
-  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  # that one case leaves for the next shows here, not in the one-process-per-case run. Started by
+  # its path, so without the per-case environment above: the sanitizers' built-in settings hold.
+  add_test(NAME ${name}.whole COMMAND $<TARGET_FILE:${name}> --gtest_shuffle)
   set_tests_properties(${name}.whole PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     LABELS "whole;${A_LABELS}"
@@ -65,6 +78,11 @@ function(twr_add_bench name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(TWR_SANITIZE)
+    # Like a test program's own sources: the address sanitizer only (CI runs each benchmark once
+    # to see that it runs; what it measures, and the code under it, keep their flags).
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+  endif()
 endfunction()
 
 # twr_link_state_reset(<library> <anchor>): every program that links <library> also links the

@@ -20,32 +20,23 @@
 //   line                       the line settings the inverter heard last, and its own
 //   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
 #pragma once
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "platform/winmsg/line_control.h"
 
 namespace twr::invsim {
 
-class ControlServer {
+// Listens on "invsim-<name>" (Start); `execute` answers one command line.
+class ControlServer : public winmsg::LineControlServer {
 public:
-    // `execute` answers one command line (SerialAttachment::Control, and what the program adds).
-    explicit ControlServer(std::function<std::string(const std::string&)> execute) : execute_(std::move(execute)) {}
-    ~ControlServer();
-    // Listens on "invsim-<name>"; false (with the reason) when it cannot.
-    bool Start(const std::string& name, std::string* error = nullptr);
-    void Stop();
-
-private:
-    void Run();
-    std::function<std::string(const std::string&)> execute_;
-    int fd_ = -1;
-    std::string path_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
+    explicit ControlServer(std::function<std::string(const std::string&)> execute)
+        : LineControlServer("invsim", std::move(execute)) {}
 };
 
 // Sends one command to the control "invsim-<name>"; the answer, or "error ..." when it cannot.
-std::string ControlRequest(const std::string& name, const std::string& line);
+inline std::string ControlRequest(const std::string& name, const std::string& line) {
+    return winmsg::LineControlRequest("invsim", name, line, "simulated inverter");
+}
 
 }  // namespace twr::invsim

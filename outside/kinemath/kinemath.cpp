@@ -9,6 +9,7 @@
 
 #include "kinemath/servo_rules.h"
 #include "outside/kinemath/frequency_response.h"
+#include "outside/kinemath/machine_analyzer.h"
 #include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
 #include "outside/kinemath/transfer_function.h"
@@ -296,4 +297,102 @@ extern "C" KINEMATH_EXPORT std::int32_t margin2(double* gmPair, double* pmPair, 
 extern "C" KINEMATH_EXPORT std::int32_t fft_win_offset(double* ansdt, const double* input, std::int32_t window,
                                                        std::int32_t detrend, std::int32_t floorExp, double period) {
     return Guarded([&] { return kinemath::AmplitudeSpectrum(ansdt, input, window, detrend, floorExp, period); });
+}
+
+namespace {
+
+// A stage's series viewed and checked (CheckStage), with its period from the stage's measurement
+// cycle.
+std::int32_t ViewStage(const double* torque, const double* speed, int cycleIndex, kinemath::StageSeries& s) {
+    using namespace kinemath;
+    if (const auto st = ViewMatrix(torque, kStageMaxPoints, s.torque)) return st;
+    if (const auto st = ViewMatrix(speed, kStageMaxPoints, s.speed)) return st;
+    s.period = servo::kAnalyzerCycles[cycleIndex] * servo::kSpeedLoopPeriod;
+    return CheckStage(s);
+}
+
+// Writes a matrix with its header from an Eigen matrix.
+template <class M>
+void WriteMatrix(double* out, const M& m) {
+    out[0] = static_cast<double>(m.rows());
+    out[1] = static_cast<double>(m.cols());
+    for (long r = 0; r < m.rows(); ++r)
+        for (long c = 0; c < m.cols(); ++c) out[2 + r * m.cols() + c] = m(r, c);
+}
+
+// The model identification behind VXRD_F2DSS (inertia fitted) and VXRD_F2DSS_1 (inertia given).
+std::int32_t IdentifyEntry(double* A, double* B, double* C, double* D, double* je, double* wmax, const double* tm222,
+                           const double* wr222, double ts, const double* gain, const double* phase, const double* freq,
+                           std::int32_t n, bool inertiaGiven) {
+    return Guarded([&] {
+        using namespace kinemath;
+        if (!A || !B || !C || !D || !je || !wmax) return KINEMATH_BAD_ARRAY;
+        MatrixView g, p, f;
+        for (auto [m, v] : {std::pair{gain, &g}, std::pair{phase, &p}, std::pair{freq, &f}}) {
+            if (const auto s = ViewMatrix(m, kBodeMaxPoints, *v)) return s;
+            if (v->rows != 1) return KINEMATH_BAD_ARRAY;
+        }
+        if (n < 1 || n > kBodeMaxPoints) return KINEMATH_OUT_OF_RANGE;
+        if (g.cols != n || p.cols != n || f.cols != n) return KINEMATH_SHAPE_MISMATCH;
+        StageSeries stage1;
+        if (const auto s = ViewStage(tm222, wr222, 0, stage1)) return s;
+        if (!(std::isfinite(ts) && ts > 0)) return KINEMATH_OUT_OF_RANGE;
+        if (inertiaGiven && !(std::isfinite(*je) && *je > 0)) return KINEMATH_OUT_OF_RANGE;
+        if (CheckFinite(g.values, n) || CheckFinite(p.values, n) || CheckFinite(f.values, n))
+            return KINEMATH_OUT_OF_RANGE;
+        for (long i = 0; i < n; ++i)
+            if (!(f.values[i] > 0)) return KINEMATH_OUT_OF_RANGE;
+        if (const auto s = CheckStageResponse(stage1, 0)) return s;
+        IdentifiedModel model;
+        const auto span = [n](const MatrixView& v) {
+            return std::span<const double>(v.values, static_cast<std::size_t>(n));
+        };
+        if (const auto s = IdentifyMachineModel(span(g), span(p), span(f), ts, inertiaGiven ? *je : 0.0, model))
+            return s;
+        WriteMatrix(A, model.discrete.A);
+        WriteMatrix(B, model.discrete.B);
+        WriteMatrix(C, model.discrete.C);
+        D[0] = 1;
+        D[1] = 1;
+        D[2] = model.discrete.D;
+        if (!inertiaGiven) *je = model.je;
+        *wmax = model.wmax;
+        return KINEMATH_OK;
+    });
+}
+
+}  // namespace
+
+extern "C" KINEMATH_EXPORT std::int32_t VXRD_FRS(double* bode, double* wp1, double* wz1, const double* tm711,
+                                                 const double* tm177, const double* tm222, const double* wr711,
+                                                 const double* wr177, const double* wr222, std::int32_t n) {
+    return Guarded([&] {
+        using namespace kinemath;
+        if (!bode || !wp1 || !wz1) return KINEMATH_BAD_ARRAY;
+        StageSeries stages[3];
+        if (const auto s = ViewStage(tm222, wr222, 0, stages[0])) return s;
+        if (const auto s = ViewStage(tm177, wr177, 1, stages[1])) return s;
+        if (const auto s = ViewStage(tm711, wr711, 2, stages[2])) return s;
+        if (n < kAnalyzerMinPoints || n > kBodeMaxPoints) return KINEMATH_OUT_OF_RANGE;
+        AnalyzerResult result;
+        if (const auto s = AnalyzerResponse(stages, n, result)) return s;
+        WriteCombinedResponse(bode, result.response);
+        *wp1 = result.wp1;
+        *wz1 = result.wz1;
+        return KINEMATH_OK;
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t VXRD_F2DSS(double* A, double* B, double* C, double* D, double* je, double* wmax,
+                                                   const double* tm222, const double* wr222, double ts,
+                                                   const double* gain, const double* phase, const double* freq,
+                                                   std::int32_t n) {
+    return IdentifyEntry(A, B, C, D, je, wmax, tm222, wr222, ts, gain, phase, freq, n, false);
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t VXRD_F2DSS_1(double* A, double* B, double* C, double* D, double* je,
+                                                     double* wmax, const double* tm222, const double* wr222, double ts,
+                                                     const double* gain, const double* phase, const double* freq,
+                                                     std::int32_t n) {
+    return IdentifyEntry(A, B, C, D, je, wmax, tm222, wr222, ts, gain, phase, freq, n, true);
 }

@@ -852,6 +852,7 @@ void SimulatedAmplifier::LoadState() {
     }
     AdoptState((*doc)["stations"]);
     if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
+    if (doc->contains("pointTables")) AdoptPoints(doc->at("pointTables"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -1628,6 +1629,20 @@ LONG LinkSession::SetDI(LONG bits) {
     return amp_.Motion().SetTestInput(Station(), bits);
 }
 
+LONG LinkSession::SetSpeed(LONG speed) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (speed < 0) return SV_BAD_ARGUMENT;
+    if (speed > Model().testRun.maxSpeed) return SV_TEST_LIMIT;
+    return amp_.Motion().SetJogSpeed(Station(), static_cast<double>(speed));
+}
+
+LONG LinkSession::SetTC(LONG timeConstant) {
+    if (LONG r = Ready(); r < 0) return r;
+    if (timeConstant < 0) return SV_BAD_ARGUMENT;
+    if (timeConstant > Model().testRun.maxTimeConstant) return SV_TEST_LIMIT;
+    return amp_.Motion().SetJogTimeConstant(Station(), static_cast<double>(timeConstant));
+}
+
 LONG LinkSession::GetPositionMode(LONG& mode) const {
     if (LONG r = Ready(); r < 0) return r;
     mode = amp_.Motion().PositionMode(Model());
@@ -1726,6 +1741,14 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_OK;
         }
         return SV_COMMAND_UNKNOWN;
+    }
+    if (command == "00" && Upper(dataNo) == "1E") {
+        // The write status: "...1" while the amplifier refuses point-table and program writes
+        // (held by the control, or a positioning operation running).
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        const int mode = motion.TestMode(Station());
+        receive = amp_.WriteStatusHeld() || mode == 2 || mode == 5 ? "0001" : "0000";
+        return SV_OK;
     }
     if (is("testStatus")) {
         if (!frame(0, 4)) return SV_COMMAND_FRAME;

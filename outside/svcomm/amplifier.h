@@ -25,6 +25,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "outside/svcomm/model.h"
+#include "outside/svcomm/point_table.h"
 #include "outside/svcomm/result_codes.h"
 #include "outside/svcomm/sim_board.h"
 
@@ -347,6 +348,28 @@ public:
     // 1 it never ends.
     void SetAlarmWaveTransfer(LONG mode);
 
+    // Point tables (point_table.cpp): each station's table per model type, the template where
+    // nothing was written; positions and column 8 as whole numbers of units, shown with the
+    // decimals of the scale parameter. Written points go into the state file's "pointTables".
+    // Station -1 is the offline links' table, which no file keeps.
+    using PointValues = std::array<std::int64_t, kPointColumns>;
+    PointValues PointRow(LONG station, const ModelDescription& model, int point) const;
+    void WritePoints(LONG station, const ModelDescription& model,
+                     const std::map<std::pair<int, int>, std::int64_t>& cells);
+    // The decimals of positions: the scale parameter's last hexadecimal digit is the list index
+    // of kPointScales.
+    int PointDecimals(const StoreTarget& where, const ModelDescription& model) const;
+    // The warning bits a read of the cell answers: those set by the control, and 4 for column 8
+    // while positioning mode 7 (which does not use it) is set.
+    LONG PointWarning(const ModelDescription& model, int point, int column);
+    // Control: a point's text at the station the device answers first, behind the program's back
+    // (SV_BAD_ARGUMENT outside the table, the write's refusal code for a bad text); a cell's
+    // warning bits (0 clears them); the raw write status "00"/"1E" held at "...1".
+    LONG SetPointText(int point, int column, const std::string& text);
+    void SetPointWarningBits(int point, int column, LONG bits);
+    void HoldWriteStatus(bool hold);
+    bool WriteStatusHeld() const;
+
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
 
@@ -382,6 +405,8 @@ private:
     void AdoptHistory(const nlohmann::json& histories, LONG except);
     void SaveHistory(LONG station);
     void SetAsideUnreadableState();
+    void AdoptPoints(const nlohmann::json& tables, LONG except);
+    void SavePoints(LONG station);
 
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
@@ -457,6 +482,10 @@ private:
     bool areaOpen_ = false;            // the protected parameter area
     int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
     int monitorSize_ = -1;             // reported monitor size (-1: the monitor's)
+    // station -> model type -> point -> values (points never written are the template's)
+    std::map<LONG, std::map<int, std::map<int, PointValues>>> points_;
+    std::map<std::pair<int, int>, LONG> pointBits_;  // (point, column) -> warning bits
+    bool writeStatusHeld_ = false;
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
@@ -608,6 +637,9 @@ public:
     LONG GetMaxTC(LONG& timeConstant) const;
     LONG Refresh() const;
     LONG SetDI(LONG bits);
+    // The JOG speed (r/min) and time constant (ms); SV_TEST_LIMIT above the description's maxima.
+    LONG SetSpeed(LONG speed);
+    LONG SetTC(LONG timeConstant);
     LONG GetPositionMode(LONG& mode) const;
     // PointTable_GetBlockSize: type 4096 the number of points.
     LONG GetBlockSize(LONG type, LONG& size) const;
@@ -620,6 +652,15 @@ public:
     LONG ReadStatus(LONG top, LONG size);
     LONG StatusData(LONG index, std::string& text) const;
     LONG ClearStatusData(LONG index);
+
+    // The point table: Read (a sum of block types) and Read2 (one type, points top to top + size -
+    // 1) fetch blocks, GetBlockData hands one out with its warning bits; SetBlockData stages a
+    // cell (index -1 with an empty text clears the type's staged cells) and Write commits them.
+    LONG PointRead(LONG mask);
+    LONG PointRead2(LONG type, LONG top, LONG size);
+    LONG PointGetBlockData(LONG type, LONG index, std::string& text);
+    LONG PointSetBlockData(LONG type, LONG index, const std::string& text);
+    LONG PointWrite();
 
     // Raw commands ("85" protected area and group selection, "05" parameter read).
     LONG CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
@@ -670,6 +711,11 @@ private:
     std::optional<int> selectedGroup_;
     std::vector<std::string> status_;  // the status display's values of the last read
     LONG statusTop_ = 0;
+    // Point blocks fetched: (column, point) -> text and warning bits; staged cells: (column,
+    // point) -> value.
+    std::map<std::pair<int, int>, std::pair<std::string, LONG>> pointBlocks_;
+    std::map<std::pair<int, int>, std::int64_t> pointStaged_;
+    LONG FetchPoints(int column, LONG first, LONG last);
 };
 
 }  // namespace twr::svcomm

@@ -35,6 +35,9 @@ void SimulatedAmplifier::Reset() {
         held_.clear();
         alarmWaves_.clear();
         alarmWaveMode_ = 0;
+        points_.clear();
+        pointBits_.clear();
+        writeStatusHeld_ = false;
         stations_ = {0};
         switchedOff_.clear();
         stationsSet_ = false;

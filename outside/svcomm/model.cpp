@@ -242,7 +242,15 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         std::copy(bits.begin(), bits.end(), m.testSignalBits.begin());
     }
     field = "pointTable";
-    if (j.contains("pointTable")) m.pointCount = j.at("pointTable").value("points", m.pointCount);
+    if (j.contains("pointTable")) {
+        const auto& o = j.at("pointTable");
+        m.pointCount = o.value("points", m.pointCount);
+        m.pointColumns = o.value("columns", m.pointColumns);
+        m.stmGroup = std::stoi(o.value("stmGroup", std::string("0")));
+        m.stmNumber = std::stoi(o.value("stmNumber", std::string("1")));
+        if (m.pointCount < 0 || m.pointCount > 255 || (m.pointColumns != 7 && m.pointColumns != 8))
+            throw ModelError("pointTable needs 0 to 255 points and 7 or 8 columns");
+    }
     field = "pins";
     if (j.contains("pins")) m.pins = ReadPinList(j.at("pins"));
     field = "ioFunctions";

@@ -209,6 +209,11 @@ struct ModelDescription {
     // number of points and the test operation's limits and times.
     std::array<int, 11> testSignalBits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     LONG pointCount = 8;
+    // The point table's data columns (7, or 8) and the scale parameter (group and number) whose
+    // last hexadecimal digit is the position scale's list index.
+    int pointColumns = 7;
+    int stmGroup = 0;
+    int stmNumber = 1;
     TestRunDesc testRun;
     // A special variant: the number of its data set (0 for a standard model).
     int special = 0;

@@ -83,6 +83,7 @@ void MotionSim::PowerCycle(LONG station) {
     axis.monitor.reset();
     // Every test mode ends with the power.
     EndTestMode(axis);
+    axis.jogRpm = axis.followerRpm = axis.followerPosition = 0;
     axis.permission = true;
     axis.optionWord = 0;
     axis.offUntil = tick_ + static_cast<std::int64_t>(std::llround(kPowerCycleMs / 1000.0 * kControlRate));
@@ -227,7 +228,23 @@ MachineState MotionSim::State() { return State(amp_.Station()); }
 MachineState MotionSim::State(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
-    return AxisOf(station).machine.State();
+    return AxisState(AxisOf(station));
+}
+
+MachineState MotionSim::AxisState(const Axis& axis) const {
+    MachineState s = axis.machine.State();
+    if (axis.testMode != 3) return s;
+    // The follower: feedback equals the command.
+    s.motorSpeed = s.loadSpeed = s.speedCommand = axis.followerRpm;
+    s.commandPosition = s.feedbackPosition = s.loadPosition = axis.followerPosition;
+    s.droop = 0;
+    s.speedDeviation = 0;
+    s.torque = s.currentCommand = 0;
+    const double turn = axis.machine.Motor().pulsesPerRev;
+    s.positionInRevolution = std::fmod(std::fmod(axis.followerPosition, turn) + turn, turn);
+    s.zeroSpeed = std::abs(axis.followerRpm) < 50.0;
+    s.inPosition = true;
+    return s;
 }
 
 MotionSim::Axis& MotionSim::AxisOf(LONG station) {
@@ -398,14 +415,48 @@ void MotionSim::CatchUp() {
                 delta = p - axis.movePosition;
                 axis.movePosition = p;
             }
+            // JOG: the test command ramps along the time constant to the set speed in the direction
+            // the test input word asks for, and back to a stop without one (also after the mode
+            // ended, while the servo stays on).
+            double jogTarget = 0;
+            if (axis.testMode == 1 && servoOn && !axis.alarm) {
+                const auto& bits = axis.model->testSignalBits;
+                const bool forward = ((axis.testInput >> bits[3]) & 1) != 0;
+                const bool reverse = ((axis.testInput >> bits[4]) & 1) != 0;
+                if (forward != reverse) jogTarget = forward ? axis.jogSpeed : -axis.jogSpeed;
+            }
+            if (!servoOn || axis.alarm) {
+                axis.jogRpm = 0;
+            } else if (axis.jogRpm != jogTarget) {
+                const double step = axis.jogTcMs <= 0
+                                        ? std::abs(jogTarget - axis.jogRpm)
+                                        : axis.model->motor.ratedSpeed / (axis.jogTcMs / 1000.0) * kControlPeriod;
+                axis.jogRpm = jogTarget > axis.jogRpm ? std::min(jogTarget, axis.jogRpm + step)
+                                                      : std::max(jogTarget, axis.jogRpm - step);
+            }
+            if (axis.jogRpm != 0) {
+                const double pulses = axis.machine.CommandPulsesPerSecond(std::abs(axis.jogRpm)) * kControlPeriod;
+                delta += axis.jogRpm > 0 ? pulses : -pulses;
+            }
             // The machine takes the command in its own direction of rotation.
             deltas[i] = delta * axis.direction;
-            axis.machine.Step(deltas[i], servoOn, axis.alarm);
+            if (axis.testMode == 3) {
+                // Motor-less operation: the loops run against an ideal follower of the command;
+                // the motor stands still.
+                const LoopGains& g = axis.machine.Gains();
+                const double encoder = servoOn && !axis.alarm ? deltas[i] * g.cmx / g.cdv : 0;
+                axis.followerPosition += encoder;
+                axis.followerRpm = encoder / kControlPeriod / axis.machine.Motor().pulsesPerRev * 60.0;
+                axis.machine.Step(0, false, axis.alarm);
+            } else {
+                axis.followerRpm = 0;
+                axis.machine.Step(deltas[i], servoOn, axis.alarm);
+            }
             states[i].reset();
         }
         ++tick_;
         auto state = [&](std::size_t i) -> const MachineState& {
-            if (!states[i]) states[i] = order_[i]->machine.State();
+            if (!states[i]) states[i] = AxisState(*order_[i]);
             return *states[i];
         };
         if (tick_ % kConditionTicks == 0) {
@@ -554,10 +605,31 @@ bool MotionSim::ReadyOutput(LONG station) {
 }
 
 std::string MotionSim::TestStatus(LONG station) {
-    if (!ReadyOutput(station)) return "0003";
     std::lock_guard lock(mutex_);
-    const MachineState state = AxisOf(station).machine.State();
-    return state.zeroSpeed ? "0000" : "0001";
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    // Not ready: an alarm, a power cycle, or the control holding the amplifier not ready.
+    if (readyHeld_ || amp_.AlarmPending(station) || axis.offUntil > tick_) return "0003";
+    // Moving while the JOG command or the motor turns.
+    return axis.jogRpm == 0 && AxisState(axis).zeroSpeed ? "0000" : "0001";
+}
+
+LONG MotionSim::SetJogSpeed(LONG station, double rpm) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    if (axis.testMode == 0) return SV_TEST_MODE_OFF;
+    axis.jogSpeed = rpm;
+    return SV_OK;
+}
+
+LONG MotionSim::SetJogTimeConstant(LONG station, double ms) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    if (axis.testMode == 0) return SV_TEST_MODE_OFF;
+    axis.jogTcMs = ms;
+    return SV_OK;
 }
 
 void MotionSim::SetReadyDelay(double ms) {

@@ -104,12 +104,18 @@ public:
     // The ready output: the machine ready (servo on, no alarm) for the ready delay; false while
     // the control holds the ready status.
     bool ReadyOutput(LONG station);
-    // The test status read: "0000" ready and still, "0001" moving, "0003" not ready or an alarm.
+    // The test status read: "0000" ready and still, "0001" moving, "0003" not ready (an alarm, a
+    // power cycle, or the ready status held by the control).
     std::string TestStatus(LONG station);
-    // The ready delay in ms (-1: each description's), and the ready status held at "not yet".
+    // The ready delay in ms (-1: each description's), and the amplifier held not ready (the ready
+    // status "0001", the test status "0003").
     void SetReadyDelay(double ms);
     void HoldReadyStatus(bool hold);
     bool ReadyStatusHeld();
+    // The JOG command of test mode 1: the speed (r/min) and the time constant (ms from standstill
+    // to the motor's rated speed) it ramps along. SV_TEST_MODE_OFF outside a test mode.
+    LONG SetJogSpeed(LONG station, double rpm);
+    LONG SetJogTimeConstant(LONG station, double ms);
     // The input-signal option word of the raw commands (eight hexadecimal digits).
     LONG OptionWord(LONG station);
     void SetOptionWord(LONG station, LONG word);
@@ -196,7 +202,11 @@ private:
         LONG testInput = 0;
         LONG optionWord = 0;
         bool permission = true;
-        std::int64_t servoSince = -1;  // the tick the servo came on (-1: off)
+        std::int64_t servoSince = -1;      // the tick the servo came on (-1: off)
+        double jogSpeed = 0, jogTcMs = 0;  // the JOG settings
+        double jogRpm = 0;                 // the JOG command now, r/min (signed)
+        // Motor-less operation: the ideal follower of the command in place of the motor.
+        double followerPosition = 0, followerRpm = 0;
         // The recording started at the station's last alarm, with the channels last programmed
         // (the alarm-time waveform of the models that keep one).
         std::unique_ptr<SamplingMonitor> alarmMonitor;
@@ -207,6 +217,8 @@ private:
         double rate = 0;  // command pulses per second of the move's speed
     };
     void CatchUp();
+    // The machine's state as the station reports it: in motor-less operation the follower's motion.
+    MachineState AxisState(const Axis& axis) const;
     void TouchTestMode(LONG station);
     // Ends the axis's mode (under the lock) and counts the timed modes again.
     void EndTestMode(Axis& axis);

@@ -432,6 +432,14 @@ public:
     }
     HRESULT SetPointCount(LONG count) override { return amp_.Motion().SetPointCount(count), S_OK; }
     HRESULT SetPositionMode(LONG mode) override { return amp_.Motion().SetPositionMode(mode), S_OK; }
+    HRESULT SetPointText(LONG point, LONG column, LPCOLESTR text) override {
+        return amp_.SetPointText(point, column, Text(text)) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT SetPointWarning(LONG point, LONG column, LONG bits) override {
+        if (bits < 0 || bits > 7) return E_INVALIDARG;
+        return amp_.SetPointWarningBits(point, column, bits), S_OK;
+    }
+    HRESULT HoldWriteStatus(LONG hold) override { return amp_.HoldWriteStatus(hold != 0), S_OK; }
     HRESULT FitOptionCard(LPCOLESTR card) override {
         amp_.FitOptionCard(card ? std::optional<std::string>(Utf16ToUtf8(card)) : std::nullopt);
         return S_OK;
@@ -702,12 +710,24 @@ public:
     }
     LONG Do_TestRun_Refresh(End) { return session_.Refresh(); }
     LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
+    LONG Do_TestRun_SetSpeed(LONG lSpeed, End) { return session_.SetSpeed(lSpeed); }
+    LONG Do_TestRun_SetTC(LONG lTc, End) { return session_.SetTC(lTc); }
     LONG Do_TestRun_GetPositionMode(LONG* plMode, End) {
         return OutValue(plMode, [&](LONG& v) { return session_.GetPositionMode(v); });
     }
     LONG Do_PointTable_GetBlockSize(LONG lType, LONG* plSize, End) {
         return OutValue(plSize, [&](LONG& v) { return session_.GetBlockSize(lType, v); });
     }
+    LONG Do_PointTable_Read(LONG lType, End) { return session_.PointRead(lType); }
+    LONG Do_PointTable_Read2(LONG lType, LONG lTop, LONG lSize, End) { return session_.PointRead2(lType, lTop, lSize); }
+    LONG Do_PointTable_GetBlockData(LONG lType, LONG lIndex, LPOLESTR* pbstrData, End) {
+        std::string t;
+        return HandOut(session_.PointGetBlockData(lType, lIndex, t), {{pbstrData, &t}});
+    }
+    LONG Do_PointTable_SetBlockData(LONG lType, LONG lIndex, LPCOLESTR bstrData, End) {
+        return session_.PointSetBlockData(lType, lIndex, Text(bstrData));
+    }
+    LONG Do_PointTable_Write(End) { return session_.PointWrite(); }
 
     // The sampling monitor (monitor_face.h); the EX forms are the USB link's.
     LONG Do_Monitor_SetData(LONG c, LONG ch, LONG k, End) { return monitor_.SetData(c, ch, k); }

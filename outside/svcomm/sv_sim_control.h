@@ -137,6 +137,13 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT GetTestMode(LONG address, LONG* mode) = 0;
     virtual HRESULT SetPointCount(LONG count) = 0;
     virtual HRESULT SetPositionMode(LONG mode) = 0;
+    // The point table (README.md): a point's text at the station the device answers first,
+    // behind the program's back (E_INVALIDARG outside the table or for a text of another form);
+    // the warning bits a read of a cell answers (1, 2, 4; 0 clears them); the raw write status
+    // "00"/"1E" held at "0001" (1) or free (0).
+    virtual HRESULT SetPointText(LONG point, LONG column, LPCOLESTR text) = 0;
+    virtual HRESULT SetPointWarning(LONG point, LONG column, LONG bits) = 0;
+    virtual HRESULT HoldWriteStatus(LONG hold) = 0;
 
     // The option card the amplifier reports (System_GetOptionCardType) and with it the extension
     // unit that answers the I/O signal requests: a card name, "" for none, null for the model's

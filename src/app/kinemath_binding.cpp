@@ -373,6 +373,49 @@ std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> inp
     return Call<EntryId::fft_win_offset>(Pointer(ansdt), Pointer(input), window, detrend, floorExp, period);
 }
 
+std::int32_t VXRD_FRS(std::span<double> bode, double& wp1, double& wz1, std::span<const double> tm711,
+                      std::span<const double> tm177, std::span<const double> tm222, std::span<const double> wr711,
+                      std::span<const double> wr177, std::span<const double> wr222, std::int32_t n) {
+    for (auto in : {tm711, tm177, tm222, wr711, wr177, wr222})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (n > 0 && OutputShort(bode, CombinedResponseSize(n))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::VXRD_FRS>(Pointer(bode), &wp1, &wz1, Pointer(tm711), Pointer(tm177), Pointer(tm222),
+                                   Pointer(wr711), Pointer(wr177), Pointer(wr222), n);
+}
+
+namespace {
+
+// The checks of the identification's wrappers: the inputs hold their headers' values, the
+// matrices what a model of the largest order takes.
+bool IdentificationSpansShort(std::span<double> A, std::span<double> B, std::span<double> C, std::span<double> D,
+                              std::initializer_list<std::span<const double>> inputs) {
+    for (auto in : inputs)
+        if (InputShort(in)) return true;
+    return OutputShort(A, MatrixSize(kIdentifiedMaxOrder, kIdentifiedMaxOrder)) ||
+           OutputShort(B, MatrixSize(kIdentifiedMaxOrder, 1)) || OutputShort(C, MatrixSize(1, kIdentifiedMaxOrder)) ||
+           OutputShort(D, MatrixSize(1, 1));
+}
+
+}  // namespace
+
+std::int32_t VXRD_F2DSS(std::span<double> A, std::span<double> B, std::span<double> C, std::span<double> D, double& je,
+                        double& wmax, std::span<const double> tm222, std::span<const double> wr222, double ts,
+                        std::span<const double> gain, std::span<const double> phase, std::span<const double> freq,
+                        std::int32_t n) {
+    if (IdentificationSpansShort(A, B, C, D, {tm222, wr222, gain, phase, freq})) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::VXRD_F2DSS>(Pointer(A), Pointer(B), Pointer(C), Pointer(D), &je, &wmax, Pointer(tm222),
+                                     Pointer(wr222), ts, Pointer(gain), Pointer(phase), Pointer(freq), n);
+}
+
+std::int32_t VXRD_F2DSS_1(std::span<double> A, std::span<double> B, std::span<double> C, std::span<double> D,
+                          double& je, double& wmax, std::span<const double> tm222, std::span<const double> wr222,
+                          double ts, std::span<const double> gain, std::span<const double> phase,
+                          std::span<const double> freq, std::int32_t n) {
+    if (IdentificationSpansShort(A, B, C, D, {tm222, wr222, gain, phase, freq})) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::VXRD_F2DSS_1>(Pointer(A), Pointer(B), Pointer(C), Pointer(D), &je, &wmax, Pointer(tm222),
+                                       Pointer(wr222), ts, Pointer(gain), Pointer(phase), Pointer(freq), n);
+}
+
 void ResetBinding() {
     Binding& b = TheBinding();
     std::lock_guard lock(b.mutex);

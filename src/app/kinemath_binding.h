@@ -166,6 +166,31 @@ std::int32_t margin2(std::span<double> gmPair, std::span<double> pmPair, std::sp
 std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
                             std::int32_t detrend, std::int32_t floorExp, double period);
 
+// The machine's frequency response from the analyzer's three stages (torque N m and speed rad/s
+// as 1 x m vectors, stage 3, 2, 1 in that order) at n points (2 to 500) into the combined
+// response `bode` (3n + 3 Doubles), with the resonance `wp1` and anti-resonance `wz1` (rad/s, 0
+// where none was found).
+std::int32_t VXRD_FRS(std::span<double> bode, double& wp1, double& wz1, std::span<const double> tm711,
+                      std::span<const double> tm177, std::span<const double> tm222, std::span<const double> wr711,
+                      std::span<const double> wr177, std::span<const double> wr222, std::int32_t n);
+
+// The largest model order the identification writes: A holds at least 10 x 10 values, B and C 10.
+inline constexpr long kIdentifiedMaxOrder = 10;
+
+// The discrete model (A, B, C, D with headers, order at most 10) of the machine identified from the
+// measured response (gain dB, phase degrees, freq rad/s: 1 x n vectors) and stage 1's series, at
+// the period ts; `je` receives the fitted total inertia (kg m^2), `wmax` the frequency (rad/s) up
+// to which the model follows the measurement.
+std::int32_t VXRD_F2DSS(std::span<double> A, std::span<double> B, std::span<double> C, std::span<double> D, double& je,
+                        double& wmax, std::span<const double> tm222, std::span<const double> wr222, double ts,
+                        std::span<const double> gain, std::span<const double> phase, std::span<const double> freq,
+                        std::int32_t n);
+// The same with the total inertia `je` given (above 0) and kept; `wmax` receives wmax.
+std::int32_t VXRD_F2DSS_1(std::span<double> A, std::span<double> B, std::span<double> C, std::span<double> D,
+                          double& je, double& wmax, std::span<const double> tm222, std::span<const double> wr222,
+                          double ts, std::span<const double> gain, std::span<const double> phase,
+                          std::span<const double> freq, std::int32_t n);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

@@ -20,14 +20,13 @@
 #include "project/file_dialogs.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "testrun/point_table.h"
 
 namespace twr::mainwin {
 
 std::int16_t WindowKind = 0;
 std::string DialogFilter;
 std::string DialogDefaultExt;
-bool PrintConfirmed = false;
-bool PointEditInvalid = false;
 
 namespace {
 
@@ -80,8 +79,6 @@ void ResetFileMenu() {
     WindowKind = 0;
     DialogFilter.clear();
     DialogDefaultExt.clear();
-    PrintConfirmed = false;
-    PointEditInvalid = false;
     project::ResetFileDialogs();
 }
 
@@ -208,9 +205,9 @@ bool mdimain_frm::PreparePrinter() {
         if (WindowKind == 17) {
             forms::Form* range = forms::FormInstance("PointPri_frm");
             if (!range) return false;
-            PrintConfirmed = false;
+            testrun::PrintConfirmed = false;
             range->Show(forms::vbModal);
-            if (!PrintConfirmed) return false;
+            if (!testrun::PrintConfirmed) return false;
         }
         if (app::GetOsKind() != 0) return app::ChoosePrinter(this, forms::PD_PRINTSETUP) != 0;
         return app::ShowPrinterSetup(forms::PD_PRINTSETUP) == 0;
@@ -260,7 +257,7 @@ void mdimain_frm::submenu014_Click(int index) {
     }
     const app::WindowFileOperations* operations = app::FindWindowFileOperations(WindowKind);
     if (index == 1) {
-        if (WindowKind == 17 && PointEditInvalid) return;
+        if (WindowKind == 17 && testrun::PointEditInvalid) return;
         if (project::ShowSaveDialog(DialogFilter, DialogDefaultExt, app::ProjectFolder) != 1) return;
         if (app::SelectedFilePath.empty()) return;
         // The writer replaces the file only once the new one is complete: nothing is deleted first.

@@ -14,10 +14,6 @@ namespace twr::mainwin {
 extern std::int16_t WindowKind;
 extern std::string DialogFilter;
 extern std::string DialogDefaultExt;
-// Set when the point-table print-range dialog was closed with OK; set while a refused point-table
-// cell entry is pending (both set by the point-table window).
-extern bool PrintConfirmed;
-extern bool PointEditInvalid;
 
 // Sets WindowKind (and, for the windows that have files, DialogFilter, DialogDefaultExt and
 // DialogExtensionList) from the active child window's name; `item` is the File-menu item

@@ -2,6 +2,7 @@
 
 #include "platform/state/state_resets.h"
 #include "testrun/hooks.h"
+#include "testrun/jog_operation.h"
 #include "testrun/point_table.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
@@ -12,6 +13,7 @@ void ResetFolderState() {
     ResetPointTableState();
     ResetTestMode();
     ResetTestChecks();
+    ResetJogOperation();
     Hooks() = {};
 }
 

@@ -9,6 +9,8 @@
 
 namespace twr::testrun {
 
+class PointTableView;
+
 struct Hooks {
     // A loaded window has this name.
     std::function<bool(const std::string&)> isFormLoaded;
@@ -23,6 +25,8 @@ struct Hooks {
     std::function<bool()> turretDriveCheck;
     // Writes back the parameters the machine analyzer changed for its run.
     std::function<void()> restoreAnalyzerParams;
+    // The loaded point-table window's grid and controls; null when it is not loaded.
+    std::function<PointTableView*()> pointTableView;
 };
 
 // The process's hooks. testrun::ResetFolderState() clears every member.

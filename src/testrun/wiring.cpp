@@ -4,6 +4,9 @@
 
 #include "app/gui/window_in_host_mode.h"
 #include "platform/forms/form.h"
+#include "testrun/gui/jogope_frm.h"
+#include "testrun/gui/motor_frm.h"
+#include "testrun/gui/pointdt_frm.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -13,6 +16,13 @@ namespace twr::testrun {
 void Wire() {
     WireModelTableRoutines();
     forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
+    forms::RegisterFormType("jogope_frm", [] { return std::make_unique<jogope_frm>(); });
+    forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });
+    forms::RegisterFormType("PointDt_frm", [] { return std::make_unique<PointDt_frm>(); });
+    forms::RegisterFormType("PointPri_frm", [] { return std::make_unique<PointPri_frm>(); });
+    Hooks().pointTableView = []() -> PointTableView* {
+        return dynamic_cast<PointDt_frm*>(forms::FindLoadedForm("PointDt_frm"));
+    };
     Hooks().isFormLoaded = [](const std::string& name) { return forms::FindLoadedForm(name) != nullptr; };
     Hooks().isFormOpenInHostMode = [](const std::string& name) { return app::IsFormOpenInHostMode(name); };
     Hooks().isFormUnloading = [](const std::string& name) {

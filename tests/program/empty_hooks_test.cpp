@@ -3,6 +3,8 @@
 // the menus open active in turn. A hook the issues not built yet fill is listed below by name.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -101,7 +103,20 @@ protected:
         if (!item || !item->Visible() || !item->Enabled() || item->Caption().empty() || item->Caption() == "-") return;
         action = context + "menu " + std::to_string(arrayNumber) + " item " + std::to_string(index) + " \"" +
                  item->Caption() + "\"";
+        // A modal window the item shows is closed as a person cancels it.
+        QTimer cancelModal;
+        QObject::connect(&cancelModal, &QTimer::timeout, [] {
+            for (forms::Form* form : forms::LoadedForms()) {
+                QWidget* window = form->Window();
+                if (window && window->isVisible() && window->windowModality() == Qt::ApplicationModal) {
+                    form->Unload();
+                    return;
+                }
+            }
+        });
+        cancelModal.start(10);
         item->PerformClick();
+        cancelModal.stop();
         QCoreApplication::processEvents();
         chosen.push_back(action);
     }

@@ -320,7 +320,15 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
     // answer) find an amplifier at the station the program's link addresses, whatever station the
     // saved settings name.
     ASSERT_EQ(control->AddStation(0), S_OK);
+    // Test operation on type 20 needs the fourth digit of its parameter writing inhibit at 0.
+    if (type == 20) {
+        ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+    }
 
+    // The windows' polling stays still while they are looked at: on a slow machine a window's
+    // first tick could otherwise come before the check and close a window that reads stations the
+    // test does not provide.
+    forms::HoldTimers(true);
     // A window whose factory needs another one open is tried again once the others are.
     std::set<std::string> checked;
     for (int pass = 0; pass < 3; ++pass) {

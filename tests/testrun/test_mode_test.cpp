@@ -198,7 +198,9 @@ TEST_F(TestModeTest, TypeTwentyChecksTheFourthDigitOfItsParameter) {
         app::IsOnline = true;
         EXPECT_EQ(Enter().result, c.result);
         EXPECT_EQ(Shown(), c.shown);
-        if (c.shown[0] == "0077") EXPECT_EQ(ui.Requests().back().style, 0);
+        if (c.shown[0] == "0077") {
+            EXPECT_EQ(ui.Requests().back().style, 0);
+        }
     }
 }
 
@@ -390,7 +392,7 @@ TEST_F(TestModeTest, ThePollKeepsTheModeUntilItStops) {
         ASSERT_EQ(RefreshTestMode(1, status, kJog[0], close), 0) << tick;
     }
     EXPECT_EQ(close, 0);
-    EXPECT_EQ(status, "0003");  // the servo is not on
+    EXPECT_EQ(status, "0000");  // ready and still
     EXPECT_TRUE(Shown().empty());
 
     ASSERT_EQ(control->AdvanceClock(1500), S_OK);

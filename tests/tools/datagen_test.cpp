@@ -626,8 +626,10 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
             symbol.erase(std::remove(symbol.begin(), symbol.end(), '*'), symbol.end());
             EXPECT_EQ(symbol, kRoles[r]);
             const bool decimals = r == 7 || r == 8 || r == 12 || r == 15 || (r >= 32 && r <= 39);
-            if (decimals) EXPECT_GT(p->decimals, 0);
-            if (decimals) EXPECT_NE(row[2].find('.'), std::string::npos) << row[2];
+            if (decimals) {
+                EXPECT_GT(p->decimals, 0);
+                EXPECT_NE(row[2].find('.'), std::string::npos) << row[2];
+            }
         }
         // The load inertia ratio as the loader gives its columns.
         const auto& gd2 = TuningParamTable[8];

@@ -11,6 +11,7 @@
 
 #include "kinemath/servo_rules.h"
 #include "outside/svcomm/model_json.h"
+#include "outside/svcomm/point_table.h"
 #include "platform/text/code_page.h"
 #include "platform/text/fixed_record.h"
 
@@ -728,33 +729,21 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     // Point-table template, the ranges of its columns and the position scales.
     std::string points;
     for (int p = 1; p <= s.pointTable.points; ++p) {
-        std::string line = Right(std::to_string(p), 4) + Right(std::to_string(p * 100) + ".000", 12);
-        const std::array<std::string, 7> columns = {"1000", "100", "100", "0", "0", "0", "0"};
-        for (int c = 0; c < s.pointTable.columns - 1; ++c) line += Right(columns[static_cast<std::size_t>(c)], 7);
+        std::string line = Right(std::to_string(p), 4) + Right(svcomm::PointTemplatePosition(p), 12);
+        for (int c = 0; c < s.pointTable.columns - 1; ++c)
+            line += Right(svcomm::kPointTemplateColumns[static_cast<std::size_t>(c)], 7);
         points += line + "\r\n";
     }
     WriteFile(dir / n.pointTemplate, points);
     std::string ranges;
-    const std::array<std::pair<const char*, const char*>, 8> columnRanges = {{{"-999999999", "999999999"},
-                                                                              {"0", "65535"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "20000"},
-                                                                              {"0", "3"},
-                                                                              {"0", "99"},
-                                                                              {"-999999999", "999999999"}}};
     for (int c = 0; c < s.pointTable.columns; ++c) {
-        AppendRecord(ranges,
-                     "  " + Left(columnRanges[static_cast<std::size_t>(c)].first, 10) +
-                         Left(columnRanges[static_cast<std::size_t>(c)].second, 10),
-                     24);
+        const auto [min, max] = svcomm::kPointColumnRanges[static_cast<std::size_t>(c)];
+        AppendRecord(ranges, "  " + Left(std::to_string(min), 10) + Left(std::to_string(max), 10), 24);
     }
     WriteFile(dir / n.pointRange, ranges);
     std::string stm;
-    for (const auto& [label, code] :
-         std::array<std::pair<const char*, int>, 4>{{{"x0.001", 4}, {"x0.01", 3}, {"x0.1", 2}, {"x1", 0}}}) {
+    for (const auto& [label, code] : svcomm::kPointScales)
         AppendRecord(stm, "  " + Left(label, 9) + std::to_string(code), 14);
-    }
     WriteFile(dir / n.stmList, stm);
 }
 
@@ -781,7 +770,8 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 }
 
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
-// of the parameter list (80), the test-operation selector (90), the system settings (210), the multi-axis system list
+// of the parameter list (80), the test-operation selector (90), the system settings (210), the
+// JOG and motor-less operation windows (260, 264), the multi-axis system list
 // (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
 // with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
@@ -809,6 +799,19 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
                       "operation or step feed. The selector closes and opens the window of the operation. An "
                       "operation the amplifier model does not offer cannot be chosen.</p>");
+        page += Topic(260, "JOG operation",
+                      "<p>The amplifier is switched into JOG test operation while the window is open. Enter "
+                      "the motor speed and the time constant, then hold a direction button down to turn the "
+                      "motor and release it to stop (hold mode), or click a direction button to start and "
+                      "Stop to stop (click mode). Shift checks the input-signal option.</p>\n"
+                      "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
+                      "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
+                      "buttons can be used to unlock it.</p>");
+        page += Topic(264, "Motor-less operation",
+                      "<p>Start switches the amplifier into motor-less operation: it runs its loops without "
+                      "a motor, following the controller's command ideally. The operation stays on after the "
+                      "window closes, until the amplifier is switched off and on; the other test operations "
+                      "cannot start meanwhile.</p>");
         page += Topic(210, "System settings",
                       "<p>Choose the amplifier model, the connection and the station here. The settings are "
                       "saved and the program connects again when you accept them.</p>");

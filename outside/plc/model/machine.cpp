@@ -7,10 +7,10 @@
 
 namespace twr::plc {
 
-const char* RunStateName(RunState state) {
+const char* PlcRunModeName(PlcRunMode state) {
     switch (state) {
-    case RunState::Run: return "RUN";
-    case RunState::Pause: return "PAUSE";
+    case PlcRunMode::Run: return "RUN";
+    case PlcRunMode::Pause: return "PAUSE";
     default: return "STOP";
     }
 }
@@ -30,9 +30,9 @@ PlcMachine::PlcMachine(const CpuType& type) : type_(type) {
     PowerCycle();
 }
 
-void PlcMachine::SetState(RunState state) {
+void PlcMachine::SetState(PlcRunMode state) {
     state_ = state;
-    if (state == RunState::Stop)
+    if (state == PlcRunMode::Stop)
         if (auto* y = BitsOf(DeviceCode::Y)) Bits(DeviceCode::Y).assign(y->size(), 0);
 }
 
@@ -172,7 +172,7 @@ void PlcMachine::Scan(std::uint32_t elapsedMs) {
     Set(DeviceCode::SM, 401, 0);
     Set(DeviceCode::SM, 412, (clockMs_ % 1000) < 500);
     Set(DeviceCode::SD, 412, static_cast<std::int64_t>(clockMs_ / 1000));
-    if (state_ != RunState::Run) return;
+    if (state_ != PlcRunMode::Run) return;
     Set(DeviceCode::SD, 520, elapsedMs);
     // The input image becomes X for the whole scan.
     if (auto it = bits_.find(DeviceCode::X); it != bits_.end()) it->second = inputImage_;

@@ -21,16 +21,16 @@
 
 namespace twr::plc {
 
-enum class RunState { Stop, Run, Pause };
-const char* RunStateName(RunState state);
+enum class PlcRunMode { Stop, Run, Pause };
+const char* PlcRunModeName(PlcRunMode state);
 
 class PlcMachine {
 public:
     explicit PlcMachine(const CpuType& type);
 
     const CpuType& Type() const { return type_; }
-    RunState State() const { return state_; }
-    void SetState(RunState state);
+    PlcRunMode State() const { return state_; }
+    void SetState(PlcRunMode state);
 
     // Loads a program in instruction-list text; false with `error` naming the line.
     bool LoadProgram(const std::string& text, std::string& error);
@@ -78,7 +78,7 @@ private:
     const std::vector<std::int32_t>* WordsOf(DeviceCode code) const;
 
     CpuType type_;
-    RunState state_ = RunState::Stop;
+    PlcRunMode state_ = PlcRunMode::Stop;
     Program program_;
     std::string source_;
     std::map<DeviceCode, std::vector<std::uint8_t>> bits_;

@@ -13,31 +13,23 @@
 //   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
 //   counts PLC | last-open PLC | save PLC
 #pragma once
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "platform/winmsg/line_control.h"
 
 namespace twr::plc {
 
-class ControlServer {
+// Listens on "plcsim-<name>" (Start); `execute` answers one command line.
+class ControlServer : public winmsg::LineControlServer {
 public:
-    explicit ControlServer(std::function<std::string(const std::string&)> execute) : execute_(std::move(execute)) {}
-    ~ControlServer();
-    // Listens on "plcsim-<name>"; false (with the reason) when it cannot.
-    bool Start(const std::string& name, std::string* error = nullptr);
-    void Stop();
-
-private:
-    void Run();
-    std::function<std::string(const std::string&)> execute_;
-    int fd_ = -1;
-    std::string path_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
+    explicit ControlServer(std::function<std::string(const std::string&)> execute)
+        : LineControlServer("plcsim", std::move(execute)) {}
 };
 
 // Sends one command to the control "plcsim-<name>"; the answer, or "error ..." when it cannot.
-std::string ControlRequest(const std::string& name, const std::string& line);
+inline std::string ControlRequest(const std::string& name, const std::string& line) {
+    return winmsg::LineControlRequest("plcsim", name, line, "PLC simulator");
+}
 
 }  // namespace twr::plc

@@ -132,7 +132,7 @@ bool SimulatedPlc::Start(std::string& error) {
             }
         }
         if (!config_.stateFile.empty() && !machine_.LoadState(config_.stateFile, error)) return false;
-        machine_.SetState(config_.run ? RunState::Run : RunState::Stop);
+        machine_.SetState(config_.run ? PlcRunMode::Run : PlcRunMode::Stop);
         lastTickMs_ = NowMs();
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -412,12 +412,12 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     }
 }
 
-void SimulatedPlc::SetState(RunState state) {
+void SimulatedPlc::SetState(PlcRunMode state) {
     std::lock_guard<std::mutex> hold(lock_);
     machine_.SetState(state);
 }
 
-RunState SimulatedPlc::State() {
+PlcRunMode SimulatedPlc::State() {
     std::lock_guard<std::mutex> hold(lock_);
     return machine_.State();
 }
@@ -579,7 +579,7 @@ std::string Simulator::Control(const std::string& line) {
             char type[16];
             std::snprintf(type, sizeof type, "0x%X", p->Config().cpuType);
             answer += "\n" + p->Name() + " port " + std::to_string(p->Port()) + " type " + type + " " +
-                      RunStateName(p->State()) + (p->Stepped() ? " stepped" : " real");
+                      PlcRunModeName(p->State()) + (p->Stepped() ? " stepped" : " real");
         }
         return answer;
     }
@@ -603,8 +603,8 @@ std::string Simulator::Control(const std::string& line) {
     long long value = 0, count = -1;
     DeviceRef ref{};
     if (verb == "run" || verb == "stop" || verb == "pause") {
-        plc->SetState(verb == "run" ? RunState::Run : verb == "stop" ? RunState::Stop : RunState::Pause);
-        return std::string("ok ") + RunStateName(plc->State());
+        plc->SetState(verb == "run" ? PlcRunMode::Run : verb == "stop" ? PlcRunMode::Stop : PlcRunMode::Pause);
+        return std::string("ok ") + PlcRunModeName(plc->State());
     }
     if ((verb == "input" || verb == "set") && w.size() == 4) {
         if (!device(w[2], ref) || !number(w[3], value) || (verb == "input" && ref.code != DeviceCode::X))

@@ -65,8 +65,8 @@ public:
     int Port() const { return port_; }
     const PlcConfig& Config() const { return config_; }
 
-    void SetState(RunState state);
-    RunState State();
+    void SetState(PlcRunMode state);
+    PlcRunMode State();
     bool LoadProgram(const std::string& text, std::string& error);
     std::int64_t Get(DeviceCode code, std::uint32_t number);
     void Set(DeviceCode code, std::uint32_t number, std::int64_t value);

@@ -777,6 +777,13 @@ void Frame::SetCaption(const std::string& caption) { static_cast<QGroupBox*>(Wid
 
 // --- Timer
 
+namespace {
+bool timersHeld = false;
+}  // namespace
+
+void HoldTimers(bool held) { timersHeld = held; }
+bool TimersHeld() { return timersHeld; }
+
 struct Timer::State {
     QTimer timer;
     int interval = 0;
@@ -786,7 +793,9 @@ struct Timer::State {
 
 Timer::Timer(Form& form, std::string name, int index)
     : Control(form, std::move(name), index, "Timer"), s_(std::make_unique<State>()) {
-    QObject::connect(&s_->timer, &QTimer::timeout, [this] { Fire(); });
+    QObject::connect(&s_->timer, &QTimer::timeout, [this] {
+        if (!timersHeld) Fire();
+    });
 }
 Timer::~Timer() = default;
 int Timer::Interval() const { return s_->interval; }

@@ -320,6 +320,12 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// While held, an elapsed interval runs no Timer event anywhere (Fire still does): for checks of
+// how windows look, which must not race the windows' own polling on a slow machine. The forms
+// state reset releases the hold.
+void HoldTimers(bool held);
+bool TimersHeld();
+
 // A tabbed dialog control: tabs numbered from 0, each with a page that holds its controls.
 class TabControl : public Control {
 public:

@@ -507,6 +507,7 @@ void ResetForms() {
     // Destroy last created first; a window still loaded (it refused) goes too.
     while (!instances.empty()) instances.pop_back();
     activeForm = nullptr;
+    HoldTimers(false);
 }
 
 void EndAllForms() {

@@ -112,7 +112,7 @@ protected:
         std::string error;
         ASSERT_TRUE(machine.LoadProgram(SampleProgram(), error)) << error;
         machine.SetScanTimeMs(10);
-        machine.SetState(RunState::Run);
+        machine.SetState(PlcRunMode::Run);
     }
     PlcMachine machine{Type(0x41)};
 };
@@ -147,17 +147,17 @@ TEST_F(PlcScan, BlinksY0EverySecondOfPlcTime) {
 TEST_F(PlcScan, StopFreezesAndTurnsOutputsOffPauseKeepsThem) {
     machine.StepClock(1100);
     ASSERT_EQ(machine.Get(DeviceCode::Y, 0), 1);
-    machine.SetState(RunState::Pause);
+    machine.SetState(PlcRunMode::Pause);
     machine.Set(DeviceCode::X, 0, 1);
     machine.StepClock(100);
     EXPECT_EQ(machine.Get(DeviceCode::Y, 0), 1);
     EXPECT_EQ(machine.Get(DeviceCode::D, 0), 0);
-    machine.SetState(RunState::Stop);
+    machine.SetState(PlcRunMode::Stop);
     EXPECT_EQ(machine.Get(DeviceCode::Y, 0), 0);
     machine.StepClock(3000);
     EXPECT_EQ(machine.Get(DeviceCode::Y, 0), 0);
     EXPECT_EQ(machine.Get(DeviceCode::D, 0), 0);
-    machine.SetState(RunState::Run);
+    machine.SetState(PlcRunMode::Run);
     machine.StepClock(10);
     EXPECT_EQ(machine.Get(DeviceCode::D, 0), 1);
 }

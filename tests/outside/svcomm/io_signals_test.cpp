@@ -24,7 +24,9 @@ protected:
         TwrFixture::TearDown();
     }
     void Open(LONG connectType) {
-        if (connectType == CONNECT_USB) ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        if (connectType == CONNECT_USB) {
+            ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        }
         ASSERT_EQ(session->Open(13, connectType), SV_OK);
     }
     // Every name of one side, in signal order.

@@ -128,7 +128,7 @@ TEST_F(TestRunTest, TheMoveProfileStandsStillInATestMode) {
 
 TEST_F(TestRunTest, ServoRequestReadyOutputAndStatusReads) {
     ASSERT_EQ(link->SelectRunMode(1), SV_OK);
-    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0003");  // the servo is off
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0000");  // ready to take a servo-on request
     EXPECT_EQ(Raw("0C", "01", 0, "", 4), "0001");
     ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
     LONG on = 0, output = -1;
@@ -198,6 +198,71 @@ TEST_F(TestRunTest, ServoOnTextsSwitchTheExternalInput) {
     EXPECT_TRUE(amp->StationServoOn(0));
     EXPECT_FALSE(amp->StationServoOn(2));
     for (const char* bad : {"yes", "5:on", "x:off"}) EXPECT_FALSE(amp->ApplyServoOnText(bad)) << bad;
+}
+
+// JOG: the command ramps along the time constant (ms from standstill to the rated speed) to the
+// set speed in the direction of the test input word, and down again without a direction.
+TEST_F(TestRunTest, JogRampsAlongTheTimeConstant) {
+    EXPECT_EQ(link->SetSpeed(1500), SV_TEST_MODE_OFF);
+    ASSERT_EQ(link->SelectRunMode(1), SV_OK);
+    EXPECT_EQ(link->SetSpeed(amp->Model().testRun.maxSpeed + 1), SV_TEST_LIMIT);
+    EXPECT_EQ(link->SetTC(amp->Model().testRun.maxTimeConstant + 1), SV_TEST_LIMIT);
+    ASSERT_EQ(link->SetSpeed(1500), SV_OK);
+    ASSERT_EQ(link->SetTC(1000), SV_OK);  // rated 3000 r/min in 1 s: 1500 r/min in 0.5 s
+    ASSERT_EQ(link->SetDI(Bit(1) | Bit(4)), SV_OK);
+    MotionSim& motion = amp->Motion();
+    // The motor follows the ramp a little behind (the loops' lag), at the ramp's slope:
+    // 3000 r/min per second, 750 r/min in a quarter second.
+    Pass(150, 50);
+    const double rising = motion.State().motorSpeed;
+    Pass(250, 50);
+    EXPECT_NEAR(motion.State().motorSpeed - rising, 750, 60);
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0001");
+    Pass(600, 50);
+    EXPECT_NEAR(motion.State().motorSpeed, 1500, 30);
+    ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+    Pass(150, 50);
+    const double falling = motion.State().motorSpeed;
+    Pass(250, 50);
+    EXPECT_NEAR(falling - motion.State().motorSpeed, 750, 60);
+    Pass(1000, 50);
+    EXPECT_NEAR(motion.State().motorSpeed, 0, 5);
+    EXPECT_EQ(Raw("0C", "00", 0, "", 4), "0000");
+    // Field 5 turns the other way.
+    ASSERT_EQ(link->SetDI(Bit(1) | Bit(5)), SV_OK);
+    Pass(1000, 50);
+    EXPECT_NEAR(motion.State().motorSpeed, -1500, 30);
+}
+
+// The keep-alive ending mode 1 brings the JOG command to a stop while the servo stays on.
+TEST_F(TestRunTest, AnEndedJogComesToAStop) {
+    amp->SetServoOn(true);
+    ASSERT_EQ(link->SelectRunMode(1), SV_OK);
+    ASSERT_EQ(link->SetSpeed(1000), SV_OK);
+    ASSERT_EQ(link->SetTC(500), SV_OK);
+    ASSERT_EQ(link->SetDI(Bit(1) | Bit(4)), SV_OK);
+    Pass(1000, 50);
+    EXPECT_NEAR(amp->Motion().State().motorSpeed, 1000, 30);
+    Pass(1500);  // no calls: the mode ends after 1 s
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_NEAR(amp->Motion().State().motorSpeed, 0, 5);
+}
+
+// Motor-less operation: the profile drives the command and the status follows it exactly.
+TEST_F(TestRunTest, MotorLessFollowsTheCommand) {
+    MotionSim& motion = amp->Motion();
+    motion.SetMove({4e6, 1000, 100, 500});
+    motion.StartMove(true);
+    ASSERT_EQ(link->SelectRunMode(3), SV_OK);
+    amp->SetServoOn(true);
+    Pass(400);
+    const MachineState s = motion.State();
+    EXPECT_NEAR(s.motorSpeed, 1000, 1);
+    EXPECT_EQ(s.droop, 0);
+    EXPECT_EQ(s.feedbackPosition, s.commandPosition);
+    EXPECT_GT(s.feedbackPosition, 0);
+    EXPECT_EQ(link->SelectRunMode(0), SV_OK);
+    EXPECT_EQ(link->SelectRunMode(3), SV_TEST_SERVO_ON);
 }
 
 }  // namespace

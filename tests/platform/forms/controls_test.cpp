@@ -370,6 +370,31 @@ TEST_F(ControlsTest, TimerTickIsNeverEnteredAgain) {
     form.Timer1.SetInterval(0);
 }
 
+// While timers are held an elapsed interval runs nothing, a Fire still does, and the forms state
+// reset releases the hold.
+TEST_F(ControlsTest, HeldTimersRunOnlyWhenFired) {
+    int ticks = 0;
+    form.Timer1.TimerEvent = [&] { ++ticks; };
+    forms::HoldTimers(true);
+    form.Timer1.SetInterval(5);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(form.Timer1.Running());
+    form.Timer1.Fire();
+    EXPECT_EQ(ticks, 1);
+    forms::HoldTimers(false);
+    clock.restart();
+    while (ticks < 3 && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_GE(ticks, 3);
+    form.Timer1.SetInterval(0);
+
+    forms::HoldTimers(true);
+    forms::ResetForms();
+    EXPECT_FALSE(forms::TimersHeld());
+}
+
 TEST_F(ControlsTest, TimerFiresWhileEnabledWithAnInterval) {
     int ticks = 0;
     form.Timer1.TimerEvent = [&] { ++ticks; };

@@ -204,14 +204,21 @@ TEST_F(ProcessTest, ABoundedSendToAHungHelperGivesUpAndServesMeanwhile) {
         winmsg::LRESULT result = 0;
         _exit(winmsg::SendMessageResult(own, winmsg::WM_USER, 0, 0, &result) && result == 41 ? 0 : 1);
     }
-    const auto start = named::Clock::Now();
+    // Each bounded send gives up at its bound; the peer's send is served while one of them waits
+    // (on a loaded machine the peer may need longer than one bound to start sending).
     winmsg::LRESULT result = 5;
-    EXPECT_FALSE(winmsg::SendMessageTimeout(window, winmsg::WM_NULL, 0, 0, 100, &result));
-    const std::int64_t elapsed = ElapsedMs(start);
-    EXPECT_GE(elapsed, 100);
-    EXPECT_LT(elapsed, 3000);
-    EXPECT_EQ(result, 0);
+    for (int attempt = 0; attempt < 100 && served == 0; ++attempt) {
+        const auto start = named::Clock::Now();
+        result = 5;
+        EXPECT_FALSE(winmsg::SendMessageTimeout(window, winmsg::WM_NULL, 0, 0, 100, &result));
+        const std::int64_t elapsed = ElapsedMs(start);
+        EXPECT_GE(elapsed, 100);
+        EXPECT_LT(elapsed, 3000);
+        EXPECT_EQ(result, 0);
+    }
     EXPECT_EQ(served, 1);
+    // A peer never served would wait for ever.
+    if (served == 0) kill(peer, SIGKILL);
     int status = 0;
     waitpid(peer, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -30,7 +30,11 @@ inline constexpr double kPositionLoopPeriod = 1.0 / 4500.0;  // 0.00022222222222
 inline constexpr int kSpeedStepsPerPositionStep = 4;
 inline constexpr double kAnalyzerModelPeriod = 1.0 / 9000.0;  // 0.00011111111111 s
 inline constexpr double kMachineSimulationStep = 0.00011;     // s
-// The analyzer stages' measurement cycles, in speed-loop periods.
+// The analyzer stages' measurement cycles, in speed-loop periods (stage 1, 2, 3). Point i of a
+// stage's series: the torque held over the stage's period i, and the mean speed over the same
+// period (the angle travelled over it divided by the period), so that the frequency response
+// estimated from them has no delay and is divided by the two averaging losses
+// (sin(w T / 2) / (w T / 2))^2 of the stage period T.
 inline constexpr int kAnalyzerCycles[3] = {2, 16, 128};
 
 // ---- the amplifier's readings

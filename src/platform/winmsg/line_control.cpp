@@ -1,4 +1,4 @@
-#include "outside/invsim/control.h"
+#include "platform/winmsg/line_control.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,18 +11,18 @@
 
 #include "platform/winmsg/winmsg.h"
 
-namespace twr::invsim {
+namespace twr::winmsg {
 
 namespace {
 
-bool SocketPath(const std::string& name, std::string& path, std::string* error) {
+bool SocketPath(const std::string& prefix, const std::string& name, std::string& path, std::string* error) {
     std::string why;
-    const std::string folder = winmsg::DirectoryFolder(&why);
+    const std::string folder = DirectoryFolder(&why);
     if (folder.empty()) {
         if (error) *error = "no window-message folder: " + why;
         return false;
     }
-    path = folder + "/invsim-" + name;
+    path = folder + "/" + prefix + "-" + name;
     if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
         if (error) *error = "the control's path is too long: " + path;
         return false;
@@ -65,11 +65,11 @@ std::string Receive(int fd, bool line) {
 
 }  // namespace
 
-ControlServer::~ControlServer() { Stop(); }
+LineControlServer::~LineControlServer() { Stop(); }
 
-bool ControlServer::Start(const std::string& name, std::string* error) {
+bool LineControlServer::Start(const std::string& name, std::string* error) {
     if (fd_ >= 0) return true;
-    if (!SocketPath(name, path_, error)) return false;
+    if (!SocketPath(prefix_, name, path_, error)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
@@ -91,7 +91,7 @@ bool ControlServer::Start(const std::string& name, std::string* error) {
     return true;
 }
 
-void ControlServer::Stop() {
+void LineControlServer::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     if (fd_ >= 0) {
@@ -101,7 +101,7 @@ void ControlServer::Stop() {
     fd_ = -1;
 }
 
-void ControlServer::Run() {
+void LineControlServer::Run() {
     while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
@@ -109,7 +109,7 @@ void ControlServer::Run() {
         if (client < 0) continue;
         ucred cred{};
         socklen_t length = sizeof cred;
-        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && winmsg::PeerAccepted(cred.uid)) {
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && PeerAccepted(cred.uid)) {
             timeval timeout{5, 0};
             ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             const std::string request = Receive(client, true);
@@ -119,16 +119,17 @@ void ControlServer::Run() {
     }
 }
 
-std::string ControlRequest(const std::string& name, const std::string& line) {
+std::string LineControlRequest(const std::string& prefix, const std::string& name, const std::string& line,
+                               const std::string& device) {
     std::string path, error;
-    if (!SocketPath(name, path, &error)) return "error " + error;
+    if (!SocketPath(prefix, name, path, &error)) return "error " + error;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::string("error ") + std::strerror(errno);
     sockaddr_un addr = Address(path);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         const std::string why = std::strerror(errno);
         ::close(fd);
-        return "error no simulated inverter answers at " + path + ": " + why;
+        return "error no " + device + " answers at " + path + ": " + why;
     }
     timeval timeout{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -139,4 +140,4 @@ std::string ControlRequest(const std::string& name, const std::string& line) {
     return answer.empty() ? "error no answer" : answer;
 }
 
-}  // namespace twr::invsim
+}  // namespace twr::winmsg

@@ -104,6 +104,13 @@ int Steps(Op op) {
     return i ? i->steps : 0;
 }
 
+int OperandCount(Op op) {
+    const OpInfo* i = Info(op);
+    return i ? static_cast<int>(std::char_traits<char>::length(i->operands)) : -1;
+}
+
+bool IsCondition(Op op) { return (op >= Op::LD && op <= Op::ORB) || (op >= Op::LDEQ && op <= Op::LDGT); }
+
 int Program::TotalSteps() const {
     int steps = 0;
     for (const auto& i : instructions) steps += Steps(i.op);

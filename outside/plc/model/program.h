@@ -53,6 +53,10 @@ struct Instruction {
 std::string Mnemonic(Op op);
 // Steps an instruction takes in the PLC's program memory.
 int Steps(Op op);
+// The operand count of an operation, -1 for an unknown one.
+int OperandCount(Op op);
+// Whether an operation builds the condition (LD ... ORB, the comparisons) rather than using it.
+bool IsCondition(Op op);
 
 struct Program {
     std::vector<Instruction> instructions;  // ends with END

@@ -1,4 +1,4 @@
-// The code converter: instances, the frame (Open, OpenTransLDR, Close, SetVersion) and the device
+// The code converter: the frame (Open, OpenTransLDR, Close, SetVersion) and the device
 // conversions between text, the 6-byte device name, the 10-byte extended device name and the
 // P-code operand, over the PLC model's device table.
 #include <cctype>
@@ -14,6 +14,7 @@
 #include "outside/plc/model/cpu_types.h"
 #include "outside/plc/model/devices.h"
 #include "outside/plc/model/program.h"
+#include "outside/plc/plcconv/converter.h"
 #include "outside/plc/plcconv/plcconv.h"
 
 #define PLC_CONV_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;
@@ -29,23 +30,6 @@ constexpr bool kKdBuild = true;
 constexpr bool kKdBuild = false;
 #endif
 
-struct Instance {
-    std::mutex lock;
-    std::uint32_t cpuType = 0;  // 0: not opened
-    std::vector<std::int32_t> versions;
-    std::int32_t errorOffset = 0;  // step or line of the last conversion error
-};
-
-std::mutex instancesLock;
-std::map<std::uint32_t, std::shared_ptr<Instance>> instances;
-std::uint32_t lastHandle = 0;
-
-std::shared_ptr<Instance> Find(PLC_H handle) {
-    std::lock_guard<std::mutex> hold(instancesLock);
-    const auto it = instances.find(handle);
-    return it == instances.end() ? nullptr : it->second;
-}
-
 // Whether this build serves a CPU type: a type of the model, of its families.
 bool Serves(std::uint32_t type) {
     const CpuType* t = nullptr;
@@ -55,13 +39,6 @@ bool Serves(std::uint32_t type) {
         return false;
     }
     return t && ((t->Family() == 0x200) == kKdBuild);
-}
-
-// An opened instance, or the code that says why there is none.
-std::int32_t Opened(PLC_H handle, std::shared_ptr<Instance>& in) {
-    in = Find(handle);
-    if (!in) return PLC_CONV_ARGUMENT;
-    return in->cpuType == 0 ? PLC_CONV_NOT_OPENED : 0;
 }
 
 // The modifier of an extended device name: the index register Zn as (0x17 << 8) | n.
@@ -163,20 +140,6 @@ std::int32_t DevToText(PLC_H handle, const PlcDeviceName* name, const PlcExtDevi
 using namespace twr::plc;
 using namespace twr::plc::conv;
 
-extern "C" int32_t ObjectNew(void) {
-    std::lock_guard<std::mutex> hold(instancesLock);
-    do {
-        ++lastHandle;
-    } while (lastHandle == 0 || instances.count(lastHandle));
-    instances[lastHandle] = std::make_shared<Instance>();
-    return static_cast<int32_t>(lastHandle);
-}
-
-extern "C" int32_t ObjectDelete(PLC_H handle) {
-    std::lock_guard<std::mutex> hold(instancesLock);
-    return instances.erase(handle) ? 0 : PLC_CONV_ARGUMENT;
-}
-
 extern "C" int32_t Open(PLC_H handle, PLC_I cpuType, PLC_I) {
     const auto in = Find(handle);
     if (!in) return PLC_CONV_ARGUMENT;
@@ -201,6 +164,7 @@ extern "C" int32_t Close(PLC_H handle) {
     if (const std::int32_t code = Opened(handle, in)) return code;
     std::lock_guard<std::mutex> hold(in->lock);
     in->cpuType = 0;
+    in->DropRest();
     return 0;
 }
 
@@ -314,152 +278,6 @@ extern "C" int32_t ChangeEdevToPcode(PLC_H h, PLC_P name, PLC_P buffer, PLC_IP s
 
 namespace twr::plc::conv {
 namespace {
-
-// The common program layout: the 64-byte header block (title item, CPU type item, program type),
-// the u16 length L of the block that follows (form tag, comment length, comment), then the code,
-// the model's instruction stream.
-constexpr std::size_t kHeader = 64;
-constexpr std::uint8_t kFormInstructionList = 1;
-constexpr std::int32_t kMaxText = 1 << 20;
-
-std::vector<std::uint8_t> Layout(std::uint32_t cpuType, std::uint8_t form, const Program& program) {
-    std::vector<std::uint8_t> bytes(kHeader, 0xFF);
-    bytes[0] = 64;
-    bytes[1] = 0;
-    bytes[2] = 34;
-    bytes[3] = 1;
-    std::memset(bytes.data() + 4, ' ', 32);
-    bytes[36] = 4;
-    bytes[37] = 2;
-    bytes[38] = static_cast<std::uint8_t>(cpuType);
-    bytes[39] = static_cast<std::uint8_t>(cpuType >> 8);
-    bytes[42] = 0;  // program type
-    bytes.push_back(2);
-    bytes.push_back(0);
-    bytes.push_back(form);
-    bytes.push_back(0);  // no comment
-    const auto stream = EncodeStream(program);
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    return bytes;
-}
-
-// Reads a layout; false when its lengths do not hold.
-bool ReadLayout(const std::uint8_t* bytes, std::size_t size, Program& program) {
-    if (!bytes || size < kHeader + 2 || bytes[0] != 64) return false;
-    const std::size_t block = bytes[kHeader] | static_cast<std::size_t>(bytes[kHeader + 1]) << 8;
-    if (size - kHeader - 2 < block) return false;
-    const std::size_t code = kHeader + 2 + block;
-    // A code ends with END: a cut between two instructions is refused too.
-    return DecodeStream(bytes + code, size - code, program) && !program.instructions.empty() &&
-           program.instructions.back().op == Op::END;
-}
-
-// The step at which instruction `index` starts.
-std::int32_t StepOf(const Program& program, std::size_t index) {
-    std::int32_t steps = 0;
-    for (std::size_t k = 0; k < index && k < program.instructions.size(); ++k)
-        steps += Steps(program.instructions[k].op);
-    return steps;
-}
-
-}  // namespace
-}  // namespace twr::plc::conv
-
-extern "C" int32_t ChangeILToPcode(PLC_H h, PLC_S list, PLC_I listSize, PLC_I ldrMode, PLC_I sfcMode, PLC_P target,
-                                   PLC_IP size, PLC_P kind, PLC_P rangeTable) {
-    std::shared_ptr<Instance> in;
-    if (const std::int32_t code = Opened(h, in)) return code;
-    if (!list || !size || listSize < 0 || listSize > kMaxText || ldrMode != 0 || sfcMode != 0) return PLC_CONV_ARGUMENT;
-    std::lock_guard<std::mutex> hold(in->lock);
-    const std::string text(list, strnlen(list, static_cast<std::size_t>(listSize)));
-    Program program;
-    std::string error;
-    if (!ParseProgram(text, program, error)) {
-        in->errorOffset = std::atoi(error.c_str() + 5);  // "line N: ..."
-        return PLC_CONV_INPUT;
-    }
-    // Every device operand inside the caller's range table {6 + 4N, 0x2000, N, entries}.
-    if (rangeTable) {
-        const auto* table = static_cast<const std::uint8_t*>(rangeTable);
-        PlcDeviceRangeHeader header;
-        std::memcpy(&header, table, sizeof header);
-        if (header.length != 6 + 4 * header.entries) return PLC_CONV_ARGUMENT;
-        for (std::size_t i = 0; i < program.instructions.size(); ++i)
-            for (const auto& o : program.instructions[i].operands) {
-                if (o.constant) continue;
-                bool inside = false;
-                for (std::size_t e = 0; e < header.entries && !inside; ++e) {
-                    PlcDeviceRangeEntry entry;
-                    std::memcpy(&entry, table + 6 + 4 * e, sizeof entry);
-                    inside = entry.code == static_cast<std::uint8_t>(o.code) && o.value >= 0 && o.value < entry.count;
-                }
-                if (!inside) {
-                    in->errorOffset = StepOf(program, i);
-                    return PLC_CONV_OUT_OF_RANGE;
-                }
-            }
-    }
-    const auto bytes = Layout(in->cpuType, kFormInstructionList, program);
-    *size = static_cast<std::int32_t>(bytes.size());
-    if (target) std::memcpy(target, bytes.data(), bytes.size());
-    if (kind) *static_cast<std::uint8_t*>(kind) = kFormInstructionList;
-    return 0;
-}
-
-extern "C" int32_t ChangePToILcode(PLC_H h, PLC_P pcode, PLC_IP pcodeSize, PLC_P target, PLC_IP textSize) {
-    std::shared_ptr<Instance> in;
-    if (const std::int32_t code = Opened(h, in)) return code;
-    if (!pcode || !pcodeSize || !textSize || *pcodeSize < 0) return PLC_CONV_ARGUMENT;
-    std::lock_guard<std::mutex> hold(in->lock);
-    Program program;
-    if (!ReadLayout(static_cast<const std::uint8_t*>(pcode), static_cast<std::size_t>(*pcodeSize), program)) {
-        in->errorOffset = 0;
-        return PLC_CONV_INPUT;
-    }
-    const std::string text = ProgramText(program);
-    *textSize = static_cast<std::int32_t>(text.size() + 1);
-    if (target) std::memcpy(target, text.c_str(), text.size() + 1);
-    return 0;
-}
-
-extern "C" int32_t GetStepSize(PLC_H h, PLC_I size, PLC_P pcode, PLC_IP steps) {
-    std::shared_ptr<Instance> in;
-    if (const std::int32_t code = Opened(h, in)) return code;
-    if (!pcode || !steps || size < 0) return PLC_CONV_ARGUMENT;
-    Program program;
-    if (!ReadLayout(static_cast<const std::uint8_t*>(pcode), static_cast<std::size_t>(size), program))
-        return PLC_CONV_INPUT;
-    *steps = program.TotalSteps();
-    return 0;
-}
-
-extern "C" int32_t GetErrorOffset(PLC_H h, PLC_IP offset) {
-    std::shared_ptr<Instance> in;
-    if (const std::int32_t code = Opened(h, in)) return code;
-    if (!offset) return PLC_CONV_ARGUMENT;
-    std::lock_guard<std::mutex> hold(in->lock);
-    *offset = in->errorOffset;
-    return 0;
-}
-
-namespace twr::plc::conv {
-namespace {
-
-// The count of a device kind in a range table block {6 + 4N, 0x2000, N, entries}; -1 when the
-// kind is not in it, -2 when the block's lengths do not hold.
-std::int32_t RangeCount(const void* block, std::uint8_t code) {
-    if (!block) return -2;
-    const auto* bytes = static_cast<const std::uint8_t*>(block);
-    PlcDeviceRangeHeader header;
-    std::memcpy(&header, bytes, sizeof header);
-    if (header.length != 6 + 4 * header.entries || header.marker != 0x2000) return -2;
-    for (std::size_t e = 0; e < header.entries; ++e) {
-        PlcDeviceRangeEntry entry;
-        std::memcpy(&entry, bytes + 6 + 4 * e, sizeof entry);
-        if (entry.code == code) return entry.count;
-    }
-    return -1;
-}
 
 std::int32_t Kind(PLC_H h, std::uint8_t code, PLC_P kind) {
     std::shared_ptr<Instance> in;

@@ -103,7 +103,7 @@ bool DecodeLayout(const void* data, std::int64_t size, CommonProgram& program) {
     const std::size_t values = get16();
     if (values > kMaxSetValues || !need(values * 6 + 12 + 2)) return false;
     p.setValues.resize(values);
-    std::memcpy(p.setValues.data(), block + at, values * 6);
+    if (values) std::memcpy(p.setValues.data(), block + at, values * 6);
     at += values * 6;
     std::memcpy(&p.timerSetDevice, block + at, 6);
     std::memcpy(&p.counterSetDevice, block + at + 6, 6);
@@ -186,7 +186,7 @@ std::int32_t HandOut(const std::vector<std::uint8_t>& bytes, void* target, std::
     const auto needed = static_cast<std::int32_t>(bytes.size());
     if (target) {
         if (*size < needed) return PLC_CONV_ARGUMENT;  // a target smaller than the first pass reported
-        std::memcpy(target, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(target, bytes.data(), bytes.size());
     }
     *size = needed;
     return 0;

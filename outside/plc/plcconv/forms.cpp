@@ -114,12 +114,12 @@ std::vector<std::pair<std::size_t, std::size_t>> Sequences(const std::uint8_t* b
     for (std::size_t s = 0; s < kSfcEntries; ++s) {
         PlcSfcStep step;
         std::memcpy(&step, block + kSfcStepsAt + 7 * s, sizeof step);
-        if (step.wActSeqSize) list.emplace_back(step.wActSeqOff, step.wActSeqSize);
+        if (step.wActSeqSize) list.emplace_back(std::size_t{step.wActSeqOff}, std::size_t{step.wActSeqSize});
     }
     for (std::size_t t = 0; t < kSfcEntries; ++t) {
         PlcSfcTran tran;
         std::memcpy(&tran, block + kSfcTransAt + 5 * t, sizeof tran);
-        if (tran.wCondSeqSize) list.emplace_back(tran.wCondSeqOff, tran.wCondSeqSize);
+        if (tran.wCondSeqSize) list.emplace_back(std::size_t{tran.wCondSeqOff}, std::size_t{tran.wCondSeqSize});
     }
     return list;
 }
@@ -286,7 +286,8 @@ extern "C" int32_t ChangePToMcode(PLC_H h, PLC_P block, PLC_P rangeTable, PLC_IP
     }
     SetWord(block, 5, static_cast<std::uint32_t>(program.comment.size()));
     *tcCount = static_cast<std::int32_t>(program.setValues.size());
-    std::memcpy(tc, program.setValues.data(), program.setValues.size() * sizeof(PlcThreeWords));
+    if (!program.setValues.empty())
+        std::memcpy(tc, program.setValues.data(), program.setValues.size() * sizeof(PlcThreeWords));
     // The working area gets the two extended set-value devices.
     if (work) {
         std::memcpy(work, &program.timerSetDevice, 6);

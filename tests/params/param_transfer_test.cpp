@@ -136,7 +136,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     EXPECT_EQ(view.captionCuts, 1);
 
     app::ParamTable[9][1].Value = "25        ";
-    app::ParamTable[7][2].Value = "40.0      ";
+    app::ParamTable[7][2].Value = "40        ";
     RunParamCommand(0, view);  // write all
     RunParamCommand(2, view);  // verify
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0064", "0021", "0020"}));
@@ -145,7 +145,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     app::ParamTable[9][1].Value = "1         ";
     RunParamCommand(3, view);
     EXPECT_EQ(Value(9, 1), "25");
-    EXPECT_EQ(Value(7, 2), "40.0");
+    EXPECT_EQ(Value(7, 2), "40");
     EXPECT_TRUE(app::IsOnline);
 }
 
@@ -256,9 +256,9 @@ TEST_F(ParamTransferTest, AValueThatCannotBeCheckedStopsTheReadThere) {
 
 TEST_F(ParamTransferTest, VerifyListsWhatChangedBehindTheProgramsBack) {
     ASSERT_EQ(Allpararead(view), -1);
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
-    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);    // PA09
-    ASSERT_EQ(control->PokeParameter(0, 10, u"7"), S_OK);    // PA10, reported with bit 1: not compared
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44"), S_OK);  // PB07
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);  // PA09
+    ASSERT_EQ(control->PokeParameter(0, 10, u"7"), S_OK);  // PA10, reported with bit 1: not compared
     ASSERT_EQ(control->SetDataResult(0, 10, 2), S_OK);
     app::ParamTable[12][1].Value = "---";  // a missing value is not compared
     ASSERT_EQ(control->PokeParameter(0, 12, u"50.0"), S_OK);
@@ -670,7 +670,7 @@ TEST_F(HostRouteTest, WriteReadBackAndVerify) {
     app::ParamTable[9][1].Value = "30        ";
     EXPECT_EQ(Allparawrite(view), TransferResult(-1));
     EXPECT_EQ(Amplifier("0", "9"), "30");
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44"), S_OK);
     EXPECT_EQ(paracmp(view), -1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0021", "0010"}));
     EXPECT_EQ(Detail(1, "0010"), "PB07 ");

@@ -36,7 +36,7 @@ TEST_F(MonitorTest, MachineFollowsTheLoopsAndThePhysics) {
         const char* pg1;
         double gain;
     };
-    for (DroopCase c : {DroopCase{"15.0", 15.0}, DroopCase{"40.0", 40.0}}) {
+    for (DroopCase c : {DroopCase{"15", 15.0}, DroopCase{"40", 40.0}}) {
         ASSERT_EQ(WriteParameter(1, 7, c.pg1), 0);
         ASSERT_EQ(control->RestartMotion(), S_OK);
         Move(50000000, 1000, 100, 100);
@@ -48,7 +48,7 @@ TEST_F(MonitorTest, MachineFollowsTheLoopsAndThePhysics) {
         EXPECT_NEAR(r.analog.back()[0], expected, expected * 0.03) << "PG1 " << c.pg1;
         EXPECT_NEAR(r.analog.back()[1], 1000, 10);
     }
-    ASSERT_EQ(WriteParameter(1, 7, "15.0"), 0);
+    ASSERT_EQ(WriteParameter(1, 7, "15"), 0);
 
     // During constant acceleration the torque is total inertia x acceleration plus friction; the
     // inertia share doubles when the load ratio does.

@@ -325,7 +325,7 @@ TEST_F(RawMonitorTest, SettlingTimeAndOvershoot) {
     IDispTsSvCommunication* s = server.Get();
     // A fast model loop and a load the gains do not expect: the move overshoots.
     ASSERT_EQ(control->SetLoadRatio(25), S_OK);
-    ASSERT_EQ(WriteParameter(1, 7, "100.0"), 0);  // PG1
+    ASSERT_EQ(WriteParameter(1, 7, "100"), 0);  // PG1
     Move(200000, 1000, 50, 2000);
     const LONG droop = PositionOf(kDroop), command = PositionOf(7), feedback = PositionOf(kFeedback);
     auto record = [&](std::array<LONG, 3> positions, std::array<LONG, 3> codes) {

@@ -1,5 +1,6 @@
 #include "outside/plc/model/cpu_types.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -91,11 +92,15 @@ std::vector<CpuType> LoadCpuTypes(const std::string& path) {
 
 std::string DefaultCpuTypesPath() {
     if (const char* p = std::getenv("TWR_PLC_CPUS"); p && *p) return p;
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        const auto installed = std::filesystem::path(self).parent_path() / "../share/twr/data/plc/cpus.json";
+    // The installed data folder beside the program or library that holds this code (followed
+    // through links, as the install folder links the libraries).
+    Dl_info info{};
+    std::string self;
+    if (::dladdr(reinterpret_cast<void*>(&DefaultCpuTypesPath), &info) != 0 && info.dli_fname) self = info.dli_fname;
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(self.empty() ? "/proc/self/exe" : self, ec);
+    if (!ec) {
+        const auto installed = real.parent_path() / "../share/twr/data/plc/cpus.json";
         if (std::filesystem::exists(installed)) return installed.lexically_normal().string();
     }
     return TWR_SOURCE_PLC_DATA_DIR "/cpus.json";

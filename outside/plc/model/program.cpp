@@ -104,6 +104,13 @@ int Steps(Op op) {
     return i ? i->steps : 0;
 }
 
+int OperandCount(Op op) {
+    const OpInfo* i = Info(op);
+    return i ? static_cast<int>(std::char_traits<char>::length(i->operands)) : -1;
+}
+
+bool IsCondition(Op op) { return (op >= Op::LD && op <= Op::ORB) || (op >= Op::LDEQ && op <= Op::LDGT); }
+
 int Program::TotalSteps() const {
     int steps = 0;
     for (const auto& i : instructions) steps += Steps(i.op);
@@ -196,6 +203,39 @@ std::vector<std::uint8_t> EncodeProgram(const Program& program) {
     put32(bytes, static_cast<std::uint32_t>(stream.size()));
     bytes.insert(bytes.end(), stream.begin(), stream.end());
     return bytes;
+}
+
+std::vector<std::uint8_t> EncodeStream(const Program& program) {
+    const auto bytes = EncodeProgram(program);
+    return std::vector<std::uint8_t>(bytes.begin() + 16, bytes.end());
+}
+
+bool DecodeStream(const std::uint8_t* bytes, std::size_t size, Program& program) {
+    Program decoded;
+    std::size_t at = 0;
+    while (at < size) {
+        if (size - at < 2) return false;
+        Instruction i;
+        i.op = static_cast<Op>(bytes[at]);
+        const OpInfo* info = Info(i.op);
+        const std::size_t operands = bytes[at + 1];
+        at += 2;
+        if (!info || operands != std::char_traits<char>::length(info->operands) || size - at < 6 * operands)
+            return false;
+        for (std::size_t k = 0; k < operands; ++k, at += 6) {
+            Operand o;
+            o.constant = bytes[at] == 1;
+            if (bytes[at] > 1 || (!o.constant && !FindDeviceKind(bytes[at + 1]))) return false;
+            o.code = o.constant ? DeviceCode::D : static_cast<DeviceCode>(bytes[at + 1]);
+            std::uint32_t v = 0;
+            for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(bytes[at + 2 + b]) << (8 * b);
+            o.value = static_cast<std::int32_t>(v);
+            i.operands.push_back(o);
+        }
+        decoded.instructions.push_back(std::move(i));
+    }
+    program = std::move(decoded);
+    return true;
 }
 
 bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program) {

@@ -53,6 +53,10 @@ struct Instruction {
 std::string Mnemonic(Op op);
 // Steps an instruction takes in the PLC's program memory.
 int Steps(Op op);
+// The operand count of an operation, -1 for an unknown one.
+int OperandCount(Op op);
+// Whether an operation builds the condition (LD ... ORB, the comparisons) rather than using it.
+bool IsCondition(Op op);
 
 struct Program {
     std::vector<Instruction> instructions;  // ends with END
@@ -69,6 +73,10 @@ std::string ProgramText(const Program& program);
 // per instruction {u8 op, u8 operand count, per operand {u8 kind 0 device / 1 constant, u8 device
 // code, i32 value}}, little-endian.
 std::vector<std::uint8_t> EncodeProgram(const Program& program);
+// The instruction stream alone (the layout without its header); false when it is not a stream of
+// whole, known instructions.
+std::vector<std::uint8_t> EncodeStream(const Program& program);
+bool DecodeStream(const std::uint8_t* bytes, std::size_t size, Program& program);
 // False when the bytes are not a program of this layout (every count and length checked).
 bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program);
 

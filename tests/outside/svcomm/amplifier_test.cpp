@@ -158,12 +158,12 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
     EXPECT_EQ(type, VALUE_TYPE_DECIMAL);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 6, "12.5"), SV_OK);
-    ASSERT_EQ(session->SetData2(1, 8, " 40 "), SV_OK);
+    ASSERT_EQ(session->SetData2(1, 10, " 40 "), SV_OK);  // PB10, one decimal
     // Staged values are not on the amplifier before the write.
     EXPECT_EQ(ReadText(1, 6), "7.0");
     ASSERT_EQ(session->Write2(1), SV_OK);
     EXPECT_EQ(ReadText(1, 6), "12.5");
-    EXPECT_EQ(ReadText(1, 8), "40.0");
+    EXPECT_EQ(ReadText(1, 10), "40.0");
     EXPECT_EQ(ReadText(0, 19, &type), "000B");
     EXPECT_EQ(type, VALUE_TYPE_HEX);
 

@@ -164,12 +164,12 @@ namespace {
 
 // The motor-speed swing (rad/s) over the last half of a speed step on a load coupled at 600 Hz
 // with little damping, with the two notches as given: a print of the loop with its filters.
-double ResonantRipple(double nh1, int nhq1, double nh2, int nhq2) {
+double ResonantRipple(double nh1, int nhq1, double nh2, int nhq2, double vg2 = 2500) {
     PlantMotor m = RigidMotor(3);
     m.resonanceHz = 600.0;
     m.damping = 0.02;
     LoopGains g;
-    g.vg2 = 2500;
+    g.vg2 = vg2;
     g.gd2 = 3;
     g.vicMs = 20;
     g.tlp = g.tln = 1000;
@@ -202,4 +202,19 @@ TEST(ServoMachineTest, TheSecondNotchActsAsTheFirst) {
     EXPECT_NE(first, none);
     // Both at once differ again from either alone.
     EXPECT_NE(ResonantRipple(600, 0x0110, 600, 0x0110), first);
+}
+
+// With a speed-loop gain high enough for the 600 Hz coupling to ring on, a notch at the
+// resonance takes the ringing out of the motor speed, the second notch as well as the first.
+TEST(ServoMachineTest, ANotchAtTheResonanceStopsTheRinging) {
+    const double vg2 = 12000;
+    const double none = ResonantRipple(4500, 0, 4500, 0, vg2);
+    EXPECT_GT(none, 0.05);
+    for (const auto& [nh1, nh2] : {std::pair{600.0, 4500.0}, std::pair{4500.0, 600.0}}) {
+        SCOPED_TRACE(nh1);
+        const int q1 = nh1 == 600 ? 0x0110 : 0, q2 = nh2 == 600 ? 0x0110 : 0;
+        EXPECT_LT(ResonantRipple(nh1, q1, nh2, q2, vg2), none / 1000);
+    }
+    // A notch far from the resonance leaves it ringing.
+    EXPECT_GT(ResonantRipple(4500, 0, 1500, 0x0110, vg2), none / 10);
 }

@@ -118,8 +118,8 @@ TEST_F(StationsTest, EachStationRunsItsOwnMachine) {
     ASSERT_EQ(first.Open(14, CONNECT_USB), SV_OK);
     ASSERT_EQ(second.SetSimpleUsb(1, 1000), SV_OK);
     ASSERT_EQ(second.Open(14, CONNECT_USB), SV_OK);
-    ASSERT_EQ(Write(second, 1, 7, "7.5"), SV_OK);  // PG1 of station 1 halved
-    EXPECT_EQ(Read(first, 1, 7), "15.0");
+    ASSERT_EQ(Write(second, 1, 7, "7"), SV_OK);  // PG1 of station 1 about halved
+    EXPECT_EQ(Read(first, 1, 7), "15");
     motion.StartMove(true);
 
     // 4.44 ms a sample: 0.8 s into the move both cruise at 1000 r/min.
@@ -133,11 +133,11 @@ TEST_F(StationsTest, EachStationRunsItsOwnMachine) {
     // Each goes as far as its own move (encoder pulses = command pulses through the gear 1/1).
     EXPECT_NEAR(Max(a.position), 4e6, 4e4);
     EXPECT_NEAR(Max(b.position), 8e6, 8e4);
-    // At a constant speed v the droop settles to v / PG1: the halved gain doubles station 1's.
+    // At a constant speed v the droop settles to v / PG1: the about halved gain about doubles station 1's.
     const double v = 1000.0 / 60.0 * amp.StationModel(0).motor.pulsesPerRev;
     const std::size_t cruise = 180;
     EXPECT_NEAR(a.droop[cruise], v / 15.0, v / 15.0 * 0.05);
-    EXPECT_NEAR(b.droop[cruise], v / 7.5, v / 7.5 * 0.05);
+    EXPECT_NEAR(b.droop[cruise], v / 7.0, v / 7.0 * 0.05);
 }
 
 // Each station's servo-on input and input image answer the links addressed to it; a "servoOff"
@@ -196,8 +196,8 @@ TEST_F(StationsTest, PowerOnParametersWaitForThePowerCycle) {
         ASSERT_EQ(link.SetAccess(s), SV_OK);
         ASSERT_EQ(Write(link, 0, 14, "1"), SV_OK);  // PA14 rotation direction
         EXPECT_EQ(Read(link, 0, 14), "1");
-        ASSERT_EQ(Write(link, 1, 7, "7.5"), SV_OK);  // PG1, marked to take effect at power-on
-        EXPECT_EQ(Read(link, 1, 7), "7.5");
+        ASSERT_EQ(Write(link, 1, 7, "7"), SV_OK);  // PG1, marked to take effect at power-on
+        EXPECT_EQ(Read(link, 1, 7), "7");
     }
     ASSERT_EQ(link.SetAccess(0), SV_OK);
     ASSERT_EQ(Write(link, 0, 6, "2"), SV_OK);  // CMX acts at once: half the command pulses
@@ -238,7 +238,7 @@ TEST_F(StationsTest, PowerOnParametersWaitForThePowerCycle) {
     EXPECT_LT(Min(firstMove(after.at(1).speed)), -900);  // the other way round
     EXPECT_LT(Max(firstMove(after.at(1).speed)), 50);
     EXPECT_NEAR(after.at(0).droop[180], v / 15.0, v / 15.0 * 0.05);
-    EXPECT_NEAR(after.at(1).droop[180], -v / 7.5, v / 7.5 * 0.05);
+    EXPECT_NEAR(after.at(1).droop[180], -v / 7.0, v / 7.0 * 0.05);
 
     // Without a station every station is cycled; a station the device does not answer is refused.
     EXPECT_FALSE(amp.PowerCycle(5));

@@ -123,8 +123,8 @@ const std::vector<bool> kAllButtons{true, true, true, true, true};
 const std::vector<bool> kOnlyInitialValues{false, false, false, false, true};
 
 TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTheFileName) {
-    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);    // PA09
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
+    ASSERT_EQ(control->PokeParameter(0, 9, u"30"), S_OK);  // PA09
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44"), S_OK);  // PB07
     Open();
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, true, true}));
     window->SetCaption(window->Caption() + "   old.prm");
@@ -137,7 +137,7 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
     EXPECT_EQ(text::Trim(window->MSFlexGrid1->TextMatrix(9, 0)), "PA09");
     EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 3), "30");
     EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 5), "1-40");
-    EXPECT_EQ(Shown(kTabPB, 7), "44.5");
+    EXPECT_EQ(Shown(kTabPB, 7), "44");
     EXPECT_EQ(window->Caption(), "Parameter Setting ");
     EXPECT_EQ(app::SelectedFilePath, "");
     EXPECT_EQ(Buttons(), kAllButtons);
@@ -181,8 +181,8 @@ TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesARea
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {1, kTabPA, 9, "0", "25", {"0022"}},            // write the selected parameter
-        {0, kTabPB, 7, "1", "40.0", {"0064", "0021"}},  // write all
+        {1, kTabPA, 9, "0", "25", {"0022"}},          // write the selected parameter
+        {0, kTabPB, 7, "1", "40", {"0064", "0021"}},  // write all
     };
     for (const Case& c : cases) {
         Edit(c.tab, c.row, c.value);
@@ -198,7 +198,7 @@ TEST_F(ParamCommandsAmplifierTest, EditedValueReachesTheAmplifierAndSurvivesARea
     app::ParamTable[9][1].Value = "1         ";
     Click(3);
     EXPECT_EQ(Shown(kTabPA, 9), "25");
-    EXPECT_EQ(Shown(kTabPB, 7), "40.0");
+    EXPECT_EQ(Shown(kTabPB, 7), "40");
 }
 
 // The basic-settings page opens with no editor holding the focus: Write single has nothing to
@@ -255,12 +255,12 @@ TEST_F(ParamCommandsAmplifierTest, VerifyListsWhatChangedBehindTheProgramsBack) 
     Click(2);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0020"});
 
-    ASSERT_EQ(control->PokeParameter(1, 7, u"44.5"), S_OK);  // PB07
+    ASSERT_EQ(control->PokeParameter(1, 7, u"44"), S_OK);  // PB07
     Answers({});
     Click(2);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0010"});
     EXPECT_EQ(Detail(0, "0010"), "PB07 ");
-    EXPECT_NE(Shown(kTabPB, 7), "44.5");
+    EXPECT_NE(Shown(kTabPB, 7), "44");
     EXPECT_EQ(Buttons(), kAllButtons);
 }
 

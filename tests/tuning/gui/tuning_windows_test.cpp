@@ -134,6 +134,14 @@ protected:
         QApplication::processEvents();
         eventLog.clear();
     }
+    // A click as the window system delivers it: to the top-level window under the pointer.
+    void ClickThroughTheWindow(forms::Control& control) {
+        QWidget* w = control.Widget();
+        QWidget* top = w->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+        QApplication::processEvents();
+    }
     // A real click in the middle of a control.
     void Press(forms::Control& control) {
         QWidget* w = control.Widget();
@@ -238,6 +246,26 @@ TEST_F(TuningWindowsTest, TheInertiaBoxKeepsTheFocusOnARefusedText) {
     EXPECT_TRUE(tuning->Command7.Widget()->hasFocus());
     EXPECT_EQ(app::TuningValue[8], "12.5");
     EXPECT_EQ(tuning->Text8.Text(), "12.5");
+}
+
+// Leaving the box with the mouse: a click on the button is refused while the text is wrong and
+// takes the focus once the text is right.
+TEST_F(TuningWindowsTest, TheInertiaBoxChecksItsTextWhenTheUserClicksAway) {
+    OpenTuningWindow();
+    app::TuningValue[8] = "7.0";
+    ui.PushButton(1);
+    Type(tuning->Text8, "301.0");
+    ClickThroughTheWindow(tuning->Command7);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
+    EXPECT_TRUE(tuning->Text8.Widget()->hasFocus());
+    EXPECT_EQ(app::TuningValue[8], "7.0");
+
+    ui.Clear();
+    Type(tuning->Text8, "25.5");
+    ClickThroughTheWindow(tuning->Command7);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_TRUE(tuning->Command7.Widget()->hasFocus());
+    EXPECT_EQ(app::TuningValue[8], "25.5");
 }
 
 TEST_F(TuningWindowsTest, SubWindowsArePlacedUnderTheTuningWindow) {

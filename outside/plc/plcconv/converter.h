@@ -1,0 +1,92 @@
+// Inside the code converter: its instances, the common program layout (the P-code), the M-code
+// words and the checks against the caller's device range table, shared by the frame, the program
+// forms and the ladder.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/abi/plc_twins.h"
+#include "outside/plc/model/program.h"
+#include "outside/plc/plcconv/plcconv.h"
+
+namespace twr::plc::conv {
+
+struct Instance {
+    std::mutex lock;
+    std::uint32_t cpuType = 0;  // 0: not opened
+    std::vector<std::int32_t> versions;
+    std::int32_t errorOffset = 0;     // step, line or byte of the last conversion error
+    std::uint32_t restReference = 0;  // the rest of the last M-code, valid until the next conversion
+    int pendingLadderWidth = 0;       // the grid width of a ladder conversion's first pass
+    ~Instance();
+    void DropRest();
+};
+
+// The instance of a handle, or null.
+std::shared_ptr<Instance> Find(PLC_H handle);
+// An opened instance, or the code that says why there is none.
+std::int32_t Opened(PLC_H handle, std::shared_ptr<Instance>& in);
+
+// Forms of a program kept in the common layout's block.
+enum Form : std::uint8_t {
+    kFormList = 1,
+    kFormMcode = 2,
+    kFormLadder = 3,
+    kFormSfc = 4,
+    kFormMicro = 5,
+};
+
+// A program in the common layout: the 64-byte header (title item of 32 spaces, CPU type item,
+// program type), u16 L and a block of L bytes {u8 form, u8 0, u16 comment length, comment, u16
+// set-value count, 6 bytes per set value, the two extended set-value devices of 6 bytes, u16
+// section length, section}, then the code: the model's instruction stream, ending with END.
+struct CommonProgram {
+    std::uint8_t form = kFormList;
+    std::uint8_t programType = 0;  // 0 a sequence program, 1 an SFC program
+    std::string comment;
+    std::vector<PlcThreeWords> setValues;  // {kind, number, set value}
+    PlcDeviceName timerSetDevice{}, counterSetDevice{};
+    std::vector<std::uint8_t> section;  // the SFC chart, or the micro-code's SFC information
+    Program program;
+};
+constexpr std::size_t kLayoutHeader = 64;
+constexpr std::size_t kMaxSetValues = 512;
+constexpr std::size_t kMaxComment = 4096;
+
+// The layout's bytes; false when the block would not fit its 16-bit length.
+bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vector<std::uint8_t>& bytes);
+// Reads a layout, every length checked; false when it does not hold (a code must end with END).
+bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program);
+
+// The step at which instruction `index` starts.
+std::int32_t StepOf(const Program& program, std::size_t index);
+
+// M-code: per instruction a word {operation | operand count << 8}, then per operand two words
+// {0 device / 1 constant | device code << 8} and {number or constant}.
+void AppendMcode(const Instruction& instruction, std::vector<std::uint32_t>& words);
+// Reads one instruction at `at`; false when the words there are not a whole, known instruction.
+bool ReadMcode(const std::uint32_t* words, std::size_t count, std::size_t& at, Instruction& instruction);
+
+// The index of the first instruction with a device operand outside the range table block
+// {6 + 4N, 0x2000, N, entries}, -1 when all are inside; -2 when the block's lengths do not hold.
+std::int64_t FirstOutsideRange(const void* rangeTable, const Program& program);
+// The count of a device kind in a range table block; -1 when the kind is not in it, -2 when the
+// block's lengths do not hold.
+std::int32_t RangeCount(const void* block, std::uint8_t code);
+
+// The index of the first instruction the model's ladder cannot draw, -1 when it draws them all.
+std::int64_t FirstUndrawable(const Program& program);
+
+// The two-pass hand-over: the size always, the bytes when a target is given and the caller's size
+// variable (the size the first pass reported) holds them.
+std::int32_t HandOut(const std::vector<std::uint8_t>& bytes, void* target, std::int32_t* size);
+
+// A 32-bit word of a parameter block read or written without alignment.
+std::uint32_t Word(const void* block, std::size_t index);
+void SetWord(void* block, std::size_t index, std::uint32_t value);
+
+}  // namespace twr::plc::conv

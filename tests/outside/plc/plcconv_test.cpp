@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,24 @@ protected:
         EXPECT_EQ(pcode[static_cast<std::size_t>(size)], 0xEE);  // nothing past the reported size
         pcode.resize(static_cast<std::size_t>(size));
         return 0;
+    }
+    // The code loaded through the simulator's control (as its instruction-list text) and run: the
+    // value of D0 after three rising edges of X0, as the control answers it.
+    std::string CountedEdges(const std::vector<std::uint8_t>& pcode) {
+        const std::string file = (tempDir / "converted.il").string();
+        std::ofstream(file) << List(pcode);
+        Simulator simulator;
+        PlcConfig config;
+        config.name = "conv1";
+        config.stepped = true;
+        std::string error;
+        if (!simulator.Add(config, error)) return error;
+        for (const std::string& line : {"load conv1 " + file, std::string("run conv1")})
+            if (const std::string answer = simulator.Control(line); answer.rfind("ok", 0) != 0) return answer;
+        for (int k = 0; k < 3; ++k)
+            for (const char* line : {"input conv1 X0 1", "step conv1 20", "input conv1 X0 0", "step conv1 20"})
+                if (const std::string answer = simulator.Control(line); answer != "ok") return answer;
+        return simulator.Control("get conv1 D0");
     }
     std::vector<std::uint32_t> refs;
     void Load(const std::string& insert, Conv& conv, PLC_H& handle) {
@@ -407,22 +426,123 @@ TEST_F(PlcConvTest, SampleProgramDrawnAsALadderRunsOnTheSimulator) {
     EXPECT_EQ(back, pcode);
 
     // Loaded through the simulator's control, the program counts the rising edges of X0 into D0.
-    const std::string file = (tempDir / "drawn.il").string();
-    std::ofstream(file) << List(back);
-    Simulator simulator;
-    PlcConfig config;
-    config.name = "conv1";
-    config.stepped = true;
-    ASSERT_TRUE(simulator.Add(config, error)) << error;
-    ASSERT_EQ(simulator.Control("load conv1 " + file), "ok");
-    ASSERT_EQ(simulator.Control("run conv1").rfind("ok", 0), 0u);
-    for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(simulator.Control("input conv1 X0 1"), "ok");
-        ASSERT_EQ(simulator.Control("step conv1 20"), "ok");
-        ASSERT_EQ(simulator.Control("input conv1 X0 0"), "ok");
-        ASSERT_EQ(simulator.Control("step conv1 20"), "ok");
+    EXPECT_EQ(CountedEdges(back), "ok 3");
+}
+
+// The sample program in each form: from its P-code to the form, the form back to P-code, the same
+// code again in the same form; the code converted from the form runs on the simulated PLC.
+TEST_F(PlcConvTest, SampleProgramInEveryFormRunsOnTheSimulator) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const std::string sample = ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il");
+    Program parsed;
+    std::string error;
+    ASSERT_TRUE(ParseProgram(sample, parsed, error)) << error;
+    const auto pcode = Pcode(sample);
+    const auto h = generalHandle;
+    using Bytes = std::vector<std::uint8_t>;
+    const auto words = [](const std::vector<std::uint32_t>& w) {
+        return Bytes(reinterpret_cast<const std::uint8_t*>(w.data()),
+                     reinterpret_cast<const std::uint8_t*>(w.data() + w.size()));
+    };
+    // P-code to M-code words and back.
+    const auto toMcode = [&](const Bytes& code) {
+        std::uint8_t work[132] = {};
+        PlcThreeWords tc[512] = {};
+        std::uint32_t block[6] = {0, static_cast<std::uint32_t>(code.size()), Ref(code.data()), Ref(work), 0, 0};
+        std::int32_t count = 0, tcCount = 0;
+        EXPECT_EQ(general.ChangePToMcode(h, block, nullptr, &count, &tcCount, tc), 0);
+        std::vector<std::uint32_t> mcode(static_cast<std::size_t>(count));
+        block[0] = Ref(mcode.data());
+        EXPECT_EQ(general.ChangePToMcode(h, block, nullptr, &count, &tcCount, tc), 0);
+        EXPECT_EQ(count, parsed.TotalSteps());
+        return words(mcode);
+    };
+    const auto fromMcode = [&](const Bytes& mcode) {
+        std::uint32_t block[6] = {Ref(mcode.data()), static_cast<std::uint32_t>(mcode.size() / 4), 0, 0, 0, 0};
+        std::int32_t size = 0;
+        EXPECT_EQ(general.ChangeMToPcode(h, block, nullptr, &size, 0, nullptr, 0, 0, 0, 0), 0);
+        Bytes code(static_cast<std::size_t>(size));
+        block[2] = Ref(code.data());
+        EXPECT_EQ(general.ChangeMToPcode(h, block, nullptr, &size, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(block[1], 0u);  // nothing left after END
+        return code;
+    };
+    const auto toMicro = [&](const Bytes& code) {
+        std::int32_t size = 0;
+        auto* p = const_cast<std::uint8_t*>(code.data());
+        const auto length = static_cast<std::int32_t>(code.size());
+        EXPECT_EQ(general.ChangePcodeToMicon(h, 4096, length, p, nullptr, &size, nullptr), 0);
+        Bytes micro(static_cast<std::size_t>(size));
+        EXPECT_EQ(general.ChangePcodeToMicon(h, 4096, length, p, nullptr, &size, micro.data()), 0);
+        return micro;
+    };
+    const auto fromMicro = [&](const Bytes& micro) {
+        std::int32_t size = 0, sfcSize = 0;
+        auto* m = const_cast<std::uint8_t*>(micro.data());
+        const auto length = static_cast<std::int32_t>(micro.size());
+        EXPECT_EQ(general.ChangeMiconToPcode(h, length, m, &size, &sfcSize, nullptr, nullptr, 0, nullptr, 0, 0, 0, 0),
+                  0);
+        EXPECT_EQ(sfcSize, 0);
+        Bytes code(static_cast<std::size_t>(size));
+        EXPECT_EQ(
+            general.ChangeMiconToPcode(h, length, m, &size, &sfcSize, code.data(), nullptr, 0, nullptr, 0, 0, 0, 0), 0);
+        return code;
+    };
+    // An SFC chart of one step whose action is the program without its END; the form's bytes are
+    // the SFC block followed by the SFC ladder block.
+    const auto toSfc = [&](const Bytes& code) {
+        Bytes blocks(21512 + 65534, 0xEE);
+        std::int32_t size = static_cast<std::int32_t>(code.size()), one = 1;
+        const std::int32_t result = general.ChangePToSFCcode(h, &size, const_cast<std::uint8_t*>(code.data()), &one,
+                                                             blocks.data(), blocks.data() + 21512);
+        if (result) return Bytes{};
+        return blocks;
+    };
+    const auto fromSfc = [&](const Bytes& blocks) {
+        std::int32_t size = 0;
+        auto* chart = const_cast<std::uint8_t*>(blocks.data());
+        EXPECT_EQ(general.ChangeSFCToPcode(h, 1, chart, chart + 21512, &size, nullptr), 0);
+        Bytes code(static_cast<std::size_t>(size));
+        EXPECT_EQ(general.ChangeSFCToPcode(h, 1, chart, chart + 21512, &size, code.data()), 0);
+        return code;
+    };
+    Bytes sfc(21512 + 65534, 0);
+    {
+        auto mcode = toMcode(pcode);
+        mcode.resize(mcode.size() - 4);  // END
+        const std::uint16_t sizes[4] = {1, 1, 1, 1};
+        std::memcpy(sfc.data(), sizes, sizeof sizes);
+        const PlcSfcStep step{1, 0, static_cast<std::uint16_t>(mcode.size()), 0};
+        std::memcpy(sfc.data() + 15368, &step, 7);
+        const auto length = static_cast<std::uint16_t>(mcode.size());
+        std::memcpy(sfc.data() + 21512, &length, 2);
+        std::memcpy(sfc.data() + 21514, mcode.data(), mcode.size());
     }
-    EXPECT_EQ(simulator.Control("get conv1 D0"), "ok 3");
+    struct Form {
+        const char* name;
+        Bytes form;
+        std::function<Bytes(const Bytes&)> to, from;
+    } forms[] = {
+        {"M-code", toMcode(pcode), toMcode, fromMcode},
+        {"micro-code", toMicro(pcode), toMicro, fromMicro},
+        {"SFC", sfc, toSfc, fromSfc},
+    };
+    for (const auto& f : forms) {
+        const Bytes code = f.from(f.form);
+        ASSERT_FALSE(code.empty()) << f.name;
+        EXPECT_EQ(List(code), ProgramText(parsed)) << f.name;
+        const Bytes again = f.to(code);
+        ASSERT_EQ(again.size(), f.form.size()) << f.name;
+        if (f.form.size() == sfc.size()) {
+            // The ladder block comes back up to its length; the rest is left as it was.
+            const std::size_t used = 21512 + 2 + (sfc[21512] | sfc[21513] << 8);
+            EXPECT_TRUE(std::equal(f.form.begin(), f.form.begin() + static_cast<std::ptrdiff_t>(used), again.begin()));
+        } else {
+            EXPECT_EQ(again, f.form) << f.name;
+        }
+        EXPECT_EQ(CountedEdges(code), "ok 3") << f.name;
+    }
+    EXPECT_EQ(CountedEdges(pcode), "ok 3");  // the instruction list's own code
 }
 
 TEST_F(PlcConvTest, BranchesConvertToALadderAndBack) {
@@ -499,6 +619,14 @@ TEST_F(PlcConvTest, LaddersTheModelCannotDrawAreNotRepresentable) {
     ladder.rows = 4;
     std::vector<std::uint8_t> back;
     std::uint16_t errorPtr = 0;
+    EXPECT_EQ(Code(ladder, back, errorPtr), PLC_CONV_NOT_REPRESENTABLE);
+    EXPECT_EQ(errorPtr, 2);
+    // A contact before END: END takes no condition.
+    ASSERT_EQ(Draw(Pcode("LD X0\nOUT Y0\nEND\n"), 3, ladder), 0);
+    ASSERT_EQ(ladder.rows, 2);
+    ladder.chambers[3] = ladder.chambers[0];
+    ladder.chambers[4].ucCirCode = 1;
+    errorPtr = 0;
     EXPECT_EQ(Code(ladder, back, errorPtr), PLC_CONV_NOT_REPRESENTABLE);
     EXPECT_EQ(errorPtr, 2);
 }

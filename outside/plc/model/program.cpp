@@ -275,4 +275,45 @@ bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program) {
     return true;
 }
 
+std::vector<std::uint8_t> EncodeProgramPart(const Program& part, std::uint32_t firstStep) {
+    std::vector<std::uint8_t> bytes = EncodeProgram(part);
+    bytes[4] = 2;
+    for (int k = 0; k < 4; ++k) bytes.insert(bytes.begin() + 16 + k, static_cast<std::uint8_t>(firstStep >> (8 * k)));
+    return bytes;
+}
+
+bool DecodeProgramPart(const std::vector<std::uint8_t>& bytes, Program& part, std::uint32_t& firstStep) {
+    if (bytes.size() < 20 || bytes[4] != 2 || bytes[5] != 0) return false;
+    // The part's header without its first step is a whole program's header.
+    std::vector<std::uint8_t> whole(bytes.begin(), bytes.begin() + 16);
+    whole[4] = 1;
+    whole.insert(whole.end(), bytes.begin() + 20, bytes.end());
+    Program decoded;
+    if (!DecodeProgram(whole, decoded)) return false;
+    firstStep = static_cast<std::uint32_t>(bytes[16]) | static_cast<std::uint32_t>(bytes[17]) << 8 |
+                static_cast<std::uint32_t>(bytes[18]) << 16 | static_cast<std::uint32_t>(bytes[19]) << 24;
+    part = std::move(decoded);
+    return true;
+}
+
+std::int64_t InstructionAtStep(const Program& program, std::int64_t step) {
+    std::int64_t at = 0;
+    for (std::size_t n = 0; n < program.instructions.size(); ++n) {
+        if (at == step) return static_cast<std::int64_t>(n);
+        if (at > step) return -1;
+        at += Steps(program.instructions[n].op);
+    }
+    return at == step ? static_cast<std::int64_t>(program.instructions.size()) : -1;
+}
+
+bool PatchProgram(Program& program, std::uint32_t firstStep, std::uint32_t oldSteps, const Program& changed) {
+    const std::int64_t from = InstructionAtStep(program, firstStep);
+    const std::int64_t to = InstructionAtStep(program, std::int64_t{firstStep} + oldSteps);
+    if (from < 0 || to < 0) return false;
+    auto& list = program.instructions;
+    list.erase(list.begin() + from, list.begin() + to);
+    list.insert(list.begin() + from, changed.instructions.begin(), changed.instructions.end());
+    return true;
+}
+
 }  // namespace twr::plc

@@ -51,6 +51,9 @@ struct CommonProgram {
     std::vector<PlcThreeWords> setValues;  // {kind, number, set value}
     PlcDeviceName timerSetDevice{}, counterSetDevice{};
     std::vector<std::uint8_t> section;  // the SFC chart, or the micro-code's SFC information
+    // A part of a program (a partial transfer): the header's step-range item names its steps.
+    bool hasRange = false;
+    std::uint32_t firstStep = 0, stepCount = 0;
     Program program;
 };
 constexpr std::size_t kLayoutHeader = 64;
@@ -59,8 +62,17 @@ constexpr std::size_t kMaxComment = 4096;
 
 // The layout's bytes; false when the block would not fit its 16-bit length.
 bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vector<std::uint8_t>& bytes);
-// Reads a layout, every length checked; false when it does not hold (a code must end with END).
-bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program);
+// Reads a layout, every length checked; false when it does not hold. A code must end with END
+// unless the header names a step range (a part) or `whole` is false (a run-write's rung).
+bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program, bool whole = true);
+
+// The form an instruction list is kept as: a ladder when the model's ladder can draw it.
+std::uint8_t ListForm(const Program& program);
+// Checks the operands against the caller's range table, noting the step of the first outside it:
+// 0, the out-of-range code, or the argument code for a table whose lengths do not hold.
+std::int32_t CheckRange(Instance& in, const void* rangeTable, const Program& program);
+// A 6-byte device name passed by value in two argument words.
+PlcDeviceName NameFromWords(PLC_I low, PLC_I high);
 
 // The step at which instruction `index` starts.
 std::int32_t StepOf(const Program& program, std::size_t index);

@@ -1,0 +1,262 @@
+// The code converter's transfer layouts: programs between the common layout and the PLC's program
+// layout (whole, in parts, as run-write code) loaded into the simulated PLC, the signal-flow table
+// and the PLC's file list.
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "outside/plc/model/files.h"
+#include "outside/plc/model/program.h"
+#include "plcconv_fixture.h"
+
+namespace twr::plc {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PlcConvTransferTest : public PlcConvTest {
+protected:
+    // The common code in the PLC's layout, in two passes; nothing written past the reported size.
+    std::int32_t ToPlc(const Bytes& common, std::int32_t partial, Bytes& plc, const void* rangeTable = nullptr) {
+        auto* c = const_cast<std::uint8_t*>(common.data());
+        const auto size = static_cast<std::int32_t>(common.size());
+        auto* table = const_cast<void*>(rangeTable);
+        std::int32_t length = 0;
+        if (const auto r = general.ChangeCommonProgToCPU(generalHandle, c, size, nullptr, &length, table, partial))
+            return r;
+        plc.assign(static_cast<std::size_t>(length) + 1, 0xEE);
+        if (const auto r = general.ChangeCommonProgToCPU(generalHandle, c, size, plc.data(), &length, table, partial))
+            return r;
+        EXPECT_EQ(plc.back(), 0xEE);
+        plc.pop_back();
+        return 0;
+    }
+    std::int32_t ToCommon(const Bytes& plc, std::int32_t partial, Bytes& common) {
+        auto* p = const_cast<std::uint8_t*>(plc.data());
+        const auto size = static_cast<std::int32_t>(plc.size());
+        std::int32_t length = 0;
+        if (const auto r = general.ChangeCPUProgToCommon(generalHandle, p, size, nullptr, &length, nullptr, nullptr,
+                                                         partial, 0, 0, 0, 0, size))
+            return r;
+        common.assign(static_cast<std::size_t>(length) + 1, 0xEE);
+        if (const auto r = general.ChangeCPUProgToCommon(generalHandle, p, size, common.data(), &length, nullptr,
+                                                         nullptr, partial, 0, 0, 0, 0, size))
+            return r;
+        EXPECT_EQ(common.back(), 0xEE);
+        common.pop_back();
+        return 0;
+    }
+    // A program in the PLC's layout loaded through the simulator's control ("load-code") and run:
+    // the value of D0 after three rising edges of the input, as the control answers it.
+    std::string Counted(const Bytes& plc, const char* input = "X0") {
+        const std::string file = (tempDir / "program.plc").string();
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(plc.data()), static_cast<std::streamsize>(plc.size()));
+        Simulator simulator;
+        PlcConfig config;
+        config.name = "conv2";
+        config.stepped = true;
+        std::string error;
+        if (!simulator.Add(config, error)) return error;
+        for (const std::string& line : {"load-code conv2 " + file, std::string("run conv2")})
+            if (const std::string answer = simulator.Control(line); answer.rfind("ok", 0) != 0) return answer;
+        for (int k = 0; k < 3; ++k)
+            for (const std::string& line : {"input conv2 " + std::string(input) + " 1", std::string("step conv2 20"),
+                                            "input conv2 " + std::string(input) + " 0", std::string("step conv2 20")})
+                if (const std::string answer = simulator.Control(line); answer != "ok") return answer;
+        return simulator.Control("get conv2 D0");
+    }
+    // The common code of a rung: the list's code without its END.
+    Bytes Rung(const std::string& list) {
+        Bytes common = Pcode(list);
+        common.resize(common.size() - 2);
+        return common;
+    }
+};
+
+TEST_F(PlcConvTransferTest, ProgramToThePlcLayoutAndBackWholeAndInParts) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const std::string sample = ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il");
+    const Bytes common = Pcode(sample);
+    Bytes plc, back;
+    ASSERT_EQ(ToPlc(common, 0, plc), 0);
+    Program program, parsed;
+    std::string error;
+    ASSERT_TRUE(ParseProgram(sample, parsed, error));
+    ASSERT_TRUE(DecodeProgram(plc, program));
+    EXPECT_EQ(ProgramText(program), ProgramText(parsed));
+    ASSERT_EQ(ToCommon(plc, 0, back), 0);
+    EXPECT_EQ(back, common);
+    EXPECT_EQ(Counted(plc), "ok 3");  // loaded through the simulator's control, it runs
+
+    // Steps 5 to 9 (LD T0, OUT T1 K10), named by the common header's step-range item.
+    Bytes ranged = common;
+    const std::uint8_t item[10] = {10, 4, 5, 0, 0, 0, 5, 0, 0, 0};
+    std::memcpy(ranged.data() + 43, item, sizeof item);
+    Bytes part;
+    ASSERT_EQ(ToPlc(ranged, 1, part), 0);
+    Program steps;
+    std::uint32_t first = 0;
+    ASSERT_TRUE(DecodeProgramPart(part, steps, first));
+    EXPECT_EQ(first, 5u);
+    EXPECT_EQ(ProgramText(steps), "LD T0\nOUT T1 K10\n");
+    Bytes partCommon, again;
+    ASSERT_EQ(ToCommon(part, 1, partCommon), 0);
+    EXPECT_EQ(List(Bytes(partCommon)), "LD T0\nOUT T1 K10\n");
+    ASSERT_EQ(ToPlc(partCommon, 1, again), 0);  // the part's own common code names the same steps
+    EXPECT_EQ(again, part);
+    // A range that starts inside an instruction, and a partial transfer without a range.
+    ranged[45] = 4;
+    std::int32_t offset = -1;
+    EXPECT_EQ(ToPlc(ranged, 1, part), PLC_CONV_INPUT);
+    ASSERT_EQ(general.GetErrorOffset(generalHandle, &offset), 0);
+    EXPECT_EQ(offset, 4);
+    EXPECT_EQ(ToPlc(common, 1, part), PLC_CONV_INPUT);
+
+    // Blocks of another kind: a part read as a whole program, a whole one as a part, the common
+    // layout itself; nothing is written.
+    for (const Bytes* wrong : std::initializer_list<const Bytes*>{&part, &plc, &common}) {
+        const std::int32_t partial = wrong == &plc ? 1 : 0;
+        Bytes target(4096, 0xEE);
+        std::int32_t length = 4096;
+        auto* p = const_cast<std::uint8_t*>(wrong->data());
+        const auto size = static_cast<std::int32_t>(wrong->size());
+        EXPECT_EQ(general.ChangeCPUProgToCommon(generalHandle, p, size, target.data(), &length, nullptr, nullptr,
+                                                partial, 0, 0, 0, 0, size),
+                  PLC_CONV_INPUT);
+        EXPECT_EQ(target, Bytes(4096, 0xEE));
+    }
+    // A device outside the caller's range table (2,048 X only).
+    const std::uint8_t table[10] = {10, 0, 0x00, 0x20, 1, 0, 0x01, 1, 0x00, 0x08};
+    EXPECT_EQ(ToPlc(common, 0, plc, table), PLC_CONV_OUT_OF_RANGE);
+    ASSERT_EQ(general.GetErrorOffset(generalHandle, &offset), 0);
+    EXPECT_EQ(offset, 0);  // LDI T1
+}
+
+TEST_F(PlcConvTransferTest, RunWriteOfAChangedRungPatchesTheRunningProgram) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    Bytes plc;
+    ASSERT_EQ(ToPlc(Pcode(ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il")), 0, plc), 0);
+    // The counter's rung at step 12 counts X1 in place of X0.
+    const Bytes source = Rung("LD X0\nOUT C0 K32767\n"), changed = Rung("LD X1\nOR X2\nOUT C0 K32767\n");
+    Bytes codes[2];
+    std::int32_t lengths[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const Bytes& common = k ? changed : source;
+        auto* c = const_cast<std::uint8_t*>(common.data());
+        const auto size = static_cast<std::int32_t>(common.size());
+        std::int32_t length = 0;
+        ASSERT_EQ(
+            general.ChangeCommonProgToCPURun(generalHandle, c, size, nullptr, &length, 12, nullptr, &lengths[k], 0), 0);
+        codes[k].resize(static_cast<std::size_t>(length));
+        ASSERT_EQ(general.ChangeCommonProgToCPURun(generalHandle, c, size, codes[k].data(), &length, 12, nullptr,
+                                                   &lengths[k], 0),
+                  0);
+    }
+    EXPECT_EQ(lengths[0], 5);
+    EXPECT_EQ(lengths[1], 6);  // the changed length
+    Program running, rung;
+    std::uint32_t first = 0;
+    ASSERT_TRUE(DecodeProgram(plc, running));
+    ASSERT_TRUE(DecodeProgramPart(codes[1], rung, first));
+    EXPECT_EQ(first, 12u);
+    ASSERT_TRUE(PatchProgram(running, first, static_cast<std::uint32_t>(lengths[0]), rung));
+    const Bytes patched = EncodeProgram(running);
+    EXPECT_EQ(Counted(patched, "X1"), "ok 3");
+    EXPECT_EQ(Counted(patched, "X0"), "ok 0");
+    // A patch whose old steps end inside an instruction is refused.
+    EXPECT_FALSE(PatchProgram(running, 12, 3, rung));
+    // The blocks of a block run-write start at 0.
+    std::int32_t length = 0, steps = 0;
+    auto* c = const_cast<std::uint8_t*>(changed.data());
+    EXPECT_EQ(general.ChangeCommonProgToCPURun(generalHandle, c, static_cast<std::int32_t>(changed.size()), nullptr,
+                                               &length, 12, nullptr, &steps, 1),
+              PLC_CONV_ARGUMENT);
+}
+
+TEST_F(PlcConvTransferTest, SignalFlowTableOfACode) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    // 25 instructions of 8 bytes: a code of 200 bytes, four chunks, the last of 8 bytes.
+    Program program;
+    for (int n = 0; n < 25; ++n) program.instructions.push_back({Op::LD, {{false, DeviceCode::X, n}}});
+    Bytes code = EncodeStream(program);
+    ASSERT_EQ(code.size(), 200u);
+    std::int32_t count = 0, chunks = 0, steps = 0;
+    const auto size = static_cast<std::int32_t>(code.size());
+    ASSERT_EQ(general.GetSignalFlowTable(generalHandle, size, code.data(), &count, nullptr, &chunks, &steps), 0);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(chunks, 4);
+    EXPECT_EQ(steps, 25);
+    std::uint16_t table[5] = {0, 0, 0, 0, 0xEEEE};
+    ASSERT_EQ(general.GetSignalFlowTable(generalHandle, size, code.data(), &count, table, &chunks, &steps), 0);
+    for (int c = 0; c < 4; ++c) {
+        unsigned sum = 0;
+        for (std::size_t b = 64 * static_cast<std::size_t>(c); b < code.size() && b < 64u * (c + 1); ++b)
+            sum += code[b];
+        EXPECT_EQ(table[c], static_cast<std::uint16_t>(sum)) << c;
+    }
+    EXPECT_EQ(table[4], 0xEEEE);
+    // A change of one byte changes its chunk's sum only.
+    code[70] = static_cast<std::uint8_t>(code[70] + 1);
+    std::uint16_t changed[4];
+    ASSERT_EQ(general.GetSignalFlowTable(generalHandle, size, code.data(), &count, changed, &chunks, &steps), 0);
+    EXPECT_EQ(changed[0], table[0]);
+    EXPECT_EQ(changed[1], static_cast<std::uint16_t>(table[1] + 1));
+    // A target smaller than reported; a code cut inside an instruction.
+    count = 3;
+    EXPECT_EQ(general.GetSignalFlowTable(generalHandle, size, code.data(), &count, changed, &chunks, &steps),
+              PLC_CONV_ARGUMENT);
+    EXPECT_EQ(general.GetSignalFlowTable(generalHandle, size - 1, code.data(), &count, nullptr, &chunks, &steps),
+              PLC_CONV_INPUT);
+}
+
+TEST_F(PlcConvTransferTest, FileListWithoutTheSystemEntries) {
+    ASSERT_EQ(kd.Open(kdHandle, 0x201, 0), 0);
+    const auto entry = [](const char* name, const char* extension, std::uint8_t attribute, std::uint32_t size,
+                          const char* title) {
+        PlcFileEntry e;
+        std::memset(&e, ' ', sizeof e);
+        std::memcpy(e.name, name, std::strlen(name));
+        std::memcpy(e.extension, extension, std::strlen(extension));
+        e.attribute = attribute;
+        e.time = 0x5A21;
+        e.day = 0x5993;
+        e.size = size;
+        std::memcpy(e.title, title, std::strlen(title));
+        e.fileType = 0x0105;
+        return e;
+    };
+    const PlcFileEntry entries[3] = {entry("MAIN", "QPG", 0x20, 4096, "conveyor line 1"),
+                                     entry("SYSTEM", "SYS", kPlcFileSystem, 512, ""),
+                                     entry("PARAM", "QPA", 0x01, 1234, "")};
+    std::uint8_t common[3 * 57 + 1];
+    std::memset(common, 0xEE, sizeof common);
+    std::int32_t count = 3;
+    ASSERT_EQ(kd.ChangeCPUFileToCommon(kdHandle, const_cast<PlcFileEntry*>(entries), 3 * 54, common, &count), 0);
+    ASSERT_EQ(count, 2);
+    PlcFileListEntry first, second;
+    std::memcpy(&first, common, 57);
+    std::memcpy(&second, common + 57, 57);
+    EXPECT_STREQ(first.name, "MAIN.QPG");
+    EXPECT_EQ(first.fileType, 0x0105);
+    EXPECT_EQ(first.attribute, 0x20);
+    EXPECT_EQ(first.lastTime, 0x5A21);
+    EXPECT_EQ(first.lastDay, 0x5993);
+    EXPECT_EQ(first.size, 4096u);
+    EXPECT_STREQ(first.title, "conveyor line 1");
+    EXPECT_STREQ(second.name, "PARAM.QPA");
+    EXPECT_EQ(second.size, 1234u);
+    EXPECT_STREQ(second.title, "");
+    EXPECT_EQ(common[2 * 57], 0xEE);  // only the listed entries are written
+    // A size that is not the count's entries.
+    count = 3;
+    EXPECT_EQ(kd.ChangeCPUFileToCommon(kdHandle, const_cast<PlcFileEntry*>(entries), 2 * 54, common, &count),
+              PLC_CONV_INPUT);
+    EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+}  // namespace twr::plc

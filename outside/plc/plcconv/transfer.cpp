@@ -3,7 +3,7 @@
 // table of a code and the PLC's file list.
 #include <cstring>
 
-#include "outside/plc/model/files.h"
+#include "outside/plc/model/layouts.h"
 #include "outside/plc/plcconv/converter.h"
 
 #define PLC_CONV_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;

@@ -232,7 +232,7 @@ TEST_F(PlcConvTest, EntriesNotModelledYetAnswerNotSupported) {
     std::uint8_t buffer[16];
     std::memset(buffer, 0x5A, sizeof buffer);
     const auto at = reinterpret_cast<PLC_X>(buffer);
-    EXPECT_EQ(general.ChangeCommonParamToCPU(generalHandle, at, 16, at, at, 10), PLC_CONV_NOT_SUPPORTED);
+    EXPECT_EQ(general.ChangeCommonSfcProgToCPU(generalHandle, at, 16, at, at, at, 1, 10), PLC_CONV_NOT_SUPPORTED);
     EXPECT_EQ(buffer[0], 0x5A);
 }
 

@@ -3,12 +3,14 @@
 // and the PLC's file list.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "outside/plc/model/files.h"
+#include "outside/plc/model/cpu_types.h"
+#include "outside/plc/model/layouts.h"
 #include "outside/plc/model/program.h"
 #include "plcconv_fixture.h"
 
@@ -68,6 +70,19 @@ protected:
                                             "input conv2 " + std::string(input) + " 0", std::string("step conv2 20")})
                 if (const std::string answer = simulator.Control(line); answer != "ok") return answer;
         return simulator.Control("get conv2 D0");
+    }
+    // A conversion in its two passes (the first with a null target); the second pass's code, the
+    // first's when it fails. Nothing may be written past the size the first pass reported.
+    std::int32_t TwoPasses(const std::function<std::int32_t(void*, std::int32_t*)>& convert, Bytes& out) {
+        std::int32_t size = 0;
+        const std::int32_t first = convert(nullptr, &size);
+        if (first != 0 && first != PLC_CONV_UNKNOWN_PARAMETER && first != PLC_CONV_DEVICE_SKIPPED) return first;
+        out.assign(static_cast<std::size_t>(size) + 1, 0xEE);
+        const std::int32_t second = convert(out.data(), &size);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(out.back(), 0xEE);
+        out.resize(static_cast<std::size_t>(size));
+        return second;
     }
     // The common code of a rung: the list's code without its END.
     Bytes Rung(const std::string& list) {
@@ -256,6 +271,234 @@ TEST_F(PlcConvTransferTest, FileListWithoutTheSystemEntries) {
     EXPECT_EQ(kd.ChangeCPUFileToCommon(kdHandle, const_cast<PlcFileEntry*>(entries), 2 * 54, common, &count),
               PLC_CONV_INPUT);
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(PlcConvTransferTest, ParametersKeepAnItemOfAnUnknownKind) {
+    ASSERT_EQ(general.Open(generalHandle, 0x101, 0), 0);
+    // The PLC name, the watchdog time and an item of a kind the model does not know (odd length).
+    Bytes common = {1, 0, 16, 0};
+    for (char c : std::string("PRESS-LINE-4\0\0\0\0", 16)) common.push_back(static_cast<std::uint8_t>(c));
+    common.insert(common.end(), {3, 0, 2, 0, 200, 0, 0x77, 0x77, 3, 0, 0xA1, 0xA2, 0xA3});
+    auto* c = common.data();
+    const auto size = static_cast<std::int32_t>(common.size());
+    Bytes plc, back;
+    ASSERT_EQ(
+        TwoPasses(
+            [&](void* t, std::int32_t* n) { return general.ChangeCommonParamToCPU(generalHandle, c, size, t, n, 0); },
+            plc),
+        0);
+    std::uint16_t type = 9;
+    std::vector<ParameterItem> items;
+    ASSERT_TRUE(DecodeParameters(plc.data(), plc.size(), type, items));
+    EXPECT_EQ(type, 0);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].data, Bytes({200, 0}));
+    EXPECT_EQ(items[2].kind, 0x7777);
+    auto* p = plc.data();
+    const auto plcSize = static_cast<std::int32_t>(plc.size());
+    EXPECT_EQ(
+        TwoPasses([&](void* t,
+                      std::int32_t* n) { return general.ChangeCPUParamToCommon(generalHandle, p, plcSize, t, n, 0); },
+                  back),
+        PLC_CONV_UNKNOWN_PARAMETER);
+    EXPECT_EQ(back, common);  // the whole common block, the unknown item with it
+    // Another type than stored; a known kind of another length; an item past the block.
+    std::int32_t n = 0;
+    EXPECT_EQ(general.ChangeCPUParamToCommon(generalHandle, p, plcSize, nullptr, &n, 1), PLC_CONV_INPUT);
+    Bytes bad = common;
+    bad[2] = 15;
+    EXPECT_EQ(general.ChangeCommonParamToCPU(generalHandle, bad.data(), size, nullptr, &n, 0), PLC_CONV_INPUT);
+    EXPECT_EQ(general.ChangeCommonParamToCPU(generalHandle, c, size - 1, nullptr, &n, 0), PLC_CONV_INPUT);
+}
+
+TEST_F(PlcConvTransferTest, CommentsToTheCommentAreaAndBack) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const auto comment = [](DeviceCode code, std::uint32_t number, const std::string& text) {
+        Bytes b = {static_cast<std::uint8_t>(code), 0};
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(number >> (8 * k)));
+        b.push_back(static_cast<std::uint8_t>(text.size()));
+        b.push_back(0);
+        b.insert(b.end(), text.begin(), text.end());
+        return b;
+    };
+    Bytes common = {2, 0, 0, 0};
+    for (const Bytes& b : {comment(DeviceCode::X, 0, "start button"), comment(DeviceCode::D, 12000, "")})
+        common.insert(common.end(), b.begin(), b.end());
+    const auto toPlc = [&](Bytes& data, Bytes& out) {
+        const auto size = static_cast<std::int32_t>(data.size());
+        return TwoPasses(
+            [&](void* t, std::int32_t* n) {
+                return general.ChangeCommonComtToCPU(generalHandle, data.data(), size, t, n, 3);
+            },
+            out);
+    };
+    Bytes area, back;
+    ASSERT_EQ(toPlc(common, area), 0);
+    std::uint16_t drive = 0;
+    std::vector<DeviceComment> comments;
+    ASSERT_TRUE(DecodeComments(area.data(), area.size(), drive, comments));
+    EXPECT_EQ(drive, 3);
+    ASSERT_EQ(comments.size(), 2u);
+    EXPECT_EQ(comments[0].text, "start button");
+    EXPECT_EQ(comments[1].number, 12000u);
+    const auto areaSize = static_cast<std::int32_t>(area.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCPUComtToCommon(generalHandle, area.data(), areaSize, t, n, 0, 0, 3);
+                  },
+                  back),
+              0);
+    EXPECT_EQ(back, common);
+    std::int32_t n = 0;
+    EXPECT_EQ(general.ChangeCPUComtToCommon(generalHandle, area.data(), areaSize, nullptr, &n, 0, 0, 1),
+              PLC_CONV_INPUT);
+    struct Bad {
+        Bytes data;
+        std::int32_t code;
+    } bad[] = {
+        {[&] {
+             Bytes b = {1, 0, 0, 0};
+             const Bytes c = comment(DeviceCode::M, 1, std::string(33, 'c'));
+             b.insert(b.end(), c.begin(), c.end());
+             return b;
+         }(),
+         PLC_CONV_CAPACITY},
+        {[&] {
+             Bytes b = {1, 0, 0, 0};
+             Bytes c = comment(DeviceCode::M, 1, "x");
+             c[0] = 0x7F;
+             b.insert(b.end(), c.begin(), c.end());
+             return b;
+         }(),
+         PLC_CONV_DEVICE_KIND},
+        {[&] {
+             Bytes b = common;
+             b[0] = 0xFF;
+             b[3] = 0x7F;
+             return b;
+         }(),
+         PLC_CONV_INPUT},  // a count past the data
+        {[&] {
+             Bytes b = common;
+             b.pop_back();
+             return b;
+         }(),
+         PLC_CONV_INPUT},  // a text cut short
+    };
+    for (auto& b : bad) EXPECT_EQ(toPlc(b.data, area), b.code);
+}
+
+TEST_F(PlcConvTransferTest, TraceConditionsAndResultsBack) {
+    ASSERT_EQ(general.Open(generalHandle, 0x101, 0), 0);
+    const std::int32_t pattern = FindCpuType(DefaultCpuTypes(), 0x101)->tracePattern;
+    // A condition: e = 6 (four header bytes), L = 5.
+    Bytes condition = {6, 0, 0x10, 0x20, 0x30, 0x40, 5, 0, 1, 2, 3, 4, 5};
+    const auto size = static_cast<std::int32_t>(condition.size());
+    struct Entries {
+        const char* name;
+        std::function<std::int32_t(void*, std::int32_t, void*, std::int32_t*)> toPlc, toCommon;
+        std::uint8_t kind;
+    } entries[] = {
+        {"sampling trace",
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCommonStraToCPU(generalHandle, pattern, d, s, t, n);
+         },
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCPUStraToCommon(generalHandle, pattern, d, s, t, n);
+         },
+         kSamplingTrace},
+        {"status latch",
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCommonSltToCPU(generalHandle, pattern, d, s, t, n);
+         },
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCPUSltToCommon(generalHandle, pattern, d, s, t, n);
+         },
+         kStatusLatch},
+        {"SFC trace",
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCommonSfcStraToCPU(generalHandle, d, s, t, n);
+         },
+         [&](void* d, std::int32_t s, void* t, std::int32_t* n) {
+             return general.ChangeCPUSfcStraToCommon(generalHandle, d, s, t, n);
+         },
+         kSfcTrace},
+    };
+    for (const auto& e : entries) {
+        Bytes plc, back;
+        ASSERT_EQ(TwoPasses([&](void* t, std::int32_t* n) { return e.toPlc(condition.data(), size, t, n); }, plc), 0)
+            << e.name;
+        TraceBlock block;
+        ASSERT_TRUE(DecodeTrace(plc.data(), plc.size(), block)) << e.name;
+        EXPECT_EQ(block.traceKind, e.kind);
+        EXPECT_EQ(block.body, Bytes({1, 2, 3, 4, 5}));
+        const auto plcSize = static_cast<std::int32_t>(plc.size());
+        ASSERT_EQ(TwoPasses([&](void* t, std::int32_t* n) { return e.toCommon(plc.data(), plcSize, t, n); }, back), 0);
+        EXPECT_EQ(back, condition) << e.name;
+        // A length L past the condition, an offset e past it, a block cut short.
+        std::int32_t n = 0;
+        Bytes bad = condition;
+        bad[6] = 6;
+        EXPECT_EQ(e.toPlc(bad.data(), size, nullptr, &n), PLC_CONV_INPUT) << e.name;
+        bad = condition;
+        bad[0] = 40;
+        EXPECT_EQ(e.toPlc(bad.data(), size, nullptr, &n), PLC_CONV_INPUT) << e.name;
+        EXPECT_EQ(e.toCommon(plc.data(), plcSize - 1, nullptr, &n), PLC_CONV_INPUT) << e.name;
+    }
+    // A result: two samples of 3 bytes as the PLC keeps them; a block of the other trace.
+    TraceBlock result;
+    result.blockKind = kTraceResult;
+    result.traceKind = kSamplingTrace;
+    result.pattern = static_cast<std::uint16_t>(pattern);
+    result.body = {3, 0, 0, 0, 2, 0, 0, 0, 7, 8, 9, 10, 11, 12};
+    Bytes plc = EncodeTrace(result), back;
+    auto* p = plc.data();
+    const auto plcSize = static_cast<std::int32_t>(plc.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCPUStraToCommon(generalHandle, pattern, p, plcSize, t, n);
+                  },
+                  back),
+              0);
+    Bytes expected = {2, 0, 14, 0};
+    expected.insert(expected.end(), result.body.begin(), result.body.end());
+    EXPECT_EQ(back, expected);
+    std::int32_t n = 0;
+    EXPECT_EQ(general.ChangeCPUSltToCommon(generalHandle, pattern, p, plcSize, nullptr, &n), PLC_CONV_INPUT);
+    EXPECT_EQ(general.ChangeCPUStraToCommon(generalHandle, pattern + 1, p, plcSize, nullptr, &n), PLC_CONV_ARGUMENT);
+    plc[12 + 4] = 3;  // three samples announced, two held
+    EXPECT_EQ(general.ChangeCPUStraToCommon(generalHandle, pattern, p, plcSize, nullptr, &n), PLC_CONV_INPUT);
+}
+
+TEST_F(PlcConvTransferTest, BreakdownHistoryAndErrorInformation) {
+    ASSERT_EQ(kd.Open(kdHandle, 0x201, 0), 0);
+    const std::vector<BreakdownEntry> history = {{1500, 2, 120, {0x26, 0x12, 0x19, 0x09, 0x30, 0x05}},
+                                                 {2100, 0, 0, {0x25, 0x01, 0x02, 0x23, 0x59, 0x59}}};
+    Bytes plc = EncodeBreakdowns(history), common;
+    auto* p = plc.data();
+    auto plcSize = static_cast<std::int32_t>(plc.size());
+    ASSERT_EQ(TwoPasses([&](void* t, std::int32_t* n) { return kd.ChangeCPUBreakToCommon(kdHandle, p, plcSize, t, n); },
+                        common),
+              0);
+    const Bytes expected = {2, 0, 0,    0, 0xDC, 0x05, 0, 0, 2, 0, 0, 0, 120, 0, 0,    0,    0xEA, 0x07, 12, 19, 9,  30,
+                            5, 0, 0x34, 8, 0,    0,    0, 0, 0, 0, 0, 0, 0,   0, 0xE9, 0x07, 1,    2,    23, 59, 59, 0};
+    EXPECT_EQ(common, expected);
+    std::int32_t n = 0;
+    plc[2 + 14 + 8] = 0x1A;  // not a BCD year
+    EXPECT_EQ(kd.ChangeCPUBreakToCommon(kdHandle, p, plcSize, nullptr, &n), PLC_CONV_INPUT);
+    EXPECT_EQ(kd.ChangeCPUBreakToCommon(kdHandle, p, plcSize - 1, nullptr, &n), PLC_CONV_INPUT);
+
+    plc = EncodeErrorInformation(history[0], "WDT ERROR");
+    p = plc.data();
+    plcSize = static_cast<std::int32_t>(plc.size());
+    ASSERT_EQ(TwoPasses([&](void* t, std::int32_t* n) { return kd.ChangeCPUErrorToCommon(kdHandle, p, plcSize, t, n); },
+                        common),
+              0);
+    ASSERT_EQ(common.size(), 20u + 2 + 9);
+    EXPECT_EQ(Bytes(common.begin(), common.begin() + 20), Bytes(expected.begin() + 4, expected.begin() + 24));
+    EXPECT_EQ(std::string(common.begin() + 22, common.end()), "WDT ERROR");
+    plc[14] = 10;  // a text length past the block
+    EXPECT_EQ(kd.ChangeCPUErrorToCommon(kdHandle, p, plcSize, nullptr, &n), PLC_CONV_INPUT);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The code converter's transfer layouts of the PLC's data besides its programs: parameters,
-// comments, trace conditions and results, the breakdown history and the error information,
+// comments, device memory, trace conditions and results, the breakdown history and the error information,
 // between the PLC's layouts (model/layouts.h) and the common layouts (outside/plc/README.md).
+#include <cstdlib>
 #include <cstring>
 
+#include "outside/plc/abi/plc_twin_ref.h"
 #include "outside/plc/model/cpu_types.h"
+#include "outside/plc/model/devices.h"
 #include "outside/plc/model/layouts.h"
 #include "outside/plc/plcconv/converter.h"
 
@@ -215,6 +218,124 @@ extern "C" int32_t ChangeCPUComtToCommon(PLC_H h, PLC_P data, PLC_I size, PLC_P 
         Put16(common, static_cast<std::uint32_t>(c.text.size()));
         common.insert(common.end(), c.text.begin(), c.text.end());
     }
+    return HandOut(common, target, targetSize);
+}
+
+namespace twr::plc::conv {
+namespace {
+
+// One device of a device-memory transfer: the device and its words.
+struct DeviceWords {
+    DeviceRef device;
+    std::vector<std::uint16_t> words;
+};
+
+}  // namespace
+}  // namespace twr::plc::conv
+
+// Device memory in the common layout: {u32 count}, per device {u8 device code, u8 0, u32 number,
+// u16 word count W, W x u16 values} (a read request's values are not used). In the PLC's form: the
+// device-name entries {text, W} and a buffer of the words, device after device. A device outside
+// the opened CPU type's range is left out with the warning.
+extern "C" int32_t ChangeCommonDevmemToCPU(PLC_H h, PLC_P request, PLC_I size, PLC_P entries, PLC_P buffer,
+                                           PLC_IP count, PLC_IP scratch, PLC_IP bufferSize) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t code = Begin(h, in, request, size, count)) return code;
+    if (!scratch || !bufferSize) return PLC_CONV_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    const CpuType* type = nullptr;
+    try {
+        type = FindCpuType(DefaultCpuTypes(), in->cpuType);
+    } catch (const std::exception&) {
+    }
+    if (!type) return PLC_CONV_CPU_TYPE;
+    const auto* b = static_cast<const std::uint8_t*>(request);
+    const auto total = static_cast<std::size_t>(size);
+    if (total < 4) return Inconsistent(*in, 0);
+    const std::size_t n = Get32(b);
+    if (n > (total - 4) / 8) return Inconsistent(*in, 0);
+    std::vector<DeviceWords> kept;
+    bool skipped = false;
+    std::size_t at = 4;
+    for (std::size_t e = 0; e < n; ++e) {
+        if (total - at < 8) return Inconsistent(*in, at);
+        const DeviceKind* kind = FindDeviceKind(b[at]);
+        const std::uint32_t number = Get32(b + at + 2);
+        const std::size_t words = Get16(b + at + 6);
+        if (total - at - 8 < 2 * words) return Inconsistent(*in, at);
+        if (!kind || words == 0) {
+            in->errorOffset = static_cast<std::int32_t>(at);
+            return kind ? PLC_CONV_ARGUMENT : PLC_CONV_DEVICE_KIND;
+        }
+        // The words a device takes: bit devices 16 to a word, 32-bit devices two words each.
+        const int width = WidthClass(kind->code);
+        const std::uint64_t units = width == 1 ? 16 * std::uint64_t{words} : width == 3 ? words / 2 : words;
+        if (std::uint64_t{number} + units > type->Count(kind->code) || (width == 3 && words % 2)) {
+            skipped = true;
+        } else {
+            DeviceWords d{{kind->code, number}, std::vector<std::uint16_t>(words)};
+            for (std::size_t w = 0; w < words; ++w) d.words[w] = static_cast<std::uint16_t>(Get16(b + at + 8 + 2 * w));
+            kept.push_back(std::move(d));
+        }
+        at += 8 + 2 * words;
+    }
+    if (at != total) return Inconsistent(*in, at);
+    std::size_t bytes = 0;
+    for (const auto& d : kept) bytes += 2 * d.words.size();
+    if (entries || buffer) {
+        if (!entries || !buffer || *bufferSize < 0 || static_cast<std::size_t>(*bufferSize) < bytes ||
+            Word(entries, 0) != kept.size())
+            return PLC_CONV_ARGUMENT;
+        auto* list = static_cast<std::uint8_t*>(entries);
+        for (std::size_t e = 0; e < kept.size(); ++e)
+            if (Word(list + 4, 2 * e) != 0) return PLC_CONV_ARGUMENT;  // entries already filled
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        for (std::size_t e = 0; e < kept.size(); ++e) {
+            const std::string text = DeviceText(kept[e].device);
+            auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+            if (!copy) return PLC_CONV_CAPACITY;
+            std::memcpy(copy, text.c_str(), text.size() + 1);
+            SetWord(list + 4, 2 * e, PlcTwinRefPut(copy));
+            SetWord(list + 4, 2 * e + 1, static_cast<std::uint32_t>(kept[e].words.size()));
+            for (std::uint16_t w : kept[e].words) {
+                *out++ = static_cast<std::uint8_t>(w);
+                *out++ = static_cast<std::uint8_t>(w >> 8);
+            }
+        }
+    }
+    *count = static_cast<std::int32_t>(kept.size());
+    *scratch = 0;
+    *bufferSize = static_cast<std::int32_t>(bytes);
+    return skipped ? PLC_CONV_DEVICE_SKIPPED : 0;
+}
+
+// Back: the device-name entries and the buffer the PLC filled, to the common layout.
+extern "C" int32_t ChangeCPUDevmemToCommon(PLC_H h, PLC_P entries, PLC_P buffer, PLC_I, PLC_I bufferSize, PLC_I count,
+                                           PLC_P target, PLC_IP targetSize, PLC_I, PLC_I) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t code = Begin(h, in, entries, bufferSize, targetSize)) return code;
+    if (!buffer || count < 0 || Word(entries, 0) != static_cast<std::uint32_t>(count)) return PLC_CONV_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    const auto* list = static_cast<const std::uint8_t*>(entries) + 4;
+    const auto* words = static_cast<const std::uint8_t*>(buffer);
+    std::vector<std::uint8_t> common;
+    Put32(common, static_cast<std::uint32_t>(count));
+    std::size_t at = 0;
+    for (std::size_t e = 0; e < static_cast<std::size_t>(count); ++e) {
+        const auto* text = static_cast<const char*>(PlcTwinRefGet(Word(list, 2 * e)));
+        const std::uint32_t n = Word(list, 2 * e + 1);
+        if (!text) return PLC_CONV_ARGUMENT;
+        const auto device = ParseDevice(text);
+        if (!device || n == 0 || n > 0xFFFF || (static_cast<std::size_t>(bufferSize) - at) / 2 < n)
+            return Inconsistent(*in, at);
+        common.push_back(static_cast<std::uint8_t>(device->code));
+        common.push_back(0);
+        Put32(common, device->number);
+        Put16(common, n);
+        common.insert(common.end(), words + at, words + at + 2 * n);
+        at += 2 * n;
+    }
+    if (at != static_cast<std::size_t>(bufferSize)) return Inconsistent(*in, at);
     return HandOut(common, target, targetSize);
 }
 

@@ -501,5 +501,86 @@ TEST_F(PlcConvTransferTest, BreakdownHistoryAndErrorInformation) {
     EXPECT_EQ(kd.ChangeCPUErrorToCommon(kdHandle, p, plcSize, nullptr, &n), PLC_CONV_INPUT);
 }
 
+TEST_F(PlcConvTransferTest, DeviceMemoryThroughDeviceNameEntries) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);  // 12,288 D
+    const auto device = [](DeviceCode code, std::uint32_t number, std::vector<std::uint16_t> values) {
+        Bytes b = {static_cast<std::uint8_t>(code), 0};
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(number >> (8 * k)));
+        b.push_back(static_cast<std::uint8_t>(values.size()));
+        b.push_back(0);
+        for (auto v : values) b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+        return b;
+    };
+    Bytes request = {4, 0, 0, 0};
+    for (const Bytes& b : {device(DeviceCode::X, 0x10, {0x00F1}), device(DeviceCode::D, 99999, {1, 2}),
+                           device(DeviceCode::D, 100, {7, 8, 9}), device(DeviceCode::LZ, 1, {0x5678, 0x1234})})
+        request.insert(request.end(), b.begin(), b.end());
+    const auto size = static_cast<std::int32_t>(request.size());
+    std::int32_t count = 0, scratch = -1, bufferSize = 0;
+    ASSERT_EQ(general.ChangeCommonDevmemToCPU(generalHandle, request.data(), size, nullptr, nullptr, &count, &scratch,
+                                              &bufferSize),
+              PLC_CONV_DEVICE_SKIPPED);
+    ASSERT_EQ(count, 3);  // D99999 left out
+    ASSERT_EQ(bufferSize, 12);
+    Bytes entries(4 + 8 * 3, 0), buffer(12 + 1, 0xEE);
+    entries[0] = 3;
+    ASSERT_EQ(general.ChangeCommonDevmemToCPU(generalHandle, request.data(), size, entries.data(), buffer.data(),
+                                              &count, &scratch, &bufferSize),
+              PLC_CONV_DEVICE_SKIPPED);
+    EXPECT_EQ(buffer.back(), 0xEE);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), Bytes({0xF1, 0, 7, 0}));
+    std::uint32_t references[3];
+    const char* texts[3] = {"X10", "D100", "LZ1"};
+    const std::int32_t words[3] = {1, 3, 2};
+    for (int e = 0; e < 3; ++e) {
+        PlcDeviceNameEntry entry;
+        std::memcpy(&entry, entries.data() + 4 + 8 * e, sizeof entry);
+        references[e] = entry.text;
+        ASSERT_NE(PlcTwinRefGet(entry.text), nullptr) << e;
+        EXPECT_STREQ(static_cast<const char*>(PlcTwinRefGet(entry.text)), texts[e]);
+        EXPECT_EQ(entry.value, words[e]);
+    }
+    // What the PLC read into the buffer comes back in the common layout.
+    buffer[2] = 70;
+    Bytes common;
+    buffer.pop_back();
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCPUDevmemToCommon(generalHandle, entries.data(), buffer.data(), scratch, 12,
+                                                             3, t, n, 0, 0);
+                  },
+                  common),
+              0);
+    Bytes expected = {3, 0, 0, 0};
+    for (const Bytes& b : {device(DeviceCode::X, 0x10, {0x00F1}), device(DeviceCode::D, 100, {70, 8, 9}),
+                           device(DeviceCode::LZ, 1, {0x5678, 0x1234})})
+        expected.insert(expected.end(), b.begin(), b.end());
+    EXPECT_EQ(common, expected);
+    std::int32_t n = 0;
+    EXPECT_EQ(
+        general.ChangeCPUDevmemToCommon(generalHandle, entries.data(), buffer.data(), 0, 10, 3, nullptr, &n, 0, 0),
+        PLC_CONV_INPUT);  // a buffer shorter than the entries' words
+    // A second fill over filled entries is refused; the release frees the texts and ends the references.
+    EXPECT_EQ(general.ChangeCommonDevmemToCPU(generalHandle, request.data(), size, entries.data(), buffer.data(),
+                                              &count, &scratch, &bufferSize),
+              PLC_CONV_ARGUMENT);
+    PlcDeviceNameEntriesRelease(entries.data());
+    for (std::uint32_t r : references) EXPECT_EQ(PlcTwinRefGet(r), nullptr);
+    EXPECT_EQ(
+        general.ChangeCPUDevmemToCommon(generalHandle, entries.data(), buffer.data(), 0, 12, 3, nullptr, &n, 0, 0),
+        PLC_CONV_ARGUMENT);
+    // A device code the model does not know; a word count past the request.
+    Bytes bad = request;
+    bad[4] = 0x7F;
+    EXPECT_EQ(general.ChangeCommonDevmemToCPU(generalHandle, bad.data(), size, nullptr, nullptr, &count, &scratch,
+                                              &bufferSize),
+              PLC_CONV_DEVICE_KIND);
+    bad = request;
+    bad[10] = 40;
+    EXPECT_EQ(general.ChangeCommonDevmemToCPU(generalHandle, bad.data(), size, nullptr, nullptr, &count, &scratch,
+                                              &bufferSize),
+              PLC_CONV_INPUT);
+}
+
 }  // namespace
 }  // namespace twr::plc

@@ -62,6 +62,15 @@ typedef struct PlcDeviceNameEntry {
 #ifdef __cplusplus
 static_assert(sizeof(PlcDeviceNameEntry) == 8 && offsetof(PlcDeviceNameEntry, value) == 4, "PlcDeviceNameEntry");
 #endif
+// An entry of a list of sized buffers (the ladder software's data entries): {u32 size, u32 buffer
+// (a twin reference; 0 until the buffer is allocated)}.
+typedef struct PlcSizedBuffer {
+    uint32_t size;
+    uint32_t buffer;
+} PlcSizedBuffer;
+#ifdef __cplusplus
+static_assert(sizeof(PlcSizedBuffer) == 8, "PlcSizedBuffer");
+#endif
 // Frees what the code converter allocated in the block {u32 count, entries} (null is ignored).
 void PlcDeviceNameEntriesRelease(void* entries);
 

@@ -17,7 +17,8 @@ namespace twr::plc::conv {
 
 struct Instance {
     std::mutex lock;
-    std::uint32_t cpuType = 0;  // 0: not opened
+    std::uint32_t cpuType = 0;     // 0: not opened
+    std::int32_t projectType = 0;  // the ladder software's project type of OpenTransLDR, 0 after Open
     std::vector<std::int32_t> versions;
     std::int32_t errorOffset = 0;     // step, line or byte of the last conversion error
     std::uint32_t restReference = 0;  // the rest of the last M-code, valid until the next conversion

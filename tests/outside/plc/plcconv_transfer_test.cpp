@@ -582,5 +582,52 @@ TEST_F(PlcConvTransferTest, DeviceMemoryThroughDeviceNameEntries) {
               PLC_CONV_INPUT);
 }
 
+TEST_F(PlcConvTransferTest, LadderSoftwareDataInEntriesOfAtMost4K) {
+    ASSERT_EQ(general.OpenTransLDR(generalHandle, 0x101, 0, 1), 0);
+    Bytes data(9000);
+    for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<std::uint8_t>(k * 7 + k / 251);
+    const auto size = static_cast<std::int32_t>(data.size());
+    std::int32_t count = 0;
+    ASSERT_EQ(general.ChangeTesselToLDRData(generalHandle, 5, 1, size, data.data(), &count, nullptr), 0);
+    ASSERT_EQ(count, 4);
+    std::vector<PlcSizedBuffer> list(4, PlcSizedBuffer{0, 0});
+    ASSERT_EQ(general.ChangeTesselToLDRData(generalHandle, 5, 1, size, data.data(), &count, list.data()), 0);
+    const std::uint32_t sizes[4] = {16, 4096, 4096, 808};
+    std::vector<Bytes> buffers;
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_EQ(list[e].size, sizes[e]) << e;
+        buffers.emplace_back(list[e].size + 1, 0xEE);
+    }
+    for (int e = 0; e < 4; ++e) list[e].buffer = Ref(buffers[e].data());
+    ASSERT_EQ(general.ChangeTesselToLDRData(generalHandle, 5, 1, size, data.data(), &count, list.data()), 0);
+    for (const auto& b : buffers) EXPECT_EQ(b.back(), 0xEE);
+    EXPECT_EQ(Bytes(buffers[0].begin(), buffers[0].begin() + 8), Bytes({'L', 'D', 'R', 'D', 5, 0, 1, 1}));
+    Bytes back;
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, list.data(), n, t);
+                  },
+                  back),
+              0);
+    EXPECT_EQ(back, data);
+    std::int32_t n = 0;
+    // Another file type; an entry list cut short; an entry past 4 KB; a buffer that is gone.
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 6, 1, 4, list.data(), &n, nullptr), PLC_CONV_INPUT);
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 3, list.data(), &n, nullptr), PLC_CONV_INPUT);
+    auto wide = list;
+    wide[3].size = 4097;
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, wide.data(), &n, nullptr), PLC_CONV_INPUT);
+    const std::uint32_t gone = PlcTwinRefPut(buffers[2].data());
+    PlcTwinRefDrop(gone);
+    wide = list;
+    wide[2].buffer = gone;
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, wide.data(), &n, nullptr), PLC_CONV_ARGUMENT);
+    // The entries of project type 1 are not those of type 3; an instance opened with Open has no type.
+    ASSERT_EQ(general.OpenTransLDR(generalHandle, 0x101, 0, 3), 0);
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, list.data(), &n, nullptr), PLC_CONV_INPUT);
+    ASSERT_EQ(general.Open(generalHandle, 0x101, 0), 0);
+    EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, list.data(), &n, nullptr), PLC_CONV_NOT_OPENED);
+}
+
 }  // namespace
 }  // namespace twr::plc

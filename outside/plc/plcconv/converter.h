@@ -10,6 +10,7 @@
 
 #include "outside/plc/abi/plc_library_abi.h"
 #include "outside/plc/abi/plc_twins.h"
+#include "outside/plc/model/layouts.h"
 #include "outside/plc/model/program.h"
 #include "outside/plc/plcconv/plcconv.h"
 
@@ -93,6 +94,13 @@ std::int32_t RangeCount(const void* block, std::uint8_t code);
 
 // The index of the first instruction the model's ladder cannot draw, -1 when it draws them all.
 std::int64_t FirstUndrawable(const Program& program);
+
+// Common comments {u32 count, per comment {u8 device code, u8 0, u32 number, u16 length, text}}:
+// read with every length checked (0, or the code with the byte offset noted; `offsets` gets each
+// comment's offset), and written.
+std::int32_t ReadCommonComments(Instance& in, const std::uint8_t* bytes, std::size_t size,
+                                std::vector<DeviceComment>& comments, std::vector<std::size_t>* offsets = nullptr);
+std::vector<std::uint8_t> CommonComments(const std::vector<DeviceComment>& comments);
 
 // The two-pass hand-over: the size always, the bytes when a target is given and the caller's size
 // variable (the size the first pass reported) holds them.

@@ -107,6 +107,46 @@ bool PatternOf(const Instance& in, PLC_I pattern) {
 }
 
 }  // namespace
+
+std::int32_t ReadCommonComments(Instance& in, const std::uint8_t* b, std::size_t total,
+                                std::vector<DeviceComment>& comments, std::vector<std::size_t>* offsets) {
+    if (total < 4) return Inconsistent(in, 0);
+    const std::size_t count = Get32(b);
+    if (count > (total - 4) / 8) return Inconsistent(in, 0);  // each comment takes 8 bytes at least
+    std::vector<DeviceComment> read(count);
+    std::size_t at = 4;
+    for (auto& c : read) {
+        if (total - at < 8) return Inconsistent(in, at);
+        c.code = b[at];
+        c.number = Get32(b + at + 2);
+        const std::size_t length = Get16(b + at + 6);
+        if (total - at - 8 < length) return Inconsistent(in, at);
+        if (!FindDeviceKind(c.code)) {
+            in.errorOffset = static_cast<std::int32_t>(at);
+            return PLC_CONV_DEVICE_KIND;
+        }
+        if (offsets) offsets->push_back(at);
+        c.text.assign(reinterpret_cast<const char*>(b + at + 8), length);
+        at += 8 + length;
+    }
+    if (at != total) return Inconsistent(in, at);
+    comments = std::move(read);
+    return 0;
+}
+
+std::vector<std::uint8_t> CommonComments(const std::vector<DeviceComment>& comments) {
+    std::vector<std::uint8_t> common;
+    Put32(common, static_cast<std::uint32_t>(comments.size()));
+    for (const auto& c : comments) {
+        common.push_back(c.code);
+        common.push_back(0);
+        Put32(common, c.number);
+        Put16(common, static_cast<std::uint32_t>(c.text.size()));
+        common.insert(common.end(), c.text.begin(), c.text.end());
+    }
+    return common;
+}
+
 }  // namespace twr::plc::conv
 
 using namespace twr::plc;
@@ -169,31 +209,16 @@ extern "C" int32_t ChangeCommonComtToCPU(PLC_H h, PLC_P data, PLC_I size, PLC_P 
     if (const std::int32_t code = Begin(h, in, data, size, targetSize)) return code;
     if (drive < 0 || drive > 0xFFFF) return PLC_CONV_ARGUMENT;
     std::lock_guard<std::mutex> hold(in->lock);
-    const auto* b = static_cast<const std::uint8_t*>(data);
-    const auto total = static_cast<std::size_t>(size);
-    if (total < 4) return Inconsistent(*in, 0);
-    const std::size_t count = Get32(b);
-    if (count > (total - 4) / 8) return Inconsistent(*in, 0);  // each comment takes 8 bytes at least
-    std::vector<DeviceComment> comments(count);
-    std::size_t at = 4;
-    for (auto& c : comments) {
-        if (total - at < 8) return Inconsistent(*in, at);
-        c.code = b[at];
-        c.number = Get32(b + at + 2);
-        const std::size_t length = Get16(b + at + 6);
-        if (total - at - 8 < length) return Inconsistent(*in, at);
-        if (!FindDeviceKind(c.code)) {
-            in->errorOffset = static_cast<std::int32_t>(at);
-            return PLC_CONV_DEVICE_KIND;
-        }
-        if (length > kCommentText) {
-            in->errorOffset = static_cast<std::int32_t>(at);
+    std::vector<DeviceComment> comments;
+    std::vector<std::size_t> offsets;
+    if (const std::int32_t code = ReadCommonComments(*in, static_cast<const std::uint8_t*>(data),
+                                                     static_cast<std::size_t>(size), comments, &offsets))
+        return code;
+    for (std::size_t c = 0; c < comments.size(); ++c)
+        if (comments[c].text.size() > kCommentText) {
+            in->errorOffset = static_cast<std::int32_t>(offsets[c]);
             return PLC_CONV_CAPACITY;  // longer than the PLC's comment
         }
-        c.text.assign(reinterpret_cast<const char*>(b + at + 8), length);
-        at += 8 + length;
-    }
-    if (at != total) return Inconsistent(*in, at);
     std::vector<std::uint8_t> area;
     if (!EncodeComments(static_cast<std::uint16_t>(drive), comments, area)) return PLC_CONV_CAPACITY;
     return HandOut(area, target, targetSize);
@@ -209,16 +234,7 @@ extern "C" int32_t ChangeCPUComtToCommon(PLC_H h, PLC_P data, PLC_I size, PLC_P 
     if (!DecodeComments(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size), stored, comments) ||
         stored != drive)
         return Inconsistent(*in, 0);
-    std::vector<std::uint8_t> common;
-    Put32(common, static_cast<std::uint32_t>(comments.size()));
-    for (const auto& c : comments) {
-        common.push_back(c.code);
-        common.push_back(0);
-        Put32(common, c.number);
-        Put16(common, static_cast<std::uint32_t>(c.text.size()));
-        common.insert(common.end(), c.text.begin(), c.text.end());
-    }
-    return HandOut(common, target, targetSize);
+    return HandOut(CommonComments(comments), target, targetSize);
 }
 
 namespace twr::plc::conv {

@@ -629,5 +629,76 @@ TEST_F(PlcConvTransferTest, LadderSoftwareDataInEntriesOfAtMost4K) {
     EXPECT_EQ(general.ChangeLDRToTesselData(generalHandle, 5, 1, 4, list.data(), &n, nullptr), PLC_CONV_NOT_OPENED);
 }
 
+TEST_F(PlcConvTransferTest, CadContainerToCommonDataAndBack) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const std::string cad =
+        "CAD 2 3\n[PROGRAM]\nLD X0\nOUT C0 K32767\nLD SM400\nMOV C0 D0\nEND\n[COMMENTS]\nX0 part sensor\nD0 parts "
+        "counted\nY1\n";
+    const auto convert = [&](const std::string& text, std::int32_t dataType, Bytes& program, Bytes& comments) {
+        auto* c = const_cast<char*>(text.data());
+        const auto size = static_cast<std::int32_t>(text.size());
+        std::int32_t programSize = 0, commentSize = 0;
+        if (const auto r = general.ChangeCADToTesselData(generalHandle, 2, dataType, size, c, &programSize, nullptr,
+                                                         &commentSize, nullptr, nullptr))
+            return r;
+        program.assign(static_cast<std::size_t>(programSize), 0);
+        comments.assign(static_cast<std::size_t>(commentSize), 0);
+        return general.ChangeCADToTesselData(generalHandle, 2, dataType, size, c, &programSize, program.data(),
+                                             &commentSize, comments.data(), nullptr);
+    };
+    Bytes program, comments;
+    ASSERT_EQ(convert(cad, 3, program, comments), 0);
+    EXPECT_EQ(List(program), "LD X0\nOUT C0 K32767\nLD SM400\nMOV C0 D0\nEND\n");
+    Bytes plc;
+    ASSERT_EQ(ToPlc(program, 0, plc), 0);
+    EXPECT_EQ(Counted(plc), "ok 3");  // the program from the CAD data runs on the simulated PLC
+    std::vector<DeviceComment> read;
+    std::uint16_t drive = 0;
+    Bytes area;
+    const auto commentBytes = static_cast<std::int32_t>(comments.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCommonComtToCPU(generalHandle, comments.data(), commentBytes, t, n, 0);
+                  },
+                  area),
+              0);  // the comment block is the common comment layout
+    ASSERT_TRUE(DecodeComments(area.data(), area.size(), drive, read));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].text, "parts counted");
+    EXPECT_EQ(read[2].text, "");
+
+    Bytes back;
+    const auto programBytes = static_cast<std::int32_t>(program.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeTesselToCADData(generalHandle, 3, 2, programBytes, program.data(),
+                                                           commentBytes, comments.data(), n, t, nullptr);
+                  },
+                  back),
+              0);
+    EXPECT_EQ(std::string(back.begin(), back.end()), cad);
+    // The program alone.
+    ASSERT_EQ(convert("CAD 2 1\n[PROGRAM]\nLD X1\nOUT Y1\n", 1, program, comments), 0);
+    EXPECT_EQ(comments.size(), 0u);
+    EXPECT_EQ(List(program), "LD X1\nOUT Y1\nEND\n");
+
+    struct Bad {
+        std::string text;
+        std::int32_t dataType, code, line;
+    } bad[] = {
+        {"CAD 1 3\n[PROGRAM]\nEND\n[COMMENTS]\n", 3, PLC_CONV_INPUT, 0},  // another CAD type
+        {"CAD 2 3\n[PROGRAM]\nLD X0\nFLY\n[COMMENTS]\n", 3, PLC_CONV_INPUT, 4},
+        {"CAD 2 3\n[PROGRAM]\nEND\n[COMMENTS]\nQ5 nothing\n", 3, PLC_CONV_DEVICE_KIND, 5},
+        {"CAD 2 2\n[COMMENTS]\nX0 no line feed", 2, PLC_CONV_INPUT, 0},
+        {"CAD 2 1\n[PROGRAM]\nEND\n[COMMENTS]\n", 1, PLC_CONV_INPUT, 4},  // comments the data type does not hold
+    };
+    for (const auto& b : bad) {
+        EXPECT_EQ(convert(b.text, b.dataType, program, comments), b.code) << b.text;
+        std::int32_t offset = -1;
+        ASSERT_EQ(general.GetErrorOffset(generalHandle, &offset), 0);
+        EXPECT_EQ(offset, b.line) << b.text;
+    }
+}
+
 }  // namespace
 }  // namespace twr::plc

@@ -86,6 +86,14 @@ bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program);
 std::vector<std::uint8_t> EncodeProgramPart(const Program& part, std::uint32_t firstStep);
 bool DecodeProgramPart(const std::vector<std::uint8_t>& bytes, Program& part, std::uint32_t& firstStep);
 
+// An SFC program as the PLC keeps it: {"PLCS", u16 version 1, u16 0, u32 program bytes P, u32 chart
+// bytes C, u32 micro-code area size}, the program in the layout above (P bytes), the chart (C
+// bytes, as the code converter keeps it).
+std::vector<std::uint8_t> EncodeSfcProgram(const Program& program, const std::vector<std::uint8_t>& chart,
+                                           std::uint32_t miconSize);
+bool DecodeSfcProgram(const std::vector<std::uint8_t>& bytes, Program& program, std::vector<std::uint8_t>& chart,
+                      std::uint32_t& miconSize);
+
 // The index of the instruction that starts at `step`, -1 when no instruction starts there (the
 // step lies inside one, or past the program); the program's instruction count for the step after
 // its last instruction.

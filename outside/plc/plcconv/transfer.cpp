@@ -125,6 +125,65 @@ extern "C" int32_t ChangeCommonProgToCPURun(PLC_H h, PLC_P common, PLC_I size, P
     return 0;
 }
 
+// An SFC program (the common layout's SFC form, its chart in the section) to the PLC's SFC program
+// layout, with the size of the PLC's micro-code area the caller read. The model transfers SFC
+// programs whole: `partial` 1 answers "not representable".
+extern "C" int32_t ChangeCommonSfcProgToCPU(PLC_H h, PLC_P common, PLC_I size, PLC_P target, PLC_IP targetSize,
+                                            PLC_P rangeTable, PLC_I partial, PLC_I miconSize) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t code = Opened(h, in)) return code;
+    if (!common || !targetSize || size < 0 || size > kMaxCode || (partial != 0 && partial != 1) || miconSize < 0)
+        return PLC_CONV_ARGUMENT;
+    if (partial) return PLC_CONV_NOT_REPRESENTABLE;
+    std::lock_guard<std::mutex> hold(in->lock);
+    CommonProgram program;
+    if (!DecodeLayout(common, size, program) || program.hasRange) {
+        in->errorOffset = 0;
+        return PLC_CONV_INPUT;
+    }
+    if (program.form != kFormSfc) return PLC_CONV_NOT_REPRESENTABLE;
+    if (program.program.instructions.size() > kMaxInstructions) return PLC_CONV_CAPACITY;
+    if (const std::int32_t result = CheckRange(*in, rangeTable, program.program)) return result;
+    return HandOut(EncodeSfcProgram(program.program, program.section, static_cast<std::uint32_t>(miconSize)), target,
+                   targetSize);
+}
+
+// Back: the SFC program read from the PLC to the common layout's SFC form.
+extern "C" int32_t ChangeCPUSfcProgToCommon(PLC_H h, PLC_P plc, PLC_I size, PLC_P target, PLC_IP targetSize, PLC_P,
+                                            PLC_P rangeTable, PLC_I partial, PLC_I timerLow, PLC_I timerHigh,
+                                            PLC_I counterLow, PLC_I counterHigh, PLC_I sizeAgain) {
+    std::shared_ptr<Instance> in;
+    if (const std::int32_t code = Opened(h, in)) return code;
+    if (!plc || !targetSize || size < 0 || size > kMaxCode || sizeAgain != size || (partial != 0 && partial != 1))
+        return PLC_CONV_ARGUMENT;
+    if (partial) return PLC_CONV_NOT_REPRESENTABLE;
+    std::lock_guard<std::mutex> hold(in->lock);
+    const auto* bytes = static_cast<const std::uint8_t*>(plc);
+    CommonProgram program;
+    std::uint32_t micon = 0;
+    if (!DecodeSfcProgram(std::vector<std::uint8_t>(bytes, bytes + size), program.program, program.section, micon) ||
+        program.program.instructions.empty() || program.program.instructions.back().op != Op::END) {
+        in->errorOffset = 0;
+        return PLC_CONV_INPUT;
+    }
+    if (const std::int32_t result = CheckRange(*in, rangeTable, program.program)) return result;
+    program.form = kFormSfc;
+    program.programType = 1;
+    program.timerSetDevice = NameFromWords(timerLow, timerHigh);
+    program.counterSetDevice = NameFromWords(counterLow, counterHigh);
+    std::vector<std::uint8_t> common;
+    if (!EncodeLayout(in->cpuType, program, common)) return PLC_CONV_INPUT;
+    return HandOut(common, target, targetSize);
+}
+
+// The code of an SFC run-write: a step's or transition's sequence (END not required) in the part's
+// layout from step 0; `length` gets its step count.
+extern "C" int32_t ChangeCommonSfcProgToCPURun(PLC_H h, PLC_P common, PLC_I size, PLC_P target, PLC_IP targetSize,
+                                               PLC_I startStep, PLC_P rangeTable, PLC_IP length) {
+    if (startStep != 0) return PLC_CONV_ARGUMENT;
+    return ChangeCommonProgToCPURun(h, common, size, target, targetSize, 0, rangeTable, length, 0);
+}
+
 // The signal-flow table of an instruction stream: one 16-bit sum of the bytes of each 64-byte
 // chunk (the last one may be shorter), and the chunk count and the code's step count.
 extern "C" int32_t GetSignalFlowTable(PLC_H h, PLC_I size, PLC_P code, PLC_IP count, PLC_P target, PLC_IP chunks,

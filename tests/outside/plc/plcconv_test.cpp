@@ -227,15 +227,6 @@ TEST_F(PlcConvTest, DeviceChecksAgainstTheCallersRangeTable) {
     EXPECT_EQ(kind, 3);
 }
 
-TEST_F(PlcConvTest, EntriesNotModelledYetAnswerNotSupported) {
-    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
-    std::uint8_t buffer[16];
-    std::memset(buffer, 0x5A, sizeof buffer);
-    const auto at = reinterpret_cast<PLC_X>(buffer);
-    EXPECT_EQ(general.ChangeCommonSfcProgToCPU(generalHandle, at, 16, at, at, at, 1, 10), PLC_CONV_NOT_SUPPORTED);
-    EXPECT_EQ(buffer[0], 0x5A);
-}
-
 TEST_F(PlcConvTest, SampleProgramDrawnAsALadderRunsOnTheSimulator) {
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
     const std::string sample = ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il");

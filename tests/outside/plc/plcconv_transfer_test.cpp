@@ -700,5 +700,91 @@ TEST_F(PlcConvTransferTest, CadContainerToCommonDataAndBack) {
     }
 }
 
+TEST_F(PlcConvTransferTest, SfcProgramToThePlcLayoutAndBack) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    // A chart of one step whose action counts the rising edges of X0 into D0: its M-code words from
+    // the list's code, without END.
+    const Bytes listCode = Pcode("LD X0\nOUT C0 K32767\nLD SM400\nMOV C0 D0\n");
+    std::uint8_t work[132] = {};
+    PlcThreeWords tc[512] = {};
+    std::uint32_t block[6] = {0, static_cast<std::uint32_t>(listCode.size()), Ref(listCode.data()), Ref(work), 0, 0};
+    std::int32_t words = 0, tcCount = 0;
+    ASSERT_EQ(general.ChangePToMcode(generalHandle, block, nullptr, &words, &tcCount, tc), 0);
+    std::vector<std::uint32_t> mcode(static_cast<std::size_t>(words));
+    block[0] = Ref(mcode.data());
+    ASSERT_EQ(general.ChangePToMcode(generalHandle, block, nullptr, &words, &tcCount, tc), 0);
+    mcode.pop_back();  // END
+    Bytes chart(21512, 0), ladder(65534, 0);
+    const std::uint16_t sizes[4] = {1, 1, 1, 1};
+    std::memcpy(chart.data(), sizes, sizeof sizes);
+    const PlcSfcStep step{1, 0, static_cast<std::uint16_t>(4 * mcode.size()), 0};
+    std::memcpy(chart.data() + 15368, &step, 7);
+    const auto length = static_cast<std::uint16_t>(4 * mcode.size());
+    std::memcpy(ladder.data(), &length, 2);
+    std::memcpy(ladder.data() + 2, mcode.data(), length);
+    Bytes common;
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeSFCToPcode(generalHandle, 1, chart.data(), ladder.data(), n, t);
+                  },
+                  common),
+              0);
+
+    Bytes plc, back;
+    const auto size = static_cast<std::int32_t>(common.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCommonSfcProgToCPU(generalHandle, common.data(), size, t, n, nullptr, 0,
+                                                              100);
+                  },
+                  plc),
+              0);
+    Program program;
+    Bytes kept;
+    std::uint32_t micon = 0;
+    ASSERT_TRUE(DecodeSfcProgram(plc, program, kept, micon));
+    EXPECT_EQ(micon, 100u);
+    EXPECT_EQ(kept.size(), 21512u + 2);
+    EXPECT_EQ(Counted(EncodeProgram(program)), "ok 3");  // its code runs on the simulated PLC
+    const auto plcSize = static_cast<std::int32_t>(plc.size());
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* n) {
+                      return general.ChangeCPUSfcProgToCommon(generalHandle, plc.data(), plcSize, t, n, nullptr,
+                                                              nullptr, 0, 0, 0, 0, 0, plcSize);
+                  },
+                  back),
+              0);
+    EXPECT_EQ(back, common);
+    std::int32_t n = 0;
+    // A sequence program, a partial transfer, the PLC's plain program layout.
+    Bytes sequence = Pcode("LD X0\nOUT Y0\n");
+    EXPECT_EQ(general.ChangeCommonSfcProgToCPU(generalHandle, sequence.data(),
+                                               static_cast<std::int32_t>(sequence.size()), nullptr, &n, nullptr, 0, 0),
+              PLC_CONV_NOT_REPRESENTABLE);
+    EXPECT_EQ(general.ChangeCommonSfcProgToCPU(generalHandle, common.data(), size, nullptr, &n, nullptr, 1, 0),
+              PLC_CONV_NOT_REPRESENTABLE);
+    Bytes whole = EncodeProgram(program);
+    const auto wholeSize = static_cast<std::int32_t>(whole.size());
+    EXPECT_EQ(general.ChangeCPUSfcProgToCommon(generalHandle, whole.data(), wholeSize, nullptr, &n, nullptr, nullptr, 0,
+                                               0, 0, 0, 0, wholeSize),
+              PLC_CONV_INPUT);
+    // The run form of a step's sequence: from step 0, its step count.
+    const Bytes rung = Rung("LD X1\nOUT Y1\n");
+    std::int32_t steps = 0;
+    Bytes run;
+    ASSERT_EQ(TwoPasses(
+                  [&](void* t, std::int32_t* m) {
+                      return general.ChangeCommonSfcProgToCPURun(generalHandle, const_cast<std::uint8_t*>(rung.data()),
+                                                                 static_cast<std::int32_t>(rung.size()), t, m, 0,
+                                                                 nullptr, &steps);
+                  },
+                  run),
+              0);
+    EXPECT_EQ(steps, 2);
+    std::uint32_t first = 9;
+    ASSERT_TRUE(DecodeProgramPart(run, program, first));
+    EXPECT_EQ(first, 0u);
+}
+
 }  // namespace
 }  // namespace twr::plc

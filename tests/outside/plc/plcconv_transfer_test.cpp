@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -784,6 +785,95 @@ TEST_F(PlcConvTransferTest, SfcProgramToThePlcLayoutAndBack) {
     std::uint32_t first = 9;
     ASSERT_TRUE(DecodeProgramPart(run, program, first));
     EXPECT_EQ(first, 0u);
+}
+
+// Every layout that carries its own lengths, cut at every byte: a code, never a read past the cut
+// (the copy of the cut bytes is a buffer of its own, which the sanitizer build guards).
+TEST_F(PlcConvTransferTest, EveryCutInputGivesACode) {
+    ASSERT_EQ(general.Open(generalHandle, 0x101, 0), 0);
+    const std::int32_t pattern = FindCpuType(DefaultCpuTypes(), 0x101)->tracePattern;
+    const Bytes common = Pcode(ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il"));
+    Bytes plc, part;
+    ASSERT_EQ(ToPlc(common, 0, plc), 0);
+    Program program;
+    ASSERT_TRUE(DecodeProgram(plc, program));
+    part = EncodeProgramPart(program, 0);
+    TraceBlock trace;
+    trace.pattern = static_cast<std::uint16_t>(pattern);
+    trace.header = {1, 2, 3};
+    trace.body = {4, 5, 6, 7};
+    const Bytes comments = {1, 0, 0, 0, 0x10, 0, 5, 0, 0, 0, 3, 0, 'a', 'b', 'c'};
+    std::vector<DeviceComment> area = {{0x10, 5, "abc"}};
+    Bytes areaBytes;
+    ASSERT_TRUE(EncodeComments(0, area, areaBytes));
+    const Bytes request = {1, 0, 0, 0, 0x10, 0, 5, 0, 0, 0, 2, 0, 1, 0, 2, 0};
+    using Convert = std::function<std::int32_t(void*, std::int32_t, std::int32_t*)>;
+    const auto h = generalHandle;
+    struct Case {
+        const char* name;
+        Bytes input;
+        Convert convert;
+    } cases[] = {
+        {"program to common", plc,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUProgToCommon(h, d, n, nullptr, s, nullptr, nullptr, 0, 0, 0, 0, 0, n);
+         }},
+        {"part to common", part,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUProgToCommon(h, d, n, nullptr, s, nullptr, nullptr, 1, 0, 0, 0, 0, n);
+         }},
+        {"SFC program to common", EncodeSfcProgram(program, Bytes(30, 1), 0),
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUSfcProgToCommon(h, d, n, nullptr, s, nullptr, nullptr, 0, 0, 0, 0, 0, n);
+         }},
+        {"common to program", common,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCommonProgToCPU(h, d, n, nullptr, s, nullptr, 0);
+         }},
+        {"parameters to common", EncodeParameters(0, {{kParamWatchdogMs, {1, 2}}, {9, {3}}}),
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUParamToCommon(h, d, n, nullptr, s, 0);
+         }},
+        {"comments to the area", comments,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCommonComtToCPU(h, d, n, nullptr, s, 0);
+         }},
+        {"comment area to common", areaBytes,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUComtToCommon(h, d, n, nullptr, s, 0, 0, 0);
+         }},
+        {"device memory to entries", request,
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             std::int32_t scratch = 0, buffer = 0;
+             return general.ChangeCommonDevmemToCPU(h, d, n, nullptr, nullptr, s, &scratch, &buffer);
+         }},
+        {"trace condition to the PLC", Bytes({4, 0, 9, 9, 2, 0, 1, 2}),
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCommonStraToCPU(h, pattern, d, n, nullptr, s);
+         }},
+        {"trace block to common", EncodeTrace(trace),
+         [&](void* d, std::int32_t n, std::int32_t* s) {
+             return general.ChangeCPUStraToCommon(h, pattern, d, n, nullptr, s);
+         }},
+        {"breakdown history", EncodeBreakdowns({{1, 2, 3, {0x26, 1, 2, 3, 4, 5}}}),
+         [&](void* d, std::int32_t n, std::int32_t* s) { return general.ChangeCPUBreakToCommon(h, d, n, nullptr, s); }},
+        {"error information", EncodeErrorInformation({1, 2, 3, {0x26, 1, 2, 3, 4, 5}}, "text"),
+         [&](void* d, std::int32_t n, std::int32_t* s) { return general.ChangeCPUErrorToCommon(h, d, n, nullptr, s); }},
+    };
+    for (const auto& c : cases) {
+        std::int32_t size = 0;
+        const std::int32_t whole =
+            c.convert(const_cast<std::uint8_t*>(c.input.data()), static_cast<std::int32_t>(c.input.size()), &size);
+        EXPECT_TRUE(whole == 0 || whole == PLC_CONV_UNKNOWN_PARAMETER) << c.name << " " << std::hex << whole;
+        EXPECT_GT(size, 0) << c.name;
+        for (std::size_t cut = 0; cut < c.input.size(); ++cut) {
+            auto piece = std::make_unique<std::uint8_t[]>(cut);  // exactly the cut bytes
+            std::memcpy(piece.get(), c.input.data(), cut);
+            const std::int32_t code = c.convert(piece.get(), static_cast<std::int32_t>(cut), &size);
+            EXPECT_TRUE(code != 0 && code != PLC_CONV_UNKNOWN_PARAMETER && code != PLC_CONV_DEVICE_SKIPPED)
+                << c.name << " cut at " << cut;
+        }
+    }
 }
 
 }  // namespace

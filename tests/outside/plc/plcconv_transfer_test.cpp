@@ -119,6 +119,7 @@ TEST_F(PlcConvTransferTest, ProgramToThePlcLayoutAndBackWholeAndInParts) {
     ASSERT_TRUE(DecodeProgramPart(part, steps, first));
     EXPECT_EQ(first, 5u);
     EXPECT_EQ(ProgramText(steps), "LD T0\nOUT T1 K10\n");
+    EXPECT_EQ(Counted(part).rfind("error", 0), 0u);  // a part is no program the PLC can run alone
     Bytes partCommon, again;
     ASSERT_EQ(ToCommon(part, 1, partCommon), 0);
     EXPECT_EQ(List(Bytes(partCommon)), "LD T0\nOUT T1 K10\n");

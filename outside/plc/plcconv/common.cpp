@@ -1,4 +1,5 @@
 // The converter's instances, the common program layout, the M-code words and the range checks.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -204,6 +205,10 @@ std::int64_t FirstOutsideRange(const void* rangeTable, const Program& program) {
             if (o.value < 0 || o.value >= count) return static_cast<std::int64_t>(i);
         }
     return -1;
+}
+
+std::int32_t ErrorLine(const std::string& error) {
+    return error.rfind("line ", 0) == 0 ? std::atoi(error.c_str() + 5) : 0;
 }
 
 std::uint8_t ListForm(const Program& program) { return FirstUndrawable(program) < 0 ? kFormLadder : kFormList; }

@@ -68,6 +68,9 @@ bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vect
 // unless the header names a step range (a part) or `whole` is false (a run-write's rung).
 bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program, bool whole = true);
 
+// The line a parse error of an instruction list names ("line N: ..."), 0 when it names none.
+std::int32_t ErrorLine(const std::string& error);
+
 // The form an instruction list is kept as: a ladder when the model's ladder can draw it.
 std::uint8_t ListForm(const Program& program);
 // Checks the operands against the caller's range table, noting the step of the first outside it:

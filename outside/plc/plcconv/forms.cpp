@@ -134,7 +134,7 @@ extern "C" int32_t ChangeILToPcode(PLC_H h, PLC_S list, PLC_I listSize, PLC_I ld
     CommonProgram program;
     std::string error;
     if (!ParseProgram(text, program.program, error)) {
-        in->errorOffset = std::atoi(error.c_str() + 5);  // "line N: ..."
+        in->errorOffset = ErrorLine(error);
         return PLC_CONV_INPUT;
     }
     if (const std::int32_t code = CheckRange(*in, rangeTable, program.program)) return code;

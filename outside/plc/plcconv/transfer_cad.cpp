@@ -93,7 +93,7 @@ extern "C" int32_t ChangeCADToTesselData(PLC_H h, PLC_I cadType, PLC_I dataType,
         std::string error;
         if (!ParseProgram(list, common.program, error)) {
             // "line N: ...", counted in the container from its [PROGRAM] line
-            return fail(1 + static_cast<std::size_t>(std::atoi(error.c_str() + 5)), PLC_CONV_INPUT);
+            return fail(1 + static_cast<std::size_t>(ErrorLine(error)), PLC_CONV_INPUT);
         }
         if (const std::int32_t code = CheckRange(*in, rangeTable, common.program)) return code;
         common.form = ListForm(common.program);

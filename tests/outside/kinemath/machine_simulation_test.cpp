@@ -3,6 +3,9 @@
 // the program's binding against results worked out by hand.
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
+#include <unsupported/Eigen/MatrixFunctions>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -346,6 +349,40 @@ TEST_F(SimulationTest, AnIdentifiedRigidModelMovesAsTheTypedRigidMachine) {
     // The analyzer's model gives the motor side only.
     EXPECT_EQ(b.Max(b.ch54, 0, 0.7), 0.0);
     EXPECT_EQ(b.Max(b.ch56, 0, 0.7), 0.0);
+}
+
+// The analyzer's form of the typed machine: the two-mass machine with the current loop's lag,
+// torque reference to motor speed, sampled by the test at 1/9000 s (the matrix exponential of its
+// own continuous model; a rigid-body eigenvalue of exactly 1). Converted to the simulation step it
+// moves as the typed machine does, sample for sample.
+TEST_F(SimulationTest, TheAnalyzersFormOfATwoMassMachineMovesAsTheTypedOne) {
+    const double jm = 1e-4, jl = 4e-4, k = SpringFor(40, 1, 4) * 1e-4;
+    const double c = 2 * 0.1 * std::sqrt(k * jm * jl / (jm + jl)), tc = 1 / (2 * kPi * 2480);
+    // States: motor speed, load speed, shaft twist, motor torque.
+    Eigen::Matrix<double, 5, 5> m = Eigen::Matrix<double, 5, 5>::Zero();
+    m.row(0) << -c / jm, c / jm, -k / jm, 1 / jm, 0;
+    m.row(1) << c / jl, -c / jl, k / jl, 0, 0;
+    m.row(2) << 1, -1, 0, 0, 0;
+    m.row(3) << 0, 0, 0, -1 / tc, 1 / tc;
+    const Eigen::Matrix<double, 5, 5> e = (m / 9000.0).exp();
+    Inputs model = FirstCase();
+    model.Machine(SpringFor(40, 1, 4), 0.1, 1, 4);
+    Inputs typed = model;
+    model.A = kinemath::Matrix(4, 4);
+    model.B = kinemath::Matrix(4, 1);
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 4; ++col) model.A[static_cast<std::size_t>(2 + 4 * r + col)] = e(r, col);
+        model.B[static_cast<std::size_t>(2 + r)] = e(r, 4);
+    }
+    model.C = kinemath::Matrix(1, 4, std::vector<double>{1, 0, 0, 0});
+    model.D = kinemath::Matrix(1, 1);
+    model.machine.assign(11, 0.0);
+    model.machine[7] = jm + jl;
+    const Results a = Simulate(typed), b = Simulate(model);
+    ASSERT_EQ(a.status, KINEMATH_OK);
+    ASSERT_EQ(b.status, KINEMATH_OK);
+    for (std::size_t i = 0; i < a.count; ++i) ASSERT_NEAR(b.ch1[i], a.ch1[i], 1e-6 * kRpm1000) << i;
+    EXPECT_NEAR(b.ch52[b.count - 1], a.ch52[a.count - 1], 2 * kPulse);
 }
 
 TEST_F(SimulationTest, TheAnalyzerModelsFrictionTakesItsShareOfTheTorque) {

@@ -85,7 +85,10 @@ void BM_Rmfc1AgainstTheBareTwoMassPlant(benchmark::State& state) {
     run.machine[1] = 0.1;
     run.machine[2] = run.machine[3] = 1;
     kinemath::TwoMassPlant plant;
-    plant.Configure({1e-4, 1e-4, run.machine[0] * 1e-4, 0.1, 1 / (2 * kPi * 2480)}, kTs);
+    if (plant.Configure({1e-4, 1e-4, run.machine[0] * 1e-4, 0.1, 1 / (2 * kPi * 2480)}, kTs) != KINEMATH_OK) {
+        state.SkipWithError("the plant does not discretise");
+        return;
+    }
     const Eigen::Matrix<double, 5, 5> phi = plant.Phi();
     const Eigen::Matrix<double, 5, 1> gamma = plant.Gamma();
     double sim = 0, bare = 0;

@@ -96,7 +96,7 @@ double ServoLoops::SpeedStep(double speedReference) {
 
 // ---- the plants
 
-void TwoMassPlant::Configure(const TwoMassMachine& m, double period) {
+std::int32_t TwoMassPlant::Configure(const TwoMassMachine& m, double period) {
     const double jm = m.motorInertia, jl = m.loadInertia;
     const bool load = jl > 0;
     spring_ = load ? m.spring : 0.0;
@@ -131,6 +131,7 @@ void TwoMassPlant::Configure(const TwoMassMachine& m, double period) {
         if (!load) c.B(3) = 1 / jm;
     }
     const StateSpace d = ZeroOrderHold(c, period);
+    if (!d.A.allFinite() || !d.B.allFinite()) return KINEMATH_NUMERICAL_FAILURE;
     phi_ = d.A;
     gamma_ = d.B;
     if (!lag_) {
@@ -138,6 +139,7 @@ void TwoMassPlant::Configure(const TwoMassMachine& m, double period) {
         gamma_(4) = 0;
     }
     Reset();
+    return KINEMATH_OK;
 }
 
 namespace {
@@ -263,6 +265,8 @@ constexpr long kModelMaxOrder = 150;
 constexpr double kTotalTimeTolerance = 1e-6;
 // The longest step (s).
 constexpr double kMaxStep = 1.0;
+// The finest encoder: 2^32 pulses a revolution.
+constexpr double kMaxPulsesPerRev = 4294967296.0;
 
 bool Finite(double v) { return std::isfinite(v); }
 bool AtLeast0(double v) { return std::isfinite(v) && v >= 0; }
@@ -305,7 +309,7 @@ std::int32_t RunSimulation(const SimulationRecords& in, const SimulationModel* m
     const double* gains = in.gains;
     const double* consts = in.consts;
     if (!(Above0(in.ts) && in.ts <= kMaxStep) || !AtLeast0(in.totalTime) ||
-        !(Finite(in.pulsesPerRev) && in.pulsesPerRev >= 1))
+        !(Finite(in.pulsesPerRev) && in.pulsesPerRev >= 1 && in.pulsesPerRev <= kMaxPulsesPerRev))
         return KINEMATH_OUT_OF_RANGE;
     if (!Above0(motor[0]) || !AtLeast0(motor[5]) || !Above0(motor[6])) return KINEMATH_OUT_OF_RANGE;
     for (int i = 1; i <= 4; ++i)
@@ -369,7 +373,7 @@ std::int32_t RunSimulation(const SimulationRecords& in, const SimulationModel* m
         m.dampingRatio = machine[1];
         m.currentTc = servo::LagTimeConstant(consts[0] * 1000.0);
         TwoMassPlant plant;
-        plant.Configure(m, in.ts);
+        if (const auto s = plant.Configure(m, in.ts)) return s;
         computed = Simulate(profile, servo, plant, samples, out);
     }
     info[0] = in.ts;

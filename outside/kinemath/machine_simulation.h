@@ -115,7 +115,8 @@ public:
     using Matrix = Eigen::Matrix<double, N, N>;
     using Vector = Eigen::Matrix<double, N, 1>;
 
-    void Configure(const TwoMassMachine& m, double period);
+    // 4 when the discretisation is not finite (a machine far too stiff for its inertias).
+    std::int32_t Configure(const TwoMassMachine& m, double period);
     void Reset() { x_.setZero(); }
     void Step(double torqueRef) { x_ = phi_ * x_ + gamma_ * torqueRef; }
     double MotorAngle() const { return x_[0]; }

@@ -56,7 +56,7 @@ TEST(SimulationCore, SpeedLoopOnARigidMotorIsAFirstOrderLagOfOneOverWv) {
     ::kinemath::ServoLoops loops;
     loops.Configure(BareLoops(200, 0, 0));
     ::kinemath::TwoMassPlant plant;
-    plant.Configure({1e-4, 0, 0, 0, 0}, kTs);
+    ASSERT_EQ(plant.Configure({1e-4, 0, 0, 0, 0}, kTs), KINEMATH_OK);
     const double step = 50.0;  // rad/s
     std::vector<double> speed;
     for (int n = 0; n <= 200; ++n) {
@@ -481,6 +481,7 @@ TEST_F(SimulationTest, RefusedRunsAnswerTheirStatusAndWriteNothing) {
         {"a negative gain", [](Inputs& in) { in.gains[1] = -1; }, KINEMATH_OUT_OF_RANGE},
         {"a negative delay", [](Inputs& in) { in.consts[2] = -1; }, KINEMATH_OUT_OF_RANGE},
         {"no pulses", [](Inputs& in) { in.pulsesPerRev = 0; }, KINEMATH_OUT_OF_RANGE},
+        {"more pulses than an encoder has", [](Inputs& in) { in.pulsesPerRev = 1e300; }, KINEMATH_OUT_OF_RANGE},
         {"model: no total inertia",
          [](Inputs& in) {
              in.RigidModel(2e-4, 0);

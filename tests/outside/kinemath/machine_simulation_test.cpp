@@ -167,6 +167,9 @@ struct Results {
     std::vector<std::vector<double>*> All() {
         return {&ch1, &ch2, &ch3, &ch4, &ch51, &ch52, &ch54, &ch55, &ch56, &aux};
     }
+    std::vector<const std::vector<double>*> All() const {
+        return {&ch1, &ch2, &ch3, &ch4, &ch51, &ch52, &ch54, &ch55, &ch56, &aux};
+    }
     std::size_t At(double t) const { return static_cast<std::size_t>(std::lround(t / kTs)); }
     // Largest absolute value of a signal over [from, to] s.
     double Max(const std::vector<double>& v, double from, double to) const {
@@ -223,7 +226,7 @@ TEST_F(SimulationTest, OneMoveOnATwoMassMachineMeetsTheClosedForms) {
     EXPECT_NEAR(r.ch52[last], r.ch51[last] - r.aux[last], kPulse);
     EXPECT_NEAR(r.ch2[last], r.ch51[last] - r.ch52[last], 1e-12);
     // Nothing beyond the samples of the run is written.
-    for (auto* a : const_cast<Results&>(r).All()) EXPECT_EQ((*a)[r.count], kSentinel);
+    for (const auto* a : r.All()) EXPECT_EQ((*a)[r.count], kSentinel);
 }
 
 TEST_F(SimulationTest, AReverseMoveIsTheMirrorImage) {
@@ -434,8 +437,7 @@ TEST_F(SimulationTest, ADivergingLoopKeepsItsSamplesUpToTheDivergence) {
         ASSERT_TRUE(std::isfinite(r.ch1[i]) && std::abs(r.ch1[i]) <= 1e5) << i;
         ASSERT_NEAR(r.ch51[i], 0.5 * 1047.197551 * std::pow(i * kTs, 2), 1e-9) << i;  // the ramp's command
     }
-    const Results& x = r;
-    for (auto* a : const_cast<Results&>(x).All()) {
+    for (const auto* a : r.All()) {
         for (std::size_t i = r.count; i < 6364; ++i) ASSERT_EQ((*a)[i], 0.0) << i;
         EXPECT_EQ((*a)[6364], kSentinel);
     }

@@ -1,6 +1,8 @@
 #include "plc_middleware/module_state.h"
 
+#include "platform/installation/installation.h"
 #include "platform/state/state_resets.h"
+#include "plc_middleware/array_allocator.h"
 #include "plc_middleware/user_counts.h"
 
 namespace twr::plcmw {
@@ -10,7 +12,10 @@ PlcMiddlewareState& ModuleState() {
     return state;
 }
 
-void ModuleStart() { CreateCommLibrary(); }
+void ModuleStart() {
+    ModuleState().codePage = install::InstallationCodePage();
+    CreateCommLibrary();
+}
 
 void ModuleExit() {
     DeleteCommLibrary();
@@ -20,6 +25,7 @@ void ModuleExit() {
 void ResetFolderState() {
     ModuleExit();
     ModuleState() = {};
+    FailAllocationAt(0);
 }
 
 }  // namespace twr::plcmw

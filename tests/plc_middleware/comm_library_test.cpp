@@ -12,7 +12,9 @@
 #include "outside/plc/abi/plc_twins.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "platform/com/com.h"
 #include "plc_middleware/module_state.h"
+#include "plc_middleware/record_copies.h"
 #include "plc_middleware/result_codes.h"
 #include "plc_middleware_fixture.h"
 
@@ -180,20 +182,24 @@ TEST_F(CommLibraryTest, ASessionToTheSimulatedPlcThroughTheBinder) {
     ASSERT_EQ(CommLibrary->ObjectNew(&handle), 0);
     ASSERT_NE(handle, 0u);
 
-    const std::string host = "127.0.0.1:" + std::to_string(plc->Port());
-    PlcOpenRecord record{};
-    record.length = sizeof record;
-    record.lCpuType = 0x41;
-    record.lProtocolType = plc::kNetworkProtocolType;
-    record.lTimeOut = 2000;
-    record.hostAddress = PlcTwinRefPut(host.c_str());
-    EXPECT_EQ(CommLibrary->Open(handle, &record), 0);
+    // The client's network open record, copied into the library's layout.
+    const std::u16string host = u"127.0.0.1:" + com::Utf8ToUtf16(std::to_string(plc->Port()));
+    tagSTIECMOPEN open{};
+    open.lCpuType = 0x41;
+    open.lProtocolType = plc::kNetworkProtocolType;
+    open.lTimeOut = 2000;
+    open.lpcwszHostAddress = host.c_str();
+    LibraryOpenRecord record;
+    ASSERT_EQ(OpenRecordToLibrary(open, record), 1);
+    EXPECT_EQ(CommLibrary->Open(handle, record.Get()), 0);
+    EXPECT_NE(record.Record().deviceRangeTable, 0u);  // the PLC's range table, kept until Close
     EXPECT_EQ(CommLibrary->Close(handle), 0);
     // The library's own codes come back unchanged: another CPU type, no session.
-    record.lCpuType = 0x201;
-    EXPECT_EQ(CommLibrary->Open(handle, &record), PLC_COMM_CPU_MISMATCH);
+    open.lCpuType = 0x201;
+    ASSERT_EQ(OpenRecordToLibrary(open, record), 1);
+    EXPECT_EQ(CommLibrary->Open(handle, record.Get()), PLC_COMM_CPU_MISMATCH);
     EXPECT_EQ(CommLibrary->Close(handle), PLC_COMM_NOT_OPEN);
-    PlcTwinRefDrop(record.hostAddress);
+    record.Release();
     EXPECT_EQ(CommLibrary->ObjectDelete(handle), 0);
 }
 

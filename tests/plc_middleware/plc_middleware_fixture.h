@@ -28,6 +28,7 @@ public:
         clear_ = reinterpret_cast<void (*)()>(Symbol("PlcRecordingClear"));
         setResult_ = reinterpret_cast<void (*)(std::int32_t)>(Symbol("PlcRecordingSetResult"));
         setHandle_ = reinterpret_cast<void (*)(std::uint32_t)>(Symbol("PlcRecordingSetHandle"));
+        setShape_ = reinterpret_cast<void (*)(const char*, int, int)>(Symbol("PlcRecordingSetShape"));
         Clear();
     }
     ~Recording() {
@@ -39,6 +40,10 @@ public:
     }
     void SetResult(std::int32_t code) { setResult_(code); }
     void SetHandle(std::uint32_t handle) { setHandle_(handle); }
+    // Argument `index` (0 the handle) of `entry` recorded as the text it points at.
+    void RecordText(const char* entry, int index) { setShape_(entry, index, -1); }
+    // ... or as the `count` bytes it points at.
+    void RecordBytes(const char* entry, int index, int count) { setShape_(entry, index, count); }
 
 private:
     void* Symbol(const char* name) { return module_ ? dlsym(module_, name) : nullptr; }
@@ -47,6 +52,7 @@ private:
     void (*clear_)() = nullptr;
     void (*setResult_)(std::int32_t) = nullptr;
     void (*setHandle_)(std::uint32_t) = nullptr;
+    void (*setShape_)(const char*, int, int) = nullptr;
 };
 
 class PlcMiddlewareTest : public twr::test::TwrFixture {

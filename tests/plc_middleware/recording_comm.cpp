@@ -1,9 +1,12 @@
 // A recording stand-in for the communication library, for the binder's tests: it exports every
 // entry of the library's table under its name except GeneralControllerDataSendReceive (so a
 // library that lacks an entry can be shown), and records each call as a line "Name(arg,...)".
-// Every entry answers the result the test set; ObjectNew answers the handle the test set.
+// Every entry answers the result the test set; ObjectNew answers the handle the test set. An
+// argument the test gave a shape is recorded as the text or the bytes it points at, as they
+// were at the call.
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -19,6 +22,9 @@ std::mutex lock;
 std::string calls;
 std::int32_t result = 0;
 std::uint32_t handle = 0x51;
+// How an argument word of an entry is recorded: -1 as the ANSI text it points at, n > 0 as the n
+// bytes it points at (hex); otherwise as its value.
+std::map<std::string, std::map<int, int>> shapes;
 
 template <typename F>
 struct ArgsOf;
@@ -30,13 +36,29 @@ template <typename F, std::size_t I>
 using ArgOf = std::tuple_element_t<I, typename ArgsOf<F>::type>;
 
 template <typename T>
-std::string Text(const T& value) {
+std::string Text(const char* name, int index, const T& value) {
     char buffer[48];
     if constexpr (std::is_same_v<T, PlcTransientPath>) {
         std::snprintf(buffer, sizeof buffer, "path%u", static_cast<unsigned>(value.kind));
-    } else if constexpr (std::is_pointer_v<T>) {
-        if (value == nullptr) return "null";
-        std::snprintf(buffer, sizeof buffer, "%p", static_cast<const void*>(value));
+    } else if constexpr (std::is_pointer_v<T> || std::is_same_v<T, PLC_X>) {
+        const void* p = reinterpret_cast<const void*>(value);
+        const auto entry = shapes.find(name);
+        const int shape = entry == shapes.end() || !entry->second.count(index) ? 0 : entry->second.at(index);
+        if (p == nullptr && (shape != 0 || std::is_pointer_v<T>)) return "null";
+        if (shape == -1) return "\"" + std::string(static_cast<const char*>(p)) + "\"";
+        if (shape > 0) {
+            std::string hex;
+            for (int i = 0; i < shape; ++i) {
+                std::snprintf(buffer, sizeof buffer, "%02x", static_cast<const unsigned char*>(p)[i]);
+                hex += buffer;
+            }
+            return hex;
+        }
+        if constexpr (std::is_same_v<T, PLC_X>) {
+            std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%p", p);
+        }
     } else {
         std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
     }
@@ -45,13 +67,13 @@ std::string Text(const T& value) {
 
 template <typename... A>
 std::int32_t Record(const char* name, const A&... args) {
+    std::lock_guard<std::mutex> guard(lock);
     std::string line = name;
     line += '(';
-    bool first = true;
-    (void)first;
-    ((line += (first ? "" : ","), line += Text(args), first = false), ...);
+    int index = 0;
+    (void)index;
+    ((line += (index == 0 ? "" : ","), line += Text(name, index, args), ++index), ...);
     line += ")\n";
-    std::lock_guard<std::mutex> guard(lock);
     calls += line;
     return result;
 }
@@ -70,6 +92,12 @@ REC_EXPORT void PlcRecordingClear() {
     calls.clear();
     result = 0;
     handle = 0x51;
+    shapes.clear();
+}
+// Argument `index` (0: the handle) of `entry` is recorded as a text (bytes -1) or as `bytes` bytes.
+REC_EXPORT void PlcRecordingSetShape(const char* entry, int index, int bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    shapes[entry][index] = bytes;
 }
 REC_EXPORT void PlcRecordingSetResult(std::int32_t code) {
     std::lock_guard<std::mutex> guard(lock);

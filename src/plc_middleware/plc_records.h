@@ -96,6 +96,203 @@ struct tagSTITCVALUE {
     SHORT sTCKind, sTCNo, sTCValue;
 };
 
+struct tagSTIOFFLINETESTSTATUS {
+    USHORT wStatus;
+    USHORT wDeviceXSize;
+    USHORT wDeviceYSize;
+    USHORT* lpwDeviceNo;  // wDeviceXSize + wDeviceYSize values, task memory
+};
+
+struct tagSTIPARTSRUNSTATUS {
+    LONG lFlag;
+    LONG lBreakFactor;
+    LPWSTR wFileName;  // returned, task memory
+    LONG lBreakStepNo;
+    LONG lRestLoop;
+};
+
+struct tagSTIFILELIST {
+    USHORT wFileType;
+    LPWSTR wFileName;
+    BYTE cAttribute;
+    USHORT wLastTime;
+    USHORT wLastDay;
+    LONG lFileSize;
+    LPWSTR wTitleData;
+};
+
+struct tagSTIFILELIST2 {
+    USHORT wFileType;
+    LPWSTR wFileName;
+    LPWSTR lpwszExtra;
+    BYTE cAttribute;
+    USHORT wLastTime;
+    USHORT wLastDay;
+    LONG lFileSize;
+    LPWSTR wTitleData;
+};
+
+struct tagSTICOMMONHEADER {
+    LPWSTR wTitle;
+    LONG lCpuType;
+    LONG lProgramType;
+};
+
+struct tagSTIPROGRAMINFORMATION {
+    LPWSTR wProgramName;
+    BYTE cAttribute;
+    USHORT wInformationBit;
+    BYTE cProgramType;
+    BYTE cData[7];
+};
+
+struct tagSTIEDBOPEN {
+    LPWSTR lpcwszFolder;
+    LONG lEngineType;
+    LPWSTR lpcwszProjectName;
+    LONG lCreateFlag;
+    LPWSTR lpcwszTitle;
+    LONG lCpuType;
+};
+
+struct tagSTIINFORMATION {
+    LONG lCpuType;
+    LPWSTR lpwszTitle;
+};
+
+struct tagSTIINSTRUCTIONLIST {
+    BYTE lpcName[32];
+    BYTE ucDeviceCount;
+    BYTE ucPcode;
+    BYTE ucPcodeDetail;
+    BYTE ucCondition;
+    USHORT usDevicePosition;
+};
+
+struct tagSTICHAMDAT {
+    BYTE ucBranch;
+    BYTE ucCirCode;
+    USHORT usMcode;
+    USHORT usChamOff;
+    USHORT usChamStep;
+};
+
+struct tagSTISFCCHAMDAT {
+    BYTE cChamClass;
+    USHORT wChamStatus;
+};
+struct tagSTISFCSTEPDAT {
+    BYTE cStepFlag;
+    USHORT wSubNumber;
+    USHORT wActSeqSize;
+    USHORT wActSeqOff;
+};
+struct tagSTISFCTRANDAT {
+    BYTE cTranFlag;
+    USHORT wCondSeqSize;
+    USHORT wCondSeqOff;
+};
+struct tagSTISFCLDDAT {
+    SHORT sLadSize;
+    BYTE* lpcLadData;  // sLadSize bytes
+};
+
+struct tagSTIRUNWRITEBLOCKS {
+    tagSTISTEPNAME stStepName;
+    LONG lOffsetStep;
+    LONG lPreSize;
+    BYTE* lpcPreCode;  // lPreSize bytes
+    LONG lChgSize;
+    BYTE* lpcChgCode;  // lChgSize bytes
+};
+
+struct tagSTITCSETVALUENAME {
+    tagSTISTEPNAME stIStepName;
+    LONG lOffsetStep;
+    BYTE* lpcPreTCCode;  // lPreSize bytes
+    LONG lPreSize;
+    BYTE* lpcChgTCCode;  // lChgSize bytes
+    LONG lChgSize;
+};
+
+// The telephone line set-up records (SetupTEL, GetTELStatus) and the call-back record.
+struct tagSTITELSTATUS {
+    USHORT wDisconnectTime;
+    BYTE cDeviceKind;
+    USHORT wDeviceValue;
+    LPWSTR lpwszStatusDevice;
+    BYTE cTelKind;
+    BYTE cRedialTimes;
+    BYTE cRedialInterval;
+    BYTE cChangeNumber;
+    LPWSTR lpwszATCommand;
+    LPWSTR lpwszPassword;
+};
+struct tagSTITELNUMBER {
+    BYTE cDataKind;
+    LPWSTR wTelNumber;
+    BYTE cOutSideNumber;
+};
+struct tagSTITELCOMMONINF {
+    tagSTITELNUMBER stIMasterTelNumber[2];
+    LPWSTR lpwszTriggerDevice;
+    USHORT wTriggerCondition;
+    USHORT wTriggerValue;
+    LPWSTR lpwszRecordDevice;
+};
+struct tagSTITELENTRYMESINF {
+    BYTE cWaitingTime;
+    LPWSTR wMessage;
+    BYTE cMessageLength;
+};
+struct tagSTITELCPUMESINF {
+    BYTE cWainingTime;
+    LPWSTR lpwszMessageDevice;
+    USHORT wDeviceSize;
+};
+struct tagSTICALLBACKINF {
+    USHORT wCallBack;
+    USHORT wDisconnectTime;
+    USHORT wDelayTime;
+    LPWSTR wTelNumber;
+};
+
+// Records of the later interfaces, named after the operations that use them.
+struct tagSTIDEVICEOPERATION {
+    LPWSTR lpwszText1;
+    USHORT wValue1;
+    LONG lValue2;
+    LPWSTR lpwszText2;
+    BYTE cValue3;
+    BYTE cValue4;
+    BYTE cData[8];
+};
+struct tagSTICPULISTONETHER {
+    BYTE cData1[4];
+    BYTE cData2[4];
+    BYTE cData3[6];
+    LPWSTR lpwszText1;
+    LPWSTR lpwszText2;
+    LPWSTR lpwszText3;
+};
+struct tagSTIDRIVECAPACITYINFORMATION {
+    USHORT wValue1, wValue2, wValue3;
+    LONG lValue4, lValue5;
+};
+struct tagSTIDRIVEINFORMATIONLARGESIZE {
+    LONGLONG llValue1;
+    LONGLONG llValue2;
+};
+struct tagSTIDATALOGGINGFILE {
+    LPWSTR lpwszFileName;
+    LONG lSize;
+    BYTE* lpcData;  // lSize bytes
+};
+struct tagSTIACCESSPROCEDURERESULT {
+    USHORT wValue1;
+    USHORT wValue2;
+};
+
 static_assert(sizeof(tagSTIDEVICESET) == 4);
 static_assert(sizeof(tagSTIDEVNAME) == 6);
 static_assert(sizeof(tagSTIEDEVNAME) == 10);

@@ -19,6 +19,8 @@
 //   clock stepped|real | step MS
 //   line                       the line settings the inverter heard last, and its own
 //   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
+//   terminal COMMAND ...       (invsim serve --terminal N) a scenario of the operator terminal in
+//                              front of the inverters (outside/terminal/README.md lists them)
 #pragma once
 #include <functional>
 #include <string>

@@ -151,6 +151,18 @@ void SerialAttachment::Run() {
     }
 }
 
+void SerialAttachment::Relay(std::string_view frame) {
+    std::lock_guard lock(mutex_);
+    for (const auto& inverter : inverters_) inverter->relay.Feed(frame, inverter->model.Line());
+}
+
+std::string SerialAttachment::TakeRelayAnswers() {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const auto& inverter : inverters_) out += inverter->relay.TakeDue();
+    return out;
+}
+
 std::string SerialAttachment::Control(const std::string& line) {
     std::vector<std::string> words = Words(line);
     int station = -1;

@@ -1,26 +1,28 @@
-#include "outside/invsim/usb_loopback.h"
+#include "outside/usbkit/stream_device.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-namespace twr::invsim {
+namespace twr::usbkit {
 
-bool UsbLoopback::Start(std::string* error) {
-    provider_.onTransfer = [this](const usbkit::BusTransfer& t) { OnTransfer(t); };
+bool StreamDevice::Start(std::string* error) {
+    if (started_) return true;
+    provider_.onTransfer = [this](const BusTransfer& t) { OnTransfer(t); };
     provider_.onCancel = [this](std::uint32_t id) {
         std::lock_guard lock(mutex_);
-        waitingIn_.erase(std::remove_if(waitingIn_.begin(), waitingIn_.end(),
-                                        [&](const usbkit::BusTransfer& t) { return t.id == id; }),
-                         waitingIn_.end());
+        waitingIn_.erase(
+            std::remove_if(waitingIn_.begin(), waitingIn_.end(), [&](const BusTransfer& t) { return t.id == id; }),
+            waitingIn_.end());
     };
-    // A bus started together with the inverter may take a moment to answer.
+    // A bus started together with the device's program may take a moment to answer.
     bool connected = false;
     for (int attempt = 0; attempt < 30 && !connected; ++attempt) {
         connected = provider_.Connect(error);
         if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!connected) return false;
+    started_ = true;
     if (!Plug()) {
         if (error) *error = "the simulated USB bus refused the device";
         return false;
@@ -28,7 +30,14 @@ bool UsbLoopback::Start(std::string* error) {
     return true;
 }
 
-bool UsbLoopback::Plug() {
+void StreamDevice::Stop() {
+    if (!started_) return;
+    Unplug();
+    provider_.Disconnect();
+    started_ = false;
+}
+
+bool StreamDevice::Plug() {
     {
         // Emptied before the device is on the bus: its first transfer may come before Plug returns.
         std::lock_guard lock(mutex_);
@@ -42,7 +51,7 @@ bool UsbLoopback::Plug() {
     return true;
 }
 
-bool UsbLoopback::Unplug() {
+bool StreamDevice::Unplug() {
     std::uint32_t uid;
     {
         std::lock_guard lock(mutex_);
@@ -54,34 +63,41 @@ bool UsbLoopback::Unplug() {
     return uid == 0 || provider_.Unplug(uid);
 }
 
-std::uint32_t UsbLoopback::UniqueId() {
+std::uint32_t StreamDevice::UniqueId() {
     std::lock_guard lock(mutex_);
     return uid_;
 }
 
-void UsbLoopback::OnTransfer(const usbkit::BusTransfer& t) {
+void StreamDevice::Put(const std::string& bytes) {
     std::lock_guard lock(mutex_);
-    if (t.direction == usbkit::kTransferOut) {
-        buffer_ += t.data;
-        provider_.Complete(t.id, usbkit::kStatusOk, {}, static_cast<std::uint32_t>(t.data.size()));
-    } else {
-        waitingIn_.push_back(t);
-    }
+    if (uid_ == 0) return;
+    buffer_ += bytes;
     Serve();
 }
 
-void UsbLoopback::Serve() {
+void StreamDevice::OnTransfer(const BusTransfer& t) {
+    if (t.direction == kTransferOut) {
+        provider_.Complete(t.id, kStatusOk, {}, static_cast<std::uint32_t>(t.data.size()));
+        if (onReceived && !t.data.empty()) onReceived(t.data);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    waitingIn_.push_back(t);
+    Serve();
+}
+
+void StreamDevice::Serve() {
     while (!waitingIn_.empty() && !buffer_.empty()) {
-        const usbkit::BusTransfer t = waitingIn_.front();
+        const BusTransfer t = waitingIn_.front();
         waitingIn_.pop_front();
         const std::size_t n = std::min<std::size_t>(t.length, buffer_.size());
         if (n == 0) {
-            provider_.Complete(t.id, usbkit::kStatusOk, {}, 0);
+            provider_.Complete(t.id, kStatusOk, {}, 0);
             continue;
         }
-        provider_.Complete(t.id, usbkit::kStatusOk, buffer_.substr(0, n));
+        provider_.Complete(t.id, kStatusOk, buffer_.substr(0, n));
         buffer_.erase(0, n);
     }
 }
 
-}  // namespace twr::invsim
+}  // namespace twr::usbkit

@@ -172,6 +172,12 @@ std::string SerialAttachment::Control(const std::string& line) {
         station = static_cast<int>(s);
         words.erase(words.begin());
     }
+    // "relay" first: the faults and the log of the responder that answers the relay.
+    bool relay = false;
+    if (!words.empty() && words[0] == "relay") {
+        relay = true;
+        words.erase(words.begin());
+    }
     if (words.empty()) return "error no command";
     if (words[0] == "drop" || words[0] == "restore") {
         SetLineDropped(words[0] == "drop");
@@ -190,12 +196,12 @@ std::string SerialAttachment::Control(const std::string& line) {
     std::lock_guard lock(mutex_);
     Inverter* inverter = Find(station);
     if (inverter == nullptr) return "error no inverter at that station";
-    return Execute(*inverter, words);
+    return Execute(*inverter, words, relay);
 }
 
-std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w) {
+std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w, bool relay) {
     InverterModel& m = inverter.model;
-    LinkResponder& r = inverter.responder;
+    LinkResponder& r = relay ? inverter.relay : inverter.responder;
     const std::string& c = w[0];
     const std::size_t n = w.size();
     long a = 0, b = 0;

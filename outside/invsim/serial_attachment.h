@@ -67,7 +67,7 @@ private:
     };
     Inverter* Find(int station);
     void Run();
-    std::string Execute(Inverter& inverter, const std::vector<std::string>& words);
+    std::string Execute(Inverter& inverter, const std::vector<std::string>& words, bool relay = false);
 
     std::vector<std::unique_ptr<Inverter>> inverters_;
     int master_ = -1;

@@ -183,11 +183,10 @@ void SimulatedTerminal::OnFrame(Side side, const std::string& frame) {
         std::lock_guard lock(mutex_);
         s = scenarios_;
     }
-    if (s.silent) return;
     if (const auto speed = ParseSpeedFrame(frame)) {
         ++speedFrames_;
         const long rate = RateOfBaudCode(*speed & 0x0F);
-        if (side == Side::Serial && rate == 0) return;  // no line speed of the terminal's
+        if (s.silent || (side == Side::Serial && rate == 0)) return;  // no line speed of the terminal's
         const auto status = static_cast<std::uint8_t>((*speed & 0xF0) | (s.statusNibble & 0x0F));
         std::string answer = Stuff(SpeedAnswer(status));
         {
@@ -205,6 +204,7 @@ void SimulatedTerminal::OnFrame(Side side, const std::string& frame) {
         return;
     }
     ++requests_;
+    if (s.silent) return;
     lastSide_ = side;
     lastSequence_ = request->sequence;
     queued_.push_back({side, request->sequence, request->payload});

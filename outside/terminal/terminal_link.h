@@ -74,15 +74,16 @@ TWR_COM_INTERFACE(ITerminalLinkControl, IUnknown, "{65012D7F-137C-4D64-8393-938D
 
 // The I/O interface: 6th open a serial port, 7th open the USB port, 9th send, 10th receive, 11th
 // set the receive time-out.
-#define ITerminalLinkIo_METHODS(M)                                                                       \
-    M(Reserved1, ())                                                                                     \
-    M(Reserved2, ())                                                                                     \
-    M(Reserved3, ())                                                                                     \
-    M(Reserved4, ())                                                                                     \
-    M(Reserved5, ()) M(OpenSerial, (LONG series, LONG port, LONG baudRate, LONG constant, LONG * error)) \
-        M(OpenUsb, (LONG series, LONG constant, LONG * error)) M(Reserved8, ())                          \
-            M(Send, (LONG count, const BYTE* bytes, LONG* error))                                        \
-                M(Receive, (LONG capacity, LONG * count, BYTE * buffer, LONG * error))                   \
+#define ITerminalLinkIo_METHODS(M)                                                      \
+    M(Reserved1, ())                                                                    \
+    M(Reserved2, ())                                                                    \
+    M(Reserved3, ())                                                                    \
+    M(Reserved4, ())                                                                    \
+    M(Reserved5, ())                                                                    \
+    M(OpenSerial, (LONG series, LONG port, LONG baudRate, LONG constant, LONG * error)) \
+        M(OpenUsb, (LONG series, LONG constant, LONG * error)) M(Reserved8, ())         \
+            M(Send, (LONG count, const BYTE* bytes, LONG* error))                       \
+                M(Receive, (LONG capacity, LONG * count, BYTE * buffer, LONG * error))  \
                     M(SetReceiveTimeout, (LONG milliseconds, LONG * value))
 TWR_COM_INTERFACE(ITerminalLinkIo, IUnknown, "{77BEC1EE-5BC2-4146-85BB-B06DBE8F9982}", ITerminalLinkIo_METHODS)
 

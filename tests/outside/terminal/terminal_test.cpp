@@ -2,12 +2,6 @@
 // the simulated operator terminal on a pseudo-terminal mapped as COM port 3 and on the simulated
 // USB bus (usbbus started in the test's folder), relaying to a simulated inverter (station 0); and
 // once the whole path with the simulated inverter as a program of its own.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,21 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/invsim/description.h"
 #include "outside/invsim/link_responder.h"
-#include "outside/invsim/serial_attachment.h"
-#include "outside/invsim/terminal_attachment.h"
+#include "outside/terminal/terminal_fixture.h"
 #include "outside/terminal/terminal_frame.h"
 #include "outside/terminal/terminal_link.h"
-#include "outside/usbkit/bus_link.h"
-#include "outside/usbkit/kit.h"
-#include "platform/com/com.h"
 #include "platform/com/com_ptr.h"
-#include "platform/installation/installation.h"
-#include "platform/registry/registry.h"
-#include "support/twr_fixture.h"
-
-extern char** environ;
 
 namespace twr::terminal {
 namespace {
@@ -78,67 +62,13 @@ std::uint16_t Word(const std::string& f, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(f[at]) | (static_cast<unsigned char>(f[at + 1]) << 8));
 }
 
-pid_t Spawn(const std::string& program, std::vector<std::string> args, const std::string& out = {}) {
-    args.insert(args.begin(), (test::BuildDir() / "bin" / program).string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started ? pid : 0;
-}
-
-void End(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = 0;
-}
-
-class TerminalLinkTest : public test::TwrFixture {
+class TerminalLinkTest : public test::TerminalFixture {
 protected:
-    void SetUp() override {
-        test::TwrFixture::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const test::ProgramResult registered =
-            test::RunProgram(test::BuildDir() / "bin" / "regsvr",
-                             {"-s", (test::BuildDir() / "lib" / "libTerminalLinkObject.so").string()});
-        ASSERT_EQ(registered.exitCode, 0) << registered.err;
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, usbkit::KitKey, usbkit::KitBackendValue, "simulated"), 0);
-        const std::string busPath = usbkit::BusSocketPath();
-        unlink(busPath.c_str());
-        bus = Spawn("usbbus", {});
-        ASSERT_GT(bus, 0);
-        for (int k = 0; k < 250 && access(busPath.c_str(), F_OK) != 0; ++k) std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(access(busPath.c_str(), F_OK), 0) << "usbbus did not start";
-    }
     void TearDown() override {
         io.Reset();
         control.Reset();
-        terminal.reset();
-        line.reset();
-        End(invsim);
-        End(bus);
-        CoUninitialize();
-        test::TwrFixture::TearDown();
-    }
-
-    // The inverter at station 0 and the terminal in front of it, hearing first at `rate`, its
-    // serial side mapped as COM port 3.
-    void Attach(long rate = 19200) {
-        line = std::make_unique<invsim::SerialAttachment>();
-        line->Add(invsim::LoadInverterDescription(invsim::SourceInverterDescriptionDir() + "/small.json"), 0);
-        ASSERT_TRUE(line->Start());
-        terminal = std::make_unique<invsim::TerminalAttachment>(*line);
-        std::string error;
-        ASSERT_TRUE(terminal->Start(rate, true, &error)) << error;
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice3",
-                                 terminal->DevicePath()),
-                  0);
+        test::EndProgram(invsim);
+        test::TerminalFixture::TearDown();
     }
     void Create() {
         ASSERT_EQ(CoCreateInstance(CLSID_TerminalLinkObject, nullptr, CLSCTX_INPROC_SERVER, ITerminalLinkControl::kIid,
@@ -222,11 +152,7 @@ protected:
         EXPECT_EQ(Send(Stuff(RequestFrame(sequence, payload))), S_OK);
         return Unstuffed(ReceiveFrame());
     }
-    std::string Ctl(const std::string& command) { return terminal->Control(command); }
-
-    pid_t bus = 0, invsim = 0;
-    std::unique_ptr<invsim::SerialAttachment> line;
-    std::unique_ptr<invsim::TerminalAttachment> terminal;
+    pid_t invsim = 0;
     com::ComPtr<ITerminalLinkControl> control;
     com::ComPtr<ITerminalLinkIo> io;
 };
@@ -510,10 +436,11 @@ TEST_F(TerminalLinkTest, TheUsbOpenFindsNoDeviceWhenTheTerminalIsUnplugged) {
 // through its control: the whole way a person takes with scripts/run.
 TEST_F(TerminalLinkTest, TheInverterProgramsTerminalAnswersOverSerialAndUsbAndTakesScenarios) {
     const std::string out = (tempDir / "invsim.out").string();
-    invsim = Spawn("invsim",
-                   {"serve", "--description", invsim::SourceInverterDescriptionDir() + "/small.json", "--station", "0",
-                    "--port", "5", "--usb", "--terminal", "3", "--terminal-speed", "9600", "--name", "term"},
-                   out);
+    invsim = test::SpawnProgram(
+        "invsim",
+        {"serve", "--description", invsim::SourceInverterDescriptionDir() + "/small.json", "--station", "0", "--port",
+         "5", "--usb", "--terminal", "3", "--terminal-speed", "9600", "--name", "term"},
+        out);
     ASSERT_GT(invsim, 0);
     for (int k = 0; k < 250; ++k) {
         std::ifstream in(out);

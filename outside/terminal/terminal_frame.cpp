@@ -36,17 +36,35 @@ std::string FrameSum(std::string_view bytes) {
     return text;
 }
 
+namespace {
+// The doubled range of a frame of `length` bytes by its first byte, as positions [first, last].
+std::pair<std::ptrdiff_t, std::ptrdiff_t> DoubledRange(std::string_view frame, std::size_t length) {
+    const bool speed = !frame.empty() && static_cast<std::uint8_t>(frame[0]) == 0x00;
+    return {speed ? 3 : 2, static_cast<std::ptrdiff_t>(length) - (speed ? 3 : 5)};
+}
+}  // namespace
+
 std::string Stuff(std::string_view frame) {
+    const auto [first, last] = DoubledRange(frame, frame.size());
     std::string out;
-    if (frame.empty()) return out;
-    const bool speed = static_cast<std::uint8_t>(frame[0]) == 0x00;
-    // The doubled range, as positions of the frame [first, last].
-    const std::ptrdiff_t first = speed ? 3 : 2;
-    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(frame.size()) - (speed ? 3 : 5);
     for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(frame.size()); ++k) {
         const char c = frame[static_cast<std::size_t>(k)];
         out += c;
         if (static_cast<std::uint8_t>(c) == DLE && k >= first && k <= last) out += c;
+    }
+    return out;
+}
+
+std::string Unstuff(std::string_view frame) {
+    // The range of the frame as it was before the doubling; the doubled pairs lie inside it.
+    const auto [first, last] = DoubledRange(frame, frame.size());
+    std::string out;
+    for (std::size_t k = 0; k < frame.size(); ++k) {
+        out += frame[k];
+        const auto at = static_cast<std::ptrdiff_t>(k);
+        if (static_cast<std::uint8_t>(frame[k]) == DLE && at >= first && at + 1 <= last &&
+            static_cast<std::uint8_t>(frame[k + 1]) == DLE)
+            ++k;
     }
     return out;
 }

@@ -22,8 +22,10 @@ inline constexpr std::size_t kRequestHeader = 42, kAnswerHeader = 44;
 inline constexpr std::size_t kSpeedFrameLength = 9, kSpeedAnswerLength = 11;
 
 std::string FrameSum(std::string_view bytes);
-// The frame as it goes on the line (10h doubled in the frame's range).
+// The frame as it goes on the line (10h doubled in the frame's range), and the doubling removed
+// from a frame as it came off the line.
 std::string Stuff(std::string_view frame);
+std::string Unstuff(std::string_view frame);
 
 std::string SpeedFrame(std::uint8_t speed);
 std::string SpeedAnswer(std::uint8_t status);

@@ -81,10 +81,11 @@ TWR_COM_INTERFACE(ITerminalLinkControl, IUnknown, "{65012D7F-137C-4D64-8393-938D
     M(Reserved4, ())                                                                    \
     M(Reserved5, ())                                                                    \
     M(OpenSerial, (LONG series, LONG port, LONG baudRate, LONG constant, LONG * error)) \
-        M(OpenUsb, (LONG series, LONG constant, LONG * error)) M(Reserved8, ())         \
-            M(Send, (LONG count, const BYTE* bytes, LONG* error))                       \
-                M(Receive, (LONG capacity, LONG * count, BYTE * buffer, LONG * error))  \
-                    M(SetReceiveTimeout, (LONG milliseconds, LONG * value))
+    M(OpenUsb, (LONG series, LONG constant, LONG * error))                              \
+    M(Reserved8, ())                                                                    \
+    M(Send, (LONG count, const BYTE* bytes, LONG* error))                               \
+    M(Receive, (LONG capacity, LONG * count, BYTE * buffer, LONG * error))              \
+    M(SetReceiveTimeout, (LONG milliseconds, LONG * value))
 TWR_COM_INTERFACE(ITerminalLinkIo, IUnknown, "{77BEC1EE-5BC2-4146-85BB-B06DBE8F9982}", ITerminalLinkIo_METHODS)
 
 }  // namespace twr::terminal

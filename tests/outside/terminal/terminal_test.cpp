@@ -48,16 +48,6 @@ std::string LinkRequest(const std::string& command, const std::string& data = ""
     return std::string(1, invsim::ENQ) + body + invsim::LinkSum(body) + "\r";
 }
 
-// The doubling removed from a frame as it came off the line, in the answer frame's range.
-std::string Unstuffed(const std::string& raw) {
-    std::string out;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        out += raw[k];
-        if (raw[k] == '\x10' && k >= 2 && k + 6 <= raw.size() && raw[k + 1] == '\x10') ++k;
-    }
-    return out;
-}
-
 std::uint16_t Word(const std::string& f, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(f[at]) | (static_cast<unsigned char>(f[at + 1]) << 8));
 }
@@ -150,7 +140,7 @@ protected:
     // A request exchanged through the terminal: its answer frame, doubling removed.
     std::string Exchange(std::uint16_t sequence, const std::string& payload) {
         EXPECT_EQ(Send(Stuff(RequestFrame(sequence, payload))), S_OK);
-        return Unstuffed(ReceiveFrame());
+        return Unstuff(ReceiveFrame());
     }
     pid_t invsim = 0;
     com::ComPtr<ITerminalLinkControl> control;
@@ -297,7 +287,7 @@ TEST_P(TerminalRelayTest, ARequestHoldingDleIsUnstuffedRelayedAndAnsweredWithIts
     EXPECT_EQ(request.size(), RequestFrame(0x10, write).size() + 2);
     ASSERT_EQ(Send(request), S_OK);
     const std::string raw = ReceiveFrame();
-    const std::string answer = Unstuffed(raw);
+    const std::string answer = Unstuff(raw);
     ASSERT_GE(answer.size(), 48u) << Hex(raw);
     EXPECT_EQ(raw.substr(36, 3), Bytes({0x10, 0x10, 0x00})) << "the sequence 10h doubled";
     EXPECT_EQ(Word(answer, 36), 0x10);
@@ -364,9 +354,9 @@ TEST_F(TerminalLinkTest, EachScenarioPutsItsBytesOnTheLine) {
     // Two frames of other sequence numbers before the answer.
     ASSERT_EQ(Ctl("foreign 2"), "ok");
     ASSERT_EQ(Send(Stuff(RequestFrame(40, LinkRequest("0007")))), S_OK);
-    EXPECT_EQ(Word(Unstuffed(ReceiveFrame()), 36), 41);
-    EXPECT_EQ(Word(Unstuffed(ReceiveFrame()), 36), 42);
-    std::string answer = Unstuffed(ReceiveFrame());
+    EXPECT_EQ(Word(Unstuff(ReceiveFrame()), 36), 41);
+    EXPECT_EQ(Word(Unstuff(ReceiveFrame()), 36), 42);
+    std::string answer = Unstuff(ReceiveFrame());
     EXPECT_EQ(Word(answer, 36), 40);
     EXPECT_EQ(answer.substr(44, 1), std::string(1, invsim::STX));
     // An answer of 47 bytes, and one whose length field is 23.
@@ -392,7 +382,7 @@ TEST_F(TerminalLinkTest, EachScenarioPutsItsBytesOnTheLine) {
     ASSERT_EQ(Ctl("flood on"), "ok");
     ASSERT_EQ(Send(Stuff(RequestFrame(44, LinkRequest("0007")))), S_OK);
     for (int k = 0; k < 5; ++k) {
-        answer = Unstuffed(ReceiveFrame());
+        answer = Unstuff(ReceiveFrame());
         ASSERT_GE(answer.size(), 48u);
         EXPECT_NE(Word(answer, 36), 44);
     }

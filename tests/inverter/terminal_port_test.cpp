@@ -3,13 +3,13 @@
 // inverter (station 0, CR, a wait digit in the frame). The handshake's pauses run on the stepped
 // clock.
 #include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "inverter/client_process.h"
 #include "inverter/link_frame.h"
 #include "inverter/terminal_port.h"
 #include "outside/terminal/terminal_fixture.h"
@@ -202,26 +202,45 @@ TEST_F(TerminalPortTest, TheSequenceCounterWrapsAndRawCommandsCarryWhatTheyAreGi
     EXPECT_EQ(answer.substr(0, 15), std::string(1, kStx) + "64000700003222");
 }
 
-TEST_F(TerminalPortTest, APortLockHeldBeyondTheTimeOutGives257AndTheLinkStaysOpen) {
+// Two processes on COM 3 besides this one: their exchanges take turns under the port's lock, and
+// each takes only its own answers.
+TEST_F(TerminalPortTest, ProcessesSharingOneTerminalPortEachGetTheirOwnAnswers) {
+    Attach();
+    named::UseSteppedClock();
+    ASSERT_EQ(ConnectSerial(), 0);
+    std::string seven, three;
+    ASSERT_EQ(ReadParameter7(seven), 0);
+    ASSERT_EQ(port->Read(true, "64", "0003", "", 12, three), 0);
+    ASSERT_NE(seven, three);
+    test::ClientProcess a({TWR_TERMINAL_PORT_CLIENT}), b({TWR_TERMINAL_PORT_CLIENT});
+    ASSERT_EQ(a.Ask("serial 3 19200 5000").error, 0);
+    ASSERT_EQ(b.Ask("serial 3 19200 5000").error, 0);
+    ASSERT_TRUE(a.Tell("reads 25 0007 12 " + seven));
+    ASSERT_TRUE(b.Tell("reads 25 0003 12 " + three));
+    int mine = 0;
+    for (int k = 0; k < 10; ++k) {
+        std::string data;
+        if (ReadParameter7(data) == 0 && data == seven) ++mine;
+    }
+    const test::ClientOutcome fromA = a.Answer(), fromB = b.Answer();
+    EXPECT_EQ(fromA.data, "25") << fromA.error;
+    EXPECT_EQ(fromB.data, "25") << fromB.error;
+    EXPECT_EQ(mine, 10);
+    EXPECT_NE(Ctl("state").find("requests 62 answers 62"), std::string::npos) << Ctl("state");
+}
+
+TEST_F(TerminalPortTest, APortLockHeldByAnotherProcessBeyondTheTimeOutGives257AndTheLinkStaysOpen) {
     Attach();
     named::UseSteppedClock();
     ASSERT_EQ(ConnectSerial(300), 0);
-    std::promise<void> release;
-    std::promise<void> held;
-    std::thread holder([&] {
-        named::NamedMutex lock;
-        ASSERT_TRUE(lock.Open("TSINV_MTX_DPX_SIO03"));
-        ASSERT_EQ(lock.Wait(named::kInfinite), named::WaitResult::Acquired);
-        held.set_value();
-        release.get_future().wait();
-        lock.Release();
-    });
-    held.get_future().wait();
+    test::ClientProcess other({TWR_TERMINAL_PORT_CLIENT});
+    ASSERT_EQ(other.Ask("serial 3 19200 3000").error, 0);
+    ASSERT_EQ(other.Ask("hold 1500").error, 0);  // answers once it holds the lock
     std::string data;
     EXPECT_EQ(ReadParameter7(data), 257);
-    release.set_value();
-    holder.join();
+    EXPECT_EQ(other.Answer().error, 0);  // let go
     EXPECT_EQ(ReadParameter7(data), 0);
+    EXPECT_EQ(data, "000700003222");
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ TEST_F(TerminalPortTest, ConnectsAtTheTerminalsSpeedAndReadsAndWritesTheInverter
     ASSERT_EQ(Inverter("relay corrupt-sum"), "ok");
     EXPECT_EQ(ReadParameter7(data), 258);
     EXPECT_EQ(ReadParameter7(data), 0);
+    // The analog monitor answers 4 more characters (the converter's reading): the monitor read
+    // takes the long answer; for a plain read of the same length it is larger than the capacity.
+    ASSERT_EQ(Inverter("analog 0 500"), "ok 500");
+    ASSERT_EQ(port->ReadAnalogMonitor(true, "64", "0386", "1000", 8, data), 0);
+    EXPECT_EQ(data, "01F40025");
+    EXPECT_EQ(port->Read(true, "64", "0386", "1000", 8, data), 38);
 }
 
 TEST_F(TerminalPortTest, ATerminalHearingOnly9600MakesTheHandshakeFallBackAndReopen) {

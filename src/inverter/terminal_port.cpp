@@ -230,6 +230,7 @@ bool TerminalPort::SpeedAnswerFits(const std::string& a, bool anyStatus) {
 }
 
 std::int32_t TerminalPort::Exchange(std::string_view payload, std::size_t capacity, std::string& answer) {
+    if (!io_) return static_cast<std::int32_t>(terminal::kNotOpen);  // not connected
     const std::uint8_t sequence = TakeSequenceNumber(sequenceLock_);
     const std::string request = terminal::RequestFrame(sequence, payload);
     if (!Acquired(portLock_.Wait(static_cast<DWORD>(timeoutMs_)))) return kTerminalLockTimeout;

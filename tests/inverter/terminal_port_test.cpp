@@ -85,6 +85,9 @@ TEST(TerminalFrameTest, SpeedByteRequestLayoutAndDoubling) {
 TEST_F(TerminalPortTest, ConnectsAtTheTerminalsSpeedAndReadsAndWritesTheInverter) {
     Attach(19200);
     named::UseSteppedClock();
+    TerminalSerialPort idle(3, 19200);
+    EXPECT_EQ(idle.Write(true, "64", "8007", "00007800"), static_cast<std::int32_t>(terminal::kNotOpen))
+        << "never connected";
     ASSERT_EQ(ConnectSerial(1), 0);
     EXPECT_EQ(port->TimeoutMs(), 10) << "1 ms is raised to 10 ms";
     port->Disconnect();

@@ -2,6 +2,8 @@
 // answers one line each ("result error [data]", result 1 for success):
 //   serial PORT BAUD TIMEOUT              -> connects a terminal serial port (wait digit 0, CR)
 //   usb TIMEOUT                           -> connects the terminal USB port
+//   read COMMAND M [DATA]                 -> a read of M data characters: result error data
+//   write COMMAND DATA                    -> a write
 //   reads COUNT COMMAND M EXPECT          -> COUNT reads of M data characters (station 0, a
 //                                            4-character command): the number that gave EXPECT
 //   hold MS                               -> holds the port's lock for MS ms: answers when it has
@@ -43,6 +45,15 @@ int main() {
             port = std::make_unique<TerminalUsbPort>();
             portName = "TSINV_MTX_DPX_USB";
             error = port->Connect(1000, 0, 1, timeout);
+        } else if (verb == "read" && port) {
+            std::string command, data;
+            std::size_t m = 0;
+            in >> command >> m >> data;
+            error = port->Read(true, "64", command, data, m, extra);
+        } else if (verb == "write" && port) {
+            std::string command, data;
+            in >> command >> data;
+            error = port->Write(true, "64", command, data);
         } else if (verb == "reads" && port) {
             int count = 0, good = 0;
             std::size_t m = 0;

@@ -236,6 +236,9 @@ TEST_F(TerminalPortTest, ProcessesSharingOneTerminalPortEachGetTheirOwnAnswers) 
     EXPECT_EQ(fromB.data, "25") << fromB.error;
     EXPECT_EQ(mine, 10);
     EXPECT_NE(Ctl("state").find("requests 62 answers 62"), std::string::npos) << Ctl("state");
+    EXPECT_EQ(a.Ask("read 0003 12").data, three);
+    EXPECT_EQ(b.Ask("write 8007 00007800").error, 0);
+    EXPECT_EQ(Inverter("get 7"), "ok 120");
 }
 
 TEST_F(TerminalPortTest, APortLockHeldByAnotherProcessBeyondTheTimeOutGives257AndTheLinkStaysOpen) {

@@ -194,8 +194,9 @@ void SimulatedTerminal::OnFrame(Side side, const std::string& frame) {
             answer.append(static_cast<std::size_t>(scenarios_.trailing), static_cast<char>(0xFF));
             scenarios_.trailing = 0;
         }
-        Put(side, answer);
+        // From this answer on it expects the new speed.
         if (side == Side::Serial) expectedRate_ = rate;
+        Put(side, answer);
         return;
     }
     const auto request = ParseRequest(frame);

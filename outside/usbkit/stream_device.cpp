@@ -41,12 +41,16 @@ bool StreamDevice::Plug() {
     {
         // Emptied before the device is on the bus: its first transfer may come before Plug returns.
         std::lock_guard lock(mutex_);
-        if (uid_ != 0) return true;
+        if (plugged_) return true;
         buffer_.clear();
+        plugged_ = true;
     }
     const auto uid = provider_.Plug(vendorId_, productId_);
-    if (!uid) return false;
     std::lock_guard lock(mutex_);
+    if (!uid) {
+        plugged_ = false;
+        return false;
+    }
     uid_ = *uid;
     return true;
 }
@@ -57,6 +61,7 @@ bool StreamDevice::Unplug() {
         std::lock_guard lock(mutex_);
         uid = uid_;
         uid_ = 0;
+        plugged_ = false;
         waitingIn_.clear();  // the bus fails them
         buffer_.clear();
     }
@@ -70,7 +75,7 @@ std::uint32_t StreamDevice::UniqueId() {
 
 void StreamDevice::Put(const std::string& bytes) {
     std::lock_guard lock(mutex_);
-    if (uid_ == 0) return;
+    if (!plugged_) return;
     buffer_ += bytes;
     Serve();
 }

@@ -43,6 +43,7 @@ private:
     bool started_ = false;
     std::mutex mutex_;
     std::uint32_t uid_ = 0;
+    bool plugged_ = false;  // from the moment of plugging in: the first transfer may come before the id
     std::string buffer_;
     std::deque<BusTransfer> waitingIn_;
 };

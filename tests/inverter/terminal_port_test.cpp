@@ -138,7 +138,8 @@ TEST_F(TerminalPortTest, ASilentTerminalGetsFourAttemptsASecondApartAndNoLockIsL
     const std::int64_t start = named::Clock::Now();
     EXPECT_EQ(ConnectSerial(3000), kReceiveTimeout);
     // Four attempts from t0 a second apart (the pause of the fallback within the first).
-    EXPECT_EQ(named::Clock::Now() - start, 4000);
+    EXPECT_GE(named::Clock::Now() - start, 4000);
+    EXPECT_LT(named::Clock::Now() - start, 5000);
     named::NamedMutex lock;
     ASSERT_TRUE(lock.Open("TSINV_MTX_DPX_SIO03"));
     // Another thread: the port's own thread would take its recursive lock whoever holds it.

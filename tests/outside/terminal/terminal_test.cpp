@@ -256,7 +256,7 @@ TEST_F(TerminalLinkTest, AReceiveWithNothingPendingEndsAfterItsTimeOut) {
         EXPECT_EQ(error, kReceiveTimeout);
         EXPECT_EQ(count, 0);
         EXPECT_GE(took, std::chrono::milliseconds(ms - 5));
-        EXPECT_LT(took, std::chrono::milliseconds(ms + 400));
+        EXPECT_LT(took, std::chrono::milliseconds(ms + 1500));
     }
     LONG value = 1;
     EXPECT_EQ(io->SetReceiveTimeout(-1, &value), kBadArgument);

@@ -131,13 +131,13 @@ TEST_F(TerminalPortTest, ATerminalHearingOnly9600MakesTheHandshakeFallBackAndReo
     EXPECT_EQ(data, "000700003222");
 }
 
-TEST_F(TerminalPortTest, ASilentTerminalGetsFourAttemptsASecondApartAndNoLockIsLeft) {
+TEST_F(TerminalPortTest, ASilentTerminalGetsItsAttemptsASecondApartAndNoLockIsLeft) {
     Attach();
     ASSERT_EQ(Ctl("silent on"), "ok");
     named::UseSteppedClock();
     const std::int64_t start = named::Clock::Now();
     EXPECT_EQ(ConnectSerial(3000), kReceiveTimeout);
-    // Four attempts from t0 a second apart (the pause of the fallback within the first).
+    // Four attempts on serial from t0 a second apart (the pause of the fallback within the first).
     EXPECT_GE(named::Clock::Now() - start, 4000);
     EXPECT_LT(named::Clock::Now() - start, 5000);
     named::NamedMutex lock;
@@ -148,9 +148,16 @@ TEST_F(TerminalPortTest, ASilentTerminalGetsFourAttemptsASecondApartAndNoLockIsL
         lock.Release();
     });
     other.join();
-    // The port was closed: the terminal's line is free for a new connection.
+    // On USB three attempts.
+    const std::int64_t usbStart = named::Clock::Now();
+    EXPECT_EQ(ConnectUsb(3000), kReceiveTimeout);
+    EXPECT_GE(named::Clock::Now() - usbStart, 3000);
+    EXPECT_LT(named::Clock::Now() - usbStart, 4000);
+    // The ports were closed: the terminal's line is free for a new connection.
     ASSERT_EQ(Ctl("silent off"), "ok");
     EXPECT_EQ(ConnectSerial(3000), 0);
+    port->Disconnect();
+    EXPECT_EQ(ConnectUsb(3000), 0);
 }
 
 TEST_F(TerminalPortTest, SpeedAnswerStatusCountsOnSerialOnlyAndTrailingBytesAreLeftBehind) {

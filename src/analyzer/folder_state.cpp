@@ -1,10 +1,11 @@
 #include "analyzer/folder_state.h"
 
+#include "analyzer/param_guard.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::analyzer {
 
-void ResetFolderState() {}
+void ResetFolderState() { ResetParamGuard(); }
 
 }  // namespace twr::analyzer
 

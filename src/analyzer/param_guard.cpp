@@ -5,6 +5,7 @@
 #include "app/message_service.h"
 #include "app/selection_state.h"
 #include "app/shared_tables.h"
+#include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
@@ -12,6 +13,7 @@
 #include "platform/text/vb_error.h"
 #include "testrun/test_mode.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/filter_transfer.h"
 
 namespace twr::analyzer {
 
@@ -20,6 +22,7 @@ ParamGuardState paramGuardState;
 namespace {
 
 constexpr int kChangedRow = 3;
+constexpr std::int16_t kStyleYesNoExclamation = 52;
 constexpr int kSavedRow = 13;
 
 // Writes one saved value into its row's parameter: -1 written, else the failing result.
@@ -34,6 +37,35 @@ void ClearAxisAlarmShown() {
 }
 
 }  // namespace
+
+bool CheckFiltersBeforeAnalysis(std::vector<params::HeaParamRow>& filterList) {
+    if (!app::IsOnline) return true;
+    try {
+        std::int32_t filterOff = 0, notch2Off = 0;
+        if (!tuning::ReadNotchParams(filterOff, notch2Off, filterList)) return false;
+        if (filterOff == 1 && notch2Off == 1) return true;
+        if (app::ShowMessage("0381", "", kStyleYesNoExclamation, 2) != app::kButtonYes) return true;
+        if (tuning::WriteNotchParams()) {
+            app::ShowMessage("0384", "", app::kStyleExclamation, 0);
+            return true;
+        }
+        app::ShowMessage("0383", "", app::kStyleExclamation, 0);
+        return false;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+bool RestoreFilterParameters(const std::vector<params::HeaParamRow>& filterList) {
+    try {
+        if (filterList.size() != tuning::FILTER_COUNT) vb::RaiseVbError(vb::VbErrSubscript);
+        return tuning::WriteRowsVerified(filterList);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
 
 bool RestoreAnalyzerParams() {
     const AnalyzerParamBackupValues& backup = AnalyzerParamBackup;

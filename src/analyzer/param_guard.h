@@ -1,8 +1,12 @@
-// The guard over what a machine-analyzer run changes on the amplifier: the two analyzer
-// parameters the start button changes (rows 3 and 13 of AnalyzerParamTable) are written back,
-// and the analyzer's test mode is left. GUI thread only.
+// The guard over what a machine-analyzer run changes on the amplifier: the filters that would
+// distort the measured response are offered to be switched off and are written back after the
+// run, the two analyzer parameters the start button changes (rows 3 and 13 of
+// AnalyzerParamTable) are written back, and the analyzer's test mode is left. GUI thread only.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "params/param_list_file.h"
 
 namespace twr::analyzer {
 
@@ -21,6 +25,17 @@ struct ParamGuardState {
 extern ParamGuardState paramGuardState;
 
 inline AnalyzerParamBackupValues& AnalyzerParamBackup = paramGuardState.AnalyzerParamBackup;
+
+// Before a run, online only (offline true, nothing read): reads the five filter parameters into
+// `filterList` (the run keeps it for RestoreFilterParameters); when a filter is on, asks "0381"
+// and on Yes switches them off ("0384"; "0383" and false when that failed). False when the read
+// failed.
+bool CheckFiltersBeforeAnalysis(std::vector<params::HeaParamRow>& filterList);
+
+// After a run: the five values read before it written back with read-back, each parameter in its
+// own group, so that the amplifier ends with its filters as they were. False when a write or a
+// read-back failed, or the list was never filled ("0039").
+bool RestoreFilterParameters(const std::vector<params::HeaParamRow>& filterList);
 
 // Writes row 3's saved value, then row 13's, each into its own parameter. True when both were
 // written or nothing is saved. The first failure ends it: reported (CheckComResult, or "0039" for

@@ -26,7 +26,8 @@
 namespace twr::analyzer {
 namespace {
 
-constexpr LONG kRefused = static_cast<LONG>(0x80010014);
+// The amplifier refuses a value outside its range; the link stays.
+constexpr LONG kRefused = static_cast<LONG>(0x80070103);
 
 class ParamGuardTest : public test::CommFixture {
 protected:
@@ -107,10 +108,13 @@ TEST_F(ParamGuardTest, ARefusedWriteEndsTheRestore) {
     EXPECT_EQ(Writes(), 1);  // row 13 not tried
     EXPECT_EQ(comm::AxisAlarmShown[0], 0);
     EXPECT_FALSE(ui.Requests().empty());  // the checker reported it
-    EXPECT_EQ(Value("0", "8"), "0001");
-    // A failed restore leaves the backup: the next one writes the same values.
+    // The refusal took the program offline: online again on the same link.
     ASSERT_EQ(control->RefuseCommand(u"Parameter_Write2", 0), S_OK);
     app::IsOnline = true;
+    comm::SelectCurrentConnection();
+    EXPECT_EQ(Value("0", "8"), "0001");
+    EXPECT_EQ(Value("1", "13"), "4500");
+    // A failed restore leaves the backup: the next one writes the same values.
     EXPECT_TRUE(RestoreAnalyzerParams());
     EXPECT_EQ(Value("0", "8"), "0002");
     EXPECT_EQ(Value("1", "13"), "1200");

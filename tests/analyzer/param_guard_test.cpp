@@ -9,6 +9,8 @@
 
 #include "analyzer/param_guard.h"
 #include "analyzer/wiring.h"
+#include "app/hooks.h"
+#include "app/model_tables.h"
 #include "app/selection_state.h"
 #include "app/shared_tables.h"
 #include "app/start_tables.h"
@@ -16,6 +18,8 @@
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
+#include "params/param_definition.h"
+#include "params/series_tables.h"
 #include "platform/com/com.h"
 #include "platform/text/vb_string.h"
 #include "support/comm_fixture.h"
@@ -35,12 +39,18 @@ protected:
         CommFixture::SetUp();
         OpenSimulatedLink();
         app::AmplifierType = 20;
-        // Row 3 the auto tuning mode (PA08), row 13 the first notch's frequency (PB13); row 2
-        // the parameter the test-mode entry checks on type 20.
-        app::AnalyzerParamTable.assign(14, app::ParamListRow{});
+        // The generated analyzer list: row 3 the filter switch selection (PB18), row 13 the
+        // low-pass frequency (PB17).
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+        ASSERT_EQ(app::AnalyzerParamTable.size(), 14u);
+        ASSERT_EQ(app::AnalyzerParamTable[3][5], "PB18");
+        ASSERT_EQ(app::AnalyzerParamTable[13][5], "PB17");
+        // The test-mode entry checks PA20 on type 20.
         SetRow(2, "0", "20");
-        SetRow(3, "0", "8");
-        SetRow(13, "1", "13");
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
     }
@@ -71,19 +81,19 @@ protected:
 };
 
 TEST_F(ParamGuardTest, TheBackupGoesBackIntoTheRowsItCameFrom) {
-    ASSERT_EQ(Value("0", "8"), "0001");
-    ASSERT_EQ(Value("1", "13"), "4500");
+    ASSERT_EQ(Value("1", "18"), "0000");
+    ASSERT_EQ(Value("1", "17"), "3141");
     struct Case {
         const char* what;
         AnalyzerParamBackupValues backup;
-        const char* pa08;
-        const char* pb13;
+        const char* pb18;
+        const char* pb17;
         int writes;
     };
     const Case cases[] = {
-        {"nothing saved", {"", ""}, "0001", "4500", 0},
-        {"one text empty", {"0002", ""}, "0001", "4500", 0},
-        {"both saved", {"0002", "1200"}, "0002", "1200", 2},
+        {"nothing saved", {"", ""}, "0000", "3141", 0},
+        {"one text empty", {"0010", ""}, "0000", "3141", 0},
+        {"both saved", {"0010", "1200"}, "0010", "1200", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,15 +101,15 @@ TEST_F(ParamGuardTest, TheBackupGoesBackIntoTheRowsItCameFrom) {
         AnalyzerParamBackup = c.backup;
         EXPECT_TRUE(RestoreAnalyzerParams());
         EXPECT_EQ(Writes(), c.writes);
-        EXPECT_EQ(Value("0", "8"), c.pa08);
-        EXPECT_EQ(Value("1", "13"), c.pb13);
+        EXPECT_EQ(Value("1", "18"), c.pb18);
+        EXPECT_EQ(Value("1", "17"), c.pb17);
         // The backup stays for a later restore.
         EXPECT_EQ(AnalyzerParamBackup.row3, c.backup.row3);
     }
 }
 
 TEST_F(ParamGuardTest, ARefusedWriteEndsTheRestore) {
-    AnalyzerParamBackup = {"0002", "1200"};
+    AnalyzerParamBackup = {"0010", "1200"};
     app::AxisIndex = 0;
     comm::AxisAlarmShown[0] = 1;
     ASSERT_EQ(control->RefuseCommand(u"Parameter_Write2", kRefused), S_OK);
@@ -112,23 +122,23 @@ TEST_F(ParamGuardTest, ARefusedWriteEndsTheRestore) {
     ASSERT_EQ(control->RefuseCommand(u"Parameter_Write2", 0), S_OK);
     app::IsOnline = true;
     comm::SelectCurrentConnection();
-    EXPECT_EQ(Value("0", "8"), "0001");
-    EXPECT_EQ(Value("1", "13"), "4500");
+    EXPECT_EQ(Value("1", "18"), "0000");
+    EXPECT_EQ(Value("1", "17"), "3141");
     // A failed restore leaves the backup: the next one writes the same values.
     EXPECT_TRUE(RestoreAnalyzerParams());
-    EXPECT_EQ(Value("0", "8"), "0002");
-    EXPECT_EQ(Value("1", "13"), "1200");
+    EXPECT_EQ(Value("1", "18"), "0010");
+    EXPECT_EQ(Value("1", "17"), "1200");
 }
 
 TEST_F(ParamGuardTest, EndLeavesOnlyTheAnalyzersTestMode) {
-    AnalyzerParamBackup = {"0002", "1200"};
+    AnalyzerParamBackup = {"0010", "1200"};
     // In another mode (here normal operation): nothing is sent, the flags are cleared.
     tuning::AnalyzerMeasured = tuning::AnalyzerRunActive = true;
     EXPECT_TRUE(LeaveAnalyzerTestMode());
     EXPECT_EQ(Writes(), 0);
     EXPECT_FALSE(tuning::AnalyzerMeasured);
     EXPECT_FALSE(tuning::AnalyzerRunActive);
-    EXPECT_EQ(Value("0", "8"), "0001");
+    EXPECT_EQ(Value("1", "18"), "0000");
 
     // In mode 6: back to normal operation, the parameters restored.
     ASSERT_EQ(control->SetServoOn(1), S_OK);
@@ -139,8 +149,8 @@ TEST_F(ParamGuardTest, EndLeavesOnlyTheAnalyzersTestMode) {
     EXPECT_TRUE(LeaveAnalyzerTestMode());
     EXPECT_EQ(Mode(), 0);
     EXPECT_EQ(app::CurrentTestMode, 0);
-    EXPECT_EQ(Value("0", "8"), "0002");
-    EXPECT_EQ(Value("1", "13"), "1200");
+    EXPECT_EQ(Value("1", "18"), "0010");
+    EXPECT_EQ(Value("1", "17"), "1200");
     EXPECT_FALSE(tuning::AnalyzerMeasured);
     EXPECT_FALSE(tuning::AnalyzerRunActive);
 
@@ -162,7 +172,7 @@ TEST_F(ParamGuardTest, CancellingTheAnalyzersTestStartRestoresOnce) {
     app::TuningParamTable[1][1] = "19";
     app::TuningParamTable[1][4] = "0";
     app::LoadTestSignalBits();
-    AnalyzerParamBackup = {"0002", "1200"};
+    AnalyzerParamBackup = {"0010", "1200"};
     // The consent question "0086" answered Cancel.
     ui.Clear();
     ui.PushButton(2);
@@ -175,8 +185,8 @@ TEST_F(ParamGuardTest, CancellingTheAnalyzersTestStartRestoresOnce) {
               -1);
     EXPECT_EQ(test::ShownMessages(ui, dataDir), std::vector<std::string>{"0086"});
     EXPECT_EQ(Writes(), 2);
-    EXPECT_EQ(Value("0", "8"), "0002");
-    EXPECT_EQ(Value("1", "13"), "1200");
+    EXPECT_EQ(Value("1", "18"), "0010");
+    EXPECT_EQ(Value("1", "17"), "1200");
     EXPECT_EQ(Mode(), 0);
 }
 

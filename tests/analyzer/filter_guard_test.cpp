@@ -167,6 +167,29 @@ TEST_F(FilterGuardTest, EachFilterIsWrittenInItsOwnGroup) {
     EXPECT_EQ(Value("1", "4"), "50");
 }
 
+TEST_F(FilterGuardTest, OnType25TheWordsHaveThreeDigits) {
+    app::AmplifierType = 25;
+    std::int16_t error = -1;
+    ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+    LONG ret = -1;
+    ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::OnlineComm->Open(19, 1, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    comm::SelectCurrentConnection();
+    Set("1", "1", "002");
+    Set("1", "16", "121");
+    std::int32_t filterOff = 9, notch2Off = 9;
+    std::vector<params::HeaParamRow> list;
+    ASSERT_TRUE(tuning::ReadNotchParams(filterOff, notch2Off, list));
+    EXPECT_EQ(filterOff, 0);
+    EXPECT_EQ(notch2Off, 0);
+    // The last digit goes off; the word keeps its three digits.
+    ASSERT_TRUE(tuning::WriteNotchParams());
+    EXPECT_EQ(Value("1", "1"), "000");
+    EXPECT_EQ(Value("1", "16"), "120");
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(FilterGuardTest, AVerifiedWriteStopsAtTheFirstDifference) {
     UseAmplifier();
     // "2" is stored as the word "0002": it reads back different.

@@ -1,6 +1,7 @@
 #include "tuning/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "tuning/analyzer_result.h"
 #include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
 #include "tuning/window_host.h"
@@ -9,6 +10,7 @@ namespace twr::tuning {
 
 void ResetFolderState() {
     ResetTuningState();
+    ResetAnalyzerResult();
     ResetNotchTables();
     SetTuningHost(nullptr);
     Hooks() = {};

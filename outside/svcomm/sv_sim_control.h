@@ -156,6 +156,11 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT HoldAnalyzerState(LONG hold) = 0;
     virtual HRESULT FailAnalyzerAt(LONG point) = 0;
 
+    // One parameter keeps the amplifier's own value when it is written (1), as an amplifier keeps
+    // a value it sets itself, whatever the servo state; the write itself succeeds. 0 takes it
+    // back; ResetAmplifier forgets it.
+    virtual HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

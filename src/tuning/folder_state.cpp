@@ -3,6 +3,7 @@
 #include "platform/state/state_resets.h"
 #include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
+#include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
@@ -10,6 +11,7 @@ namespace twr::tuning {
 void ResetFolderState() {
     ResetTuningState();
     ResetNotchTables();
+    ResetTuningWriter();
     SetTuningHost(nullptr);
     Hooks() = {};
 }

@@ -23,6 +23,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/tuning_state.h"
+#include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
@@ -234,8 +235,7 @@ bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind) {
 
 bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg) {
     if (ContinuousWrite == 0) {
-        const bool written = app::CallHook(Hooks().ampWrt, "tuning::Hooks().ampWrt", false, stpFlg);
-        if (!written || stpFlg == 0) return false;
+        if (!SharedTuningWriter().AmpWrt(stpFlg) || stpFlg == 0) return false;
         ContinuousWrite = 1;
         window.SetContinuousWritePicture(app::DataFolder + "ON.bmp");
         window.SetWriteButtonEnabled(false);

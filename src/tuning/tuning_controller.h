@@ -37,8 +37,8 @@ bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind);
 // `count`, which grows by one.
 bool CompareTuningItem(std::int16_t& count, std::int16_t item, const std::string& pcText);
 
-// Switches continuous-write mode. On: only after the write window wrote the tuning set and left
-// stpFlg non-zero; the window's indicator, write button and continuous-write button follow.
+// Switches continuous-write mode. On: only after the shared writer (tuning_writer.h) wrote the
+// tuning set and left stpFlg non-zero; the window's indicator, write button and continuous-write button follow.
 bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg);
 
 // The load inertia ratio entered in the tuning window: checked against item 8's range (message

@@ -41,9 +41,7 @@ const std::string& Number(int item) { return Cell(item, 1); }
 
 bool Succeeded(LONG code, LONG valueType) { return (code == -1 || code > 0) && valueType != 0; }
 
-void ReportFailure(LONG code) {
-    if (code != 0) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
-}
+void ReportFailure(LONG code) { ReportItemReadFailure(code); }
 
 // Reads the item into its TuningValue; a failure is reported.
 bool ReadIntoValue(int item) {
@@ -99,6 +97,10 @@ struct BusyPointer {
 };
 
 }  // namespace
+
+void ReportItemReadFailure(LONG code) {
+    if (code < -1) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+}
 
 bool ReadTuningItem(int item, std::string& value, LONG& code) {
     LONG valueType = 0;

@@ -16,6 +16,9 @@ class TuningWindowHost;
 // Reads item `item` of the tuning set. true when the read succeeded (a warning counts) with a
 // value type; `code` is the read's result. A table without the item's columns raises VbError 9.
 bool ReadTuningItem(int item, std::string& value, LONG& code);
+// Reports the result of a failed item read through the result checker; a read that came back
+// without a value type (a success code) and one already reported (0) show nothing.
+void ReportItemReadFailure(LONG code);
 
 // Reads the tuning items of the kind (1 and 2 the manual window's, 3 the auto window's) and all
 // filter items into TuningValue, with ControlModeDigit and (kind 3) ResponseLevel. Offline:

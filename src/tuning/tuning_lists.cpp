@@ -4,7 +4,6 @@
 
 #include "app/message_service.h"
 #include "app/shared_tables.h"
-#include "comm/result_checker.h"
 #include "params/param_definition.h"
 #include "platform/text/vb_error.h"
 #include "tuning/tuning_controller.h"
@@ -18,7 +17,7 @@ namespace {
 bool ReadModeItem(int item, std::string& mode) {
     LONG code = 0;
     if (!ReadTuningItem(item, mode, code)) {
-        if (code != 0) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+        ReportItemReadFailure(code);
         return false;
     }
     if (mode.size() == 3) mode = "0" + mode;

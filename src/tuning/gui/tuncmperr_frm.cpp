@@ -6,7 +6,6 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/start_tables.h"
-#include "comm/result_checker.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "tuning/tuning_controller.h"
@@ -15,10 +14,11 @@ namespace twr::tuning {
 
 namespace {
 
-// Twips. Rows stand 240 apart; each label is one pixel narrower and lower than the next one's
-// start, so that neighbouring labels never share a pixel.
-constexpr int kGroupLeft[2][3] = {{360, 1440, 2400}, {3840, 4920, 5880}};
-constexpr int kColumnWidth[3] = {1080, 960, 1425};
+// Twips. Rows stand 240 apart and are as high; the parameter column takes room from the margin
+// and the PC values' column for the longest symbol and abbreviation, so that no two labels
+// share a pixel.
+constexpr int kGroupLeft[2][3] = {{120, 1440, 2400}, {3615, 4920, 5880}};
+constexpr int kColumnWidth[3] = {1305, 960, 1200};
 constexpr int kRowsTop = 1800;
 constexpr int kPitch = 240;
 constexpr int kLabelHeight = 240;
@@ -72,6 +72,15 @@ TunCmpErr_frm::~TunCmpErr_frm() = default;
 
 void TunCmpErr_frm::Form_Load() {
     try {
+        // A window loaded again starts from its full size.
+        SetWidth(kFullWidth);
+        SetHeight(kHeight);
+        Command1->Move(kNarrowWidth / 2 - 600, kButtonTop);
+        for (int g = 0; g < 2; ++g) {
+            Label2[g]->SetVisible(true);
+            Label5[g]->SetVisible(true);
+            Label6[g]->SetVisible(true);
+        }
         app::ApplyFormLook(*this, -1);
         app::CenterForm(*this);
         for (int g = 0; g < 2; ++g) {
@@ -142,7 +151,7 @@ bool TunCmpErr_frm::FuicchiDisp(int i, const std::string& nowpr, int tno) {
         LONG code = 0;
         if (!ReadTuningItem(tno, value, code)) {
             if (code == 0) return true;  // reported as a run-time error already: the row stays hidden
-            comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+            ReportItemReadFailure(code);
             Unload();
             return false;
         }

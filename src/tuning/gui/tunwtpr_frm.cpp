@@ -7,10 +7,10 @@
 #include "app/shared_tables.h"
 #include "app/startup.h"
 #include "comm/param_io.h"
-#include "comm/result_checker.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
 #include "tuning/gui/tuning_windows.h"
+#include "tuning/tuning_controller.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
 
@@ -171,7 +171,7 @@ bool TunAmpPrMoni_frm::AmpRd() {
             std::string value;
             const LONG code = comm::ReadParameter(group, number, valueType, value);
             if (!((code == -1 || code > 0) && valueType != 0)) {
-                if (code != 0) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+                ReportItemReadFailure(code);
                 result = false;
                 break;
             }

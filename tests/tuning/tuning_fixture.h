@@ -46,6 +46,46 @@ struct TestHost : TuningWindowHost {
     std::int16_t GainSwitchingCheck() const override { return check; }
 };
 
+// The amplifier's call log since it was last cleared (it is cleared now).
+inline std::string TakeCallLog(svcomm::ISvSimControl& control) {
+    BSTR log = nullptr;
+    EXPECT_EQ(control.GetCallLog(&log), S_OK);
+    std::string text = com::BstrToUtf8(log);
+    SysFreeString(log);
+    EXPECT_EQ(control.ClearCallLog(), S_OK);
+    return text;
+}
+
+// The tuning items (the lowest of a parameter that two items name; -1 for none) of the calls of
+// `member` in a call log, in order: Parameter_GetData2(kind, group, number),
+// Parameter_SetData2(group, number, value); a number below 1 (the start of a group's values) is
+// no item.
+inline std::vector<int> TuningItemsInLog(const std::string& log, const std::string& member) {
+    const auto cell = [](int row, int column) {
+        return std::stoi(app::TuningParamTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+    };
+    std::istringstream in(log);
+    std::vector<int> items;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(member + "(", 0) != 0) continue;
+        std::istringstream args(line.substr(line.find('(') + 1));
+        int kind = 0, group = 0, number = 0;
+        char comma = 0;
+        if (member == "Parameter_GetData2") args >> kind >> comma;
+        args >> group >> comma >> number;
+        if (number < 1) continue;
+        int item = -1;
+        for (int r = 1; r <= 41 && item < 0; ++r)
+            if (cell(r, 4) == group && cell(r, 1) == number) item = r;
+        items.push_back(item);
+    }
+    return items;
+}
+
+inline std::vector<int> TuningItemsCalled(svcomm::ISvSimControl& control, const std::string& member) {
+    return TuningItemsInLog(TakeCallLog(control), member);
+}
+
 class TuningControllerTest : public test::CommFixture {
 protected:
     void SetUp() override {
@@ -78,28 +118,8 @@ protected:
     }
     void Refuse(int item) { ASSERT_EQ(control->SetDataResult(GroupOf(item), NumberOf(item), kRefused), S_OK); }
 
-    // The tuning items whose values the amplifier was asked for, in order (the lowest item of a
-    // parameter that two items name).
-    std::vector<int> ItemsRead() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<int> items;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Parameter_GetData2(", 0) != 0) continue;
-            int kind = 0, group = 0, number = 0;
-            char c1 = 0, c2 = 0;
-            std::istringstream args(line.substr(line.find('(') + 1));
-            args >> kind >> c1 >> group >> c2 >> number;
-            int item = -1;
-            for (int r = 1; r <= 41 && item < 0; ++r)
-                if (GroupOf(r) == group && NumberOf(r) == number) item = r;
-            items.push_back(item);
-        }
-        EXPECT_EQ(control->ClearCallLog(), S_OK);
-        return items;
-    }
+    // The tuning items whose values the amplifier was asked for, in order.
+    std::vector<int> ItemsRead() { return TuningItemsCalled(*control.Get(), "Parameter_GetData2"); }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
 
     PointerShell shell;

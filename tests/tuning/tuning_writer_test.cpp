@@ -4,7 +4,6 @@
 // keeps of its own, a refused write, and the switch to continuous-write mode that writes first.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,25 +45,12 @@ protected:
         int batches = 0;
     };
     Writes Written() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
+        const std::string log = TakeCallLog(*control.Get());
         Writes w;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Parameter_Write2(", 0) == 0) ++w.batches;
-            if (line.rfind("Parameter_SetData2(", 0) != 0) continue;
-            int group = 0, number = 0;
-            char comma = 0;
-            std::istringstream args(line.substr(line.find('(') + 1));
-            args >> group >> comma >> number;
-            if (number < 0) continue;  // the start of a group's values
-            int item = -1;
-            for (int r = 1; r <= 41 && item < 0; ++r)
-                if (GroupOf(r) == group && NumberOf(r) == number) item = r;
-            w.items.push_back(item);
-        }
-        EXPECT_EQ(control->ClearCallLog(), S_OK);
+        w.items = TuningItemsInLog(log, "Parameter_SetData2");
+        for (std::size_t at = log.find("Parameter_Write2("); at != std::string::npos;
+             at = log.find("Parameter_Write2(", at + 1))
+            ++w.batches;
         return w;
     }
 
@@ -116,6 +102,14 @@ TEST_F(TuningWriterTest, TheListsFollowTheTuningWindowTheControlModeAndTheAmplif
     EXPECT_EQ(TuningText(lists, 3, 4), "");
     EXPECT_THROW(TuningText(lists, 42, kTextSymbol), vb::VbError);
     EXPECT_TRUE(ui.Requests().empty());
+
+    // The type-25 amplifier answers three digits: "002" counts as "0002".
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    Poke(29, u"002");
+    Poke(30, u"002");
+    ASSERT_TRUE(BuildTuningParamLists(lists));
+    EXPECT_EQ(lists.filter, (Items{9, 26, 10, 27, 31, 11, 28}));
+    EXPECT_EQ(lists.vibration, (Items{32, 33, 34, 35}));
 }
 
 TEST_F(TuningWriterTest, AFailedReadOrLookupEndsTheListsWithFalse) {

@@ -26,6 +26,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "support/window_fixture.h"
+#include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunwtpr_frm.h"
@@ -37,8 +38,6 @@
 
 namespace twr::tuning {
 namespace {
-
-constexpr LONG kRefused = static_cast<LONG>(0x80010014);
 
 // The manual tuning window as far as the sub-windows reach it.
 class TuningWindow : public forms::Form, public TuningWindowHost {
@@ -142,31 +141,7 @@ protected:
         ASSERT_EQ(control->SetDataResult(GroupOf(item), NumberOf(item), bits), S_OK);
     }
     // The amplifier calls of one member since the last look, by tuning item.
-    std::vector<int> Calls(const std::string& member) {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<int> items;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(member + "(", 0) != 0) continue;
-            std::istringstream args(line.substr(line.find('(') + 1));
-            int first = 0, group = 0, number = 0;
-            char c1 = 0, c2 = 0;
-            if (member == "Parameter_GetData2") {
-                args >> first >> c1 >> group >> c2 >> number;
-            } else {
-                args >> group >> c1 >> number;
-            }
-            if (number < 0) continue;
-            int item = -1;
-            for (int r = 1; r <= 41 && item < 0; ++r)
-                if (GroupOf(r) == group && NumberOf(r) == number) item = r;
-            items.push_back(item);
-        }
-        EXPECT_EQ(control->ClearCallLog(), S_OK);
-        return items;
-    }
+    std::vector<int> Calls(const std::string& member) { return TuningItemsCalled(*control.Get(), member); }
     std::vector<int> Written() { return Calls("Parameter_SetData2"); }
 
     static forms::Label& L(forms::Form& w, int n, int index) {
@@ -401,7 +376,20 @@ TEST_F(TuningWriteWindowsTest, TheMonitorReadsEveryItemEachTickAndShowsTheAmplif
     Poke(8, u"12.5");
     Poke(31, u"0123");
     Calls("Parameter_GetData2");
+    // The first poll shows the hourglass while it reads (seen from its first yield), later ones not.
+    std::vector<int> pointers;
+    const auto seePointerInThePoll = [&pointers] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&pointers] {
+                QMetaObject::invokeMethod(
+                    qApp, [&pointers] { pointers.push_back(forms::MousePointer()); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    };
+    seePointerInThePoll();
     w.Timer1->Fire();
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
     std::vector<int> expected;
     for (int item = 2; item <= 41; ++item)
         if (item != 5) expected.push_back(item == 41 ? 19 : item);
@@ -418,8 +406,10 @@ TEST_F(TuningWriteWindowsTest, TheMonitorReadsEveryItemEachTickAndShowsTheAmplif
     EXPECT_TRUE(RowShown(w, 15, 2));
     EXPECT_TRUE(RowShown(w, 28, 0));
     Poke(40, u"30");
+    seePointerInThePoll();
     w.Timer1->Fire();
     EXPECT_EQ(L(w, 30, 0).Caption(), "30");
+    EXPECT_EQ(pointers, (std::vector<int>{forms::vbHourglass, forms::vbDefault}));
     EXPECT_EQ(LayoutFindings(w), std::vector<std::string>{});
     EXPECT_TRUE(ui.Requests().empty());
     Press(*w.Command1);
@@ -547,6 +537,15 @@ TEST_F(TuningWriteWindowsTest, TheResultWindowLeavesAnUnknownSymbolsRowAndCloses
     EXPECT_EQ(w->Label8[2]->Caption(), "823");
     EXPECT_EQ(w->Label7[2]->Top(), 1800 + 2 * 240);
     w->Unload();
+
+    // Types 21 to 24 map no symbol to the command filter items.
+    MismatchList[1] = app::TuningParamTable[21][5];
+    for (std::int16_t type : {20, 22}) {
+        app::AmplifierType = type;
+        forms::ShowForm("TunCmpErr_frm");
+        EXPECT_EQ(w->Label7[1]->Visible(), type == 20) << type;
+        w->Unload();
+    }
 
     Refuse(6);
     Answer(1);

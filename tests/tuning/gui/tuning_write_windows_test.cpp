@@ -28,6 +28,7 @@
 #include "support/window_fixture.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/tuncmperr_frm.h"
+#include "tuning/gui/tuning_panel_form.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunwtpr_frm.h"
 #include "tuning/tuning_controller.h"
@@ -358,6 +359,30 @@ TEST_F(TuningWriteWindowsTest, WindowsThatCannotReadTheAmplifiersModesDoNotOpen)
     comm::SelectCurrentConnection();
     EXPECT_FALSE(OpenParamMonitorWindow());
     EXPECT_EQ(forms::FindLoadedForm("TunAmpPrMoni_frm"), nullptr);
+}
+
+// A list naming an item the text table lacks, or a window without the panel's labels: the
+// run-time error report and false, never a read outside a table.
+TEST_F(TuningWriteWindowsTest, ThePanelReportsAListOutsideItsTableOrAMissingLabel) {
+    TuningParamLists lists;
+    ASSERT_TRUE(BuildTuningParamLists(lists));
+    const std::vector<std::string> texts(76, "text");
+    forms::Form bare("bare_frm", forms::FormKind::MdiChild);
+    Answer(1);
+    EXPECT_FALSE(ShowTuningParamList(kPanelWriteWindow, bare, texts, lists));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+
+    TunWtPr_frm& w = OpenWriteWindow();
+    lists.basic = {2, 42};
+    ui.Clear();
+    Answer(1);
+    EXPECT_FALSE(ShowTuningParamList(kPanelWriteWindow, w, texts, lists));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    lists.basic = {2, 25, 8, 3, 4, 6, 7};  // more rows than the block has
+    ui.Clear();
+    Answer(1);
+    EXPECT_FALSE(ShowTuningParamList(kPanelWriteWindow, w, texts, lists));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
 }
 
 TEST_F(TuningWriteWindowsTest, TheMonitorReadsEveryItemEachTickAndShowsTheAmplifiersValues) {

@@ -495,11 +495,20 @@ TEST_F(TuningWriteWindowsTest, AFailedReadClosesTheMonitorAndADroppedLinkTheTuni
     EXPECT_TRUE(ui.Requests().empty());
     app::TuningParamTable[10][1] = number;
 
+    // The link drops in the middle of a poll (in its first yield).
     TunAmpPrMoni_frm& again = OpenMonitor();
     again.Timer1->Fire();
-    ASSERT_EQ(control->DropLink(), S_OK);
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            QMetaObject::invokeMethod(
+                qApp, [this] { control->DropLink(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     Answer(1);
+    Calls("Parameter_GetData2");
     again.Timer1->Fire();
+    EXPECT_EQ(Calls("Parameter_GetData2"), std::vector<int>{2});
     EXPECT_FALSE(again.IsLoaded());
     EXPECT_EQ(ui.Requests().size(), 1u);
     EXPECT_FALSE(app::IsOnline);

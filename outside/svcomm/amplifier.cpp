@@ -609,7 +609,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
         if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff"))
-            continue;  // taken only with the servo off
+            continue;                                                               // taken only with the servo off
+        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
     }
@@ -733,6 +734,14 @@ void SimulatedAmplifier::SetDataResult(int group, int number, LONG bits) {
         dataResults_.erase(Key(group, number));
     else
         dataResults_[Key(group, number)] = bits;
+}
+
+void SimulatedAmplifier::KeepOwnValue(int group, int number, bool keep) {
+    std::lock_guard lock(mutex_);
+    if (keep)
+        ownValues_.insert(Key(group, number));
+    else
+        ownValues_.erase(Key(group, number));
 }
 
 LONG SimulatedAmplifier::DataResult(int group, int number) const {

@@ -262,6 +262,9 @@ public:
     // Result bits Parameter_GetData2 answers for one parameter (control; 0 takes them back).
     void SetDataResult(int group, int number, LONG bits);
     LONG DataResult(int group, int number) const;
+    // A parameter that keeps the amplifier's own value when it is written online (control; false
+    // takes it back); the write succeeds.
+    void KeepOwnValue(int group, int number, bool keep);
     // The number of parameters the amplifier reports for a group (control; -1: the model's), so a
     // test can make the amplifier differ from the definition file.
     void SetGroupSize(int group, int size);
@@ -480,6 +483,7 @@ private:
     std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
+    std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are
     std::map<int, int> groupSizes_;    // group -> reported size
     bool areaOpen_ = false;            // the protected parameter area
     int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)

@@ -56,6 +56,7 @@ void SimulatedAmplifier::Reset() {
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();
+        ownValues_.clear();
         groupSizes_.clear();
         areaOpen_ = false;
         system_ = SystemFromEnvironment();

@@ -458,6 +458,9 @@ public:
                    : E_INVALIDARG;
     }
     HRESULT FailAnalyzerAt(LONG point) override { return amp_.Motion().FailAnalyzerAt(point), S_OK; }
+    HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) override {
+        return amp_.KeepOwnValue(group, number, keep != 0), S_OK;
+    }
     HRESULT FitOptionCard(LPCOLESTR card) override {
         amp_.FitOptionCard(card ? std::optional<std::string>(Utf16ToUtf8(card)) : std::nullopt);
         return S_OK;

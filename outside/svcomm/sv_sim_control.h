@@ -162,6 +162,11 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT GetMemoryByte(LONG address, LONG* value) = 0;
     virtual HRESULT SetMemoryByte(LONG address, LONG value) = 0;
 
+    // One parameter keeps the amplifier's own value when it is written (1), as an amplifier keeps
+    // a value it sets itself, whatever the servo state; the write itself succeeds. 0 takes it
+    // back; ResetAmplifier forgets it.
+    virtual HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

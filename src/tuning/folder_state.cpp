@@ -4,6 +4,7 @@
 #include "tuning/analyzer_result.h"
 #include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
+#include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
@@ -12,6 +13,7 @@ void ResetFolderState() {
     ResetTuningState();
     ResetAnalyzerResult();
     ResetNotchTables();
+    ResetTuningWriter();
     SetTuningHost(nullptr);
     Hooks() = {};
 }

@@ -4,6 +4,8 @@
 #include "testrun/hooks.h"
 #include "testrun/jog_operation.h"
 #include "testrun/point_table.h"
+#include "testrun/program_compiler.h"
+#include "testrun/program_transfer.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
 
@@ -11,6 +13,8 @@ namespace twr::testrun {
 
 void ResetFolderState() {
     ResetPointTableState();
+    ResetProgramCompiler();
+    ResetProgramTransfer();
     ResetTestMode();
     ResetTestChecks();
     ResetJogOperation();

@@ -5,6 +5,7 @@
 #include "testrun/jog_operation.h"
 #include "testrun/point_table.h"
 #include "testrun/program_compiler.h"
+#include "testrun/program_files.h"
 #include "testrun/program_transfer.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
@@ -15,6 +16,7 @@ void ResetFolderState() {
     ResetPointTableState();
     ResetProgramCompiler();
     ResetProgramTransfer();
+    ResetProgramFiles();
     ResetTestMode();
     ResetTestChecks();
     ResetJogOperation();

@@ -153,6 +153,16 @@ void DefaultProgramEditors::ShowErrorList(int index) { EditorOf(*this, index).li
 
 void DefaultProgramEditors::UpdateLineNumbers(int index) { ++EditorOf(*this, index).lineNumberUpdates; }
 
+// The text kept in memory has no soft line breaks.
+std::string DefaultProgramEditors::EditorText(int index) { return EditorOf(*this, index).text; }
+
+void DefaultProgramEditors::HideErrorList(int index) {
+    Editor& e = EditorOf(*this, index);
+    e.errors.clear();
+    e.listShown = false;
+    e.height = 4740;
+}
+
 ProgramCheckSink& ProgramSink() { return installedSink ? *installedSink : defaultEditors; }
 
 void SetProgramCheckSink(ProgramCheckSink* sink) { installedSink = sink; }

@@ -87,6 +87,13 @@ public:
     virtual void SetCurrentEditor(int index) = 0;
     virtual void ShowErrorList(int index) = 0;
     virtual void UpdateLineNumbers(int index) = 0;
+    // The text of the program's open editor, its soft line breaks turned back into plain line
+    // ends (NormalizeEditorText).
+    virtual std::string EditorText(int index) = 0;
+    // Empties and hides the error list of the program's open editor (its height 4740 again).
+    virtual void HideErrorList(int index) = 0;
+    // The Program Data window's step display is shown again (prgope2_frm.StepDsp).
+    virtual void StepDsp() = 0;
 };
 
 // The sink used until the editors' windows install theirs: per program whether its editor
@@ -97,6 +104,7 @@ public:
     struct Editor {
         bool open = false;
         bool listShown = false;
+        int height = 0;  // twips; 0 until the error list is hidden
         int lineNumberUpdates = 0;
         std::vector<std::string> errors;
         std::string text;
@@ -104,6 +112,7 @@ public:
     std::array<Editor, kProgramCount> editors;
     bool dataWindowOpen = false;
     int currentEditor = -1;
+    int stepDisplays = 0;
 
     void AddErrorEntry(int index, const std::string& entry) override;
     void ClearErrorList(int index) override;
@@ -112,6 +121,9 @@ public:
     void SetCurrentEditor(int index) override { currentEditor = index; }
     void ShowErrorList(int index) override;
     void UpdateLineNumbers(int index) override;
+    std::string EditorText(int index) override;
+    void HideErrorList(int index) override;
+    void StepDsp() override { ++stepDisplays; }
 };
 
 // The installed sink, the default one when none is installed.

@@ -336,8 +336,13 @@ std::int16_t SaveProjectFolder() {
         app::SelectedFilePath.clear();
         if (!paramsWritten) return 1;
         if (SaveProjectDeviceFile(staging.path()) != -1) return 1;
-        // The point-table and positioning-program files of types 23 and 25 join here with their
-        // writers.
+        // The point-table files of types 23 and 25 join here with their writers.
+        if (app::AmplifierType == 25) {
+            const bool programsWritten =
+                app::CallHook(Hooks().saveProjectPrograms, "project::Hooks().saveProjectPrograms", true,
+                              text::JoinPath(staging.path(), "program.pgfn"));
+            if (!programsWritten) return 1;
+        }
 
         std::vector<std::string> written;
         for (const auto& entry : fs::directory_iterator(staging.path()))
@@ -459,10 +464,13 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         app::SelectedFilePath.clear();
         OpenProjectDeviceFile(folder);  // a refused device file leaves the table as it was
         if (app::AmplifierType == 25) {
-            // The point table and programs come with their file readers; until then the template
-            // and empty programs.
+            // The point table comes with its file reader; until then the template.
             if (app::Hooks().OpPntDt) app::Hooks().OpPntDt(0, 0);
-            if (app::Hooks().ClearProgramTable) app::Hooks().ClearProgramTable();
+            const std::string programs = text::JoinPath(folder, "program.pgfn");
+            if (Hooks().loadProjectPrograms && text::FileExists(programs))
+                Hooks().loadProjectPrograms(programs);
+            else if (app::Hooks().ClearProgramTable)
+                app::Hooks().ClearProgramTable();
         }
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);
@@ -479,6 +487,8 @@ void ResetProjectFolderState() {
     StoredProjectName.clear();
     SaveRename = ::rename;
     Hooks().closeChildWindows = nullptr;
+    Hooks().saveProjectPrograms = nullptr;
+    Hooks().loadProjectPrograms = nullptr;
 }
 
 }  // namespace twr::project

@@ -10,6 +10,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "project/hooks.h"
 #include "testrun/program_compiler.h"
 
 namespace twr::testrun {
@@ -91,7 +92,7 @@ void PgfFileLoad(std::int16_t mode) {
     }
 }
 
-void PgfFileSave() {
+bool PgfFileSave() {
     PositioningFileIsOld = false;
     Texts texts;
     std::string counts;
@@ -114,9 +115,25 @@ void PgfFileSave() {
             for (const std::string& text : texts) vb::PrintText(file, text);
         });
         ProgramsModified = false;
+        return true;
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);
+        return false;
     }
+}
+
+void WireProjectFiles() {
+    project::Hooks().saveProjectPrograms = [](const std::string& path) {
+        app::SelectedFilePath = path;
+        const bool written = PgfFileSave();
+        app::SelectedFilePath.clear();
+        return written;
+    };
+    project::Hooks().loadProjectPrograms = [](const std::string& path) {
+        app::SelectedFilePath = path;
+        PgfFileLoad(1);
+        app::SelectedFilePath.clear();
+    };
 }
 
 void ResetProgramFiles() { PositioningFileIsOld = false; }

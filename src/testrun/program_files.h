@@ -21,8 +21,12 @@ constexpr std::int64_t kProgramFileLargestBytes = 1 << 20;
 void PgfFileLoad(std::int16_t mode);
 // Writes the current form: each program's open editor text, else its stored text, every text
 // ending with CR LF. ProgramsModified 0 after. A failed write leaves the old file ("0012" or
-// "0039").
-void PgfFileSave();
+// "0039") and gives false.
+bool PgfFileSave();
+
+// Fills the project routines' program hooks (project::Hooks().saveProjectPrograms and
+// .loadProjectPrograms) with the writer and the reader (mode 1) on the path they are given.
+void WireProjectFiles();
 
 void ResetProgramFiles();
 

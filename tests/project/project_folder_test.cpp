@@ -263,6 +263,40 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     EXPECT_EQ(Files(folder), old);
 }
 
+TEST_F(ProjectFolderTest, AType25SaveWritesItsProgramFileWithTheOthers) {
+    const fs::path folder = fs::path(location) / "P25";
+    std::string given;
+    Hooks().saveProjectPrograms = [&](const std::string& path) {
+        given = path;
+        WriteBytes(path, "PRG,25,0\r\n0 0 0 0 0 0 0 0\r\n");
+        return true;
+    };
+    app::AmplifierType = 25;
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 0);
+    EXPECT_EQ(ReadBytes(folder / "program.pgfn"), "PRG,25,0\r\n0 0 0 0 0 0 0 0\r\n");
+    // Written into the save's own folder first, then put in place with the other files.
+    EXPECT_EQ(fs::path(given).filename(), "program.pgfn");
+    EXPECT_NE(fs::path(given).parent_path(), folder);
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+
+    // A program writer that fails makes the save fail with the old files byte for byte.
+    const auto old = Files(folder);
+    Hooks().saveProjectPrograms = [](const std::string& path) {
+        WriteBytes(path, "half");
+        return false;
+    };
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 1);
+    EXPECT_EQ(Files(folder), old);
+    // Another type writes none (and a left-over one goes).
+    Hooks().saveProjectPrograms = [](const std::string&) -> bool { throw std::logic_error("not for type 20"); };
+    app::AmplifierType = 20;
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 0);
+    EXPECT_FALSE(fs::exists(folder / "program.pgfn"));
+}
+
 // The rename of the save that fails (counted from 1 at the start of each save; 0 none).
 int renameCalls = 0;
 int failingRename = 0;

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/vbrt/vb_file.h"
+#include "project/hooks.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 #include "testrun/program_compiler.h"
@@ -153,6 +154,22 @@ TEST_F(ProgramFilesTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(ProgramsModified);
     app::SelectedFilePath = (tempDir / "kept.pgfn").string();
     EXPECT_EQ(Bytes(), old);
+}
+
+TEST_F(ProgramFilesTest, TheProjectsProgramFileThroughItsHooks) {
+    WireProjectFiles();
+    const std::string path = (tempDir / "program.pgfn").string();
+    ProgramTable[2].Text = kProgram;
+    ASSERT_TRUE(project::Hooks().saveProjectPrograms);
+    EXPECT_TRUE(project::Hooks().saveProjectPrograms(path));
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+    ClearProgramTable(ProgramTable);
+    project::Hooks().loadProjectPrograms(path);
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+    EXPECT_EQ(Text(2), kProgram);
+    EXPECT_EQ(DefaultEditors().stepDisplays, 0);  // mode 1
+    EXPECT_FALSE(project::Hooks().saveProjectPrograms((tempDir / "program.pgfn" / "x").string()));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ public:
     virtual void HideErrorList(int index) = 0;
     // The Program Data window's step display is shown again (prgope2_frm.StepDsp).
     virtual void StepDsp() = 0;
+    // The caption of the Program Data window's file label (prgope2_frm.Label2).
+    virtual std::string FileLabel() const = 0;
+    virtual void SetFileLabel(const std::string& caption) = 0;
 };
 
 // The sink used until the editors' windows install theirs: per program whether its editor
@@ -113,6 +116,7 @@ public:
     bool dataWindowOpen = false;
     int currentEditor = -1;
     int stepDisplays = 0;
+    std::string fileLabel;
 
     void AddErrorEntry(int index, const std::string& entry) override;
     void ClearErrorList(int index) override;
@@ -124,6 +128,8 @@ public:
     std::string EditorText(int index) override;
     void HideErrorList(int index) override;
     void StepDsp() override { ++stepDisplays; }
+    std::string FileLabel() const override { return fileLabel; }
+    void SetFileLabel(const std::string& caption) override { fileLabel = caption; }
 };
 
 // The installed sink, the default one when none is installed.

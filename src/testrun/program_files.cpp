@@ -7,6 +7,7 @@
 #include "app/message_service.h"
 #include "app/shared_param_file.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
@@ -46,6 +47,12 @@ void ReadOldForm(int file, const std::string& first, Texts& texts) {
         if (vb::Eof(file)) return;
         line = vb::LineInput(file);
     }
+}
+
+// The part of a path after its last separator (a path a Windows host wrote may use "\\").
+std::string FileNamePart(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -122,7 +129,18 @@ bool PgfFileSave() {
     }
 }
 
-void WireProjectFiles() {
+void WireProgramFiles() {
+    app::WindowFileOperations operations;
+    operations.open = []() -> std::int16_t {
+        PgfFileLoad(0);
+        ProgramSink().SetFileLabel(FileNamePart(app::SelectedFilePath));
+        return 3;
+    };
+    operations.save = [] {
+        PgfFileSave();
+        ProgramSink().SetFileLabel(FileNamePart(app::SelectedFilePath));
+    };
+    app::RegisterWindowFileOperations(kProgramWindowKind, std::move(operations));
     project::Hooks().saveProjectPrograms = [](const std::string& path) {
         app::SelectedFilePath = path;
         const bool written = PgfFileSave();

@@ -24,9 +24,13 @@ void PgfFileLoad(std::int16_t mode);
 // "0039") and gives false.
 bool PgfFileSave();
 
+// The File menu's window kind of the Program Data window and the program editors.
+constexpr std::int16_t kProgramWindowKind = 18;
 // Fills the project routines' program hooks (project::Hooks().saveProjectPrograms and
-// .loadProjectPrograms) with the writer and the reader (mode 1) on the path they are given.
-void WireProjectFiles();
+// .loadProjectPrograms) with the writer and the reader (mode 1) on the path they are given, and
+// registers the File menu's open and save of window kind 18 (each then shows the file's name
+// in the Program Data window's file label).
+void WireProgramFiles();
 
 void ResetProgramFiles();
 

@@ -16,7 +16,7 @@ namespace twr::testrun {
 
 void Wire() {
     WireModelTableRoutines();
-    WireProjectFiles();
+    WireProgramFiles();
     forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
     forms::RegisterFormType("jogope_frm", [] { return std::make_unique<jogope_frm>(); });
     forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/hooks.h"
@@ -157,7 +158,7 @@ TEST_F(ProgramFilesTest, AFailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(ProgramFilesTest, TheProjectsProgramFileThroughItsHooks) {
-    WireProjectFiles();
+    WireProgramFiles();
     const std::string path = (tempDir / "program.pgfn").string();
     ProgramTable[2].Text = kProgram;
     ASSERT_TRUE(project::Hooks().saveProjectPrograms);
@@ -170,6 +171,21 @@ TEST_F(ProgramFilesTest, TheProjectsProgramFileThroughItsHooks) {
     EXPECT_EQ(DefaultEditors().stepDisplays, 0);  // mode 1
     EXPECT_FALSE(project::Hooks().saveProjectPrograms((tempDir / "program.pgfn" / "x").string()));
     EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+}
+
+TEST_F(ProgramFilesTest, TheFileMenuOpensAndSavesForTheProgramWindows) {
+    WireProgramFiles();
+    const app::WindowFileOperations* operations = app::FindWindowFileOperations(kProgramWindowKind);
+    ASSERT_NE(operations, nullptr);
+    File(std::string("PRG,25,0\r\n4 0 0 0 0 0 0 0\r\n") + kProgram, "opened.pgfn");
+    EXPECT_EQ(operations->open(), 3);
+    EXPECT_EQ(Text(0), kProgram);
+    EXPECT_EQ(DefaultEditors().stepDisplays, 1);
+    EXPECT_EQ(DefaultEditors().fileLabel, "opened.pgfn");
+    File("", "saved.pgfn");
+    operations->save();
+    EXPECT_EQ(Bytes(), std::string("PRG,25,0\r\n4 0 0 0 0 0 0 0\r\n") + kProgram);
+    EXPECT_EQ(DefaultEditors().fileLabel, "saved.pgfn");
 }
 
 }  // namespace

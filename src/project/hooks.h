@@ -22,6 +22,11 @@ struct Hooks {
     // programs through app::Hooks().ClearProgramTable.
     std::function<bool(const std::string& path)> saveProjectPrograms;
     std::function<void(const std::string& path)> loadProjectPrograms;
+    // The project's point table (type 23's "point.ptb", type 25's "point.ptbn") the same way; the
+    // reader gives false when the file was refused (reported). Empty: a save writes no point
+    // file, an open of type 25 loads the template.
+    std::function<bool(const std::string& path)> saveProjectPoints;
+    std::function<bool(const std::string& path)> loadProjectPoints;
 
     // ---- the project tree (project/project_tree.h); cleared by ResetProjectTreeState ----
     // Makes the station at a list position the current one (-1: none, the caption only); the

@@ -38,6 +38,8 @@ public:
     // The four transfer buttons.
     virtual void EnableTransferButtons(bool /*on*/) {}
     virtual void ShowFileName(const std::string& /*name*/) {}
+    // Brings grid cell (1, 1) into view.
+    virtual void ShowTopLeftCell() {}
     // A transfer runs (insert, delete, the STM choice and a second transfer do nothing then).
     virtual bool Busy() const { return false; }
     virtual void SetBusy(bool /*busy*/) {}

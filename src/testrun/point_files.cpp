@@ -350,6 +350,15 @@ void WirePointFiles() {
         PtbFileLoad(1);
         return 3;
     };
+    // A cell edit in progress is committed first; a refused entry keeps the grid and no dialog
+    // opens.
+    operations.beforeSave = [] {
+        PointTableView* view = LoadedView();
+        if (view) view->EndCellEdit();
+        if (!PointEditInvalid) return true;
+        if (view) view->FocusGrid();
+        return false;
+    };
     operations.save = [] {
         PointTableFileName = app::SelectedFilePath;
         if (PointTableView* view = LoadedView()) view->ShowFileName(PointTableFileName);

@@ -40,6 +40,8 @@ public:
     virtual void ShowFileName(const std::string& /*name*/) {}
     // Brings grid cell (1, 1) into view.
     virtual void ShowTopLeftCell() {}
+    // Ends a cell edit in progress, committing it (a refused entry sets PointEditInvalid).
+    virtual void EndCellEdit() {}
     // A transfer runs (insert, delete, the STM choice and a second transfer do nothing then).
     virtual bool Busy() const { return false; }
     virtual void SetBusy(bool /*busy*/) {}

@@ -46,6 +46,11 @@ public:
     }
     void ShowFileName(const std::string& name) override { fileName = name; }
     void ShowTopLeftCell() override { ++topLeftShown; }
+    // A cell edit whose entry the window refuses when it is committed.
+    bool refusedEdit = false;
+    int focused = 0;
+    void EndCellEdit() override { PointEditInvalid = refusedEdit; }
+    void FocusGrid() override { ++focused; }
 };
 
 class PointFilesTest : public test::TwrFixture {
@@ -295,6 +300,11 @@ TEST_F(PointFilesTest, TheFileMenuOpensAndSavesForThePointWindow) {
     const app::WindowFileOperations* operations = app::FindWindowFileOperations(kPointWindowKind);
     ASSERT_NE(operations, nullptr);
     Chosen("menu.ptb");
+    view.refusedEdit = true;
+    EXPECT_FALSE(operations->beforeSave());  // no dialog: the grid keeps the focus
+    EXPECT_EQ(view.focused, 1);
+    view.refusedEdit = false;
+    EXPECT_TRUE(operations->beforeSave());
     operations->save();
     EXPECT_EQ(PointTableFileName, app::SelectedFilePath);
     EXPECT_EQ(view.fileName, app::SelectedFilePath);

@@ -278,6 +278,9 @@ void PointDt_frm::EnableTransferButtons(bool on) {
 }
 void PointDt_frm::ShowFileName(const std::string& name) { Label1[1]->SetCaption(name); }
 void PointDt_frm::ShowTopLeftCell() { VSFlexGrid1->SetTopRow(1); }
+void PointDt_frm::EndCellEdit() {
+    if (VSFlexGrid1->Editing()) VSFlexGrid1->CommitEdit();
+}
 void PointDt_frm::LetEventsRun() { forms::DoEvents(); }
 void PointDt_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 

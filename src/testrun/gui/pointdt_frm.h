@@ -64,6 +64,7 @@ public:
     void EnableTransferButtons(bool on) override;
     void ShowFileName(const std::string& name) override;
     void ShowTopLeftCell() override;
+    void EndCellEdit() override;
     bool Busy() const override { return BusyFlag; }
     void SetBusy(bool busy) override { BusyFlag = busy; }
     bool Closing() const override { return ClosingFlag; }

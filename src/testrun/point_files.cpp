@@ -1,6 +1,8 @@
 #include "testrun/point_files.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "app/window_files.h"
+#include "platform/forms/line_printer.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -251,7 +254,58 @@ void WriteCsv(int file) {
     }
 }
 
+constexpr int kPointsPerPage = 60;
+constexpr std::array<int, 9> kPrintColumns = {100, 600, 2000, 3500, 5000, 6500, 8000, 9500, 10500};
+
+// The STM choice is disabled while the grid prints, and enabled again however the print ends.
+class StmChoiceLocked {
+public:
+    explicit StmChoiceLocked(PointTableView* view) : view_(view) {
+        if (view_) view_->EnableStmChoice(false);
+    }
+    ~StmChoiceLocked() {
+        if (view_) view_->EnableStmChoice(true);
+    }
+    StmChoiceLocked(const StmChoiceLocked&) = delete;
+    StmChoiceLocked& operator=(const StmChoiceLocked&) = delete;
+
+private:
+    PointTableView* view_;
+};
+
 }  // namespace
+
+void PtbPrint() {
+    PointTableView* view = LoadedView();
+    if (!view) return;
+    view->SetBusyPointer(true);
+    struct Pointer {
+        PointTableView* v;
+        ~Pointer() { v->SetBusyPointer(false); }
+    } pointer{view};
+    std::unique_ptr<forms::LinePrinter> printer = forms::MakeLinePrinter();
+    printer->SetFontName(app::UiFontName);
+    printer->SetFontSize(app::LanguageCode == "US" ? 10 : 11);
+    const int last = std::min(view->Cols() - 1, static_cast<int>(kPrintColumns.size()) - 1);
+    auto printRow = [&](int r) {
+        for (int c = 0; c <= last; ++c) {
+            printer->SetCurrentX(kPrintColumns[static_cast<std::size_t>(c)]);
+            printer->Print(view->Cell(r, c), c == last);
+        }
+    };
+    for (int i = 1; i <= PrintPointCount; ++i) {
+        if ((i - 1) % kPointsPerPage == 0) {
+            if (i > 1) printer->NewPage();
+            printer->SetCurrentX(150);
+            printer->Print(view->TitleCaption() + " " + view->FileNameCaption(), true);
+            printer->Print("", true);
+            printRow(0);
+            printer->Print(std::string(app::LanguageCode == "JP" ? 110 : 180, '-'), true);
+        }
+        printRow(i);
+    }
+    printer->EndDoc();
+}
 
 bool PtbFileLoad(std::int16_t mode) {
     PointFileLoading = true;
@@ -363,6 +417,10 @@ void WirePointFiles() {
         PointTableFileName = app::SelectedFilePath;
         if (PointTableView* view = LoadedView()) view->ShowFileName(PointTableFileName);
         PtbFileSave();
+    };
+    operations.print = [] {
+        const StmChoiceLocked locked(LoadedView());
+        PtbPrint();
     };
     app::RegisterWindowFileOperations(kPointWindowKind, std::move(operations));
 }

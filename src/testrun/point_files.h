@@ -23,6 +23,10 @@ bool PtbFileLoad(std::int16_t mode);
 // text form. A failed write leaves the old file ("0012" or "0039") and gives false.
 bool PtbFileSave();
 
+// Prints grid rows 1 to PrintPointCount of the loaded window, 60 points a page, each page headed
+// by the window's title and file path, the column headings and a rule. A printer error is raised.
+void PtbPrint();
+
 // Fills the project routines' point-file hooks and registers the File menu's open and save of
 // window kind 17.
 void WirePointFiles();

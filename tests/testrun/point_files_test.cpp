@@ -11,6 +11,7 @@
 #include "app/model_tables.h"
 #include "app/startup.h"
 #include "app/window_files.h"
+#include "platform/forms/line_printer.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
@@ -51,6 +52,39 @@ public:
     int focused = 0;
     void EndCellEdit() override { PointEditInvalid = refusedEdit; }
     void FocusGrid() override { ++focused; }
+    std::string TitleCaption() const override { return "Point table"; }
+    std::string FileNameCaption() const override { return fileName; }
+    bool stmEnabled = true;
+    void EnableStmChoice(bool on) override { stmEnabled = on; }
+};
+
+// Each page a list of lines, each line its texts as "x:text" joined by " / ".
+struct PrintedPages {
+    std::vector<std::vector<std::string>> pages{{}};
+    std::string line;
+    double fontSize = 0;
+    int documents = 0;
+};
+class RecordingPrinter final : public forms::LinePrinter {
+public:
+    explicit RecordingPrinter(PrintedPages& p) : p_(p) {}
+    void SetFontName(const std::string&) override {}
+    void SetFontSize(double points) override { p_.fontSize = points; }
+    void SetCurrentX(int twips) override { x_ = twips; }
+    void Print(const std::string& text, bool endLine) override {
+        p_.line += (p_.line.empty() ? "" : " / ") + std::to_string(x_) + ":" + text;
+        x_ = 0;
+        if (endLine) {
+            p_.pages.back().push_back(p_.line);
+            p_.line.clear();
+        }
+    }
+    void NewPage() override { p_.pages.emplace_back(); }
+    void EndDoc() override { ++p_.documents; }
+
+private:
+    PrintedPages& p_;
+    int x_ = 0;
 };
 
 class PointFilesTest : public test::TwrFixture {
@@ -312,6 +346,37 @@ TEST_F(PointFilesTest, TheFileMenuOpensAndSavesForThePointWindow) {
     EXPECT_EQ(operations->open(), 3);
     EXPECT_EQ(view.Cell(12, 1), "120.000");
     EXPECT_EQ(view.fileName, app::SelectedFilePath);
+}
+
+TEST_F(PointFilesTest, PrintingPutsSixtyPointsOnAPage) {
+    PrintedPages printed;
+    forms::SetLinePrinterFactory([&] { return std::make_unique<RecordingPrinter>(printed); });
+    view.fileName = "/p/t.ptb";
+    for (int r = 0; r <= 61; ++r)
+        for (int c = 0; c < 8; ++c) view.cells[{r, c}] = r == 0 ? "H" + std::to_string(c) : std::to_string(r * 10 + c);
+    PrintPointCount = 61;
+    for (const char* language : {"US", "JP"}) {
+        SCOPED_TRACE(language);
+        app::LanguageCode = language;
+        printed = {};
+        WirePointFiles();
+        app::FindWindowFileOperations(kPointWindowKind)->print();
+        EXPECT_TRUE(view.stmEnabled);
+        EXPECT_EQ(printed.documents, 1);
+        EXPECT_EQ(printed.fontSize, std::string(language) == "US" ? 10 : 11);
+        ASSERT_EQ(printed.pages.size(), 2u);
+        ASSERT_EQ(printed.pages[0].size(), 64u);
+        ASSERT_EQ(printed.pages[1].size(), 5u);  // its head and point 61
+        const std::string rule = "0:" + std::string(std::string(language) == "JP" ? 110 : 180, '-');
+        for (const auto& page : printed.pages) {
+            EXPECT_EQ(page[0], "150:Point table /p/t.ptb");
+            EXPECT_EQ(page[1], "0:");
+            EXPECT_EQ(page[2], "100:H0 / 600:H1 / 2000:H2 / 3500:H3 / 5000:H4 / 6500:H5 / 8000:H6 / 9500:H7");
+            EXPECT_EQ(page[3], rule);
+        }
+        EXPECT_EQ(printed.pages[1][4].substr(0, 12), "100:610 / 60");
+    }
+    forms::SetLinePrinterFactory({});
 }
 
 }  // namespace

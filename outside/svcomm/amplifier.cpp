@@ -862,6 +862,7 @@ void SimulatedAmplifier::LoadState() {
     AdoptState((*doc)["stations"]);
     if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
     if (doc->contains("pointTables")) AdoptPoints(doc->at("pointTables"), -1);
+    if (doc->contains("programBlocks")) AdoptPrograms(doc->at("programBlocks"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -1755,8 +1756,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         // The write status: "...1" while the amplifier refuses point-table and program writes
         // (held by the control, or a positioning operation running).
         if (!frame(0, 4)) return SV_COMMAND_FRAME;
-        const int mode = motion.TestMode(Station());
-        receive = amp_.WriteStatusHeld() || mode == 2 || mode == 5 ? "0001" : "0000";
+        receive = amp_.PositioningWritesRefused(Station()) ? "0001" : "0000";
         return SV_OK;
     }
     if (is("memoryByteRead")) {

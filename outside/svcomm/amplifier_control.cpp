@@ -38,6 +38,8 @@ void SimulatedAmplifier::Reset() {
         points_.clear();
         pointBits_.clear();
         writeStatusHeld_ = false;
+        programs_.clear();
+        heldProgramWords_.clear();
         stations_ = {0};
         switchedOff_.clear();
         stationsSet_ = false;

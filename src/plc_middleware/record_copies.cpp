@@ -77,6 +77,22 @@ void CopyExtDeviceName(const tagSTIEDEVNAME& from, PlcExtDeviceName& to) {
     to.wExtMod = from.wExtMod;
 }
 
+void CopyDeviceName(const PlcDeviceName& from, tagSTIDEVNAME& to) {
+    to.cDevCode = from.cDevCode;
+    to.cExtCode = from.cExtCode;
+    to.wDevNo = from.wDevNo;
+    to.wExtNo = from.wExtNo;
+}
+
+void CopyExtDeviceName(const PlcExtDeviceName& from, tagSTIEDEVNAME& to) {
+    to.cDevCode = from.cDevCode;
+    to.cExtCode = from.cExtCode;
+    to.wDevNo = from.wDevNo;
+    to.wExtNo = from.wExtNo;
+    to.wDevMod = from.wDevMod;
+    to.wExtMod = from.wExtMod;
+}
+
 void CopyCpuTime(const tagSTICPUTIME& from, PlcCpuTime& to) {
     to.wYear = from.wYear;
     to.wMonth = from.wMonth;

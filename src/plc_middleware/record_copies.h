@@ -39,7 +39,9 @@ private:
 int OpenRecordToLibrary(const tagSTIECMOPEN& open, LibraryOpenRecord& twin);
 
 void CopyDeviceName(const tagSTIDEVNAME& from, PlcDeviceName& to);
+void CopyDeviceName(const PlcDeviceName& from, tagSTIDEVNAME& to);
 void CopyExtDeviceName(const tagSTIEDEVNAME& from, PlcExtDeviceName& to);
+void CopyExtDeviceName(const PlcExtDeviceName& from, tagSTIEDEVNAME& to);
 void CopyCpuTime(const tagSTICPUTIME& from, PlcCpuTime& to);
 void CopyCpuTime(const PlcCpuTime& from, tagSTICPUTIME& to);
 void CpuStatusFromLibrary(const PlcCpuStatusReply& from, tagSTICPUSTATUS& to);

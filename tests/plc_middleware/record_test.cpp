@@ -137,6 +137,15 @@ TEST_F(RecordTest, FixedRecordsBothWays) {
     PlcExtDeviceName ext{};
     CopyExtDeviceName(tagSTIEDEVNAME{0x10, 0, 100, 0, 0x1701, 0xffff}, ext);
     EXPECT_EQ(Hex(ext), "1000640000000117ffff");
+    tagSTIDEVNAME nameBack{};
+    CopyDeviceName(FromHex<PlcDeviceName>("1102e803ffff"), nameBack);
+    EXPECT_EQ(nameBack.cDevCode, 0x11);
+    EXPECT_EQ(nameBack.wDevNo, 1000);
+    EXPECT_EQ(nameBack.wExtNo, 0xffff);
+    tagSTIEDEVNAME extBack{};
+    CopyExtDeviceName(ext, extBack);
+    EXPECT_EQ(extBack.wDevMod, 0x1701);
+    EXPECT_EQ(extBack.wExtMod, 0xffff);
 
     const tagSTICPUTIME time{2026, 12, 19, 6, 13, 5, 59};
     PlcCpuTime cpuTime{};

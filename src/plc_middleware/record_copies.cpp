@@ -10,6 +10,68 @@
 
 namespace twr::plcmw {
 
+namespace {
+
+// Field by field between a record and its twin, both ways (the fields have the same names).
+template <typename A, typename B>
+void DeviceNameFields(const A& from, B& to) {
+    to.cDevCode = from.cDevCode;
+    to.cExtCode = from.cExtCode;
+    to.wDevNo = from.wDevNo;
+    to.wExtNo = from.wExtNo;
+}
+template <typename A, typename B>
+void ExtDeviceNameFields(const A& from, B& to) {
+    DeviceNameFields(from, to);
+    to.wDevMod = from.wDevMod;
+    to.wExtMod = from.wExtMod;
+}
+template <typename A, typename B>
+void CpuTimeFields(const A& from, B& to) {
+    to.wYear = from.wYear;
+    to.wMonth = from.wMonth;
+    to.wDay = from.wDay;
+    to.wDayOfWeek = from.wDayOfWeek;
+    to.wHour = from.wHour;
+    to.wMinute = from.wMinute;
+    to.wSecond = from.wSecond;
+}
+template <typename A, typename B>
+void StepNameFields(const A& from, B& to) {
+    to.wPattern = from.wPattern;
+    to.wSfcBlockNumber = from.wSfcBlockNumber;
+    to.wSfcStepNumber = from.wSfcStepNumber;
+    to.dwSequenceStepNumber = from.dwSequenceStepNumber;
+}
+template <typename A, typename B>
+void ChamberFields(const A& from, B& to) {
+    to.ucBranch = from.ucBranch;
+    to.ucCirCode = from.ucCirCode;
+    to.usMcode = from.usMcode;
+    to.usChamOff = from.usChamOff;
+    to.usChamStep = from.usChamStep;
+}
+template <typename A, typename B>
+void SfcChamberFields(const A& from, B& to) {
+    to.cChamClass = from.cChamClass;
+    to.wChamStatus = from.wChamStatus;
+}
+template <typename A, typename B>
+void SfcStepFields(const A& from, B& to) {
+    to.cStepFlag = from.cStepFlag;
+    to.wSubNumber = from.wSubNumber;
+    to.wActSeqSize = from.wActSeqSize;
+    to.wActSeqOff = from.wActSeqOff;
+}
+template <typename A, typename B>
+void SfcTranFields(const A& from, B& to) {
+    to.cTranFlag = from.cTranFlag;
+    to.wCondSeqSize = from.wCondSeqSize;
+    to.wCondSeqOff = from.wCondSeqOff;
+}
+
+}  // namespace
+
 void LibraryOpenRecord::Release() {
     if (record_.hostAddress != 0) PlcTwinRefDrop(record_.hostAddress);
     record_ = PlcOpenRecord{};
@@ -61,57 +123,17 @@ int OpenRecordToLibrary(const tagSTIECMOPEN& o, LibraryOpenRecord& twin) {
     return 1;
 }
 
-void CopyDeviceName(const tagSTIDEVNAME& from, PlcDeviceName& to) {
-    to.cDevCode = from.cDevCode;
-    to.cExtCode = from.cExtCode;
-    to.wDevNo = from.wDevNo;
-    to.wExtNo = from.wExtNo;
-}
+void CopyDeviceName(const tagSTIDEVNAME& from, PlcDeviceName& to) { DeviceNameFields(from, to); }
 
-void CopyExtDeviceName(const tagSTIEDEVNAME& from, PlcExtDeviceName& to) {
-    to.cDevCode = from.cDevCode;
-    to.cExtCode = from.cExtCode;
-    to.wDevNo = from.wDevNo;
-    to.wExtNo = from.wExtNo;
-    to.wDevMod = from.wDevMod;
-    to.wExtMod = from.wExtMod;
-}
+void CopyExtDeviceName(const tagSTIEDEVNAME& from, PlcExtDeviceName& to) { ExtDeviceNameFields(from, to); }
 
-void CopyDeviceName(const PlcDeviceName& from, tagSTIDEVNAME& to) {
-    to.cDevCode = from.cDevCode;
-    to.cExtCode = from.cExtCode;
-    to.wDevNo = from.wDevNo;
-    to.wExtNo = from.wExtNo;
-}
+void CopyDeviceName(const PlcDeviceName& from, tagSTIDEVNAME& to) { DeviceNameFields(from, to); }
 
-void CopyExtDeviceName(const PlcExtDeviceName& from, tagSTIEDEVNAME& to) {
-    to.cDevCode = from.cDevCode;
-    to.cExtCode = from.cExtCode;
-    to.wDevNo = from.wDevNo;
-    to.wExtNo = from.wExtNo;
-    to.wDevMod = from.wDevMod;
-    to.wExtMod = from.wExtMod;
-}
+void CopyExtDeviceName(const PlcExtDeviceName& from, tagSTIEDEVNAME& to) { ExtDeviceNameFields(from, to); }
 
-void CopyCpuTime(const tagSTICPUTIME& from, PlcCpuTime& to) {
-    to.wYear = from.wYear;
-    to.wMonth = from.wMonth;
-    to.wDay = from.wDay;
-    to.wDayOfWeek = from.wDayOfWeek;
-    to.wHour = from.wHour;
-    to.wMinute = from.wMinute;
-    to.wSecond = from.wSecond;
-}
+void CopyCpuTime(const tagSTICPUTIME& from, PlcCpuTime& to) { CpuTimeFields(from, to); }
 
-void CopyCpuTime(const PlcCpuTime& from, tagSTICPUTIME& to) {
-    to.wYear = from.wYear;
-    to.wMonth = from.wMonth;
-    to.wDay = from.wDay;
-    to.wDayOfWeek = from.wDayOfWeek;
-    to.wHour = from.wHour;
-    to.wMinute = from.wMinute;
-    to.wSecond = from.wSecond;
-}
+void CopyCpuTime(const PlcCpuTime& from, tagSTICPUTIME& to) { CpuTimeFields(from, to); }
 
 void CpuStatusFromLibrary(const PlcCpuStatusReply& from, tagSTICPUSTATUS& to) {
     to.wCpuOperatingState = from.wCpuOperatingState;
@@ -161,19 +183,9 @@ void TripleFromLibrary(const PlcTripleReply& from, tagSTIDRIVEINFORMATION& to) {
     to.dwSerialSize = static_cast<DWORD>(from.values[2]);
 }
 
-void StepNameToLibrary(const tagSTISTEPNAME& from, PlcStepName& to) {
-    to.wPattern = from.wPattern;
-    to.wSfcBlockNumber = from.wSfcBlockNumber;
-    to.wSfcStepNumber = from.wSfcStepNumber;
-    to.dwSequenceStepNumber = from.dwSequenceStepNumber;
-}
+void StepNameToLibrary(const tagSTISTEPNAME& from, PlcStepName& to) { StepNameFields(from, to); }
 
-void StepNameToLibrary(const tagSTISTEPNUMBER& from, PlcStepName& to) {
-    to.wPattern = from.wPattern;
-    to.wSfcBlockNumber = from.wSfcBlockNumber;
-    to.wSfcStepNumber = from.wSfcStepNumber;
-    to.dwSequenceStepNumber = from.dwSequenceStepNumber;
-}
+void StepNameToLibrary(const tagSTISTEPNUMBER& from, PlcStepName& to) { StepNameFields(from, to); }
 
 void RemoteStatusToLibrary(const tagSTIREMOTESTATUS& from, PlcRemoteStatus& to) {
     to.length = sizeof(PlcRemoteStatus);
@@ -348,57 +360,21 @@ bool HeaderFromLibrary(const PlcCommonHeader& from, tagSTICOMMONHEADER& to) {
     return true;
 }
 
-void CopyChamberData(const tagSTICHAMDAT& from, PlcChamberData& to) {
-    to.ucBranch = from.ucBranch;
-    to.ucCirCode = from.ucCirCode;
-    to.usMcode = from.usMcode;
-    to.usChamOff = from.usChamOff;
-    to.usChamStep = from.usChamStep;
-}
+void CopyChamberData(const tagSTICHAMDAT& from, PlcChamberData& to) { ChamberFields(from, to); }
 
-void CopyChamberData(const PlcChamberData& from, tagSTICHAMDAT& to) {
-    to.ucBranch = from.ucBranch;
-    to.ucCirCode = from.ucCirCode;
-    to.usMcode = from.usMcode;
-    to.usChamOff = from.usChamOff;
-    to.usChamStep = from.usChamStep;
-}
+void CopyChamberData(const PlcChamberData& from, tagSTICHAMDAT& to) { ChamberFields(from, to); }
 
-void SfcChamberToLibrary(const tagSTISFCCHAMDAT& from, PlcSfcChamber& to) {
-    to.cChamClass = from.cChamClass;
-    to.wChamStatus = from.wChamStatus;
-}
+void SfcChamberToLibrary(const tagSTISFCCHAMDAT& from, PlcSfcChamber& to) { SfcChamberFields(from, to); }
 
-void SfcChamberFromLibrary(const PlcSfcChamber& from, tagSTISFCCHAMDAT& to) {
-    to.cChamClass = from.cChamClass;
-    to.wChamStatus = from.wChamStatus;
-}
+void SfcChamberFromLibrary(const PlcSfcChamber& from, tagSTISFCCHAMDAT& to) { SfcChamberFields(from, to); }
 
-void SfcStepToLibrary(const tagSTISFCSTEPDAT& from, PlcSfcStep& to) {
-    to.cStepFlag = from.cStepFlag;
-    to.wSubNumber = from.wSubNumber;
-    to.wActSeqSize = from.wActSeqSize;
-    to.wActSeqOff = from.wActSeqOff;
-}
+void SfcStepToLibrary(const tagSTISFCSTEPDAT& from, PlcSfcStep& to) { SfcStepFields(from, to); }
 
-void SfcStepFromLibrary(const PlcSfcStep& from, tagSTISFCSTEPDAT& to) {
-    to.cStepFlag = from.cStepFlag;
-    to.wSubNumber = from.wSubNumber;
-    to.wActSeqSize = from.wActSeqSize;
-    to.wActSeqOff = from.wActSeqOff;
-}
+void SfcStepFromLibrary(const PlcSfcStep& from, tagSTISFCSTEPDAT& to) { SfcStepFields(from, to); }
 
-void SfcTranToLibrary(const tagSTISFCTRANDAT& from, PlcSfcTran& to) {
-    to.cTranFlag = from.cTranFlag;
-    to.wCondSeqSize = from.wCondSeqSize;
-    to.wCondSeqOff = from.wCondSeqOff;
-}
+void SfcTranToLibrary(const tagSTISFCTRANDAT& from, PlcSfcTran& to) { SfcTranFields(from, to); }
 
-void SfcTranFromLibrary(const PlcSfcTran& from, tagSTISFCTRANDAT& to) {
-    to.cTranFlag = from.cTranFlag;
-    to.wCondSeqSize = from.wCondSeqSize;
-    to.wCondSeqOff = from.wCondSeqOff;
-}
+void SfcTranFromLibrary(const PlcSfcTran& from, tagSTISFCTRANDAT& to) { SfcTranFields(from, to); }
 
 bool DeviceOperationToLibrary(const tagSTIDEVICEOPERATION& from, PlcDeviceOperation& to) {
     to = PlcDeviceOperation{};

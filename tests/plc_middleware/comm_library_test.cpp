@@ -203,5 +203,28 @@ TEST_F(CommLibraryTest, ASessionToTheSimulatedPlcThroughTheBinder) {
     EXPECT_EQ(CommLibrary->ObjectDelete(handle), 0);
 }
 
+// Another process, with this test's registry: the same road, and the registry's and the
+// library's codes.
+TEST_F(CommLibraryTest, AClientProcessOpensASessionThroughTheBinder) {
+    plc::Simulator simulator;
+    plc::PlcConfig config;
+    config.name = "plc1";
+    config.cpuType = 0x101;
+    config.stepped = true;
+    std::string error;
+    ASSERT_TRUE(simulator.Add(config, error)) << error;
+    const std::string host = "127.0.0.1:" + std::to_string(simulator.Find("plc1")->Port());
+    auto run = twr::test::RunProgram(TWR_MIDDLEWARE_CLIENT, {host});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "load 0\nnew 0\nopen 0\nclose 0\ndelete 0\n");
+    run = twr::test::RunProgram(TWR_MIDDLEWARE_CLIENT, {host, "0x41"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "load 0\nnew 0\nopen 0x01808005\ndelete 0\n");
+    reg::DeleteValue(reg::Hive::LocalMachine, Component("Communication"), "CommunicationName");
+    run = twr::test::RunProgram(TWR_MIDDLEWARE_CLIENT, {host});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "load 0x1000001e\n");
+}
+
 }  // namespace
 }  // namespace twr::plcmw::test

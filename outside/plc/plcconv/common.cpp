@@ -96,10 +96,6 @@ std::int64_t FirstOutsideRange(const void* rangeTable, const Program& program) {
     return -1;
 }
 
-std::int32_t ErrorLine(const std::string& error) {
-    return error.rfind("line ", 0) == 0 ? std::atoi(error.c_str() + 5) : 0;
-}
-
 std::uint8_t ListForm(const Program& program) { return FirstUndrawable(program) < 0 ? kFormLadder : kFormList; }
 
 std::int32_t CheckRange(Instance& in, const void* rangeTable, const Program& program) {

@@ -34,9 +34,6 @@ std::shared_ptr<Instance> Find(PLC_H handle);
 // An opened instance, or the code that says why there is none.
 std::int32_t Opened(PLC_H handle, std::shared_ptr<Instance>& in);
 
-// The line a parse error of an instruction list names ("line N: ..."), 0 when it names none.
-std::int32_t ErrorLine(const std::string& error);
-
 // The form an instruction list is kept as: a ladder when the model's ladder can draw it.
 std::uint8_t ListForm(const Program& program);
 // Checks the operands against the caller's range table, noting the step of the first outside it:

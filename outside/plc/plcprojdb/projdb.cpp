@@ -46,11 +46,28 @@ constexpr Kind kKinds[] = {
     {6, "SamplingTrace"}, {7, "StatusLatch"}, {8, "ProgramTrace"},  {10, "Other"},       {11, "SFCTrace"},
     {12, "Trace"}};
 
+bool HasStore(const fs::path& folder);
+std::int32_t OpenStore(Store& store, const fs::path& folder, bool create);
+
 struct Instance {
     std::mutex lock;
-    Store project;      // the project of DBProjectCreate / DBProjectOpen
-    Store application;  // the application project of DBApplicationProjectOpen
+    Store project;  // the project of DBProjectCreate / DBProjectOpen
+    // The application project of DBApplicationProjectOpen: its folder (empty when none is open) and
+    // its store, opened when the folder has one and created by the first write.
+    fs::path applicationFolder;
+    Store application;
     int applicationType = 0;
+    // The application store, opened (or, with `create`, made) on first use; null with the code.
+    Store* Application(bool create, std::int32_t& code) {
+        code = 0;
+        if (applicationFolder.empty()) {
+            code = PLC_PROJDB_NOT_OPEN;
+            return nullptr;
+        }
+        if (!application.IsOpen() && (create || HasStore(applicationFolder)))
+            code = OpenStore(application, applicationFolder, create);
+        return code == 0 && application.IsOpen() ? &application : nullptr;
+    }
 };
 
 std::mutex instancesLock;
@@ -322,7 +339,7 @@ int32_t DBProjectDelete(PLC_H handle, PLC_S folder, PLC_S project) {
     std::error_code ec;
     if (!HasStore(path) && !fs::exists(path / kMarkerFile, ec)) return PLC_PROJDB_NOT_THERE;
     if (in->project.Folder() == path) in->project.Close();
-    if (in->application.Folder() == path) in->application.Close();
+    if (in->applicationFolder == path) in->application.Close();
     for (const std::string& file :
          {std::string(kStoreFile), std::string(kStoreFile) + "-journal", std::string(kStoreFile) + "-wal",
           std::string(kStoreFile) + "-shm", std::string(kMarkerFile)}) {
@@ -405,15 +422,22 @@ int32_t DBApplicationProjectOpen(PLC_H handle, PLC_S folder, PLC_S project, PLC_
     if (type < 1 || type > 3) return PLC_PROJDB_ARGUMENT;
     fs::path path;
     if (const auto code = ProjectFolder(folder, project, path)) return code;
-    if (const auto code = OpenStore(in->application, path, true)) return code;
+    // A folder that could never hold the project (below a regular file) is refused now.
+    std::error_code ec;
+    fs::path probe = path;
+    while (probe.has_relative_path() && !fs::exists(probe, ec)) probe = probe.parent_path();
+    if (fs::exists(probe, ec) && !fs::is_directory(probe, ec)) return PLC_PROJDB_STORE;
+    in->application.Close();
+    in->applicationFolder = path;
     in->applicationType = type;
     return 0;
 }
 
 int32_t DBApplicationProjectClose(PLC_H handle) {
     PROJDB_INSTANCE();
-    if (!in->application.IsOpen()) return PLC_PROJDB_NOT_OPEN;
+    if (in->applicationFolder.empty()) return PLC_PROJDB_NOT_OPEN;
     in->application.Close();
+    in->applicationFolder.clear();
     in->applicationType = 0;
     return 0;
 }
@@ -422,9 +446,12 @@ int32_t DBApplicationProjectRead(PLC_H handle, PLC_S file, PLC_I fileType, PLC_I
     PROJDB_INSTANCE();
     (void)attribute;  // the file is found by its name and type
     if (!file || !*file || !count || (list && *count < 0)) return PLC_PROJDB_ARGUMENT;
-    if (!in->application.IsOpen()) return PLC_PROJDB_NOT_OPEN;
+    std::int32_t code = 0;
+    Store* store = in->Application(false, code);
+    if (code) return code;
+    if (!store) return PLC_PROJDB_NO_ITEM;  // nothing written to the project yet
     bool ok = true;
-    const auto item = in->application.Get(kLadderPrefix + std::string(file), ok);
+    const auto item = store->Get(kLadderPrefix + std::string(file), ok);
     if (!ok) return PLC_PROJDB_STORE;
     LadderFile stored;
     if (!item) return PLC_PROJDB_NO_ITEM;
@@ -460,7 +487,7 @@ int32_t DBApplicationProjectWrite(PLC_H handle, PLC_S file, PLC_I fileType, PLC_
     if (!file || !*file || std::strlen(file) > kMaxNameLength || count < 0 || (count > 0 && !list) || fileType < 0 ||
         fileType > 0xFFFF || attribute < 0 || attribute > 0xFF)
         return PLC_PROJDB_ARGUMENT;
-    if (!in->application.IsOpen()) return PLC_PROJDB_NOT_OPEN;
+    if (in->applicationFolder.empty()) return PLC_PROJDB_NOT_OPEN;
     const auto* entries = static_cast<const PlcSizedBuffer*>(list);
     std::vector<std::vector<std::uint8_t>> data(static_cast<std::size_t>(count));
     for (std::size_t k = 0; k < data.size(); ++k) {
@@ -470,7 +497,10 @@ int32_t DBApplicationProjectWrite(PLC_H handle, PLC_S file, PLC_I fileType, PLC_
     }
     const auto packed =
         PackLadderFile(static_cast<std::uint16_t>(fileType), static_cast<std::uint8_t>(attribute), data);
-    Store& store = in->application;
+    std::int32_t code = 0;
+    Store* opened = in->Application(true, code);
+    if (!opened) return code ? code : PLC_PROJDB_STORE;
+    Store& store = *opened;
     const char* marker = LadderMarker(in->applicationType);
     const bool isMarker = marker && SameName(file, marker);
     if (isMarker && !store.Begin()) return PLC_PROJDB_STORE;
@@ -490,9 +520,11 @@ int32_t DBApplicationProjectWrite(PLC_H handle, PLC_S file, PLC_I fileType, PLC_
 int32_t DBApplicationProjectFileListRead(PLC_H handle, PLC_IP count, PLC_P list) {
     PROJDB_INSTANCE();
     if (!count || (list && *count < 0)) return PLC_PROJDB_ARGUMENT;
-    if (!in->application.IsOpen()) return PLC_PROJDB_NOT_OPEN;
+    std::int32_t code = 0;
+    Store* store = in->Application(false, code);
+    if (code) return code;
     std::vector<Item> items;
-    if (!in->application.All(items)) return PLC_PROJDB_STORE;
+    if (store && !store->All(items)) return PLC_PROJDB_STORE;
     std::vector<PlcFileListEntry> files;
     for (const auto& item : items) {
         if (item.name.rfind(kLadderPrefix, 0) != 0) continue;

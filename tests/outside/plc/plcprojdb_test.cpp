@@ -267,6 +267,12 @@ TEST_F(PlcProjDbTest, StoreFaultIsACode) {
 TEST_F(PlcProjDbTest, ApplicationProjectKeepsLadderFiles) {
     EXPECT_EQ(db.DBApplicationProjectOpen(handle, folder.c_str(), "ladder", 4), PLC_PROJDB_ARGUMENT);
     ASSERT_EQ(db.DBApplicationProjectOpen(handle, folder.c_str(), "ladder", 1), 0);
+    // Reading a project nothing was written to finds nothing and makes nothing.
+    std::int32_t none = -1;
+    ASSERT_EQ(db.DBApplicationProjectFileListRead(handle, &none, nullptr), 0);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(db.DBApplicationProjectRead(handle, "MAIN.WPG", 1, 0, &none, nullptr), PLC_PROJDB_NO_ITEM);
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "ladder"));
     std::vector<std::vector<std::uint8_t>> data = {Bytes(16, 1), Bytes(4096, 2), Bytes(10, 3)};
     std::vector<PlcSizedBuffer> list;
     for (const auto& d : data) list.push_back({static_cast<std::uint32_t>(d.size()), Ref(d.data())});

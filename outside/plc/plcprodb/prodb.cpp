@@ -1,7 +1,6 @@
 // The product database: DBOpen reads the catalogue of the installation and narrows it by language,
 // maker and unit class; DBExtract selects with the filter form; DBSort orders the selection; the
 // reads hand out one VARIANT per field (VT_BSTR for a text, VT_I4 for a number).
-#include <dlfcn.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -60,16 +59,13 @@ std::shared_ptr<Instance> Find(PLC_H handle) {
     return it == instances.end() ? nullptr : it->second;
 }
 
-// The catalogue in the installation's "ProductDataBase/" (the registry's "InstallPath"), else beside
-// the library as it was loaded.
+// The catalogue in the installation's "ProductDataBase/" (the registry's "InstallPath").
 std::string CataloguePath() {
     std::string install;
-    if (reg::GetString(reg::Hive::LocalMachine, kPlcCurrentVersionKey, "InstallPath", install) == ERROR_SUCCESS &&
-        !install.empty())
-        return (std::filesystem::path(install) / "ProductDataBase" / kCatalogueFile).string();
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&CataloguePath), &info) == 0 || !info.dli_fname) return {};
-    return (std::filesystem::path(info.dli_fname).parent_path() / kCatalogueFile).string();
+    if (reg::GetString(reg::Hive::LocalMachine, kPlcCurrentVersionKey, "InstallPath", install) != ERROR_SUCCESS ||
+        install.empty())
+        return {};
+    return (std::filesystem::path(install) / "ProductDataBase" / kCatalogueFile).string();
 }
 
 std::string Narrow(PLC_WS text) { return text ? text::Utf16ToUtf8(text) : std::string(); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,13 @@
 #include "support/twr_fixture.h"
 
 namespace twr::plc {
+
+// Calls an entry with every argument zero (handle 0, null pointers): a modelled entry answers its
+// library's code for an invalid argument, an entry left to the weak default its "not supported".
+template <typename... A>
+std::int32_t CallWithZeros(std::int32_t (*entry)(A...)) {
+    return entry(A{}...);
+}
 
 class PlcLibraryTest : public test::TwrFixture {
 protected:

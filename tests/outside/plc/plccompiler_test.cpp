@@ -10,6 +10,7 @@
 #include "outside/plc/model/common_layout.h"
 #include "outside/plc/plccompiler/plccompiler.h"
 #include "platform/com/com.h"
+#include "plc_library_fixture.h"
 #include "plcconv_fixture.h"
 
 namespace twr::plc {
@@ -134,6 +135,15 @@ protected:
     Compiler cc;
     PLC_H handle = 0;
 };
+
+TEST_F(PlcCompilerTest, EveryEntryIsModelled) {
+#define PLC_COMPILER_ENTRY(entry, words, args)                               \
+    if (std::string(#entry) != "ObjectNew") {                                \
+        EXPECT_EQ(CallWithZeros(cc.entry), PLC_COMPILER_ARGUMENT) << #entry; \
+    }
+#include "outside/plc/abi/plc_compiler_entries.def"
+#undef PLC_COMPILER_ENTRY
+}
 
 TEST_F(PlcCompilerTest, TwoUnitsLinkedRunOnTheSimulatedPlc) {
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);

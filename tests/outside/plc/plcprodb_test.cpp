@@ -1,5 +1,6 @@
 // The product database "plcprodb.so" through its entries, loaded from the install folder with the
 // catalogue the installation placed beside it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,22 @@ protected:
     PLC_H handle = 0;
     PlcFieldInformation info{};
 };
+
+TEST_F(PlcProDbTest, EveryEntryIsModelled) {
+#define PLC_PRODB_ENTRY(entry, words, args)                               \
+    if (std::string(#entry) != "ObjectNew") {                             \
+        EXPECT_EQ(CallWithZeros(db.entry), PLC_PRODB_ARGUMENT) << #entry; \
+    }
+#include "outside/plc/abi/plc_prodb_entries.def"
+#undef PLC_PRODB_ENTRY
+}
+
+TEST_F(PlcProDbTest, MissingCatalogueIsACode) {
+    std::filesystem::remove(tempDir / "plc" / "ProductDataBase" / "products.json");
+    EXPECT_EQ(db.DBOpen(handle, u"", u"", u""), PLC_PRODB_CATALOGUE);
+    std::int32_t count = 0;
+    EXPECT_EQ(Extract(u"", count), PLC_PRODB_NOT_OPEN);
+}
 
 TEST_F(PlcProDbTest, SelectsSortsAndReadsVariants) {
     ASSERT_EQ(db.DBOpen(handle, u"en", u"", u""), 0);

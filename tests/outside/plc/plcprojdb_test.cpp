@@ -95,6 +95,15 @@ protected:
     std::vector<std::uint32_t> refs;
 };
 
+TEST_F(PlcProjDbTest, EveryEntryIsModelled) {
+#define PLC_PROJDB_ENTRY(entry, words, args)                               \
+    if (std::string(#entry) != "ObjectNew") {                              \
+        EXPECT_EQ(CallWithZeros(db.entry), PLC_PROJDB_ARGUMENT) << #entry; \
+    }
+#include "outside/plc/abi/plc_projdb_entries.def"
+#undef PLC_PROJDB_ENTRY
+}
+
 TEST_F(PlcProjDbTest, KeepsItemsAcrossCloseAndOpen) {
     EXPECT_EQ(db.DBProjectOpen(handle, folder.c_str(), "line1"), PLC_PROJDB_NOT_THERE);
     ASSERT_EQ(db.DBProjectCreate(handle, folder.c_str(), "line1"), 0);

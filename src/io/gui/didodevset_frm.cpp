@@ -196,7 +196,8 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         b = std::make_unique<forms::CommandButton>(*this, "Command1", j);
         b->Move(kInputLeft + 60 + j * 1980, kBottomTop + 45 + 4 * kRowHeight + 30, 1800, kButtonHeight);
     }
-    Move(0, 0, kOutputLeft + kGroupWidth + 300, kBottomTop + kBottomHeight + 600);
+    // Wide enough for the unit's output box beside the first output column.
+    Move(0, 0, kOutputLeft + 60 + kPinWidth + kFunctionWidth + kUnitBoxWidth + 300, kBottomTop + kBottomHeight + 600);
 }
 
 DidoDevSet_frm::~DidoDevSet_frm() = default;

@@ -284,6 +284,61 @@ TEST_F(DeviceSettingWindowTest, UnitRowsOfOneParameterShareItsSettingRow) {
     EXPECT_EQ(DiDevDt_UNT[3].PrmVal, "0003");
 }
 
+TEST_F(DeviceSettingWindowTest, FixedAssignmentsAreGreyAndFixedCodesNameTheLabelsOnly) {
+    Use(20);
+    SettingsFromDefinitions();
+    // A pin whose range allows one value: its names shown and its labels grey.
+    Setting("PD05").Range = "00000E0E-00000E0Eh";
+    Setting("PD05").Value = "00000E0Eh";
+    // A fixed-code text on the list row of the first output: the labels show its function,
+    // the row keeps the parameter's own code.
+    std::string& list = app::DioParamTable.at(0);
+    list.replace(49, 8, "0008    ");
+    Setting("PD07").Value = "0004h";
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_EQ(w->Label9[2]->Caption(), "LOP");
+    for (forms::Label* l : {w->Label8[2].get(), w->Label9[2].get(), w->Label10[2].get(), w->Label11[2].get()})
+        EXPECT_EQ(l->BackColor(), kPinFixed) << l->QualifiedName();
+    EXPECT_EQ(w->Label9[1]->BackColor(), kPinNormal);
+    EXPECT_EQ(w->Label13[0]->Caption(), "MBR");
+    EXPECT_EQ(DoDevDt[0].FncNm1, "MBR     ");
+    EXPECT_EQ(DoDevDt[0].PrmVal, "0004");
+    EXPECT_EQ(w->DoFnc[0], "04");
+    // The reset leaves grey labels grey.
+    w->SetLblCol(0, 1, 0, "", 0);
+    EXPECT_EQ(w->Label9[2]->BackColor(), kPinFixed);
+}
+
+TEST_F(DeviceSettingWindowTest, ReadingTheAmplifierTakesEachAssignmentParameter) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    ASSERT_EQ(control->PokeParameter(3, 3, u"00020302"), S_OK);
+    ASSERT_EQ(control->PokeParameter(3, 8, u"0005"), S_OK);
+    DevAmpRead = true;
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ASSERT_TRUE(w->SetFuncName());
+    EXPECT_EQ(w->Label9[0]->Caption(), "SON");
+    EXPECT_EQ(w->Label10[0]->Caption(), "RES");
+    EXPECT_EQ(DiDevDt[0].PrmVal, "00020302");
+    // The other pins have their initial values.
+    EXPECT_EQ(w->Label9[1]->Caption(), "LSN");
+    EXPECT_EQ(DiDevDt[1].PrmVal, "00000B0B");
+    EXPECT_EQ(w->Label13[1]->Caption(), "ZSP");
+    EXPECT_EQ(DoDevDt[1].PrmVal, "0005");
+    EXPECT_FALSE(Calls("Parameter_GetData2").empty());
+    EXPECT_TRUE(ChkSetData(20, 0, 0));
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+    // A code no row has shows "----"; an empty code names the row of code 0.
+    ASSERT_EQ(control->PokeParameter(3, 4, u"0000003F"), S_OK);
+    ASSERT_TRUE(w->SetFuncName());
+    EXPECT_EQ(w->Label9[1]->Caption(), "----");
+    EXPECT_EQ(DiDevDt[1].PrmVal, "0000003F");
+    EXPECT_EQ(w->Label10[1]->Caption(), w->FrmMsg[14]);  // code 00: no function, the default text
+    EXPECT_EQ(w->FrmMsg[14], "----");
+}
+
 TEST_F(DeviceSettingWindowTest, ADeviceFileOpenedBeforeTheBoardWasShownKeepsItsRowsInPlace) {
     Use(20);
     SettingsFromDefinitions();

@@ -314,5 +314,19 @@ TEST_F(DeviceParametersOnlineTest, TheAmplifiersSelectionParameterSetsItsRows) {
     EXPECT_TRUE(test::ShownMessages(ui, dataDir).empty());
 }
 
+// Type 20 has two selection parameters, PD01 and PD02: each sets the rows of its own functions.
+TEST_F(DeviceParametersOnlineTest, TheSecondSelectionParameterSetsTheRowsOfItsFunctions) {
+    ASSERT_EQ(app::DeviceParamNumbers.at(6), "2");
+    const std::string group = app::DeviceParamGroups.at(5);
+    ASSERT_EQ(comm::WriteParameter(group, {"1"}, {"0001"}, 1), -1);
+    ASSERT_EQ(comm::WriteParameter(group, {"2"}, {"0002"}, 1), -1);
+    EXPECT_EQ(ReadDeviceParameters(kFromAmplifier), -1);
+    std::vector<std::string> on;
+    for (std::size_t k = 1; k < InputDeviceTable.size(); ++k)
+        if (DeviceOnFlags[k] == 1) on.push_back(DeviceFunctionCode(InputDeviceTable[k]));
+    // Bit 0 of PD01: servo-on; bit 1 of PD02: control switching.
+    EXPECT_EQ(on, (std::vector<std::string>{"02", "0E"}));
+}
+
 }  // namespace
 }  // namespace twr::io

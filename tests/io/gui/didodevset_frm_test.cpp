@@ -186,6 +186,15 @@ TEST_F(DeviceSettingWindowTest, TypeTwentyThreeWithTheUnitShowsOneColumnAndTheUn
     EXPECT_FALSE(Shows(*w->Label21[8]));
     EXPECT_FALSE(Shows(*w->Label31[4]));
     EXPECT_EQ(Calls("Diagnosis_GetDioInfo2(1,").size(), 12u);
+    // Type 23's input-function enable parameter, whose bits the written assignment sets.
+    ASSERT_EQ(app::DiOnFuncTable.size(), 1u);
+    const std::string& enable = app::DiOnFuncTable[0];
+    EXPECT_EQ(app::DiOnFuncType(enable), 23);
+    EXPECT_EQ(app::DiOnFuncGroup(enable), 3);
+    EXPECT_EQ(app::DiOnFuncNumber(enable), "10");
+    EXPECT_EQ(app::DiOnFuncBitCode(enable, 0), "02");
+    EXPECT_EQ(app::DiOnFuncBitCode(enable, 10), "0D");
+    EXPECT_EQ(app::DiOnFuncBitCode(enable, 15), "00");
 }
 
 TEST_F(DeviceSettingWindowTest, OfflineWithoutSettingsTellsSoOnceAndDisablesTheAmplifierButtons) {

@@ -95,6 +95,20 @@ struct Hourglass {
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
+// The amplifier's value of an assignment parameter. False after the failure was reported (a
+// read that gives no value type fails too).
+bool ReadFromAmplifier(const std::string& group, const std::string& number, std::string& value) {
+    LONG valueType = 0;
+    std::string text;
+    const LONG r = comm::ReadParameter(group, number, valueType, text);
+    if (!((r == -1 || r > 0) && valueType != 0)) {
+        if (r != 0) comm::CheckComResult(r);
+        return false;
+    }
+    value = text;
+    return true;
+}
+
 // A pin's value text and limits from the three sources, in their order of precedence. False
 // after the failure was reported.
 bool TakePinValue(const std::string& group, const std::string& number, std::int64_t settingRow, PinValue& v) {
@@ -104,14 +118,7 @@ bool TakePinValue(const std::string& group, const std::string& number, std::int6
         if (settingRow < 0) vb::RaiseVbError(vb::VbErrSubscript);
         v = PinValueFromSettings(static_cast<std::size_t>(settingRow));
     } else if (DevAmpRead) {
-        LONG valueType = 0;
-        std::string text;
-        const LONG r = comm::ReadParameter(group, number, valueType, text);
-        if (!((r == -1 || r > 0) && valueType != 0)) {
-            if (r != 0) comm::CheckComResult(r);
-            return false;
-        }
-        v.value = text;
+        return ReadFromAmplifier(group, number, v.value);
     }
     return true;
 }
@@ -520,15 +527,8 @@ bool DidoDevSet_frm::SetFuncNameUnt() {
                     } else {
                         v = PinValueFromSettings(Index(static_cast<LONG>(base + s)));
                     }
-                } else if (DevAmpRead) {
-                    LONG valueType = 0;
-                    std::string text;
-                    const LONG r = comm::ReadParameter(Entry(groups, k), Entry(numbers, k), valueType, text);
-                    if (!((r == -1 || r > 0) && valueType != 0)) {
-                        if (r != 0) comm::CheckComResult(r);
-                        return false;
-                    }
-                    v.value = text;
+                } else if (DevAmpRead && !ReadFromAmplifier(Entry(groups, k), Entry(numbers, k), v.value)) {
+                    return false;
                 }
                 previousValue = v.value;
                 const std::string& row = Entry(app::UnitDioParamTable, k);

@@ -195,6 +195,17 @@ TEST_F(DeviceSettingWindowTest, TypeTwentyThreeWithTheUnitShowsOneColumnAndTheUn
     EXPECT_EQ(app::DiOnFuncBitCode(enable, 0), "02");
     EXPECT_EQ(app::DiOnFuncBitCode(enable, 10), "0D");
     EXPECT_EQ(app::DiOnFuncBitCode(enable, 15), "00");
+    // Read from the amplifier: each unit pin's code at its own position of the shared parameter.
+    ASSERT_EQ(control->PokeParameter(3, 14, u"0A0B"), S_OK);
+    ASSERT_EQ(control->PokeParameter(3, 17, u"0805"), S_OK);
+    DevAmpRead = true;
+    ASSERT_TRUE(w->SetFuncNameUnt());
+    EXPECT_EQ(w->Label21[2]->Caption(), "LSP");
+    EXPECT_EQ(w->Label21[3]->Caption(), "LSN");
+    EXPECT_EQ(DiDevDt_UNT[2].PrmVal, "0A00");
+    EXPECT_EQ(DiDevDt_UNT[3].PrmVal, "000B");
+    EXPECT_EQ(w->Label31[0]->Caption(), "MBR");
+    EXPECT_EQ(w->Label31[1]->Caption(), "ZSP");
 }
 
 TEST_F(DeviceSettingWindowTest, OfflineWithoutSettingsTellsSoOnceAndDisablesTheAmplifierButtons) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/svcomm/amp_memory.h"
 #include "platform/wintypes.h"
 
 namespace twr::svcomm {
@@ -221,6 +222,8 @@ struct ModelDescription {
     // The amplifier's input and output pins, its input and output functions.
     PinList pins;
     std::vector<IoFunctionDef> inputFunctions, outputFunctions;
+    // The memory the maintenance reads and writes reach ("memory").
+    MemoryMap memory;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;

@@ -2,7 +2,9 @@
 
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
+#include "monitor/gui/debugmod_frm.h"
 #include "monitor/gui/monidsp_frm.h"
+#include "monitor/gui/version_frm.h"
 
 namespace twr::monitor {
 
@@ -10,6 +12,8 @@ void Wire() {
     forms::RegisterFormType("monidsp_frm", [] { return std::make_unique<monidsp_frm>(); });
     forms::RegisterFormType("alarm_frm", [] { return std::make_unique<alarm_frm>(); });
     forms::RegisterFormType("alarmhis_frm", [] { return std::make_unique<alarmhis_frm>(); });
+    forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
+    forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
 }
 
 }  // namespace twr::monitor

@@ -130,6 +130,14 @@ TEST_F(DeviceSettingTest, FixedPinsAreCountedFromThePinMap) {
     EXPECT_EQ(app::CountFixedPins({}), 0);
 }
 
+TEST_F(DeviceSettingTest, TheBoardShowsTheUnitUnlessASpecialDataSetIsInUse) {
+    app::ExtUnitType = 1;
+    EXPECT_EQ(BoardUnitType(), 1);
+    app::SpecialFlag = 12;
+    EXPECT_EQ(BoardUnitType(), 0);
+    app::SpecialFlag = 0;
+}
+
 TEST_F(DeviceSettingTest, TheFolderResetEmptiesTheRows) {
     DiDevDt.assign(3, DioDevRec{});
     DevAmpRead = true;

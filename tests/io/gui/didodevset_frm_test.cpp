@@ -376,6 +376,24 @@ TEST_F(DeviceSettingWindowTest, ADeviceFileOpenedBeforeTheBoardWasShownKeepsItsR
     ASSERT_TRUE(w && w->IsLoaded());
     EXPECT_EQ(w->Label9[3]->Caption(), "LOP");
     EXPECT_EQ(w->Label13[0]->Caption(), "ZSP");
+    ui.Clear();
+    Answer(app::kButtonOk);
+    ASSERT_TRUE(w->Unload());
+
+    // A model with two input pins of a fixed function: the outputs still follow the four
+    // assignable inputs (the count comes from the pin map, not from a window).
+    app::DiPinMap.push_back(app::DiPinMap.back());
+    app::DioParamTable.push_back(app::DioParamTable.back());
+    for (auto* list : {&app::DiParamGroup, &app::DiParamNo, &app::DoParamGroup, &app::DoParamNo}) list->push_back("");
+    ASSERT_EQ(app::CountFixedPins(app::DiPinMap), 2);
+    SettingsFromDefinitions();
+    Setting("PD07").Value = "0005h";
+    Setting("PD08").Value = "0008h";
+    const std::vector<app::ParamRecord> two = app::DevSetTable;
+    ASSERT_EQ(project::PrdFileSave(), -1);
+    SettingsFromDefinitions();
+    ASSERT_TRUE(project::LoadDeviceSettings(2));
+    for (std::size_t r = 0; r < two.size(); ++r) EXPECT_EQ(app::DevSetTable[r].Value, two[r].Value) << r;
 }
 
 TEST_F(DeviceSettingWindowTest, MoreInputsThanTheBoardHoldsCloseItWithTheRunTimeError) {

@@ -159,6 +159,13 @@ std::int32_t FieldNumber(const std::string& record, int position, int width) {
 }  // namespace
 
 std::int32_t PinKind(const std::string& r) { return FieldNumber(r, 22, 2); }
+std::int16_t CountFixedPins(const std::vector<std::string>& pinMap) {
+    std::int16_t n = 0;
+    for (const std::string& r : pinMap) {
+        if (PinKind(r) > 0) ++n;
+    }
+    return n;
+}
 std::string PinLabelArray(const std::string& r) { return Trim(RecordField(r, 24, 8)); }
 std::string PinLabelIndex(const std::string& r) { return Trim(RecordField(r, 32, 3)); }
 std::string DiFixedCode(const std::string& r) { return Trim(RecordField(r, 22, 8)); }

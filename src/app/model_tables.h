@@ -68,6 +68,9 @@ constexpr int kDiOnFuncRecordLength = 66;  // DiOnFunc.dat
 std::int32_t PinKind(const std::string& pinMapRecord);
 std::string PinLabelArray(const std::string& pinMapRecord);
 std::string PinLabelIndex(const std::string& pinMapRecord);
+// The number of pins of a pin map whose kind is greater than 0 (a fixed function): such pins have
+// no row in the device windows and no record of their own in a device file.
+std::int16_t CountFixedPins(const std::vector<std::string>& pinMap);
 // A device-parameter list record: the input and output fixed-code texts (columns 22-29 and
 // 50-57, trimmed; empty where the parameter's value is read) and the input and output code
 // positions (columns 10-11 and 38-39, trimmed).

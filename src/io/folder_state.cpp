@@ -1,13 +1,17 @@
 #include "io/folder_state.h"
 
+#include "io/device_setting.h"
 #include "io/device_tables.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::io {
 
-// The device tables and their flags; the device check list keeps its results in the tables of
-// lower folders.
-void ResetFolderState() { deviceTables = {}; }
+// The device tables and their flags, the pin board's rows and flags; the device check list keeps
+// its results in the tables of lower folders.
+void ResetFolderState() {
+    deviceTables = {};
+    deviceSetting = {};
+}
 
 }  // namespace twr::io
 

@@ -1,8 +1,33 @@
 #include "io/wiring.h"
 
+#include <memory>
+
+#include "io/gui/device_windows.h"
+#include "io/gui/didodevset_frm.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "project/hooks.h"
+
 namespace twr::io {
 
-// The device windows register here as they are built; none is yet.
-void Wire() {}
+namespace {
+DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow)); }
+}  // namespace
+
+void Wire() {
+    forms::RegisterFormType(kDeviceSettingWindow, [] { return std::make_unique<DidoDevSet_frm>(); });
+    project::Hooks().fileLabelCaption = []() -> std::string {
+        DidoDevSet_frm* w = SettingWindow();
+        return w ? w->Label16->Caption() : std::string();
+    };
+    project::Hooks().setFileLabelCaption = [](const std::string& caption) {
+        if (DidoDevSet_frm* w = SettingWindow()) w->Label16->SetCaption(caption);
+    };
+    // A device file was loaded into the device-setting table: the board shows it, opened first
+    // when it is not. The list and check windows join when they are built.
+    project::Hooks().refreshDeviceWindows = [] {
+        if (auto* w = dynamic_cast<DidoDevSet_frm*>(forms::FormInstance(kDeviceSettingWindow))) w->Reload();
+    };
+}
 
 }  // namespace twr::io

@@ -270,14 +270,19 @@ void mdimain_frm::DeviceSettingItem() {
         if (params::CheckControlMode(use).empty()) return;
     }
     forms::Form* settings = forms::FormInstance("DidoDevSet_frm");
-    forms::Form* list = forms::FormInstance("DidoDevLst_frm");
-    if (!settings || !list) {
-        NotAvailable(kParameters, 1, settings ? "DidoDevLst_frm" : "DidoDevSet_frm");
+    if (!settings) {
+        NotAvailable(kParameters, 1, "DidoDevSet_frm");
         return;
     }
     settings->Show();
+    // The list window beside the board; a program without it says so once the board is open.
+    forms::Form* list = forms::FormInstance("DidoDevLst_frm");
+    if (!list) {
+        NotAvailable(kParameters, 1, "DidoDevLst_frm");
+        return;
+    }
     list->Show();
-    settings->Show();
+    if (settings->IsLoaded()) settings->Show();
 }
 
 void mdimain_frm::ParameterListItem() {

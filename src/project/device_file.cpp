@@ -23,7 +23,6 @@
 namespace twr::project {
 
 bool DevFileDsp = false;
-std::int16_t areacnt1 = 0;
 std::string PreviousDeviceFileLabel;
 
 static_assert(kDeviceRecordLength == params::kParamFileRecordLength, "a device file holds parameter-file records");
@@ -178,7 +177,10 @@ bool ReadDeviceFile(std::vector<std::string>& ordered, std::int64_t& fileCount) 
 
     ordered = read;
     const std::int64_t g = AreaSize(5, 6) + 1;  // first position after the header and the fixed block
-    const std::int64_t m = std::max<std::int64_t>(0, static_cast<std::int64_t>(app::DioParamTable.size()) - areacnt1);
+    // The amplifier's input rows: one per assignable input pin (the pins of a fixed function have
+    // none), counted from the pin map whether or not a device window was ever shown.
+    const std::int64_t m = std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(app::DioParamTable.size()) - app::CountFixedPins(app::DiPinMap));
     // The first record from `from` on whose number has the parameter number at characters 3-4.
     auto find = [&](std::int64_t from, const std::string& number) -> std::int64_t {
         if (number.empty()) return -1;
@@ -384,7 +386,6 @@ bool OpenProjectDeviceFile(const std::string& folder) {
 
 void ResetDeviceFileState() {
     DevFileDsp = false;
-    areacnt1 = 0;
     PreviousDeviceFileLabel.clear();
     Hooks().fileLabelCaption = nullptr;
     Hooks().setFileLabelCaption = nullptr;

@@ -15,9 +15,6 @@ namespace twr::project {
 // Set while the device windows are to show DevSetTable's settings instead of reading the
 // amplifier (a device file was loaded); the device setting window recomputes it when it loads.
 extern bool DevFileDsp;
-// areacnt1 of the device setting window: its count of input pins with a fixed function, which it
-// sets on every activation; 0 while no device window has counted it.
-extern std::int16_t areacnt1;
 // The caption the device setting window's file label had before the File menu showed a new path
 // in it; put back when that file is refused.
 extern std::string PreviousDeviceFileLabel;

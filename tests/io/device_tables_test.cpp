@@ -314,5 +314,46 @@ TEST_F(DeviceParametersOnlineTest, TheAmplifiersSelectionParameterSetsItsRows) {
     EXPECT_TRUE(test::ShownMessages(ui, dataDir).empty());
 }
 
+// Type 20 has two selection parameters, PD01 and PD02: each sets the rows of its own functions.
+TEST_F(DeviceParametersOnlineTest, TheSecondSelectionParameterSetsTheRowsOfItsFunctions) {
+    ASSERT_EQ(app::DeviceParamNumbers.at(6), "2");
+    const std::string group = app::DeviceParamGroups.at(5);
+    ASSERT_EQ(comm::WriteParameter(group, {"1"}, {"0001"}, 1), -1);
+    ASSERT_EQ(comm::WriteParameter(group, {"2"}, {"0002"}, 1), -1);
+    EXPECT_EQ(ReadDeviceParameters(kFromAmplifier), -1);
+    std::vector<std::string> on;
+    for (std::size_t k = 1; k < InputDeviceTable.size(); ++k)
+        if (DeviceOnFlags[k] == 1) on.push_back(DeviceFunctionCode(InputDeviceTable[k]));
+    // Bit 0 of PD01: servo-on; bit 1 of PD02: control switching.
+    EXPECT_EQ(on, (std::vector<std::string>{"02", "0E"}));
+}
+
+// Type 23's four selection parameters PD19-PD22: each sets the rows of its own functions.
+TEST_F(DeviceParametersOnlineTest, FourSelectionParametersOnTypeTwentyThree) {
+    ASSERT_EQ(control->SelectModel(23), S_OK);
+    LONG ret = -1;
+    comm::OnlineComm->Close(&ret);
+    ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::OnlineComm->Open(16, 1, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    comm::SelectCurrentConnection();
+    app::AmplifierType = 23;
+    std::int16_t error = -1;
+    ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+    ASSERT_TRUE(FillDeviceTables());
+    ASSERT_EQ(app::DeviceParamNumbers.at(5), "19");
+    ASSERT_EQ(app::DeviceParamNumbers.at(6), "22");
+    const std::string group = app::DeviceParamGroups.at(5);
+    ASSERT_EQ(comm::WriteParameter(group, {"20"}, {"0002"}, 1), -1);
+    ASSERT_EQ(comm::WriteParameter(group, {"22"}, {"0003"}, 1), -1);
+    EXPECT_EQ(ReadDeviceParameters(kFromAmplifier), -1);
+    std::vector<std::string> on;
+    for (std::size_t k = 1; k < InputDeviceTable.size(); ++k)
+        if (DeviceOnFlags[k] == 1) on.push_back(DeviceFunctionCode(InputDeviceTable[k]));
+    // PD20 bit 1: forward rotation start; PD22 bits 0 and 1: gain changing and control switching.
+    EXPECT_EQ(on, (std::vector<std::string>{"08", "0D", "0E"}));
+    control->SelectModel(20);
+}
+
 }  // namespace
 }  // namespace twr::io

@@ -292,6 +292,16 @@ TEST_F(WindowMenusTest, DeviceSettingByTypeAndBlock) {
     EXPECT_TRUE(eventLog.empty());
 }
 
+TEST_F(WindowMenusTest, DeviceSettingWithoutTheListWindowOpensTheBoardAndNamesTheListWindow) {
+    RegisterStandIn("DidoDevSet_frm");
+    Poke(0, 19, u"000C");
+    ui.PushButton(1);
+    window->submenu7_Click(Item(6, 1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_NE(ui.Requests().back().text.find("DidoDevLst_frm"), std::string::npos) << ui.Requests().back().text;
+    EXPECT_NE(forms::FindLoadedForm("DidoDevSet_frm"), nullptr);
+}
+
 TEST_F(WindowMenusTest, AmplifierDiagnosisWhileARunIsOpen) {
     RegisterStandIn("AmpChkRun_frm");
     RegisterStandIn("AmpChk_frm");

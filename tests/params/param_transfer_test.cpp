@@ -605,14 +605,28 @@ TEST_F(ParamTransferTest, TransfersWhileOfflineOnlyTellSo) {
 }
 
 // Host-start mode 1: the amplifier through the multi-station transfers, values as 16-bit words;
-// the host tool's image is the seam's single-word write, recorded here.
+// the host tool's image is the seam's single-word write, recorded here. The stations of a host
+// tool are of the multi-axis kinds, whose parameters are 16-bit words: a type-21 model.
 class HostRouteTest : public ParamTransferTest {
 protected:
     void SetUp() override {
         ParamTransferTest::SetUp();
+        ASSERT_EQ(control->SelectModel(21), S_OK);
+        LONG ret = -1;
+        comm::OnlineComm->Close(&ret);
+        comm::OfflineComm->Close(&ret);
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(14, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(14, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::AmplifierType = 21;
+        app::ParamDefFile = "PrmDef21.dat";
+        ResetParamDefinitions();
+        LoadGroupsAndBlocks();
         ResetHostWords();
         WireHostWords();
-        ASSERT_EQ(LoadParamWordTable("PrmWrd20.dat", "1"), -1);
+        ASSERT_EQ(LoadParamWordTable("PrmWrd21.dat", "1"), -1);
         app::HostStartMode = 1;
         comm::CurrentStationKey = "1";
         // The host tool's image (generation 1; no reply window, so no reply goes out).
@@ -622,6 +636,7 @@ protected:
     void TearDown() override {
         comm::Hooks() = {};
         ResetHostWords();
+        if (control) control->SelectModel(20);
         ParamTransferTest::TearDown();
     }
     // Station 1's word of parameter k (from 1) of group PA in the host's image.

@@ -359,6 +359,31 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
         EXPECT_TRUE(checked.count(name)) << name << " could not be made on type " << type;
 }
 
+// The I/O device setting window with the extension unit's boxes beside its single function
+// column (type 23 with the I/O extension unit configured and its card fitted).
+TEST_F(FormLayoutTest, TheDeviceSettingWindowWithTheExtensionUnitIsReadable) {
+    ASSERT_EQ(control->SelectModel(23), S_OK);
+    ASSERT_EQ(control->FitOptionCard(u"EXIO-16"), S_OK);
+    ASSERT_TRUE(app::SaveSystemSettings({"23", "3", "0", "0", "0", "0", "1", "0", "0", "1", "0"}));
+    for (int i = 0; i < 40; ++i) ui.PushButton(1);
+    app::Main();
+    ASSERT_FALSE(program::EndRequested());
+    ASSERT_EQ(app::ExtUnitType, 1);
+    ASSERT_EQ(control->AddStation(0), S_OK);
+    forms::HoldTimers(true);
+    forms::Form* form = forms::FormInstance("DidoDevSet_frm");
+    ASSERT_NE(form, nullptr);
+    form->Show(forms::vbModeless);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->IsLoaded());
+    forms::Control* unitBox = form->FindControl("Picture1");
+    ASSERT_NE(unitBox, nullptr);
+    ASSERT_TRUE(unitBox->Widget()->isVisibleTo(form->Window()));
+    Picture(*form, 23, "unit");
+    const std::vector<std::string> findings = LayoutCheck(*form).Run();
+    EXPECT_TRUE(findings.empty()) << Report(*form, "with the unit", findings);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, FormLayoutTest, ::testing::Values(20, 21, 22, 23, 24, 25),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
 

@@ -104,7 +104,7 @@ TEST_F(DeviceTest, SystemCodeSelectsTheModelOfItsTypeAndSubKind) {
         {13, "VX-RJ-40A", 20},      {131, "VX-RJ-40A-LS", 20},  {132, "VX-RJ-40A-DD", 20}, {130, "VX-RJ-40A", 20},
         {1301, "VX-RJ-40A-LS", 20}, {1302, "VX-RJ-40A-DD", 20}, {14, "VX-RK-20B-M", 20},   {141, "VX-RK-20B-M1", 20},
         {142, "VX-RK-20B-M2", 20},  {143, "VX-RK-20B-M3", 20},  {15, "VX-RNKQ-20B-N", 20}, {150, "VX-RNKQ-20B-N", 20},
-        {16, "VX-RP-20T-P", 20},    {160, "VX-RP-20T-P", 20},   {17, "VX-RD-20S", 20},     {19, "VX-RQKD-20A-Q", 20},
+        {16, "VX-RP-20T-P", 22},    {160, "VX-RP-20T-P", 22},   {17, "VX-RD-20S", 20},     {19, "VX-RQKD-20A-Q", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);

@@ -402,9 +402,9 @@ TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
             EXPECT_EQ(text::Trim(text::RecordField(UnitDiPinMap[i], 1, 16)), u.pins.inputs[i].designation);
             EXPECT_EQ(PinKind(UnitDiPinMap[i]), u.pins.inputs[i].kind);
         }
-        // Input values of six digits carry their codes at 3 and 5, outputs of four at 1 and 3.
-        EXPECT_EQ(UnitDiParamPos[0], "3");
-        EXPECT_EQ(UnitDiParamPos[1], "5");
+        // Values of four digits carry the two pins' codes at 1 and 3.
+        EXPECT_EQ(UnitDiParamPos[0], "1");
+        EXPECT_EQ(UnitDiParamPos[1], "3");
         EXPECT_EQ(UnitDoParamPos[0], "1");
         EXPECT_EQ(UnitDoParamPos[1], "3");
     }
@@ -488,6 +488,7 @@ TEST_F(DatagenTest, AnIoSideTheWindowsCannotShowIsRefused) {
         std::function<void(ModelSet&)> change;
         std::function<std::string(const ModelSet&)> write;
         const char* reason;
+        bool type23 = false;
     };
     const auto list = [](const ModelSet& m) { return DioParamListFile(m); };
     const Case cases[] = {
@@ -516,10 +517,18 @@ TEST_F(DatagenTest, AnIoSideTheWindowsCannotShowIsRefused) {
         {"more input pins than the window has rows",
          [&](ModelSet& m) { m.model.pins.inputs.insert(m.model.pins.inputs.end(), 6, fixed); },
          [](const ModelSet& m) { return PinMapFile(m.model.pins.inputs, false, true); }, "rows"},
+        {"a six-digit input parameter on type 23",
+         [](ModelSet& m) {
+             svcomm::GroupDef& pd = m.model.groups[static_cast<std::size_t>(GroupIndex(m.model, "PD"))];
+             for (svcomm::ParameterDef& p : pd.parameters) {
+                 if (p.number == 4) p.digits = 6;
+             }
+         },
+         list, "4 hexadecimal digits", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ModelSet m = s;
+        ModelSet m = c.type23 ? sets[3] : s;
         EXPECT_NO_THROW(c.write(m));
         c.change(m);
         try {

@@ -146,14 +146,29 @@ int RangeCount(const DeviceRange& r) { return r.last >= r.first ? r.last - r.fir
 
 // Positions (from 1) of the two two-digit function codes in a unit parameter's value text: its
 // last four digits.
-std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const DeviceRange& r, int number) {
+// The digits of a device parameter's value text.
+int ValueWidth(const svcomm::ModelDescription& model, const DeviceRange& r, int number) {
     const svcomm::GroupDef& g = model.groups[static_cast<std::size_t>(GroupIndex(model, r.group))];
     const svcomm::ParameterDef* p = g.Find(number);
-    if (!p) throw GenError(r.group + std::to_string(number) + ": unit device parameter not described");
-    const int width = static_cast<int>(p->Format(p->initial).size());
-    if (width < 4 || width > 11)
-        throw GenError(r.group + std::to_string(number) + ": unit device value needs 4 to 11 digits");
-    return {width - 3, width - 1};
+    if (!p) throw GenError(r.group + std::to_string(number) + ": device parameter not described");
+    return static_cast<int>(p->Format(p->initial).size());
+}
+
+// Refuses a parameter of a range whose value is not as wide as the device windows read it.
+void CheckWidths(const svcomm::ModelDescription& model, const DeviceRange& r, int width, const char* what) {
+    for (int n = r.first; n <= r.last; ++n) {
+        if (ValueWidth(model, r, n) != width)
+            throw GenError("type " + std::to_string(model.type) + " " + r.group + std::to_string(n) + ": " + what +
+                           " need " + std::to_string(width) + " hexadecimal digits");
+    }
+}
+
+// Positions (from 1) of the two two-digit function codes in a unit parameter's value text of
+// four digits.
+std::pair<int, int> CodePositions(const svcomm::ModelDescription& model, const DeviceRange& r, int number) {
+    if (ValueWidth(model, r, number) != 4)
+        throw GenError(r.group + std::to_string(number) + ": unit device parameters need 4 hexadecimal digits");
+    return {1, 3};
 }
 
 // One list record: input group 4-5, number 7-9, code position 10-11; output group 32-33, number
@@ -204,6 +219,11 @@ std::vector<DioHalf> DioHalves(const ModelSet& set, const std::vector<svcomm::Pi
 
 std::string DioParamListFile(const ModelSet& set) {
     const svcomm::PinList& pins = set.model.pins;
+    // The device windows of types 20 and 23 read the assignment parameters at these widths.
+    if (set.model.type == 20 || set.model.type == 23) {
+        CheckWidths(set.model, set.deviceRanges.at(0), set.model.type == 20 ? 8 : 4, "input assignment parameters");
+        CheckWidths(set.model, set.deviceRanges.at(1), 4, "output assignment parameters");
+    }
     // The device-file reader counts the input rows from the list's length.
     if (pins.outputs.size() > pins.inputs.size())
         throw GenError("more output pins than input pins: the list's length must be the input map's");

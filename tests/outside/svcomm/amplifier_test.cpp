@@ -301,6 +301,20 @@ TEST_F(AmplifierTest, WriteIsInTheStateFileWhenItReturnsEvenIfTheProcessIsKilled
     EXPECT_FALSE(std::filesystem::exists(state.string() + ".tmp"));
 }
 
+// A file written while the device assignment parameters were six digits wide: type 20's
+// eight-digit PD03 takes the number, type 23's four-digit PD03 cannot hold 0A0A and keeps its
+// initial value, the unit's PD13 (four digits now) takes a value that fits.
+TEST_F(AmplifierTest, StoredValuesOfAnOlderWidthAreReadAsTheirNumbers) {
+    const std::filesystem::path state = tempDir / "older.json";
+    std::ofstream(state) << R"({"format": 2, "stations": {"0": {"20": {"3": {"3": "001B0A", "13": "000A0B"}},)"
+                         << R"( "23": {"3": {"3": "000A0A", "4": "00000C"}}}}})";
+    amp->SetStateFile(state);
+    EXPECT_EQ(amp->Value({20, 0, false}, 3, 3), 0x1B0A);
+    EXPECT_EQ(amp->Value({20, 0, false}, 3, 13), 0x0A0B);
+    EXPECT_EQ(amp->Value({23, 0, false}, 3, 3), 0x0A);  // PD03's initial value
+    EXPECT_EQ(amp->Value({23, 0, false}, 3, 4), 0x0C);
+}
+
 TEST_F(AmplifierTest, UnreadableStateFileIsSetAsideOnceAndTheInitialValuesAreUsed) {
     const std::filesystem::path state = tempDir / "torn.json";
     std::ofstream(state) << "{\"format\": 2, \"stations\": {\"0\": {\"20\": {\"2\": {\"5\": \"1";

@@ -75,7 +75,15 @@ TEST_F(ModelFolderTest, HexadecimalValueTextsHaveTheDigitsOfTheirType) {
         for (const GroupDef& g : m.groups) {
             for (const ParameterDef& p : g.parameters) {
                 if (p.valueType != VALUE_TYPE_HEX || p.digits == 6) continue;
-                EXPECT_EQ(p.digits, type == 25 ? 3 : 4) << "type " << type << " " << g.name << p.number;
+                // Type 20's input assignment parameters PD03-PD06 hold three codes and "00"; the
+                // unit's PD13-PD16 two pins' codes on every type.
+                const bool pd = g.name == "PD";
+                const bool assignment32 = type == 20 && pd && p.number >= 3 && p.number <= 6;
+                const bool unitInputs = pd && p.number >= 13 && p.number <= 16;
+                EXPECT_EQ(p.digits, assignment32               ? 8
+                                    : unitInputs || type != 25 ? 4
+                                                               : 3)
+                    << "type " << type << " " << g.name << p.number;
             }
         }
     }

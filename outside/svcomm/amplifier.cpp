@@ -1,4 +1,5 @@
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/diagnosis_items.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1658,10 +1659,7 @@ LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
 
 LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     if (LONG r = Ready(); r < 0) return r;
-    const DiagnosisItem* d = Model().FindDiagnosis(index);
-    if (!d) return SV_DIAG_NO_ITEM;
-    text = d->value;
-    return SV_OK;
+    return DiagnosisItemText(*this, index, text);
 }
 
 // "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected
@@ -1773,6 +1771,13 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_COMMAND_FRAME;
         motion.SetOptionWord(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
         receive.clear();
+        return SV_OK;
+    }
+    // The diagnosis windows' status words.
+    for (const char* role : {"diagnosisHighInputs", "diagnosisInputs", "diagnosisOutputs", "diagnosisStartWord"}) {
+        if (!is(role)) continue;
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        DiagnosisWord(role, receive);
         return SV_OK;
     }
     if (const CommandEntry* status = m.FindCommand("D201"); status && status->read && status->role == "stationStatus" &&

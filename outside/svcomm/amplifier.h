@@ -580,6 +580,10 @@ public:
     // that type code; kind 1 inputs, 2 outputs. The number of input (1) or output (2) functions.
     LONG GetDioSize2(LONG unit, LONG kind, LONG& size) const;
     LONG GetDioInfo2(LONG unit, LONG kind, LONG index, std::string& name) const;
+    // The amplifier's own pins (Diagnosis_GetDioSize, Diagnosis_GetDioInfo): their count and
+    // their designations in signal order.
+    LONG GetDioSize(LONG kind, LONG& size) const;
+    LONG GetDioInfo(LONG kind, LONG index, std::string& designation) const;
     LONG GetDeviceFuncSize(LONG kind, LONG& size) const;
     LONG GetAmplifierInfo(LONG& info) const;
     LONG GetPrintedBoardType(std::string& type) const;
@@ -619,6 +623,16 @@ public:
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
+    // The self-diagnosis of the station's inputs and outputs (test mode 7; self_diagnosis.cpp):
+    // the start (SV_DIAG_NOT_IN_MODE outside mode 7), its state (0 not running or finished, 1
+    // running, 2 stopped) and the failed bits of the last finished run, kind 1 inputs, 2 outputs.
+    LONG AmpDiagStart();
+    LONG GetAmpDiagState(LONG& state) const;
+    LONG GetAmpDiagResult(LONG kind, LONG& word) const;
+    // The diagnosis status words of the raw commands (four hexadecimal digits): the inputs at
+    // places 12 and up with the extra item, the inputs at places 0-11, the outputs at places
+    // 0-11 of the detail pin table, and the start-screen word. False for another role.
+    bool DiagnosisWord(const std::string& role, std::string& word) const;
 
     // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
     // test input word's request. GetDIO type 1 the test input word with the external input image,

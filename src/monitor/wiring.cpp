@@ -2,6 +2,8 @@
 
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
+#include "monitor/gui/ampchk_screens.h"
+#include "monitor/gui/ampchkans_frm.h"
 #include "monitor/gui/monidsp_frm.h"
 
 namespace twr::monitor {
@@ -10,6 +12,11 @@ void Wire() {
     forms::RegisterFormType("monidsp_frm", [] { return std::make_unique<monidsp_frm>(); });
     forms::RegisterFormType("alarm_frm", [] { return std::make_unique<alarm_frm>(); });
     forms::RegisterFormType("alarmhis_frm", [] { return std::make_unique<alarmhis_frm>(); });
+    forms::RegisterFormType("AmpChk_frm", [] { return std::make_unique<AmpChk_frm>(); });
+    forms::RegisterFormType("AmpChkRun_frm", [] { return std::make_unique<AmpChkRun_frm>(); });
+    forms::RegisterFormType("AmpChkAns_frm", [] { return std::make_unique<AmpChkAns_frm>(); });
+    forms::RegisterFormType("AmpChkStop_frm", [] { return std::make_unique<AmpChkStop_frm>(); });
+    forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
 }
 
 }  // namespace twr::monitor

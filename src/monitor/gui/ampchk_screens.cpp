@@ -220,7 +220,7 @@ AmpChkDetl_frm::AmpChkDetl_frm() : DiagnosisScreen("AmpChkDetl_frm", "CB01", 5) 
     Label1[0] = std::make_unique<Label>(*this, "Label1", 0);
     Label1[0]->Move(240, 240, 3000, 255);
     Label1[1] = std::make_unique<Label>(*this, "Label1", 1);
-    Label1[1]->Move(5040, 240, 2400, 255);
+    Label1[1]->Move(5040, 240, 2000, 255);
     for (int r = 0; r < 12; ++r) {
         const auto i = static_cast<std::size_t>(r);
         const int y = kTop + r * kPitch;

@@ -129,6 +129,7 @@ SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, i
     amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
+    CountMaking();
 }
 
 SimulatedAmplifier::~SimulatedAmplifier() {
@@ -348,7 +349,11 @@ bool SimulatedAmplifier::PowerCycle(LONG address) {
         powerCycled_.store(true, std::memory_order_release);
     }
     // The machines outside the amplifier's lock: they read the amplifier under their own.
+    const double now = motion_->TimeMs();
+    std::map<LONG, double> feedback;
+    for (LONG station : cycled) feedback[station] = motion_->State(station).feedbackPosition;
     for (LONG station : cycled) motion_->PowerCycle(station);
+    CountPowerCycle(cycled, now, feedback);
     return true;
 }
 
@@ -804,6 +809,9 @@ LONG SimulatedAmplifier::SetStateFile(const std::filesystem::path& file) {
     LoadState();
     // The kept values are the ones the amplifier was switched on with.
     for (const auto& [station, store] : stores_) powerOn_[station] = store;
+    // The amplifier is made from the file: its life goes on from what the file keeps.
+    life_.clear();
+    CountMaking();
     return SV_OK;
 }
 
@@ -1655,11 +1663,6 @@ LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
     if (type != 4096) return SV_NOT_SUPPORTED;
     size = amp_.Motion().PointCount(Model());
     return SV_OK;
-}
-
-LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
-    if (LONG r = Ready(); r < 0) return r;
-    return DiagnosisItemText(*this, index, text);
 }
 
 // "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected

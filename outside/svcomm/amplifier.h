@@ -254,6 +254,14 @@ public:
     // the station answer as lost for the duration (kPowerCycleMs). False, doing nothing, for a
     // station the device does not answer. This is the one routine of what a power-on resets.
     bool PowerCycle(LONG address);
+    // The station's life (life_data.cpp): its power-on time in whole hours (the time up to now
+    // counted first), its number of power-ons, its absolute position (encoder pulses: the
+    // machine's feedback position over the absolute offset; kept in the state file when it
+    // moved) and its home position.
+    LONG PowerOnHours(LONG station);
+    LONG PowerOnCount(LONG station);
+    std::int64_t AbsolutePosition(LONG station);
+    std::int64_t HomePosition(LONG station);
     // A power text as a person writes it: "cycle" cycles every station, "3:cycle" station 3;
     // "on" does nothing (a person writes it before the next cycle). False for other texts.
     bool ApplyPowerText(const std::string& text);
@@ -407,6 +415,30 @@ private:
     void SetAsideUnreadableState();
     void AdoptPoints(const nlohmann::json& tables, LONG except);
     void SavePoints(LONG station);
+
+    // The life of each station (life_data.cpp): its power-on time and count, and its absolute
+    // encoder, kept in the state file's section "lifeData".
+    struct LifeData {
+        double powerOnMs = 0;  // amplifier time counted over the station's life
+        LONG powerOns = 0;     // makings of the amplifier and power cycles
+        double absolute = 0;   // the absolute position the file holds, encoder pulses
+        double home = 0;       // the home position, encoder pulses
+        bool absoluteSaved = false;
+    };
+    // Under the file's lock: the section read again (the other processes' counts), `change`
+    // applied to each station's entry, the section written back. Without a file: in memory.
+    void UpdateLife(const std::vector<LONG>& stations, const std::function<void(LONG, LifeData&)>& change);
+    void AdoptLife(const nlohmann::json& section);
+    // A making of the amplifier: every answering station counts one more power-on; the absolute
+    // encoder starts from the position kept.
+    void CountMaking();
+    // A power cycle of these stations, with the clock and their machines' feedback positions
+    // just before it: the time counted, one more power-on, the absolute offset taking the
+    // position the machine leaves.
+    void CountPowerCycle(const std::vector<LONG>& stations, double nowMs, const std::map<LONG, double>& feedback);
+    std::map<LONG, LifeData> life_;
+    std::map<LONG, double> absoluteOffset_;  // station -> absolute position of the machine's 0
+    double lifeCountedMs_ = 0;               // the amplifier time counted into the power-on times
 
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;

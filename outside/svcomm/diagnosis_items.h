@@ -12,7 +12,15 @@ namespace twr::svcomm {
 enum class DiagnosisSource {
     Description,        // a fixed text of the description's "diagnosis" list
     EncoderResolution,  // the motor constants' pulses per revolution, decimal text
-    NotBuilt,           // a source the amplifier does not model yet: answers "no such item"
+    PowerOnHours,       // the station's power-on time over its life, whole hours
+    PowerOnCount,       // the station's number of power-ons
+    PresentInTurn,      // the absolute encoder: position within one revolution, encoder pulses
+    PresentTurns,       // its multi-revolution counter, signed
+    HomeInTurn,         // the home position in the same two forms
+    HomeTurns,
+    PresentCommand,  // types 21, 22, 24: the present position in command pulses (CMX / CDV)
+    HomeCommand,     // and the home position
+    NotBuilt,        // a source the amplifier does not model yet: answers "no such item"
 };
 
 struct DiagnosisItemDef {
@@ -23,10 +31,5 @@ struct DiagnosisItemDef {
 
 // The table's entry of an item; null for an item not in the table (no such item).
 const DiagnosisItemDef* FindDiagnosisItem(int index);
-
-class LinkSession;
-// The item's text as the link's amplifier answers it: SV_OK, or SV_DIAG_NO_ITEM. An offline link
-// answers item 21 with an empty text and the description's items from the description.
-LONG DiagnosisItemText(const LinkSession& link, LONG index, std::string& text);
 
 }  // namespace twr::svcomm

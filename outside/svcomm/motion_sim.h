@@ -145,6 +145,9 @@ public:
     // The failed bits of the station's last finished run (kind 1 inputs, 2 outputs), 0 before
     // one; reading it keeps mode 7 on for its hold time from now.
     LONG SelfDiagnosisResult(LONG station, LONG kind);
+    // The electronic gear in effect at the station: CMX and CDV (encoder pulses = command pulses
+    // x CMX / CDV).
+    std::pair<double, double> Gear(LONG station);
     // The station's output word: bit n of each output pin whose machine state is on.
     LONG OutputPinWord(LONG station);
     // Control: the pins of a direction (1 inputs, 2 outputs) with this bit number fail their

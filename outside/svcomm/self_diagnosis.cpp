@@ -85,6 +85,13 @@ LONG MotionSim::OutputPinWord(LONG station) {
     return word;
 }
 
+std::pair<double, double> MotionSim::Gear(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const LoopGains& g = AxisOf(station).machine.Gains();
+    return {g.cmx, g.cdv};
+}
+
 void MotionSim::MarkDiagnosisPin(LONG kind, int bit, bool failed) {
     std::lock_guard lock(mutex_);
     LONG& word = failedPins_[kind == 1 ? 0 : 1];

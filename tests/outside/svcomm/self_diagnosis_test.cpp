@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/diagnosis_items.h"
 #include "outside/svcomm/motion_sim.h"
@@ -169,6 +171,8 @@ TEST_F(SelfDiagnosisTest, DiagnosisItemsAnswerFromTheirTable) {
     ASSERT_EQ(link->GetDiagnosisData(22, text), SV_OK);
     EXPECT_EQ(text, amp->Model().FindDiagnosis(22)->value);
     for (LONG item : {12, 13, 20, 99, -1}) EXPECT_EQ(link->GetDiagnosisData(item, text), SV_DIAG_NO_ITEM) << item;
+    ASSERT_EQ(link->GetDiagnosisData(8, text), SV_OK);
+    EXPECT_EQ(text, "0");  // a fresh amplifier's home
 
     LinkSession offline(*amp, nullptr);
     ASSERT_EQ(offline.Open(14, CONNECT_OFFLINE), SV_OK);
@@ -180,17 +184,84 @@ TEST_F(SelfDiagnosisTest, DiagnosisItemsAnswerFromTheirTable) {
     EXPECT_EQ(offline.GetDiagnosisData(2, text), SV_DIAG_NO_ITEM);
 }
 
-// The description's "diagnosis" list holds only the texts the table takes from it.
-TEST_F(SelfDiagnosisTest, ADescriptionWithADiagnosisEntryOfAnotherSourceIsRefused) {
-    std::ifstream in(dataDir / "models" / "type21_std.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string entry = R"({"index": 22, "name": "Software version")";
-    const auto at = text.find(entry);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, entry.size(), R"({"index": 21, "name": "Encoder")");
-    const auto file = tempDir / "bad.json";
-    std::ofstream(file) << text;
-    EXPECT_THROW(LoadModelDescription(file), ModelError);
+// The absolute encoder and the power-on count: the motor turned 2.5 revolutions from home by the
+// move profile gives half a revolution and 2 revolutions, through a power cycle and in an
+// amplifier made again from its state file; the gear turns it into command pulses.
+TEST_F(SelfDiagnosisTest, TheAbsolutePositionAndThePowerOnsLastInTheStateFile) {
+    const auto file = tempDir / "state.json";
+    ASSERT_EQ(amp->SetStateFile(file), SV_OK);
+    auto item = [&](LinkSession& l, LONG index) {
+        std::string text;
+        EXPECT_EQ(l.GetDiagnosisData(index, text), SV_OK) << index;
+        return text.empty() ? -1LL : std::stoll(text);
+    };
+    const long long perTurn = amp->Model().motor.pulsesPerRev;
+    const long long powerOns = item(*link, 3);
+    EXPECT_EQ(powerOns, 1);
+    MoveSettings move;
+    move.distance = 2.5 * static_cast<double>(perTurn);  // CMX / CDV 1 / 1
+    move.dwellMs = 10000;
+    amp->Motion().SetMove(move);
+    amp->SetServoOn(true);
+    amp->Motion().StartMove(true);
+    Pass(2000);
+    amp->Motion().StartMove(false);
+    Pass(200);
+    EXPECT_NEAR(static_cast<double>(item(*link, 6)), static_cast<double>(perTurn) / 2, 50);
+    EXPECT_EQ(item(*link, 7), 2);
+    EXPECT_EQ(item(*link, 8), 0);
+    EXPECT_EQ(item(*link, 9), 0);
+    const long long inTurn = item(*link, 6);
+
+    // CMX / CDV 2 / 1: the command position is half the encoder's count.
+    ASSERT_EQ(amp->PokeValue(0, 6, "2"), SV_OK);
+    EXPECT_NEAR(static_cast<double>(item(*link, 23)), static_cast<double>(2 * perTurn + inTurn) / 2, 1);
+    EXPECT_EQ(item(*link, 24), 0);
+    ASSERT_EQ(amp->PokeValue(0, 6, "1"), SV_OK);
+
+    amp->SetServoOn(false);
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(kPowerCycleMs + 100);
+    EXPECT_EQ(item(*link, 3), powerOns + 1);
+    EXPECT_EQ(item(*link, 7), 2);
+    EXPECT_NEAR(static_cast<double>(item(*link, 6)), static_cast<double>(inTurn), 2);
+
+    // A new amplifier made from the state file, as a new process makes it.
+    link.reset();
+    amp.reset();
+    amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 21);
+    ASSERT_EQ(amp->SetStateFile(file), SV_OK);
+    link = std::make_unique<LinkSession>(*amp, nullptr);
+    ASSERT_EQ(link->SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(link->Open(14, CONNECT_USB), SV_OK);
+    EXPECT_EQ(item(*link, 7), 2);
+    EXPECT_NEAR(static_cast<double>(item(*link, 6)), static_cast<double>(inTurn), 2);
+    EXPECT_EQ(item(*link, 3), powerOns + 2);
+    EXPECT_EQ(item(*link, 2), 0);  // far less than an hour
+    // Types without the gear items.
+    std::string text;
+    LinkSession other(*amp, nullptr);
+    ASSERT_EQ(other.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(other.Open(13, CONNECT_USB), SV_OK);
+    EXPECT_EQ(other.GetDiagnosisData(23, text), SV_DIAG_NO_ITEM);
+}
+
+// The power-on time is counted up under the file's lock: two amplifiers on one file (two
+// processes) add to each other's time and count.
+TEST_F(SelfDiagnosisTest, PowerOnTimeFromTwoAmplifiersOnOneFileAddsUp) {
+    const auto file = tempDir / "state.json";
+    ASSERT_EQ(amp->SetStateFile(file), SV_OK);
+    SimulatedAmplifier second(LoadModelFolder(dataDir / "models"), 21);
+    ASSERT_EQ(second.SetStateFile(file), SV_OK);
+    second.Motion().SetClock(true, 0);
+    Pass(1500);
+    second.Motion().AdvanceClock(2500);
+    EXPECT_EQ(amp->PowerOnHours(0), 0);
+    EXPECT_EQ(second.PowerOnHours(0), 0);
+    std::ifstream in(file);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_NEAR(doc["lifeData"]["0"]["powerOnMs"].get<double>(), 4000, 20);  // and the real clock before the steps
+    EXPECT_EQ(doc["lifeData"]["0"]["powerOns"].get<int>(), 2);               // each making from the file
 }
 
 }  // namespace

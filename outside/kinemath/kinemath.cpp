@@ -10,6 +10,7 @@
 #include "kinemath/servo_rules.h"
 #include "outside/kinemath/frequency_response.h"
 #include "outside/kinemath/machine_analyzer.h"
+#include "outside/kinemath/machine_simulation.h"
 #include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
 #include "outside/kinemath/transfer_function.h"
@@ -395,4 +396,28 @@ extern "C" KINEMATH_EXPORT std::int32_t VXRD_F2DSS_1(double* A, double* B, doubl
                                                      const double* gain, const double* phase, const double* freq,
                                                      std::int32_t n) {
     return IdentifyEntry(A, B, C, D, je, wmax, tm222, wr222, ts, gain, phase, freq, n, true);
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t rmfc1_kc(double* ch51, double* ch2, double* ch52, const double* pattern,
+                                                 double* ch3, double* ch54, double* ch1, double* aux, double* ch4,
+                                                 double* ch55, double* ch56, double ts, const double* motor,
+                                                 const double* machine, const double* gains, const double* consts,
+                                                 double totalTime, double pulsesPerRev, double* info) {
+    return Guarded([&] {
+        const kinemath::SimulationRecords in{pattern, ts, motor, machine, gains, consts, totalTime, pulsesPerRev};
+        return kinemath::RunSimulation(in, nullptr, {ch1, ch2, ch3, ch4, ch51, ch52, ch54, ch55, ch56, aux}, info);
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t rmfc2_kc(double* ch51, double* ch2, double* ch52, const double* pattern,
+                                                 double* ch3, double* ch54, double* ch1, double* aux, double* ch4,
+                                                 double* ch55, double* ch56, double ts, const double* motor,
+                                                 const double* machine, const double* gains, const double* consts,
+                                                 double totalTime, const double* A, const double* B, const double* C,
+                                                 const double* D, double pulsesPerRev, double* info) {
+    return Guarded([&] {
+        const kinemath::SimulationRecords in{pattern, ts, motor, machine, gains, consts, totalTime, pulsesPerRev};
+        const kinemath::SimulationModel model{A, B, C, D};
+        return kinemath::RunSimulation(in, &model, {ch1, ch2, ch3, ch4, ch51, ch52, ch54, ch55, ch56, aux}, info);
+    });
 }

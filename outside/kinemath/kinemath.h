@@ -2,6 +2,7 @@
 // Arrays are Double arrays owned by the caller; README.md gives the layouts (a matrix: [0] rows,
 // [1] columns, values row by row from [2]), the units and each entry's contract.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // Statuses every entry answers; all positive, 0 is success.
@@ -30,6 +31,20 @@ inline constexpr std::int32_t KINEMATH_OUTPUT_TOO_SMALL = 8;
 inline constexpr std::int32_t KINEMATH_SIMULATION_CAPACITY = 104;
 // A simulation diverged.
 inline constexpr std::int32_t KINEMATH_SIMULATION_DIVERGED = 105;
+
+// The result capacity of a machine simulation (rmfc1_kc, rmfc2_kc): the callers' arrays hold
+// this many samples.
+inline constexpr long KINEMATH_SIMULATION_MAX_SAMPLES = 50001;
+
+// Samples a machine simulation of `totalTime` at the step `ts` (both s) writes: floor(totalTime /
+// ts) + 1, an end within a millionth of a step of the next sample counting it. 0 when `ts` is not
+// above 0 or either value is not finite or `totalTime` is negative. The entries and the program's
+// binding both count with it.
+inline long KinemathSimulationSamples(double totalTime, double ts) {
+    if (!(std::isfinite(ts) && ts > 0 && std::isfinite(totalTime) && totalTime >= 0)) return 0;
+    const double steps = std::floor(totalTime / ts + 1e-6);
+    return steps >= 1e12 ? 1000000000000L : static_cast<long>(steps) + 1;
+}
 
 extern "C" {
 #define KINEMATH_ENTRY(name, args) std::int32_t name args;

@@ -22,9 +22,10 @@ StateSpace Series(const StateSpace& first, const StateSpace& second) {
     return s;
 }
 
-StateSpace Balanced(const StateSpace& c) {
+StateSpace Balanced(const StateSpace& c, Eigen::VectorXd* scales) {
     StateSpace s = c;
     const long n = s.Order();
+    if (scales) *scales = Eigen::VectorXd::Ones(n);
     for (bool changed = true; changed;) {
         changed = false;
         for (long i = 0; i < n; ++i) {
@@ -49,6 +50,7 @@ StateSpace Balanced(const StateSpace& c) {
             s.A.col(i) *= f;
             s.B(i) /= f;
             s.C(i) *= f;
+            if (scales) (*scales)(i) *= f;
             changed = true;
         }
     }

@@ -21,7 +21,8 @@ StateSpace Series(const StateSpace& first, const StateSpace& second);
 // The same model in a state basis scaled by powers of two (exact in floating point) so that each
 // state's row and column of A carry norms of one size: the form whose eigenvalues and
 // exponential are computed accurately when the states' natural units differ by many decades.
-StateSpace Balanced(const StateSpace& c);
+// `scales`, when given, receives f: balanced state i is the original state i divided by f(i).
+StateSpace Balanced(const StateSpace& c, Eigen::VectorXd* scales = nullptr);
 
 // The zero-order-hold discretisation at period ts: the input held over each period, A and B from
 // the matrix exponential of [[A, B], [0, 0]] ts; C and D are kept (the output sampled at the

@@ -1751,6 +1751,22 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive = amp_.WriteStatusHeld() || mode == 2 || mode == 5 ? "0001" : "0000";
         return SV_OK;
     }
+    if (is("memoryByteRead")) {
+        // One byte of the memory: an address of eight hexadecimal digits in; "00" and the byte
+        // in two hexadecimal digits out.
+        if (!frame(8, 4) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        const auto address = static_cast<std::uint32_t>(std::stoul(sendMsg, nullptr, 16));
+        const MachineState state = motion.State(Station());
+        LONG word = 0;
+        if (LONG r = amp_.Memory().Read(m.type, Station(), m.memory, 1, address, word, &state); r < 0) return r;
+        char text[8];
+        std::snprintf(text, sizeof text, "00%02X",
+                      static_cast<unsigned>((address & 1u) ? (word >> 8) & 0xFF : word & 0xFF));
+        receive = text;
+        return SV_OK;
+    }
     if (is("testStatus")) {
         if (!frame(0, 4)) return SV_COMMAND_FRAME;
         receive = motion.TestStatus(Station());

@@ -384,6 +384,8 @@ public:
     // The machine, its clock and the sampling monitors (motion_sim.h); Motion().Reset() puts them
     // back as at power-on.
     MotionSim& Motion() { return *motion_; }
+    // The memory images of the maintenance reads and writes (amp_memory.h).
+    AmplifierMemory& Memory() { return memory_; }
 
 private:
     // The slow paths of the per-call checks above, taken while something is set.
@@ -516,6 +518,7 @@ private:
     int monitorSize_ = -1;             // reported monitor size (-1: the monitor's)
     // station -> model type -> point -> values (points never written are the template's)
     std::map<LONG, std::map<int, std::map<int, PointValues>>> points_;
+    AmplifierMemory memory_;
     std::map<std::pair<int, int>, LONG> pointBits_;  // (point, column) -> warning bits
     bool writeStatusHeld_ = false;
     std::unique_ptr<MotionSim> motion_;

@@ -1,6 +1,8 @@
 #include "outside/svcomm/model.h"
 
 #include "outside/svcomm/diagnosis_items.h"
+#include "outside/svcomm/servo_machine.h"
+
 #include "outside/svcomm/model_json.h"
 
 #include <algorithm>
@@ -237,6 +239,49 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         if (e.key.size() != 4 || e.command.size() != 2 || e.dataNo.size() != 2 || m.FindCommand(e.key))
             throw ModelError("command " + e.key + ": key, code or data number malformed or repeated");
         m.commands.push_back(std::move(e));
+    }
+    field = "memory";
+    if (j.contains("memory")) {
+        const auto& o = j.at("memory");
+        auto address = [](const nlohmann::json& v) {
+            const std::string text = v.get<std::string>();
+            if (text.empty() || text.size() > 8 ||
+                text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                throw ModelError("memory: address " + text + " is not one to eight hexadecimal digits");
+            return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+        };
+        const std::string order = o.value("byteOrder", std::string("little"));
+        if (order != "little" && order != "big") throw ModelError("memory: byteOrder is little or big");
+        m.memory.bigEndian = order == "big";
+        for (const auto& a : o.value("areas", nlohmann::json::array())) {
+            MemoryArea area;
+            area.start = address(a.at("start"));
+            area.readOnly = a.value("readOnly", false);
+            for (const auto& v : a.value("values32", nlohmann::json::array())) {
+                const auto word = static_cast<std::uint32_t>(v.get<std::int64_t>());
+                for (int i = 0; i < 4; ++i)
+                    area.init.push_back(static_cast<std::uint8_t>(word >> (m.memory.bigEndian ? 8 * (3 - i) : 8 * i)));
+            }
+            const std::int64_t size = a.value("size", static_cast<std::int64_t>(area.init.size()));
+            if (size <= 0 || size > (1 << 20) || size < static_cast<std::int64_t>(area.init.size()))
+                throw ModelError("memory: an area needs 1 byte to 1 MiB, at least its values");
+            area.size = static_cast<std::uint32_t>(size);
+            for (const MemoryArea& other : m.memory.areas)
+                if (area.start - other.start < other.size || other.start - area.start < area.size)
+                    throw ModelError("memory: areas overlap");
+            m.memory.areas.push_back(std::move(area));
+        }
+        for (const auto& v : o.value("live", nlohmann::json::array())) {
+            LiveVariable live;
+            live.address = address(v.at("address"));
+            live.source = v.at("source").get<std::string>();
+            live.scale = v.value("scale", 1.0);
+            if (!MachineValue(MachineState{}, live.source)) throw ModelError("memory: no machine value " + live.source);
+            const MemoryArea* area = m.memory.Find(live.address);
+            if (!area || area->readOnly || !m.memory.Find(live.address + 3))
+                throw ModelError("memory: a live variable lies in RAM, four bytes");
+            m.memory.live.push_back(std::move(live));
+        }
     }
     field = "testSignalBits";
     if (j.contains("testSignalBits")) {

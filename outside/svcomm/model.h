@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/svcomm/amp_memory.h"
 #include "platform/wintypes.h"
 
 namespace twr::svcomm {
@@ -246,6 +247,8 @@ struct ModelDescription {
     std::vector<IoFunctionDef> inputFunctions, outputFunctions;
     // The diagnosis windows' pin tables (the same in every description).
     DiagnosisPinTables diagnosisPins;
+    // The memory the maintenance reads and writes reach ("memory").
+    MemoryMap memory;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;

@@ -50,5 +50,8 @@ constexpr LONG SV_ANALYZER_NOT_READY =
     static_cast<LONG>(0x800B0102);  // not in the machine-analyzer test mode with the servo ready
 constexpr LONG SV_ANALYZER_NO_DATA =
     static_cast<LONG>(0x800B0103);  // no point there: no complete stage, one running, or past its count
+constexpr LONG SV_MEMORY_UNMAPPED = static_cast<LONG>(0x800C0101);   // no memory of the amplifier at that address
+constexpr LONG SV_MEMORY_READ_ONLY = static_cast<LONG>(0x800C0102);  // the address lies in a constant table
+constexpr LONG SV_MEMORY_WIDTH = static_cast<LONG>(0x800C0103);      // a memory access width the amplifier has not
 
 }  // namespace twr::svcomm

@@ -442,6 +442,21 @@ public:
     }
     HRESULT HoldWriteStatus(LONG hold) override { return amp_.HoldWriteStatus(hold != 0), S_OK; }
     HRESULT HoldAnalyzerState(LONG hold) override { return amp_.Motion().HoldAnalyzer(hold != 0), S_OK; }
+    HRESULT GetMemoryByte(LONG address, LONG* value) override {
+        if (!value) return E_POINTER;
+        const ModelDescription& m = amp_.Model();
+        auto b = amp_.Memory().Byte(m.type, amp_.Station(), m.memory, static_cast<std::uint32_t>(address));
+        if (!b) return E_INVALIDARG;
+        *value = *b;
+        return S_OK;
+    }
+    HRESULT SetMemoryByte(LONG address, LONG value) override {
+        const ModelDescription& m = amp_.Model();
+        return amp_.Memory().SetByte(m.type, amp_.Station(), m.memory, static_cast<std::uint32_t>(address),
+                                     static_cast<std::uint8_t>(value))
+                   ? S_OK
+                   : E_INVALIDARG;
+    }
     HRESULT FailAnalyzerAt(LONG point) override { return amp_.Motion().FailAnalyzerAt(point), S_OK; }
     HRESULT MarkDiagnosisPin(LONG kind, LONG bit, LONG failed) override {
         if ((kind != 1 && kind != 2) || bit < 0 || bit > 31) return E_INVALIDARG;
@@ -859,6 +874,23 @@ public:
     }
     LONG Do_Parameter_SetGroupCheck(LONG vbFlag, End) { return session_.SetGroupCheck(vbFlag != 0); }
 
+    LONG Do_Debug_DataRead(LONG lMode, LONG lAddress, LONG* plData, End) {
+        if (LONG r = session_.Ready(); r < 0) return r;
+        const ModelDescription& m = session_.Model();
+        const LONG station = session_.Station();
+        const MachineState state = amp_.Motion().State(station);
+        LONG value = 0;
+        const LONG r =
+            amp_.Memory().Read(m.type, station, m.memory, lMode, static_cast<std::uint32_t>(lAddress), value, &state);
+        if (r >= 0) Put(plData, value);
+        return r;
+    }
+    LONG Do_Debug_DataWrite(LONG lMode, LONG lAddress, LONG lData, End) {
+        if (LONG r = session_.Ready(); r < 0) return r;
+        const ModelDescription& m = session_.Model();
+        return amp_.Memory().Write(m.type, session_.Station(), m.memory, lMode, static_cast<std::uint32_t>(lAddress),
+                                   lData);
+    }
     LONG Do_Generic_CommandData(LPCOLESTR cmd, LPCOLESTR dataNo, LONG inSize, LPCOLESTR send, LONG outSize,
                                 LPOLESTR* receive, End) {
         return RawCommand(cmd, dataNo, inSize, send, outSize, receive, false);

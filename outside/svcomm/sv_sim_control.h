@@ -166,6 +166,12 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT StopSelfDiagnosis() = 0;
     virtual HRESULT FitDiagnosisCable(LONG fitted) = 0;
 
+    // The amplifier's memory (README.md): a byte at an address of the station the device answers
+    // first, read or set behind the program's back (constant tables too). E_INVALIDARG for an
+    // address no area of the model's memory map holds.
+    virtual HRESULT GetMemoryByte(LONG address, LONG* value) = 0;
+    virtual HRESULT SetMemoryByte(LONG address, LONG value) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

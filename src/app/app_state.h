@@ -1,6 +1,7 @@
 // Process-wide state of the start-up subsystem that many folders read: the installation values,
 // the selected amplifier model and the run flags. GUI thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,9 @@ struct AppState {
     // The operating system's family, set by GetOsKind: 0 the older family, 1 to 4 the NT family
     // by version (4 the newest). The print command and the analyzer's folder rights read it.
     std::int16_t OsKind = 0;
+    // Title texts 1 and 2 of menuinf.dat (element 0 unused), filled by the main window's menu
+    // load, which always empties text 1; the caption and the version window read them.
+    std::array<std::string, 3> TitleText;
 };
 extern AppState appState;
 
@@ -55,6 +59,7 @@ inline bool& RangeFlag = appState.RangeFlag;
 inline std::int16_t& SavedStationNumber = appState.SavedStationNumber;
 inline std::string& DefaultBlockSetting = appState.DefaultBlockSetting;
 inline std::int16_t& OsKind = appState.OsKind;
+inline std::array<std::string, 3>& TitleText = appState.TitleText;
 
 // Sets OsKind for the system the program runs on and returns it: always 4 here, the newest
 // family (the print command's system print dialog; folder rights granted).

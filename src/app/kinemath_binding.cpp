@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/kinemath_test_seam.h"
 #include "platform/text/vb_error.h"
@@ -414,6 +415,64 @@ std::int32_t VXRD_F2DSS_1(std::span<double> A, std::span<double> B, std::span<do
     if (IdentificationSpansShort(A, B, C, D, {tm222, wr222, gain, phase, freq})) return KINEMATH_OUTPUT_TOO_SMALL;
     return Call<EntryId::VXRD_F2DSS_1>(Pointer(A), Pointer(B), Pointer(C), Pointer(D), &je, &wmax, Pointer(tm222),
                                        Pointer(wr222), ts, Pointer(gain), Pointer(phase), Pointer(freq), n);
+}
+
+namespace {
+
+// The checks of the simulation's wrappers: the pattern holds what its header names, every record
+// its size, `info` 2, and each result span the samples the run will write (a run the entry
+// refuses writes nothing, so its spans are not measured).
+bool SimulationSpansShort(std::initializer_list<std::span<double>> results, std::span<const double> pattern,
+                          std::span<const double> motor, std::span<const double> machine, std::span<const double> gains,
+                          std::span<const double> consts, std::span<double> info, double totalTime, double ts) {
+    if (InputShort(pattern)) return true;
+    const std::pair<std::span<const double>, std::size_t> records[] = {{motor, kSimMotorRecordSize},
+                                                                       {machine, kSimMachineRecordSize},
+                                                                       {gains, kSimGainRecordSize},
+                                                                       {consts, kSimModelConstantsSize}};
+    for (const auto& [record, size] : records)
+        if (!record.empty() && record.size() < size) return true;
+    if (OutputShort(info, kSimResultInfoSize)) return true;
+    const long samples = SimulationSamples(totalTime, ts);
+    if (samples < 1 || samples > KINEMATH_SIMULATION_MAX_SAMPLES) return false;
+    for (auto out : results)
+        if (OutputShort(out, static_cast<std::size_t>(samples))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::int32_t rmfc1_kc(std::span<double> ch51, std::span<double> ch2, std::span<double> ch52,
+                      std::span<const double> pattern, std::span<double> ch3, std::span<double> ch54,
+                      std::span<double> ch1, std::span<double> aux, std::span<double> ch4, std::span<double> ch55,
+                      std::span<double> ch56, double ts, std::span<const double> motor, std::span<const double> machine,
+                      std::span<const double> gains, std::span<const double> consts, double totalTime,
+                      double pulsesPerRev, std::span<double> info) {
+    if (SimulationSpansShort({ch51, ch2, ch52, ch3, ch54, ch1, aux, ch4, ch55, ch56}, pattern, motor, machine, gains,
+                             consts, info, totalTime, ts))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::rmfc1_kc>(Pointer(ch51), Pointer(ch2), Pointer(ch52), Pointer(pattern), Pointer(ch3),
+                                   Pointer(ch54), Pointer(ch1), Pointer(aux), Pointer(ch4), Pointer(ch55),
+                                   Pointer(ch56), ts, Pointer(motor), Pointer(machine), Pointer(gains), Pointer(consts),
+                                   totalTime, pulsesPerRev, Pointer(info));
+}
+
+std::int32_t rmfc2_kc(std::span<double> ch51, std::span<double> ch2, std::span<double> ch52,
+                      std::span<const double> pattern, std::span<double> ch3, std::span<double> ch54,
+                      std::span<double> ch1, std::span<double> aux, std::span<double> ch4, std::span<double> ch55,
+                      std::span<double> ch56, double ts, std::span<const double> motor, std::span<const double> machine,
+                      std::span<const double> gains, std::span<const double> consts, double totalTime,
+                      std::span<const double> A, std::span<const double> B, std::span<const double> C,
+                      std::span<const double> D, double pulsesPerRev, std::span<double> info) {
+    for (auto in : {A, B, C, D})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (SimulationSpansShort({ch51, ch2, ch52, ch3, ch54, ch1, aux, ch4, ch55, ch56}, pattern, motor, machine, gains,
+                             consts, info, totalTime, ts))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::rmfc2_kc>(
+        Pointer(ch51), Pointer(ch2), Pointer(ch52), Pointer(pattern), Pointer(ch3), Pointer(ch54), Pointer(ch1),
+        Pointer(aux), Pointer(ch4), Pointer(ch55), Pointer(ch56), ts, Pointer(motor), Pointer(machine), Pointer(gains),
+        Pointer(consts), totalTime, Pointer(A), Pointer(B), Pointer(C), Pointer(D), pulsesPerRev, Pointer(info));
 }
 
 void ResetBinding() {

@@ -191,6 +191,38 @@ std::int32_t VXRD_F2DSS_1(std::span<double> A, std::span<double> B, std::span<do
                           double ts, std::span<const double> gain, std::span<const double> phase,
                           std::span<const double> freq, std::int32_t n);
 
+// ---- the machine simulation: records are plain lists of these sizes (outside/kinemath/README.md)
+
+inline constexpr std::size_t kSimMotorRecordSize = 7;     // SimMotorRecord
+inline constexpr std::size_t kSimMachineRecordSize = 11;  // SimMachineRecord
+inline constexpr std::size_t kSimGainRecordSize = 6;      // SimGainRecord
+inline constexpr std::size_t kSimModelConstantsSize = 8;  // SimModelConstants
+inline constexpr std::size_t kSimResultInfoSize = 2;      // SimResultInfo
+// Samples a run of `totalTime` at the step `ts` writes into each result array (0 for values the
+// entry refuses); a run above KINEMATH_SIMULATION_MAX_SAMPLES is refused with 104.
+inline long SimulationSamples(double totalTime, double ts) { return KinemathSimulationSamples(totalTime, ts); }
+
+// The time response of the servo and the typed two-mass machine to the operation pattern
+// `pattern` (a matrix: rows of command speed r/min, -, acceleration, constant-speed,
+// deceleration and dwell times s): sample n of each result at index n, n < SimulationSamples;
+// `info` receives the step and the samples written. The result spans hold at least the samples
+// the run writes, the records their sizes above, `info` 2 (else 8, nothing called).
+std::int32_t rmfc1_kc(std::span<double> ch51, std::span<double> ch2, std::span<double> ch52,
+                      std::span<const double> pattern, std::span<double> ch3, std::span<double> ch54,
+                      std::span<double> ch1, std::span<double> aux, std::span<double> ch4, std::span<double> ch55,
+                      std::span<double> ch56, double ts, std::span<const double> motor, std::span<const double> machine,
+                      std::span<const double> gains, std::span<const double> consts, double totalTime,
+                      double pulsesPerRev, std::span<double> info);
+// The same with the machine the analyzer identified: A, B, C, D (with headers) at the analyzer's
+// model period, torque N m to motor speed rad/s.
+std::int32_t rmfc2_kc(std::span<double> ch51, std::span<double> ch2, std::span<double> ch52,
+                      std::span<const double> pattern, std::span<double> ch3, std::span<double> ch54,
+                      std::span<double> ch1, std::span<double> aux, std::span<double> ch4, std::span<double> ch55,
+                      std::span<double> ch56, double ts, std::span<const double> motor, std::span<const double> machine,
+                      std::span<const double> gains, std::span<const double> consts, double totalTime,
+                      std::span<const double> A, std::span<const double> B, std::span<const double> C,
+                      std::span<const double> D, double pulsesPerRev, std::span<double> info);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

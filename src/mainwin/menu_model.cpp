@@ -12,7 +12,6 @@ namespace twr::mainwin {
 std::array<std::string, kMenuColumns> MenuColumnNames;
 std::array<std::array<std::int16_t, kMenuRows>, kMenuColumns> MenuIndexTable{};
 std::vector<std::int16_t> MenuItemCounts;
-std::array<std::string, 3> TitleText;
 
 namespace {
 
@@ -37,7 +36,7 @@ std::int16_t NumberOf(const std::string& text) { return vb::CInt(vb::Val(text));
 }  // namespace
 
 void BuildMenuIndex() {
-    MenuColumnNames = {"submenu1", "submenu2", "submenu3", "submenu4", "submenu5", "submenu6",
+    MenuColumnNames = {"submenu1", "submenu2", "submenu3", "submenu4",  "submenu5", "submenu6",
                        "submenu7", "submenu8", "submenu9", "submenu11", "submenu10"};
     for (int column = 0; column < kMenuColumns; ++column) {
         const auto& entries = kColumnEntries[column];
@@ -102,7 +101,7 @@ void ResetMenuModel() {
     MenuColumnNames = {};
     MenuIndexTable = {};
     MenuItemCounts.clear();
-    TitleText = {};
+    TitleText = {};  // the start-up state's reset clears it too
 }
 
 }  // namespace twr::mainwin

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "app/app_state.h"
 
 namespace twr::mainwin {
 
@@ -22,8 +23,8 @@ extern std::array<std::string, kMenuColumns> MenuColumnNames;
 extern std::array<std::array<std::int16_t, kMenuRows>, kMenuColumns> MenuIndexTable;
 // Item count of each top menu as menuinf.dat gives it (0 to 10 after a load, empty before).
 extern std::vector<std::int16_t> MenuItemCounts;
-// Title texts 1 and 2 of menuinf.dat (element 0 unused); text 1 is always emptied by the load.
-extern std::array<std::string, 3> TitleText;
+// The title texts of menuinf.dat live with the start-up state (the version window reads them).
+using app::TitleText;
 
 // Fills MenuColumnNames and MenuIndexTable with their fixed values.
 void BuildMenuIndex();
@@ -47,7 +48,7 @@ struct MenuBlock {
 struct MenuFile {
     std::string title1;
     std::string title2;
-    std::vector<MenuBlock> blocks;   // at most eleven
+    std::vector<MenuBlock> blocks;  // at most eleven
 };
 
 // Reads DataFolder-relative `path` by the rules of the menu caption file. Raises VbError for a

@@ -4,7 +4,9 @@
 #include "monitor/gui/alarmhis_frm.h"
 #include "monitor/gui/ampchk_screens.h"
 #include "monitor/gui/ampchkans_frm.h"
+#include "monitor/gui/debugmod_frm.h"
 #include "monitor/gui/monidsp_frm.h"
+#include "monitor/gui/version_frm.h"
 
 namespace twr::monitor {
 
@@ -17,6 +19,8 @@ void Wire() {
     forms::RegisterFormType("AmpChkAns_frm", [] { return std::make_unique<AmpChkAns_frm>(); });
     forms::RegisterFormType("AmpChkStop_frm", [] { return std::make_unique<AmpChkStop_frm>(); });
     forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
+    forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
+    forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
 }
 
 }  // namespace twr::monitor

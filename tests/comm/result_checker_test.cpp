@@ -295,8 +295,12 @@ TEST(ErrorTextFile, CoversEveryServerCode) {
             if (code[0] == '8' || code[0] == '7') codes.insert(code);
         }
     }
-    const std::string file = read("data/TsErrMes.dat");
-    for (const std::string& code : codes) EXPECT_NE(file.find(" 0x" + code + " "), std::string::npos) << code;
+    // The maker's variant has a text for every code too.
+    for (const char* name : {"data/TsErrMes.dat", "data/TsMakerTsErrMes.dat"}) {
+        const std::string file = read(name);
+        for (const std::string& code : codes)
+            EXPECT_NE(file.find(" 0x" + code + " "), std::string::npos) << name << " " << code;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,32 @@ typedef struct PlcFieldInformation {
     int32_t* fieldTypes;
 } PlcFieldInformation;
 
+// The device-name entries of a device-memory transfer: a u32 count N, then N 8-byte entries
+// {text (a twin reference to the device name, "D100"), 32-bit value (the device's word count)}.
+// The middleware creates the block with the count and the entries zeroed; the code converter fills
+// them, allocating each text and registering its reference; PlcDeviceNameEntriesRelease frees the
+// texts, drops the references and zeroes the fields.
+#pragma pack(push, 1)
+typedef struct PlcDeviceNameEntry {
+    uint32_t text;
+    int32_t value;
+} PlcDeviceNameEntry;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(PlcDeviceNameEntry) == 8 && offsetof(PlcDeviceNameEntry, value) == 4, "PlcDeviceNameEntry");
+#endif
+// An entry of a list of sized buffers (the ladder software's data entries): {u32 size, u32 buffer
+// (a twin reference; 0 until the buffer is allocated)}.
+typedef struct PlcSizedBuffer {
+    uint32_t size;
+    uint32_t buffer;
+} PlcSizedBuffer;
+#ifdef __cplusplus
+static_assert(sizeof(PlcSizedBuffer) == 8, "PlcSizedBuffer");
+#endif
+// Frees what the code converter allocated in the block {u32 count, entries} (null is ignored).
+void PlcDeviceNameEntriesRelease(void* entries);
+
 // Function types: PlcComm_<name>_Fn, PlcConv_<name>_Fn, PlcProjDb_<name>_Fn, PlcProDb_<name>_Fn,
 // PlcCompiler_<name>_Fn.
 #define PLC_COMM_ENTRY(name, words, args) typedef int32_t(*PlcComm_##name##_Fn) args;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace twr::plc {
@@ -272,6 +273,79 @@ bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program) {
     }
     if (at != bytes.size() || decoded.TotalSteps() != static_cast<int>(get32(8))) return false;
     program = std::move(decoded);
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeProgramPart(const Program& part, std::uint32_t firstStep) {
+    std::vector<std::uint8_t> bytes = EncodeProgram(part);
+    bytes[4] = 2;
+    for (int k = 0; k < 4; ++k) bytes.insert(bytes.begin() + 16 + k, static_cast<std::uint8_t>(firstStep >> (8 * k)));
+    return bytes;
+}
+
+bool DecodeProgramPart(const std::vector<std::uint8_t>& bytes, Program& part, std::uint32_t& firstStep) {
+    if (bytes.size() < 20 || bytes[4] != 2 || bytes[5] != 0) return false;
+    // The part's header without its first step is a whole program's header.
+    std::vector<std::uint8_t> whole(bytes.begin(), bytes.begin() + 16);
+    whole[4] = 1;
+    whole.insert(whole.end(), bytes.begin() + 20, bytes.end());
+    Program decoded;
+    if (!DecodeProgram(whole, decoded)) return false;
+    firstStep = static_cast<std::uint32_t>(bytes[16]) | static_cast<std::uint32_t>(bytes[17]) << 8 |
+                static_cast<std::uint32_t>(bytes[18]) << 16 | static_cast<std::uint32_t>(bytes[19]) << 24;
+    part = std::move(decoded);
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeSfcProgram(const Program& program, const std::vector<std::uint8_t>& chart,
+                                           std::uint32_t miconSize) {
+    const auto code = EncodeProgram(program);
+    std::vector<std::uint8_t> bytes = {'P', 'L', 'C', 'S', 1, 0, 0, 0};
+    for (const std::uint32_t v :
+         {static_cast<std::uint32_t>(code.size()), static_cast<std::uint32_t>(chart.size()), miconSize})
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    bytes.insert(bytes.end(), code.begin(), code.end());
+    bytes.insert(bytes.end(), chart.begin(), chart.end());
+    return bytes;
+}
+
+bool DecodeSfcProgram(const std::vector<std::uint8_t>& bytes, Program& program, std::vector<std::uint8_t>& chart,
+                      std::uint32_t& miconSize) {
+    if (bytes.size() < 20 || std::memcmp(bytes.data(), "PLCS\x01\x00\x00\x00", 8) != 0) return false;
+    const auto get32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    const std::size_t code = get32(8), length = get32(12);
+    if (code > bytes.size() - 20 || bytes.size() - 20 - code != length) return false;
+    Program decoded;
+    if (!DecodeProgram(
+            std::vector<std::uint8_t>(bytes.begin() + 20, bytes.begin() + 20 + static_cast<std::ptrdiff_t>(code)),
+            decoded))
+        return false;
+    program = std::move(decoded);
+    chart.assign(bytes.begin() + 20 + static_cast<std::ptrdiff_t>(code), bytes.end());
+    miconSize = get32(16);
+    return true;
+}
+
+std::int64_t InstructionAtStep(const Program& program, std::int64_t step) {
+    std::int64_t at = 0;
+    for (std::size_t n = 0; n < program.instructions.size(); ++n) {
+        if (at == step) return static_cast<std::int64_t>(n);
+        if (at > step) return -1;
+        at += Steps(program.instructions[n].op);
+    }
+    return at == step ? static_cast<std::int64_t>(program.instructions.size()) : -1;
+}
+
+bool PatchProgram(Program& program, std::uint32_t firstStep, std::uint32_t oldSteps, const Program& changed) {
+    const std::int64_t from = InstructionAtStep(program, firstStep);
+    const std::int64_t to = InstructionAtStep(program, std::int64_t{firstStep} + oldSteps);
+    if (from < 0 || to < 0) return false;
+    auto& list = program.instructions;
+    list.erase(list.begin() + from, list.begin() + to);
+    list.insert(list.begin() + from, changed.instructions.begin(), changed.instructions.end());
     return true;
 }
 

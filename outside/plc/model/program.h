@@ -80,4 +80,26 @@ bool DecodeStream(const std::uint8_t* bytes, std::size_t size, Program& program)
 // False when the bytes are not a program of this layout (every count and length checked).
 bool DecodeProgram(const std::vector<std::uint8_t>& bytes, Program& program);
 
+// A part of a program (a partial transfer, the code of a run-write): the layout with version 2 and a
+// 20-byte header {"PLCP", u16 2, u16 instructions, u32 steps, u32 stream bytes, u32 first step}, the
+// instructions from the first step on (whole instructions, END not required).
+std::vector<std::uint8_t> EncodeProgramPart(const Program& part, std::uint32_t firstStep);
+bool DecodeProgramPart(const std::vector<std::uint8_t>& bytes, Program& part, std::uint32_t& firstStep);
+
+// An SFC program as the PLC keeps it: {"PLCS", u16 version 1, u16 0, u32 program bytes P, u32 chart
+// bytes C, u32 micro-code area size}, the program in the layout above (P bytes), the chart (C
+// bytes, as the code converter keeps it).
+std::vector<std::uint8_t> EncodeSfcProgram(const Program& program, const std::vector<std::uint8_t>& chart,
+                                           std::uint32_t miconSize);
+bool DecodeSfcProgram(const std::vector<std::uint8_t>& bytes, Program& program, std::vector<std::uint8_t>& chart,
+                      std::uint32_t& miconSize);
+
+// The index of the instruction that starts at `step`, -1 when no instruction starts there (the
+// step lies inside one, or past the program); the program's instruction count for the step after
+// its last instruction.
+std::int64_t InstructionAtStep(const Program& program, std::int64_t step);
+// Replaces the instructions from `firstStep` that take `oldSteps` steps by `changed` (a run-write);
+// false when the range does not start and end at instruction boundaries.
+bool PatchProgram(Program& program, std::uint32_t firstStep, std::uint32_t oldSteps, const Program& changed);
+
 }  // namespace twr::plc

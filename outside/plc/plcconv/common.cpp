@@ -1,4 +1,5 @@
 // The converter's instances, the common program layout, the M-code words and the range checks.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -50,7 +51,17 @@ bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vect
     bytes[37] = 2;
     bytes[38] = static_cast<std::uint8_t>(cpuType);
     bytes[39] = static_cast<std::uint8_t>(cpuType >> 8);
+    bytes[40] = 3;  // the program type item
+    bytes[41] = 3;
     bytes[42] = program.programType;
+    if (program.hasRange) {  // the step-range item of a part
+        bytes[43] = 10;
+        bytes[44] = 4;
+        for (int k = 0; k < 4; ++k) {
+            bytes[45 + k] = static_cast<std::uint8_t>(program.firstStep >> (8 * k));
+            bytes[49 + k] = static_cast<std::uint8_t>(program.stepCount >> (8 * k));
+        }
+    }
     std::vector<std::uint8_t> block = {program.form, 0};
     Put16(block, program.comment.size());
     block.insert(block.end(), program.comment.begin(), program.comment.end());
@@ -74,7 +85,7 @@ bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vect
     return true;
 }
 
-bool DecodeLayout(const void* data, std::int64_t size, CommonProgram& program) {
+bool DecodeLayout(const void* data, std::int64_t size, CommonProgram& program, bool whole) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (!bytes || size < static_cast<std::int64_t>(kLayoutHeader + 2) || bytes[0] != 64 || bytes[1] != 0) return false;
     const std::size_t total = static_cast<std::size_t>(size);
@@ -93,6 +104,21 @@ bool DecodeLayout(const void* data, std::int64_t size, CommonProgram& program) {
     };
     CommonProgram p;
     p.programType = bytes[typeAt + bytes[typeAt - 2]];
+    // The items from byte 2 on, each {u8 length, u8 kind, ...}, end at a length 0 or 0xFF.
+    for (std::size_t item = 2; item + 1 < kLayoutHeader && bytes[item] != 0 && bytes[item] != 0xFF;
+         item += bytes[item]) {
+        if (item + bytes[item] > kLayoutHeader) return false;
+        if (bytes[item + 1] == 4 && bytes[item] == 10) {
+            const auto get32 = [&](std::size_t at) {
+                return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+                       static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+                       static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+            };
+            p.hasRange = true;
+            p.firstStep = get32(item + 2);
+            p.stepCount = get32(item + 6);
+        }
+    }
     if (!need(4)) return false;
     p.form = block[0];
     at = 2;
@@ -112,8 +138,8 @@ bool DecodeLayout(const void* data, std::int64_t size, CommonProgram& program) {
     if (!need(section) || length - at != section) return false;
     p.section.assign(block + at, block + at + section);
     const std::size_t code = kLayoutHeader + 2 + length;
-    if (!DecodeStream(bytes + code, total - code, p.program) || p.program.instructions.empty() ||
-        p.program.instructions.back().op != Op::END)
+    if (!DecodeStream(bytes + code, total - code, p.program) ||
+        (whole && !p.hasRange && (p.program.instructions.empty() || p.program.instructions.back().op != Op::END)))
         return false;
     program = std::move(p);
     return true;
@@ -179,6 +205,29 @@ std::int64_t FirstOutsideRange(const void* rangeTable, const Program& program) {
             if (o.value < 0 || o.value >= count) return static_cast<std::int64_t>(i);
         }
     return -1;
+}
+
+std::int32_t ErrorLine(const std::string& error) {
+    return error.rfind("line ", 0) == 0 ? std::atoi(error.c_str() + 5) : 0;
+}
+
+std::uint8_t ListForm(const Program& program) { return FirstUndrawable(program) < 0 ? kFormLadder : kFormList; }
+
+std::int32_t CheckRange(Instance& in, const void* rangeTable, const Program& program) {
+    const std::int64_t outside = FirstOutsideRange(rangeTable, program);
+    if (outside == -2) return PLC_CONV_ARGUMENT;
+    if (outside >= 0) {
+        in.errorOffset = StepOf(program, static_cast<std::size_t>(outside));
+        return PLC_CONV_OUT_OF_RANGE;
+    }
+    return 0;
+}
+
+PlcDeviceName NameFromWords(PLC_I low, PLC_I high) {
+    PlcDeviceName name;
+    std::memcpy(&name, &low, 4);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&name) + 4, &high, 2);
+    return name;
 }
 
 std::int32_t HandOut(const std::vector<std::uint8_t>& bytes, void* target, std::int32_t* size) {

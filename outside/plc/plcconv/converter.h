@@ -10,6 +10,7 @@
 
 #include "outside/plc/abi/plc_library_abi.h"
 #include "outside/plc/abi/plc_twins.h"
+#include "outside/plc/model/layouts.h"
 #include "outside/plc/model/program.h"
 #include "outside/plc/plcconv/plcconv.h"
 
@@ -17,7 +18,8 @@ namespace twr::plc::conv {
 
 struct Instance {
     std::mutex lock;
-    std::uint32_t cpuType = 0;  // 0: not opened
+    std::uint32_t cpuType = 0;     // 0: not opened
+    std::int32_t projectType = 0;  // the ladder software's project type of OpenTransLDR, 0 after Open
     std::vector<std::int32_t> versions;
     std::int32_t errorOffset = 0;     // step, line or byte of the last conversion error
     std::uint32_t restReference = 0;  // the rest of the last M-code, valid until the next conversion
@@ -51,6 +53,9 @@ struct CommonProgram {
     std::vector<PlcThreeWords> setValues;  // {kind, number, set value}
     PlcDeviceName timerSetDevice{}, counterSetDevice{};
     std::vector<std::uint8_t> section;  // the SFC chart, or the micro-code's SFC information
+    // A part of a program (a partial transfer): the header's step-range item names its steps.
+    bool hasRange = false;
+    std::uint32_t firstStep = 0, stepCount = 0;
     Program program;
 };
 constexpr std::size_t kLayoutHeader = 64;
@@ -59,8 +64,20 @@ constexpr std::size_t kMaxComment = 4096;
 
 // The layout's bytes; false when the block would not fit its 16-bit length.
 bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vector<std::uint8_t>& bytes);
-// Reads a layout, every length checked; false when it does not hold (a code must end with END).
-bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program);
+// Reads a layout, every length checked; false when it does not hold. A code must end with END
+// unless the header names a step range (a part) or `whole` is false (a run-write's rung).
+bool DecodeLayout(const void* bytes, std::int64_t size, CommonProgram& program, bool whole = true);
+
+// The line a parse error of an instruction list names ("line N: ..."), 0 when it names none.
+std::int32_t ErrorLine(const std::string& error);
+
+// The form an instruction list is kept as: a ladder when the model's ladder can draw it.
+std::uint8_t ListForm(const Program& program);
+// Checks the operands against the caller's range table, noting the step of the first outside it:
+// 0, the out-of-range code, or the argument code for a table whose lengths do not hold.
+std::int32_t CheckRange(Instance& in, const void* rangeTable, const Program& program);
+// A 6-byte device name passed by value in two argument words.
+PlcDeviceName NameFromWords(PLC_I low, PLC_I high);
 
 // The step at which instruction `index` starts.
 std::int32_t StepOf(const Program& program, std::size_t index);
@@ -80,6 +97,13 @@ std::int32_t RangeCount(const void* block, std::uint8_t code);
 
 // The index of the first instruction the model's ladder cannot draw, -1 when it draws them all.
 std::int64_t FirstUndrawable(const Program& program);
+
+// Common comments {u32 count, per comment {u8 device code, u8 0, u32 number, u16 length, text}}:
+// read with every length checked (0, or the code with the byte offset noted; `offsets` gets each
+// comment's offset), and written.
+std::int32_t ReadCommonComments(Instance& in, const std::uint8_t* bytes, std::size_t size,
+                                std::vector<DeviceComment>& comments, std::vector<std::size_t>* offsets = nullptr);
+std::vector<std::uint8_t> CommonComments(const std::vector<DeviceComment>& comments);
 
 // The two-pass hand-over: the size always, the bytes when a target is given and the caller's size
 // variable (the size the first pass reported) holds them.

@@ -22,31 +22,12 @@ bool Resolve(std::uint32_t reference, void*& pointer) {
     return reference == 0 || pointer != nullptr;
 }
 
-// A 6-byte device name passed by value in two argument words.
-PlcDeviceName NameFromWords(PLC_I low, PLC_I high) {
-    PlcDeviceName name;
-    std::memcpy(&name, &low, 4);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&name) + 4, &high, 2);
-    return name;
-}
-
 // The set values {kind, number, set value} handed to a conversion.
 std::int32_t SetValues(PLC_I count, const void* values, std::vector<PlcThreeWords>& out) {
     if (count < 0 || static_cast<std::size_t>(count) > kMaxSetValues || (count > 0 && !values))
         return PLC_CONV_ARGUMENT;
     out.resize(static_cast<std::size_t>(count));
     if (count > 0) std::memcpy(out.data(), values, out.size() * sizeof(PlcThreeWords));
-    return 0;
-}
-
-// Checks the operands against the caller's range table, noting the step of the first outside it.
-std::int32_t CheckRange(Instance& in, const void* rangeTable, const Program& program) {
-    const std::int64_t outside = FirstOutsideRange(rangeTable, program);
-    if (outside == -2) return PLC_CONV_ARGUMENT;
-    if (outside >= 0) {
-        in.errorOffset = StepOf(program, static_cast<std::size_t>(outside));
-        return PLC_CONV_OUT_OF_RANGE;
-    }
     return 0;
 }
 
@@ -153,7 +134,7 @@ extern "C" int32_t ChangeILToPcode(PLC_H h, PLC_S list, PLC_I listSize, PLC_I ld
     CommonProgram program;
     std::string error;
     if (!ParseProgram(text, program.program, error)) {
-        in->errorOffset = std::atoi(error.c_str() + 5);  // "line N: ..."
+        in->errorOffset = ErrorLine(error);
         return PLC_CONV_INPUT;
     }
     if (const std::int32_t code = CheckRange(*in, rangeTable, program.program)) return code;
@@ -163,7 +144,7 @@ extern "C" int32_t ChangeILToPcode(PLC_H h, PLC_S list, PLC_I listSize, PLC_I ld
         in->errorOffset = StepOf(program.program, static_cast<std::size_t>(undrawable));
         return PLC_CONV_NOT_REPRESENTABLE;
     }
-    program.form = undrawable < 0 ? kFormLadder : kFormList;
+    program.form = ListForm(program.program);
     std::vector<std::uint8_t> bytes;
     if (!EncodeLayout(in->cpuType, program, bytes)) return PLC_CONV_INPUT;
     if (const std::int32_t code = HandOut(bytes, target, size)) return code;

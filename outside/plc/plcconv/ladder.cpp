@@ -412,6 +412,7 @@ extern "C" int32_t ChangeLDToPcode2(PLC_H h, PLC_I kind, PLC_P block, PLC_IP siz
             if (output.op != Op::END) return fail(PLC_CONV_NOT_REPRESENTABLE);
         } else {
             Node condition;
+            if (output.op == Op::END) return fail(PLC_CONV_NOT_REPRESENTABLE);  // END takes no condition
             if (!Reduce(std::move(edges), points.Root(point(0, y0)), points.Root(point(width - 1, y0)), condition))
                 return fail(PLC_CONV_NOT_REPRESENTABLE);
             Emit(condition, program);

@@ -146,6 +146,7 @@ extern "C" int32_t Open(PLC_H handle, PLC_I cpuType, PLC_I) {
     if (!Serves(static_cast<std::uint32_t>(cpuType))) return PLC_CONV_CPU_TYPE;
     std::lock_guard<std::mutex> hold(in->lock);
     in->cpuType = static_cast<std::uint32_t>(cpuType);
+    in->projectType = 0;
     return 0;
 }
 
@@ -156,6 +157,7 @@ extern "C" int32_t OpenTransLDR(PLC_H handle, PLC_I cpuType, PLC_I, PLC_I projec
     if (!Serves(static_cast<std::uint32_t>(cpuType))) return PLC_CONV_CPU_TYPE;
     std::lock_guard<std::mutex> hold(in->lock);
     in->cpuType = static_cast<std::uint32_t>(cpuType);
+    in->projectType = projectType;
     return 0;
 }
 

@@ -13,3 +13,6 @@
 #define PLC_CONV_NOT_REPRESENTABLE 0x04010009  // not representable in the model (a ladder it cannot draw)
 #define PLC_CONV_INSTRUCTION 0x0401000A        // instruction unknown
 #define PLC_CONV_CAPACITY 0x0401000B           // the result exceeds the caller's capacity
+// Warnings: the conversion is complete and the caller continues.
+#define PLC_CONV_UNKNOWN_PARAMETER 0x04074112  // a parameter item of a kind the model does not know, kept
+#define PLC_CONV_DEVICE_SKIPPED 0x04075003     // a device outside the range table, left out

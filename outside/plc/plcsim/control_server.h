@@ -7,6 +7,7 @@
 //   input PLC Xn 0|1                      an input of the input image
 //   get PLC DEVICE [COUNT]  | set PLC DEVICE VALUE
 //   load PLC FILE                         a program in instruction-list text
+//   load-code PLC FILE                    a program in the PLC's program layout (model/program.h)
 //   clock PLC stepped|real  | step PLC MS
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)

@@ -629,6 +629,21 @@ std::string Simulator::Control(const std::string& line) {
         }
         return "ok";
     }
+    if (verb == "load-code" && w.size() == 3) {
+        // A program in the PLC's program layout, in place of the running one as "load" does.
+        std::string error;
+        try {
+            const std::string file = ReadFile(w[2]);
+            Program program;
+            if (!DecodeProgram(std::vector<std::uint8_t>(file.begin(), file.end()), program) ||
+                program.instructions.empty() || program.instructions.back().op != Op::END)
+                return "error not a whole program in the PLC's program layout";
+            if (!plc->LoadProgram(ProgramText(program), error)) return "error " + error;
+        } catch (const std::exception& e) {
+            return std::string("error ") + e.what();
+        }
+        return "ok";
+    }
     if (verb == "clock" && w.size() == 3 && (w[2] == "stepped" || w[2] == "real")) {
         plc->SetStepped(w[2] == "stepped");
         return "ok";

@@ -1,152 +1,18 @@
 // The code converter's two builds, loaded from the install folder the way the converter binding
-// loads them ("CodeGenerator/", the stored name with "2" and "KD2" inserted): the frame by CPU
-// family, the device conversions between text, device names and P-code operands, and the program
-// forms (instruction list, ladder, M-code, SFC, micro-code) to the common layout and back.
-#include <dlfcn.h>
-
+// loads them: the frame by CPU family, the device conversions between text, device names and
+// P-code operands, and the program forms (instruction list, ladder, M-code, SFC, micro-code) to the
+// common layout and back.
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "outside/plc/abi/plc_library_abi.h"
-#include "outside/plc/abi/plc_twin_ref.h"
-#include "outside/plc/abi/plc_twins.h"
-#include "outside/plc/install.h"
-#include "outside/plc/model/devices.h"
-#include "outside/plc/model/machine.h"
-#include "outside/plc/plcconv/plcconv.h"
-#include "outside/plc/plcsim/simulator.h"
-#include "platform/registry/registry.h"
-#include "support/twr_fixture.h"
+#include "plcconv_fixture.h"
 
 namespace twr::plc {
 namespace {
-
-struct Conv {
-#define PLC_CONV_ENTRY(name, words, args) PlcConv_##name##_Fn name = nullptr;
-#include "outside/plc/abi/plc_conv_entries.def"
-#undef PLC_CONV_ENTRY
-};
-
-class PlcConvTest : public test::TwrFixture {
-protected:
-    void SetUp() override {
-        test::TwrFixture::SetUp();
-        std::string error;
-        ASSERT_EQ(InstallPlcMiddleware((tempDir / "plc").string(), (test::BuildDir() / "lib").string(), &error),
-                  ERROR_SUCCESS)
-            << error;
-        Load("2", general, generalHandle);
-        Load("KD2", kd, kdHandle);
-    }
-    void TearDown() override {
-        if (generalHandle) general.ObjectDelete(generalHandle);
-        if (kdHandle) kd.ObjectDelete(kdHandle);
-        for (auto r : refs) PlcTwinRefDrop(r);
-        test::TwrFixture::TearDown();
-    }
-    std::uint32_t Ref(const void* p) {
-        refs.push_back(PlcTwinRefPut(p));
-        return refs.back();
-    }
-    // An instruction list as P-code of the general build, in two passes.
-    std::vector<std::uint8_t> Pcode(const std::string& list, std::uint8_t* kind = nullptr) {
-        std::int32_t size = 0;
-        std::uint8_t found = 0;
-        EXPECT_EQ(general.ChangeILToPcode(generalHandle, list.c_str(), static_cast<PLC_I>(list.size()), 0, 0, nullptr,
-                                          &size, &found, nullptr),
-                  0)
-            << list;
-        std::vector<std::uint8_t> pcode(static_cast<std::size_t>(size));
-        EXPECT_EQ(general.ChangeILToPcode(generalHandle, list.c_str(), static_cast<PLC_I>(list.size()), 0, 0,
-                                          pcode.data(), &size, &found, nullptr),
-                  0);
-        if (kind) *kind = found;
-        return pcode;
-    }
-    std::string List(const std::vector<std::uint8_t>& pcode) {
-        std::int32_t size = static_cast<std::int32_t>(pcode.size()), textSize = 0;
-        EXPECT_EQ(
-            general.ChangePToILcode(generalHandle, const_cast<std::uint8_t*>(pcode.data()), &size, nullptr, &textSize),
-            0);
-        std::string text(static_cast<std::size_t>(textSize), '\0');
-        EXPECT_EQ(general.ChangePToILcode(generalHandle, const_cast<std::uint8_t*>(pcode.data()), &size, text.data(),
-                                          &textSize),
-                  0);
-        text.pop_back();
-        return text;
-    }
-    // A ladder drawn `width` chambers wide: the reply block's two passes.
-    struct Ladder {
-        int width = 0, rows = 0;
-        std::string text;
-        std::vector<PlcChamberData> chambers;
-    };
-    std::int32_t Draw(const std::vector<std::uint8_t>& pcode, int width, Ladder& ladder) {
-        std::uint8_t reply[11] = {};
-        reply[0] = static_cast<std::uint8_t>(width);
-        std::int32_t size = static_cast<std::int32_t>(pcode.size()), one = 1;
-        auto* code = const_cast<std::uint8_t*>(pcode.data());
-        if (const auto r = general.ChangePToLDcode(generalHandle, &size, code, &one, reply, size + 32, 0)) return r;
-        ladder.width = width;
-        ladder.text.assign(static_cast<std::size_t>(reply[0] * 256 + reply[1]), '\0');
-        ladder.chambers.assign(5016 / 8, PlcChamberData{});
-        const std::uint32_t text = Ref(ladder.text.data()), area = Ref(ladder.chambers.data());
-        std::memcpy(reply + 2, &text, 4);
-        std::memcpy(reply + 7, &area, 4);
-        if (const auto r = general.ChangePToLDcode(generalHandle, &size, code, &one, reply, size + 32, 0)) return r;
-        EXPECT_EQ(reply[0], width);
-        ladder.rows = reply[1];
-        EXPECT_EQ(ladder.chambers[static_cast<std::size_t>(width * ladder.rows)].ucCirCode, 0);
-        ladder.chambers.resize(static_cast<std::size_t>(width * ladder.rows + 1));
-        return 0;
-    }
-    // The ladder block {cSizex, cSizey, text size, text, cDispSize, chambers} back to P-code.
-    std::int32_t Code(const Ladder& ladder, std::vector<std::uint8_t>& pcode, std::uint16_t& errorPtr) {
-        std::vector<std::uint8_t> block(65532, 0);
-        block[0] = static_cast<std::uint8_t>(ladder.width);
-        block[1] = static_cast<std::uint8_t>(ladder.rows);
-        const auto textSize = static_cast<std::int32_t>(ladder.text.size());
-        const std::uint32_t text = Ref(ladder.text.data());
-        std::memcpy(block.data() + 2, &textSize, 4);
-        std::memcpy(block.data() + 6, &text, 4);
-        std::memcpy(block.data() + 11, ladder.chambers.data(), 8 * ladder.chambers.size());
-        std::int32_t size = 0;
-        if (const auto r =
-                general.ChangeLDToPcode2(generalHandle, 1, block.data(), &size, nullptr, &errorPtr, 0, nullptr))
-            return r;
-        pcode.assign(static_cast<std::size_t>(size) + 4, 0xEE);
-        if (const auto r =
-                general.ChangeLDToPcode2(generalHandle, 1, block.data(), &size, pcode.data(), &errorPtr, 0, nullptr))
-            return r;
-        EXPECT_EQ(pcode[static_cast<std::size_t>(size)], 0xEE);  // nothing past the reported size
-        pcode.resize(static_cast<std::size_t>(size));
-        return 0;
-    }
-    std::vector<std::uint32_t> refs;
-    void Load(const std::string& insert, Conv& conv, PLC_H& handle) {
-        std::string folder, name;
-        ASSERT_EQ(reg::GetString(reg::Hive::LocalMachine, kPlcCurrentVersionKey, "InstallPath", folder), ERROR_SUCCESS);
-        ASSERT_EQ(reg::GetString(reg::Hive::LocalMachine, std::string(kPlcBaseKey) + "\\CodeGenerator",
-                                 "CodeGeneratorName", name),
-                  ERROR_SUCCESS);
-        name.insert(name.find('.'), insert);
-        const std::string path = folder + "CodeGenerator/" + name;
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-#define PLC_CONV_ENTRY(entry, words, args) conv.entry = reinterpret_cast<PlcConv_##entry##_Fn>(dlsym(library, #entry));
-#include "outside/plc/abi/plc_conv_entries.def"
-#undef PLC_CONV_ENTRY
-        handle = static_cast<PLC_H>(conv.ObjectNew());
-        ASSERT_NE(handle, 0u);
-    }
-    Conv general, kd;
-    PLC_H generalHandle = 0, kdHandle = 0;
-};
 
 TEST_F(PlcConvTest, EachBuildOpensItsOwnFamilies) {
     struct Case {
@@ -361,22 +227,6 @@ TEST_F(PlcConvTest, DeviceChecksAgainstTheCallersRangeTable) {
     EXPECT_EQ(kind, 3);
 }
 
-TEST_F(PlcConvTest, EntriesNotModelledYetAnswerNotSupported) {
-    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
-    std::uint8_t buffer[16];
-    std::memset(buffer, 0x5A, sizeof buffer);
-    const auto at = reinterpret_cast<PLC_X>(buffer);
-    EXPECT_EQ(general.ChangeCommonProgToCPU(generalHandle, at, 16, at, at, 10, at), PLC_CONV_NOT_SUPPORTED);
-    EXPECT_EQ(buffer[0], 0x5A);
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST_F(PlcConvTest, SampleProgramDrawnAsALadderRunsOnTheSimulator) {
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
     const std::string sample = ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il");
@@ -407,22 +257,123 @@ TEST_F(PlcConvTest, SampleProgramDrawnAsALadderRunsOnTheSimulator) {
     EXPECT_EQ(back, pcode);
 
     // Loaded through the simulator's control, the program counts the rising edges of X0 into D0.
-    const std::string file = (tempDir / "drawn.il").string();
-    std::ofstream(file) << List(back);
-    Simulator simulator;
-    PlcConfig config;
-    config.name = "conv1";
-    config.stepped = true;
-    ASSERT_TRUE(simulator.Add(config, error)) << error;
-    ASSERT_EQ(simulator.Control("load conv1 " + file), "ok");
-    ASSERT_EQ(simulator.Control("run conv1").rfind("ok", 0), 0u);
-    for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(simulator.Control("input conv1 X0 1"), "ok");
-        ASSERT_EQ(simulator.Control("step conv1 20"), "ok");
-        ASSERT_EQ(simulator.Control("input conv1 X0 0"), "ok");
-        ASSERT_EQ(simulator.Control("step conv1 20"), "ok");
+    EXPECT_EQ(CountedEdges(back), "ok 3");
+}
+
+// The sample program in each form: from its P-code to the form, the form back to P-code, the same
+// code again in the same form; the code converted from the form runs on the simulated PLC.
+TEST_F(PlcConvTest, SampleProgramInEveryFormRunsOnTheSimulator) {
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    const std::string sample = ReadText(TWR_SOURCE_PLC_DATA_DIR "/sample.il");
+    Program parsed;
+    std::string error;
+    ASSERT_TRUE(ParseProgram(sample, parsed, error)) << error;
+    const auto pcode = Pcode(sample);
+    const auto h = generalHandle;
+    using Bytes = std::vector<std::uint8_t>;
+    const auto words = [](const std::vector<std::uint32_t>& w) {
+        return Bytes(reinterpret_cast<const std::uint8_t*>(w.data()),
+                     reinterpret_cast<const std::uint8_t*>(w.data() + w.size()));
+    };
+    // P-code to M-code words and back.
+    const auto toMcode = [&](const Bytes& code) {
+        std::uint8_t work[132] = {};
+        PlcThreeWords tc[512] = {};
+        std::uint32_t block[6] = {0, static_cast<std::uint32_t>(code.size()), Ref(code.data()), Ref(work), 0, 0};
+        std::int32_t count = 0, tcCount = 0;
+        EXPECT_EQ(general.ChangePToMcode(h, block, nullptr, &count, &tcCount, tc), 0);
+        std::vector<std::uint32_t> mcode(static_cast<std::size_t>(count));
+        block[0] = Ref(mcode.data());
+        EXPECT_EQ(general.ChangePToMcode(h, block, nullptr, &count, &tcCount, tc), 0);
+        EXPECT_EQ(count, parsed.TotalSteps());
+        return words(mcode);
+    };
+    const auto fromMcode = [&](const Bytes& mcode) {
+        std::uint32_t block[6] = {Ref(mcode.data()), static_cast<std::uint32_t>(mcode.size() / 4), 0, 0, 0, 0};
+        std::int32_t size = 0;
+        EXPECT_EQ(general.ChangeMToPcode(h, block, nullptr, &size, 0, nullptr, 0, 0, 0, 0), 0);
+        Bytes code(static_cast<std::size_t>(size));
+        block[2] = Ref(code.data());
+        EXPECT_EQ(general.ChangeMToPcode(h, block, nullptr, &size, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(block[1], 0u);  // nothing left after END
+        return code;
+    };
+    const auto toMicro = [&](const Bytes& code) {
+        std::int32_t size = 0;
+        auto* p = const_cast<std::uint8_t*>(code.data());
+        const auto length = static_cast<std::int32_t>(code.size());
+        EXPECT_EQ(general.ChangePcodeToMicon(h, 4096, length, p, nullptr, &size, nullptr), 0);
+        Bytes micro(static_cast<std::size_t>(size));
+        EXPECT_EQ(general.ChangePcodeToMicon(h, 4096, length, p, nullptr, &size, micro.data()), 0);
+        return micro;
+    };
+    const auto fromMicro = [&](const Bytes& micro) {
+        std::int32_t size = 0, sfcSize = 0;
+        auto* m = const_cast<std::uint8_t*>(micro.data());
+        const auto length = static_cast<std::int32_t>(micro.size());
+        EXPECT_EQ(general.ChangeMiconToPcode(h, length, m, &size, &sfcSize, nullptr, nullptr, 0, nullptr, 0, 0, 0, 0),
+                  0);
+        EXPECT_EQ(sfcSize, 0);
+        Bytes code(static_cast<std::size_t>(size));
+        EXPECT_EQ(
+            general.ChangeMiconToPcode(h, length, m, &size, &sfcSize, code.data(), nullptr, 0, nullptr, 0, 0, 0, 0), 0);
+        return code;
+    };
+    // An SFC chart of one step whose action is the program without its END; the form's bytes are
+    // the SFC block followed by the SFC ladder block.
+    const auto toSfc = [&](const Bytes& code) {
+        Bytes blocks(21512 + 65534, 0xEE);
+        std::int32_t size = static_cast<std::int32_t>(code.size()), one = 1;
+        const std::int32_t result = general.ChangePToSFCcode(h, &size, const_cast<std::uint8_t*>(code.data()), &one,
+                                                             blocks.data(), blocks.data() + 21512);
+        if (result) return Bytes{};
+        return blocks;
+    };
+    const auto fromSfc = [&](const Bytes& blocks) {
+        std::int32_t size = 0;
+        auto* chart = const_cast<std::uint8_t*>(blocks.data());
+        EXPECT_EQ(general.ChangeSFCToPcode(h, 1, chart, chart + 21512, &size, nullptr), 0);
+        Bytes code(static_cast<std::size_t>(size));
+        EXPECT_EQ(general.ChangeSFCToPcode(h, 1, chart, chart + 21512, &size, code.data()), 0);
+        return code;
+    };
+    Bytes sfc(21512 + 65534, 0);
+    {
+        auto mcode = toMcode(pcode);
+        mcode.resize(mcode.size() - 4);  // END
+        const std::uint16_t sizes[4] = {1, 1, 1, 1};
+        std::memcpy(sfc.data(), sizes, sizeof sizes);
+        const PlcSfcStep step{1, 0, static_cast<std::uint16_t>(mcode.size()), 0};
+        std::memcpy(sfc.data() + 15368, &step, 7);
+        const auto length = static_cast<std::uint16_t>(mcode.size());
+        std::memcpy(sfc.data() + 21512, &length, 2);
+        std::memcpy(sfc.data() + 21514, mcode.data(), mcode.size());
     }
-    EXPECT_EQ(simulator.Control("get conv1 D0"), "ok 3");
+    struct Form {
+        const char* name;
+        Bytes form;
+        std::function<Bytes(const Bytes&)> to, from;
+    } forms[] = {
+        {"M-code", toMcode(pcode), toMcode, fromMcode},
+        {"micro-code", toMicro(pcode), toMicro, fromMicro},
+        {"SFC", sfc, toSfc, fromSfc},
+    };
+    for (const auto& f : forms) {
+        const Bytes code = f.from(f.form);
+        ASSERT_FALSE(code.empty()) << f.name;
+        EXPECT_EQ(List(code), ProgramText(parsed)) << f.name;
+        const Bytes again = f.to(code);
+        ASSERT_EQ(again.size(), f.form.size()) << f.name;
+        if (f.form.size() == sfc.size()) {
+            // The ladder block comes back up to its length; the rest is left as it was.
+            const std::size_t used = 21512 + 2 + (sfc[21512] | sfc[21513] << 8);
+            EXPECT_TRUE(std::equal(f.form.begin(), f.form.begin() + static_cast<std::ptrdiff_t>(used), again.begin()));
+        } else {
+            EXPECT_EQ(again, f.form) << f.name;
+        }
+        EXPECT_EQ(CountedEdges(code), "ok 3") << f.name;
+    }
+    EXPECT_EQ(CountedEdges(pcode), "ok 3");  // the instruction list's own code
 }
 
 TEST_F(PlcConvTest, BranchesConvertToALadderAndBack) {
@@ -499,6 +450,14 @@ TEST_F(PlcConvTest, LaddersTheModelCannotDrawAreNotRepresentable) {
     ladder.rows = 4;
     std::vector<std::uint8_t> back;
     std::uint16_t errorPtr = 0;
+    EXPECT_EQ(Code(ladder, back, errorPtr), PLC_CONV_NOT_REPRESENTABLE);
+    EXPECT_EQ(errorPtr, 2);
+    // A contact before END: END takes no condition.
+    ASSERT_EQ(Draw(Pcode("LD X0\nOUT Y0\nEND\n"), 3, ladder), 0);
+    ASSERT_EQ(ladder.rows, 2);
+    ladder.chambers[3] = ladder.chambers[0];
+    ladder.chambers[4].ucCirCode = 1;
+    errorPtr = 0;
     EXPECT_EQ(Code(ladder, back, errorPtr), PLC_CONV_NOT_REPRESENTABLE);
     EXPECT_EQ(errorPtr, 2);
 }

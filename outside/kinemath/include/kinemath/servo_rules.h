@@ -49,6 +49,26 @@ constexpr double SpeedReadingRadPerSecond(double reading) { return reading / 10.
 constexpr double RpmToRadPerSecond(double rpm) { return rpm * kTwoPi / 60.0; }
 constexpr double RadPerSecondToRpm(double w) { return w * 60.0 / kTwoPi; }
 
+// ---- the motor-constant file ("MotCnst.dat"): one motor a line, its values in fixed columns
+// (1-based character positions, both ends included), as the machine simulation reads them and the
+// file's generator writes them
+
+struct MotorConstantColumns {
+    int first = 0, last = 0;
+};
+// Rated torque, N m (the same value stands in columns 90-98).
+inline constexpr MotorConstantColumns kMotCnstRatedTorque{14, 22};
+// Maximum torque, % of the rated torque.
+inline constexpr MotorConstantColumns kMotCnstMaxTorquePercent{24, 29};
+// Motor inertia in kMotCnstInertiaUnit.
+inline constexpr MotorConstantColumns kMotCnstInertia{60, 68};
+// Encoder pulses per revolution.
+inline constexpr MotorConstantColumns kMotCnstPulsesPerRev{80, 88};
+// Rated torque again, N m (the simulation's torque channels are scaled by it).
+inline constexpr MotorConstantColumns kMotCnstRatedTorqueAgain{90, 98};
+// kg m^2 per unit of the file's inertia (and of the simulation's motor record): 10^-4.
+inline constexpr double kMotCnstInertiaUnit = 1e-4;
+
 // ---- the gains
 
 // Proportional gain of the speed controller (N m per rad/s): Jm x VG2, Jm the motor inertia. VG2 is
@@ -184,19 +204,42 @@ struct TorqueLimit {
     double Apply(double torque) const { return std::clamp(torque, lower, upper); }
 };
 
-// The current loop: a first-order lag of time constant tc (s), exact over a period T with the
-// reference held.
-struct CurrentLag {
+// A first-order lag of time constant tc (s), exact over a period T with the input held: the
+// current loop (input the torque reference, output the motor torque) and the speed detection's
+// filter (input the encoder's speed).
+struct FirstOrderLag {
     double decay = 0;  // exp(-T / tc); 0: no lag
-    double torque = 0;
+    double output = 0;
 
     void Configure(double tcSeconds, double period) { decay = tcSeconds > 0 ? std::exp(-period / tcSeconds) : 0.0; }
-    void Reset() { torque = 0; }
-    double Step(double reference) {
-        torque = reference + (torque - reference) * decay;
-        return torque;
+    void Reset() { output = 0; }
+    double Step(double input) {
+        output = input + (output - input) * decay;
+        return output;
     }
 };
+using CurrentLag = FirstOrderLag;
+
+// The time constant (s) of a first-order lag of bandwidth `hz` (the current loop's, the detection
+// filter's cut-off): 1 / (2 pi f); 0 (no lag) for a bandwidth of 0 or less.
+constexpr double LagTimeConstant(double hz) { return hz > 0 ? 1.0 / (kTwoPi * hz) : 0.0; }
+
+// The encoder: the motor angle (rad) as the amplifier measures it, to the nearest of
+// `pulsesPerRev` pulses a revolution.
+inline double EncoderAngle(double angle, double pulsesPerRev) {
+    const double pulse = kTwoPi / pulsesPerRev;
+    return std::round(angle / pulse) * pulse;
+}
+
+// Speed (rad/s) the encoder gives over one period: the measured angle's difference over it.
+constexpr double EncoderSpeed(double angle, double previousAngle, double period) {
+    return (angle - previousAngle) / period;
+}
+
+// Viscous friction (N m per rad/s) given as its torque in % of the rated torque at 3000 r/min.
+constexpr double ViscousFrictionCoefficient(double percentAt3000, double ratedTorque) {
+    return percentAt3000 / 100.0 * ratedTorque / RpmToRadPerSecond(3000.0);
+}
 
 // ---- the filters of the speed loop: notches and low-pass on the torque reference
 

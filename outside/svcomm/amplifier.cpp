@@ -153,7 +153,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -176,6 +176,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
         if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
+        if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }

@@ -240,6 +240,12 @@ public:
     // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
     // (without one, every station the device answers). False, changing nothing, for another text.
     bool ApplyServoOnText(const std::string& text);
+    // The self-diagnosis marks as a person writes them (self_diagnosis.cpp): words separated by
+    // blanks, "in<bit>" and "out<bit>" pins failing their check, "extra" the extra item bad,
+    // "cable" the diagnosis cable fitted; every mark not named is taken back ("none" or an empty
+    // text: all). "stop" alone stops a running self-diagnosis and changes no mark. False,
+    // changing nothing, for a word of another form.
+    bool ApplyDiagnosisText(const std::string& text);
 
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
@@ -536,6 +542,7 @@ inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
 inline constexpr const char* kServoOnWatchValue = "ServoOn";
+inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 
 // One server instance's view of the link.
 class LinkSession {

@@ -1,6 +1,7 @@
 // The amplifier's self-diagnosis of its inputs and outputs in test mode 7, its input and output
 // state, and the raw status words the diagnosis windows read with a result.
 #include <cstdio>
+#include <sstream>
 
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
@@ -129,6 +130,40 @@ void MotionSim::FitDiagnosisCable(bool fitted) {
 bool MotionSim::DiagnosisCableFitted() {
     std::lock_guard lock(mutex_);
     return diagnosisCable_;
+}
+
+bool SimulatedAmplifier::ApplyDiagnosisText(const std::string& text) {
+    std::istringstream words(text);
+    std::vector<std::string> list;
+    for (std::string w; words >> w;) list.push_back(w);
+    if (list.size() == 1 && list[0] == "stop") {
+        motion_->StopSelfDiagnosis();
+        return true;
+    }
+    std::array<LONG, 2> failed{};
+    bool extra = false, cable = false;
+    for (const std::string& w : list) {
+        if (w == "none") continue;
+        if (w == "extra") {
+            extra = true;
+            continue;
+        }
+        if (w == "cable") {
+            cable = true;
+            continue;
+        }
+        const bool input = w.rfind("in", 0) == 0;
+        const std::string digits = w.substr(input ? 2 : w.rfind("out", 0) == 0 ? 3 : 0);
+        if ((!input && w.rfind("out", 0) != 0) || digits.empty() || digits.size() > 2 ||
+            digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) > 31)
+            return false;
+        failed[input ? 0 : 1] |= LONG{1} << std::stoi(digits);
+    }
+    for (LONG kind : {1, 2})
+        for (int bit = 0; bit < 32; ++bit) motion_->MarkDiagnosisPin(kind, bit, ((failed[kind - 1] >> bit) & 1) != 0);
+    motion_->MarkExtraItemBad(extra);
+    motion_->FitDiagnosisCable(cable);
+    return true;
 }
 
 // ---- LinkSession: the members of the link

@@ -88,6 +88,27 @@ TEST_F(SelfDiagnosisTest, RunsInModeSevenAndReportsThePinsMarkedFailed) {
     EXPECT_EQ(Result(2), 0);
 }
 
+// The marks as a person writes them into the watched registry value.
+TEST_F(SelfDiagnosisTest, MarksByHand) {
+    ASSERT_TRUE(amp->ApplyDiagnosisText("in0 in4 out3 extra cable"));
+    ASSERT_EQ(link->SelectRunMode(7), SV_OK);
+    ASSERT_EQ(link->AmpDiagStart(), SV_OK);
+    EXPECT_TRUE(amp->ApplyDiagnosisText("stop"));
+    EXPECT_EQ(State(), 2);
+    ASSERT_EQ(link->AmpDiagStart(), SV_OK);
+    Pass(kSelfDiagnosisMs + 10);
+    EXPECT_EQ(Result(1), 0x11);
+    EXPECT_EQ(Result(2), 0x8);
+    EXPECT_EQ(Word("03"), "0001");
+    EXPECT_EQ(Word("06"), "0001");
+    for (const char* bad : {"in", "in32", "outx", "left2", "in0 inx"})
+        EXPECT_FALSE(amp->ApplyDiagnosisText(bad)) << bad;
+    EXPECT_EQ(Word("06"), "0001");  // a refused text changes nothing
+    EXPECT_TRUE(amp->ApplyDiagnosisText("none"));
+    EXPECT_EQ(Word("03"), "0000");
+    EXPECT_EQ(Word("06"), "0000");
+}
+
 TEST_F(SelfDiagnosisTest, ARunStopsAtTheServoOnInputOrTheControlsStop) {
     ASSERT_EQ(link->SelectRunMode(7), SV_OK);
     ASSERT_EQ(link->AmpDiagStart(), SV_OK);

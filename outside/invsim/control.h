@@ -3,7 +3,8 @@
 // folder (so each test has its own), served to peers of the user's id only. One request line,
 // one answer (first word "ok" or "error"), then the connection closes.
 //
-// Commands ("@S " first addresses the inverter at station S, else the first one):
+// Commands ("@S " first addresses the inverter at station S, else the first one; "relay " then
+// gives the faults, counts and log of the responder that answers the operator terminal's relay):
 //   state                      the drive: run command, set and output frequency, current, voltage,
 //                              terminals, trip
 //   get N [ram]                parameter N (EEPROM value, or the RAM value)
@@ -19,6 +20,8 @@
 //   clock stepped|real | step MS
 //   line                       the line settings the inverter heard last, and its own
 //   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
+//   terminal COMMAND ...       (invsim serve --terminal N) a scenario of the operator terminal in
+//                              front of the inverters (outside/terminal/README.md lists them)
 #pragma once
 #include <functional>
 #include <string>

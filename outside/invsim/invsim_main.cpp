@@ -2,11 +2,14 @@
 //   invsim --install DESCRIPTION
 //       writes the inverter configuration key from the description.
 //   invsim serve --description D --station S [--state FILE] [--description D2 --station S2 ...]
-//                [--port N] [--name NAME] [--stepped] [--usb]
+//                [--port N] [--name NAME] [--stepped] [--usb] [--terminal N [--terminal-speed RATE]]
 //       answers the computer link on a pseudo-terminal until interrupted; prints the device of the
 //       program's end and, with --port, points serial port N at it. Each --station and --state
 //       belongs to the --description before it. --usb plugs the (first) inverter into the
-//       simulated USB bus with its description's vendor and product id.
+//       simulated USB bus with its description's vendor and product id. --terminal puts a
+//       simulated operator terminal in front of the inverters, on a pseudo-terminal of its own
+//       that serial port N is pointed at (hearing first at RATE, default 19200) and, with --usb,
+//       on the simulated USB bus; "ctl terminal ..." sets its scenarios.
 //   invsim ctl [--name NAME] [--station S] COMMAND [ARGUMENTS...]
 //       one control command (outside/invsim/control.h lists them).
 #include <csignal>
@@ -22,6 +25,7 @@
 #include "outside/invsim/configuration.h"
 #include "outside/invsim/control.h"
 #include "outside/invsim/serial_attachment.h"
+#include "outside/invsim/terminal_attachment.h"
 #include "outside/invsim/usb_loopback.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -34,11 +38,12 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: invsim --install DESCRIPTION\n"
-        "       invsim serve --description D --station S [--state FILE] [...] [--port N] [--name NAME] [--stepped]\n"
-        "       invsim ctl [--name NAME] [--station S] COMMAND [ARGUMENTS...]\n");
+    std::fprintf(stderr,
+                 "usage: invsim --install DESCRIPTION\n"
+                 "       invsim serve --description D --station S [--state FILE] [...] [--port N] [--name NAME] "
+                 "[--stepped] [--usb]\n"
+                 "                    [--terminal N [--terminal-speed RATE]]\n"
+                 "       invsim ctl [--name NAME] [--station S] COMMAND [ARGUMENTS...]\n");
     return 2;
 }
 
@@ -61,6 +66,8 @@ int Serve(const std::vector<std::string>& args) {
     std::string name = "invsim";
     bool stepped = false;
     bool usb = false;
+    int terminalPort = 0;
+    int terminalSpeed = 19200;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         const bool hasValue = k + 1 < args.size();
@@ -79,6 +86,10 @@ int Serve(const std::vector<std::string>& args) {
             stepped = true;
         } else if (a == "--usb") {
             usb = true;
+        } else if (a == "--terminal" && hasValue) {
+            if (!ToInt(args[++k], terminalPort) || terminalPort < 1 || terminalPort > 63) return Usage();
+        } else if (a == "--terminal-speed" && hasValue) {
+            if (!ToInt(args[++k], terminalSpeed)) return Usage();
         } else {
             return Usage();
         }
@@ -111,11 +122,31 @@ int Serve(const std::vector<std::string>& args) {
         std::fprintf(stderr, "invsim: not on the USB bus: %s\n", error.c_str());
         return 1;
     }
+    TerminalAttachment terminal(line);
+    if (terminalPort > 0) {
+        if (terminalPort == port) {
+            std::fprintf(stderr, "invsim: the terminal needs a serial port of its own\n");
+            return 1;
+        }
+        if (!terminal.Start(terminalSpeed, usb, &error)) {
+            std::fprintf(stderr, "invsim: no operator terminal: %s\n", error.c_str());
+            return 1;
+        }
+        if (twr::reg::SetString(twr::reg::Hive::LocalMachine, twr::install::InstallationKey,
+                                "SerialPortDevice" + std::to_string(terminalPort), terminal.DevicePath()) != 0) {
+            std::fprintf(stderr, "invsim: cannot write the port map of port %d\n", terminalPort);
+            return 1;
+        }
+    }
     ControlServer control([&](const std::string& command) -> std::string {
         if (command == "plug" || command == "unplug") {
             if (!device) return "error not on the USB bus (serve --usb)";
             const bool done = command == "plug" ? device->Plug() : device->Unplug();
             return done ? "ok " + std::to_string(device->UniqueId()) : "error the simulated USB bus did not take it";
+        }
+        if (command.rfind("terminal", 0) == 0 && (command.size() == 8 || command[8] == ' ')) {
+            if (terminalPort == 0) return "error no operator terminal (serve --terminal N)";
+            return terminal.Control(command.substr(8));
         }
         return line.Control(command);
     });
@@ -127,11 +158,19 @@ int Serve(const std::vector<std::string>& args) {
     for (int station : line.Stations()) std::printf("invsim: an inverter answers at station %d\n", station);
     if (port > 0) std::printf("invsim: serial port %d is mapped to %s\n", port, line.DevicePath().c_str());
     if (device) std::printf("invsim: plugged into the simulated USB bus with unique id %u\n", device->UniqueId());
+    if (terminalPort > 0) {
+        std::printf("invsim: an operator terminal on serial port %d (%s), hearing at %d baud\n", terminalPort,
+                    terminal.DevicePath().c_str(), terminalSpeed);
+        if (usb)
+            std::printf("invsim: the operator terminal is on the simulated USB bus with unique id %u\n",
+                        terminal.Terminal().UsbUniqueId());
+    }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!stopRequested) ::pause();
     control.Stop();
+    terminal.Stop();
     if (device) device->Unplug();
     line.Stop();
     return 0;

@@ -151,6 +151,18 @@ void SerialAttachment::Run() {
     }
 }
 
+void SerialAttachment::Relay(std::string_view frame) {
+    std::lock_guard lock(mutex_);
+    for (const auto& inverter : inverters_) inverter->relay.Feed(frame, inverter->model.Line());
+}
+
+std::string SerialAttachment::TakeRelayAnswers() {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const auto& inverter : inverters_) out += inverter->relay.TakeDue();
+    return out;
+}
+
 std::string SerialAttachment::Control(const std::string& line) {
     std::vector<std::string> words = Words(line);
     int station = -1;
@@ -158,6 +170,12 @@ std::string SerialAttachment::Control(const std::string& line) {
         long s = 0;
         if (!ToInt(words[0].substr(1), s)) return "error bad station";
         station = static_cast<int>(s);
+        words.erase(words.begin());
+    }
+    // "relay" first: the faults and the log of the responder that answers the relay.
+    bool relay = false;
+    if (!words.empty() && words[0] == "relay") {
+        relay = true;
         words.erase(words.begin());
     }
     if (words.empty()) return "error no command";
@@ -178,12 +196,12 @@ std::string SerialAttachment::Control(const std::string& line) {
     std::lock_guard lock(mutex_);
     Inverter* inverter = Find(station);
     if (inverter == nullptr) return "error no inverter at that station";
-    return Execute(*inverter, words);
+    return Execute(*inverter, words, relay);
 }
 
-std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w) {
+std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w, bool relay) {
     InverterModel& m = inverter.model;
-    LinkResponder& r = inverter.responder;
+    LinkResponder& r = relay ? inverter.relay : inverter.responder;
     const std::string& c = w[0];
     const std::size_t n = w.size();
     long a = 0, b = 0;

@@ -52,15 +52,22 @@ public:
     // One text command (control.h); the answer starts with "ok" or "error".
     std::string Control(const std::string& line);
 
+    // The same inverters reached through a relay (an operator terminal): a computer-link frame
+    // for them, heard on their own line settings, and the answers now due. Each inverter answers
+    // the relay by a responder of its own, so the relay's and the line's answers never mix.
+    void Relay(std::string_view frame);
+    std::string TakeRelayAnswers();
+
 private:
     struct Inverter {
-        explicit Inverter(InverterDescription d) : model(std::move(d)), responder(model) {}
+        explicit Inverter(InverterDescription d) : model(std::move(d)), responder(model), relay(model) {}
         InverterModel model;
         LinkResponder responder;
+        LinkResponder relay;
     };
     Inverter* Find(int station);
     void Run();
-    std::string Execute(Inverter& inverter, const std::vector<std::string>& words);
+    std::string Execute(Inverter& inverter, const std::vector<std::string>& words, bool relay = false);
 
     std::vector<std::unique_ptr<Inverter>> inverters_;
     int master_ = -1;

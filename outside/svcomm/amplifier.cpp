@@ -616,7 +616,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
         if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff"))
-            continue;  // taken only with the servo off
+            continue;                                                               // taken only with the servo off
+        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
     }
@@ -742,6 +743,14 @@ void SimulatedAmplifier::SetDataResult(int group, int number, LONG bits) {
         dataResults_[Key(group, number)] = bits;
 }
 
+void SimulatedAmplifier::KeepOwnValue(int group, int number, bool keep) {
+    std::lock_guard lock(mutex_);
+    if (keep)
+        ownValues_.insert(Key(group, number));
+    else
+        ownValues_.erase(Key(group, number));
+}
+
 LONG SimulatedAmplifier::DataResult(int group, int number) const {
     std::lock_guard lock(mutex_);
     auto it = dataResults_.find(Key(group, number));
@@ -863,6 +872,7 @@ void SimulatedAmplifier::LoadState() {
     AdoptState((*doc)["stations"]);
     if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
     if (doc->contains("pointTables")) AdoptPoints(doc->at("pointTables"), -1);
+    if (doc->contains("programBlocks")) AdoptPrograms(doc->at("programBlocks"), -1);
 }
 
 void SimulatedAmplifier::SetAsideUnreadableState() {
@@ -1748,8 +1758,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         // The write status: "...1" while the amplifier refuses point-table and program writes
         // (held by the control, or a positioning operation running).
         if (!frame(0, 4)) return SV_COMMAND_FRAME;
-        const int mode = motion.TestMode(Station());
-        receive = amp_.WriteStatusHeld() || mode == 2 || mode == 5 ? "0001" : "0000";
+        receive = amp_.PositioningWritesRefused(Station()) ? "0001" : "0000";
         return SV_OK;
     }
     if (is("memoryByteRead")) {

@@ -26,6 +26,7 @@
 
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/point_table.h"
+#include "outside/svcomm/program_store.h"
 #include "outside/svcomm/result_codes.h"
 #include "outside/svcomm/sim_board.h"
 
@@ -276,6 +277,9 @@ public:
     // Result bits Parameter_GetData2 answers for one parameter (control; 0 takes them back).
     void SetDataResult(int group, int number, LONG bits);
     LONG DataResult(int group, int number) const;
+    // A parameter that keeps the amplifier's own value when it is written online (control; false
+    // takes it back); the write succeeds.
+    void KeepOwnValue(int group, int number, bool keep);
     // The number of parameters the amplifier reports for a group (control; -1: the model's), so a
     // test can make the amplifier differ from the definition file.
     void SetGroupSize(int group, int size);
@@ -383,6 +387,25 @@ public:
     void SetPointWarningBits(int point, int column, LONG bits);
     void HoldWriteStatus(bool hold);
     bool WriteStatusHeld() const;
+    // The station refuses point-table and program writes now (the write status "...1"): held
+    // by the control, or a positioning operation (test mode 2 or 5) runs there.
+    bool PositioningWritesRefused(LONG station);
+
+    // Positioning programs (program_store.cpp): each station keeps one block of 126 words per
+    // model type (word 0 the marker 0x01000000, 1-120 the programs' words, 121-122 the start
+    // bytes, 125 the checksum of words 0-124), an empty block where nothing was written. A
+    // written block goes into the state file's "programBlocks"; station -1 is the offline links'.
+    using ProgramWords = std::array<LONG, kProgramBlockWords>;
+    ProgramWords Programs(LONG station, const ModelDescription& model) const;
+    // Keeps a block that passes CheckProgramBlock (and the control's held words); the refusal
+    // code otherwise.
+    LONG WritePrograms(LONG station, const ModelDescription& model, const ProgramWords& block);
+    // Control, at the station the device answers first: a block kept as it is given (to read
+    // damaged ones); one word of the kept block changed (its checksum made to agree unless the
+    // word is the checksum); a word every later write keeps changed the same way (-1 lets all go).
+    void PlacePrograms(const ProgramWords& block);
+    LONG SetProgramWord(int index, LONG word);
+    LONG HoldProgramWord(int index, LONG word);
 
     void Register(LinkSession* s);
     void Unregister(LinkSession* s);
@@ -423,6 +446,9 @@ private:
     void SetAsideUnreadableState();
     void AdoptPoints(const nlohmann::json& tables, LONG except);
     void SavePoints(LONG station);
+    void KeepPrograms(LONG station, int type, const ProgramWords& block);
+    void AdoptPrograms(const nlohmann::json& blocks, LONG except);
+    void SavePrograms(LONG station);
 
     // The life of each station (life_data.cpp): its power-on time and count, and its absolute
     // encoder, kept in the state file's section "lifeData".
@@ -518,6 +544,7 @@ private:
     std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
+    std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are
     std::map<int, int> groupSizes_;    // group -> reported size
     bool areaOpen_ = false;            // the protected parameter area
     int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
@@ -527,6 +554,9 @@ private:
     AmplifierMemory memory_;
     std::map<std::pair<int, int>, LONG> pointBits_;  // (point, column) -> warning bits
     bool writeStatusHeld_ = false;
+    // station -> model type -> its program block (never written: the empty block)
+    std::map<LONG, std::map<int, ProgramWords>> programs_;
+    std::map<int, LONG> heldProgramWords_;  // index -> the word every write keeps there
     std::unique_ptr<MotionSim> motion_;
 
     mutable std::mutex watchMutex_;  // guards watchStop_
@@ -717,6 +747,12 @@ public:
     LONG PointGetBlockData(LONG type, LONG index, std::string& text);
     LONG PointSetBlockData(LONG type, LONG index, const std::string& text);
     LONG PointWrite();
+
+    // The positioning programs: the whole block of 126 words from start index 0 (another start
+    // index or size is refused with SV_BAD_ARGUMENT). A write is refused while the write status
+    // "00"/"1E" answers "...1", and for a block that is not one (CheckProgramBlock).
+    LONG ProgramRead(LONG top, LONG size, LONG* words);
+    LONG ProgramWrite(LONG top, LONG size, const LONG* words);
 
     // Raw commands ("85" protected area and group selection, "05" parameter read).
     LONG CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,

@@ -38,6 +38,8 @@ void SimulatedAmplifier::Reset() {
         points_.clear();
         pointBits_.clear();
         writeStatusHeld_ = false;
+        programs_.clear();
+        heldProgramWords_.clear();
         stations_ = {0};
         switchedOff_.clear();
         stationsSet_ = false;
@@ -56,6 +58,7 @@ void SimulatedAmplifier::Reset() {
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();
+        ownValues_.clear();
         groupSizes_.clear();
         areaOpen_ = false;
         system_ = SystemFromEnvironment();

@@ -87,12 +87,25 @@ void MachineAnalyzer::MakeExcitation() {
     const int top = std::clamp(static_cast<int>(static_cast<long>(sweep_) * (n / 2) / 1024), 1, n / 2 - 1);
     excitation_.assign(static_cast<std::size_t>(n), 0.0);
     const double lineHz = 1.0 / (n * cycle_ * rules::kSpeedLoopPeriod);
+    // Line k at point i turns by k i / n of a circle: one table of the record's angles serves
+    // every line (cos(a + phase) = cos a cos phase - sin a sin phase).
+    std::vector<double> cosine(static_cast<std::size_t>(n)), sine(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cosine[static_cast<std::size_t>(i)] = std::cos(rules::kTwoPi * i / n);
+        sine[static_cast<std::size_t>(i)] = std::sin(rules::kTwoPi * i / n);
+    }
     for (int k = 1; k <= top; ++k) {
         const double phase = -rules::kTwoPi / 2 * k * (k - 1) / top;
-        const double w = rules::kTwoPi * k / n;
         const double knee = k * lineHz / kExcitationKneeHz;
         const double amplitude = std::min(1.0, knee * knee);
-        for (int i = 0; i < n; ++i) excitation_[static_cast<std::size_t>(i)] += amplitude * std::cos(w * i + phase);
+        const double c = amplitude * std::cos(phase), s = amplitude * std::sin(phase);
+        int at = 0;  // k i modulo n
+        for (int i = 0; i < n; ++i) {
+            const auto a = static_cast<std::size_t>(at);
+            excitation_[static_cast<std::size_t>(i)] += c * cosine[a] - s * sine[a];
+            at += k;
+            if (at >= n) at -= n;
+        }
     }
     double peak = 0;
     for (double v : excitation_) peak = std::max(peak, std::abs(v));

@@ -155,6 +155,11 @@ bool SimulatedAmplifier::WriteStatusHeld() const {
     return writeStatusHeld_;
 }
 
+bool SimulatedAmplifier::PositioningWritesRefused(LONG station) {
+    const int mode = Motion().TestMode(station);
+    return WriteStatusHeld() || mode == 2 || mode == 5;
+}
+
 // The state file's section "pointTables": {"<station>": {"<model type>": {"<point>": [the eight
 // column values as numbers]}}}, the points written. A file without it leaves the tables as they are.
 void SimulatedAmplifier::AdoptPoints(const nlohmann::json& tables, LONG except) {

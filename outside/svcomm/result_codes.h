@@ -42,6 +42,11 @@ constexpr LONG SV_DIAG_NOT_IN_MODE = static_cast<LONG>(0x80080105);  // the self
 constexpr LONG SV_POINT_NOT_READ = static_cast<LONG>(0x80090101);  // a point block was fetched without being read first
 constexpr LONG SV_POINT_FORMAT = static_cast<LONG>(0x80090102);  // the point text is not a number of the column's form
 constexpr LONG SV_POINT_RANGE = static_cast<LONG>(0x80090103);   // the point value lies outside the column's range
+constexpr LONG SV_PROGRAM_BLOCK =
+    static_cast<LONG>(0x80090104);  // a program block without its marker word, or a start byte above 120
+constexpr LONG SV_PROGRAM_CHECKSUM = static_cast<LONG>(0x80090105);  // the program block's checksum does not match
+constexpr LONG SV_PROGRAM_BUSY =
+    static_cast<LONG>(0x80090106);  // programs are not taken now (write status held, positioning running)
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
 constexpr LONG SV_UNIT_NOT_FITTED =
     static_cast<LONG>(0x80060102);  // no extension unit of that type code is fitted (its option card)

@@ -81,9 +81,9 @@ public:
     const PlantMotor& Motor() const { return motor_; }
     const LoopGains& Gains() const { return gains_; }
     // The notch on the torque reference (the pass-through section when it is off).
-    const kinemath::servo::Biquad& Notch() const { return notch_; }
+    const ::kinemath::servo::Biquad& Notch() const { return notch_; }
     bool NotchOn() const { return notchOn_; }
-    const kinemath::servo::Biquad& Notch2() const { return notch2_; }
+    const ::kinemath::servo::Biquad& Notch2() const { return notch2_; }
     bool Notch2On() const { return notch2On_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
@@ -123,14 +123,14 @@ private:
     std::array<double, N * N> phi_{};    // state transition over one control period
     std::array<double, N * 2> gamma_{};  // inputs: torque reference, friction torque on the motor
     std::array<double, N> x_{};
-    kinemath::servo::SpeedController speed_;
-    kinemath::servo::ReferenceModel model_;  // in encoder pulses
-    kinemath::servo::TorqueLimit limit_;
+    ::kinemath::servo::SpeedController speed_;
+    ::kinemath::servo::ReferenceModel model_;  // in encoder pulses
+    ::kinemath::servo::TorqueLimit limit_;
     double pstAlpha_ = 1;
-    double frictionSlope_ = 1;       // rad/s over which the Coulomb friction builds up
-    kinemath::servo::Biquad notch_;  // with its state
+    double frictionSlope_ = 1;         // rad/s over which the Coulomb friction builds up
+    ::kinemath::servo::Biquad notch_;  // with its state
     bool notchOn_ = false;
-    kinemath::servo::Biquad notch2_;  // the second notch, in series after the first
+    ::kinemath::servo::Biquad notch2_;  // the second notch, in series after the first
     bool notch2On_ = false;
     double encoderPerRad_ = 1;
 

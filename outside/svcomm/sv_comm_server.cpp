@@ -227,11 +227,11 @@ public:
             return session_.SetDataMT(lType, lGroup, plIndex, psData, lCount, *plWriteSize);
         });
     }
-    HRESULT TestRun_ProgramRead(LONG, LONG, LONG*, LONG* plRet) override {
-        return Guarded("TestRun_ProgramRead", plRet, [] { return SV_NOT_SUPPORTED; });
+    HRESULT TestRun_ProgramRead(LONG lTop, LONG lSize, LONG* plData, LONG* plRet) override {
+        return Guarded<true>("TestRun_ProgramRead", plRet, [&] { return session_.ProgramRead(lTop, lSize, plData); });
     }
-    HRESULT TestRun_ProgramWrite(LONG, LONG, const LONG*, LONG* plRet) override {
-        return Guarded("TestRun_ProgramWrite", plRet, [] { return SV_NOT_SUPPORTED; });
+    HRESULT TestRun_ProgramWrite(LONG lTop, LONG lSize, const LONG* plData, LONG* plRet) override {
+        return Guarded<true>("TestRun_ProgramWrite", plRet, [&] { return session_.ProgramWrite(lTop, lSize, plData); });
     }
     HRESULT Generic_Send(LONG, const BYTE*, LONG* plRet) override {
         return Guarded("Generic_Send", plRet, [] { return SV_NOT_SUPPORTED; });
@@ -441,6 +441,20 @@ public:
         return amp_.SetPointWarningBits(point, column, bits), S_OK;
     }
     HRESULT HoldWriteStatus(LONG hold) override { return amp_.HoldWriteStatus(hold != 0), S_OK; }
+    HRESULT PlaceProgramBlock(LONG count, const LONG* words) override {
+        if (!words) return E_POINTER;
+        if (count != kProgramBlockWords) return E_INVALIDARG;
+        SimulatedAmplifier::ProgramWords block{};
+        std::copy(words, words + kProgramBlockWords, block.begin());
+        amp_.PlacePrograms(block);
+        return S_OK;
+    }
+    HRESULT SetProgramWord(LONG index, LONG word) override {
+        return amp_.SetProgramWord(static_cast<int>(index), word) == SV_OK ? S_OK : E_INVALIDARG;
+    }
+    HRESULT HoldProgramWord(LONG index, LONG word) override {
+        return amp_.HoldProgramWord(static_cast<int>(index), word) == SV_OK ? S_OK : E_INVALIDARG;
+    }
     HRESULT HoldAnalyzerState(LONG hold) override { return amp_.Motion().HoldAnalyzer(hold != 0), S_OK; }
     HRESULT GetMemoryByte(LONG address, LONG* value) override {
         if (!value) return E_POINTER;
@@ -465,6 +479,9 @@ public:
     HRESULT MarkDiagnosisExtraItem(LONG bad) override { return amp_.Motion().MarkExtraItemBad(bad != 0), S_OK; }
     HRESULT StopSelfDiagnosis() override { return amp_.Motion().StopSelfDiagnosis(), S_OK; }
     HRESULT FitDiagnosisCable(LONG fitted) override { return amp_.Motion().FitDiagnosisCable(fitted != 0), S_OK; }
+    HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) override {
+        return amp_.KeepOwnValue(group, number, keep != 0), S_OK;
+    }
     HRESULT FitOptionCard(LPCOLESTR card) override {
         amp_.FitOptionCard(card ? std::optional<std::string>(Utf16ToUtf8(card)) : std::nullopt);
         return S_OK;

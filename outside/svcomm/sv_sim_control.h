@@ -172,6 +172,20 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT GetMemoryByte(LONG address, LONG* value) = 0;
     virtual HRESULT SetMemoryByte(LONG address, LONG value) = 0;
 
+    // One parameter keeps the amplifier's own value when it is written (1), as an amplifier keeps
+    // a value it sets itself, whatever the servo state; the write itself succeeds. 0 takes it
+    // back; ResetAmplifier forgets it.
+    virtual HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) = 0;
+
+    // The positioning programs (README.md), at the station the device answers first: a block of
+    // 126 words kept as it is given, unchecked (E_INVALIDARG for another count); one word of the
+    // kept block changed now, its checksum (word 125) made to agree unless the word changed is
+    // the checksum; a word that every block written from now on is kept with, changed the same
+    // way (index -1 lets every held word go). E_INVALIDARG for an index outside 0 to 125.
+    virtual HRESULT PlaceProgramBlock(LONG count, const LONG* words) = 0;
+    virtual HRESULT SetProgramWord(LONG index, LONG word) = 0;
+    virtual HRESULT HoldProgramWord(LONG index, LONG word) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

@@ -45,7 +45,6 @@ struct Hooks {
     std::function<bool()> isMainWindowLoaded;  // empty: taken as loaded
     std::function<void()> selectCurrentConnection;
     std::function<void()> selectCurrentStation;
-    std::function<void()> ensureWorkFolder;
     // Step 27 of a host start (host-start mode 1): every listed station's parameters from the
     // host's image into the parameter tables; false: the program ends ("0283").
     std::function<bool()> loadHostParameters;

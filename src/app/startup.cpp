@@ -17,6 +17,7 @@
 #include "app/start_tables.h"
 #include "app/value_text.h"
 #include "app/variant_sets.h"
+#include "app/work_folder.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/vb_settings.h"
 #include "platform/text/code_page.h"
@@ -397,7 +398,8 @@ void LateSteps(const SpecialMessage& specialMessage) {
     ReloadMainWindow = false;
     ChildWindowsClosed = false;
     RestartFlag = false;
-    Ignoring([] { TWR_CALL_HOOK(ensureWorkFolder); });
+    // The work folder: an error is reported there and ends nothing.
+    EnsureWorkFolder();
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct WindowFileOperations {
     // afterwards, kMenuStateUnchanged to leave the menus, or -1 when the file was refused (the
     // reader has said why; nothing more happens).
     std::function<std::int16_t()> open;
+    // Runs before the Save dialog; false stops the save (the window has said why). Empty: the
+    // dialog follows.
+    std::function<bool()> beforeSave;
     // Writes the window's document to SelectedFilePath.
     std::function<void()> save;
     // Saves a picture of the window as a JPEG file.

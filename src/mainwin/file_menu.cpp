@@ -257,7 +257,7 @@ void mdimain_frm::submenu014_Click(int index) {
     }
     const app::WindowFileOperations* operations = app::FindWindowFileOperations(WindowKind);
     if (index == 1) {
-        if (WindowKind == 17 && testrun::PointEditInvalid) return;
+        if (operations && operations->beforeSave && !operations->beforeSave()) return;
         if (project::ShowSaveDialog(DialogFilter, DialogDefaultExt, app::ProjectFolder) != 1) return;
         if (app::SelectedFilePath.empty()) return;
         // The writer replaces the file only once the new one is complete: nothing is deleted first.

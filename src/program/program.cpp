@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "advgs/wiring.h"
+#include "analyzer/wiring.h"
 #include "app/hooks.h"
 #include "app/wiring.h"
 #include "comm/comm_objects.h"
@@ -37,6 +38,7 @@ void WireProgram() {
     monitor::Wire();
     testrun::Wire();
     tuning::Wire();
+    analyzer::Wire();
     simulation::Wire();
     io::Wire();
     advgs::Wire();

@@ -16,6 +16,17 @@ struct Hooks {
     // ---- the project routines (project/project_folder.h); cleared by ResetProjectFolder ----
     // Closes the feature windows: 0 closed, 1 refused. Empty: nothing to close.
     std::function<std::int16_t(std::int16_t mode)> closeChildWindows;
+    // The project's positioning programs (type 25's "program.pgfn"), written to and read from the
+    // file at the path; the test-run folder fills them. Writing gives false when the file could
+    // not be written (reported). Empty: a save writes no program file, an open clears the
+    // programs through app::Hooks().ClearProgramTable.
+    std::function<bool(const std::string& path)> saveProjectPrograms;
+    std::function<void(const std::string& path)> loadProjectPrograms;
+    // The project's point table (type 23's "point.ptb", type 25's "point.ptbn") the same way; the
+    // reader gives false when the file was refused (reported). Empty: a save writes no point
+    // file, an open of type 25 loads the template.
+    std::function<bool(const std::string& path)> saveProjectPoints;
+    std::function<bool(const std::string& path)> loadProjectPoints;
 
     // ---- the project tree (project/project_tree.h); cleared by ResetProjectTreeState ----
     // Makes the station at a list position the current one (-1: none, the caption only); the

@@ -336,8 +336,18 @@ std::int16_t SaveProjectFolder() {
         app::SelectedFilePath.clear();
         if (!paramsWritten) return 1;
         if (SaveProjectDeviceFile(staging.path()) != -1) return 1;
-        // The point-table and positioning-program files of types 23 and 25 join here with their
-        // writers.
+        if (app::AmplifierType == 23 || app::AmplifierType == 25) {
+            const char* points = app::AmplifierType == 23 ? "point.ptb" : "point.ptbn";
+            const bool pointsWritten = app::CallHook(Hooks().saveProjectPoints, "project::Hooks().saveProjectPoints",
+                                                     true, text::JoinPath(staging.path(), points));
+            if (!pointsWritten) return 1;
+        }
+        if (app::AmplifierType == 25) {
+            const bool programsWritten =
+                app::CallHook(Hooks().saveProjectPrograms, "project::Hooks().saveProjectPrograms", true,
+                              text::JoinPath(staging.path(), "program.pgfn"));
+            if (!programsWritten) return 1;
+        }
 
         std::vector<std::string> written;
         for (const auto& entry : fs::directory_iterator(staging.path()))
@@ -458,11 +468,19 @@ bool OpenProject(const std::string& location, const std::string& name, const std
         if (!params::PrmFileLoad(0, 2)) return refuse();
         app::SelectedFilePath.clear();
         OpenProjectDeviceFile(folder);  // a refused device file leaves the table as it was
+        if (app::AmplifierType == 23 || app::AmplifierType == 25) {
+            const std::string points = text::JoinPath(folder, app::AmplifierType == 23 ? "point.ptb" : "point.ptbn");
+            // A project without its point file (or one refused) has the template.
+            const bool pointsRead =
+                Hooks().loadProjectPoints && text::FileExists(points) && Hooks().loadProjectPoints(points);
+            if (!pointsRead && app::Hooks().OpPntDt) app::Hooks().OpPntDt(0, 0);
+        }
         if (app::AmplifierType == 25) {
-            // The point table and programs come with their file readers; until then the template
-            // and empty programs.
-            if (app::Hooks().OpPntDt) app::Hooks().OpPntDt(0, 0);
-            if (app::Hooks().ClearProgramTable) app::Hooks().ClearProgramTable();
+            const std::string programs = text::JoinPath(folder, "program.pgfn");
+            if (Hooks().loadProjectPrograms && text::FileExists(programs))
+                Hooks().loadProjectPrograms(programs);
+            else if (app::Hooks().ClearProgramTable)
+                app::Hooks().ClearProgramTable();
         }
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);
@@ -479,6 +497,10 @@ void ResetProjectFolderState() {
     StoredProjectName.clear();
     SaveRename = ::rename;
     Hooks().closeChildWindows = nullptr;
+    Hooks().saveProjectPrograms = nullptr;
+    Hooks().loadProjectPrograms = nullptr;
+    Hooks().saveProjectPoints = nullptr;
+    Hooks().loadProjectPoints = nullptr;
 }
 
 }  // namespace twr::project

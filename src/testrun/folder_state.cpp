@@ -4,6 +4,9 @@
 #include "testrun/hooks.h"
 #include "testrun/jog_operation.h"
 #include "testrun/point_table.h"
+#include "testrun/program_compiler.h"
+#include "testrun/program_files.h"
+#include "testrun/program_transfer.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
 
@@ -11,6 +14,9 @@ namespace twr::testrun {
 
 void ResetFolderState() {
     ResetPointTableState();
+    ResetProgramCompiler();
+    ResetProgramTransfer();
+    ResetProgramFiles();
     ResetTestMode();
     ResetTestChecks();
     ResetJogOperation();

@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "testrun/point_table.h"
+#include "testrun/program_compiler.h"
 
 namespace twr::testrun {
 

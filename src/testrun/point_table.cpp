@@ -32,7 +32,6 @@ std::vector<std::string> PointFileCaptions;
 std::int16_t PrintPointCount = 0;
 bool PrintConfirmed = false;
 bool PointEditInvalid = false;
-std::array<ProgramRecord, kProgramCount> ProgramTable;
 
 namespace {
 
@@ -138,14 +137,6 @@ std::int16_t OpPntDt(std::int16_t scale, std::int16_t fillMode) {
     }
 }
 
-void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs) {
-    for (ProgramRecord& p : programs) {
-        p.Flag = 0;
-        p.Text.clear();
-        p.Words.fill(std::string());
-    }
-}
-
 void ResetPointTableState() {
     PointTableRows = {};
     PointCount = 0;
@@ -161,7 +152,6 @@ void ResetPointTableState() {
     PrintPointCount = 0;
     PrintConfirmed = false;
     PointEditInvalid = false;
-    ClearProgramTable(ProgramTable);
 }
 
 }  // namespace twr::testrun

@@ -1,6 +1,5 @@
 // The point table: the rows in memory, the column model (block types, position scale), the
-// range tables of the editor, the template load, and the positioning-program table that a model
-// change clears.
+// range tables of the editor and the template load.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -73,17 +72,6 @@ StmParameterName StmParameter();
 // (testrun::Hooks().pointTableView), FirstPositionText point 1's position, the STM choice the
 // scale; 0 when no window is open. -1, or 0 after message "0039".
 std::int16_t OpPntDt(std::int16_t scale, std::int16_t fillMode);
-
-// The eight positioning programs.
-constexpr int kProgramCount = 8;
-constexpr int kProgramWords = 120;
-struct ProgramRecord {
-    std::int16_t Flag = 0;
-    std::string Text;
-    std::array<std::string, kProgramWords> Words;
-};
-extern std::array<ProgramRecord, kProgramCount> ProgramTable;
-void ClearProgramTable(std::array<ProgramRecord, kProgramCount>& programs);
 
 void ResetPointTableState();
 

@@ -38,6 +38,13 @@ public:
     // The four transfer buttons.
     virtual void EnableTransferButtons(bool /*on*/) {}
     virtual void ShowFileName(const std::string& /*name*/) {}
+    // The captions of Label1(0) (the window's title text) and Label1(1) (the file path).
+    virtual std::string TitleCaption() const { return {}; }
+    virtual std::string FileNameCaption() const { return {}; }
+    // Brings grid cell (1, 1) into view.
+    virtual void ShowTopLeftCell() {}
+    // Ends a cell edit in progress, committing it (a refused entry sets PointEditInvalid).
+    virtual void EndCellEdit() {}
     // A transfer runs (insert, delete, the STM choice and a second transfer do nothing then).
     virtual bool Busy() const { return false; }
     virtual void SetBusy(bool /*busy*/) {}

@@ -10,11 +10,15 @@
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
+#include "testrun/point_files.h"
+#include "testrun/program_files.h"
 
 namespace twr::testrun {
 
 void Wire() {
     WireModelTableRoutines();
+    WireProgramFiles();
+    WirePointFiles();
     forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
     forms::RegisterFormType("jogope_frm", [] { return std::make_unique<jogope_frm>(); });
     forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });

@@ -1,15 +1,19 @@
 #include "tuning/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "tuning/analyzer_result.h"
 #include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
+#include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
 
 void ResetFolderState() {
     ResetTuningState();
+    ResetAnalyzerResult();
     ResetNotchTables();
+    ResetTuningWriter();
     SetTuningHost(nullptr);
     Hooks() = {};
 }

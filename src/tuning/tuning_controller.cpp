@@ -23,6 +23,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/tuning_state.h"
+#include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
@@ -40,9 +41,7 @@ const std::string& Number(int item) { return Cell(item, 1); }
 
 bool Succeeded(LONG code, LONG valueType) { return (code == -1 || code > 0) && valueType != 0; }
 
-void ReportFailure(LONG code) {
-    if (code != 0) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
-}
+void ReportFailure(LONG code) { ReportItemReadFailure(code); }
 
 // Reads the item into its TuningValue; a failure is reported.
 bool ReadIntoValue(int item) {
@@ -98,6 +97,10 @@ struct BusyPointer {
 };
 
 }  // namespace
+
+void ReportItemReadFailure(LONG code) {
+    if (code < -1) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+}
 
 bool ReadTuningItem(int item, std::string& value, LONG& code) {
     LONG valueType = 0;
@@ -234,8 +237,7 @@ bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind) {
 
 bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg) {
     if (ContinuousWrite == 0) {
-        const bool written = app::CallHook(Hooks().ampWrt, "tuning::Hooks().ampWrt", false, stpFlg);
-        if (!written || stpFlg == 0) return false;
+        if (!SharedTuningWriter().AmpWrt(stpFlg) || stpFlg == 0) return false;
         ContinuousWrite = 1;
         window.SetContinuousWritePicture(app::DataFolder + "ON.bmp");
         window.SetWriteButtonEnabled(false);

@@ -16,6 +16,9 @@ class TuningWindowHost;
 // Reads item `item` of the tuning set. true when the read succeeded (a warning counts) with a
 // value type; `code` is the read's result. A table without the item's columns raises VbError 9.
 bool ReadTuningItem(int item, std::string& value, LONG& code);
+// Reports the result of a failed item read through the result checker; a read that came back
+// without a value type (a success code) and one already reported (0) show nothing.
+void ReportItemReadFailure(LONG code);
 
 // Reads the tuning items of the kind (1 and 2 the manual window's, 3 the auto window's) and all
 // filter items into TuningValue, with ControlModeDigit and (kind 3) ResponseLevel. Offline:
@@ -37,8 +40,8 @@ bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind);
 // `count`, which grows by one.
 bool CompareTuningItem(std::int16_t& count, std::int16_t item, const std::string& pcText);
 
-// Switches continuous-write mode. On: only after the write window wrote the tuning set and left
-// stpFlg non-zero; the window's indicator, write button and continuous-write button follow.
+// Switches continuous-write mode. On: only after the shared writer (tuning_writer.h) wrote the
+// tuning set and left stpFlg non-zero; the window's indicator, write button and continuous-write button follow.
 bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg);
 
 // The load inertia ratio entered in the tuning window: checked against item 8's range (message

@@ -14,6 +14,7 @@ std::string RobustWindowName;
 std::int16_t ContinuousWrite = 0;
 std::int16_t ResponseLevel = 0;
 bool PendingChangeNotice = false;
+bool TuningWriteDone = false;
 std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
 bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
@@ -29,6 +30,7 @@ void ResetTuningState() {
     ContinuousWrite = 0;
     ResponseLevel = 0;
     PendingChangeNotice = false;
+    TuningWriteDone = false;
     MismatchList = {};
     VibrationTuningRunning = false;
     FilterTuningRunning = false;

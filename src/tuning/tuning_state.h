@@ -39,6 +39,9 @@ extern std::int16_t ContinuousWrite;
 extern std::int16_t ResponseLevel;
 // A gain switching or command filter change calls for a notice after the next write.
 extern bool PendingChangeNotice;
+// The write window wrote the tuning set to its end (cleared at each click of its buttons); the
+// auto tuning window clears it at its write button and watches it.
+extern bool TuningWriteDone;
 // The differences the last verification found: the symbol of difference k at entry k, an empty
 // entry after the last one, the abbreviation of k at entry k + kMismatchAbbrevOffset. Room for
 // every item a verification compares.

@@ -42,9 +42,6 @@ void SetTuningHost(TuningWindowHost* host);
 struct Hooks {
     // Shows the named sub-window modeless and gives it the focus (the verification result).
     std::function<void(const std::string&)> showSubWindow;
-    // The write window's write of the tuning set (AmpWrt): asks, writes and verifies; a Cancel
-    // clears stpFlg. Empty: the write is not made (false).
-    std::function<bool(std::int16_t& stpFlg)> ampWrt;
 };
 Hooks& Hooks();
 

@@ -3,14 +3,20 @@
 #include "app/hooks.h"
 #include "monitor/hooks.h"
 #include "params/hooks.h"
+#include "platform/forms/form.h"
 #include "tuning/gui/sim_level_picture.h"
+#include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuning_windows.h"
+#include "tuning/gui/tunwtpr_frm.h"
 #include "tuning/tuning_state.h"
 #include "tuning/window_host.h"
 
 namespace twr::tuning {
 
 void Wire() {
+    forms::RegisterFormType("TunWtPr_frm", [] { return std::make_unique<TunWtPr_frm>(); });
+    forms::RegisterFormType("TunAmpPrMoni_frm", [] { return std::make_unique<TunAmpPrMoni_frm>(); });
+    forms::RegisterFormType("TunCmpErr_frm", [] { return std::make_unique<TunCmpErr_frm>(); });
     app::Hooks().resetWindowState.Add([](bool) { TuningWindowMode = 0; });
     params::Hooks().loadSimLevelPicture = [] { LoadSimLevelPicture(); };
     monitor::Hooks().fitTuningWindow = [](forms::Form& window) { FitTuningWindow(window); };

@@ -7,6 +7,7 @@
 #include "app/host_system.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/program_log.h"
 #include "app/saved_settings.h"
 #include "app/screen_text.h"
 #include "app/selection_state.h"
@@ -15,6 +16,7 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/variant_sets.h"
+#include "app/work_folder.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -25,8 +27,11 @@
 #include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -455,6 +460,77 @@ TEST(StartupFolders, FolderSettings) {
     EXPECT_EQ(FolderFromSetting("/opt/twr/log/"), "/opt/twr/log/");
     EXPECT_EQ(FolderFromSetting("/home/a user/TWR data"), "/home/a user/TWR data/");
     EXPECT_EQ(FolderFromSetting(std::string("/opt/my twr\0/rest", 17)), "/opt/my twr/");
+}
+
+}  // namespace
+}  // namespace twr::app
+
+namespace twr::app {
+namespace {
+
+// Mode bits of a folder (0 when it is none).
+unsigned FolderMode(const std::filesystem::path& p) {
+    struct stat s {};
+    if (::stat(p.c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) return 0;
+    return s.st_mode & 07777;
+}
+
+TEST_F(StartupTest, TheStartCreatesItsWorkFolder) {
+    std::vector<std::string> lines;
+    SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::filesystem::remove_all(logDir);
+    Main();
+    SetLogSink({});
+    EXPECT_EQ(FolderMode(logDir), 0700u);
+    EXPECT_TRUE(ui.Requests().empty());
+    // The start makes the folder itself: no hook is asked for it.
+    for (const std::string& line : lines) EXPECT_EQ(line.find("WorkFolder"), std::string::npos) << line;
+}
+
+TEST_F(StartupTest, TheWorkFolderIsMadeLevelByLevel) {
+    const std::filesystem::path existing = tempDir / "existing";
+    std::filesystem::create_directories(existing);
+    std::filesystem::permissions(existing, std::filesystem::perms(0755));
+    std::ofstream(tempDir / "plain") << "x";
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool result;
+        std::filesystem::path created;  // made with 0700; empty: none
+        std::filesystem::path absent;   // not made; empty: none
+        const char* message;            // shown; empty: none
+    };
+    const std::string base = tempDir.string();
+    DataFolder = dataDir.string() + "/";
+    const Case cases[] = {
+        {"nested missing levels", base + "/existing/a/b/", true, existing / "a" / "b", {}, ""},
+        {"an existing folder is left as it is", base + "/existing/", true, {}, {}, ""},
+        {"without a final slash the last name is left out", base + "/existing/c/d", true, existing / "c",
+         existing / "c" / "d", ""},
+        {"a level that is a file", base + "/plain/logs/", false, {}, tempDir / "plain" / "logs", "0289"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Clear();
+        ui.PushButton(1);
+        WorkFolder = c.folder;
+        EXPECT_EQ(EnsureWorkFolder(), c.result);
+        if (!c.created.empty()) {
+            EXPECT_EQ(FolderMode(c.created), 0700u);
+            EXPECT_EQ(FolderMode(c.created.parent_path()), c.created.parent_path() == existing ? 0755u : 0700u);
+        }
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(c.absent));
+        }
+        EXPECT_EQ(FolderMode(existing), 0755u);
+        if (*c.message) {
+            ASSERT_EQ(Shown().size(), 1u);
+            EXPECT_EQ(Shown()[0].rfind(MessageText(c.message), 0), 0u) << Shown()[0];
+            EXPECT_NE(Shown()[0].find("75"), std::string::npos) << Shown()[0];
+        } else {
+            EXPECT_TRUE(Shown().empty());
+        }
+    }
 }
 
 }  // namespace

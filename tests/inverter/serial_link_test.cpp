@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inverter/client_process.h"
 #include "inverter/link_frame.h"
 #include "inverter/serial_link.h"
 #include "outside/invsim/description.h"
@@ -32,71 +33,12 @@ extern char** environ;
 namespace twr::inverter {
 namespace {
 
+using Outcome = test::ClientOutcome;
+
 constexpr std::int32_t kPort = 3;
 // The station text of station 0 with a 4-character command, and with a 2-character one.
 const char* const kExt = "64";
 const char* const kShort = "00";
-
-struct Outcome {
-    std::int32_t result = -1;
-    std::int32_t error = -1;
-    std::string data;
-};
-
-// The client program in another process, driven one line at a time.
-class Client {
-public:
-    Client() {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::string program = TWR_SERIAL_LINK_CLIENT, library = TWR_SERIAL_LINK_LIBRARY;
-        char* argv[] = {program.data(), library.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Client() {
-        if (to_ >= 0) ::close(to_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (from_ >= 0) ::close(from_);
-    }
-    // One command; its answer line split.
-    Outcome Ask(const std::string& command) {
-        const std::string line = command + "\n";
-        Outcome o;
-        if (pid_ <= 0 || ::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return o;
-        std::string answer;
-        while (answer.empty() || answer.back() != '\n') {
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, 60000) <= 0) return o;
-            char c;
-            if (::read(from_, &c, 1) != 1) return o;
-            answer += c;
-        }
-        std::istringstream in(answer);
-        in >> o.result >> o.error >> o.data;
-        return o;
-    }
-    void Kill() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-};
 
 class SerialLinkTest : public test::TwrFixture {
 protected:
@@ -354,7 +296,7 @@ TEST_F(SerialLinkTest, ASecondOpenInOneProcessChangesTheLineAndCounts) {
 }
 
 TEST_F(SerialLinkTest, TwoProcessesShareThePortWithoutMixingFrames) {
-    Client other;
+    test::ClientProcess other({TWR_SERIAL_LINK_CLIENT, TWR_SERIAL_LINK_LIBRARY});
     const Outcome opened = other.Ask("open 3 19200 8 2 2 0 1 5000");
     ASSERT_EQ(opened.result, 1) << opened.error;
     EXPECT_EQ(Holders(), 1u);
@@ -383,7 +325,7 @@ TEST_F(SerialLinkTest, TwoProcessesShareThePortWithoutMixingFrames) {
 
 TEST_F(SerialLinkTest, TheLatestOpenSetsTheLineForEveryUser) {
     const std::int32_t h = Open(19200, 300);
-    Client other;
+    test::ClientProcess other({TWR_SERIAL_LINK_CLIENT, TWR_SERIAL_LINK_LIBRARY});
     const Outcome opened = other.Ask("open 3 9600 8 2 2 0 1 300");
     ASSERT_EQ(opened.result, 1) << opened.error;
     EXPECT_EQ(line->LineNow().rate, 9600);
@@ -398,7 +340,7 @@ TEST_F(SerialLinkTest, HoldersThatDiedAreTakenOffAtTheNextOpen) {
     // This process has the library loaded throughout, so its shared counts outlive the holder.
     AttachSerialLinkState();
     {
-        Client other;
+        test::ClientProcess other({TWR_SERIAL_LINK_CLIENT, TWR_SERIAL_LINK_LIBRARY});
         ASSERT_EQ(other.Ask("open 3 19200 8 2 2 0 1 2000").result, 1);
         const Outcome pid = other.Ask("pid");
         EXPECT_EQ(Owners(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(std::stoul(pid.data))});

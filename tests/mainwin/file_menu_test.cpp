@@ -65,6 +65,7 @@ public:
     void SetFontSize(double) override {}
     void SetCurrentX(int) override {}
     void Print(const std::string&, bool) override {}
+    void NewPage() override {}
     void EndDoc() override { ++documents_; }
 
 private:
@@ -346,6 +347,19 @@ TEST_F(FileMenuTest, LongListsContinueOnTheNextPage) {
     EXPECT_EQ(pages[2].size(), 10u);
     EXPECT_EQ(pages[2].back().front().text, "line 129");
     EXPECT_EQ(pages[1].front().front().text, "line 60");
+
+    // A page asked for starts there, and the count of lines starts again on it.
+    forms::PagedLinePrinter paged(forms::PrinterSettings{});
+    for (int i = 0; i < 70; ++i) {
+        if (i == 5) paged.NewPage();
+        paged.Print("line " + std::to_string(i), i != 4);  // line 4 is still open at the break
+    }
+    const auto asked = paged.LayOut(60);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].size(), 5u);
+    EXPECT_EQ(asked[1].size(), 60u);
+    EXPECT_EQ(asked[1].front().front().text, "line 5");
+    EXPECT_EQ(asked[2].front().front().text, "line 65");
 }
 
 TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {

@@ -36,6 +36,12 @@ public:
             x_ = 0;
         }
     }
+    void NewPage() override {
+        if (!r_.lines.back().empty()) r_.lines.emplace_back();
+        r_.lines.back() = "<page>";
+        r_.lines.emplace_back();
+        x_ = 0;
+    }
     void EndDoc() override {
         r_.lines.pop_back();
         ++r_.documents;
@@ -94,10 +100,14 @@ protected:
         std::string shape;
         for (std::size_t i = 2; i < printed.lines.size(); ++i) {
             const std::string& l = printed.lines[i];
-            if (l == "0:") shape += 'E';
-            else if (l.find(":---") != std::string::npos) shape += 'R';
-            else if (l.find(":H0") != std::string::npos) shape += 'H';
-            else shape += 'P';
+            if (l == "0:")
+                shape += 'E';
+            else if (l.find(":---") != std::string::npos)
+                shape += 'R';
+            else if (l.find(":H0") != std::string::npos)
+                shape += 'H';
+            else
+                shape += 'P';
         }
         return shape;
     }
@@ -122,12 +132,13 @@ TEST_F(ParamPrintTest, GroupsPrintWithRulesEveryTenLines) {
     EXPECT_EQ(printed.lines[0], "250:Parameter list ");
     EXPECT_EQ(printed.lines[1], "0:");
     EXPECT_EQ(Shape(), "HR" + Repeat('P', 10) + "R" + Repeat('P', 10) + "R" + Repeat('P', 5) + "REEE" +  // 25
-                           "HR" + Repeat('P', 10) + "R" + Repeat('P', 10) + "REEE" +                      // 20
-                           "HREEE");                                                                      // empty
+                           "HR" + Repeat('P', 10) + "R" + Repeat('P', 10) + "REEE" +                     // 20
+                           "HREEE");                                                                     // empty
     // The columns at their positions, fields trimmed and padded to their widths.
     EXPECT_EQ(printed.lines[2], "350:H0 / 1050:H1 / 1900:H2 / 6800:H3 / 7800:H4 / 9100:H5");
     EXPECT_EQ(printed.lines[4], "350:PA01   / 1050:AB         / 1900:Name" + Repeat(' ', 56) + " / 6800:12" +
-                                    Repeat(' ', 8) + " / 7800:ms" + Repeat(' ', 13) + " / 9100:0-100" + Repeat(' ', 16));
+                                    Repeat(' ', 8) + " / 7800:ms" + Repeat(' ', 13) + " / 9100:0-100" +
+                                    Repeat(' ', 16));
     EXPECT_EQ(printed.lines[3], "0:" + Repeat('-', 205));
     EXPECT_EQ(window.painted, 45);
 }

@@ -33,11 +33,7 @@ namespace {
 
 // Hooks that a start-up or a menu item may still find empty, each with the title of the issue
 // that fills it. The list only shrinks.
-const std::map<std::string, std::string> kFilledLater = {
-    {"app::Hooks().ensureWorkFolder",
-     "Machine analyzer back end: math library calls, work folder, frequency response and logs, filter "
-     "transfer, parameter guard (main road and core)"},
-};
+const std::map<std::string, std::string> kFilledLater = {};
 
 // A person who closes every message box the way that changes least (Cancel, else No, else OK)
 // and cancels every dialog; closing a window, lets it close without saving.

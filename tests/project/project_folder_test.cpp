@@ -263,6 +263,47 @@ TEST_F(ProjectFolderTest, ASaveCompletesTheProjectAndRemovesFilesOfAnotherType) 
     EXPECT_EQ(Files(folder), old);
 }
 
+TEST_F(ProjectFolderTest, AType25SaveWritesItsProgramFileWithTheOthers) {
+    const fs::path folder = fs::path(location) / "P25";
+    std::string given;
+    Hooks().saveProjectPrograms = [&](const std::string& path) {
+        given = path;
+        WriteBytes(path, "PRG,25,0\r\n0 0 0 0 0 0 0 0\r\n");
+        return true;
+    };
+    Hooks().saveProjectPoints = [](const std::string& path) {
+        WriteBytes(path, "points of " + fs::path(path).filename().string());
+        return true;
+    };
+    app::AmplifierType = 25;
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 0);
+    EXPECT_EQ(ReadBytes(folder / "program.pgfn"), "PRG,25,0\r\n0 0 0 0 0 0 0 0\r\n");
+    EXPECT_EQ(ReadBytes(folder / "point.ptbn"), "points of point.ptbn");
+    // Written into the save's own folder first, then put in place with the other files.
+    EXPECT_EQ(fs::path(given).filename(), "program.pgfn");
+    EXPECT_NE(fs::path(given).parent_path(), folder);
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+
+    // A program writer that fails makes the save fail with the old files byte for byte.
+    const auto old = Files(folder);
+    Hooks().saveProjectPrograms = [](const std::string& path) {
+        WriteBytes(path, "half");
+        return false;
+    };
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 1);
+    EXPECT_EQ(Files(folder), old);
+    // Type 23 keeps its "point.ptb" and no programs; the type-25 files left over go.
+    Hooks().saveProjectPrograms = [](const std::string&) -> bool { throw std::logic_error("not for type 23"); };
+    app::AmplifierType = 23;
+    Answers({forms::IDYES});
+    EXPECT_EQ(Save(location, "P25", 3), 0);
+    EXPECT_FALSE(fs::exists(folder / "program.pgfn"));
+    EXPECT_FALSE(fs::exists(folder / "point.ptbn"));
+    EXPECT_EQ(ReadBytes(folder / "point.ptb"), "points of point.ptb");
+}
+
 // The rename of the save that fails (counted from 1 at the start of each save; 0 none).
 int renameCalls = 0;
 int failingRename = 0;

@@ -299,12 +299,18 @@ TEST_F(AnalyzerDeviceTest, AVerticalAxisHoldsItsLoadInTheTorqueReading) {
     LONG ret = -1;
     ASSERT_EQ(server->MachineAnalyzer_SetAxisDirection(1, &ret), S_OK);
     ASSERT_EQ(ret, 0);
-    std::vector<double> torque, speed;
-    RunStage({2, "03D6", 1}, torque, speed);
-    double mean = 0;
-    for (double t : torque) mean += t;
-    mean /= static_cast<double>(torque.size());
-    EXPECT_NEAR(mean / 1.3 * 2000, 1000, 2);
+    // Both the torque reference and the current loop's output read it.
+    for (const LONG ch1 : {0, 1}) {
+        SCOPED_TRACE(ch1);
+        ASSERT_EQ(server->MachineAnalyzer_SelectData(ch1, 3, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        std::vector<double> torque, speed;
+        RunStage({2, "03D6", 1}, torque, speed);
+        double mean = 0;
+        for (double t : torque) mean += t;
+        mean /= static_cast<double>(torque.size());
+        EXPECT_NEAR(mean / 1.3 * 2000, 1000, 2);
+    }
 }
 
 TEST_F(AnalyzerDeviceTest, RefusalsChangeNothing) {
@@ -422,7 +428,9 @@ TEST_F(AnalyzerDeviceTest, RandomExcitationRunsWhileRefreshed) {
         EXPECT_EQ(server->TestRun_GetCurrentMode(&m, &ret), S_OK);
         return m;
     };
-    // A wrong word starts nothing; the log shows no guard word.
+    // The word without the random selection starts nothing; nor does a wrong word after it. The
+    // log shows no guard word.
+    EXPECT_EQ(Raw("8D", "00", "5A3C"), kNotReady);
     EXPECT_EQ(Raw("8D", "01", "0001"), 0);
     EXPECT_EQ(Raw("8D", "00", "1234"), kGuard);
     Pass(500);

@@ -110,6 +110,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "monitor",
         "testrun",
         "tuning",
+        "analyzer",
         "io",
 #ifdef TWR_HAVE_GUI_FOLDERS
         "advgs windows",

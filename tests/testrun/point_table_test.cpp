@@ -1,5 +1,6 @@
 // The point-table template load the model-table loader calls, and the program clear.
 #include "testrun/point_table.h"
+#include "testrun/program_compiler.h"
 
 #include <fstream>
 
@@ -77,16 +78,24 @@ TEST_F(PointTableTest, ShortTemplateFailsWithMessageAndKeepsTheRows) {
 }
 
 TEST_F(PointTableTest, RegisteredRoutinesServeTheLoaderAndClearThePrograms) {
-    ProgramTable[3].Flag = 1;
-    ProgramTable[3].Text = "MOV 1";
-    ProgramTable[3].Words[119] = "0001";
+    for (PositioningProgram& p : ProgramTable) {
+        p.StartWord = 7;
+        p.Text = "STOP\r\n";
+        p.Words[0] = kProgramEndWord;
+        p.Words[119] = 5;
+        p.Words[120] = 9;
+    }
     WireModelTableRoutines();
     ASSERT_NE(app::Hooks().OpPntDt, nullptr);
     EXPECT_EQ(app::Hooks().OpPntDt(4, 0), -1);
     app::Hooks().ClearProgramTable();
-    EXPECT_EQ(ProgramTable[3].Flag, 0);
-    EXPECT_EQ(ProgramTable[3].Text, "");
-    EXPECT_EQ(ProgramTable[3].Words[119], "");
+    for (const PositioningProgram& p : ProgramTable) {
+        EXPECT_EQ(p.StartWord, 0);
+        EXPECT_EQ(p.Text, "");
+        EXPECT_EQ(p.Words[0], 0);
+        EXPECT_EQ(p.Words[119], 0);
+        EXPECT_EQ(p.Words[120], 9);  // beyond the shared budget: kept
+    }
 }
 
 }  // namespace

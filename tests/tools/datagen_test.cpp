@@ -613,6 +613,14 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
                 EXPECT_FALSE((*table)[r][3].empty()) << "row " << r;
             }
         }
+        // The analyzer's list: the mode check's and the test entry's parameters, the low-pass switch
+        // a run changes (row 3) with the frequency saved beside it (row 13), and the ten parameters
+        // read together in one group (rows 4 to 13).
+        ASSERT_EQ(AnalyzerParamTable.size(), 14u);
+        const char* const kAnalyzerRows[] = {"",     "PA01", "PA19", "PB18", "PB13", "PB15", "PB14",
+                                             "PB16", "PB01", "PB18", "PB06", "PB09", "PB10", "PB17"};
+        for (int r = 1; r <= 13; ++r)
+            EXPECT_EQ(AnalyzerParamTable[static_cast<std::size_t>(r)][5], kAnalyzerRows[r]) << r;
         ASSERT_EQ(TuningParamTable.size(), 42u);
         EXPECT_EQ(TuningParamTable[1][5], "PA19");
         EXPECT_EQ(TuningParamTable[2][5], "PA08");

@@ -23,92 +23,10 @@
 #include "tuning/tuning_controller.h"
 #include "tuning/tuning_state.h"
 #include "tuning/window_host.h"
+#include "tuning_fixture.h"
 
 namespace twr::tuning {
 namespace {
-
-constexpr LONG kRefused = static_cast<LONG>(0x80010014);
-
-// Records the busy pointer the controller asks for.
-struct PointerShell : app::MainShell {
-    std::vector<bool> pointer;
-    void SetBusyPointer(bool busy) override { pointer.push_back(busy); }
-};
-
-// A tuning window with the members the routines set.
-struct TestHost : TuningWindowHost {
-    std::string picture;
-    bool writeEnabled = true;
-    std::int32_t buttonColor = 0;
-    int offline = 0;
-    std::string Name() const override { return "TunMnul_frm"; }
-    void SetContinuousWritePicture(const std::string& path) override { picture = path; }
-    void SetWriteButtonEnabled(bool enabled) override { writeEnabled = enabled; }
-    void SetContinuousWriteButtonColor(std::int32_t color) override { buttonColor = color; }
-    void ShowOfflineDisplay() override { ++offline; }
-    void SetMonitorTimer(bool, int) override {}
-    int WindowHeight() const override { return 3000; }
-};
-
-class TuningControllerTest : public test::CommFixture {
-protected:
-    void SetUp() override {
-        CommFixture::SetUp();
-        OpenSimulatedLink();
-        app::SpecialWorkFolder = app::DataFolder;
-        app::AmplifierType = 20;
-        // The point-table template is not this folder's business.
-        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
-        std::int16_t error = -1;
-        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
-        params::ResetParamDefinitions();
-        params::LoadSeriesParamTables();
-        ASSERT_EQ(app::TuningParamTable.size(), 42u);
-        ui.Clear();
-        app::SetShell(&shell);
-        Hooks().showSubWindow = [this](const std::string& name) { shownWindows.push_back(name); };
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-    }
-    void TearDown() override {
-        app::SetShell(nullptr);
-        CommFixture::TearDown();
-    }
-
-    static int GroupOf(int item) { return std::stoi(app::TuningParamTable[static_cast<std::size_t>(item)][4]); }
-    static int NumberOf(int item) { return std::stoi(app::TuningParamTable[static_cast<std::size_t>(item)][1]); }
-    void Poke(int item, const std::u16string& value) {
-        ASSERT_EQ(control->PokeParameter(GroupOf(item), NumberOf(item), value.c_str()), S_OK);
-    }
-    void Refuse(int item) { ASSERT_EQ(control->SetDataResult(GroupOf(item), NumberOf(item), kRefused), S_OK); }
-
-    // The tuning items whose values the amplifier was asked for, in order (the lowest item of a
-    // parameter that two items name).
-    std::vector<int> ItemsRead() {
-        BSTR log = nullptr;
-        EXPECT_EQ(control->GetCallLog(&log), S_OK);
-        std::istringstream in(com::BstrToUtf8(log));
-        SysFreeString(log);
-        std::vector<int> items;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Parameter_GetData2(", 0) != 0) continue;
-            int kind = 0, group = 0, number = 0;
-            char c1 = 0, c2 = 0;
-            std::istringstream args(line.substr(line.find('(') + 1));
-            args >> kind >> c1 >> group >> c2 >> number;
-            int item = -1;
-            for (int r = 1; r <= 41 && item < 0; ++r)
-                if (GroupOf(r) == group && NumberOf(r) == number) item = r;
-            items.push_back(item);
-        }
-        EXPECT_EQ(control->ClearCallLog(), S_OK);
-        return items;
-    }
-    std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
-
-    PointerShell shell;
-    std::vector<std::string> shownWindows;
-};
 
 const std::vector<int> kFilterItems = {9, 26, 10, 27, 11, 31, 28, 29, 12, 13, 14, 15, 16, 17, 18};
 const std::vector<int> kFilterSetItems = {32, 33, 34, 35, 36, 37, 38, 39, 30};
@@ -279,47 +197,6 @@ TEST_F(TuningControllerTest, EveryComparedItemDifferingFitsTheList) {
     }
     EXPECT_EQ(MismatchList[kMismatchCapacity], "");
     EXPECT_EQ(shownWindows, std::vector<std::string>{"TunCmpErr_frm"});
-}
-
-TEST_F(TuningControllerTest, ContinuousWriteSwitchesOnOnlyAfterAWrittenSet) {
-    TestHost host;
-    struct Case {
-        const char* name;
-        bool result;
-        std::int16_t flagAfter;
-        bool on;
-    };
-    const Case cases[] = {
-        {"written", true, -1, true},
-        {"cancelled", false, 0, false},
-        {"failed", false, -1, false},
-        {"written with differences", true, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ContinuousWrite = 0;
-        host = {};
-        Hooks().ampWrt = [&c](std::int16_t& flag) {
-            flag = c.flagAfter;
-            return c.result;
-        };
-        std::int16_t stpFlg = -1;
-        EXPECT_EQ(ToggleContinuousWrite(host, stpFlg), c.on);
-        EXPECT_EQ(stpFlg, c.flagAfter);
-        EXPECT_EQ(ContinuousWrite, c.on ? 1 : 0);
-        EXPECT_EQ(host.picture, c.on ? app::DataFolder + "ON.bmp" : "");
-        EXPECT_EQ(host.writeEnabled, !c.on);
-        EXPECT_EQ(host.buttonColor, c.on ? 0xC0FFFF : 0);
-    }
-    // Off again, without a write.
-    Hooks().ampWrt = nullptr;
-    ContinuousWrite = 1;
-    std::int16_t stpFlg = -1;
-    EXPECT_TRUE(ToggleContinuousWrite(host, stpFlg));
-    EXPECT_EQ(ContinuousWrite, 0);
-    EXPECT_EQ(host.picture, app::DataFolder + "OFF.bmp");
-    EXPECT_TRUE(host.writeEnabled);
-    EXPECT_EQ(host.buttonColor, static_cast<std::int32_t>(0x80000000U));
 }
 
 TEST_F(TuningControllerTest, TheInertiaRatioIsKeptAndInContinuousWriteWrittenAtOnce) {

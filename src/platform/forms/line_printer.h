@@ -20,6 +20,8 @@ public:
     // Prints the text at the current position; with endLine the next text starts on a new line
     // at x 0, without it right after this text.
     virtual void Print(const std::string& text, bool endLine) = 0;
+    // Ends the line in progress, if any, and starts a new page: the next text goes to its top.
+    virtual void NewPage() = 0;
     // Sends the document. A printer that fails raises the run-time's printer error (VbError 482).
     virtual void EndDoc() = 0;
 };

@@ -26,7 +26,8 @@ QFont FontOf(const std::string& name, double size) {
 // The height of a line on the printer: the largest font of the line.
 double LineHeight(const PagedLinePrinter::Line& line, QPaintDevice* device, double emptyHeight) {
     double height = emptyHeight;
-    for (const auto& piece : line) height = std::max(height, QFontMetricsF(FontOf(piece.fontName, piece.fontSize), device).lineSpacing());
+    for (const auto& piece : line)
+        height = std::max(height, QFontMetricsF(FontOf(piece.fontName, piece.fontSize), device).lineSpacing());
     return height;
 }
 
@@ -46,14 +47,29 @@ void PagedLinePrinter::Print(const std::string& text, bool endLine) {
     }
 }
 
+void PagedLinePrinter::NewPage() {
+    if (lineOpen_) {
+        lines_.emplace_back();
+        lineOpen_ = false;
+        currentX_ = 0;
+    }
+    pageStarts_.push_back(lines_.size() - 1);
+}
+
 std::vector<std::vector<PagedLinePrinter::Line>> PagedLinePrinter::LayOut(int linesPerPage) const {
     linesPerPage = std::max(1, linesPerPage);
     std::vector<std::vector<Line>> pages;
     // The empty line after the last line end is not a line of its own.
     const std::size_t count = lineOpen_ ? lines_.size() : lines_.size() - 1;
+    std::size_t onPage = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i % static_cast<std::size_t>(linesPerPage) == 0) pages.emplace_back();
+        const bool asked = std::find(pageStarts_.begin(), pageStarts_.end(), i) != pageStarts_.end();
+        if (pages.empty() || onPage == static_cast<std::size_t>(linesPerPage) || asked) {
+            pages.emplace_back();
+            onPage = 0;
+        }
         pages.back().push_back(lines_[i]);
+        ++onPage;
     }
     return pages;
 }
@@ -68,26 +84,30 @@ void PagedLinePrinter::EndDoc() {
     const auto pages = LayOut(linesPerPage);
     if (pages.empty()) return;
     std::string error;
-    const bool printed = PrintPages(target_, static_cast<int>(pages.size()), [&](QPainter& painter, const QRectF& page, int number) {
-        const double pixelsPerTwip = painter.device()->logicalDpiX() / 1440.0;
-        double y = page.top();
-        for (const Line& line : pages[static_cast<std::size_t>(number)]) {
-            const double height = LineHeight(line, painter.device(), lineHeight);
-            double x = page.left();
-            for (const auto& piece : line) {
-                const QFont font = FontOf(piece.fontName, piece.fontSize);
-                painter.setFont(font);
-                const QFontMetricsF metrics(font, painter.device());
-                const QString text = QString::fromStdString(piece.text);
-                if (piece.xTwips != kFollows) x = page.left() + piece.xTwips * pixelsPerTwip;
-                painter.drawText(QPointF(x, y + metrics.ascent()), text);
-                x += metrics.horizontalAdvance(text);
+    const bool printed = PrintPages(
+        target_, static_cast<int>(pages.size()),
+        [&](QPainter& painter, const QRectF& page, int number) {
+            const double pixelsPerTwip = painter.device()->logicalDpiX() / 1440.0;
+            double y = page.top();
+            for (const Line& line : pages[static_cast<std::size_t>(number)]) {
+                const double height = LineHeight(line, painter.device(), lineHeight);
+                double x = page.left();
+                for (const auto& piece : line) {
+                    const QFont font = FontOf(piece.fontName, piece.fontSize);
+                    painter.setFont(font);
+                    const QFontMetricsF metrics(font, painter.device());
+                    const QString text = QString::fromStdString(piece.text);
+                    if (piece.xTwips != kFollows) x = page.left() + piece.xTwips * pixelsPerTwip;
+                    painter.drawText(QPointF(x, y + metrics.ascent()), text);
+                    x += metrics.horizontalAdvance(text);
+                }
+                y += height;
             }
-            y += height;
-        }
-    }, &error);
+        },
+        &error);
     lines_.assign(1, Line{});
     lineOpen_ = false;
+    pageStarts_.clear();
     if (!printed) throw vb::VbError(kPrinterError, "Printer error: " + error);
 }
 

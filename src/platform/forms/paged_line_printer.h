@@ -30,10 +30,11 @@ public:
     void SetFontSize(double points) override { fontSize_ = points; }
     void SetCurrentX(int twips) override { currentX_ = twips; }
     void Print(const std::string& text, bool endLine) override;
+    void NewPage() override;
     void EndDoc() override;
 
     // The lines so far (an unfinished last line included) cut into pages of `linesPerPage`
-    // lines (at least one per page).
+    // lines (at least one per page); a new page also starts where NewPage asked for one.
     std::vector<std::vector<Line>> LayOut(int linesPerPage) const;
 
 private:
@@ -43,6 +44,7 @@ private:
     int currentX_ = 0;
     std::vector<Line> lines_{Line{}};
     bool lineOpen_ = false;
+    std::vector<std::size_t> pageStarts_;  // indexes of lines that begin a page
 };
 
 // Installs the paged printer on CurrentPrinter() as the program's line printer.

@@ -277,6 +277,12 @@ void PointDt_frm::EnableTransferButtons(bool on) {
     for (auto& b : Command1) b->SetEnabled(on);
 }
 void PointDt_frm::ShowFileName(const std::string& name) { Label1[1]->SetCaption(name); }
+void PointDt_frm::ShowTopLeftCell() { VSFlexGrid1->SetTopRow(1); }
+std::string PointDt_frm::TitleCaption() const { return Label1[0]->Caption(); }
+std::string PointDt_frm::FileNameCaption() const { return Label1[1]->Caption(); }
+void PointDt_frm::EndCellEdit() {
+    if (VSFlexGrid1->Editing()) VSFlexGrid1->CommitEdit();
+}
 void PointDt_frm::LetEventsRun() { forms::DoEvents(); }
 void PointDt_frm::SetBusyPointer(bool busy) { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
 

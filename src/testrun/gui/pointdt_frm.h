@@ -63,6 +63,10 @@ public:
     void EnableStmChoice(bool on) override;
     void EnableTransferButtons(bool on) override;
     void ShowFileName(const std::string& name) override;
+    void ShowTopLeftCell() override;
+    std::string TitleCaption() const override;
+    std::string FileNameCaption() const override;
+    void EndCellEdit() override;
     bool Busy() const override { return BusyFlag; }
     void SetBusy(bool busy) override { BusyFlag = busy; }
     bool Closing() const override { return ClosingFlag; }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/message_service.h"
-#include "comm/result_checker.h"
 #include "params/param_transfer.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -74,7 +73,7 @@ bool OpenCommandFilterWindow() {
     try {
         LONG code = 0;
         if (!ReadTuningItem(24, mode, code)) {
-            if (code != 0) comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0);
+            ReportItemReadFailure(code);
             return false;
         }
     } catch (const vb::VbError& e) {

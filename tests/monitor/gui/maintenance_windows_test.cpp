@@ -286,7 +286,9 @@ TEST_F(MaintenanceWindowsTest, WritesPassTheWidthAndRefuseBadData) {
         w.Text3[1]->SetText(c.data);
         Click(*w.Command1[0]);
         EXPECT_EQ(Shown().empty(), c.written) << c.data;
-        if (!c.written) EXPECT_EQ(Selected(*w.Text3[1]), c.data);
+        if (!c.written) {
+            EXPECT_EQ(Selected(*w.Text3[1]), c.data);
+        }
     }
     EXPECT_EQ(Log("Debug_DataWrite"), std::vector<std::string>{"Debug_DataWrite(0, 1280, 51)"});
     // Two bytes in hexadecimal.

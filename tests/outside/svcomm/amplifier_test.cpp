@@ -177,6 +177,33 @@ TEST_F(AmplifierTest, ParameterReadModifyWriteRead) {
     EXPECT_EQ(text, "12.5");
 }
 
+// A parameter the amplifier keeps of its own takes the write without keeping it, whatever the
+// servo state, until taken back; a reset forgets it.
+TEST_F(AmplifierTest, AParameterKeptByTheAmplifierTakesTheWriteButKeepsItsValue) {
+    OpenUsb();
+    amp->KeepOwnValue(1, 6, true);
+    for (const char* value : {"12.5", "7.0"}) {
+        ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
+        ASSERT_EQ(session->SetData2(1, 6, value), SV_OK);
+        ASSERT_EQ(session->SetData2(1, 7, "20"), SV_OK);
+        ASSERT_EQ(session->Write2(1), SV_OK);
+        EXPECT_EQ(ReadText(1, 6), "7.0");
+        EXPECT_EQ(ReadText(1, 7), "20");
+    }
+    amp->KeepOwnValue(1, 6, false);
+    ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(1, 6, "12.5"), SV_OK);
+    ASSERT_EQ(session->Write2(1), SV_OK);
+    EXPECT_EQ(ReadText(1, 6), "12.5");
+
+    amp->KeepOwnValue(1, 7, true);
+    amp->Reset();  // the open link stays open
+    ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(1, 7, "30"), SV_OK);
+    ASSERT_EQ(session->Write2(1), SV_OK);
+    EXPECT_EQ(ReadText(1, 7), "30");
+}
+
 TEST_F(AmplifierTest, ParameterRefusals) {
     OpenUsb();
     struct Case {

@@ -61,6 +61,33 @@ TEST(MachineAnalyzerTest, SpeedReadingIsTheMeanOverItsPeriod) {
     EXPECT_NEAR(readingsAngle, travelled, 0.5 / 10.0 / 60.0 * rules::kTwoPi * record);
 }
 
+TEST(MachineAnalyzerTest, LoadAndExternalSignalsReadTheLoadSpeed) {
+    // On the flywheel at 1000 r/min the load turns with the motor: code 9 reads it in 0.1 r/min,
+    // the external signals through their sensor's scale (2 and 1), so that the run's division by
+    // ten times the unit conversion factor (0.2 and 0.1) gives the speed back.
+    const ServoMachine spun = Flywheel(1000);
+    struct Case {
+        long ch2;
+        double reading;
+    };
+    for (const Case& c : {Case{9, 10000}, Case{5, 20000}, Case{6, 10000}}) {
+        SCOPED_TRACE(c.ch2);
+        ServoMachine machine = spun;
+        MachineAnalyzer a;
+        ASSERT_EQ(a.SetTorque(1), SV_OK);
+        ASSERT_EQ(a.SetStrokeLimit(1000), SV_OK);
+        ASSERT_EQ(a.SelectData(1, c.ch2), SV_OK);
+        a.Start(machine, 0);
+        while (a.StageState() == MachineAnalyzer::MEASURING) a.Step(machine);
+        ASSERT_EQ(a.StageState(), MachineAnalyzer::ENDED);
+        short current = 0, s = 0;
+        ASSERT_EQ(a.Point(0, current, s), SV_OK);
+        EXPECT_NEAR(s, c.reading, c.reading * 0.02);
+        ASSERT_EQ(a.Point(a.StagePoints() - 1, current, s), SV_OK);
+        EXPECT_NEAR(s, c.reading, c.reading * 0.02);
+    }
+}
+
 TEST(MachineAnalyzerTest, TheExcitationStaysWithinItsPeakAndItsStroke) {
     PlantMotor motor;
     ServoMachine machine;

@@ -355,15 +355,12 @@ TEST_F(TuningWindowsTest, ATuningWindowWorksTheTuningSetThroughTheAmplifier) {
     ASSERT_NE(forms::FindLoadedForm("TunCmpErr_frm"), nullptr);
     EXPECT_EQ(MismatchList[0], app::TuningParamTable[10][5]);
 
-    // The write window's write, as it will be given: the tuning set written as it stands.
-    int writes = 0;
-    Hooks().ampWrt = [&writes](std::int16_t&) {
-        ++writes;
-        return true;
-    };
+    // Switching continuous-write mode on writes the tuning set first.
+    ui.Clear();
+    ui.PushButton(1);
     std::int16_t stpFlg = -1;
     ASSERT_TRUE(ToggleContinuousWrite(*tuning, stpFlg));
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0259"});
     EXPECT_FALSE(tuning->writeEnabled);
 
     ui.Clear();

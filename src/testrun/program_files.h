@@ -1,0 +1,37 @@
+// The positioning-program file: all eight programs in the current form (a "PRG" line, a line of
+// the eight line counts, then the programs' lines) or the old form (each program ended by a line
+// "STOP"). Reading checks every program and fills ProgramTable and the editors; writing takes
+// the open editors' texts. Both work on SelectedFilePath. GUI thread only.
+#pragma once
+#include <cstdint>
+
+namespace twr::testrun {
+
+// Set after an old-form file was read; cleared after a "PRG" file was read and by every write.
+// It selects the printout's title.
+extern bool PositioningFileIsOld;
+// A file larger than this is not read as a program file.
+constexpr std::int64_t kProgramFileLargestBytes = 1 << 20;
+
+// Reads the file: WordOverflowMask 0, ProgramTable cleared, the instruction table loaded, every
+// program through CompileProgram (a program of one empty line left empty). A program that passes
+// is kept (upper case) and an open editor of it shows it without errors; one that fails goes to
+// its editor with its error list. Mode 0 shows the step display again at the end. "0039" on a
+// run-time error.
+void PgfFileLoad(std::int16_t mode);
+// Writes the current form: each program's open editor text, else its stored text, every text
+// ending with CR LF. ProgramsModified 0 after. A failed write leaves the old file ("0012" or
+// "0039") and gives false.
+bool PgfFileSave();
+
+// The File menu's window kind of the Program Data window and the program editors.
+constexpr std::int16_t kProgramWindowKind = 18;
+// Fills the project routines' program hooks (project::Hooks().saveProjectPrograms and
+// .loadProjectPrograms) with the writer and the reader (mode 1) on the path they are given, and
+// registers the File menu's open and save of window kind 18 (each then shows the file's name
+// in the Program Data window's file label).
+void WireProgramFiles();
+
+void ResetProgramFiles();
+
+}  // namespace twr::testrun

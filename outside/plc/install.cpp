@@ -24,12 +24,17 @@ const std::vector<PlcComponent>& PlcComponents() {
          "plcconv.so",
          "CodeGenerator",
          {"plcconv2.so", "plcconvKD2.so", "libtwr_plc_abi.so"}},
-        {"Compiler", "CompilerName", "plccompiler.so", "Compiler", {"plccompiler.so", "libtwr_plc_abi.so"}},
+        {"Compiler",
+         "CompilerName",
+         "plccompiler.so",
+         "Compiler",
+         {"plccompiler.so", "libtwr_plc_abi.so", "libtwr_platform_com.so"}},
         {"ProductDataBase",
          "ProductDataBaseName",
          "plcprodb.so",
          "ProductDataBase",
-         {"plcprodb.so", "libtwr_plc_abi.so"}},
+         {"plcprodb.so", "libtwr_plc_abi.so", "libtwr_platform_com.so"},
+         {"products.json"}},
         {"ProjectDataBase",
          "ProjectDataBaseName",
          "plcprojdb.so",
@@ -50,18 +55,23 @@ LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& l
     const fs::path root = fs::absolute(installFolder, ec);
     if (installFolder.empty() || ec) return fail(ERROR_INVALID_PARAMETER, "no install folder");
     const fs::path library = fs::absolute(libraryFolder, ec);
+    const fs::path data = PlcDataFolder();
     for (const auto& c : PlcComponents()) {
         const fs::path folder = root / c.folder;
         fs::create_directories(folder, ec);
         if (ec) return fail(ERROR_PATH_NOT_FOUND, folder.string() + ": " + ec.message());
-        for (const char* file : c.files) {
-            const fs::path target = library / file;
-            if (!fs::exists(target)) continue;  // a piece not built yet
+        const auto place = [&](const fs::path& from, const char* file) {
+            const fs::path target = from / file;
+            if (!fs::exists(target)) return true;  // a piece not built yet
             const fs::path link = folder / file;
             fs::remove(link, ec);
             fs::create_symlink(target, link, ec);
-            if (ec) return fail(ERROR_WRITE_FAULT, link.string() + ": " + ec.message());
-        }
+            return !ec;
+        };
+        for (const char* file : c.files)
+            if (!place(library, file)) return fail(ERROR_WRITE_FAULT, (folder / file).string() + ": " + ec.message());
+        for (const char* file : c.dataFiles)
+            if (!place(data, file)) return fail(ERROR_WRITE_FAULT, (folder / file).string() + ": " + ec.message());
     }
     std::string installPath = root.string();
     if (installPath.back() != '/') installPath += '/';

@@ -14,13 +14,15 @@ inline constexpr const char* kPlcBaseKey = "SOFTWARE\\KORVANE\\PlexaTessel";
 inline constexpr const char* kPlcCurrentVersionKey = "SOFTWARE\\KORVANE\\PlexaTessel\\CurrentVersion";
 
 // One component: its key under the base key, the value naming its file, the stored file name, its
-// folder in the install folder, and the files (as built) linked into that folder.
+// folder in the install folder, the files (as built) linked into that folder, and the files of the
+// PLC data folder linked there.
 struct PlcComponent {
     const char* key;
     const char* value;
     const char* storedName;
     const char* folder;
     std::vector<const char*> files;
+    std::vector<const char*> dataFiles = {};
 };
 const std::vector<PlcComponent>& PlcComponents();
 

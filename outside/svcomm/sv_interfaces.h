@@ -1,51 +1,13 @@
 // The servo communication server's class and its twelve interfaces, declared from the member
-// table sv_members.def, plus its event interface and the route record of Open.
+// table sv_members.def, plus its event interface. The route record of Open is the network open record
+// (outside/plc/abi/network_open_record.h).
 #pragma once
 #include <cstddef>
 
+#include "outside/plc/abi/network_open_record.h"
+#include "outside/svcomm/sv_args.h"
 #include "platform/com/com.h"
 #include "platform/com/oleauto.h"
-#include "outside/svcomm/sv_args.h"
-
-// The route through a network to a controller CPU, handed over before Open with connect
-// types 4 and 6: 29 fields of four bytes in this order, the host address being a pointer to a
-// zero-terminated wide string or null. On a 64-bit build the pointer takes eight bytes, so the
-// fields after it move by four (packed to four bytes, no hole).
-#pragma pack(push, 4)
-struct tagSTIECMOPEN {
-    LONG lNetworkNumber;
-    LONG lStationNumber;
-    LONG lUnitNumber;
-    LONG lConnectUnitNumber;
-    LONG lIONumber;
-    LONG lCpuType;
-    LONG lUnitType;
-    LONG lPacketType;
-    LONG lProtocolType;
-    LONG lPortNumber;
-    LONG lBaudRate;
-    LONG lDataBits;
-    LONG lParity;
-    LONG lStopBits;
-    LONG lControl;
-    const OLECHAR* lpcwszHostAddress;
-    LONG lCpuTimeOut;
-    LONG lTimeOut;
-    LONG lSumCheck;
-    LONG lSourceNetworkNumber;
-    LONG lSourceStationNumber;
-    LONG lDestinationPortNumber;
-    LONG lDestinationIONumber;
-    LONG lConnectChannelNumber;
-    LONG lMultiDropChannelNumber;
-    LONG lThroughNetworkType;
-    LONG lIntelligentPreferenceBit;
-    LONG lDidPropertyBit;
-    LONG lDsidPropertyBit;
-};
-#pragma pack(pop)
-static_assert(offsetof(tagSTIECMOPEN, lpcwszHostAddress) == 60);
-static_assert(sizeof(tagSTIECMOPEN) == 112 + sizeof(void*));
 
 namespace twr::svcomm {
 inline constexpr CLSID CLSID_SvCommServer = twr::com::MakeGuid("{21C20295-89B0-42D0-833B-7CB0AEAF1243}");

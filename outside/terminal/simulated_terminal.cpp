@@ -234,8 +234,9 @@ void SimulatedTerminal::Answer(Side side, std::uint16_t sequence, std::string pa
         frame = Closed(body);
     }
     out += Stuff(frame);
-    Put(side, out);
+    // Counted before the bytes go out: whoever has the answer may ask for the count at once.
     ++answers_;
+    Put(side, out);
 }
 
 void SimulatedTerminal::Put(Side side, const std::string& bytes) {

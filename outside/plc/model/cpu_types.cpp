@@ -90,20 +90,24 @@ std::vector<CpuType> LoadCpuTypes(const std::string& path) {
     return types;
 }
 
-std::string DefaultCpuTypesPath() {
-    if (const char* p = std::getenv("TWR_PLC_CPUS"); p && *p) return p;
+std::string PlcDataFolder() {
     // The installed data folder beside the program or library that holds this code (followed
     // through links, as the install folder links the libraries).
     Dl_info info{};
     std::string self;
-    if (::dladdr(reinterpret_cast<void*>(&DefaultCpuTypesPath), &info) != 0 && info.dli_fname) self = info.dli_fname;
+    if (::dladdr(reinterpret_cast<void*>(&PlcDataFolder), &info) != 0 && info.dli_fname) self = info.dli_fname;
     std::error_code ec;
     const auto real = std::filesystem::canonical(self.empty() ? "/proc/self/exe" : self, ec);
     if (!ec) {
-        const auto installed = real.parent_path() / "../share/twr/data/plc/cpus.json";
-        if (std::filesystem::exists(installed)) return installed.lexically_normal().string();
+        const auto installed = real.parent_path() / "../share/twr/data/plc";
+        if (std::filesystem::exists(installed / "cpus.json")) return installed.lexically_normal().string();
     }
-    return TWR_SOURCE_PLC_DATA_DIR "/cpus.json";
+    return TWR_SOURCE_PLC_DATA_DIR;
+}
+
+std::string DefaultCpuTypesPath() {
+    if (const char* p = std::getenv("TWR_PLC_CPUS"); p && *p) return p;
+    return PlcDataFolder() + "/cpus.json";
 }
 
 const std::vector<CpuType>& DefaultCpuTypes() {

@@ -34,6 +34,9 @@ std::vector<CpuType> LoadCpuTypes(const std::string& path);
 // The table the simulator and the installation use: $TWR_PLC_CPUS, else the installed data folder
 // beside the running program ("../share/twr/data/plc/cpus.json"), else the source tree's.
 std::string DefaultCpuTypesPath();
+// The PLC data folder (cpus.json, products.json, the samples): the installed data folder beside
+// the running program or library ("../share/twr/data/plc"), else the source tree's.
+std::string PlcDataFolder();
 const std::vector<CpuType>& DefaultCpuTypes();
 const CpuType* FindCpuType(const std::vector<CpuType>& types, std::uint32_t type);
 

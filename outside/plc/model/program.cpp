@@ -118,6 +118,10 @@ int Program::TotalSteps() const {
     return steps;
 }
 
+std::int32_t ErrorLine(const std::string& error) {
+    return error.rfind("line ", 0) == 0 ? std::atoi(error.c_str() + 5) : 0;
+}
+
 bool ParseProgram(const std::string& text, Program& program, std::string& error) {
     Program parsed;
     std::istringstream in(text);

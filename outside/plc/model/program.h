@@ -66,6 +66,8 @@ struct Program {
 // Parses instruction-list text; false with `error` "line N: ..." naming the first faulty line.
 // A program without END gets one.
 bool ParseProgram(const std::string& text, Program& program, std::string& error);
+// The line a parse error names ("line N: ..."), 0 when it names none.
+std::int32_t ErrorLine(const std::string& error);
 // The instruction-list text of a program (what ParseProgram reads back).
 std::string ProgramText(const Program& program);
 

@@ -42,7 +42,8 @@ LONG WriteInstallation(const InstallationSettings& s) {
         v.text = text;
         writes.push_back({Hive::LocalMachine, key, name, v});
     };
-    for (std::size_t i = 0; i < SysFixKeys.size(); ++i) add(MachineSettingsKey(SysFixSection), SysFixKeys[i], s.sysFix[i]);
+    for (std::size_t i = 0; i < SysFixKeys.size(); ++i)
+        add(MachineSettingsKey(SysFixSection), SysFixKeys[i], s.sysFix[i]);
     for (std::size_t i = 0; i < AutoOpeKeys.size(); ++i)
         add(MachineSettingsKey(AutoOpeSection), AutoOpeKeys[i], s.autoOpe[i]);
     add(InstallationKey, SystemFilePathValue, FolderValue(s.dataFolder));
@@ -70,11 +71,13 @@ LONG ReadInstallation(InstallationSettings& s) {
         if (r != ERROR_SUCCESS) return r;
     }
     for (std::size_t i = 0; i < SysFixKeys.size(); ++i) {
-        LONG r = twr::reg::GetString(Hive::LocalMachine, MachineSettingsKey(SysFixSection), SysFixKeys[i], out.sysFix[i]);
+        LONG r =
+            twr::reg::GetString(Hive::LocalMachine, MachineSettingsKey(SysFixSection), SysFixKeys[i], out.sysFix[i]);
         if (r != ERROR_SUCCESS) return r;
     }
     for (std::size_t i = 0; i < AutoOpeKeys.size(); ++i) {
-        LONG r = twr::reg::GetString(Hive::LocalMachine, MachineSettingsKey(AutoOpeSection), AutoOpeKeys[i], out.autoOpe[i]);
+        LONG r =
+            twr::reg::GetString(Hive::LocalMachine, MachineSettingsKey(AutoOpeSection), AutoOpeKeys[i], out.autoOpe[i]);
         if (r != ERROR_SUCCESS) return r;
     }
     s = std::move(out);
@@ -84,6 +87,13 @@ LONG ReadInstallation(InstallationSettings& s) {
 LONG RemoveInstallation() {
     LONG r = twr::reg::DeleteTree(Hive::LocalMachine, InstallationRootKey);
     return r == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : r;
+}
+
+text::CodePage InstallationCodePage() {
+    std::string language;
+    if (reg::GetString(reg::Hive::LocalMachine, InstallationKey, LanguageValue, language) != ERROR_SUCCESS)
+        return text::CodePage::Windows1252;
+    return text::CodePageForLanguage(language);
 }
 
 }  // namespace twr::install

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/text/code_page.h"
 #include "platform/wintypes.h"
 
 namespace twr::install {
@@ -29,9 +30,9 @@ inline constexpr const char* AutoOpeSection = "TWRSETUP\\AutoOpe";
 inline constexpr const char* InstallationRootKey = "Software\\KORVANE\\TWRSETUP";
 
 // The SysFix keys in their fixed order (the index of each in the eleven-text settings array).
-inline constexpr std::array<const char*, 11> SysFixKeys = {
-    "KindsFlg", "Bolate", "SirealPort", "Buffer", "StationFlg", "KindsSub",
-    "Station", "ComDev", "SpecialFlg", "ExUnitNo", "RangeFlg"};
+inline constexpr std::array<const char*, 11> SysFixKeys = {"KindsFlg",   "Bolate",   "SirealPort", "Buffer",
+                                                           "StationFlg", "KindsSub", "Station",    "ComDev",
+                                                           "SpecialFlg", "ExUnitNo", "RangeFlg"};
 inline constexpr std::array<const char*, 2> AutoOpeKeys = {"SelNum", "PrgFlNm"};
 
 // Per-user key of a settings section (under HKEY_CURRENT_USER):
@@ -49,8 +50,8 @@ std::array<std::string, 11> DefaultSysFix();
 std::array<std::string, 2> DefaultAutoOpe();
 
 struct InstallationSettings {
-    std::string dataFolder;  // the data folder; written with a trailing "/"
-    std::string logFolder;   // the work (log) folder; written with a trailing "/"
+    std::string dataFolder;       // the data folder; written with a trailing "/"
+    std::string logFolder;        // the work (log) folder; written with a trailing "/"
     std::string language = "US";  // "US" or "JP"
     std::string fontName = "Sans Serif";
     std::string userCorp;
@@ -72,5 +73,11 @@ LONG ReadInstallation(InstallationSettings& settings);
 // Removes "Software\KORVANE\TWRSETUP" from HKEY_LOCAL_MACHINE (success when it is not there).
 // The users' own saved settings are left alone.
 LONG RemoveInstallation();
+
+// The machine's ANSI code page, from the installation's "Language" (HKEY_LOCAL_MACHINE): "JP"
+// cp932; any other language, or none, windows-1252. The libraries that serve other programs (the
+// PLC middleware, the inverter servers) take their code page from here, never from the servo
+// tool's CurrentCodePage, so they convert alike on one installation.
+text::CodePage InstallationCodePage();
 
 }  // namespace twr::install

@@ -17,6 +17,7 @@ inline constexpr int kRankPlatformRegistry = 130;
 inline constexpr int kRankPlatformNamed = 140;
 inline constexpr int kRankPlatformProcess = 150;
 inline constexpr int kRankOutside = 200;
+inline constexpr int kRankPlcMiddleware = 220;
 inline constexpr int kRankInverter = 230;
 inline constexpr int kRankApp = 300;
 inline constexpr int kRankComm = 400;

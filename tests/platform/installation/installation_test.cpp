@@ -27,10 +27,12 @@ TEST_F(InstallationTest, TheFixtureInstallationIsWhatTheProgramReadsAtStart) {
 
     // Machine-wide saved-settings defaults: every key, as REG_SZ, for a type 20 amplifier on USB.
     const std::pair<const char*, const char*> sysFix[] = {
-        {"KindsFlg", "20"}, {"Bolate", "00"}, {"SirealPort", "00"}, {"Buffer", "00"},  {"StationFlg", "01"}, {"KindsSub", "00"},
-        {"Station", "00"},  {"ComDev", "01"}, {"SpecialFlg", "0"},  {"ExUnitNo", "00"}, {"RangeFlg", "00"},
+        {"KindsFlg", "20"},   {"Bolate", "00"},   {"SirealPort", "00"}, {"Buffer", "00"},
+        {"StationFlg", "01"}, {"KindsSub", "00"}, {"Station", "00"},    {"ComDev", "01"},
+        {"SpecialFlg", "0"},  {"ExUnitNo", "00"}, {"RangeFlg", "00"},
     };
-    for (const auto& [name, value] : sysFix) EXPECT_EQ(Read("Software\\KORVANE\\TWRSETUP\\SysFix", name), value) << name;
+    for (const auto& [name, value] : sysFix)
+        EXPECT_EQ(Read("Software\\KORVANE\\TWRSETUP\\SysFix", name), value) << name;
     EXPECT_EQ(Read("Software\\KORVANE\\TWRSETUP\\AutoOpe", "SelNum"), "0");
     EXPECT_EQ(Read("Software\\KORVANE\\TWRSETUP\\AutoOpe", "PrgFlNm"), "");
     // The users' own settings are not the installation's business.
@@ -125,6 +127,18 @@ TEST_F(InstallationTest, TheInstallToolWritesAndRemoves) {
     }
     ASSERT_EQ(twr::test::RunProgram(tool, {"--remove"}).exitCode, 0);
     EXPECT_EQ(ReadInstallation(back), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(InstallationTest, TheInstallationsCodePageFollowsItsLanguageNotTheToolsCurrentOne) {
+    const std::string cv = "Software\\KORVANE\\TWRSETUP\\CurrentVersion";
+    text::SetCurrentCodePage(text::CodePage::Cp932);
+    EXPECT_EQ(InstallationCodePage(), text::CodePage::Windows1252);  // the fixture's "US"
+    ASSERT_EQ(twr::reg::SetString(Hive::LocalMachine, cv, "Language", "JP"), ERROR_SUCCESS);
+    EXPECT_EQ(InstallationCodePage(), text::CodePage::Cp932);
+    text::SetCurrentCodePage(text::CodePage::Windows1252);
+    EXPECT_EQ(InstallationCodePage(), text::CodePage::Cp932);
+    ASSERT_EQ(twr::reg::DeleteValue(Hive::LocalMachine, cv, "Language"), ERROR_SUCCESS);
+    EXPECT_EQ(InstallationCodePage(), text::CodePage::Windows1252);
 }
 
 }  // namespace

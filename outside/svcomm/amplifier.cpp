@@ -1,4 +1,5 @@
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/diagnosis_items.h"
 
 #include <algorithm>
 #include <cctype>
@@ -128,6 +129,7 @@ SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, i
     amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
+    CountMaking();
 }
 
 SimulatedAmplifier::~SimulatedAmplifier() {
@@ -151,7 +153,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -174,6 +176,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kLinkWatchValue, lastLink); text && *text == "dropped") DropLink();
         if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
         if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
+        if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -347,7 +350,11 @@ bool SimulatedAmplifier::PowerCycle(LONG address) {
         powerCycled_.store(true, std::memory_order_release);
     }
     // The machines outside the amplifier's lock: they read the amplifier under their own.
+    const double now = motion_->TimeMs();
+    std::map<LONG, double> feedback;
+    for (LONG station : cycled) feedback[station] = motion_->State(station).feedbackPosition;
     for (LONG station : cycled) motion_->PowerCycle(station);
+    CountPowerCycle(cycled, now, feedback);
     return true;
 }
 
@@ -812,6 +819,9 @@ LONG SimulatedAmplifier::SetStateFile(const std::filesystem::path& file) {
     LoadState();
     // The kept values are the ones the amplifier was switched on with.
     for (const auto& [station, store] : stores_) powerOn_[station] = store;
+    // The amplifier is made from the file: its life goes on from what the file keeps.
+    life_.clear();
+    CountMaking();
     return SV_OK;
 }
 
@@ -1666,14 +1676,6 @@ LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
     return SV_OK;
 }
 
-LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
-    if (LONG r = Ready(); r < 0) return r;
-    const DiagnosisItem* d = Model().FindDiagnosis(index);
-    if (!d) return SV_DIAG_NO_ITEM;
-    text = d->value;
-    return SV_OK;
-}
-
 // "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected
 // area with the guard word; "05" <number in hex> reads one parameter of the selected group while
 // the area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number
@@ -1798,6 +1800,13 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_COMMAND_FRAME;
         motion.SetOptionWord(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
         receive.clear();
+        return SV_OK;
+    }
+    // The diagnosis windows' status words.
+    for (const char* role : {"diagnosisHighInputs", "diagnosisInputs", "diagnosisOutputs", "diagnosisStartWord"}) {
+        if (!is(role)) continue;
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        DiagnosisWord(role, receive);
         return SV_OK;
     }
     if (const CommandEntry* status = m.FindCommand("D201"); status && status->read && status->role == "stationStatus" &&

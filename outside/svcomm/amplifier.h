@@ -241,6 +241,12 @@ public:
     // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
     // (without one, every station the device answers). False, changing nothing, for another text.
     bool ApplyServoOnText(const std::string& text);
+    // The self-diagnosis marks as a person writes them (self_diagnosis.cpp): words separated by
+    // blanks, "in<bit>" and "out<bit>" pins failing their check, "extra" the extra item bad,
+    // "cable" the diagnosis cable fitted; every mark not named is taken back ("none" or an empty
+    // text: all). "stop" alone stops a running self-diagnosis and changes no mark. False,
+    // changing nothing, for a word of another form.
+    bool ApplyDiagnosisText(const std::string& text);
 
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
@@ -255,6 +261,14 @@ public:
     // the station answer as lost for the duration (kPowerCycleMs). False, doing nothing, for a
     // station the device does not answer. This is the one routine of what a power-on resets.
     bool PowerCycle(LONG address);
+    // The station's life (life_data.cpp): its power-on time in whole hours (the time up to now
+    // counted first), its number of power-ons, its absolute position (encoder pulses: the
+    // machine's feedback position over the absolute offset; kept in the state file when it
+    // moved) and its home position.
+    LONG PowerOnHours(LONG station);
+    LONG PowerOnCount(LONG station);
+    std::int64_t AbsolutePosition(LONG station);
+    std::int64_t HomePosition(LONG station);
     // A power text as a person writes it: "cycle" cycles every station, "3:cycle" station 3;
     // "on" does nothing (a person writes it before the next cycle). False for other texts.
     bool ApplyPowerText(const std::string& text);
@@ -436,6 +450,30 @@ private:
     void AdoptPrograms(const nlohmann::json& blocks, LONG except);
     void SavePrograms(LONG station);
 
+    // The life of each station (life_data.cpp): its power-on time and count, and its absolute
+    // encoder, kept in the state file's section "lifeData".
+    struct LifeData {
+        double powerOnMs = 0;  // amplifier time counted over the station's life
+        LONG powerOns = 0;     // makings of the amplifier and power cycles
+        double absolute = 0;   // the absolute position the file holds, encoder pulses
+        double home = 0;       // the home position, encoder pulses
+        bool absoluteSaved = false;
+    };
+    // Under the file's lock: the section read again (the other processes' counts), `change`
+    // applied to each station's entry, the section written back. Without a file: in memory.
+    void UpdateLife(const std::vector<LONG>& stations, const std::function<void(LONG, LifeData&)>& change);
+    void AdoptLife(const nlohmann::json& section);
+    // A making of the amplifier: every answering station counts one more power-on; the absolute
+    // encoder starts from the position kept.
+    void CountMaking();
+    // A power cycle of these stations, with the clock and their machines' feedback positions
+    // just before it: the time counted, one more power-on, the absolute offset taking the
+    // position the machine leaves.
+    void CountPowerCycle(const std::vector<LONG>& stations, double nowMs, const std::map<LONG, double>& feedback);
+    std::map<LONG, LifeData> life_;
+    std::map<LONG, double> absoluteOffset_;  // station -> absolute position of the machine's 0
+    double lifeCountedMs_ = 0;               // the amplifier time counted into the power-on times
+
     mutable std::recursive_mutex mutex_;
     std::map<int, ModelDescription> models_;
     std::map<int, UnitDescription> units_;
@@ -534,6 +572,7 @@ inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
 inline constexpr const char* kServoOnWatchValue = "ServoOn";
+inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 
 // One server instance's view of the link.
 class LinkSession {
@@ -613,6 +652,10 @@ public:
     // that type code; kind 1 inputs, 2 outputs. The number of input (1) or output (2) functions.
     LONG GetDioSize2(LONG unit, LONG kind, LONG& size) const;
     LONG GetDioInfo2(LONG unit, LONG kind, LONG index, std::string& name) const;
+    // The amplifier's own pins (Diagnosis_GetDioSize, Diagnosis_GetDioInfo): their count and
+    // their designations in signal order.
+    LONG GetDioSize(LONG kind, LONG& size) const;
+    LONG GetDioInfo(LONG kind, LONG index, std::string& designation) const;
     LONG GetDeviceFuncSize(LONG kind, LONG& size) const;
     LONG GetAmplifierInfo(LONG& info) const;
     LONG GetPrintedBoardType(std::string& type) const;
@@ -652,6 +695,16 @@ public:
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
+    // The self-diagnosis of the station's inputs and outputs (test mode 7; self_diagnosis.cpp):
+    // the start (SV_DIAG_NOT_IN_MODE outside mode 7), its state (0 not running or finished, 1
+    // running, 2 stopped) and the failed bits of the last finished run, kind 1 inputs, 2 outputs.
+    LONG AmpDiagStart();
+    LONG GetAmpDiagState(LONG& state) const;
+    LONG GetAmpDiagResult(LONG kind, LONG& word) const;
+    // The diagnosis status words of the raw commands (four hexadecimal digits): the inputs at
+    // places 12 and up with the extra item, the inputs at places 0-11, the outputs at places
+    // 0-11 of the detail pin table, and the start-screen word. False for another role.
+    bool DiagnosisWord(const std::string& role, std::string& word) const;
 
     // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
     // test input word's request. GetDIO type 1 the test input word with the external input image,

@@ -65,8 +65,12 @@ void SimulatedAmplifier::Reset() {
         AnswerSystemStations();
         monitorItemCount_ = -1;
         monitorSize_ = -1;
+        life_.clear();
+        absoluteOffset_.clear();
+        lifeCountedMs_ = 0;
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
+    CountMaking();
     // Links registered for device events hear the device come back.
     if (wasUnplugged) FireDeviceEvent(DEVICE_ATTACHED);
 }

@@ -1,5 +1,6 @@
 #include "outside/svcomm/model.h"
 
+#include "outside/svcomm/diagnosis_items.h"
 #include "outside/svcomm/servo_machine.h"
 
 #include "outside/svcomm/model_json.h"
@@ -301,6 +302,8 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
     }
     field = "pins";
     if (j.contains("pins")) m.pins = ReadPinList(j.at("pins"));
+    field = "diagnosisPins";
+    if (j.contains("diagnosisPins")) m.diagnosisPins = ReadDiagnosisPins(j.at("diagnosisPins"));
     field = "ioFunctions";
     if (j.contains("ioFunctions") && j.at("ioFunctions").is_object()) {
         auto functions = [&](const char* key, std::vector<IoFunctionDef>& out) {
@@ -388,6 +391,27 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
     return base;
 }
 
+DiagnosisPinTables ReadDiagnosisPins(const nlohmann::json& tables) {
+    DiagnosisPinTables t;
+    auto table = [&](const char* key, std::vector<DiagnosisPinRecord>& out) {
+        for (const auto& r : tables.value(key, nlohmann::json::array())) {
+            DiagnosisPinRecord d;
+            d.bit = r.value("bit", 0);
+            d.input = r.value("input", "");
+            d.output = r.value("output", "");
+            if (d.bit < 0 || d.bit > 15 || d.input.size() > kDiagnosisPinNameBytes ||
+                d.output.size() > kDiagnosisPinNameBytes)
+                throw ModelError(std::string("diagnosisPins ") + key + ": bit not 0 to 15 or a name above 10 bytes");
+            out.push_back(std::move(d));
+        }
+        if (out.size() > kDiagnosisPinPlaces)
+            throw ModelError(std::string("diagnosisPins ") + key + ": more than 20 places");
+    };
+    table("run", t.run);
+    table("detail", t.detail);
+    return t;
+}
+
 PinList ReadPinList(const nlohmann::json& pins) {
     PinList l;
     auto side = [&](const char* key, std::vector<PinDef>& out) {
@@ -400,6 +424,7 @@ PinList ReadPinList(const nlohmann::json& pins) {
             d.labelArray = p.value("labelArray", "");
             d.labelIndex = p.value("labelIndex", 0);
             d.fixedCode = p.value("fixedCode", "");
+            d.state = p.value("state", "");
             if (d.designation.empty() || d.bit < 0 || d.bit > 31 || d.kind < 0 || d.kind > 3 || d.labelIndex < 0 ||
                 d.labelIndex > 999)
                 throw ModelError(std::string("pin ") + d.designation +
@@ -464,6 +489,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         m.modelCode = id.value("modelCode", std::vector<LONG>{});
         m.modelCode.resize(32, 0);
         m.usbDriverVersion = id.value("usbDriverVersion", 0);
+        m.serialNumber = id.value("serialNumber", "");
+        m.manufactureDate = id.value("manufactureDate", "");
+        m.subProcessorVersion = id.value("subProcessorVersion", "");
         field = "guardWord";
         m.guardWord = j.at("guardWord").get<std::string>();
         field = "variants";
@@ -471,8 +499,14 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             if (v.contains("amplifierType"))
                 m.subKindTypes[v.at("subKind").get<int>()] = v.at("amplifierType").get<std::string>();
         field = "diagnosis";
-        for (const auto& d : j.value("diagnosis", nlohmann::json::array()))
-            m.diagnosis.push_back({d.at("index").get<int>(), d.value("name", ""), d.at("value").get<std::string>()});
+        for (const auto& d : j.value("diagnosis", nlohmann::json::array())) {
+            const int index = d.at("index").get<int>();
+            // The list holds only the fixed texts the item table takes from the description.
+            const DiagnosisItemDef* item = FindDiagnosisItem(index);
+            if (!item || item->source != DiagnosisSource::Description)
+                throw ModelError("diagnosis item " + std::to_string(index) + " is not a text of the description");
+            m.diagnosis.push_back({index, d.value("name", ""), d.at("value").get<std::string>()});
+        }
         field = "alarms";
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
             m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", ""),

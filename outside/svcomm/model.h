@@ -143,10 +143,31 @@ struct PinDef {
     std::string labelArray;   // kinds 1 and 2: the further label array of its display window
     int labelIndex = 0;       // and the index there
     std::string fixedCode;    // the function code text where the model fixes it (hexadecimal)
+    // Outputs: the machine state the pin carries ("ready", "inPosition", "zeroSpeed", "alarm",
+    // a MachineState name); empty: the pin stays off.
+    std::string state;
 };
 struct PinList {
     std::vector<PinDef> inputs, outputs;
 };
+
+// One record of the amplifier diagnosis's pin tables ("diagnosisPins"), by place: the bit of its
+// pins in the input and output words and the names of its input and output (empty: none).
+struct DiagnosisPinRecord {
+    int bit = 0;
+    std::string input, output;
+    bool operator==(const DiagnosisPinRecord&) const = default;
+};
+// The two pin tables of the diagnosis windows: the run window's and the detail window's. They do
+// not depend on the amplifier type: every description carries the same.
+struct DiagnosisPinTables {
+    std::vector<DiagnosisPinRecord> run, detail;
+    bool operator==(const DiagnosisPinTables&) const = default;
+};
+// Names of a diagnosis pin record: at most this many bytes.
+inline constexpr std::size_t kDiagnosisPinNameBytes = 10;
+// Places of a diagnosis pin table: at most this many records (places 0 to 19 have labels).
+inline constexpr std::size_t kDiagnosisPinPlaces = 20;
 
 // One input or output function the amplifier offers ("ioFunctions").
 struct IoFunctionDef {
@@ -195,6 +216,8 @@ struct ModelDescription {
     std::string langFolder;
     std::vector<LONG> modelCode;  // 32 words
     LONG usbDriverVersion = 0;
+    // The amplifier's serial number, manufacture date and sub-processor software version.
+    std::string serialNumber, manufactureDate, subProcessorVersion;
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
     std::vector<AlarmDef> alarms;
@@ -222,6 +245,8 @@ struct ModelDescription {
     // The amplifier's input and output pins, its input and output functions.
     PinList pins;
     std::vector<IoFunctionDef> inputFunctions, outputFunctions;
+    // The diagnosis windows' pin tables (the same in every description).
+    DiagnosisPinTables diagnosisPins;
     // The memory the maintenance reads and writes reach ("memory").
     MemoryMap memory;
 

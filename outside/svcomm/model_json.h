@@ -16,5 +16,8 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file);
 
 // The pins of a "pins" object ({"inputs": [...], "outputs": [...]}); throws ModelError.
 PinList ReadPinList(const nlohmann::json& pins);
+// The diagnosis pin tables of a "diagnosisPins" object ({"run": [...], "detail": [...]}); throws
+// ModelError.
+DiagnosisPinTables ReadDiagnosisPins(const nlohmann::json& tables);
 
 }  // namespace twr::svcomm

@@ -55,6 +55,9 @@ void MotionSim::Reset() {
     positionMode_ = -1;
     analyzerHold_ = false;
     analyzerFailAt_ = -1;
+    failedPins_ = {};
+    extraItemBad_ = false;
+    diagnosisCable_ = false;
     callLogOn_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
@@ -401,9 +404,10 @@ void MotionSim::CatchUp() {
                 const TestRunDesc& t = axis.model->testRun;
                 const int m = axis.testMode;
                 if (((m == 1 || m == 2 || m == 4 || m == 5) && tick_ - axis.lastCallTick > TicksOf(t.keepAliveMs)) ||
-                    (m == 7 && tick_ - axis.modeTick > TicksOf(t.diagnosisHoldMs)))
+                    (m == 7 && axis.diagState != 1 && tick_ - axis.modeTick > TicksOf(t.diagnosisHoldMs)))
                     EndTestMode(axis);
             }
+            if (axis.diagState == 1) AdvanceSelfDiagnosis(axis);
             // The servo: the external input, or in a test mode the test input word's request. A
             // station within a power cycle has no servo.
             const int servoBit = axis.model->testSignalBits[0];
@@ -527,6 +531,7 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.analyzer.Fail();
     axis.testMode = 0;
     axis.testInput = 0;
+    if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
 }

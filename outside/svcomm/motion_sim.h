@@ -7,6 +7,7 @@
 // Clock: real time by default; a stepped clock (control) moves only when told, or by a set step at
 // every call into the server, so a program that polls the monitor moves time deterministically.
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,9 @@ inline constexpr int kConditionTicks = 18;
 
 // How long a power cycle keeps a station off, in amplifier time.
 inline constexpr double kPowerCycleMs = 1000.0;
+
+// How long a self-diagnosis of the inputs and outputs runs, in amplifier time.
+inline constexpr double kSelfDiagnosisMs = 2000.0;
 
 class MotionSim {
 public:
@@ -132,6 +136,30 @@ public:
     void SetPositionMode(LONG mode);
     LONG PositionMode(const ModelDescription& model);
 
+    // ---- The self-diagnosis of each station's inputs and outputs in test mode 7
+    // (self_diagnosis.cpp). A run takes kSelfDiagnosisMs of amplifier time; it stops (state 2)
+    // when the station's external servo-on input is on during it, when its mode ends, or at the
+    // control's stop. Mode 7 does not end by itself while a run goes on.
+    LONG StartSelfDiagnosis(LONG station);
+    LONG SelfDiagnosisState(LONG station);
+    // The failed bits of the station's last finished run (kind 1 inputs, 2 outputs), 0 before
+    // one; reading it keeps mode 7 on for its hold time from now.
+    LONG SelfDiagnosisResult(LONG station, LONG kind);
+    // The electronic gear in effect at the station: CMX and CDV (encoder pulses = command pulses
+    // x CMX / CDV).
+    std::pair<double, double> Gear(LONG station);
+    // The station's output word: bit n of each output pin whose machine state is on.
+    LONG OutputPinWord(LONG station);
+    // Control: the pins of a direction (1 inputs, 2 outputs) with this bit number fail their
+    // check (or pass again), the extra item reads bad, a running run stops, the diagnosis cable
+    // is fitted (the start-screen word "0001").
+    void MarkDiagnosisPin(LONG kind, int bit, bool failed);
+    void MarkExtraItemBad(bool bad);
+    bool ExtraItemBad();
+    void StopSelfDiagnosis();
+    void FitDiagnosisCable(bool fitted);
+    bool DiagnosisCableFitted();
+
     // ---- The machine analyzer of each station (machine_analyzer.h; analyzer_motion.cpp).
     // Runs `f(analyzer)` on the station's analyzer after the machine caught up with the clock.
     template <class F>
@@ -216,8 +244,11 @@ private:
         std::unique_ptr<SamplingMonitor> monitor;
         // Test operation.
         int testMode = 0;
-        std::int64_t lastCallTick = 0;  // the last call that reached the station in a timed mode
-        std::int64_t modeTick = 0;      // mode 7: its entry or its last result read
+        std::int64_t lastCallTick = 0;     // the last call that reached the station in a timed mode
+        std::int64_t modeTick = 0;         // mode 7: its entry or its last result read
+        int diagState = 0;                 // the self-diagnosis: 0 idle or finished, 1 running, 2 stopped
+        std::int64_t diagStart = 0;        // the tick the run started
+        std::array<LONG, 2> diagResult{};  // failed bits of the last finished run: inputs, outputs
         LONG testInput = 0;
         LONG optionWord = 0;
         bool permission = true;
@@ -246,6 +277,8 @@ private:
     // Ends the axis's mode (under the lock) and counts the timed modes again.
     void EndTestMode(Axis& axis);
     void CountTimedModes();
+    // A running self-diagnosis at this tick: it stops or finishes (under the lock).
+    void AdvanceSelfDiagnosis(Axis& axis);
     std::int64_t TicksOf(double ms) const;
     // At the alarm of a station whose model keeps one: the alarm-time recording starts.
     void KeepAlarmRecording(Axis& axis);
@@ -286,6 +319,9 @@ private:
     LONG positionMode_ = -1;
     bool analyzerHold_ = false;
     LONG analyzerFailAt_ = -1;
+    std::array<LONG, 2> failedPins_{};  // the control's failed bits: inputs, outputs
+    bool extraItemBad_ = false;
+    bool diagnosisCable_ = false;
 
     std::atomic<bool> callLogOn_{false};
     std::deque<std::string> log_;

@@ -472,6 +472,13 @@ public:
                    : E_INVALIDARG;
     }
     HRESULT FailAnalyzerAt(LONG point) override { return amp_.Motion().FailAnalyzerAt(point), S_OK; }
+    HRESULT MarkDiagnosisPin(LONG kind, LONG bit, LONG failed) override {
+        if ((kind != 1 && kind != 2) || bit < 0 || bit > 31) return E_INVALIDARG;
+        return amp_.Motion().MarkDiagnosisPin(kind, static_cast<int>(bit), failed != 0), S_OK;
+    }
+    HRESULT MarkDiagnosisExtraItem(LONG bad) override { return amp_.Motion().MarkExtraItemBad(bad != 0), S_OK; }
+    HRESULT StopSelfDiagnosis() override { return amp_.Motion().StopSelfDiagnosis(), S_OK; }
+    HRESULT FitDiagnosisCable(LONG fitted) override { return amp_.Motion().FitDiagnosisCable(fitted != 0), S_OK; }
     HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) override {
         return amp_.KeepOwnValue(group, number, keep != 0), S_OK;
     }
@@ -641,6 +648,20 @@ public:
     LONG Do_System_GetOptionCardType(LPOLESTR* pbstrType, End) {
         std::string t;
         return HandOut(session_.GetOptionCardType(t), {{pbstrType, &t}});
+    }
+    LONG Do_Diagnosis_GetDioSize(LONG lDioType, LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.GetDioSize(lDioType, v); });
+    }
+    LONG Do_Diagnosis_GetDioInfo(LONG lDioType, LONG lIndex, LPOLESTR* pbstrName, End) {
+        std::string name;
+        return HandOut(session_.GetDioInfo(lDioType, lIndex, name), {{pbstrName, &name}});
+    }
+    LONG Do_TestRun_AmpDiagStart(End) { return session_.AmpDiagStart(); }
+    LONG Do_TestRun_GetAmpDiagState(LONG* plState, End) {
+        return OutValue(plState, [&](LONG& v) { return session_.GetAmpDiagState(v); });
+    }
+    LONG Do_TestRun_GetAmpDiagResult(LONG lType, LONG* plData, End) {
+        return OutValue(plData, [&](LONG& v) { return session_.GetAmpDiagResult(lType, v); });
     }
     LONG Do_Diagnosis_GetDioSize2(LONG lExtUnit, LONG lDioType, LONG* plSize, End) {
         LONG size = 0;

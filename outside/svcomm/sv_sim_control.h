@@ -156,6 +156,16 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT HoldAnalyzerState(LONG hold) = 0;
     virtual HRESULT FailAnalyzerAt(LONG point) = 0;
 
+    // The self-diagnosis of test mode 7 (README.md): the pins of a direction (1 inputs, 2
+    // outputs) with bit number `bit` (0 to 31) fail their check (1) or pass again (0); the extra
+    // item of the status word reads bad (1) or good (0); a running self-diagnosis stops (its state
+    // reads 2); the diagnosis cable is fitted (1: the start-screen word reads "0001") or not (0).
+    // E_INVALIDARG for another direction or bit.
+    virtual HRESULT MarkDiagnosisPin(LONG kind, LONG bit, LONG failed) = 0;
+    virtual HRESULT MarkDiagnosisExtraItem(LONG bad) = 0;
+    virtual HRESULT StopSelfDiagnosis() = 0;
+    virtual HRESULT FitDiagnosisCable(LONG fitted) = 0;
+
     // The amplifier's memory (README.md): a byte at an address of the station the device answers
     // first, read or set behind the program's back (constant tables too). E_INVALIDARG for an
     // address no area of the model's memory map holds.

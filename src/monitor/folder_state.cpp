@@ -1,5 +1,6 @@
 #include "monitor/folder_state.h"
 
+#include "monitor/amp_diagnosis.h"
 #include "monitor/hooks.h"
 #include "monitor/transfer_clock.h"
 #include "platform/state/state_resets.h"
@@ -14,6 +15,7 @@ struct Hooks& Hooks() {
 void ResetFolderState() {
     Hooks() = {};
     SetTransferClock({});
+    ResetAmpDiagnosisState();
 }
 
 }  // namespace twr::monitor

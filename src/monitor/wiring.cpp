@@ -2,6 +2,8 @@
 
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
+#include "monitor/gui/ampchk_screens.h"
+#include "monitor/gui/ampchkans_frm.h"
 #include "monitor/gui/debugmod_frm.h"
 #include "monitor/gui/monidsp_frm.h"
 #include "monitor/gui/version_frm.h"
@@ -12,6 +14,11 @@ void Wire() {
     forms::RegisterFormType("monidsp_frm", [] { return std::make_unique<monidsp_frm>(); });
     forms::RegisterFormType("alarm_frm", [] { return std::make_unique<alarm_frm>(); });
     forms::RegisterFormType("alarmhis_frm", [] { return std::make_unique<alarmhis_frm>(); });
+    forms::RegisterFormType("AmpChk_frm", [] { return std::make_unique<AmpChk_frm>(); });
+    forms::RegisterFormType("AmpChkRun_frm", [] { return std::make_unique<AmpChkRun_frm>(); });
+    forms::RegisterFormType("AmpChkAns_frm", [] { return std::make_unique<AmpChkAns_frm>(); });
+    forms::RegisterFormType("AmpChkStop_frm", [] { return std::make_unique<AmpChkStop_frm>(); });
+    forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
     forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
     forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
 }

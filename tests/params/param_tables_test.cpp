@@ -124,7 +124,7 @@ TEST_F(ParamTablesTest, GeneratedModelValuesTravelThroughAStationBlock) {
     app::HostStationSubKinds = {"0"};
     std::int16_t listIndex = 0;
     ASSERT_EQ(SelectParamWordTable(listIndex), -1);
-    EXPECT_EQ(ParamWordCount, 149);
+    EXPECT_EQ(ParamWordCount, 156);
 
     // Initial values to station 3 of the shared file and back.
     app::WorkFolder = tempDir.string() + "/work/";

@@ -338,6 +338,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             if (!form) continue;
             checked.insert(name);
             for (int i = 0; i < 40; ++i) ui.PushButton(1);
+            // The diagnosis window leaves the amplifier in its diagnosis mode, which only the
+            // amplifier ends: each window meets it out of test operation, as after that end.
+            ASSERT_EQ(control->DropTestMode(-1), S_OK);
             form->Show(forms::vbModeless);
             QApplication::processEvents();
             if (!form->IsLoaded()) {

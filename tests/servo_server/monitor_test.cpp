@@ -416,8 +416,9 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         UseModel(m.type);
         OpenSerial();
         // The graph's 31, the JOG window's six, the machine analyzer's six, the system list's "D201",
-        // the alarm history's four and the maintenance window's one-byte read.
-        ASSERT_EQ(m.commands.size(), 49u);
+        // the alarm history's four, the maintenance window's one-byte read and the diagnosis's four
+        // status words.
+        ASSERT_EQ(m.commands.size(), 53u);
         const std::string expected = m.type == 22 ? "0003" : "0001";
         for (const char* key : {"6105", "6115"}) {
             LONG ret = -1;

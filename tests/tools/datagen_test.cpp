@@ -18,6 +18,7 @@
 #include "app/variant_sets.h"
 #include "graph/signal_tables.h"
 #include "io/device_tables.h"
+#include "monitor/amp_diagnosis.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -262,8 +263,8 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
         // order), the machine analyzer's block "49", then the system list's station status read
-        // "D201".
-        ASSERT_EQ(records.size() - first, 44u);
+        // "D201" and the diagnosis's four status words "B201" to "B204".
+        ASSERT_EQ(records.size() - first, 48u);
         const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
                                   "boardTestState", "boardArm",        "readyStatus"};
         const char* analyzerRoles[] = {"randomArm",      "randomSelect", "sweepSetup",
@@ -278,6 +279,7 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
             }
         }
         EXPECT_EQ(records[first + 43].substr(0, 10), "D201 0D 01");
+        EXPECT_EQ(records[first + 47].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);
@@ -482,7 +484,7 @@ TEST_F(DatagenTest, TheDeviceFunctionFilesReadBackAsDescribed) {
 TEST_F(DatagenTest, AnIoSideTheWindowsCannotShowIsRefused) {
     ModelSet s = sets.front();  // type 20
     ASSERT_EQ(s.model.type, 20);
-    const svcomm::PinDef fixed{"CN1-42", "", 4, 1, "Label18", 0, ""};
+    const svcomm::PinDef fixed{"CN1-42", "", 4, 1, "Label18", 0, "", ""};
     struct Case {
         const char* what;
         std::function<void(ModelSet&)> change;
@@ -770,13 +772,40 @@ TEST_F(DatagenTest, TheSampleSpecialSetIsWrittenFromItsVariant) {
     }
 }
 
+// The diagnosis windows' pin tables, read back with their reader, give the descriptions' shared
+// tables; descriptions whose tables differ are refused.
+TEST_F(DatagenTest, TheDiagnosisPinTablesReadBackAsDescribed) {
+    const svcomm::DiagnosisPinTables& shared = SharedDiagnosisPins(sets);
+    ASSERT_FALSE(shared.run.empty());
+    for (const auto& [file, table] : {std::pair{"AmpChkPin.dat", &shared.run}, {"AmpChkDetl.dat", &shared.detail}}) {
+        SCOPED_TRACE(file);
+        const monitor::PinTable t = monitor::ReadPinTable(DataFolder + file);
+        ASSERT_EQ(t.Places(), table->size());
+        for (std::size_t p = 0; p < t.Places(); ++p) {
+            const svcomm::DiagnosisPinRecord& r = (*table)[p];
+            EXPECT_EQ(t.InputPinNames[p], r.input) << p;
+            EXPECT_EQ(t.OutputPinNames[p], r.output) << p;
+            EXPECT_EQ(t.InputPinBits[p], r.input.empty() ? -1 : r.bit) << p;
+            EXPECT_EQ(t.OutputPinBits[p], r.output.empty() ? -1 : r.bit) << p;
+        }
+    }
+    std::vector<ModelSet> changed = sets;
+    changed.back().model.diagnosisPins.detail.front().input = "OTHER";
+    try {
+        SharedDiagnosisPins(changed);
+        ADD_FAILURE() << "accepted";
+    } catch (const GenError& e) {
+        EXPECT_NE(std::string(e.what()).find("diagnosisPins"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
     for (const ModelSet& s : sets) {
         SCOPED_TRACE(s.model.type);
         std::ifstream in(dataDir / HelpFileName(s.model.type));
         ASSERT_TRUE(in.good());
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (int topic : {10, 80, 210, 248, 254, 400})
+        for (int topic : {10, 80, 210, 248, 253, 254, 400})
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
     }
 }

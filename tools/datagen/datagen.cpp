@@ -320,6 +320,30 @@ std::string DiOnFuncFile(const std::vector<ModelSet>& sets) {
     return file;
 }
 
+std::string DiagnosisPinFile(const std::vector<svcomm::DiagnosisPinRecord>& table) {
+    std::string file;
+    for (const svcomm::DiagnosisPinRecord& r : table) {
+        const bool named = !r.input.empty() || !r.output.empty();
+        AppendRecord(file,
+                     Right(named ? std::to_string(r.bit) : "", 2) + std::string(7, ' ') +
+                         Exact(r.input, 10, "diagnosis input name") + std::string(8, ' ') +
+                         Exact(r.output, 10, "diagnosis output name"),
+                     39);
+    }
+    return file;
+}
+
+const svcomm::DiagnosisPinTables& SharedDiagnosisPins(const std::vector<ModelSet>& sets) {
+    static const svcomm::DiagnosisPinTables none;
+    if (sets.empty()) return none;
+    for (const ModelSet& s : sets) {
+        if (!(s.model.diagnosisPins == sets.front().model.diagnosisPins))
+            throw GenError("the diagnosisPins of type " + std::to_string(s.model.type) + " differ from those of type " +
+                           std::to_string(sets.front().model.type) + ": the diagnosis pin tables are shared");
+    }
+    return sets.front().model.diagnosisPins;
+}
+
 std::string UnitDioParamListFile(const std::vector<ModelSet>& sets) {
     if (sets.empty()) return {};
     const ModelSet& first = sets.front();
@@ -827,6 +851,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
                       "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
                       "buttons can be used to unlock it.</p>");
+        page += Topic(253, "Amplifier diagnosis",
+                      "<p>The amplifier checks its own input and output signals. Fit the diagnosis cable as "
+                      "the start screen shows, confirm, and press Start in the diagnosis window: the amplifier "
+                      "switches into its diagnosis mode and marks each pin good or bad. The mode stays on "
+                      "until the amplifier leaves it by itself. After a result, press Ctrl+Win+K to see the "
+                      "state of each pin.</p>");
         page += Topic(264, "Motor-less operation",
                       "<p>Start switches the amplifier into motor-less operation: it runs its loops without "
                       "a motor, following the controller's command ideally. The operation stays on after the "
@@ -1125,6 +1155,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "didopr.idx", dioIdx);
     WriteFile(dir / "diomap.idx", dioMapIdx);
     WriteFile(dir / "DiOnFunc.dat", DiOnFuncFile(sets));
+    const svcomm::DiagnosisPinTables& diagnosisPins = SharedDiagnosisPins(sets);
+    WriteFile(dir / "AmpChkPin.dat", DiagnosisPinFile(diagnosisPins.run));
+    WriteFile(dir / "AmpChkDetl.dat", DiagnosisPinFile(diagnosisPins.detail));
     WriteFile(dir / "difmap.idx", difMap);
     WriteFile(dir / "dofmap.idx", dofMap);
     WriteFile(dir / "ANAINF2.idx", anaInf);

@@ -154,6 +154,12 @@ std::string PinMapFile(const std::vector<svcomm::PinDef>& pins, bool unit, bool 
 std::string DeviceFunctionFile(const std::vector<svcomm::IoFunctionDef>& functions, bool inputs);
 // DiOnFunc.dat: one 66-byte record per enable parameter of every model.
 std::string DiOnFuncFile(const std::vector<ModelSet>& sets);
+// The amplifier diagnosis's pin tables (AmpChkPin.dat from the "run" table, AmpChkDetl.dat from
+// the "detail" one): one 39-byte record per place, the bit number right-aligned at 1-2, the input
+// name at 10-19, the output name at 28-37. The tables do not depend on the amplifier type: every
+// description must carry the same "diagnosisPins", else GenError naming the first that differs.
+std::string DiagnosisPinFile(const std::vector<svcomm::DiagnosisPinRecord>& table);
+const svcomm::DiagnosisPinTables& SharedDiagnosisPins(const std::vector<ModelSet>& sets);
 // The extension unit's list, from the unit ranges (which every description must share): two
 // rows per parameter, with the positions of the two function codes in its value text.
 std::string UnitDioParamListFile(const std::vector<ModelSet>& sets);

@@ -21,9 +21,9 @@
 #include "monitor/amp_diagnosis.h"
 #include "monitor/gui/ampchk_screens.h"
 #include "monitor/gui/ampchkans_frm.h"
+#include "monitor/gui/monitor_gui_fixture.h"
 #include "monitor/wiring.h"
 #include "platform/forms/controls.h"
-#include "support/window_fixture.h"
 
 namespace twr::monitor {
 namespace {
@@ -39,35 +39,15 @@ std::string Record(int bit, const std::string& input, const std::string& output)
            "\r\n";
 }
 
-class AmpDiagnosisWindowsTest : public test::WindowFixture {
+class AmpDiagnosisWindowsTest : public test::MonitorGuiFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetModelTables();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        monitor::Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+        MonitorGuiFixture::SetUp();
         for (int i = 0; i < 40; ++i) Answer(1);
         Use(21);
     }
 
-    void Use(int type) {
-        const LONG codes[] = {13, 14, 15, 16, 17, 19};
-        ASSERT_EQ(control->SelectModel(type), S_OK);
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        comm::OfflineComm->Close(&ret);
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(codes[type - 20], 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(comm::OfflineComm->Open(codes[type - 20], 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::AmplifierType = static_cast<std::int16_t>(type);
-    }
+    void Use(int type) { OpenLinksAs(type); }
     void GoOffline() {
         app::IsOnline = false;
         comm::SelectCurrentConnection();

@@ -22,48 +22,27 @@
 #include "comm/comm_objects.h"
 #include "comm/result_checker.h"
 #include "monitor/gui/debugmod_frm.h"
+#include "monitor/gui/monitor_gui_fixture.h"
 #include "monitor/gui/version_frm.h"
 #include "monitor/wiring.h"
 #include "platform/forms/controls.h"
 #include "platform/text/code_page.h"
-#include "support/window_fixture.h"
 
 namespace twr::monitor {
 namespace {
 
-class MaintenanceWindowsTest : public test::WindowFixture {
+class MaintenanceWindowsTest : public test::MonitorGuiFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetModelTables();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        monitor::Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+        MonitorGuiFixture::SetUp();
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
     }
     void TearDown() override {
         comm::UseMakerErrorTexts = false;
-        WindowFixture::TearDown();
+        MonitorGuiFixture::TearDown();
     }
 
-    void Use(int type) {
-        const LONG codes[] = {13, 14, 15, 16, 17, 19};
-        ASSERT_EQ(control->SelectModel(type), S_OK);
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        comm::OfflineComm->Close(&ret);
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(codes[type - 20], 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(comm::OfflineComm->Open(codes[type - 20], 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
-    }
+    void Use(int type) { OpenLinksAs(type); }
     debugmod_frm& OpenMaintenance(int type) {
         Use(type);
         auto* w = dynamic_cast<debugmod_frm*>(forms::ShowForm("debugmod_frm"));

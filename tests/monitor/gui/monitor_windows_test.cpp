@@ -24,6 +24,7 @@
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
 #include "monitor/gui/monidsp_frm.h"
+#include "monitor/gui/monitor_gui_fixture.h"
 #include "monitor/transfer_clock.h"
 #include "monitor/wiring.h"
 #include "params/gui/paramet_frm.h"
@@ -31,7 +32,6 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/multiline_text_box.h"
 #include "platform/forms/twips.h"
-#include "support/window_fixture.h"
 
 namespace twr::monitor {
 namespace {
@@ -78,45 +78,25 @@ protected:
     void Form_Unload(int&) override { graph::SetGraph2Window(nullptr); }
 };
 
-class MonitorWindowsTest : public test::WindowFixture {
+class MonitorWindowsTest : public test::MonitorGuiFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::ResetModelTables();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
+        MonitorGuiFixture::SetUp();
         comm::MonitorCodeTexts = {"Servo off or ready", "Running", "Text 3", "Text 4", "Text 5", "Other"};
         params::ParamWindowActive = false;
-        monitor::Wire();
         advgs::Wire();
         forms::RegisterFormType("graph2_frm", [] { return std::make_unique<FakeGraphWindow>(); });
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
     }
     void TearDown() override {
         params::ParamWindowActive = false;
-        WindowFixture::TearDown();
+        MonitorGuiFixture::TearDown();
     }
 
-    // The link to an amplifier of this type (system codes of the simulated amplifier).
+    // The link to an amplifier of this type, with its monitor items and special indexes.
     void Use(int type) {
-        const LONG codes[] = {13, 14, 15, 16, 17, 19};
-        const LONG code = codes[type - 20];
-        ASSERT_EQ(control->SelectModel(type), S_OK);
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);  // a test that changes the type opens the links again
-        comm::OfflineComm->Close(&ret);
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(code, 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        ASSERT_EQ(comm::OfflineComm->Open(code, 2, &ret), S_OK);
-        comm::SelectCurrentConnection();
-        app::AmplifierType = static_cast<std::int16_t>(type);
+        OpenLinksAs(type);
         app::MonitorItemFile = "MoniItm" + std::to_string(type) + "_0.dat";
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
         app::SpecialMonitorIndex22 = 13;
         app::SpecialMonitorIndex24 = 6;
         app::SpecialMonitorIndex25 = 15;

@@ -1,5 +1,5 @@
 // The version window `version_frm`: the tool's identification, the registered company and user,
-// the special specification in use and the product ID. Two key chords pressed in it open the
+// the special data set in use and the product ID. Two key chords pressed in it open the
 // hidden maintenance window (Ctrl+Win+K) and switch the error texts to the maker's variant
 // (Ctrl+Win+J).
 #pragma once

@@ -1787,6 +1787,32 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive = motion.ReadyOutput(Station()) ? "0002" : "0001";
         return SV_OK;
     }
+    // Positioning (test mode 2): the travel as eight hexadecimal digits, the settings word of four
+    // "0"/"1" characters, the start with the guard word, and the control words.
+    if (is("positionTravel")) {
+        if (!frame(8, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.SetPositionTravel(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
+    }
+    if (is("positionSettings")) {
+        if (!frame(4, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(), [](char c) { return c == '0' || c == '1'; }))
+            return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.SetPositionSettings(Station(), sendMsg);
+    }
+    if (is("positionStart")) {
+        if (!frame(4, 0)) return SV_COMMAND_FRAME;
+        if (m.guardWord.empty() || Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
+        receive.clear();
+        return motion.StartPosition(Station());
+    }
+    if (is("positionControl")) {
+        if (!frame(4, 0)) return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.ControlPosition(Station(), sendMsg);
+    }
     if (is("inputOptionRead")) {
         if (!frame(0, 8)) return SV_COMMAND_FRAME;
         char text[16];

@@ -450,6 +450,7 @@ void MotionSim::CatchUp() {
                 const double pulses = axis.machine.CommandPulsesPerSecond(std::abs(axis.jogRpm)) * kControlPeriod;
                 delta += axis.jogRpm > 0 ? pulses : -pulses;
             }
+            if (axis.pos.active) delta += StepPositioning(axis, servoOn && !axis.alarm);
             // The machine takes the command in its own direction of rotation.
             deltas[i] = delta * axis.direction;
             if (axis.testMode == 3) {
@@ -531,6 +532,7 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.analyzer.Fail();
     axis.testMode = 0;
     axis.testInput = 0;
+    axis.pos = {};
     if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
@@ -558,6 +560,7 @@ LONG MotionSim::SelectTestMode(LONG station, int mode) {
     if (axis.testMode != 0) return SV_TEST_MODE_BUSY;
     axis.testMode = mode;
     axis.testInput = 0;
+    axis.pos = {};
     axis.lastCallTick = axis.modeTick = tick_;
     CountTimedModes();
     return SV_OK;
@@ -615,9 +618,13 @@ bool MotionSim::TestServoRequest(LONG station) {
 bool MotionSim::ReadyOutput(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
-    const Axis& axis = AxisOf(station);
+    return AxisReady(AxisOf(station));
+}
+
+bool MotionSim::AxisReady(const Axis& axis) {
     // An alarm takes the ready output away at once.
-    if (readyHeld_ || axis.servoSince < 0 || !axis.machine.State().ready || amp_.AlarmPending(station)) return false;
+    if (readyHeld_ || axis.servoSince < 0 || !axis.machine.State().ready || amp_.AlarmPending(axis.station))
+        return false;
     const double delay = readyDelayMs_ >= 0 ? readyDelayMs_ : axis.model->testRun.readyDelayMs;
     return tick_ - axis.servoSince >= TicksOf(delay);
 }
@@ -628,8 +635,14 @@ std::string MotionSim::TestStatus(LONG station) {
     const Axis& axis = AxisOf(station);
     // Not ready: an alarm, a power cycle, or the control holding the amplifier not ready.
     if (readyHeld_ || amp_.AlarmPending(station) || axis.offUntil > tick_) return "0003";
-    // Moving while the JOG command or the motor turns.
-    return axis.jogRpm == 0 && AxisState(axis).zeroSpeed ? "0000" : "0001";
+    const MachineState state = AxisState(axis);
+    if (axis.pos.active) {
+        // A positioning move: stopped by "STOP" once the command and the motor stand still.
+        return axis.pos.held && axis.pos.rate == 0 && state.zeroSpeed ? "0002" : "0001";
+    }
+    // Moving while the JOG command or the motor turns; a positioning move until it is in position.
+    if (axis.testMode == 2 && !state.inPosition) return "0001";
+    return axis.jogRpm == 0 && state.zeroSpeed ? "0000" : "0001";
 }
 
 LONG MotionSim::SetJogSpeed(LONG station, double rpm) {

@@ -38,6 +38,8 @@ constexpr LONG SV_TEST_MODE_BUSY = static_cast<LONG>(0x80080101);  // another te
 constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mode is on for this operation
 constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
 constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
+constexpr LONG SV_POSITION_NOT_READY =
+    static_cast<LONG>(0x80080106);  // a positioning start without the servo-on request and the ready output
 constexpr LONG SV_DIAG_NOT_IN_MODE = static_cast<LONG>(0x80080105);  // the self-diagnosis started outside test mode 7
 constexpr LONG SV_POINT_NOT_READ = static_cast<LONG>(0x80090101);  // a point block was fetched without being read first
 constexpr LONG SV_POINT_FORMAT = static_cast<LONG>(0x80090102);  // the point text is not a number of the column's form

@@ -641,7 +641,7 @@ std::string MotionSim::TestStatus(LONG station) {
         return axis.pos.held && axis.pos.rate == 0 && state.zeroSpeed ? "0002" : "0001";
     }
     // Moving while the JOG command or the motor turns; a positioning move until it is in position.
-    if (axis.testMode == 2 && !state.inPosition) return "0001";
+    if (axis.testMode == 2 && state.servoOn && !state.inPosition) return "0001";
     return axis.jogRpm == 0 && state.zeroSpeed ? "0000" : "0001";
 }
 

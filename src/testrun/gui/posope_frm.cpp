@@ -502,7 +502,8 @@ void posope_frm::Command1_Click(int index) {
         const bool done = Datawrite(index);
         StartInProgress = false;
         if (!done) {
-            Fail();
+            // The set-up decided whether the close leaves the test mode.
+            if (IsLoaded() && !IsUnloading()) Unload();
             return;
         }
         if (!IsLoaded() || Unloading) return;
@@ -604,8 +605,8 @@ void posope_frm::Timer1_Timer() {
     TimerOff(*Timer1);
     if (Datawrite(NextDirection))
         ++RepeatCount;
-    else
-        Fail();
+    else if (IsLoaded() && !IsUnloading())
+        Unload();
 }
 
 void posope_frm::Timer2_Timer() {

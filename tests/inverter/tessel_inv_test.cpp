@@ -228,7 +228,10 @@ TEST_F(TesselInvTest, RegistersTheClassAndReroutesTheSevenOlderVersions) {
     }
     com::ComPtr<IUnknown> current;
     EXPECT_EQ(Create(CLSID_TsInvCommunication, current), S_OK);
-    EXPECT_EQ(Entry<HRESULT()>("TesselInv", "DllCanUnloadNow")(), S_FALSE) << "objects live";
+    const auto canUnloadNow = Entry<HRESULT()>("TesselInv", "DllCanUnloadNow");
+    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object lives";
+    current.Reset();
+    EXPECT_EQ(canUnloadNow(), S_OK);
 }
 
 TEST_F(TesselInvTest, AFailingVersionReportsItsMessagesAndTheOthersAreStillRerouted) {

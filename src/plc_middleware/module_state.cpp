@@ -15,10 +15,12 @@ PlcMiddlewareState& ModuleState() {
 void ModuleStart() {
     ModuleState().codePage = install::InstallationCodePage();
     CreateCommLibrary();
+    CreateModuleSecurityAttributes();
 }
 
 void ModuleExit() {
     DeleteCommLibrary();
+    DeleteModuleSecurityAttributes();
     CloseUserCounts();
 }
 

@@ -10,11 +10,14 @@
 #include "platform/named/named.h"
 #include "platform/text/code_page.h"
 #include "plc_middleware/comm_library.h"
+#include "plc_middleware/security_attributes.h"
 
 namespace twr::plcmw {
 
 struct PlcMiddlewareState {
     std::unique_ptr<CommLibraryBinder> commLibrary;
+    // The creation options of the objects shared with the helper programs.
+    std::unique_ptr<SecurityAttributesHolder> securityAttributes;
     // The user-count mappings this process holds, by the helper's suffix.
     std::map<std::string, named::NamedFileMapping> userCounts;
     // The machine's ANSI code page, read at module start.

@@ -70,6 +70,13 @@ void WaitClosingServerGone() {
     }
 }
 
+// Subtracts 1 from a count above 0; a count of 0 or less stays (a stop without its start would
+// leave it below 0, and the next two starts would each launch a helper).
+std::int32_t LowerUserCount(const char* suffix, std::int32_t& count) {
+    if (const std::int32_t r = ReadUserCount(suffix, count); r != 0 || count <= 0) return r;
+    return SubtractUserCount(suffix, count);
+}
+
 process::ProcessHandle& KeptServer() { return ModuleState().sharedMemoryServer; }
 
 }  // namespace
@@ -96,7 +103,7 @@ std::int32_t StopSharedMemoryServer() {
     NamedMutexHolder mutex(kSharedMemoryMutex);
     if (!mutex.Take()) return kHelperStopFailed;
     std::int32_t count = 0;
-    if (const std::int32_t r = SubtractUserCount(kSharedMemorySuffix, count); r != 0) return r;
+    if (const std::int32_t r = LowerUserCount(kSharedMemorySuffix, count); r != 0) return r;
     if (count > 0) return 0;
     if (const std::int32_t r = RequestClose({kSharedMemoryServerTitle, kSharedMemoryServerTitleJapanese}); r != 0)
         return r;
@@ -131,7 +138,7 @@ std::int32_t StopMonitoringLogger() {
     NamedMutexHolder mutex(kMonitoringLoggerMutex);
     if (!mutex.Take()) return kHelperStopFailed;
     std::int32_t count = 0;
-    if (const std::int32_t r = SubtractUserCount(kMonitoringLoggerSuffix, count); r != 0) return r;
+    if (const std::int32_t r = LowerUserCount(kMonitoringLoggerSuffix, count); r != 0) return r;
     if (count > 0) return 0;
     if (const std::int32_t r = RequestClose({kMonitoringLoggerTitle}); r != 0) return r;
     return process::WaitWindowGone(kMonitoringLoggerTitle, kHelperWaitMs) ? 0 : kHelperStopFailed;

@@ -31,13 +31,13 @@ inline constexpr DWORD kHelperWaitMs = 10000;
 // asked to close is gone, at most kHelperWaitMs), then the count is raised; a start that fails
 // leaves the count as it was. This process keeps the handle of a server it started.
 std::int32_t StartSharedMemoryServer();
-// Stop: the count is lowered; at 0 or less the server's window is asked to close, and a server
+// Stop: the count is lowered (never below 0); at 0 the server's window is asked to close, and a server
 // this process started is waited for (a server another process started is not).
 std::int32_t StopSharedMemoryServer();
 // Start: the count is raised and, when it became 1, the logger is started; a start that fails
 // lowers the count again.
 std::int32_t StartMonitoringLogger();
-// Stop: the count is lowered; at 0 or less the logger's window is asked to close and its going
+// Stop: the count is lowered (never below 0); at 0 the logger's window is asked to close and its going
 // waited for.
 std::int32_t StopMonitoringLogger();
 

@@ -140,6 +140,23 @@ TEST_F(HelperProcessesTest, TheServerStartsForTheFirstUserAndClosesAfterTheLast)
     EXPECT_EQ(StopSharedMemoryServer(), 0);
 }
 
+TEST_F(HelperProcessesTest, AStopWithoutItsStartLeavesTheCountAtZero) {
+    for (const Helper* helper : {&kServer, &kLogger}) {
+        SCOPED_TRACE(helper->key);
+        EXPECT_EQ(helper->stop(), kHelperWindowNotFound);
+        EXPECT_EQ(Count(helper->suffix), 0);
+        // So the next two users share one helper.
+        ASSERT_EQ(helper->start(), 0);
+        const pid_t pid = WindowPid(helper->title);
+        ASSERT_EQ(helper->start(), 0);
+        EXPECT_EQ(Count(helper->suffix), 2);
+        EXPECT_EQ(WindowPid(helper->title), pid);
+        EXPECT_EQ(helper->stop(), 0);
+        EXPECT_EQ(helper->stop(), 0);
+        EXPECT_TRUE(EndsWithin(pid, 5000));
+    }
+}
+
 TEST_F(HelperProcessesTest, OnAJapaneseInstallationTheServerIsFoundByItsJapaneseTitle) {
     installation.language = "JP";
     ASSERT_EQ(install::WriteInstallation(installation), ERROR_SUCCESS);

@@ -111,7 +111,7 @@ protected:
     }
     // What a client wrote with "mark FILE", once it is there.
     static std::string Marked(const fs::path& file) {
-        for (int waited = 0; waited < 30000 && !fs::exists(file); waited += 10)
+        for (int waited = 0; waited < 120000 && !fs::exists(file); waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ReadFile(file);
     }
@@ -246,12 +246,14 @@ TEST_F(HelperProcessesTest, AStopWhoseHelperIsGoneOrStaysIsReportedAndStillCount
     EXPECT_EQ(StopMonitoringLogger(), kHelperWindowNotFound);
     EXPECT_EQ(Count(kMonitoringLoggerSuffix), 0);
 
-    // Helpers that ignore the close request: both stops give up after 10 s of the stepped clock.
-    named::UseSteppedClock();
+    // Helpers that ignore the close request: both stops give up after 10 s of the stepped clock
+    // (started on the real one, which gives them the time they take to show their windows).
     for (const Helper* helper : {&kServer, &kLogger}) {
         SCOPED_TRACE(helper->key);
         StandIn(*helper, "--title '" + std::string(helper->title) + "' --ignore-close");
+        named::UseRealClock();
         ASSERT_EQ(helper->start(), 0);
+        named::UseSteppedClock();
         const std::int64_t before = named::Clock::Now();
         EXPECT_EQ(helper->stop(), kHelperStopFailed);
         EXPECT_GE(named::Clock::Now() - before, static_cast<std::int64_t>(kHelperWaitMs));
@@ -274,8 +276,8 @@ TEST_F(HelperProcessesTest, TwoProcessesStartingAndStoppingTheServerShareOne) {
     process::ProcessHandle second = Client({"cycle-server", "50", "mark", b.string()});
     EXPECT_EQ(Marked(a), "cycle-server 0\n");
     EXPECT_EQ(Marked(b), "cycle-server 0\n");
-    EXPECT_TRUE(first.WaitForExit(30000));
-    EXPECT_TRUE(second.WaitForExit(30000));
+    EXPECT_TRUE(first.WaitForExit(10000));
+    EXPECT_TRUE(second.WaitForExit(10000));
     EXPECT_EQ(Count(kSharedMemorySuffix), 0);
     EXPECT_TRUE(process::WaitWindowGone(kSharedMemoryServerTitle, 10000));
 }

@@ -262,15 +262,26 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
-        // order), the machine analyzer's block "49", then the system list's station status read
-        // "D201" and the diagnosis's four status words "B201" to "B204".
-        ASSERT_EQ(records.size() - first, 48u);
+        // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
+        // block "49", then the system list's station status read "D201" and the diagnosis's four
+        // status words "B201" to "B204".
+        ASSERT_EQ(records.size() - first, 58u);
+        const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
+                                  "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
+                                  "boardArm",        "readyStatus"};
+        for (std::size_t n = 0; n < 10; ++n) {
+            const std::string key = "24" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
+            const svcomm::CommandEntry* e = m.FindCommand(key);
+            ASSERT_TRUE(e) << key;
+            EXPECT_EQ(e->role, posRoles[n]);
+            EXPECT_EQ(records[first + 37 + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+        }
         const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
                                   "boardTestState", "boardArm",        "readyStatus"};
         const char* analyzerRoles[] = {"randomArm",      "randomSelect", "sweepSetup",
                                        "boardTestState", "boardArm",     "readyStatus"};
         for (std::size_t n = 0; n < 6; ++n) {
-            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 37}}) {
+            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 47}}) {
                 const std::string key = block + std::to_string(n + 1);
                 const svcomm::CommandEntry* e = m.FindCommand(key);
                 ASSERT_TRUE(e) << key;
@@ -278,8 +289,8 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
                 EXPECT_EQ(records[first + at + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
             }
         }
-        EXPECT_EQ(records[first + 43].substr(0, 10), "D201 0D 01");
-        EXPECT_EQ(records[first + 47].substr(0, 10), "B204 21 06");
+        EXPECT_EQ(records[first + 53].substr(0, 10), "D201 0D 01");
+        EXPECT_EQ(records[first + 57].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);

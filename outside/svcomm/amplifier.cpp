@@ -1430,7 +1430,8 @@ LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.Grou
 LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
-    if (!g) return SV_PARAM_NO_GROUP;
+    // A setting beside the groups has no size to report: read-all sees the groups alone.
+    if (!g || g->unlisted) return SV_PARAM_NO_GROUP;
     size = SizeOf(group, *g);
     return SV_OK;
 }

@@ -527,6 +527,7 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             gd.number = g.at("number").get<int>();
             gd.name = g.at("name").get<std::string>();
             gd.title = g.value("title", "");
+            gd.unlisted = g.value("unlisted", false);
             int highest = 0;
             field = gd.name + " parameters";
             for (const auto& p : g.at("parameters")) {

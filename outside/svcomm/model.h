@@ -50,6 +50,9 @@ struct GroupDef {
     std::string name;  // "PA"
     std::string title;
     int size = 0;  // numbers 1..size; numbers without a definition are reserved
+    // A setting the amplifier keeps beside its parameter groups (the linear-encoder setting): it
+    // answers single reads and writes, but reports no size for it, and no data file lists it.
+    bool unlisted = false;
     std::vector<ParameterDef> parameters;
 
     const ParameterDef* Find(int number) const;

@@ -823,3 +823,43 @@ TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
 
 }  // namespace
 }  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+using namespace twr::app;
+
+// The linear-encoder setting of types 20 and 21 is a group of the amplifier's beside its
+// parameter groups: no generated group, block or definition file holds it.
+TEST_F(DatagenTest, AnUnlistedGroupIsInNoGeneratedFile) {
+    for (const int type : {20, 21}) {
+        SCOPED_TRACE(type);
+        const svcomm::ModelDescription raw = svcomm::LoadModelDescription(
+            std::filesystem::path(TWR_MODELS_SOURCE_DIR) / ("type" + std::to_string(type) + "_std.json"));
+        const svcomm::GroupDef* unlisted = raw.FindGroup(10);
+        ASSERT_NE(unlisted, nullptr);
+        ASSERT_TRUE(unlisted->unlisted);
+        const auto set =
+            std::find_if(sets.begin(), sets.end(), [&](const ModelSet& s) { return s.model.type == type; });
+        ASSERT_NE(set, sets.end());
+        EXPECT_EQ(set->model.FindGroup(10), nullptr);
+        AmplifierType = static_cast<std::int16_t>(type);
+        AmplifierSubKind = 0;
+        std::int16_t error = -1;
+        ASSERT_EQ(LoadModelTables(error, 1), -1) << "error " << error;
+        ASSERT_EQ(ParamGroupCount, static_cast<std::int16_t>(raw.groups.size() - 1));
+        int listedSize = 0;
+        for (const svcomm::GroupDef& g : raw.groups) listedSize += g.unlisted ? 0 : g.size;
+        for (int g = 0; g < ParamGroupCount; ++g) {
+            EXPECT_NE(text::Trim(ParamGroupTable[static_cast<std::size_t>(g)].GroupNo), "10");
+            EXPECT_NE(text::Trim(ParamGroupTable[static_cast<std::size_t>(g)].GroupName), unlisted->name);
+        }
+        EXPECT_EQ(Records(ParamDefFile, 124).size(), static_cast<std::size_t>(listedSize));
+        std::ifstream blocks(DataFolder + ParamBlockFile, std::ios::binary);
+        const std::string blockText((std::istreambuf_iterator<char>(blocks)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(blockText.find(unlisted->name), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace twr::datagen

@@ -472,6 +472,8 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
     } catch (const svcomm::ModelError& e) {
         throw GenError(e.what());
     }
+    // A setting the amplifier keeps beside its groups goes into no group, block or definition file.
+    std::erase_if(s.model.groups, [](const svcomm::GroupDef& g) { return g.unlisted; });
     CheckTorqueLimitRanges(s.model);
     json j;
     try {

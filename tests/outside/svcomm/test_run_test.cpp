@@ -396,3 +396,14 @@ TEST_F(PositioningTest, RefusedWritesMoveNothing) {
     EXPECT_EQ(Status(), "0000");
     EXPECT_NEAR(Feedback(), before, 1);
 }
+
+// The linear-encoder setting (group 10 of types 20 and 21) answers single reads, but no size.
+TEST_F(TestRunTest, TheLinearEncoderSettingStandsBesideTheGroups) {
+    LONG size = -1, valueType = 0;
+    EXPECT_EQ(link->GetSize2(0, 10, size), SV_PARAM_NO_GROUP);
+    ASSERT_EQ(link->Read2(1, 10, 1, 1), SV_OK);
+    std::string text;
+    ASSERT_EQ(link->GetData2(1, 10, 1, valueType, text), SV_OK);
+    EXPECT_EQ(text, "0300");
+    EXPECT_EQ(link->GetSize2(0, 0, size), SV_OK);
+}

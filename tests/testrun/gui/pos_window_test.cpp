@@ -381,6 +381,23 @@ TEST_F(PosWindowTest, TheZPhaseOptionStaysOffWhereTheSettingForbidsIt) {
     }
 }
 
+// A linear motor's default travel comes from its linear-encoder setting (a setting beside the
+// parameter groups): the second character "0" to "6" names one of the window's texts.
+TEST_F(PosWindowTest, ALinearMotorsDefaultTravelFollowsItsEncoder) {
+    for (const auto& [setting, travel] : {std::pair{u"0300", "10000"}, std::pair{u"0700", "4000"}}) {
+        LONG ret = 0;
+        comm::OnlineComm->Close(&ret);
+        Use(21, 2);
+        ResetPosOperation();  // no entries kept from the opening before
+        ASSERT_EQ(control->PokeParameter(10, 1, setting), S_OK);
+        posope_frm& w = Open();
+        EXPECT_EQ(w.Text3->Text(), travel);
+        EXPECT_EQ(w.Text1->Text(), "10");
+        EXPECT_EQ(Mode(), 2);
+        w.Unload();
+    }
+}
+
 TEST_F(PosWindowTest, TheAmplifierDroppingTheModeClosesTheWindow) {
     Use(20);
     posope_frm& w = Open();

@@ -86,8 +86,12 @@ protected:
         app::AnalyzerParamTable.assign(3, app::ParamListRow{});
         app::AnalyzerParamTable[2][1] = "19";
         app::AnalyzerParamTable[2][4] = "0";
+        // Type 20 enters a test mode with its writing inhibit's fourth digit at 0; types 20, 23 and
+        // 25 want both stroke-end inputs on.
         if (type == 20) {
             ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+        }
+        if (type == 20 || type == 23 || type == 25) {
             ASSERT_EQ(control->SetInputBits(Bit(2) | Bit(3)), S_OK);
         }
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
@@ -223,6 +227,7 @@ TEST_F(PosWindowTest, AMoveTurnsTheMotorByTheTravel) {
     EXPECT_FALSE(w.Command1[0]->Enabled());
     EXPECT_FALSE(w.Text3->Enabled());
     EXPECT_EQ(w.Label14->Caption(), w.FormTexts[51]);
+    EXPECT_EQ(w.Label14->BackColor(), 192 + 255 * 256 + 255 * 65536);  // light cyan while it moves
     PollToIdle(w);
     EXPECT_EQ(Status(), "0000");
     EXPECT_NEAR(FeedbackPulses() - before, 4000, 100);  // idle: within the in-position range
@@ -333,6 +338,10 @@ TEST_F(PosWindowTest, CancelAtTheReadyQuestionMovesNothingAndKeepsTheWindow) {
     Use(21, 3);
     posope_frm& w = Open();
     Poll(w, 1);
+    // The ready status "0001" reads as not ready: nothing can be used but the close button.
+    EXPECT_FALSE(w.Check3->Enabled());
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+    EXPECT_FALSE(w.Text1->Enabled());
     ui.Clear();
     Answer(2);  // "9741": Cancel
     ASSERT_EQ(control->ClearCallLog(), S_OK);
@@ -396,6 +405,18 @@ TEST_F(PosWindowTest, ALinearMotorsDefaultTravelFollowsItsEncoder) {
         EXPECT_EQ(Mode(), 2);
         w.Unload();
     }
+}
+
+TEST_F(PosWindowTest, ShiftAloneSetsTheInputOption) {
+    Use(23);
+    posope_frm& w = Open();
+    Poll(w, 1);
+    ui.Clear();
+    Answer(1);
+    QTest::keyPress(w.Text1->Widget(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(w.Check3->Value(), 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0274"});
+    EXPECT_FALSE(Calls("Generic_CommandData(\"8C\", \"10\"").empty());
 }
 
 TEST_F(PosWindowTest, TheAmplifierDroppingTheModeClosesTheWindow) {

@@ -771,5 +771,54 @@ TEST_F(DeviceSettingWindowTest, ACardThatDoesNotFitTheUnitReadsNothing) {
     EXPECT_TRUE(w->Command1[0]->Enabled());
 }
 
+// The main road as a person walks it on the simulated type-20 amplifier: the parameter block
+// opened (PA19 000C, as the check asks), the amplifier read, a pin freed, written and verified,
+// compared, the initial assignment shown, and the board saved in the project and opened again.
+TEST_F(DeviceSettingWindowTest, TheBoardIsReadEditedWrittenComparedAndKeptInTheProject) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    // The amplifier's own block setting does not open the device parameters for writing.
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
+    EXPECT_EQ(Detail(0, "0171"), "000C");
+    // The person sets PA19 in the parameter window, which writes it as this does.
+    ASSERT_EQ(comm::WriteParameter("0", {"19"}, {"000C"}, 1), -1);
+
+    ui.Clear();
+    w->Command1[0]->PerformClick();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[3]->Caption(), "RES");
+    QTest::mouseClick(w->Label9[3]->Widget(), Qt::LeftButton);
+    QTest::mouseClick(w->Label10[3]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(DiDevDt[3].PrmVal, "00000000");
+    for (int i = 0; i < 2; ++i) Answer(app::kButtonOk);
+    w->Command1[1]->PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0178"}));
+    ui.Clear();
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0174"});
+
+    // Saved with the project and opened again: the board shows the saved assignment.
+    const std::string folder = (tempDir / "project").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(project::SaveProjectDeviceFile(folder), -1);
+    ui.Clear();
+    w->Command1[3]->PerformClick();  // the initial assignment
+    EXPECT_EQ(w->Label9[3]->Caption(), "RES");
+    Answer(app::kButtonOk);
+    ASSERT_TRUE(w->Unload());
+    app::DevSetTable.clear();
+    ASSERT_TRUE(project::OpenProjectDeviceFile(folder));
+    ui.Clear();
+    w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_TRUE(project::DevFileDsp);
+    EXPECT_EQ(w->Label9[3]->Caption(), w->FrmMsg[14]);
+    EXPECT_EQ(w->Label9[0]->Caption(), "LSP");
+    EXPECT_EQ(DiDevDt[3].PrmVal, "00000000");
+}
 }  // namespace
 }  // namespace twr::io

@@ -326,6 +326,21 @@ TEST_F(DeviceSettingSaveTest, WriteAllStopsBeforeWritingForAnIncompleteBoardACan
     EXPECT_EQ(shell.busyDepth, 0);
 }
 
+TEST_F(DeviceSettingSaveTest, TypeTwentyThreeAsksBeforeWritingWhileTheServoIsOn) {
+    Use(23);
+    BoardRows();
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    Answers({app::kButtonOk, app::kButtonCancel});
+    EXPECT_TRUE(AllDevWrite(Counts()));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0201"}));
+    EXPECT_TRUE(Log("Parameter_Write2").empty());
+    // OK writes with the servo on.
+    Answers({app::kButtonOk, app::kButtonOk, app::kButtonCancel, app::kButtonOk});
+    EXPECT_TRUE(AllDevWrite(Counts()));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0201", "9751", "0178"}));
+    EXPECT_EQ(Amplifier(4), "000A");
+}
+
 TEST_F(DeviceSettingSaveTest, WriteAllWritesEachGroupAndListsThePinsThatReadBackOtherwise) {
     Use(20);
     BoardRows();

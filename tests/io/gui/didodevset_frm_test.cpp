@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -28,6 +30,7 @@
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/drag.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
@@ -629,6 +632,13 @@ TEST_F(DeviceSettingWindowTest, DropsOfTheWrongKindOnGreyOrMissingPinsChangeNoth
     }
     EXPECT_EQ(w->DiFnc3[2], "02");
     EXPECT_TRUE(Shown().empty());
+    // A drag over the window outside its labels gives it the focus.
+    list->Activate();
+    ASSERT_EQ(forms::ActiveForm(), list.get());
+    std::unique_ptr<QMimeData> data(forms::ControlDragData(InputFunction("0D")));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Widget(), &enter);
+    EXPECT_EQ(forms::ActiveForm(), w);
     for (std::size_t r = 0; r < table.size(); ++r) EXPECT_EQ(app::DevSetTable[r].Value, table[r].Value) << r;
 }
 

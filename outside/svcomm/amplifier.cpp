@@ -502,10 +502,10 @@ void SimulatedAmplifier::DelayCommand(const std::string& member, int millisecond
         delays_.erase(member);
 }
 
-void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
+void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code, int skip) {
     std::lock_guard lock(mutex_);
     if (code != 0) {
-        refusals_[member] = code;
+        refusals_[member] = {code, std::max(skip, 0)};
         mayHoldUp_.store(true, std::memory_order_release);
     } else
         refusals_.erase(member);
@@ -576,7 +576,12 @@ LONG SimulatedAmplifier::EnterHeldUp(std::string_view member, int number) {
         if (!delays_.empty())
             if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
         if (!refusals_.empty())
-            if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
+            if (auto it = refusals_.find(member); it != refusals_.end()) {
+                if (it->second.skip > 0)
+                    --it->second.skip;
+                else
+                    refusal = it->second.code;
+            }
     }
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return refusal;

@@ -180,7 +180,9 @@ public:
     // of SetAccess and the text folder the link was last given (System_SetLangEX).
     std::vector<std::string> LinkTextFolders() const;
     void DelayCommand(const std::string& member, int milliseconds);
-    void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
+    // Every call of the member answers `code` (0 takes the refusal back), after `skip` more
+    // calls answered as usual.
+    void RefuseCommand(const std::string& member, LONG code, int skip = 0);
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
     // for `count` calls (-1: until taken back). A status >= 0 takes it back.
     void FailCommand(const std::string& member, LONG status, int skip, int count);
@@ -513,7 +515,11 @@ private:
     LONG serialPort_ = 0;
     SimSystem system_;
     std::map<std::string, int, std::less<>> delays_;
-    std::map<std::string, LONG, std::less<>> refusals_;
+    struct Refusal {
+        LONG code = 0;
+        int skip = 0;  // calls still answered as usual
+    };
+    std::map<std::string, Refusal, std::less<>> refusals_;
     struct Failure {
         LONG status = 0;
         int skip = 0;

@@ -479,6 +479,11 @@ public:
     HRESULT MarkDiagnosisExtraItem(LONG bad) override { return amp_.Motion().MarkExtraItemBad(bad != 0), S_OK; }
     HRESULT StopSelfDiagnosis() override { return amp_.Motion().StopSelfDiagnosis(), S_OK; }
     HRESULT FitDiagnosisCable(LONG fitted) override { return amp_.Motion().FitDiagnosisCable(fitted != 0), S_OK; }
+    HRESULT RefuseCommandAfter(LPCOLESTR member, LONG resultCode, LONG skip) override {
+        if (!member) return E_POINTER;
+        amp_.RefuseCommand(Text(member), resultCode, skip);
+        return S_OK;
+    }
     HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) override {
         return amp_.KeepOwnValue(group, number, keep != 0), S_OK;
     }

@@ -186,6 +186,10 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetProgramWord(LONG index, LONG word) = 0;
     virtual HRESULT HoldProgramWord(LONG index, LONG word) = 0;
 
+    // RefuseCommand after `skip` more calls of the member answered as usual (a write refused in
+    // its second group); 0 as the code takes it back, ResetAmplifier forgets it.
+    virtual HRESULT RefuseCommandAfter(LPCOLESTR member, LONG resultCode, LONG skip) = 0;
+
 protected:
     ~ISvSimControl() = default;
 };

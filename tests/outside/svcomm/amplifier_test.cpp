@@ -622,6 +622,18 @@ TEST_F(AmplifierTest, FailedStatusAfterSkippedCallsForACount) {
     EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
 }
 
+// A refusal after calls answered as usual: the write of a second group fails, the first not.
+TEST_F(AmplifierTest, RefusalAfterSkippedCalls) {
+    amp->RefuseCommand("Parameter_Write2", SV_REFUSED, 2);
+    std::vector<LONG> results;
+    for (int i = 0; i < 4; ++i) results.push_back(amp->Enter("Parameter_Write2"));
+    EXPECT_EQ(results, (std::vector<LONG>{SV_OK, SV_OK, SV_REFUSED, SV_REFUSED}));
+    amp->RefuseCommand("Parameter_Write2", SV_REFUSED, 1);
+    amp->Reset();  // forgotten with the skip still to come
+    EXPECT_EQ(amp->Enter("Parameter_Write2"), SV_OK);
+    EXPECT_EQ(amp->Enter("Parameter_Write2"), SV_OK);
+}
+
 TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     const std::filesystem::path state = tempDir / "amp-state.json";
     ASSERT_EQ(session->RegistEvent(3), SV_OK);

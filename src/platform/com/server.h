@@ -13,6 +13,7 @@
 // through a registration script (RegistryScript), which also carries a server's own extra keys.
 // GetClassObjectFrom: DllGetClassObject from a table of the server's classes.
 // ReportRegistrationMessage: the channel of the messages a registration shows.
+// RerouteOldClass: an old release's class identity made an emulation of the current class.
 //
 // Build a server library with the CMake function twr_com_server(<target>) (links this layer and
 // keeps the library unloadable by CoFreeUnusedLibraries).
@@ -275,5 +276,13 @@ using RegistrationReporter = std::function<void(const std::string& caption, cons
 // Puts a reporter in place (an empty one puts the default back) and answers the one before.
 RegistrationReporter SetRegistrationReporter(RegistrationReporter reporter);
 void ReportRegistrationMessage(const std::string& caption, const std::string& text);
+
+// Keeps a client of an older release working: under HKEY_CLASSES_ROOT the key CLSID\{old} is
+// created (or opened), the old identity made an emulation of the current one (CoTreatAsClass), the
+// old ProgID written under the old identity (CLSID\{old}\ProgID) and the old identity under the
+// old ProgID (<old ProgID>\CLSID). Each failing step is reported with `caption` and ends the
+// reroute with its result (E_FAIL for a registry failure); S_OK when every step succeeded.
+HRESULT RerouteOldClass(REFCLSID oldClsid, const std::string& oldProgId, REFCLSID currentClsid,
+                        const std::string& caption);
 
 }  // namespace twr::com

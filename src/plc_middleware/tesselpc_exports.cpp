@@ -1,0 +1,40 @@
+// Entry points of the shared library TesselPc, and the module's start and exit at its load and
+// unload.
+#include "platform/com/server.h"
+#include "plc_middleware/module_state.h"
+#include "plc_middleware/tesselpc_server.h"
+
+using namespace twr::plcmw;
+
+namespace {
+
+std::string ThisModulePath() { return twr::com::ModulePath(reinterpret_cast<const void*>(&ThisModulePath)); }
+
+// Module start (the communication library binding and the module's own state; the class table is
+// data) before the first entry point runs, once the library's own objects are all constructed;
+// module exit (the helper-process handles closed, the binding deleted, the library staying
+// loaded) when the library is unloaded, before the state it works on goes.
+struct ModuleLifetime {
+    ModuleLifetime() { ModuleStart(); }
+    ~ModuleLifetime() { ModuleExit(); }
+};
+void EnsureModuleStarted() { static ModuleLifetime lifetime; }
+
+}  // namespace
+
+extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
+    EnsureModuleStarted();
+    return TesselPcGetClassObject(rclsid, riid, ppv);
+}
+
+extern "C" HRESULT DllCanUnloadNow() { return TesselPcModule().CanUnloadNow(); }
+
+extern "C" HRESULT DllRegisterServer() {
+    EnsureModuleStarted();
+    return TesselPcRegister(ThisModulePath());
+}
+
+extern "C" HRESULT DllUnregisterServer() {
+    EnsureModuleStarted();
+    return TesselPcUnregister(ThisModulePath());
+}

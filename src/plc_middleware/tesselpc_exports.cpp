@@ -1,6 +1,7 @@
 // Entry points of the shared library TesselPc, and the module's start and exit at its load and
 // unload.
 #include "platform/com/server.h"
+#include "platform/state/state_resets.h"
 #include "plc_middleware/module_state.h"
 #include "plc_middleware/tesselpc_server.h"
 
@@ -19,6 +20,12 @@ struct ModuleLifetime {
     ~ModuleLifetime() { ModuleExit(); }
 };
 void EnsureModuleStarted() { static ModuleLifetime lifetime; }
+
+// The state resets that the library's folders added to the process's list as it was loaded leave
+// the list again as the library is unloaded.
+struct StateResetRemoval {
+    ~StateResetRemoval() { twr::state::RemoveStateResetsOf(reinterpret_cast<const void*>(&ThisModulePath)); }
+} stateResetRemoval;
 
 }  // namespace
 

@@ -456,7 +456,8 @@ TEST_F(TesselPcTest, TheLibraryUnloadsAfterTheLastObjectAndTheLastLock) {
     EXPECT_EQ(canUnload(), S_OK);
     dlclose(handle);
     CoFreeUnusedLibraries();
-    EXPECT_EQ(twr::com::LoadedLibraryCount(), before);  // the COM layer let the library go
+    EXPECT_EQ(twr::com::LoadedLibraryCount(), before);
+    EXPECT_EQ(dlopen(ServerPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);  // really unloaded
 }
 
 TEST_F(TesselPcTest, UnregistrationRemovesTheEmulationsAndKeepsTheOldNames) {

@@ -11,15 +11,14 @@ namespace {
 
 std::string ThisModulePath() { return twr::com::ModulePath(reinterpret_cast<const void*>(&ThisModulePath)); }
 
-// Module start (the communication library binding and the module's own state; the class table is
-// data) before the first entry point runs, once the library's own objects are all constructed;
-// module exit (the helper-process handles closed, the binding deleted, the library staying
-// loaded) when the library is unloaded, before the state it works on goes.
+// Module start at the library's load (the communication library binding and the module's own
+// state; the class table is data), module exit at its unload (the helper-process handles closed,
+// the binding deleted, the library staying loaded). Defined after the module state's declarations,
+// so it is initialised after them.
 struct ModuleLifetime {
     ModuleLifetime() { ModuleStart(); }
     ~ModuleLifetime() { ModuleExit(); }
-};
-void EnsureModuleStarted() { static ModuleLifetime lifetime; }
+} moduleLifetime;
 
 // The state resets that the library's folders added to the process's list as it was loaded leave
 // the list again as the library is unloaded.
@@ -30,18 +29,11 @@ struct StateResetRemoval {
 }  // namespace
 
 extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
-    EnsureModuleStarted();
     return TesselPcGetClassObject(rclsid, riid, ppv);
 }
 
 extern "C" HRESULT DllCanUnloadNow() { return TesselPcModule().CanUnloadNow(); }
 
-extern "C" HRESULT DllRegisterServer() {
-    EnsureModuleStarted();
-    return TesselPcRegister(ThisModulePath());
-}
+extern "C" HRESULT DllRegisterServer() { return TesselPcRegister(ThisModulePath()); }
 
-extern "C" HRESULT DllUnregisterServer() {
-    EnsureModuleStarted();
-    return TesselPcUnregister(ThisModulePath());
-}
+extern "C" HRESULT DllUnregisterServer() { return TesselPcUnregister(ThisModulePath()); }

@@ -320,7 +320,7 @@ HRESULT TesselPcRegister(const std::string& modulePath) {
     if (FAILED(hr)) return hr;
     const std::string caption = ModuleName(modulePath);
     for (const RerouteRow& row : TesselPcRerouteTable())
-        hr |= com::RerouteOldClass(row.oldClsid, row.oldProgId, row.currentClsid, caption);
+        hr |= com::RerouteOldClass(row.oldClsid, row.oldProgId, row.currentClsid, com::RerouteCaptions::All(caption));
     return hr;
 }
 
@@ -335,14 +335,7 @@ HRESULT TesselPcUnregister(const std::string& modulePath) {
     if (FAILED(hr)) return hr;
     const std::string caption = ModuleName(modulePath);
     for (const RerouteRow& row : TesselPcRerouteTable()) {
-        const HRESULT removed = CoTreatAsClass(row.oldClsid, CLSID_NULL);
-        if (FAILED(removed))
-            com::ReportRegistrationMessage(
-                caption,
-                " Current Version COM was successfully removed,\nbut CoTreatAsClass(clsidOld, CLSID_NULL) "
-                "failed.\n(clsidOld = " +
-                    com::GuidToString(row.oldClsid) + ")");
-        hr |= removed;
+        hr |= com::RemoveReroute(row.oldClsid, caption);
     }
     return hr;
 }

@@ -509,7 +509,8 @@ TEST_F(TesselPcTest, TheRerouteRoutineReportsAFailingRowAndReroutesTheRest) {
     HRESULT all = S_OK;
     for (std::size_t i = 0; i < OldClasses().size(); ++i) {
         const std::string progId = i == 4 ? "TesselPc\\\\Refused" : OldClasses()[i].progId;  // an empty key name
-        all |= twr::com::RerouteOldClass(MakeGuid(OldClasses()[i].clsid), progId, current, "TesselPc");
+        all |= twr::com::RerouteOldClass(MakeGuid(OldClasses()[i].clsid), progId, current,
+                                         twr::com::RerouteCaptions::All("TesselPc"));
     }
     twr::com::SetRegistrationReporter(previous);
     EXPECT_LT(all, 0);

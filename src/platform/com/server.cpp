@@ -260,38 +260,6 @@ HRESULT UnregisterInterfaceKeys(const std::vector<InterfaceKey>& interfaces) {
     return hr;
 }
 
-// ---- rerouting of older class identities
-
-HRESULT RerouteOldClass(REFCLSID oldClsid, const std::string& oldProgId, REFCLSID currentClsid,
-                        const std::string& caption) {
-    const std::string oldText = GuidToString(oldClsid);
-    const std::string oldKey = "CLSID\\" + oldText;
-    auto report = [&caption](const std::string& text) { ReportRegistrationMessage(caption, text); };
-    auto rerouteFailed = [&](HRESULT hr) {
-        report("Reroute from " + oldText + " to " + GuidToString(currentClsid) + " failed.");
-        return hr;
-    };
-
-    HRESULT hr = twr::reg::CreateKey(Hive::ClassesRoot, oldKey) == ERROR_SUCCESS ? S_OK : E_FAIL;
-    if (SUCCEEDED(hr)) hr = CoTreatAsClass(oldClsid, currentClsid);
-    if (FAILED(hr)) {
-        report(" New COM was successfully registered,\nbut old version COM could not be rerouted.\n(CLSID=" + oldText +
-               ")");
-        return rerouteFailed(hr);
-    }
-    if (!twr::reg::KeyExists(Hive::ClassesRoot, oldKey) ||
-        twr::reg::SetString(Hive::ClassesRoot, oldKey + "\\ProgID", "", oldProgId) != ERROR_SUCCESS) {
-        report("Couldn't register ProgID '" + oldProgId + "'\n under HKCR\\CLSID\\" + oldText);
-        return rerouteFailed(E_FAIL);
-    }
-    if (twr::reg::CreateKey(Hive::ClassesRoot, oldProgId) != ERROR_SUCCESS ||
-        twr::reg::SetString(Hive::ClassesRoot, oldProgId + "\\CLSID", "", oldText) != ERROR_SUCCESS) {
-        report("Couldn't register CLSID '" + oldText + "'\n under HKCR\\" + oldProgId);
-        return rerouteFailed(E_FAIL);
-    }
-    return S_OK;
-}
-
 // ---- registration messages
 
 namespace {

@@ -297,12 +297,4 @@ using RegistrationReporter = std::function<void(const std::string& caption, cons
 RegistrationReporter SetRegistrationReporter(RegistrationReporter reporter);
 void ReportRegistrationMessage(const std::string& caption, const std::string& text);
 
-// Keeps a client of an older release working: under HKEY_CLASSES_ROOT the key CLSID\{old} is
-// created (or opened), the old identity made an emulation of the current one (CoTreatAsClass), the
-// old ProgID written under the old identity (CLSID\{old}\ProgID) and the old identity under the
-// old ProgID (<old ProgID>\CLSID). Each failing step is reported with `caption` and ends the
-// reroute with its result (E_FAIL for a registry failure); S_OK when every step succeeded.
-HRESULT RerouteOldClass(REFCLSID oldClsid, const std::string& oldProgId, REFCLSID currentClsid,
-                        const std::string& caption);
-
 }  // namespace twr::com

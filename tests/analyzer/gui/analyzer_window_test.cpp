@@ -22,6 +22,7 @@
 #include "analyzer/wiring.h"
 #include "app/app_state.h"
 #include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -313,6 +314,28 @@ TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
     EXPECT_TRUE(w.Label2[0]->Caption().empty());
     // The records of the three stages, over the start line.
     EXPECT_EQ(std::filesystem::file_size(logDir / "manadat.log"), 2052u * 76u);
+}
+
+TEST_F(AnalyzerWindowTest, AFailedComputationPublishesNothing) {
+    Use();
+    kinemath::test::ReplaceEntry<kinemath::EntryId::VXRD_FRS>(
+        [](double*, double*, double*, const double*, const double*, const double*, const double*, const double*,
+           const double*, std::int32_t) { return std::int32_t{3}; });
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    kinemath::test::Reset();
+    EXPECT_FALSE(run->IsLoaded());
+    EXPECT_EQ(Shown().back(), "0114");
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::AnalyzerGraphReady);
+    EXPECT_NE(tuning::AnalyzerParamFlag, "1");
+    EXPECT_TRUE(w.Text4->Text().empty());
+    EXPECT_TRUE(w.Text3->Text().empty());
+    // The amplifier is put back all the same.
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
 }
 
 TEST_F(AnalyzerWindowTest, StopDuringStageTwoPutsTheAmplifierBack) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <tuple>
 
 #include "analyzer/analyzer_state.h"
 #include "analyzer/param_guard.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 #include "tuning/analyzer_result.h"
 #include "tuning/tuning_state.h"
 
@@ -117,6 +119,26 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Command6->Click = [this] { Unload(); };
     Option1[0]->Click = [this] { Label10[0]->SetEnabled(false); };
     Option1[1]->Click = [this] { Label10[0]->SetEnabled(true); };
+    // The marker boxes: Text4 the resonance (MarkerFreq1), Text3 the anti-resonance (MarkerFreq2),
+    // typed in Hz and kept in rad/s; "---" (no marker in range) is left alone.
+    for (auto [box, name, freq] : {std::tuple{Text4.get(), "Text4", &tuning::MarkerFreq1},
+                                   std::tuple{Text3.get(), "Text3", &tuning::MarkerFreq2}}) {
+        auto check = [this, box, name, freq](bool& cancel) {
+            if (box->Text() == "---" || QApplication::focusWidget() == Command6->Widget()) return;
+            if (InputChk(*this, name, -1, 0, 4500) != 0) {
+                cancel = true;
+                return;
+            }
+            *freq = vb::Val(box->Text()) * kTwoPi;
+        };
+        box->Validate = check;
+        box->KeyPress = [check](int& key) {
+            if (key != forms::vbKeyReturn) return;
+            key = 0;
+            bool cancel = false;
+            check(cancel);
+        };
+    }
     for (int i = 0; i < 2; ++i) {
         forms::TextBox& box = *Text1[static_cast<std::size_t>(i)];
         box.Validate = [this, &box, i](bool& cancel) { EntryChecked(box, "Text1", i, cancel); };

@@ -29,6 +29,7 @@
 #include "app/shared_tables.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
 #include "params/param_services.h"
@@ -572,6 +573,51 @@ TEST_F(AnalyzerWindowTest, EntriesAreCheckedAsTheyAreLeft) {
     Click(*w.Command1[0]);
     EXPECT_EQ(Shown().back(), "0068");
     EXPECT_TRUE(Calls({"MachineAnalyzer_", "Parameter_"}).empty());
+}
+
+TEST_F(AnalyzerWindowTest, MarkerBoxesTakeHertzWithinTheAxis) {
+    Use();
+    macana_frm& w = Open();
+    struct Case {
+        const char* text;
+        bool refused;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"4500", false}, Case{"4501", true}, Case{"12a", true}}) {
+        SCOPED_TRACE(c.text);
+        const std::size_t shown = Shown().size();
+        tuning::MarkerFreq1 = -1;
+        w.Text4->SetText(c.text);
+        w.Text4->SetFocus();
+        QTest::keyClick(w.Text4->Widget(), Qt::Key_Return);
+        if (c.refused) {
+            EXPECT_EQ(Shown().back(), "0014");
+            EXPECT_EQ(tuning::MarkerFreq1, -1);
+        } else {
+            EXPECT_EQ(Shown().size(), shown);
+            EXPECT_NEAR(tuning::MarkerFreq1, std::stod(c.text) * 6.283185308, 1e-9);
+        }
+    }
+    // "---" is no entry: no check.
+    const std::size_t shown = Shown().size();
+    w.Text3->SetText("---");
+    w.Text3->SetFocus();
+    QTest::keyClick(w.Text3->Widget(), Qt::Key_Return);
+    EXPECT_EQ(Shown().size(), shown);
+}
+
+TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
+    Use();
+    Open();
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(9);
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->saveJpeg);
+    const std::string path = (tempDir / "analyzer.jpg").string();
+    files->saveJpeg(path);
+    std::ifstream in(path, std::ios::binary);
+    char head[3] = {};
+    in.read(head, 3);
+    EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
 }
 
 }  // namespace

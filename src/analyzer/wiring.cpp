@@ -4,7 +4,6 @@
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
 #include "analyzer/param_guard.h"
-#include "app/gui/window_capture.h"
 #include "app/window_files.h"
 #include "platform/forms/form.h"
 
@@ -21,8 +20,7 @@ void Wire() {
     forms::RegisterFormType("manadat_frm", [] { return std::make_unique<manadat_frm>(); });
     app::WindowFileOperations files;
     files.saveJpeg = [](const std::string& path) {
-        if (forms::Form* w = forms::FindLoadedForm("macana_frm"))
-            app::SaveCaptureJpeg(*w, 0, 0, w->ScaleWidth(), w->ScaleHeight(), path);
+        if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) w->SaveJpeg(path);
     };
     app::RegisterWindowFileOperations(kAnalyzerWindowKind, std::move(files));
     WireTestRunHook();

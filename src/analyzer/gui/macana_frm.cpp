@@ -9,13 +9,17 @@
 #include "analyzer/param_guard.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
+#include "app/gui/window_capture.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
+#include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/twips.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
@@ -76,6 +80,11 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
     Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
     Command6 = std::make_unique<forms::CommandButton>(*this, "Command6");
+    Command8 = std::make_unique<forms::CommandButton>(*this, "Command8");
+    Command10 = std::make_unique<forms::CommandButton>(*this, "Command10");
+    for (int i = 0; i < 2; ++i)
+        Command2[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command2", i);
+    Command15 = std::make_unique<forms::CommandButton>(*this, "Command15");
 
     Move(0, 0, 9500, 7800);
     Label1[0]->Move(120, 120, 900, 255);
@@ -109,7 +118,12 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Text3->Move(6060, 990, 900, 315);
     Label7[1]->Move(7020, 1020, 480, 285);
     Command1[0]->Move(4440, 1680, 1560, 435);
+    Command10->Move(6060, 1680, 1500, 435);
     Command6->Move(7620, 1680, 1560, 435);
+    Command8->Move(4440, 2220, 1560, 435);
+    Command2[0]->Move(6060, 2220, 1500, 435);
+    Command2[1]->Move(7620, 2220, 1560, 435);
+    Command15->Move(8220, 2760, 960, 375);
     Label12->Move(120, 2880, 3000, 255);
     Picture1->Move(120, 3180, 9060, 1860);
     Label13->Move(120, 5160, 3000, 255);
@@ -117,6 +131,15 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
 
     Command1[0]->Click = [this] { StartAnalyzer(*this, Fields); };
     Command6->Click = [this] { Unload(); };
+    Command8->Click = [this] { Command8_Click(); };
+    Command10->Click = [this] { Command10_Click(); };
+    Command15->Click = [this] { Command15_Click(); };
+    Command2[0]->Click = [] {
+        SimFromAnalyzer = true;
+        forms::ShowForm("msimu_frm");
+    };
+    // The Advanced menu's gain search.
+    Command2[1]->Click = [] { app::ShellRunMenuCommand(8, 1); };
     Option1[0]->Click = [this] { Label10[0]->SetEnabled(false); };
     Option1[1]->Click = [this] { Label10[0]->SetEnabled(true); };
     // The marker boxes: Text4 the resonance (MarkerFreq1), Text3 the anti-resonance (MarkerFreq2),
@@ -260,6 +283,7 @@ void macana_frm::DspDmyMcn() {
     Text2->SetText("----");
     Text2->SetEnabled(false);
     Command1[0]->SetEnabled(false);
+    Command10->SetEnabled(false);
 }
 
 void macana_frm::RandomEnable() {
@@ -329,6 +353,18 @@ void macana_frm::Form_Load() {
         Label13->SetCaption(FormTexts[31]);
         Command1[0]->SetCaption("Start");
         Command6->SetCaption(app::CommonButtonTexts[3]);
+        Command8->SetCaption(FormTexts[36]);
+        Command10->SetCaption(FormTexts[55]);
+        Command2[0]->SetCaption(FormTexts[28]);
+        Command2[1]->SetCaption(FormTexts[29]);
+        Command15->SetCaption("Copy");
+        try {
+            Command15->SetPicture(forms::LoadPicture(app::DataFolder + "GraphClip.bmp"));
+            Command15->SetCaption("");
+        } catch (const vb::VbError&) {
+            // The picture is decoration: without it the button keeps its caption.
+        }
+        if (app::AmplifierType == 11 || app::AmplifierType == 13) Command2[1]->SetVisible(false);
         InSigDsp(0);
         SSTab1->SetTabVisible(2, false);
         Picture1->SetBackColor(kGraphBack);
@@ -403,6 +439,66 @@ void macana_frm::DrawResult() {
     draw(*Picture2, AnalyzerPhase, 180, -360);
     Picture1->Refresh();
     Picture2->Refresh();
+}
+
+void macana_frm::Command8_Click() {
+    if (!tuning::AnalyzerMeasured && !tuning::AnalyzerFileLoaded) {
+        app::ShowMessage("0113", "", app::kStyleExclamation, 0);
+        return;
+    }
+    DrawResult();
+}
+
+void macana_frm::Command10_Click() {
+    auto openList = [] {
+        ParamListFromAnalyzer = true;
+        if (forms::Form* list = forms::ShowForm("macanapr_frm")) list->Activate();
+    };
+    // The parameters of a file or a measurement are there already.
+    if (!Label2[0]->Caption().empty() || tuning::AnalyzerMeasured) return openList();
+    if (app::IsOnline) {
+        const std::int16_t mode = ChkAnalyzerMode();
+        if (mode == 0) return;
+        if (mode == 1) {
+            app::ShowMessage("0268", "", app::kStyleInformation, 0);
+            if (KsnPr(1)) return openList();
+            if (app::IsOnline) return;
+        }
+    }
+    app::ShowMessage("0221", "", app::kStyleInformation, 0);
+    DspDmyMcn();
+}
+
+void macana_frm::Command15_Click() {
+    // The picture shows the window without its buttons and with the set-up as it reads, not greyed.
+    std::vector<std::pair<forms::Control*, bool>> kept;
+    for (forms::Control* c : Controls()) {
+        if (std::string(c->TypeName()) == "CommandButton") {
+            kept.emplace_back(c, c->Visible());
+            c->SetVisible(false);
+        }
+    }
+    std::vector<std::pair<forms::Control*, bool>> enabled;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{Text1[0].get(), Text1[1].get(), Option1[0].get(),
+                                                                    Option1[1].get(), Check1.get(), SSTab1.get()}) {
+        enabled.emplace_back(c, c->Enabled());
+        c->SetEnabled(true);
+    }
+    forms::DoEvents();
+    try {
+        app::CaptureToClipboard(*this, 0, 0, forms::TwipsToPixels(ScaleWidth()) + 2,
+                                forms::TwipsToPixels(ScaleHeight()));
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+    for (auto [c, on] : kept) c->SetVisible(on);
+    for (auto [c, on] : enabled) c->SetEnabled(on);
+}
+
+void macana_frm::SaveJpeg(const std::string& path) {
+    Activate();
+    forms::DoEvents();
+    app::SaveCaptureJpeg(*this, 0, 0, forms::TwipsToPixels(ScaleWidth()), forms::TwipsToPixels(ScaleHeight()), path);
 }
 
 void macana_frm::Form_QueryUnload(int& cancel, int /*unloadMode*/) {

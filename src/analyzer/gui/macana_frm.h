@@ -50,6 +50,10 @@ public:
     std::unique_ptr<forms::PictureBox> Picture2;                    // phase
     std::array<std::unique_ptr<forms::CommandButton>, 1> Command1;  // Start
     std::unique_ptr<forms::CommandButton> Command6;                 // End
+    std::unique_ptr<forms::CommandButton> Command8;                 // redisplay
+    std::unique_ptr<forms::CommandButton> Command10;                // parameter list
+    std::array<std::unique_ptr<forms::CommandButton>, 2> Command2;  // simulation, gain search
+    std::unique_ptr<forms::CommandButton> Command15;                // picture to the clipboard
 
     std::vector<std::string> FormTexts;
     AnalyzerSetupFields Fields;
@@ -62,6 +66,11 @@ public:
     void RandomEnable();
     // Draws the gain and phase of the result (the graphs stay empty without one).
     void DrawResult();
+    void Command8_Click();
+    void Command10_Click();
+    void Command15_Click();
+    // A JPEG picture of the window (File > Save as picture).
+    void SaveJpeg(const std::string& path);
 
     // AnalyzerStartView
     std::string EntryText(const std::string& name, int index) const override;

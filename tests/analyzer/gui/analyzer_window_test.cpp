@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
+#include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "app/window_files.h"
@@ -35,6 +38,7 @@
 #include "params/param_services.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/twips.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
@@ -618,6 +622,35 @@ TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
     in.read(head, 3);
     EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
+}
+
+TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
+    Use();
+    macana_frm& w = Open();
+    // Redisplay without a result.
+    Click(*w.Command8);
+    EXPECT_EQ(Shown().back(), "0113");
+    // The parameter list reads the parameters stored with a measurement first.
+    Click(*w.Command10);
+    EXPECT_EQ(Shown().back(), "0268");
+    EXPECT_TRUE(ParamListFromAnalyzer);
+    EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain
+    EXPECT_FALSE(tuning::AnalyzerParamText[1].empty());  // the first notch
+    // The gain search is the Advanced menu's item.
+    struct Recording : app::MainShell {
+        std::vector<std::pair<int, int>> commands;
+        void RunMenuCommand(int column, int row) override { commands.emplace_back(column, row); }
+    } shell;
+    app::SetShell(&shell);
+    Click(*w.Command2[1]);
+    app::SetShell(nullptr);
+    EXPECT_EQ(shell.commands, (std::vector<std::pair<int, int>>{{8, 1}}));
+    // The clipboard picture: two pixels wider than the client area, the buttons back afterwards.
+    Click(*w.Command15);
+    const QImage image = QApplication::clipboard()->image();
+    EXPECT_EQ(image.width(), forms::TwipsToPixels(w.ScaleWidth()) + 2);
+    EXPECT_TRUE(w.Command15->Visible());
+    EXPECT_TRUE(w.Command1[0]->Visible());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "analyzer/analyzer_state.h"
 #include "analyzer/param_guard.h"
@@ -18,6 +19,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/file_dialogs.h"
 #include "testrun/test_mode.h"
 #include "tuning/analyzer_result.h"
 
@@ -219,6 +221,20 @@ void StartAnalyzer(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
         app::ShowMessage("0221", "", app::kStyleInformation, 0);
         view.ShowOffline();
     }
+}
+
+bool CheckDroppedFile(const std::vector<std::string>& paths, bool busy) {
+    if (paths.empty()) return false;
+    app::SelectedFilePath = paths.front();
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(app::SelectedFilePath, ec);
+    // A pipe or a device would block the reader for ever: it is never opened.
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        app::ShowMessage("0131", "", app::kStyleExclamation, 0);
+        return false;
+    }
+    return project::CheckFilePath("hgf", busy ? -1 : 0) == -1;
 }
 
 bool KsnPr(std::int16_t callFlag) {

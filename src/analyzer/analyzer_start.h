@@ -66,6 +66,12 @@ std::int16_t Datawrite(AnalyzerStartView& view, const AnalyzerSetupFields& field
 // "0221" and the offline display.
 void StartAnalyzer(AnalyzerStartView& view, AnalyzerSetupFields& fields);
 
+// A file dropped on a graph: the first path into SelectedFilePath, refused with "0131" when it
+// names something that is neither a regular file nor a folder (a named pipe, a device), before
+// anything opens it; then the path checks of an analyzer file (busy while the measurement window
+// is open). True when the file may be read.
+bool CheckDroppedFile(const std::vector<std::string>& paths, bool busy);
+
 // Reads rows 4 to 13 of the analyzer list in one read into AnalyzerParamText. callFlag nonzero
 // (the parameter-list button) accepts a warning; 0 (after a measurement) only a clean read.
 bool KsnPr(std::int16_t callFlag);

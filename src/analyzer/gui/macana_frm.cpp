@@ -130,6 +130,10 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Picture2->Move(120, 5460, 9060, 1860);
 
     Command1[0]->Click = [this] { StartAnalyzer(*this, Fields); };
+    for (forms::PictureBox* graph : {Picture1.get(), Picture2.get()}) {
+        graph->SetDropEnabled(true);
+        graph->OLEDragDrop = [this](const std::vector<std::string>& paths) { DropFile(paths); };
+    }
     Command6->Click = [this] { Unload(); };
     Command8->Click = [this] { Command8_Click(); };
     Command10->Click = [this] { Command10_Click(); };
@@ -407,8 +411,18 @@ void macana_frm::Form_Activate() {
         if (app::HeaAwaitMeasure) RandomEnable();
         if (app::IsOnline) app::ShowMessage("0412", "", app::kStyleExclamation, 0);
     }
+    app::ShellSetMenuState(tuning::AnalyzerMeasured || tuning::AnalyzerFileLoaded ? 1 : 2, 0);
+    app::ShellSetMainMenuEnabled(5, 0, MenuChanged5);
+    app::ShellSetMainMenuEnabled(6, 0, MenuChanged6);
     if (!tuning::AnalyzerRunActive) Command6->SetEnabled(true);
     EndOfMeasurementFlg = false;
+}
+
+void macana_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
+
+void macana_frm::DropFile(const std::vector<std::string>& paths) {
+    if (!CheckDroppedFile(paths, forms::FindLoadedForm("manadat_frm") != nullptr)) return;
+    // The analyzer file's reader comes with the analyzer files; until then nothing is read.
 }
 
 void macana_frm::DrawResult() {
@@ -509,6 +523,11 @@ void macana_frm::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
 void macana_frm::Form_Unload(int& /*cancel*/) {
     if (app::IsOnline && !offline_) LeaveAnalyzerTestMode();
     tuning::AnalyzerActive = false;
+    std::int16_t previous = 0;
+    if (MenuChanged5 == -1) app::ShellSetMainMenuEnabled(5, -1, previous);
+    if (MenuChanged6 == -1) app::ShellSetMainMenuEnabled(6, -1, previous);
+    MenuChanged5 = MenuChanged6 = 0;
+    app::ShellSetMenuState(0, 0);
     app::EmptyHandler(*this);
 }
 

@@ -69,6 +69,12 @@ public:
     void Command8_Click();
     void Command10_Click();
     void Command15_Click();
+    // A file dropped on either graph.
+    void DropFile(const std::vector<std::string>& paths);
+    // Whether activation switched main-menu entries 5 and 6 off (they are switched on again at
+    // the unload).
+    std::int16_t MenuChanged5 = 0;
+    std::int16_t MenuChanged6 = 0;
     // A JPEG picture of the window (File > Save as picture).
     void SaveJpeg(const std::string& path);
 
@@ -89,6 +95,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Deactivate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
 

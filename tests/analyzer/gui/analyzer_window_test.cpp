@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "analyzer/analyzer_state.h"
@@ -38,6 +40,7 @@
 #include "params/param_services.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/picture_box.h"
 #include "platform/forms/twips.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
@@ -651,6 +654,64 @@ TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
     EXPECT_EQ(image.width(), forms::TwipsToPixels(w.ScaleWidth()) + 2);
     EXPECT_TRUE(w.Command15->Visible());
     EXPECT_TRUE(w.Command1[0]->Visible());
+}
+
+TEST_F(AnalyzerWindowTest, AFileDroppedOnAGraphIsCheckedBeforeAnythingOpensIt) {
+    Use();
+    macana_frm& w = Open();
+    std::filesystem::create_directories(tempDir / "folder.hgf");
+    std::ofstream(tempDir / "x.gpf") << "x";
+    std::ofstream(tempDir / "busy.hgf") << "x";
+    const std::string pipe = (tempDir / "pipe.hgf").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string longPath = (tempDir / (std::string(260, 'a') + ".hgf")).string();
+    struct Case {
+        std::string path;
+        bool busy;
+        const char* message;
+    };
+    const Case cases[] = {
+        {(tempDir / "x.gpf").string(), false, "0362"},
+        {(tempDir / "folder.hgf").string(), false, "0387"},
+        {longPath, false, "0373"},
+        {(tempDir / "busy.hgf").string(), true, "0386"},
+        {pipe, false, "0131"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.busy) forms::FormInstance("manadat_frm")->Load();
+        const std::size_t shown = Shown().size();
+        w.Picture2->OLEDragDrop({c.path, (tempDir / "x.gpf").string()});
+        ASSERT_EQ(Shown().size(), shown + 1);
+        EXPECT_EQ(Shown().back(), c.message);
+        if (c.busy) forms::FindLoadedForm("manadat_frm")->Unload();
+    }
+    EXPECT_TRUE(w.Picture1->DropEnabled());
+    EXPECT_TRUE(w.Picture2->DropEnabled());
+}
+
+TEST_F(AnalyzerWindowTest, ActivationSwitchesTheMainMenuEntriesOffAndTheUnloadBackOn) {
+    Use();
+    struct Recording : app::MainShell {
+        std::set<int> disabled{6};
+        std::vector<std::pair<int, int>> calls;
+        void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override {
+            calls.emplace_back(code, flag);
+            previous = flag == 0 && !disabled.count(code) ? -1 : 0;
+            if (flag == 0)
+                disabled.insert(code);
+            else
+                disabled.erase(code);
+        }
+    } shell;
+    app::SetShell(&shell);
+    macana_frm& w = Open();
+    EXPECT_EQ(w.MenuChanged5, -1);
+    EXPECT_EQ(w.MenuChanged6, 0);
+    w.Unload();
+    app::SetShell(nullptr);
+    // Entry 6 was off before the window: it stays off.
+    EXPECT_EQ(shell.disabled, std::set<int>{6});
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         graph->OLEDragDrop = [this](const std::vector<std::string>& paths) { DropFile(paths); };
     }
     Command6->Click = [this] { Unload(); };
+    // The End button closes without checking the entry the focus leaves.
+    Command6->SetCausesValidation(false);
     Command8->Click = [this] { Command8_Click(); };
     Command10->Click = [this] { Command10_Click(); };
     Command15->Click = [this] { Command15_Click(); };
@@ -151,7 +153,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (auto [box, name, freq] : {std::tuple{Text4.get(), "Text4", &tuning::MarkerFreq1},
                                    std::tuple{Text3.get(), "Text3", &tuning::MarkerFreq2}}) {
         auto check = [this, box, name, freq](bool& cancel) {
-            if (box->Text() == "---" || QApplication::focusWidget() == Command6->Widget()) return;
+            if (box->Text() == "---") return;
             if (InputChk(*this, name, -1, 0, 4500) != 0) {
                 cancel = true;
                 return;
@@ -189,8 +191,6 @@ forms::TextBox* macana_frm::Entry(const std::string& name, int index) const {
 }
 
 void macana_frm::EntryChecked(forms::TextBox& box, const std::string& name, int index, bool& cancel) {
-    // The End button closes without a check.
-    if (QApplication::focusWidget() == Command6->Widget()) return;
     const std::int32_t max = index == 0 ? Fields.torqueMax : Fields.strokeMax;
     if (InputChk(*this, name, index, 1, max) == 0) return;
     if (SSTab1->Tab() != 0) SSTab1->SetTab(0);

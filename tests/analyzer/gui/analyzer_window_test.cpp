@@ -580,6 +580,13 @@ TEST_F(AnalyzerWindowTest, EntriesAreCheckedAsTheyAreLeft) {
     Click(*w.Command1[0]);
     EXPECT_EQ(Shown().back(), "0068");
     EXPECT_TRUE(Calls({"MachineAnalyzer_", "Parameter_"}).empty());
+    // A refused entry left for the End button: no check, the window closes.
+    w.Text1[1]->SetText("1001");
+    w.Text1[1]->SetFocus();
+    const std::size_t before = Shown().size();
+    Click(*w.Command6);
+    EXPECT_EQ(Shown().size(), before);
+    EXPECT_FALSE(w.IsLoaded());
 }
 
 TEST_F(AnalyzerWindowTest, MarkerBoxesTakeHertzWithinTheAxis) {

@@ -20,7 +20,9 @@
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/twips.h"
+#include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/analyzer_result.h"
@@ -36,6 +38,8 @@ constexpr forms::VbColor kGrid = 0xC0C0C0;
 constexpr forms::VbColor kMarker1 = 0x00FFFF;  // yellow
 constexpr forms::VbColor kMarker2 = 0x8080FF;  // light red
 constexpr double kTwoPi = 6.283185308;
+
+constexpr int kCommentBytes = 50;
 
 const char* const kRunWindows[] = {"manadat_frm", "manaope_frm", "manamsg_frm"};
 
@@ -85,6 +89,8 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 2; ++i)
         Command2[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command2", i);
     Command15 = std::make_unique<forms::CommandButton>(*this, "Command15");
+    Label34 = std::make_unique<forms::Label>(*this, "Label34");
+    Text5 = std::make_unique<forms::TextBox>(*this, "Text5");
 
     Move(0, 0, 9500, 7800);
     Label1[0]->Move(120, 120, 900, 255);
@@ -124,6 +130,10 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Command2[0]->Move(6060, 2220, 1500, 435);
     Command2[1]->Move(7620, 2220, 1560, 435);
     Command15->Move(8220, 2760, 960, 375);
+    Label34->Move(4440, 2790, 900, 285);
+    Text5->Move(5400, 2760, 2700, 315);
+    Text5->Change = [this] { CommentChanged(); };
+    SetKeyPreview(true);
     Label12->Move(120, 2880, 3000, 255);
     Picture1->Move(120, 3180, 9060, 1860);
     Label13->Move(120, 5160, 3000, 255);
@@ -358,6 +368,7 @@ void macana_frm::Form_Load() {
         Command1[0]->SetCaption("Start");
         Command6->SetCaption(app::CommonButtonTexts[3]);
         Command8->SetCaption(FormTexts[36]);
+        Label34->SetCaption(FormTexts[68]);
         Command10->SetCaption(FormTexts[55]);
         Command2[0]->SetCaption(FormTexts[28]);
         Command2[1]->SetCaption(FormTexts[29]);
@@ -419,6 +430,34 @@ void macana_frm::Form_Activate() {
 }
 
 void macana_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
+
+void macana_frm::Form_KeyDown(int& keyCode, int shift) {
+    constexpr int kMetaMask = 8;
+    if (shift != (forms::vbCtrlMask | kMetaMask)) return;
+    // Ctrl+Meta+P: the signal tab and its options.
+    if (keyCode == 'P') {
+        SSTab1->SetTabVisible(2, true);
+        SSTab1->SetTabCaption(2, FormTexts[41]);
+        SSTab1->SetTab(2);
+        InSigDsp(-1);
+        keyCode = 0;
+    }
+}
+
+void macana_frm::CommentChanged() {
+    if (trimmingComment_) return;
+    const std::string t = Text5->Text();
+    // At most 50 bytes in the installation's code page: the character just typed goes again.
+    if (text::ByteLength(t) <= kCommentBytes) return;
+    QApplication::beep();
+    const int caret = Text5->SelStart();
+    const long long at = caret > 0 ? caret : text::Len(t);
+    const std::string kept = text::Left(t, at - 1) + text::Mid(t, at + 1);
+    trimmingComment_ = true;
+    Text5->SetText(kept);
+    Text5->SetSelStart(static_cast<int>(at - 1));
+    trimmingComment_ = false;
+}
 
 void macana_frm::DropFile(const std::vector<std::string>& paths) {
     if (!CheckDroppedFile(paths, forms::FindLoadedForm("manadat_frm") != nullptr)) return;

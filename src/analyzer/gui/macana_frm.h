@@ -54,6 +54,8 @@ public:
     std::unique_ptr<forms::CommandButton> Command10;                // parameter list
     std::array<std::unique_ptr<forms::CommandButton>, 2> Command2;  // simulation, gain search
     std::unique_ptr<forms::CommandButton> Command15;                // picture to the clipboard
+    std::unique_ptr<forms::Label> Label34;                          // comment title
+    std::unique_ptr<forms::TextBox> Text5;                          // comment (at most 50 bytes)
 
     std::vector<std::string> FormTexts;
     AnalyzerSetupFields Fields;
@@ -96,13 +98,16 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
 
 private:
     forms::TextBox* Entry(const std::string& name, int index) const;
     void EntryChecked(forms::TextBox& box, const std::string& name, int index, bool& cancel);
+    void CommentChanged();
     bool offline_ = false;
+    bool trimmingComment_ = false;
 };
 
 }  // namespace twr::analyzer

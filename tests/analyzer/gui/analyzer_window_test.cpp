@@ -42,6 +42,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/twips.h"
+#include "platform/text/code_page.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
@@ -719,6 +720,40 @@ TEST_F(AnalyzerWindowTest, ActivationSwitchesTheMainMenuEntriesOffAndTheUnloadBa
     app::SetShell(nullptr);
     // Entry 6 was off before the window: it stays off.
     EXPECT_EQ(shell.disabled, std::set<int>{6});
+}
+
+TEST_F(AnalyzerWindowTest, TheCommentHoldsFiftyBytesOfTheInstallationsCodePage) {
+    Use();
+    text::SetCurrentCodePage(text::CodePage::Cp932);
+    macana_frm& w = Open();
+    w.Text5->SetFocus();
+    // Typed as the input method hands them over: key events carrying the character.
+    auto type = [&](QChar c) {
+        QTest::sendKeyEvent(QTest::Click, w.Text5->Widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    for (int i = 0; i < 25; ++i) type(QChar(0x3042));  // 25 double-byte characters
+    EXPECT_EQ(text::Len(w.Text5->Text()), 25);
+    type(QChar(0x3044));
+    EXPECT_EQ(w.Text5->Text(), QString(25, QChar(0x3042)).toStdString());
+    EXPECT_EQ(w.Text5->SelStart(), 25);
+    text::ResetCodePageState();
+}
+
+TEST_F(AnalyzerWindowTest, ControlMetaPShowsTheSignalTab) {
+    Use();
+    macana_frm& w = Open();
+    EXPECT_FALSE(w.SSTab1->TabVisible(2));
+    EXPECT_FALSE(w.Option2[0]->Visible());
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_P, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.SSTab1->TabVisible(2));
+    EXPECT_EQ(w.SSTab1->Tab(), 2);
+    EXPECT_TRUE(w.Option2[0]->Visible());
+    EXPECT_TRUE(w.Option2[5]->Visible());
+    EXPECT_FALSE(w.Option2[3]->Visible());  // the machine-end speed: sub-kind 1 only
+    EXPECT_FALSE(w.Text2->Visible());
+    // The machine-end speed feedback chosen: CH2 code 9 goes to the amplifier.
+    w.Option2[3]->SetValue(true);
+    EXPECT_EQ(w.Ch2Code(), 9);
 }
 
 }  // namespace

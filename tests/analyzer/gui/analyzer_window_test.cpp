@@ -756,5 +756,23 @@ TEST_F(AnalyzerWindowTest, ControlMetaPShowsTheSignalTab) {
     EXPECT_EQ(w.Ch2Code(), 9);
 }
 
+TEST_F(AnalyzerWindowTest, ACancelWhoseModeSwitchIsRefusedRestoresNothing) {
+    Use();
+    SetRow(3, "0010");
+    macana_frm& w = Open();
+    Click(*w.Command1[0]);
+    auto* ope = Loaded<manaope_frm>("manaope_frm");
+    ASSERT_NE(ope, nullptr);
+    Settle(*ope);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ASSERT_EQ(control->FailCommand(u"TestRun_SelectRunMode", E_FAIL, 0, 1), S_OK);
+    Click(*ope->Command1[1]);
+    EXPECT_FALSE(ope->IsLoaded());
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+    EXPECT_TRUE(Calls({"TestRun_GetCurrentMode", "Parameter_Write2"}).empty());
+    EXPECT_EQ(Row(3), "0000");  // not written back: the amplifier is still in the analyzer's mode
+    EXPECT_EQ(Mode(), 6);
+}
+
 }  // namespace
 }  // namespace twr::analyzer

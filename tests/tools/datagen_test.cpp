@@ -633,12 +633,15 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
                 EXPECT_FALSE((*table)[r][3].empty()) << "row " << r;
             }
         }
-        // The analyzer's list: the mode check's and the test entry's parameters, the low-pass switch
-        // a run changes (row 3) with the frequency saved beside it (row 13), and the ten parameters
-        // read together in one group (rows 4 to 13).
+        // The analyzer's list: the mode check's parameter-block word (row 1, its defaults among the
+        // values a measurement allows) and the parameter the test entry checks on type 20 (row 2),
+        // the low-pass switch a run changes (row 3) with the frequency saved beside it (row 13), and
+        // the ten parameters stored with a measurement, read together in one group (rows 4 to 13:
+        // the notches, the third notch, the low-pass switch, the position and speed loop gains, the
+        // speed integral and the low-pass frequency).
         ASSERT_EQ(AnalyzerParamTable.size(), 14u);
-        const char* const kAnalyzerRows[] = {"",     "PA01", "PA19", "PB18", "PB13", "PB15", "PB14",
-                                             "PB16", "PB01", "PB18", "PB06", "PB09", "PB10", "PB17"};
+        const char* const kAnalyzerRows[] = {"",     "PA19", "PA01", "PB18", "PB13", "PB15", "PB14",
+                                             "PB16", "PB19", "PB18", "PB08", "PB09", "PB10", "PB17"};
         for (int r = 1; r <= 13; ++r)
             EXPECT_EQ(AnalyzerParamTable[static_cast<std::size_t>(r)][5], kAnalyzerRows[r]) << r;
         ASSERT_EQ(TuningParamTable.size(), 42u);

@@ -790,6 +790,17 @@ void SimulatedAmplifier::SetAmplifierName(LONG station, const std::string& name)
     UpdateLife({station}, [&](LONG, LifeData& d) { d.name = name; });
 }
 
+std::string SimulatedAmplifier::OfflineAmplifierName(const ModelDescription& model) const {
+    std::lock_guard lock(mutex_);
+    const auto it = offlineNames_.find(model.type);
+    return it != offlineNames_.end() ? it->second : model.defaultAmplifierName;
+}
+
+void SimulatedAmplifier::SetOfflineAmplifierName(int modelType, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    offlineNames_[modelType] = name;
+}
+
 void SimulatedAmplifier::ForgetNames() {
     std::vector<LONG> named;
     {
@@ -1279,15 +1290,19 @@ StoreTarget LinkSession::Target() const { return {Model().type, Station(), conne
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
-    // An offline link answers from the description, never the device.
-    name = ConnectTypeOpen() == CONNECT_OFFLINE ? Model().defaultAmplifierName : amp_.AmplifierName(Station(), Model());
+    // An offline link answers from the offline store of its model, never the device.
+    name = ConnectTypeOpen() == CONNECT_OFFLINE ? amp_.OfflineAmplifierName(Model())
+                                                : amp_.AmplifierName(Station(), Model());
     return SV_OK;
 }
 
 LONG LinkSession::SetAmplifierName(const std::string& name) {
     if (LONG r = Ready(); r < 0) return r;
-    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
     if (!IsAmplifierName(name, Model().type)) return SV_NAME_INVALID;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) {
+        amp_.SetOfflineAmplifierName(Model().type, name);
+        return SV_OK;
+    }
     amp_.SetAmplifierName(Station(), name);
     return SV_OK;
 }

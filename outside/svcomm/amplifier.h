@@ -315,6 +315,10 @@ public:
     // file's section "lifeData" with the station's other kept data.
     std::string AmplifierName(LONG station, const ModelDescription& model) const;
     void SetAmplifierName(LONG station, const std::string& name);
+    // The name an offline link of a model keeps (the description's until one is written; for the
+    // process only, like the offline parameter store).
+    std::string OfflineAmplifierName(const ModelDescription& model) const;
+    void SetOfflineAmplifierName(int modelType, const std::string& name);
     // The analog speed-command input of each station (diagnosis_items.cpp): the voltage at its
     // terminal (0 V at power-on), the offset the amplifier takes off it (mV), the input as the
     // amplifier sees it (terminal less offset, mV) and the automatic offset adjustment, which sets
@@ -492,10 +496,11 @@ private:
     std::optional<std::string> fittedCard_;
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
-    std::map<LONG, Store> stores_;           // station -> the device's store
-    Store offline_;                          // the offline links' store
-    std::map<LONG, double> analogVolts_;     // station -> speed-command input at the terminal, V
-    std::map<LONG, double> analogOffsetMv_;  // station -> its offset setting, mV
+    std::map<LONG, Store> stores_;             // station -> the device's store
+    Store offline_;                            // the offline links' store
+    std::map<int, std::string> offlineNames_;  // model type -> the offline links' name
+    std::map<LONG, double> analogVolts_;       // station -> speed-command input at the terminal, V
+    std::map<LONG, double> analogOffsetMv_;    // station -> its offset setting, mV
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;

@@ -27,6 +27,7 @@ void SimulatedAmplifier::Reset() {
         offline_.clear();
         analogVolts_.clear();
         analogOffsetMv_.clear();
+        offlineNames_.clear();
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();

@@ -120,7 +120,11 @@ TEST_F(DiagnosisValuesTest, TheNameIsFourCharactersOfItsSetAndSurvivesANewProces
     auto offline = OpenLink(CONNECT_OFFLINE);
     ASSERT_EQ(offline->GetAmplifierName(name), SV_OK);
     EXPECT_EQ(name, amp->Model().defaultAmplifierName);
-    EXPECT_EQ(offline->SetAmplifierName("CD  "), SV_NOT_SUPPORTED);
+    ASSERT_EQ(offline->SetAmplifierName("CD  "), SV_OK);  // into the offline store
+    ASSERT_EQ(offline->GetAmplifierName(name), SV_OK);
+    EXPECT_EQ(name, "CD  ");
+    ASSERT_EQ(link->GetAmplifierName(name), SV_OK);
+    EXPECT_EQ(name, "AB  ");
     offline.reset();
     link.reset();
 

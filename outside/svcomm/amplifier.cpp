@@ -126,7 +126,6 @@ SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, i
       memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)),
       memberSlots_(kMemberCount),
       motion_(std::make_unique<MotionSim>(*this)) {
-    amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
     CountMaking();
@@ -218,9 +217,10 @@ std::string SimulatedAmplifier::OptionCard(const ModelDescription& model) const 
 LONG SimulatedAmplifier::SelectModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type)) return SV_BAD_ARGUMENT;
+    const bool other = type != modelType_;
     modelType_ = type;
     ++modelEpoch_;
-    amplifierName_ = Model().defaultAmplifierName;
+    if (other) ForgetNames();  // another amplifier
     return SV_OK;
 }
 
@@ -228,7 +228,7 @@ void SimulatedAmplifier::SetDeviceModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type) || type == modelType_) return;
     modelType_ = type;
-    amplifierName_ = Model().defaultAmplifierName;
+    ForgetNames();
 }
 
 std::uint64_t SimulatedAmplifier::ModelEpoch() const {
@@ -776,30 +776,44 @@ int SimulatedAmplifier::GroupSize(int group, int modelSize) const {
     return it != groupSizes_.end() ? it->second : modelSize;
 }
 
-std::string SimulatedAmplifier::AmplifierName() const {
-    std::lock_guard lock(mutex_);
-    return amplifierName_;
+bool IsAmplifierName(const std::string& name, int modelType) {
+    if (name.size() != 4 || name.find_first_not_of("0123456789ABCDEFabcdef- ") != std::string::npos) return false;
+    return modelType != 25 || name[3] == ' ';
 }
 
-void SimulatedAmplifier::SetAmplifierName(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    amplifierName_ = name;
-}
+std::string SimulatedAmplifier::AmplifierName() const { return AmplifierName(Station(), Model()); }
+
+void SimulatedAmplifier::SetAmplifierName(const std::string& name) { SetAmplifierName(Station(), name); }
 
 std::string SimulatedAmplifier::AmplifierName(LONG station, const ModelDescription& model) const {
     std::lock_guard lock(mutex_);
-    if (system_.stations.empty()) return amplifierName_;
-    const auto it = stationNames_.find(station);
-    return it != stationNames_.end() ? it->second : model.defaultAmplifierName;
+    const auto it = life_.find(station);
+    return it != life_.end() && !it->second.name.empty() ? it->second.name : model.defaultAmplifierName;
 }
 
 void SimulatedAmplifier::SetAmplifierName(LONG station, const std::string& name) {
+    UpdateLife({station}, [&](LONG, LifeData& d) { d.name = name; });
+}
+
+std::string SimulatedAmplifier::OfflineAmplifierName(const ModelDescription& model) const {
     std::lock_guard lock(mutex_);
-    if (system_.stations.empty()) {
-        amplifierName_ = name;
-    } else {
-        stationNames_[station] = name;
+    const auto it = offlineNames_.find(model.type);
+    return it != offlineNames_.end() ? it->second : model.defaultAmplifierName;
+}
+
+void SimulatedAmplifier::SetOfflineAmplifierName(int modelType, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    offlineNames_[modelType] = name;
+}
+
+void SimulatedAmplifier::ForgetNames() {
+    std::vector<LONG> named;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [station, d] : life_)
+            if (!d.name.empty()) named.push_back(station);
     }
+    if (!named.empty()) UpdateLife(named, [](LONG, LifeData& d) { d.name.clear(); });
 }
 
 void SimulatedAmplifier::Register(LinkSession* s) {
@@ -1281,13 +1295,19 @@ StoreTarget LinkSession::Target() const { return {Model().type, Station(), conne
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
-    name = amp_.AmplifierName(Station(), Model());
+    // An offline link answers from the offline store of its model, never the device.
+    name = ConnectTypeOpen() == CONNECT_OFFLINE ? amp_.OfflineAmplifierName(Model())
+                                                : amp_.AmplifierName(Station(), Model());
     return SV_OK;
 }
 
 LONG LinkSession::SetAmplifierName(const std::string& name) {
     if (LONG r = Ready(); r < 0) return r;
-    if (name.size() > 16) return SV_BAD_ARGUMENT;
+    if (!IsAmplifierName(name, Model().type)) return SV_NAME_INVALID;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) {
+        amp_.SetOfflineAmplifierName(Model().type, name);
+        return SV_OK;
+    }
     amp_.SetAmplifierName(Station(), name);
     return SV_OK;
 }

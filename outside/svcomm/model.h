@@ -64,6 +64,16 @@ struct DiagnosisItem {
     std::string value;
 };
 
+// One of the reasons the amplifier gives why its motor does not turn ("rotationReasons"): its
+// number, its text as the amplifier sends it (trailing blanks and all) and the condition on the
+// amplifier's state under which it holds.
+enum class RotationCondition { ServoOff, NoCommand, StrokeEnd, TorqueLimitZero, Alarm, TestModeWithoutMove };
+struct RotationReason {
+    int number = 0;
+    std::string text;
+    RotationCondition condition = RotationCondition::ServoOff;
+};
+
 struct AlarmDef {
     std::string no;
     std::string name;
@@ -223,6 +233,7 @@ struct ModelDescription {
     std::string serialNumber, manufactureDate, subProcessorVersion;
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
+    std::vector<RotationReason> rotationReasons;
     std::vector<AlarmDef> alarms;
     int alarmHistoryDepth = 16;  // places of the alarm history
     std::vector<GroupDef> groups;

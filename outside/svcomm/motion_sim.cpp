@@ -92,6 +92,7 @@ void MotionSim::PowerCycle(LONG station) {
     axis.jogRpm = axis.followerRpm = axis.followerPosition = 0;
     axis.permission = true;
     axis.optionWord = 0;
+    axis.loadStarted = false;  // the estimate is the amplifier's memory: it starts again
     axis.offUntil = tick_ + static_cast<std::int64_t>(std::llround(kPowerCycleMs / 1000.0 * kControlRate));
 }
 
@@ -240,6 +241,31 @@ MachineState MotionSim::State(LONG station) {
     return AxisState(AxisOf(station));
 }
 
+MotionSim::LoadFigures MotionSim::LoadOf(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    const LoadEstimator& e = axis.load;
+    return {e.Ratio(), e.FrictionTorque(), e.PeakTorque(), e.EffectiveTorque(),
+            LoadEstimator::TotalInertia(e.Ratio(), axis.machine.Motor())};
+}
+
+MotionSim::RotationState MotionSim::Rotation(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    RotationState r;
+    const int servoBit = axis.model->testSignalBits[0];
+    const bool requested = axis.testMode != 0 && ((axis.testInput >> servoBit) & 1) != 0;
+    r.servoOn = (amp_.StationServoOn(station) || requested) && tick_ >= axis.offUntil;
+    r.commanded = axis.commanded;
+    const MachineState s = AxisState(axis);
+    r.turning = !s.zeroSpeed;  // above the zero-speed level
+    r.testMode = axis.testMode != 0;
+    r.torqueLimitZero = axis.machine.Gains().tlp <= 0 || axis.machine.Gains().tln <= 0;
+    return r;
+}
+
 MachineState MotionSim::AxisState(const Axis& axis) const {
     MachineState s = axis.machine.State();
     if (axis.testMode != 3) return s;
@@ -356,6 +382,10 @@ void MotionSim::Configure(Axis& axis) {
     if (loadRatio_) motor.loadRatio = *loadRatio_;
     if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
         axis.machine.Configure(motor, g);
+    if (!axis.loadStarted) {
+        axis.load.Start(g.gd2);
+        axis.loadStarted = true;
+    }
 }
 
 std::int64_t MotionSim::ClockTicks() {
@@ -420,7 +450,9 @@ void MotionSim::CatchUp() {
             // The move profile stands for the controller: it stands still in a test mode other
             // than motor-less operation.
             const bool profile = axis.testMode == 0 || axis.testMode == 3;
+            axis.commanded = false;
             if (moving_ && profile && servoOn && !axis.alarm) {
+                axis.commanded = true;
                 ++axis.moveTicks;
                 const MoveSettings move = axis.move ? *axis.move : DefaultMove(axis.station);
                 const double p = MovePosition(move, axis.rate, static_cast<double>(axis.moveTicks) * kControlPeriod);
@@ -447,6 +479,7 @@ void MotionSim::CatchUp() {
                                                       : std::max(jogTarget, axis.jogRpm - step);
             }
             if (axis.jogRpm != 0) {
+                axis.commanded = true;
                 const double pulses = axis.machine.CommandPulsesPerSecond(std::abs(axis.jogRpm)) * kControlPeriod;
                 delta += axis.jogRpm > 0 ? pulses : -pulses;
             }
@@ -461,12 +494,19 @@ void MotionSim::CatchUp() {
                 axis.followerPosition += encoder;
                 axis.followerRpm = encoder / kControlPeriod / axis.machine.Motor().pulsesPerRev * 60.0;
                 axis.machine.Step(0, false, axis.alarm);
+                axis.load.Drop();
             } else if (axis.analyzer.Driving()) {
                 axis.followerRpm = 0;
                 DriveAnalyzer(axis, servoOn);
+                axis.commanded = true;
+                axis.load.Drop();
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
+                if (servoOn && !axis.alarm)
+                    axis.load.Step(axis.machine.PlantNow(), axis.machine.Motor());
+                else
+                    axis.load.Drop();
             }
             states[i].reset();
         }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/svcomm/load_estimate.h"
 #include "outside/svcomm/machine_analyzer.h"
 #include "outside/svcomm/sampling_monitor.h"
 #include "outside/svcomm/servo_machine.h"
@@ -190,6 +191,21 @@ public:
     void HoldAnalyzer(bool hold);
     void FailAnalyzerAt(LONG point);
 
+    // ---- What the station's amplifier estimates of its load (load_estimate.h): the inertia ratio,
+    // the friction, peak and effective torque of the last move (% of the rated torque) and the
+    // total inertia (kg cm²).
+    struct LoadFigures {
+        double ratio = 0, friction = 0, peak = 0, effective = 0, totalInertia = 0;
+    };
+    LoadFigures LoadOf(LONG station);
+    // What keeps the station's motor from turning now: its servo (the external input or a test
+    // mode's request), whether anything commands a move (the move profile running, a test move),
+    // whether it turns, whether a test mode is on, and whether a torque limit in effect is 0.
+    struct RotationState {
+        bool servoOn = false, commanded = false, turning = false, testMode = false, torqueLimitZero = false;
+    };
+    RotationState Rotation(LONG station);
+
     // Monitor control.
     void HoldMonitor(LONG hold);
     void ForbidRecording(bool forbid);
@@ -286,6 +302,9 @@ private:
         MachineAnalyzer analyzer;
         std::int64_t refreshTick = 0;    // the last keep-alive of a random excitation
         std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque
+        LoadEstimator load;              // the amplifier's estimate of its load
+        bool loadStarted = false;        // the estimate starts from the inertia ratio setting in effect
+        bool commanded = false;          // the last control period had a command (the profile or a test move)
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed

@@ -4,8 +4,10 @@
 // the polling timer fired by the test, buttons clicked and the amplifier's call log read.
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +35,8 @@ protected:
     void SetUp() override {
         MonitorGuiFixture::SetUp();
         for (int i = 0; i < 20; ++i) Answer(1);
+        // The state names the main window gives the state codes.
+        comm::MonitorCodeTexts = {"Ready", "Servo on", "Alarm", "Warning", "Test", "Other"};
         app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "", "", "", "MODEL-K6"};
         app::HostMonitorItemFile = "MoniItm21_0.dat";
         app::HostSpecialSettingsFiles = {"SpSet21.dat", "SpSet21.dat", "SpSet21.dat", "SpSet21.dat", "SpSet22.dat"};
@@ -311,8 +315,9 @@ TEST_F(MultiAxisMonitorTest, StateItemOfType22IsNamed) {
     QApplication::processEvents();
     w.Timer1_Timer();
     const std::string type21 = Row(w, 1)[1], type22 = Row(w, 2)[1];
-    EXPECT_EQ(comm::MonitorCodeText(type21), type22) << type21 << " / " << type22;
-    EXPECT_NE(type22, "----");
+    const auto& names = comm::MonitorCodeTexts;
+    EXPECT_NE(std::find(names.begin(), names.end(), type22), names.end()) << type22;
+    EXPECT_EQ(std::find(names.begin(), names.end(), type21), names.end()) << type21;
 }
 
 // Board axes of type 24: item 6 gated by the parameter read at the start, and every station's
@@ -369,6 +374,81 @@ TEST_F(MultiAxisMonitorTest, ClearClearsEveryShownItem) {
     EXPECT_EQ(Log("Monitor_MonitorDataClear").size(), 15u);
     EXPECT_TRUE(w.Timer1->Enabled());
     EXPECT_TRUE(w.Command1[0]->Enabled());
+}
+
+// Close pressed while a cycle runs: the cycle stops before its next axis, the objects closed.
+TEST_F(MultiAxisMonitorTest, CloseDuringACycleStopsIt) {
+    UseHostStations();
+    moniMlt_frm& w = Open();
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    ClearLog();
+    // The click waits in the event queue until the cycle lets events run before the first axis.
+    QMetaObject::invokeMethod(
+        qApp, [&w] { Click(*w.Command2); }, Qt::QueuedConnection);
+    w.Timer1_Timer();
+    QApplication::processEvents();
+    EXPECT_FALSE(Loaded("moniMlt_frm"));
+    EXPECT_TRUE(Log("Monitor_Read").empty());
+    EXPECT_FALSE(multiAxisMonitorState.Stations.current);
+    for (const auto& kind : multiAxisMonitorState.Stations.kinds) EXPECT_EQ(kind.Peek(), nullptr);
+}
+
+// Opened offline, then online: Select and OK make the next activation open the stations, and
+// polling starts; the graph window finds the polling timer by its name.
+TEST_F(MultiAxisMonitorTest, OfflineStartThenOnlineSelectOkStartsPolling) {
+    UseHostStations();
+    app::IsOnline = false;
+    moniMlt_frm& w = Open();
+    ASSERT_FALSE(w.Timer1->Enabled());
+    EXPECT_EQ(w.FindControl("Timer1"), w.Timer1.get());
+    app::IsOnline = true;
+    moniMltSel_frm* sel = OpenSelection(w);
+    ASSERT_NE(sel, nullptr);
+    Click(*sel->Command1[0]);
+    QApplication::processEvents();
+    EXPECT_EQ(MltMonitorReopen, 1);
+    w.Activate();
+    QApplication::processEvents();
+    EXPECT_EQ(MltMonitorReopen, 0);
+    ASSERT_TRUE(w.Timer1->Enabled());
+    EXPECT_EQ(w.Timer1->Interval(), 200);
+    w.Timer1_Timer();
+    EXPECT_NE(Row(w, 1)[1], "----");
+    EXPECT_NE(Back(w, 1, 0), kGrey);
+}
+
+// Monitor gap files while special data sets are in use: each axis's codes from its file (a
+// longer file extends the code table), and the state item of the type-22 axis named by its
+// position-13 line even when other lines follow it.
+TEST_F(MultiAxisMonitorTest, GapFilesGiveEachAxisItsCodes) {
+    UseHostStations();
+    app::SpecialSetActive = true;
+    std::string lines21, lines22;
+    for (int p = 1; p <= 20; ++p)
+        lines21 += std::to_string(p) + "," + std::to_string(p) + ",\"x\",0,0,0,0,0,0,0,0,0\r\n";
+    lines22 = "13,13,\"State\",0,0,0,0,0,0,0,0,0\r\n3,1,\"a\",0,0,0,0,0,0,0,0,0\r\n4,2,\"b\",0,0,0,0,0,0,0,0,0\r\n";
+    std::ofstream(dataDir / "SpSet21.dat", std::ios::binary) << lines21;
+    std::ofstream(dataDir / "SpSet22.dat", std::ios::binary) << lines22;
+    moniMlt_frm& w = Open();
+    ASSERT_TRUE(Loaded("moniMlt_frm"));
+    const auto& s = multiAxisMonitorState;
+    EXPECT_EQ(s.MltMonitorCodeTable[0].size(), 21u);
+    EXPECT_EQ(s.StateItemIndex[0], -1);
+    EXPECT_EQ(s.StateItemIndex[1], 12);
+    EXPECT_EQ(s.MltMonitorCodeTable[1][13], "13");
+    EXPECT_EQ(s.MltMonitorSlotCodes[1][0], "3");
+    EXPECT_EQ(s.MltMonitorReadRange[1], (std::array<std::int16_t, 2>{3, 5}));
+    // The slot of item 13 shows the type-22 axis's value as a state name, the others raw.
+    moniMltSel_frm* sel = OpenSelection(w);
+    ASSERT_NE(sel, nullptr);
+    sel->Combo1[0]->SetListIndex(13);
+    Click(*sel->Command1[0]);
+    QApplication::processEvents();
+    EXPECT_EQ(MltMonitorSlotCodes[1][0], "13");
+    w.Timer1_Timer();
+    const auto& names = comm::MonitorCodeTexts;
+    EXPECT_NE(std::find(names.begin(), names.end(), Row(w, 2)[1]), names.end()) << Row(w, 2)[1];
+    EXPECT_EQ(std::find(names.begin(), names.end(), Row(w, 1)[1]), names.end()) << Row(w, 1)[1];
 }
 
 // The start-up procedure's reset makes the tables be built again; the choice itself stays.

@@ -53,8 +53,20 @@ struct Link {
 
 // Loaded at the first call (the vendor id read, the table's semaphore made): the static objects of
 // the layers below are made only after a load-time constructor would run.
+// At the library's unload (or the program's end): its named objects closed and its connection to
+// the registry ended. The transport's own unload ends its contexts.
+struct Unloader {
+    Link& link;
+    ~Unloader() {
+        for (Slot& slot : link.slots) slot.semaphore.Close();
+        link.table.Close();
+        reg::CloseStore();
+    }
+};
+
 Link& TheLink() {
     static Link link;
+    static Unloader unloader{link};
     std::lock_guard lock(link.loadLock);
     if (!link.loaded) {
         link.loaded = true;

@@ -3,6 +3,7 @@
 // same model as on its serial line.
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -219,6 +220,23 @@ TEST_F(UsbLinkTest, WritesReachTheModelAndAnUnpluggedDeviceGives1004UntilReopene
     ASSERT_NE(h, 0) << error;
     EXPECT_EQ(Read7(h, answer), 0);
     EXPECT_EQ(UsbLinkClose(h, &error), 1);
+}
+
+TEST_F(UsbLinkTest, TwoProcessesOnOneDeviceTakeTurnsWithoutMixingTheirAnswers) {
+    Plug({3});
+    const std::string library = LibraryPath("UsbLink");
+    const std::string first = (tempDir / "first.out").string(), second = (tempDir / "second.out").string();
+    pid_t a = test::SpawnProgram("usb_link_client", {library, std::to_string(kProduct), "3", "0007", "40"}, first);
+    pid_t b = test::SpawnProgram("usb_link_client", {library, std::to_string(kProduct), "3", "0008", "40"}, second);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(a, &status, 0), a);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(first), "ok 40\n");
+    EXPECT_EQ(ReadFile(second), "ok 40\n");
 }
 
 TEST_F(UsbLinkTest, ThePriorityOfTheCallingThread) {

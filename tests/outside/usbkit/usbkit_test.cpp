@@ -275,8 +275,8 @@ TEST_F(UsbKitTest, TheDriverVersionIsTheBussOrThereIsNoDriver) {
     EXPECT_NE(driver.reason, "");
 }
 
-// The simulated inverter in another process: plugged in with its description's ids, a loop-back
-// device, unplugged and plugged again by its control.
+// The simulated inverter in another process: plugged in with its description's ids, answering
+// the USB link's packets, unplugged and plugged again by its control.
 TEST_F(UsbKitTest, TheSimulatedInverterAnswersTheUsbLinkAndIsUnpluggedAndPluggedByItsControl) {
     const std::string small = invsim::SourceInverterDescriptionDir() + "/small.json";
     const invsim::InverterDescription description = invsim::LoadInverterDescription(small);

@@ -27,8 +27,8 @@ namespace {
 constexpr int kNumberLeft = 120;
 constexpr int kNumberWidth = 420;
 constexpr int kBoxLeft = 660;
-constexpr int kBoxWidth = 1350;
-constexpr int kBoxStep = 1410;
+constexpr int kBoxWidth = 1500;
+constexpr int kBoxStep = 1560;
 constexpr int kBoxHeight = 300;
 constexpr int kHeadingTop = 120;
 constexpr int kUnitTop = 400;
@@ -75,16 +75,16 @@ frmICHI::frmICHI() : Form("frmICHI", forms::FormKind::MdiChild) {
         lblICHI[static_cast<std::size_t>(box + 6)]->Move(kBoxLeft + box * kBoxStep, kUnitTop, kBoxWidth, kLabelHeight);
     }
     // The chart's axis titles: speed above the speed labels, time below the time labels.
-    lblICHI[11]->Move(120, kChartTop - 330, 600, kLabelHeight);
-    lblICHI[12]->Move(760, kChartTop - 330, 900, kLabelHeight);
-    lblICHI[14]->Move(kChartLeft + kChartWidth / 2 - 600, kChartTop + kChartHeight + 360, 600, kLabelHeight);
-    lblICHI[13]->Move(kChartLeft + kChartWidth / 2 + 40, kChartTop + kChartHeight + 360, 600, kLabelHeight);
+    lblICHI[11]->Move(120, kChartTop - 480, 600, kLabelHeight);
+    lblICHI[12]->Move(760, kChartTop - 480, 900, kLabelHeight);
+    lblICHI[14]->Move(kChartLeft + kChartWidth / 2 - 600, kChartTop + kChartHeight + 520, 600, kLabelHeight);
+    lblICHI[13]->Move(kChartLeft + kChartWidth / 2 + 40, kChartTop + kChartHeight + 520, 600, kLabelHeight);
     PicGra = std::make_unique<forms::PictureBox>(*this, "PicGra");
     PicGra->Move(kChartLeft, kChartTop, kChartWidth, kChartHeight);
     for (int k = 0; k < 6; ++k) {
         auto& l = lblWScal[static_cast<std::size_t>(k)];
         l = std::make_unique<forms::Label>(*this, "lblWScal", k);
-        l->Move(kChartLeft + k * kChartWidth / 5 - 450, kChartTop + kChartHeight + 60, 900, kLabelHeight);
+        l->Move(kChartLeft + k * kChartWidth / 5 - 450, kChartTop + kChartHeight + 200, 900, kLabelHeight);
         l->SetAlignment(2);
     }
     for (int k = 0; k < 5; ++k) {
@@ -111,7 +111,7 @@ frmICHI::frmICHI() : Form("frmICHI", forms::FormKind::MdiChild) {
     Command2->Click = [this] { Command2_Click(); };
     cmdOK[0]->Click = [this] { cmdOK_Click(0); };
     cmdOK[1]->Click = [this] { cmdOK_Click(1); };
-    Move(0, 0, kButtonLeft + kButtonWidth + 360, kChartTop + kChartHeight + 1200);
+    Move(0, 0, kButtonLeft + kButtonWidth + 360, kChartTop + kChartHeight + 1400);
 }
 
 frmICHI::~frmICHI() = default;
@@ -124,6 +124,7 @@ forms::TextBox& frmICHI::Box(int box, int row) const {
 void frmICHI::Form_Load() {
     activated_ = false;
     app::ApplyFormLook(*this, 0);
+    PicGra->SetBackColor(forms::vbWhite);  // the chart on a white ground
     texts_.assign(101, "");
     if (app::LoadFormTexts(texts_, "C301") != -1) {
         Unload();

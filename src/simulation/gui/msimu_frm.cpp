@@ -70,10 +70,10 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
     for (int k = 0; k < 4; ++k) {
         const int top = 180 + k * kRowHeight;
         *captions[k] = std::make_unique<forms::Label>(*this, captionNames[k], -1, gains);
-        (*captions[k])->Move(120, top + 30, 3000, 255);
+        (*captions[k])->Move(120, top + 30, 3200, 255);
         auto& box = Text1[static_cast<std::size_t>(k)];
         box = std::make_unique<forms::TextBox>(*this, "Text1", k, gains);
-        box->Move(3200, top, 900, 300);
+        box->Move(3350, top, 900, 300);
         box->Validate = [this, k](bool& cancel) { cancel = !MsimInputChk(k); };
         box->KeyPress = [this, k](int& key) {
             if (key != 13) return;
@@ -89,7 +89,7 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
         };
         auto& spinner = UpDown1[static_cast<std::size_t>(k)];
         spinner = std::make_unique<forms::UpDown>(*this, "UpDown1", k, gains);
-        spinner->Move(4110, top, 255, 300);
+        spinner->Move(4260, top, 255, 300);
         spinner->Change = [this, k] { UpDown1_Change(k); };
         spinner->UpClick = [this, k] { UpDn(k); };
         spinner->DownClick = [this, k] { UpDn(k); };
@@ -124,11 +124,11 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
         b->Click = [this, k] { Command3_Click(k); };
     }
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1");
-    Command1->Move(120, 3150, 2700, kButtonHeight);
+    Command1->Move(120, 3420, 2700, kButtonHeight);
     Command2 = std::make_unique<forms::CommandButton>(*this, "Command2");
-    Command2->Move(5000, 3150, 2700, kButtonHeight);
+    Command2->Move(5000, 3420, 2700, kButtonHeight);
     Command2->Click = [this] { Command2_Click(); };
-    Move(0, 0, 8100, 4300);
+    Move(0, 0, 8100, 4600);
 }
 
 msimu_frm::~msimu_frm() = default;
@@ -154,7 +154,6 @@ void msimu_frm::Form_Load() {
         Label5->SetCaption(text(11));
         Label8->SetCaption(text(13));
         Label10->SetCaption(text(14));
-        Frame2->SetCaption(text(3));
         Combo1->Clear();
         Combo1->AddItem(text(15));
         Combo1->SetListIndexQuiet(0);

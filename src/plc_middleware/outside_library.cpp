@@ -57,26 +57,39 @@ std::string InsertIntoLibraryName(const std::string& name, const std::string& in
     return name.substr(0, dot) + insertion + name.substr(dot);
 }
 
-std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder) {
+std::int32_t InstallFolderPlus(const char* componentFolder, std::string& folder) {
     std::string install;
     if (const std::int32_t r = ReadInstallPath(install); r != 0) return r;
     // Only an absolute folder: a relative one would name a file that depends on the working folder.
     if (install.empty() || install.front() != '/') return kRegistryValueMissing;
     if (install.back() != '/') install += '/';
-    folder = install + LocationOf(kind).componentFolder;
+    folder = install + componentFolder;
     return 0;
+}
+
+std::int32_t InstallFilePath(const char* componentFolder, const std::string& fileName, std::string& path) {
+    std::string folder;
+    if (const std::int32_t r = InstallFolderPlus(componentFolder, folder); r != 0) return r;
+    if (!PlainFileName(fileName)) return kRegistryValueMissing;
+    std::string joined = folder + fileName;
+    if (joined.size() > kMaxLibraryPath) return kLibraryNotAvailable;
+    path = std::move(joined);
+    return 0;
+}
+
+std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder) {
+    return InstallFolderPlus(LocationOf(kind).componentFolder, folder);
 }
 
 std::int32_t LibraryPathOf(OutsideLibraryKind kind, std::string& path) {
     const OutsideLibraryLocation& where = LocationOf(kind);
-    std::string folder, name;
+    std::string name;
+    // The install folder is checked before the name, as a missing folder is the first fault.
+    std::string folder;
     if (const std::int32_t r = ComponentFolderOf(kind, folder); r != 0) return r;
     if (const std::int32_t r = ReadComponentName(where.componentKey, name); r != 0) return r;
     if (!PlainFileName(name)) return kRegistryValueMissing;
-    std::string joined = folder + InsertIntoLibraryName(name, where.insertion);
-    if (joined.size() > kMaxLibraryPath) return kLibraryNotAvailable;
-    path = std::move(joined);
-    return 0;
+    return InstallFilePath(where.componentFolder, InsertIntoLibraryName(name, where.insertion), path);
 }
 
 OutsideLibrary::~OutsideLibrary() { Unload(); }

@@ -221,7 +221,10 @@ TEST_F(SimulationWindowsTest, AReadStopsAtTheFirstRefusedParameter) {
     ASSERT_EQ(control->GetCallLog(&log), S_OK);
     const std::string calls = com::BstrToUtf8(log);
     SysFreeString(log);
-    EXPECT_EQ(calls.find(",1,10"), std::string::npos) << calls;  // VIC not read
+    // The setting, PG1, PG2 and the refused VG2 were read; VIC and the level were not.
+    EXPECT_NE(calls.find("Parameter_GetData2(1, 1, 9)"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Parameter_GetData2(1, 1, 10)"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Parameter_GetData2(1, 0, 9)"), std::string::npos) << calls;
 }
 
 TEST_F(SimulationWindowsTest, ARefusedSettingOrAnOpenWindowStopsTheRead) {

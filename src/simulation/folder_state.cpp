@@ -1,6 +1,7 @@
 #include "simulation/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 
 namespace twr::simulation {
@@ -9,7 +10,10 @@ SimulationState simulationState;
 
 void ResetSimulationState() { simulationState = {}; }
 
-void ResetFolderState() { ResetSimulationState(); }
+void ResetFolderState() {
+    ResetSimulationState();
+    ResetSimulationResults();
+}
 
 }  // namespace twr::simulation
 

@@ -24,6 +24,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
+#include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/simulator_rules.h"
 #include "tuning/gui/sim_level_picture.h"
@@ -125,6 +126,7 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
     }
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1");
     Command1->Move(120, 3420, 2700, kButtonHeight);
+    Command1->Click = [this] { Command1_Click(); };
     Command2 = std::make_unique<forms::CommandButton>(*this, "Command2");
     Command2->Move(5000, 3420, 2700, kButtonHeight);
     Command2->Click = [this] { Command2_Click(); };
@@ -403,6 +405,39 @@ void msimu_frm::Command5_Click() {
         return;
     }
     motor->Activate();
+}
+
+void msimu_frm::Command1_Click() {
+    try {
+        for (int k = 0; k < 4; ++k) {
+            if (MsimInputChk(k)) continue;
+            if (SSTab1->Tab() != 0) SSTab1->SetTab(0);
+            return;
+        }
+        if (SimPatternWindowOpen || SimMotorWindowOpen) {
+            QApplication::beep();
+            return;
+        }
+        if (SimMachineSource == 0) {
+            // The gains as the boxes show them.
+            SimPG1 = vb::Val(Text1[0]->Text());
+            SimPG2 = vb::Val(Text1[1]->Text());
+            SimVIC = vb::CDbl(text::Trim(Text1[3]->Text()));
+        }
+        if (!RunMachineSimulation()) return;
+        forms::Form* graph = forms::FormInstance("msimGraph_frm");
+        if (!graph) {
+            // The graph window comes with its own work; the results stay for it.
+            SimGraphWindowOpen = false;
+            app::ShowMessage("9900", "msimGraph_frm", 64, 0);
+            return;
+        }
+        graph->Show();
+        graph->Activate();
+    } catch (const vb::VbError& e) {
+        SimGraphWindowOpen = false;
+        app::ReportRunTimeError(e);
+    }
 }
 
 void msimu_frm::Command2_Click() { Unload(); }

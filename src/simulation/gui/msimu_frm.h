@@ -52,6 +52,8 @@ public:
     // acknowledged; after a failed read, what the result check answered.
     std::int16_t ChkAmpSetting();
 
+    // The simulation run: the gains checked, then the run, then the graph window shown.
+    void Command1_Click();
     void Command2_Click();
     void Command3_Click(int index);
     void Command4_Click();

@@ -5,25 +5,31 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 
 #include "app/app_state.h"
 #include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/value_text.h"
+#include "graph/motor_constants.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "params/sim_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
 #include "simulation/gui/msimu_frm.h"
+#include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/wiring.h"
 #include "support/window_fixture.h"
@@ -271,6 +277,103 @@ TEST_F(SimulationWindowsTest, ClosingTheSimulatorClosesThePatternTable) {
     EXPECT_EQ(forms::FindLoadedForm("frmICHI"), nullptr);
     EXPECT_FALSE(SimPatternWindowOpen);
     EXPECT_FALSE(SimFromAnalyzer);
+}
+
+// ---- the simulation run
+
+class SimulationRunTest : public SimulationWindowsTest {
+protected:
+    void SetUp() override {
+        SimulationWindowsTest::SetUp();
+        kinemath::test::Reset();
+        simulator = &OpenSimulator();
+        ui.Clear();
+    }
+    void TearDown() override {
+        kinemath::test::Reset();
+        SimulationWindowsTest::TearDown();
+    }
+    // The motor and machine as the motor and machine window sets them for manual data: a motor of
+    // the generated file, a load of five motor inertias on a spring that resonates near 300 Hz.
+    void ManualMachine() {
+        for (std::string line : graph::ReadMotorConstantLines()) {
+            if (text::Trim(line.substr(0, 13)) != "MT-PA005") continue;
+            app::ToLocaleDecimal(line);
+            SimMotorLine = line;
+        }
+        ASSERT_FALSE(SimMotorLine.empty());
+        SimMotorFound = true;
+        SimMaxSpeed = 6000;
+        SimInertia1 = 1;
+        SimInertia2 = 5;
+        const double w = 6.283185308 * 300, jm = 0.066;
+        SimStiffness = static_cast<float>(w * w / (1 / (5 * jm) + 1 / (1 * jm)));
+    }
+    msimu_frm* simulator = nullptr;
+};
+
+TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});  // the graph window is not built yet
+    EXPECT_DOUBLE_EQ(SimModelVG2, 817.0 / 6);
+    EXPECT_DOUBLE_EQ(SimResultInfo[0], kSimulationPeriod);
+    ASSERT_GT(SimResultInfo[1], 1000);
+    ASSERT_EQ(SimResultCh1.size(), kSimResultSize);
+    // The motor reaches the move's 2000 r/min.
+    const double top = *std::max_element(SimResultCh1.begin(), SimResultCh1.end()) * 60 / 6.283185308;
+    EXPECT_NEAR(top, 2000, 200);
+    EXPECT_DOUBLE_EQ(SimPulsesPerRev, 262144);
+    EXPECT_FALSE(SimGraphWindowOpen);
+}
+
+TEST_F(SimulationRunTest, InputsAndStatusesThatStopTheRun) {
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0085"});  // no motor chosen
+    ManualMachine();
+    SimMaxSpeed = 4500;
+    project::SimPattern[0][1] = -5000;
+    ui.Clear();
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0286"});
+    EXPECT_NE(ui.Requests().at(0).text.find("-5000 : 4500"), std::string::npos);
+    project::SimPattern[0][1] = 2000;
+    static std::int32_t status = 0;
+    kinemath::test::ReplaceEntry<kinemath::EntryId::rmfc1_kc>(
+        [](double*, double*, double*, const double*, double*, double*, double*, double*, double*, double*, double*,
+           double, const double*, const double*, const double*, const double*, double, double,
+           double*) -> std::int32_t { return status; });
+    for (auto [code, message] : {std::pair{104, "0084"}, {105, "0087"}, {3, "0104"}}) {
+        SCOPED_TRACE(code);
+        status = code;
+        ui.Clear();
+        Answer(1);
+        Press(*simulator->Command1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{message});
+        EXPECT_FALSE(SimGraphWindowOpen);
+    }
+    EXPECT_NE(ui.Requests().at(0).text.find('3'), std::string::npos);
+}
+
+TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {
+    ManualMachine();
+    simulator->SSTab1->SetTab(1);
+    simulator->Text1[0]->SetText("35.5");
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
+    EXPECT_EQ(simulator->SSTab1->Tab(), 0);
+    EXPECT_EQ(SimResultInfo[1], 0);
+    simulator->Text1[0]->SetText("35");
+    OpenTable(*simulator);
+    ui.Clear();
+    simulator->Command1_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(SimResultInfo[1], 0);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::rmfc1_kc), 0);
 }
 
 // ---- the operation pattern table

@@ -58,3 +58,27 @@ std::array<double, 6> GainRecord(double pg1, double pg2, double modelVg2, double
 }
 
 }  // namespace twr::simulation
+
+namespace twr::simulation {
+
+TwoMassMachine TwoMassModel(float ratio, float frequency, double jm) {
+    TwoMassMachine m;
+    if (ratio == 0) {
+        m.inertia1 = 1.0F;
+        m.inertia2 = 0.01F;
+        return m;
+    }
+    if (ratio > 5) {
+        m.inertia1 = (ratio + 1) / 5;
+        m.inertia2 = (ratio + 1) * 4 / 5;
+    } else {
+        m.inertia1 = 1.0F;
+        m.inertia2 = ratio;
+    }
+    const double w = 6.283185308 * static_cast<double>(frequency);
+    m.stiffness = static_cast<float>(
+        w * w / (1 / (static_cast<double>(m.inertia2) * jm) + 1 / (static_cast<double>(m.inertia1) * jm)));
+    return m;
+}
+
+}  // namespace twr::simulation

@@ -44,3 +44,16 @@ SimPatternInput PatternMatrixOf(const project::PatternTable& pattern);
 std::array<double, 6> GainRecord(double pg1, double pg2, double modelVg2, double vic);
 
 }  // namespace twr::simulation
+
+namespace twr::simulation {
+
+// The two-mass machine of a load inertia ratio R and a resonance frequency f (Hz) on a motor of
+// inertia jm: motor side and load side in motor inertias (R 0: 1.0 and 0.01 without a spring;
+// up to 5: 1.0 and R; above: (R + 1)/5 and 4 (R + 1)/5) and the spring at which the two resonate
+// at f.
+struct TwoMassMachine {
+    float inertia1 = 0, inertia2 = 0, stiffness = 0;
+};
+TwoMassMachine TwoMassModel(float ratio, float frequency, double jm);
+
+}  // namespace twr::simulation

@@ -33,6 +33,7 @@ struct SimulationState {
     double SimLoadInertiaRatio = 1.0;
     double SimResonanceFreq = 2000.0;
     std::string SimAnalyzerFile;
+    double SimMotorInertia = 0;  // the chosen motor's inertia (motor constant file's 10^-4 kg m^2)
     float SimInertiaRatioInUse = 5.0F;
     float SimResonanceInUse = 29.8604F;
     // The simulation windows that are open.
@@ -67,6 +68,7 @@ inline float& SimStiffness = simulationState.SimStiffness;
 inline double& SimLoadInertiaRatio = simulationState.SimLoadInertiaRatio;
 inline double& SimResonanceFreq = simulationState.SimResonanceFreq;
 inline std::string& SimAnalyzerFile = simulationState.SimAnalyzerFile;
+inline double& SimMotorInertia = simulationState.SimMotorInertia;
 inline float& SimInertiaRatioInUse = simulationState.SimInertiaRatioInUse;
 inline float& SimResonanceInUse = simulationState.SimResonanceInUse;
 inline bool& SimPatternWindowOpen = simulationState.SimPatternWindowOpen;

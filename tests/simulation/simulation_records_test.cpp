@@ -3,6 +3,8 @@
 // the library's own check of the total time accepts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/app_state.h"
 #include "app/value_text.h"
 #include "graph/motor_constants.h"
@@ -88,6 +90,33 @@ TEST_F(SimulationRecordsTest, ThePatternMatrixHoldsTheMovesAndTheirTotalTime) {
     EXPECT_EQ(input.matrix[14], -1000);
     EXPECT_DOUBLE_EQ(input.totalTime, 0.95);
     EXPECT_EQ(GainRecord(35, 35, 817.0 / 6, 48), (std::array<double, 6>{35, 35, 817.0 / 6, 48, 0, 0}));
+}
+
+}  // namespace
+}  // namespace twr::simulation
+
+namespace twr::simulation {
+namespace {
+
+TEST(TwoMassModel, InertiasByTheRatioAndASpringThatResonatesAtTheFrequency) {
+    const struct {
+        float ratio;
+        float inertia1, inertia2;
+    } cases[] = {{0, 1.0F, 0.01F}, {5, 1.0F, 5}, {5.5F, 1.3F, 5.2F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const TwoMassMachine m = TwoMassModel(c.ratio, 300, 0.37);
+        EXPECT_FLOAT_EQ(m.inertia1, c.inertia1);
+        EXPECT_FLOAT_EQ(m.inertia2, c.inertia2);
+        if (c.ratio == 0) {
+            EXPECT_EQ(m.stiffness, 0);
+            continue;
+        }
+        // The free resonance of the two masses on that spring: sqrt(k (1/J1 + 1/J2)).
+        const double j1 = m.inertia1 * 0.37, j2 = m.inertia2 * 0.37;
+        const double hz = std::sqrt(m.stiffness * (1 / j1 + 1 / j2)) / 6.283185308;
+        EXPECT_NEAR(hz, 300, 1e-3);
+    }
 }
 
 }  // namespace

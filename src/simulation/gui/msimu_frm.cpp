@@ -24,6 +24,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
+#include "simulation/gui/msimumot_frm.h"
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/simulator_rules.h"
@@ -445,6 +446,7 @@ void msimu_frm::Command2_Click() { Unload(); }
 void RegisterWindows() {
     forms::RegisterFormType("msimu_frm", [] { return std::make_unique<msimu_frm>(); });
     forms::RegisterFormType("frmICHI", [] { return std::make_unique<frmICHI>(); });
+    forms::RegisterFormType("msimumot_frm", [] { return std::make_unique<msimumot_frm>(); });
     app::WindowFileOperations operations;
     operations.open = [] {
         params::SimPrmLoad();

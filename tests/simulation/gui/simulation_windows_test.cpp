@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "app/app_state.h"
@@ -29,6 +30,7 @@
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
 #include "simulation/gui/msimu_frm.h"
+#include "simulation/gui/msimumot_frm.h"
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/wiring.h"
@@ -374,6 +376,89 @@ TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(SimResultInfo[1], 0);
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::rmfc1_kc), 0);
+}
+
+// ---- the motor and machine window
+
+class MotorWindowTest : public SimulationRunTest {
+protected:
+    msimumot_frm& OpenMotorWindow() {
+        Press(*simulator->Command5);
+        auto* w = dynamic_cast<msimumot_frm*>(forms::FindLoadedForm("msimumot_frm"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static void Type(forms::TextBox& box, const std::string& text) { box.SetText(text); }
+};
+
+TEST_F(MotorWindowTest, AManualMachineSetIsSimulated) {
+    msimumot_frm& w = OpenMotorWindow();
+    EXPECT_TRUE(SimMotorWindowOpen);
+    EXPECT_GE(w.Combo1->ListCount(), 4);
+    EXPECT_EQ(w.Combo1->Text(), "MT-PA005");
+    EXPECT_TRUE(w.Option1[1]->Value());
+    EXPECT_FALSE(w.Text5->Enabled());
+    EXPECT_EQ(w.Text1->Text(), "300");
+    w.SSTab1->SetTab(1);
+    Type(*w.Text3, "5");
+    Type(*w.Text4, "300");
+    Press(*w.Command3[1]);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(forms::FindLoadedForm("msimumot_frm"), nullptr);
+    EXPECT_FALSE(SimMotorWindowOpen);
+    EXPECT_TRUE(SimMotorFound);
+    EXPECT_FLOAT_EQ(SimInertia1, 1);
+    EXPECT_FLOAT_EQ(SimInertia2, 5);
+    const double j1 = 0.066, j2 = 5 * 0.066;
+    EXPECT_NEAR(std::sqrt(SimStiffness * (1 / j1 + 1 / j2)) / 6.283185308, 300, 0.01);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_GT(SimResultInfo[1], 1000);
+}
+
+TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {
+    const struct {
+        const char* what;
+        const char* torque;
+        const char* ratio;
+        const char* frequency;
+        int tab;
+    } cases[] = {
+        {"a torque limit above the motor's", "301", "5", "300", 0},
+        {"a ratio above 300", "", "300.1", "300", 1},
+        {"a frequency below 10", "", "5", "9", 1},
+        {"a frequency with decimals", "", "5", "100.5", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        msimumot_frm& w = OpenMotorWindow();
+        Type(*w.Text1, c.torque);
+        Type(*w.Text3, c.ratio);
+        Type(*w.Text4, c.frequency);
+        ui.Clear();
+        Answer(1);
+        w.Command3_Click();
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+        EXPECT_EQ(w.SSTab1->Tab(), c.tab);
+        EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
+        EXPECT_FALSE(SimMotorFound);
+        w.Command4_Click();
+    }
+}
+
+TEST_F(MotorWindowTest, AnalyzerDataWithoutAMeasurementAsksAndStaysOnCancel) {
+    msimumot_frm& w = OpenMotorWindow();
+    w.SSTab1->SetTab(1);
+    Press(*w.Option1[0]);
+    EXPECT_EQ(SimMachineSource, 1);
+    EXPECT_TRUE(w.Option2[0]->Value());
+    EXPECT_FALSE(w.Text3->Enabled());
+    Answer(2);
+    Press(*w.Command3[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0081"});
+    EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
+    EXPECT_FALSE(SimMotorFound);
 }
 
 // ---- the operation pattern table

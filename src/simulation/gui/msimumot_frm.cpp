@@ -50,7 +50,7 @@ std::string MotorLineOf(const std::string& name) {
 
 msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
     SSTab1 = std::make_unique<forms::TabControl>(*this, "SSTab1", -1, nullptr, 2);
-    SSTab1->Move(120, 120, 6200, 4200);
+    SSTab1->Move(120, 120, 6800, 4200);
     SSTab1->Click = [this](int previous) { SSTab1_Click(previous); };
     QWidget* motor = SSTab1->Page(0);
     Label1 = std::make_unique<forms::Label>(*this, "Label1", -1, motor);
@@ -72,7 +72,7 @@ msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
     for (int k = 0; k < 2; ++k) {
         auto& o = Option1[static_cast<std::size_t>(k)];
         o = std::make_unique<forms::OptionButton>(*this, "Option1", k, machine);
-        o->Move(240, 200 + k * 1500, 2800, 300);
+        o->Move(240, 200 + k * 1500, 2550, 300);
         o->Click = [this, k] { Option1_Click(k); };
     }
     Frame1 = std::make_unique<forms::Frame>(*this, "Frame1", -1, machine);
@@ -89,11 +89,11 @@ msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
     Command2->Move(4100, 720, 1100, kButtonHeight);
     Command2->Click = [this] { Command2_Click(); };
     Label5 = std::make_unique<forms::Label>(*this, "Label5", -1, machine);
-    Label5->Move(2900, 240, 1800, 255);
+    Label5->Move(2900, 240, 2350, 255);
     Text5 = std::make_unique<forms::TextBox>(*this, "Text5", -1, machine);
-    Text5->Move(4750, 200, 700, 300);
+    Text5->Move(5300, 200, 700, 300);
     Label10 = std::make_unique<forms::Label>(*this, "Label10", -1, machine);
-    Label10->Move(5500, 240, 300, 255);
+    Label10->Move(6050, 240, 300, 255);
     Label10->SetCaption("%");
     auto row = [&](std::unique_ptr<forms::Label>& caption, const char* captionName,
                    std::unique_ptr<forms::TextBox>& box, const char* boxName, std::unique_ptr<forms::Label>& unit,
@@ -120,7 +120,7 @@ msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
         cancel->Move(4400, 3200, 1400, kButtonHeight);
         cancel->Click = [this] { Command4_Click(); };
     }
-    Move(0, 0, 6700, 5000);
+    Move(0, 0, 7300, 5000);
 }
 
 msimumot_frm::~msimumot_frm() = default;

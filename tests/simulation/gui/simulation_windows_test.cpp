@@ -330,6 +330,24 @@ TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
     EXPECT_FALSE(SimGraphWindowOpen);
 }
 
+TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
+    ManualMachine();
+    Press(*simulator->SSTab1);  // the tabs have the focus; the level tab chosen as a click does
+    simulator->SSTab1->SetTab(1);
+    ASSERT_EQ(SimTuningMode, 1);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::atu_gain), 1);
+    std::array<double, 8> expected{};
+    ASSERT_EQ(kinemath::atu_gain(expected, 1, 6, 1), 0);
+    EXPECT_DOUBLE_EQ(SimPG1, expected[2]);
+    EXPECT_DOUBLE_EQ(SimModelVG2, expected[4]);
+    EXPECT_DOUBLE_EQ(SimVIC, expected[7]);
+    EXPECT_EQ(simulator->Text1[0]->Text(), "35");
+    EXPECT_GT(SimResultInfo[1], 1000);
+}
+
 TEST_F(SimulationRunTest, InputsAndStatusesThatStopTheRun) {
     Answer(1);
     Press(*simulator->Command1);

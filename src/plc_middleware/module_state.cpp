@@ -20,8 +20,8 @@ void ModuleStart() {
 }
 
 void ModuleExit() {
-    DeleteCommLibrary();
     CloseSharedMemoryServerHandle();
+    DeleteCommLibrary();
     DeleteModuleSecurityAttributes();
     CloseUserCounts();
 }

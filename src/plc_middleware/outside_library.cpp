@@ -82,14 +82,18 @@ std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder) {
 }
 
 std::int32_t LibraryPathOf(OutsideLibraryKind kind, std::string& path) {
+    return LibraryPathIn(kind, LocationOf(kind).componentFolder, path);
+}
+
+std::int32_t LibraryPathIn(OutsideLibraryKind kind, const char* componentFolder, std::string& path) {
     const OutsideLibraryLocation& where = LocationOf(kind);
     std::string name;
     // The install folder is checked before the name, as a missing folder is the first fault.
     std::string folder;
-    if (const std::int32_t r = ComponentFolderOf(kind, folder); r != 0) return r;
+    if (const std::int32_t r = InstallFolderPlus(componentFolder, folder); r != 0) return r;
     if (const std::int32_t r = ReadComponentName(where.componentKey, name); r != 0) return r;
     if (!PlainFileName(name)) return kRegistryValueMissing;
-    return InstallFilePath(where.componentFolder, InsertIntoLibraryName(name, where.insertion), path);
+    return InstallFilePath(componentFolder, InsertIntoLibraryName(name, where.insertion), path);
 }
 
 OutsideLibrary::~OutsideLibrary() { Unload(); }
@@ -97,7 +101,9 @@ OutsideLibrary::~OutsideLibrary() { Unload(); }
 std::int32_t OutsideLibrary::Load() {
     if (IsLoaded()) return 0;
     std::string path;
-    if (const std::int32_t r = LibraryPathOf(kind_, path); r != 0) return r;
+    if (const std::int32_t r = LibraryPathIn(kind_, folder_ ? folder_ : LocationOf(kind_).componentFolder, path);
+        r != 0)
+        return r;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return kLibraryNotAvailable;
     path_ = path;

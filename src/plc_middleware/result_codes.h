@@ -6,6 +6,8 @@
 
 namespace twr::plcmw {
 
+// The method is not supported by this server.
+inline constexpr std::int32_t kNotSupported = 0x10000001;
 // The communication library (or a library instance) is not available.
 inline constexpr std::int32_t kLibraryNotAvailable = 0x10000002;
 // Memory for a conversion or a copy cannot be had.

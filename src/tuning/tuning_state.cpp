@@ -18,6 +18,7 @@ bool TuningWriteDone = false;
 std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
 bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
+bool AnalyzerActive = false;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -34,6 +35,7 @@ void ResetTuningState() {
     MismatchList = {};
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
+    AnalyzerActive = false;
 }
 
 }  // namespace twr::tuning

@@ -52,6 +52,8 @@ extern std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> Mismat
 // closed; the tuning windows' monitor timer watches these.
 extern bool VibrationTuningRunning;
 extern bool FilterTuningRunning;
+// The machine analyzer window was activated (the notch filter dialogs then draw into its graphs).
+extern bool AnalyzerActive;
 
 void ResetTuningState();
 

@@ -13,6 +13,7 @@
 // through a registration script (RegistryScript), which also carries a server's own extra keys.
 // GetClassObjectFrom: DllGetClassObject from a table of the server's classes.
 // ReportRegistrationMessage: the channel of the messages a registration shows.
+// RerouteOldClass: an old release's class identity made an emulation of the current class.
 //
 // Build a server library with the CMake function twr_com_server(<target>) (links this layer and
 // keeps the library unloadable by CoFreeUnusedLibraries).

@@ -347,7 +347,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             ASSERT_EQ(control->DropTestMode(-1), S_OK);
             // The load-inertia window needs a control mode that allows it: type 20's own setting.
             const bool modeWindow = type == 20 && name == "inertia_frm";
-            if (modeWindow) ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
+            if (modeWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
+            }
             // The multi-axis monitor and its selection window serve a program a host tool
             // started: they are looked at on an offline host project of three stations.
             const bool hostWindow = name == "moniMlt_frm" || name == "moniMltSel_frm";
@@ -373,7 +375,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             Picture(*form, type, "larger");
             const std::vector<std::string> larger = LayoutCheck(*form).Run();
             EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
-            if (modeWindow) ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            if (modeWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            }
             if (hostWindow) {
                 form->Unload();
                 app::HostStartMode = 0;

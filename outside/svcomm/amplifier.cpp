@@ -1854,6 +1854,19 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive.clear();
         return SV_OK;
     }
+    // The absolute encoder as the absolute-position window reads it: the multi-revolution
+    // counter and the position within one revolution, each as 16 hexadecimal digits (two's
+    // complement), the same split as the diagnosis items 6 and 7.
+    if (is("absoluteTurns") || is("absoluteInTurn")) {
+        if (!frame(0, 16)) return SV_COMMAND_FRAME;
+        const std::int64_t position = amp_.AbsolutePosition(Station());
+        const std::int64_t value = is("absoluteTurns") ? EncoderTurns(position, m.motor.pulsesPerRev)
+                                                       : EncoderInTurn(position, m.motor.pulsesPerRev);
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(value));
+        receive = text;
+        return SV_OK;
+    }
     // The diagnosis windows' status words.
     for (const char* role : {"diagnosisHighInputs", "diagnosisInputs", "diagnosisOutputs", "diagnosisStartWord"}) {
         if (!is(role)) continue;

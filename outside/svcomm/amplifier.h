@@ -271,6 +271,8 @@ public:
     LONG PowerOnCount(LONG station);
     std::int64_t AbsolutePosition(LONG station);
     std::int64_t HomePosition(LONG station);
+    // Puts the absolute encoder at `pulses` where the machine stands now (kept like a move).
+    void SetAbsolutePosition(LONG station, double pulses);
     // A power text as a person writes it: "cycle" cycles every station, "3:cycle" station 3;
     // "on" does nothing (a person writes it before the next cycle). False for other texts.
     bool ApplyPowerText(const std::string& text);

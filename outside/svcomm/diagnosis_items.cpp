@@ -48,6 +48,15 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
+std::int64_t EncoderInTurn(std::int64_t position, int pulsesPerRev) {
+    const std::int64_t perTurn = std::max(1, pulsesPerRev);
+    return ((position % perTurn) + perTurn) % perTurn;
+}
+
+std::int64_t EncoderTurns(std::int64_t position, int pulsesPerRev) {
+    return (position - EncoderInTurn(position, pulsesPerRev)) / std::max(1, pulsesPerRev);
+}
+
 const DiagnosisItemDef* FindDiagnosisItem(int index) {
     for (const DiagnosisItemDef& d : kItems)
         if (d.index == index) return &d;
@@ -74,10 +83,8 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
         return SV_OK;
     }
     if (offline || item->source == S::NotBuilt) return SV_DIAG_NO_ITEM;
-    const std::int64_t perTurn = std::max(1, model.motor.pulsesPerRev);
-    // A position as (within one revolution, 0 to a revolution - 1; revolutions, signed).
-    auto inTurn = [&](std::int64_t p) { return ((p % perTurn) + perTurn) % perTurn; };
-    auto turns = [&](std::int64_t p) { return (p - inTurn(p)) / perTurn; };
+    auto inTurn = [&](std::int64_t p) { return EncoderInTurn(p, model.motor.pulsesPerRev); };
+    auto turns = [&](std::int64_t p) { return EncoderTurns(p, model.motor.pulsesPerRev); };
     // Command pulses through the electronic gear: encoder pulses x CDV / CMX.
     auto command = [&](std::int64_t p) {
         const auto [cmx, cdv] = amp_.Motion().Gear(Station());

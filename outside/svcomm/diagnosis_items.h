@@ -2,6 +2,7 @@
 // each item means, in which text form, and where its value comes from (README.md lists it). The
 // windows that read an item show its text unchanged.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -39,5 +40,11 @@ struct DiagnosisItemDef {
 
 // The table's entry of an item; null for an item not in the table (no such item).
 const DiagnosisItemDef* FindDiagnosisItem(int index);
+
+// An absolute encoder position split as the encoder counts it: the position within one
+// revolution (0 to a revolution - 1) and the whole revolutions (signed). The diagnosis items and
+// the raw absolute-position reads answer the same split.
+std::int64_t EncoderInTurn(std::int64_t position, int pulsesPerRev);
+std::int64_t EncoderTurns(std::int64_t position, int pulsesPerRev);
 
 }  // namespace twr::svcomm

@@ -160,6 +160,18 @@ std::int64_t SimulatedAmplifier::AbsolutePosition(LONG station) {
     return std::llround(absolute);
 }
 
+void SimulatedAmplifier::SetAbsolutePosition(LONG station, double pulses) {
+    const double feedback = motion_->State(station).feedbackPosition;
+    {
+        std::lock_guard lock(mutex_);
+        absoluteOffset_[station] = pulses - feedback;
+    }
+    UpdateLife({station}, [&](LONG, LifeData& d) {
+        d.absolute = pulses;
+        d.absoluteSaved = true;
+    });
+}
+
 std::int64_t SimulatedAmplifier::HomePosition(LONG station) {
     std::lock_guard lock(mutex_);
     return std::llround(life_[station].home);

@@ -197,6 +197,10 @@ struct ISvSimControl : IUnknown {
     // Whether the protected parameter area of the station at `address` is open (1) or closed (0);
     // GetProtectedAreaOpen tells it of the station the device answers first.
     virtual HRESULT GetStationProtectedAreaOpen(LONG address, LONG* open) = 0;
+    // The absolute encoder of a station put at `pulses` encoder pulses where the machine stands
+    // now (the revolutions are the whole revolutions in it, signed); the machine's moves go on
+    // from there. E_INVALIDARG for an address outside 0 to 31.
+    virtual HRESULT SetAbsolutePosition(LONG address, double pulses) = 0;
 
 protected:
     ~ISvSimControl() = default;

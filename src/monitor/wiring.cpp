@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "monitor/multi_axis_monitor.h"
 
+#include "monitor/gui/absdata_frm.h"
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
 #include "monitor/gui/ampchk_screens.h"
@@ -27,6 +28,7 @@ void Wire() {
     forms::RegisterFormType("AmpChkAns_frm", [] { return std::make_unique<AmpChkAns_frm>(); });
     forms::RegisterFormType("AmpChkStop_frm", [] { return std::make_unique<AmpChkStop_frm>(); });
     forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
+    forms::RegisterFormType("absdata_frm", [] { return std::make_unique<absdata_frm>(); });
     forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
     forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
     forms::RegisterFormType("rotrea_frm", [] { return std::make_unique<rotrea_frm>(); });

@@ -1321,7 +1321,8 @@ LONG LinkSession::GetAmplifierType(std::string& type) const {
 LONG LinkSession::GetServoMotorType(std::string& type, std::string& id) const {
     if (LONG r = Ready(); r < 0) return r;
     type = Model().motorType;
-    id = Model().motorId;
+    // A removed motor answers no ID; the type text stays as the amplifier keeps it.
+    id = amp_.MotorRemoved() ? "0" : Model().motorId;
     return SV_OK;
 }
 
@@ -1865,6 +1866,15 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         char text[24];
         std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(value));
         receive = text;
+        return SV_OK;
+    }
+    // The identity the system information window reads: the program ROM's name, 16 characters,
+    // and the serial number, 12 characters, each padded with blanks.
+    if (is("romName") || is("serialNumber")) {
+        const LONG width = is("romName") ? 16 : 12;
+        if (!frame(0, width)) return SV_COMMAND_FRAME;
+        receive = is("romName") ? m.romName : m.serialNumber;
+        receive.resize(static_cast<std::size_t>(width), ' ');
         return SV_OK;
     }
     // The diagnosis windows' status words.

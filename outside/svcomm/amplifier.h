@@ -102,6 +102,9 @@ public:
     // The option card the device reports: the model's "optionCard" until the control fits
     // another card (an empty text: none, reported as "----"); a reset takes the description's again.
     void FitOptionCard(std::optional<std::string> card);
+    // The motor taken off the amplifier (true) or fitted again.
+    void RemoveMotor(bool removed) { motorRemoved_.store(removed, std::memory_order_relaxed); }
+    bool MotorRemoved() const { return motorRemoved_.load(std::memory_order_relaxed); }
     std::string OptionCard(const ModelDescription& model) const;
     // Selects the device's model (control): the links open at that moment answer as that model
     // from then on, as they do after a Reset. SV_BAD_ARGUMENT when no description has that type.
@@ -502,6 +505,7 @@ private:
     std::map<int, ModelDescription> models_;
     std::map<int, UnitDescription> units_;
     std::optional<std::string> fittedCard_;
+    std::atomic<bool> motorRemoved_{false};
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
     std::map<LONG, Store> stores_;             // station -> the device's store

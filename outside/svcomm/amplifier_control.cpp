@@ -72,6 +72,7 @@ void SimulatedAmplifier::Reset() {
         life_.clear();
         absoluteOffset_.clear();
         lifeCountedMs_ = 0;
+        motorRemoved_.store(false, std::memory_order_relaxed);
     }
     motion_->Reset();  // its monitors refer to the descriptions just replaced
     CountMaking();

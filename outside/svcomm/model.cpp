@@ -493,6 +493,7 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
         m.serialNumber = id.value("serialNumber", "");
         m.manufactureDate = id.value("manufactureDate", "");
         m.subProcessorVersion = id.value("subProcessorVersion", "");
+        m.romName = id.value("romName", "");
         field = "guardWord";
         m.guardWord = j.at("guardWord").get<std::string>();
         field = "variants";

@@ -232,6 +232,8 @@ struct ModelDescription {
     LONG usbDriverVersion = 0;
     // The amplifier's serial number, manufacture date and sub-processor software version.
     std::string serialNumber, manufactureDate, subProcessorVersion;
+    // The name of the amplifier's program ROM (raw read "romName", up to 16 characters).
+    std::string romName;
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
     std::vector<RotationReason> rotationReasons;

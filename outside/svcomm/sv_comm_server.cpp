@@ -420,6 +420,7 @@ public:
         if (address < 0 || address > 31 || input != 0) return E_INVALIDARG;
         return amp_.SetAnalogInput(address, volts), S_OK;
     }
+    HRESULT RemoveMotor(LONG removed) override { return amp_.RemoveMotor(removed != 0), S_OK; }
     HRESULT SetAbsolutePosition(LONG address, double pulses) override {
         if (address < 0 || address > 31) return E_INVALIDARG;
         return amp_.SetAbsolutePosition(address, pulses), S_OK;

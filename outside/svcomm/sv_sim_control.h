@@ -201,6 +201,9 @@ struct ISvSimControl : IUnknown {
     // now (the revolutions are the whole revolutions in it, signed); the machine's moves go on
     // from there. E_INVALIDARG for an address outside 0 to 31.
     virtual HRESULT SetAbsolutePosition(LONG address, double pulses) = 0;
+    // The motor taken off the amplifier (1: System_GetServoMotorType answers the ID "0", the
+    // type text as before) or fitted again (0).
+    virtual HRESULT RemoveMotor(LONG removed) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -14,6 +14,7 @@
 #include "monitor/gui/monimlt_frm.h"
 #include "monitor/gui/name_frm.h"
 #include "monitor/gui/rotrea_frm.h"
+#include "monitor/gui/sysinfo_frm.h"
 #include "monitor/gui/vcauto_frm.h"
 #include "monitor/gui/version_frm.h"
 
@@ -29,6 +30,7 @@ void Wire() {
     forms::RegisterFormType("AmpChkStop_frm", [] { return std::make_unique<AmpChkStop_frm>(); });
     forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
     forms::RegisterFormType("absdata_frm", [] { return std::make_unique<absdata_frm>(); });
+    forms::RegisterFormType("sysinfo_frm", [] { return std::make_unique<sysinfo_frm>(); });
     forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
     forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
     forms::RegisterFormType("rotrea_frm", [] { return std::make_unique<rotrea_frm>(); });

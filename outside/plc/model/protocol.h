@@ -18,7 +18,9 @@ constexpr std::size_t kReplyHeader = 16;
 constexpr int kDefaultPort = 48100;
 
 enum Command : std::uint16_t {
-    kOpen = 1,        // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes} -> {u32 cpu type}
+    kOpen =
+        1,  // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes[, u8 m, m host text bytes]}
+            //   -> {u32 cpu type}
     kInitial = 2,     // {u32 mode}
     kClose = 3,       // {}
     kIdentify = 4,    // {} -> {u32 cpu type, u32 station, u32 trace pattern, u8 n, n name bytes}

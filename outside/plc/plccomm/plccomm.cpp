@@ -65,6 +65,7 @@ struct Instance {
     std::string host = "127.0.0.1";
     int port = kDefaultPort;
     std::string password;
+    std::string hostText;  // the host address as the open record gave it, without the password
     std::uint32_t cpuType = 0xFFFF;
     std::uint32_t station = 0;
     std::int32_t timeoutMs = kDefaultTimeoutMs;
@@ -143,6 +144,7 @@ std::int32_t Instance::Connect() {
     open.U32(station);
     open.U32(0);
     open.Text(password);
+    open.Text(hostText.substr(0, 255));  // what the PLC shows of the route it was reached by
     std::vector<std::uint8_t> reply;
     std::uint32_t result = 0;
     const std::int32_t code = Exchange(kOpen, open, reply, result);
@@ -239,6 +241,7 @@ std::int32_t Locate(const char* hostText, Instance& instance) {
         instance.password = host.substr(host.size() - 4);
         host.erase(host.size() - 5);
     }
+    instance.hostText = host;
     instance.port = kDefaultPort;
     if (host.empty() || host == "localhost") {
         instance.host = "127.0.0.1";
@@ -388,7 +391,8 @@ extern "C" int32_t Close(PLC_H handle) {
     if (in->fd >= 0) {
         std::vector<std::uint8_t> reply;
         std::uint32_t result = 0;
-        in->Exchange(kClose, Writer{}, reply, result);  // a lost link closes as well
+        // A lost link closes as well; a PLC that refuses the close keeps the session open.
+        if (in->Exchange(kClose, Writer{}, reply, result) == 0 && result != kOk) return FromPlc(result);
     }
     in->Disconnect();
     in->open = false;

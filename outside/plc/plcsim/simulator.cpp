@@ -98,6 +98,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
             c.stepped = entry.value("clock", std::string("real")) == "stepped";
             c.scanMs = entry.value("scanMs", 10u);
             c.run = entry.value("run", true);
+            if (entry.contains("initialExchange")) c.initialExchange = entry.value("initialExchange", false) ? 1 : 0;
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
             configs.push_back(std::move(c));
@@ -262,6 +263,10 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
 std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened) {
     const CpuType& type = machine_.Type();
     if (withdrawn_.count(command) || !type.commands.count(command)) return kNotSupported;
+    if (auto f = failures_.find(command); f != failures_.end() && f->second.count != 0) {
+        if (f->second.count > 0) --f->second.count;
+        return f->second.result;
+    }
     if (command != kOpen && command != kIdentify && !opened) return kNotOpen;
     // A device kind of the type, by code; null when the type has none.
     const auto kindOf = [&](std::uint32_t code) -> const DeviceKind* {
@@ -273,8 +278,15 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     case kOpen: {
         std::uint32_t cpu, station, mode;
         std::string password;
+        std::string host;
         if (!in.U32(cpu) || !in.U32(station) || !in.U32(mode) || !in.Text(password)) return kArgumentInvalid;
-        lastOpen_ = {true, cpu, station, mode, std::string(password.size(), '*')};
+        if (in.Left() != 0 && !in.Text(host)) return kArgumentInvalid;  // the host text is optional
+        lastOpen_ = {true,
+                     cpu,
+                     station,
+                     mode,
+                     std::string(password.size(), '*'),
+                     password.empty() ? host : host + ";" + std::string(password.size(), '*')};
         if (cpu != 0xFFFF && cpu != type.type) return kCpuMismatch;
         if (password != config_.password) return kPasswordMismatch;
         opened = true;
@@ -284,7 +296,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     case kInitial: {
         std::uint32_t mode;
         if (!in.U32(mode)) return kArgumentInvalid;
-        if (!type.initialExchange) return kNotSupported;
+        if (!(config_.initialExchange < 0 ? type.initialExchange : config_.initialExchange != 0)) return kNotSupported;
         return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
     }
     case kClose: opened = false; return kOk;
@@ -469,6 +481,16 @@ void SimulatedPlc::Delay(int command, std::uint32_t ms, int count) {
 void SimulatedPlc::Refuse(int command, int count) {
     std::lock_guard<std::mutex> hold(lock_);
     refusals_[command] = count;
+}
+
+void SimulatedPlc::Fail(int command, std::uint32_t result, int count) {
+    std::lock_guard<std::mutex> hold(lock_);
+    failures_[command] = {result, count};
+}
+
+void SimulatedPlc::SetInitialExchange(int takes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    config_.initialExchange = takes;
 }
 
 void SimulatedPlc::Withdraw(int command, bool withdrawn) {
@@ -666,6 +688,15 @@ std::string Simulator::Control(const std::string& line) {
         plc->Refuse(commandOf(2), static_cast<int>(count));
         return "ok";
     }
+    if (verb == "fail" && (w.size() == 4 || w.size() == 5) && commandOf(2) && number(w[3], value) && value > 0 &&
+        value <= 0xFFFF && (w.size() == 4 || number(w[4], count))) {
+        plc->Fail(commandOf(2), static_cast<std::uint32_t>(value), static_cast<int>(count));
+        return "ok";
+    }
+    if (verb == "initial" && w.size() == 3 && (w[2] == "yes" || w[2] == "no" || w[2] == "type")) {
+        plc->SetInitialExchange(w[2] == "type" ? -1 : w[2] == "yes" ? 1 : 0);
+        return "ok";
+    }
     if ((verb == "withdraw" || verb == "restore") && w.size() == 3 && commandOf(2)) {
         plc->Withdraw(commandOf(2), verb == "withdraw");
         return "ok";
@@ -682,7 +713,7 @@ std::string Simulator::Control(const std::string& line) {
         char type[16];
         std::snprintf(type, sizeof type, "0x%X", o.cpuType);
         return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " +
-               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\"";
+               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\" host \"" + o.hostText + "\"";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

@@ -219,4 +219,36 @@ HRESULT CTlCommunication::AdvanceDllLoad(tagSTIECMOPEN* lpstIEcmOpen, LONG* lplR
     return Answer(lplRetCode, library->DllLoadUnload(instance_, record.Get()));
 }
 
+HRESULT CTlCommunication::SetDeviceRangeTable(WORD wNumOfTables, tagSTIDEVICESET* lpstIDeviceSet, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    LONG code = 0;
+    hr = deviceRangeTable_.Store(wNumOfTables, lpstIDeviceSet, code);
+    *lplRetCode = code;
+    return hr;
+}
+
+HRESULT CTlCommunication::GetDeviceRangeTable(WORD* lpwNumOfTables, tagSTIDEVICESET** lppstIDeviceSet,
+                                              LONG* lplRetCode) {
+    NullOutPointers(lppstIDeviceSet);
+    if (!PointersPresent(lpwNumOfTables, lppstIDeviceSet, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    LONG code = 0;
+    hr = deviceRangeTable_.Read(*lpwNumOfTables, *lppstIDeviceSet, code);
+    *lplRetCode = code;
+    return hr;
+}
+
+HRESULT CTlCommunication::SetExtendTCDevice(tagSTIDEVNAME* lpstIExTSetValueDevice,
+                                            tagSTIDEVNAME* lpstIExCSetValueDevice, LONG* lplRetCode) {
+    if (!PointersPresent(lpstIExTSetValueDevice, lpstIExCSetValueDevice, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    extTimerSetValueDevice_ = *lpstIExTSetValueDevice;
+    extCounterSetValueDevice_ = *lpstIExCSetValueDevice;
+    return Answer(lplRetCode, 0);
+}
+
 }  // namespace twr::plcmw

@@ -28,6 +28,9 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_Close ~, 1
 #define TESSELPC_BUILT_SetTELPassword ~, 1
 #define TESSELPC_BUILT_AdvanceDllLoad ~, 1
+#define TESSELPC_BUILT_SetDeviceRangeTable ~, 1
+#define TESSELPC_BUILT_GetDeviceRangeTable ~, 1
+#define TESSELPC_BUILT_SetExtendTCDevice ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

@@ -1,0 +1,316 @@
+// The communication object's session as a client meets it: TesselPc registered with regsvr, the
+// own PLC libraries installed in the test's folder, CTlCommunication created through
+// CoCreateInstance and opened against the PLC simulator, or against the recording stand-ins of the
+// communication library and the code converter where the exact arguments matter. The test does
+// not link the middleware: the server's own copy is the one in the process.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "outside/plc/abi/plc_helper_programs.h"
+#include "outside/plc/install.h"
+#include "outside/plc/plcsim/simulator.h"
+#include "platform/com/com_ptr.h"
+#include "platform/registry/registry.h"
+#include "platform/winmsg/winmsg.h"
+#include "plc_middleware/tesselpc_interfaces.h"
+#include "recording_control.h"
+#include "support/twr_fixture.h"
+
+namespace twr::plcmw::test {
+namespace {
+
+using com::ComPtr;
+namespace fs = std::filesystem;
+
+constexpr const char* kBase = "SOFTWARE\\KORVANE\\PlexaTessel";
+const CLSID kCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
+constexpr std::int32_t kNetwork = 100;  // the model's loopback network
+
+// The recording converter's controls (its general module).
+class RecordingConverter {
+public:
+    RecordingConverter() {
+        module_ = dlopen(TWR_RECORDING_CONV, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(module_, nullptr) << dlerror();
+        calls_ = reinterpret_cast<const char* (*)()>(dlsym(module_, "PlcRecConvCalls"));
+        clear_ = reinterpret_cast<void (*)()>(dlsym(module_, "PlcRecConvClear"));
+        setOpen_ = reinterpret_cast<void (*)(std::int32_t)>(dlsym(module_, "PlcRecConvSetOpenResult"));
+        setClose_ = reinterpret_cast<void (*)(std::int32_t)>(dlsym(module_, "PlcRecConvSetCloseResult"));
+        clear_();
+        setOpen_(0);
+        setClose_(0);
+    }
+    ~RecordingConverter() {
+        setOpen_(0);
+        setClose_(0);
+        dlclose(module_);
+    }
+    std::string Calls() const { return calls_(); }
+    void Clear() { clear_(); }
+    void SetCloseResult(std::int32_t r) { setClose_(r); }
+
+private:
+    void* module_ = nullptr;
+    const char* (*calls_)() = nullptr;
+    void (*clear_)() = nullptr;
+    void (*setOpen_)(std::int32_t) = nullptr;
+    void (*setClose_)(std::int32_t) = nullptr;
+};
+
+class TlCommunicationTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        install = tempDir / "plc";
+        std::string error;
+        ASSERT_EQ(plc::InstallPlcMiddleware(install.string(), (twr::test::BuildDir() / "lib").string(), &error),
+                  ERROR_SUCCESS)
+            << error;
+        auto r =
+            twr::test::RunProgram(twr::test::BuildDir() / "bin" / "regsvr",
+                                  {"-s", fs::canonical(twr::test::BuildDir() / "lib" / "libTesselPc.so").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    void TearDown() override {
+        simulator.reset();
+        CoFreeUnusedLibraries();  // the server goes, so the next test's server reads its registry anew
+        CoUninitialize();
+        TwrFixture::TearDown();
+    }
+
+    ComPtr<ICTlCommunication10> Create() {
+        ComPtr<ICTlCommunication10> comm;
+        EXPECT_EQ(CoCreateInstance(kCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
+                                   comm.OutVoid()),
+                  S_OK);
+        return comm;
+    }
+    plc::SimulatedPlc* StartPlc(std::uint32_t cpuType, const std::string& password = "") {
+        simulator = std::make_unique<plc::Simulator>();
+        plc::PlcConfig c;
+        c.name = "plc1";
+        c.cpuType = cpuType;
+        c.password = password;
+        c.stepped = true;
+        std::string error;
+        EXPECT_TRUE(simulator->Add(c, error)) << error;
+        return simulator->Find("plc1");
+    }
+    std::string HostOf(plc::SimulatedPlc* p) { return "127.0.0.1:" + std::to_string(p->Port()); }
+    // A network open record to `host` (kept alive by the test).
+    tagSTIECMOPEN Record(const std::string& host, std::int32_t cpuType, std::int32_t unitType = 0,
+                         std::int32_t protocolType = kNetwork) {
+        hosts.push_back(std::make_unique<std::u16string>(host.begin(), host.end()));
+        tagSTIECMOPEN r{};
+        r.lCpuType = cpuType;
+        r.lUnitType = unitType;
+        r.lProtocolType = protocolType;
+        r.lTimeOut = 2000;
+        r.lpcwszHostAddress = hosts.back()->c_str();
+        return r;
+    }
+    void UseRecordingLibraries() {
+        std::error_code ec;
+        fs::create_symlink(TWR_RECORDING_COMM, install / "Communication" / "reccomm2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::create_symlink(TWR_RECORDING_CONV, install / "CodeGenerator" / "recconv2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::create_symlink(TWR_RECORDING_CONV_KD, install / "CodeGenerator" / "recconvKD2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
+                                 "reccomm.so"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\CodeGenerator", "CodeGeneratorName",
+                                 "recconv.so"),
+                  ERROR_SUCCESS);
+    }
+
+    fs::path install;
+    std::unique_ptr<plc::Simulator> simulator;
+    std::vector<std::unique_ptr<std::u16string>> hosts;
+};
+
+TEST_F(TlCommunicationTest, OpensAgainstTheSimulatorKeepsTheRangeTableAndCloses) {
+    plc::SimulatedPlc* p = StartPlc(0x101);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101);
+    LONG code = -1;
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    // the second open is refused and the first session stays usable
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000004);
+    WORD count = 0;
+    tagSTIDEVICESET* entries = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&count, &entries, &code), S_OK);
+    EXPECT_GT(count, 0);
+    ASSERT_NE(entries, nullptr);
+    CoTaskMemFree(entries);
+    EXPECT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&count, &entries, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(entries, nullptr);
+    EXPECT_EQ(comm->Open(nullptr, &code), E_POINTER);
+}
+
+TEST_F(TlCommunicationTest, InitialExchangeAnswersOfThePlc) {
+    plc::SimulatedPlc* p = StartPlc(0x101);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101);
+    LONG code = -1;
+    // a PLC without the initial exchange: still opened
+    ASSERT_EQ(simulator->Control("initial plc1 no"), "ok");
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    // another refusal: its code, the library closed again, the object closed
+    ASSERT_EQ(simulator->Control("initial plc1 yes"), "ok");
+    ASSERT_EQ(simulator->Control("fail plc1 initial 6 1"), "ok");
+    const std::uint64_t closes = p->Requests(3);
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x0180800A);
+    EXPECT_EQ(p->Requests(3), closes + 1);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    // a refused library open: its code; the next open works
+    ASSERT_EQ(simulator->Control("fail plc1 open 3 1"), "ok");
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808006);
+    EXPECT_EQ(comm->Open(&r, &code), S_OK);
+}
+
+TEST_F(TlCommunicationTest, UnitType44TakesThePasswordAfterTheHostAtTheSimulator) {
+    plc::SimulatedPlc* p = StartPlc(0x101, "ab  ");
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    ASSERT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101, 44);
+    ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+    const std::string shown = simulator->Control("last-open plc1");
+    EXPECT_NE(shown.find("host \"" + HostOf(p) + ";****\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ab"), std::string::npos) << shown;
+}
+
+TEST_F(TlCommunicationTest, TheHostAddressRulesHandTheLibraryThePasswordBytes) {
+    UseRecordingLibraries();
+    Recording recording;
+    recording.RecordTwinText("Open", 1, 64);
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    struct Case {
+        const char16_t* password;
+        const char* expected;
+    } cases[] = {{u"ab", "ab  "}, {u"", "    "}, {u"abcdef", "abcd"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(comm->SetTELPassword(c.password, &code), S_OK);
+        recording.Clear();
+        recording.RecordTwinText("Open", 1, 64);
+        tagSTIECMOPEN r = Record("127.0.0.1:4000", 0xFFFF, 44);
+        ASSERT_EQ(comm->Open(&r, &code), S_OK);
+        EXPECT_NE(recording.Calls().find("Open(81,\"127.0.0.1:4000;" + std::string(c.expected) + "\")"),
+                  std::string::npos)
+            << recording.Calls();
+        ASSERT_EQ(comm->Close(&code), S_OK);
+    }
+    // the telephone protocol: the 4 password bytes and a zero as the host
+    ASSERT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+    recording.Clear();
+    recording.RecordTwinBytes("Open", 1, 64, 5);
+    tagSTIECMOPEN tel = Record("ignored", 0xFFFF, 0, 10);
+    ASSERT_EQ(comm->Open(&tel, &code), S_OK);
+    EXPECT_NE(recording.Calls().find("Open(81,6162202000)"), std::string::npos) << recording.Calls();
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    // a host of 250 bytes fits with ";" and the password, one of 251 is refused before the library
+    for (std::size_t length : {250u, 251u}) {
+        recording.Clear();
+        tagSTIECMOPEN r = Record(std::string(length, 'h'), 0xFFFF, 44);
+        const HRESULT hr = comm->Open(&r, &code);
+        if (length == 250) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(comm->Close(&code), S_OK);
+        } else {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_EQ(code, 0x10000017);
+            EXPECT_EQ(recording.Calls().find("Open("), std::string::npos) << recording.Calls();
+        }
+    }
+}
+
+TEST_F(TlCommunicationTest, TheConverterFollowsTheSessionAndItsCloseFailureStillClosesTheObject) {
+    UseRecordingLibraries();
+    Recording recording;
+    RecordingConverter converter;
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    // lCpuType 0xFFFF: the converter untouched, also by Close
+    converter.Clear();
+    tagSTIECMOPEN none = Record("127.0.0.1", 0xFFFF);
+    ASSERT_EQ(comm->Open(&none, &code), S_OK);
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(converter.Calls(), "");
+    // a failed library open closes the converter again
+    tagSTIECMOPEN r = Record("127.0.0.1", 0x101);
+    recording.SetEntryResult("Open", 0x01808001);
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808001);
+    EXPECT_EQ(converter.Calls(), "G:Open(4096,257);G:SetVersion;G:Close;");
+    // the converter's close fails after the library's: E_FAIL with its code, and the object closed
+    recording.SetEntryResult("Open", 0);
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    converter.SetCloseResult(0x04001111);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x04001111);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    // the open record for the preload, without a connection
+    recording.Clear();
+    EXPECT_EQ(comm->AdvanceDllLoad(&r, &code), S_OK);
+    EXPECT_NE(recording.Calls().find("DllLoadUnload(81,"), std::string::npos) << recording.Calls();
+}
+
+TEST_F(TlCommunicationTest, AnObjectWithoutItsLibraryIsNotReadyAndReleasesNormally) {
+    ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
+                             "missing.so"),
+              ERROR_SUCCESS);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record("127.0.0.1", 0x101);
+    LONG code = -1;
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000002);
+    EXPECT_EQ(comm->SimpleOpen(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000002);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+}
+
+TEST_F(TlCommunicationTest, TheSharedMemoryServerRunsWhileCommunicationObjectsExist) {
+    const auto serverPid = [] {
+        const winmsg::HWND window = winmsg::FindWindow(plc::kSharedMemoryServerTitle);
+        return window == 0 ? 0 : winmsg::GetWindowProcessId(window);
+    };
+    ComPtr<ICTlCommunication10> first = Create();
+    const auto pid = serverPid();
+    ASSERT_NE(pid, 0);
+    ComPtr<ICTlCommunication10> second = Create();
+    EXPECT_EQ(serverPid(), pid);  // started once
+    first.Reset();
+    EXPECT_EQ(serverPid(), pid);
+    second.Reset();
+    for (int waited = 0; serverPid() != 0 && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(serverPid(), 0);
+}
+
+}  // namespace
+}  // namespace twr::plcmw::test

@@ -251,4 +251,266 @@ HRESULT CTlCommunication::SetExtendTCDevice(tagSTIDEVNAME* lpstIExTSetValueDevic
     return Answer(lplRetCode, 0);
 }
 
+// ---- device access
+
+namespace {
+
+// The widths of the random accesses' values.
+constexpr std::int32_t kWideClass = 3;
+std::size_t ValueBytes(std::int32_t widthClass) { return widthClass == kWideClass ? 4 : 2; }
+
+// A task-memory wide copy of an ANSI text; null when memory cannot be had.
+LPWSTR WideTaskCopy(const char* ansi) {
+    const std::size_t size = WideSize(ansi);
+    auto* wide = static_cast<char16_t*>(CoTaskMemAlloc(size * sizeof(char16_t)));
+    if (wide != nullptr) ToWideInto(wide, ansi);
+    return wide;
+}
+
+}  // namespace
+
+std::int32_t CTlCommunication::CheckDevice(const char* device, std::int32_t count, std::int32_t mode,
+                                           PlcDeviceCheckRecord& record) {
+    const char* name = device;
+    const char* result = nullptr;
+    TwinReferences references;
+    record = PlcDeviceCheckRecord{};
+    record.deviceText = references.Put(&name);
+    record.count = count;
+    record.mode = mode;
+    record.resultText = references.Put(&result);
+    if (record.deviceText == 0 || record.resultText == 0) return kOutOfMemory;
+    return CommLibraryInstance()->DeviceCheck(instance_, &record);
+}
+
+std::int32_t CTlCommunication::CheckBlock(const char* device, std::int32_t count) {
+    PlcDeviceCheckRecord record;
+    return CheckDevice(device, count, 0, record);
+}
+
+std::int32_t CTlCommunication::CheckRandomDevices(const AnsiTextList& devices, std::vector<std::int32_t>& widths,
+                                                  bool read) {
+    widths.assign(devices.Count(), 0);
+    for (std::size_t i = 0; i < devices.Count(); ++i) {
+        PlcDeviceCheckRecord record;
+        if (const std::int32_t code = CheckDevice(devices.At(i), -1, 1, record); code != 0) {
+            if (read) deviceErrorIndex_ = static_cast<std::int32_t>(i);
+            return code;
+        }
+        widths[i] = record.value2;
+    }
+    if (read) deviceErrorIndex_ = -1;
+    return 0;
+}
+
+HRESULT CTlCommunication::GetDeviceAccessErrorOffset(LONG* lplErrorOffset, LONG* lplRetCode) {
+    if (!PointersPresent(lplErrorOffset, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    *lplErrorOffset = deviceErrorIndex_;
+    return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::DeviceRandomRead(DWORD dwLength, LPCWSTR* lppcwszDevices, LONG lErrorChk,
+                                           LONG* lplConditionResult, LONG* lplStepResult, DWORD* lpdwData,
+                                           LONG* lplRetCode) {
+    if (!PointersPresent(lppcwszDevices, lplConditionResult, lplStepResult, lpdwData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextList devices;
+    if (dwLength == 0 || dwLength > 0xFFFF || !devices.Assign(dwLength, lppcwszDevices))
+        return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<unsigned char> values(std::size_t{4} * dwLength);
+    std::vector<std::int32_t> widths;
+    if (const std::int32_t code = CheckRandomDevices(devices, widths, true); code != 0) return Answer(lplRetCode, code);
+    const std::int32_t code =
+        CommLibraryInstance()->DeviceRandomRead(instance_, devices.Texts(), static_cast<std::int32_t>(dwLength),
+                                                lErrorChk, lplConditionResult, lplStepResult, values.data());
+    if (code != 0) return Answer(lplRetCode, code);
+    const unsigned char* packed = values.data();
+    for (DWORD i = 0; i < dwLength; ++i) {
+        if (ValueBytes(widths[i]) == 4) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, packed, 4);
+            lpdwData[i] = v;
+            packed += 4;
+        } else {
+            std::uint16_t v = 0;
+            std::memcpy(&v, packed, 2);
+            lpdwData[i] = v;
+            packed += 2;
+        }
+    }
+    return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::DeviceRandomWrite(DWORD dwLength, LPCWSTR* lppcwszDevices, DWORD* lpdwData,
+                                            LONG* lplRetCode) {
+    if (!PointersPresent(lppcwszDevices, lpdwData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextList devices;
+    if (dwLength == 0 || dwLength > 0xFFFF || !devices.Assign(dwLength, lppcwszDevices))
+        return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<std::int32_t> widths;
+    if (const std::int32_t code = CheckRandomDevices(devices, widths, false); code != 0)
+        return Answer(lplRetCode, code);
+    std::vector<unsigned char> values(std::size_t{4} * dwLength);
+    unsigned char* packed = values.data();
+    for (DWORD i = 0; i < dwLength; ++i) {
+        if (ValueBytes(widths[i]) == 4) {
+            const std::uint32_t v = lpdwData[i];
+            std::memcpy(packed, &v, 4);
+            packed += 4;
+        } else {
+            const std::uint16_t v = static_cast<std::uint16_t>(lpdwData[i]);
+            std::memcpy(packed, &v, 2);
+            packed += 2;
+        }
+    }
+    return Answer(lplRetCode, CommLibraryInstance()->DeviceRandomWrite(
+                                  instance_, devices.Texts(), static_cast<std::int32_t>(dwLength), values.data()));
+}
+
+HRESULT CTlCommunication::DeviceBlockRead(DWORD dwLength, LPCWSTR lpcwszDevice, DWORD* lpdwData, LONG* lplRetCode) {
+    if (lpdwData != nullptr) lpdwData[0] = 0;
+    if (!PointersPresent(lpcwszDevice, lpdwData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder device;
+    if (!device.SetFromWide(lpcwszDevice)) return Refuse(lplRetCode, kOutOfMemory);
+    if (const std::int32_t code = CheckBlock(device.Get(), static_cast<std::int32_t>(dwLength)); code != 0)
+        return Answer(lplRetCode, code);
+    if (dwLength == 0 || dwLength > 0x7FFFFFFF) return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<std::uint16_t> words(dwLength);
+    const char* name = device.Get();
+    std::int32_t unused = 0;
+    const std::int32_t code =
+        CommLibraryInstance()->DeviceRead(instance_, &name, static_cast<std::int32_t>(dwLength), &unused, words.data());
+    if (code != 0) return Answer(lplRetCode, code);
+    for (DWORD i = 0; i < dwLength; ++i) lpdwData[i] = words[i];
+    return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::DeviceBlockWrite(DWORD dwLength, LPCWSTR lpcwszDevice, DWORD* lpdwData, LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszDevice, lpdwData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder device;
+    if (!device.SetFromWide(lpcwszDevice)) return Refuse(lplRetCode, kOutOfMemory);
+    if (const std::int32_t code = CheckBlock(device.Get(), static_cast<std::int32_t>(dwLength)); code != 0)
+        return Answer(lplRetCode, code);
+    if (dwLength == 0 || dwLength > 0x7FFFFFFF) return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<std::uint16_t> words(dwLength);
+    for (DWORD i = 0; i < dwLength; ++i) words[i] = static_cast<std::uint16_t>(lpdwData[i]);
+    const char* name = device.Get();
+    std::int32_t unused = 0;
+    return Answer(lplRetCode, CommLibraryInstance()->DeviceWrite(instance_, &name, static_cast<std::int32_t>(dwLength),
+                                                                 &unused, words.data()));
+}
+
+HRESULT CTlCommunication::CheckDeviceSize(LPCWSTR lpcwszDevice, LONG* lplDeviceSize, LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszDevice, lplDeviceSize, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder device;
+    if (!device.SetFromWide(lpcwszDevice)) return Refuse(lplRetCode, kOutOfMemory);
+    const char* name = device.Get();
+    std::int32_t size = 0;
+    const std::int32_t code = CommLibraryInstance()->DeviceSizeCheck(instance_, &name, &size);
+    if (code == 0) *lplDeviceSize = size;
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::AllClear(LONG lDriveName, LPCWSTR lpcwszFileName, LONG lDeviceType, LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszFileName, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder file;
+    if (!file.SetFromWide(lpcwszFileName)) return Refuse(lplRetCode, kOutOfMemory);
+    return Answer(lplRetCode, CommLibraryInstance()->DeviceAllClear(instance_, lDriveName, file.Get(), lDeviceType));
+}
+
+HRESULT CTlCommunication::MultiBlocks(WORD wBlockSize, DWORD dwDeviceLength, const DWORD* lpdwLength,
+                                      LPCWSTR* lpcwszDevice, DWORD* lpdwValue, bool write, LONG* lplRetCode) {
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    // The blocks together must fit the client's value array (the sum taken without overflow).
+    std::uint64_t total = 0;
+    for (WORD i = 0; i < wBlockSize; ++i) total += lpdwLength[i];
+    if (total > dwDeviceLength) return Refuse(lplRetCode, kArgumentOutOfRange);
+    AnsiTextList devices;
+    if (wBlockSize == 0 || !devices.Assign(wBlockSize, lpcwszDevice)) return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<PlcBlockEntry> entries(wBlockSize);
+    std::vector<std::vector<std::uint16_t>> words(wBlockSize);
+    std::vector<const char*> names(wBlockSize);
+    TwinReferences references;
+    std::size_t at = 0;
+    for (WORD i = 0; i < wBlockSize; ++i) {
+        if (devices.At(i) == nullptr) return Refuse(lplRetCode, kOutOfMemory);
+        if (const std::int32_t code = CheckBlock(devices.At(i), static_cast<std::int32_t>(lpdwLength[i])); code != 0)
+            return Answer(lplRetCode, code);
+        if (lpdwLength[i] == 0 || lpdwLength[i] > 0x7FFFFFFF) return Refuse(lplRetCode, kOutOfMemory);
+        words[i].resize(lpdwLength[i]);
+        if (write)
+            for (DWORD k = 0; k < lpdwLength[i]; ++k) words[i][k] = static_cast<std::uint16_t>(lpdwValue[at + k]);
+        at += lpdwLength[i];
+        names[i] = devices.At(i);
+        entries[i].count = static_cast<std::int32_t>(lpdwLength[i]);
+        entries[i].deviceText = references.Put(&names[i]);
+        entries[i].words = references.Put(words[i].data());
+        if (entries[i].deviceText == 0 || entries[i].words == 0) return Refuse(lplRetCode, kOutOfMemory);
+    }
+    CommLibraryBinder& library = *CommLibraryInstance();
+    const std::int32_t code = write ? library.DeviceWriteBlocks(instance_, wBlockSize, entries.data())
+                                    : library.DeviceReadBlocks(instance_, wBlockSize, entries.data());
+    if (code != 0 || write) return Answer(lplRetCode, code);
+    at = 0;
+    for (WORD i = 0; i < wBlockSize; ++i)
+        for (std::uint16_t w : words[i]) lpdwValue[at++] = w;
+    return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::MultiDeviceBlockRead(WORD wBlockSize, DWORD dwDeviceLength, DWORD* lpdwLength,
+                                               LPCWSTR* lpcwszDevice, DWORD* lpdwValue, LONG* lplRetCode) {
+    if (!PointersPresent(lpdwLength, lpcwszDevice, lpdwValue, lplRetCode)) return E_POINTER;
+    return MultiBlocks(wBlockSize, dwDeviceLength, lpdwLength, lpcwszDevice, lpdwValue, false, lplRetCode);
+}
+
+HRESULT CTlCommunication::MultiDeviceBlockWrite(WORD wBlockSize, DWORD dwDeviceLength, DWORD* lpdwLength,
+                                                LPCWSTR* lpcwszDevice, DWORD* lpdwValue, LONG* lplRetCode) {
+    if (!PointersPresent(lpdwLength, lpcwszDevice, lpdwValue, lplRetCode)) return E_POINTER;
+    return MultiBlocks(wBlockSize, dwDeviceLength, lpdwLength, lpcwszDevice, lpdwValue, true, lplRetCode);
+}
+
+HRESULT CTlCommunication::DeviceCheck(LPCWSTR value1, LPWSTR* value2, LONG* value3, LONG* value4, LONG* value5,
+                                      LONG* lplRetCode) {
+    NullOutPointers(value2);
+    if (!PointersPresent(value1, value2, value3, value4, value5, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder device;
+    AnsiTextHolder copy;
+    if (!device.SetFromWide(value1) || !copy.SetFromWide(value1)) return Refuse(lplRetCode, kOutOfMemory);
+    // The result text starts as a copy of the device text; the library leaves its normalised text.
+    const char* name = device.Get();
+    const char* result = copy.Get();
+    TwinReferences references;
+    PlcDeviceCheckRecord record{};
+    record.deviceText = references.Put(&name);
+    record.count = -1;
+    record.mode = 1;
+    record.resultText = references.Put(&result);
+    if (record.deviceText == 0 || record.resultText == 0) return Refuse(lplRetCode, kOutOfMemory);
+    const std::int32_t code = CommLibraryInstance()->DeviceCheck(instance_, &record);
+    if (code != 0) return Answer(lplRetCode, code);
+    LPWSTR text = WideTaskCopy(result);
+    if (text == nullptr) return Refuse(lplRetCode, kOutOfMemory);
+    *value2 = text;
+    *value3 = record.value1;
+    *value4 = record.value2;
+    *value5 = record.value3;
+    return Answer(lplRetCode, 0);
+}
+
 }  // namespace twr::plcmw

@@ -17,6 +17,7 @@
 #include "plc_middleware/record_copies.h"
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
+#include "plc_middleware/text_containers.h"
 
 namespace twr::plcmw {
 
@@ -31,6 +32,16 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_SetDeviceRangeTable ~, 1
 #define TESSELPC_BUILT_GetDeviceRangeTable ~, 1
 #define TESSELPC_BUILT_SetExtendTCDevice ~, 1
+#define TESSELPC_BUILT_GetDeviceAccessErrorOffset ~, 1
+#define TESSELPC_BUILT_DeviceRandomRead ~, 1
+#define TESSELPC_BUILT_DeviceRandomWrite ~, 1
+#define TESSELPC_BUILT_DeviceBlockRead ~, 1
+#define TESSELPC_BUILT_DeviceBlockWrite ~, 1
+#define TESSELPC_BUILT_CheckDeviceSize ~, 1
+#define TESSELPC_BUILT_AllClear ~, 1
+#define TESSELPC_BUILT_MultiDeviceBlockRead ~, 1
+#define TESSELPC_BUILT_MultiDeviceBlockWrite ~, 1
+#define TESSELPC_BUILT_DeviceCheck ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -67,7 +78,7 @@ public:
     ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlProgram_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlDeviceAccess_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
     ICTlParameter_VERSIONS(TESSELPC_STUBS_OF)
     ICTlComment_VERSIONS(TESSELPC_STUBS_OF)
@@ -95,6 +106,17 @@ private:
     // does not fit the host buffer, or no reference can be had.
     bool ApplyHostAddressRules(const tagSTIECMOPEN& open, LibraryOpenRecord& record, std::int32_t& code);
     void CloseConverter();
+    // The library's check of one device (mode 1, count -1) or of a block (mode 0, `count` words)
+    // into `record`: the library's code.
+    std::int32_t CheckDevice(const char* device, std::int32_t count, std::int32_t mode, PlcDeviceCheckRecord& record);
+    // The block check of the block methods: only its code is used (the normalised text the library
+    // leaves is not kept).
+    std::int32_t CheckBlock(const char* device, std::int32_t count);
+    // The random accesses' checks and value buffer; `read` sets the device error index.
+    std::int32_t CheckRandomDevices(const AnsiTextList& devices, std::vector<std::int32_t>& widths, bool read);
+    // The block entries of a multi-block exchange, their word arrays from `values` (writing).
+    HRESULT MultiBlocks(WORD wBlockSize, DWORD dwDeviceLength, const DWORD* lpdwLength, LPCWSTR* lpcwszDevice,
+                        DWORD* lpdwValue, bool write, LONG* lplRetCode);
     void WipeHostText();
 
     // The communication library instance: the first argument of every library entry.

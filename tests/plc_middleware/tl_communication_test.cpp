@@ -312,5 +312,115 @@ TEST_F(TlCommunicationTest, TheSharedMemoryServerRunsWhileCommunicationObjectsEx
     EXPECT_EQ(serverPid(), 0);
 }
 
+// ---- device access against the simulated PLC
+
+class DeviceAccessTest : public TlCommunicationTest {
+protected:
+    void SetUp() override {
+        TlCommunicationTest::SetUp();
+        plc = StartPlc(0x101);
+        comm = Create();
+        tagSTIECMOPEN r = Record(HostOf(plc), 0x101);
+        LONG code = -1;
+        ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+        devices = comm.As<ICTlDeviceAccess2>();
+        ASSERT_NE(devices.Get(), nullptr);
+    }
+    void TearDown() override {
+        devices.Reset();
+        comm.Reset();
+        TlCommunicationTest::TearDown();
+    }
+    plc::SimulatedPlc* plc = nullptr;
+    ComPtr<ICTlCommunication10> comm;
+    ComPtr<ICTlDeviceAccess2> devices;
+};
+
+TEST_F(DeviceAccessTest, RandomReadChecksEveryDeviceFirstAndUnpacksByWidth) {
+    plc->Set(plc::DeviceCode::D, 0, 0x1234);
+    plc->Set(plc::DeviceCode::LZ, 0, 0x12345678);
+    LONG code = -1, index = 0, condition = 0, step = 0;
+    DWORD data[3] = {7, 7, 7};
+    LPCWSTR bad[] = {u"D0", u"Q5", u"D1"};
+    EXPECT_EQ(devices->DeviceRandomRead(3, bad, 0, &condition, &step, data, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808007);
+    EXPECT_EQ(data[0], 7u);  // nothing read
+    ASSERT_EQ(devices->GetDeviceAccessErrorOffset(&index, &code), S_OK);
+    EXPECT_EQ(index, 1);
+    LPCWSTR good[] = {u"D0", u"LZ0"};
+    ASSERT_EQ(devices->DeviceRandomRead(2, good, 0, &condition, &step, data, &code), S_OK);
+    EXPECT_EQ(data[0], 0x1234u);
+    EXPECT_EQ(data[1], 0x12345678u);
+    ASSERT_EQ(devices->GetDeviceAccessErrorOffset(&index, &code), S_OK);
+    EXPECT_EQ(index, -1);
+    // a random write packs the same way; a length of 0 is out of memory
+    DWORD values[2] = {0xABCD, 0x0BADBEEF};
+    ASSERT_EQ(devices->DeviceRandomWrite(2, good, values, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 0), 0xABCD);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::LZ, 0), 0x0BADBEEF);
+    EXPECT_EQ(devices->DeviceRandomRead(0, good, 0, &condition, &step, data, &code), E_OUTOFMEMORY);
+    EXPECT_EQ(code, 0x10000011);
+}
+
+TEST_F(DeviceAccessTest, BlocksMoveWordsAndAreCheckedFirst) {
+    LONG code = -1;
+    DWORD value = 0x00012345;
+    ASSERT_EQ(devices->DeviceBlockWrite(1, u"D10", &value, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 10), 0x2345);
+    DWORD read[2] = {9, 9};
+    ASSERT_EQ(devices->DeviceBlockRead(2, u"D10", read, &code), S_OK);
+    EXPECT_EQ(read[0], 0x2345u);
+    EXPECT_EQ(read[1], 0u);
+    const std::uint64_t checks = plc->Requests(6);
+    EXPECT_EQ(devices->DeviceBlockRead(0, u"D10", read, &code), E_OUTOFMEMORY);
+    EXPECT_EQ(code, 0x10000011);
+    EXPECT_EQ(plc->Requests(6), checks + 1);  // after the check
+    EXPECT_EQ(devices->DeviceBlockRead(2, u"Q1", read, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808007);
+    LONG size = 0;
+    ASSERT_EQ(devices->CheckDeviceSize(u"D0", &size, &code), S_OK);
+    EXPECT_EQ(size, 32768);
+}
+
+TEST_F(DeviceAccessTest, MultiBlocksInBlockOrderAndBoundedByTheValueArray) {
+    for (std::uint32_t k = 0; k < 3; ++k) plc->Set(plc::DeviceCode::W, k, 0x100 + k);
+    plc->Set(plc::DeviceCode::D, 5, 0x55);
+    plc->Set(plc::DeviceCode::D, 6, 0x66);
+    LONG code = -1;
+    DWORD lengths[2] = {2, 3};
+    LPCWSTR names[2] = {u"D5", u"W0"};
+    DWORD values[5] = {};
+    ASSERT_EQ(devices->MultiDeviceBlockRead(2, 5, lengths, names, values, &code), S_OK) << std::hex << code;
+    const DWORD expected[5] = {0x55, 0x66, 0x100, 0x101, 0x102};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(values[k], expected[k]) << k;
+    // the blocks would overrun an array of 4: refused before any library call
+    const std::uint64_t checks = plc->Requests(6), reads = plc->Requests(11);
+    EXPECT_EQ(devices->MultiDeviceBlockRead(2, 4, lengths, names, values, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000017);
+    EXPECT_EQ(plc->Requests(6), checks);
+    EXPECT_EQ(plc->Requests(11), reads);
+    DWORD writes[5] = {1, 2, 3, 4, 0x10005};
+    ASSERT_EQ(devices->MultiDeviceBlockWrite(2, 5, lengths, names, writes, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 6), 2);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::W, 2), 5);
+}
+
+TEST_F(DeviceAccessTest, DeviceCheckAnswersTheNormalisedTextAndTheValues) {
+    LONG code = -1, kind = 0, width = 0, number = 0;
+    LPWSTR text = nullptr;
+    ASSERT_EQ(devices->DeviceCheck(u"d100", &text, &kind, &width, &number, &code), S_OK);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"D100");
+    CoTaskMemFree(text);
+    EXPECT_EQ(kind, 0x10);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(number, 100);
+    // a closed object checks nothing
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(devices->DeviceCheck(u"d100", &text, &kind, &width, &number, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(text, nullptr);
+}
+
 }  // namespace
 }  // namespace twr::plcmw::test

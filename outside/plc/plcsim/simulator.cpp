@@ -321,9 +321,10 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         const auto device = ParseDevice(text);
         if (!device || !kindOf(static_cast<std::uint32_t>(device->code))) return kDeviceInvalid;
         const auto words = static_cast<std::int32_t>(count);
-        if (mode == 0 && (words <= 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        if (mode == 0 && (words < 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        // A block of 0 words checks the device alone (the access that follows moves nothing).
         const std::uint32_t span =
-            mode == 1 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
+            mode == 1 || words == 0 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
         if (!machine_.InRange(device->code, device->number, span)) return kRangeExceeded;
         out.U32(static_cast<std::uint32_t>(device->code));
         out.U32(static_cast<std::uint32_t>(WidthClass(device->code)));

@@ -269,7 +269,9 @@ TEST_F(PlcCommTest, DeviceCheckNormalisesAndRefuses) {
         {"D70000", 1, -1, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
         {"D12280", 0, 9, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
         {"D12280", 0, 8, 0, "D12280", 2, 12280},
-        {"D0", 0, 0, PLC_COMM_ARGUMENT, nullptr, 0, 0},
+        {"D0", 0, 0, 0, "D0", 2, 0},  // a block of 0 words: the device alone
+        {"D12288", 0, 0, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
+        {"D0", 0, -2, PLC_COMM_ARGUMENT, nullptr, 0, 0},
     };
     for (const auto& c : cases) {
         PlcDeviceCheckRecord record;

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "outside/plc/abi/plc_twin_ref.h"
+#include "platform/registry/registry.h"
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/helper_processes.h"
 #include "plc_middleware/method_frame.h"
+#include "plc_middleware/registry_values.h"
 #include "plc_middleware/text_conversion.h"
 
 namespace twr::plcmw {
@@ -248,6 +250,309 @@ HRESULT CTlCommunication::SetExtendTCDevice(tagSTIDEVNAME* lpstIExTSetValueDevic
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
     extTimerSetValueDevice_ = *lpstIExTSetValueDevice;
     extCounterSetValueDevice_ = *lpstIExCSetValueDevice;
+    return Answer(lplRetCode, 0);
+}
+
+// ---- the communication interfaces
+
+namespace {
+
+// An argument word of an entry the library types as a plain word.
+template <typename T>
+PLC_X Word(T* pointer) {
+    return reinterpret_cast<PLC_X>(pointer);
+}
+PLC_X Word(std::int64_t value) { return static_cast<PLC_X>(value); }
+
+// The key of the communication settings and its initial time-out value.
+const std::string kCommunicationKey = std::string(kBaseKey) + "\\Communication";
+constexpr const char* kIniCommTimeOut = "IniCommTimeOutValue";
+constexpr DWORD kIniCommTimeOutMax = 999;
+
+// The leap-year mode as the library takes it: 0 gives 1, 1 gives 0, any other -1.
+std::int32_t LeapYearMode(LONG mode) { return mode == 0 ? 1 : mode == 1 ? 0 : -1; }
+
+// A library instance for one call, deleted right after it.
+class TemporaryInstance {
+public:
+    TemporaryInstance() {
+        if (CommLibraryBinder* library = CommLibraryInstance(); library && library->ObjectNew(&handle_) != 0)
+            handle_ = 0;
+    }
+    ~TemporaryInstance() { Delete(); }
+    TemporaryInstance(const TemporaryInstance&) = delete;
+    TemporaryInstance& operator=(const TemporaryInstance&) = delete;
+    PLC_H Handle() const { return handle_; }
+    void Delete() {
+        if (handle_ != 0) CommLibraryInstance()->ObjectDelete(handle_);
+        handle_ = 0;
+    }
+
+private:
+    PLC_H handle_ = 0;
+};
+
+void FreeCpuListRecords(tagSTICPULISTONETHER* records, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        CoTaskMemFree(records[i].lpwszText1);
+        CoTaskMemFree(records[i].lpwszText2);
+        CoTaskMemFree(records[i].lpwszText3);
+    }
+    CoTaskMemFree(records);
+}
+
+}  // namespace
+
+HRESULT CTlCommunication::DataSendReceive(LONG lSendDataSize, BYTE* lpcSendData, LONG lReceiveDataSize,
+                                          LONG* lplReceiveDataSize, BYTE* lpcReceiveData, LONG* lplRetCode) {
+    if (!PointersPresent(lpcSendData, lplReceiveDataSize, lpcReceiveData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    *lplReceiveDataSize = lReceiveDataSize;
+    std::int32_t size = lReceiveDataSize;
+    const std::int32_t code = CommLibraryInstance()->DataSendReceive(instance_, Word(lSendDataSize), Word(lpcSendData),
+                                                                     Word(&size), Word(lpcReceiveData));
+    *lplReceiveDataSize = size;
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::DataSend(LONG lSendDataSize, BYTE* lpcSendData, LONG* lplRetCode) {
+    if (!PointersPresent(lpcSendData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->DataSend(instance_, Word(lSendDataSize), Word(lpcSendData)));
+}
+
+HRESULT CTlCommunication::DataReceive(LONG lReceiveDataSize, LONG* lplReceiveDataSize, BYTE* lpcReceiveData,
+                                      LONG* lplRetCode) {
+    if (!PointersPresent(lplReceiveDataSize, lpcReceiveData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    std::int32_t size = lReceiveDataSize;
+    const std::int32_t code = CommLibraryInstance()->DataReceive(instance_, Word(&size), Word(lpcReceiveData));
+    *lplReceiveDataSize = size;
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::GetRetryCount(DWORD* lpdwCount, LONG* lplRetCode) {
+    if (!PointersPresent(lpdwCount, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->RetryCountRead(instance_, Word(lpdwCount)));
+}
+
+HRESULT CTlCommunication::ClearRetryCount(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->RetryCountWrite(instance_, Word(1)));
+}
+
+HRESULT CTlCommunication::RegistPassword(LPCWSTR lpcwszPasswordData, LONG lUnitKind, LONG lIONo, LONG lMode,
+                                         LONG lConnectionNo, LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszPasswordData, lplRetCode)) return E_POINTER;
+    AnsiTextHolder ansi;
+    if (!ansi.SetFromWide(lpcwszPasswordData)) return Refuse(lplRetCode, kOutOfMemory);
+    const std::size_t length = ansi.Get() == nullptr ? 0 : std::strlen(ansi.Get());
+    char password[kPasswordBytes];
+    std::memset(password, ' ', sizeof password);
+    if (length > 0) std::memcpy(password, ansi.Get(), length < kPasswordBytes ? length : kPasswordBytes);
+    if (length > 0) Wipe(const_cast<char*>(ansi.Get()), length);
+    const std::int32_t code = CommLibraryInstance()->RemotePasswordRegist(
+        instance_, Word(password), Word(lUnitKind), Word(lIONo), Word(PasswordModeMap(lMode)), Word(lConnectionNo));
+    Wipe(password, sizeof password);
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::SetCallBack(tagSTICALLBACKINF* lpstICallBackInf, LONG* lplRetCode) {
+    if (!PointersPresent(lpstICallBackInf, lplRetCode)) return E_POINTER;
+    return Refuse(lplRetCode, kNotSupported);
+}
+
+HRESULT CTlCommunication::StartPollingReceive(WORD, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Refuse(lplRetCode, kNotSupported);
+}
+
+HRESULT CTlCommunication::CheckPollingReceive(LONG, LONG, LONG* lplStatus, LONG* lplDataSize, BYTE** lppcRecieveData,
+                                              LONG* lplRetCode) {
+    NullOutPointers(lppcRecieveData);
+    if (!PointersPresent(lplStatus, lplDataSize, lppcRecieveData, lplRetCode)) return E_POINTER;
+    return Refuse(lplRetCode, kNotSupported);
+}
+
+HRESULT CTlCommunication::GetBaudrateStatus(LONG* lplConnectBaudrate, LONG* lplParamStatus, LONG* lplRetCode) {
+    if (!PointersPresent(lplConnectBaudrate, lplParamStatus, lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->BaudrateStatusRead(instance_, Word(lplConnectBaudrate), Word(lplParamStatus)));
+}
+
+HRESULT CTlCommunication::GetPortStatus(DWORD* lpdwPortStatus, LONG* lplRetCode) {
+    if (!PointersPresent(lpdwPortStatus, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->PortStatusRead(instance_, Word(lpdwPortStatus)));
+}
+
+HRESULT CTlCommunication::SetWaitingCount(DWORD dwWaitingCount, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode, CommLibraryInstance()->WaitingCountWrite(instance_, Word(dwWaitingCount)));
+}
+
+HRESULT CTlCommunication::RedundantAttributeSet(LONG value1, LONG value2, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode, CommLibraryInstance()->RedundantAttributeSet(instance_, Word(value1), Word(value2)));
+}
+
+HRESULT CTlCommunication::CommunicationResultRead(LONG* value1, LONG* value2, LONG* lplRetCode) {
+    if (!PointersPresent(value1, value2, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->CommunicationResultRead(instance_, Word(value1), Word(value2)));
+}
+
+HRESULT CTlCommunication::TransientPathChange(LONG value1, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->TransientPathChange(instance_, Word(value1)));
+}
+
+HRESULT CTlCommunication::TransientPathInformationRefresh(LONG value1, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->TransientPathInformationRefresh(instance_, Word(RegistStatusFlag(value1))));
+}
+
+HRESULT CTlCommunication::TransientPathInformationSet(BYTE* value1, LONG* lplRetCode) {
+    if (!PointersPresent(value1, lplRetCode)) return E_POINTER;  // the 302 bytes are read from it
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    PlcTransientPath path;
+    static_assert(sizeof path == 302);
+    std::memcpy(&path, value1, sizeof path);
+    return Answer(lplRetCode, CommLibraryInstance()->TransientPathInformationSet(instance_, path));
+}
+
+HRESULT CTlCommunication::TransientPathInformationGet(BYTE* value1, LONG* lplRetCode) {
+    if (!PointersPresent(value1, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    PlcTransientPath path{};
+    const std::int32_t code = CommLibraryInstance()->TransientPathInformationGet(instance_, Word(&path));
+    if (code == 0) std::memcpy(value1, &path, sizeof path);
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::LeapYearAdjust(LONG value1, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->LeapYearAdjust(instance_, Word(LeapYearMode(value1))));
+}
+
+HRESULT CTlCommunication::SetBackupFlag(LONG value1, LONG value2, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode, CommLibraryInstance()->SetBackupFlag(instance_, Word(value1), Word(value2)));
+}
+
+HRESULT CTlCommunication::ParameterBlockRead(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    constexpr std::int32_t kRangeTableBlock = 0x2000;
+    CommLibraryBinder& library = *CommLibraryInstance();
+    std::int32_t size = 0;
+    std::int32_t code = library.ParameterBlockRead(instance_, Word(0), Word(kRangeTableBlock), Word(&size), Word(0));
+    if (code == PLC_COMM_NOT_SUPPORTED) return Answer(lplRetCode, 0);  // the held table stays
+    if (code != 0) return Answer(lplRetCode, code);
+    if (size < 2) return Refuse(lplRetCode, kOutOfMemory);
+    std::vector<BYTE> block(static_cast<std::size_t>(size));
+    code = library.ParameterBlockRead(instance_, Word(0), Word(kRangeTableBlock), Word(&size), Word(block.data()));
+    if (code != 0) return Answer(lplRetCode, code);
+    // The block has the table's layout, its first word its length: it is kept as the new table.
+    std::uint16_t length = 0;
+    std::memcpy(&length, block.data(), sizeof length);
+    if (length > block.size()) return Refuse(lplRetCode, kOutOfMemory);
+    LONG stored = 0;
+    hr = deviceRangeTable_.StoreBlock(block.data(), stored);
+    *lplRetCode = stored;
+    return hr;
+}
+
+HRESULT CTlCommunication::DirectConnectionConfirmationKCnUDE(LONG* value1, BYTE* value2, BYTE* value3,
+                                                             LONG* lplRetCode) {
+    if (value1 != nullptr) *value1 = 0;
+    if (!PointersPresent(value1, value2, value3, lplRetCode)) return E_POINTER;
+    TemporaryInstance temporary;
+    if (temporary.Handle() == 0) return Refuse(lplRetCode, kOutOfMemory);
+    const std::int32_t code = CommLibraryInstance()->DirectConnectionConfirmationKCnUDE(
+        temporary.Handle(), Word(value1), Word(value2), Word(value3));
+    temporary.Delete();
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::SetCompulsionReconnectKCnUDE(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode, CommLibraryInstance()->SetCompulsionReconnectKCnUDE(instance_));
+}
+
+HRESULT CTlCommunication::CpuListSearchOnEther(LONG value1, LONG* value2, tagSTICPULISTONETHER** value3,
+                                               LONG* lplRetCode) {
+    if (value2 != nullptr) *value2 = 0;
+    NullOutPointers(value3);
+    if (!PointersPresent(value2, value3, lplRetCode)) return E_POINTER;
+    TemporaryInstance temporary;
+    if (temporary.Handle() == 0) return Refuse(lplRetCode, kOutOfMemory);
+    std::int32_t count = 0;
+    PlcCpuListEntry* entries = nullptr;
+    const std::int32_t code =
+        CommLibraryInstance()->CpuListSearchOnEther(temporary.Handle(), Word(value1), Word(&count), Word(&entries));
+    temporary.Delete();
+    struct LibraryArray {
+        PlcCpuListEntry* entries;
+        ~LibraryArray() { CoTaskMemFree(entries); }  // the library's array, freed on every path
+    } owned{entries};
+    if (count <= 0) return Answer(lplRetCode, code);
+    const std::size_t n = static_cast<std::size_t>(count);
+    if (n > SIZE_MAX / sizeof(tagSTICPULISTONETHER) || entries == nullptr) return Refuse(lplRetCode, kOutOfMemory);
+    auto* records = static_cast<tagSTICPULISTONETHER*>(CoTaskMemAlloc(n * sizeof(tagSTICPULISTONETHER)));
+    if (records == nullptr) return Refuse(lplRetCode, kOutOfMemory);
+    std::memset(records, 0, n * sizeof(tagSTICPULISTONETHER));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!CpuListEntryFromLibrary(entries[i], records[i])) {
+            FreeCpuListRecords(records, n);
+            return Refuse(lplRetCode, kOutOfMemory);
+        }
+    }
+    *value2 = count;
+    *value3 = records;
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::RedundantAttributeSet2(LONG value1, LONG value2, LONG value3, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->RedundantAttributeSet2(instance_, Word(value1), Word(value2), Word(value3)));
+}
+
+HRESULT CTlCommunication::SetIniCommTimeOutValue(DWORD value1, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    const DWORD value = value1 > kIniCommTimeOutMax ? kIniCommTimeOutMax : value1;
+    if (reg::CreateKey(reg::Hive::LocalMachine, kCommunicationKey) != ERROR_SUCCESS ||
+        reg::SetDword(reg::Hive::LocalMachine, kCommunicationKey, kIniCommTimeOut, value) != ERROR_SUCCESS)
+        return Refuse(lplRetCode, kRegistryValueMissing);
+    return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::GetIniCommTimeOutValue(DWORD* value1, LONG* lplRetCode) {
+    if (!PointersPresent(value1, lplRetCode)) return E_POINTER;
+    if (!reg::KeyExists(reg::Hive::LocalMachine, kCommunicationKey)) return Refuse(lplRetCode, kRegistryValueMissing);
+    DWORD value = 0;
+    if (reg::GetDword(reg::Hive::LocalMachine, kCommunicationKey, kIniCommTimeOut, value) != ERROR_SUCCESS) value = 0;
+    *value1 = value;
     return Answer(lplRetCode, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/plc/abi/plc_helper_programs.h"
+#include "outside/plc/abi/plc_library_abi.h"
 #include "outside/plc/install.h"
 #include "outside/plc/plcsim/simulator.h"
 #include "platform/com/com_ptr.h"
@@ -310,6 +311,158 @@ TEST_F(TlCommunicationTest, TheSharedMemoryServerRunsWhileCommunicationObjectsEx
     for (int waited = 0; serverPid() != 0 && waited < 5000; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(serverPid(), 0);
+}
+
+// ---- the communication interfaces, their arguments as the recording library receives them
+
+class CommunicationMethodsTest : public TlCommunicationTest {
+protected:
+    void SetUp() override {
+        TlCommunicationTest::SetUp();
+        UseRecordingLibraries();
+        recording = std::make_unique<Recording>();
+        comm = Create();
+    }
+    void TearDown() override {
+        comm.Reset();
+        recording.reset();
+        TlCommunicationTest::TearDown();
+    }
+    void OpenSession() {
+        tagSTIECMOPEN r = Record("127.0.0.1", 0xFFFF);
+        LONG code = -1;
+        ASSERT_EQ(comm->Open(&r, &code), S_OK);
+        recording->Clear();
+    }
+    // The calls since the last Clear, without the handle's line breaks at the end.
+    std::string Calls() { return recording->Calls(); }
+    std::unique_ptr<Recording> recording;
+    ComPtr<ICTlCommunication10> comm;
+};
+
+TEST_F(CommunicationMethodsTest, ClosedObjectsRefuseTheMethodsThatNeedTheLink) {
+    LONG code = -1;
+    DWORD count = 0;
+    EXPECT_EQ(comm->GetRetryCount(&count, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    tagSTIDEVNAME t{1, 0, 2, 0}, c{3, 0, 4, 0};
+    EXPECT_EQ(comm->SetExtendTCDevice(&t, &c, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    WORD n = 0;
+    tagSTIDEVICESET* set = reinterpret_cast<tagSTIDEVICESET*>(1);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&n, &set, &code), E_FAIL);
+    EXPECT_EQ(set, nullptr);
+    // the ones that need none reach the library
+    recording->Clear();
+    recording->RecordBytes("RemotePasswordRegist", 1, 4);  // 4 bytes, not terminated
+    EXPECT_EQ(comm->RegistPassword(u"ab", 1, 2, 2, 4, &code), S_OK);
+    EXPECT_EQ(comm->SetWaitingCount(7, &code), S_OK);
+    EXPECT_EQ(comm->RedundantAttributeSet2(1, -2, 3, &code), S_OK);
+    EXPECT_EQ(Calls(),
+              "RemotePasswordRegist(81,61622020,1,2,3,4)\nWaitingCountWrite(81,7)\n"
+              "RedundantAttributeSet2(81,1,-2,3)\n");
+    // not supported, open or not
+    tagSTICALLBACKINF callback{};
+    EXPECT_EQ(comm->SetCallBack(&callback, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(comm->StartPollingReceive(5, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    LONG status = 0, size = 0;
+    BYTE* data = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(comm->CheckPollingReceive(0, 0, &status, &size, &data, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(CommunicationMethodsTest, TheMappedValuesReachTheLibrary) {
+    OpenSession();
+    recording->RecordBytes("RemotePasswordRegist", 1, 4);
+    LONG code = -1;
+    EXPECT_EQ(comm->ClearRetryCount(&code), S_OK);
+    EXPECT_EQ(comm->TransientPathInformationRefresh(1, &code), S_OK);
+    EXPECT_EQ(comm->TransientPathInformationRefresh(2, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(1, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(2, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(0, &code), S_OK);
+    EXPECT_EQ(comm->RegistPassword(u"abcdef", 0, 0, 1, 0, &code), S_OK);
+    EXPECT_EQ(Calls(),
+              "RetryCountWrite(81,1)\nTransientPathInformationRefresh(81,-1)\n"
+              "TransientPathInformationRefresh(81,3)\nLeapYearAdjust(81,0)\nLeapYearAdjust(81,-1)\n"
+              "LeapYearAdjust(81,1)\nRemotePasswordRegist(81,61626364,0,0,0,0)\n");
+    // a library code passes through with E_FAIL
+    recording->SetEntryResult("TransientPathChange", 0x01808003);
+    EXPECT_EQ(comm->TransientPathChange(4, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808003);
+}
+
+TEST_F(CommunicationMethodsTest, ParameterBlockReadNotSupportedKeepsTheTable) {
+    OpenSession();
+    LONG code = -1;
+    tagSTIDEVICESET entries[2] = {{0x10, 2, 100}, {0x03, 1, 50}};
+    ASSERT_EQ(comm->SetDeviceRangeTable(2, entries, &code), S_OK);
+    recording->SetEntryResult("ParameterBlockRead", PLC_COMM_NOT_SUPPORTED);
+    EXPECT_EQ(comm->ParameterBlockRead(&code), S_OK);
+    EXPECT_EQ(code, 0);
+    WORD n = 0;
+    tagSTIDEVICESET* got = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&n, &got, &code), S_OK);
+    EXPECT_EQ(n, 2);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got[1].PCode, 0x03);
+    CoTaskMemFree(got);
+    EXPECT_NE(Calls().find("ParameterBlockRead(81,0,8192,"), std::string::npos) << Calls();
+    // a count of 0 empties the table
+    ASSERT_EQ(comm->SetDeviceRangeTable(0, entries, &code), S_OK);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&n, &got, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000018);
+    // the extended set-value devices stay over Close and Open
+    tagSTIDEVNAME t{1, 0, 2, 0}, c{3, 0, 4, 0};
+    EXPECT_EQ(comm->SetExtendTCDevice(&t, &c, &code), S_OK);
+}
+
+TEST_F(CommunicationMethodsTest, TheTimeOutSettingIsBoundedAndKeptInTheRegistry) {
+    const std::string key = std::string(kBase) + "\\Communication";
+    LONG code = -1;
+    DWORD value = 77;
+    reg::DeleteValue(reg::Hive::LocalMachine, key, "IniCommTimeOutValue");
+    ASSERT_EQ(comm->GetIniCommTimeOutValue(&value, &code), S_OK);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(code, 0);
+    for (auto [given, kept] : {std::pair<DWORD, DWORD>{5000, 999}, {0, 0}, {999, 999}, {0xFFFFFFFF, 999}}) {
+        ASSERT_EQ(comm->SetIniCommTimeOutValue(given, &code), S_OK);
+        DWORD stored = 1;
+        ASSERT_EQ(reg::GetDword(reg::Hive::LocalMachine, key, "IniCommTimeOutValue", stored), ERROR_SUCCESS);
+        EXPECT_EQ(stored, kept) << given;
+        ASSERT_EQ(comm->GetIniCommTimeOutValue(&value, &code), S_OK);
+        EXPECT_EQ(value, kept);
+    }
+}
+
+TEST_F(CommunicationMethodsTest, DataExchangesHandBackTheSizeWhateverTheResult) {
+    OpenSession();
+    LONG code = -1, size = 0;
+    BYTE send[10] = {1, 2, 3}, receive[64] = {};
+    recording->SetEntryResult("DataSendReceive", 0x01808004);
+    EXPECT_EQ(comm->DataSendReceive(10, send, 64, &size, receive, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808004);
+    EXPECT_EQ(size, 64);  // the recording library leaves the size variable as it was given
+    EXPECT_EQ(comm->DataReceive(32, &size, receive, &code), S_OK);
+    EXPECT_EQ(size, 32);
+    EXPECT_EQ(comm->DataSend(10, nullptr, &code), E_POINTER);
+}
+
+TEST_F(CommunicationMethodsTest, TheCpuSearchRunsOnAnInstanceOfItsOwnWithoutALink) {
+    LONG code = -1, count = 5;
+    tagSTICPULISTONETHER* list = reinterpret_cast<tagSTICPULISTONETHER*>(1);
+    recording->Clear();
+    recording->SetHandle(0x77);
+    ASSERT_EQ(comm->CpuListSearchOnEther(3, &count, &list, &code), S_OK);
+    EXPECT_EQ(count, 0);  // the library found none
+    EXPECT_EQ(list, nullptr);
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.rfind("ObjectNew()\nCpuListSearchOnEther(119,3,", 0), 0u) << calls;
+    EXPECT_NE(calls.find("\nObjectDelete(119)\n"), std::string::npos) << calls;
+    EXPECT_EQ(comm->CpuListSearchOnEther(3, nullptr, &list, &code), E_POINTER);
 }
 
 // ---- device access against the simulated PLC

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -556,6 +557,44 @@ TEST_F(DeviceAccessTest, MultiBlocksInBlockOrderAndBoundedByTheValueArray) {
     ASSERT_EQ(devices->MultiDeviceBlockWrite(2, 5, lengths, names, writes, &code), S_OK);
     EXPECT_EQ(plc->Get(plc::DeviceCode::D, 6), 2);
     EXPECT_EQ(plc->Get(plc::DeviceCode::W, 2), 5);
+}
+
+TEST_F(DeviceAccessTest, TheLinkSettingsAndCountsFollowTheSession) {
+    LONG code = -1;
+    WORD before = 0, after = 0;
+    tagSTIDEVICESET* table = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&before, &table, &code), S_OK);
+    CoTaskMemFree(table);
+    ASSERT_EQ(comm->SetDeviceRangeTable(0, nullptr, &code), S_OK);
+    ASSERT_EQ(comm->ParameterBlockRead(&code), S_OK) << std::hex << code;  // the PLC's table again
+    ASSERT_EQ(comm->GetDeviceRangeTable(&after, &table, &code), S_OK);
+    CoTaskMemFree(table);
+    EXPECT_EQ(after, before);
+    // the transient path record is kept by the session
+    BYTE path[302], back[302] = {};
+    for (int k = 0; k < 302; ++k) path[k] = static_cast<BYTE>(k * 7);
+    ASSERT_EQ(comm->TransientPathInformationSet(path, &code), S_OK);
+    ASSERT_EQ(comm->TransientPathInformationGet(back, &code), S_OK);
+    EXPECT_EQ(std::memcmp(path, back, sizeof path), 0);
+    // a lost link: the next request goes over a new connection, counted as a retry
+    DWORD word = 0, retries = 9;
+    ASSERT_EQ(simulator->Control("drop plc1"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808003);
+    ASSERT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), S_OK);
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_EQ(retries, 1u);
+    LONG command = 0, result = -1;
+    ASSERT_EQ(comm->CommunicationResultRead(&command, &result, &code), S_OK);
+    EXPECT_EQ(command, 7);  // the block read
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(comm->ClearRetryCount(&code), S_OK);
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_EQ(retries, 0u);
+    DWORD port = 0;
+    ASSERT_EQ(comm->GetPortStatus(&port, &code), S_OK);
+    EXPECT_EQ(port, 1u);
 }
 
 TEST_F(DeviceAccessTest, DeviceCheckAnswersTheNormalisedTextAndTheValues) {

@@ -75,6 +75,13 @@ struct Instance {
     std::uint32_t rangeTableRef = 0;
     std::string checkText;  // the last DeviceCheck's normalised text
     const char* checkTextPointer = nullptr;
+    // Session settings and counts the link entries read back.
+    std::uint32_t retries = 0;  // connections made again after a lost link
+    std::uint32_t waitingCount = 0;
+    std::int32_t redundant[3] = {0, 0, 0};
+    std::int32_t backup[2] = {0, 0};
+    PlcTransientPath transientPath{};
+    std::int32_t lastCommand = 0, lastResult = 0;  // the last request and its code
 
     ~Instance() {
         Disconnect();
@@ -198,17 +205,19 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
 
 std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
     if (!open) return PLC_COMM_NOT_OPEN;
+    lastCommand = command;
     if (fd < 0) {
+        ++retries;  // the link was lost: the request goes over a connection made again
         const std::int32_t code = Connect();
         if (code != 0) {
             Disconnect();
-            return code;
+            return lastResult = code;
         }
     }
     std::uint32_t result = 0;
     const std::int32_t code = Exchange(command, request, reply, result);
-    if (code != 0) return code;
-    return FromPlc(result);
+    if (code != 0) return lastResult = code;
+    return lastResult = FromPlc(result);
 }
 
 std::mutex instancesLock;
@@ -622,4 +631,127 @@ extern "C" int32_t DeviceAllClear(PLC_H handle, PLC_I, PLC_S fileName, PLC_I dev
     std::vector<std::uint8_t> reply;
     const std::int32_t code = in->Call(kClear, request, reply);
     return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+// ---- the link entries: parameter block 0x2000 (the range table), counts and session settings
+
+namespace {
+
+template <typename T>
+T* PointerOf(PLC_X word) {
+    return reinterpret_cast<T*>(word);
+}
+
+}  // namespace
+
+extern "C" int32_t ParameterBlockRead(PLC_H handle, PLC_X, PLC_X block, PLC_X size, PLC_X buffer) {
+    const auto in = Find(handle);
+    auto* bytes = PointerOf<std::int32_t>(size);
+    if (!in || !bytes) return PLC_COMM_ARGUMENT;
+    if (block != 0x2000) return PLC_COMM_NOT_SUPPORTED;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    if (const std::int32_t code = in->Call(kRangeTable, Writer{}, reply); code != 0) return code;
+    std::uint32_t n = 0;
+    Reader table(reply.data(), reply.size());
+    if (!table.U16(n) || reply.size() != 2 + 4 * static_cast<std::size_t>(n)) return PLC_COMM_PROTOCOL_ERROR;
+    Writer out;  // size first: {u16 6 + 4N, u16 0x2000, u16 N, entries}
+    out.U16(6 + 4 * n);
+    out.U16(0x2000);
+    out.U16(n);
+    out.bytes.insert(out.bytes.end(), reply.begin() + 2, reply.end());
+    const auto need = static_cast<std::int32_t>(out.bytes.size());
+    if (buffer == 0) {
+        *bytes = need;
+        return 0;
+    }
+    if (*bytes < need) return PLC_COMM_ARGUMENT;
+    std::memcpy(PointerOf<std::uint8_t>(buffer), out.bytes.data(), out.bytes.size());
+    *bytes = need;
+    return 0;
+}
+
+extern "C" int32_t RetryCountRead(PLC_H handle, PLC_X count) {
+    const auto in = Find(handle);
+    if (!in || !count) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::uint32_t>(count) = in->retries;
+    return 0;
+}
+
+extern "C" int32_t RetryCountWrite(PLC_H handle, PLC_X value) {
+    const auto in = Find(handle);
+    if (!in || value != 1) return PLC_COMM_ARGUMENT;  // 1 clears the count
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->retries = 0;
+    return 0;
+}
+
+extern "C" int32_t WaitingCountWrite(PLC_H handle, PLC_X count) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->waitingCount = static_cast<std::uint32_t>(count);
+    return 0;
+}
+
+extern "C" int32_t PortStatusRead(PLC_H handle, PLC_X status) {
+    const auto in = Find(handle);
+    if (!in || !status) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::uint32_t>(status) = in->open && in->fd >= 0 ? 1 : 0;  // the network link: connected or not
+    return 0;
+}
+
+extern "C" int32_t CommunicationResultRead(PLC_H handle, PLC_X command, PLC_X result) {
+    const auto in = Find(handle);
+    if (!in || !command || !result) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::int32_t>(command) = in->lastCommand;
+    *PointerOf<std::int32_t>(result) = in->lastResult;
+    return 0;
+}
+
+extern "C" int32_t RedundantAttributeSet(PLC_H handle, PLC_X first, PLC_X second) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->redundant[0] = static_cast<std::int32_t>(first);
+    in->redundant[1] = static_cast<std::int32_t>(second);
+    return 0;
+}
+
+extern "C" int32_t RedundantAttributeSet2(PLC_H handle, PLC_X first, PLC_X second, PLC_X third) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->redundant[0] = static_cast<std::int32_t>(first);
+    in->redundant[1] = static_cast<std::int32_t>(second);
+    in->redundant[2] = static_cast<std::int32_t>(third);
+    return 0;
+}
+
+extern "C" int32_t SetBackupFlag(PLC_H handle, PLC_X first, PLC_X second) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->backup[0] = static_cast<std::int32_t>(first);
+    in->backup[1] = static_cast<std::int32_t>(second);
+    return 0;
+}
+
+extern "C" int32_t TransientPathInformationSet(PLC_H handle, PlcTransientPath path) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->transientPath = path;
+    return 0;
+}
+
+extern "C" int32_t TransientPathInformationGet(PLC_H handle, PLC_X path) {
+    const auto in = Find(handle);
+    if (!in || !path) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::memcpy(PointerOf<PlcTransientPath>(path), &in->transientPath, sizeof(PlcTransientPath));
+    return 0;
 }

@@ -597,6 +597,23 @@ TEST_F(DeviceAccessTest, TheLinkSettingsAndCountsFollowTheSession) {
     EXPECT_EQ(port, 1u);
 }
 
+TEST_F(DeviceAccessTest, TheRawPortOfASimulatedPlcLoopsBack) {
+    LONG code = -1, size = 0;
+    BYTE send[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, receive[64] = {};
+    ASSERT_EQ(comm->DataSendReceive(10, send, 64, &size, receive, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(std::memcmp(send, receive, 10), 0);
+    // sent now, read in two parts later
+    ASSERT_EQ(comm->DataSend(10, send, &code), S_OK);
+    BYTE part[6] = {};
+    ASSERT_EQ(comm->DataReceive(6, &size, part, &code), S_OK);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(part[5], 6);
+    ASSERT_EQ(comm->DataReceive(6, &size, part, &code), S_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(part[3], 10);
+}
+
 TEST_F(DeviceAccessTest, DeviceCheckAnswersTheNormalisedTextAndTheValues) {
     LONG code = -1, kind = 0, width = 0, number = 0;
     LPWSTR text = nullptr;

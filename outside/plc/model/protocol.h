@@ -34,8 +34,10 @@ enum Command : std::uint16_t {
     kBlocksWrite = 12,  // {u16 n, n x {u8 code, u32 number, u32 words}, all words}
     kSize = 13,         // {u8 code} -> {u32 count}
     kClear = 14,        // {u8 code, u8 n, n file name bytes}
+    kRawSend = 15,      // {bytes} to the raw port (the simulated PLC's is a loop-back plug)
+    kRawReceive = 16,   // {u32 room} -> at most room bytes the raw port received
 };
-constexpr int kCommandCount = 14;
+constexpr int kCommandCount = 16;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown

@@ -755,3 +755,64 @@ extern "C" int32_t TransientPathInformationGet(PLC_H handle, PLC_X path) {
     std::memcpy(PointerOf<PlcTransientPath>(path), &in->transientPath, sizeof(PlcTransientPath));
     return 0;
 }
+
+// ---- the raw channel of a session (the simulated PLC's raw port is a loop-back plug)
+
+namespace {
+
+// Sends `size` raw bytes.
+std::int32_t RawSend(Instance& in, std::int32_t size, const std::uint8_t* data) {
+    if (size < 0 || size > static_cast<std::int32_t>(kMaxPayload) || (size > 0 && !data)) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.bytes.assign(data, data + size);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in.Call(kRawSend, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+// Receives at most *size bytes; *size becomes the count received (0 on failure).
+std::int32_t RawReceive(Instance& in, std::int32_t* size, std::uint8_t* data) {
+    const std::int32_t room = *size;
+    *size = 0;
+    if (room < 0 || (room > 0 && !data)) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(room));
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in.Call(kRawReceive, request, reply);
+    if (code != 0) return code;
+    if (reply.size() > static_cast<std::size_t>(room)) return PLC_COMM_PROTOCOL_ERROR;
+    if (!reply.empty()) std::memcpy(data, reply.data(), reply.size());
+    *size = static_cast<std::int32_t>(reply.size());
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t DataSend(PLC_H handle, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    return RawSend(*in, static_cast<std::int32_t>(size), PointerOf<const std::uint8_t>(data));
+}
+
+extern "C" int32_t DataReceive(PLC_H handle, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    auto* room = PointerOf<std::int32_t>(size);
+    if (!in || !room) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    return RawReceive(*in, room, PointerOf<std::uint8_t>(data));
+}
+
+extern "C" int32_t DataSendReceive(PLC_H handle, PLC_X sendSize, PLC_X sendData, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    auto* room = PointerOf<std::int32_t>(size);
+    if (!in || !room) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    if (const std::int32_t code =
+            RawSend(*in, static_cast<std::int32_t>(sendSize), PointerOf<const std::uint8_t>(sendData));
+        code != 0) {
+        *room = 0;
+        return code;
+    }
+    return RawReceive(*in, room, PointerOf<std::uint8_t>(data));
+}

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -207,6 +208,7 @@ void SimulatedPlc::DropConnections() {
 
 void SimulatedPlc::Serve(int fd) {
     bool opened = false;
+    std::vector<std::uint8_t> loopBack;  // the raw port is a loop-back plug
     for (;;) {
         std::uint8_t header[kRequestHeader];
         if (!RecvAll(fd, header, sizeof header)) return;
@@ -217,12 +219,12 @@ void SimulatedPlc::Serve(int fd) {
         if (length && !RecvAll(fd, payload.data(), length)) return;
         const std::uint16_t command = static_cast<std::uint16_t>(header[4] | header[5] << 8);
         const std::uint16_t sequence = static_cast<std::uint16_t>(header[6] | header[7] << 8);
-        if (!Answer(fd, command, sequence, payload, opened)) return;
+        if (!Answer(fd, command, sequence, payload, opened, loopBack)) return;
     }
 }
 
 bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
-                          const std::vector<std::uint8_t>& payload, bool& opened) {
+                          const std::vector<std::uint8_t>& payload, bool& opened, std::vector<std::uint8_t>& loopBack) {
     std::uint32_t delayMs = 0;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -247,7 +249,7 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
     {
         std::lock_guard<std::mutex> hold(lock_);
         Reader in(payload.data(), payload.size());
-        result = Handle(command, in, out, opened);
+        result = Handle(command, in, out, opened, loopBack);
     }
     Writer frame;
     frame.U32(kReplyMagic);
@@ -260,7 +262,8 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
 }
 
 // Runs one request under the lock; its result, and its reply payload in `out`.
-std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened) {
+std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened,
+                                   std::vector<std::uint8_t>& loopBack) {
     const CpuType& type = machine_.Type();
     if (withdrawn_.count(command) || !type.commands.count(command)) return kNotSupported;
     if (auto f = failures_.find(command); f != failures_.end() && f->second.count != 0) {
@@ -299,7 +302,26 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         if (!(config_.initialExchange < 0 ? type.initialExchange : config_.initialExchange != 0)) return kNotSupported;
         return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
     }
-    case kClose: opened = false; return kOk;
+    case kClose:
+        opened = false;
+        loopBack.clear();
+        return kOk;
+    case kRawSend: {
+        // The raw port is a loop-back plug: what is sent comes back, up to 64 KiB held.
+        const std::size_t n = in.Left();
+        if (loopBack.size() + n > kMaxPayload) return kArgumentInvalid;
+        std::uint32_t byte = 0;
+        for (std::size_t k = 0; k < n && in.U8(byte); ++k) loopBack.push_back(static_cast<std::uint8_t>(byte));
+        return kOk;
+    }
+    case kRawReceive: {
+        std::uint32_t room = 0;
+        if (!in.U32(room) || in.Left() != 0) return kArgumentInvalid;
+        const std::size_t n = std::min<std::size_t>({room, loopBack.size(), kMaxPayload - 64});
+        for (std::size_t k = 0; k < n; ++k) out.U8(loopBack[k]);
+        loopBack.erase(loopBack.begin(), loopBack.begin() + static_cast<std::ptrdiff_t>(n));
+        return kOk;
+    }
     case kIdentify:
         out.U32(type.type);
         out.U32(config_.station);

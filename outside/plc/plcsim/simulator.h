@@ -96,8 +96,10 @@ private:
     void Serve(int fd);
     // Answers one request; false when the connection is to close without an answer.
     bool Answer(int fd, std::uint16_t command, std::uint16_t sequence, const std::vector<std::uint8_t>& payload,
-                bool& opened);
-    std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened);
+                bool& opened, std::vector<std::uint8_t>& loopBack);
+    // `loopBack`: what the connection's raw port sent and has not been read back yet.
+    std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened,
+                         std::vector<std::uint8_t>& loopBack);
 
     PlcConfig config_;
     std::mutex lock_;  // the machine and the control settings

@@ -1702,8 +1702,8 @@ LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
     return SV_OK;
 }
 
-// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the amplifier's protected
-// area with the guard word; "05" <number in hex> reads one parameter of the selected group while
+// "85" 00 selects a group (four decimal digits), 01 opens and 02 closes the addressed station's
+// protected area with the guard word; "05" <number in hex> reads one parameter of the selected group while
 // the area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number
 // of decimals plus one) and the value as six hexadecimal digits, 16 or 24 bits wide by the
 // parameter's own width.
@@ -1729,7 +1729,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         }
         if (dataNo == "01" || dataNo == "02") {
             if (Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
-            amp_.SetProtectedAreaOpen(dataNo == "01");
+            amp_.SetProtectedAreaOpen(Station(), dataNo == "01");
             receive.clear();
             return SV_OK;
         }
@@ -1737,7 +1737,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
     }
     if (command == "05") {
         if (outFrameSize < 8) return SV_COMMAND_FRAME;
-        if (!amp_.ProtectedAreaOpen() || !selectedGroup_) return SV_COMMAND_GUARD;
+        if (!amp_.ProtectedAreaOpen(Station()) || !selectedGroup_) return SV_COMMAND_GUARD;
         if (dataNo.empty() || dataNo.size() > 4 || !std::all_of(dataNo.begin(), dataNo.end(), [](char c) {
                 return std::isxdigit(static_cast<unsigned char>(c));
             }))

@@ -299,8 +299,12 @@ public:
     // The protected parameter area, opened and closed by the raw command "85" with the guard
     // word. It belongs to the amplifier: it stays as it is when a link closes or drops, as on an
     // amplifier nobody locked again.
-    void SetProtectedAreaOpen(bool open);
-    bool ProtectedAreaOpen() const;
+    // Each station has its own area; the forms without a station act on the station the device
+    // answers first.
+    void SetProtectedAreaOpen(LONG station, bool open);
+    bool ProtectedAreaOpen(LONG station) const;
+    void SetProtectedAreaOpen(bool open) { SetProtectedAreaOpen(Station(), open); }
+    bool ProtectedAreaOpen() const { return ProtectedAreaOpen(Station()); }
     // A fresh amplifier for the next test: the descriptions read again from ModelsFolder(), every
     // written value (every station's store and the offline store), alarm, fault, counter and
     // state forgotten, one station (0), the device attached again (an attached event to the
@@ -569,7 +573,7 @@ private:
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
     std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are
     std::map<int, int> groupSizes_;    // group -> reported size
-    bool areaOpen_ = false;            // the protected parameter area
+    std::set<LONG> openAreas_;         // stations whose protected parameter area is open
     int monitorItemCount_ = -1;        // reported monitor items (-1: the model's)
     int monitorSize_ = -1;             // reported monitor size (-1: the monitor's)
     // station -> model type -> point -> values (points never written are the template's)

@@ -4,14 +4,17 @@
 
 namespace twr::svcomm {
 
-void SimulatedAmplifier::SetProtectedAreaOpen(bool open) {
+void SimulatedAmplifier::SetProtectedAreaOpen(LONG station, bool open) {
     std::lock_guard lock(mutex_);
-    areaOpen_ = open;
+    if (open)
+        openAreas_.insert(station);
+    else
+        openAreas_.erase(station);
 }
 
-bool SimulatedAmplifier::ProtectedAreaOpen() const {
+bool SimulatedAmplifier::ProtectedAreaOpen(LONG station) const {
     std::lock_guard lock(mutex_);
-    return areaOpen_;
+    return openAreas_.count(station) != 0;
 }
 
 void SimulatedAmplifier::Reset() {
@@ -61,7 +64,7 @@ void SimulatedAmplifier::Reset() {
         dataResults_.clear();
         ownValues_.clear();
         groupSizes_.clear();
-        areaOpen_ = false;
+        openAreas_.clear();
         system_ = SystemFromEnvironment();
         AnswerSystemStations();
         monitorItemCount_ = -1;

@@ -366,6 +366,11 @@ public:
         *open = amp_.ProtectedAreaOpen() ? 1 : 0;
         return S_OK;
     }
+    HRESULT GetStationProtectedAreaOpen(LONG address, LONG* open) override {
+        if (!open) return E_POINTER;
+        *open = amp_.ProtectedAreaOpen(address) ? 1 : 0;
+        return S_OK;
+    }
     HRESULT ResetAmplifier() override {
         try {
             amp_.Reset();

@@ -38,7 +38,8 @@ struct ISvSimControl : IUnknown {
     virtual HRESULT SetGroupSize(LONG group, LONG size) = 0;
     // Sets a value behind the program's back (a value text of the parameter's kind).
     virtual HRESULT PokeParameter(LONG group, LONG number, LPCOLESTR value) = 0;
-    // Whether the amplifier's protected parameter area is open (1) or closed (0).
+    // Whether the protected parameter area of the station the device answers first is open (1)
+    // or closed (0).
     virtual HRESULT GetProtectedAreaOpen(LONG* open) = 0;
     // A fresh amplifier: the descriptions of ModelsFolder() read again (so a test's own
     // $TWR_MODELS_DIR), every value, fault, counter and state back at its start. E_FAIL when no
@@ -193,6 +194,9 @@ struct ISvSimControl : IUnknown {
     // command (diagnosis items 18 to 20 read it and its offset). E_INVALIDARG for another input or
     // an address outside 0 to 31.
     virtual HRESULT SetAnalogInput(LONG address, LONG input, double volts) = 0;
+    // Whether the protected parameter area of the station at `address` is open (1) or closed (0);
+    // GetProtectedAreaOpen tells it of the station the device answers first.
+    virtual HRESULT GetStationProtectedAreaOpen(LONG address, LONG* open) = 0;
 
 protected:
     ~ISvSimControl() = default;

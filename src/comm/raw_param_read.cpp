@@ -95,11 +95,7 @@ public:
     void Close() noexcept {
         if (!open_) return;
         open_ = false;
-        try {
-            std::string unused;
-            Command(comm_, "85", "02", 4, CommandGuardWord(), 0, unused);
-        } catch (...) {
-        }
+        CloseProtectedArea(comm_);
     }
 
 private:
@@ -197,6 +193,14 @@ std::string DecodeRawParameter(const std::string& reply, LONG group, LONG number
     if (!listRead && wide) return hex;
     if (listRead && wide && app::AmplifierType == 20) return "00" + hex;
     return text::Right(hex, 4);
+}
+
+void CloseProtectedArea(IDispTsSvCommunication* c) noexcept {
+    try {
+        std::string unused;
+        Command(c, "85", "02", 4, CommandGuardWord(), 0, unused);
+    } catch (...) {
+    }
 }
 
 LONG ReadParameterBlock(const std::string& groupText, const std::string& numberText, LONG& attribute,

@@ -13,6 +13,8 @@
 
 #include "platform/wintypes.h"
 
+struct IDispTsSvCommunication;
+
 namespace twr::comm {
 
 // Registry value (under the installation key of HKEY_LOCAL_MACHINE) that holds the guard word.
@@ -26,6 +28,11 @@ inline constexpr const char* kDefaultCommandGuardWord = "5A3C";
 const std::string& CommandGuardWord();
 // Forgets the value read, so the next use reads the setting again.
 void ResetCommandGuardWord();
+
+// Closes the protected area of the station `c` is addressed to ("85"/"02" with the guard word):
+// best effort, its result and any run-time error are not looked at. For a window that opened the
+// area itself with its own raw commands.
+void CloseProtectedArea(IDispTsSvCommunication* c) noexcept;
 
 // Display kinds of the attribute outputs.
 constexpr LONG kRawKindNotRead = 0;

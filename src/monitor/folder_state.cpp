@@ -2,6 +2,7 @@
 
 #include "monitor/amp_diagnosis.h"
 #include "monitor/hooks.h"
+#include "monitor/multi_axis_monitor.h"
 #include "monitor/transfer_clock.h"
 #include "platform/state/state_resets.h"
 
@@ -16,6 +17,7 @@ void ResetFolderState() {
     Hooks() = {};
     SetTransferClock({});
     ResetAmpDiagnosisState();
+    ResetMultiAxisMonitorState();
 }
 
 }  // namespace twr::monitor

@@ -18,7 +18,7 @@ struct Hooks {
     // the alarm-time waveform sends nothing.
     std::function<void(std::int16_t, std::int16_t&)> isHeaFormOpen;
     // FitTuningWindow(window): places the window at the left edge just below the tuning window.
-    // Empty: the window stays where it is.
+    // Empty: the window stays where it is (the multi-axis monitor's selection window is centred).
     std::function<void(forms::Form&)> fitTuningWindow;
 };
 Hooks& Hooks();

@@ -1,5 +1,8 @@
 #include "monitor/wiring.h"
 
+#include "app/hooks.h"
+#include "monitor/multi_axis_monitor.h"
+
 #include "monitor/gui/alarm_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
 #include "monitor/gui/ampchk_screens.h"
@@ -7,6 +10,7 @@
 #include "monitor/gui/debugmod_frm.h"
 #include "monitor/gui/inertia_frm.h"
 #include "monitor/gui/monidsp_frm.h"
+#include "monitor/gui/monimlt_frm.h"
 #include "monitor/gui/name_frm.h"
 #include "monitor/gui/rotrea_frm.h"
 #include "monitor/gui/vcauto_frm.h"
@@ -29,6 +33,11 @@ void Wire() {
     forms::RegisterFormType("name_frm", [] { return std::make_unique<name_frm>(); });
     forms::RegisterFormType("inertia_frm", [] { return std::make_unique<inertia_frm>(); });
     forms::RegisterFormType("vcauto_frm", [] { return std::make_unique<vcauto_frm>(); });
+    forms::RegisterFormType("moniMlt_frm", [] { return std::make_unique<moniMlt_frm>(); });
+    forms::RegisterFormType("moniMltSel_frm", [] { return std::make_unique<moniMltSel_frm>(); });
+    // The start-up procedure makes the multi-axis monitor build its tables again at its next
+    // opening; the choice itself stays.
+    app::Hooks().resetWindowState.Add([](bool) { MltMonitorTablesBuilt = 0; });
 }
 
 }  // namespace twr::monitor

@@ -27,7 +27,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/model_tables.h"
 #include "app/saved_settings.h"
+#include "app/shared_param_file.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
 #include "app/startup.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
@@ -346,6 +350,16 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
             }
+            // The multi-axis monitor and its selection window serve a program a host tool
+            // started: they are looked at on an offline host project of three stations.
+            const bool hostWindow = name == "moniMlt_frm" || name == "moniMltSel_frm";
+            if (hostWindow) {
+                app::HostStartMode = 1;
+                app::HostStationList = {"1", "2", "3"};
+                app::HostStationModels.assign(3, app::KindTypeText[1]);
+                app::HostMonitorItemFile = "MoniItm21_0.dat";
+                app::IsOnline = false;
+            }
             form->Show(forms::vbModeless);
             QApplication::processEvents();
             if (!form->IsLoaded()) {
@@ -363,6 +377,13 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            }
+            if (hostWindow) {
+                form->Unload();
+                app::HostStartMode = 0;
+                app::HostStationList.clear();
+                app::HostStationModels.clear();
+                app::IsOnline = true;
             }
         }
     }

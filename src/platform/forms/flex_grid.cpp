@@ -52,6 +52,12 @@ struct FlexGrid::State {
     int colSel = 1;
     int mouseRow = -1;
     int mouseCol = -1;
+    int allowResizing = flexResizeNone;
+    // The border being dragged: the column or row (-1 none), where the press was and its size then.
+    int dragCol = -1;
+    int dragRow = -1;
+    QPoint dragStart;
+    int dragStartSize = 0;
     bool redraw = true;
     bool syncing = false;
     bool committing = false;
@@ -103,6 +109,10 @@ public:
             grid_.UpdateFrozen();
             return false;
         }
+        if (watched == s.table->viewport() || (s.frozen && watched == s.frozen->viewport())) {
+            QTableView* view = watched == s.table->viewport() ? static_cast<QTableView*>(s.table) : s.frozen;
+            if (Resizing(s, view, event)) return true;
+        }
         if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonPress) {
             QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             s.mouseRow = s.table->rowAt(p.y());
@@ -129,6 +139,58 @@ public:
     }
 
 private:
+    static constexpr int kGrip = 3;  // pixels either side of a border that grip it
+
+    // The border drag and the MouseMove event; true when the event is the drag's own.
+    bool Resizing(FlexGrid::State& s, QTableView* view, QEvent* event) {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+            s.dragCol = (s.allowResizing & flexResizeColumns) ? BorderAt(view, p.x(), true) : -1;
+            s.dragRow = s.dragCol < 0 && (s.allowResizing & flexResizeRows) ? BorderAt(view, p.y(), false) : -1;
+            if (s.dragCol < 0 && s.dragRow < 0) return false;
+            s.dragStart = p;
+            s.dragStartSize = s.dragCol >= 0 ? s.table->columnWidth(s.dragCol) : s.table->rowHeight(s.dragRow);
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            const bool dragging = s.dragCol >= 0 || s.dragRow >= 0;
+            s.dragCol = s.dragRow = -1;
+            return dragging;
+        }
+        // A move: the dragged border follows the mouse, then the grid's event.
+        if (s.dragCol >= 0) s.table->setColumnWidth(s.dragCol, std::max(s.dragStartSize + p.x() - s.dragStart.x(), 1));
+        if (s.dragRow >= 0) {
+            s.table->setRowHeight(s.dragRow, std::max(s.dragStartSize + p.y() - s.dragStart.y(), 1));
+            grid_.UpdateFrozen();
+        }
+        if (grid_.MouseMove) {
+            const Qt::MouseButtons buttons = e->buttons();
+            int button = 0;
+            if (buttons & Qt::LeftButton) button |= 1;
+            if (buttons & Qt::RightButton) button |= 2;
+            if (buttons & Qt::MiddleButton) button |= 4;
+            const QPoint inGrid = view->viewport()->mapTo(s.table, p);
+            grid_.MouseMove(button, VbShiftState(e->modifiers()), PixelsToTwips(inGrid.x()), PixelsToTwips(inGrid.y()));
+        }
+        return s.dragCol >= 0 || s.dragRow >= 0;
+    }
+
+    // The column (or row) whose right (bottom) border lies within the grip of `at`, or -1.
+    static int BorderAt(QTableView* view, int at, bool columns) {
+        const int count = columns ? view->model()->columnCount() : view->model()->rowCount();
+        for (int k = 0; k < count; ++k) {
+            if (columns ? view->isColumnHidden(k) : view->isRowHidden(k)) continue;
+            const int end = columns ? view->columnViewportPosition(k) + view->columnWidth(k)
+                                    : view->rowViewportPosition(k) + view->rowHeight(k);
+            if (std::abs(at - end) <= kGrip) return k;
+        }
+        return -1;
+    }
+
     FlexGrid& grid_;
 };
 
@@ -149,6 +211,7 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
     filter->setParent(table);
     table->installEventFilter(filter);
     table->viewport()->installEventFilter(filter);
+    table->viewport()->setMouseTracking(true);
     auto* frozen = new QTableView(table);
     s_->frozen = frozen;
     frozen->setModel(table->model());
@@ -164,6 +227,7 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
     frozen->setSelectionMode(QAbstractItemView::NoSelection);
     frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     frozen->viewport()->installEventFilter(filter);
+    frozen->viewport()->setMouseTracking(true);
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, frozen,
                      [frozen](int col, int, int size) { frozen->setColumnWidth(col, size); });
     QObject::connect(table->verticalHeader(), &QHeaderView::sectionResized, frozen,
@@ -400,6 +464,9 @@ void FlexGrid::SetColWidth(int col, int twips) {
         s_->table->setColumnWidth(c, std::max(TwipsToPixels(twips), 0));
     }
 }
+int FlexGrid::AllowUserResizing() const { return s_->allowResizing; }
+void FlexGrid::SetAllowUserResizing(int mode) { s_->allowResizing = std::clamp(mode, 0, 3); }
+
 int FlexGrid::RowHeight(int row) const { return PixelsToTwips(s_->table->rowHeight(row)); }
 void FlexGrid::SetRowHeight(int row, int twips) {
     if (row < 0) s_->table->verticalHeader()->setDefaultSectionSize(std::max(TwipsToPixels(twips), 1));

@@ -21,6 +21,12 @@ constexpr int flexAlignRightCenter = 7;
 constexpr int flexAlignRightBottom = 8;
 constexpr int flexAlignGeneral = 9;  // text left, numbers right
 
+// Which borders the user may drag with the mouse.
+constexpr int flexResizeNone = 0;
+constexpr int flexResizeColumns = 1;
+constexpr int flexResizeRows = 2;
+constexpr int flexResizeBoth = 3;
+
 class FlexGrid : public Control {
 public:
     FlexGrid(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
@@ -94,6 +100,11 @@ public:
     // Cell under the mouse at the last button press.
     int MouseRow() const;
     int MouseCol() const;
+    // Borders the user may drag (flexResize...): a press within a few pixels of a column's right
+    // border or a row's bottom border, then moving the mouse, sets that column's width or row's
+    // height (ColWidth and RowHeight read it back); flexResizeNone at the start.
+    int AllowUserResizing() const;
+    void SetAllowUserResizing(int mode);
 
     // In-place editing: an edit box over the current (non-fixed) cell. Enter or leaving the box
     // commits, Escape cancels. Committing raises ValidateEdit (which may cancel, keeping the box
@@ -114,6 +125,9 @@ public:
     std::function<void()> EnterCell;
     std::function<void()> LeaveCell;
     std::function<void()> Scroll;
+    // The mouse moved over the cells (also while a border is dragged): buttons held (1 left,
+    // 2 right, 4 middle), the shift state, the position in twips from the grid's top-left corner.
+    std::function<void(int button, int shift, double x, double y)> MouseMove;
     std::function<void(int row, int col, bool& cancel)> ValidateEdit;
     std::function<void(int row, int col)> AfterEdit;
 

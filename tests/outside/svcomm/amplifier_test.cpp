@@ -702,7 +702,7 @@ TEST_F(AmplifierTest, SerialOpenFindsTheAmplifierOnlyOnItsPort) {
 
 namespace {
 
-TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
+TEST_F(AmplifierTest, ProtectedAreaOutlivesItsLink) {
     OpenOffline();
     std::string reply;
     const std::string guard = amp->Model().guardWord;

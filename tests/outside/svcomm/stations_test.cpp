@@ -102,6 +102,29 @@ protected:
     static double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 };
 
+// Each station has its own protected area: opening it on one leaves the other's closed, and
+// the read behind it works only on the station whose area is open.
+TEST_F(StationsTest, ProtectedAreaIsEachStations) {
+    SimulatedAmplifier amp(Models(), 21);
+    amp.AddStation(1);
+    LinkSession first(amp, nullptr), second(amp, nullptr);
+    ASSERT_EQ(first.SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(first.Open(14, CONNECT_USB), SV_OK);
+    ASSERT_EQ(second.SetSimpleUsb(1, 1000), SV_OK);
+    ASSERT_EQ(second.Open(14, CONNECT_USB), SV_OK);
+    const std::string guard = amp.Model().guardWord;
+    std::string reply;
+    ASSERT_EQ(second.CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    EXPECT_TRUE(amp.ProtectedAreaOpen(1));
+    EXPECT_FALSE(amp.ProtectedAreaOpen(0));
+    EXPECT_FALSE(amp.ProtectedAreaOpen());  // the station the device answers first
+    for (LinkSession* s : {&first, &second}) ASSERT_EQ(s->CommandData("85", "00", 4, "0000", 0, reply), SV_OK);
+    EXPECT_EQ(first.CommandData("05", "9", 0, "", 8, reply), SV_COMMAND_GUARD);
+    EXPECT_EQ(second.CommandData("05", "9", 0, "", 8, reply), SV_OK);
+    ASSERT_EQ(second.CommandData("85", "02", 4, guard, 0, reply), SV_OK);
+    EXPECT_FALSE(amp.ProtectedAreaOpen(1));
+}
+
 // Two stations with different move lengths and gains: each recording shows its own machine, and a
 // gain written to one station changes that station alone.
 TEST_F(StationsTest, EachStationRunsItsOwnMachine) {

@@ -3,8 +3,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTest>
+#include <vector>
 
 #include "platform/forms/flex_grid.h"
+#include "platform/forms/twips.h"
 #include "support/qt_application.h"
 
 namespace twr::forms {
@@ -176,6 +181,37 @@ TEST_F(FlexGridTest, KeyPressOnTheGridCanBeDropped) {
     Key(grid.Widget(), Qt::Key_5, "5");
     Key(grid.Widget(), Qt::Key_Return, "\r");
     EXPECT_EQ(keys, (std::vector<int>{'5', 13}));
+}
+
+// Borders dragged with the mouse: only where the grid allows it, the size read back in twips,
+// and every move reported with the buttons held and the position.
+TEST_F(FlexGridTest, BordersDraggedByTheMouse) {
+    QApplication::processEvents();
+    QTableWidget* table = qobject_cast<QTableWidget*>(grid.Widget());
+    ASSERT_NE(table, nullptr);
+    QWidget* view = table->viewport();
+    std::vector<int> buttons;
+    grid.MouseMove = [&](int button, int, double, double) { buttons.push_back(button); };
+    // The bottom border of data row 2 and the right border of column 2, in the viewport.
+    const int rowEnd = table->rowViewportPosition(2) + table->rowHeight(2);
+    const int colEnd = table->columnViewportPosition(2) + table->columnWidth(2);
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    };
+    const int height = grid.RowHeight(2), width = grid.ColWidth(2);
+    drag({20, rowEnd}, {20, rowEnd + 10});
+    EXPECT_EQ(grid.RowHeight(2), height) << "no resizing allowed yet";
+    grid.SetAllowUserResizing(flexResizeBoth);
+    drag({20, rowEnd}, {20, rowEnd + 10});
+    EXPECT_EQ(grid.RowHeight(2), height + PixelsToTwips(10));
+    drag({colEnd, 5 + table->rowViewportPosition(3)}, {colEnd - 30, 5 + table->rowViewportPosition(3)});
+    EXPECT_EQ(grid.ColWidth(2), width - PixelsToTwips(30));
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ(buttons.back(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
@@ -18,7 +19,7 @@ constexpr DiagnosisItemDef kItems[] = {
     {7, "present multi-revolution counter, signed", DiagnosisSource::PresentTurns},
     {8, "home position within one revolution, encoder pulses", DiagnosisSource::HomeInTurn},
     {9, "home multi-revolution counter, signed", DiagnosisSource::HomeTurns},
-    {12, "estimated load-to-motor inertia ratio, one decimal", DiagnosisSource::NotBuilt},
+    {12, "estimated load-to-motor inertia ratio, one decimal", DiagnosisSource::InertiaEstimate},
     {14, "friction torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
     {15, "peak torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
     {16, "effective torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
@@ -77,6 +78,14 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     case S::PresentTurns: text = std::to_string(turns(amp_.AbsolutePosition(Station()))); return SV_OK;
     case S::HomeInTurn: text = std::to_string(inTurn(amp_.HomePosition(Station()))); return SV_OK;
     case S::HomeTurns: text = std::to_string(turns(amp_.HomePosition(Station()))); return SV_OK;
+    case S::InertiaEstimate: {
+        const auto ratio = amp_.Motion().InertiaEstimate(Station());
+        if (!ratio) return SV_DIAG_NO_ITEM;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", *ratio);
+        text = buffer;
+        return SV_OK;
+    }
     case S::PresentCommand:
         if (!gearTypes) return SV_DIAG_NO_ITEM;
         text = std::to_string(command(amp_.AbsolutePosition(Station())));

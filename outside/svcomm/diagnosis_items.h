@@ -18,9 +18,10 @@ enum class DiagnosisSource {
     PresentTurns,       // its multi-revolution counter, signed
     HomeInTurn,         // the home position in the same two forms
     HomeTurns,
-    PresentCommand,  // types 21, 22, 24: the present position in command pulses (CMX / CDV)
-    HomeCommand,     // and the home position
-    NotBuilt,        // a source the amplifier does not model yet: answers "no such item"
+    PresentCommand,   // types 21, 22, 24: the present position in command pulses (CMX / CDV)
+    HomeCommand,      // and the home position
+    InertiaEstimate,  // the machine's estimate of the load-to-motor inertia ratio over its moves
+    NotBuilt,         // a source the amplifier does not model yet: answers "no such item"
 };
 
 struct DiagnosisItemDef {

@@ -219,6 +219,14 @@ void MotionSim::SetLoadRatio(double ratio) {
     loadRatio_ = std::max(0.0, ratio);
 }
 
+std::optional<double> MotionSim::InertiaEstimate(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const auto it = axes_.find(station);
+    if (it == axes_.end() || !it->second) return std::nullopt;
+    return std::max(0.0, it->second->inertia.Ratio());
+}
+
 void MotionSim::HoldMonitor(LONG hold) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -320,6 +328,7 @@ void MotionSim::Configure(Axis& axis) {
                 axis.symbols.emplace(s, std::make_pair(g.number, p.number));
             }
         axis.machine.Configure(model.motor, axis.machine.Gains());
+        axis.inertia.Reset(-1);
     }
     auto value = [&](const char* symbol, double fallback) {
         auto it = axis.symbols.find(symbol);
@@ -356,6 +365,13 @@ void MotionSim::Configure(Axis& axis) {
     if (loadRatio_) motor.loadRatio = *loadRatio_;
     if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
         axis.machine.Configure(motor, g);
+    // A fresh estimate starts from the ratio the amplifier assumes.
+    if (axis.inertia.Ratio() < 0) axis.inertia.Reset(g.gd2);
+}
+
+void MotionSim::EndOfMove(Axis& axis) {
+    if (!axis.inertia.EndOfMove(axis.machine.Motor().inertia)) return;
+    if (amp_.TakeInertiaEstimate(axis.station, axis.modelType, axis.inertia.Ratio())) Configure(axis);
 }
 
 std::int64_t MotionSim::ClockTicks() {
@@ -466,7 +482,12 @@ void MotionSim::CatchUp() {
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
+                const ServoMachine::Plant plant = axis.machine.PlantNow();
+                axis.inertia.Sample(plant.motorSpeed, plant.torque, kControlPeriod);
             }
+            const bool commanding = deltas[i] != 0;
+            if (axis.commanding && !commanding) EndOfMove(axis);
+            axis.commanding = commanding;
             states[i].reset();
         }
         ++tick_;

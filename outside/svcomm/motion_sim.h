@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/svcomm/inertia_estimate.h"
 #include "outside/svcomm/machine_analyzer.h"
 #include "outside/svcomm/sampling_monitor.h"
 #include "outside/svcomm/servo_machine.h"
@@ -75,6 +76,9 @@ public:
     static MoveSettings DefaultMove(LONG station);
     // The load's real inertia ratio of every station's machine (its description's until set).
     void SetLoadRatio(double ratio);
+    // The station's estimate of the load-to-motor inertia ratio (diagnosis item 12); nullopt for
+    // a station the device does not answer.
+    std::optional<double> InertiaEstimate(LONG station);
     // A station's machine switched off and on again: motor at rest at 0, its move back to its
     // start, its monitor fresh (the recording and the settings lost), and no servo for the
     // duration of the cycle (kPowerCycleMs of amplifier time); it runs with the parameters in
@@ -267,6 +271,9 @@ private:
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed
+        // The load-inertia estimate over the moves, and whether the last period had a command.
+        InertiaEstimator inertia;
+        bool commanding = false;
     };
     void CatchUp();
     // One control period of a station whose analyzer drives its machine (analyzer_motion.cpp).
@@ -288,6 +295,9 @@ private:
     // set by the station's parameters in effect.
     void SyncAxes();
     void Configure(Axis& axis);
+    // A move of the axis ended: its estimate of the load inertia takes the move in, and in auto
+    // tuning mode 1 becomes the amplifier's GD2.
+    void EndOfMove(Axis& axis);
     Axis& AxisOf(LONG station);
     std::int64_t ClockTicks();
     SamplingMonitor& MonitorOf(LONG station, const ModelDescription& model);

@@ -18,6 +18,8 @@ bool TuningWriteDone = false;
 std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
 bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
+bool AnalyzerActive = false;
+double InertiaReadInterval = 1.0;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -34,6 +36,8 @@ void ResetTuningState() {
     MismatchList = {};
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
+    AnalyzerActive = false;
+    InertiaReadInterval = 1.0;
 }
 
 }  // namespace twr::tuning

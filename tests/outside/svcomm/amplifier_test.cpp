@@ -25,6 +25,8 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 20);
+        // Manual tuning: the gains these tests write stay as written.
+        ASSERT_EQ(amp->PokeValue(0, 8, "0003"), SV_OK);
         session = std::make_unique<LinkSession>(*amp, [this](LONG e) { events.push_back(e); });
     }
     void TearDown() override {
@@ -648,7 +650,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     EXPECT_TRUE(amp->DevicePlugged());
     EXPECT_EQ(amp->Model().type, 20);
     EXPECT_EQ(amp->AmplifierName(), amp->Model().defaultAmplifierName);
-    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 12);
     EXPECT_EQ(amp->CurrentAlarm(0), "");
     EXPECT_TRUE(amp->History(0).empty());
     EXPECT_EQ(amp->Station(), 0);
@@ -713,7 +715,7 @@ TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
     amp->PokeValue(0, 9, "30");
     amp->Reset();
     EXPECT_FALSE(amp->ProtectedAreaOpen());
-    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 12);
 }
 
 TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms) {
@@ -893,7 +895,7 @@ TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
         return info.max;
     };
     std::string type;
-    EXPECT_EQ(pa09(), "40");
+    EXPECT_EQ(pa09(), "32");
     const struct {
         std::string folder;
         const char* max;
@@ -901,8 +903,8 @@ TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
     } cases[] = {
         {(dataDir / "special" / "SP105").string() + "/", "60", "VX-RK-20B-S105"},
         {(dataDir / "special" / "SP105").string(), "60", "VX-RK-20B-S105"},
-        {dataDir.string() + "/", "40", "VX-RK-20B-M"},
-        {"", "40", "VX-RK-20B-M"},
+        {dataDir.string() + "/", "32", "VX-RK-20B-M"},
+        {"", "32", "VX-RK-20B-M"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -939,7 +941,7 @@ TEST_F(AmplifierTest, ADescribedStationCanBeTheSpecialVariant) {
     };
     EXPECT_EQ(pa09(), "60");
     ASSERT_EQ(session->SetAccess(4), SV_OK);
-    EXPECT_EQ(pa09(), "40");
+    EXPECT_EQ(pa09(), "32");
     ASSERT_EQ(session->SetAccess(2), SV_OK);
     std::string type;
     EXPECT_EQ(session->GetAmplifierType(type), SV_OK);

@@ -19,6 +19,7 @@ void Wire() {
     forms::RegisterFormType("TunAmpPrMoni_frm", [] { return std::make_unique<TunAmpPrMoni_frm>(); });
     forms::RegisterFormType("TunCmpErr_frm", [] { return std::make_unique<TunCmpErr_frm>(); });
     forms::RegisterFormType("TunMnul_frm", [] { return std::make_unique<TunMnul_frm>(); });
+    forms::RegisterFormType("TunAuto_frm", [] { return std::make_unique<TunAuto_frm>(); });
     app::Hooks().resetWindowState.Add([](bool) { TuningWindowMode = 0; });
     params::Hooks().loadSimLevelPicture = [] { LoadSimLevelPicture(); };
     monitor::Hooks().fitTuningWindow = [](forms::Form& window) { FitTuningWindow(window); };

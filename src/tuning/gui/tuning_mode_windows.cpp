@@ -96,6 +96,16 @@ std::unique_ptr<forms::Label> MakeLabel(forms::Form& w, const char* name, int in
     return l;
 }
 
+// A window is loaded again on the same instance: every control starts enabled and shown, as at
+// its first load (the timers stay as they are).
+void ResetControls(forms::Form& w) {
+    for (forms::Control* c : w.Controls()) {
+        if (dynamic_cast<forms::Timer*>(c)) continue;
+        c->SetEnabled(true);
+        c->SetVisible(true);
+    }
+}
+
 // The column of buttons at the right of both windows.
 constexpr int kButtonsLeft = 6480, kButtonWidth = 1800, kButtonHeight = 375, kButtonStep = 435;
 
@@ -175,14 +185,7 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
     Picture10->Move(kButtonsLeft + kButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
     Command7 = Button(*this, "Command7", kButtonsLeft, 3945, kButtonWidth, kButtonHeight);
     TmrMoniVrfFlt = std::make_unique<forms::Timer>(*this, "TmrMoniVrfFlt");
-    TmrMoniVrfFlt->TimerEvent = [this] {
-        if (Closing) return;
-        try {
-            // The watch of the amplifier's own tuning is not built: nothing to poll yet.
-        } catch (const vb::VbError& e) {
-            app::ReportRunTimeError(e);
-        }
-    };
+    TmrMoniVrfFlt->TimerEvent = [this] { TmrMoniVrfFlt_Timer(); };
 
     Command1->Click = [this] { Command1_Click(); };
     Command8->Click = [this] {
@@ -205,11 +208,13 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
         if (!ChkLine()) return;
         if (!OpenVibrationWindow()) DspDmyTunMnul();
         VibrationTuningRunning = false;
+        SetTuningMonitorTimer(*this);
     };
     Command15->Click = [this] {
         if (!ChkLine()) return;
         if (!OpenNotchFilterWindow()) DspDmyTunMnul();
         FilterTuningRunning = false;
+        SetTuningMonitorTimer(*this);
     };
     Command17->Click = [this] {
         if (ChkLine() && !OpenOvershootWindow()) DspDmyTunMnul();
@@ -234,11 +239,12 @@ void TunMnul_frm::Form_Load() {
     Activated = false;
     LoadFailed = false;
     try {
+        ResetControls(*this);
         app::ApplyFormLook(*this, -1);
         CreateNotchDetailForm();
         texts.assign(101, "");
         if (app::LoadFormTexts(texts, "6701") != -1) {
-            LoadFailed = true;
+            Unload();
             return;
         }
         SetCaption(Text(texts, 1));
@@ -330,6 +336,7 @@ void TunMnul_frm::Form_Activate() {
         AnalyzerActive = false;
         GainMark();
         UpdateGainSearchButton(*Command18);
+        SetTuningMonitorTimer(*this);
         if (!Activated && app::IsOnline) {
             Activated = true;
             Command1_Click();
@@ -522,18 +529,24 @@ void TunMnul_frm::UpDown1_Change(int index) {
 
 void TunMnul_frm::StepVic() {
     auto& box = *Text8[4];
-    const double minimum = vb::Val(Cell(7, 2));
-    double v = VicStepValue(vb::Val(box.Text()), static_cast<double>(VicLast), minimum);
+    const double v = VicStepValue(vb::Val(box.Text()), static_cast<double>(VicLast), vb::Val(Cell(7, 2)));
     const int decimals = std::max(0, static_cast<int>(vb::Val(VicDecimals)));
-    std::string shown = v == std::trunc(v) && !(v > 1 || (v > 0 && v < 1))
-                            ? std::to_string(static_cast<long>(v))
-                            : vb::Format(v, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
-    if (v <= minimum && v == minimum)
-        shown = vb::Format(v, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
+    const std::string shown = v > 1 || (v > 0 && v < 1)
+                                  ? vb::Format(v, "0." + std::string(static_cast<std::size_t>(decimals), '0'))
+                                  : std::to_string(static_cast<long>(v));
     syncing_ = true;
     box.SetText(shown);
     syncing_ = false;
     VicLast = static_cast<float>(vb::Val(shown));
+}
+
+void TunMnul_frm::TmrMoniVrfFlt_Timer() {
+    if (Closing) return;
+    try {
+        PollTuningEnd(*this);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
 }
 
 void TunMnul_frm::SetContinuousWritePicture(const std::string& path) {
@@ -545,6 +558,437 @@ void TunMnul_frm::SetContinuousWriteButtonColor(std::int32_t color) {
 }
 std::int16_t TunMnul_frm::GainSwitchingCheck() const { return static_cast<std::int16_t>(Check1->Value()); }
 void TunMnul_frm::SetMonitorTimer(bool enabled, int intervalMs) {
+    TmrMoniVrfFlt->SetInterval(intervalMs);
+    TmrMoniVrfFlt->SetEnabled(enabled);
+}
+
+// ============================================================== TunAuto_frm
+
+TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
+    Frame2 = std::make_unique<forms::Frame>(*this, "Frame2");
+    Frame2->Move(120, 120, 6240, 3360);
+    QWidget* frame = Frame2->Widget();
+    // The load inertia section.
+    Label9 = MakeLabel(*this, "Label9", -1, 120, 300, 3600, frame);
+    Label12 = MakeLabel(*this, "Label12", -1, 120, 660, 2280, frame);
+    Text8 = std::make_unique<forms::TextBox>(*this, "Text8", -1, frame);
+    Text8->Move(2460, 630, 900, 315);
+    Label3 = MakeLabel(*this, "Label3", -1, 2460, 660, 900, frame);
+    Label11 = MakeLabel(*this, "Label11", -1, 3420, 660, 600, frame);
+    Label10 = MakeLabel(*this, "Label10", -1, 120, 1080, 900, frame);
+    Command3 = Button(*this, "Command3", 1080, 1020, 600, 375, frame);
+    Command4 = Button(*this, "Command4", 1740, 1020, 600, 375, frame);
+    Command6 = Button(*this, "Command6", 2400, 1020, 600, 375, frame);
+    Command16 = Button(*this, "Command16", 4260, 300, 1800, 1320, frame);
+    // The gain adjustment section.
+    Label14 = MakeLabel(*this, "Label14", -1, 120, 1740, 3600, frame);
+    Label13 = MakeLabel(*this, "Label13", -1, 120, 2160, 1200, frame);
+    Command12 = Button(*this, "Command12", 1380, 2100, 375, 375, frame);
+    Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8", -1, frame);
+    Picture8->Move(1815, 2085, 3060, 405);
+    Command13 = Button(*this, "Command13", 4935, 2100, 375, 375, frame);
+    Label18 = MakeLabel(*this, "Label18", -1, 120, 2700, 600, frame);
+    Label16 = MakeLabel(*this, "Label16", -1, 120, 3600, 2400);
+    // The machine-resonance filter.
+    chkAutoFlt = std::make_unique<forms::CheckBox>(*this, "chkAutoFlt");
+    chkAutoFlt->Move(120, 3960, 2400, 285);
+    Label4 = MakeLabel(*this, "Label4", -1, 2640, 3975, 1800);
+    lblNH1 = MakeLabel(*this, "lblNH1", -1, 120, 4380, 1500);
+    lblNhDsp = MakeLabel(*this, "lblNhDsp", -1, 1680, 4380, 900);
+    lblHz = MakeLabel(*this, "lblHz", -1, 2640, 4380, 600);
+    lblNHQ1 = MakeLabel(*this, "lblNHQ1", -1, 120, 4740, 1500);
+    lblNhqDsp = MakeLabel(*this, "lblNhqDsp", -1, 1680, 4740, 900);
+    lbldB = MakeLabel(*this, "lbldB", -1, 2640, 4740, 600);
+    Command19 = Button(*this, "Command19", 3360, 4320, 1500, kButtonHeight);
+    lblFltmnul = MakeLabel(*this, "lblFltmnul", -1, 3360, 4770, 2400);
+    Command14 = Button(*this, "Command14", 120, 5160, 1080, 600);
+    Command5 = Button(*this, "Command5", 1320, 5160, 1080, 600);
+    Command15 = Button(*this, "Command15", 2520, 5160, 1080, 600);
+    Check2 = std::make_unique<forms::CheckBox>(*this, "Check2");
+    Check2->Move(120, 5880, 200, 200);
+    static const char* kNames[] = {"Command1",  "Command8",  "Command9", "Command10",
+                                   "Command11", "Command17", "Command18"};
+    std::unique_ptr<forms::CommandButton>* column[] = {&Command1,  &Command8,  &Command9, &Command10,
+                                                       &Command11, &Command17, &Command18};
+    for (std::size_t n = 0; n < 7; ++n)
+        *column[n] = Button(*this, kNames[n], kButtonsLeft, 120 + static_cast<int>(n) * kButtonStep, kButtonWidth,
+                            kButtonHeight);
+    Picture10 = std::make_unique<forms::PictureBox>(*this, "Picture10");
+    Picture10->Move(kButtonsLeft + kButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
+    Command7 = Button(*this, "Command7", kButtonsLeft, 5385, kButtonWidth, kButtonHeight);
+    Command7->SetCausesValidation(false);
+    Timer1 = std::make_unique<forms::Timer>(*this, "Timer1");
+    Timer2 = std::make_unique<forms::Timer>(*this, "Timer2");
+    Timer3 = std::make_unique<forms::Timer>(*this, "Timer3");
+    TmrMoniVrfFlt = std::make_unique<forms::Timer>(*this, "TmrMoniVrfFlt");
+    TmrMoniVrfFlt->TimerEvent = [this] { TmrMoniVrfFlt_Timer(); };
+
+    Text8->Validate = [this](bool& cancel) { Text8_Validate(cancel); };
+    Text8->KeyDown = [this](int& key, int) {
+        if (key != 13) return;
+        bool cancel = false;
+        Text8_Validate(cancel);
+    };
+    Command1->Click = [this] { Command1_Click(); };
+    Command8->Click = [this] { Command8_Click(); };
+    Command9->Click = [this] { Command9_Click(); };
+    Command10->Click = [this] {
+        if (ChkLine() && !VerifyTuningParams(0, 3)) DspDmyTunAt();
+    };
+    Command11->Click = [this] {
+        if (ChkLine() && !OpenParamMonitorWindow()) DspDmyTunAt();
+    };
+    Command14->Click = [this] {
+        if (ChkLine() && !OpenCommandFilterWindow()) DspDmyTunAt();
+    };
+    Command5->Click = [this] {
+        if (!ChkLine()) return;
+        if (!OpenVibrationWindow()) DspDmyTunAt();
+        VibrationTuningRunning = false;
+        SetTuningMonitorTimer(*this);
+    };
+    Command15->Click = [this] {
+        if (!ChkLine()) return;
+        if (!OpenNotchFilterWindow()) DspDmyTunAt();
+        FilterTuningRunning = false;
+        SetTuningMonitorTimer(*this);
+    };
+    Command17->Click = [this] {
+        if (ChkLine() && !OpenOvershootWindow()) DspDmyTunAt();
+    };
+    Command6->Click = [] { ShowSubWindow("TunGain_frm"); };
+    Command16->Click = [this] { Command16_Click(); };
+    Command18->Click = [] { app::ShellRunMenuCommand(kAdvancedColumn, kGainSearchRow); };
+    Command7->Click = [this] {
+        Timer1->SetInterval(0);
+        Timer2->SetInterval(0);
+        Closing = true;
+        UnloadTuningSubWindows();
+        Unload();
+    };
+    SetKeyPreview(true);
+    Move(0, 0, kButtonsLeft + kButtonWidth + 480, 5880 + 780);
+}
+
+TunAuto_frm::~TunAuto_frm() = default;
+
+void TunAuto_frm::Form_Load() {
+    SetTuningHost(this);
+    VibrationTuningRunning = false;
+    FilterTuningRunning = false;
+    Closing = false;
+    LoadFailed = false;
+    try {
+        ResetControls(*this);
+        app::ApplyFormLook(*this, -1);
+        CreateNotchDetailForm();
+        texts.assign(101, "");
+        if (app::LoadFormTexts(texts, "6801") != -1) {
+            Unload();
+            return;
+        }
+        SetCaption(Text(texts, 1));
+        Frame2->SetCaption(Text(texts, 2));
+        Label9->SetCaption(Text(texts, 3));
+        Label12->SetCaption(Text(texts, 4) + "(" + Cell(8, 5) + ")");
+        Label11->SetCaption(Text(texts, 5));
+        Label14->SetCaption(Text(texts, 6));
+        Label13->SetCaption(Text(texts, 7));
+        Label16->SetCaption(Text(texts, 10));
+        Label10->SetCaption(Text(texts, 17));
+        Command1->SetCaption(Text(texts, 12));
+        Command8->SetCaption(Text(texts, 13));
+        Command9->SetCaption(Text(texts, 14));
+        Command10->SetCaption(Text(texts, 15));
+        Command11->SetCaption(Text(texts, 16));
+        Command17->SetCaption(Text(texts, 19));
+        Command18->SetCaption(Text(texts, 20));
+        Command7->SetCaption(app::CommonButtonTexts[3]);
+        chkAutoFlt->SetCaption(Text(texts, 23));
+        Label4->SetCaption(Text(texts, 24));
+        lblNH1->SetCaption(Text(texts, 27));
+        lblHz->SetCaption(Text(texts, 28));
+        lblNHQ1->SetCaption(Text(texts, 29));
+        lbldB->SetCaption(Text(texts, 30));
+        Command19->SetCaption(Text(texts, 31));
+        lblFltmnul->SetCaption(Text(texts, 32));
+        Command3->SetCaption("|>");
+        Command4->SetCaption("[]");
+        Command12->SetCaption("<");
+        Command13->SetCaption(">");
+        Command6->SetPicture(Picture("TunAuto_Set.BMP"));
+        Command14->SetPicture(Picture("Tun_CmdFlt.bmp"));
+        Command5->SetPicture(Picture("Tun_Vrf.bmp"));
+        Command15->SetPicture(Picture("Tun_Flt.bmp"));
+        Check2->SetVisible(false);
+        Command17->SetVisible(false);
+        Activated = false;
+        app::ClearTuningValueTexts();
+        InertiaReadInterval = 1.0;
+        ContinuousWrite = 0;
+        PendingChangeNotice = false;
+        std::string initial;
+        if (!LookupRow(8, initial)) {
+            LoadFailed = true;
+            return;
+        }
+        for (int row : {2, 25, 8}) {
+            std::string value;
+            if (!(app::IsOnline ? ReadRow(row, value) : DefinedRow(row, value))) {
+                LoadFailed = true;
+                return;
+            }
+            Value(row) = value;
+        }
+        if (app::IsOnline && app::HostStartMode == 1) ++app::HostEditWindowCount;
+        ResponseLevel = static_cast<std::int16_t>(vb::Val(Value(25)));
+        ShowLevelPicture(ResponseLevel);
+        dspmode();
+        const std::int16_t type = app::AmplifierType;
+        if (type == 25) {
+            const std::string mode = text::Trim(Value(2));
+            const bool one = !mode.empty() && mode.back() == '1';
+            Command16->SetEnabled(!one);
+            Command5->SetEnabled(!one);
+        }
+        if (!app::IsOnline) {
+            app::ShowMessage("0221", "", app::kStyleInformation, 0);
+            DspDmyTunAt();
+        }
+        if (AutoWindowSectionsDisabled(type, ControlModeDigit)) {
+            for (forms::Control* c : std::initializer_list<forms::Control*>{
+                     Command12.get(), Command13.get(), Picture8.get(), Label14.get(), Command3.get(), Command4.get(),
+                     Command6.get(), Label10.get(), Label18.get(), Label11.get(), Label12.get(), Label13.get(),
+                     Command16.get(), Command14.get(), Label9.get(), Label3.get(), Text8.get()})
+                c->SetEnabled(false);
+        }
+        if (type >= 21 && type <= 24) Command14->SetEnabled(false);
+        if (type == 22 || type == 24) Command5->SetEnabled(false);
+        if (IsOperationWindowOpen() || app::HostStartMode == 1 || type == 25) Command18->SetEnabled(false);
+        if (app::HostStartMode != 0) Command9->SetEnabled(false);
+        if (app::HostStartMode == 1) SetMenuItems(0);
+        chkAutoFlt->SetEnabled(type != 24 && type != 25);
+        LoadFailed = false;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        LoadFailed = true;
+    }
+}
+
+void TunAuto_frm::Form_Activate() {
+    if (LoadFailed) {
+        LoadFailed = false;
+        Unload();
+        return;
+    }
+    try {
+        AnalyzerActive = false;
+        UpdateGainSearchButton(*Command18);
+        SetTuningMonitorTimer(*this);
+        if (!Activated && app::IsOnline) {
+            Activated = true;
+            Command1_Click();
+            if (!IsLoaded() || IsUnloading()) return;
+            // The filter state display every 500 ms.
+            Timer3->SetInterval(500);
+            Timer3->SetEnabled(true);
+        }
+        Activated = true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Form_KeyDown(int& keyCode, int shift) {
+    if (IsTuningRevealChord(keyCode, shift)) Command17->SetVisible(true);
+}
+
+void TunAuto_frm::Form_QueryUnload(int& cancel, int) {
+    if (!cancel) UnloadTuningSubWindows();
+}
+
+void TunAuto_frm::Form_Unload(int&) {
+    TuningWindowMode = 0;
+    Closing = true;
+    for (auto* t : {Timer1.get(), Timer2.get(), Timer3.get(), TmrMoniVrfFlt.get()}) {
+        t->SetEnabled(false);
+        t->SetInterval(0);
+    }
+    if (app::HostStartMode == 1) {
+        if (app::IsOnline && app::HostEditWindowCount > 0) --app::HostEditWindowCount;
+        SetMenuItems(-1);
+    }
+    if (TuningHost() == this) SetTuningHost(nullptr);
+}
+
+bool TunAuto_frm::ChkLine() {
+    if (app::IsOnline) return true;
+    app::ShowMessage("0221", "", app::kStyleInformation, 0);
+    DspDmyTunAt();
+    return false;
+}
+
+void TunAuto_frm::DspDmyTunAt() {
+    Label3->SetCaption("----");
+    Text8->SetText("----");
+    Label4->SetCaption("----");
+    lblNhDsp->SetCaption("----");
+    lblNhqDsp->SetCaption("----");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             Label3.get(),    Text8.get(),     Label4.get(),    lblNhDsp.get(),  lblNhqDsp.get(), Command16.get(),
+             Command3.get(),  Command4.get(),  Command6.get(),  Command14.get(), Command5.get(),  Command17.get(),
+             Command12.get(), Command13.get(), Check2.get(),    Command15.get(), Command1.get(),  Command8.get(),
+             Command9.get(),  Command10.get(), Command11.get(), Picture10.get(), Command19.get(), chkAutoFlt.get()})
+        c->SetEnabled(false);
+    ShowLevelPicture(0);
+}
+
+void TunAuto_frm::ShowLevelPicture(std::int16_t level) {
+    try {
+        Picture8->SetPicture(Picture(LevelPictureName(app::AmplifierType, level)));
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::dspmode() {
+    // A picture that cannot be loaded is reported as what it is; the link and the window stay.
+    try {
+        const bool linear = app::AmplifierSubKind == 2;
+        const bool auto1 = ModeDigitAt(text::Trim(Value(2)), TuningModeDigitPos) == 1;
+        if (auto1) {
+            Command16->SetPicture(Picture(linear ? "TunAuto_TunLnrOn.BMP" : "TunAuto_TunOn.BMP"));
+            Text8->SetVisible(false);
+            Label3->SetVisible(true);
+            Label3->SetCaption(Value(8));
+        } else {
+            Command16->SetPicture(Picture(linear ? "TunAuto_TunLnrOf.BMP" : "TunAuto_TunOf.BMP"));
+            Text8->SetVisible(true);
+            Label3->SetVisible(false);
+        }
+        Command3->SetEnabled(auto1);
+        Command4->SetEnabled(auto1);
+        Command6->SetEnabled(auto1);
+        ShowLevelPicture(ResponseLevel);
+        if (ContinuousWrite != 0) {
+            Picture10->SetPicture(Picture("ON.bmp"));
+            Command8->SetEnabled(false);
+            Command9->SetBackColor(0x0000FF);
+        } else {
+            Picture10->SetPicture(Picture("OFF.bmp"));
+            Command8->SetEnabled(true);
+            Command9->SetBackColor(kSystemButtonColor);
+        }
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Command1_Click() {
+    if (!ChkLine()) return;
+    try {
+        if (!ReadTuningParams(3)) {
+            DspDmyTunAt();
+            return;
+        }
+        Text8->SetText(Value(8));
+        Label3->SetCaption(Text8->Text());
+        dspmode();
+        const std::int16_t mode = ModeDigitAt(text::Trim(Value(2)), TuningModeDigitPos);
+        switch (AutoWindowModeAction(mode, TuningModeCodes)) {
+        case ModeAction::Reopen: app::ShellRunMenuCommand(kParametersColumn, kTuningRow); break;
+        case ModeAction::NoWindow:
+            app::ShowMessage("0258", "", app::kStyleExclamation, 0);
+            Unload();
+            break;
+        case ModeAction::Stay: break;
+        }
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Command8_Click() {
+    if (!ChkLine()) return;
+    AutoFilterArmed = false;
+    TuningWriteDone = false;
+    std::string held;
+    if (!ReadRow(25, held)) return;
+    if (ResponseLevel > static_cast<std::int16_t>(vb::Val(held)) && chkAutoFlt->Value() == 1) {
+        AutoFilterStarted = false;
+        AutoFilterArmed = true;
+    }
+    if (!OpenTuningWriteWindow()) DspDmyTunAt();
+}
+
+void TunAuto_frm::Command9_Click() {
+    Command9->SetEnabled(false);
+    if (!ChkLine()) return;
+    std::int16_t stop = -1;
+    const bool done = ToggleContinuousWrite(*this, stop);
+    if (!done && stop == -1)
+        DspDmyTunAt();
+    else
+        Command9->SetEnabled(true);
+}
+
+void TunAuto_frm::Command16_Click() {
+    try {
+        const std::string previous = Value(2);
+        const std::int16_t previousMode = TuningWindowMode;
+        std::int16_t code = 0;
+        const std::string next = NextAutoModeText(text::Trim(previous), TuningModeDigitPos, TuningModeCodes, code);
+        Value(2) = next;
+        TuningWindowMode = code;
+        // Leaving auto mode 1 also stops the refresh of the estimated ratio (not built: nothing runs).
+        if (ContinuousWrite == 1) {
+            // An undone switch leaves the mode really in force, for the write window and the
+            // read-back monitor as well.
+            const auto undo = [&] {
+                Value(2) = previous;
+                TuningWindowMode = previousMode;
+            };
+            const std::string& group = Cell(2, 4);
+            const std::string& number = Cell(2, 1);
+            const LONG result = comm::WriteParameter(group, {number}, {next}, 1);
+            if (!(result == -1 || result > 0)) {
+                if (result != 0) comm::CheckComResult(result);
+                undo();
+                return;
+            }
+            if (VerifyWrittenParam(group, number, next) != -1) {
+                undo();
+                return;
+            }
+        }
+        dspmode();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Text8_Validate(bool& cancel) {
+    if (!WriteInertiaRatio(*Text8)) cancel = true;
+    Label3->SetCaption(Text8->Text());
+}
+
+void TunAuto_frm::TmrMoniVrfFlt_Timer() {
+    if (Closing) return;
+    try {
+        PollTuningEnd(*this);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::SetContinuousWritePicture(const std::string& path) {
+    Picture10->SetPicture(forms::LoadPicture(path));
+}
+void TunAuto_frm::SetWriteButtonEnabled(bool enabled) { Command8->SetEnabled(enabled); }
+void TunAuto_frm::SetContinuousWriteButtonColor(std::int32_t color) {
+    Command9->SetBackColor(static_cast<forms::VbColor>(color));
+}
+void TunAuto_frm::SetMonitorTimer(bool enabled, int intervalMs) {
     TmrMoniVrfFlt->SetInterval(intervalMs);
     TmrMoniVrfFlt->SetEnabled(enabled);
 }

@@ -1,7 +1,9 @@
-// The tuning window the Parameters menu's tuning item opens in the manual tuning mode:
-// `TunMnul_frm` (GD2, PG1, PG2, VG2 and VIC set by hand). It reads, writes (through the write
-// window, or at once in continuous-write mode) and verifies the tuning values through the tuning
-// routines, and opens the tuning sub-windows. It is the tuning host while it is loaded.
+// The two tuning windows the Parameters menu's tuning item opens by the amplifier's tuning mode:
+// `TunMnul_frm`, the manual tuning window (GD2, PG1, PG2, VG2 and VIC set by hand), and
+// `TunAuto_frm`, the auto tuning window (the two automatic modes, the response level, the load
+// inertia ratio). Both read, write (through the write window, or at once in continuous-write
+// mode) and verify the tuning values through the tuning routines, and open the tuning
+// sub-windows. Each is the tuning host while it is loaded.
 #pragma once
 #include <array>
 #include <memory>
@@ -53,6 +55,7 @@ public:
     void Text8_Validate(int index, bool& cancel);
     void UpDown1_Change(int index);
     void UpDn(int index);
+    void TmrMoniVrfFlt_Timer();
 
     // TuningWindowHost
     std::string Name() const override { return Form::Name(); }
@@ -76,6 +79,57 @@ private:
     void UpDnInit();
     void StepVic();
     bool syncing_ = false;  // a spinner follows its box: no step
+};
+
+class TunAuto_frm final : public forms::Form, public TuningWindowHost {
+public:
+    TunAuto_frm();
+    ~TunAuto_frm() override;
+
+    std::unique_ptr<forms::Frame> Frame2;
+    std::unique_ptr<forms::Label> Label9, Label12, Label11, Label14, Label13, Label16, Label10, Label18, Label3, Label4,
+        lblNH1, lblHz, lblNhDsp, lblNHQ1, lbldB, lblNhqDsp, lblFltmnul;
+    std::unique_ptr<forms::TextBox> Text8;
+    std::unique_ptr<forms::PictureBox> Picture8, Picture10;
+    std::unique_ptr<forms::CommandButton> Command16, Command12, Command13, Command3, Command4, Command6, Command1,
+        Command8, Command9, Command10, Command11, Command17, Command18, Command7, Command14, Command5, Command15,
+        Command19;
+    std::unique_ptr<forms::CheckBox> chkAutoFlt, Check2;
+    std::unique_ptr<forms::Timer> Timer1, Timer2, Timer3, TmrMoniVrfFlt;
+    std::vector<std::string> texts;  // block "6801"
+
+    bool LoadFailed = false, Activated = false, Closing = false, AutoFilterArmed = false, AutoFilterStarted = false;
+
+    bool ChkLine();
+    void DspDmyTunAt();
+    void dspmode();
+    void Command1_Click();
+    void Command8_Click();
+    void Command9_Click();
+    void Command16_Click();
+    void Text8_Validate(bool& cancel);
+    void TmrMoniVrfFlt_Timer();
+
+    // TuningWindowHost
+    std::string Name() const override { return Form::Name(); }
+    void SetContinuousWritePicture(const std::string& path) override;
+    void SetWriteButtonEnabled(bool enabled) override;
+    void SetContinuousWriteButtonColor(std::int32_t color) override;
+    void ShowOfflineDisplay() override { DspDmyTunAt(); }
+    void RedrawModeDisplay() override { dspmode(); }
+    void SetMonitorTimer(bool enabled, int intervalMs) override;
+    int WindowHeight() const override { return Height(); }
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    // The level picture of the level; a picture that cannot be loaded is reported ("0039").
+    void ShowLevelPicture(std::int16_t level);
 };
 
 // The key chord Ctrl+Win+K (other modifiers allowed) that reveals the hidden controls.

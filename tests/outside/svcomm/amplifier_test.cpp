@@ -200,6 +200,7 @@ TEST_F(AmplifierTest, AParameterKeptByTheAmplifierTakesTheWriteButKeepsItsValue)
 
     amp->KeepOwnValue(1, 7, true);
     amp->Reset();  // the open link stays open
+    ASSERT_EQ(amp->PokeValue(0, 8, "0003"), SV_OK);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 7, "30"), SV_OK);
     ASSERT_EQ(session->Write2(1), SV_OK);
@@ -650,7 +651,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     EXPECT_TRUE(amp->DevicePlugged());
     EXPECT_EQ(amp->Model().type, 20);
     EXPECT_EQ(amp->AmplifierName(), amp->Model().defaultAmplifierName);
-    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 12);
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
     EXPECT_EQ(amp->CurrentAlarm(0), "");
     EXPECT_TRUE(amp->History(0).empty());
     EXPECT_EQ(amp->Station(), 0);
@@ -715,7 +716,7 @@ TEST_F(AmplifierTest, ProtectedAreaBelongsToTheAmplifier) {
     amp->PokeValue(0, 9, "30");
     amp->Reset();
     EXPECT_FALSE(amp->ProtectedAreaOpen());
-    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 12);
+    EXPECT_EQ(amp->Value({20, 0, false}, 0, 9), 16);
 }
 
 TEST_F(AmplifierTest, ResetForgetsEveryStationsStoreTheOfflineStoreAndTheAlarms) {

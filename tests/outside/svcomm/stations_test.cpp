@@ -33,11 +33,19 @@ protected:
     std::map<int, ModelDescription> Models(const std::function<void(nlohmann::json&)>& edit = {}) {
         const std::filesystem::path folder = tempDir / "models";
         std::filesystem::create_directories(folder);
+        // Both in manual tuning, so that the gains the tests write drive the machines.
+        auto manual = [](nlohmann::json& j) {
+            for (auto& g : j["groups"])
+                for (auto& p : g["parameters"])
+                    if (p["symbol"] == "ATU") p["init"] = "0003";
+        };
         nlohmann::json j = nlohmann::json::parse(std::ifstream(dataDir / "models" / "type21_std.json"));
+        manual(j);
         if (edit) edit(j);
         std::ofstream(folder / "type21_std.json", std::ios::trunc) << j.dump(1);
-        std::filesystem::copy_file(dataDir / "models" / "type20_std.json", folder / "type20_std.json",
-                                   std::filesystem::copy_options::overwrite_existing);
+        nlohmann::json j20 = nlohmann::json::parse(std::ifstream(dataDir / "models" / "type20_std.json"));
+        manual(j20);
+        std::ofstream(folder / "type20_std.json", std::ios::trunc) << j20.dump(1);
         return LoadModelFolder(folder);
     }
     static void MarkRestart(nlohmann::json& j, const std::string& symbol) {

@@ -134,7 +134,7 @@ TEST_F(TuningModesTest, AutoMode1TakesTheEstimatedInertiaIntoGd2WhileTheMotorMov
     for (std::size_t k = 1; k < 4; ++k)
         EXPECT_LT(std::abs(seen[k] - 3.0), std::abs(seen[k - 1] - 3.0)) << "after move " << k;
     EXPECT_NEAR(seen.back(), 3.0, 0.15);
-    EXPECT_EQ(Text(Shown()), Text(RuleGains(12, seen.back())));
+    EXPECT_EQ(Text(Shown()), Text(RuleGains(16, seen.back())));
     // Standing, the estimate and GD2 hold.
     ASSERT_EQ(control->StartMoveProfile(0), S_OK);
     ASSERT_EQ(control->AdvanceClock(2000), S_OK);

@@ -124,8 +124,8 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
     QWidget* frame = Frame2->Widget();
     for (int i = 0; i < 5; ++i) {
         const int top = 360 + i * 480;
-        Label1[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label1", i, 120, top, 1800, frame);
-        Label3[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label3", i, 1980, top, 2100, frame);
+        Label1[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label1", i, 120, top, 2100, frame);
+        Label3[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label3", i, 2280, top, 1800, frame);
         Text8[static_cast<std::size_t>(i)] = std::make_unique<forms::TextBox>(*this, "Text8", i, frame);
         Text8[static_cast<std::size_t>(i)]->Move(4140, top - 30, 900, 315);
         Label4[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label4", i, 5400, top, 720, frame);

@@ -33,11 +33,14 @@ protected:
     std::map<int, ModelDescription> Models(const std::function<void(nlohmann::json&)>& edit = {}) {
         const std::filesystem::path folder = tempDir / "models";
         std::filesystem::create_directories(folder);
-        // Both in manual tuning, so that the gains the tests write drive the machines.
+        // Both in manual tuning with a model loop gain of 15, so that the droops the tests
+        // expect follow from the gains they write.
         auto manual = [](nlohmann::json& j) {
             for (auto& g : j["groups"])
-                for (auto& p : g["parameters"])
+                for (auto& p : g["parameters"]) {
                     if (p["symbol"] == "ATU") p["init"] = "0003";
+                    if (p["symbol"] == "PG1") p["init"] = "15";
+                }
         };
         nlohmann::json j = nlohmann::json::parse(std::ifstream(dataDir / "models" / "type21_std.json"));
         manual(j);

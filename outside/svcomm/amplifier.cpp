@@ -126,7 +126,6 @@ SimulatedAmplifier::SimulatedAmplifier(std::map<int, ModelDescription> models, i
       memberCounts_(std::make_unique<std::atomic<int>[]>(kMemberCount)),
       memberSlots_(kMemberCount),
       motion_(std::make_unique<MotionSim>(*this)) {
-    amplifierName_ = Model().defaultAmplifierName;
     system_ = SystemFromEnvironment();
     AnswerSystemStations();
     CountMaking();
@@ -218,9 +217,10 @@ std::string SimulatedAmplifier::OptionCard(const ModelDescription& model) const 
 LONG SimulatedAmplifier::SelectModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type)) return SV_BAD_ARGUMENT;
+    const bool other = type != modelType_;
     modelType_ = type;
     ++modelEpoch_;
-    amplifierName_ = Model().defaultAmplifierName;
+    if (other) ForgetNames();  // another amplifier
     return SV_OK;
 }
 
@@ -228,7 +228,7 @@ void SimulatedAmplifier::SetDeviceModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type) || type == modelType_) return;
     modelType_ = type;
-    amplifierName_ = Model().defaultAmplifierName;
+    ForgetNames();
 }
 
 std::uint64_t SimulatedAmplifier::ModelEpoch() const {
@@ -502,10 +502,10 @@ void SimulatedAmplifier::DelayCommand(const std::string& member, int millisecond
         delays_.erase(member);
 }
 
-void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code) {
+void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code, int skip) {
     std::lock_guard lock(mutex_);
     if (code != 0) {
-        refusals_[member] = code;
+        refusals_[member] = {code, std::max(skip, 0)};
         mayHoldUp_.store(true, std::memory_order_release);
     } else
         refusals_.erase(member);
@@ -576,7 +576,12 @@ LONG SimulatedAmplifier::EnterHeldUp(std::string_view member, int number) {
         if (!delays_.empty())
             if (auto it = delays_.find(member); it != delays_.end()) delay = it->second;
         if (!refusals_.empty())
-            if (auto it = refusals_.find(member); it != refusals_.end()) refusal = it->second;
+            if (auto it = refusals_.find(member); it != refusals_.end()) {
+                if (it->second.skip > 0)
+                    --it->second.skip;
+                else
+                    refusal = it->second.code;
+            }
     }
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return refusal;
@@ -778,30 +783,44 @@ int SimulatedAmplifier::GroupSize(int group, int modelSize) const {
     return it != groupSizes_.end() ? it->second : modelSize;
 }
 
-std::string SimulatedAmplifier::AmplifierName() const {
-    std::lock_guard lock(mutex_);
-    return amplifierName_;
+bool IsAmplifierName(const std::string& name, int modelType) {
+    if (name.size() != 4 || name.find_first_not_of("0123456789ABCDEFabcdef- ") != std::string::npos) return false;
+    return modelType != 25 || name[3] == ' ';
 }
 
-void SimulatedAmplifier::SetAmplifierName(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    amplifierName_ = name;
-}
+std::string SimulatedAmplifier::AmplifierName() const { return AmplifierName(Station(), Model()); }
+
+void SimulatedAmplifier::SetAmplifierName(const std::string& name) { SetAmplifierName(Station(), name); }
 
 std::string SimulatedAmplifier::AmplifierName(LONG station, const ModelDescription& model) const {
     std::lock_guard lock(mutex_);
-    if (system_.stations.empty()) return amplifierName_;
-    const auto it = stationNames_.find(station);
-    return it != stationNames_.end() ? it->second : model.defaultAmplifierName;
+    const auto it = life_.find(station);
+    return it != life_.end() && !it->second.name.empty() ? it->second.name : model.defaultAmplifierName;
 }
 
 void SimulatedAmplifier::SetAmplifierName(LONG station, const std::string& name) {
+    UpdateLife({station}, [&](LONG, LifeData& d) { d.name = name; });
+}
+
+std::string SimulatedAmplifier::OfflineAmplifierName(const ModelDescription& model) const {
     std::lock_guard lock(mutex_);
-    if (system_.stations.empty()) {
-        amplifierName_ = name;
-    } else {
-        stationNames_[station] = name;
+    const auto it = offlineNames_.find(model.type);
+    return it != offlineNames_.end() ? it->second : model.defaultAmplifierName;
+}
+
+void SimulatedAmplifier::SetOfflineAmplifierName(int modelType, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    offlineNames_[modelType] = name;
+}
+
+void SimulatedAmplifier::ForgetNames() {
+    std::vector<LONG> named;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [station, d] : life_)
+            if (!d.name.empty()) named.push_back(station);
     }
+    if (!named.empty()) UpdateLife(named, [](LONG, LifeData& d) { d.name.clear(); });
 }
 
 void SimulatedAmplifier::Register(LinkSession* s) {
@@ -1283,13 +1302,19 @@ StoreTarget LinkSession::Target() const { return {Model().type, Station(), conne
 
 LONG LinkSession::GetAmplifierName(std::string& name) const {
     if (LONG r = Ready(); r < 0) return r;
-    name = amp_.AmplifierName(Station(), Model());
+    // An offline link answers from the offline store of its model, never the device.
+    name = ConnectTypeOpen() == CONNECT_OFFLINE ? amp_.OfflineAmplifierName(Model())
+                                                : amp_.AmplifierName(Station(), Model());
     return SV_OK;
 }
 
 LONG LinkSession::SetAmplifierName(const std::string& name) {
     if (LONG r = Ready(); r < 0) return r;
-    if (name.size() > 16) return SV_BAD_ARGUMENT;
+    if (!IsAmplifierName(name, Model().type)) return SV_NAME_INVALID;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) {
+        amp_.SetOfflineAmplifierName(Model().type, name);
+        return SV_OK;
+    }
     amp_.SetAmplifierName(Station(), name);
     return SV_OK;
 }
@@ -1437,7 +1462,8 @@ LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.Grou
 LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
-    if (!g) return SV_PARAM_NO_GROUP;
+    // A setting beside the groups has no size to report: read-all sees the groups alone.
+    if (!g || g->unlisted) return SV_PARAM_NO_GROUP;
     size = SizeOf(group, *g);
     return SV_OK;
 }
@@ -1793,6 +1819,32 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         if (!frame(0, 4)) return SV_COMMAND_FRAME;
         receive = motion.ReadyOutput(Station()) ? "0002" : "0001";
         return SV_OK;
+    }
+    // Positioning (test mode 2): the travel as eight hexadecimal digits, the settings word of four
+    // "0"/"1" characters, the start with the guard word, and the control words.
+    if (is("positionTravel")) {
+        if (!frame(8, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.SetPositionTravel(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
+    }
+    if (is("positionSettings")) {
+        if (!frame(4, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(), [](char c) { return c == '0' || c == '1'; }))
+            return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.SetPositionSettings(Station(), sendMsg);
+    }
+    if (is("positionStart")) {
+        if (!frame(4, 0)) return SV_COMMAND_FRAME;
+        if (m.guardWord.empty() || Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
+        receive.clear();
+        return motion.StartPosition(Station());
+    }
+    if (is("positionControl")) {
+        if (!frame(4, 0)) return SV_COMMAND_FRAME;
+        receive.clear();
+        return motion.ControlPosition(Station(), sendMsg);
     }
     if (is("inputOptionRead")) {
         if (!frame(0, 8)) return SV_COMMAND_FRAME;

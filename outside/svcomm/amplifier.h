@@ -180,7 +180,9 @@ public:
     // of SetAccess and the text folder the link was last given (System_SetLangEX).
     std::vector<std::string> LinkTextFolders() const;
     void DelayCommand(const std::string& member, int milliseconds);
-    void RefuseCommand(const std::string& member, LONG code);  // 0 takes the refusal back
+    // Every call of the member answers `code` (0 takes the refusal back), after `skip` more
+    // calls answered as usual.
+    void RefuseCommand(const std::string& member, LONG code, int skip = 0);
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
     // for `count` calls (-1: until taken back). A status >= 0 takes it back.
     void FailCommand(const std::string& member, LONG status, int skip, int count);
@@ -317,13 +319,26 @@ public:
     void Reset();
 
     // Identity and state read by the sessions.
+    // The name of the station the device answers first.
     std::string AmplifierName() const;
     void SetAmplifierName(const std::string& name);
-    // The name of the amplifier at `station`: in a described system every station is an amplifier
-    // of its own, named as its model's description says until a name is written to it; without a
-    // system, the one device's name.
+    // The name of the amplifier at `station`, named as its model's description says until a name
+    // is written to it. A written name is part of the station's state: it is kept in the state
+    // file's section "lifeData" with the station's other kept data.
     std::string AmplifierName(LONG station, const ModelDescription& model) const;
     void SetAmplifierName(LONG station, const std::string& name);
+    // The name an offline link of a model keeps (the description's until one is written; for the
+    // process only, like the offline parameter store).
+    std::string OfflineAmplifierName(const ModelDescription& model) const;
+    void SetOfflineAmplifierName(int modelType, const std::string& name);
+    // The analog speed-command input of each station (diagnosis_items.cpp): the voltage at its
+    // terminal (0 V at power-on), the offset the amplifier takes off it (mV), the input as the
+    // amplifier sees it (terminal less offset, mV) and the automatic offset adjustment, which sets
+    // the offset so that the input reads 0 at the present voltage.
+    void SetAnalogInput(LONG station, double volts);
+    double AnalogInputMv(LONG station) const;
+    double AnalogOffsetMv(LONG station) const;
+    void AdjustAnalogOffset(LONG station);
     LONG Station() const;  // the station the device answers first
     bool LinkDropped(std::uint64_t openedAt) const;
     // The link check of an open link in one look: SV_LINK_LOST when the link was dropped since
@@ -470,12 +485,15 @@ private:
         LONG powerOns = 0;     // makings of the amplifier and power cycles
         double absolute = 0;   // the absolute position the file holds, encoder pulses
         double home = 0;       // the home position, encoder pulses
+        std::string name;      // the amplifier name written to the station (empty: the description's)
         bool absoluteSaved = false;
     };
     // Under the file's lock: the section read again (the other processes' counts), `change`
     // applied to each station's entry, the section written back. Without a file: in memory.
     void UpdateLife(const std::vector<LONG>& stations, const std::function<void(LONG, LifeData&)>& change);
     void AdoptLife(const nlohmann::json& section);
+    // Another model or system chosen (another amplifier): the names written go, in the file too.
+    void ForgetNames();
     // A making of the amplifier: every answering station counts one more power-on; the absolute
     // encoder starts from the position kept.
     void CountMaking();
@@ -493,10 +511,11 @@ private:
     std::optional<std::string> fittedCard_;
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
-    std::map<LONG, Store> stores_;  // station -> the device's store
-    Store offline_;                 // the offline links' store
-    std::string amplifierName_;
-    std::map<LONG, std::string> stationNames_;  // names written to the stations of a system
+    std::map<LONG, Store> stores_;             // station -> the device's store
+    Store offline_;                            // the offline links' store
+    std::map<int, std::string> offlineNames_;  // model type -> the offline links' name
+    std::map<LONG, double> analogVolts_;       // station -> speed-command input at the terminal, V
+    std::map<LONG, double> analogOffsetMv_;    // station -> its offset setting, mV
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;
@@ -526,7 +545,11 @@ private:
     LONG serialPort_ = 0;
     SimSystem system_;
     std::map<std::string, int, std::less<>> delays_;
-    std::map<std::string, LONG, std::less<>> refusals_;
+    struct Refusal {
+        LONG code = 0;
+        int skip = 0;  // calls still answered as usual
+    };
+    std::map<std::string, Refusal, std::less<>> refusals_;
     struct Failure {
         LONG status = 0;
         int skip = 0;
@@ -588,6 +611,10 @@ inline constexpr const char* kServoOnWatchValue = "ServoOn";
 inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 
 // One server instance's view of the link.
+// An amplifier name the amplifier keeps: four characters of "0"-"9", "A"-"F", "a"-"f", "-" and
+// blank (a shorter name is sent filled with blanks); on type 25 the fourth is a blank.
+bool IsAmplifierName(const std::string& name, int modelType);
+
 class LinkSession {
 public:
     // The sink receives device events on the thread that registered.
@@ -708,6 +735,12 @@ public:
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
+    // The reasons why the motor does not turn (diagnosis_items.cpp): the size takes a snapshot of
+    // the description's reasons whose condition holds now, in the list's order; a reason reads
+    // the snapshot (SV_BAD_ARGUMENT outside it). An offline link's snapshot is a fresh
+    // amplifier's: the reasons of the servo being off.
+    LONG GetRotReasonSize(LONG& size);
+    LONG GetRotReason(LONG index, std::string& text) const;
     // The self-diagnosis of the station's inputs and outputs (test mode 7; self_diagnosis.cpp):
     // the start (SV_DIAG_NOT_IN_MODE outside mode 7), its state (0 not running or finished, 1
     // running, 2 stopped) and the failed bits of the last finished run, kind 1 inputs, 2 outputs.
@@ -808,6 +841,7 @@ private:
     std::deque<LONG> pending_;
     std::atomic<bool> anyPending_{false};                     // lets the delivery at every entry skip the lock
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted deliveries hold it weakly
+    std::vector<std::string> rotReasons_;                     // the snapshot of the last GetRotReasonSize
     std::map<int, std::int64_t> readBuffer_;                  // (group << 16 | number) -> raw, of the last reads
     std::optional<LONG> writeGroup_;
     std::map<int, std::int64_t> staged_;

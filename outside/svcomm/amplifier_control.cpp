@@ -25,8 +25,9 @@ void SimulatedAmplifier::Reset() {
         ++modelEpoch_;  // the links' models were in the descriptions just replaced
         stores_.clear();
         offline_.clear();
-        amplifierName_ = Model().defaultAmplifierName;
-        stationNames_.clear();
+        analogVolts_.clear();
+        analogOffsetMv_.clear();
+        offlineNames_.clear();
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();
@@ -102,7 +103,7 @@ SimBoard SimulatedAmplifier::Board() const {
 void SimulatedAmplifier::UseSystem(SimSystem system) {
     std::lock_guard lock(mutex_);
     system_ = std::move(system);
-    stationNames_.clear();
+    ForgetNames();
     switchedOff_.clear();
     if (system_.stations.empty()) {
         stations_ = {0};

@@ -19,19 +19,32 @@ constexpr DiagnosisItemDef kItems[] = {
     {7, "present multi-revolution counter, signed", DiagnosisSource::PresentTurns},
     {8, "home position within one revolution, encoder pulses", DiagnosisSource::HomeInTurn},
     {9, "home multi-revolution counter, signed", DiagnosisSource::HomeTurns},
-    {12, "estimated load-to-motor inertia ratio, one decimal", DiagnosisSource::InertiaEstimate},
-    {14, "friction torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
-    {15, "peak torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
-    {16, "effective torque of the last move, % of the rated torque, one decimal", DiagnosisSource::NotBuilt},
-    {17, "estimated total inertia of motor and load, kg cm2, two decimals", DiagnosisSource::NotBuilt},
-    {18, "analog command input as read, mV, signed", DiagnosisSource::NotBuilt},
-    {19, "analog command input offset, mV, signed", DiagnosisSource::NotBuilt},
-    {20, "action: automatic offset adjustment, answers \"0\"", DiagnosisSource::NotBuilt},
+    {12, "estimated load-to-motor inertia ratio, one decimal", DiagnosisSource::LoadRatio},
+    {14, "friction torque of the last move, % of the rated torque, one decimal", DiagnosisSource::FrictionTorque},
+    {15, "peak torque of the last move, % of the rated torque, one decimal", DiagnosisSource::PeakTorque},
+    {16, "effective torque of the last move, % of the rated torque, one decimal", DiagnosisSource::EffectiveTorque},
+    {17, "estimated total inertia of motor and load, kg cm2, two decimals", DiagnosisSource::TotalInertia},
+    {18, "analog command input as read, mV, signed", DiagnosisSource::AnalogInput},
+    {19, "analog command input offset, mV, signed", DiagnosisSource::AnalogOffset},
+    {20, "action: automatic offset adjustment, answers \"0\"", DiagnosisSource::OffsetAdjust},
     {21, "encoder resolution, pulses per revolution, decimal", DiagnosisSource::EncoderResolution},
     {22, "amplifier software version", DiagnosisSource::Description},
     {23, "present position in command pulses through the electronic gear, signed", DiagnosisSource::PresentCommand},
     {24, "home position in command pulses through the electronic gear, signed", DiagnosisSource::HomeCommand},
 };
+
+}  // namespace
+
+namespace {
+
+// A value with a fixed number of decimals, as the amplifier sends it ("7.0", "-0.25").
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string t = text;
+    if (t.find_first_not_of("-0.") == std::string::npos && t[0] == '-') t.erase(0, 1);  // no "-0.0"
+    return t;
+}
 
 }  // namespace
 
@@ -78,14 +91,6 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     case S::PresentTurns: text = std::to_string(turns(amp_.AbsolutePosition(Station()))); return SV_OK;
     case S::HomeInTurn: text = std::to_string(inTurn(amp_.HomePosition(Station()))); return SV_OK;
     case S::HomeTurns: text = std::to_string(turns(amp_.HomePosition(Station()))); return SV_OK;
-    case S::InertiaEstimate: {
-        const auto ratio = amp_.Motion().InertiaEstimate(Station());
-        if (!ratio) return SV_DIAG_NO_ITEM;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.1f", *ratio);
-        text = buffer;
-        return SV_OK;
-    }
     case S::PresentCommand:
         if (!gearTypes) return SV_DIAG_NO_ITEM;
         text = std::to_string(command(amp_.AbsolutePosition(Station())));
@@ -94,9 +99,84 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
         if (!gearTypes) return SV_DIAG_NO_ITEM;
         text = std::to_string(command(amp_.HomePosition(Station())));
         return SV_OK;
+    case S::LoadRatio: text = Fixed(amp_.Motion().LoadOf(Station()).ratio, 1); return SV_OK;
+    case S::FrictionTorque: text = Fixed(amp_.Motion().LoadOf(Station()).friction, 1); return SV_OK;
+    case S::PeakTorque: text = Fixed(amp_.Motion().LoadOf(Station()).peak, 1); return SV_OK;
+    case S::EffectiveTorque: text = Fixed(amp_.Motion().LoadOf(Station()).effective, 1); return SV_OK;
+    case S::TotalInertia: text = Fixed(amp_.Motion().LoadOf(Station()).totalInertia, 2); return SV_OK;
+    case S::AnalogInput: text = std::to_string(std::llround(amp_.AnalogInputMv(Station()))); return SV_OK;
+    case S::AnalogOffset: text = std::to_string(std::llround(amp_.AnalogOffsetMv(Station()))); return SV_OK;
+    case S::OffsetAdjust:
+        amp_.AdjustAnalogOffset(Station());
+        text = "0";
+        return SV_OK;
     default: break;
     }
     return SV_DIAG_NO_ITEM;
+}
+
+LONG LinkSession::GetRotReasonSize(LONG& size) {
+    if (LONG r = Ready(); r < 0) return r;
+    const ModelDescription& model = Model();
+    rotReasons_.clear();
+    using C = RotationCondition;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) {
+        // A fresh amplifier as the description has it: the servo is off.
+        for (const RotationReason& reason : model.rotationReasons)
+            if (reason.condition == C::ServoOff) rotReasons_.push_back(reason.text);
+        size = static_cast<LONG>(rotReasons_.size());
+        return SV_OK;
+    }
+    const LONG station = Station();
+    const MotionSim::RotationState state = amp_.Motion().Rotation(station);
+    if (!state.turning) {
+        const bool alarm = amp_.AlarmPending(station);
+        for (const RotationReason& reason : model.rotationReasons) {
+            bool holds = false;
+            switch (reason.condition) {
+            case C::ServoOff: holds = !state.servoOn; break;
+            case C::NoCommand: holds = state.servoOn && !alarm && !state.testMode && !state.commanded; break;
+            case C::StrokeEnd: holds = amp_.StationStrokeEnd(station); break;
+            case C::TorqueLimitZero: holds = state.torqueLimitZero; break;
+            case C::Alarm: holds = alarm; break;
+            case C::TestModeWithoutMove: holds = state.testMode && !state.commanded; break;
+            }
+            if (holds) rotReasons_.push_back(reason.text);
+        }
+    }
+    size = static_cast<LONG>(rotReasons_.size());
+    return SV_OK;
+}
+
+LONG LinkSession::GetRotReason(LONG index, std::string& text) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (index < 0 || index >= static_cast<LONG>(rotReasons_.size())) return SV_BAD_ARGUMENT;
+    text = rotReasons_[static_cast<std::size_t>(index)];
+    return SV_OK;
+}
+
+void SimulatedAmplifier::SetAnalogInput(LONG station, double volts) {
+    std::lock_guard lock(mutex_);
+    analogVolts_[station] = volts;
+}
+
+double SimulatedAmplifier::AnalogInputMv(LONG station) const {
+    std::lock_guard lock(mutex_);
+    const auto v = analogVolts_.find(station);
+    const auto o = analogOffsetMv_.find(station);
+    return (v != analogVolts_.end() ? v->second * 1000.0 : 0.0) - (o != analogOffsetMv_.end() ? o->second : 0.0);
+}
+
+double SimulatedAmplifier::AnalogOffsetMv(LONG station) const {
+    std::lock_guard lock(mutex_);
+    const auto o = analogOffsetMv_.find(station);
+    return o != analogOffsetMv_.end() ? o->second : 0.0;
+}
+
+void SimulatedAmplifier::AdjustAnalogOffset(LONG station) {
+    std::lock_guard lock(mutex_);
+    const auto v = analogVolts_.find(station);
+    analogOffsetMv_[station] = v != analogVolts_.end() ? v->second * 1000.0 : 0.0;
 }
 
 }  // namespace twr::svcomm

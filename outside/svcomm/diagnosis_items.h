@@ -18,10 +18,17 @@ enum class DiagnosisSource {
     PresentTurns,       // its multi-revolution counter, signed
     HomeInTurn,         // the home position in the same two forms
     HomeTurns,
-    PresentCommand,   // types 21, 22, 24: the present position in command pulses (CMX / CDV)
-    HomeCommand,      // and the home position
-    InertiaEstimate,  // the machine's estimate of the load-to-motor inertia ratio over its moves
-    NotBuilt,         // a source the amplifier does not model yet: answers "no such item"
+    PresentCommand,  // types 21, 22, 24: the present position in command pulses (CMX / CDV)
+    HomeCommand,     // and the home position
+    LoadRatio,       // the amplifier's estimate of the load-to-motor inertia ratio, one decimal
+    FrictionTorque,  // of the last move, % of the rated torque, one decimal
+    PeakTorque,
+    EffectiveTorque,
+    TotalInertia,  // from the ratio and the motor constants, kg cm², two decimals
+    AnalogInput,   // the analog speed-command input as the amplifier sees it, mV, signed
+    AnalogOffset,  // its offset setting, mV, signed
+    OffsetAdjust,  // the automatic offset adjustment: answers "0"
+    NotBuilt,      // a source the amplifier does not model yet: answers "no such item"
 };
 
 struct DiagnosisItemDef {

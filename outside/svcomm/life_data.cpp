@@ -1,7 +1,7 @@
 // The life of each station of the simulated amplifier: its power-on time and its number of
 // power-ons, and its absolute encoder (the machine's feedback position over an absolute offset,
 // so the absolute position survives a power cycle and a new process). Kept in the state file's
-// section "lifeData" ({"<station>": {"powerOnMs", "powerOns", "absolute", "home"}}) by the same
+// section "lifeData" ({"<station>": {"powerOnMs", "powerOns", "absolute", "home", "name"}}) by the same
 // locked read-modify-write as the other sections; the counts are added as increments under the
 // lock, so two processes do not lose each other's time or count.
 #include <cmath>
@@ -40,6 +40,7 @@ void SimulatedAmplifier::AdoptLife(const nlohmann::json& section) {
         d.powerOns = static_cast<LONG>(std::max(0.0, number("powerOns", d.powerOns)));
         d.absolute = number("absolute", d.absolute);
         d.home = number("home", d.home);
+        if (const auto it = entry.find("name"); it != entry.end() && it->is_string()) d.name = it->get<std::string>();
         d.absoluteSaved = entry.contains("absolute");
     }
 }
@@ -69,8 +70,9 @@ void SimulatedAmplifier::UpdateLife(const std::vector<LONG>& stations,
     for (LONG s : stations) {
         LifeData& d = life_[s];
         change(s, d);
-        doc["lifeData"][std::to_string(s)] = {
-            {"powerOnMs", d.powerOnMs}, {"powerOns", d.powerOns}, {"absolute", d.absolute}, {"home", d.home}};
+        nlohmann::json& entry = doc["lifeData"][std::to_string(s)];
+        entry = {{"powerOnMs", d.powerOnMs}, {"powerOns", d.powerOns}, {"absolute", d.absolute}, {"home", d.home}};
+        if (!d.name.empty()) entry["name"] = d.name;
     }
     if (!WriteStateFileText(stateFile_, doc.dump(1) + "\n") && !saveFailureReported_) {
         saveFailureReported_ = true;

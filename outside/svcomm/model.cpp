@@ -507,6 +507,20 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 throw ModelError("diagnosis item " + std::to_string(index) + " is not a text of the description");
             m.diagnosis.push_back({index, d.value("name", ""), d.at("value").get<std::string>()});
         }
+        field = "rotationReasons";
+        for (const auto& r : j.value("rotationReasons", nlohmann::json::array())) {
+            static const std::map<std::string, RotationCondition> kConditions = {
+                {"servoOff", RotationCondition::ServoOff},
+                {"noCommand", RotationCondition::NoCommand},
+                {"strokeEnd", RotationCondition::StrokeEnd},
+                {"torqueLimitZero", RotationCondition::TorqueLimitZero},
+                {"alarm", RotationCondition::Alarm},
+                {"testModeWithoutMove", RotationCondition::TestModeWithoutMove}};
+            const std::string condition = r.at("condition").get<std::string>();
+            const auto it = kConditions.find(condition);
+            if (it == kConditions.end()) throw ModelError("rotation reason condition \"" + condition + "\" is unknown");
+            m.rotationReasons.push_back({r.at("number").get<int>(), r.at("text").get<std::string>(), it->second});
+        }
         field = "alarms";
         for (const auto& a : j.value("alarms", nlohmann::json::array()))
             m.alarms.push_back({a.at("no").get<std::string>(), a.value("name", ""), a.value("message", ""),
@@ -527,6 +541,7 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             gd.number = g.at("number").get<int>();
             gd.name = g.at("name").get<std::string>();
             gd.title = g.value("title", "");
+            gd.unlisted = g.value("unlisted", false);
             int highest = 0;
             field = gd.name + " parameters";
             for (const auto& p : g.at("parameters")) {

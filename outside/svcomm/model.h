@@ -50,6 +50,9 @@ struct GroupDef {
     std::string name;  // "PA"
     std::string title;
     int size = 0;  // numbers 1..size; numbers without a definition are reserved
+    // A setting the amplifier keeps beside its parameter groups (the linear-encoder setting): it
+    // answers single reads and writes, but reports no size for it, and no data file lists it.
+    bool unlisted = false;
     std::vector<ParameterDef> parameters;
 
     const ParameterDef* Find(int number) const;
@@ -59,6 +62,16 @@ struct DiagnosisItem {
     int index = 0;
     std::string name;
     std::string value;
+};
+
+// One of the reasons the amplifier gives why its motor does not turn ("rotationReasons"): its
+// number, its text as the amplifier sends it (trailing blanks and all) and the condition on the
+// amplifier's state under which it holds.
+enum class RotationCondition { ServoOff, NoCommand, StrokeEnd, TorqueLimitZero, Alarm, TestModeWithoutMove };
+struct RotationReason {
+    int number = 0;
+    std::string text;
+    RotationCondition condition = RotationCondition::ServoOff;
 };
 
 struct AlarmDef {
@@ -220,6 +233,7 @@ struct ModelDescription {
     std::string serialNumber, manufactureDate, subProcessorVersion;
     std::string guardWord;  // guard word of the protected parameter area
     std::vector<DiagnosisItem> diagnosis;
+    std::vector<RotationReason> rotationReasons;
     std::vector<AlarmDef> alarms;
     int alarmHistoryDepth = 16;  // places of the alarm history
     std::vector<GroupDef> groups;

@@ -92,6 +92,7 @@ void MotionSim::PowerCycle(LONG station) {
     axis.jogRpm = axis.followerRpm = axis.followerPosition = 0;
     axis.permission = true;
     axis.optionWord = 0;
+    axis.loadStarted = false;  // the estimate is the amplifier's memory: it starts again
     axis.offUntil = tick_ + static_cast<std::int64_t>(std::llround(kPowerCycleMs / 1000.0 * kControlRate));
 }
 
@@ -219,14 +220,6 @@ void MotionSim::SetLoadRatio(double ratio) {
     loadRatio_ = std::max(0.0, ratio);
 }
 
-std::optional<double> MotionSim::InertiaEstimate(LONG station) {
-    std::lock_guard lock(mutex_);
-    CatchUp();
-    const auto it = axes_.find(station);
-    if (it == axes_.end() || !it->second) return std::nullopt;
-    return std::max(0.0, it->second->inertia.Ratio());
-}
-
 void MotionSim::HoldMonitor(LONG hold) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -246,6 +239,31 @@ MachineState MotionSim::State(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
     return AxisState(AxisOf(station));
+}
+
+MotionSim::LoadFigures MotionSim::LoadOf(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    const LoadEstimator& e = axis.load;
+    return {e.Ratio(), e.FrictionTorque(), e.PeakTorque(), e.EffectiveTorque(),
+            LoadEstimator::TotalInertia(e.Ratio(), axis.machine.Motor())};
+}
+
+MotionSim::RotationState MotionSim::Rotation(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    RotationState r;
+    const int servoBit = axis.model->testSignalBits[0];
+    const bool requested = axis.testMode != 0 && ((axis.testInput >> servoBit) & 1) != 0;
+    r.servoOn = (amp_.StationServoOn(station) || requested) && tick_ >= axis.offUntil;
+    r.commanded = axis.commanded;
+    const MachineState s = AxisState(axis);
+    r.turning = !s.zeroSpeed;  // above the zero-speed level
+    r.testMode = axis.testMode != 0;
+    r.torqueLimitZero = axis.machine.Gains().tlp <= 0 || axis.machine.Gains().tln <= 0;
+    return r;
 }
 
 MachineState MotionSim::AxisState(const Axis& axis) const {
@@ -328,7 +346,6 @@ void MotionSim::Configure(Axis& axis) {
                 axis.symbols.emplace(s, std::make_pair(g.number, p.number));
             }
         axis.machine.Configure(model.motor, axis.machine.Gains());
-        axis.inertia.Reset(-1);
     }
     auto value = [&](const char* symbol, double fallback) {
         auto it = axis.symbols.find(symbol);
@@ -365,13 +382,10 @@ void MotionSim::Configure(Axis& axis) {
     if (loadRatio_) motor.loadRatio = *loadRatio_;
     if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
         axis.machine.Configure(motor, g);
-    // A fresh estimate starts from the ratio the amplifier assumes.
-    if (axis.inertia.Ratio() < 0) axis.inertia.Reset(g.gd2);
-}
-
-void MotionSim::EndOfMove(Axis& axis) {
-    if (!axis.inertia.EndOfMove(axis.machine.Motor().inertia)) return;
-    if (amp_.TakeInertiaEstimate(axis.station, axis.modelType, axis.inertia.Ratio())) Configure(axis);
+    if (!axis.loadStarted) {
+        axis.load.Start(g.gd2);
+        axis.loadStarted = true;
+    }
 }
 
 std::int64_t MotionSim::ClockTicks() {
@@ -436,7 +450,9 @@ void MotionSim::CatchUp() {
             // The move profile stands for the controller: it stands still in a test mode other
             // than motor-less operation.
             const bool profile = axis.testMode == 0 || axis.testMode == 3;
+            axis.commanded = false;
             if (moving_ && profile && servoOn && !axis.alarm) {
+                axis.commanded = true;
                 ++axis.moveTicks;
                 const MoveSettings move = axis.move ? *axis.move : DefaultMove(axis.station);
                 const double p = MovePosition(move, axis.rate, static_cast<double>(axis.moveTicks) * kControlPeriod);
@@ -463,9 +479,11 @@ void MotionSim::CatchUp() {
                                                       : std::max(jogTarget, axis.jogRpm - step);
             }
             if (axis.jogRpm != 0) {
+                axis.commanded = true;
                 const double pulses = axis.machine.CommandPulsesPerSecond(std::abs(axis.jogRpm)) * kControlPeriod;
                 delta += axis.jogRpm > 0 ? pulses : -pulses;
             }
+            if (axis.pos.active) delta += StepPositioning(axis, servoOn && !axis.alarm);
             // The machine takes the command in its own direction of rotation.
             deltas[i] = delta * axis.direction;
             if (axis.testMode == 3) {
@@ -476,18 +494,23 @@ void MotionSim::CatchUp() {
                 axis.followerPosition += encoder;
                 axis.followerRpm = encoder / kControlPeriod / axis.machine.Motor().pulsesPerRev * 60.0;
                 axis.machine.Step(0, false, axis.alarm);
+                axis.load.Drop();
             } else if (axis.analyzer.Driving()) {
                 axis.followerRpm = 0;
                 DriveAnalyzer(axis, servoOn);
+                axis.commanded = true;
+                axis.load.Drop();
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
-                const ServoMachine::Plant plant = axis.machine.PlantNow();
-                axis.inertia.Sample(plant.motorSpeed, plant.torque, kControlPeriod);
+                if (servoOn && !axis.alarm) {
+                    // Auto tuning mode 1 takes the estimate a move updated into GD2.
+                    if (axis.load.Step(axis.machine.PlantNow(), axis.machine.Motor()) &&
+                        amp_.TakeInertiaEstimate(axis.station, axis.modelType, axis.load.Ratio()))
+                        Configure(axis);
+                } else
+                    axis.load.Drop();
             }
-            const bool commanding = deltas[i] != 0;
-            if (axis.commanding && !commanding) EndOfMove(axis);
-            axis.commanding = commanding;
             states[i].reset();
         }
         ++tick_;
@@ -552,6 +575,7 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.analyzer.Fail();
     axis.testMode = 0;
     axis.testInput = 0;
+    axis.pos = {};
     if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
@@ -579,6 +603,7 @@ LONG MotionSim::SelectTestMode(LONG station, int mode) {
     if (axis.testMode != 0) return SV_TEST_MODE_BUSY;
     axis.testMode = mode;
     axis.testInput = 0;
+    axis.pos = {};
     axis.lastCallTick = axis.modeTick = tick_;
     CountTimedModes();
     return SV_OK;
@@ -636,9 +661,13 @@ bool MotionSim::TestServoRequest(LONG station) {
 bool MotionSim::ReadyOutput(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
-    const Axis& axis = AxisOf(station);
+    return AxisReady(AxisOf(station));
+}
+
+bool MotionSim::AxisReady(const Axis& axis) {
     // An alarm takes the ready output away at once.
-    if (readyHeld_ || axis.servoSince < 0 || !axis.machine.State().ready || amp_.AlarmPending(station)) return false;
+    if (readyHeld_ || axis.servoSince < 0 || !axis.machine.State().ready || amp_.AlarmPending(axis.station))
+        return false;
     const double delay = readyDelayMs_ >= 0 ? readyDelayMs_ : axis.model->testRun.readyDelayMs;
     return tick_ - axis.servoSince >= TicksOf(delay);
 }
@@ -649,8 +678,14 @@ std::string MotionSim::TestStatus(LONG station) {
     const Axis& axis = AxisOf(station);
     // Not ready: an alarm, a power cycle, or the control holding the amplifier not ready.
     if (readyHeld_ || amp_.AlarmPending(station) || axis.offUntil > tick_) return "0003";
-    // Moving while the JOG command or the motor turns.
-    return axis.jogRpm == 0 && AxisState(axis).zeroSpeed ? "0000" : "0001";
+    const MachineState state = AxisState(axis);
+    if (axis.pos.active) {
+        // A positioning move: stopped by "STOP" once the command and the motor stand still.
+        return axis.pos.held && axis.pos.rate == 0 && state.zeroSpeed ? "0002" : "0001";
+    }
+    // Moving while the JOG command or the motor turns; a positioning move until it is in position.
+    if (axis.testMode == 2 && state.servoOn && !state.inPosition) return "0001";
+    return axis.jogRpm == 0 && state.zeroSpeed ? "0000" : "0001";
 }
 
 LONG MotionSim::SetJogSpeed(LONG station, double rpm) {

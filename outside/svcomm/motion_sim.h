@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "outside/svcomm/inertia_estimate.h"
+#include "outside/svcomm/load_estimate.h"
 #include "outside/svcomm/machine_analyzer.h"
 #include "outside/svcomm/sampling_monitor.h"
 #include "outside/svcomm/servo_machine.h"
@@ -76,9 +76,6 @@ public:
     static MoveSettings DefaultMove(LONG station);
     // The load's real inertia ratio of every station's machine (its description's until set).
     void SetLoadRatio(double ratio);
-    // The station's estimate of the load-to-motor inertia ratio (diagnosis item 12); nullopt for
-    // a station the device does not answer.
-    std::optional<double> InertiaEstimate(LONG station);
     // A station's machine switched off and on again: motor at rest at 0, its move back to its
     // start, its monitor fresh (the recording and the settings lost), and no servo for the
     // duration of the cycle (kPowerCycleMs of amplifier time); it runs with the parameters in
@@ -125,6 +122,18 @@ public:
     // to the motor's rated speed) it ramps along. SV_TEST_MODE_OFF outside a test mode.
     LONG SetJogSpeed(LONG station, double rpm);
     LONG SetJogTimeConstant(LONG station, double ms);
+    // Positioning of test mode 2 (positioning.cpp): the travel (entry 1, pulses), the settings
+    // word (entry 2: character 2 "1" counts the travel in command pulses through the gear, "0" in
+    // encoder pulses; character 3 "1" goes on to the next encoder Z pulse after the travel;
+    // character 4 "1" the reverse direction), the start (entry 3, with the servo-on bit and the
+    // ready output) and the control words "STOP", "GO  " and "CLR " (entry 4). The move ramps
+    // along the test time constant to the test speed and down to the end of the travel.
+    // SV_TEST_MODE_OFF outside test mode 2; the start without servo or ready output
+    // SV_POSITION_NOT_READY; another control word SV_COMMAND_FRAME.
+    LONG SetPositionTravel(LONG station, LONG pulses);
+    LONG SetPositionSettings(LONG station, const std::string& word);
+    LONG StartPosition(LONG station);
+    LONG ControlPosition(LONG station, const std::string& word);
     // The input-signal option word of the raw commands (eight hexadecimal digits).
     LONG OptionWord(LONG station);
     void SetOptionWord(LONG station, LONG word);
@@ -181,6 +190,21 @@ public:
     // (state 2) once it has recorded `point` points (-1: off).
     void HoldAnalyzer(bool hold);
     void FailAnalyzerAt(LONG point);
+
+    // ---- What the station's amplifier estimates of its load (load_estimate.h): the inertia ratio,
+    // the friction, peak and effective torque of the last move (% of the rated torque) and the
+    // total inertia (kg cm²).
+    struct LoadFigures {
+        double ratio = 0, friction = 0, peak = 0, effective = 0, totalInertia = 0;
+    };
+    LoadFigures LoadOf(LONG station);
+    // What keeps the station's motor from turning now: its servo (the external input or a test
+    // mode's request), whether anything commands a move (the move profile running, a test move),
+    // whether it turns, whether a test mode is on, and whether a torque limit in effect is 0.
+    struct RotationState {
+        bool servoOn = false, commanded = false, turning = false, testMode = false, torqueLimitZero = false;
+    };
+    RotationState Rotation(LONG station);
 
     // Monitor control.
     void HoldMonitor(LONG hold);
@@ -259,6 +283,16 @@ private:
         std::int64_t servoSince = -1;      // the tick the servo came on (-1: off)
         double jogSpeed = 0, jogTcMs = 0;  // the JOG settings
         double jogRpm = 0;                 // the JOG command now, r/min (signed)
+        // Positioning (test mode 2): the values written and the move under way.
+        struct Positioning {
+            LONG travel = 0;
+            std::string settings = "0000";
+            bool active = false;   // a move is under way: started, not at its end or cleared
+            bool held = false;     // "STOP": ramping down to a stop, then waiting for "GO  " or "CLR "
+            double remaining = 0;  // command pulses still to go
+            double sign = 1;       // the direction of the command
+            double rate = 0;       // command pulses per second now
+        } pos;
         // Motor-less operation: the ideal follower of the command in place of the motor.
         double followerPosition = 0, followerRpm = 0;
         // The recording started at the station's last alarm, with the channels last programmed
@@ -268,14 +302,18 @@ private:
         MachineAnalyzer analyzer;
         std::int64_t refreshTick = 0;    // the last keep-alive of a random excitation
         std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque
+        LoadEstimator load;              // the amplifier's estimate of its load
+        bool loadStarted = false;        // the estimate starts from the inertia ratio setting in effect
+        bool commanded = false;          // the last control period had a command (the profile or a test move)
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed
-        // The load-inertia estimate over the moves, and whether the last period had a command.
-        InertiaEstimator inertia;
-        bool commanding = false;
     };
     void CatchUp();
+    // One control period of a positioning move: the command pulses it adds (positioning.cpp).
+    double StepPositioning(Axis& axis, bool servoOn);
+    // The ready output of the axis now (under the lock).
+    bool AxisReady(const Axis& axis);
     // One control period of a station whose analyzer drives its machine (analyzer_motion.cpp).
     void DriveAnalyzer(Axis& axis, bool servoOn);
     // The machine's state as the station reports it: in motor-less operation the follower's motion.
@@ -295,9 +333,6 @@ private:
     // set by the station's parameters in effect.
     void SyncAxes();
     void Configure(Axis& axis);
-    // A move of the axis ended: its estimate of the load inertia takes the move in, and in auto
-    // tuning mode 1 becomes the amplifier's GD2.
-    void EndOfMove(Axis& axis);
     Axis& AxisOf(LONG station);
     std::int64_t ClockTicks();
     SamplingMonitor& MonitorOf(LONG station, const ModelDescription& model);

@@ -11,12 +11,14 @@ constexpr LONG SV_BAD_ARGUMENT = static_cast<LONG>(0x80A00102);    // an argumen
 constexpr LONG SV_NOT_PREPARED = static_cast<LONG>(0x80A00103);    // the connect type was not set up first
 constexpr LONG SV_ALREADY_OPEN = static_cast<LONG>(0x80A00104);    // the link is open already
 constexpr LONG SV_UNKNOWN_SYSTEM = static_cast<LONG>(0x80A00105);  // Open with a system code no amplifier has
-constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);   // this amplifier does not support the operation
-constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);       // the amplifier stopped answering
-constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);       // no USB device is attached
-constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);      // no amplifier answers at the addressed station
-constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);         // the amplifier refused the command
-constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);           // an alarm is pending on the amplifier
+constexpr LONG SV_NAME_INVALID =
+    static_cast<LONG>(0x80A00106);  // an amplifier name that is not four characters of its set (IsAmplifierName)
+constexpr LONG SV_NOT_SUPPORTED = static_cast<LONG>(0x80A00120);  // this amplifier does not support the operation
+constexpr LONG SV_LINK_LOST = static_cast<LONG>(0x80010001);      // the amplifier stopped answering
+constexpr LONG SV_NO_DEVICE = static_cast<LONG>(0x80010002);      // no USB device is attached
+constexpr LONG SV_NO_STATION = static_cast<LONG>(0x80010013);     // no amplifier answers at the addressed station
+constexpr LONG SV_REFUSED = static_cast<LONG>(0x80010014);        // the amplifier refused the command
+constexpr LONG SV_ALARM = static_cast<LONG>(0x80080100);          // an alarm is pending on the amplifier
 constexpr LONG SV_ALARM_NOT_RESET =
     static_cast<LONG>(0x70080101);  // the reset left the alarm pending (cause present, or power cycle only)
 constexpr LONG SV_ALARM_PENDING = static_cast<LONG>(0x70080100);    // the alarm read found an alarm (success)
@@ -38,6 +40,8 @@ constexpr LONG SV_TEST_MODE_BUSY = static_cast<LONG>(0x80080101);  // another te
 constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mode is on for this operation
 constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
 constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
+constexpr LONG SV_POSITION_NOT_READY =
+    static_cast<LONG>(0x80080106);  // a positioning start without the servo-on request and the ready output
 constexpr LONG SV_DIAG_NOT_IN_MODE = static_cast<LONG>(0x80080105);  // the self-diagnosis started outside test mode 7
 constexpr LONG SV_POINT_NOT_READ = static_cast<LONG>(0x80090101);  // a point block was fetched without being read first
 constexpr LONG SV_POINT_FORMAT = static_cast<LONG>(0x80090102);  // the point text is not a number of the column's form

@@ -411,6 +411,10 @@ public:
         *count = amp_.SessionCount();
         return S_OK;
     }
+    HRESULT SetAnalogInput(LONG address, LONG input, double volts) override {
+        if (address < 0 || address > 31 || input != 0) return E_INVALIDARG;
+        return amp_.SetAnalogInput(address, volts), S_OK;
+    }
     HRESULT SetStationStrokeEnd(LONG address, LONG on) override {
         if (address < 0 || address > 31) return E_INVALIDARG;
         return amp_.SetStationStrokeEnd(address, on != 0), S_OK;
@@ -479,6 +483,11 @@ public:
     HRESULT MarkDiagnosisExtraItem(LONG bad) override { return amp_.Motion().MarkExtraItemBad(bad != 0), S_OK; }
     HRESULT StopSelfDiagnosis() override { return amp_.Motion().StopSelfDiagnosis(), S_OK; }
     HRESULT FitDiagnosisCable(LONG fitted) override { return amp_.Motion().FitDiagnosisCable(fitted != 0), S_OK; }
+    HRESULT RefuseCommandAfter(LPCOLESTR member, LONG resultCode, LONG skip) override {
+        if (!member) return E_POINTER;
+        amp_.RefuseCommand(Text(member), resultCode, skip);
+        return S_OK;
+    }
     HRESULT KeepOwnValue(LONG group, LONG number, LONG keep) override {
         return amp_.KeepOwnValue(group, number, keep != 0), S_OK;
     }
@@ -846,6 +855,13 @@ public:
     LONG Do_MachineAnalyzer_GetInertia(LONG* p, End) { return analyzer_.GetInertia(p); }
     LONG Do_MachineAnalyzer_GetMacAnaData(LONG i, SHORT* c, SHORT* s, End) { return analyzer_.GetData(i, c, s); }
 
+    LONG Do_Diagnosis_GetRotReasonSize(LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.GetRotReasonSize(v); });
+    }
+    LONG Do_Diagnosis_GetRotReason(LONG lIndex, LPOLESTR* pbstrReason, End) {
+        std::string t;
+        return HandOut(session_.GetRotReason(lIndex, t), {{pbstrReason, &t}});
+    }
     LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
         std::string t;
         return HandOut(session_.GetDiagnosisData(lIndex, t), {{pbstrData, &t}});

@@ -1,11 +1,15 @@
 #include "analyzer/folder_state.h"
 
+#include "analyzer/analyzer_state.h"
 #include "analyzer/param_guard.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::analyzer {
 
-void ResetFolderState() { ResetParamGuard(); }
+void ResetFolderState() {
+    ResetParamGuard();
+    ResetAnalyzerState();
+}
 
 }  // namespace twr::analyzer
 

@@ -11,6 +11,7 @@
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
+#include "testrun/hooks.h"
 #include "testrun/test_mode.h"
 #include "tuning/analyzer_result.h"
 #include "tuning/filter_transfer.h"
@@ -113,6 +114,10 @@ bool LeaveAnalyzerTestMode() {
     tuning::AnalyzerMeasured = false;
     tuning::AnalyzerRunActive = false;
     return result;
+}
+
+void WireTestRunHook() {
+    testrun::Hooks().restoreAnalyzerParams = [] { RestoreAnalyzerParams(); };
 }
 
 void ResetParamGuard() { paramGuardState = {}; }

@@ -47,6 +47,10 @@ bool RestoreAnalyzerParams();
 // is. AnalyzerMeasured and AnalyzerRunActive are cleared on every path. False after a failure.
 bool LeaveAnalyzerTestMode();
 
+// Fills the test-operation hook that writes the analyzer's parameters back when the person
+// cancels the analyzer's test start (Wire() calls it; windowless tests call it themselves).
+void WireTestRunHook();
+
 void ResetParamGuard();
 
 }  // namespace twr::analyzer

@@ -49,8 +49,9 @@ std::vector<Parameter> CheckListParameters() {
     return list;
 }
 
-// The station's value of a parameter in the multi-axis table.
-std::string StationValue(const std::string& group, const std::string& number) {
+}  // namespace
+
+std::string& StationParameterCell(const std::string& group, const std::string& number) {
     const app::ParamGroupRecord* found = params::FindParamGroup(group);
     if (!found) vb::RaiseVbError(vb::VbErrSubscript);
     const int groupNumber = static_cast<int>(found - app::ParamGroupTable.data()) + 1;
@@ -58,8 +59,6 @@ std::string StationValue(const std::string& group, const std::string& number) {
     const int index = vb::CLng(vb::Val(number)) - 1;
     return params::MultiAxisParamTable.At(station, params::MultiAxisSlot(groupNumber), index);
 }
-
-}  // namespace
 
 void BuildDidoCheckList() {
     try {
@@ -74,7 +73,7 @@ void BuildDidoCheckList() {
                 app::ShowMessage("0039", "0", app::kStyleExclamation, 0);
                 return;
             }
-            record.Value = StationValue(group, number);
+            record.Value = StationParameterCell(group, number);
             if (!initialValue.empty() && initialValue.back() == 'h') record.Value += "h";
             // A position past the table is refused, never written.
             if (position >= app::DevSetTable.size()) vb::RaiseVbError(vb::VbErrSubscript);

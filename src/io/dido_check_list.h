@@ -2,6 +2,7 @@
 // the definition texts of the parameter and the current station's value from the multi-axis
 // parameter table. GUI thread only.
 #pragma once
+#include <string>
 
 namespace twr::io {
 
@@ -14,5 +15,10 @@ namespace twr::io {
 // complete. A definition that cannot be found, or more records than the table holds, shows
 // "0039" and stops: the records so far stay, the flag is not set.
 void BuildDidoCheckList();
+
+// The current station's value of a parameter (group by its GroupNo, number as text) in the
+// multi-axis parameter table: station CurrentStationKey, the group's slot, number - 1. Run-time
+// error 9 for a group the model does not have or a place outside the table.
+std::string& StationParameterCell(const std::string& group, const std::string& number);
 
 }  // namespace twr::io

@@ -5,7 +5,11 @@
 #include "monitor/gui/ampchk_screens.h"
 #include "monitor/gui/ampchkans_frm.h"
 #include "monitor/gui/debugmod_frm.h"
+#include "monitor/gui/inertia_frm.h"
 #include "monitor/gui/monidsp_frm.h"
+#include "monitor/gui/name_frm.h"
+#include "monitor/gui/rotrea_frm.h"
+#include "monitor/gui/vcauto_frm.h"
 #include "monitor/gui/version_frm.h"
 
 namespace twr::monitor {
@@ -21,6 +25,10 @@ void Wire() {
     forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
     forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
     forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
+    forms::RegisterFormType("rotrea_frm", [] { return std::make_unique<rotrea_frm>(); });
+    forms::RegisterFormType("name_frm", [] { return std::make_unique<name_frm>(); });
+    forms::RegisterFormType("inertia_frm", [] { return std::make_unique<inertia_frm>(); });
+    forms::RegisterFormType("vcauto_frm", [] { return std::make_unique<vcauto_frm>(); });
 }
 
 }  // namespace twr::monitor

@@ -3,6 +3,7 @@
 #include "platform/installation/installation.h"
 #include "platform/state/state_resets.h"
 #include "plc_middleware/array_allocator.h"
+#include "plc_middleware/helper_processes.h"
 #include "plc_middleware/user_counts.h"
 
 namespace twr::plcmw {
@@ -15,10 +16,13 @@ PlcMiddlewareState& ModuleState() {
 void ModuleStart() {
     ModuleState().codePage = install::InstallationCodePage();
     CreateCommLibrary();
+    CreateModuleSecurityAttributes();
 }
 
 void ModuleExit() {
+    CloseSharedMemoryServerHandle();
     DeleteCommLibrary();
+    DeleteModuleSecurityAttributes();
     CloseUserCounts();
 }
 

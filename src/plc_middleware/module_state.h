@@ -8,15 +8,21 @@
 #include <string>
 
 #include "platform/named/named.h"
+#include "platform/process/process.h"
 #include "platform/text/code_page.h"
 #include "plc_middleware/comm_library.h"
+#include "plc_middleware/security_attributes.h"
 
 namespace twr::plcmw {
 
 struct PlcMiddlewareState {
     std::unique_ptr<CommLibraryBinder> commLibrary;
+    // The creation options of the objects shared with the helper programs.
+    std::unique_ptr<SecurityAttributesHolder> securityAttributes;
     // The user-count mappings this process holds, by the helper's suffix.
     std::map<std::string, named::NamedFileMapping> userCounts;
+    // The shared-memory server this process started, kept until its count returns to 0.
+    process::ProcessHandle sharedMemoryServer;
     // The machine's ANSI code page, read at module start.
     text::CodePage codePage = text::CodePage::Windows1252;
 };
@@ -28,7 +34,8 @@ PlcMiddlewareState& ModuleState();
 inline std::unique_ptr<CommLibraryBinder>& CommLibrary = ModuleState().commLibrary;
 
 // Module start: the binder is created and the installation's code page read. Module exit: the binder is deleted (the
-// library stays loaded) and the user-count mappings are closed.
+// library stays loaded), the kept handle of the shared-memory server let go and the user-count
+// mappings closed.
 void ModuleStart();
 void ModuleExit();
 

@@ -57,26 +57,43 @@ std::string InsertIntoLibraryName(const std::string& name, const std::string& in
     return name.substr(0, dot) + insertion + name.substr(dot);
 }
 
-std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder) {
+std::int32_t InstallFolderPlus(const char* componentFolder, std::string& folder) {
     std::string install;
     if (const std::int32_t r = ReadInstallPath(install); r != 0) return r;
     // Only an absolute folder: a relative one would name a file that depends on the working folder.
     if (install.empty() || install.front() != '/') return kRegistryValueMissing;
     if (install.back() != '/') install += '/';
-    folder = install + LocationOf(kind).componentFolder;
+    folder = install + componentFolder;
     return 0;
 }
 
-std::int32_t LibraryPathOf(OutsideLibraryKind kind, std::string& path) {
-    const OutsideLibraryLocation& where = LocationOf(kind);
-    std::string folder, name;
-    if (const std::int32_t r = ComponentFolderOf(kind, folder); r != 0) return r;
-    if (const std::int32_t r = ReadComponentName(where.componentKey, name); r != 0) return r;
-    if (!PlainFileName(name)) return kRegistryValueMissing;
-    std::string joined = folder + InsertIntoLibraryName(name, where.insertion);
+std::int32_t InstallFilePath(const char* componentFolder, const std::string& fileName, std::string& path) {
+    std::string folder;
+    if (const std::int32_t r = InstallFolderPlus(componentFolder, folder); r != 0) return r;
+    if (!PlainFileName(fileName)) return kRegistryValueMissing;
+    std::string joined = folder + fileName;
     if (joined.size() > kMaxLibraryPath) return kLibraryNotAvailable;
     path = std::move(joined);
     return 0;
+}
+
+std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder) {
+    return InstallFolderPlus(LocationOf(kind).componentFolder, folder);
+}
+
+std::int32_t LibraryPathOf(OutsideLibraryKind kind, std::string& path) {
+    return LibraryPathIn(kind, LocationOf(kind).componentFolder, path);
+}
+
+std::int32_t LibraryPathIn(OutsideLibraryKind kind, const char* componentFolder, std::string& path) {
+    const OutsideLibraryLocation& where = LocationOf(kind);
+    std::string name;
+    // The install folder is checked before the name, as a missing folder is the first fault.
+    std::string folder;
+    if (const std::int32_t r = InstallFolderPlus(componentFolder, folder); r != 0) return r;
+    if (const std::int32_t r = ReadComponentName(where.componentKey, name); r != 0) return r;
+    if (!PlainFileName(name)) return kRegistryValueMissing;
+    return InstallFilePath(componentFolder, InsertIntoLibraryName(name, where.insertion), path);
 }
 
 OutsideLibrary::~OutsideLibrary() { Unload(); }
@@ -84,7 +101,9 @@ OutsideLibrary::~OutsideLibrary() { Unload(); }
 std::int32_t OutsideLibrary::Load() {
     if (IsLoaded()) return 0;
     std::string path;
-    if (const std::int32_t r = LibraryPathOf(kind_, path); r != 0) return r;
+    if (const std::int32_t r = LibraryPathIn(kind_, folder_ ? folder_ : LocationOf(kind_).componentFolder, path);
+        r != 0)
+        return r;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return kLibraryNotAvailable;
     path_ = path;

@@ -48,17 +48,27 @@ std::string InsertIntoLibraryName(const std::string& name, const std::string& in
 // The longest load path, in characters.
 inline constexpr std::size_t kMaxLibraryPath = 255;
 
-// The install folder + the component folder: 0, or kRegistryValueMissing for a missing or
-// unusable "InstallPath" (not absolute). The folder ends with "/".
+// The install folder + `componentFolder` (which ends with "/"): 0, or kRegistryValueMissing for a
+// missing or unusable "InstallPath" (not absolute). The folder ends with "/".
+std::int32_t InstallFolderPlus(const char* componentFolder, std::string& folder);
+// The install folder + `componentFolder` + `fileName` (a file name stored in the registry): 0;
+// kRegistryValueMissing for an unusable install folder or a name that is not a plain file name (no
+// "/" or "\", not "." or ".."); kLibraryNotAvailable when the path is longer than kMaxLibraryPath.
+std::int32_t InstallFilePath(const char* componentFolder, const std::string& fileName, std::string& path);
+// The install folder + the component folder of `kind`.
 std::int32_t ComponentFolderOf(OutsideLibraryKind kind, std::string& folder);
 // The full path of the library file: 0; kRegistryValueMissing for a missing or unusable registry
 // value; kLibraryNotAvailable when the joined path is longer than kMaxLibraryPath.
 std::int32_t LibraryPathOf(OutsideLibraryKind kind, std::string& path);
+// The same with another component folder in place of the kind's own (ends with "/").
+std::int32_t LibraryPathIn(OutsideLibraryKind kind, const char* componentFolder, std::string& path);
 
 // A loaded outside library: the module handle (null while not loaded).
 class OutsideLibrary {
 public:
     explicit OutsideLibrary(OutsideLibraryKind kind) : kind_(kind) {}
+    // A library looked for in another component folder of the install folder (ends with "/").
+    OutsideLibrary(OutsideLibraryKind kind, const char* componentFolder) : kind_(kind), folder_(componentFolder) {}
     ~OutsideLibrary();  // unloads only a library whose rule says so
     OutsideLibrary(const OutsideLibrary&) = delete;
     OutsideLibrary& operator=(const OutsideLibrary&) = delete;
@@ -80,6 +90,7 @@ public:
 
 private:
     OutsideLibraryKind kind_;
+    const char* folder_ = nullptr;  // null: the kind's own component folder
     std::atomic<void*> module_{nullptr};
     std::string path_;
 };

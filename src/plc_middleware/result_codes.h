@@ -6,6 +6,8 @@
 
 namespace twr::plcmw {
 
+// The method is not supported by this server.
+inline constexpr std::int32_t kNotSupported = 0x10000001;
 // The communication library (or a library instance) is not available.
 inline constexpr std::int32_t kLibraryNotAvailable = 0x10000002;
 // Memory for a conversion or a copy cannot be had.
@@ -16,5 +18,14 @@ inline constexpr std::int32_t kNoDeviceRangeTable = 0x10000018;
 inline constexpr std::int32_t kRegistryValueMissing = 0x1000001e;
 // A user-count mapping or its view cannot be had.
 inline constexpr std::int32_t kUserCountUnavailable = 0x01800003;
+// The start of a helper failed: its mutex was not had, or the program could not be started or
+// did not show its window in time.
+inline constexpr std::int32_t kHelperStartFailed = 0x10000040;
+// The close request could not be posted to the helper's window.
+inline constexpr std::int32_t kHelperClosePostFailed = 0x10000041;
+// The helper's window is not there.
+inline constexpr std::int32_t kHelperWindowNotFound = 0x10000043;
+// The stop failed: the mutex was not had, or the helper still runs after the bound.
+inline constexpr std::int32_t kHelperStopFailed = 0x10000044;
 
 }  // namespace twr::plcmw

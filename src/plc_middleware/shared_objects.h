@@ -1,10 +1,8 @@
 // The kernel objects the middleware's processes share: named mutexes and file mappings, opened by
 // name or created (an existing object of the name is then opened).
 //
-// The platform's form gives every user of the machine full use of these objects, which carry a
-// telephone password and steer other users' sessions and helper programs. Here they are made in
-// the user's own namespace of the named-object layer, where only the user's processes can open
-// them; the names and the create-or-open behaviour stay. So no security attributes are built.
+// Their creation options come from SecurityAttributesHolder (security_attributes.h): the objects
+// are the current user's only; the names and the create-or-open behaviour are the platform's.
 #pragma once
 #include <cstdint>
 #include <string>

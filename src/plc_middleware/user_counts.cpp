@@ -5,6 +5,7 @@
 
 #include "plc_middleware/module_state.h"
 #include "plc_middleware/result_codes.h"
+#include "plc_middleware/security_attributes.h"
 
 namespace twr::plcmw {
 
@@ -31,10 +32,11 @@ named::NamedFileMapping* Mapping(const std::string& suffix) {
     auto& mappings = ModuleState().userCounts;
     auto found = mappings.find(suffix);
     if (found != mappings.end() && found->second.IsOpen()) return &found->second;
-    named::NamedFileMapping mapping;
-    bool created = false;
-    if (!mapping.Create(kUserCountPrefix + suffix, kCountSize, &created)) return nullptr;
-    if (created) {
+    bool existed = true;
+    named::NamedFileMapping mapping =
+        CreateNamedFileMapping(ModuleSecurityAttributes(), kCountSize, kUserCountPrefix + suffix, &existed);
+    if (!mapping.IsOpen()) return nullptr;
+    if (!existed) {
         if (mapping.View() == nullptr) return nullptr;  // closes the new mapping again
         Store(mapping.View(), 0);
     }
@@ -72,7 +74,8 @@ NamedMutexHolder::~NamedMutexHolder() { Release(); }
 
 bool NamedMutexHolder::Take() {
     if (held_) return false;
-    if (!mutex_.Create(name_, false)) return false;
+    mutex_ = CreateNamedMutex(ModuleSecurityAttributes(), false, name_);
+    if (!mutex_.IsOpen()) return false;
     const named::WaitResult r = mutex_.Wait(named::kInfinite);
     if (r != named::WaitResult::Acquired && r != named::WaitResult::Abandoned) {
         mutex_.Close();

@@ -130,17 +130,6 @@ bool DefinitionEntry(const std::pair<std::string, std::string>& parameter, Param
     return true;
 }
 
-// The header of the current system: type, sub-kind and extension-unit number ("0" while a special
-// set is in use).
-ParamRecord SystemHeader() {
-    ParamRecord h;
-    h.Symbol = std::to_string(app::AmplifierType);
-    h.Abbrev = std::to_string(app::AmplifierSubKind);
-    h.Name = (app::SpecialFlag != 0 && app::ExtUnitNumber != 0) ? "0" : std::to_string(app::ExtUnitNumber);
-    h.LineEnd = kLineEnd;
-    return h;
-}
-
 // ---- reading ----
 
 // The records of the device file named by SelectedFilePath, in the table's order: the inputs and
@@ -230,6 +219,15 @@ bool IsType20Or23() { return app::AmplifierType == 20 || app::AmplifierType == 2
 
 }  // namespace
 
+ParamRecord DeviceSettingHeader() {
+    ParamRecord h;
+    h.Symbol = std::to_string(app::AmplifierType);
+    h.Abbrev = std::to_string(app::AmplifierSubKind);
+    h.Name = (app::SpecialFlag != 0 && app::ExtUnitNumber != 0) ? "0" : std::to_string(app::ExtUnitNumber);
+    h.LineEnd = kLineEnd;
+    return h;
+}
+
 bool PrdRecordsRead(const std::string& index, ParamRecord& record, std::int64_t& fileCount) {
     std::vector<std::string> ordered;
     if (!ReadDeviceFile(ordered, fileCount)) return false;
@@ -252,7 +250,7 @@ bool LoadDeviceSettings(std::int16_t mode) {
         std::vector<std::string> records;
         std::int64_t fileCount = 0;
         if (mode == 1) {
-            table[0] = SystemHeader();
+            table[0] = DeviceSettingHeader();
         } else {
             if (!ReadDeviceFile(records, fileCount)) return false;
             table[0] = FromFileRecord(records[0]);

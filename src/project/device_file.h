@@ -29,6 +29,10 @@ inline constexpr const char* kProjectDeviceFileName = "device.prd";
 // was, when the file is refused or any record or definition cannot be had.
 bool LoadDeviceSettings(std::int16_t mode);
 
+// The header record of the device-setting table for the current system: type, sub-kind and
+// extension-unit number ("0" while a special set is in use), with its line end.
+app::ParamRecord DeviceSettingHeader();
+
 // Reads the device file named by app::SelectedFilePath with its input and output records put
 // back into the table's order; `record` is the record at position `index` (decimal text, 0 the
 // header; limited to the file's last record) and `fileCount` the number of whole records in the

@@ -4,6 +4,7 @@
 #include "testrun/hooks.h"
 #include "testrun/jog_operation.h"
 #include "testrun/point_table.h"
+#include "testrun/pos_operation.h"
 #include "testrun/program_compiler.h"
 #include "testrun/program_files.h"
 #include "testrun/program_transfer.h"
@@ -20,6 +21,7 @@ void ResetFolderState() {
     ResetTestMode();
     ResetTestChecks();
     ResetJogOperation();
+    ResetPosOperation();
     Hooks() = {};
 }
 

@@ -1,16 +1,23 @@
 #include "testrun/program_files.h"
 
 #include <array>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/shared_param_file.h"
+#include "app/shell.h"
 #include "app/startup.h"
 #include "app/window_files.h"
+#include "platform/forms/line_printer.h"
+#include "platform/forms/ui.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "platform/vbrt/vb_format.h"
 #include "project/hooks.h"
 #include "testrun/program_compiler.h"
 
@@ -55,7 +62,147 @@ std::string FileNamePart(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The printout: a sheet of up to six program columns, 60 program lines a page.
+constexpr int kSheetColumns = 6;
+constexpr int kPrintedLines = 60;
+// A program of more lines than this cannot be printed.
+constexpr std::size_t kPrintableLines = 121;
+
+// A program's text cut into lines: every character but CR and LF belongs to the current line,
+// an LF starts the next. The empty rest after the last line end is no line of its own.
+std::vector<std::string> PrintLines(const std::string& text) {
+    std::vector<std::string> lines{""};
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back() += c;
+    }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+struct ProgramSheets {
+    forms::LinePrinter& printer;
+    std::array<std::vector<std::string>, kProgramCount> lines;
+    std::array<int, kSheetColumns + 1> edges{};
+    int page = 1;
+
+    bool Present(int p) const { return !lines[static_cast<std::size_t>(p)].front().empty(); }
+
+    // One page of the sheet that starts at program `start`: lines part * 60 + 1 to + 60.
+    // Gives the program after the last one with a column on it.
+    int PrintPage(int start, int part, int& number) {
+        printer.SetCurrentY(600);
+        printer.SetFontSize(12);
+        printer.SetCurrentX(450);
+        printer.Print(PositioningFileIsOld ? "VX-KB-CL" : "VX-KD-A", true);
+        printer.SetCurrentX(10000);
+        printer.Print("Page. " + std::to_string(page), true);
+        printer.SetCurrentX(450);
+        printer.Print("File Name: " + ProgramSink().FileLabel(), true);
+        printer.DrawLine(450, printer.CurrentY(), printer.PrintableWidth(), printer.CurrentY(), 5);
+        printer.Print("", true);
+        printer.SetFontSize(10);
+        const int top = printer.CurrentY();
+        printer.SetCurrentY(top + 40);
+
+        int column = 0;
+        int next = start;
+        for (int p = start; p < kProgramCount && column < kSheetColumns; ++p) {
+            next = p + 1;
+            if (!Present(p)) continue;
+            printer.SetCurrentX(edges[static_cast<std::size_t>(column++)] + 40);
+            printer.Print("Program No." + std::to_string(p + 1), false);
+        }
+        printer.Print("", true);
+        const int heads = printer.CurrentY();
+
+        for (int k = 0; k < kPrintedLines; ++k) {
+            printer.SetCurrentX(490);
+            printer.Print(vb::Format(std::to_string(++number), "@@@"), true);
+        }
+        column = 0;
+        for (int p = start; p < next; ++p) {
+            if (!Present(p)) continue;
+            const std::vector<std::string>& text = lines[static_cast<std::size_t>(p)];
+            printer.SetCurrentY(heads);
+            for (int k = 0; k < kPrintedLines; ++k) {
+                const std::size_t line = static_cast<std::size_t>(part * kPrintedLines + k);
+                printer.SetCurrentX(edges[static_cast<std::size_t>(column)] + 40);
+                printer.Print(line < text.size() ? text[line] : "", true);
+            }
+            ++column;
+        }
+
+        const int bottom = printer.CurrentY() + 40;
+        for (int i = 0; i < column; ++i)
+            printer.DrawLine(edges[static_cast<std::size_t>(i)], top, edges[static_cast<std::size_t>(i)], bottom, 2);
+        const int right = edges[static_cast<std::size_t>(column)];
+        printer.DrawLine(450, heads, right, heads, 2);
+        printer.DrawBox(450, top, right, bottom, 2);
+        return next;
+    }
+
+    // The sheet from `start`; gives the first program of the next sheet, kProgramCount when
+    // every present program is on this one.
+    int PrintSheet(int start) {
+        int number = 0;
+        const int next = PrintPage(start, 0, number);
+        bool longer = false;
+        for (int p = start; p < next; ++p) longer = longer || lines[static_cast<std::size_t>(p)].size() > kPrintedLines;
+        if (longer) {
+            ++page;
+            printer.NewPage();
+            PrintPage(start, 1, number);
+        }
+        ++page;
+        for (int p = next; p < kProgramCount; ++p) {
+            if (Present(p)) return next;
+        }
+        return kProgramCount;
+    }
+};
+
 }  // namespace
+
+void PgfPrint() {
+    app::ShellSetBusyPointer(true);
+    struct Pointer {
+        ~Pointer() { app::ShellSetBusyPointer(false); }
+    } pointer;
+    std::unique_ptr<forms::LinePrinter> printer = forms::MakeLinePrinter();
+    bool ending = false;
+    try {
+        ProgramSheets sheets{*printer, {}, {}};
+        for (int p = 0; p < kProgramCount; ++p) {
+            auto& lines = sheets.lines[static_cast<std::size_t>(p)];
+            lines = PrintLines(ProgramTable[static_cast<std::size_t>(p)].Text);
+            // Checked before anything is printed, so no half printout goes out.
+            if (lines.size() > kPrintableLines) vb::RaiseVbError(vb::VbErrSubscript);
+        }
+        const int width = printer->PrintableWidth();
+        for (int i = 0; i <= kSheetColumns; ++i)
+            sheets.edges[static_cast<std::size_t>(i)] =
+                static_cast<int>(std::lround((width - 860.0 - 120.0) * i / kSheetColumns + 860.0));
+        const int second = sheets.PrintSheet(0);
+        if (second < kProgramCount) {
+            printer->NewPage();
+            sheets.PrintSheet(second);
+        }
+        ending = true;
+        printer->EndDoc();
+    } catch (const vb::VbError&) {
+        forms::CurrentUi().MsgBox("Print Error!", 0, "");
+        if (!ending) {
+            try {
+                printer->EndDoc();
+            } catch (const vb::VbError&) {
+                // The printer failed as well; the box has said that the printout failed.
+            }
+        }
+    }
+}
 
 void PgfFileLoad(std::int16_t mode) {
     WordOverflowMask = 0;
@@ -140,6 +287,7 @@ void WireProgramFiles() {
         PgfFileSave();
         ProgramSink().SetFileLabel(FileNamePart(app::SelectedFilePath));
     };
+    operations.print = [] { PgfPrint(); };
     app::RegisterWindowFileOperations(kProgramWindowKind, std::move(operations));
     project::Hooks().saveProjectPrograms = [](const std::string& path) {
         app::SelectedFilePath = path;

@@ -23,13 +23,20 @@ void PgfFileLoad(std::int16_t mode);
 // ending with CR LF. ProgramsModified 0 after. A failed write leaves the old file ("0012" or
 // "0039") and gives false.
 bool PgfFileSave();
+// Prints ProgramTable's programs side by side, up to six columns a sheet, 60 lines a page with
+// their line numbers; a sheet with a program of more than 60 lines gets a second page with lines
+// 61 to 120, and programs beyond the sixth column go to a second sheet. The title tells the old
+// form from the current one, the head names the file of the Program Data window's label. A
+// program of more than 121 lines, or a failing printer, shows "Print Error!" and ends the
+// document.
+void PgfPrint();
 
 // The File menu's window kind of the Program Data window and the program editors.
 constexpr std::int16_t kProgramWindowKind = 18;
 // Fills the project routines' program hooks (project::Hooks().saveProjectPrograms and
 // .loadProjectPrograms) with the writer and the reader (mode 1) on the path they are given, and
-// registers the File menu's open and save of window kind 18 (each then shows the file's name
-// in the Program Data window's file label).
+// registers the File menu's open, save and print of window kind 18 (open and save then show the
+// file's name in the Program Data window's file label).
 void WireProgramFiles();
 
 void ResetProgramFiles();

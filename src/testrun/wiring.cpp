@@ -7,6 +7,7 @@
 #include "testrun/gui/jogope_frm.h"
 #include "testrun/gui/motor_frm.h"
 #include "testrun/gui/pointdt_frm.h"
+#include "testrun/gui/posope_frm.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -21,6 +22,7 @@ void Wire() {
     WirePointFiles();
     forms::RegisterFormType("TestSel_frm", [] { return std::make_unique<TestSel_frm>(); });
     forms::RegisterFormType("jogope_frm", [] { return std::make_unique<jogope_frm>(); });
+    forms::RegisterFormType("posope_frm", [] { return std::make_unique<posope_frm>(); });
     forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });
     forms::RegisterFormType("PointDt_frm", [] { return std::make_unique<PointDt_frm>(); });
     forms::RegisterFormType("PointPri_frm", [] { return std::make_unique<PointPri_frm>(); });

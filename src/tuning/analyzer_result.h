@@ -59,6 +59,12 @@ struct AnalyzerResultState {
     std::vector<std::string> Wr177Text = std::vector<std::string>(kStageSeriesSize);
     std::vector<std::string> Wr711Text = std::vector<std::string>(kStage3SeriesSize);
     std::string RatedTorqueText;  // the rated-torque reading, decimal
+    double RatedTorqueScale = 0;  // the rated-torque reading / 10000 (N m)
+    // The measured signal of CH2: 3 speed feedback, 9 machine-end speed feedback, 5 and 6 the
+    // external signals 1 and 2; -1 before a measurement or file set it.
+    std::int16_t MeasuredSignalCode = -1;
+    // The curves shown are the measured ones (the model toggle has not shown the model's).
+    bool ModelCurvesStale = true;
     // The two frequencies of the response (rad/s): resonance and anti-resonance.
     double MarkerFreq1 = 0;
     double MarkerFreq2 = 0;
@@ -105,6 +111,9 @@ inline std::vector<std::string>& Wr222Text = analyzerResult.Wr222Text;
 inline std::vector<std::string>& Wr177Text = analyzerResult.Wr177Text;
 inline std::vector<std::string>& Wr711Text = analyzerResult.Wr711Text;
 inline std::string& RatedTorqueText = analyzerResult.RatedTorqueText;
+inline double& RatedTorqueScale = analyzerResult.RatedTorqueScale;
+inline std::int16_t& MeasuredSignalCode = analyzerResult.MeasuredSignalCode;
+inline bool& ModelCurvesStale = analyzerResult.ModelCurvesStale;
 inline double& MarkerFreq1 = analyzerResult.MarkerFreq1;
 inline double& MarkerFreq2 = analyzerResult.MarkerFreq2;
 inline double& AnalyzerInertia = analyzerResult.AnalyzerInertia;

@@ -52,8 +52,7 @@ extern std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> Mismat
 // closed; the tuning windows' monitor timer watches these.
 extern bool VibrationTuningRunning;
 extern bool FilterTuningRunning;
-// Set while the machine analyzer window measures; the tuning windows clear it when they come
-// forward.
+// The machine analyzer window was activated (the notch filter dialogs then draw into its graphs).
 extern bool AnalyzerActive;
 // Seconds between two reads of the load inertia ratio in the auto tuning window.
 extern double InertiaReadInterval;

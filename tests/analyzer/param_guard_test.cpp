@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "analyzer/param_guard.h"
-#include "analyzer/wiring.h"
 #include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/selection_state.h"
@@ -163,7 +162,7 @@ TEST_F(ParamGuardTest, EndLeavesOnlyTheAnalyzersTestMode) {
 }
 
 TEST_F(ParamGuardTest, CancellingTheAnalyzersTestStartRestoresOnce) {
-    Wire();
+    WireTestRunHook();
     testrun::Hooks().isFormLoaded = [](const std::string&) { return true; };
     testrun::Hooks().isFormOpenInHostMode = [](const std::string&) { return true; };
     testrun::Hooks().isFormUnloading = [](const std::string&) { return false; };

@@ -19,7 +19,7 @@ std::string SmallModel(const std::string& typeText, const std::string& card = "-
         pa += R"(, {"number": 19, "symbol": "*BLK", "valueType": "hex", "init": "000D", "min": "0000", "max": "FFFF"})";
     }
     return R"({"format": 1, "identity": {"type": 20, "amplifierType": ")" + typeText + R"(", "optionCard": ")" + card +
-           R"(", "defaultAmplifierName": "AXIS1"}, "guardWord": "5A3C",
+           R"(", "defaultAmplifierName": "A1  "}, "guardWord": "5A3C",
       "diagnosis": [{"index": 22, "name": "Software version", "value": ")" +
            version + R"("}],
       "alarms": [{"no": "16", "name": "Encoder error", "message": "Check the encoder cable."}],

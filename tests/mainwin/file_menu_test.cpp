@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/line_printer.h"
 #include "platform/forms/paged_line_printer.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "project/file_dialogs.h"
@@ -35,6 +37,9 @@
 #include "simulation/wiring.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
+#include "support/recording_printer.h"
+#include "testrun/program_compiler.h"
+#include "testrun/program_files.h"
 #include "tuning/wiring.h"
 
 using namespace twr;
@@ -56,20 +61,6 @@ protected:
 
 private:
     bool refuse_;
-};
-
-class CountingPrinter final : public forms::LinePrinter {
-public:
-    explicit CountingPrinter(int& documents) : documents_(documents) {}
-    void SetFontName(const std::string&) override {}
-    void SetFontSize(double) override {}
-    void SetCurrentX(int) override {}
-    void Print(const std::string&, bool) override {}
-    void NewPage() override {}
-    void EndDoc() override { ++documents_; }
-
-private:
-    int& documents_;
 };
 
 // The scripted Ui whose print dialog fails with a printer error.
@@ -128,7 +119,8 @@ protected:
         Wire();
         params::RegisterWindows();
         BuildMenuIndex();
-        previousPrinter = forms::SetLinePrinterFactory([this] { return std::make_unique<CountingPrinter>(documents); });
+        previousPrinter =
+            forms::SetLinePrinterFactory([this] { return std::make_unique<test::RecordingPrinter>(printed); });
         // The type-20 model with its initial values.
         app::ReadParameterIndex(1);
         app::DefaultBlockSetting = "000B";
@@ -177,7 +169,7 @@ protected:
     static std::string Pa09() { return text::Trim(app::ParamTable[9][1].Value); }
 
     test::QtApp qt;
-    int documents = 0;
+    test::PrintRecord printed;
     forms::LinePrinterFactory previousPrinter;
 };
 
@@ -294,7 +286,7 @@ TEST_F(FileMenuTest, PrintAndItsPreparation) {
     // Cancelled at the printer dialog: nothing printed, nothing said.
     ui.PushCancel();
     main.submenu1_Click(kPrint);
-    EXPECT_EQ(documents, 0);
+    EXPECT_EQ(printed.documents, 0);
     EXPECT_EQ(ui.Requests().size(), 1u);
     // A preparation that fails with a printer error ends the click after its message.
     ui.Clear();
@@ -304,17 +296,17 @@ TEST_F(FileMenuTest, PrintAndItsPreparation) {
         forms::ScopedUi scope(failing);
         main.submenu1_Click(kPrint);
     }
-    EXPECT_EQ(documents, 0);
+    EXPECT_EQ(printed.documents, 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0284"});
     // File > Print and the toolbar's print key print the list.
     ui.Clear();
     ui.PushPrinter(forms::PrinterSettings{});
     main.submenu1_Click(kPrint);
-    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(printed.documents, 1);
     ui.Clear();
     ui.PushPrinter(forms::PrinterSettings{});
     main.ToolBarSelect("Print");
-    EXPECT_EQ(documents, 2);
+    EXPECT_EQ(printed.documents, 2);
 }
 
 TEST_F(FileMenuTest, PrintToAPdfFile) {
@@ -335,31 +327,87 @@ TEST_F(FileMenuTest, PrintToAPdfFile) {
 
 TEST_F(FileMenuTest, LongListsContinueOnTheNextPage) {
     forms::PagedLinePrinter printer(forms::PrinterSettings{});
-    for (int i = 0; i < 130; ++i) {
+    printer.SetFontSize(10);
+    const int height = printer.TextHeight();
+    ASSERT_GT(height, 0);
+    const int perPage = printer.PrintableHeight() / height;
+    ASSERT_GT(perPage, 20);
+    const int count = 2 * perPage + 10;
+    for (int i = 0; i < count; ++i) {
         printer.SetCurrentX(350);
         printer.Print("line " + std::to_string(i), false);
         printer.SetCurrentX(1050);
         printer.Print("x", true);
     }
-    const auto pages = printer.LayOut(60);
+    const auto pages = printer.Pages();
     ASSERT_EQ(pages.size(), 3u);
-    EXPECT_EQ(pages[0].size(), 60u);
-    EXPECT_EQ(pages[2].size(), 10u);
-    EXPECT_EQ(pages[2].back().front().text, "line 129");
-    EXPECT_EQ(pages[1].front().front().text, "line 60");
+    EXPECT_EQ(pages[0].pieces.size(), 2u * static_cast<std::size_t>(perPage));
+    EXPECT_EQ(pages[1].pieces.front().text, "line " + std::to_string(perPage));
+    EXPECT_EQ(pages[1].pieces.front().yTwips, 0);
+    EXPECT_EQ(pages[1].pieces[2].yTwips, height);
+    EXPECT_EQ(pages[2].pieces.back().text, "x");
+    EXPECT_EQ(pages[2].pieces.size(), 20u);
+    // A piece printed without a position follows the one before on the same line.
+    EXPECT_EQ(pages[0].pieces[1].xTwips, 1050);
+    printer.Print("a", false);
+    printer.Print("b", true);
+    EXPECT_EQ(printer.Pages().back().pieces.back().xTwips, forms::PagedLinePrinter::kFollows);
 
-    // A page asked for starts there, and the count of lines starts again on it.
+    // A page asked for starts at its top; lines and boxes stay on the page they were drawn on.
     forms::PagedLinePrinter paged(forms::PrinterSettings{});
-    for (int i = 0; i < 70; ++i) {
-        if (i == 5) paged.NewPage();
-        paged.Print("line " + std::to_string(i), i != 4);  // line 4 is still open at the break
+    paged.SetFontSize(10);
+    paged.Print("one", false);
+    EXPECT_EQ(paged.CurrentY(), 0);  // the line is still open
+    paged.DrawLine(450, 100, 9000, 100, 5);
+    paged.NewPage();
+    EXPECT_EQ(paged.CurrentY(), 0);
+    paged.SetCurrentY(600);
+    paged.Print("two", true);
+    EXPECT_EQ(paged.CurrentY(), 600 + height);
+    paged.DrawBox(450, 600, 9000, 2000, 2);
+    paged.NewPage();  // nothing follows: no empty last page
+    const auto asked = paged.Pages();
+    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked[0].strokes.size(), 1u);
+    EXPECT_FALSE(asked[0].strokes[0].box);
+    EXPECT_EQ(asked[0].strokes[0].width, 5);
+    ASSERT_EQ(asked[1].pieces.size(), 1u);
+    EXPECT_EQ(asked[1].pieces[0].yTwips, 600);
+    ASSERT_EQ(asked[1].strokes.size(), 1u);
+    EXPECT_TRUE(asked[1].strokes[0].box);
+    EXPECT_GT(paged.PrintableWidth(), 9000);
+}
+
+// The positioning programs' printout on paper: a page of 60 program lines fits the page with its
+// head and frame, so only the printout's own page breaks make pages.
+TEST_F(FileMenuTest, TheProgramPrintoutKeepsItsPagesOnPaper) {
+    forms::InstallPagedLinePrinter();
+    const forms::PrinterSettings before = forms::CurrentPrinter();
+    forms::CurrentPrinter().outputFile = (tempDir / "programs.pdf").string();
+    auto pdfPages = [&] {
+        std::ifstream in(forms::CurrentPrinter().outputFile, std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex page("/Type\\s*/Page[^s]");
+        return std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator());
+    };
+    auto program = [](int p, int lines) {
+        std::string text;
+        for (int k = 1; k <= lines; ++k) text += "MOV(" + std::to_string(k) + ")\r\n";
+        testrun::ProgramTable[static_cast<std::size_t>(p)].Text = text;
+    };
+    struct Case {
+        std::vector<int> lines;
+        long pages;
+    };
+    for (const Case& c : {Case{{60, 3}, 1}, Case{{61, 3}, 2}, Case{{61, 60, 60, 60, 60, 60, 61, 120}, 4}}) {
+        testrun::ClearProgramTable(testrun::ProgramTable);
+        for (std::size_t p = 0; p < c.lines.size(); ++p) program(static_cast<int>(p), c.lines[p]);
+        testrun::PgfPrint();
+        EXPECT_TRUE(ui.Requests().empty());
+        EXPECT_EQ(pdfPages(), c.pages);
     }
-    const auto asked = paged.LayOut(60);
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[0].size(), 5u);
-    EXPECT_EQ(asked[1].size(), 60u);
-    EXPECT_EQ(asked[1].front().front().text, "line 5");
-    EXPECT_EQ(asked[2].front().front().text, "line 65");
+    forms::CurrentPrinter() = before;
+    testrun::ClearProgramTable(testrun::ProgramTable);
 }
 
 TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {

@@ -8,49 +8,11 @@
 #include "params/param_tables.h"
 #include "platform/forms/line_printer.h"
 #include "platform/text/vb_string.h"
+#include "support/recording_printer.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
 namespace {
-
-// Each printed line as its pieces "x:text", joined by " / "; the font of the first piece.
-struct Recording {
-    std::vector<std::string> lines{""};
-    std::string fontName;
-    double fontSize = 0;
-    int documents = 0;
-};
-
-class RecordingPrinter final : public forms::LinePrinter {
-public:
-    explicit RecordingPrinter(Recording& r) : r_(r) {}
-    void SetFontName(const std::string& name) override { r_.fontName = name; }
-    void SetFontSize(double points) override { r_.fontSize = points; }
-    void SetCurrentX(int twips) override { x_ = twips; }
-    void Print(const std::string& text, bool endLine) override {
-        std::string& line = r_.lines.back();
-        if (!line.empty()) line += " / ";
-        line += std::to_string(x_) + ":" + text;
-        if (endLine) {
-            r_.lines.emplace_back();
-            x_ = 0;
-        }
-    }
-    void NewPage() override {
-        if (!r_.lines.back().empty()) r_.lines.emplace_back();
-        r_.lines.back() = "<page>";
-        r_.lines.emplace_back();
-        x_ = 0;
-    }
-    void EndDoc() override {
-        r_.lines.pop_back();
-        ++r_.documents;
-    }
-
-private:
-    Recording& r_;
-    int x_ = 0;
-};
 
 struct Window : ParamFileView {
     std::string caption = "Parameter setting";
@@ -74,7 +36,7 @@ protected:
         app::UiFontName = "Sans";
         app::LanguageCode = "US";
         app::ParamGroupCount = 4;
-        previous = forms::SetLinePrinterFactory([this] { return std::make_unique<RecordingPrinter>(printed); });
+        previous = forms::SetLinePrinterFactory([this] { return std::make_unique<test::RecordingPrinter>(printed); });
     }
     void TearDown() override {
         forms::SetLinePrinterFactory(previous);
@@ -98,8 +60,9 @@ protected:
     // The shape of the print: H heading, R rule, P parameter line, E empty line.
     std::string Shape() const {
         std::string shape;
-        for (std::size_t i = 2; i < printed.lines.size(); ++i) {
-            const std::string& l = printed.lines[i];
+        const std::vector<std::string> lines = Lines();
+        for (std::size_t i = 2; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
             if (l == "0:")
                 shape += 'E';
             else if (l.find(":---") != std::string::npos)
@@ -112,7 +75,15 @@ protected:
         return shape;
     }
 
-    Recording printed;
+    // Every printed line of every page in turn, its pieces "x:text" joined by " / ".
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (int page = 0; page < printed.pages; ++page)
+            for (const std::string& row : printed.Rows(page)) lines.push_back(row);
+        return lines;
+    }
+
+    test::PrintRecord printed;
     forms::LinePrinterFactory previous;
     Window window;
 };
@@ -129,17 +100,16 @@ TEST_F(ParamPrintTest, GroupsPrintWithRulesEveryTenLines) {
     EXPECT_EQ(printed.documents, 1);
     EXPECT_EQ(printed.fontName, "Sans");
     EXPECT_EQ(printed.fontSize, 8);
-    EXPECT_EQ(printed.lines[0], "250:Parameter list ");
-    EXPECT_EQ(printed.lines[1], "0:");
+    EXPECT_EQ(Lines()[0], "250:Parameter list ");
+    EXPECT_EQ(Lines()[1], "0:");
     EXPECT_EQ(Shape(), "HR" + Repeat('P', 10) + "R" + Repeat('P', 10) + "R" + Repeat('P', 5) + "REEE" +  // 25
                            "HR" + Repeat('P', 10) + "R" + Repeat('P', 10) + "REEE" +                     // 20
                            "HREEE");                                                                     // empty
     // The columns at their positions, fields trimmed and padded to their widths.
-    EXPECT_EQ(printed.lines[2], "350:H0 / 1050:H1 / 1900:H2 / 6800:H3 / 7800:H4 / 9100:H5");
-    EXPECT_EQ(printed.lines[4], "350:PA01   / 1050:AB         / 1900:Name" + Repeat(' ', 56) + " / 6800:12" +
-                                    Repeat(' ', 8) + " / 7800:ms" + Repeat(' ', 13) + " / 9100:0-100" +
-                                    Repeat(' ', 16));
-    EXPECT_EQ(printed.lines[3], "0:" + Repeat('-', 205));
+    EXPECT_EQ(Lines()[2], "350:H0 / 1050:H1 / 1900:H2 / 6800:H3 / 7800:H4 / 9100:H5");
+    EXPECT_EQ(Lines()[4], "350:PA01   / 1050:AB         / 1900:Name" + Repeat(' ', 56) + " / 6800:12" + Repeat(' ', 8) +
+                              " / 7800:ms" + Repeat(' ', 13) + " / 9100:0-100" + Repeat(' ', 16));
+    EXPECT_EQ(Lines()[3], "0:" + Repeat('-', 205));
     EXPECT_EQ(window.painted, 45);
 }
 
@@ -151,8 +121,8 @@ TEST_F(ParamPrintTest, TitleRuleLengthAndHostGroups) {
     app::LanguageCode = "JP";
     app::HostStartMode = 1;
     PrmPrint(window);
-    EXPECT_EQ(printed.lines[0], "250:Parameter list /home/user/one file.prm");
-    EXPECT_EQ(printed.lines[3], "0:" + Repeat('-', 135));
+    EXPECT_EQ(Lines()[0], "250:Parameter list /home/user/one file.prm");
+    EXPECT_EQ(Lines()[3], "0:" + Repeat('-', 135));
     // The host-only group whose first value is empty is left out in host mode.
     EXPECT_EQ(Shape(), "HRPREEE");
 }

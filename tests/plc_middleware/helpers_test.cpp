@@ -1,18 +1,22 @@
 // The device range table, the shared kernel objects and the registration helpers (against the
 // recording stand-in of the communication library).
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/com/com.h"
 #include "plc_middleware/array_allocator.h"
 #include "plc_middleware/device_range_table.h"
 #include "plc_middleware/registration.h"
 #include "plc_middleware/result_codes.h"
+#include "plc_middleware/security_attributes.h"
 #include "plc_middleware/shared_objects.h"
+#include "plc_middleware/user_counts.h"
 #include "plc_middleware_fixture.h"
 
 namespace twr::plcmw::test {
@@ -119,6 +123,69 @@ TEST_F(HelpersTest, SharedObjectsAreCreatedOrOpenedByName) {
     // The owner died holding it: the next waiter has it.
     EXPECT_EQ(mutex.Wait(5000), named::WaitResult::Abandoned);
     EXPECT_TRUE(mutex.Release());
+}
+
+// The mode bits of the named object's file whose name holds `name`; -1 when there is none.
+int ObjectFileMode(const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(named::NamedFolder())) {
+        if (entry.path().filename().string().find(name) == std::string::npos) continue;
+        struct stat st {};
+        if (stat(entry.path().c_str(), &st) != 0 || st.st_uid != geteuid()) return -1;
+        return static_cast<int>(st.st_mode & 0777);
+    }
+    return -1;
+}
+
+TEST_F(HelpersTest, TheModulesSecurityAttributesGrantTheCurrentUserOnly) {
+    const SecurityAttributes* sa = ModuleSecurityAttributes();
+    ASSERT_NE(sa, nullptr);
+    EXPECT_EQ(sa->nLength, sizeof(SecurityAttributes));
+    EXPECT_EQ(sa->bInheritHandle, 1);
+    ASSERT_NE(sa->lpSecurityDescriptor, nullptr);
+    EXPECT_EQ(sa->lpSecurityDescriptor->owner, geteuid());
+    EXPECT_EQ(sa->lpSecurityDescriptor->access, ObjectAccess::CurrentUser);
+    EXPECT_EQ(SecurityAttributesHolder(false).Attributes()->bInheritHandle, 0);
+
+    // The objects of the helpers' coordination and of the shared memory: the user's files only.
+    std::int32_t count = 0;
+    ASSERT_EQ(AddUserCount(kSharedMemorySuffix, count), 0);
+    named::NamedFileMapping mapping = CreateSharedFileMapping(64, "tlMonitoringShared");
+    named::NamedMutex mutex = CreateEveryoneMutex(false, "tlMonitoringMutex");
+    ASSERT_TRUE(mapping.IsOpen() && mutex.IsOpen());
+    struct stat folder {};
+    ASSERT_EQ(stat(named::NamedFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    for (const char* name : {"MappedFile__SharedMemory", "tlMonitoringShared", "tlMonitoringMutex"})
+        EXPECT_EQ(ObjectFileMode(name), 0600) << name;
+
+    ModuleExit();
+    EXPECT_EQ(ModuleSecurityAttributes(), nullptr);
+    ModuleStart();
+    EXPECT_NE(ModuleSecurityAttributes(), nullptr);
+}
+
+TEST_F(HelpersTest, AttributesTheNamedObjectsCannotHonourMakeNothing) {
+    const SecurityDescriptor otherUser{geteuid() + 1, ObjectAccess::CurrentUser};
+    const SecurityAttributes forOther{sizeof(SecurityAttributes), &otherUser, 0};
+    SecurityAttributes shortLength = *ModuleSecurityAttributes();
+    shortLength.nLength = 12;
+    for (const SecurityAttributes* sa : {&forOther, static_cast<const SecurityAttributes*>(&shortLength)}) {
+        EXPECT_FALSE(AttributesAllowed(sa));
+        EXPECT_FALSE(CreateNamedMutex(sa, false, "refusedMutex").IsOpen());
+        EXPECT_FALSE(named::NamedMutex::Exists("refusedMutex"));
+        EXPECT_FALSE(CreateNamedFileMapping(sa, 16, "refusedMapping").IsOpen());
+        EXPECT_EQ(ObjectFileMode("refusedMapping"), -1);
+    }
+    // Null attributes and a null descriptor are the default: the current user's.
+    const SecurityAttributes noDescriptor{sizeof(SecurityAttributes), nullptr, 0};
+    bool existed = true;
+    EXPECT_TRUE(CreateNamedMutex(nullptr, false, "defaultMutex", &existed).IsOpen());
+    EXPECT_FALSE(existed);
+    named::NamedFileMapping first = CreateNamedFileMapping(&noDescriptor, 16, "defaultMapping", &existed);
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(CreateNamedFileMapping(ModuleSecurityAttributes(), 16, "defaultMapping", &existed).IsOpen());
+    EXPECT_TRUE(existed);
 }
 
 class RegistrationTest : public PlcMiddlewareTest {

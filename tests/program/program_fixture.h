@@ -2,6 +2,9 @@
 // tests need them (each test wires what it starts).
 #pragma once
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "app/kinemath_test_seam.h"
 #include "mainwin/main_state.h"
 #include "mainwin/menu_model.h"
@@ -21,6 +24,13 @@ protected:
         mainwin::ResetMenuModel();
         kinemath::test::Reset();
         program::ResetProgram();
+        // A main window closed by an earlier test asked the event loop to end, and that request
+        // stays until the loop runs: every modal window would return at once. One short run of
+        // the loop takes the request.
+        if (QCoreApplication::instance()) {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
     }
     void TearDown() override {
         // Any box still asked for at the end is answered, so that closing the windows cannot wait.

@@ -524,5 +524,63 @@ TEST_F(OpenProjectTest, AParameterFileOfAnotherModelPutsThePreviousAmplifierBack
     EXPECT_FALSE(ProjectOpen);
 }
 
+// Types 23 and 25 read their point file and type 25 its programs from the project folder; what
+// is missing gets the template or empty programs. Type 23 without its point file opens nothing.
+std::vector<std::string> templateCalls;  // what the test-run folder's plain hooks were asked
+
+TEST_F(OpenProjectTest, Types23And25ReadTheirPointAndProgramFiles) {
+    std::vector<std::string>& read = templateCalls;
+    Hooks().loadProjectPoints = [&](const std::string& path) {
+        read.push_back(fs::path(path).filename().string());
+        return true;
+    };
+    Hooks().loadProjectPrograms = [&](const std::string& path) { read.push_back(fs::path(path).filename().string()); };
+    app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t {
+        templateCalls.push_back("template");
+        return -1;
+    };
+    app::Hooks().ClearProgramTable = [] { templateCalls.push_back("cleared"); };
+    // The restarted program's own start-up comes first; the open's reads after it.
+    app::Hooks().mainWindowLoad = [&] { read.push_back("main"); };
+    struct Case {
+        std::vector<std::string> settings;
+        std::vector<std::string> files;  // written into the project folder
+        std::vector<std::string> read;   // by the open
+    };
+    const std::vector<std::string> type25 = {"25", "00", "10", "00", "01", "00", "00", "01", "0", "00", "00"};
+    const std::vector<std::string> type23 = {"23", "00", "10", "00", "01", "00", "00", "01", "0", "00", "00"};
+    const Case cases[] = {
+        {type25, {"point.ptbn", "program.pgfn"}, {"point.ptbn", "program.pgfn"}},
+        {type25, {}, {"template", "cleared"}},
+        {type23, {"point.ptb"}, {"point.ptb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings[0]);
+        ASSERT_TRUE(app::SaveSystemSettings(c.settings));
+        app::AmplifierType = static_cast<std::int16_t>(std::stoi(c.settings[0]));
+        app::ReadParameterIndex(1);
+        const fs::path folder = MakeProject(c.settings, "7");
+        for (const auto& name : {"point.ptb", "point.ptbn", "program.pgfn"}) fs::remove(folder / name);
+        for (const auto& name : c.files) WriteBytes(folder / name, "x");
+        read.clear();
+        // A device file written with the tables of the model before is refused ("0252"), and
+        // the open goes on.
+        Answers({forms::IDOK, forms::IDOK});
+        ASSERT_TRUE(OpenProject(location + "/", "Proj", "Proj"));
+        for (const std::string& shown : Shown()) EXPECT_EQ(shown, "0252");
+        EXPECT_EQ(app::AmplifierType, std::stoi(c.settings[0]));
+        const auto restarted = std::find(read.rbegin(), read.rend(), "main").base();
+        ASSERT_NE(restarted, read.begin());
+        EXPECT_EQ(std::vector<std::string>(restarted, read.end()), c.read);
+    }
+    // Without its "point.ptb" a type-23 project stops before any window is closed.
+    fs::remove(fs::path(location) / "Proj" / "point.ptb");
+    closeModes.clear();
+    Answers({forms::IDOK});
+    EXPECT_FALSE(OpenProject(location + "/", "Proj", "Proj"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0222"});
+    EXPECT_TRUE(closeModes.empty());
+}
+
 }  // namespace
 }  // namespace twr::project

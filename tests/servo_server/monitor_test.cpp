@@ -415,10 +415,10 @@ TEST_F(MonitorTest, CommandTableAnswers) {
     for (const svcomm::ModelDescription& m : all_) {
         UseModel(m.type);
         OpenSerial();
-        // The graph's 31, the JOG window's six, the machine analyzer's six, the system list's "D201",
-        // the alarm history's four, the maintenance window's one-byte read and the diagnosis's four
-        // status words.
-        ASSERT_EQ(m.commands.size(), 53u);
+        // The graph's 31, the JOG window's six, the positioning window's ten, the machine
+        // analyzer's six, the system list's "D201", the alarm history's four, the maintenance
+        // window's one-byte read and the diagnosis's four status words.
+        ASSERT_EQ(m.commands.size(), 63u);
         const std::string expected = m.type == 22 ? "0003" : "0001";
         for (const char* key : {"6105", "6115"}) {
             LONG ret = -1;

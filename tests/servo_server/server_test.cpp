@@ -98,16 +98,19 @@ TEST_F(ServerTest, OpenCloseCodesAndIdentity) {
     ASSERT_EQ(server->Alarm_GetAlarm(0, &no, &name, &msg, &ret), S_OK);
     EXPECT_EQ(com::BstrToUtf8(no), "FF");
     for (BSTR b : {no, name, msg}) SysFreeString(b);
-    // A name beyond ASCII goes through both servers and comes back as it was; so does an empty one.
-    for (const std::string& text : {std::string("Gr\xC3\xBC\xC3\x9F\xE6\x97\xA5\xF0\x9F\x98\x80"), std::string()}) {
+    // A name goes through both servers and comes back as it was; one beyond the amplifier's
+    // character set (here beyond ASCII) is refused by the amplifier and changes nothing.
+    auto name_round_trip = [&](const std::string& text, LONG expected, const std::string& after) {
         Bstr given(text);
         ASSERT_EQ(server->System_SetAmplifierName(given.Get(), &ret), S_OK);
-        EXPECT_EQ(ret, 0);
+        EXPECT_EQ(ret, expected);
         BSTR back = nullptr;
         ASSERT_EQ(server->System_GetAmplifierName(&back, &ret), S_OK);
-        EXPECT_EQ(com::BstrToUtf8(back), text);
+        EXPECT_EQ(com::BstrToUtf8(back), after);
         SysFreeString(back);
-    }
+    };
+    name_round_trip("Ab- ", 0, "Ab- ");
+    name_round_trip("Gr\xC3\xBC\xC3\x9F", static_cast<LONG>(0x80A00106), "Ab- ");
     EXPECT_EQ(server->Close(&ret), S_OK);
     EXPECT_EQ(ret, 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/hooks.h"
+#include "support/recording_printer.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 #include "testrun/hooks.h"
@@ -56,35 +57,6 @@ public:
     std::string FileNameCaption() const override { return fileName; }
     bool stmEnabled = true;
     void EnableStmChoice(bool on) override { stmEnabled = on; }
-};
-
-// Each page a list of lines, each line its texts as "x:text" joined by " / ".
-struct PrintedPages {
-    std::vector<std::vector<std::string>> pages{{}};
-    std::string line;
-    double fontSize = 0;
-    int documents = 0;
-};
-class RecordingPrinter final : public forms::LinePrinter {
-public:
-    explicit RecordingPrinter(PrintedPages& p) : p_(p) {}
-    void SetFontName(const std::string&) override {}
-    void SetFontSize(double points) override { p_.fontSize = points; }
-    void SetCurrentX(int twips) override { x_ = twips; }
-    void Print(const std::string& text, bool endLine) override {
-        p_.line += (p_.line.empty() ? "" : " / ") + std::to_string(x_) + ":" + text;
-        x_ = 0;
-        if (endLine) {
-            p_.pages.back().push_back(p_.line);
-            p_.line.clear();
-        }
-    }
-    void NewPage() override { p_.pages.emplace_back(); }
-    void EndDoc() override { ++p_.documents; }
-
-private:
-    PrintedPages& p_;
-    int x_ = 0;
 };
 
 class PointFilesTest : public test::TwrFixture {
@@ -349,8 +321,8 @@ TEST_F(PointFilesTest, TheFileMenuOpensAndSavesForThePointWindow) {
 }
 
 TEST_F(PointFilesTest, PrintingPutsSixtyPointsOnAPage) {
-    PrintedPages printed;
-    forms::SetLinePrinterFactory([&] { return std::make_unique<RecordingPrinter>(printed); });
+    test::PrintRecord printed;
+    forms::SetLinePrinterFactory([&] { return std::make_unique<test::RecordingPrinter>(printed); });
     view.fileName = "/p/t.ptb";
     for (int r = 0; r <= 61; ++r)
         for (int c = 0; c < 8; ++c) view.cells[{r, c}] = r == 0 ? "H" + std::to_string(c) : std::to_string(r * 10 + c);
@@ -364,17 +336,18 @@ TEST_F(PointFilesTest, PrintingPutsSixtyPointsOnAPage) {
         EXPECT_TRUE(view.stmEnabled);
         EXPECT_EQ(printed.documents, 1);
         EXPECT_EQ(printed.fontSize, std::string(language) == "US" ? 10 : 11);
-        ASSERT_EQ(printed.pages.size(), 2u);
-        ASSERT_EQ(printed.pages[0].size(), 64u);
-        ASSERT_EQ(printed.pages[1].size(), 5u);  // its head and point 61
+        ASSERT_EQ(printed.pages, 2);
+        const std::vector<std::vector<std::string>> pages{printed.Rows(0), printed.Rows(1)};
+        ASSERT_EQ(pages[0].size(), 64u);
+        ASSERT_EQ(pages[1].size(), 5u);  // its head and point 61
         const std::string rule = "0:" + std::string(std::string(language) == "JP" ? 110 : 180, '-');
-        for (const auto& page : printed.pages) {
+        for (const auto& page : pages) {
             EXPECT_EQ(page[0], "150:Point table /p/t.ptb");
             EXPECT_EQ(page[1], "0:");
             EXPECT_EQ(page[2], "100:H0 / 600:H1 / 2000:H2 / 3500:H3 / 5000:H4 / 6500:H5 / 8000:H6 / 9500:H7");
             EXPECT_EQ(page[3], rule);
         }
-        EXPECT_EQ(printed.pages[1][4].substr(0, 12), "100:610 / 60");
+        EXPECT_EQ(pages[1][4].substr(0, 12), "100:610 / 60");
     }
     forms::SetLinePrinterFactory({});
 }

@@ -9,9 +9,11 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "app/window_files.h"
+#include "platform/forms/line_printer.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/vbrt/vb_file.h"
 #include "project/hooks.h"
+#include "support/recording_printer.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 #include "testrun/program_compiler.h"
@@ -186,6 +188,162 @@ TEST_F(ProgramFilesTest, TheFileMenuOpensAndSavesForTheProgramWindows) {
     operations->save();
     EXPECT_EQ(Bytes(), std::string("PRG,25,0\r\n4 0 0 0 0 0 0 0\r\n") + kProgram);
     EXPECT_EQ(DefaultEditors().fileLabel, "saved.pgfn");
+}
+
+// The printout through a printer that records what is drawn. With the recorder's 11,000-twip
+// width the column edges are 860 + 1670 i; a head line of 12 points is 240 twips high, a table
+// line of 10 points 200, so the frame's top is at 1560, the column heads' foot at 1800 and the
+// frame's foot at 1800 + 60 * 200 + 40.
+class ProgramPrintTest : public ProgramFilesTest {
+protected:
+    void SetUp() override {
+        ProgramFilesTest::SetUp();
+        ui.Clear();
+        previous = forms::SetLinePrinterFactory([this] { return std::make_unique<test::RecordingPrinter>(printed); });
+    }
+    void TearDown() override {
+        forms::SetLinePrinterFactory(previous);
+        ProgramFilesTest::TearDown();
+    }
+    // A program of `lines` lines "Pp-k".
+    static void Program(int p, int lines) {
+        std::string text;
+        for (int k = 1; k <= lines; ++k) text += "P" + std::to_string(p + 1) + "-" + std::to_string(k) + "\r\n";
+        ProgramTable[static_cast<std::size_t>(p)].Text = text;
+    }
+    // Page by page: "<page number>:<line-number range>:<programs headed>".
+    std::vector<std::string> Summary() const {
+        std::vector<std::string> pages;
+        for (int page = 0; page < printed.pages; ++page) {
+            std::string heads;
+            for (const auto& t : printed.texts)
+                if (t.page == page && t.y == kHeads && !t.text.empty())
+                    heads += (heads.empty() ? "" : ",") + t.text.substr(11);
+            const auto* first = printed.Find(page, "VX-KD-A");
+            std::string number;
+            for (const auto& t : printed.texts)
+                if (t.page == page && t.text.rfind("Page. ", 0) == 0) number = t.text.substr(6);
+            std::string lines;
+            for (const auto& t : printed.texts)
+                if (t.page == page && t.x == 490) lines += lines.empty() ? t.text + "-" : "";
+            for (const auto& t : printed.texts)
+                if (t.page == page && t.x == 490 && t.y == kHeadFoot + 59 * 200) lines += t.text;
+            pages.push_back(number + ":" + lines + ":" + heads + (first ? "" : "?"));
+        }
+        return pages;
+    }
+    static constexpr int kFrameTop = 1560;
+    static constexpr int kHeads = 1600;
+    static constexpr int kHeadFoot = 1800;
+    static constexpr int kFrameFoot = 1800 + 60 * 200 + 40;
+
+    test::PrintRecord printed;
+    forms::LinePrinterFactory previous;
+};
+
+TEST_F(ProgramPrintTest, ASheetShowsTheProgramsSideBySideInAFrame) {
+    WireProgramFiles();
+    Program(0, 3);
+    Program(2, 2);
+    DefaultEditors().fileLabel = "axis.pgfn";
+    app::FindWindowFileOperations(kProgramWindowKind)->print();
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(printed.documents, 1);
+    ASSERT_EQ(printed.pages, 1);
+    const std::vector<std::string> rows = printed.Rows(0);
+    ASSERT_EQ(rows.size(), 3u + 1 + 1 + 60);
+    EXPECT_EQ(rows[0], "450:VX-KD-A");
+    EXPECT_EQ(rows[1], "10000:Page. 1");
+    EXPECT_EQ(rows[2], "450:File Name: axis.pgfn");
+    EXPECT_EQ(rows[3], "0:");  // the empty line under the rule
+    // An empty program takes no column: program 3 stands in the second.
+    EXPECT_EQ(rows[4], "900:Program No.1 / 2570:Program No.3 / -1:");
+    EXPECT_EQ(rows[5], "490:  1 / 900:P1-1 / 2570:P3-1");
+    EXPECT_EQ(rows[7], "490:  3 / 900:P1-3 / 2570:");
+    EXPECT_EQ(rows[64], "490: 60 / 900: / 2570:");
+    const auto* heads = printed.Find(0, "Program No.1");
+    ASSERT_NE(heads, nullptr);
+    EXPECT_EQ(heads->y, kHeads);
+    EXPECT_EQ(heads->fontSize, 10);
+    EXPECT_EQ(printed.Find(0, "VX-KD-A")->fontSize, 12);
+    EXPECT_EQ(printed.Find(0, "P1-1")->y, kHeadFoot);
+    using Stroke = test::PrintRecord::Stroke;
+    const std::vector<Stroke> frame{
+        {0, 450, 1320, 11000, 1320, 5, false},           // the rule under the page head
+        {0, 860, kFrameTop, 860, kFrameFoot, 2, false},  // left of each column
+        {0, 2530, kFrameTop, 2530, kFrameFoot, 2, false},
+        {0, 450, kHeadFoot, 4200, kHeadFoot, 2, false},  // under the column heads
+        {0, 450, kFrameTop, 4200, kFrameFoot, 2, true},
+    };
+    EXPECT_EQ(printed.strokes, frame);
+
+    // After an old-form file the title names the old form.
+    printed = {};
+    PositioningFileIsOld = true;
+    PgfPrint();
+    EXPECT_EQ(printed.Rows(0)[0], "450:VX-KB-CL");
+}
+
+TEST_F(ProgramPrintTest, SheetsAndSecondPages) {
+    struct Case {
+        const char* name;
+        std::vector<int> lines;  // of programs 1 to 8
+        std::vector<std::string> pages;
+    };
+    const Case cases[] = {
+        {"six columns fit one page", {3, 0, 3, 3, 3, 3, 3, 0}, {"1:  1- 60:1,3,4,5,6,7"}},
+        {"a seventh program goes to a second sheet",
+         {3, 3, 3, 3, 3, 3, 3, 0},
+         {"1:  1- 60:1,2,3,4,5,6", "2:  1- 60:7"}},
+        {"eight programs", {1, 1, 1, 1, 1, 1, 1, 1}, {"1:  1- 60:1,2,3,4,5,6", "2:  1- 60:7,8"}},
+        {"61 lines give the sheet a second page", {3, 61, 0, 0, 0, 0, 0, 0}, {"1:  1- 60:1,2", "2: 61-120:1,2"}},
+        {"a long program on each sheet",
+         {61, 1, 1, 1, 1, 1, 120, 0},
+         {"1:  1- 60:1,2,3,4,5,6", "2: 61-120:1,2,3,4,5,6", "3:  1- 60:7", "4: 61-120:7"}},
+        {"a long program on the second sheet only",
+         {1, 1, 1, 1, 1, 1, 1, 70},
+         {"1:  1- 60:1,2,3,4,5,6", "2:  1- 60:7,8", "3: 61-120:7,8"}},
+        {"121 lines print up to line 120", {121, 0, 0, 0, 0, 0, 0, 0}, {"1:  1- 60:1", "2: 61-120:1"}},
+        {"no program: one empty sheet", {0, 0, 0, 0, 0, 0, 0, 0}, {"1:  1- 60:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printed = {};
+        for (int p = 0; p < kProgramCount; ++p) Program(p, c.lines[static_cast<std::size_t>(p)]);
+        PgfPrint();
+        EXPECT_TRUE(ui.Requests().empty());
+        EXPECT_EQ(printed.documents, 1);
+        EXPECT_EQ(Summary(), c.pages);
+    }
+    // The second page goes on with the lines where the first stopped, in the same columns.
+    printed = {};
+    for (int p = 0; p < kProgramCount; ++p) Program(p, p == 1 ? 61 : p == 0 ? 2 : 0);
+    PgfPrint();
+    const std::vector<std::string> second = printed.Rows(1);
+    EXPECT_EQ(second[5], "490: 61 / 900: / 2570:P2-61");
+    EXPECT_EQ(second[6], "490: 62 / 900: / 2570:");
+    EXPECT_EQ(printed.Find(1, "P2-61")->y, kHeadFoot);
+}
+
+TEST_F(ProgramPrintTest, AProgramTooLongToPrintEndsTheDocument) {
+    Program(0, 2);
+    Program(3, 122);
+    ui.PushButton(1);
+    PgfPrint();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_EQ(ui.Requests()[0].text, "Print Error!");
+    EXPECT_EQ(printed.documents, 1);
+    EXPECT_TRUE(printed.texts.empty());
+
+    // A printer that fails shows the same box.
+    printed = {};
+    printed.failing = true;
+    Program(3, 2);
+    ui.Clear();
+    ui.PushButton(1);
+    PgfPrint();
+    ASSERT_EQ(ui.Requests().size(), 1u);
+    EXPECT_EQ(ui.Requests()[0].text, "Print Error!");
 }
 
 }  // namespace

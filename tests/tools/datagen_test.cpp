@@ -262,15 +262,26 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
-        // order), the machine analyzer's block "49", then the system list's station status read
-        // "D201" and the diagnosis's four status words "B201" to "B204".
-        ASSERT_EQ(records.size() - first, 48u);
+        // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
+        // block "49", then the system list's station status read "D201" and the diagnosis's four
+        // status words "B201" to "B204".
+        ASSERT_EQ(records.size() - first, 58u);
+        const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
+                                  "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
+                                  "boardArm",        "readyStatus"};
+        for (std::size_t n = 0; n < 10; ++n) {
+            const std::string key = "24" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
+            const svcomm::CommandEntry* e = m.FindCommand(key);
+            ASSERT_TRUE(e) << key;
+            EXPECT_EQ(e->role, posRoles[n]);
+            EXPECT_EQ(records[first + 37 + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
+        }
         const char* jogRoles[] = {"testStatus",     "inputOptionRead", "inputOptionWrite",
                                   "boardTestState", "boardArm",        "readyStatus"};
         const char* analyzerRoles[] = {"randomArm",      "randomSelect", "sweepSetup",
                                        "boardTestState", "boardArm",     "readyStatus"};
         for (std::size_t n = 0; n < 6; ++n) {
-            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 37}}) {
+            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 47}}) {
                 const std::string key = block + std::to_string(n + 1);
                 const svcomm::CommandEntry* e = m.FindCommand(key);
                 ASSERT_TRUE(e) << key;
@@ -278,8 +289,8 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
                 EXPECT_EQ(records[first + at + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
             }
         }
-        EXPECT_EQ(records[first + 43].substr(0, 10), "D201 0D 01");
-        EXPECT_EQ(records[first + 47].substr(0, 10), "B204 21 06");
+        EXPECT_EQ(records[first + 53].substr(0, 10), "D201 0D 01");
+        EXPECT_EQ(records[first + 57].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);
@@ -622,12 +633,15 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
                 EXPECT_FALSE((*table)[r][3].empty()) << "row " << r;
             }
         }
-        // The analyzer's list: the mode check's and the test entry's parameters, the low-pass switch
-        // a run changes (row 3) with the frequency saved beside it (row 13), and the ten parameters
-        // read together in one group (rows 4 to 13).
+        // The analyzer's list: the mode check's parameter-block word (row 1, its defaults among the
+        // values a measurement allows) and the parameter the test entry checks on type 20 (row 2),
+        // the low-pass switch a run changes (row 3) with the frequency saved beside it (row 13), and
+        // the ten parameters stored with a measurement, read together in one group (rows 4 to 13:
+        // the notches, the third notch, the low-pass switch, the position and speed loop gains, the
+        // speed integral and the low-pass frequency).
         ASSERT_EQ(AnalyzerParamTable.size(), 14u);
-        const char* const kAnalyzerRows[] = {"",     "PA01", "PA19", "PB18", "PB13", "PB15", "PB14",
-                                             "PB16", "PB01", "PB18", "PB06", "PB09", "PB10", "PB17"};
+        const char* const kAnalyzerRows[] = {"",     "PA19", "PA01", "PB18", "PB13", "PB15", "PB14",
+                                             "PB16", "PB19", "PB18", "PB08", "PB09", "PB10", "PB17"};
         for (int r = 1; r <= 13; ++r)
             EXPECT_EQ(AnalyzerParamTable[static_cast<std::size_t>(r)][5], kAnalyzerRows[r]) << r;
         ASSERT_EQ(TuningParamTable.size(), 42u);
@@ -805,8 +819,51 @@ TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
         std::ifstream in(dataDir / HelpFileName(s.model.type));
         ASSERT_TRUE(in.good());
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (int topic : {10, 80, 210, 248, 253, 254, 400})
+        for (int topic : {10, 80, 210, 248, 253, 254, 262, 400})
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
+        // The positioning window's topic tells the chord that unlocks the stroke-end inputs.
+        EXPECT_NE(page.find("Ctrl+Shift+F12 while the direction buttons can be used to unlock them"),
+                  std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+using namespace twr::app;
+
+// The linear-encoder setting of types 20 and 21 is a group of the amplifier's beside its
+// parameter groups: no generated group, block or definition file holds it.
+TEST_F(DatagenTest, AnUnlistedGroupIsInNoGeneratedFile) {
+    for (const int type : {20, 21}) {
+        SCOPED_TRACE(type);
+        const svcomm::ModelDescription raw = svcomm::LoadModelDescription(
+            std::filesystem::path(TWR_MODELS_SOURCE_DIR) / ("type" + std::to_string(type) + "_std.json"));
+        const svcomm::GroupDef* unlisted = raw.FindGroup(10);
+        ASSERT_NE(unlisted, nullptr);
+        ASSERT_TRUE(unlisted->unlisted);
+        const auto set =
+            std::find_if(sets.begin(), sets.end(), [&](const ModelSet& s) { return s.model.type == type; });
+        ASSERT_NE(set, sets.end());
+        EXPECT_EQ(set->model.FindGroup(10), nullptr);
+        AmplifierType = static_cast<std::int16_t>(type);
+        AmplifierSubKind = 0;
+        std::int16_t error = -1;
+        ASSERT_EQ(LoadModelTables(error, 1), -1) << "error " << error;
+        ASSERT_EQ(ParamGroupCount, static_cast<std::int16_t>(raw.groups.size() - 1));
+        int listedSize = 0;
+        for (const svcomm::GroupDef& g : raw.groups) listedSize += g.unlisted ? 0 : g.size;
+        for (int g = 0; g < ParamGroupCount; ++g) {
+            EXPECT_NE(text::Trim(ParamGroupTable[static_cast<std::size_t>(g)].GroupNo), "10");
+            EXPECT_NE(text::Trim(ParamGroupTable[static_cast<std::size_t>(g)].GroupName), unlisted->name);
+        }
+        EXPECT_EQ(Records(ParamDefFile, 124).size(), static_cast<std::size_t>(listedSize));
+        std::ifstream blocks(DataFolder + ParamBlockFile, std::ios::binary);
+        const std::string blockText((std::istreambuf_iterator<char>(blocks)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(blockText.find(unlisted->name), std::string::npos);
     }
 }
 

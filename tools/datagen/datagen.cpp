@@ -472,6 +472,8 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
     } catch (const svcomm::ModelError& e) {
         throw GenError(e.what());
     }
+    // A setting the amplifier keeps beside its groups goes into no group, block or definition file.
+    std::erase_if(s.model.groups, [](const svcomm::GroupDef& g) { return g.unlisted; });
     CheckTorqueLimitRanges(s.model);
     json j;
     try {
@@ -815,7 +817,7 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
 // of the parameter list (80), the test-operation selector (90), the system settings (210), the
-// JOG and motor-less operation windows (260, 264), the multi-axis system list
+// JOG, positioning and motor-less operation windows (260, 262, 264), the multi-axis system list
 // (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
 // with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
@@ -851,6 +853,17 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
                       "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
                       "buttons can be used to unlock it.</p>");
+        page += Topic(262, "Positioning operation",
+                      "<p>The amplifier is switched into positioning test operation while the window is open. "
+                      "Enter the motor speed, the time constant and the travel distance in pulses, then click "
+                      "a direction button: the motor moves by the travel and stops. Stop halts a move; Resume "
+                      "moves the rest and Clear drops it. Shift checks the input-signal option.</p>\n"
+                      "<p>With the repeat option the window repeats the move in the chosen pattern, with the "
+                      "dwell time between moves, the given number of times or without end. A pattern starts "
+                      "with its own direction button.</p>\n"
+                      "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
+                      "stroke-end check box and the travel unit are set and locked; press Ctrl+Shift+F12 while "
+                      "the direction buttons can be used to unlock them.</p>");
         page += Topic(253, "Amplifier diagnosis",
                       "<p>The amplifier checks its own input and output signals. Fit the diagnosis cable as "
                       "the start screen shows, confirm, and press Start in the diagnosis window: the amplifier "

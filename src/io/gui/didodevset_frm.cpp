@@ -11,11 +11,14 @@
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/startup.h"
+#include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
+#include "comm/identity_checks.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
 #include "io/device_setting.h"
+#include "io/device_setting_save.h"
 #include "io/gui/device_windows.h"
 #include "params/param_definition.h"
 #include "platform/forms/controls.h"
@@ -202,6 +205,37 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         auto& b = Command1[static_cast<std::size_t>(j)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", j);
         b->Move(kInputLeft + 60 + j * 1980, kBottomTop + 45 + 4 * kRowHeight + 30, 1800, kButtonHeight);
+        b->Click = [this, j] { Command1_Click(j); };
+    }
+    // The eight function label arrays share their handlers: a click frees the pin, a drop assigns
+    // the dragged function, a drag over previews it.
+    struct Family {
+        Labels<kAmplifierRows>* amplifier;
+        Labels<kUnitRows>* unit;
+        const char* name;
+        const char* pins;
+        std::int32_t dioSig;
+    };
+    const Family families[] = {
+        {&Label9, nullptr, "Label9", "Label8", 1},    {&Label10, nullptr, "Label10", "Label8", 1},
+        {&Label11, nullptr, "Label11", "Label8", 1},  {&Label13, nullptr, "Label13", "Label12", 2},
+        {&Label14, nullptr, "Label14", "Label12", 2}, {&Label15, nullptr, "Label15", "Label12", 2},
+        {nullptr, &Label21, "Label21", "Label20", 1}, {nullptr, &Label31, "Label31", "Label30", 2}};
+    for (const Family& f : families) {
+        const int count = f.amplifier ? kAmplifierRows : kUnitRows;
+        for (int i = 0; i < count; ++i) {
+            forms::Label& l =
+                f.amplifier ? *(*f.amplifier)[static_cast<std::size_t>(i)] : *(*f.unit)[static_cast<std::size_t>(i)];
+            const std::string name = f.name, pins = f.pins;
+            const std::int32_t dioSig = f.dioSig;
+            l.Click = [this, dioSig, pins, name, i] { SetFree(dioSig, pins, name, i); };
+            l.DragDrop = [this, dioSig, pins, name, i](forms::Control& source) {
+                DtDragDrop(dioSig, pins, name, i, source);
+            };
+            l.DragOver = [this, &l](forms::Control& source, int state) {
+                DrgOvrMe(source, l, static_cast<std::int16_t>(state));
+            };
+        }
     }
     // Wide enough for the unit's output box beside the first output column.
     Move(0, 0, kOutputLeft + 60 + kPinWidth + kFunctionWidth + kUnitBoxWidth + 300, kBottomTop + kBottomHeight + 600);
@@ -724,6 +758,204 @@ void DidoDevSet_frm::Reload() {
     Form_Load();
     Form_Activate();
 }
+
+std::vector<std::string>& DidoDevSet_frm::Codes(CodeArray array) {
+    switch (array) {
+    case CodeArray::DiFnc3: return DiFnc3;
+    case CodeArray::DiFnc2: return DiFnc2;
+    case CodeArray::DiFnc1: return DiFnc1;
+    case CodeArray::DoFnc: return DoFnc;
+    case CodeArray::DiFnc_UNT: return DiFnc_UNT;
+    default: return DoFnc_UNT;
+    }
+}
+
+void DidoDevSet_frm::TakeFocus() {
+    if (!IsLoaded()) return;
+    if (QWidget* w = Window()) w->activateWindow();
+    Activate();
+}
+
+void DidoDevSet_frm::DrgOvrMe(forms::Control& source, forms::Label& lblName, std::int16_t stt) {
+    TakeFocus();
+    if (WrongKindOfFunction(source.Name(), lblName.Name())) return;
+    if (stt == 0) {
+        DrgBkCol = lblName.BackColor();
+        DrgCap = lblName.Caption();
+        lblName.SetBackColor(kDragPreview);
+        lblName.SetCaption(Trim(text::Left(source.Caption(), 8)));
+    } else if (stt == 1) {
+        lblName.SetBackColor(DrgBkCol);
+        lblName.SetCaption(DrgCap);
+    }
+}
+
+void DidoDevSet_frm::DtDragDrop(std::int32_t dioSig, const std::string& pinLblNm, const std::string& devLblNm,
+                                int index, forms::Control& source) {
+    if (WrongKindOfFunction(source.Name(), devLblNm)) return;
+    try {
+        forms::Label& target = At(devLblNm, index);
+        target.SetBackColor(DrgBkCol);
+        target.SetCaption(DrgCap);
+        const Hourglass hourglass;
+        if (At(pinLblNm, index).Caption().empty() || target.BackColor() == kPinFixed) return;
+        const std::optional<DropGroup> group = DropGroupOf(devLblNm);
+        if (!group) return;
+        std::vector<std::string>& codes = Codes(group->codes);
+        const LONG m = group->unit ? (group->output ? DoNum_UNT : DiNum_UNT) : (group->output ? DoNum : DiNum);
+        const LONG n = group->unit ? (group->output ? DoNum : DiNum) : (group->output ? DoNum_UNT : DiNum_UNT);
+        const std::string r =
+            DeviceFunctionCode(Entry(dioSig == 1 ? InputDeviceTable : OutputDeviceTable, Index(source.Index())));
+        if (r == "00") {
+            SetFree(dioSig, pinLblNm, devLblNm, index);
+            return;
+        }
+        // The function goes on one pin of a group, and with a unit shown on one pin of the group
+        // and its partner.
+        if (const LONG holder = HoldingPin(codes, m, r); holder >= 0) {
+            app::ShowMessage("0169", At(pinLblNm, static_cast<int>(holder)).Caption(), app::kStyleExclamation, 0);
+            return;
+        }
+        const bool partnerScanned = UntType != 0 && group->partner.has_value();
+        if (partnerScanned) {
+            if (const LONG holder = HoldingPin(Codes(*group->partner), n, r); holder >= 0) {
+                app::ShowMessage("0169", At(group->partnerPins, static_cast<int>(holder)).Caption(),
+                                 app::kStyleExclamation, 0);
+                return;
+            }
+        }
+        if (m == 0 && (!partnerScanned || n == 0)) return;
+        if (dioSig == 1) {
+            // The function's record has no entry for this column.
+            const DeviceRow& row = Entry(DiDevLst, Index(Entry(DiDevIdx, Index(source.Index()))));
+            const std::string part = Trim(row.symbols[static_cast<std::size_t>(group->listPart - 1)]);
+            if (part == Trim(Entry(FrmMsg, 14))) {
+                app::ShowMessage("0291", "", app::kStyleExclamation, 0);
+                return;
+            }
+        }
+        const std::vector<DeviceRow>& list = dioSig == 1 ? DiDevLst : DoDevLst;
+        if (const int found = FirstRowWithCode(list, r); found >= 0) {
+            const DeviceRow& row = list[static_cast<std::size_t>(found)];
+            if (group->output && !group->unit) {
+                const auto i = static_cast<std::size_t>(index);
+                Label13.at(i)->SetCaption(Trim(row.symbols[0]));
+                Label14.at(i)->SetCaption(Trim(row.symbols[1]));
+                Label15.at(i)->SetCaption(Trim(row.symbols[2]));
+            } else {
+                target.SetCaption(Trim(row.symbols[static_cast<std::size_t>(group->listPart - 1)]));
+            }
+        }
+        Entry(codes, Index(index)) = r;
+        if (!group->unit) {
+            SetLblCol(0, 2, dioSig, devLblNm, index);
+            SetDspImg(0, dioSig, index);
+        } else {
+            SetDspImg(UntType, dioSig, index);
+            SetLblCol(UntType, 2, dioSig, devLblNm, index);
+        }
+        io::DevDtSv();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void DidoDevSet_frm::SetFree(std::int32_t dioSig, const std::string& pinLblNm, const std::string& devLblNm, int index) {
+    try {
+        forms::Label& label = At(devLblNm, index);
+        if (At(pinLblNm, index).Caption().empty() || label.BackColor() == kPinFixed) return;
+        const std::optional<DropGroup> group = DropGroupOf(devLblNm);
+        if (!group) return;
+        const std::int32_t unit = group->unit ? app::ExtUnitType : 0;
+        if (label.Caption() != Entry(FrmMsg, 14)) {
+            Entry(Codes(group->codes), Index(index)) = "00";
+            if (group->output) {
+                const DeviceRow& first = Entry(DoDevLst, 0);
+                if (group->unit) {
+                    label.SetCaption(Trim(first.symbols[0]));
+                } else {
+                    const auto i = static_cast<std::size_t>(index);
+                    Label13.at(i)->SetCaption(Trim(first.symbols[0]));
+                    Label14.at(i)->SetCaption(Trim(first.symbols[1]));
+                    Label15.at(i)->SetCaption(Trim(first.symbols[2]));
+                }
+            } else {
+                label.SetCaption(FrmMsg[14]);
+            }
+            SetDspImg(unit, dioSig, index);
+            io::DevDtSv();
+        }
+        SetLblCol(unit, 3, dioSig, devLblNm, index);
+        TakeFocus();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+bool DidoDevSet_frm::RunButton(int index) {
+    if (index <= 2) {
+        if (!app::IsOnline) {
+            app::ShowMessage("0221", "", app::kStyleInformation, 0);
+            DspDmyDioDevbtn();
+            return true;
+        }
+        DevAmpRead = true;
+        std::int16_t match = 0;
+        std::string text;
+        if (comm::CheckAmplifierModel(match, text) == 0) return false;
+        if (match == 0) {
+            app::ShowMessage("9738", "", app::kStyleExclamation, 0);
+            return true;
+        }
+        std::int16_t fits = 0;
+        if (comm::CheckOptionCard(fits, text) == 0) return false;
+        if (fits == 0) return true;
+    }
+    // The device list fills the device tables when it loads; the board reads the selection
+    // parameters into them, so they are there once the board needs them.
+    auto readSelection = [](std::int16_t mode) {
+        if (InputDeviceTable.empty() && !FillDeviceTables()) return false;
+        return ReadDeviceParameters(mode) == -1;
+    };
+    switch (index) {
+    case 0:
+        project::DevFileDsp = false;
+        app::ClearLabelText(*Label16);
+        if (!SetFuncName() || !readSelection(kFromAmplifier)) return false;
+        if (UntType != 0 && !SetFuncNameUnt()) return false;
+        break;
+    case 1:
+        if (!AllDevWrite({DiNum, DoNum, DiRow_UNT, DoRow_UNT})) return false;
+        break;
+    case 2: return AllDevComp({DiNum, DoNum, DiRow_UNT, DoRow_UNT});
+    default: {
+        project::DevFileDsp = false;
+        app::ClearLabelText(*Label16);
+        const bool wasReading = DevAmpRead;
+        DevAmpRead = false;
+        if (!SetFuncName() || !readSelection(kFromDefinitions)) return false;
+        if (UntType != 0 && !SetFuncNameUnt()) return false;
+        if (wasReading) DevAmpRead = true;
+        break;
+    }
+    }
+    if (index == 0 || index == 3) io::DevDtSv();
+    SetLblCol(0, 1, 0, "", 0);
+    if (UntType != 0) SetLblCol(UntType, 1, 0, "", 0);
+    return true;
+}
+
+void DidoDevSet_frm::Command1_Click(int index) {
+    try {
+        if (RunButton(index)) return;
+        // The link was lost during the operation: the amplifier's buttons are of no use now.
+        if (!app::IsOnline) DspDmyDioDevbtn();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void DidoDevSet_frm::Form_DragOver(forms::Control& /*source*/, int /*x*/, int /*y*/, int /*state*/) { TakeFocus(); }
 
 void DidoDevSet_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
 

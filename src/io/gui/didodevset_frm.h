@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/assignment_rules.h"
 #include "io/device_tables.h"
 #include "platform/forms/form.h"
 #include "platform/wintypes.h"
@@ -70,6 +71,19 @@ public:
     bool ChkSetData() const;
     void DspDmyDioDev();
     void DspDmyDioDevbtn();
+
+    // Editing: a click frees a pin, a function dropped from the device list assigns it, the
+    // drag over a label previews it. pinLblNm and devLblNm name the pin-name and the function
+    // label arrays of the pin group (dioSig 1 inputs, 2 outputs); source is the dragged label of
+    // the list ("Label1" an input function, any other an output function), its index the row of
+    // the device table.
+    void SetFree(std::int32_t dioSig, const std::string& pinLblNm, const std::string& devLblNm, int index);
+    void DtDragDrop(std::int32_t dioSig, const std::string& pinLblNm, const std::string& devLblNm, int index,
+                    forms::Control& source);
+    void DrgOvrMe(forms::Control& source, forms::Label& lblName, std::int16_t stt);
+    // The buttons: 0 read the amplifier, 1 write everything, 2 compare, 3 show the initial
+    // assignment (also offline).
+    void Command1_Click(int index);
     // The Load and then the Activate handler run again on the window as it is (after a device
     // file was loaded into the device-setting table): every member is reset and the board built
     // again from the table.
@@ -81,12 +95,16 @@ protected:
     void Form_Deactivate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
+    void Form_DragOver(forms::Control& source, int x, int y, int state) override;
 
 private:
     bool FirstActivation();
     void FitHeight();
     void CloseAfterFailure();
     forms::Label& At(const std::string& array, int index) const;
+    std::vector<std::string>& Codes(CodeArray array);
+    void TakeFocus();
+    bool RunButton(int index);
     bool closingAfterFailure_ = false;
 };
 

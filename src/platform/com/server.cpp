@@ -298,4 +298,41 @@ void ReportRegistrationMessage(const std::string& caption, const std::string& te
     std::fflush(stderr);
 }
 
+// ---- rerouting of older class identities
+
+HRESULT RerouteOldClass(REFCLSID oldClsid, const std::string& oldProgId, REFCLSID currentClsid,
+                        const RerouteCaptions& captions) {
+    const std::string old = GuidToString(oldClsid);
+    const std::string oldKey = "CLSID\\" + old;
+    HRESULT hr = twr::reg::CreateKey(Hive::ClassesRoot, oldKey) == ERROR_SUCCESS ? S_OK : E_FAIL;
+    if (SUCCEEDED(hr)) hr = CoTreatAsClass(oldClsid, currentClsid);
+    if (FAILED(hr)) {
+        ReportRegistrationMessage(captions.treatAs,
+                                  " New COM was successfully registered,\nbut old version COM could "
+                                  "not be rerouted.\n(CLSID=" +
+                                      old + ")");
+    } else if (twr::reg::SetString(Hive::ClassesRoot, oldKey + "\\ProgID", "", oldProgId) != ERROR_SUCCESS) {
+        ReportRegistrationMessage(captions.progId,
+                                  "Couldn't register ProgID '" + oldProgId + "'\n under HKCR\\CLSID\\" + old);
+        hr = E_FAIL;
+    } else if (twr::reg::SetString(Hive::ClassesRoot, oldProgId + "\\CLSID", "", old) != ERROR_SUCCESS) {
+        ReportRegistrationMessage(captions.clsid, "Couldn't register CLSID '" + old + "'\n under HKCR\\" + oldProgId);
+        hr = E_FAIL;
+    }
+    if (FAILED(hr))
+        ReportRegistrationMessage(captions.summary,
+                                  "Reroute from " + old + " to " + GuidToString(currentClsid) + " failed.");
+    return hr;
+}
+
+HRESULT RemoveReroute(REFCLSID oldClsid, const std::string& caption) {
+    const HRESULT hr = CoTreatAsClass(oldClsid, CLSID_NULL);
+    if (FAILED(hr))
+        ReportRegistrationMessage(caption,
+                                  " Current Version COM was successfully removed,\nbut "
+                                  "CoTreatAsClass(clsidOld, CLSID_NULL) failed.\n(clsidOld = " +
+                                      GuidToString(oldClsid) + ")");
+    return hr;
+}
+
 }  // namespace twr::com

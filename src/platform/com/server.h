@@ -13,6 +13,7 @@
 // through a registration script (RegistryScript), which also carries a server's own extra keys.
 // GetClassObjectFrom: DllGetClassObject from a table of the server's classes.
 // ReportRegistrationMessage: the channel of the messages a registration shows.
+// RerouteOldClass: an old release's class identity made an emulation of the current class.
 //
 // Build a server library with the CMake function twr_com_server(<target>) (links this layer and
 // keeps the library unloadable by CoFreeUnusedLibraries).
@@ -267,6 +268,26 @@ HRESULT RegisterTypeLibKeys(REFGUID libid, WORD major, WORD minor, LCID lcid, co
                             const std::string& path);
 // Removes that version's key, and the library's key when no version is left.
 HRESULT UnregisterTypeLibKeys(REFGUID libid, WORD major, WORD minor);
+
+// Rerouting of an older release's class identity to the current class, so that clients of the
+// older release keep working: HKCR\CLSID\{old} created (or opened), CoTreatAsClass(old, current),
+// the old ProgID written under the old identity (CLSID\{old}\ProgID) and the old identity under
+// the old ProgID (<old ProgID>\CLSID). Each failure reports its message with the caption the
+// caller gives for that step; a failed step ends the reroute with its result (E_FAIL for a registry
+// failure), after the summary message "Reroute from ... to ... failed.".
+struct RerouteCaptions {
+    std::string treatAs;  // the old identity could not be created or rerouted
+    std::string progId;   // the old ProgID could not be written under the old identity
+    std::string clsid;    // the old identity could not be written under the old ProgID
+    std::string summary;  // any of them failed
+    // One caption for every message (a module's name).
+    static RerouteCaptions All(const std::string& caption) { return {caption, caption, caption, caption}; }
+};
+HRESULT RerouteOldClass(REFCLSID oldClsid, const std::string& oldProgId, REFCLSID currentClsid,
+                        const RerouteCaptions& captions);
+// Removes the rerouting of an old identity (CoTreatAsClass(old, CLSID_NULL)); a failure reports
+// its message with the caption. The keys written by the reroute stay.
+HRESULT RemoveReroute(REFCLSID oldClsid, const std::string& caption);
 
 // The messages a registration shows (the platform's message boxes). The reporter is process-wide;
 // the default writes "caption: text" (line breaks kept) to standard error. Reporting never blocks

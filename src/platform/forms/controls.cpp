@@ -1,6 +1,8 @@
 // Control wrappers over Qt widgets.
 #include "platform/forms/controls.h"
 
+#include "platform/forms/drag.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -416,6 +418,29 @@ private:
     std::function<void()>& handler_;
 };
 
+// Passes a mouse button going down on the label to its MouseDown, with the position in twips.
+class LabelPressFilter : public QObject {
+public:
+    LabelPressFilter(Label& label, QObject* parent) : QObject(parent), label_(label) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || label_.Destroying() || !label_.MouseDown) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        int button = 0;
+        switch (mouse->button()) {
+        case Qt::LeftButton: button = 1; break;
+        case Qt::RightButton: button = 2; break;
+        case Qt::MiddleButton: button = 4; break;
+        default: return false;
+        }
+        const QPoint at = mouse->position().toPoint();
+        label_.MouseDown(button, VbShiftState(mouse->modifiers()), PixelsToTwips(at.x()), PixelsToTwips(at.y()));
+        return false;
+    }
+
+private:
+    Label& label_;
+};
+
 Label::Label(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "Label") {
     auto* label = new QLabel;
@@ -424,7 +449,10 @@ Label::Label(Form& form, std::string name, int index, QWidget* container)
     Attach(label, container);
     label->installEventFilter(new DblClickFilter(DblClick, label));
     label->installEventFilter(new ClickFilter(Click, label));
+    label->installEventFilter(new LabelPressFilter(*this, label));
+    AcceptControlDrags(*this);
 }
+void Label::Drag() { StartControlDrag(*this); }
 std::string Label::Caption() const { return FromQ(static_cast<QLabel*>(Widget())->text()); }
 void Label::SetCaption(const std::string& caption) { static_cast<QLabel*>(Widget())->setText(ToQ(caption)); }
 void Label::SetAlignment(int alignment) {

@@ -170,6 +170,18 @@ public:
     // A click and a double-click with the left button on the label.
     std::function<void()> Click;
     std::function<void()> DblClick;
+    // A mouse button going down on the label (1 left, 2 right, 4 middle), with the shift state
+    // and the position in twips within the label.
+    std::function<void(int button, int shift, int x, int y)> MouseDown;
+    // Starts dragging the label (from MouseDown): until the mouse button is released the label
+    // under the mouse, in any window of the program, gets DragOver, and the one it is released
+    // over DragDrop; elsewhere the window under the mouse gets its Form_DragOver. The release
+    // that ends the drag is no Click.
+    void Drag();
+    // The label as a drag target: `source` is the dragged control; state 0 entering, 1 leaving,
+    // 2 moving over it. A drop on the label gives DragDrop and no leave.
+    std::function<void(Control& source, int state)> DragOver;
+    std::function<void(Control& source)> DragDrop;
 };
 
 class TextBox : public Control {

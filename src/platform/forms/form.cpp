@@ -1,6 +1,8 @@
 // Window base, loaded-window list, active window and window factory.
 #include "platform/forms/form.h"
 
+#include "platform/forms/drag.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -125,6 +127,7 @@ Form::Form(std::string name, FormKind kind) : d_(std::make_unique<Impl>()) {
     }
     d_->outer->installEventFilter(d_->filter.get());
     if (d_->outer != d_->client) d_->client->installEventFilter(d_->filter.get());
+    AcceptFormDrags(*this, d_->client);
 }
 
 Form::~Form() {

@@ -122,11 +122,20 @@ protected:
         (void)keyCode;
         (void)shift;
     }
+    // A control of any window is dragged over the window itself, outside its labels: state 0
+    // entering, 1 leaving, 2 moving; x and y in twips within the client area.
+    virtual void Form_DragOver(Control& source, int x, int y, int state) {
+        (void)source;
+        (void)x;
+        (void)y;
+        (void)state;
+    }
 
 private:
     friend class Control;
     friend class FormEventFilter;
     friend class KeyPreviewFilter;
+    friend class DragTargetFilter;
     bool RunUnload(int mode);
     void Register(Control* control);
     void Unregister(Control* control);

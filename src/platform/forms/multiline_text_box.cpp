@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -46,14 +47,30 @@ std::vector<DisplayLine> DisplayLines(QPlainTextEdit* edit) {
     return lines;
 }
 
+int ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int ButtonsHeld(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) + (buttons & Qt::RightButton ? 2 : 0) +
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
 }  // namespace
 
-// Keys and focus of the box, turned into its events.
+// Keys and focus of the box, and the mouse over its text, turned into its events.
 class MultiLineFilter : public QObject {
 public:
     explicit MultiLineFilter(MultiLineTextBox& box) : box_(box) {}
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (box_.Destroying()) return false;
+        // A mouse event the text area leaves goes on to the box itself: it counts once.
+        const bool overText = watched == Edit(box_)->viewport();
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -71,6 +88,29 @@ public:
                 Edit(box_)->insertPlainText(QString(QChar(keyAscii)));
             }
             return true;
+        }
+        case QEvent::KeyRelease: {
+            if (!box_.KeyUp) break;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat()) break;
+            int keyCode = VbKeyCode(key->key());
+            box_.KeyUp(keyCode, VbShiftState(key->modifiers()));
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            if (!overText) break;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int button = ButtonCode(mouse->button());
+            auto& handler = event->type() == QEvent::MouseButtonPress ? box_.MouseDown : box_.MouseUp;
+            if (button != 0 && handler) handler(button, VbShiftState(mouse->modifiers()));
+            break;
+        }
+        case QEvent::MouseMove: {
+            if (!overText) break;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (box_.MouseMove) box_.MouseMove(ButtonsHeld(mouse->buttons()), VbShiftState(mouse->modifiers()));
+            break;
         }
         case QEvent::FocusIn:
             if (RaisesGotFocus(box_.Widget(), static_cast<QFocusEvent*>(event)->reason()) && box_.GotFocus)
@@ -99,6 +139,9 @@ MultiLineTextBox::MultiLineTextBox(Form& form, std::string name, int index, QWid
     auto* filter = new MultiLineFilter(*this);
     filter->setParent(edit);
     edit->installEventFilter(filter);
+    // The mouse reaches the text area, not the frame around it; moves count without a button too.
+    edit->viewport()->installEventFilter(filter);
+    edit->viewport()->setMouseTracking(true);
     QObject::connect(edit, &QPlainTextEdit::textChanged, [this] {
         if (!Destroying() && Change) Change();
     });

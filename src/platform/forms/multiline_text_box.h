@@ -38,6 +38,14 @@ public:
     std::function<void()> Change;
     std::function<void(int& keyAscii)> KeyPress;
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // A key coming up while the box has the focus.
+    std::function<void(int& keyCode, int shift)> KeyUp;
+    // A mouse button going down or up over the text (1 left, 2 right, 4 middle), and the mouse
+    // moving over it with the buttons held (the sum of their codes, 0 for none), each with the
+    // shift state as the key events give it.
+    std::function<void(int button, int shift)> MouseDown;
+    std::function<void(int button, int shift)> MouseMove;
+    std::function<void(int button, int shift)> MouseUp;
     std::function<void()> GotFocus;
     std::function<void()> LostFocus;
     // The text scrolled vertically.

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -16,98 +17,107 @@ namespace twr::forms {
 namespace {
 
 constexpr int kPrinterError = 482;
+constexpr double kTwipsPerInch = 1440.0;
 
+// No name: the program's own font, as a printer keeps its current font until one is chosen.
 QFont FontOf(const std::string& name, double size) {
-    QFont font(QString::fromStdString(name));
+    QFont font = name.empty() ? QFont() : QFont(QString::fromStdString(name));
     font.setPointSizeF(size > 0 ? size : 8);
     return font;
 }
 
-// The height of a line on the printer: the largest font of the line.
-double LineHeight(const PagedLinePrinter::Line& line, QPaintDevice* device, double emptyHeight) {
-    double height = emptyHeight;
-    for (const auto& piece : line)
-        height = std::max(height, QFontMetricsF(FontOf(piece.fontName, piece.fontSize), device).lineSpacing());
-    return height;
-}
+int ToTwips(double pixels, double dpi) { return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi)); }
 
 }  // namespace
 
-PagedLinePrinter::PagedLinePrinter(PrinterSettings target) : target_(std::move(target)) {}
+PagedLinePrinter::PagedLinePrinter(PrinterSettings target)
+    : target_(std::move(target)), measure_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    ApplyPrinterSettings(*measure_, target_);
+    const QRectF paint = measure_->pageLayout().paintRectPixels(measure_->resolution());
+    pageWidth_ = ToTwips(paint.width(), measure_->resolution());
+    pageHeight_ = ToTwips(paint.height(), measure_->resolution());
+}
+
+PagedLinePrinter::~PagedLinePrinter() = default;
+
+int PagedLinePrinter::TextHeight() const {
+    return std::max(
+        1, ToTwips(QFontMetricsF(FontOf(fontName_, fontSize_), measure_.get()).lineSpacing(), measure_->resolution()));
+}
 
 void PagedLinePrinter::Print(const std::string& text, bool endLine) {
-    lines_.back().push_back({currentX_, text, fontName_, fontSize_});
-    lineOpen_ = true;
+    const int height = TextHeight();
+    // A line that would reach past the bottom starts the next page (never an empty one).
+    if (lineHeight_ == 0 && currentY_ > 0 && currentY_ + height > pageHeight_ && !pages_.back().Empty()) {
+        pages_.emplace_back();
+        currentY_ = 0;
+    }
+    pages_.back().pieces.push_back({currentX_, currentY_, text, fontName_, fontSize_});
+    lineHeight_ = std::max(lineHeight_, height);
     if (endLine) {
-        lines_.emplace_back();
-        lineOpen_ = false;
+        currentY_ += lineHeight_;
+        lineHeight_ = 0;
         currentX_ = 0;
     } else {
         currentX_ = kFollows;
     }
 }
 
-void PagedLinePrinter::NewPage() {
-    if (lineOpen_) {
-        lines_.emplace_back();
-        lineOpen_ = false;
-        currentX_ = 0;
-    }
-    pageStarts_.push_back(lines_.size() - 1);
+void PagedLinePrinter::DrawLine(int x1, int y1, int x2, int y2, int width) {
+    pages_.back().strokes.push_back({x1, y1, x2, y2, std::max(1, width), false});
 }
 
-std::vector<std::vector<PagedLinePrinter::Line>> PagedLinePrinter::LayOut(int linesPerPage) const {
-    linesPerPage = std::max(1, linesPerPage);
-    std::vector<std::vector<Line>> pages;
-    // The empty line after the last line end is not a line of its own.
-    const std::size_t count = lineOpen_ ? lines_.size() : lines_.size() - 1;
-    std::size_t onPage = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool asked = std::find(pageStarts_.begin(), pageStarts_.end(), i) != pageStarts_.end();
-        if (pages.empty() || onPage == static_cast<std::size_t>(linesPerPage) || asked) {
-            pages.emplace_back();
-            onPage = 0;
-        }
-        pages.back().push_back(lines_[i]);
-        ++onPage;
-    }
+void PagedLinePrinter::DrawBox(int x1, int y1, int x2, int y2, int width) {
+    pages_.back().strokes.push_back({x1, y1, x2, y2, std::max(1, width), true});
+}
+
+void PagedLinePrinter::NewPage() {
+    pages_.emplace_back();
+    currentX_ = 0;
+    currentY_ = 0;
+    lineHeight_ = 0;
+}
+
+std::vector<PagedLinePrinter::Page> PagedLinePrinter::Pages() const {
+    std::vector<Page> pages = pages_;
+    while (!pages.empty() && pages.back().Empty()) pages.pop_back();
     return pages;
 }
 
 void PagedLinePrinter::EndDoc() {
-    // The page height and the line height on this printer decide how many lines fit.
-    QPrinter measure(QPrinter::HighResolution);
-    ApplyPrinterSettings(measure, target_);
-    const QRectF paint = measure.pageLayout().paintRectPixels(measure.resolution());
-    const double lineHeight = QFontMetricsF(FontOf(fontName_, fontSize_), &measure).lineSpacing();
-    const int linesPerPage = std::max(1, static_cast<int>(std::floor(paint.height() / std::max(1.0, lineHeight))));
-    const auto pages = LayOut(linesPerPage);
+    const std::vector<Page> pages = Pages();
+    pages_.assign(1, Page{});
+    currentX_ = currentY_ = lineHeight_ = 0;
     if (pages.empty()) return;
     std::string error;
     const bool printed = PrintPages(
         target_, static_cast<int>(pages.size()),
-        [&](QPainter& painter, const QRectF& page, int number) {
-            const double pixelsPerTwip = painter.device()->logicalDpiX() / 1440.0;
-            double y = page.top();
-            for (const Line& line : pages[static_cast<std::size_t>(number)]) {
-                const double height = LineHeight(line, painter.device(), lineHeight);
-                double x = page.left();
-                for (const auto& piece : line) {
-                    const QFont font = FontOf(piece.fontName, piece.fontSize);
-                    painter.setFont(font);
-                    const QFontMetricsF metrics(font, painter.device());
-                    const QString text = QString::fromStdString(piece.text);
-                    if (piece.xTwips != kFollows) x = page.left() + piece.xTwips * pixelsPerTwip;
-                    painter.drawText(QPointF(x, y + metrics.ascent()), text);
-                    x += metrics.horizontalAdvance(text);
-                }
-                y += height;
+        [&](QPainter& painter, const QRectF& area, int number) {
+            const double pixelsPerTwip = painter.device()->logicalDpiX() / kTwipsPerInch;
+            auto at = [&](int x, int y) {
+                return QPointF(area.left() + x * pixelsPerTwip, area.top() + y * pixelsPerTwip);
+            };
+            const Page& page = pages[static_cast<std::size_t>(number)];
+            double x = area.left();
+            for (const Piece& piece : page.pieces) {
+                const QFont font = FontOf(piece.fontName, piece.fontSize);
+                painter.setFont(font);
+                const QFontMetricsF metrics(font, painter.device());
+                const QString text = QString::fromStdString(piece.text);
+                if (piece.xTwips != kFollows) x = at(piece.xTwips, 0).x();
+                painter.drawText(QPointF(x, at(0, piece.yTwips).y() + metrics.ascent()), text);
+                x += metrics.horizontalAdvance(text);
+            }
+            painter.setBrush(Qt::NoBrush);
+            for (const Stroke& stroke : page.strokes) {
+                painter.setPen(QPen(Qt::black, stroke.width * pixelsPerTwip));
+                if (stroke.box)
+                    painter.drawRect(QRectF(at(stroke.x1, stroke.y1), at(stroke.x2, stroke.y2)).normalized());
+                else
+                    painter.drawLine(at(stroke.x1, stroke.y1), at(stroke.x2, stroke.y2));
             }
         },
         &error);
-    lines_.assign(1, Line{});
-    lineOpen_ = false;
-    pageStarts_.clear();
     if (!printed) throw vb::VbError(kPrinterError, "Printer error: " + error);
 }
 

@@ -88,10 +88,14 @@ using detail::Header;
 using detail::Kind;
 using detail::Object;
 
-thread_local std::string lastError;
+// The thread's last failure, a plain buffer: a thread-local object with a destructor would keep
+// every server library that links this layer loaded until the thread ends.
+thread_local char lastError[256];
+
+void SetLastNamedError(const std::string& why) { std::snprintf(lastError, sizeof lastError, "%s", why.c_str()); }
 
 bool Fail(const std::string& why) {
-    lastError = why;
+    SetLastNamedError(why);
     return false;
 }
 
@@ -509,7 +513,7 @@ std::string NamedFolder(std::string* error) {
     return userdir::UserFolder("TWR_NAMED_DIR", "twr-named", fallback, error);
 }
 
-std::string LastNamedError() { return lastError; }
+std::string LastNamedError() { return std::string(lastError); }
 
 // --- NamedMutex
 
@@ -575,7 +579,7 @@ WaitResult NamedMutex::Wait(DWORD timeoutMs) {
     case EOWNERDEAD: pthread_mutex_consistent(mutex); return WaitResult::Abandoned;
     case EBUSY:
     case ETIMEDOUT: return WaitResult::TimedOut;
-    default: lastError = std::string("wait: ") + std::strerror(result); return WaitResult::Failed;
+    default: SetLastNamedError(std::string("wait: ") + std::strerror(result)); return WaitResult::Failed;
     }
 }
 

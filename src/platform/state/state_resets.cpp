@@ -1,5 +1,7 @@
 #include "platform/state/state_resets.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,6 +31,25 @@ bool AddStateReset(int rank, const char* name, ResetFunction reset) {
         std::upper_bound(entries.begin(), entries.end(), rank, [](int r, const Entry& e) { return r < e.rank; });
     entries.insert(at, Entry{rank, name, reset});
     return true;
+}
+
+namespace {
+const void* LibraryBase(const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+}  // namespace
+
+void RemoveStateResetsOf(const void* addressInLibrary) {
+    const void* base = LibraryBase(addressInLibrary);
+    if (!base) return;
+    std::vector<Entry>& entries = Entries();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [base](const Entry& e) {
+                                     return LibraryBase(reinterpret_cast<const void*>(e.reset)) == base ||
+                                            LibraryBase(e.name) == base;
+                                 }),
+                  entries.end());
 }
 
 void RunStateResets(int from, int to) {

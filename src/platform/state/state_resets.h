@@ -42,6 +42,11 @@ using ResetFunction = void (*)();
 // constant at namespace scope can hold the call (TWR_STATE_RESET below).
 bool AddStateReset(int rank, const char* name, ResetFunction reset);
 
+// Takes the resets of one shared library (the one holding `addressInLibrary`) out of the list
+// again: a library unloaded while the program runs (a server library) removes the resets it added,
+// whose functions and names go with it.
+void RemoveStateResetsOf(const void* addressInLibrary);
+
 // Runs every listed reset whose rank is at least `from` and below `to`, lowest rank first.
 void RunStateResets(int from = 0, int to = kRankEnd);
 

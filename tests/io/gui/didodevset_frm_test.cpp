@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -20,11 +22,15 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
+#include "comm/param_io.h"
 #include "io/device_setting.h"
+#include "io/device_tables.h"
 #include "io/gui/didodevset_frm.h"
 #include "io/wiring.h"
 #include "params/param_definition.h"
+#include "params/series_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/drag.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
@@ -54,6 +60,7 @@ protected:
     }
     void TearDown() override {
         project::ClosingWindows = false;
+        list.reset();
         WindowFixture::TearDown();
     }
 
@@ -75,6 +82,7 @@ protected:
         app::ExtUnitNumber = unit ? 1 : 0;
         std::int16_t error = -1;
         ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::LoadSeriesParamTables();  // the control-mode parameter of the checks
         ui.Clear();
         if (unit) {
             ASSERT_EQ(control->FitOptionCard(u"EXIO-16"), S_OK);
@@ -104,6 +112,58 @@ protected:
     static bool Shows(const forms::Control& c) { return c.Widget()->isVisibleTo(c.Widget()->window()); }
     // The device-setting table filled with the initial values, as a device file holds them.
     void SettingsFromDefinitions() { ASSERT_TRUE(project::LoadDeviceSettings(1)); }
+    // The device list's labels as drag sources: Label1 the input functions, Label3 the output
+    // functions, each at the index of its device table row (the list window fills the tables).
+    struct ListWindow : forms::Form {
+        ListWindow() : Form("listsource_frm", forms::FormKind::TopLevel) {
+            Move(0, 9000, 4000, 3000);
+            for (int i = 0; i < 16; ++i) {
+                Label1.push_back(std::make_unique<forms::Label>(*this, "Label1", i));
+                Label1.back()->Move(120, 120 + i * 150, 1500, 150);
+                Label3.push_back(std::make_unique<forms::Label>(*this, "Label3", i));
+                Label3.back()->Move(1800, 120 + i * 150, 1500, 150);
+            }
+        }
+        std::vector<std::unique_ptr<forms::Label>> Label1, Label3;
+    };
+    void OpenList() {
+        ASSERT_TRUE(FillDeviceTables());
+        list = std::make_unique<ListWindow>();
+        for (std::size_t i = 0; i < InputDeviceTable.size(); ++i)
+            list->Label1[i]->SetCaption(DeviceSymbolList(InputDeviceTable[i]));
+        for (std::size_t i = 0; i < OutputDeviceTable.size(); ++i)
+            list->Label3[i]->SetCaption(DeviceSymbolList(OutputDeviceTable[i]));
+        list->Show();
+    }
+    forms::Label& InputFunction(const std::string& code) {
+        return Function(*list, InputDeviceTable, list->Label1, code);
+    }
+    forms::Label& OutputFunction(const std::string& code) {
+        return Function(*list, OutputDeviceTable, list->Label3, code);
+    }
+    static forms::Label& Function(ListWindow&, const std::vector<std::string>& table,
+                                  std::vector<std::unique_ptr<forms::Label>>& labels, const std::string& code) {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (DeviceFunctionCode(table[i]) == code) return *labels[i];
+        ADD_FAILURE() << "no function " << code;
+        return *labels[0];
+    }
+    // A drag of `source` entering `target`, then dropped on it, as the label events raise it.
+    static void DropOn(forms::Label& source, forms::Label& target) {
+        target.DragOver(source, 0);
+        target.DragOver(source, 2);
+        target.DragDrop(source);
+    }
+    // The pin board with the initial assignment shown (button 3) and every colour white.
+    DidoDevSet_frm* OpenWithInitialValues() {
+        DidoDevSet_frm* w = Open();
+        if (!w || !w->IsLoaded()) return w;
+        w->Command1[3]->PerformClick();
+        EXPECT_TRUE(Shown().empty());
+        return w;
+    }
+    std::unique_ptr<ListWindow> list;
+
     // The table row of a parameter of group PD.
     app::ParamRecord& Setting(const std::string& symbol) {
         for (app::ParamRecord& r : app::DevSetTable)
@@ -459,5 +519,316 @@ TEST_F(DeviceSettingWindowTest, TheCloseBoxOfTheWindowAsksTheQuestion) {
     EXPECT_FALSE(w->IsLoaded());
 }
 
+TEST_F(DeviceSettingWindowTest, AFunctionDraggedFromTheListByThePersonIsAssignedToThePin) {
+    Use(20);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_EQ(w->Label9[0]->Caption(), "LSP");
+    OpenList();
+    forms::Label& cdp = InputFunction("0D");
+    cdp.MouseDown = [&cdp](int button, int, int, int) {
+        if (button == 1 && !cdp.Caption().empty()) cdp.Drag();
+    };
+    QWidget* top = cdp.Widget()->window();
+    auto at = [top](const forms::Control& c) {
+        return top->mapFromGlobal(c.Widget()->mapToGlobal(c.Widget()->rect().center()));
+    };
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at(cdp));
+    QTest::mouseMove(top->windowHandle(), at(*w->Label9[1]));
+    // The preview on the label under the mouse, undone when the mouse goes on.
+    EXPECT_EQ(w->Label9[1]->BackColor(), kDragPreview);
+    EXPECT_EQ(w->Label9[1]->Caption(), "CDP,CDP,");
+    QTest::mouseMove(top->windowHandle(), at(*w->Label9[0]));
+    EXPECT_EQ(w->Label9[1]->Caption(), "LSN");
+    EXPECT_EQ(w->Label9[1]->BackColor(), kPinNormal);
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at(*w->Label9[0]));
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[0]->Caption(), "CDP");
+    EXPECT_EQ(w->Label9[0]->BackColor(), kPinAssigned);
+    EXPECT_EQ(w->DiFnc3[0], "0D");
+    EXPECT_EQ(DiDevDt[0].PrmVal, "00000A0D");
+    EXPECT_EQ(T(Setting("PD03").Value), "00000A0Dh");
+    EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+}
+
+TEST_F(DeviceSettingWindowTest, DropsFollowTheDuplicateAndColumnRules) {
+    Use(20);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    OpenList();
+    struct Case {
+        const char* function;  // input code
+        forms::Label* target;
+        const char* message;  // "" accepted
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"0A", w->Label9[0].get(), "0169", "DI1-CN1-15"},  // the pin holds it already
+        {"02", w->Label9[0].get(), "0169", "DI3-CN1-17"},  // DI3 holds SON in column 1
+        {"0A", w->Label11[2].get(), "0291", ""},           // LSP has no third column
+        {"0D", w->Label9[0].get(), "", ""},
+        {"0D", w->Label10[1].get(), "", ""},  // the same function in another column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " on " + c.target->QualifiedName());
+        const std::string before = c.target->Caption();
+        ui.Clear();
+        Answer(app::kButtonOk);
+        DropOn(InputFunction(c.function), *c.target);
+        if (*c.message) {
+            EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+            EXPECT_EQ(Detail(0, c.message), c.detail);
+            EXPECT_EQ(c.target->Caption(), before);
+            EXPECT_EQ(c.target->BackColor(), kPinNormal);
+        } else {
+            EXPECT_TRUE(Shown().empty());
+            EXPECT_EQ(c.target->Caption(), "CDP");
+            EXPECT_EQ(c.target->BackColor(), kPinAssigned);
+        }
+    }
+    EXPECT_EQ(DiDevDt[1].PrmVal, "00000D0B");
+    // An output function on the second output column names all three columns, all green.
+    ui.Clear();
+    DropOn(OutputFunction("06"), *w->Label14[0]);
+    EXPECT_EQ(w->Label13[0]->Caption(), "TLC");
+    EXPECT_EQ(w->Label14[0]->Caption(), "TLC");
+    EXPECT_EQ(w->Label15[0]->Caption(), "VLC");
+    for (auto* l : {w->Label13[0].get(), w->Label14[0].get(), w->Label15[0].get()})
+        EXPECT_EQ(l->BackColor(), kPinAssigned);
+    EXPECT_EQ(T(Setting("PD07").Value), "0006h");
+    // The list's no-function entry frees the pin like a click.
+    DropOn(InputFunction("00"), *w->Label9[3]);
+    EXPECT_EQ(w->Label9[3]->Caption(), w->FrmMsg[14]);
+    EXPECT_EQ(w->Label9[3]->BackColor(), kPinFreed);
+    EXPECT_EQ(w->DiFnc3[3], "00");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(DeviceSettingWindowTest, DropsOfTheWrongKindOnGreyOrMissingPinsChangeNothing) {
+    Use(20);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    OpenList();
+    const std::vector<app::ParamRecord> table = app::DevSetTable;
+    // An output function over an input label: no preview, no change.
+    DropOn(OutputFunction("05"), *w->Label9[1]);
+    DropOn(InputFunction("0D"), *w->Label13[1]);
+    EXPECT_EQ(w->Label9[1]->Caption(), "LSN");
+    EXPECT_EQ(w->Label13[1]->Caption(), "SOS");
+    EXPECT_EQ(w->Label9[1]->BackColor(), kPinNormal);
+    // A grey pin and a label without a pin show the preview and are as before after the drop.
+    w->SetLblCol(0, 4, 1, "", 2);
+    for (forms::Label* l : {w->Label9[2].get(), w->Label9[5].get()}) {
+        const std::string caption = l->Caption();
+        const auto colour = l->BackColor();
+        l->DragOver(InputFunction("0D"), 0);
+        EXPECT_EQ(l->BackColor(), kDragPreview);
+        l->DragDrop(InputFunction("0D"));
+        EXPECT_EQ(l->Caption(), caption);
+        EXPECT_EQ(l->BackColor(), colour);
+        l->Click();
+        EXPECT_EQ(l->BackColor(), colour);
+    }
+    EXPECT_EQ(w->DiFnc3[2], "02");
+    EXPECT_TRUE(Shown().empty());
+    // A drag over the window outside its labels gives it the focus.
+    list->Activate();
+    ASSERT_EQ(forms::ActiveForm(), list.get());
+    std::unique_ptr<QMimeData> data(forms::ControlDragData(InputFunction("0D")));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Widget(), &enter);
+    EXPECT_EQ(forms::ActiveForm(), w);
+    for (std::size_t r = 0; r < table.size(); ++r) EXPECT_EQ(app::DevSetTable[r].Value, table[r].Value) << r;
+}
+
+TEST_F(DeviceSettingWindowTest, AClickFreesAnAssignedPinAndOnlyColoursAFreeOne) {
+    Use(20);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    QTest::mouseClick(w->Label9[1]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(w->Label9[1]->Caption(), w->FrmMsg[14]);
+    EXPECT_EQ(w->Label9[1]->BackColor(), kPinFreed);
+    EXPECT_EQ(T(Setting("PD04").Value), "00000B00h");
+    EXPECT_EQ(w->Label8[1]->BackColor(), kPinNormal);
+    // A free input: cyan only, the table as it was.
+    QTest::mouseClick(w->Label11[1]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(w->Label11[1]->BackColor(), kPinFreed);
+    EXPECT_EQ(T(Setting("PD04").Value), "00000B00h");
+    // A freed output takes the list's first row on its three labels.
+    QTest::mouseClick(w->Label15[2]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(w->Label13[2]->Caption(), T(w->DoDevLst.at(0).symbols[0]));
+    EXPECT_EQ(w->Label15[2]->Caption(), T(w->DoDevLst.at(0).symbols[2]));
+    EXPECT_EQ(w->DoFnc[2], "00");
+    EXPECT_EQ(T(Setting("PD09").Value), "0000h");
+    EXPECT_EQ(w->Label13[2]->BackColor(), kPinFreed);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(DeviceSettingWindowTest, WithTheUnitShownAFunctionGoesOnOnePinOfBothDevices) {
+    Use(23, 0, true);
+    ASSERT_EQ(control->PokeParameter(0, 19, u"000E"), S_OK);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    OpenList();
+    // LSP on the first unit input, then on the first amplifier column: refused, naming the unit pin.
+    DropOn(InputFunction("0D"), *w->Label21[0]);
+    EXPECT_EQ(w->Label21[0]->Caption(), "CDP");
+    EXPECT_EQ(w->DiFnc_UNT[0], "0D");
+    EXPECT_EQ(DiDevDt_UNT[0].PrmVal, "0D00");
+    Answer(app::kButtonOk);
+    DropOn(InputFunction("0D"), *w->Label9[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0169"});
+    EXPECT_EQ(Detail(0, "0169"), "DI1-CN2-10");
+    // The second column is not scanned against the unit.
+    ui.Clear();
+    DropOn(InputFunction("0D"), *w->Label10[0]);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->DiFnc2[0], "0D");
+    // An output held by an amplifier pin cannot go on a unit output.
+    Answer(app::kButtonOk);
+    DropOn(OutputFunction("02"), *w->Label31[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0169"});
+}
+
+TEST_F(DeviceSettingWindowTest, TheButtonsReadWriteCompareAndShowTheAssignment) {
+    Use(20);
+    ASSERT_EQ(control->PokeParameter(0, 19, u"000C"), S_OK);
+    ASSERT_EQ(control->PokeParameter(3, 4, u"00000B03"), S_OK);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    w->Command1[0]->PerformClick();  // read
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[1]->Caption(), "RES");
+    EXPECT_TRUE(DevAmpRead);
+    EXPECT_EQ(T(Setting("PD04").Value), "00000B03h");
+    // A freed pin written and read back.
+    QTest::mouseClick(w->Label9[1]->Widget(), Qt::LeftButton);
+    ui.Clear();
+    Answer(app::kButtonOk);
+    Answer(app::kButtonOk);
+    w->Command1[1]->PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0178"}));
+    EXPECT_EQ(w->Label9[1]->BackColor(), kPinNormal);
+    LONG type = 0;
+    std::string value;
+    ASSERT_EQ(comm::ReadParameter("3", "4", type, value), -1);
+    EXPECT_EQ(value, "00000B00");
+    // A compare leaves the colours of the edits.
+    QTest::mouseClick(w->Label9[2]->Widget(), Qt::LeftButton);
+    ui.Clear();
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0010"});
+    EXPECT_EQ(Detail(0, "0010"), "DI3-CN1-\r\n");
+    EXPECT_EQ(w->Label9[2]->BackColor(), kPinFreed);
+    // The initial assignment, and white again.
+    ui.Clear();
+    w->Command1[3]->PerformClick();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[1]->Caption(), "LSN");
+    EXPECT_EQ(w->Label9[2]->BackColor(), kPinNormal);
+    EXPECT_TRUE(DevAmpRead);
+    // Another model on the link: "9738" and nothing read.
+    ASSERT_EQ(control->SelectModel(21), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Answer(app::kButtonOk);
+    w->Command1[0]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9738"});
+    EXPECT_TRUE(Calls("Parameter_GetData2").empty());
+}
+
+TEST_F(DeviceSettingWindowTest, OfflineOnlyTheDisplayButtonWorks) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    Offline();
+    w->Command1[3]->PerformClick();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[0]->Caption(), "LSP");
+    for (int j = 0; j < 3; ++j) {
+        ui.Clear();
+        Answer(app::kButtonOk);
+        w->Command1_Click(j);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0221"}) << j;
+        EXPECT_FALSE(w->Command1[static_cast<std::size_t>(j)]->Enabled());
+    }
+}
+
+TEST_F(DeviceSettingWindowTest, ALinkLostWhileWritingDisablesTheAmplifierButtons) {
+    Use(20);
+    ASSERT_EQ(control->PokeParameter(0, 19, u"000C"), S_OK);
+    DidoDevSet_frm* w = OpenWithInitialValues();
+    ASSERT_TRUE(w && w->IsLoaded());
+    ASSERT_EQ(control->RefuseCommandAfter(u"Parameter_Write2", static_cast<LONG>(0x80010001), 1), S_OK);
+    for (int i = 0; i < 3; ++i) Answer(app::kButtonOk);
+    w->Command1[1]->PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0250"}));
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_FALSE(w->Command1[j]->Enabled()) << j;
+    EXPECT_TRUE(w->Command1[3]->Enabled());
+}
+
+TEST_F(DeviceSettingWindowTest, ACardThatDoesNotFitTheUnitReadsNothing) {
+    Use(23, 0, true);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    ASSERT_EQ(control->FitOptionCard(u"OTHER-CARD"), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Answer(app::kButtonOk);
+    w->Command1[0]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9750"});
+    EXPECT_TRUE(Calls("Parameter_GetData2").empty());
+    EXPECT_TRUE(w->Command1[0]->Enabled());
+}
+
+// The main road as a person walks it on the simulated type-20 amplifier: the parameter block
+// opened (PA19 000C, as the check asks), the amplifier read, a pin freed, written and verified,
+// compared, the initial assignment shown, and the board saved in the project and opened again.
+TEST_F(DeviceSettingWindowTest, TheBoardIsReadEditedWrittenComparedAndKeptInTheProject) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    // The amplifier's own block setting does not open the device parameters for writing.
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
+    EXPECT_EQ(Detail(0, "0171"), "000C");
+    // The person sets PA19 in the parameter window, which writes it as this does.
+    ASSERT_EQ(comm::WriteParameter("0", {"19"}, {"000C"}, 1), -1);
+
+    ui.Clear();
+    w->Command1[0]->PerformClick();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Label9[3]->Caption(), "RES");
+    QTest::mouseClick(w->Label9[3]->Widget(), Qt::LeftButton);
+    QTest::mouseClick(w->Label10[3]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(DiDevDt[3].PrmVal, "00000000");
+    for (int i = 0; i < 2; ++i) Answer(app::kButtonOk);
+    w->Command1[1]->PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0175", "0178"}));
+    ui.Clear();
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0174"});
+
+    // Saved with the project and opened again: the board shows the saved assignment.
+    const std::string folder = (tempDir / "project").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(project::SaveProjectDeviceFile(folder), -1);
+    ui.Clear();
+    w->Command1[3]->PerformClick();  // the initial assignment
+    EXPECT_EQ(w->Label9[3]->Caption(), "RES");
+    Answer(app::kButtonOk);
+    ASSERT_TRUE(w->Unload());
+    app::DevSetTable.clear();
+    ASSERT_TRUE(project::OpenProjectDeviceFile(folder));
+    ui.Clear();
+    w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_TRUE(project::DevFileDsp);
+    EXPECT_EQ(w->Label9[3]->Caption(), w->FrmMsg[14]);
+    EXPECT_EQ(w->Label9[0]->Caption(), "LSP");
+    EXPECT_EQ(DiDevDt[3].PrmVal, "00000000");
+}
 }  // namespace
 }  // namespace twr::io

@@ -50,30 +50,6 @@ protected:
         ClearLog();
         return *w;
     }
-    // Typing as a person does: each character, then Enter.
-    static void Type(forms::TextBox& box, const std::string& text, bool enter = true) {
-        box.SetText("");
-        for (char c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
-            QApplication::sendEvent(box.Widget(), &press);
-        }
-        if (enter) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-            QApplication::sendEvent(box.Widget(), &press);
-        }
-    }
-    static void Click(forms::Control& c) { QTest::mouseClick(c.Widget(), Qt::LeftButton, {}, QPoint(6, 6)); }
-    void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
-    std::vector<std::string> Log(const std::string& start) {
-        BSTR text = nullptr;
-        EXPECT_EQ(control->GetCallLog(&text), S_OK);
-        std::istringstream in(com::BstrToUtf8(text));
-        SysFreeString(text);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0) lines.push_back(line);
-        return lines;
-    }
     void Poke(std::uint32_t address, std::initializer_list<int> bytes) {
         for (int b : bytes) ASSERT_EQ(control->SetMemoryByte(static_cast<LONG>(address++), b), S_OK);
     }

@@ -2,8 +2,15 @@
 // and screen-text indexes loaded, the common button texts, the folder's windows registered, the
 // simulated amplifier on its stepped clock, and the links opened as an amplifier of a chosen type.
 #pragma once
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -12,6 +19,8 @@
 #include "app/start_tables.h"
 #include "comm/comm_objects.h"
 #include "monitor/wiring.h"
+#include "platform/com/oleauto.h"
+#include "platform/forms/controls.h"
 #include "support/window_fixture.h"
 
 namespace twr::monitor::test {
@@ -47,6 +56,41 @@ protected:
         comm::SelectCurrentConnection();
         app::AmplifierType = static_cast<std::int16_t>(type);
         app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+    }
+
+    // Typing as a person does: each character, then Enter.
+    static void Type(forms::TextBox& box, const std::string& text, bool enter = true) {
+        box.SetText("");
+        for (char c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(box.Widget(), &press);
+        }
+        if (enter) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+            QApplication::sendEvent(box.Widget(), &press);
+        }
+    }
+    static void Click(forms::Control& c) { QTest::mouseClick(c.Widget(), Qt::LeftButton, {}, QPoint(6, 6)); }
+    // A click as the window system delivers it: to the top-level window under the pointer, so the
+    // control that has the focus validates before the one clicked takes it.
+    static void ClickThroughTheWindow(forms::Control& c) {
+        QWidget* w = c.Widget();
+        QWidget* top = w->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+        QApplication::processEvents();
+    }
+    void ClearLog() { ASSERT_EQ(control->ClearCallLog(), S_OK); }
+    // The simulated amplifier's call log lines that start with `start` (its log kept on).
+    std::vector<std::string> Log(const std::string& start) {
+        BSTR text = nullptr;
+        EXPECT_EQ(control->GetCallLog(&text), S_OK);
+        std::istringstream in(com::BstrToUtf8(text));
+        SysFreeString(text);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(start, 0) == 0) lines.push_back(line);
+        return lines;
     }
 };
 

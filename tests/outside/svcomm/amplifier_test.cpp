@@ -625,6 +625,18 @@ TEST_F(AmplifierTest, FailedStatusAfterSkippedCallsForACount) {
     EXPECT_EQ(amp->TakeCommandStatus("Close"), 0);
 }
 
+// A refusal after calls answered as usual: the write of a second group fails, the first not.
+TEST_F(AmplifierTest, RefusalAfterSkippedCalls) {
+    amp->RefuseCommand("Parameter_Write2", SV_REFUSED, 2);
+    std::vector<LONG> results;
+    for (int i = 0; i < 4; ++i) results.push_back(amp->Enter("Parameter_Write2"));
+    EXPECT_EQ(results, (std::vector<LONG>{SV_OK, SV_OK, SV_REFUSED, SV_REFUSED}));
+    amp->RefuseCommand("Parameter_Write2", SV_REFUSED, 1);
+    amp->Reset();  // forgotten with the skip still to come
+    EXPECT_EQ(amp->Enter("Parameter_Write2"), SV_OK);
+    EXPECT_EQ(amp->Enter("Parameter_Write2"), SV_OK);
+}
+
 TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     const std::filesystem::path state = tempDir / "amp-state.json";
     ASSERT_EQ(session->RegistEvent(3), SV_OK);
@@ -632,7 +644,7 @@ TEST_F(AmplifierTest, ResetMakesItNewButKeepsTheOpenLink) {
     amp->SetStateFile(state);
     ASSERT_EQ(amp->PokeValue(0, 9, "25"), SV_OK);  // the device's store goes to the state file
     ASSERT_EQ(amp->SelectModel(21), SV_OK);
-    amp->SetAmplifierName("renamed");
+    amp->SetAmplifierName("ABCD");
     amp->RaiseAlarm("16");
     amp->SetStation(3);
     amp->SetSerialPort(4);
@@ -754,22 +766,21 @@ TEST_F(AmplifierTest, EveryStationOfASystemKeepsItsOwnName) {
     route.fields[5] = 1570;
     ASSERT_EQ(session->SetRoute(route), SV_OK);
     ASSERT_EQ(session->Open(14, CONNECT_ROUTE), SV_OK);
-    const std::string deviceName = amp->AmplifierName();
     std::string name;
     ASSERT_EQ(session->SetAccess(1), SV_OK);
-    ASSERT_EQ(session->SetAmplifierName("LEFT"), SV_OK);
+    ASSERT_EQ(session->SetAmplifierName("AB01"), SV_OK);
     ASSERT_EQ(session->SetAccess(2), SV_OK);
     ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
     EXPECT_EQ(name, session->Model().defaultAmplifierName);
-    ASSERT_EQ(session->SetAmplifierName("RIGHT"), SV_OK);
+    ASSERT_EQ(session->SetAmplifierName("CD02"), SV_OK);
     ASSERT_EQ(session->SetAccess(1), SV_OK);
     ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
-    EXPECT_EQ(name, "LEFT");
+    EXPECT_EQ(name, "AB01");
     ASSERT_EQ(session->SetAccess(2), SV_OK);
     ASSERT_EQ(session->GetAmplifierName(name), SV_OK);
-    EXPECT_EQ(name, "RIGHT");
+    EXPECT_EQ(name, "CD02");
     session->Close();
-    EXPECT_EQ(amp->AmplifierName(), deviceName);  // the device's own name is not a station's
+    EXPECT_EQ(amp->AmplifierName(), "AB01");  // the control reads the station the device answers first
 }
 
 // A described system: only its controller's route, its kinds and its stations answer.

@@ -249,10 +249,12 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
                 if (!d.name.empty()) {
                     EXPECT_NE(probe.Quantity(d.source), 0) << d.name;
                 }
-        // The graph's 31, the JOG window's six of block "23", the machine analyzer's six of block
-        // "49", the system list's "D201", the alarm history's four, the maintenance window's
-        // one-byte read "3701" and the diagnosis's four status words of block "B2".
-        EXPECT_EQ(m.commands.size(), 53u);
+        // The graph's 31, the JOG window's six of block "23", the positioning window's ten of block
+        // "24", the machine analyzer's six of block "49", the system list's "D201", the alarm
+        // history's four, the maintenance window's one-byte read "3701" and the diagnosis's four
+        // status words of block "B2".
+        EXPECT_EQ(m.commands.size(), 63u);
+        EXPECT_NE(m.FindRole("positionStart", "A0", "12"), nullptr);
         EXPECT_NE(m.FindRole("memoryByteRead", "1F", "01"), nullptr);
         EXPECT_NE(m.FindRole("testStatus", "0C", "00"), nullptr);
     }

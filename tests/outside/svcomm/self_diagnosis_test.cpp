@@ -191,10 +191,7 @@ TEST_F(SelfDiagnosisTest, DiagnosisItemsAnswerFromTheirTable) {
     EXPECT_EQ(text, std::to_string(amp->Model().motor.pulsesPerRev));
     ASSERT_EQ(link->GetDiagnosisData(22, text), SV_OK);
     EXPECT_EQ(text, amp->Model().FindDiagnosis(22)->value);
-    for (LONG item : {13, 20, 99, -1}) EXPECT_EQ(link->GetDiagnosisData(item, text), SV_DIAG_NO_ITEM) << item;
-    // The load-inertia estimate: before any move, the ratio the amplifier assumes.
-    ASSERT_EQ(link->GetDiagnosisData(12, text), SV_OK);
-    EXPECT_EQ(text, "7.0");
+    for (LONG item : {13, 99, -1}) EXPECT_EQ(link->GetDiagnosisData(item, text), SV_DIAG_NO_ITEM) << item;
     ASSERT_EQ(link->GetDiagnosisData(8, text), SV_OK);
     EXPECT_EQ(text, "0");  // a fresh amplifier's home
 

@@ -266,3 +266,144 @@ TEST_F(TestRunTest, MotorLessFollowsTheCommand) {
 }
 
 }  // namespace
+
+// Positioning (test mode 2): the travel, the settings word and the guarded start drive the motor by
+// the travel along the test speed and time constant; the status follows the move.
+class PositioningTest : public TestRunTest {
+protected:
+    // Mode 2 with the servo requested and the ready output on, speed and time constant set.
+    void Ready(LONG speed = 1000, LONG tc = 100) {
+        ASSERT_EQ(link->SelectRunMode(2), SV_OK);
+        ASSERT_EQ(link->SetSpeed(speed), SV_OK);
+        ASSERT_EQ(link->SetTC(tc), SV_OK);
+        ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+        Pass(400, 50);
+    }
+    void Start(LONG travel, const std::string& settings, LONG expected = SV_OK) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(travel));
+        Raw("A0", "10", 8, text, 0);
+        Raw("A0", "11", 4, settings, 0);
+        Raw("A0", "12", 4, amp->Model().guardWord, 0, expected);
+    }
+    std::string Status() { return Raw("0C", "00", 0, "", 4); }
+    double Feedback() { return amp->Motion().State().feedbackPosition; }
+};
+
+TEST_F(PositioningTest, AMoveTurnsTheMotorByTheTravel) {
+    struct Case {
+        const char* settings;
+        const char* cmx;
+        double moved;  // encoder pulses
+    };
+    // Character 2 "1": command pulses through the gear; "0": encoder pulses. Character 4: reverse.
+    for (const Case& c : {Case{"0000", "1", 4000}, Case{"0100", "2", 8000}, Case{"0000", "2", 4000},
+                          Case{"0001", "1", -4000}, Case{"0101", "2", -8000}}) {
+        SCOPED_TRACE(c.settings + std::string(" CMX ") + c.cmx);
+        ASSERT_EQ(amp->PokeValue(0, 6, c.cmx), SV_OK);  // PA06
+        Ready();
+        const double before = Feedback();
+        Start(4000, c.settings);
+        Pass(5, 5);
+        EXPECT_EQ(Status(), "0001");
+        Pass(1500, 50);
+        EXPECT_EQ(Status(), "0000");
+        EXPECT_NEAR(Feedback() - before, c.moved, 2);
+        ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    }
+}
+
+TEST_F(PositioningTest, TheMoveRampsToTheSpeedAndLandsOnTheTravel) {
+    // 1000 r/min reached in 1/3 s along 1000 ms per 3000 r/min; twenty revolutions of travel
+    // (2.8 to reach the speed, 2.8 to stop).
+    Ready(1000, 1000);
+    const double perRev = amp->Model().motor.pulsesPerRev;
+    const double before = Feedback();
+    Start(static_cast<LONG>(20 * perRev), "0000");
+    Pass(150, 50);
+    const double rising = amp->Motion().State().motorSpeed;
+    EXPECT_GT(rising, 200);
+    EXPECT_LT(rising, 600);
+    Pass(400, 50);
+    EXPECT_NEAR(amp->Motion().State().motorSpeed, 1000, 40);
+    EXPECT_EQ(Status(), "0001");
+    Pass(3000, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(amp->Motion().State().motorSpeed, 0, 5);
+    EXPECT_NEAR(Feedback() - before, 20 * perRev, 2);
+}
+
+TEST_F(PositioningTest, TheZPulseOptionGoesOnToTheNextRevolution) {
+    Ready();
+    const double perRev = amp->Model().motor.pulsesPerRev;
+    Start(1000, "0010");
+    Pass(2000, 50);
+    const double at = Feedback();
+    EXPECT_NEAR(at, std::ceil((1000 - 1) / perRev) * perRev, 2);
+}
+
+TEST_F(PositioningTest, StopHoldsTheRestGoMovesItClearDropsIt) {
+    const double perRev = amp->Model().motor.pulsesPerRev;
+    for (const char* after : {"GO  ", "CLR "}) {
+        SCOPED_TRACE(after);
+        Ready(1000, 100);
+        const double before = Feedback();
+        Start(static_cast<LONG>(4 * perRev), "0000");
+        Pass(100, 50);
+        Raw("A0", "13", 4, "STOP", 0);
+        Pass(600, 50);
+        EXPECT_EQ(Status(), "0002");
+        Raw("A0", "13", 4, after, 0);
+        if (std::string(after) == "GO  ") {
+            Pass(5, 5);
+            EXPECT_EQ(Status(), "0001");
+            Pass(2000, 50);
+            EXPECT_EQ(Status(), "0000");
+            EXPECT_NEAR(Feedback() - before, 4 * perRev, 2);
+        } else {
+            Pass(1000, 50);
+            EXPECT_EQ(Status(), "0000");
+            EXPECT_GT(Feedback() - before, 0);
+            EXPECT_LT(Feedback() - before, 2 * perRev);
+        }
+        ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    }
+}
+
+TEST_F(PositioningTest, RefusedWritesMoveNothing) {
+    // Outside mode 2 the positioning commands are refused.
+    Raw("A0", "10", 8, "00000FA0", 0, SV_TEST_MODE_OFF);
+    Raw("A0", "13", 4, "STOP", 0, SV_TEST_MODE_OFF);
+    ASSERT_EQ(link->SelectRunMode(2), SV_OK);
+    // Without the servo-on request and the ready output the start is refused.
+    Raw("A0", "10", 8, "00000FA0", 0);
+    Raw("A0", "12", 4, amp->Model().guardWord, 0, SV_POSITION_NOT_READY);
+    Ready();
+    const double before = Feedback();
+    struct Bad {
+        const char* command;
+        LONG in;
+        const char* send;
+        LONG result;
+    };
+    for (const Bad& b : {Bad{"10", 4, "0FA0", SV_COMMAND_FRAME}, Bad{"10", 8, "00000FAX", SV_COMMAND_FRAME},
+                         Bad{"11", 4, "0102", SV_COMMAND_FRAME}, Bad{"12", 4, "1234", SV_COMMAND_GUARD},
+                         Bad{"13", 4, "HALT", SV_COMMAND_FRAME}}) {
+        SCOPED_TRACE(b.send);
+        Raw("A0", b.command, b.in, b.send, 0, b.result);
+    }
+    Pass(500, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(Feedback(), before, 1);
+}
+
+// The linear-encoder setting (group 10 of types 20 and 21) answers single reads, but no size.
+TEST_F(TestRunTest, TheLinearEncoderSettingStandsBesideTheGroups) {
+    LONG size = -1, valueType = 0;
+    EXPECT_EQ(link->GetSize2(0, 10, size), SV_PARAM_NO_GROUP);
+    ASSERT_EQ(link->Read2(1, 10, 1, 1), SV_OK);
+    std::string text;
+    ASSERT_EQ(link->GetData2(1, 10, 1, valueType, text), SV_OK);
+    EXPECT_EQ(text, "0300");
+    EXPECT_EQ(link->GetSize2(0, 0, size), SV_OK);
+}

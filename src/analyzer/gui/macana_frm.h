@@ -1,0 +1,113 @@
+// The machine analyzer window: the set-up of a measurement (excitation torque, stroke limit,
+// axis direction, random excitation, measured signals), the start, and the measured gain and
+// phase over a logarithmic frequency axis with the resonance and anti-resonance markers.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analyzer/analyzer_start.h"
+#include "platform/forms/form.h"
+
+namespace twr::forms {
+class CheckBox;
+class CommandButton;
+class Frame;
+class Label;
+class OptionButton;
+class PictureBox;
+class TabControl;
+class TextBox;
+}  // namespace twr::forms
+
+namespace twr::analyzer {
+
+class macana_frm final : public forms::Form, public AnalyzerStartView {
+public:
+    macana_frm();
+    ~macana_frm() override;
+
+    std::array<std::unique_ptr<forms::Label>, 2> Label1;
+    std::array<std::unique_ptr<forms::Label>, 2> Label2;  // file path, amplifier name
+    std::unique_ptr<forms::TabControl> SSTab1;
+    std::array<std::unique_ptr<forms::Label>, 2> Label8;
+    std::array<std::unique_ptr<forms::TextBox>, 2> Text1;  // torque, stroke limit
+    std::array<std::unique_ptr<forms::Label>, 2> Label19;
+    std::array<std::unique_ptr<forms::OptionButton>, 2> Option1;  // horizontal, vertical
+    std::array<std::unique_ptr<forms::Label>, 1> Label10;
+    std::unique_ptr<forms::CheckBox> Check1;  // random excitation
+    std::array<std::unique_ptr<forms::Frame>, 2> Frame1;
+    std::array<std::unique_ptr<forms::OptionButton>, 6> Option2;
+    std::unique_ptr<forms::TextBox> Text2;                          // unit coefficient (hidden)
+    std::array<std::unique_ptr<forms::Label>, 2> Label6;            // resonance legend, unit
+    std::array<std::unique_ptr<forms::Label>, 2> Label7;            // anti-resonance legend, unit
+    std::unique_ptr<forms::TextBox> Text4;                          // resonance (Hz)
+    std::unique_ptr<forms::TextBox> Text3;                          // anti-resonance (Hz)
+    std::unique_ptr<forms::Label> Label12;                          // gain graph caption
+    std::unique_ptr<forms::Label> Label13;                          // phase graph caption
+    std::unique_ptr<forms::PictureBox> Picture1;                    // gain
+    std::unique_ptr<forms::PictureBox> Picture2;                    // phase
+    std::array<std::unique_ptr<forms::CommandButton>, 1> Command1;  // Start
+    std::unique_ptr<forms::CommandButton> Command6;                 // End
+    std::unique_ptr<forms::CommandButton> Command8;                 // redisplay
+    std::unique_ptr<forms::CommandButton> Command10;                // parameter list
+    std::array<std::unique_ptr<forms::CommandButton>, 2> Command2;  // simulation, gain search
+    std::unique_ptr<forms::CommandButton> Command15;                // picture to the clipboard
+    std::unique_ptr<forms::Label> Label34;                          // comment title
+    std::unique_ptr<forms::TextBox> Text5;                          // comment (at most 50 bytes)
+
+    std::vector<std::string> FormTexts;
+    AnalyzerSetupFields Fields;
+    bool Activated = false;
+    bool LoadFailed = false;
+
+    void Init();
+    void DspDmyMcn();
+    void InSigDsp(std::int16_t show);
+    void RandomEnable();
+    // Draws the gain and phase of the result (the graphs stay empty without one).
+    void DrawResult();
+    void Command8_Click();
+    void Command10_Click();
+    void Command15_Click();
+    // A file dropped on either graph.
+    void DropFile(const std::vector<std::string>& paths);
+    // Whether activation switched main-menu entries 5 and 6 off (they are switched on again at
+    // the unload).
+    std::int16_t MenuChanged5 = 0;
+    std::int16_t MenuChanged6 = 0;
+    // A JPEG picture of the window (File > Save as picture).
+    void SaveJpeg(const std::string& path);
+
+    // AnalyzerStartView
+    std::string EntryText(const std::string& name, int index) const override;
+    void SelectRefusedEntry(const std::string& name, int index) override;
+    bool FocusOpenRunWindow() override;
+    void ShowMarkerPanel() override {}
+    bool VerticalAxisChosen() const override;
+    bool RandomChosen() const override;
+    void Beep() override;
+    std::int32_t Ch1Code() const override;
+    std::int32_t Ch2Code() const override;
+    void ShowAmplifierName(const std::string& name) override;
+    void ShowOffline() override { DspDmyMcn(); }
+    void OpenRunDialog() override;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    forms::TextBox* Entry(const std::string& name, int index) const;
+    void EntryChecked(forms::TextBox& box, const std::string& name, int index, bool& cancel);
+    void CommentChanged();
+    bool offline_ = false;
+    bool trimmingComment_ = false;
+};
+
+}  // namespace twr::analyzer

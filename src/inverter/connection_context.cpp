@@ -1,0 +1,343 @@
+#include "inverter/connection_context.h"
+
+#include <cstdio>
+#include <string>
+
+#include "inverter/engine_codes.h"
+#include "inverter/serial_link.h"
+#include "inverter/terminal_port.h"
+#include "inverter/trace_writer.h"
+#include "platform/com/com.h"
+
+namespace twr::inverter {
+
+namespace {
+
+HRESULT Finish(std::int32_t code, LONG* plRet) {
+    *plRet = code;
+    return code == kEngineOk ? S_OK : S_FALSE;
+}
+
+bool OneOf(LONG v, std::initializer_list<LONG> allowed) {
+    for (const LONG a : allowed)
+        if (v == a) return true;
+    return false;
+}
+
+enum DispatchKind { kRead, kAnalogMonitor, kWrite };
+
+}  // namespace
+
+bool StationToHex(std::int32_t value, int width, std::string& out) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%X", static_cast<std::uint32_t>(value));
+    if (n < 0 || width < 0 || n > width) return false;
+    out.assign(static_cast<std::size_t>(width - n), '0');
+    out += digits;
+    return true;
+}
+
+std::uint32_t AnswerField(std::string_view answer, std::size_t pos, std::size_t width) {
+    std::uint32_t v = 0;
+    for (std::size_t i = pos; i < pos + width && i < answer.size(); ++i) {
+        const char c = answer[i];
+        int d;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else if (c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else {
+            break;
+        }
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
+
+std::uint16_t AnswerField16(std::string_view answer, std::size_t pos, std::size_t width) {
+    return static_cast<std::uint16_t>(AnswerField(answer, pos, width) & 0xFFFFu);
+}
+
+ConnectionContext::ConnectionContext() = default;
+
+ConnectionContext::~ConnectionContext() {
+    if (open_ != 0) CloseLink();
+    CoTaskMemFree(const_cast<char16_t*>(network_.lpcwszHostAddress));
+}
+
+// ---- settings
+
+HRESULT ConnectionContext::SetComProtocol(LONG lPort, LONG lBaudRate, LONG lDataBits, LONG lParity, LONG lStopBits,
+                                          LONG lWaitTime, LONG lCrLf, LONG lTimeOut, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (lPort < 1 || lPort > 63) return Finish(kEngineBadPort, plRet);
+    if (!OneOf(lBaudRate, {300, 600, 1200, 2400, 4800, 9600, 19200, 38400})) return Finish(kEngineBadBaudRate, plRet);
+    if (lDataBits < 7 || lDataBits > 8) return Finish(kEngineBadDataBits, plRet);
+    if (lParity < 0 || lParity > 2) return Finish(kEngineBadParity, plRet);
+    if (lStopBits != 0 && lStopBits != 2) return Finish(kEngineBadStopBits, plRet);
+    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
+    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
+    if (lTimeOut <= 0) return Finish(kEngineBadTimeout, plRet);
+    serialPort_ = lPort;
+    serialBaudRate_ = lBaudRate;
+    serialDataBits_ = lDataBits;
+    serialParity_ = lParity;
+    serialStopBits_ = lStopBits;
+    serialWaitTime_ = lWaitTime;
+    serialCrLf_ = lCrLf;
+    serialTimeOut_ = lTimeOut;
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetUsbProtocol(LONG lDrivonType, LONG lAddress, LONG lWaitTime, LONG lTimeOut, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (lDrivonType == 0) return Finish(kEngineBadUsbType, plRet);
+    if ((lAddress < 0 || lAddress > 31) && lAddress != kUsbSingleInverter) return Finish(kEngineBadStation, plRet);
+    if (lWaitTime < 0 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
+    if (lTimeOut <= 0) return Finish(kEngineBadTimeout, plRet);
+    usbInverterType_ = lDrivonType;
+    usbAddress_ = lAddress;
+    usbWaitTime_ = lWaitTime;
+    usbTimeOut_ = lTimeOut;
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetDPXComProtocol(LONG lDPXSeries, LONG lPort, LONG lBaudRate, LONG lWaitTime, LONG lCrLf,
+                                             LONG lTimeOut, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (lDPXSeries != 1000) return Finish(kEngineBadSeries, plRet);
+    if (lPort < 1 || lPort > 63) return Finish(kEngineBadPort, plRet);
+    if (!OneOf(lBaudRate, {9600, 19200, 38400, 57600, 115200})) return Finish(kEngineBadBaudRate, plRet);
+    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
+    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
+    terminalPort_ = lPort;
+    terminalBaudRate_ = lBaudRate;
+    terminalSeries_ = 1000;
+    terminalWaitTime_ = lWaitTime;
+    terminalCrLf_ = lCrLf;
+    terminalTimeOut_ = lTimeOut;  // not checked: the port limits it to 10 - 3,600,000 ms
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetDPXUsbProtocol(LONG lDPXSeries, LONG lWaitTime, LONG lCrLf, LONG lTimeOut, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (lDPXSeries != 1000) return Finish(kEngineBadSeries, plRet);
+    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
+    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
+    terminalUsbSeries_ = 1000;
+    terminalUsbWaitTime_ = lWaitTime;
+    terminalUsbCrLf_ = lCrLf;
+    terminalUsbTimeOut_ = lTimeOut;
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetSeamlessProtocol(const tagSTIECMOPEN* lpstOpen, LONG lStartIO, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (!lpstOpen) {
+        *plRet = kEngineNullPointer;
+        return E_POINTER;
+    }
+    char16_t* host = nullptr;
+    if (lpstOpen->lpcwszHostAddress) {
+        host = com::TaskMemString(std::u16string_view(lpstOpen->lpcwszHostAddress));
+        if (!host) return Finish(kEngineOutOfMemory, plRet);
+    }
+    CoTaskMemFree(const_cast<char16_t*>(network_.lpcwszHostAddress));
+    network_ = *lpstOpen;
+    network_.lpcwszHostAddress = host;
+    startIo_ = lStartIO;
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetFieldNetExtension(LONG lFieldNetExtension, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
+    if (connectType_ != 4) return Finish(kEngineNotOnType, plRet);
+    if (!OneOf(lFieldNetExtension, {0, 1, 12, 14, 18})) return Finish(kEngineBadSelector, plRet);
+    fieldNetExtension_ = lFieldNetExtension;
+    return Finish(kEngineOk, plRet);
+}
+
+// ---- the link
+
+std::int32_t ConnectionContext::OpenSerial() {
+    std::int32_t handle = 0, error = 0;
+    if (InvOpen(serialPort_, serialBaudRate_, serialDataBits_, serialParity_, serialStopBits_, serialWaitTime_,
+                serialCrLf_, serialTimeOut_, &handle, &error) == 0) {
+        TraceEvent("FT", "Open", kEngineBadPort, "InvOpen(COM%d) failed: error %d", serialPort_, error);
+        return kEngineBadPort;
+    }
+    serialHandle_ = handle;
+    return kEngineOk;
+}
+
+std::int32_t ConnectionContext::OpenTerminal(LONG type) {
+    std::int32_t error;
+    if (type == 2) {
+        terminal_ = std::make_unique<TerminalSerialPort>(terminalPort_, terminalBaudRate_);
+        error = terminal_->Connect(terminalSeries_, terminalWaitTime_, terminalCrLf_, terminalTimeOut_);
+    } else {
+        terminal_ = std::make_unique<TerminalUsbPort>();
+        error = terminal_->Connect(terminalUsbSeries_, terminalUsbWaitTime_, terminalUsbCrLf_, terminalUsbTimeOut_);
+    }
+    if (error != 0) {
+        terminal_.reset();
+        return TerminalErrorCode(error);
+    }
+    return kEngineOk;
+}
+
+HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (open_ != 0) return Finish(kEngineAlreadyOpen, plRet);
+    std::int32_t code;
+    switch (lConnectType) {
+    case 0: code = OpenSerial(); break;
+    case 2:
+    case 3: code = OpenTerminal(lConnectType); break;
+    default:
+        // The USB link (type 1) and the network link (type 4) are not part of this build yet.
+        code = kEngineBadSelector;
+        break;
+    }
+    if (code != kEngineOk) return Finish(code, plRet);
+    station_ = 0;
+    open_ = 1;
+    connectType_ = lConnectType;
+    return Finish(kEngineOk, plRet);
+}
+
+void ConnectionContext::CloseLink() {
+    std::int32_t error = 0;
+    switch (connectType_) {
+    case 0:
+        InvClose(serialHandle_, &error);
+        serialHandle_ = 0;
+        break;
+    case 2:
+    case 3:
+        if (terminal_) terminal_->Disconnect();
+        terminal_.reset();
+        break;
+    default: break;
+    }
+    open_ = 0;
+}
+
+HRESULT ConnectionContext::Close(LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
+    CloseLink();
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::SetAccess(LONG lAddress, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
+    if (connectType_ == 1) return Finish(kEngineNotOnType, plRet);
+    const LONG low = connectType_ == 4 ? 1 : 0, high = connectType_ == 4 ? 64 : 31;
+    if (lAddress < low || lAddress > high) return Finish(kEngineBadStation, plRet);
+    station_ = lAddress;
+    return Finish(kEngineOk, plRet);
+}
+
+HRESULT ConnectionContext::GetAccess(LONG* plAddress, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (!plAddress) {
+        *plRet = kEngineNullPointer;
+        return E_POINTER;
+    }
+    *plAddress = 0;
+    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
+    if (connectType_ == 1) return Finish(kEngineNotOnType, plRet);
+    *plAddress = station_;
+    return Finish(kEngineOk, plRet);
+}
+
+// ---- the dispatchers
+
+std::string ConnectionContext::StationText(bool extended) const {
+    LONG station = station_;
+    if (connectType_ == 1 && station == kUsbSingleInverter) station = 0;
+    std::string text;
+    if (!StationToHex(station + (extended ? 100 : 0), 2, text)) text = "00";
+    return text;
+}
+
+std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_view command, std::string_view data,
+                                         std::size_t m, std::string* answer) {
+    if (answer) answer->clear();
+    if (open_ == 0) return kEngineNotOpen;
+    if (connectType_ != 0 && connectType_ != 2 && connectType_ != 3) return kEngineNotOnType;
+    const std::string station = StationText(extended);
+    const std::string cmd(command), dataText(data);
+    const char* header = kind == kWrite ? "\"%s\"(W)" : "\"%s\"(R)";
+    TracePacket(1, dataText.data(), dataText.size(), header, cmd.c_str());
+    std::string received;
+    std::int32_t code = kEngineOk;
+    switch (connectType_) {
+    case 0: {
+        std::int32_t error = 0, ok;
+        const auto length = static_cast<std::int32_t>(dataText.size());
+        if (kind == kWrite) {
+            ok = InvWrite(serialHandle_, extended ? 1 : 0, station.c_str(), cmd.c_str(), dataText.c_str(), length,
+                          &error);
+        } else {
+            received.assign(m, '\0');
+            const auto read = kind == kRead ? InvRead : InvRead_AnalogMonitor;
+            ok = read(serialHandle_, extended ? 1 : 0, station.c_str(), cmd.c_str(), dataText.c_str(), length,
+                      received.data(), static_cast<std::int32_t>(m), &error);
+        }
+        if (ok == 0) code = LinkErrorCode(error);
+        break;
+    }
+    case 2:
+    case 3: {
+        std::int32_t error;
+        if (kind == kWrite)
+            error = terminal_->Write(extended, station, cmd, dataText);
+        else if (kind == kRead)
+            error = terminal_->Read(extended, station, cmd, dataText, m, received);
+        else
+            error = terminal_->ReadAnalogMonitor(extended, station, cmd, dataText, m, received);
+        if (error != 0) code = TerminalErrorCode(error);
+        break;
+    }
+    default: return kEngineNotOnType;
+    }
+    if (code != kEngineOk) return code;
+    if (kind != kWrite) {
+        received.resize(m);
+        TracePacket(2, received.data(), received.size(), header, cmd.c_str());
+        if (answer) *answer = std::move(received);
+    }
+    return kEngineOk;
+}
+
+std::int32_t ConnectionContext::ReadCommand(bool extended, std::string_view command, std::string_view data,
+                                            std::size_t m, std::string& answer) {
+    return Dispatch(kRead, extended, command, data, m, &answer);
+}
+
+std::int32_t ConnectionContext::ReadAnalogMonitor(bool extended, std::string_view command, std::string_view data,
+                                                  std::size_t m, std::string& answer) {
+    return Dispatch(kAnalogMonitor, extended, command, data, m, &answer);
+}
+
+std::int32_t ConnectionContext::WriteCommand(bool extended, std::string_view command, std::string_view data) {
+    return Dispatch(kWrite, extended, command, data, 0, nullptr);
+}
+
+}  // namespace twr::inverter

@@ -1,0 +1,778 @@
+// The machine analyzer window, its start dialogs and the measurement window as a person uses
+// them, against the simulated amplifier through the automation server on its stepped clock: the
+// set-up, Start, Run, OK, the three stages, the measured result and every way back out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "analyzer/analyzer_state.h"
+#include "analyzer/gui/macana_frm.h"
+#include "analyzer/gui/manadat_frm.h"
+#include "analyzer/gui/start_dialogs.h"
+#include "analyzer/param_guard.h"
+#include "analyzer/wiring.h"
+#include "app/app_state.h"
+#include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "app/window_files.h"
+#include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "params/param_services.h"
+#include "params/series_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/twips.h"
+#include "platform/text/code_page.h"
+#include "platform/text/vb_string.h"
+#include "support/window_fixture.h"
+#include "testrun/test_checks.h"
+#include "testrun/wiring.h"
+#include "tuning/analyzer_result.h"
+
+namespace twr::analyzer {
+namespace {
+
+constexpr double kTwoPi = 6.283185308;
+
+class AnalyzerWindowTest : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app::ResetScreenTextService();
+        app::LanguageCode = "US";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
+        app::WorkFolder = logDir.string() + "/";
+        testrun::Wire();
+        Wire();
+        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+        for (int i = 0; i < 20; ++i) Answer(1);
+        // The waits of the run read one clock that moves the amplifier's with it.
+        auto now = [this] { return ms_ / 1000.0; };
+        auto pause = [this] { Advance(10); };
+        params::WaitClockSource() = {now, pause};
+        testrun::TimeOfDaySource() = {now, pause};
+    }
+    void TearDown() override {
+        params::WaitClockSource() = saved_;
+        testrun::TimeOfDaySource() = savedTime_;
+        WindowFixture::TearDown();
+    }
+    void Advance(double ms) {
+        ms_ += ms;
+        ASSERT_EQ(control->AdvanceClock(ms), S_OK);
+    }
+
+    // The type-21 description with the machine of the response tests (no Coulomb friction, load
+    // ratio 3, resonance 300 Hz) as the amplifier's only model.
+    void UseTestMachine() {
+        std::ifstream in(dataDir / "models" / "type21_std.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string d = text.str();
+        const std::size_t at = d.find("\"motor\":");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = d.find('}', at);
+        d.replace(at, end + 1 - at,
+                  "\"motor\": {\"inertia\": 3.7e-05, \"loadRatio\": 3, \"resonanceHz\": 300, \"damping\": 0.05, "
+                  "\"coulombFriction\": 0, \"viscousFriction\": 0.0002, \"ratedTorque\": 1.3, \"maxTorque\": 3.8, "
+                  "\"ratedSpeed\": 3000.0, \"pulsesPerRev\": 262144, \"currentLagMs\": 0.1}");
+        UseModels({d});
+        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+    }
+
+    // The amplifier of type 21 online by USB with the program's tables of that type.
+    void Use(int type = 21) {
+        LONG ret = -1;
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(type == 20 ? 13 : 14, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        app::IsOnline = true;
+        comm::SelectCurrentConnection();
+        comm::DeviceLinkUp = true;
+        app::ConnectDevice.device = 1;
+        app::AmplifierType = static_cast<std::int16_t>(type);
+        app::AmplifierSubKind = 0;
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::LoadSeriesParamTables();
+        app::LoadTestSignalBits();
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
+    macana_frm& Open() {
+        auto* w = dynamic_cast<macana_frm*>(forms::ShowForm("macana_frm"));
+        EXPECT_NE(w, nullptr);
+        QApplication::setActiveWindow(w->Widget()->window());
+        return *w;
+    }
+    // The calls since the last clear whose names start with one of the prefixes.
+    std::vector<std::string> Calls(std::initializer_list<const char*> prefixes) {
+        com::Bstr log;
+        EXPECT_EQ(control->GetCallLog(log.Out()), S_OK);
+        std::vector<std::string> out;
+        for (const std::string& line : text::Split(log.Utf8(), "\n"))
+            for (const char* p : prefixes)
+                if (line.rfind(p, 0) == 0) {
+                    out.push_back(line);
+                    break;
+                }
+        return out;
+    }
+    LONG Mode() {
+        LONG mode = -1;
+        EXPECT_EQ(control->GetTestMode(0, &mode), S_OK);
+        return mode;
+    }
+    std::string Param(const std::string& group, const std::string& number) {
+        LONG type = 0;
+        std::string value;
+        EXPECT_EQ(comm::ReadParameter(group, number, type, value), -1);
+        return text::Trim(value);
+    }
+    std::string Row(int row) {
+        return Param(app::ParamListCell(app::AnalyzerParamTable, row, 4),
+                     app::ParamListCell(app::AnalyzerParamTable, row, 1));
+    }
+    void SetRow(int row, const char* value) {
+        ASSERT_EQ(comm::WriteParameter(app::ParamListCell(app::AnalyzerParamTable, row, 4),
+                                       {app::ParamListCell(app::AnalyzerParamTable, row, 1)}, {value}, 1),
+                  -1);
+    }
+    static void Click(forms::CommandButton& b) { QTest::mouseClick(b.Widget(), Qt::LeftButton); }
+    template <class T>
+    static T* Loaded(const char* name) {
+        return dynamic_cast<T*>(forms::FindLoadedForm(name));
+    }
+    // Fires the run dialog's activation checks, as its event would once it shows.
+    static void Settle(manaope_frm& d) { d.ActivateTimer->Fire(); }
+    // The calls of the analyzer's measurement: its members and the raw commands.
+    std::vector<std::string> RunCalls() {
+        return Calls({"MachineAnalyzer_", "Generic_CommandData", "TestRun_SelectRunMode", "TestRun_GetDIO(1)",
+                      "TestRun_SetDI", "Parameter_Write2"});
+    }
+    // Steps the measurement window with `ms` of the clocks before each step until it closes.
+    void RunUntilClosed(manadat_frm& w, double ms = 20, int maxSteps = 200000) {
+        for (int i = 0; i < maxSteps && w.IsLoaded(); ++i) {
+            Advance(ms);
+            w.RunTimer->Fire();
+        }
+    }
+    // Start, Run and OK: the measurement window, loaded.
+    manadat_frm* StartMeasurement(macana_frm& w) {
+        Click(*w.Command1[0]);
+        auto* ope = Loaded<manaope_frm>("manaope_frm");
+        EXPECT_NE(ope, nullptr);
+        if (!ope) return nullptr;
+        Settle(*ope);
+        Click(*ope->Command1[0]);
+        auto* msg = Loaded<manamsg_frm>("manamsg_frm");
+        EXPECT_NE(msg, nullptr);
+        if (!msg) return nullptr;
+        Click(*msg->Command1[0]);
+        auto* run = Loaded<manadat_frm>("manadat_frm");
+        EXPECT_NE(run, nullptr);
+        return run;
+    }
+
+    double ms_ = 0;
+    params::WaitClock saved_ = params::WaitClockSource();
+    testrun::TimeOfDayClock savedTime_ = testrun::TimeOfDaySource();
+};
+
+// The analytic speed-per-torque response of the test machine's motor: the two-mass plant with its
+// viscous friction, behind the current loop's lag.
+std::complex<double> TestMachineResponse(double hz) {
+    const double jm = 3.7e-5, jl = 3 * jm, mu = jm * jl / (jm + jl), wr = kTwoPi * 300;
+    const double k = wr * wr * mu, c = 2 * 0.05 * wr * mu, viscous = 0.0002, lag = 0.1e-3;
+    const std::complex<double> s(0, kTwoPi * hz);
+    const auto den = (jm * s * s + (c + viscous) * s + k) * (jl * s * s + c * s + k) - (c * s + k) * (c * s + k);
+    return (jl * s * s + c * s + k) / den * s / (1.0 + s * lag);
+}
+
+TEST_F(AnalyzerWindowTest, StartWritesTheSetUpPreparesTheFilterSwitchAndEntersTestMode) {
+    Use();
+    SetRow(3, "0010");
+    SetRow(13, "3000");
+    macana_frm& w = Open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0412"});
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Click(*w.Command1[0]);
+    // The name, row 1's setting, rows 13 and 3, row 3 written, the set-up, test mode 6.
+    EXPECT_EQ(Calls({"System_GetAmplifierName", "Parameter_Read2", "Parameter_SetData2", "MachineAnalyzer_",
+                     "TestRun_SelectRunMode"}),
+              (std::vector<std::string>{"System_GetAmplifierName()", "Parameter_Read2(1, 0, 19, 1)",
+                                        "Parameter_Read2(1, 1, 17, 1)", "Parameter_Read2(1, 1, 18, 1)",
+                                        "Parameter_SetData2(1, -1, \"0\")", "Parameter_SetData2(1, 18, \"0000\")",
+                                        "MachineAnalyzer_SetTorque(50)", "MachineAnalyzer_SetStrokeLimit(10)",
+                                        "MachineAnalyzer_SetAxisDirection(0)", "MachineAnalyzer_SelectData(0, 3)",
+                                        "Parameter_Read2(1, 0, 19, 1)", "TestRun_SelectRunMode(6)"}));
+    EXPECT_NE(Loaded<manaope_frm>("manaope_frm"), nullptr);
+    EXPECT_EQ(Mode(), 6);
+    EXPECT_EQ(Row(3), "0000");
+    // Each value under its own row.
+    EXPECT_EQ(AnalyzerParamBackup.row3, "0010");
+    EXPECT_EQ(AnalyzerParamBackup.row13, "3000");
+    EXPECT_EQ(ExcitationTorque, 50);
+    EXPECT_EQ(ExtSignalScale, 32768);
+    EXPECT_EQ(tuning::MeasuredSignalCode, 3);
+    EXPECT_FALSE(w.Label2[1]->Caption().empty());
+
+    // A second start while the run dialog is open only brings it to the front.
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Click(*w.Command1[0]);
+    EXPECT_TRUE(Calls({"Parameter_", "MachineAnalyzer_", "TestRun_"}).empty());
+}
+
+TEST_F(AnalyzerWindowTest, AFailedStartGivesTheFilterSwitchItsValueBack) {
+    // A refused setting ends the start before the direction, the signals and the test mode; a
+    // refusal after the write of row 3 writes it back.
+    Use();
+    for (const char* member : {"MachineAnalyzer_SetTorque", "MachineAnalyzer_SelectData", "TestRun_SelectRunMode"}) {
+        SCOPED_TRACE(member);
+        SetRow(3, "0010");
+        macana_frm& w = Open();
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        ASSERT_EQ(control->FailCommand(std::u16string(member, member + std::strlen(member)).c_str(), E_FAIL, 0, 1),
+                  S_OK);
+        Click(*w.Command1[0]);
+        EXPECT_EQ(Loaded<manaope_frm>("manaope_frm"), nullptr);
+        EXPECT_EQ(Row(3), "0010");
+        EXPECT_EQ(Mode(), 0);
+        if (std::string(member) == "MachineAnalyzer_SetTorque") {
+            EXPECT_TRUE(Calls({"MachineAnalyzer_SetAxisDirection", "MachineAnalyzer_SelectData"}).empty());
+        }
+        ASSERT_EQ(control->FailCommand(std::u16string(member, member + std::strlen(member)).c_str(), S_OK, 0, 0), S_OK);
+        forms::ResetForms();
+        for (int i = 0; i < 10; ++i) Answer(1);
+    }
+}
+
+TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
+    UseTestMachine();
+    Use();
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(tuning::AnalyzerRunActive);
+    EXPECT_FALSE(w.Command6->Enabled());
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    RunUntilClosed(*run);
+    EXPECT_FALSE(run->IsLoaded());
+    const std::vector<std::string> calls = RunCalls();
+    auto count = [&](const std::string& c) { return std::count(calls.begin(), calls.end(), c); };
+    for (const char* c :
+         {"MachineAnalyzer_SetMCycle(2)", "MachineAnalyzer_SetMCycle(16)", "MachineAnalyzer_SetMCycle(128)",
+          "MachineAnalyzer_SetFilterTimeConst(1)", "MachineAnalyzer_SetFilterTimeConst(6)",
+          "MachineAnalyzer_SetFilterTimeConst(42)", "MachineAnalyzer_SetTorque(30)", "MachineAnalyzer_SetTorque(20)"})
+        EXPECT_EQ(count(c), 1) << c;
+    EXPECT_EQ(count("Generic_CommandData(\"8D\", \"02\", 4, \"03D6\", 0)"), 2);
+    EXPECT_EQ(count("Generic_CommandData(\"8D\", \"02\", 4, \"015B\", 0)"), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("MachineAnalyzer_GetMacAnaData", 0) == 0; }),
+              1024 + 1024 + 512);
+    // The excitation torque is set back at the end.
+    EXPECT_EQ(calls.back().rfind("Parameter_Write2", 0), 0u);
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_TRUE(tuning::AnalyzerMeasured);
+    EXPECT_TRUE(tuning::AnalyzerGraphReady);
+    EXPECT_EQ(tuning::AnalyzerParamFlag, "1");
+    // The analyzer window's activation took the closed run over.
+    EXPECT_FALSE(tuning::RunWindowClosed);
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+    EXPECT_TRUE(w.Command6->Enabled());
+    EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain read back
+
+    // The machine's gain, as the math library estimates it from the stages (within 1.5 dB from
+    // 3 Hz to 1.5 kHz away from the two resonances), and its two frequencies marked.
+    const double antiResonance = 150;
+    int checked = 0;
+    for (std::size_t i = 2; i < 502; ++i) {
+        const double hz = tuning::AnalyzerFreq[i] / kTwoPi;
+        if (hz < 3 || hz > 1500 || std::abs(hz / antiResonance - 1) < 0.3 || std::abs(hz / 300 - 1) < 0.3) continue;
+        EXPECT_NEAR(tuning::AnalyzerGain[i], 20 * std::log10(std::abs(TestMachineResponse(hz))), 1.5) << hz << " Hz";
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 300, 9);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, antiResonance, 0.03 * antiResonance);
+    EXPECT_EQ(w.Text4->Text(), "299");
+    EXPECT_EQ(w.Text3->Text(), "149");
+    EXPECT_TRUE(w.Label2[0]->Caption().empty());
+    // The records of the three stages, over the start line.
+    EXPECT_EQ(std::filesystem::file_size(logDir / "manadat.log"), 2052u * 76u);
+}
+
+TEST_F(AnalyzerWindowTest, AFailedComputationPublishesNothing) {
+    Use();
+    kinemath::test::ReplaceEntry<kinemath::EntryId::VXRD_FRS>(
+        [](double*, double*, double*, const double*, const double*, const double*, const double*, const double*,
+           const double*, std::int32_t) { return std::int32_t{3}; });
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    kinemath::test::Reset();
+    EXPECT_FALSE(run->IsLoaded());
+    EXPECT_EQ(Shown().back(), "0114");
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::AnalyzerGraphReady);
+    EXPECT_NE(tuning::AnalyzerParamFlag, "1");
+    EXPECT_TRUE(w.Text4->Text().empty());
+    EXPECT_TRUE(w.Text3->Text().empty());
+    // The amplifier is put back all the same.
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+}
+
+TEST_F(AnalyzerWindowTest, StopDuringStageTwoPutsTheAmplifierBack) {
+    Use();
+    SetRow(3, "0010");
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    const std::vector<double> before = tuning::AnalyzerTm177;
+    for (int i = 0; i < 100000 && run->IsLoaded(); ++i) {
+        Advance(20);
+        run->RunTimer->Fire();
+        if (run->Run()->Stage() == 1 && run->Run()->CurrentState() == MeasurementRun::State::Measuring) break;
+    }
+    ASSERT_EQ(run->Run()->Stage(), 1);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Click(*run->Command1);
+    EXPECT_FALSE(run->IsLoaded());
+    const LONG toggled = LONG{1} << app::TestSignalBits[4];
+    // Test mode left, torque back, the test input toggled, row 3 written back, then the filters.
+    std::vector<std::string> calls = RunCalls();
+    ASSERT_GE(calls.size(), 7u);
+    calls.resize(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"TestRun_SelectRunMode(0)", "MachineAnalyzer_SetTorque(50)",
+                                               "TestRun_GetDIO(1)", "TestRun_SetDI(" + std::to_string(toggled) + ")",
+                                               "Parameter_Write2(1)", "Parameter_Write2(1)", "Parameter_Write2(1)"}));
+    EXPECT_TRUE(Calls({"MachineAnalyzer_GetMacAnaState", "MachineAnalyzer_Start"}).empty());
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Row(3), "0010");
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+    EXPECT_TRUE(w.Command6->Enabled());
+    EXPECT_EQ(tuning::AnalyzerTm177, before);  // stage 2 not copied
+    // Stepping the closed window does nothing.
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    run->RunTimer->Fire();
+    EXPECT_TRUE(RunCalls().empty());
+}
+
+TEST_F(AnalyzerWindowTest, RandomExcitationRunsUntilStop) {
+    Use();
+    macana_frm& w = Open();
+    QTest::mouseClick(w.Check1->Widget(), Qt::LeftButton);
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    for (int i = 0; i < 200 && run->Run()->CurrentState() != MeasurementRun::State::RandomRunning; ++i) {
+        Advance(20);
+        run->RunTimer->Fire();
+    }
+    ASSERT_EQ(run->Run()->CurrentState(), MeasurementRun::State::RandomRunning);
+    const std::vector<std::string> started = Calls({"Generic_CommandData"});
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], "Generic_CommandData(\"8D\", \"01\", 4, \"0001\", 0)");
+    EXPECT_EQ(started[1].rfind("Generic_CommandData(\"8D\", \"00\", 4,", 0), 0u);
+    EXPECT_EQ(run->Timer1->Interval(), 50);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    for (int i = 0; i < 100; ++i) {
+        Advance(50);
+        run->Timer1->Fire();
+        ASSERT_TRUE(run->IsLoaded()) << i;
+    }
+    EXPECT_EQ(Calls({"TestRun_Refresh"}).size(), 100u);
+    EXPECT_EQ(run->Run()->ActivityCounter(), 0);  // wrapped at the bar's maximum
+    EXPECT_EQ(run->ProgressBar[0]->Value(), 0);
+    EXPECT_EQ(Mode(), 6);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Click(*run->Command1);
+    EXPECT_FALSE(run->IsLoaded());
+    // The stop on the arming entry (the call log masks its text).
+    EXPECT_EQ(Calls({"Generic_CommandData"}), std::vector<std::string>{started[1]});
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+}
+
+TEST_F(AnalyzerWindowTest, ALostUnitLinkEndsTheRunWithoutACall) {
+    Use();
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    comm::DeviceLinkUp = false;
+    app::IsOnline = false;
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    const std::size_t shown = Shown().size();
+    RunUntilClosed(*run, 20, 5);
+    EXPECT_FALSE(run->IsLoaded());
+    EXPECT_TRUE(app::CommLost);
+    EXPECT_TRUE(Calls({"MachineAnalyzer_", "TestRun_", "Generic_", "Parameter_"}).empty());
+    ASSERT_GT(Shown().size(), shown);
+    EXPECT_EQ(Shown().back(), "0221");
+}
+
+TEST_F(AnalyzerWindowTest, RunDialogChecksTheModeOnceItShows) {
+    Use();
+    SetRow(3, "0010");
+    macana_frm& w = Open();
+    // Offline: "0221" once, the dialog stays; a later activation shows nothing.
+    Click(*w.Command1[0]);
+    auto* ope = Loaded<manaope_frm>("manaope_frm");
+    ASSERT_NE(ope, nullptr);
+    app::IsOnline = false;
+    std::size_t shown = Shown().size();
+    Settle(*ope);
+    ope->Activate();
+    Settle(*ope);
+    EXPECT_EQ(Shown().size(), shown + 1);
+    EXPECT_EQ(Shown().back(), "0221");
+    EXPECT_TRUE(ope->IsLoaded());
+    app::IsOnline = true;
+    // Reopened with the amplifier out of mode 6: restored, "0269", closed.
+    ope->Unload();
+    ASSERT_EQ(control->DropTestMode(-1), S_OK);
+    forms::ShowForm("manaope_frm");
+    shown = Shown().size();
+    Settle(*ope);
+    EXPECT_FALSE(ope->IsLoaded());
+    EXPECT_EQ(Shown().back(), "0269");
+    EXPECT_EQ(Row(3), "0010");
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+}
+
+TEST_F(AnalyzerWindowTest, RunWithAWorkFolderThatCannotBeMadeStays) {
+    Use();
+    macana_frm& w = Open();
+    Click(*w.Command1[0]);
+    auto* ope = Loaded<manaope_frm>("manaope_frm");
+    ASSERT_NE(ope, nullptr);
+    Settle(*ope);
+    std::ofstream(tempDir / "plain") << "x";
+    app::WorkFolder = (tempDir / "plain" / "work").string() + "/";
+    Click(*ope->Command1[0]);
+    EXPECT_TRUE(ope->IsLoaded());
+    EXPECT_TRUE(tuning::AnalyzerRunActive);
+    EXPECT_EQ(Loaded<manamsg_frm>("manamsg_frm"), nullptr);
+    // A good folder: one quoted date line, whatever was there before.
+    app::WorkFolder = logDir.string() + "/";
+    std::ofstream(logDir / "manadat.log") << "an earlier run\r\n";
+    Click(*ope->Command1[0]);
+    EXPECT_FALSE(ope->IsLoaded());
+    EXPECT_NE(Loaded<manamsg_frm>("manamsg_frm"), nullptr);
+    std::ifstream in(logDir / "manadat.log", std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.front(), '"');
+    EXPECT_EQ(text.substr(text.size() - 3), "\"\r\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST_F(AnalyzerWindowTest, EitherCancelLeavesTestModeAndRestores) {
+    Use();
+    for (int dialog = 0; dialog < 2; ++dialog) {
+        SCOPED_TRACE(dialog);
+        SetRow(3, "0010");
+        macana_frm& w = Open();
+        Click(*w.Command1[0]);
+        auto* ope = Loaded<manaope_frm>("manaope_frm");
+        ASSERT_NE(ope, nullptr);
+        Settle(*ope);
+        tuning::AnalyzerMeasured = true;
+        if (dialog == 0) {
+            Click(*ope->Command1[1]);
+        } else {
+            Click(*ope->Command1[0]);
+            auto* msg = Loaded<manamsg_frm>("manamsg_frm");
+            ASSERT_NE(msg, nullptr);
+            Click(*msg->Command1[1]);
+        }
+        EXPECT_EQ(forms::FindLoadedForm("manaope_frm"), nullptr);
+        EXPECT_EQ(forms::FindLoadedForm("manamsg_frm"), nullptr);
+        EXPECT_EQ(Mode(), 0);
+        EXPECT_EQ(Row(3), "0010");
+        EXPECT_FALSE(tuning::AnalyzerRunActive);
+        // Only the caution dialog clears the measured flag.
+        EXPECT_EQ(tuning::AnalyzerMeasured, dialog == 0);
+        EXPECT_TRUE(w.Command6->Enabled() || (w.Activate(), w.Command6->Enabled()));
+        forms::ResetForms();
+        for (int i = 0; i < 10; ++i) Answer(1);
+    }
+}
+
+TEST_F(AnalyzerWindowTest, OpenedOfflineTheSetUpStaysDisabled) {
+    Use();
+    app::IsOnline = false;
+    macana_frm& w = Open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+    EXPECT_FALSE(w.Text1[0]->Enabled());
+    EXPECT_EQ(w.Text2->Text(), "----");
+    app::IsOnline = true;
+    w.Activate();
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+}
+
+TEST_F(AnalyzerWindowTest, ATableWithoutTheAnalyzersCommandsIsALoadFailure) {
+    Use();
+    const std::filesystem::path table = dataDir / app::ModelCommonFile;
+    std::ifstream in(table, std::ios::binary);
+    std::stringstream text;
+    in >> text.rdbuf();
+    in.close();
+    std::string kept;
+    for (const std::string& line : text::Split(text.str(), "\n"))
+        if (line.rfind("49", 0) != 0 && !line.empty()) kept += line + "\n";
+    std::ofstream(table, std::ios::binary) << kept;
+    auto* w = dynamic_cast<macana_frm*>(forms::ShowForm("macana_frm"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+}
+
+TEST_F(AnalyzerWindowTest, EntriesAreCheckedAsTheyAreLeft) {
+    Use();
+    macana_frm& w = Open();
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    const std::size_t shown = Shown().size();
+    w.Text1[0]->SetText("101");
+    w.Text1[0]->SetFocus();
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_Return);
+    EXPECT_EQ(Shown().size(), shown + 1);
+    EXPECT_EQ(Shown().back(), "0014");
+    EXPECT_EQ(w.Text1[0]->SelLength(), 3);
+    // Start refuses it too, and sends nothing.
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Shown().back(), "0014");
+    EXPECT_TRUE(Calls({"MachineAnalyzer_", "Parameter_"}).empty());
+    // The vertical axis asks first; Cancel sends nothing.
+    w.Text1[0]->SetText("100");
+    QTest::mouseClick(w.Option1[1]->Widget(), Qt::LeftButton);
+    w.Option1[1]->SetValue(true);
+    ui.Clear();
+    Answer(2);
+    Click(*w.Command1[0]);
+    EXPECT_EQ(Shown().back(), "0068");
+    EXPECT_TRUE(Calls({"MachineAnalyzer_", "Parameter_"}).empty());
+    // A refused entry left for the End button: no check, the window closes.
+    w.Text1[1]->SetText("1001");
+    w.Text1[1]->SetFocus();
+    const std::size_t before = Shown().size();
+    Click(*w.Command6);
+    EXPECT_EQ(Shown().size(), before);
+    EXPECT_FALSE(w.IsLoaded());
+}
+
+TEST_F(AnalyzerWindowTest, MarkerBoxesTakeHertzWithinTheAxis) {
+    Use();
+    macana_frm& w = Open();
+    struct Case {
+        const char* text;
+        bool refused;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"4500", false}, Case{"4501", true}, Case{"12a", true}}) {
+        SCOPED_TRACE(c.text);
+        const std::size_t shown = Shown().size();
+        tuning::MarkerFreq1 = -1;
+        w.Text4->SetText(c.text);
+        w.Text4->SetFocus();
+        QTest::keyClick(w.Text4->Widget(), Qt::Key_Return);
+        if (c.refused) {
+            EXPECT_EQ(Shown().back(), "0014");
+            EXPECT_EQ(tuning::MarkerFreq1, -1);
+        } else {
+            EXPECT_EQ(Shown().size(), shown);
+            EXPECT_NEAR(tuning::MarkerFreq1, std::stod(c.text) * 6.283185308, 1e-9);
+        }
+    }
+    // "---" is no entry: no check.
+    const std::size_t shown = Shown().size();
+    w.Text3->SetText("---");
+    w.Text3->SetFocus();
+    QTest::keyClick(w.Text3->Widget(), Qt::Key_Return);
+    EXPECT_EQ(Shown().size(), shown);
+}
+
+TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
+    Use();
+    Open();
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(9);
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->saveJpeg);
+    const std::string path = (tempDir / "analyzer.jpg").string();
+    files->saveJpeg(path);
+    std::ifstream in(path, std::ios::binary);
+    char head[3] = {};
+    in.read(head, 3);
+    EXPECT_EQ(static_cast<unsigned char>(head[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(head[1]), 0xD8);
+}
+
+TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
+    Use();
+    macana_frm& w = Open();
+    // Redisplay without a result.
+    Click(*w.Command8);
+    EXPECT_EQ(Shown().back(), "0113");
+    // The parameter list reads the parameters stored with a measurement first.
+    Click(*w.Command10);
+    EXPECT_EQ(Shown().back(), "0268");
+    EXPECT_TRUE(ParamListFromAnalyzer);
+    EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain
+    EXPECT_FALSE(tuning::AnalyzerParamText[1].empty());  // the first notch
+    // The gain search is the Advanced menu's item.
+    struct Recording : app::MainShell {
+        std::vector<std::pair<int, int>> commands;
+        void RunMenuCommand(int column, int row) override { commands.emplace_back(column, row); }
+    } shell;
+    app::SetShell(&shell);
+    Click(*w.Command2[1]);
+    app::SetShell(nullptr);
+    EXPECT_EQ(shell.commands, (std::vector<std::pair<int, int>>{{8, 1}}));
+    // The clipboard picture: two pixels wider than the client area, the buttons back afterwards.
+    Click(*w.Command15);
+    const QImage image = QApplication::clipboard()->image();
+    EXPECT_EQ(image.width(), forms::TwipsToPixels(w.ScaleWidth()) + 2);
+    EXPECT_TRUE(w.Command15->Visible());
+    EXPECT_TRUE(w.Command1[0]->Visible());
+}
+
+TEST_F(AnalyzerWindowTest, AFileDroppedOnAGraphIsCheckedBeforeAnythingOpensIt) {
+    Use();
+    macana_frm& w = Open();
+    std::filesystem::create_directories(tempDir / "folder.hgf");
+    std::ofstream(tempDir / "x.gpf") << "x";
+    std::ofstream(tempDir / "busy.hgf") << "x";
+    const std::string pipe = (tempDir / "pipe.hgf").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string longPath = (tempDir / (std::string(260, 'a') + ".hgf")).string();
+    struct Case {
+        std::string path;
+        bool busy;
+        const char* message;
+    };
+    const Case cases[] = {
+        {(tempDir / "x.gpf").string(), false, "0362"},
+        {(tempDir / "folder.hgf").string(), false, "0387"},
+        {longPath, false, "0373"},
+        {(tempDir / "busy.hgf").string(), true, "0386"},
+        {pipe, false, "0131"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.busy) forms::FormInstance("manadat_frm")->Load();
+        const std::size_t shown = Shown().size();
+        w.Picture2->OLEDragDrop({c.path, (tempDir / "x.gpf").string()});
+        ASSERT_EQ(Shown().size(), shown + 1);
+        EXPECT_EQ(Shown().back(), c.message);
+        if (c.busy) forms::FindLoadedForm("manadat_frm")->Unload();
+    }
+    EXPECT_TRUE(w.Picture1->DropEnabled());
+    EXPECT_TRUE(w.Picture2->DropEnabled());
+}
+
+TEST_F(AnalyzerWindowTest, ActivationSwitchesTheMainMenuEntriesOffAndTheUnloadBackOn) {
+    Use();
+    struct Recording : app::MainShell {
+        std::set<int> disabled{6};
+        std::vector<std::pair<int, int>> calls;
+        void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override {
+            calls.emplace_back(code, flag);
+            previous = flag == 0 && !disabled.count(code) ? -1 : 0;
+            if (flag == 0)
+                disabled.insert(code);
+            else
+                disabled.erase(code);
+        }
+    } shell;
+    app::SetShell(&shell);
+    macana_frm& w = Open();
+    EXPECT_EQ(w.MenuChanged5, -1);
+    EXPECT_EQ(w.MenuChanged6, 0);
+    w.Unload();
+    app::SetShell(nullptr);
+    // Entry 6 was off before the window: it stays off.
+    EXPECT_EQ(shell.disabled, std::set<int>{6});
+}
+
+TEST_F(AnalyzerWindowTest, TheCommentHoldsFiftyBytesOfTheInstallationsCodePage) {
+    Use();
+    text::SetCurrentCodePage(text::CodePage::Cp932);
+    macana_frm& w = Open();
+    w.Text5->SetFocus();
+    // Typed as the input method hands them over: key events carrying the character.
+    auto type = [&](QChar c) {
+        QTest::sendKeyEvent(QTest::Click, w.Text5->Widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    for (int i = 0; i < 25; ++i) type(QChar(0x3042));  // 25 double-byte characters
+    EXPECT_EQ(text::Len(w.Text5->Text()), 25);
+    type(QChar(0x3044));
+    EXPECT_EQ(w.Text5->Text(), QString(25, QChar(0x3042)).toStdString());
+    EXPECT_EQ(w.Text5->SelStart(), 25);
+    text::ResetCodePageState();
+}
+
+TEST_F(AnalyzerWindowTest, ControlMetaPShowsTheSignalTab) {
+    Use();
+    macana_frm& w = Open();
+    EXPECT_FALSE(w.SSTab1->TabVisible(2));
+    EXPECT_FALSE(w.Option2[0]->Visible());
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_P, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.SSTab1->TabVisible(2));
+    EXPECT_EQ(w.SSTab1->Tab(), 2);
+    EXPECT_TRUE(w.Option2[0]->Visible());
+    EXPECT_TRUE(w.Option2[5]->Visible());
+    EXPECT_FALSE(w.Option2[3]->Visible());  // the machine-end speed: sub-kind 1 only
+    EXPECT_FALSE(w.Text2->Visible());
+    // The machine-end speed feedback chosen: CH2 code 9 goes to the amplifier.
+    w.Option2[3]->SetValue(true);
+    EXPECT_EQ(w.Ch2Code(), 9);
+}
+
+TEST_F(AnalyzerWindowTest, ACancelWhoseModeSwitchIsRefusedRestoresNothing) {
+    Use();
+    SetRow(3, "0010");
+    macana_frm& w = Open();
+    Click(*w.Command1[0]);
+    auto* ope = Loaded<manaope_frm>("manaope_frm");
+    ASSERT_NE(ope, nullptr);
+    Settle(*ope);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ASSERT_EQ(control->FailCommand(u"TestRun_SelectRunMode", E_FAIL, 0, 1), S_OK);
+    Click(*ope->Command1[1]);
+    EXPECT_FALSE(ope->IsLoaded());
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+    EXPECT_TRUE(Calls({"TestRun_GetCurrentMode", "Parameter_Write2"}).empty());
+    EXPECT_EQ(Row(3), "0000");  // not written back: the amplifier is still in the analyzer's mode
+    EXPECT_EQ(Mode(), 6);
+}
+
+}  // namespace
+}  // namespace twr::analyzer

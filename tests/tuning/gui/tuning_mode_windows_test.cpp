@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -297,6 +299,34 @@ TEST_F(TuningModeWindowsTest, InContinuousWriteEveryAcceptedEntryIsWrittenAndRea
     EXPECT_EQ(Held(3), "21");
     EXPECT_EQ(w->Text8[1]->Text(), "21");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0259", "0259"}));
+}
+
+TEST_F(TuningModeWindowsTest, AReadBackInAnotherFormKeepsTheFocusInTheBox) {
+    // An amplifier whose PG1 has one decimal: "35" written comes back as "35.0".
+    std::ifstream in(dataDir / "models" / "type20_std.json");
+    std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pg1 = R"("symbol": "PG1", "name": "Model loop gain", "valueType": "dec", "init": "28", )"
+                            R"("unit": "rad/s", "min": "1", "max": "2000")";
+    const std::size_t at = description.find(pg1);
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, pg1.size(),
+                        R"("symbol": "PG1", "name": "Model loop gain", "valueType": "dec", "decimals": 1, )"
+                        R"("init": "28.0", "unit": "rad/s", "min": "1.0", "max": "2000.0")");
+    UseModels({description});
+    Poke(2, u"0003");
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command9);
+    ASSERT_EQ(ContinuousWrite, 1);
+    ui.Clear();
+    Answer(1);
+    forms::TextBox& box = *w->Text8[1];
+    Type(box, "35");
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9607"});
+    EXPECT_EQ(Held(3), "35.0");
+    EXPECT_TRUE(box.Widget()->hasFocus());
 }
 
 TEST_F(TuningModeWindowsTest, TheVicSpinnerCrossesOneWithTheItemsDecimals) {

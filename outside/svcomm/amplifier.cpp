@@ -626,7 +626,10 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
     }
-    if (!where.offline) SaveState(written);
+    if (!where.offline) {
+        ApplyTuningModeLocked(where.station, where.type, written);
+        SaveState(written);
+    }
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
@@ -638,7 +641,9 @@ LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& tex
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[*stations_.begin()][modelType_][group][number] = *raw;
-    SaveState({{*stations_.begin(), modelType_, group, number}});
+    std::vector<WrittenValue> written{{*stations_.begin(), modelType_, group, number}};
+    ApplyTuningModeLocked(*stations_.begin(), modelType_, written);
+    SaveState(written);
     return SV_OK;
 }
 
@@ -660,7 +665,9 @@ LONG SimulatedAmplifier::PokeStationValue(LONG address, int group, int number, c
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[address][type][group][number] = *raw;
-    SaveState({{address, type, group, number}});
+    std::vector<WrittenValue> written{{address, type, group, number}};
+    ApplyTuningModeLocked(address, type, written);
+    SaveState(written);
     return SV_OK;
 }
 

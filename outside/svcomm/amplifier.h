@@ -224,6 +224,16 @@ public:
     // system's station number address + 1; without a system, the device's model).
     LONG PokeStationValue(LONG address, int group, int number, const std::string& text);
 
+    // The tuning modes (tuning_modes.cpp). The mode digit of a station's tuning mode (ATU, the
+    // last character of its text): 1 auto mode 1, 2 auto mode 2, 3 manual, 0 off; -1 for a model
+    // without the parameter. In the two auto modes the amplifier sets PG1, PG2, VG2 and VIC itself
+    // from RSP and GD2 by the level rule (kinemath/servo_rules.h) whenever one of them or the
+    // mode changes, and a gain written then is replaced by the rule's.
+    int TuningModeDigit(LONG station, int type) const;
+    // Auto mode 1 takes the load-inertia estimate into GD2 (rounded to its decimals, within its
+    // range) and the gains follow. False, changing nothing, in the other modes or when GD2 stays.
+    bool TakeInertiaEstimate(LONG station, int type, double ratio);
+
     // Each station's servo-on input and input image (control), read by TestRun_GetSON and
     // TestRun_GetDIO of a link to that station. The forms without a station act on the station
     // the device answers first. A station's servo-on input is off until set, unless the servo is
@@ -459,6 +469,9 @@ private:
     bool StationServoOnLocked(LONG address) const;
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
+    // In an auto tuning mode the station's gains become the level rule's; the values it changed
+    // are appended to `written` (under the lock).
+    void ApplyTuningModeLocked(LONG station, int type, std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
     void AdoptHistory(const nlohmann::json& histories, LONG except);
     void SaveHistory(LONG station);

@@ -98,6 +98,19 @@ TEST_F(ControlsTest, ButtonPictureAndScrollBarColour) {
     EXPECT_NE(form.HScroll1.Widget()->palette().color(QPalette::Button), QColor(0, 255, 255));
 }
 
+// A VB system colour (&H80000000 and an index) paints in the desktop's colour, never black.
+TEST_F(ControlsTest, SystemColoursAreTheDesktopsColours) {
+    const QPalette desktop = QGuiApplication::palette();
+    form.Command1.SetBackColor(static_cast<VbColor>(0x80000000U));
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), desktop.color(QPalette::Button));
+    form.Command1.SetBackColor(static_cast<VbColor>(0x8000000FU));
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), desktop.color(QPalette::Button));
+    form.Text1.SetBackColor(static_cast<VbColor>(0x80000005U));
+    EXPECT_EQ(form.Text1.Widget()->palette().color(QPalette::Base), desktop.color(QPalette::Base));
+    form.Command1.SetBackColor(0xC0FFFF);
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xC0));
+}
+
 TEST_F(ControlsTest, TextBoxKeyPressCanDropOrReplaceTheKey) {
     std::vector<int> seen;
     int changes = 0;

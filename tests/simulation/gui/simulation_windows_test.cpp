@@ -54,6 +54,8 @@ protected:
         app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
         text::SetLocaleDecimalSymbol(".");
         OpenSimulatedLink();
+        // Manual tuning: the gains the tests give the amplifier stay as given.
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         app::IsOnline = true;
         app::AmplifierType = 20;
         app::AmplifierSubKind = 0;

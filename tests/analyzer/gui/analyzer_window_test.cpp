@@ -44,6 +44,7 @@
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_format.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -318,8 +319,11 @@ TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
     EXPECT_GT(checked, 200);
     EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 300, 9);
     EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, antiResonance, 0.03 * antiResonance);
-    EXPECT_EQ(w.Text4->Text(), "299");
-    EXPECT_EQ(w.Text3->Text(), "149");
+    // The drawing shows the markers with two decimals, and the gain at each.
+    EXPECT_EQ(w.Text4->Text(), vb::Format(tuning::MarkerFreq1 / kTwoPi, "#####0.00"));
+    EXPECT_EQ(w.Text3->Text(), vb::Format(tuning::MarkerFreq2 / kTwoPi, "#####0.00"));
+    EXPECT_NE(w.Label7[2]->Caption(), "---");
+    EXPECT_NE(w.Label6[3]->Caption(), "---");
     EXPECT_TRUE(w.Label2[0]->Caption().empty());
     // The records of the three stages, over the start line.
     EXPECT_EQ(std::filesystem::file_size(logDir / "manadat.log"), 2052u * 76u);

@@ -114,10 +114,9 @@ TEST_F(CurveSetsTest, ToggleComputesOnceAndRestoresTheMeasuredSet) {
 }
 
 TEST_F(CurveSetsTest, ALibraryFailureShowsItsStatusAndKeepsTheMeasuredCurves) {
-    kinemath::test::ReplaceEntry<EntryId::ss_dbode>(
-        [](double*, const double*, const double*, const double*, const double*, double, const double*) {
-            return std::int32_t{-3};
-        });
+    kinemath::test::ReplaceEntry<EntryId::ss_dbode>([](double*, const double*, const double*, const double*,
+                                                       const double*, double,
+                                                       const double*) { return std::int32_t{-3}; });
     ToggleWindow window;
     ToggleModelCurves(window);
     EXPECT_FALSE(window.label11);
@@ -134,7 +133,10 @@ TEST_F(CurveSetsTest, TheKeyActsOnlyOnASpeedMeasurementOfTheWindowsOwn) {
         bool boxEnabled;
         const char* path;
         bool acts;
-    } cases[] = {{3, true, "", true}, {9, true, "", true}, {5, true, "", false}, {3, false, "", false},
+    } cases[] = {{3, true, "", true},
+                 {9, true, "", true},
+                 {5, true, "", false},
+                 {3, false, "", false},
                  {3, true, "/data/a.hgf", false}};
     for (const Case& c : cases) {
         tuning::MeasuredSignalCode = c.code;

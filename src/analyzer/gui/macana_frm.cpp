@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "graph/gui/picture_box_surface.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -27,7 +28,6 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
-#include "graph/gui/picture_box_surface.h"
 #include "tuning/analyzer_result.h"
 #include "tuning/bode_graph.h"
 #include "tuning/tuning_state.h"
@@ -65,7 +65,8 @@ public:
         (marker == 1 ? w_.Text4 : w_.Text3)->SetText(text);
     }
     void SetMarkerValueText(int marker, int row, const std::string& text) override {
-        if (row == 2 || row == 3) (marker == 1 ? w_.Label7 : w_.Label6)[static_cast<std::size_t>(row)]->SetCaption(text);
+        if (row == 2 || row == 3)
+            (marker == 1 ? w_.Label7 : w_.Label6)[static_cast<std::size_t>(row)]->SetCaption(text);
     }
     tuning::AnalyzerButtonsView* AnalyzerButtons() override { return this; }
     // AnalyzerButtonsView
@@ -238,11 +239,13 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
             *freq = vb::Val(box->Text()) * kTwoPi;
         };
         box->Validate = check;
-        box->KeyPress = [check](int& key) {
+        box->KeyPress = [this, check](int& key) {
             if (key != forms::vbKeyReturn) return;
             key = 0;
             bool cancel = false;
             check(cancel);
+            // A marker taken on Enter is shown at once.
+            if (!cancel) DrawResult();
         };
     }
     for (int i = 0; i < 2; ++i) {

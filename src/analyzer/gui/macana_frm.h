@@ -39,7 +39,7 @@ public:
     std::unique_ptr<forms::CheckBox> Check1;  // random excitation
     std::array<std::unique_ptr<forms::Frame>, 2> Frame1;
     std::array<std::unique_ptr<forms::OptionButton>, 6> Option2;
-    std::unique_ptr<forms::TextBox> Text2;                          // unit coefficient (hidden)
+    std::unique_ptr<forms::TextBox> Text2;  // unit coefficient (hidden)
     // Marker legends: item 0 the swatch and title, 1 the unit, 2 the gain and 3 the phase at the
     // marker (Label7 marker 1, Label6 marker 2).
     std::array<std::unique_ptr<forms::Label>, 4> Label6;

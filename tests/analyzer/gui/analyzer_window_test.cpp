@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -44,6 +45,7 @@
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
@@ -622,6 +624,62 @@ TEST_F(AnalyzerWindowTest, MarkerBoxesTakeHertzWithinTheAxis) {
     w.Text3->SetFocus();
     QTest::keyClick(w.Text3->Widget(), Qt::Key_Return);
     EXPECT_EQ(Shown().size(), shown);
+}
+
+TEST_F(AnalyzerWindowTest, TheGraphsShowAThreeSlotOverlayWithItsMarkers) {
+    Use();
+    macana_frm& w = Open();
+    using namespace tuning;
+    AnalyzerMeasured = true;
+    OverlayMode = 1;
+    OverlaySlot = 3;
+    for (int s = 0; s < 3; ++s) {
+        auto& series = OverlayStore[static_cast<std::size_t>(s)].series;
+        for (auto& v : series) {
+            v[0] = 1;
+            v[1] = 500;
+        }
+        for (int k = 0; k < 500; ++k) {
+            const double hz = 0.1 * std::pow(45000.0, k / 499.0);
+            series[0][static_cast<std::size_t>(k + 2)] = 20 - 20 * s - 10 * std::log10(hz);
+            series[1][static_cast<std::size_t>(k + 2)] = -0.5 * k + 30 * s;
+            series[2][static_cast<std::size_t>(k + 2)] = hz * kTwoPi;
+        }
+    }
+    // A marker typed into its box and taken with Enter redraws both graphs.
+    MarkerFreq2 = 20 * kTwoPi;
+    w.Text4->SetText("300");
+    w.Text4->SetFocus();
+    QTest::keyClick(w.Text4->Widget(), Qt::Key_Return);
+    EXPECT_EQ(w.Text4->Text(), "300.00");
+    EXPECT_EQ(w.Text3->Text(), "20.00");
+    EXPECT_EQ(w.Label7[2]->Caption(), "-45") << "slot 3's gain at 300 Hz";
+    // The decade label of 1000 Hz is centred on its line.
+    const double x1000 = w.Picture1->ScaleWidth() * std::log(10000.0) / std::log(45000.0);
+    EXPECT_NEAR(w.Label3[4]->Left() + w.Label3[4]->Width() / 2.0, w.Picture1->Left() + x1000, 8);
+    // Each slot in its colour on the grey background.
+    const QImage gain = w.Picture1->Image();
+    std::set<QRgb> colours;
+    for (int y = 0; y < gain.height(); ++y)
+        for (int x = 0; x < gain.width(); ++x) colours.insert(gain.pixel(x, y) & 0xFFFFFF);
+    for (int c : {15, 14, 13, 12}) {
+        const forms::VbColor v = vb::QBColor(c);
+        EXPECT_TRUE(
+            colours.count(static_cast<QRgb>(qRgb(forms::RedOf(v), forms::GreenOf(v), forms::BlueOf(v)) & 0xFFFFFF)))
+            << "palette colour " << c;
+    }
+    EXPECT_EQ(gain.pixel(1, 1) & 0xFFFFFF, 0x808080u);
+    // Kept as a picture of both graphs.
+    const QImage phase = w.Picture2->Image();
+    QImage both(gain.width(), gain.height() + phase.height() + 4, QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, gain);
+    painter.drawImage(0, gain.height() + 4, phase);
+    painter.end();
+    const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(both.save(QString::fromStdString((dir / "analyzer_overlay.png").string())));
 }
 
 TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "graph/recording_window.h"
-#include "tuning/bode_graph.h"
+#include "tuning/bode_controls.h"
 
 namespace twr::tuning {
 
@@ -24,7 +24,7 @@ struct RecordingButtons : AnalyzerButtonsView {
     }
 };
 
-struct RecordingBodeView : BodeGraphView {
+struct RecordingBodeView : BodeGraphHost {
     explicit RecordingBodeView(BodeWindow kind, double width = 6000, double height = 600)
         : kind(kind), pictures{test::RecordingSurface(width, height), test::RecordingSurface(width, height)} {
         for (auto& p : pictures) p.SetBackColor(0x123456);  // the design's colour
@@ -46,7 +46,31 @@ struct RecordingBodeView : BodeGraphView {
     AnalyzerButtonsView* AnalyzerButtons() override {
         return kind == BodeWindow::Analyzer || kind == BodeWindow::PrintLayout ? &buttons : nullptr;
     }
+    // BodeGraphHost
+    std::string ScaleCaption(int graph, int item) const override {
+        return captions.at(G(graph)).at(static_cast<std::size_t>(item));
+    }
+    void SetScaleCaption(int graph, int item, const std::string& c) override {
+        captions.at(G(graph)).at(static_cast<std::size_t>(item)) = c;
+    }
+    std::string DivisionText(int graph) const override { return box.at(G(graph)); }
+    void SetDivisionText(int graph, const std::string& t) override {
+        box.at(G(graph)) = t;
+        ++boxWrites.at(G(graph));
+    }
+    void SetDivisionSelLength(int graph, int length) override { selLength.at(G(graph)) = length; }
+    void FocusDivisionBox(int graph) override { focused = graph; }
+    double PictureWidth(int graph) const override { return pictures.at(G(graph)).Width(); }
+    double CursorLeft(int k) const override { return cursorLeft.at(static_cast<std::size_t>(k)); }
+    void SetCursorLeft(int k, double left) override { cursorLeft.at(static_cast<std::size_t>(k)) = left; }
+    void SetCursorVisible(int k, bool v) override { cursorVisible.at(static_cast<std::size_t>(k)) = v; }
+    void SetReadoutCaption(int item, const std::string& c) override { readout.at(static_cast<std::size_t>(item)) = c; }
+    void SetCursorTab(int t) override { tab = t; }
+    std::int32_t& ZeroY(int graph) override { return zeroY.at(G(graph)); }
+    std::int32_t& PerDiv(int graph) override { return perDiv.at(G(graph)); }
+
     test::RecordingSurface& Pic(int graph) { return pictures.at(static_cast<std::size_t>(graph - 1)); }
+    static std::size_t G(int graph) { return static_cast<std::size_t>(graph - 1); }
 
     BodeWindow kind;
     std::array<test::RecordingSurface, 2> pictures;
@@ -60,6 +84,18 @@ struct RecordingBodeView : BodeGraphView {
     std::map<int, std::string> markerFreq;
     std::map<std::pair<int, int>, std::string> markerValue;
     RecordingButtons buttons;
+    std::array<std::array<std::string, 7>, 2> captions{
+        {{"80", "60", "40", "20", "0", "-20", "-40"}, {"135", "90", "45", "0", "-45", "-90", "-135"}}};
+    std::array<std::string, 2> box{"20", "45"};
+    std::array<int, 2> boxWrites{};
+    std::array<int, 2> selLength{-1, -1};
+    int focused = 0;
+    std::array<double, 2> cursorLeft{0, 0};
+    std::array<bool, 2> cursorVisible{false, false};
+    std::array<std::string, 3> readout{"a", "b", "c"};
+    int tab = -1;
+    std::array<std::int32_t, 2> zeroY{400, 200};
+    std::array<std::int32_t, 2> perDiv{20, 45};
 };
 
 }  // namespace twr::tuning

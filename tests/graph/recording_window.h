@@ -50,6 +50,10 @@ public:
     double ScaleHeight() const override { return height_; }
     double Width() const override { return width_; }
     double Height() const override { return height_; }
+    void Resize(double width, double height) {
+        width_ = width;
+        height_ = height;
+    }
 
     int clears = 0;
     int polylines = 0;                // since the last Cls

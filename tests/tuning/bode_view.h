@@ -1,13 +1,14 @@
 // A gain/phase window for tests without Qt: two recording pictures and plain members for every
 // control the graph routines reach, of any of the five window kinds.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "graph/recording_window.h"
-#include "tuning/bode_controls.h"
+#include "tuning/bode_layout.h"
 
 namespace twr::tuning {
 
@@ -24,7 +25,7 @@ struct RecordingButtons : AnalyzerButtonsView {
     }
 };
 
-struct RecordingBodeView : BodeGraphHost {
+struct RecordingBodeView : BodeLayoutHost {
     explicit RecordingBodeView(BodeWindow kind, double width = 6000, double height = 600)
         : kind(kind), pictures{test::RecordingSurface(width, height), test::RecordingSurface(width, height)} {
         for (auto& p : pictures) p.SetBackColor(0x123456);  // the design's colour
@@ -69,6 +70,27 @@ struct RecordingBodeView : BodeGraphHost {
     std::int32_t& ZeroY(int graph) override { return zeroY.at(G(graph)); }
     std::int32_t& PerDiv(int graph) override { return perDiv.at(G(graph)); }
 
+    // BodeLayoutHost: the window's controls are `controls`; Picture1 and Picture2 resize the
+    // recording pictures (their outer size 30 more than the drawing).
+    bool KeepMinimumSize(int w, int h) override {
+        if (minimized) return false;
+        innerWidth = std::max(innerWidth, w);
+        innerHeight = std::max(innerHeight, h);
+        return true;
+    }
+    int InnerWidth() const override { return innerWidth; }
+    int InnerHeight() const override { return innerHeight; }
+    LayoutControls Controls() const override { return controls; }
+    void ApplyLayout(const LayoutControls& places) override {
+        controls = places;
+        ++layouts;
+        for (int graph = 1; graph <= 2; ++graph) {
+            const auto it = controls.find(graph == 1 ? "Picture1" : "Picture2");
+            if (it != controls.end()) Pic(graph).Resize(it->second.width, it->second.height - 30);
+        }
+    }
+    std::int16_t& CursorFlag() override { return cursorFlag; }
+
     test::RecordingSurface& Pic(int graph) { return pictures.at(static_cast<std::size_t>(graph - 1)); }
     static std::size_t G(int graph) { return static_cast<std::size_t>(graph - 1); }
 
@@ -96,6 +118,11 @@ struct RecordingBodeView : BodeGraphHost {
     int tab = -1;
     std::array<std::int32_t, 2> zeroY{400, 200};
     std::array<std::int32_t, 2> perDiv{20, 45};
+    bool minimized = false;
+    int innerWidth = 9400, innerHeight = 7300;
+    LayoutControls controls;
+    int layouts = 0;
+    std::int16_t cursorFlag = 0;
 };
 
 }  // namespace twr::tuning

@@ -127,6 +127,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Text3 = std::make_unique<forms::TextBox>(*this, "Text3");
     Label12 = std::make_unique<forms::Label>(*this, "Label12");
     Label13 = std::make_unique<forms::Label>(*this, "Label13");
+    Label11 = std::make_unique<forms::Label>(*this, "Label11");
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
     Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
@@ -190,6 +191,10 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Label12->Move(120, 2880, 3000, 255);
     Picture1->Move(120, 3180, 9060, 1620);
     Label13->Move(120, 5130, 3000, 255);
+    Label11->Move(3240, 5130, 2400, 255);
+    Label11->SetCaption("Model response");
+    Label11->SetForeColor(forms::vbRed);
+    Label11->SetVisible(false);
     Picture2->Move(120, 5400, 9060, 1560);
     // The frequency labels under each graph; items 1 to 4 are centred on their lines when the
     // axes are drawn, items 0 and 5 stay at the two edges.
@@ -511,6 +516,20 @@ void macana_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
 void macana_frm::Form_KeyDown(int& keyCode, int shift) {
     constexpr int kMetaMask = 8;
     if (shift != (forms::vbCtrlMask | kMetaMask)) return;
+    // Ctrl+Meta+K: the identified model's curves in place of the measured ones, and back.
+    if (keyCode == 'K') {
+        keyCode = 0;
+        if (!ModelToggleAllowed(Text3->Enabled(), Label2[0]->Caption())) return;
+        struct Toggle : ModelToggleView {
+            macana_frm& w;
+            explicit Toggle(macana_frm& window) : w(window) {}
+            bool ModelLabelShown() const override { return w.Label11->Visible(); }
+            void SetModelLabelShown(bool shown) override { w.Label11->SetVisible(shown); }
+            void RedrawGraphs() override { w.DrawResult(); }
+        } toggle(*this);
+        ToggleModelCurves(toggle);
+        return;
+    }
     // Ctrl+Meta+P: the signal tab and its options.
     if (keyCode == 'P') {
         SSTab1->SetTabVisible(2, true);
@@ -549,8 +568,8 @@ void macana_frm::DrawResult() {
 }
 
 void macana_frm::ResetGraphScale() {
-    tuning::GainZeroY = static_cast<std::int32_t>(std::nearbyint(Picture1->ScaleHeight() * 4 / 6));
-    tuning::PhaseZeroY = static_cast<std::int32_t>(std::nearbyint(Picture2->ScaleHeight() * 2 / 6));
+    tuning::GainZeroY = static_cast<std::int32_t>(std::nearbyint(Picture1->Height() * 4.0 / 6));
+    tuning::PhaseZeroY = static_cast<std::int32_t>(std::nearbyint(Picture2->Height() * 2.0 / 6));
 }
 
 void macana_frm::Command8_Click() {

@@ -51,6 +51,7 @@ public:
     std::unique_ptr<forms::TextBox> Text3;                          // anti-resonance (Hz)
     std::unique_ptr<forms::Label> Label12;                          // gain graph caption
     std::unique_ptr<forms::Label> Label13;                          // phase graph caption
+    std::unique_ptr<forms::Label> Label11;                          // shown while the model's curves are on display
     std::unique_ptr<forms::PictureBox> Picture1;                    // gain
     std::unique_ptr<forms::PictureBox> Picture2;                    // phase
     std::array<std::unique_ptr<forms::CommandButton>, 1> Command1;  // Start

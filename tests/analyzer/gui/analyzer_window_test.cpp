@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "analyzer/analyzer_state.h"
+#include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
@@ -27,6 +28,7 @@
 #include "analyzer/wiring.h"
 #include "app/app_state.h"
 #include "app/hooks.h"
+#include "app/kinemath_binding.h"
 #include "app/kinemath_test_seam.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -799,6 +801,49 @@ TEST_F(AnalyzerWindowTest, TheCommentHoldsFiftyBytesOfTheInstallationsCodePage) 
     EXPECT_EQ(w.Text5->Text(), QString(25, QChar(0x3042)).toStdString());
     EXPECT_EQ(w.Text5->SelStart(), 25);
     text::ResetCodePageState();
+}
+
+TEST_F(AnalyzerWindowTest, ControlMetaKShowsTheModelsCurvesAndTheMeasuredOnesAgain) {
+    Use();
+    macana_frm& w = Open();
+    kinemath::test::Reset();
+    using namespace tuning;
+    // A result with an identified first-order model (a pole at 0.9, unit gain at low frequency).
+    AnalyzerMeasured = true;
+    AnalyzerGraphReady = true;
+    MeasuredSignalCode = 3;
+    std::vector<double> hz;
+    for (int k = 0; k < 500; ++k) hz.push_back(0.1 * std::pow(45000.0, k / 499.0) * kTwoPi);
+    AnalyzerFreq = kinemath::Vector(hz);
+    AnalyzerGain = kinemath::Vector(std::vector<double>(500, -20.0));
+    AnalyzerPhase = kinemath::Vector(std::vector<double>(500, -90.0));
+    const std::vector<double> a = kinemath::Matrix(1, 1, std::vector<double>{0.9});
+    const std::vector<double> b = kinemath::Matrix(1, 1, std::vector<double>{0.1});
+    const std::vector<double> c = kinemath::Matrix(1, 1, std::vector<double>{1.0});
+    const std::vector<double> d = kinemath::Matrix(1, 1, std::vector<double>{0.0});
+    std::copy(a.begin(), a.end(), AnalyzerModel.A.begin());
+    std::copy(b.begin(), b.end(), AnalyzerModel.B.begin());
+    std::copy(c.begin(), c.end(), AnalyzerModel.C.begin());
+    std::copy(d.begin(), d.end(), AnalyzerModel.D.begin());
+    OverlayStore[0].series = {AnalyzerGain, AnalyzerPhase, AnalyzerFreq};
+    SaveModelCurves();
+    ModelCurvesStale = true;
+    SaveMeasuredCurves();
+    w.Text3->SetEnabled(true);
+    const std::vector<double> measured = AnalyzerGain;
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.Label11->Visible());
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::ss_dbode), 1);
+    EXPECT_NEAR(AnalyzerGain[2], 0, 0.01) << "the model's unit gain at 0.1 Hz";
+    EXPECT_EQ(OverlayStore[0].series[0], AnalyzerGain);
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(w.Label11->Visible());
+    EXPECT_EQ(AnalyzerGain, measured);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::ss_dbode), 1);
+    // An external signal measured: the key does nothing.
+    MeasuredSignalCode = 5;
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(w.Label11->Visible());
 }
 
 TEST_F(AnalyzerWindowTest, ControlMetaPShowsTheSignalTab) {

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -278,6 +279,23 @@ void mdimain_frm::Picture2_Resize() {
 void mdimain_frm::Command1_Click() { comm::ShowSidePicture(0); }
 
 void mdimain_frm::ShowToolbarPart(bool visible) { toolbar_->setVisible(visible); }
+
+bool mdimain_frm::MainWindowMinimized() const { return WindowState() == forms::vbMinimized; }
+int mdimain_frm::SidePanelWidth() const {
+    return picture2_ && picture2_->isVisible() ? forms::PixelsToTwips(picture2_->width()) : 0;
+}
+int mdimain_frm::ToolbarHeight() const {
+    return toolbar_ && toolbar_->isVisible() ? forms::PixelsToTwips(toolbar_->height()) : 0;
+}
+int mdimain_frm::StatusBarHeight() const {
+    return statusBar_ && statusBar_->isVisible() ? forms::PixelsToTwips(statusBar_->height()) : 0;
+}
+void mdimain_frm::EnlargeMainWindow(int minimumWidth, int minimumHeight) {
+    QWidget* window = Widget();
+    const int w = forms::TwipsToPixels(minimumWidth), h = forms::TwipsToPixels(minimumHeight);
+    if (window->width() < w || window->height() < h)
+        window->resize(std::max(window->width(), w), std::max(window->height(), h));
+}
 void mdimain_frm::ShowStatusBarPart(bool visible) { statusBar_->setVisible(visible); }
 void mdimain_frm::ShowSidePicturePart(bool visible) { picture2_->setVisible(visible); }
 bool mdimain_frm::ToolbarVisible() const { return !toolbar_->isHidden(); }

@@ -321,11 +321,14 @@ public:
     // process only, like the offline parameter store).
     std::string OfflineAmplifierName(const ModelDescription& model) const;
     void SetOfflineAmplifierName(int modelType, const std::string& name);
-    // The analog speed-command input of each station (diagnosis_items.cpp): the voltage at its
-    // terminal (0 V at power-on), the offset the amplifier takes off it (mV), the input as the
-    // amplifier sees it (terminal less offset, mV) and the automatic offset adjustment, which sets
-    // the offset so that the input reads 0 at the present voltage.
-    void SetAnalogInput(LONG station, double volts);
+    // The analog command inputs of each station (diagnosis_items.cpp): input 0 the speed command,
+    // input 1 the torque command, each the voltage at its terminal (0 V at power-on). The speed
+    // command also has the offset the amplifier takes off it (mV), the input as the amplifier
+    // sees it (terminal less offset, mV) and the automatic offset adjustment, which sets the
+    // offset so that the input reads 0 at the present voltage.
+    static constexpr LONG kAnalogInputs = 2;
+    void SetAnalogInput(LONG station, LONG input, double volts);
+    double AnalogInputVolts(LONG station, LONG input) const;  // at the terminal; 0 for another input
     double AnalogInputMv(LONG station) const;
     double AnalogOffsetMv(LONG station) const;
     void AdjustAnalogOffset(LONG station);
@@ -498,11 +501,11 @@ private:
     std::optional<std::string> fittedCard_;
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
-    std::map<LONG, Store> stores_;             // station -> the device's store
-    Store offline_;                            // the offline links' store
-    std::map<int, std::string> offlineNames_;  // model type -> the offline links' name
-    std::map<LONG, double> analogVolts_;       // station -> speed-command input at the terminal, V
-    std::map<LONG, double> analogOffsetMv_;    // station -> its offset setting, mV
+    std::map<LONG, Store> stores_;                                   // station -> the device's store
+    Store offline_;                                                  // the offline links' store
+    std::map<int, std::string> offlineNames_;                        // model type -> the offline links' name
+    std::map<LONG, std::array<double, kAnalogInputs>> analogVolts_;  // station -> inputs at the terminal, V
+    std::map<LONG, double> analogOffsetMv_;                          // station -> its offset setting, mV
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;

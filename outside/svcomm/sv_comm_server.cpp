@@ -412,8 +412,8 @@ public:
         return S_OK;
     }
     HRESULT SetAnalogInput(LONG address, LONG input, double volts) override {
-        if (address < 0 || address > 31 || input != 0) return E_INVALIDARG;
-        return amp_.SetAnalogInput(address, volts), S_OK;
+        if (address < 0 || address > 31 || input < 0 || input >= SimulatedAmplifier::kAnalogInputs) return E_INVALIDARG;
+        return amp_.SetAnalogInput(address, input, volts), S_OK;
     }
     HRESULT SetStationStrokeEnd(LONG address, LONG on) override {
         if (address < 0 || address > 31) return E_INVALIDARG;

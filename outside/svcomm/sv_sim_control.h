@@ -190,8 +190,9 @@ struct ISvSimControl : IUnknown {
     // its second group); 0 as the code takes it back, ResetAmplifier forgets it.
     virtual HRESULT RefuseCommandAfter(LPCOLESTR member, LONG resultCode, LONG skip) = 0;
     // An analog input at a station's terminal, in volts (0 V at power-on): input 0 the speed
-    // command (diagnosis items 18 to 20 read it and its offset). E_INVALIDARG for another input or
-    // an address outside 0 to 31.
+    // command (diagnosis items 18 to 20 read it and its offset; the status monitor's source
+    // "analogSpeedCommand"), input 1 the torque command (source "analogTorqueCommand").
+    // E_INVALIDARG for another input or an address outside 0 to 31.
     virtual HRESULT SetAnalogInput(LONG address, LONG input, double volts) = 0;
 
 protected:

@@ -702,7 +702,7 @@ public:
     LONG GetDioSize(LONG kind, LONG& size) const;
     LONG GetDioInfo(LONG kind, LONG index, std::string& designation) const;
     // Diagnosis_Read takes a snapshot of the pins' states; Diagnosis_GetDioData answers pin
-    // index of it (on: -1). Before a snapshot every pin is off.
+    // index of it (on: 1, as every truth the server hands out). Before a snapshot every pin is off.
     LONG ReadDio();
     LONG GetDioData(LONG kind, LONG index, LONG& state) const;
     LONG GetDeviceFuncSize(LONG kind, LONG& size) const;

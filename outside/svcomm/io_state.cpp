@@ -179,7 +179,7 @@ LONG LinkSession::GetDioData(LONG kind, LONG index, LONG& state) const {
     const std::vector<PinDef>* pins = kind == 1 ? &Model().pins.inputs : kind == 2 ? &Model().pins.outputs : nullptr;
     if (!pins || index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
     const std::vector<bool>& snap = dio_[static_cast<std::size_t>(kind - 1)];
-    state = static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)] ? -1 : 0;
+    state = static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)] ? 1 : 0;
     return SV_OK;
 }
 

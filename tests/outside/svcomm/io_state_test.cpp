@@ -38,8 +38,8 @@ protected:
         for (LONG i = 0; i < size; ++i) {
             LONG state = 1;
             EXPECT_EQ(session->GetDioData(kind, i, state), SV_OK);
-            EXPECT_TRUE(state == -1 || state == 0);
-            s += state == -1 ? '1' : '0';
+            EXPECT_TRUE(state == 1 || state == 0);
+            s += state == 1 ? '1' : '0';
         }
         return s;
     }

@@ -1,0 +1,126 @@
+#include "io/function_display_board.h"
+
+#include <algorithm>
+
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/device_calls.h"
+#include "comm/result_checker.h"
+#include "io/function_display.h"
+#include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::io {
+
+namespace {
+
+// A result the caller may go on with: success, or one the checker lets pass.
+bool Passes(LONG code) {
+    if (!comm::device::IsFailure(code) && code != 0) return true;
+    return comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0) != 0;
+}
+
+}  // namespace
+
+std::string NameColumn(const std::string& pinArray, int column) {
+    if (pinArray.empty()) return pinArray;
+    const std::string stem = pinArray.substr(0, pinArray.size() - 1);
+    return stem + std::to_string((pinArray.back() - '0') + column);
+}
+
+bool DiDoReadTs(FunctionDisplayBoard& board, FunctionDisplayView& view, int kind, int count,
+                const std::string& pinArray, int mode) {
+    try {
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        const bool online = app::IsOnline;
+        if (online && !Passes(comm::device::Diagnosis_Read(c))) return false;
+        const int rows = std::min(count, kind == 1 ? kBoardInputRows : kBoardOutputRows);
+        const std::vector<std::string>& pinMap = kind == 1 ? app::DiPinMap : app::DoPinMap;
+        std::vector<bool> onFlags(static_cast<std::size_t>(std::max(rows, 0)), false);
+        const bool masked = PinMasked(board.amplifierType, board.ptMode, mode);
+        for (int i = 0; i < rows; ++i) {
+            std::string name;
+            if (!Passes(comm::device::Diagnosis_GetDioInfo(c, kind, i, name))) return false;
+            if (view.LabelCaption(pinArray, i).empty()) view.SetLabelCaption(pinArray, i, PinDesignation(name));
+            bool on = false;
+            if (online) {
+                bool state = false;
+                if (!Passes(comm::device::Diagnosis_GetDioData(c, kind, i, state))) return false;
+                view.SetLabelColour(pinArray, i, state ? kPinOnColour : kPinOffColour);
+                on = state && !masked;
+                onFlags[static_cast<std::size_t>(i)] = on;
+            }
+            // The further labels of a pin of kind 1 or 2 and their partners.
+            if (static_cast<std::size_t>(i) < pinMap.size()) {
+                const std::string& row = pinMap[static_cast<std::size_t>(i)];
+                const int pinKind = static_cast<int>(vb::Val(text::Mid(row, 22, 2)));
+                if (pinKind != 0 && pinKind != 3) {
+                    const std::string array = text::Trim(text::Mid(row, 24, 8));
+                    const int index = static_cast<int>(vb::Val(text::Mid(row, 32, 3)));
+                    const std::int32_t colour = on ? kPinOnColour : kPinOffColour;
+                    if (view.HasLabel(array, index)) view.SetLabelColour(array, index, colour);
+                    // A label array that is no first name of a pair has no partner.
+                    for (const auto& pair : board.lblArrName)
+                        if (pair[0] == array) {
+                            if (view.HasLabel(pair[1], index)) view.SetLabelColour(pair[1], index, colour);
+                            break;
+                        }
+                }
+            }
+            if (board.closing) return true;
+        }
+        if (!online) return true;
+        const ModeMarks marks = MarkModes(board.amplifierType, board.subKind, board.ptMode, kind, mode, onFlags);
+        static const char* const kHeaders[] = {"Label5", "Label6", "Label7"};
+        for (int k = 0; k < 2; ++k) {
+            if (marks.setsHeaders)
+                for (int h = 0; h < 3; ++h)
+                    view.SetLabelColour(kHeaders[h], k,
+                                        marks.headerOn[static_cast<std::size_t>(h)] ? kPinOnColour : kPinOffColour);
+            if (marks.label5Only) view.SetLabelColour("Label5", k, marks.headerOn[0] ? kPinOnColour : kPinOffColour);
+        }
+        for (int i = 0; i < rows; ++i) {
+            const auto& on = marks.columnOn[static_cast<std::size_t>(i)];
+            for (int col = 1; col <= (marks.setsColumns23 ? 3 : 1); ++col) {
+                const std::string array = NameColumn(pinArray, col);
+                if (view.HasLabel(array, i))
+                    view.SetLabelColour(array, i, on[static_cast<std::size_t>(col - 1)] ? kPinOnColour : kPinOffColour);
+            }
+        }
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+bool RdMoniDt(FunctionDisplayBoard& board, FunctionDisplayView& view) {
+    try {
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        board.moniValue.assign(board.moniCode.size(), std::string());
+        const std::int32_t top = TopMonitorCode(board.moniCode);
+        if (top != -1) {
+            if (!Passes(comm::device::Monitor_Read(c, 0, 0, top + 1))) return false;
+            for (std::size_t j = 0; j < board.moniCode.size(); ++j) {
+                if (board.moniCode[j] == -1) continue;
+                std::string text;
+                if (!Passes(comm::device::Monitor_GetMonitorData(c, board.moniCode[j], text))) return false;
+                board.moniValue[j] = text;
+            }
+        }
+        const auto slot = [&](std::size_t k) {
+            return k <= board.moniValue.size() ? board.moniValue[k - 1] : std::string();
+        };
+        if (view.HasLabel("Label23", 2)) view.SetLabelCaption("Label23", 2, slot(2));
+        if (view.HasLabel("Label4", 2)) view.SetLabelCaption("Label4", 2, slot(7));
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+}  // namespace twr::io

@@ -1,0 +1,147 @@
+// The I/O function display's live board against the simulated amplifier: the state read that
+// colours pins, further labels and the active mode, and the monitor-value read.
+#include "io/function_display_board.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "app/model_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "io/function_display.h"
+#include "support/comm_fixture.h"
+
+namespace twr::io {
+namespace {
+
+// The window's labels: every one of the board's arrays exists at indexes 0 to 9.
+class RecordingView : public FunctionDisplayView {
+public:
+    bool HasLabel(const std::string& array, int index) const override {
+        return array.rfind("Label", 0) == 0 && index >= 0 && index < 10;
+    }
+    std::string LabelCaption(const std::string& array, int index) const override {
+        const auto it = captions.find({array, index});
+        return it == captions.end() ? std::string() : it->second;
+    }
+    void SetLabelCaption(const std::string& array, int index, const std::string& caption) override {
+        captions[{array, index}] = caption;
+    }
+    void SetLabelColour(const std::string& array, int index, std::int32_t colour) override {
+        colours[{array, index}] = colour;
+    }
+    // "on", "off" or "" (never coloured).
+    std::string Colour(const std::string& array, int index) const {
+        const auto it = colours.find({array, index});
+        return it == colours.end() ? "" : it->second == kPinOnColour ? "on" : "off";
+    }
+    std::map<std::pair<std::string, int>, std::string> captions;
+    std::map<std::pair<std::string, int>, std::int32_t> colours;
+};
+
+// A pin map row: kind at 22-23, further label array at 24-31, its index at 32-34.
+std::string PinRow(int kind, const std::string& array = "", int index = 0) {
+    std::string r(40, ' ');
+    r.replace(21, 2, (kind < 10 ? " " : "") + std::to_string(kind));
+    r.replace(23, array.size(), array);
+    const std::string i = std::to_string(index);
+    r.replace(31, i.size(), i);
+    return r;
+}
+
+class FunctionDisplayBoardTest : public test::CommFixture {
+protected:
+    void SetUp() override {
+        CommFixture::SetUp();
+        OpenSimulatedLink();
+        app::AmplifierType = 20;
+        // Type 20: four assignable inputs and the EMG pin on Label18(0); three assignable outputs
+        // and the ALM pin on Label12(0).
+        app::DiPinMap = {PinRow(0), PinRow(0), PinRow(0), PinRow(0), PinRow(1, "Label18", 0)};
+        app::DoPinMap = {PinRow(0), PinRow(0), PinRow(0), PinRow(2, "Label12", 0)};
+        board.amplifierType = 20;
+    }
+    FunctionDisplayBoard board;
+    RecordingView view;
+};
+
+TEST_F(FunctionDisplayBoardTest, InputsLightTheirPinsTheirModeColumnAndTheirFurtherLabels) {
+    ASSERT_EQ(control->SetInputPin(0, 1, 0, 1), S_OK);  // CN1-15
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 1), S_OK);  // EMG
+    ASSERT_EQ(control->SetServoOn(1), S_OK);            // carried by CN1-17
+    EXPECT_EQ(control->SetInputPin(0, 2, 0, 1), E_INVALIDARG);
+    ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 1));
+    EXPECT_EQ(view.LabelCaption("Label8", 0), "15");
+    EXPECT_EQ(view.LabelCaption("Label8", 2), "17");
+    EXPECT_EQ(view.Colour("Label8", 0), "on");
+    EXPECT_EQ(view.Colour("Label8", 1), "off");
+    EXPECT_EQ(view.Colour("Label8", 2), "on");
+    // Mode 1: the second column and header.
+    EXPECT_EQ(view.Colour("Label10", 0), "on");
+    EXPECT_EQ(view.Colour("Label9", 0), "off");
+    EXPECT_EQ(view.Colour("Label6", 0), "on");
+    EXPECT_EQ(view.Colour("Label6", 1), "on");
+    EXPECT_EQ(view.Colour("Label5", 0), "off");
+    EXPECT_EQ(view.Colour("Label18", 0), "on");
+    EXPECT_EQ(view.Colour("Label26", 0), "on");
+
+    // A pin switched off is white at the next read; a caption once set stays.
+    view.SetLabelCaption("Label8", 1, "own");
+    ASSERT_EQ(control->SetInputPin(0, 1, 0, 0), S_OK);
+    ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 1));
+    EXPECT_EQ(view.Colour("Label8", 0), "off");
+    EXPECT_EQ(view.Colour("Label10", 0), "off");
+    EXPECT_EQ(view.LabelCaption("Label8", 1), "own");
+}
+
+TEST_F(FunctionDisplayBoardTest, OutputsFollowTheMachineThroughTheirAssignment) {
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    // CN1-23 carries the servo-on state (PD08); an unknown mode marks no column.
+    bool lit = false;
+    for (int i = 0; i < 50 && !lit; ++i) {
+        ASSERT_TRUE(DiDoReadTs(board, view, 2, 4, "Label12", 5));
+        lit = view.Colour("Label12", 1) == "on";
+    }
+    EXPECT_TRUE(lit);
+    EXPECT_EQ(view.Colour("Label13", 1), "off");
+    EXPECT_EQ(view.Colour("Label5", 0), "off");
+    EXPECT_EQ(view.LabelCaption("Label12", 3), "48");
+}
+
+TEST_F(FunctionDisplayBoardTest, ClosingStopsAfterThePinAndOfflineWritesDesignationsOnly) {
+    board.closing = true;
+    ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 0));
+    EXPECT_EQ(view.LabelCaption("Label8", 0), "15");
+    EXPECT_EQ(view.LabelCaption("Label8", 1), "");
+
+    board.closing = false;
+    app::IsOnline = false;
+    RecordingView offline;
+    ASSERT_TRUE(DiDoReadTs(board, offline, 1, 5, "Label8", 0));
+    EXPECT_EQ(offline.LabelCaption("Label8", 4), "42");
+    EXPECT_EQ(offline.Colour("Label8", 0), "");
+    EXPECT_EQ(offline.Colour("Label9", 0), "");
+    EXPECT_EQ(offline.Colour("Label18", 0), "off");
+    EXPECT_EQ(offline.Colour("Label26", 0), "off");
+}
+
+TEST_F(FunctionDisplayBoardTest, MonitorValuesOfEverySlotInUseTheSeventhToo) {
+    ASSERT_EQ(control->SetAnalogInput(0, 0, 5.0), S_OK);
+    ASSERT_EQ(control->SetAnalogInput(0, 1, -2.0), S_OK);
+    board.moniCode = {-1, 1, 5, 6, -1, -1, 5};
+    ASSERT_TRUE(RdMoniDt(board, view));
+    EXPECT_EQ(board.moniValue[0], "");
+    EXPECT_EQ(board.moniValue[2], "5.00");
+    EXPECT_EQ(board.moniValue[3], "-2.00");
+    EXPECT_EQ(view.LabelCaption("Label23", 2), board.moniValue[1]);
+    EXPECT_EQ(view.LabelCaption("Label4", 2), "5.00");
+
+    board.moniCode.assign(7, -1);
+    ASSERT_TRUE(RdMoniDt(board, view));
+    EXPECT_EQ(board.moniValue, std::vector<std::string>(7));
+}
+
+}  // namespace
+}  // namespace twr::io

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
+#include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
 #include "io/function_display.h"
 #include "platform/text/vb_error.h"
@@ -21,6 +22,23 @@ namespace {
 bool Passes(LONG code) {
     if (!comm::device::IsFailure(code) && code != 0) return true;
     return comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0) != 0;
+}
+
+// A parameter read of group 2 that GetVtDt accepts: -1 or a warning with a value; otherwise a
+// non-zero result goes to the checker and the read fails.
+bool ReadScale(const char* number, std::string& value) {
+    LONG attribute = 0;
+    const LONG r = comm::ReadParameterBlock("2", number, attribute, value);
+    if ((r == -1 || r > 0) && attribute != comm::kRawKindNotRead) return true;
+    if (r != 0) comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
+    return false;
+}
+
+// A raw command of the window: command at characters 1-2, data number at 4-5, no data, four
+// characters back.
+LONG SendCommand(const std::string& entry, std::string& reply) {
+    return comm::device::Generic_CommandData(comm::CurrentComm.Get(), text::Mid(entry, 1, 2), text::Mid(entry, 4, 2), 0,
+                                             "", 4, reply);
 }
 
 }  // namespace
@@ -121,6 +139,94 @@ bool RdMoniDt(FunctionDisplayBoard& board, FunctionDisplayView& view) {
         app::ReportRunTimeError(e);
         return false;
     }
+}
+
+bool GetVtDt(FunctionDisplayBoard& board, FunctionDisplayView& view, int mode) {
+    try {
+        const auto slot = [&](std::size_t k) {
+            return k <= board.moniValue.size() ? board.moniValue[k - 1] : std::string();
+        };
+        if (board.amplifierType == 20) {
+            std::string parameter;
+            if (!ReadScale("12", parameter)) return false;
+            std::string scale = SpeedScaleText(parameter, board.motorConst);
+            if (scale == "0") {
+                std::string reply;
+                const LONG r = SendCommand(board.cmdText[1], reply);
+                if (!comm::device::IsFailure(r) && !text::Trim(reply).empty()) {
+                    scale = vb::CStr(vb::CLng("&H" + text::Trim(reply)));
+                } else if (comm::device::IsFailure(r) && !Passes(r)) {
+                    return false;
+                }
+            }
+            if (!slot(3).empty()) {
+                view.SetLabelCaption("Label25", 0, slot(3));
+                const std::string speed = CommandedSpeedText(scale, slot(3));
+                view.SetLabelCaption("Label25", 1, speed);
+                if (speed == "----" && !board.vtInitDone) {
+                    board.vtInitDone = true;
+                    app::ShowMessage("0265", "", app::kStyleExclamation, 0);
+                }
+            }
+            if (!slot(4).empty()) {
+                std::string torque;
+                if (!ReadScale("13", torque)) return false;
+                view.SetLabelCaption("Label25", 3, CommandedTorqueText(mode, torque, slot(4)));
+                view.SetLabelCaption("Label25", 2, slot(4));
+            }
+        }
+        view.SetLabelCaption("Label24", 0, slot(5));
+        view.SetLabelCaption("Label24", 1, slot(6));
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+bool FunctionDisplayTick(FunctionDisplayBoard& board, FunctionDisplayView& view) {
+    if (app::CommLost) return true;
+    bool failed = false;
+    const auto stop = [&] { return board.closing || app::CommLost; };
+    try {
+        [&] {
+            view.Yield();
+            if (board.closing) return;
+            if (board.actState != 2) view.SetBusyPointer(true);
+            view.Yield();
+            if (stop()) return;
+            std::string reply;
+            const LONG r = SendCommand(board.cmdText[0], reply);
+            if (comm::device::IsFailure(r)) {
+                comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
+                failed = true;
+                return;
+            }
+            const int mode = ControlModeDigit(board.amplifierType, reply);
+            if (!DiDoReadTs(board, view, 1, board.diCount, "Label8", mode)) {
+                failed = true;
+                return;
+            }
+            view.Yield();
+            if (stop()) return;
+            if (!DiDoReadTs(board, view, 2, board.doCount, "Label12", mode)) {
+                failed = true;
+                return;
+            }
+            view.Yield();
+            if (stop()) return;
+            failed = !RdMoniDt(board, view) || !GetVtDt(board, view, mode);
+        }();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        failed = true;
+    }
+    if (board.actState != 2) {
+        view.SetBusyPointer(false);
+        board.actState = 2;
+    }
+    if (failed) app::CommLost = true;
+    return failed || board.closing || app::CommLost;
 }
 
 }  // namespace twr::io

@@ -18,6 +18,10 @@ public:
     virtual std::string LabelCaption(const std::string& array, int index) const = 0;
     virtual void SetLabelCaption(const std::string& array, int index, const std::string& caption) = 0;
     virtual void SetLabelColour(const std::string& array, int index, std::int32_t colour) = 0;
+    // Lets the window system deliver pending events (a click on the close button sets closing).
+    virtual void Yield() {}
+    // The hourglass pointer during the first tick.
+    virtual void SetBusyPointer(bool busy) { (void)busy; }
 };
 
 // The board fields the routines read.
@@ -35,6 +39,13 @@ struct FunctionDisplayBoard {
     // Monitor slots 1..N at 0..N-1 (-1 not in use) and the values of the last read.
     std::vector<std::int32_t> moniCode;
     std::vector<std::string> moniValue;
+    // The window's raw commands: (0) the control-mode query polled each tick, (1) the speed-scale
+    // query; characters 1-2 the command, 4-5 the data number.
+    std::array<std::string, 2> cmdText;
+    std::string motorConst;   // the motor's MotCnst.dat line, empty when none
+    bool vtInitDone = false;  // "0265" shown in this opening
+    int actState = 0;         // 2 once the first tick has ended
+    int diCount = 0, doCount = 0;
 };
 
 // The name columns 1 to 3 of a pin-label array: "Label8" gives "Label9", "Label10", "Label11".
@@ -53,5 +64,17 @@ bool DiDoReadTs(FunctionDisplayBoard& board, FunctionDisplayView& view, int kind
 // use. Shows slot 2 in Label23(2) and slot 7 in Label4(2). False when the checker rejected a
 // result, or after "0039".
 bool RdMoniDt(FunctionDisplayBoard& board, FunctionDisplayView& view);
+
+// Shows the analog inputs (type 20: the slot-3 and slot-4 voltages and the speed and torque they
+// command, by group 2 numbers 12 and 13, the motor's rated speed and the speed-scale query) and
+// slots 5 and 6. A refused speed-scale query that the checker lets pass leaves the scale "0"
+// ("----", "0265" once per opening). False when the checker rejected a result, or after "0039".
+bool GetVtDt(FunctionDisplayBoard& board, FunctionDisplayView& view, int mode);
+
+// One tick of the window's timer: the control-mode query, the state reads of inputs and outputs,
+// the monitor values and analog inputs, with a yield before each step that ends the tick (without
+// failure) once the window is closing or another window lost the link. A failed tick sets
+// app::CommLost. True when the window is to close.
+bool FunctionDisplayTick(FunctionDisplayBoard& board, FunctionDisplayView& view);
 
 }  // namespace twr::io

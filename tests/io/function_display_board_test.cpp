@@ -145,3 +145,77 @@ TEST_F(FunctionDisplayBoardTest, MonitorValuesOfEverySlotInUseTheSeventhToo) {
 
 }  // namespace
 }  // namespace twr::io
+
+namespace twr::io {
+namespace {
+
+// A view whose yield runs what a click meanwhile would do.
+class YieldingView : public RecordingView {
+public:
+    void Yield() override {
+        if (++yields == closeAt && board) board->closing = true;
+    }
+    void SetBusyPointer(bool busy) override { busyChanges.push_back(busy); }
+    int yields = 0, closeAt = -1;
+    FunctionDisplayBoard* board = nullptr;
+    std::vector<bool> busyChanges;
+};
+
+class FunctionDisplayTickTest : public FunctionDisplayBoardTest {
+protected:
+    void SetUp() override {
+        FunctionDisplayBoardTest::SetUp();
+        board.cmdText = {"21 07", "21 08"};
+        board.diCount = 5;
+        board.doCount = 4;
+        board.moniCode = {-1, 1, 5, 6, -1, -1, -1};
+        tick.board = &board;
+    }
+    YieldingView tick;
+};
+
+TEST_F(FunctionDisplayTickTest, ATickLightsThePinsAndShowsTheAnalogInputs) {
+    ASSERT_EQ(control->SetInputPin(0, 1, 0, 1), S_OK);
+    ASSERT_EQ(control->SetAnalogInput(0, 0, 5.0), S_OK);
+    ASSERT_EQ(control->SetAnalogInput(0, 1, 5.0), S_OK);
+    EXPECT_FALSE(FunctionDisplayTick(board, tick));
+    EXPECT_FALSE(app::CommLost);
+    EXPECT_EQ(board.actState, 2);
+    EXPECT_EQ(tick.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(tick.Colour("Label8", 0), "on");
+    EXPECT_EQ(tick.Colour("Label9", 0), "on");  // position control: column 1
+    EXPECT_EQ(tick.Colour("Label5", 0), "on");
+    EXPECT_EQ(tick.LabelCaption("Label25", 0), "5.00");
+    // Group 2 number 12 is 0 and there is no motor line: the query's rated speed, 3000 r/min.
+    EXPECT_EQ(tick.LabelCaption("Label25", 1), "1500");
+    EXPECT_EQ(tick.LabelCaption("Label25", 3), "50");
+    // A motor line's speed comes before the query; number 12 before both.
+    board.motorConst = std::string("HG-XX") + std::string(93, ' ') + "2000";
+    EXPECT_FALSE(FunctionDisplayTick(board, tick));
+    EXPECT_EQ(tick.LabelCaption("Label25", 1), "1000");
+    ASSERT_EQ(control->PokeParameter(2, 12, u"4000"), S_OK);
+    EXPECT_FALSE(FunctionDisplayTick(board, tick));
+    EXPECT_EQ(tick.LabelCaption("Label25", 1), "2000");
+    EXPECT_EQ(tick.busyChanges.size(), 2u);  // the first tick only
+}
+
+TEST_F(FunctionDisplayTickTest, ACloseOrALostLinkEndsTheTickAndAFailureLosesTheLink) {
+    tick.closeAt = 2;  // the close button inside the second yield
+    EXPECT_TRUE(FunctionDisplayTick(board, tick));
+    EXPECT_FALSE(app::CommLost);
+    EXPECT_EQ(tick.LabelCaption("Label8", 0), "");
+
+    board.closing = false;
+    app::CommLost = true;  // another window lost the link
+    EXPECT_TRUE(FunctionDisplayTick(board, tick));
+
+    // A polled command the amplifier does not know: the tick fails.
+    app::CommLost = false;
+    board.cmdText[0] = "7E 7E";
+    YieldingView failing;
+    EXPECT_TRUE(FunctionDisplayTick(board, failing));
+    EXPECT_TRUE(app::CommLost);
+}
+
+}  // namespace
+}  // namespace twr::io

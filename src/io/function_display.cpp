@@ -67,7 +67,11 @@ InputCodes CutInputCodes(int amplifierType, const std::string& pinText) {
     return c;
 }
 
-std::string CutOutputCode(const std::string& pinText) { return Mid(pinText, 3, 2); }
+std::string CutOutputCode(const std::string& pinText) {
+    // The low two digits: characters 3-4 of a four-digit value, and of type 20's eight-digit list
+    // reads ("00" and six digits) the last two as well.
+    return pinText.size() > 4 ? pinText.substr(pinText.size() - 2) : Mid(pinText, 3, 2);
+}
 
 std::vector<std::string> JoinTwoValuePins(const std::vector<std::string>& valueTexts,
                                           const std::vector<std::string>& dioParamTable, int diCount) {

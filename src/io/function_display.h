@@ -30,7 +30,8 @@ struct InputCodes {
     std::string column3, column2, column1, fourth;
 };
 InputCodes CutInputCodes(int amplifierType, const std::string& pinText);
-// The code of an output pin's text: characters 3-4 for every type.
+// The code of an output pin's text: its low two digits (characters 3-4 of four digits; the last
+// two of type 20's eight-digit list reads).
 std::string CutOutputCode(const std::string& pinText);
 
 // Type 25: each input pin has two assignment values (value texts and DioParamTable rows 2j and

@@ -184,6 +184,110 @@ bool GetVtDt(FunctionDisplayBoard& board, FunctionDisplayView& view, int mode) {
     }
 }
 
+namespace {
+
+// A list or block read's success: -1 or a warning, and (for a list) every value read.
+bool ReadOk(LONG r) { return r == -1 || r > 0; }
+bool ListFailed(LONG r, const std::vector<LONG>& attributes, std::size_t n) {
+    if (!ReadOk(r)) return true;
+    for (std::size_t k = 0; k < n && k < attributes.size(); ++k)
+        if (attributes[k] == comm::kRawKindNotRead) return true;
+    return false;
+}
+// A failed read: a non-zero result to the checker (0, another model, shows nothing).
+void ReportFailure(LONG r) {
+    if (r != 0 && !ReadOk(r)) comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
+}
+
+// A parameter list read into values (at least n of them).
+bool ReadList(const std::string& group, const std::vector<std::string>& numbers, int n,
+              std::vector<std::string>& values) {
+    std::vector<LONG> attributes(static_cast<std::size_t>(std::max(n, 0)));
+    std::int16_t typeZero = 0;
+    std::string warning;
+    if (values.size() < static_cast<std::size_t>(n)) values.resize(static_cast<std::size_t>(n));
+    const LONG r = comm::ReadParameterBlockList(group, numbers, attributes, typeZero, values, warning,
+                                                static_cast<std::int16_t>(n));
+    if (!ListFailed(r, attributes, static_cast<std::size_t>(n))) return true;
+    ReportFailure(r);
+    return false;
+}
+
+std::string Symbol(const std::vector<DeviceRow>& rows, const std::string& code, int column) {
+    return text::Trim(DeviceSymbol(rows, code, column));
+}
+
+// The renamed row's text when the rule names one that is not blank.
+bool Renamed(const FunctionDisplayBoard& board, int textNo, std::string& text) {
+    if (textNo <= 0 || static_cast<std::size_t>(textNo) >= board.formText.size()) return false;
+    text = board.formText[static_cast<std::size_t>(textNo)];
+    return !text::Trim(text).empty();
+}
+
+}  // namespace
+
+bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view) {
+    try {
+        const int type = board.amplifierType;
+        const int inputs = std::min(board.diCount, kBoardInputRows);
+        const int outputs = std::min(board.doCount, kBoardOutputRows);
+        const int inputReads = board.diKindCnt[0] * (type == 25 ? 2 : 1);
+        std::vector<std::string> values(static_cast<std::size_t>(std::max(board.diCount, 0) * (type == 25 ? 2 : 1)));
+        if (!app::DiParamGroup.empty() && !app::DiParamGroup[0].empty() &&
+            !ReadList(app::DiParamGroup[0], app::DiParamNo, inputReads, values))
+            return false;
+        std::string inputSwitch, outputSwitch;
+        if (type == 20) {
+            for (auto [number, value] : {std::pair{"3", &inputSwitch}, std::pair{"4", &outputSwitch}}) {
+                LONG attribute = 0;
+                const LONG r = comm::ReadParameterBlock("0", number, attribute, *value);
+                if (!ReadOk(r) || attribute == comm::kRawKindNotRead) {
+                    ReportFailure(r);
+                    return false;
+                }
+            }
+        }
+        const std::vector<std::string> joined =
+            type == 25 ? JoinTwoValuePins(values, app::DioParamTable, board.diCount) : std::vector<std::string>{};
+        for (int i = 0; i < inputs; ++i) {
+            const std::string pinText =
+                type == 25 ? joined[static_cast<std::size_t>(i)] : InputPinText(values, app::DioParamTable, i);
+            const InputCodes codes = CutInputCodes(type, pinText);
+            view.SetLabelCaption("Label11", i, Symbol(board.diDevList, codes.column3, 2));
+            view.SetLabelCaption("Label10", i, Symbol(board.diDevList, codes.column2, 1));
+            view.SetLabelCaption("Label9", i,
+                                 type == 25 && board.ptMode == 1 ? Symbol(board.diDevList, codes.fourth, 3)
+                                                                 : Symbol(board.diDevList, codes.column1, 0));
+            std::string text;
+            if (type == 20 &&
+                Renamed(board, RenamedPinText(inputSwitch, outputSwitch, 1, view.LabelCaption("Label8", i)), text))
+                for (const char* column : {"Label9", "Label10", "Label11"}) view.SetLabelCaption(column, i, text);
+        }
+        std::vector<std::string> outValues(static_cast<std::size_t>(std::max(board.doCount, 0)));
+        const std::string outGroup = app::DoParamGroup.empty() ? std::string() : app::DoParamGroup[0];
+        if (!ReadList(outGroup, app::DoParamNo, board.doKindCnt[0], outValues)) return false;
+        for (int j = 0; j < outputs; ++j) {
+            const std::string& row = static_cast<std::size_t>(j) < app::DoPinMap.size()
+                                         ? app::DoPinMap[static_cast<std::size_t>(j)]
+                                         : std::string();
+            const bool fixed = !row.empty() && vb::Val(text::Mid(row, 22, 2)) != 0;
+            const std::string code =
+                fixed ? board.noFuncCode : CutOutputCode(OutputPinText(outValues, app::DioParamTable, j));
+            view.SetLabelCaption("Label13", j, Symbol(board.doDevList, code, type == 25 && board.ptMode == 1 ? 3 : 0));
+            view.SetLabelCaption("Label14", j, Symbol(board.doDevList, code, 1));
+            view.SetLabelCaption("Label15", j, Symbol(board.doDevList, code, 2));
+            std::string text;
+            if (type == 20 &&
+                Renamed(board, RenamedPinText(inputSwitch, outputSwitch, 2, view.LabelCaption("Label12", j)), text))
+                for (const char* column : {"Label13", "Label14", "Label15"}) view.SetLabelCaption(column, j, text);
+        }
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
 bool FunctionDisplayTick(FunctionDisplayBoard& board, FunctionDisplayView& view) {
     if (app::CommLost) return true;
     bool failed = false;

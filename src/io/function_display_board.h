@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "io/device_tables.h"
+
 namespace twr::io {
 
 // What the board routines see of the window: label arrays addressed by name and index.
@@ -46,6 +48,12 @@ struct FunctionDisplayBoard {
     bool vtInitDone = false;  // "0265" shown in this opening
     int actState = 0;         // 2 once the first tick has ended
     int diCount = 0, doCount = 0;
+    // The function names: the device-function rows, the no-function code, the tallies of the
+    // pin maps' kinds (0..3), the window's screen texts (text n at n).
+    std::vector<DeviceRow> diDevList, doDevList;
+    std::string noFuncCode;
+    std::vector<std::int16_t> diKindCnt = std::vector<std::int16_t>(4), doKindCnt = std::vector<std::int16_t>(4);
+    std::vector<std::string> formText;
 };
 
 // The name columns 1 to 3 of a pin-label array: "Label8" gives "Label9", "Label10", "Label11".
@@ -70,6 +78,13 @@ bool RdMoniDt(FunctionDisplayBoard& board, FunctionDisplayView& view);
 // slots 5 and 6. A refused speed-scale query that the checker lets pass leaves the scale "0"
 // ("----", "0265" once per opening). False when the checker rejected a result, or after "0039".
 bool GetVtDt(FunctionDisplayBoard& board, FunctionDisplayView& view, int mode);
+
+// Reads the device-assignment parameters (inputs from DiParamGroup(0) and DiParamNo, outputs
+// from DoParamGroup(0) and DoParamNo, fixed values of DioParamTable in their place) and writes the
+// function names into the name columns; type 20 renames pins "17", "18" and "23" by group 0
+// numbers 3 and 4 (their designations are the captions of the pin labels, so the designations
+// are written first). False when a read failed (the names so far stay), or after "0039".
+bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view);
 
 // One tick of the window's timer: the control-mode query, the state reads of inputs and outputs,
 // the monitor values and analog inputs, with a yield before each step that ends the tick (without

@@ -219,3 +219,77 @@ TEST_F(FunctionDisplayTickTest, ACloseOrALostLinkEndsTheTickAndAFailureLosesTheL
 
 }  // namespace
 }  // namespace twr::io
+
+namespace twr::io {
+namespace {
+
+class SetFuncNameTest : public FunctionDisplayBoardTest {
+protected:
+    void SetUp() override {
+        FunctionDisplayBoardTest::SetUp();
+        // Type 20's assignment parameters: inputs PD03-PD06, outputs PD07-PD09.
+        app::DiParamGroup = {"3"};
+        app::DiParamNo = {"3", "4", "5", "6"};
+        app::DoParamGroup = {"3"};
+        app::DoParamNo = {"7", "8", "9"};
+        app::DioParamTable.assign(5, std::string(60, ' '));
+        board.diCount = 5;
+        board.doCount = 4;
+        board.diKindCnt = {4, 1, 0, 0};
+        board.doKindCnt = {3, 0, 1, 0};
+        board.noFuncCode = "FF";
+        board.diDevList = {{"00", {"-", "-", "-", "-"}},
+                           {"02", {"SON", "SON", "SON", "SON"}},
+                           {"03", {"RES", "RES", "RES", "RES"}},
+                           {"0A", {"LSP", "LSP", "-", "-"}},
+                           {"0B", {"LSN", "LSN", "-", "-"}}};
+        board.doDevList = {{"02", {"RD", "RD", "RD", "RD"}},
+                           {"04", {"INP", "SA", "-", "-"}},
+                           {"0C", {"SOS", "SOS", "SOS", "SOS"}},
+                           {"FF", {"ALM", "ALM", "ALM", "ALM"}}};
+        board.formText.assign(101, "");
+        board.formText[55] = "TL1";
+        board.formText[57] = "BRK";
+        // The designations first, as the first activation writes them.
+        ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 0));
+        ASSERT_TRUE(DiDoReadTs(board, view, 2, 4, "Label12", 0));
+    }
+};
+
+TEST_F(SetFuncNameTest, NamesComeFromTheAssignmentAndTheFixedValues) {
+    // A fixed value of row 1 overrides PD04.
+    app::DioParamTable[1].replace(21, 8, "00000303");
+    ASSERT_TRUE(SetFuncName(board, view));
+    EXPECT_EQ(view.LabelCaption("Label9", 0), "LSP");  // PD03 "00000A0A"
+    EXPECT_EQ(view.LabelCaption("Label10", 0), "LSP");
+    EXPECT_EQ(view.LabelCaption("Label11", 0), "-");  // code 00
+    EXPECT_EQ(view.LabelCaption("Label9", 1), "RES");
+    EXPECT_EQ(view.LabelCaption("Label9", 2), "SON");  // PD05, pin "17"
+    EXPECT_EQ(view.LabelCaption("Label13", 0), "INP");
+    EXPECT_EQ(view.LabelCaption("Label14", 0), "SA");
+    EXPECT_EQ(view.LabelCaption("Label13", 1), "SOS");
+    EXPECT_EQ(view.LabelCaption("Label13", 2), "RD");
+    EXPECT_EQ(view.LabelCaption("Label13", 3), "ALM");  // the fixed pin: the no-function code
+    EXPECT_EQ(view.LabelCaption("Label15", 3), "ALM");
+}
+
+TEST_F(SetFuncNameTest, TypeTwentyRenamesTheSwitchedPinsFromTheFirstOpening) {
+    ASSERT_EQ(control->PokeParameter(0, 3, u"0003"), S_OK);
+    ASSERT_EQ(control->PokeParameter(0, 4, u"0001"), S_OK);
+    ASSERT_TRUE(SetFuncName(board, view));
+    ASSERT_EQ(view.LabelCaption("Label8", 2), "17");
+    for (const char* column : {"Label9", "Label10", "Label11"}) EXPECT_EQ(view.LabelCaption(column, 2), "TL1");
+    // Text 56 is blank: pin "18" keeps its names.
+    EXPECT_EQ(view.LabelCaption("Label9", 3), "RES");
+    ASSERT_EQ(view.LabelCaption("Label12", 1), "23");
+    EXPECT_EQ(view.LabelCaption("Label15", 1), "BRK");
+    EXPECT_EQ(view.LabelCaption("Label13", 0), "INP");
+}
+
+TEST_F(SetFuncNameTest, ARefusedReadEndsFalse) {
+    ASSERT_EQ(control->RefuseCommand(u"Generic_CommandData", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_FALSE(SetFuncName(board, view));
+}
+
+}  // namespace
+}  // namespace twr::io

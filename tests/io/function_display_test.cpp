@@ -37,6 +37,8 @@ TEST(FunctionDisplayTest, CodesAreCutPerType) {
         EXPECT_EQ(got.fourth, c.codes.fourth) << c.type << " " << c.text;
     }
     EXPECT_EQ(CutOutputCode("0A1B"), "1B");
+    EXPECT_EQ(CutOutputCode("0000000C"), "0C");  // type 20's list read of an output parameter
+    EXPECT_EQ(CutOutputCode(""), "");
 }
 
 // A DioParamRecord with an input fixed value at 22-29 and an output fixed value at 50-57.

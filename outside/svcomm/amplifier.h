@@ -238,7 +238,7 @@ public:
     LONG StationInputBits(LONG address) const;
     void SetServoOnByDefault(bool on);
     // The station's I/O state (io_state.cpp). An input pin (signal order) set on or off by hand
-    // (off at power-on; false for an index the model has not); the pins' states now, kind 1
+    // (off until set, kept over a power cycle; false for an index the model has not); the pins' states now, kind 1
     // inputs, 2 outputs, in signal order: an input is on when set, or when it carries servo-on
     // or a stroke end by the assignment in effect and that input is on; an output carries the
     // machine state of the function the assignment in effect gives it (a fixed pin its own).

@@ -195,8 +195,9 @@ struct ISvSimControl : IUnknown {
     // E_INVALIDARG for another input or an address outside 0 to 31.
     virtual HRESULT SetAnalogInput(LONG address, LONG input, double volts) = 0;
     // One input pin of a station on (on not 0) or off: direction 1 (inputs), index in signal
-    // order (Diagnosis_GetDioInfo). Off at power-on; the watched value "Input" does the same.
-    // E_INVALIDARG for another direction, an index the model has not or an address outside 0 to 31.
+    // order (Diagnosis_GetDioInfo). Off until set (a switch at the terminal: a power cycle keeps it; ResetAmplifier
+    // forgets it); the watched value "Input" does the same. E_INVALIDARG for another direction, an index the model has
+    // not or an address outside 0 to 31.
     virtual HRESULT SetInputPin(LONG address, LONG direction, LONG index, LONG on) = 0;
 
 protected:

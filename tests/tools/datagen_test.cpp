@@ -267,9 +267,12 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
         // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
-        // block "49", then the system list's station status read "D201" and the diagnosis's four
-        // status words "B201" to "B204".
-        ASSERT_EQ(records.size() - first, 58u);
+        // block "49", then the system list's station status read "D201", the diagnosis's four
+        // status words "B201" to "B204" and the I/O function display's block "13" (its two
+        // entries, then no further record of the block).
+        ASSERT_EQ(records.size() - first, 60u);
+        EXPECT_EQ(records[first + 58].substr(0, 10), "1301 21 07");
+        EXPECT_EQ(records[first + 59].substr(0, 10), "1302 21 08");
         const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
                                   "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
                                   "boardArm",        "readyStatus"};

@@ -266,6 +266,39 @@ bool RespondsOverBand(const StageEstimate& e, int stage) {
 
 }  // namespace
 
+// The aliases of a stage's excitation. A torque held over each period carries, besides each
+// line f, its images f + k / T; the machine answers them too, and the speed averaged over each
+// period folds them back onto f: the stage measures sum over k of G(f + k / T) sinc^2(pi (f + k /
+// T) T), not G(f) sinc^2(pi f T) alone. Where G(f) is small against its images (around an
+// anti-resonance of a slow stage) that sum is off by dB and tens of degrees; the images lie in the
+// band of the faster stage `fine`, which gives G there (beyond its top its last line's rigid-body
+// slope), and their share is taken off.
+void RemoveAliases(StageEstimate& e, double period, const StageEstimate& fine) {
+    if (e.hz.empty() || fine.hz.size() < 2) return;
+    constexpr int kImages = 8;
+    const double top = fine.hz.back(), rate = 1.0 / period;
+    for (std::size_t i = 0; i < e.hz.size(); ++i) {
+        const double f = e.hz[i];
+        const double s0 = Sinc(kPi * f * period) * Sinc(kPi * f * period);
+        std::complex<double> images = 0;
+        for (int k = -kImages; k <= kImages; ++k) {
+            if (k == 0) continue;
+            const double fk = f + k * rate, a = std::abs(fk);
+            if (a < fine.hz.front()) continue;
+            double gain = 0, phase = 0;
+            fine.At(std::min(a, top), gain, phase);
+            if (a > top) gain -= 20.0 * std::log10(a / top);
+            std::complex<double> g = ComplexOf(gain, phase);
+            if (fk < 0) g = std::conj(g);
+            images += g * (Sinc(kPi * fk * period) * Sinc(kPi * fk * period));
+        }
+        e.h[i] -= images / s0;
+        e.gainDb[i] = 20.0 * std::log10(std::max(std::abs(e.h[i]), 1e-300));
+        e.phaseDeg[i] = std::arg(e.h[i]) * kDeg;
+    }
+    UnwrapPhases(e.phaseDeg);
+}
+
 std::int32_t CheckStageResponse(const StageSeries& s, int stage) {
     return RespondsOverBand(EstimateStage(s), stage) ? KINEMATH_OK : KINEMATH_NO_RESPONSE;
 }
@@ -276,6 +309,9 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
     // Each stage must show a response over its band.
     for (int s = 0; s < 3; ++s)
         if (!RespondsOverBand(est[s], s)) return KINEMATH_NO_RESPONSE;
+    // The slower stages' aliases, from the faster stage's lines.
+    RemoveAliases(est[1], stages[1].period, est[0]);
+    RemoveAliases(est[2], stages[2].period, est[1]);
 
     // The stages' phase branches joined at the band edges.
     double g = 0, p3 = 0, p2 = 0, p1 = 0;

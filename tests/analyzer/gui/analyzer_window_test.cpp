@@ -341,7 +341,7 @@ TEST_F(AnalyzerWindowTest, AStandardMachineWithFrictionIsMeasuredEndToEnd) {
     EXPECT_TRUE(tuning::AnalyzerMeasured);
     EXPECT_TRUE(tuning::AnalyzerGraphReady);
     EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 607.1, 0.02 * 607.1);
-    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 211.8, 0.05 * 211.8);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 211.8, 0.02 * 211.8);
     EXPECT_NEAR(tuning::AnalyzerInertia, 8 * 3.7e-5, 0.1 * 8 * 3.7e-5);
 }
 

@@ -257,6 +257,17 @@ TEST(AnalyzerNumerics, ZeroOrderHoldOfAFirstOrderLag) {
     EXPECT_EQ(d.C(0), 1.0);
 }
 
+TEST(AnalyzerNumerics, BalancingAModelWithANonFiniteElementEnds) {
+    ::kinemath::StateSpace s;
+    s.A = Eigen::MatrixXd::Constant(2, 2, 1.0);
+    s.A(0, 1) = std::numeric_limits<double>::infinity();
+    s.B = Eigen::VectorXd::Constant(2, 1.0);
+    s.C = Eigen::RowVectorXd::Constant(2, 1.0);
+    const ::kinemath::StateSpace b = ::kinemath::Balanced(s);
+    EXPECT_EQ(b.A(0, 1), s.A(0, 1));
+    EXPECT_EQ(b.B, s.B);
+}
+
 // The identified model's matrices, as the analyzer holds them (order up to 150).
 struct Model {
     std::vector<double> a = std::vector<double>(22503, kSentinel), b = std::vector<double>(153, kSentinel),

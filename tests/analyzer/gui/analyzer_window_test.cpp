@@ -310,19 +310,20 @@ TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
     EXPECT_TRUE(w.Command6->Enabled());
     EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain read back
 
-    // The machine's gain, as the math library estimates it from the stages (within 1.5 dB from
-    // 3 Hz to 1.5 kHz away from the two resonances), and its two frequencies marked.
+    // The machine's gain, as the math library estimates it from the stages (within 0.5 dB from
+    // 3 Hz to 1.5 kHz away from the two resonances), and its two frequencies marked: the peak and
+    // the dip of |G| je w of the analytic response lie at 301.3 Hz and 149.8 Hz.
     const double antiResonance = 150;
     int checked = 0;
     for (std::size_t i = 2; i < 502; ++i) {
         const double hz = tuning::AnalyzerFreq[i] / kTwoPi;
         if (hz < 3 || hz > 1500 || std::abs(hz / antiResonance - 1) < 0.3 || std::abs(hz / 300 - 1) < 0.3) continue;
-        EXPECT_NEAR(tuning::AnalyzerGain[i], 20 * std::log10(std::abs(TestMachineResponse(hz))), 1.5) << hz << " Hz";
+        EXPECT_NEAR(tuning::AnalyzerGain[i], 20 * std::log10(std::abs(TestMachineResponse(hz))), 0.5) << hz << " Hz";
         ++checked;
     }
     EXPECT_GT(checked, 200);
-    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 300, 9);
-    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, antiResonance, 0.03 * antiResonance);
+    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 301.3, 0.01 * 301.3);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 149.8, 0.03 * 149.8);
     // The drawing shows the markers with two decimals, and the gain at each.
     EXPECT_EQ(w.Text4->Text(), vb::Format(tuning::MarkerFreq1 / kTwoPi, "#####0.00"));
     EXPECT_EQ(w.Text3->Text(), vb::Format(tuning::MarkerFreq2 / kTwoPi, "#####0.00"));
@@ -331,6 +332,25 @@ TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
     EXPECT_TRUE(w.Label2[0]->Caption().empty());
     // The records of the three stages, over the start line.
     EXPECT_EQ(std::filesystem::file_size(logDir / "manadat.log"), 2052u * 76u);
+}
+
+// The standard description's machine (motor 3.7e-5 kg m^2, load ratio 7, resonance 600 Hz,
+// damping 0.1, Coulomb friction 0.05 N m): its resonance and anti-resonance as the peak and the
+// dip of |G| je w of its analytic response, 607.1 Hz and 211.8 Hz.
+TEST_F(AnalyzerWindowTest, AStandardMachineWithFrictionIsMeasuredEndToEnd) {
+    Use();
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    EXPECT_FALSE(run->IsLoaded());
+    // No refusal of the math library ("9757", "0114").
+    for (const std::string& m : Shown()) EXPECT_TRUE(m == "0412" || m == "0086") << m;
+    EXPECT_TRUE(tuning::AnalyzerMeasured);
+    EXPECT_TRUE(tuning::AnalyzerGraphReady);
+    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 607.1, 0.02 * 607.1);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 211.8, 0.02 * 211.8);
+    EXPECT_NEAR(tuning::AnalyzerInertia, 8 * 3.7e-5, 0.1 * 8 * 3.7e-5);
 }
 
 TEST_F(AnalyzerWindowTest, AFailedComputationPublishesNothing) {

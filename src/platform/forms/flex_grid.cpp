@@ -214,7 +214,7 @@ void FlexGrid::SetRows(int rows) {
     if (Editing() && s_->editRow >= rows) CancelEdit();
     s_->table->setRowCount(rows);
     StyleFixed();
-    if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col);
+    if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col, true);
 }
 
 void FlexGrid::SetCols(int cols) {
@@ -224,7 +224,7 @@ void FlexGrid::SetCols(int cols) {
     s_->colAlignment.resize(cols, flexAlignGeneral);
     s_->fixedAlignment.resize(cols, flexAlignLeftCenter);
     StyleFixed();
-    if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0));
+    if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0), true);
 }
 
 int FlexGrid::FixedRows() const { return s_->fixedRows; }
@@ -341,7 +341,7 @@ void FlexGrid::RemoveItem(int row) {
     if (row < s_->fixedRows || row >= Rows()) return;
     if (Editing() && s_->editRow == row) CancelEdit();
     s_->table->removeRow(row);
-    if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col);
+    if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col, true);
 }
 
 void FlexGrid::Clear() {
@@ -361,8 +361,21 @@ void FlexGrid::SetCol(int col) {
     if (col >= 0 && col < Cols()) MoveCurrent(s_->row, col);
 }
 
-void FlexGrid::MoveCurrent(int row, int col) {
+void FlexGrid::MoveCurrent(int row, int col, bool forced) {
     bool changed = row != s_->row || col != s_->col;
+    if (changed && BeforeRowColChange) {
+        bool cancel = false;
+        BeforeRowColChange(s_->row, s_->col, row, col, cancel);
+        if (cancel && !forced) {
+            // The table's own current cell goes back to the one kept.
+            s_->syncing = true;
+            if (s_->row >= s_->fixedRows && s_->col >= s_->fixedCols && s_->row < Rows() && s_->col < Cols()) {
+                s_->table->setCurrentCell(s_->row, s_->col);
+            }
+            s_->syncing = false;
+            return;
+        }
+    }
     if (changed && LeaveCell) LeaveCell();
     s_->row = row;
     s_->col = col;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <array>
 
 #include "platform/forms/flex_grid.h"
 #include "support/qt_application.h"
@@ -176,6 +177,34 @@ TEST_F(FlexGridTest, KeyPressOnTheGridCanBeDropped) {
     Key(grid.Widget(), Qt::Key_5, "5");
     Key(grid.Widget(), Qt::Key_Return, "\r");
     EXPECT_EQ(keys, (std::vector<int>{'5', 13}));
+}
+
+TEST_F(FlexGridTest, BeforeRowColChangeSeesEveryMoveAndCanCancelIt) {
+    grid.SetRow(1);
+    grid.SetCol(1);
+    std::vector<std::array<int, 4>> moves;
+    bool refuse = false;
+    int entered = 0;
+    grid.BeforeRowColChange = [&](int oldRow, int oldCol, int newRow, int newCol, bool& cancel) {
+        moves.push_back({oldRow, oldCol, newRow, newCol});
+        cancel = refuse;
+    };
+    grid.EnterCell = [&] { ++entered; };
+    grid.SetCol(3);                               // by code
+    Key(grid.Widget(), Qt::Key_Down, QString());  // by key
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], (std::array<int, 4>{1, 1, 1, 3}));
+    EXPECT_EQ(moves[1], (std::array<int, 4>{1, 3, 2, 3}));
+    EXPECT_EQ(grid.Row(), 2);
+    refuse = true;
+    grid.SetCol(4);
+    Key(grid.Widget(), Qt::Key_Down, QString());
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(entered, 2);
+    // A move forced by the grid shrinking happens all the same.
+    grid.SetRows(2);
+    EXPECT_EQ(grid.Row(), 1);
 }
 
 }  // namespace

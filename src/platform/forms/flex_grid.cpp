@@ -474,18 +474,21 @@ void FlexGrid::SetCellAlignment(int alignment) {
         item->setData(kExplicitAlignmentRole, true);
     }
 }
-VbColor FlexGrid::CellBackColor() const {
-    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+VbColor FlexGrid::CellBackColor() const { return CellBackColorAt(s_->row, s_->col); }
+VbColor FlexGrid::CellBackColorAt(int row, int col) const {
+    QTableWidgetItem* item = s_->table->item(row, col);
     if (item && item->data(Qt::BackgroundRole).isValid()) return FromQColor(item->background().color());
     return FromQColor(s_->table->palette().color(QPalette::Base));
 }
-void FlexGrid::SetCellBackColor(VbColor color) {
-    QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col);
+void FlexGrid::SetCellBackColor(VbColor color) { SetCellBackColorAt(s_->row, s_->col, color); }
+void FlexGrid::SetCellBackColorAt(int row, int col, VbColor color) {
+    if (row < 0 || col < 0 || row >= Rows() || col >= Cols()) return;
+    QTableWidgetItem* item = CurrentItem(s_->table, row, col);
     if (!item) return;
     // Colour 0 is the grid's own colour of the cell again (the fixed cells' or the plain ones'),
     // as in the original control; any other value is the colour itself.
     if (color == 0) {
-        const bool fixed = s_->row < FixedRows() || s_->col < FixedCols();
+        const bool fixed = row < FixedRows() || col < FixedCols();
         if (fixed) {
             item->setBackground(ToQColor(vbButtonFaceRgb));
         } else {

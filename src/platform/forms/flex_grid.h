@@ -77,6 +77,9 @@ public:
     void SetCellAlignment(int alignment);
     VbColor CellBackColor() const;
     void SetCellBackColor(VbColor color);
+    // The same for any cell, without moving the current cell (outside the grid: ignored).
+    VbColor CellBackColorAt(int row, int col) const;
+    void SetCellBackColorAt(int row, int col, VbColor color);
     VbColor CellForeColor() const;
     void SetCellForeColor(VbColor color);
     bool CellFontBold() const;

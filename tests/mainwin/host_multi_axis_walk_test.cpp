@@ -1,0 +1,125 @@
+// A host start on station 0, as a person sees it: the sample project of three stations (21/0, 22,
+// 21/1) comes up with the multi-axis parameter window open, one column per station with the
+// values of the host's shared file, the description columns following the kind of the column
+// entered; the Parameters menu focuses it again and OK closes it and rebuilds the project tree.
+#include <QApplication>
+#include <QKeyEvent>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/host_link.h"
+#include "app/model_tables.h"
+#include "app/shared_param_file.h"
+#include "app/startup.h"
+#include "main_window_fixture.h"
+#include "mainwin/mdimain_frm.h"
+#include "mainwin/menu_model.h"
+#include "outside/hosttool/host_files.h"
+#include "params/gui/paramlt_frm.h"
+#include "params/host_words.h"
+#include "params/multi_axis.h"
+#include "params/param_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/text/vb_string.h"
+
+using namespace twr;
+using namespace twr::mainwin;
+
+namespace {
+
+class HostMultiAxisWalkTest : public test::HostWalkFixture {
+protected:
+    params::ParaMlt_frm* StartOnStationZero() {
+        std::ifstream sample(std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/host_zm48d.json");
+        std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+        const std::filesystem::path description = tempDir / "host system.json";
+        std::ofstream(description) << text;
+        host = hosttool::WriteHostFiles(description.string(), (tempDir / "host tool").string());
+        setenv("TWR_SVCOMM_SYSTEM", description.c_str(), 1);
+        if (control->ResetAmplifier() != S_OK) return nullptr;
+        if (params::LoadParamFileIndex() != -1) return nullptr;
+        for (int i = 0; i < 8; ++i) ui.PushButton(1);
+        app::CommandLineText = host.commandLine;
+        app::Main();
+        return dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
+    }
+    hosttool::HostStart host;
+};
+
+TEST_F(HostMultiAxisWalkTest, TheHostsStationZeroOpensTheMultiAxisWindow) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    mdimain_frm* main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::HostEditWindowCount, 1);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    ASSERT_EQ(grid.Cols(), 8);
+    EXPECT_EQ(grid.TextMatrix(0, 5), "Axis1");
+    EXPECT_EQ(grid.TextMatrix(0, 7), "Axis3");
+    // The tabs of the block in use, PA on the first.
+    EXPECT_EQ(window->TabStrip1->TabCaption(0), "Basic setting");
+    EXPECT_FALSE(window->TabStrip1->TabCaption(5).empty());
+    // Each station's own values of the shared file, PA19 its block.
+    EXPECT_EQ(text::Trim(grid.TextMatrix(1, 0)), "PA01");
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(grid.TextMatrix(19, 5 + k), text::Trim(params::MultiAxisParamTable.At(k, 0, 18))) << k;
+        EXPECT_FALSE(grid.TextMatrix(19, 5 + k).empty()) << k;
+        EXPECT_EQ(params::AxisGroupEnabled[0][k], 1) << k;
+    }
+
+    // Entering the type-22 column shows its kind's names; back on station 1 its own again.
+    const std::string nameOn1 = grid.TextMatrix(1, 2);
+    grid.SetCol(6);
+    EXPECT_EQ(window->Definitions.ShownAmplifierType, 22);
+    EXPECT_NE(window->Label2[1]->Caption().find("2"), std::string::npos);
+    const std::string nameOn2 = grid.TextMatrix(1, 2);
+    EXPECT_FALSE(nameOn2.empty());
+    grid.SetCol(5);
+    EXPECT_EQ(window->Definitions.ShownAmplifierType, 21);
+    EXPECT_EQ(grid.TextMatrix(1, 2), text::Trim(nameOn1));
+
+    // Parameters > the multi-axis entry brings the same window forward.
+    ui.Clear();
+    main->submenu7_Click(MenuIndexTable[6][7]);
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), window);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+
+    // OK without changes: no question, the window closes, the count goes back.
+    ui.Clear();
+    window->Command2[0]->PerformClick();
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(app::HostEditWindowCount, 0);
+    EXPECT_FALSE(params::TreeRefreshing);
+}
+
+TEST_F(HostMultiAxisWalkTest, TheHostsCloseWithPendingEditsRunsTheWindowsOk) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    mdimain_frm* main = LoadedMainWindow();
+    ASSERT_NE(main, nullptr);
+    // An edited value of station 3, then the host closes the program.
+    ASSERT_NE(text::Trim(params::MultiAxisParamTable.At(2, 0, 0)), "0007");
+    params::MultiAxisParamTable.At(2, 0, 0) = "0007";
+    params::MltParamChanged = true;
+    app::ParamsEdited = true;
+    app::ClosedByHost = true;
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    int cancel = 0;
+    main->MDIForm_QueryUnload(cancel, 0);
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+    EXPECT_FALSE(app::ParamsEdited);
+    EXPECT_FALSE(params::MltParamChanged);
+    // Station 3's block of the shared file holds the value now: it loads back as written.
+    params::MultiAxisParamTable.At(2, 0, 0) = "";
+    std::int16_t position = 2;
+    ASSERT_EQ(params::SelectParamWordTable(position), -1);
+    ASSERT_EQ(params::LoadStationParams(3), -1);
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 0)), "0007");
+}
+
+}  // namespace

@@ -122,4 +122,131 @@ TEST_F(HostMultiAxisWalkTest, TheHostsCloseWithPendingEditsRunsTheWindowsOk) {
     EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 0)), "0007");
 }
 
+TEST_F(HostMultiAxisWalkTest, OkAndTheCloseBoxSaveAskOrRefuseAsThePendingEditsNeed) {
+    struct Case {
+        const char* what;
+        std::int16_t hostToolKind;
+        bool byCloseBox;
+        bool writeBusy;
+        std::vector<int> answers;
+        std::vector<std::string> shown;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"OK, Cancel at the question", 0, false, false, {2}, {"0307"}, true, false},
+        {"OK, OK at the question", 0, false, false, {1}, {"0307"}, true, true},
+        {"OK of a host tool that saves without asking", 2, false, false, {}, {}, true, true},
+        {"close box, host tool 0: as OK", 0, true, false, {1}, {"0307"}, true, true},
+        {"close box, host tool 2: asked, Cancel keeps it", 2, true, false, {2}, {"0365"}, false, false},
+        {"close box, host tool 2: asked, OK closes unsaved", 2, true, false, {1}, {"0365"}, true, false},
+        {"close while writing all", 0, true, true, {1}, {"9602"}, false, false},
+    };
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    mdimain_frm* main = LoadedMainWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
+        if (!window) {
+            ui.Clear();
+            main->submenu7_Click(MenuIndexTable[6][7]);
+            window = dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
+        }
+        ASSERT_NE(window, nullptr);
+        // A host tool of a later generation hands its image over in memory.
+        app::HostToolKind = c.hostToolKind;
+        if (c.hostToolKind != 0) {
+            std::ifstream in(host.parameterFile, std::ios::binary);
+            app::HostParamImage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::int16_t position = 0;
+        ASSERT_EQ(params::SelectParamWordTable(position), -1);
+        ASSERT_EQ(params::LoadStationParams(1), -1);
+        const std::string before = text::Trim(params::MultiAxisParamTable.At(0, 0, 0));
+        const std::string edited = before == "0005" ? "0006" : "0005";
+        params::MultiAxisParamTable.At(0, 0, 0) = edited;
+        params::MltParamChanged = true;
+        app::ParamsEdited = true;
+        params::ParamWriteBusy = c.writeBusy;
+        ui.Clear();
+        for (int a : c.answers) ui.PushButton(a);
+        if (c.byCloseBox) {
+            window->Unload(forms::vbFormControlMenu);
+        } else {
+            window->Command2[0]->PerformClick();
+        }
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm") == nullptr, c.closed);
+        params::ParamWriteBusy = false;
+        params::MultiAxisParamTable.At(0, 0, 0) = "";
+        ASSERT_EQ(params::SelectParamWordTable(position), -1);
+        ASSERT_EQ(params::LoadStationParams(1), -1);
+        EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, 0)), c.saved ? edited : before);
+        app::HostToolKind = 0;
+        if (c.closed) {
+            EXPECT_FALSE(app::ParamsEdited);
+            EXPECT_EQ(app::HostEditWindowCount, 0);
+        }
+    }
+}
+
+TEST_F(HostMultiAxisWalkTest, ASharedFileCutShortKeepsTheWindowAndItsFlags) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    params::MultiAxisParamTable.At(0, 0, 0) = "0005";
+    params::MltParamChanged = true;
+    app::ParamsEdited = true;
+    // The file ends within station 2's block.
+    std::filesystem::resize_file(host.parameterFile, 480 + 100);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->Command2[0]->PerformClick();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "0307");
+    EXPECT_EQ(shown[1], "0012");
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), window);
+    EXPECT_TRUE(params::MltParamChanged);
+    EXPECT_TRUE(app::ParamsEdited);
+    std::ifstream in(host.parameterFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 580u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x00);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x05);  // station 1's PA01, saved
+}
+
+TEST_F(HostMultiAxisWalkTest, OfflineTheTransfersAreOffAndALockedTabStays) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    mdimain_frm* main = LoadedMainWindow();
+    ui.Clear();
+    window->Command2[1]->PerformClick();  // Cancel closes
+    ASSERT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+    app::IsOnline = false;
+    ui.Clear();
+    ui.PushButton(1);
+    main->submenu7_Click(MenuIndexTable[6][7]);
+    window = dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    EXPECT_TRUE(window->Command1[4]->Enabled());
+    EXPECT_TRUE(window->Command2[0]->Enabled());
+    // A second activation does not tell again.
+    ui.Clear();
+    main->Activate();
+    window->Activate();
+    EXPECT_TRUE(Shown().empty());
+
+    // A rejected cell entry holds the tab.
+    window->TabLocked = true;
+    window->TabStrip1->SetTab(2);
+    EXPECT_EQ(window->SelectedTab(), 1);
+    window->TabLocked = false;
+    window->TabStrip1->SetTab(2);
+    EXPECT_EQ(window->SelectedTab(), 3);
+    EXPECT_EQ(window->CurrentTab, 3);
+}
+
 }  // namespace

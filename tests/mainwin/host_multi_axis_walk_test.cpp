@@ -249,4 +249,26 @@ TEST_F(HostMultiAxisWalkTest, OfflineTheTransfersAreOffAndALockedTabStays) {
     EXPECT_EQ(window->CurrentTab, 3);
 }
 
+TEST_F(HostMultiAxisWalkTest, WithoutAxesOnlyCancelCloses) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    mdimain_frm* main = LoadedMainWindow();
+    window->Command2[1]->PerformClick();
+    ASSERT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+    app::HostStationList.assign(app::HostStationList.size(), "");
+    ui.Clear();
+    main->submenu7_Click(MenuIndexTable[6][7]);
+    window = dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(window->VSFlexGrid1->Cols(), 5);
+    EXPECT_FALSE(window->Command1[4]->Enabled());
+    EXPECT_FALSE(window->Command1[5]->Enabled());
+    EXPECT_FALSE(window->Command2[0]->Enabled());
+    EXPECT_FALSE(window->TabStrip1->Enabled());
+    EXPECT_TRUE(window->Command2[1]->Enabled());
+    window->Command2[1]->PerformClick();
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+}
+
 }  // namespace

@@ -20,6 +20,9 @@
 //   clock stepped|real | step MS
 //   line                       the line settings the inverter heard last, and its own
 //   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
+//   usb split N | extra N | announce N | silent on|off | unplug-next
+//                              (invsim serve --usb) faults of its USB side (usb_attachment.h);
+//                              "usb" before another fault above sets it for the USB side's answers
 //   terminal COMMAND ...       (invsim serve --terminal N) a scenario of the operator terminal in
 //                              front of the inverters (outside/terminal/README.md lists them)
 #pragma once

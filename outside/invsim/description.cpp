@@ -178,7 +178,10 @@ InverterDescription Parse(const json& j) {
     if (j.contains("usb")) {
         d.usbVendorId = Word(j.at("usb"), "vendorId");
         d.usbProductId = Word(j.at("usb"), "productId");
+        d.usbIdentity = j.at("usb").value("identity", std::string());
+        d.usbUnknownCommandCode = j.at("usb").value("unknownCommandCode", 1);
     }
+    if (d.usbIdentity.empty()) d.usbIdentity = d.model;
     d.modelCode = j.value("modelCode", 0);
     d.capacityCode = j.value("capacityCode", 0);
     d.voltageCode = j.value("voltageCode", 0);

@@ -117,6 +117,8 @@ struct InverterDescription {
     std::uint16_t level2Command = 0, level2Word = 0, level3Command = 0, level3Word = 0;
     std::uint16_t bufferingStartWord = 0, bufferingStopWord = 0;
     std::uint16_t usbVendorId = 0, usbProductId = 0;
+    std::string usbIdentity;        // the identity text the USB station probe answers (40 characters)
+    int usbUnknownCommandCode = 1;  // the code of the USB-only error answer to an unknown command
     int modelCode = 0, capacityCode = 0, voltageCode = 0;
     std::string version;
     char region = 'A';

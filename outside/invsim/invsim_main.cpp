@@ -26,7 +26,7 @@
 #include "outside/invsim/control.h"
 #include "outside/invsim/serial_attachment.h"
 #include "outside/invsim/terminal_attachment.h"
-#include "outside/invsim/usb_loopback.h"
+#include "outside/invsim/usb_attachment.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 
@@ -96,12 +96,13 @@ int Serve(const std::vector<std::string>& args) {
     }
     if (setups.empty()) return Usage();
     SerialAttachment line;
-    std::unique_ptr<UsbLoopback> device;
+    std::unique_ptr<UsbAttachment> device;
     try {
         for (const Setup& s : setups) line.Add(LoadInverterDescription(s.description), s.station, s.state);
         if (usb) {
             const InverterDescription first = LoadInverterDescription(setups.front().description);
-            device = std::make_unique<UsbLoopback>(first.usbVendorId, first.usbProductId);
+            device =
+                std::make_unique<UsbAttachment>(line, setups.front().station, first.usbVendorId, first.usbProductId);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "invsim: %s\n", e.what());
@@ -143,6 +144,11 @@ int Serve(const std::vector<std::string>& args) {
             if (!device) return "error not on the USB bus (serve --usb)";
             const bool done = command == "plug" ? device->Plug() : device->Unplug();
             return done ? "ok " + std::to_string(device->UniqueId()) : "error the simulated USB bus did not take it";
+        }
+        if (command.rfind("usb ", 0) == 0 && device) {
+            // The device's own faults first, then those of the inverter's USB responder.
+            const std::string answer = device->Control(command.substr(4));
+            if (answer.rfind("ok", 0) == 0) return answer;
         }
         if (command.rfind("terminal", 0) == 0 && (command.size() == 8 || command[8] == ' ')) {
             if (terminalPort == 0) return "error no operator terminal (serve --terminal N)";

@@ -113,7 +113,7 @@ void LinkResponder::Feed(std::string_view bytes, const LineSettings& line) {
             inFrame_ = false;
             std::string body;
             body.swap(frame_);
-            const int terminator = model_.Terminator();
+            const int terminator = Terminator();
             if (terminator >= 1) body.pop_back();
             if (terminator == 2 && !body.empty() && body.back() == CR) body.pop_back();
             OnFrame(std::move(body), line);
@@ -122,7 +122,7 @@ void LinkResponder::Feed(std::string_view bytes, const LineSettings& line) {
 }
 
 bool LinkResponder::FrameComplete() const {
-    switch (model_.Terminator()) {
+    switch (Terminator()) {
     case 1: return frame_.back() == CR;
     case 2: return frame_.back() == LF;
     default: break;
@@ -213,8 +213,8 @@ void LinkResponder::OnFrame(std::string body, const LineSettings& line) {
         answer = *rawNext_;
         rawNext_.reset();
     } else {
-        if (model_.Terminator() >= 1) answer += CR;
-        if (model_.Terminator() == 2) answer += LF;
+        if (Terminator() >= 1) answer += CR;
+        if (Terminator() == 2) answer += LF;
     }
     if (cutNext_) {
         if (answer.size() > *cutNext_) answer.resize(*cutNext_);

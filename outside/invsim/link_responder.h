@@ -35,6 +35,10 @@ public:
     std::string TakeDue();
     bool AnswerPending() const { return !pending_.empty(); }
 
+    // Frames without a terminator and answers without one, whatever the inverter's CR/LF setting
+    // (the computer-link frames inside the USB link's frames).
+    void SetUnterminated(bool on) { unterminated_ = on; }
+
     // Faults.
     void SetSilent(bool silent) { silent_ = silent; }
     bool Silent() const { return silent_; }
@@ -74,7 +78,10 @@ private:
     Outcome Execute(const std::string& command, const std::string& data);
     int CodeOf(const Outcome& outcome) const;
 
+    int Terminator() const { return unterminated_ ? 0 : model_.Terminator(); }
+
     InverterModel& model_;
+    bool unterminated_ = false;
     bool inFrame_ = false;
     std::string frame_;
     std::vector<Pending> pending_;

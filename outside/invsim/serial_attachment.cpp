@@ -163,6 +163,17 @@ std::string SerialAttachment::TakeRelayAnswers() {
     return out;
 }
 
+void SerialAttachment::UsbFeed(int station, std::string_view frame) {
+    std::lock_guard lock(mutex_);
+    if (Inverter* inverter = Find(station)) inverter->usb.Feed(frame, inverter->model.Line());
+}
+
+std::string SerialAttachment::TakeUsbAnswers(int station) {
+    std::lock_guard lock(mutex_);
+    Inverter* inverter = Find(station);
+    return inverter == nullptr ? std::string() : inverter->usb.TakeDue();
+}
+
 std::string SerialAttachment::Control(const std::string& line) {
     std::vector<std::string> words = Words(line);
     int station = -1;
@@ -172,10 +183,11 @@ std::string SerialAttachment::Control(const std::string& line) {
         station = static_cast<int>(s);
         words.erase(words.begin());
     }
-    // "relay" first: the faults and the log of the responder that answers the relay.
-    bool relay = false;
-    if (!words.empty() && words[0] == "relay") {
-        relay = true;
+    // "relay" (or "usb") first: the faults and the log of the responder that answers the relay
+    // (or the inverter's USB side).
+    Side side = Side::Line;
+    if (!words.empty() && (words[0] == "relay" || words[0] == "usb")) {
+        side = words[0] == "relay" ? Side::Relay : Side::Usb;
         words.erase(words.begin());
     }
     if (words.empty()) return "error no command";
@@ -196,12 +208,12 @@ std::string SerialAttachment::Control(const std::string& line) {
     std::lock_guard lock(mutex_);
     Inverter* inverter = Find(station);
     if (inverter == nullptr) return "error no inverter at that station";
-    return Execute(*inverter, words, relay);
+    return Execute(*inverter, words, side);
 }
 
-std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w, bool relay) {
+std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std::string>& w, Side side) {
     InverterModel& m = inverter.model;
-    LinkResponder& r = relay ? inverter.relay : inverter.responder;
+    LinkResponder& r = side == Side::Relay ? inverter.relay : side == Side::Usb ? inverter.usb : inverter.responder;
     const std::string& c = w[0];
     const std::size_t n = w.size();
     long a = 0, b = 0;

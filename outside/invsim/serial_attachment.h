@@ -57,17 +57,25 @@ public:
     // the relay by a responder of its own, so the relay's and the line's answers never mix.
     void Relay(std::string_view frame);
     std::string TakeRelayAnswers();
+    // The inverter of `station` reached on USB: a computer-link frame without terminator for it,
+    // and its answers now due (also without terminator), by a responder of its own.
+    void UsbFeed(int station, std::string_view frame);
+    std::string TakeUsbAnswers(int station);
 
 private:
     struct Inverter {
-        explicit Inverter(InverterDescription d) : model(std::move(d)), responder(model), relay(model) {}
+        explicit Inverter(InverterDescription d) : model(std::move(d)), responder(model), relay(model), usb(model) {
+            usb.SetUnterminated(true);
+        }
         InverterModel model;
         LinkResponder responder;
         LinkResponder relay;
+        LinkResponder usb;
     };
+    enum class Side { Line, Relay, Usb };
     Inverter* Find(int station);
     void Run();
-    std::string Execute(Inverter& inverter, const std::vector<std::string>& words, bool relay = false);
+    std::string Execute(Inverter& inverter, const std::vector<std::string>& words, Side side = Side::Line);
 
     std::vector<std::unique_ptr<Inverter>> inverters_;
     int master_ = -1;

@@ -170,12 +170,13 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         c.ratedTorque = o.value("ratedTorque", c.ratedTorque);
         c.maxTorque = o.value("maxTorque", c.maxTorque);
         c.ratedSpeed = o.value("ratedSpeed", c.ratedSpeed);
+        c.maxSpeed = o.value("maxSpeed", c.maxSpeed);
         c.pulsesPerRev = o.value("pulsesPerRev", c.pulsesPerRev);
         c.currentLagMs = o.value("currentLagMs", c.currentLagMs);
         c.gravityTorque = o.value("gravityTorque", c.gravityTorque);
         if (c.inertia <= 0 || c.loadRatio < 0 || c.resonanceHz <= 0 || c.damping < 0 || c.ratedTorque <= 0 ||
-            c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.pulsesPerRev <= 0 || c.currentLagMs <= 0 ||
-            std::abs(c.gravityTorque) > c.maxTorque)
+            c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.maxSpeed < c.ratedSpeed || c.pulsesPerRev <= 0 ||
+            c.currentLagMs <= 0 || std::abs(c.gravityTorque) > c.maxTorque)
             throw ModelError("motor constants out of range");
     }
     field = "monitor";

@@ -113,6 +113,7 @@ struct PlantMotor {
     double ratedTorque = 1.3;         // N m
     double maxTorque = 3.8;           // N m
     double ratedSpeed = 3000.0;       // r/min
+    double maxSpeed = 4500.0;         // r/min, the highest speed the motor is allowed
     int pulsesPerRev = 262144;        // encoder pulses per revolution
     double currentLagMs = 0.1;        // time constant of the current loop
     double gravityTorque = 0;         // N m a vertical axis's load puts on the motor (0: horizontal)

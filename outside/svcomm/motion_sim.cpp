@@ -483,7 +483,10 @@ void MotionSim::CatchUp() {
                 const double pulses = axis.machine.CommandPulsesPerSecond(std::abs(axis.jogRpm)) * kControlPeriod;
                 delta += axis.jogRpm > 0 ? pulses : -pulses;
             }
-            if (axis.pos.active) delta += StepPositioning(axis, servoOn && !axis.alarm);
+            if (axis.pos.active) {
+                axis.commanded = true;  // a positioning move is a command, held or not
+                delta += StepPositioning(axis, servoOn && !axis.alarm);
+            }
             // The machine takes the command in its own direction of rotation.
             deltas[i] = delta * axis.direction;
             if (axis.testMode == 3) {

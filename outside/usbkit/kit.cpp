@@ -19,7 +19,9 @@ Driver OpenDriver() {
     } else {
         driver.reason = "unknown USB kit backend \"" + backend + "\"";
     }
-    if (!driver.kit) {
+    if (driver.kit) {
+        driver.name = backend;
+    } else {
         driver.version = 0;
         driver.versionText.clear();
     }

@@ -85,6 +85,7 @@ struct Driver {
     std::unique_ptr<Kit> kit;  // empty: no driver
     std::uint32_t version = 0;
     std::string versionText;
+    std::string name;    // the backend: "libusb" or "simulated"; empty without a driver
     std::string reason;  // why there is no driver
 };
 

@@ -43,6 +43,7 @@ bool StreamDevice::Plug() {
         std::lock_guard lock(mutex_);
         if (plugged_) return true;
         buffer_.clear();
+        boundaries_.clear();
         plugged_ = true;
     }
     const auto uid = provider_.Plug(vendorId_, productId_);
@@ -64,6 +65,7 @@ bool StreamDevice::Unplug() {
         plugged_ = false;
         waitingIn_.clear();  // the bus fails them
         buffer_.clear();
+        boundaries_.clear();
     }
     return uid == 0 || provider_.Unplug(uid);
 }
@@ -77,6 +79,14 @@ void StreamDevice::Put(const std::string& bytes) {
     std::lock_guard lock(mutex_);
     if (!plugged_) return;
     buffer_ += bytes;
+    Serve();
+}
+
+void StreamDevice::PutPacket(const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    if (!plugged_) return;
+    buffer_ += bytes;
+    boundaries_.push_back(buffer_.size());
     Serve();
 }
 
@@ -95,7 +105,10 @@ void StreamDevice::Serve() {
     while (!waitingIn_.empty() && !buffer_.empty()) {
         const BusTransfer t = waitingIn_.front();
         waitingIn_.pop_front();
-        const std::size_t n = std::min<std::size_t>(t.length, buffer_.size());
+        const std::size_t available = boundaries_.empty() ? buffer_.size() : boundaries_.front();
+        const std::size_t n = std::min<std::size_t>(t.length, available);
+        for (std::size_t& end : boundaries_) end -= n;
+        while (!boundaries_.empty() && boundaries_.front() == 0) boundaries_.pop_front();
         if (n == 0) {
             provider_.Complete(t.id, kStatusOk, {}, 0);
             continue;

@@ -33,6 +33,9 @@ public:
     std::uint32_t UniqueId();
     // Bytes for the kit's bulk-in transfers; dropped while the device is unplugged.
     void Put(const std::string& bytes);
+    // A packet: one bulk-in transfer takes at most the bytes of one packet (a device whose protocol
+    // counts on the transfer boundaries).
+    void PutPacket(const std::string& bytes);
 
 private:
     void OnTransfer(const BusTransfer& t);
@@ -45,6 +48,7 @@ private:
     std::uint32_t uid_ = 0;
     bool plugged_ = false;  // from the moment of plugging in: the first transfer may come before the id
     std::string buffer_;
+    std::deque<std::size_t> boundaries_;  // where the packets in the buffer end
     std::deque<BusTransfer> waitingIn_;
 };
 

@@ -7,6 +7,7 @@
 #include "inverter/serial_link.h"
 #include "inverter/terminal_port.h"
 #include "inverter/trace_writer.h"
+#include "inverter/usb_link.h"
 #include "platform/com/com.h"
 
 namespace twr::inverter {
@@ -179,6 +180,17 @@ std::int32_t ConnectionContext::OpenSerial() {
     return kEngineOk;
 }
 
+std::int32_t ConnectionContext::OpenUsb() {
+    std::int32_t handle = 0, error = 0;
+    if (UsbLinkOpen(usbInverterType_, usbAddress_, usbWaitTime_, usbTimeOut_, &handle, &error) == 0) {
+        const std::int32_t code = error == kUsbSeveralInverters ? kEngineUsbSeveralInverters : kEngineUsbOpenFailed;
+        TraceEvent("FT", "Open", code, "UsbLinkOpen(%d) failed: error %d", usbAddress_, error);
+        return code;
+    }
+    usbDeviceHandle_ = handle;
+    return kEngineOk;
+}
+
 std::int32_t ConnectionContext::OpenTerminal(LONG type) {
     std::int32_t error;
     if (type == 2) {
@@ -202,15 +214,16 @@ HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
     std::int32_t code;
     switch (lConnectType) {
     case 0: code = OpenSerial(); break;
+    case 1: code = OpenUsb(); break;
     case 2:
     case 3: code = OpenTerminal(lConnectType); break;
     default:
-        // The USB link (type 1) and the network link (type 4) are not part of this build yet.
+        // The network link (type 4) is not part of this build yet.
         code = kEngineBadSelector;
         break;
     }
     if (code != kEngineOk) return Finish(code, plRet);
-    station_ = 0;
+    station_ = lConnectType == 1 ? usbAddress_ : 0;
     open_ = 1;
     connectType_ = lConnectType;
     return Finish(kEngineOk, plRet);
@@ -222,6 +235,10 @@ void ConnectionContext::CloseLink() {
     case 0:
         InvClose(serialHandle_, &error);
         serialHandle_ = 0;
+        break;
+    case 1:
+        UsbLinkClose(usbDeviceHandle_, &error);
+        usbDeviceHandle_ = 0;
         break;
     case 2:
     case 3:
@@ -280,7 +297,7 @@ std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_vi
                                          std::size_t m, std::string* answer) {
     if (answer) answer->clear();
     if (open_ == 0) return kEngineNotOpen;
-    if (connectType_ != 0 && connectType_ != 2 && connectType_ != 3) return kEngineNotOnType;
+    if (connectType_ < 0 || connectType_ > 3) return kEngineNotOnType;
     const std::string station = StationText(extended);
     const std::string cmd(command), dataText(data);
     const char* header = kind == kWrite ? "\"%s\"(W)" : "\"%s\"(R)";
@@ -301,6 +318,21 @@ std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_vi
                       received.data(), static_cast<std::int32_t>(m), &error);
         }
         if (ok == 0) code = LinkErrorCode(error);
+        break;
+    }
+    case 1: {
+        std::int32_t error = 0, ok;
+        const auto length = static_cast<std::int32_t>(dataText.size());
+        if (kind == kWrite) {
+            ok = UsbLinkWrite(usbDeviceHandle_, extended ? 1 : 0, station.c_str(), cmd.c_str(), dataText.c_str(),
+                              length, &error);
+        } else {
+            received.assign(m, '\0');
+            const auto read = kind == kRead ? UsbLinkRead : UsbLinkRead_AnalogMonitor;
+            ok = read(usbDeviceHandle_, extended ? 1 : 0, station.c_str(), cmd.c_str(), dataText.c_str(), length,
+                      received.data(), static_cast<std::int32_t>(m), &error);
+        }
+        if (ok == 0) code = error == kUsbUnknownHandle ? kEngineWrongAnswer : LinkErrorCode(error);
         break;
     }
     case 2:

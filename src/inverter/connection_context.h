@@ -89,6 +89,7 @@ private:
     std::int32_t Dispatch(int kind, bool extended, std::string_view command, std::string_view data, std::size_t m,
                           std::string* answer);
     std::int32_t OpenSerial();
+    std::int32_t OpenUsb();
     std::int32_t OpenTerminal(LONG type);
     void CloseLink();
 

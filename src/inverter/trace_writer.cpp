@@ -1,14 +1,13 @@
 #include "inverter/trace_writer.h"
 
-#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
+#include "inverter/log_file.h"
 #include "platform/named/named.h"
 #include "platform/registry/registry.h"
 #include "platform/state/state_resets.h"
@@ -21,43 +20,11 @@ constexpr const char* kServerName = "TesselInv";
 constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kMaxMessage = 1024;
 
-struct LocalStamp {
-    unsigned hour, minute, second, millisecond;
-};
-
-LocalStamp Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    localtime_r(&ts.tv_sec, &tm);
-    return {static_cast<unsigned>(tm.tm_hour), static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec),
-            static_cast<unsigned>(ts.tv_nsec / 1000000)};
-}
-
 // The log's file name, or "" when it does not fit (a cut name could name another file).
 std::string LogPath(const std::string& folder, const char* suffix) {
     char path[kMaxPath];
     const int n = std::snprintf(path, sizeof path, "%s%s%s", folder.c_str(), kServerName, suffix);
     return n > 0 && static_cast<std::size_t>(n) < sizeof path ? std::string(path) : std::string();
-}
-
-// Appends the text with every "\n" written as CR LF; a file that cannot be opened loses it.
-void AppendText(const std::string& path, const std::string& text) {
-    if (path.empty()) return;
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    for (std::size_t done = 0; done < out.size();) {
-        const ssize_t n = write(fd, out.data() + done, out.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    close(fd);
 }
 
 std::string Format(const char* format, va_list args) {
@@ -117,19 +84,19 @@ TsInvTraceWriter::~TsInvTraceWriter() = default;
 void TsInvTraceWriter::Line(std::uint32_t minLevel, const char* kind, const char* name, std::int32_t code,
                             const char* message) {
     if (traceLevel_ < minLevel || traceLevel_ == 0) return;
-    const LocalStamp t = Now();
+    const LocalStamp t = LocalNow();
     if (code < 0) kind = "F@";  // CCCCCCCCh is negative too
     char line[kMaxMessage + 128];
     std::snprintf(line, sizeof line, "%s %08X %08X %02u:%02u:%02u(%03u) %-18.18s %08X %s\n", kind,
                   static_cast<unsigned>(getpid()), static_cast<unsigned>(syscall(SYS_gettid)), t.hour, t.minute,
                   t.second, t.millisecond, name, static_cast<unsigned>(code), message);
     HeldLock held(locks_->trace);
-    AppendText(tracePath_, line);
+    AppendLogText(tracePath_, line);
 }
 
 void TsInvTraceWriter::Packet(int direction, const void* bytes, std::size_t count, const char* message) {
     if (!((direction == 1 && writePacket_ == 1) || (direction == 2 && readPacket_ == 1))) return;
-    const LocalStamp t = Now();
+    const LocalStamp t = LocalNow();
     char piece[kMaxMessage + 64];
     std::snprintf(piece, sizeof piece, "%s %08X %02d:%02d:%02d(%03d) %05u %s", direction == 1 ? "S" : "R",
                   static_cast<unsigned>(getpid()), static_cast<int>(t.hour), static_cast<int>(t.minute),
@@ -140,7 +107,7 @@ void TsInvTraceWriter::Packet(int direction, const void* bytes, std::size_t coun
     for (std::size_t i = 0; i < count; ++i) {
         if (i % 16 == 0) {
             if (i != 0 && i % 256 == 0) {
-                AppendText(packetPath_, text);
+                AppendLogText(packetPath_, text);
                 text.clear();
             }
             std::snprintf(piece, sizeof piece, "\n  %04X: %02X", static_cast<unsigned>(i), b[i]);
@@ -150,7 +117,7 @@ void TsInvTraceWriter::Packet(int direction, const void* bytes, std::size_t coun
         text += piece;
     }
     text += "\n\n";
-    AppendText(packetPath_, text);
+    AppendLogText(packetPath_, text);
 }
 
 namespace {

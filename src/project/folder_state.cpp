@@ -3,6 +3,7 @@
 #include "platform/state/state_resets.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
+#include "project/pattern_file.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
 
@@ -13,6 +14,7 @@ void ResetFolderState() {
     ResetProjectFolderState();
     ResetDeviceFileState();
     ResetFileDialogs();
+    ResetPatternState();
 }
 
 }  // namespace twr::project

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "app/kinemath_test_seam.h"
 #include "app/model_tables.h"
@@ -22,6 +23,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
+#include "params/series_tables.h"
 #include "params/sim_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/line_printer.h"
@@ -30,6 +32,8 @@
 #include "platform/forms/printing.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 #include "project/file_dialogs.h"
 #include "project/project_state.h"
 #include "project/wiring.h"
@@ -417,23 +421,28 @@ TEST_F(FileMenuTest, SimulatorTakesItsGainsFromAParameterFile) {
     ui.PushPath(path);
     main.submenu1_Click(kSaveFile);
     ASSERT_TRUE(std::filesystem::exists(path));
-    app::SimParamTable.assign(9, app::ParamListRow{});
-    for (int row : {3, 4, 6, 7, 8}) {
-        app::SimParamTable[static_cast<std::size_t>(row)][4] = "0";
-        app::SimParamTable[static_cast<std::size_t>(row)][1] = std::to_string(row + 2);
-    }
-    // The level picture of the data folder for PA10's value 100.
+    // The generated simulation list: PG1, PG2, VG2, VIC are PB07 to PB10, the level PA09; the
+    // model's values of the four gains differ, so each box shows whose value it got.
+    params::LoadSeriesParamTables();
+    const auto pb = [](int number) { return text::Trim(app::ParamTable[static_cast<std::size_t>(number)][2].Value); };
+    const std::set<std::string> gains = {pb(7), pb(8), pb(9), pb(10)};
+    ASSERT_EQ(gains.size(), 4u);
+    // The level picture of the data folder for PA09's value.
     QImage red(40, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(red.save(QString::fromStdString((dataDir / "12m100.bmp").string()), "BMP"));
+    const std::string level = Pa09();
+    ASSERT_TRUE(red.save(
+        QString::fromStdString((dataDir / ("12m" + vb::Format(vb::Val(level), "00") + ".bmp")).string()), "BMP"));
     auto& simulator = dynamic_cast<simulation::msimu_frm&>(Activate(main, "msimu_frm"));
     ui.Clear();
     ui.PushPath(path);
     main.submenu1_Click(kOpenFile);
-    EXPECT_EQ(simulator.Text1[0]->Text(), text::Trim(app::ParamTable[5][1].Value));
-    EXPECT_EQ(simulator.Text1[3]->Text(), text::Trim(app::ParamTable[9][1].Value));
-    EXPECT_EQ(params::SimResponseLevelText, text::Trim(app::ParamTable[10][1].Value));
-    EXPECT_EQ(params::SimResponseLevel, 100);
+    EXPECT_EQ(simulator.Text1[0]->Text(), pb(7));
+    EXPECT_EQ(simulator.Text1[1]->Text(), pb(8));
+    EXPECT_EQ(simulator.Text1[2]->Text(), pb(9));
+    EXPECT_EQ(simulator.Text1[3]->Text(), pb(10));
+    EXPECT_EQ(params::SimResponseLevelText, level);
+    EXPECT_EQ(params::SimResponseLevel, vb::CInt(vb::Val(level)));
     const QImage& shown = simulator.Picture8->Image();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));

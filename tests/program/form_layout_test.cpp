@@ -343,7 +343,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             ASSERT_EQ(control->DropTestMode(-1), S_OK);
             // The load-inertia window needs a control mode that allows it: type 20's own setting.
             const bool modeWindow = type == 20 && name == "inertia_frm";
-            if (modeWindow) ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
+            if (modeWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
+            }
             form->Show(forms::vbModeless);
             QApplication::processEvents();
             if (!form->IsLoaded()) {
@@ -359,7 +361,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             Picture(*form, type, "larger");
             const std::vector<std::string> larger = LayoutCheck(*form).Run();
             EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
-            if (modeWindow) ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            if (modeWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            }
         }
     }
     for (const std::string& name : forms::RegisteredFormTypes())

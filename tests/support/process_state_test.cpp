@@ -15,7 +15,9 @@
 #include "params/param_tables.h"
 #include "platform/state/state_resets.h"
 #include "platform/text/decimal_symbol.h"
+#include "project/pattern_file.h"
 #include "project/project_state.h"
+#include "simulation/simulation_state.h"
 #include "support/comm_fixture.h"
 #include "testrun/point_table.h"
 #include "tuning/tuning_state.h"
@@ -56,6 +58,9 @@ TEST_F(ProcessStateTest, ResetBringsBackTheStartValuesOfEveryFolder) {
         {"testrun::PointCount", [] { testrun::PointCount = 5; }, [] { return testrun::PointCount == 0; }},
         {"tuning::TuningWindowMode", [] { tuning::TuningWindowMode = 2; },
          [] { return tuning::TuningWindowMode == 0; }},
+        {"project::SimPatternChecked", [] { project::SimPatternChecked = true; },
+         [] { return !project::SimPatternChecked; }},
+        {"simulation::SimPG1", [] { simulation::SimPG1 = 1; }, [] { return simulation::SimPG1 == 35; }},
         {"the decimal symbol", [] { text::SetLocaleDecimalSymbol("#"); },
          [&] { return text::LocaleDecimalSymbol() == localeSymbol; }},
 #ifdef TWR_HAVE_GUI_FOLDERS
@@ -111,6 +116,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "testrun",
         "tuning",
         "analyzer",
+        "simulation",
         "io",
 #ifdef TWR_HAVE_GUI_FOLDERS
         "advgs windows",

@@ -4,6 +4,7 @@
 #include "tools/datagen/datagen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,13 +16,16 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/start_state.h"
+#include "app/value_text.h"
 #include "app/variant_sets.h"
+#include "graph/motor_constants.h"
 #include "graph/signal_tables.h"
 #include "io/device_tables.h"
 #include "monitor/amp_diagnosis.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/scripted_ui.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/fixed_record.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
@@ -886,6 +890,65 @@ TEST_F(DatagenTest, AnUnlistedGroupIsInNoGeneratedFile) {
         std::ifstream blocks(DataFolder + ParamBlockFile, std::ios::binary);
         const std::string blockText((std::istreambuf_iterator<char>(blocks)), std::istreambuf_iterator<char>());
         EXPECT_EQ(blockText.find(unlisted->name), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+using namespace twr::app;
+
+// The motor constant file holds every description's motor and the motors the simulator proposes;
+// its numbers read back through the simulation's own route (".", then the user's symbol) in
+// either locale, and the inertia column is what the simulated amplifier reports.
+TEST_F(DatagenTest, TheMotorConstantFileNamesEveryMotorAndReadsBackInEitherLocale) {
+    const std::vector<std::string> names = text::ReadAllLines((dataDir / "motidx.dat").string());
+    std::vector<std::string> wanted = {"MT-PA005", "MT-PD005", "MT-PC05"};
+    for (const ModelSet& s : sets) wanted.push_back(s.model.motorType);
+    const std::vector<std::string> lines = graph::ReadMotorConstantLines();
+    ASSERT_EQ(lines.size(), names.size());
+    for (const std::string& name : wanted) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return text::Trim(l.substr(0, 13)) == name; }),
+                  1);
+    }
+    for (const char* symbol : {".", ","}) {
+        SCOPED_TRACE(symbol);
+        text::SetLocaleDecimalSymbol(symbol);
+        for (std::string line : lines) {
+            ToLocaleDecimal(line);
+            ASSERT_EQ(line.size(), 111u) << line;
+            for (auto [first, last] : {std::pair{14, 22},
+                                       {24, 29},
+                                       {30, 38},
+                                       {40, 48},
+                                       {50, 58},
+                                       {60, 68},
+                                       {70, 78},
+                                       {80, 88},
+                                       {90, 98},
+                                       {100, 105},
+                                       {106, 111}}) {
+                EXPECT_TRUE(vb::IsNumeric(text::Trim(line.substr(first - 1, last - first + 1))))
+                    << line << " columns " << first << "-" << last;
+            }
+            EXPECT_GE(vb::CDbl(text::Trim(line.substr(105, 6))), vb::CDbl(text::Trim(line.substr(99, 6))));
+        }
+    }
+    text::SetLocaleDecimalSymbol(".");
+    for (const ModelSet& s : sets) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return text::Trim(l.substr(0, 13)) == s.model.motorType;
+        });
+        ASSERT_NE(line, lines.end());
+        // GetInertia answers the motor's inertia in 10^-8 kg m^2, the file in 10^-4.
+        EXPECT_NEAR(vb::Val(line->substr(59, 9)), std::lround(s.model.motor.inertia * 1e8) / 10000.0, 1e-9);
+        EXPECT_DOUBLE_EQ(vb::Val(line->substr(105, 6)), s.model.motor.maxSpeed);
     }
 }
 

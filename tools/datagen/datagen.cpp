@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -674,6 +675,12 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
             c.wordSubstitutions.emplace_back(w.at("from").get<std::string>(), w.at("to").get<std::string>());
         }
         c.defaultWaitTime = j.value("defaultWaitTime", 5);
+        for (const json& m : j.value("motors", json::array())) {
+            c.motors.push_back({m.at("name").get<std::string>(), m.at("ratedTorque").get<double>(),
+                                m.at("maxTorquePercent").get<double>(), m.at("inertia").get<double>(),
+                                m.at("pulsesPerRev").get<int>(), m.at("ratedSpeed").get<double>(),
+                                m.at("maxSpeed").get<double>()});
+        }
         for (const json& l : j.value("seriesLists", json::array())) {
             SeriesList list{l.at("file").get<std::string>(), {}};
             for (const json& r : l.at("rows")) {
@@ -1106,7 +1113,81 @@ static std::string CommandTable(const svcomm::ModelDescription& m) {
     return out;
 }
 
+namespace servo = kinemath::servo;
+
+namespace {
+
+// The motors of the motor constant file in its order, each name once.
+std::vector<MotorCatalogueEntry> MotorList(const std::vector<ModelSet>& sets, const CommonTables& common) {
+    std::vector<MotorCatalogueEntry> motors;
+    auto add = [&](const MotorCatalogueEntry& m) {
+        if (m.name.empty()) return;
+        for (const MotorCatalogueEntry& known : motors) {
+            if (known.name == m.name) return;
+        }
+        motors.push_back(m);
+    };
+    for (const MotorCatalogueEntry& m : common.motors) add(m);
+    for (const ModelSet& s : sets) {
+        const svcomm::PlantMotor& p = s.model.motor;
+        add({s.model.motorType, p.ratedTorque, servo::MaxTorquePercent(p.ratedTorque, p.maxTorque),
+             p.inertia / servo::kMotCnstInertiaUnit, p.pulsesPerRev, p.ratedSpeed, p.maxSpeed});
+    }
+    return motors;
+}
+
+// A number in the file's form ("." as the point, no exponent) in at most `width` characters,
+// with as many significant digits as fit (up to 10).
+std::string MotorNumber(double value, int width) {
+    for (int digits = 10; digits >= 1; --digits) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        const std::string text = buffer;
+        if (text.find('e') == std::string::npos && static_cast<int>(text.size()) <= width) return Left(text, width);
+    }
+    throw GenError("motor constant " + std::to_string(value) + " does not fit " + std::to_string(width) + " columns");
+}
+
+// Puts a field into its 1-based columns first..last of a line of blanks.
+void PutColumns(std::string& line, servo::MotorConstantColumns at, const std::string& field) {
+    line.replace(static_cast<std::size_t>(at.first - 1), field.size(), field);
+}
+
+}  // namespace
+
+std::string MotorConstantFile(const std::vector<ModelSet>& sets, const CommonTables& common) {
+    constexpr servo::MotorConstantColumns kName{1, 13}, kUnused1{30, 38}, kUnused2{40, 48}, kUnused3{50, 58},
+        kUnused4{70, 78}, kRatedSpeed{100, 105}, kMaxSpeed{106, 111};
+    auto width = [](servo::MotorConstantColumns c) { return c.last - c.first + 1; };
+    std::string out;
+    for (const MotorCatalogueEntry& m : MotorList(sets, common)) {
+        std::string line(static_cast<std::size_t>(kMaxSpeed.last), ' ');
+        PutColumns(line, kName, Exact(m.name, width(kName), "motor name"));
+        PutColumns(line, servo::kMotCnstRatedTorque, MotorNumber(m.ratedTorque, width(servo::kMotCnstRatedTorque)));
+        PutColumns(line, servo::kMotCnstMaxTorquePercent,
+                   MotorNumber(m.maxTorquePercent, width(servo::kMotCnstMaxTorquePercent)));
+        for (servo::MotorConstantColumns unused : {kUnused1, kUnused2, kUnused3, kUnused4})
+            PutColumns(line, unused, MotorNumber(0, width(unused)));
+        PutColumns(line, servo::kMotCnstInertia, MotorNumber(m.inertia, width(servo::kMotCnstInertia)));
+        PutColumns(line, servo::kMotCnstPulsesPerRev, MotorNumber(m.pulsesPerRev, width(servo::kMotCnstPulsesPerRev)));
+        PutColumns(line, servo::kMotCnstRatedTorqueAgain,
+                   MotorNumber(m.ratedTorque, width(servo::kMotCnstRatedTorqueAgain)));
+        PutColumns(line, kRatedSpeed, MotorNumber(m.ratedSpeed, width(kRatedSpeed)));
+        PutColumns(line, kMaxSpeed, MotorNumber(m.maxSpeed, width(kMaxSpeed)));
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common) {
+    std::string out;
+    for (const MotorCatalogueEntry& m : MotorList(sets, common)) out += m.name + "\r\n";
+    return out;
+}
+
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
+    WriteFile(dir / "MotCnst.dat", MotorConstantFile(sets, common));
+    WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, dioMapIdx, difMap, dofMap, anaInf,
         graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;

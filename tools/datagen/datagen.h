@@ -105,8 +105,21 @@ struct SeriesList {
     std::vector<SeriesListRow> rows;
 };
 
+// A motor of the motor catalogue ("motors" of the common tables): inertia in 10^-4 kg m^2,
+// torques in N m, speeds in r/min.
+struct MotorCatalogueEntry {
+    std::string name;
+    double ratedTorque = 0;
+    double maxTorquePercent = 0;
+    double inertia = 0;
+    int pulsesPerRev = 0;
+    double ratedSpeed = 0;
+    double maxSpeed = 0;
+};
+
 struct CommonTables {
     std::vector<UnitDesc> units;
+    std::vector<MotorCatalogueEntry> motors;
     std::vector<std::pair<int, int>> bauds;  // index, rate
     std::vector<std::pair<std::string, std::string>> wordSubstitutions;
     int defaultWaitTime = 5;
@@ -204,6 +217,16 @@ std::vector<SpecialSetDesc> LoadSpecialSets(const std::filesystem::path& folder)
 // records naming the data-folder files of the set's model) into the data folder dir. Nothing
 // without variants.
 void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::filesystem::path& dir);
+
+// The motor constant file "MotCnst.dat": one line a motor, the catalogue's motors and then every
+// description's motor under its motor type (a name both give once, the first kept), the numbers
+// with "." as the point in the fixed columns the machine simulation reads (kinemath/servo_rules.h;
+// 24-29 the maximum torque in percent, 100-105 the rated and 106-111 the maximum speed; the
+// constants 30-38, 40-48, 50-58 and 70-78 that the simulation passes on unused are 0). A name
+// longer than 13 characters or a number too wide for its columns throws GenError.
+std::string MotorConstantFile(const std::vector<ModelSet>& sets, const CommonTables& common);
+// "motidx.dat": the names of MotorConstantFile's lines in its order, one a line.
+std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

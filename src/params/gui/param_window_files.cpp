@@ -84,13 +84,6 @@ void RegisterParamWindowFiles() {
     operations.save = SaveParamFile;
     operations.print = PrintParamList;
     app::RegisterWindowFileOperations(kParamWindowKind, std::move(operations));
-
-    // The simulation window's gain boxes, found by the window's and the controls' names.
-    Hooks().setGainText = [](int k, const std::string& value) {
-        forms::Form* window = forms::FindLoadedForm("msimu_frm");
-        if (!window) return;
-        if (auto* box = dynamic_cast<forms::TextBox*>(window->FindControl("Text1", k))) box->SetText(value);
-    };
 }
 
 }  // namespace twr::params

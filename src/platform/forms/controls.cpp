@@ -1137,6 +1137,7 @@ void UpDown::SetValue(int value) {
     if (buddy_) buddy_->SetText(std::to_string(value));
     if (Change) Change();
 }
+void UpDown::SetValueQuiet(int value) { value_ = std::clamp(value, std::min(min_, max_), std::max(min_, max_)); }
 void UpDown::Step(int direction) {
     // Up moves towards Max, whichever way round Min and Max are.
     int step = (max_ >= min_ ? 1 : -1) * direction * increment_;

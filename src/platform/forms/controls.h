@@ -480,6 +480,9 @@ public:
     void SetMin(int value) override;
     void SetMax(int value) override;
     void SetValue(int value) override;  // raises Change when it changes
+    // The value taken over from the buddy box's text without writing the box or raising Change,
+    // so that the next arrow steps from what the box shows.
+    void SetValueQuiet(int value);
     int Increment() const { return increment_; }
     void SetIncrement(int value) { increment_ = value; }
     bool Wrap() const { return wrap_; }

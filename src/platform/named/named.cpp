@@ -129,11 +129,22 @@ struct Registry {
     std::map<std::string, Section> sections;
 };
 
-// Never destroyed: libraries detach their sections from destructor functions that may run after
-// the static objects of this library are gone.
+// Not a static object: libraries detach their sections from destructor functions that may run
+// after the static objects of this library are gone. It is freed by the last destructor function
+// of the program or of the shared library holding this copy (so an unloaded library leaves
+// nothing behind); a call after that makes it anew.
+Registry* registryInstance = nullptr;
+
 Registry& R() {
-    static Registry* registry = new Registry;
-    return *registry;
+    static std::once_flag once;
+    std::call_once(once, [] { registryInstance = new Registry; });
+    if (registryInstance == nullptr) registryInstance = new Registry;  // after the final destructor
+    return *registryInstance;
+}
+
+__attribute__((destructor(101))) void FreeRegistry() {
+    delete registryInstance;
+    registryInstance = nullptr;
 }
 
 // --- file names

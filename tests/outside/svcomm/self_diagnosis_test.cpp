@@ -281,7 +281,11 @@ TEST_F(SelfDiagnosisTest, PowerOnTimeFromTwoAmplifiersOnOneFileAddsUp) {
     EXPECT_EQ(second.PowerOnHours(0), 0);
     std::ifstream in(file);
     const nlohmann::json doc = nlohmann::json::parse(in);
-    EXPECT_NEAR(doc["lifeData"]["0"]["powerOnMs"].get<double>(), 4000, 20);  // and the real clock before the steps
+    // Both amplifiers' time, and the little real time each ran before its clock was stepped (a
+    // lost write would leave 1500 or 2500).
+    const double powerOnMs = doc["lifeData"]["0"]["powerOnMs"].get<double>();
+    EXPECT_GE(powerOnMs, 4000 - 1e-6);
+    EXPECT_LT(powerOnMs, 4500);
     EXPECT_EQ(doc["lifeData"]["0"]["powerOns"].get<int>(), 2);               // each making from the file
 }
 

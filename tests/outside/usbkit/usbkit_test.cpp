@@ -275,9 +275,9 @@ TEST_F(UsbKitTest, TheDriverVersionIsTheBussOrThereIsNoDriver) {
     EXPECT_NE(driver.reason, "");
 }
 
-// The simulated inverter in another process: plugged in with its description's ids, a loop-back
-// device, unplugged and plugged again by its control.
-TEST_F(UsbKitTest, TheSimulatedInverterLoopsBackAndIsUnpluggedAndPluggedByItsControl) {
+// The simulated inverter in another process: plugged in with its description's ids, answering
+// the USB link's packets, unplugged and plugged again by its control.
+TEST_F(UsbKitTest, TheSimulatedInverterAnswersTheUsbLinkAndIsUnpluggedAndPluggedByItsControl) {
     const std::string small = invsim::SourceInverterDescriptionDir() + "/small.json";
     const invsim::InverterDescription description = invsim::LoadInverterDescription(small);
     Driver driver = Open();
@@ -293,15 +293,24 @@ TEST_F(UsbKitTest, TheSimulatedInverterLoopsBackAndIsUnpluggedAndPluggedByItsCon
         std::lock_guard lock(seen.mutex);
         uid = seen.attached[0];
     }
-    std::string out(64, '\0');
-    for (int k = 0; k < 64; ++k) out[k] = static_cast<char>(k * 7 + 1);
+    // The station probe of the USB link in one packet (kind 2, last, 19 bytes): the answer of 61
+    // bytes comes in one last packet, the station at offset 16 of the frame.
+    const std::string probe = std::string(
+        "\x02\xFF\x13\x01\x00\x0F\x00\x01"
+        "FF0000\x02"
+        "0000\x03"
+        "11",
+        22);
     std::uint32_t count = 0;
-    ASSERT_EQ(driver.kit->BulkTransfer(uid, 0x02, kTransferOut, 0, out.data(), 64, &count, 2000), kStatusOk);
-    EXPECT_EQ(count, 64u);
+    ASSERT_EQ(driver.kit->BulkTransfer(uid, 0x02, kTransferOut, 0, const_cast<char*>(probe.data()), 22, &count, 2000),
+              kStatusOk);
+    EXPECT_EQ(count, 22u);
     std::string in(64, '\0');
     ASSERT_EQ(driver.kit->BulkTransfer(uid, 0x81, kTransferIn, 0, in.data(), 64, &count, 2000), kStatusOk);
-    EXPECT_EQ(count, 64u);
-    EXPECT_EQ(in, out);
+    ASSERT_EQ(count, 64u);
+    EXPECT_EQ(in.substr(0, 3), std::string("\x02\xFF\x3D", 3));
+    EXPECT_EQ(in.substr(3, 4), std::string("\x01\x00\x39\x00", 4));
+    EXPECT_EQ(in.substr(3 + 16, 2), "00");
     const std::string invsimPath = (test::BuildDir() / "bin" / "invsim").string();
     EXPECT_EQ(test::RunProgram(invsimPath, {"ctl", "unplug"}).out, "ok 0\n");
     ASSERT_TRUE(seen.WaitFor([](Seen& s) { return s.detached.size() == 1; }));

@@ -1,0 +1,646 @@
+// The simulator window and the operation pattern table driven as a person uses them, offscreen,
+// against the simulated type-20 amplifier, the generated data folder and pattern files in the
+// test's folder: opening values, the level and VIC spinners, the gain checks, the reads from the
+// amplifier and their guards, and the pattern table's entry, check, chart, clear, load and save.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "app/app_state.h"
+#include "app/hooks.h"
+#include "app/kinemath_test_seam.h"
+#include "app/message_service.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "app/value_text.h"
+#include "graph/motor_constants.h"
+#include "params/param_definition.h"
+#include "params/series_tables.h"
+#include "params/sim_files.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
+#include "project/pattern_file.h"
+#include "simulation/gui/frmICHI.h"
+#include "simulation/gui/msimu_frm.h"
+#include "simulation/gui/msimumot_frm.h"
+#include "simulation/simulation_run.h"
+#include "simulation/simulation_state.h"
+#include "simulation/wiring.h"
+#include "support/window_fixture.h"
+#include "tuning/wiring.h"
+
+namespace twr::simulation {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr LONG kRefused = static_cast<LONG>(0x80010014);
+
+class SimulationWindowsTest : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app::ResetScreenTextService();
+        app::LanguageCode = "US";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
+        text::SetLocaleDecimalSymbol(".");
+        OpenSimulatedLink();
+        app::IsOnline = true;
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+        tuning::Wire();
+        Wire();
+        // The level pictures the window shows: level 1 red, level 2 green.
+        for (auto [level, colour] : {std::pair{1, Qt::red}, {2, Qt::green}}) {
+            QImage picture(40, 40, QImage::Format_RGB32);
+            picture.fill(colour);
+            ASSERT_TRUE(picture.save(
+                QString::fromStdString((dataDir / ("12m0" + std::to_string(level) + ".bmp")).string()), "BMP"));
+        }
+        app::ProjectFolder = tempDir.string() + "/";
+    }
+
+    msimu_frm& OpenSimulator() {
+        auto* w = dynamic_cast<msimu_frm*>(forms::ShowForm("msimu_frm"));
+        EXPECT_NE(w, nullptr);
+        w->Activate();
+        QApplication::processEvents();
+        return *w;
+    }
+    frmICHI& OpenTable(msimu_frm& simulator) {
+        Press(*simulator.Command4);
+        auto* w = dynamic_cast<frmICHI*>(forms::FindLoadedForm("frmICHI"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    // A click in the middle of a control.
+    static void Press(forms::Control& control) {
+        QWidget* w = control.Widget();
+        QApplication::setActiveWindow(w->window());
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QApplication::processEvents();
+    }
+    // Clicks into a box, types over its text and presses Enter.
+    static void TypeAndEnter(forms::TextBox& box, const std::string& text) {
+        Press(box);
+        QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box.Widget(), QString::fromStdString(text));
+        QTest::keyClick(box.Widget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static bool HasFocus(const forms::Control& c) { return QApplication::focusWidget() == c.Widget(); }
+    QColor PictureCentre(msimu_frm& w) {
+        const QImage& shown = w.Picture8->Image();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    }
+    int Style(std::size_t n) const { return ui.Requests().at(n).style; }
+};
+
+TEST_F(SimulationWindowsTest, TheSimulatorOpensWithItsDefaults) {
+    project::SimPattern[0][0] = 9;  // the carried value is not the window's
+    msimu_frm& w = OpenSimulator();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.Text1[0]->Text(), "35");
+    EXPECT_EQ(w.Text1[1]->Text(), "35");
+    EXPECT_EQ(w.Text1[2]->Text(), "817");
+    EXPECT_EQ(w.Text1[3]->Text(), "48.0");
+    EXPECT_EQ(params::SimResponseLevel, 1);
+    EXPECT_EQ(PictureCentre(w), QColor(Qt::red));
+    EXPECT_EQ(project::SimPattern[0], (std::array<double, 6>{9, 2000, 0.06, 0.08, 0.06, 0.3}));
+    EXPECT_EQ(project::SimPattern[1], (std::array<double, 6>{}));
+    EXPECT_EQ(SimMoveSpeed[0], 2000);
+    EXPECT_EQ(SimManualMotorName, "MT-PA005");
+    EXPECT_EQ(w.UpDown1[3]->Min(), 0);  // the VIC minimum 0.1 is below 1
+    EXPECT_EQ(w.UpDown1[0]->Max(), 2000);
+    EXPECT_TRUE(w.Command3[0]->Enabled());
+}
+
+TEST_F(SimulationWindowsTest, TheLevelStopsAtItsLimitsAndReloadsItsPicture) {
+    msimu_frm& w = OpenSimulator();
+    Press(*w.Command12);  // down at 1
+    EXPECT_EQ(params::SimResponseLevel, 1);
+    EXPECT_EQ(PictureCentre(w), QColor(Qt::red));
+    w.Command13_Click();
+    EXPECT_EQ(params::SimResponseLevel, 2);
+    EXPECT_EQ(PictureCentre(w), QColor(Qt::green));
+    params::SimResponseLevel = 32;
+    w.Command13_Click();
+    EXPECT_EQ(params::SimResponseLevel, 32);
+    app::AmplifierType = 10;
+    params::SimResponseLevel = 15;
+    w.Command13_Click();
+    EXPECT_EQ(params::SimResponseLevel, 15);
+}
+
+TEST_F(SimulationWindowsTest, VicStepsByItsMinimumBelowOne) {
+    msimu_frm& w = OpenSimulator();
+    forms::TextBox& vic = *w.Text1[3];
+    TypeAndEnter(vic, "1.0");
+    EXPECT_EQ(w.m_sngVIC, 1.0F);
+    w.UpDown1[3]->StepDown();
+    EXPECT_EQ(vic.Text(), "0.9");
+    TypeAndEnter(vic, "0.5");
+    w.UpDown1[3]->StepUp();
+    EXPECT_EQ(vic.Text(), "0.6");
+    TypeAndEnter(vic, "0.1");
+    w.UpDown1[3]->StepDown();
+    EXPECT_EQ(vic.Text(), "0.1");
+}
+
+TEST_F(SimulationWindowsTest, GainBoxesTakeTheirRowsForms) {
+    msimu_frm& w = OpenSimulator();
+    Answer(1);
+    TypeAndEnter(*w.Text1[0], "35.5");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
+    EXPECT_EQ(SimPG1, 35);
+    EXPECT_TRUE(HasFocus(*w.Text1[0]));
+    ui.Clear();
+    TypeAndEnter(*w.Text1[3], "35.5");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(SimVIC, 35.5);
+    EXPECT_EQ(w.Text1[3]->Text(), "35.5");
+    TypeAndEnter(*w.Text1[2], "900");
+    EXPECT_EQ(SimVG2, 900);
+}
+
+TEST_F(SimulationWindowsTest, ACommaLocaleHidesTheVicSpinner) {
+    text::SetLocaleDecimalSymbol(",");
+    msimu_frm& w = OpenSimulator();
+    EXPECT_EQ(w.Text1[3]->Text(), "48,0");
+    EXPECT_FALSE(w.UpDown1[3]->Visible());
+    EXPECT_TRUE(w.UpDown1[0]->Visible());
+}
+
+TEST_F(SimulationWindowsTest, OfflineTheAmplifierReadIsDisabledAndTheFileReadStays) {
+    app::IsOnline = false;
+    Answer(1);
+    msimu_frm& w = OpenSimulator();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    EXPECT_EQ(Style(0), 64);
+    EXPECT_FALSE(w.Command3[0]->Enabled());
+    EXPECT_TRUE(w.Command3[1]->Enabled());
+}
+
+TEST_F(SimulationWindowsTest, TheAmplifiersGainsGoEachIntoItsOwnBox) {
+    msimu_frm& w = OpenSimulator();
+    ASSERT_EQ(control->PokeParameter(1, 7, u"41"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 8, u"52"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 9, u"963"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 10, u"27.4"), S_OK);
+    ASSERT_EQ(control->PokeParameter(0, 9, u"2"), S_OK);
+    Press(*w.Command3[0]);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.Text1[0]->Text(), "41");
+    EXPECT_EQ(w.Text1[1]->Text(), "52");
+    EXPECT_EQ(w.Text1[2]->Text(), "963");
+    EXPECT_EQ(w.Text1[3]->Text(), "27.4");
+    EXPECT_EQ(params::SimResponseLevelText, "2");
+    EXPECT_EQ(PictureCentre(w), QColor(Qt::green));
+}
+
+TEST_F(SimulationWindowsTest, AReadStopsAtTheFirstRefusedParameter) {
+    msimu_frm& w = OpenSimulator();
+    ASSERT_EQ(control->PokeParameter(1, 7, u"41"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 8, u"52"), S_OK);
+    ASSERT_EQ(control->SetDataResult(1, 9, kRefused), S_OK);  // VG2, row 6
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    for (int i = 0; i < 3; ++i) Answer(1);
+    Press(*w.Command3[0]);
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_EQ(w.Text1[0]->Text(), "41");
+    EXPECT_EQ(w.Text1[1]->Text(), "52");
+    EXPECT_EQ(w.Text1[2]->Text(), "817");
+    EXPECT_EQ(w.Text1[3]->Text(), "48.0");
+    BSTR log = nullptr;
+    ASSERT_EQ(control->GetCallLog(&log), S_OK);
+    const std::string calls = com::BstrToUtf8(log);
+    SysFreeString(log);
+    // The setting, PG1, PG2 and the refused VG2 were read; VIC and the level were not.
+    EXPECT_NE(calls.find("Parameter_GetData2(1, 1, 9)"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Parameter_GetData2(1, 1, 10)"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Parameter_GetData2(1, 0, 9)"), std::string::npos) << calls;
+}
+
+TEST_F(SimulationWindowsTest, ARefusedSettingOrAnOpenWindowStopsTheRead) {
+    const struct {
+        std::int16_t type, subKind;
+        const char16_t* setting;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {20, 0, u"000B", {}},       {22, 0, u"000D", {}},       {20, 0, u"000D", {"0080"}},
+        {13, 0, u"000B", {"0117"}}, {25, 0, u"000B", {"0080"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + com::Utf16ToUtf8(c.setting));
+        msimu_frm& w = OpenSimulator();
+        ASSERT_EQ(control->PokeParameter(0, 19, c.setting), S_OK);
+        ASSERT_EQ(control->PokeParameter(1, 7, u"41"), S_OK);
+        app::AmplifierType = c.type;
+        app::AmplifierSubKind = c.subKind;
+        ui.Clear();
+        Answer(1);
+        w.Text1[0]->SetText("35");
+        w.Command3_Click(0);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(w.Text1[0]->Text(), c.shown.empty() ? "41" : "35");
+        app::AmplifierType = 20;
+        w.Unload();
+    }
+    msimu_frm& w = OpenSimulator();
+    OpenTable(w);
+    ASSERT_TRUE(SimPatternWindowOpen);
+    const LONG before = Calls(u"Parameter_GetData2");
+    ui.Clear();
+    Answer(1);
+    w.Command3_Click(0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0330"});
+    EXPECT_EQ(Calls(u"Parameter_GetData2"), before);
+}
+
+TEST_F(SimulationWindowsTest, ClosingTheSimulatorClosesThePatternTable) {
+    msimu_frm& w = OpenSimulator();
+    OpenTable(w);
+    SimFromAnalyzer = true;
+    Press(*w.Command2);
+    EXPECT_EQ(forms::FindLoadedForm("frmICHI"), nullptr);
+    EXPECT_FALSE(SimPatternWindowOpen);
+    EXPECT_FALSE(SimFromAnalyzer);
+}
+
+// ---- the simulation run
+
+class SimulationRunTest : public SimulationWindowsTest {
+protected:
+    void SetUp() override {
+        SimulationWindowsTest::SetUp();
+        kinemath::test::Reset();
+        simulator = &OpenSimulator();
+        ui.Clear();
+    }
+    void TearDown() override {
+        kinemath::test::Reset();
+        SimulationWindowsTest::TearDown();
+    }
+    // The motor and machine as the motor and machine window sets them for manual data: a motor of
+    // the generated file, a load of five motor inertias on a spring that resonates near 300 Hz.
+    void ManualMachine() {
+        for (std::string line : graph::ReadMotorConstantLines()) {
+            if (text::Trim(line.substr(0, 13)) != "MT-PA005") continue;
+            app::ToLocaleDecimal(line);
+            SimMotorLine = line;
+        }
+        ASSERT_FALSE(SimMotorLine.empty());
+        SimMotorFound = true;
+        SimMaxSpeed = 6000;
+        SimInertia1 = 1;
+        SimInertia2 = 5;
+        const double w = 6.283185308 * 300, jm = 0.066;
+        SimStiffness = static_cast<float>(w * w / (1 / (5 * jm) + 1 / (1 * jm)));
+    }
+    msimu_frm* simulator = nullptr;
+};
+
+TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});  // the graph window is not built yet
+    EXPECT_DOUBLE_EQ(SimModelVG2, 817.0 / 6);
+    EXPECT_DOUBLE_EQ(SimResultInfo[0], kSimulationPeriod);
+    ASSERT_GT(SimResultInfo[1], 1000);
+    ASSERT_EQ(SimResultCh1.size(), kSimResultSize);
+    // The motor reaches the move's 2000 r/min.
+    const double top = *std::max_element(SimResultCh1.begin(), SimResultCh1.end()) * 60 / 6.283185308;
+    EXPECT_NEAR(top, 2000, 200);
+    EXPECT_DOUBLE_EQ(SimPulsesPerRev, 262144);
+    EXPECT_FALSE(SimGraphWindowOpen);
+}
+
+TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
+    ManualMachine();
+    Press(*simulator->SSTab1);  // the tabs have the focus; the level tab chosen as a click does
+    simulator->SSTab1->SetTab(1);
+    ASSERT_EQ(SimTuningMode, 1);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::atu_gain), 1);
+    std::array<double, 8> expected{};
+    ASSERT_EQ(kinemath::atu_gain(expected, 1, 6, 1), 0);
+    EXPECT_DOUBLE_EQ(SimPG1, expected[2]);
+    EXPECT_DOUBLE_EQ(SimModelVG2, expected[4]);
+    EXPECT_DOUBLE_EQ(SimVIC, expected[7]);
+    EXPECT_EQ(simulator->Text1[0]->Text(), "35");
+    EXPECT_GT(SimResultInfo[1], 1000);
+}
+
+TEST_F(SimulationRunTest, InputsAndStatusesThatStopTheRun) {
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0085"});  // no motor chosen
+    ManualMachine();
+    SimMaxSpeed = 4500;
+    project::SimPattern[0][1] = -5000;
+    ui.Clear();
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0286"});
+    EXPECT_NE(ui.Requests().at(0).text.find("-5000 : 4500"), std::string::npos);
+    project::SimPattern[0][1] = 2000;
+    static std::int32_t status = 0;
+    kinemath::test::ReplaceEntry<kinemath::EntryId::rmfc1_kc>(
+        [](double*, double*, double*, const double*, double*, double*, double*, double*, double*, double*, double*,
+           double, const double*, const double*, const double*, const double*, double, double,
+           double*) -> std::int32_t { return status; });
+    for (auto [code, message] : {std::pair{104, "0084"}, {105, "0087"}, {3, "0104"}}) {
+        SCOPED_TRACE(code);
+        status = code;
+        ui.Clear();
+        Answer(1);
+        Press(*simulator->Command1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{message});
+        EXPECT_FALSE(SimGraphWindowOpen);
+    }
+    EXPECT_NE(ui.Requests().at(0).text.find('3'), std::string::npos);
+}
+
+TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {
+    ManualMachine();
+    simulator->SSTab1->SetTab(1);
+    simulator->Text1[0]->SetText("35.5");
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
+    EXPECT_EQ(simulator->SSTab1->Tab(), 0);
+    EXPECT_EQ(SimResultInfo[1], 0);
+    simulator->Text1[0]->SetText("35");
+    OpenTable(*simulator);
+    ui.Clear();
+    simulator->Command1_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(SimResultInfo[1], 0);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::rmfc1_kc), 0);
+}
+
+// ---- the motor and machine window
+
+class MotorWindowTest : public SimulationRunTest {
+protected:
+    msimumot_frm& OpenMotorWindow() {
+        Press(*simulator->Command5);
+        auto* w = dynamic_cast<msimumot_frm*>(forms::FindLoadedForm("msimumot_frm"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static void Type(forms::TextBox& box, const std::string& text) { box.SetText(text); }
+};
+
+TEST_F(MotorWindowTest, AManualMachineSetIsSimulated) {
+    msimumot_frm& w = OpenMotorWindow();
+    EXPECT_TRUE(SimMotorWindowOpen);
+    EXPECT_GE(w.Combo1->ListCount(), 4);
+    EXPECT_EQ(w.Combo1->Text(), "MT-PA005");
+    EXPECT_TRUE(w.Option1[1]->Value());
+    EXPECT_FALSE(w.Text5->Enabled());
+    EXPECT_EQ(w.Text1->Text(), "300");
+    w.SSTab1->SetTab(1);
+    Type(*w.Text3, "5");
+    Type(*w.Text4, "300");
+    Press(*w.Command3[1]);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(forms::FindLoadedForm("msimumot_frm"), nullptr);
+    EXPECT_FALSE(SimMotorWindowOpen);
+    EXPECT_TRUE(SimMotorFound);
+    EXPECT_FLOAT_EQ(SimInertia1, 1);
+    EXPECT_FLOAT_EQ(SimInertia2, 5);
+    const double j1 = 0.066, j2 = 5 * 0.066;
+    EXPECT_NEAR(std::sqrt(SimStiffness * (1 / j1 + 1 / j2)) / 6.283185308, 300, 0.01);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_GT(SimResultInfo[1], 1000);
+}
+
+TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {
+    const struct {
+        const char* what;
+        const char* torque;
+        const char* ratio;
+        const char* frequency;
+        int tab;
+    } cases[] = {
+        {"a torque limit above the motor's", "301", "5", "300", 0},
+        {"a ratio above 300", "", "300.1", "300", 1},
+        {"a frequency below 10", "", "5", "9", 1},
+        {"a frequency with decimals", "", "5", "100.5", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        msimumot_frm& w = OpenMotorWindow();
+        Type(*w.Text1, c.torque);
+        Type(*w.Text3, c.ratio);
+        Type(*w.Text4, c.frequency);
+        ui.Clear();
+        Answer(1);
+        w.Command3_Click();
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+        EXPECT_EQ(w.SSTab1->Tab(), c.tab);
+        EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
+        EXPECT_FALSE(SimMotorFound);
+        w.Command4_Click();
+    }
+}
+
+TEST_F(MotorWindowTest, AnalyzerDataWithoutAMeasurementAsksAndStaysOnCancel) {
+    msimumot_frm& w = OpenMotorWindow();
+    w.SSTab1->SetTab(1);
+    Press(*w.Option1[0]);
+    EXPECT_EQ(SimMachineSource, 1);
+    EXPECT_TRUE(w.Option2[0]->Value());
+    EXPECT_FALSE(w.Text3->Enabled());
+    Answer(2);
+    Press(*w.Command3[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0081"});
+    EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
+    EXPECT_FALSE(SimMotorFound);
+}
+
+// ---- the operation pattern table
+
+class PatternTableWindowTest : public SimulationWindowsTest {
+protected:
+    void SetUp() override {
+        SimulationWindowsTest::SetUp();
+        simulator = &OpenSimulator();
+        table = &OpenTable(*simulator);
+    }
+    msimu_frm* simulator = nullptr;
+    frmICHI* table = nullptr;
+};
+
+TEST_F(PatternTableWindowTest, ItOpensUncheckedWithTheSimulatorsPattern) {
+    EXPECT_EQ(table->TxtSend[0]->Text(), "2000.000");
+    EXPECT_EQ(table->TxtDwell[0]->Text(), "0.300");
+    EXPECT_EQ(table->TxtSend[1]->Text(), "");
+    EXPECT_EQ(table->lblNO[0]->Caption(), " 1");
+    EXPECT_EQ(table->lblNO[9]->Caption(), "10");
+    EXPECT_FALSE(table->cmdGRA->Enabled());
+    EXPECT_FALSE(table->cmdOK[0]->Enabled());
+    table->Unload();
+    project::SimPatternChecked = true;
+    table = &OpenTable(*simulator);
+    EXPECT_FALSE(table->cmdGRA->Enabled());
+    EXPECT_FALSE(table->cmdOK[0]->Enabled());
+}
+
+TEST_F(PatternTableWindowTest, EnterTakesTheValueAndMovesOn) {
+    TypeAndEnter(*table->TxtUp[0], "1.5");
+    EXPECT_EQ(table->TxtUp[0]->Text(), "  1.500");
+    EXPECT_EQ(table->PatternWork[0][2], 1.5);
+    EXPECT_TRUE(HasFocus(*table->TxtFix[0]));
+    TypeAndEnter(*table->TxtDwell[9], "");
+    EXPECT_TRUE(HasFocus(*table->TxtSend[0]));
+    TypeAndEnter(*table->TxtSend[0], "-9999.999");
+    EXPECT_EQ(table->TxtSend[0]->Text(), "-9999.999");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(PatternTableWindowTest, ValuesOutOfRangeAreRefusedWithTheirMessages) {
+    const struct {
+        forms::TextBox* box;
+        const char* typed;
+        const char* message;
+        int style;
+    } cases[] = {
+        {table->TxtUp[0].get(), "0.0005", "0241", 48},
+        {table->TxtFix[0].get(), "1000", "0248", 64},
+        {table->TxtDown[0].get(), "0", "0242", 48},
+        {table->TxtSend[0].get(), "x", "0238", 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.Clear();
+        Answer(1);
+        TypeAndEnter(*c.box, c.typed);
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Style(0), c.style);
+        EXPECT_TRUE(HasFocus(*c.box));
+    }
+    // The range text in the message shows the user's separator.
+    ASSERT_FALSE(ui.Requests().empty());
+}
+
+TEST_F(PatternTableWindowTest, TheCheckEnablesGraphAndOkAndAnEditTakesThemBack) {
+    TypeAndEnter(*table->TxtSend[1], "1000");
+    Answer(1);
+    Press(*table->cmdCALC);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0244"});  // row 2 holds only a speed
+    TypeAndEnter(*table->TxtUp[1], "0.1");
+    TypeAndEnter(*table->TxtDown[1], "0.1");
+    ui.Clear();
+    Press(*table->cmdCALC);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(table->cmdGRA->Enabled());
+    EXPECT_TRUE(table->cmdOK[0]->Enabled());
+    EXPECT_EQ(SimMoveSpeed[1], 1000);
+    Press(*table->cmdGRA);
+    EXPECT_EQ(table->lblWScal[5]->Caption(), "1");
+    EXPECT_EQ(table->lblHscal[0]->Caption(), "2000");
+    Press(*table->TxtDwell[1]);
+    QTest::keyClick(table->TxtDwell[1]->Widget(), Qt::Key_Delete);
+    EXPECT_FALSE(table->cmdGRA->Enabled());
+    EXPECT_EQ(table->lblHscal[0]->Caption(), "");
+}
+
+TEST_F(PatternTableWindowTest, AMoveAfterAnEmptyRowGetsTheFocus) {
+    for (int row = 1; row < 3; ++row) {
+        TypeAndEnter(*table->TxtSend[row], "100");
+        TypeAndEnter(*table->TxtUp[row], "0.1");
+        TypeAndEnter(*table->TxtDown[row], "0.1");
+    }
+    TypeAndEnter(*table->TxtSend[5], "100");
+    Answer(1);
+    Press(*table->cmdCALC);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0245"});
+    EXPECT_TRUE(HasFocus(*table->TxtSend[5]));
+}
+
+TEST_F(PatternTableWindowTest, ClearAskedAndCancelledChangesNothing) {
+    Answer(2);
+    Press(*table->cmdCLR);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0236"});
+    EXPECT_EQ(table->TxtSend[0]->Text(), "2000.000");
+    Answer(1);
+    Press(*table->cmdCLR);
+    EXPECT_EQ(table->TxtSend[0]->Text(), "");
+    EXPECT_EQ(project::SimPattern[0][1], 2000);
+}
+
+TEST_F(PatternTableWindowTest, SaveAndLoadChangeTheSimulatorsPatternAlsoAfterCancel) {
+    const std::string path = (tempDir / "two.ptn").string();
+    TypeAndEnter(*table->TxtSend[0], "1500");
+    TypeAndEnter(*table->TxtUp[0], "1.5");
+    ui.PushPath(path);
+    Press(*table->Command2);
+    EXPECT_TRUE(fs::exists(path));
+    Press(*table->cmdOK[1]);  // Cancel
+    EXPECT_EQ(project::SimPattern[0][1], 1500);
+    EXPECT_EQ(project::SimPattern[0][2], 1.5);
+
+    table = &OpenTable(*simulator);
+    TypeAndEnter(*table->TxtSend[0], "700");
+    ui.PushPath(path);
+    Press(*table->Command1);
+    EXPECT_EQ(table->TxtSend[0]->Text(), "1500.000");
+    EXPECT_EQ(table->TxtUp[0]->Text(), "1.500");
+    Press(*table->cmdOK[1]);
+    EXPECT_EQ(project::SimPattern[0][1], 1500);
+
+    // A damaged file leaves the table as it was.
+    table = &OpenTable(*simulator);
+    TypeAndEnter(*table->TxtSend[0], "700");
+    {
+        std::ofstream bad(tempDir / "bad.ptn", std::ios::binary);
+        for (int row = 0; row < 10; ++row)
+            bad << (row == 3 ? "\"0\",\"abc\",\"0\",\"0\",\"0\",\"0\"\r\n" : "\"0\",\"1\",\"1\",\"0\",\"1\",\"0\"\r\n");
+        bad << "\"0\"\r\n";
+    }
+    ui.Clear();
+    ui.PushPath((tempDir / "bad.ptn").string());
+    Answer(1);
+    Press(*table->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(table->TxtSend[0]->Text(), "700.000");
+    EXPECT_EQ(project::SimPattern[0][1], 1500);
+    // A file that is not there.
+    ui.Clear();
+    ui.PushPath((tempDir / "gone.ptn").string());
+    Answer(1);
+    Press(*table->Command1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0131"});
+}
+
+TEST_F(PatternTableWindowTest, OkConfirmsTheCheckedTable) {
+    Press(*table->cmdCALC);
+    Press(*table->cmdOK[0]);
+    EXPECT_EQ(forms::FindLoadedForm("frmICHI"), nullptr);
+    EXPECT_TRUE(project::SimPatternChecked);
+    EXPECT_FALSE(SimPatternWindowOpen);
+}
+
+}  // namespace
+}  // namespace twr::simulation

@@ -12,6 +12,7 @@
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
 #include "app/startup.h"
+#include "comm/param_io.h"
 #include "main_window_fixture.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
@@ -269,6 +270,44 @@ TEST_F(HostMultiAxisWalkTest, WithoutAxesOnlyCancelCloses) {
     EXPECT_TRUE(window->Command2[1]->Enabled());
     window->Command2[1]->PerformClick();
     EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr);
+}
+
+// The window's own objects, one per station kind: opened at the first activation, each axis
+// reached on its kind's object at its own address, closed when the link goes and opened again.
+TEST_F(HostMultiAxisWalkTest, EachAxisIsReachedOnItsKindsOwnObject) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+    ASSERT_EQ(control->PokeStationParameter(1, 0, 2, u"0022"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0033"), S_OK);
+    struct Case {
+        int axis;
+        const char* word;
+    };
+    for (const Case& c : {Case{1, "0022"}, Case{2, "0033"}}) {
+        ASSERT_TRUE(window->SelectAxis(c.axis));
+        ASSERT_NE(window->Stations.current.Get(), nullptr);
+        // Station 2 is of type 22 (kind 2), station 3 of type 21/1 (kind 3).
+        EXPECT_EQ(window->Stations.current.Get(), window->Stations.Kind(c.axis == 1 ? 2 : 3).Peek());
+        std::vector<std::string> words;
+        LONG raw = 0;
+        EXPECT_EQ(comm::ReadParameterMT(0, {2}, words, 1, raw, window->Stations.current), -1);
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_EQ(words[0], c.word);
+    }
+    // No special set on the axis: the type check passes without asking the amplifier.
+    std::int16_t flag = 7;
+    EXPECT_TRUE(window->GetAmpTypeSp(flag));
+    EXPECT_EQ(flag, -1);
+
+    window->CloseTsParaMlt();
+    EXPECT_EQ(window->Stations.current.Get(), nullptr);
+    window->OpenTsParaMlt();
+    ASSERT_TRUE(window->SelectAxis(1));
+    std::vector<std::string> words;
+    LONG raw = 0;
+    EXPECT_EQ(comm::ReadParameterMT(0, {2}, words, 1, raw, window->Stations.current), -1);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
 }
 
 }  // namespace

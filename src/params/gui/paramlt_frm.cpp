@@ -18,6 +18,8 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
+#include "comm/result_checker.h"
 #include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/param_services.h"
@@ -58,6 +60,12 @@ std::string AxisStation(int k) {
 std::int16_t StationNumberOf(const std::string& entry) { return static_cast<std::int16_t>(vb::CLng(vb::Val(entry))); }
 
 }  // namespace
+
+void ParaMlt_frm::CreateKindObjects() {
+    for (int kind = 1; kind <= 6; ++kind) Stations.Kind(kind).Get();
+}
+
+namespace {}  // namespace
 
 void RegisterMultiAxisWindow() {
     forms::RegisterFormType("ParaMlt_frm", [] { return std::make_unique<ParaMlt_frm>(); });
@@ -259,7 +267,10 @@ void ParaMlt_frm::FirstActivation() {
     }
     MltTabDisp();
     if (!PrmFileRead()) return;
-    // The per-kind communication objects of the axes come with the transfers.
+    if (app::IsOnline) {
+        CreateKindObjects();
+        if (!comm::OpenStations(Stations)) BtnEnable(false);
+    }
     FirstActivationDone = true;
 }
 
@@ -488,6 +499,63 @@ void ParaMlt_frm::CloseWindow() {
     Unload();
 }
 
+// ---- the kinds' objects
+
+void ParaMlt_frm::CloseTsParaMlt() {
+    Stations.current.Reset();
+    try {
+        CreateKindObjects();
+        for (int kind = 1; kind <= 6; ++kind) {
+            LONG ignored = 0;
+            (void)Stations.Kind(kind)->Close(&ignored);
+        }
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
+}
+
+void ParaMlt_frm::OpenTsParaMlt() {
+    try {
+        CreateKindObjects();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return;
+    }
+    (void)comm::OpenStations(Stations);
+}
+
+bool ParaMlt_frm::SelectAxis(int k) {
+    try {
+        CreateKindObjects();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return false;
+    }
+    return comm::SelectStation(static_cast<std::int16_t>(k), Stations, false);
+}
+
+bool ParaMlt_frm::GetAmpTypeSp(std::int16_t& flag) {
+    flag = -1;
+    try {
+        const std::string station = AxisStation(VSFlexGrid1->Col() - kFixedCols);
+        const auto entry =
+            std::find_if(app::SpecialStationTable.begin(), app::SpecialStationTable.end(),
+                         [&](const app::SpecialStationEntry& e) { return e.key == station && e.specialNumber != 0; });
+        if (entry == app::SpecialStationTable.end()) return true;
+        if (!Stations.current) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        std::string typeText;
+        const LONG result = comm::device::System_GetAmplifierType(Stations.current.Get(), typeText);
+        if (result != 0 && comm::CheckComResult(result) == 0) return false;
+        const std::string trimmed = text::Trim(typeText);
+        const std::string last = trimmed.size() > 3 ? trimmed.substr(trimmed.size() - 3) : trimmed;
+        if (vb::Val(last) != entry->specialNumber) flag = 0;
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return false;
+    }
+    return true;
+}
+
 // ---- closing
 
 void ParaMlt_frm::Form_QueryUnload(int& cancel, int) {
@@ -521,6 +589,7 @@ void ParaMlt_frm::Form_Unload(int&) {
     BotanSet(false);
     MltParamActive = false;
     app::EmptyHandler(*this);
+    comm::CloseStations(Stations);
     if (countedForHost_) {
         if (app::HostEditWindowCount > 0) --app::HostEditWindowCount;
         countedForHost_ = false;

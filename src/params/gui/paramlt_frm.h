@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/station_selection.h"
 #include "params/multi_axis.h"
 #include "platform/forms/form.h"
 
@@ -54,6 +55,8 @@ public:
     bool TabLocked = false;      // a refused cell entry keeps the tab
     int CurrentTab = 1;
     bool FirstActivationDone = false;
+    // The objects of the six station kinds and the one of the selected axis.
+    comm::StationObjectSet Stations;
 
     // ---- procedures ----
     void GridSet();
@@ -67,6 +70,16 @@ public:
     void BotanSet(bool on);
     void BtnEnable(bool on);
     void SetNowGrdH();
+    // The kinds' objects closed when the link went away (kept for OpenTsParaMlt), and opened
+    // again when it came back (the result is not looked at).
+    void CloseTsParaMlt();
+    void OpenTsParaMlt();
+    // Axis k's object current and addressed to its station (no messages; the calls that follow
+    // report a failure).
+    bool SelectAxis(int k);
+    // Whether the amplifier at the selected axis is the one its special set was made for: flag 0
+    // when it is not. False after the result checker's message.
+    bool GetAmpTypeSp(std::int16_t& flag);
     // The number of axis columns.
     int AxisColumns() const;
     int SelectedTab() const;
@@ -92,6 +105,8 @@ private:
     // The axis label for axis position k.
     void ShowAxisLabel(int k);
     void CloseWindow();
+    // The six kinds' objects, each created when missing (raises VbError 429 when one cannot be).
+    void CreateKindObjects();
     // OK's saving and tree rebuild (CloseKind 1); false when a station could not be saved.
     bool OkCommand();
     bool countedForHost_ = false;

@@ -12,6 +12,9 @@
 #include "app/model_tables.h"
 #include "params/param_definition.h"
 #include "params/param_tables.h"
+#include "platform/wintypes.h"
+
+struct IDispTsSvCommunication;
 
 namespace twr::params {
 
@@ -112,6 +115,16 @@ struct MltGridFill {
 // value of every axis whose block opens it (PA19 alone under "000A").
 MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& defs,
                          const std::array<std::string, kAxisColumns>& axisBlockSettings);
+
+// ---- reading one axis ----
+
+// Reads axis `axis` (station index `station`) through `object`, already addressed to it: its block
+// setting, then every parameter of the groups of that block, each checked against the range of
+// MltParamDefs ("----" outside it). Only when every group was read do the station's values of
+// MultiAxisParamTable and the axis's column of AxisGroupEnabled take the new contents. -1; the
+// result code when the communication stopped (after the result checker's message); 0 after a
+// run-time error reported with "0039". A block check that fails stops with 0 too.
+std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs);
 
 void ResetMultiAxis();
 

@@ -310,4 +310,42 @@ TEST_F(HostMultiAxisWalkTest, EachAxisIsReachedOnItsKindsOwnObject) {
     EXPECT_TRUE(Shown().empty()) << Shown()[0];
 }
 
+TEST_F(HostMultiAxisWalkTest, ReadAllReplacesTheAxisValuesFromItsAmplifier) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0033"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(0, 0, 2, u"0011"), S_OK);
+    const std::string station1 = params::MultiAxisParamTable.At(0, 0, 1);
+    std::string expected;
+    std::int32_t format = 0;
+    std::int16_t position = 2;
+    ASSERT_EQ(params::SelectParamWordTable(position), -1);
+    ASSERT_EQ(params::WordToParamText(0, 2, "0033", expected, format), -1);
+    ASSERT_NE(text::Trim(params::MultiAxisParamTable.At(2, 0, 1)), expected);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(7);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 1)), expected);
+    EXPECT_EQ(grid.TextMatrix(2, 7), expected);
+    // Only the axis read changes.
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, 1), station1);
+    EXPECT_TRUE(params::MltParamChanged);
+    EXPECT_TRUE(app::ParamsEdited);
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+    EXPECT_EQ(app::StationBlockSettings[2], text::Trim(params::MultiAxisParamTable.At(2, 0, 18)));
+
+    // A link that drops during the read: the axis keeps its values, the transfers go off.
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0044"), S_OK);
+    ASSERT_EQ(control->DropLink(), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->Command1[3]->PerformClick();
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 1)), expected);
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    EXPECT_TRUE(window->Command1[4]->Enabled());
+}
+
 }  // namespace

@@ -442,8 +442,57 @@ void ParaMlt_frm::Command1_Click(int index) {
         CommandDsp(false);
         return;
     }
-    // The transfers, the initial values and the column copy are not part of this build yet.
+    if (index == 3) {
+        ReadAllCommand();
+        return;
+    }
+    // Writing, verifying, the initial values and the column copy are not part of this build yet.
     app::ShowMessage("9900", "", app::kStyleInformation, 0);
+}
+
+void ParaMlt_frm::ReadAllCommand() {
+    if (ClosingFlag) return;
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    const int s = StationNumberOf(entry) - 1;
+    app::SelectedFilePath.clear();
+    BtnEnable(false);
+    forms::SetMousePointer(forms::vbHourglass);
+    ReadAllRunning = true;
+    (void)SelectAxis(k);
+    const std::int32_t result = ReadAxisParameters(k, s, Stations.current.Get(), *Definitions.MltParamDefs);
+    if (result == -1) {
+        MltParamChanged = true;
+        app::ParamsEdited = true;
+        AxisBlockSetting[static_cast<std::size_t>(k)] = MultiAxisParamTable.At(s, 0, 18);
+        TabStrip1_Click();
+    }
+    if (!app::IsOnline) {
+        app::ShowMessage("0221", "", app::kStyleInformation, 0);
+        CloseTsParaMlt();
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    ReadAllRunning = false;
+    if (result != -1) {
+        // The offline-capable buttons stay usable after a lost link.
+        CommandDsp(false);
+        Command1[4]->SetEnabled(true);
+        Command1[5]->SetEnabled(true);
+        return;
+    }
+    try {
+        MltTabDisp();
+        DispDataSet();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
+    BtnEnable(true);
+    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
+    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
+        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
+    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
 }
 
 bool ParaMlt_frm::OkCommand() {

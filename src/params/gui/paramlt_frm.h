@@ -55,6 +55,7 @@ public:
     bool TabLocked = false;      // a refused cell entry keeps the tab
     int CurrentTab = 1;
     bool FirstActivationDone = false;
+    bool ReadAllRunning = false;  // while Read all reads an axis
     // The objects of the six station kinds and the one of the selected axis.
     comm::StationObjectSet Stations;
 
@@ -105,6 +106,8 @@ private:
     // The axis label for axis position k.
     void ShowAxisLabel(int k);
     void CloseWindow();
+    // Read all (button 3) on the axis of the current column.
+    void ReadAllCommand();
     // The six kinds' objects, each created when missing (raises VbError 429 when one cannot be).
     void CreateKindObjects();
     // OK's saving and tree rebuild (CloseKind 1); false when a station could not be saved.

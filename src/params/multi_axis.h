@@ -126,6 +126,14 @@ MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& de
 // run-time error reported with "0039". A block check that fails stops with 0 too.
 std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs);
 
+// Compares every parameter of the groups open for the axis (AxisGroupEnabled) with the station's
+// values of MultiAxisParamTable; a stored value beginning "---" is passed over. differences
+// receives an entry per differing parameter: its group letters, its number in two digits and a
+// blank ("PA05 "). -1; the result code when the communication stopped; 0 after a run-time error
+// reported with "0039".
+std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs,
+                                  std::string& differences);
+
 void ResetMultiAxis();
 
 }  // namespace twr::params

@@ -114,4 +114,52 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
     return -1;
 }
 
+std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs,
+                                  std::string& differences) {
+    using transfer::Fails;
+    differences.clear();
+    try {
+        if (axis < 0 || axis >= kAxisColumns || station < 0 || station >= kStationCount) {
+            vb::RaiseVbError(vb::VbErrSubscript);
+        }
+        comm::CommPtr instance(object);
+        const int groups = std::clamp<int>(app::ParamGroupCount, 0, app::kParamGroupRows);
+        for (int g = 0; g < groups; ++g) {
+            if (HostOnly(g)) continue;
+            const int t = TabGroupOf(g);
+            if (t >= kGroupSlots || t + 1 >= app::kParamGroupRows) continue;
+            if (AxisGroupEnabled[static_cast<std::size_t>(t)][static_cast<std::size_t>(axis)] != 1) continue;
+            const LONG groupNo = transfer::GroupNoOf(g + 1);
+            LONG count = 0;
+            if (LONG r = comm::device::Parameter_GetSize2(object, 1, groupNo, count); Fails(r)) return r;
+            if (count > kStationParams - 1) vb::RaiseVbError(vb::VbErrSubscript);
+            std::vector<LONG> numbers;
+            for (LONG n = 1; n <= count; ++n) numbers.push_back(n);
+            std::vector<std::string> words;
+            LONG raw = 0;
+            if (LONG r = comm::ReadParameterMT(g, numbers, words, count, raw, instance); Fails(r)) return r;
+            for (int n = 1; n <= count; ++n) {
+                const std::string word =
+                    n - 1 < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(n - 1)] : "";
+                std::string value;
+                std::int32_t decimal = 0;
+                if (WordToParamText(static_cast<std::int16_t>(groupNo), static_cast<std::int16_t>(n), word, value,
+                                    decimal) == 0) {
+                    return 0;
+                }
+                const std::string stored = text::RTrim(MultiAxisParamTable.At(station, t, n - 1));
+                if (stored.substr(0, 3) == "---") continue;
+                if (text::Trim(value) == text::Trim(stored)) continue;
+                const std::string symbol = defs[static_cast<std::size_t>(t + 1)][static_cast<std::size_t>(n)].Symbol;
+                differences += symbol.substr(0, std::min<std::size_t>(2, symbol.size())) + (n < 10 ? "0" : "") +
+                               std::to_string(n) + " ";
+            }
+        }
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return 0;
+    }
+    return -1;
+}
+
 }  // namespace twr::params

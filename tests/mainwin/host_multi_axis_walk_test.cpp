@@ -348,4 +348,29 @@ TEST_F(HostMultiAxisWalkTest, ReadAllReplacesTheAxisValuesFromItsAmplifier) {
     EXPECT_TRUE(window->Command1[4]->Enabled());
 }
 
+TEST_F(HostMultiAxisWalkTest, VerifyListsTheParametersThatDifferFromTheAmplifier) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(7);
+    // Read first, so that the grid holds what the amplifier holds.
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    ui.PushButton(1);
+    window->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0020"});
+
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 2, u"0033"), S_OK);
+    ASSERT_EQ(control->PokeStationParameter(0, 0, 2, u"0011"), S_OK);  // another station's
+    params::MultiAxisParamTable.At(2, 0, 2) = "---";                   // passed over
+    ui.Clear();
+    ui.PushButton(1);
+    window->Command1[2]->PerformClick();
+    ASSERT_EQ(Shown(), std::vector<std::string>{"0010"});
+    EXPECT_NE(ui.Requests()[0].text.find("PA02 "), std::string::npos) << ui.Requests()[0].text;
+    EXPECT_EQ(ui.Requests()[0].text.find("PA03 "), std::string::npos) << ui.Requests()[0].text;
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+}
+
 }  // namespace

@@ -446,8 +446,41 @@ void ParaMlt_frm::Command1_Click(int index) {
         ReadAllCommand();
         return;
     }
-    // Writing, verifying, the initial values and the column copy are not part of this build yet.
+    if (index == 2) {
+        VerifyCommand();
+        return;
+    }
+    // Writing, the initial values and the column copy are not part of this build yet.
     app::ShowMessage("9900", "", app::kStyleInformation, 0);
+}
+
+void ParaMlt_frm::VerifyCommand() {
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    const int s = StationNumberOf(entry) - 1;
+    BtnEnable(false);
+    forms::SetMousePointer(forms::vbHourglass);
+    (void)SelectAxis(k);
+    std::string differences;
+    const std::int32_t result =
+        VerifyAxisParameters(k, s, Stations.current.Get(), *Definitions.MltParamDefs, differences);
+    if (result == -1) {
+        app::ShowMessage(differences.empty() ? "0020" : "0010", differences, app::kStyleExclamation, 0);
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    if (!app::IsOnline) {
+        app::ShowMessage("0221", "", app::kStyleInformation, 0);
+        BotanSet(false);
+        CloseTsParaMlt();
+    }
+    if (result == -1) {
+        BtnEnable(true);
+        return;
+    }
+    CommandDsp(false);
+    Command1[4]->SetEnabled(true);
+    Command1[5]->SetEnabled(true);
 }
 
 void ParaMlt_frm::ReadAllCommand() {

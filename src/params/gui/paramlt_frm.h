@@ -108,6 +108,8 @@ private:
     void CloseWindow();
     // Read all (button 3) on the axis of the current column.
     void ReadAllCommand();
+    // Verify (button 2) of the axis of the current column against its amplifier.
+    void VerifyCommand();
     // The six kinds' objects, each created when missing (raises VbError 429 when one cannot be).
     void CreateKindObjects();
     // OK's saving and tree rebuild (CloseKind 1); false when a station could not be saved.

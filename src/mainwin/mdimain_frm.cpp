@@ -45,6 +45,7 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
 #include "params/gui/paramet_frm.h"
+#include "params/gui/paramlt_frm.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/series_tables.h"
@@ -553,9 +554,13 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
     } else if (app::HostToolKind == 0 && app::ParamsEdited) {
-        // The host asked to close: pending edits of the first parameter window are committed.
+        // The host asked to close: pending edits of the first parameter window are committed (the
+        // multi-axis window's OK saves every station).
         for (forms::Form* form : forms::LoadedForms()) {
-            if (form->Name() == "ParaMlt_frm") break;  // its commit comes with that window
+            if (auto* multiAxis = dynamic_cast<params::ParaMlt_frm*>(form)) {
+                multiAxis->Command2_Click(0);
+                break;
+            }
             if (auto* parameters = dynamic_cast<params::paramet_frm*>(form)) {
                 parameters->Command1_Click(6);
                 break;

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
 
@@ -592,6 +594,40 @@ TEST(KeyPreview, TheWindowSeesEachKeyOnceBeforeItsControlAndCanDropIt) {
     send(form.Text1.Widget(), Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_TRUE(form.keys.empty());
     EXPECT_EQ(form.Text1.Text(), "ab");
+}
+
+}  // namespace
+}  // namespace twr::forms
+
+namespace twr::forms {
+namespace {
+
+TEST_F(ControlsTest, TabBeforeClickCanKeepTheSelectedTab) {
+    std::vector<int> asked;
+    std::vector<int> clicked;
+    bool locked = true;
+    form.SSTab1.BeforeClick = [&](int next, bool& cancel) {
+        asked.push_back(next);
+        cancel = locked;
+    };
+    form.SSTab1.Click = [&](int p) { clicked.push_back(p); };
+    form.SSTab1.SetTab(2);
+    EXPECT_EQ(form.SSTab1.Tab(), 0);
+    EXPECT_EQ(static_cast<QTabWidget*>(form.SSTab1.Widget())->currentIndex(), 0);
+    // A click on the tab row as a person makes it.
+    form.Show();
+    QTabBar* bar = static_cast<QTabWidget*>(form.SSTab1.Widget())->tabBar();
+    const QPoint at = bar->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(form.SSTab1.Tab(), 0);
+    EXPECT_TRUE(clicked.empty());
+    locked = false;
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(form.SSTab1.Tab(), 1);
+    EXPECT_EQ(asked, (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(clicked, (std::vector<int>{0}));
 }
 
 }  // namespace

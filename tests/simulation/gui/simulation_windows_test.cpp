@@ -29,6 +29,7 @@
 #include "platform/text/vb_string.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
+#include "simulation/gui/msimGraph_frm.h"
 #include "simulation/gui/msimu_frm.h"
 #include "simulation/gui/msimumot_frm.h"
 #include "simulation/simulation_run.h"
@@ -311,6 +312,11 @@ protected:
         const double w = 6.283185308 * 300, jm = 0.066;
         SimStiffness = static_cast<float>(w * w / (1 / (5 * jm) + 1 / (1 * jm)));
     }
+    msimGraph_frm& GraphWindow() {
+        auto* w = dynamic_cast<msimGraph_frm*>(forms::FindLoadedForm("msimGraph_frm"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
     msimu_frm* simulator = nullptr;
 };
 
@@ -318,7 +324,7 @@ TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
     ManualMachine();
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});  // the graph window is not built yet
+    EXPECT_TRUE(Shown().empty());
     EXPECT_DOUBLE_EQ(SimModelVG2, 817.0 / 6);
     EXPECT_DOUBLE_EQ(SimResultInfo[0], kSimulationPeriod);
     ASSERT_GT(SimResultInfo[1], 1000);
@@ -327,7 +333,136 @@ TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
     const double top = *std::max_element(SimResultCh1.begin(), SimResultCh1.end()) * 60 / 6.283185308;
     EXPECT_NEAR(top, 2000, 200);
     EXPECT_DOUBLE_EQ(SimPulsesPerRev, 262144);
+    // The graph window shows the motor speed and torque of the result.
+    EXPECT_TRUE(SimGraphWindowOpen);
+    msimGraph_frm& graph = GraphWindow();
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    EXPECT_EQ(graph.cboCH[0]->Text(), "Motor speed");
+    EXPECT_EQ(graph.cboCH[1]->Text(), "Motor torque");
+    EXPECT_EQ(g.AChSel(0), 1);
+    EXPECT_EQ(g.AChSel(1), 4);
+    ASSERT_EQ(g.BuffSize(), static_cast<std::int32_t>(SimResultInfo[1]));
+    double shownTop = 0;
+    for (std::int32_t n = 0; n < g.BuffSize(); ++n) shownTop = std::max(shownTop, g.ACh(0, n));
+    EXPECT_NEAR(shownTop, top, 1e-9);
+    EXPECT_NEAR(g.ACh(1, 100), SimResultCh4[100] * 100 / SimRatedTorque, 1e-9);
+    EXPECT_NEAR(g.TimeSum(g.BuffSize() - 1), (g.BuffSize() - 1) * kSimulationPeriod * 1000, 1e-9);
+    EXPECT_EQ(graph.lblSampling[2]->Caption(), "0.11");
+    EXPECT_TRUE(graph.BtnYOptimaze->Enabled());
+    EXPECT_EQ(graph.LblChScl[0]->Caption(), "r/min/Div");
+    EXPECT_FALSE(graph.m_bDrawGraph);
+    // Closing the window lowers the flag again.
+    Press(*graph.BtnQuit);
+    EXPECT_EQ(forms::FindLoadedForm("msimGraph_frm"), nullptr);
     EXPECT_FALSE(SimGraphWindowOpen);
+}
+
+TEST_F(SimulationRunTest, TheTimeAndValueScalesClampWhatIsTyped) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    const double last = g.TimeSum(g.BuffSize() - 1);
+    struct Case {
+        const char* typed;
+        std::string expected;
+    };
+    const std::int32_t fewest = static_cast<std::int32_t>(std::lround(last)) / 32767 + 1;
+    for (const Case& c : {Case{"5a", "20"}, Case{"", "1"}, Case{"0", "1"}, Case{"10000000", "9999999"}}) {
+        graph.CmbXDiv->SetText("20");
+        graph.CmbXDiv_LostFocus();
+        graph.CmbXDiv->SetText(c.typed);
+        graph.CmbXDiv_LostFocus();
+        const std::string want = c.expected == "1" && last / 1 > 32767 ? std::to_string(fewest) : c.expected;
+        EXPECT_EQ(graph.CmbXDiv->Text(), want) << c.typed;
+    }
+    // Ten divisions over the whole result: nothing to scroll, labels 0, 5 and 10 divisions.
+    graph.CmbXDiv->SetText("9999999");
+    graph.CmbXDiv_LostFocus();
+    EXPECT_FALSE(graph.HScroll1->Enabled());
+    EXPECT_EQ(graph.lblmsec[2]->Caption(), "0");
+    EXPECT_EQ(graph.lblmsec[0]->Caption(), std::to_string(9999999LL * 5));
+    EXPECT_EQ(graph.lblmsec[1]->Caption(), std::to_string(9999999LL * 10));
+    // A short time per division scrolls over the result.
+    graph.CmbXDiv->SetText("10");
+    graph.CmbXDiv_LostFocus();
+    EXPECT_TRUE(graph.HScroll1->Enabled());
+    graph.HScroll1->SetValue(3);
+    EXPECT_EQ(graph.lblmsec[2]->Caption(), "30");
+    EXPECT_EQ(graph.lblmsec[1]->Caption(), "130");
+    for (const Case& c : {Case{"0", "1"}, Case{"1", "1"}, Case{"950000", "900000"}, Case{"x", "500"}}) {
+        graph.CmbYDiv[0]->SetText("500");
+        graph.CmbYDiv_LostFocus(0);
+        graph.CmbYDiv[0]->SetText(c.typed);
+        graph.CmbYDiv_LostFocus(0);
+        EXPECT_EQ(graph.CmbYDiv[0]->Text(), c.expected) << c.typed;
+    }
+}
+
+TEST_F(SimulationRunTest, TheFullListAddsTheLoadSideSignalsAndKeepsTheChoice) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const auto names = [](const forms::ComboBox& box) {
+        std::vector<std::string> out;
+        for (int n = 0; n < box.ListCount(); ++n) out.push_back(box.List(n));
+        return out;
+    };
+    const std::vector<std::string> normal = {"", "Motor speed", "Position droop", "Speed reference", "Motor torque"};
+    EXPECT_EQ(names(*graph.cboCH[0]), normal);
+    EXPECT_EQ(names(*graph.cboCH[1]), normal);
+    QTest::keyClick(graph.cboCH[1]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(graph.cboCH[0]->ListCount(), 10);
+    EXPECT_EQ(graph.cboCH[1]->List(9), "Shaft torque");
+    EXPECT_EQ(graph.cboCH[0]->Text(), "Motor speed");
+    EXPECT_EQ(graph.cboCH[1]->Text(), "Motor torque");
+    // A load-side signal chosen: its samples in r/min, zero line in the middle.
+    graph.cboCH[1]->SetListIndex(7);
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    EXPECT_EQ(g.AChSel(1), 54);
+    EXPECT_EQ(g.GraphZeroPos(1), 5);
+    EXPECT_NEAR(g.ACh(1, 2000), SimResultCh54[2000] * 60 / 6.283185308, 1e-9);
+    // Both channels blank: nothing to fit.
+    graph.cboCH[0]->SetListIndex(0);
+    graph.cboCH[1]->SetListIndex(0);
+    EXPECT_FALSE(graph.BtnYOptimaze->Enabled());
+    EXPECT_FALSE(graph.CmbYDiv[1]->Enabled());
+    EXPECT_FALSE(graph.BtnGraphUp[1]->Enabled());
+}
+
+TEST_F(SimulationRunTest, ASecondRunReloadsTheOpenWindowKeepingItsChannels) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    graph.cboCH[1]->SetListIndex(2);  // position droop
+    simulator->Activate();
+    SimVG2 = 400;
+    simulator->Text1[2]->SetText("400");
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(&GraphWindow(), &graph);
+    EXPECT_EQ(graph.m_clsGraph2->AChSel(1), 2);
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(1, 3000), SimResultCh2[3000] * SimPulsesPerRev / 6.283185308, 1e-9);
+}
+
+TEST_F(SimulationRunTest, GrayDisplayAndTheMinimumSize) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    Press(*graph.BtnGray);
+    EXPECT_TRUE(graph.m_clsGraph2->ButtonMode(1));
+    EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(255, 255, 255));
+    Press(*graph.BtnGray);
+    EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(0, 0, 0));
+    graph.Move(0, 0, forms::PixelsToTwips(300), forms::PixelsToTwips(200));
+    QApplication::processEvents();
+    EXPECT_GE(graph.Width(), forms::PixelsToTwips(msimGraph_frm::kMinWidth));
+    EXPECT_GE(graph.Height(), forms::PixelsToTwips(msimGraph_frm::kMinHeight));
 }
 
 TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
@@ -337,7 +472,7 @@ TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
     ASSERT_EQ(SimTuningMode, 1);
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::atu_gain), 1);
     std::array<double, 8> expected{};
     ASSERT_EQ(kinemath::atu_gain(expected, 1, 6, 1), 0);
@@ -431,8 +566,9 @@ TEST_F(MotorWindowTest, AManualMachineSetIsSimulated) {
     EXPECT_NEAR(std::sqrt(SimStiffness * (1 / j1 + 1 / j2)) / 6.283185308, 300, 0.01);
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(Shown().empty());
     EXPECT_GT(SimResultInfo[1], 1000);
+    EXPECT_NE(forms::FindLoadedForm("msimGraph_frm"), nullptr);
 }
 
 TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {

@@ -15,11 +15,13 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "app/value_text.h"
+#include "app/window_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "simulation/simulation_run.h"
@@ -29,6 +31,7 @@ namespace twr::simulation {
 
 namespace {
 
+constexpr std::int16_t kGraphWindowKind = 14;  // the File menu's kind of this window
 constexpr std::int32_t kMaxXDiv = 9999999;
 constexpr std::int32_t kMaxDivisions = 32767;
 constexpr double kMaxYDiv = 900000;
@@ -73,7 +76,8 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
         cboCH[k]->Click = [this, i] { cboCH_Click(i); };
         cboCH[k]->KeyDown = [this, i](int& key, int shift) { cboCH_KeyDown(i, key, shift); };
         BtnGraphUp[k] = Make<CommandButton>(f, "BtnGraphUp", i);
-        BtnGraphUp[k]->Move(i == 0 ? 690 : 1590, 840, 240, 240);
+        // Above the scale strip, which reaches 10 pixels above the graph.
+        BtnGraphUp[k]->Move(i == 0 ? 690 : 1590, 735, 240, 240);
         BtnGraphUp[k]->SetCaption("\u25B2");
         BtnGraphUp[k]->Click = [this, i] { BtnGraphUp_Click(i); };
         BtnGraphDown[k] = Make<CommandButton>(f, "BtnGraphDown", i);
@@ -90,7 +94,7 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
             if (key == 13) CmbYDiv_LostFocus(i);
         };
         LblChScl[k] = Make<Label>(f, "LblChScl", i);
-        LblChScl[k]->Move(i == 0 ? 60 : 960, 6480, 915, 195);
+        LblChScl[k]->Move(i == 0 ? 60 : 960, 6480, 870, 195);
     }
     BtnClipboard = Make<CommandButton>(f, "BtnClipboard", -1);
     BtnClipboard->Move(6120, 75, 1035, 570);
@@ -156,7 +160,7 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
     BtnQuit->Move(7680, 6720, 1515, 315);
     BtnQuit->Click = [this] { BtnQuit_Click(); };
     const int samplingLeft[3] = {4800, 7080, 6180};
-    const int samplingWidth[3] = {1290, 360, 780};
+    const int samplingWidth[3] = {1560, 360, 780};
     for (int k = 0; k < 3; ++k) {
         lblSampling[static_cast<std::size_t>(k)] = Make<Label>(f, "lblSampling", k);
         lblSampling[static_cast<std::size_t>(k)]->Move(samplingLeft[k], 6840, samplingWidth[k], 225);
@@ -170,7 +174,16 @@ msimGraph_frm::~msimGraph_frm() = default;
 
 void RegisterGraphWindow() {
     forms::RegisterFormType("msimGraph_frm", [] { return std::make_unique<msimGraph_frm>(); });
+    app::WindowFileOperations operations;
+    operations.print = [] {
+        auto* window = dynamic_cast<msimGraph_frm*>(forms::FindLoadedForm("msimGraph_frm"));
+        if (!window) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        window->Graph2Print();
+    };
+    app::RegisterWindowFileOperations(kGraphWindowKind, std::move(operations));
 }
+
+void msimGraph_frm::Graph2Print() { m_clsGraph2->PrintGraph(); }
 
 // ---------------------------------------------------------------- set-up and life cycle
 
@@ -189,7 +202,7 @@ bool msimGraph_frm::Setup() {
             p->SetScaleMode(forms::vbPixels);
         graphSurface_ = std::make_unique<graph::PictureBoxSurface>(*PicGraphBox);
         scaleSurface_ = std::make_unique<graph::PictureBoxSurface>(*PicScaleBox);
-        m_clsGraph2->Init(this, nullptr, nullptr, "MSIM_GRAPH_FILE", 1);
+        m_clsGraph2->Init(this, &printPage_, nullptr, "MSIM_GRAPH_FILE", 1);
         Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
         app::ApplyFormLook(*this, 0);
         if (app::LanguageCode != "JP") {
@@ -210,6 +223,9 @@ bool msimGraph_frm::Setup() {
         m_bDragH = {};
         m_bDragV = {};
         m_clsGraph2->DrawGraph();
+        // The channel colours (white, yellow) are read on a dark ground, as on the graph.
+        lblCH1->SetBackColor(forms::vbBlack);
+        lblCH2->SetBackColor(forms::vbBlack);
         lblCH1->SetForeColor(m_clsGraph2->AChColorRGB(0));
         lblCH2->SetForeColor(m_clsGraph2->AChColorRGB(1));
         lblTriggrPos->SetVisible(false);

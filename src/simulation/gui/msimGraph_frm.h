@@ -12,8 +12,10 @@
 
 #include "graph/cls_graph2.h"
 #include "graph/graph_view.h"
+#include "graph/gui/form_controls.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
+#include "simulation/gui/msimGraphPrint_frm.h"
 #include "simulation/sim_channels.h"
 
 namespace twr::forms {
@@ -77,6 +79,10 @@ public:
     void BtnQuit_Click();
     void Form_Resize() override;
     void Form_Deactivate() override;
+    // Prints the graph as one page (the File menu's Print); failures reach the caller.
+    void Graph2Print();
+    msimGraphPrintPage& PrintPage() { return printPage_; }
+    graph::NamedControls* ControlsByName() override { return &namedControls_; }
 
     // ---- GraphWindowView ----
     std::string CmbYDivText(int ch) const override;
@@ -110,6 +116,8 @@ private:
     forms::Label& ZeroLabel(int ch, int k) const;
     forms::LineShape& TickLine(int ch, int n) const;
     std::unique_ptr<graph::PictureBoxSurface> graphSurface_, scaleSurface_;
+    graph::FormControls namedControls_{*this};
+    msimGraphPrintPage printPage_;
     bool setupComplete_ = false;
 };
 

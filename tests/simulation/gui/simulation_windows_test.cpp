@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/hooks.h"
@@ -19,12 +20,14 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "app/value_text.h"
+#include "app/window_files.h"
 #include "graph/motor_constants.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "params/sim_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "project/pattern_file.h"
@@ -447,6 +450,63 @@ TEST_F(SimulationRunTest, ASecondRunReloadsTheOpenWindowKeepingItsChannels) {
     EXPECT_EQ(&GraphWindow(), &graph);
     EXPECT_EQ(graph.m_clsGraph2->AChSel(1), 2);
     EXPECT_NEAR(graph.m_clsGraph2->ACh(1, 3000), SimResultCh2[3000] * SimPulsesPerRev / 6.283185308, 1e-9);
+}
+
+TEST_F(SimulationRunTest, FilePrintPrintsTheGraphAsOnePage) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const fs::path pdf = tempDir / "simulation.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    struct Seen {
+        int height = 0;
+        std::string ch0, ch1, xdiv, sampling, printTime, topLabel;
+        graph::VbColor legend0 = 0;
+        bool cursorMarks = true;
+        double firstLineY = 0, firstLabelMiddle = 0;
+    };
+    std::optional<Seen> seen;
+    msimGraphPrintPage::BeforePrint() = [&](msimGraphPrint_frm& page) {
+        Seen s;
+        s.height = page.Height();
+        s.ch0 = page.LblCh[0]->Caption();
+        s.ch1 = page.LblCh[1]->Caption();
+        s.xdiv = page.lblXDiv->Caption();
+        s.sampling = page.lblSampling[2]->Caption();
+        s.printTime = page.lblPrintTime->Caption();
+        s.topLabel = page.lblCH1Zero[0]->Caption();
+        s.legend0 = page.linCh[0]->BorderColor();
+        s.cursorMarks = page.PicCursorH[0]->Visible() || page.PicCursorV[0]->Visible();
+        s.firstLineY = page.linCh1[1]->Y1() / static_cast<double>(forms::kTwipsPerPixel);
+        s.firstLabelMiddle = (page.lblCH1Zero[0]->Top() + page.lblCH1Zero[0]->Height() / 2.0) / forms::kTwipsPerPixel;
+        seen = s;
+    };
+    const app::WindowFileOperations* operations = app::FindWindowFileOperations(14);
+    ASSERT_TRUE(operations && operations->print);
+    operations->print();
+    msimGraphPrintPage::BeforePrint() = nullptr;
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    ASSERT_TRUE(seen);
+    EXPECT_NEAR(seen->height, 8300, 15);
+    EXPECT_FALSE(seen->cursorMarks);
+    EXPECT_EQ(seen->ch0, "Motor speed");
+    EXPECT_EQ(seen->ch1, "Motor torque");
+    EXPECT_EQ(seen->xdiv, graph.CmbXDiv->Text());
+    EXPECT_EQ(seen->sampling, "0.11");
+    EXPECT_EQ(seen->topLabel, graph.lblCH1Zero[0]->Caption());
+    EXPECT_FALSE(seen->printTime.empty());
+    EXPECT_DOUBLE_EQ(seen->firstLineY, 10);
+    EXPECT_NEAR(seen->firstLabelMiddle, 10, 1);
+    // One page in the PDF file, and the page released.
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(graph.PrintPage().Page(), nullptr);
 }
 
 TEST_F(SimulationRunTest, GrayDisplayAndTheMinimumSize) {

@@ -35,10 +35,12 @@
 #include "simulation/gui/msimGraph_frm.h"
 #include "simulation/gui/msimu_frm.h"
 #include "simulation/gui/msimumot_frm.h"
+#include "simulation/simulation_records.h"
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/wiring.h"
 #include "support/window_fixture.h"
+#include "tuning/analyzer_result.h"
 #include "tuning/wiring.h"
 
 namespace twr::simulation {
@@ -571,6 +573,84 @@ TEST_F(SimulationRunTest, InputsAndStatusesThatStopTheRun) {
         EXPECT_FALSE(SimGraphWindowOpen);
     }
     EXPECT_NE(ui.Requests().at(0).text.find('3'), std::string::npos);
+}
+
+// What the stand-in entries of the math library saw.
+struct SeenCall {
+    double jTotal = 0, jMotor = 0, ts = 0;
+    std::array<double, 11> machine{};
+};
+SeenCall seenCall;
+
+TEST_F(SimulationRunTest, AnalyzerDataThenManualData) {
+    ManualMachine();
+    tuning::SimMotorName = "MT-PA005";
+    SimMachineSource = 2;
+    SimUseAnalyzerModel = true;
+    const double motorInertia = MotorRecordFromLine(SimMotorLine, 0).record[0] / 10000;  // kg m^2
+    ASSERT_GT(motorInertia, 0);
+    tuning::AnalyzerInertia = 7 * motorInertia;
+    tuning::SimSamplePeriod = 0.000444;
+    seenCall = {};
+    kinemath::test::ReplaceEntry<kinemath::EntryId::rmfc2_kc>(
+        [](double*, double*, double*, const double*, double* ch3, double*, double* ch1, double*, double*, double*,
+           double*, double ts, const double*, const double* machine, const double*, const double*, double,
+           const double*, const double*, const double*, const double*, double, double* info) -> std::int32_t {
+            seenCall.ts = ts;
+            std::copy(machine, machine + 11, seenCall.machine.begin());
+            for (int n = 0; n < 1000; ++n) {
+                ch1[n] = 100;
+                ch3[n] = 50;
+            }
+            info[0] = ts;
+            info[1] = 1000;
+            return 0;
+        });
+    kinemath::test::ReplaceEntry<kinemath::EntryId::atu_gain>(
+        [](double* out, double, double jTotal, double jMotor) -> std::int32_t {
+            seenCall.jTotal = jTotal;
+            seenCall.jMotor = jMotor;
+            for (int k = 0; k < 8; ++k) out[k] = 10 + k;
+            return 0;
+        });
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_TRUE(Shown().empty());
+    // The ratio of the measured total inertia to the motor's: 7.
+    EXPECT_NEAR(SimModelVG2, 817.0 / 7, 1e-9);
+    EXPECT_DOUBLE_EQ(seenCall.machine[7], 7 * motorInertia);
+    EXPECT_NE(seenCall.machine[9], 0);
+    EXPECT_DOUBLE_EQ(seenCall.ts, kSimulationPeriod);
+    msimGraph_frm& graph = GraphWindow();
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(0, 10), 100 * 60 / 6.283185308, 1e-9);
+    // The response-level gains from the same inertias.
+    simulator->Activate();
+    simulator->SSTab1->SetTab(1);
+    ASSERT_EQ(SimTuningMode, 1);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_DOUBLE_EQ(seenCall.jTotal, 7 * motorInertia);
+    EXPECT_DOUBLE_EQ(seenCall.jMotor, motorInertia);
+    EXPECT_DOUBLE_EQ(SimPG1, 12);
+    EXPECT_DOUBLE_EQ(SimModelVG2, 14);
+    EXPECT_DOUBLE_EQ(SimVIC, 17);
+    // Manual data next: the analyzer's elements gone, the arrays made anew, the window redrawn.
+    simulator->Activate();
+    simulator->SSTab1->SetTab(0);
+    SimMachineSource = 0;
+    SimUseAnalyzerModel = false;
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(simulationResults.SimMachineRecord[9], 0);
+    EXPECT_EQ(simulationResults.SimMachineRecord[10], 0);
+    EXPECT_EQ(SimResultCh3.size(), kSimResultSize);
+    EXPECT_GT(SimResultInfo[1], 1000);
+    EXPECT_EQ(&GraphWindow(), &graph);
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(0, 10), SimResultCh1[10] * 60 / 6.283185308, 1e-9);
+    EXPECT_NE(graph.m_clsGraph2->ACh(0, 10), 100 * 60 / 6.283185308);
+    // The simulation's own period never becomes the analyzer model's.
+    EXPECT_DOUBLE_EQ(tuning::SimSamplePeriod, 0.000444);
 }
 
 TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {

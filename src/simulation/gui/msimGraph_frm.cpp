@@ -271,6 +271,8 @@ bool msimGraph_frm::Setup() {
             BtnGraphDown[static_cast<std::size_t>(i)]->SetEnabled(false);
         }
         BtnYOptimaze->SetEnabled(false);
+        // The cursors of this window are not offered yet: the button stays, disabled.
+        BtnCursor->SetEnabled(false);
         BtnQuit->SetEnabled(true);
         HScroll1->SetEnabled(false);
         HScroll1->SetMin(0);

@@ -511,6 +511,32 @@ TEST_F(SimulationRunTest, FilePrintPrintsTheGraphAsOnePage) {
     EXPECT_EQ(graph.PrintPage().Page(), nullptr);
 }
 
+TEST_F(SimulationRunTest, ABrokenOrMissingChannelFileLeavesBothChannelsBlank) {
+    ManualMachine();
+    for (const char* content : {"01 Motor speed\tr/min\t500\t500\n0\n", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(content ? "a short line" : "no file");
+        const fs::path file = dataDir / "Msiminf.dat";
+        fs::remove(file);
+        if (content) std::ofstream(file) << content;
+        ui.Clear();
+        Answer(1);
+        Answer(1);
+        Press(*simulator->Command1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        msimGraph_frm& graph = GraphWindow();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(graph.cboCH[i]->ListCount(), 1);
+            EXPECT_EQ(graph.m_clsGraph2->AChSel(i), -1);
+            EXPECT_FALSE(graph.CmbYDiv[i]->Enabled());
+            EXPECT_FALSE(graph.BtnGraphUp[i]->Enabled());
+        }
+        EXPECT_FALSE(graph.BtnYOptimaze->Enabled());
+        EXPECT_TRUE(SimGraphWindowOpen);
+        graph.Unload();
+        simulator->Activate();
+    }
+}
+
 TEST_F(SimulationRunTest, GrayDisplayAndTheMinimumSize) {
     ManualMachine();
     Answer(1);

@@ -1,13 +1,13 @@
 #include "simulation/gui/msimGraph_frm.h"
 
 #include <QApplication>
-#include <QMdiArea>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
+#include "app/gui/minimum_size.h"
 #include "app/gui/window_capture.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
@@ -557,26 +557,7 @@ void msimGraph_frm::BtnCursor_Click() {
 
 void msimGraph_frm::Form_Resize() {
     if (!m_clsGraph2 || !setupComplete_) return;
-    QWidget* mainWindow = nullptr;
-    if (const QMdiArea* area = forms::MdiArea()) mainWindow = area->window();
-    if (WindowState() == forms::vbMinimized || (mainWindow && mainWindow->isMinimized())) return;
-    if (WindowState() == forms::vbMaximized) {
-        if (mainWindow) {
-            int needW = kMinWidth, needH = kMinHeight;
-            const auto visiblePart = [&](const char* name) -> const QWidget* {
-                const QWidget* part = mainWindow->findChild<QWidget*>(name);
-                return part && part->isVisible() ? part : nullptr;
-            };
-            if (const QWidget* pane = visiblePart("Picture2")) needW += pane->width();
-            if (const QWidget* bar = visiblePart("Toolbar1")) needH += bar->height();
-            if (const QWidget* bar = visiblePart("StatusBar1")) needH += bar->height();
-            if (mainWindow->width() < needW || mainWindow->height() < needH)
-                mainWindow->resize(std::max(mainWindow->width(), needW), std::max(mainWindow->height(), needH));
-        }
-    } else {
-        if (Width() < forms::PixelsToTwips(kMinWidth)) SetWidth(forms::PixelsToTwips(kMinWidth));
-        if (Height() < forms::PixelsToTwips(kMinHeight)) SetHeight(forms::PixelsToTwips(kMinHeight));
-    }
+    if (!app::KeepMinimumSize(*this, kMinWidth, kMinHeight)) return;
     graph::clsGraph2& g = *m_clsGraph2;
     const double innerW = Px(ScaleWidth()), innerH = Px(ScaleHeight());
     SetL(*BtnCursor, innerW - W(*BtnCursor) - 2);

@@ -189,7 +189,7 @@ void msimGraph_frm::Graph2Print() { m_clsGraph2->PrintGraph(); }
 
 void msimGraph_frm::Form_Load() {
     forms::SetMousePointer(forms::vbHourglass);
-    if (!Setup()) return;
+    Setup();
     forms::SetMousePointer(forms::vbDefault);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/gui/minimum_size.h"
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"

@@ -23,29 +23,40 @@ constexpr double kDeg = 180.0 / kPi;
 constexpr double kStage3TopHz = 20.0;
 constexpr double kStage2TopHz = 250.0;
 constexpr double kInertiaBandTopHz = 5.0;
+// The rigid-body inertia comes from the band between these: above the lowest few hertz, where a
+// machine's Coulomb friction reverses with the speed and outweighs the excitation's slow lines
+// (the analyzer must keep the motor within its stroke, so those lines carry little torque), and
+// within the slowest stage's band.
+constexpr double kInertiaBandLowHz = 5.0;
 constexpr double kMarkerTopHz = 2000.0;
 constexpr double kMarkerThresholdDb = 3.0;
+// A peak of the model's pairs is the highest of r within this factor of its frequency.
+constexpr double kPeakNeighbourhood = 1.25;
 constexpr double kMinTorqueDeviation = 1e-9;
 constexpr double kMinMeanCoherence = 0.5;
-constexpr long kFirstUsableLine = 4;
+constexpr long kFirstUsableLine = 2;
 
-// One stage's estimate on its usable lines 4 .. L / 2 - 1: frequency (Hz), response corrected for the hold
-// and the averaging, gain (dB), phase unwrapped along the lines (degrees), coherence.
+// A line of the record whose torque carries less than this share of the strongest line's power
+// is not excited: its ratio would be the machine's noise and friction, not its response.
+constexpr double kExcitedLineShare = 1e-6;
+
+// One stage's estimate on the record's excited lines: frequency (Hz), response corrected for the
+// hold and the averaging, gain (dB), phase unwrapped along the lines (degrees), coherence.
 struct StageEstimate {
     std::vector<double> hz, gainDb, phaseDeg, coherence;
     std::vector<std::complex<double>> h;
-    double lineHz = 0;
 
     // Gain and phase at f (Hz), linear in log f between the neighbouring lines; beyond the lines
     // the nearest two lines' trend.
     void At(double f, double& gain, double& phase) const {
         const long last = static_cast<long>(hz.size()) - 1;
-        long k = std::clamp(static_cast<long>(std::floor(f / lineHz)) - kFirstUsableLine, 0L, std::max(0L, last - 1));
-        if (last == 0) {
-            gain = gainDb[0];
-            phase = phaseDeg[0];
+        if (last <= 0) {
+            gain = last == 0 ? gainDb[0] : 0.0;
+            phase = last == 0 ? phaseDeg[0] : 0.0;
             return;
         }
+        const long upper = static_cast<long>(std::upper_bound(hz.begin(), hz.end(), f) - hz.begin());
+        const long k = std::clamp(upper - 1, 0L, last - 1);
         const double u = (std::log(f) - std::log(hz[k])) / (std::log(hz[k + 1]) - std::log(hz[k]));
         const double uc = std::max(u, 0.0);  // above the last line: the last two lines' trend
         gain = gainDb[k] + uc * (gainDb[k + 1] - gainDb[k]);
@@ -65,60 +76,72 @@ struct StageEstimate {
 
 double Sinc(double x) { return x == 0 ? 1.0 : std::sin(x) / x; }
 
-// Welch's H1 estimate of speed per torque with Hann segments of m / 2 samples and half overlap,
-// after the torque's mean and the speed's least-squares line are removed.
+// The response of a stage. The analyzer's excitation repeats with the record, so the record holds
+// whole periods of every excited line: the transform of the whole record, without a window, has
+// no leakage, and the ratio of speed to torque at each excited line is the machine's response at
+// that frequency alone. (A window over parts of the record would mix each line with its
+// neighbours, which near a resonance or anti-resonance, or at the low edge of a band where the
+// excitation's lines change their level, misplaces gain and phase by several dB and tens of
+// degrees.) The coherence of each line comes from the record's two halves: the line's ratio in
+// each half against their sum, 1 when both halves agree.
 StageEstimate EstimateStage(const StageSeries& s) {
     const long m = s.torque.cols;
-    std::vector<double> t(static_cast<std::size_t>(m)), v(static_cast<std::size_t>(m));
-    double mean = 0;
-    for (long i = 0; i < m; ++i) mean += s.torque.values[i];
+    double mean = 0, speedMean = 0;
+    for (long i = 0; i < m; ++i) {
+        mean += s.torque.values[i];
+        speedMean += s.speed.values[i];
+    }
     mean /= m;
-    const double ic = (m - 1) / 2.0;
-    double sv = 0, siv = 0, sii = 0;
+    speedMean /= m;
+    RealTransform ft(m), fv(m);
     for (long i = 0; i < m; ++i) {
-        sv += s.speed.values[i];
-        siv += (i - ic) * s.speed.values[i];
-        sii += (i - ic) * (i - ic);
+        ft.Input()[i] = s.torque.values[i] - mean;
+        fv.Input()[i] = s.speed.values[i] - speedMean;
     }
-    const double a = sv / m, b = siv / sii;
-    for (long i = 0; i < m; ++i) {
-        t[static_cast<std::size_t>(i)] = s.torque.values[i] - mean;
-        v[static_cast<std::size_t>(i)] = s.speed.values[i] - (a + b * (i - ic));
-    }
-    const long len = m / 2, hop = len / 2, lines = len / 2;
-    const HannTable hann = Hann(len);
-    RealTransform ft(len), fv(len);
-    std::vector<std::complex<double>> sxy(static_cast<std::size_t>(lines + 1));
-    std::vector<double> sxx(static_cast<std::size_t>(lines + 1)), syy(static_cast<std::size_t>(lines + 1));
-    for (long start = 0; start + len <= m; start += hop) {
-        for (long i = 0; i < len; ++i) {
-            ft.Input()[i] = t[static_cast<std::size_t>(start + i)] * hann.w[i];
-            fv.Input()[i] = v[static_cast<std::size_t>(start + i)] * hann.w[i];
+    ft.Run();
+    fv.Run();
+    const long lines = m / 2;
+    double strongest = 0;
+    for (long k = 1; k < lines; ++k) strongest = std::max(strongest, std::norm(ft.Lines()[k]));
+    // The halves: a line k of the record is line k / 2 of a half when k is even; an odd line has
+    // no whole periods in a half, and its coherence is taken as its neighbours'.
+    const long half = m / 2;
+    RealTransform ht(half), hv(half);
+    std::vector<std::complex<double>> halfT[2], halfV[2];
+    for (int part = 0; part < 2; ++part) {
+        for (long i = 0; i < half; ++i) {
+            ht.Input()[i] = s.torque.values[part * half + i] - mean;
+            hv.Input()[i] = s.speed.values[part * half + i] - speedMean;
         }
-        ft.Run();
-        fv.Run();
-        for (long k = 0; k <= lines; ++k) {
-            const auto x = ft.Lines()[k], y = fv.Lines()[k];
-            sxy[static_cast<std::size_t>(k)] += std::conj(x) * y;
-            sxx[static_cast<std::size_t>(k)] += std::norm(x);
-            syy[static_cast<std::size_t>(k)] += std::norm(y);
-        }
+        ht.Run();
+        hv.Run();
+        halfT[part].assign(ht.Lines(), ht.Lines() + half / 2 + 1);
+        halfV[part].assign(hv.Lines(), hv.Lines() + half / 2 + 1);
     }
+    const auto halfCoherence = [&](long j) {
+        std::complex<double> sxy = 0;
+        double sxx = 0, syy = 0;
+        for (int part = 0; part < 2; ++part) {
+            sxy += std::conj(halfT[part][static_cast<std::size_t>(j)]) * halfV[part][static_cast<std::size_t>(j)];
+            sxx += std::norm(halfT[part][static_cast<std::size_t>(j)]);
+            syy += std::norm(halfV[part][static_cast<std::size_t>(j)]);
+        }
+        return sxx * syy > 0 ? std::norm(sxy) / (sxx * syy) : 0.0;
+    };
     StageEstimate e;
-    e.lineHz = 1.0 / (static_cast<double>(len) * s.period);
-    // Lines 4 .. L / 2 - 1. The Hann window averages each line with half of each neighbour, which
-    // biases a line k of a response falling as 1 / f by 1 + 1 / (2 (k^2 - 1)): +1.3 dB on line 2,
-    // +0.5 dB on line 3, +0.3 dB from line 4. Line L / 2 (the Nyquist frequency) has no phase.
+    const double lineHz = 1.0 / (static_cast<double>(m) * s.period);
+    // Line 1 carries what is left of the start's slow transient; the record's top line (its
+    // Nyquist frequency) has no phase.
     for (long k = kFirstUsableLine; k < lines; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const double f = k * e.lineHz;
+        const std::complex<double> x = ft.Lines()[k], y = fv.Lines()[k];
+        if (!(std::norm(x) > kExcitedLineShare * strongest)) continue;
+        const double f = k * lineHz;
         const double loss = Sinc(kPi * f * s.period);  // sin(w T / 2) / (w T / 2)
-        std::complex<double> h = sxx[kk] > 0 ? sxy[kk] / sxx[kk] : 0.0;
-        h /= loss * loss;
-        const double den = sxx[kk] * syy[kk];
+        const std::complex<double> h = y / x / (loss * loss);
+        const long j = std::clamp(k / 2, 1L, half / 2 - 1);
         e.hz.push_back(f);
         e.h.push_back(h);
-        e.coherence.push_back(den > 0 ? std::norm(sxy[kk]) / den : 0.0);
+        e.coherence.push_back(k % 2 == 0 ? halfCoherence(j) : std::min(halfCoherence(j), halfCoherence(j + 1)));
         e.gainDb.push_back(20.0 * std::log10(std::max(std::abs(h), 1e-300)));
         e.phaseDeg.push_back(std::arg(h) * kDeg);
     }
@@ -189,13 +212,25 @@ std::int32_t CheckStage(const StageSeries& s) {
 }
 
 double RigidBodyInertia(std::span<const std::complex<double>> g, std::span<const double> w, double fromW, double toW) {
-    double sxy = 0, sxx = 0;
+    // Im(1 / G) = je w (1 + c w^2 + ...): the rigid body and, below the lowest anti-resonance,
+    // the leading term of the coupled masses, fitted together so that the band may reach up to a
+    // few tenths of the anti-resonance; with a single point, the rigid body alone.
+    double s11 = 0, s13 = 0, s33 = 0, s1y = 0, s3y = 0;
+    long count = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         if (w[i] < fromW || w[i] > toW || g[i] == 0.0) continue;
-        sxy += w[i] * (1.0 / g[i]).imag();
-        sxx += w[i] * w[i];
+        const double y = (1.0 / g[i]).imag(), x1 = w[i], x3 = w[i] * w[i] * w[i];
+        s11 += x1 * x1;
+        s13 += x1 * x3;
+        s33 += x3 * x3;
+        s1y += x1 * y;
+        s3y += x3 * y;
+        ++count;
     }
-    return sxx > 0 ? sxy / sxx : 0.0;
+    if (count == 0) return 0.0;
+    const double det = s11 * s33 - s13 * s13;
+    if (count < 3 || !(det > 1e-9 * s11 * s33)) return s1y / s11;
+    return (s1y * s33 - s3y * s13) / det;
 }
 
 ResonanceSearch FindResonances(std::span<const double> w, std::span<const double> rDb, double loHz, double hiHz) {
@@ -231,6 +266,39 @@ bool RespondsOverBand(const StageEstimate& e, int stage) {
 
 }  // namespace
 
+// The aliases of a stage's excitation. A torque held over each period carries, besides each
+// line f, its images f + k / T; the machine answers them too, and the speed averaged over each
+// period folds them back onto f: the stage measures sum over k of G(f + k / T) sinc^2(pi (f + k /
+// T) T), not G(f) sinc^2(pi f T) alone. Where G(f) is small against its images (around an
+// anti-resonance of a slow stage) that sum is off by dB and tens of degrees; the images lie in the
+// band of the faster stage `fine`, which gives G there (beyond its top its last line's rigid-body
+// slope), and their share is taken off.
+void RemoveAliases(StageEstimate& e, double period, const StageEstimate& fine) {
+    if (e.hz.empty() || fine.hz.size() < 2) return;
+    constexpr int kImages = 8;
+    const double top = fine.hz.back(), rate = 1.0 / period;
+    for (std::size_t i = 0; i < e.hz.size(); ++i) {
+        const double f = e.hz[i];
+        const double s0 = Sinc(kPi * f * period) * Sinc(kPi * f * period);
+        std::complex<double> images = 0;
+        for (int k = -kImages; k <= kImages; ++k) {
+            if (k == 0) continue;
+            const double fk = f + k * rate, a = std::abs(fk);
+            if (a < fine.hz.front()) continue;
+            double gain = 0, phase = 0;
+            fine.At(std::min(a, top), gain, phase);
+            if (a > top) gain -= 20.0 * std::log10(a / top);
+            std::complex<double> g = ComplexOf(gain, phase);
+            if (fk < 0) g = std::conj(g);
+            images += g * (Sinc(kPi * fk * period) * Sinc(kPi * fk * period));
+        }
+        e.h[i] -= images / s0;
+        e.gainDb[i] = 20.0 * std::log10(std::max(std::abs(e.h[i]), 1e-300));
+        e.phaseDeg[i] = std::arg(e.h[i]) * kDeg;
+    }
+    UnwrapPhases(e.phaseDeg);
+}
+
 std::int32_t CheckStageResponse(const StageSeries& s, int stage) {
     return RespondsOverBand(EstimateStage(s), stage) ? KINEMATH_OK : KINEMATH_NO_RESPONSE;
 }
@@ -241,6 +309,9 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
     // Each stage must show a response over its band.
     for (int s = 0; s < 3; ++s)
         if (!RespondsOverBand(est[s], s)) return KINEMATH_NO_RESPONSE;
+    // The slower stages' aliases, from the faster stage's lines.
+    RemoveAliases(est[1], stages[1].period, est[0]);
+    RemoveAliases(est[2], stages[2].period, est[1]);
 
     // The stages' phase branches joined at the band edges.
     double g = 0, p3 = 0, p2 = 0, p1 = 0;
@@ -291,7 +362,7 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
             for (double f : est[2].hz) w.push_back(kTwoPi * f);
             return w;
         }(),
-        0.0, kTwoPi * kInertiaBandTopHz);
+        kTwoPi * kInertiaBandLowHz, kTwoPi * kStage3TopHz);
     if (je > 0) {
         std::vector<double> rDb(static_cast<std::size_t>(n));
         for (long k = 0; k < n; ++k)
@@ -436,7 +507,7 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     bool lowBand = false;
     for (double wi : w) lowBand |= wi < kTwoPi * kInertiaBandTopHz;
     if (!lowBand) return KINEMATH_NO_RESPONSE;
-    const double jeLow = RigidBodyInertia(g, w, 0.0, kTwoPi * kInertiaBandTopHz);
+    const double jeLow = RigidBodyInertia(g, w, kTwoPi * kInertiaBandLowHz, kTwoPi * kStage3TopHz);
     if (!(jeLow > 0)) return KINEMATH_NO_RESPONSE;
 
     ModelShape shape;
@@ -449,7 +520,20 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     std::vector<double> rDb(n);
     for (std::size_t i = 0; i < n; ++i) rDb[i] = gainDb[i] + 20.0 * std::log10(jeLow * w[i]);
     const ResonanceSearch found = FindResonances(w, rDb, kInertiaBandTopHz, kMarkerTopHz);
-    std::vector<Extremum> peaks = found.peaks;
+    // A pair needs a peak that stands out of its surroundings: above the resonance r stays above 0 dB
+    // (the motor's inertia alone), and a machine with friction answers with ripples there that
+    // are local maxima without being resonances.
+    std::vector<Extremum> peaks;
+    for (const Extremum& p : found.peaks) {
+        double lowest = p.r;
+        bool highest = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (w[i] < p.w / kPeakNeighbourhood || w[i] > p.w * kPeakNeighbourhood) continue;
+            lowest = std::min(lowest, rDb[i]);
+            highest = highest && rDb[i] <= p.r;
+        }
+        if (highest && p.r - lowest >= kMarkerThresholdDb) peaks.push_back(p);
+    }
     std::sort(peaks.begin(), peaks.end(), [](const Extremum& a, const Extremum& b) { return a.r > b.r; });
     if (peaks.size() > kMaxResonancePairs) peaks.resize(kMaxResonancePairs);
     std::sort(peaks.begin(), peaks.end(), [](const Extremum& a, const Extremum& b) { return a.w < b.w; });
@@ -480,11 +564,12 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
         start.wc = estimates[estimates.size() / 2];
     }
 
-    // All parameters refined together on gain and phase from 1 Hz to 2000 Hz.
+    // All parameters refined together on gain and phase from the inertia band up to 2000 Hz: below
+    // it a machine with friction does not answer as a linear one.
     FitFunctor fit;
     fit.shape = shape;
     for (std::size_t i = 0; i < n; ++i)
-        if (w[i] >= kTwoPi * 1.0 && w[i] <= kTwoPi * kMarkerTopHz) {
+        if (w[i] >= kTwoPi * kInertiaBandLowHz && w[i] <= kTwoPi * kMarkerTopHz) {
             fit.w.push_back(w[i]);
             fit.measured.push_back(g[i]);
         }
@@ -502,14 +587,18 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     // The sampled model: the torque held over each period, the speed taken at the middle of it, so
     // that the model has no half-period delay against the measured response (whose hold and
     // averaging are corrected) and loses only sin(w ts / 2) / (w ts / 2) of its gain.
+    const StateSpace continuous = Realise(p, shape.pairs);
+    if (!continuous.A.allFinite() || !continuous.B.allFinite() || !continuous.C.allFinite() ||
+        !std::isfinite(continuous.D))
+        return KINEMATH_NUMERICAL_FAILURE;
     IdentifiedModel m;
-    m.discrete = HeldInputMidPeriodOutput(Balanced(Realise(p, shape.pairs)), ts);
+    m.discrete = HeldInputMidPeriodOutput(Balanced(continuous), ts);
     if (!m.discrete.A.allFinite() || !m.discrete.B.allFinite() || !m.discrete.C.allFinite() ||
         !std::isfinite(m.discrete.D))
         return KINEMATH_NUMERICAL_FAILURE;
     m.je = p.je;
 
-    // wmax: up from 1 Hz, the last point where the sampled model stays within 3 dB and 20 degrees
+    // wmax: up from the inertia band, the last point where the sampled model stays within 3 dB and 20 degrees
     // (within the fitted band, up to 2000 Hz).
     const long order = m.discrete.Order();
     using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
@@ -517,12 +606,12 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     const MatrixView av{a.data(), order, order}, bv{m.discrete.B.data(), order, 1}, cv{m.discrete.C.data(), 1, order};
     std::vector<double> band;
     for (double wi : w)
-        if (wi >= kTwoPi * 1.0 && wi <= kTwoPi * kMarkerTopHz) band.push_back(wi);
+        if (wi >= kTwoPi * kInertiaBandLowHz && wi <= kTwoPi * kMarkerTopHz) band.push_back(wi);
     std::vector<std::complex<double>> h;
     if (StateSpaceResponse(av, bv, cv, m.discrete.D, ts, band, h) != KINEMATH_OK) return KINEMATH_NUMERICAL_FAILURE;
     std::size_t j = 0;
     for (std::size_t i = 0; i < n && j < band.size(); ++i) {
-        if (w[i] < kTwoPi * 1.0 || w[i] > kTwoPi * kMarkerTopHz) continue;
+        if (w[i] < kTwoPi * kInertiaBandLowHz || w[i] > kTwoPi * kMarkerTopHz) continue;
         const std::complex<double> ratio = h[j++] / g[i];
         if (std::abs(20.0 * std::log10(std::abs(ratio))) > 3.0 || std::abs(std::arg(ratio) * kDeg) > 20.0) break;
         m.wmax = w[i];

@@ -26,6 +26,8 @@ StateSpace Balanced(const StateSpace& c, Eigen::VectorXd* scales) {
     StateSpace s = c;
     const long n = s.Order();
     if (scales) *scales = Eigen::VectorXd::Ones(n);
+    // A non-finite element would make the power-of-two search below run for ever.
+    if (!s.A.allFinite()) return s;
     for (bool changed = true; changed;) {
         changed = false;
         for (long i = 0; i < n; ++i) {

@@ -152,7 +152,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -176,6 +176,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kPowerWatchValue, lastPower)) ApplyPowerText(*text);
         if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
         if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
+        if (auto text = changed(kInputWatchValue, lastInput)) ApplyInputText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -626,7 +627,10 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
     }
-    if (!where.offline) SaveState(written);
+    if (!where.offline) {
+        ApplyTuningModeLocked(where.station, where.type, written);
+        SaveState(written);
+    }
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
@@ -638,7 +642,9 @@ LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& tex
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[*stations_.begin()][modelType_][group][number] = *raw;
-    SaveState({{*stations_.begin(), modelType_, group, number}});
+    std::vector<WrittenValue> written{{*stations_.begin(), modelType_, group, number}};
+    ApplyTuningModeLocked(*stations_.begin(), modelType_, written);
+    SaveState(written);
     return SV_OK;
 }
 
@@ -660,7 +666,9 @@ LONG SimulatedAmplifier::PokeStationValue(LONG address, int group, int number, c
     const auto raw = p->Parse(text);
     if (!raw) return SV_PARAM_FORMAT;
     stores_[address][type][group][number] = *raw;
-    SaveState({{address, type, group, number}});
+    std::vector<WrittenValue> written{{address, type, group, number}};
+    ApplyTuningModeLocked(address, type, written);
+    SaveState(written);
     return SV_OK;
 }
 
@@ -1853,6 +1861,19 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_COMMAND_FRAME;
         motion.SetOptionWord(Station(), static_cast<LONG>(std::stoul(sendMsg, nullptr, 16)));
         receive.clear();
+        return SV_OK;
+    }
+    // The I/O function display's queries: the control mode the station runs in character 4, and
+    // the motor's rated speed in four hexadecimal digits.
+    if (is("controlModeQuery") || is("speedScaleQuery")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        char text[16];
+        if (is("controlModeQuery"))
+            std::snprintf(text, sizeof text, "000%d", amp_.ControlModeIndex(Station()));
+        else
+            std::snprintf(text, sizeof text, "%04X",
+                          static_cast<unsigned>(std::clamp(std::lround(m.motor.ratedSpeed), 0L, 0xFFFFL)));
+        receive = text;
         return SV_OK;
     }
     // The absolute encoder as the absolute-position window reads it: the multi-revolution

@@ -227,6 +227,16 @@ public:
     // system's station number address + 1; without a system, the device's model).
     LONG PokeStationValue(LONG address, int group, int number, const std::string& text);
 
+    // The tuning modes (tuning_modes.cpp). The mode digit of a station's tuning mode (ATU, the
+    // last character of its text): 1 auto mode 1, 2 auto mode 2, 3 manual, 0 off; -1 for a model
+    // without the parameter. In the two auto modes the amplifier sets PG1, PG2, VG2 and VIC itself
+    // from RSP and GD2 by the level rule (kinemath/servo_rules.h) whenever one of them or the
+    // mode changes, and a gain written then is replaced by the rule's.
+    int TuningModeDigit(LONG station, int type) const;
+    // Auto mode 1 takes the load-inertia estimate into GD2 (rounded to its decimals, within its
+    // range) and the gains follow. False, changing nothing, in the other modes or when GD2 stays.
+    bool TakeInertiaEstimate(LONG station, int type, double ratio);
+
     // Each station's servo-on input and input image (control), read by TestRun_GetSON and
     // TestRun_GetDIO of a link to that station. The forms without a station act on the station
     // the device answers first. A station's servo-on input is off until set, unless the servo is
@@ -240,6 +250,19 @@ public:
     void SetStationInputBits(LONG address, LONG bits);
     LONG StationInputBits(LONG address) const;
     void SetServoOnByDefault(bool on);
+    // The station's I/O state (io_state.cpp). An input pin (signal order) set on or off by hand
+    // (off until set, kept over a power cycle; false for an index the model has not); the pins' states now, kind 1
+    // inputs, 2 outputs, in signal order: an input is on when set, or when it carries servo-on
+    // or a stroke end by the assignment in effect and that input is on; an output carries the
+    // machine state of the function the assignment in effect gives it (a fixed pin its own).
+    // The control-mode index the station runs: 0 position, 1 speed, 2 torque, from the lowest
+    // digit of PA01 in effect (a mode that switches between two runs the first).
+    bool SetInputPin(LONG station, LONG index, bool on);
+    std::vector<bool> PinStates(LONG station, LONG kind);
+    int ControlModeIndex(LONG station) const;
+    // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
+    // name it), with an optional "station:" prefix. False, changing nothing, for another text.
+    bool ApplyInputText(const std::string& text);
     // Each station's stroke-end inputs (one switch for both ends), off until set.
     void SetStationStrokeEnd(LONG address, bool on);
     bool StationStrokeEnd(LONG address) const;
@@ -330,11 +353,14 @@ public:
     // process only, like the offline parameter store).
     std::string OfflineAmplifierName(const ModelDescription& model) const;
     void SetOfflineAmplifierName(int modelType, const std::string& name);
-    // The analog speed-command input of each station (diagnosis_items.cpp): the voltage at its
-    // terminal (0 V at power-on), the offset the amplifier takes off it (mV), the input as the
-    // amplifier sees it (terminal less offset, mV) and the automatic offset adjustment, which sets
-    // the offset so that the input reads 0 at the present voltage.
-    void SetAnalogInput(LONG station, double volts);
+    // The analog command inputs of each station (diagnosis_items.cpp): input 0 the speed command,
+    // input 1 the torque command, each the voltage at its terminal (0 V at power-on). The speed
+    // command also has the offset the amplifier takes off it (mV), the input as the amplifier
+    // sees it (terminal less offset, mV) and the automatic offset adjustment, which sets the
+    // offset so that the input reads 0 at the present voltage.
+    static constexpr LONG kAnalogInputs = 2;
+    void SetAnalogInput(LONG station, LONG input, double volts);
+    double AnalogInputVolts(LONG station, LONG input) const;  // at the terminal; 0 for another input
     double AnalogInputMv(LONG station) const;
     double AnalogOffsetMv(LONG station) const;
     void AdjustAnalogOffset(LONG station);
@@ -464,6 +490,9 @@ private:
     bool StationServoOnLocked(LONG address) const;
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
+    // In an auto tuning mode the station's gains become the level rule's; the values it changed
+    // are appended to `written` (under the lock).
+    void ApplyTuningModeLocked(LONG station, int type, std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
     void AdoptHistory(const nlohmann::json& histories, LONG except);
     void SaveHistory(LONG station);
@@ -508,11 +537,11 @@ private:
     std::atomic<bool> motorRemoved_{false};
     int modelType_ = 0;
     std::uint64_t modelEpoch_ = 0;
-    std::map<LONG, Store> stores_;             // station -> the device's store
-    Store offline_;                            // the offline links' store
-    std::map<int, std::string> offlineNames_;  // model type -> the offline links' name
-    std::map<LONG, double> analogVolts_;       // station -> speed-command input at the terminal, V
-    std::map<LONG, double> analogOffsetMv_;    // station -> its offset setting, mV
+    std::map<LONG, Store> stores_;                                   // station -> the device's store
+    Store offline_;                                                  // the offline links' store
+    std::map<int, std::string> offlineNames_;                        // model type -> the offline links' name
+    std::map<LONG, std::array<double, kAnalogInputs>> analogVolts_;  // station -> inputs at the terminal, V
+    std::map<LONG, double> analogOffsetMv_;                          // station -> its offset setting, mV
     bool plugged_ = true;
     std::uint64_t plugEpoch_ = 0;
     std::uint64_t linkEpoch_ = 0;
@@ -572,9 +601,10 @@ private:
     std::set<LinkSession*> sessions_;
     std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
-    std::map<LONG, LONG> inputBits_;  // station -> input image
-    std::map<LONG, bool> strokeEnd_;  // station -> stroke-end inputs
-    std::map<LONG, Store> powerOn_;   // station -> its stored values at its last power-on
+    std::map<LONG, LONG> inputBits_;           // station -> input image
+    std::map<LONG, bool> strokeEnd_;           // station -> stroke-end inputs
+    std::map<LONG, std::uint32_t> inputPins_;  // station -> input pins set on, by signal index
+    std::map<LONG, Store> powerOn_;            // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
     std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are
@@ -606,6 +636,7 @@ inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
 inline constexpr const char* kServoOnWatchValue = "ServoOn";
 inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
+inline constexpr const char* kInputWatchValue = "Input";
 
 // One server instance's view of the link.
 // An amplifier name the amplifier keeps: four characters of "0"-"9", "A"-"F", "a"-"f", "-" and
@@ -693,6 +724,10 @@ public:
     // their designations in signal order.
     LONG GetDioSize(LONG kind, LONG& size) const;
     LONG GetDioInfo(LONG kind, LONG index, std::string& designation) const;
+    // Diagnosis_Read takes a snapshot of the pins' states; Diagnosis_GetDioData answers pin
+    // index of it (on: 1, as every truth the server hands out). Before a snapshot every pin is off.
+    LONG ReadDio();
+    LONG GetDioData(LONG kind, LONG index, LONG& state) const;
     LONG GetDeviceFuncSize(LONG kind, LONG& size) const;
     LONG GetAmplifierInfo(LONG& info) const;
     LONG GetPrintedBoardType(std::string& type) const;
@@ -845,7 +880,8 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
-    std::vector<std::string> status_;  // the status display's values of the last read
+    std::vector<std::string> status_;       // the status display's values of the last read
+    std::array<std::vector<bool>, 2> dio_;  // the pins' states of the last Diagnosis_Read
     LONG statusTop_ = 0;
     // Point blocks fetched: (column, point) -> text and warning bits; staged cells: (column,
     // point) -> value.

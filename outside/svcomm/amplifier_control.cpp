@@ -59,6 +59,7 @@ void SimulatedAmplifier::Reset() {
         servoOnDefault_ = false;
         inputBits_.clear();
         strokeEnd_.clear();
+        inputPins_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

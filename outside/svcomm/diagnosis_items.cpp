@@ -162,16 +162,24 @@ LONG LinkSession::GetRotReason(LONG index, std::string& text) const {
     return SV_OK;
 }
 
-void SimulatedAmplifier::SetAnalogInput(LONG station, double volts) {
+void SimulatedAmplifier::SetAnalogInput(LONG station, LONG input, double volts) {
+    if (input < 0 || input >= kAnalogInputs) return;
     std::lock_guard lock(mutex_);
-    analogVolts_[station] = volts;
+    analogVolts_[station][static_cast<std::size_t>(input)] = volts;
+}
+
+double SimulatedAmplifier::AnalogInputVolts(LONG station, LONG input) const {
+    if (input < 0 || input >= kAnalogInputs) return 0.0;
+    std::lock_guard lock(mutex_);
+    const auto v = analogVolts_.find(station);
+    return v != analogVolts_.end() ? v->second[static_cast<std::size_t>(input)] : 0.0;
 }
 
 double SimulatedAmplifier::AnalogInputMv(LONG station) const {
     std::lock_guard lock(mutex_);
     const auto v = analogVolts_.find(station);
     const auto o = analogOffsetMv_.find(station);
-    return (v != analogVolts_.end() ? v->second * 1000.0 : 0.0) - (o != analogOffsetMv_.end() ? o->second : 0.0);
+    return (v != analogVolts_.end() ? v->second[0] * 1000.0 : 0.0) - (o != analogOffsetMv_.end() ? o->second : 0.0);
 }
 
 double SimulatedAmplifier::AnalogOffsetMv(LONG station) const {
@@ -183,7 +191,7 @@ double SimulatedAmplifier::AnalogOffsetMv(LONG station) const {
 void SimulatedAmplifier::AdjustAnalogOffset(LONG station) {
     std::lock_guard lock(mutex_);
     const auto v = analogVolts_.find(station);
-    analogOffsetMv_[station] = v != analogVolts_.end() ? v->second * 1000.0 : 0.0;
+    analogOffsetMv_[station] = v != analogVolts_.end() ? v->second[0] * 1000.0 : 0.0;
 }
 
 }  // namespace twr::svcomm

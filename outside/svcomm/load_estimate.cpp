@@ -56,21 +56,20 @@ void LoadEstimator::Drop() {
     accelSquares_ = peakNm_ = squaresNm_ = 0;
 }
 
-void LoadEstimator::Step(const ServoMachine::Plant& plant, const PlantMotor& motor) {
+bool LoadEstimator::Step(const ServoMachine::Plant& plant, const PlantMotor& motor) {
     const double w = plant.motorSpeed;
     const double a = haveLast_ ? (w - lastSpeed_) / kControlPeriod : 0;
     lastSpeed_ = w;
     haveLast_ = true;
     const bool turning = std::abs(w) > kTurning;
     if (!moving_) {
-        if (!turning) return;
+        if (!turning) return false;
         moving_ = true;
     }
     if (turning) {
         stillTicks_ = 0;
     } else if (++stillTicks_ >= kStillTicks) {
-        Finish(motor);
-        return;
+        return Finish(motor);
     }
     const double t = plant.torque;
     const std::array<double, K> phi = {a, w > 0 ? 1.0 : (w < 0 ? -1.0 : 0.0), w};
@@ -82,9 +81,11 @@ void LoadEstimator::Step(const ServoMachine::Plant& plant, const PlantMotor& mot
     peakNm_ = std::max(peakNm_, std::abs(t));
     squaresNm_ += t * t;
     ++ticks_;
+    return false;
 }
 
-void LoadEstimator::Finish(const PlantMotor& motor) {
+bool LoadEstimator::Finish(const PlantMotor& motor) {
+    bool updated = false;
     std::array<double, K> x{};
     if (ticks_ > 0 && motor.ratedTorque > 0) {
         const double percent = 100.0 / motor.ratedTorque;
@@ -96,9 +97,11 @@ void LoadEstimator::Finish(const PlantMotor& motor) {
             friction_ = std::abs(x[1] + x[2] * meanSpeed) * percent;
             const double measured = std::max(0.0, x[0] / motor.inertia - 1);
             ratio_ += kGain * (measured - ratio_);
+            updated = true;
         }
     }
     Drop();
+    return updated;
 }
 
 }  // namespace twr::svcomm

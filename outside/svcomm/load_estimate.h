@@ -15,8 +15,9 @@ public:
     // The estimate a fresh amplifier starts from (the inertia ratio setting), every move forgotten.
     void Start(double ratio);
     // One control period of the machine: a move starts when the motor turns, ends when it has
-    // stood still for a while, and its end updates the estimate.
-    void Step(const ServoMachine::Plant& plant, const PlantMotor& motor);
+    // stood still for a while, and its end updates the estimate. True at the end of a move that
+    // updated it.
+    bool Step(const ServoMachine::Plant& plant, const PlantMotor& motor);
     // A move in progress is dropped (servo off, an alarm, a test operation that drives the motor
     // by itself); the estimate stays.
     void Drop();
@@ -33,7 +34,7 @@ public:
     static constexpr double kGain = 0.5;
 
 private:
-    void Finish(const PlantMotor& motor);
+    bool Finish(const PlantMotor& motor);
 
     double ratio_ = 0;
     double friction_ = 0, peak_ = 0, effective_ = 0;

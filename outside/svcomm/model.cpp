@@ -305,6 +305,9 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
     if (j.contains("pins")) m.pins = ReadPinList(j.at("pins"));
     field = "diagnosisPins";
     if (j.contains("diagnosisPins")) m.diagnosisPins = ReadDiagnosisPins(j.at("diagnosisPins"));
+    field = "deviceParams";
+    for (const auto& r : j.value("deviceParams", nlohmann::json::array()))
+        m.deviceParams.push_back({r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
     field = "ioFunctions";
     if (j.contains("ioFunctions") && j.at("ioFunctions").is_object()) {
         auto functions = [&](const char* key, std::vector<IoFunctionDef>& out) {

@@ -157,8 +157,9 @@ struct PinDef {
     std::string labelArray;   // kinds 1 and 2: the further label array of its display window
     int labelIndex = 0;       // and the index there
     std::string fixedCode;    // the function code text where the model fixes it (hexadecimal)
-    // Outputs: the machine state the pin carries ("ready", "inPosition", "zeroSpeed", "alarm",
-    // a MachineState name); empty: the pin stays off.
+    // Outputs: the machine state a fixed pin carries ("ready", "inPosition", "zeroSpeed",
+    // "alarm", a MachineState name; empty: the pin stays off). An assignable pin carries the
+    // function its assignment parameter gives it (io_state.cpp).
     std::string state;
 };
 struct PinList {
@@ -262,6 +263,14 @@ struct ModelDescription {
     // The amplifier's input and output pins, its input and output functions.
     PinList pins;
     std::vector<IoFunctionDef> inputFunctions, outputFunctions;
+    // The device-assignment parameters ("deviceParams"): the input range (the k-th assignable
+    // input pin has parameter first + k, type 25 first + 2k), the output range, the
+    // automatic-selection range, then the extension units' two ranges.
+    struct DeviceParamRange {
+        std::string group;  // "PD"
+        int first = 0, last = 0;
+    };
+    std::vector<DeviceParamRange> deviceParams;
     // The diagnosis windows' pin tables (the same in every description).
     DiagnosisPinTables diagnosisPins;
     // The memory the maintenance reads and writes reach ("memory").

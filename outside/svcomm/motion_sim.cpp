@@ -506,9 +506,12 @@ void MotionSim::CatchUp() {
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
-                if (servoOn && !axis.alarm)
-                    axis.load.Step(axis.machine.PlantNow(), axis.machine.Motor());
-                else
+                if (servoOn && !axis.alarm) {
+                    // Auto tuning mode 1 takes the estimate a move updated into GD2.
+                    if (axis.load.Step(axis.machine.PlantNow(), axis.machine.Motor()) &&
+                        amp_.TakeInertiaEstimate(axis.station, axis.modelType, axis.load.Ratio()))
+                        Configure(axis);
+                } else
                     axis.load.Drop();
             }
             states[i].reset();

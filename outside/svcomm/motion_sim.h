@@ -161,8 +161,6 @@ public:
     // The electronic gear in effect at the station: CMX and CDV (encoder pulses = command pulses
     // x CMX / CDV).
     std::pair<double, double> Gear(LONG station);
-    // The station's output word: bit n of each output pin whose machine state is on.
-    LONG OutputPinWord(LONG station);
     // Control: the pins of a direction (1 inputs, 2 outputs) with this bit number fail their
     // check (or pass again), the extra item reads bad, a running run stops, the diagnosis cable
     // is fitted (the start-screen word "0001").

@@ -72,20 +72,6 @@ LONG MotionSim::SelfDiagnosisResult(LONG station, LONG kind) {
     return axis.diagResult[kind == 1 ? 0 : 1];
 }
 
-LONG MotionSim::OutputPinWord(LONG station) {
-    std::lock_guard lock(mutex_);
-    CatchUp();
-    const Axis& axis = AxisOf(station);
-    const MachineState state = AxisState(axis);
-    const bool alarm = amp_.AlarmPending(station);
-    LONG word = 0;
-    for (const PinDef& p : axis.model->pins.outputs) {
-        const bool on = p.state == "alarm" ? alarm : !p.state.empty() && state.Quantity(p.state) != 0;
-        if (on) word |= LONG{1} << p.bit;
-    }
-    return word;
-}
-
 std::pair<double, double> MotionSim::Gear(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -209,7 +195,11 @@ bool LinkSession::DiagnosisWord(const std::string& role, std::string& word) cons
     // The inputs the amplifier sees: the external input image and the servo-on input.
     LONG inputs = amp_.StationInputBits(Station());
     if (amp_.StationServoOn(Station())) inputs |= LONG{1} << m.testSignalBits[0];
-    const LONG outputs = motion.OutputPinWord(Station());
+    // The outputs as the station's I/O state drives them (io_state.cpp), at their bits.
+    LONG outputs = 0;
+    const std::vector<bool> driven = amp_.PinStates(Station(), 2);
+    for (std::size_t i = 0; i < driven.size() && i < m.pins.outputs.size(); ++i)
+        if (driven[i]) outputs |= LONG{1} << m.pins.outputs[i].bit;
     LONG low = 0, high = 0, out = 0;
     const auto& table = m.diagnosisPins.detail;
     for (std::size_t place = 0; place < table.size(); ++place) {

@@ -148,6 +148,10 @@ std::vector<std::string> SimulatedAmplifier::StatusValues(LONG station, const Mo
             continue;
         }
         double v = item.source.empty() ? 0.0 : s.Quantity(item.source);
+        if (item.source == "analogSpeedCommand" || item.source == "analogTorqueCommand") {
+            const auto a = analogVolts_.find(station);
+            v = a == analogVolts_.end() ? 0.0 : a->second[item.source == "analogSpeedCommand" ? 0 : 1];
+        }
         if (item.hold == "count") {
             v -= held[i].base;
         } else if (item.hold == "peak") {

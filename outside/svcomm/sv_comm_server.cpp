@@ -417,8 +417,12 @@ public:
         return S_OK;
     }
     HRESULT SetAnalogInput(LONG address, LONG input, double volts) override {
-        if (address < 0 || address > 31 || input != 0) return E_INVALIDARG;
-        return amp_.SetAnalogInput(address, volts), S_OK;
+        if (address < 0 || address > 31 || input < 0 || input >= SimulatedAmplifier::kAnalogInputs) return E_INVALIDARG;
+        return amp_.SetAnalogInput(address, input, volts), S_OK;
+    }
+    HRESULT SetInputPin(LONG address, LONG direction, LONG index, LONG on) override {
+        if (address < 0 || address > 31 || direction != 1) return E_INVALIDARG;
+        return amp_.SetInputPin(address, index, on != 0) ? S_OK : E_INVALIDARG;
     }
     HRESULT RemoveMotor(LONG removed) override { return amp_.RemoveMotor(removed != 0), S_OK; }
     HRESULT SetAbsolutePosition(LONG address, double pulses) override {
@@ -674,6 +678,10 @@ public:
     LONG Do_Diagnosis_GetDioInfo(LONG lDioType, LONG lIndex, LPOLESTR* pbstrName, End) {
         std::string name;
         return HandOut(session_.GetDioInfo(lDioType, lIndex, name), {{pbstrName, &name}});
+    }
+    LONG Do_Diagnosis_Read(End) { return session_.ReadDio(); }
+    LONG Do_Diagnosis_GetDioData(LONG lDioType, LONG lIndex, LONG* pvbDioData, End) {
+        return OutValue(pvbDioData, [&](LONG& v) { return session_.GetDioData(lDioType, lIndex, v); });
     }
     LONG Do_TestRun_AmpDiagStart(End) { return session_.AmpDiagStart(); }
     LONG Do_TestRun_GetAmpDiagState(LONG* plState, End) {

@@ -191,12 +191,18 @@ struct ISvSimControl : IUnknown {
     // its second group); 0 as the code takes it back, ResetAmplifier forgets it.
     virtual HRESULT RefuseCommandAfter(LPCOLESTR member, LONG resultCode, LONG skip) = 0;
     // An analog input at a station's terminal, in volts (0 V at power-on): input 0 the speed
-    // command (diagnosis items 18 to 20 read it and its offset). E_INVALIDARG for another input or
-    // an address outside 0 to 31.
+    // command (diagnosis items 18 to 20 read it and its offset; the status monitor's source
+    // "analogSpeedCommand"), input 1 the torque command (source "analogTorqueCommand").
+    // E_INVALIDARG for another input or an address outside 0 to 31.
     virtual HRESULT SetAnalogInput(LONG address, LONG input, double volts) = 0;
     // Whether the protected parameter area of the station at `address` is open (1) or closed (0);
     // GetProtectedAreaOpen tells it of the station the device answers first.
     virtual HRESULT GetStationProtectedAreaOpen(LONG address, LONG* open) = 0;
+    // One input pin of a station on (on not 0) or off: direction 1 (inputs), index in signal
+    // order (Diagnosis_GetDioInfo). Off until set (a switch at the terminal: a power cycle keeps it; ResetAmplifier
+    // forgets it); the watched value "Input" does the same. E_INVALIDARG for another direction, an index the model has
+    // not or an address outside 0 to 31.
+    virtual HRESULT SetInputPin(LONG address, LONG direction, LONG index, LONG on) = 0;
     // The absolute encoder of a station put at `pulses` encoder pulses where the machine stands
     // now (the revolutions are the whole revolutions in it, signed); the machine's moves go on
     // from there. E_INVALIDARG for an address outside 0 to 31.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/curve_sets.h"
+
 namespace twr::analyzer {
 
 // A raw command of the command table: command code and data number.
@@ -42,6 +44,9 @@ struct AnalyzerWindowState {
     std::vector<double> AnalyzerWth;
     std::vector<double> AnalyzerZeta;
     std::int32_t AnalyzerPhm = 0;
+    // The measured curves and the identified model's curves of the current result.
+    CurveSet MeasuredCurveSet;
+    CurveSet ModelCurveSet;
 };
 extern AnalyzerWindowState analyzerState;
 
@@ -58,6 +63,8 @@ inline std::vector<std::int32_t>& AnalyzerArxN = analyzerState.AnalyzerArxN;
 inline std::vector<double>& AnalyzerWth = analyzerState.AnalyzerWth;
 inline std::vector<double>& AnalyzerZeta = analyzerState.AnalyzerZeta;
 inline std::int32_t& AnalyzerPhm = analyzerState.AnalyzerPhm;
+inline CurveSet& MeasuredCurveSet = analyzerState.MeasuredCurveSet;
+inline CurveSet& ModelCurveSet = analyzerState.ModelCurveSet;
 
 // Number of entries of block "49".
 inline constexpr std::size_t kAnalyzerCommandEntries = 6;

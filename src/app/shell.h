@@ -49,6 +49,14 @@ public:
     virtual void SetStatusBarVisible(bool /*visible*/) {}
     virtual void SetSidePictureVisible(bool /*visible*/) {}
     virtual void SetViewMenuChecked(int /*entry*/, bool /*checked*/) {}
+    // What a child window's minimum-size rule needs of the main window (twips): whether it is
+    // minimised, the width of its side panel and the heights of its toolbar and status bar (each
+    // 0 while hidden), and raising its outer size to at least the given one.
+    virtual bool MainWindowMinimized() const { return false; }
+    virtual int SidePanelWidth() const { return 0; }
+    virtual int ToolbarHeight() const { return 0; }
+    virtual int StatusBarHeight() const { return 0; }
+    virtual void EnlargeMainWindow(int /*minimumWidth*/, int /*minimumHeight*/) {}
 
 protected:
     ~MainShell() = default;

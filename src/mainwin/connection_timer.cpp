@@ -17,6 +17,7 @@
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "params/gui/paramet_frm.h"
+#include "params/gui/paramlt_frm.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
 
@@ -58,10 +59,17 @@ comm::CommRef& LinkObject(int entry) {
     return entry == 0 ? comm::OnlineComm : comm::UnitComm[kSlots[entry - 1]][comm::kOnlineSide];
 }
 
-// The loaded windows that keep objects of their own on the host route, in order, after the
-// route came back (open) or went away.
+// The loaded windows that keep objects of their own on the host route (the multi-axis parameter
+// window and the multi-axis graph), in order, after the route came back (open) or went away.
 void VisitWindowsWithOwnObjects(bool open) {
     for (forms::Form* form : forms::LoadedForms()) {
+        if (auto* parameters = dynamic_cast<params::ParaMlt_frm*>(form)) {
+            if (open)
+                parameters->OpenTsParaMlt();
+            else
+                parameters->CloseTsParaMlt();
+            continue;
+        }
         if (form->Name() != "graph2_frm") continue;
         if (auto* graph = dynamic_cast<graph::graph2_frm*>(form)) {
             if (open)

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -44,6 +45,7 @@
 #include "mainwin/menu_sets.h"
 #include "mainwin/project_tree_pane.h"
 #include "params/gui/paramet_frm.h"
+#include "params/gui/paramlt_frm.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "params/series_tables.h"
@@ -278,6 +280,23 @@ void mdimain_frm::Picture2_Resize() {
 void mdimain_frm::Command1_Click() { comm::ShowSidePicture(0); }
 
 void mdimain_frm::ShowToolbarPart(bool visible) { toolbar_->setVisible(visible); }
+
+bool mdimain_frm::MainWindowMinimized() const { return WindowState() == forms::vbMinimized; }
+int mdimain_frm::SidePanelWidth() const {
+    return picture2_ && picture2_->isVisible() ? forms::PixelsToTwips(picture2_->width()) : 0;
+}
+int mdimain_frm::ToolbarHeight() const {
+    return toolbar_ && toolbar_->isVisible() ? forms::PixelsToTwips(toolbar_->height()) : 0;
+}
+int mdimain_frm::StatusBarHeight() const {
+    return statusBar_ && statusBar_->isVisible() ? forms::PixelsToTwips(statusBar_->height()) : 0;
+}
+void mdimain_frm::EnlargeMainWindow(int minimumWidth, int minimumHeight) {
+    QWidget* window = Widget();
+    const int w = forms::TwipsToPixels(minimumWidth), h = forms::TwipsToPixels(minimumHeight);
+    if (window->width() < w || window->height() < h)
+        window->resize(std::max(window->width(), w), std::max(window->height(), h));
+}
 void mdimain_frm::ShowStatusBarPart(bool visible) { statusBar_->setVisible(visible); }
 void mdimain_frm::ShowSidePicturePart(bool visible) { picture2_->setVisible(visible); }
 bool mdimain_frm::ToolbarVisible() const { return !toolbar_->isHidden(); }
@@ -535,9 +554,13 @@ void mdimain_frm::MDIForm_QueryUnload(int& cancel, int /*unloadMode*/) {
     if (!closedByHost) {
         if (app::ShowMessage("9600", "", 33, 0) == app::kButtonCancel) cancel = -1;
     } else if (app::HostToolKind == 0 && app::ParamsEdited) {
-        // The host asked to close: pending edits of the first parameter window are committed.
+        // The host asked to close: pending edits of the first parameter window are committed (the
+        // multi-axis window's OK saves every station).
         for (forms::Form* form : forms::LoadedForms()) {
-            if (form->Name() == "ParaMlt_frm") break;  // its commit comes with that window
+            if (auto* multiAxis = dynamic_cast<params::ParaMlt_frm*>(form)) {
+                multiAxis->Command2_Click(0);
+                break;
+            }
             if (auto* parameters = dynamic_cast<params::paramet_frm*>(form)) {
                 parameters->Command1_Click(6);
                 break;

@@ -119,6 +119,11 @@ public:
     void SetStatusBarVisible(bool visible) override { ShowStatusBarPart(visible); }
     void SetSidePictureVisible(bool visible) override { ShowSidePicturePart(visible); }
     void SetViewMenuChecked(int entry, bool checked) override;
+    bool MainWindowMinimized() const override;
+    int SidePanelWidth() const override;
+    int ToolbarHeight() const override;
+    int StatusBarHeight() const override;
+    void EnlargeMainWindow(int minimumWidth, int minimumHeight) override;
 
     forms::Timer& Timer1() { return *timer1_; }
     QTreeWidget* tv() const { return tv_; }

@@ -1,6 +1,7 @@
 #include "params/folder_state.h"
 
 #include "params/host_words.h"
+#include "params/multi_axis.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
@@ -12,6 +13,7 @@ namespace twr::params {
 void ResetFolderState() {
     ResetParamDefinitions();
     ResetParamTables();
+    ResetMultiAxis();
     ResetParamServices();
     ResetHostWords();
     ResetSimFiles();

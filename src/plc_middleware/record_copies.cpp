@@ -78,6 +78,12 @@ void LibraryOpenRecord::Release() {
     host_.Release();
 }
 
+bool LibraryOpenRecord::PointHostAt(const char* text) {
+    if (record_.hostAddress != 0) PlcTwinRefDrop(record_.hostAddress);
+    record_.hostAddress = text == nullptr ? 0 : PlcTwinRefPut(text);
+    return text == nullptr || record_.hostAddress != 0;
+}
+
 int OpenRecordToLibrary(const tagSTIECMOPEN& o, LibraryOpenRecord& twin) {
     twin.Release();
     if (!twin.host_.SetFromWide(o.lpcwszHostAddress)) return 0;

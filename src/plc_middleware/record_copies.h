@@ -24,6 +24,11 @@ public:
 
     PlcOpenRecord* Get() { return &record_; }
     const PlcOpenRecord& Record() const { return record_; }
+    // The ANSI copy of the host address (null when the record had none).
+    const char* HostText() const { return host_.Get(); }
+    // Makes the host field at 64 refer to `text` (which the caller keeps alive until the holder is
+    // released) instead; the copy stays owned. False, with the field 0, when no reference can be had.
+    bool PointHostAt(const char* text);
     // Drops the host reference and frees the copy; the record is zeroed.
     void Release();
 

@@ -10,12 +10,23 @@ namespace twr::plcmw {
 inline constexpr std::int32_t kNotSupported = 0x10000001;
 // The communication library (or a library instance) is not available.
 inline constexpr std::int32_t kLibraryNotAvailable = 0x10000002;
+// A connection is already open.
+inline constexpr std::int32_t kAlreadyOpen = 0x10000004;
 // Memory for a conversion or a copy cannot be had.
 inline constexpr std::int32_t kOutOfMemory = 0x10000011;
+// No connection is open (or the object is not ready).
+inline constexpr std::int32_t kNotOpen = 0x10000012;
+// An argument is out of range.
+inline constexpr std::int32_t kArgumentOutOfRange = 0x10000017;
 // The communication object keeps no device range table.
 inline constexpr std::int32_t kNoDeviceRangeTable = 0x10000018;
 // A registry key or value is missing, empty, too long or not usable.
 inline constexpr std::int32_t kRegistryValueMissing = 0x1000001e;
+// The telephone unit rejected a set-up request (its two answers).
+inline constexpr std::int32_t kTelephoneSetupRejected = 0x10000022;
+inline constexpr std::int32_t kTelephoneSetupRejected2 = 0x10000023;
+// A device text does not fit its field.
+inline constexpr std::int32_t kDeviceTextTooLong = 0x10000025;
 // A user-count mapping or its view cannot be had.
 inline constexpr std::int32_t kUserCountUnavailable = 0x01800003;
 // The start of a helper failed: its mutex was not had, or the program could not be started or

@@ -2,6 +2,8 @@
 
 #include "plc_middleware/result_codes.h"
 #include "plc_middleware/tesselpc_interfaces.h"
+#include "plc_middleware/tesselpc_stubs.h"
+#include "plc_middleware/tl_communication.h"
 
 namespace twr::plcmw {
 
@@ -12,88 +14,8 @@ com::Module& TesselPcModule() {
 
 namespace {
 
-// What a method answers until its family is built: "not supported by this server".
-HRESULT NotBuiltYet(LONG* lplRetCode) {
-    if (!lplRetCode) return E_POINTER;
-    *lplRetCode = kNotSupported;
-    return E_FAIL;
-}
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-
-#define TESSELPC_STUB(name, params) \
-    HRESULT name params override { return NotBuiltYet(lplRetCode); }
-#define TESSELPC_STUBS_OF(Interface) Interface##_METHODS(TESSELPC_STUB)
-#define TESSELPC_OUTER_IUNKNOWN                                                                         \
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return OuterQueryInterface(riid, ppv); } \
-    ULONG AddRef() override { return OuterAddRef(); }                                                   \
-    ULONG Release() override { return OuterRelease(); }
-
-class CTlCommunication final : public com::ObjectBase,
-                               public ICTlCommunication10,
-                               public ICTlCpuSystem6,
-                               public ICTlBoardSystem,
-                               public ICTlProgram3,
-                               public ICTlDeviceAccess2,
-                               public ICTlDeviceAccessCtrl2,
-                               public ICTlParameter,
-                               public ICTlComment,
-                               public ICTlDeviceMemory,
-                               public ICTlMemory,
-                               public ICTlSpecialUnit2,
-                               public ICTlSamplingTrace,
-                               public ICTlStatusLatch,
-                               public ICTlProgramTrace,
-                               public ICTlSfcTrace,
-                               public ICTlTrace,
-                               public ICTlDiagnosis5,
-                               public ICTlOperation8,
-                               public ICTlMotion,
-                               public ICTlFile6,
-                               public ICTlGeneralController,
-                               public ICTlDataLogging {
-public:
-    explicit CTlCommunication(IUnknown* outer) : ObjectBase(TesselPcModule(), outer) {}
-    TESSELPC_OUTER_IUNKNOWN
-    ICTlCommunication_VERSIONS(TESSELPC_STUBS_OF) ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
-        ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF) ICTlProgram_VERSIONS(TESSELPC_STUBS_OF)
-            ICTlDeviceAccess_VERSIONS(TESSELPC_STUBS_OF) ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
-                ICTlParameter_VERSIONS(TESSELPC_STUBS_OF) ICTlComment_VERSIONS(TESSELPC_STUBS_OF)
-                    ICTlDeviceMemory_VERSIONS(TESSELPC_STUBS_OF) ICTlMemory_VERSIONS(TESSELPC_STUBS_OF)
-                        ICTlSpecialUnit_VERSIONS(TESSELPC_STUBS_OF) ICTlSamplingTrace_VERSIONS(TESSELPC_STUBS_OF)
-                            ICTlStatusLatch_VERSIONS(TESSELPC_STUBS_OF) ICTlProgramTrace_VERSIONS(TESSELPC_STUBS_OF)
-                                ICTlSfcTrace_VERSIONS(TESSELPC_STUBS_OF) ICTlTrace_VERSIONS(TESSELPC_STUBS_OF)
-                                    ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF) ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
-                                        ICTlMotion_VERSIONS(TESSELPC_STUBS_OF) ICTlFile_VERSIONS(TESSELPC_STUBS_OF)
-                                            ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
-                                                ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)
-
-                                                    protected : IUnknown* FindInterface(REFIID riid) override {
-        return com::FindInterfaceIn(riid, {com::ChainEntry<ICTlCommunication10>(this),
-                                           com::ChainEntry<ICTlCpuSystem6>(this),
-                                           com::ChainEntry<ICTlBoardSystem>(this),
-                                           com::ChainEntry<ICTlProgram3>(this),
-                                           com::ChainEntry<ICTlDeviceAccess2>(this),
-                                           com::ChainEntry<ICTlDeviceAccessCtrl2>(this),
-                                           com::ChainEntry<ICTlParameter>(this),
-                                           com::ChainEntry<ICTlComment>(this),
-                                           com::ChainEntry<ICTlDeviceMemory>(this),
-                                           com::ChainEntry<ICTlMemory>(this),
-                                           com::ChainEntry<ICTlSpecialUnit2>(this),
-                                           com::ChainEntry<ICTlSamplingTrace>(this),
-                                           com::ChainEntry<ICTlStatusLatch>(this),
-                                           com::ChainEntry<ICTlProgramTrace>(this),
-                                           com::ChainEntry<ICTlSfcTrace>(this),
-                                           com::ChainEntry<ICTlTrace>(this),
-                                           com::ChainEntry<ICTlDiagnosis5>(this),
-                                           com::ChainEntry<ICTlOperation8>(this),
-                                           com::ChainEntry<ICTlMotion>(this),
-                                           com::ChainEntry<ICTlFile6>(this),
-                                           com::ChainEntry<ICTlGeneralController>(this),
-                                           com::ChainEntry<ICTlDataLogging>(this)});
-    }
-};
 
 class CTlMonitoring final : public com::ObjectBase,
                             public ICTlMonitoring5,

@@ -63,7 +63,7 @@ struct AnalyzerResultState {
     // The measured signal of CH2: 3 speed feedback, 9 machine-end speed feedback, 5 and 6 the
     // external signals 1 and 2; -1 before a measurement or file set it.
     std::int16_t MeasuredSignalCode = -1;
-    // The curves shown are the measured ones (the model toggle has not shown the model's).
+    // The model curve set does not hold the model's response yet (it is computed before shown).
     bool ModelCurvesStale = true;
     // The two frequencies of the response (rad/s): resonance and anti-resonance.
     double MarkerFreq1 = 0;
@@ -89,6 +89,40 @@ struct AnalyzerResultState {
     std::int16_t OverlaySlot = 1;
     bool OverlayFull = false;
     std::int16_t OverlayMode = 0;
+    // The slot whose button is being redrawn (0 otherwise) and the slot the print layout draws
+    // wide once (0 when used).
+    std::int16_t OverlaySelected = 0;
+    std::int16_t OverlayHighlight = 0;
+    // Palette colour numbers of slots 1..7 at elements 0..6.
+    std::array<std::int16_t, kOverlaySlots> OverlayColors{15, 14, 13, 11, 4, 10, 9};
+
+    // The gain/phase graphs: monochrome display of the analyzer and closed-loop windows, the size
+    // of the picture prepared last, and the analyzer window's scale (picture y of the value 0 and
+    // the value per division of each graph).
+    std::int16_t AnalyzerMonoMode = 0;
+    std::int16_t ClosedLoopMonoMode = 0;
+    std::int32_t BodePicHeight = 0;
+    std::int32_t BodePicWidth = 0;
+    std::int32_t GainZeroY = 0;
+    std::int32_t GainPerDiv = 20;
+    std::int32_t PhaseZeroY = 0;
+    std::int32_t PhasePerDiv = 90;
+    // Picture coordinates of the points of the curves drawn last.
+    std::vector<double> CurveX;
+    std::vector<double> GainCurveY;
+    std::vector<double> PhaseCurveY;
+    // The largest and smallest value of the curve drawn last, per window family and graph.
+    double AnalyzerGainMax = 0, AnalyzerGainMin = 0, AnalyzerPhaseMax = 0, AnalyzerPhaseMin = 0;
+    double ClosedLoopGainMax = 0, ClosedLoopGainMin = 0, ClosedLoopPhaseMax = 0, ClosedLoopPhaseMin = 0;
+    double VloopGainMax = 0, VloopGainMin = 0, VloopPhaseMax = 0, VloopPhaseMin = 0;
+    // The closed-loop response of the closed-loop window and the velocity-loop response of the
+    // velocity-loop window, at the analyzer's points (same layout as AnalyzerGain).
+    std::vector<double> ClosedLoopGain = std::vector<double>(kAnalyzerVectorSize, 0.0);
+    std::vector<double> ClosedLoopPhase = std::vector<double>(kAnalyzerVectorSize, 0.0);
+    std::vector<double> ClosedLoopFreq = std::vector<double>(kAnalyzerVectorSize, 0.0);
+    std::vector<double> VloopRespGain = std::vector<double>(kAnalyzerVectorSize, 0.0);
+    std::vector<double> VloopRespPhase = std::vector<double>(kAnalyzerVectorSize, 0.0);
+    std::vector<double> VloopRespFreq = std::vector<double>(kAnalyzerVectorSize, 0.0);
 };
 extern AnalyzerResultState analyzerResult;
 
@@ -136,6 +170,39 @@ inline std::array<OverlaySlotCurves, kOverlaySlots>& OverlayStore = analyzerResu
 inline std::int16_t& OverlaySlot = analyzerResult.OverlaySlot;
 inline bool& OverlayFull = analyzerResult.OverlayFull;
 inline std::int16_t& OverlayMode = analyzerResult.OverlayMode;
+
+inline std::int16_t& OverlaySelected = analyzerResult.OverlaySelected;
+inline std::int16_t& OverlayHighlight = analyzerResult.OverlayHighlight;
+inline std::array<std::int16_t, kOverlaySlots>& OverlayColors = analyzerResult.OverlayColors;
+inline std::int16_t& AnalyzerMonoMode = analyzerResult.AnalyzerMonoMode;
+inline std::int16_t& ClosedLoopMonoMode = analyzerResult.ClosedLoopMonoMode;
+inline std::int32_t& BodePicHeight = analyzerResult.BodePicHeight;
+inline std::int32_t& BodePicWidth = analyzerResult.BodePicWidth;
+inline std::int32_t& GainZeroY = analyzerResult.GainZeroY;
+inline std::int32_t& GainPerDiv = analyzerResult.GainPerDiv;
+inline std::int32_t& PhaseZeroY = analyzerResult.PhaseZeroY;
+inline std::int32_t& PhasePerDiv = analyzerResult.PhasePerDiv;
+inline std::vector<double>& CurveX = analyzerResult.CurveX;
+inline std::vector<double>& GainCurveY = analyzerResult.GainCurveY;
+inline std::vector<double>& PhaseCurveY = analyzerResult.PhaseCurveY;
+inline double& AnalyzerGainMax = analyzerResult.AnalyzerGainMax;
+inline double& AnalyzerGainMin = analyzerResult.AnalyzerGainMin;
+inline double& AnalyzerPhaseMax = analyzerResult.AnalyzerPhaseMax;
+inline double& AnalyzerPhaseMin = analyzerResult.AnalyzerPhaseMin;
+inline double& ClosedLoopGainMax = analyzerResult.ClosedLoopGainMax;
+inline double& ClosedLoopGainMin = analyzerResult.ClosedLoopGainMin;
+inline double& ClosedLoopPhaseMax = analyzerResult.ClosedLoopPhaseMax;
+inline double& ClosedLoopPhaseMin = analyzerResult.ClosedLoopPhaseMin;
+inline double& VloopGainMax = analyzerResult.VloopGainMax;
+inline double& VloopGainMin = analyzerResult.VloopGainMin;
+inline double& VloopPhaseMax = analyzerResult.VloopPhaseMax;
+inline double& VloopPhaseMin = analyzerResult.VloopPhaseMin;
+inline std::vector<double>& ClosedLoopGain = analyzerResult.ClosedLoopGain;
+inline std::vector<double>& ClosedLoopPhase = analyzerResult.ClosedLoopPhase;
+inline std::vector<double>& ClosedLoopFreq = analyzerResult.ClosedLoopFreq;
+inline std::vector<double>& VloopRespGain = analyzerResult.VloopRespGain;
+inline std::vector<double>& VloopRespPhase = analyzerResult.VloopRespPhase;
+inline std::vector<double>& VloopRespFreq = analyzerResult.VloopRespFreq;
 
 void ResetAnalyzerResult();
 

@@ -1,6 +1,7 @@
 #include "tuning/tuning_controller.h"
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
@@ -249,6 +250,32 @@ bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg) {
     window.SetWriteButtonEnabled(true);
     window.SetContinuousWriteButtonColor(static_cast<std::int32_t>(0x80000000U));
     return true;
+}
+
+void SetTuningMonitorTimer(TuningWindowHost& window) {
+    const bool running = VibrationTuningRunning || FilterTuningRunning;
+    window.SetMonitorTimer(running, running ? 100 : 0);
+}
+
+bool PollTuningEnd(TuningWindowHost& window) {
+    const auto ended = [](const std::string& mode) {
+        const std::string m = text::Trim(mode);
+        return m.size() >= 4 && (m[3] == '0' || m[3] == '2');
+    };
+    bool ok = true;
+    for (auto [item, flag] : {std::pair<int, bool*>{30, &VibrationTuningRunning}, {29, &FilterTuningRunning}}) {
+        if (!*flag) continue;
+        std::string mode;
+        LONG code = 0;
+        if (!ReadTuningItem(item, mode, code)) {
+            ReportItemReadFailure(code);
+            ok = false;
+            break;
+        }
+        if (ended(mode)) *flag = false;
+    }
+    SetTuningMonitorTimer(window);
+    return ok;
 }
 
 bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused) {

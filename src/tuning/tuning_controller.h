@@ -50,6 +50,15 @@ bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg);
 // the box shows.
 bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused);
 
+// The tuning window's monitor timer: armed (every 100 ms) while the amplifier's own
+// vibration-suppression or filter tuning runs (VibrationTuningRunning, FilterTuningRunning),
+// stopped otherwise.
+void SetTuningMonitorTimer(TuningWindowHost& window);
+// One tick of that timer: reads the mode of each running tuning (vibration suppression item 30,
+// filter item 29); a mode whose fourth character is "0" or "2" has ended and its flag clears. The
+// timer is set again for what still runs. false after a failed read (reported).
+bool PollTuningEnd(TuningWindowHost& window);
+
 // The number of characters after the locale's decimal separator, as text ("0" without one).
 std::string CountDecimals(const std::string& value);
 

@@ -19,6 +19,7 @@ std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
 bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
 bool AnalyzerActive = false;
+double InertiaReadInterval = 1.0;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -36,6 +37,7 @@ void ResetTuningState() {
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
     AnalyzerActive = false;
+    InertiaReadInterval = 1.0;
 }
 
 }  // namespace twr::tuning

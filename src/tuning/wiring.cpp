@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
+#include "tuning/gui/tuning_mode_windows.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunwtpr_frm.h"
 #include "tuning/tuning_state.h"
@@ -17,6 +18,8 @@ void Wire() {
     forms::RegisterFormType("TunWtPr_frm", [] { return std::make_unique<TunWtPr_frm>(); });
     forms::RegisterFormType("TunAmpPrMoni_frm", [] { return std::make_unique<TunAmpPrMoni_frm>(); });
     forms::RegisterFormType("TunCmpErr_frm", [] { return std::make_unique<TunCmpErr_frm>(); });
+    forms::RegisterFormType("TunMnul_frm", [] { return std::make_unique<TunMnul_frm>(); });
+    forms::RegisterFormType("TunAuto_frm", [] { return std::make_unique<TunAuto_frm>(); });
     app::Hooks().resetWindowState.Add([](bool) { TuningWindowMode = 0; });
     params::Hooks().loadSimLevelPicture = [] { LoadSimLevelPicture(); };
     monitor::Hooks().fitTuningWindow = [](forms::Form& window) { FitTuningWindow(window); };

@@ -37,7 +37,7 @@ TEST_F(DeviceCallsTest, TextsGoInAndComeOutWithTheResultCode) {
     std::string symbol, name, initial, unit, minimum, maximum;
     EXPECT_EQ(device::Parameter_GetInfo3(c, 0, 9, infoType, symbol, name, initial, unit, minimum, maximum), -1);
     EXPECT_EQ(minimum, "1");
-    EXPECT_EQ(maximum, "40");
+    EXPECT_EQ(maximum, "32");
 
     EXPECT_EQ(device::Parameter_SetData2(c, 0, -1, ""), -1);
     EXPECT_EQ(device::Parameter_SetData2(c, 0, 9, "25"), -1);

@@ -15,6 +15,8 @@ struct RecordedLine {
     double x1, y1, x2, y2;
     graph::VbColor color;
     int width;
+    int style = 0;     // the pen's style (0 solid, 2 dotted)
+    int polyline = 0;  // the polyline the line belongs to (1, 2, ... since the last Cls), 0 none
 };
 
 class RecordingSurface : public graph::DrawSurface {
@@ -23,9 +25,15 @@ public:
     void Cls() override {
         ++clears;
         lines.clear();
+        polylines = 0;
     }
     void Line(double x1, double y1, double x2, double y2) override {
-        lines.push_back({x1, y1, x2, y2, fore_, drawWidth_});
+        lines.push_back({x1, y1, x2, y2, fore_, drawWidth_, drawStyle_, inPolyline_});
+    }
+    void Polyline(std::span<const graph::SurfacePoint> points, graph::VbColor color) override {
+        inPolyline_ = ++polylines;
+        graph::DrawSurface::Polyline(points, color);
+        inPolyline_ = 0;
     }
     graph::VbColor ForeColor() const override { return fore_; }
     void SetForeColor(graph::VbColor color) override { fore_ = color; }
@@ -42,8 +50,13 @@ public:
     double ScaleHeight() const override { return height_; }
     double Width() const override { return width_; }
     double Height() const override { return height_; }
+    void Resize(double width, double height) {
+        width_ = width;
+        height_ = height;
+    }
 
     int clears = 0;
+    int polylines = 0;                // since the last Cls
     std::vector<RecordedLine> lines;  // since the last Cls
 
 private:
@@ -52,6 +65,7 @@ private:
     graph::VbColor back_ = 0;
     int drawWidth_ = 1;
     int drawStyle_ = 0;
+    int inPolyline_ = 0;
 };
 
 class RecordingWindow : public graph::GraphWindowView {
@@ -91,7 +105,7 @@ public:
     std::array<std::array<std::string, 11>, 3> ticks;
     std::array<std::array<bool, 11>, 3> tickBold{};
     std::array<std::array<graph::VbColor, 12>, 3> tickLineColor{};  // index 1..11
-    int clipboardEnabled = -1;  // -1: never set
+    int clipboardEnabled = -1;                                      // -1: never set
     int grayEnabled = -1;
     std::map<std::pair<graph::ChannelLabel, int>, graph::VbColor> labelColors;
 };

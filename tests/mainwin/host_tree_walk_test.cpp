@@ -85,15 +85,15 @@ TEST_F(HostTreeWalkTest, StationsAreChosenOpenedAndCopiedThroughTheTree) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0301"});
 
     // The group node of station 3's parameters opens the parameter window on its tab.
-    ASSERT_NE(tree.Node("P225110"), nullptr);
+    ASSERT_NE(tree.Node("P227110"), nullptr);
     ui.Clear();
     for (int i = 0; i < 8; ++i) ui.PushButton(1);
-    main->tv_NodeClick("P225110");
+    main->tv_NodeClick("P227110");
     auto* window = dynamic_cast<params::paramet_frm*>(forms::FindLoadedForm("paramet_frm"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->SelectedTab(), 1);
     window->TabStrip1->SetTab(2);
-    main->tv_NodeClick("P225110");
+    main->tv_NodeClick("P227110");
     EXPECT_EQ(window->SelectedTab(), 1);
 
     // With the parameter window open the copy is refused; closed, it copies station 1's

@@ -71,6 +71,8 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         OpenSimulatedLink();
+        // Manual tuning: the gains written here stay as written (no auto tuning replaces them).
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         ASSERT_EQ(comm::CurrentComm.Get(), comm::OnlineComm.Peek());
         app::ResetModelTables();
         app::ResetParamTableState();
@@ -125,7 +127,7 @@ TEST_F(ParamTransferTest, ReadChangeWriteVerifyAndReadAgain) {
     Answers({});
     RunParamCommand(3, view);  // read all
     EXPECT_EQ(Value(9, 1), "16");
-    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-40");
+    EXPECT_EQ(text::Trim(app::ParamTable[9][1].Range), "1-32");
     EXPECT_EQ(text::Trim(app::ParamTable[9][1].Symbol), "PA09");
     EXPECT_EQ(Value(1, 1), "1000");    // hexadecimal, without the file's mark
     EXPECT_EQ(Value(11, 1), "100.0");  // one decimal
@@ -175,7 +177,7 @@ TEST_F(ParamTransferTest, ReadAllFollowsTheDecimalSymbolAndTheDefinitionFile) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::size_t at = bytes.find("1-40 ", bytes.find("PA09"));
+    const std::size_t at = bytes.find("1-32 ", bytes.find("PA09"));
     ASSERT_NE(at, std::string::npos);
     bytes.replace(at, 4, "1-10");
     {
@@ -404,7 +406,7 @@ TEST_F(ParamTransferTest, ServoOnAsksFirstAndTheServoOffParametersKeepTheirValue
 }
 
 TEST_F(ParamTransferTest, OutOfRangeMarksAndWarnings) {
-    ASSERT_EQ(control->PokeParameter(0, 9, u"99"), S_OK);  // outside PA09's 1-40
+    ASSERT_EQ(control->PokeParameter(0, 9, u"99"), S_OK);  // outside PA09's 1-32
     ASSERT_EQ(control->SetDataResult(0, 10, 4), S_OK);     // PA10 read with a warning
     ASSERT_EQ(Allpararead(view), -1);
     EXPECT_EQ(Value(9, 1), "----");
@@ -612,6 +614,7 @@ protected:
     void SetUp() override {
         ParamTransferTest::SetUp();
         ASSERT_EQ(control->SelectModel(21), S_OK);
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         LONG ret = -1;
         comm::OnlineComm->Close(&ret);
         comm::OfflineComm->Close(&ret);

@@ -2,8 +2,6 @@
 // folder (install folder, component folders, registry values) and the module started; the
 // recording stand-in of the communication library at hand.
 #pragma once
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,46 +12,10 @@
 #include "platform/registry/registry.h"
 #include "plc_middleware/module_state.h"
 #include "plc_middleware/registry_values.h"
+#include "recording_control.h"
 #include "support/twr_fixture.h"
 
 namespace twr::plcmw::test {
-
-// The recording library's controls, reached through this process's own handle of it.
-class Recording {
-public:
-    Recording() {
-        module_ = dlopen(TWR_RECORDING_COMM, RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE(module_, nullptr) << dlerror();
-        calls_ = reinterpret_cast<const char* (*)()>(Symbol("PlcRecordingCalls"));
-        clear_ = reinterpret_cast<void (*)()>(Symbol("PlcRecordingClear"));
-        setResult_ = reinterpret_cast<void (*)(std::int32_t)>(Symbol("PlcRecordingSetResult"));
-        setHandle_ = reinterpret_cast<void (*)(std::uint32_t)>(Symbol("PlcRecordingSetHandle"));
-        setShape_ = reinterpret_cast<void (*)(const char*, int, int)>(Symbol("PlcRecordingSetShape"));
-        Clear();
-    }
-    ~Recording() {
-        if (module_) dlclose(module_);
-    }
-    std::string Calls() const { return calls_ ? calls_() : "(no library)"; }
-    void Clear() {
-        if (clear_) clear_();
-    }
-    void SetResult(std::int32_t code) { setResult_(code); }
-    void SetHandle(std::uint32_t handle) { setHandle_(handle); }
-    // Argument `index` (0 the handle) of `entry` recorded as the text it points at.
-    void RecordText(const char* entry, int index) { setShape_(entry, index, -1); }
-    // ... or as the `count` bytes it points at.
-    void RecordBytes(const char* entry, int index, int count) { setShape_(entry, index, count); }
-
-private:
-    void* Symbol(const char* name) { return module_ ? dlsym(module_, name) : nullptr; }
-    void* module_ = nullptr;
-    const char* (*calls_)() = nullptr;
-    void (*clear_)() = nullptr;
-    void (*setResult_)(std::int32_t) = nullptr;
-    void (*setHandle_)(std::uint32_t) = nullptr;
-    void (*setShape_)(const char*, int, int) = nullptr;
-};
 
 class PlcMiddlewareTest : public twr::test::TwrFixture {
 protected:

@@ -1,9 +1,10 @@
 // A recording stand-in for the communication library, for the binder's tests: it exports every
 // entry of the library's table under its name except GeneralControllerDataSendReceive (so a
 // library that lacks an entry can be shown), and records each call as a line "Name(arg,...)".
-// Every entry answers the result the test set; ObjectNew answers the handle the test set. An
-// argument the test gave a shape is recorded as the text or the bytes it points at, as they
-// were at the call.
+// Every entry answers the result the test set for it, else the result set for all; ObjectNew
+// answers the handle the test set. An argument the test gave a shape is recorded as the text or the
+// bytes it points at, as they were at the call; a record's field that holds a twin reference is
+// recorded as the text or bytes the reference stands for.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -12,7 +13,9 @@
 #include <tuple>
 #include <type_traits>
 
+#include <cstring>
 #include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/abi/plc_twin_ref.h"
 
 #define REC_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,6 +28,27 @@ std::uint32_t handle = 0x51;
 // How an argument word of an entry is recorded: -1 as the ANSI text it points at, n > 0 as the n
 // bytes it points at (hex); otherwise as its value.
 std::map<std::string, std::map<int, int>> shapes;
+// Results of single entries.
+std::map<std::string, std::int32_t> entryResults;
+// A record argument whose 4-byte field at `offset` is a twin reference, recorded as the text
+// (bytes -1) or the bytes it refers to.
+struct TwinShape {
+    int offset;
+    int bytes;
+};
+std::map<std::string, std::map<int, TwinShape>> twinShapes;
+
+std::string Shown(const void* p, int shape) {
+    if (p == nullptr) return "null";
+    if (shape == -1) return "\"" + std::string(static_cast<const char*>(p)) + "\"";
+    std::string hex;
+    char buffer[4];
+    for (int i = 0; i < shape; ++i) {
+        std::snprintf(buffer, sizeof buffer, "%02x", static_cast<const unsigned char*>(p)[i]);
+        hex += buffer;
+    }
+    return hex;
+}
 
 template <typename F>
 struct ArgsOf;
@@ -42,6 +66,13 @@ std::string Text(const char* name, int index, const T& value) {
         std::snprintf(buffer, sizeof buffer, "path%u", static_cast<unsigned>(value.kind));
     } else if constexpr (std::is_pointer_v<T> || std::is_same_v<T, PLC_X>) {
         const void* p = reinterpret_cast<const void*>(value);
+        if (const auto twin = twinShapes.find(name); twin != twinShapes.end() && twin->second.count(index)) {
+            const TwinShape t = twin->second.at(index);
+            if (p == nullptr) return "null";
+            std::uint32_t reference = 0;
+            std::memcpy(&reference, static_cast<const unsigned char*>(p) + t.offset, sizeof reference);
+            return Shown(PlcTwinRefGet(reference), t.bytes);
+        }
         const auto entry = shapes.find(name);
         const int shape = entry == shapes.end() || !entry->second.count(index) ? 0 : entry->second.at(index);
         if (p == nullptr && (shape != 0 || std::is_pointer_v<T>)) return "null";
@@ -75,7 +106,8 @@ std::int32_t Record(const char* name, const A&... args) {
     ((line += (index == 0 ? "" : ","), line += Text(name, index, args), ++index), ...);
     line += ")\n";
     calls += line;
-    return result;
+    const auto own = entryResults.find(name);
+    return own == entryResults.end() ? result : own->second;
 }
 
 }  // namespace
@@ -93,6 +125,18 @@ REC_EXPORT void PlcRecordingClear() {
     result = 0;
     handle = 0x51;
     shapes.clear();
+    entryResults.clear();
+    twinShapes.clear();
+}
+REC_EXPORT void PlcRecordingSetEntryResult(const char* entry, std::int32_t code) {
+    std::lock_guard<std::mutex> guard(lock);
+    entryResults[entry] = code;
+}
+// Argument `index` of `entry` is a record whose field at `offset` is a twin reference: recorded as
+// the text (bytes -1) or the `bytes` bytes it refers to.
+REC_EXPORT void PlcRecordingSetTwinShape(const char* entry, int index, int offset, int bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    twinShapes[entry][index] = {offset, bytes};
 }
 // Argument `index` (0: the handle) of `entry` is recorded as a text (bytes -1) or as `bytes` bytes.
 REC_EXPORT void PlcRecordingSetShape(const char* entry, int index, int bytes) {

@@ -1,6 +1,6 @@
 // A recording stand-in of the code converter: every entry of the converter's entry table, each
 // recording its name (with the instance and the first argument for Open) and answering 0, Open
-// answering the result set by the test. RECCONV_MODULE names the module in the record ("G" or
+// and Close answering the results set by the test. RECCONV_MODULE names the module in the record ("G" or
 // "KD"); RECCONV_WITHOUT_GETSTEPSIZE leaves that entry out of the exports.
 #include <cstdint>
 #include <cstring>
@@ -13,12 +13,14 @@
 namespace {
 std::string calls;
 std::int32_t openResult = 0;
+std::int32_t closeResult = 0;
 void Record(const char* name) { calls += std::string(RECCONV_MODULE) + ":" + name + ";"; }
 }  // namespace
 
 RECCONV_EXPORT const char* PlcRecConvCalls() { return calls.c_str(); }
 RECCONV_EXPORT void PlcRecConvClear() { calls.clear(); }
 RECCONV_EXPORT void PlcRecConvSetOpenResult(std::int32_t result) { openResult = result; }
+RECCONV_EXPORT void PlcRecConvSetCloseResult(std::int32_t result) { closeResult = result; }
 
 RECCONV_EXPORT int32_t ObjectNew() {
     Record("ObjectNew");
@@ -31,6 +33,10 @@ RECCONV_EXPORT int32_t ObjectDelete(PLC_H) {
 RECCONV_EXPORT int32_t Open(PLC_H instance, PLC_I type, PLC_I) {
     calls += std::string(RECCONV_MODULE) + ":Open(" + std::to_string(instance) + "," + std::to_string(type) + ");";
     return openResult;
+}
+RECCONV_EXPORT int32_t Close(PLC_H) {
+    Record("Close");
+    return closeResult;
 }
 RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
     Record("OpenTransLDR");
@@ -50,7 +56,7 @@ RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
 #define RECCONV_ENTRY_Open RECCONV_SKIP
 #define RECCONV_ENTRY_OpenTransLDR RECCONV_SKIP
 #define RECCONV_ENTRY_name RECCONV_ENTRY
-#define RECCONV_ENTRY_Close RECCONV_ENTRY
+#define RECCONV_ENTRY_Close RECCONV_SKIP
 #define RECCONV_ENTRY_SetVersion RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangePToMcode RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeMToPcode RECCONV_ENTRY

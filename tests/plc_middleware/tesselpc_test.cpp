@@ -282,9 +282,11 @@ TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     ComPtr<ICTlCommunication10> comm;
     ASSERT_EQ(Create(MakeGuid(Classes()[0].clsid), comm), S_OK);
     LONG code = 0;
-    EXPECT_EQ(comm->GetIniCommTimeOutValue(nullptr, &code), E_FAIL);
+    ComPtr<ICTlCpuSystem> cpu = comm.As<ICTlCpuSystem>();
+    ASSERT_NE(cpu.Get(), nullptr);
+    EXPECT_EQ(cpu->Initialization(&code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
-    EXPECT_EQ(comm->ClearRetryCount(nullptr), E_POINTER);
+    EXPECT_EQ(cpu->Initialization(nullptr), E_POINTER);
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
     code = 0;

@@ -159,7 +159,7 @@ TEST_F(DeviceTest, OfflineLinkKeepsItsOwnValues) {
     ASSERT_EQ(offline->Parameter_GetInfo3(0, 9, &valType, &symbol, &name, &init, &unit, &min, &max, &ret), S_OK);
     EXPECT_EQ(ret, 0);
     EXPECT_EQ(com::BstrToUtf8(init), "16");
-    EXPECT_EQ(com::BstrToUtf8(max), "40");
+    EXPECT_EQ(com::BstrToUtf8(max), "32");
     for (BSTR b : {symbol, name, init, unit, min, max}) SysFreeString(b);
 
     EXPECT_EQ(Write(Opened(14, 0).Get(), 0, 9, "16"), 0);
@@ -170,8 +170,8 @@ TEST_F(DeviceTest, EachStationHasItsOwnStoreAndAnOpenToAnotherFails) {
     ASSERT_EQ(control->AddStation(1), S_OK);
     auto zero = Opened(13, 0);
     auto one = Opened(13, 1);
-    EXPECT_EQ(Write(one.Get(), 0, 9, "33"), 0);
-    EXPECT_EQ(Read(one.Get(), 0, 9), "33");
+    EXPECT_EQ(Write(one.Get(), 0, 9, "31"), 0);
+    EXPECT_EQ(Read(one.Get(), 0, 9), "31");
     EXPECT_EQ(Read(zero.Get(), 0, 9), "16");
     LONG info = 0, ret = -1;
     ASSERT_EQ(zero->System_GetAmplifierInfo(&info, &ret), S_OK);
@@ -181,7 +181,7 @@ TEST_F(DeviceTest, EachStationHasItsOwnStoreAndAnOpenToAnotherFails) {
     EXPECT_EQ(ret, kNoStation);
     // The temporary address moves the operations to another station.
     ASSERT_EQ(zero->SetAccessTmp(1, &ret), S_OK);
-    EXPECT_EQ(Read(zero.Get(), 0, 9), "33");
+    EXPECT_EQ(Read(zero.Get(), 0, 9), "31");
     ASSERT_EQ(zero->SetAccessTmp(2, &ret), S_OK);
     Read(zero.Get(), 0, 9, &ret);
     EXPECT_EQ(ret, kNoStation);

@@ -66,6 +66,9 @@ protected:
                   S_OK);
         // The amplifier lives as long as the library: a fresh one for every test.
         ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        // The machine tests set the gains themselves: the amplifier in manual tuning mode, so
+        // that what they write drives the loops and no estimate moves GD2.
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
         ASSERT_EQ(control->SetServoOn(1), S_OK);
@@ -247,6 +250,7 @@ protected:
     }
     void UseModel(int type) {
         ASSERT_EQ(control->SelectModel(type), S_OK);
+        ASSERT_EQ(control->PokeParameter(0, 8, type == 25 ? u"003" : u"0003"), S_OK);
         modelType = type;
         Model();
         for (auto& m : all_)

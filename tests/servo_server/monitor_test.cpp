@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "tests/servo_server/monitor_fixture.h"
@@ -417,8 +418,16 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         OpenSerial();
         // The graph's 31, the JOG window's six, the positioning window's ten, the machine
         // analyzer's six, the system list's "D201", the alarm history's four, the maintenance
-        // window's one-byte read and the diagnosis's four status words.
-        ASSERT_EQ(m.commands.size(), 63u);
+        // window's one-byte read, the diagnosis's four status words and the I/O function
+        // display's two queries.
+        ASSERT_EQ(m.commands.size(), 65u);
+        {
+            LONG r = -1;
+            EXPECT_EQ(query(*m.FindCommand("1301"), r), "0000") << m.type;  // position control
+            char speed[8];
+            std::snprintf(speed, sizeof speed, "%04X", static_cast<unsigned>(m.motor.ratedSpeed));
+            EXPECT_EQ(query(*m.FindCommand("1302"), r), speed) << m.type;
+        }
         const std::string expected = m.type == 22 ? "0003" : "0001";
         for (const char* key : {"6105", "6115"}) {
             LONG ret = -1;

@@ -218,6 +218,8 @@ TEST_F(RawMonitorTest, StationsOfOneRouteShareTheTriggerLine) {
     UseModel(21);
     ASSERT_EQ(control->AddStation(1), S_OK);
     ASSERT_EQ(control->AddStation(2), S_OK);
+    // Manual tuning on every station, as on the first: the gains stay as the description's.
+    for (LONG station : {1, 2}) ASSERT_EQ(control->PokeStationParameter(station, 0, 8, u"0003"), S_OK);
     ComPtr<IDispTsSvCommunication> follower = Another(), stranger = Another();
     OpenRouteOn(server.Get(), "10.0.0.2", 0);
     OpenRouteOn(follower.Get(), "10.0.0.2", 1);

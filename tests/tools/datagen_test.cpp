@@ -267,9 +267,12 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
         // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
-        // block "49", then the system list's station status read "D201" and the diagnosis's four
-        // status words "B201" to "B204".
-        ASSERT_EQ(records.size() - first, 58u);
+        // block "49", then the system list's station status read "D201", the diagnosis's four
+        // status words "B201" to "B204" and the I/O function display's block "13" (its two
+        // entries, then no further record of the block).
+        ASSERT_EQ(records.size() - first, 60u);
+        EXPECT_EQ(records[first + 58].substr(0, 10), "1301 21 07");
+        EXPECT_EQ(records[first + 59].substr(0, 10), "1302 21 08");
         const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
                                   "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
                                   "boardArm",        "readyStatus"};
@@ -817,13 +820,35 @@ TEST_F(DatagenTest, TheDiagnosisPinTablesReadBackAsDescribed) {
     }
 }
 
+// The multi-axis window reads every station's block through the block list of the model in use:
+// descriptions of the multi-axis kinds whose block lists differ are refused.
+TEST_F(DatagenTest, TheMultiAxisKindsShareOneBlockList) {
+    const std::filesystem::path folder = tempDir / "models";
+    std::filesystem::create_directories(folder);
+    for (const char* type : {"21", "22", "24"}) {
+        std::filesystem::copy_file(
+            std::filesystem::path(TWR_MODELS_SOURCE_DIR) / ("type" + std::string(type) + "_std.json"),
+            folder / ("type" + std::string(type) + "_std.json"));
+    }
+    EXPECT_NO_THROW(LoadModelSets(folder));
+    const std::filesystem::path file = folder / "type24_std.json";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string code = R"("code": "000C")";
+    ASSERT_NE(text.find(code), std::string::npos);
+    text.replace(text.find(code), code.size(), R"("code": "000E")");
+    std::ofstream(file) << text;
+    EXPECT_THROW(LoadModelSets(folder), GenError);
+}
+
 TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
     for (const ModelSet& s : sets) {
         SCOPED_TRACE(s.model.type);
         std::ifstream in(dataDir / HelpFileName(s.model.type));
         ASSERT_TRUE(in.good());
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (int topic : {10, 80, 210, 248, 253, 254, 262, 400})
+        for (int topic : {10, 80, 210, 248, 253, 254, 256, 262, 400})
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
         // The positioning window's topic tells the chord that unlocks the stroke-end inputs.
         EXPECT_NE(page.find("Ctrl+Shift+F12 while the direction buttons can be used to unlock them"),

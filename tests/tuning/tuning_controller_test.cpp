@@ -44,7 +44,7 @@ TEST_F(TuningControllerTest, ReadsTheTuningSetOfEachKindInItsOrder) {
     EXPECT_EQ(ControlModeDigit, 0);
     // The amplifier's own text forms.
     EXPECT_EQ(app::TuningValue[8], "7.0");
-    EXPECT_EQ(app::TuningValue[7], "33.7");
+    EXPECT_EQ(app::TuningValue[7], "17.8");
     EXPECT_EQ(app::TuningValue[26], "0000");
     EXPECT_EQ(app::TuningValue[32], "100.0");
     EXPECT_TRUE(ui.Requests().empty());

@@ -602,6 +602,12 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
     return s;
 }
 
+bool SameBlocks(const std::vector<BlockDesc>& a, const std::vector<BlockDesc>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BlockDesc& x, const BlockDesc& y) {
+        return x.code == y.code && x.offered == y.offered && x.groups == y.groups;
+    });
+}
+
 std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
@@ -614,6 +620,21 @@ std::vector<ModelSet> LoadModelSets(const std::filesystem::path& folder) {
         const int type = s.model.type;
         if (byType.count(type)) throw GenError(f.string() + ": a second description of type " + std::to_string(type));
         byType.emplace(type, std::move(s));
+    }
+    // The multi-axis parameter window reads the block setting of every station of a system through
+    // the block list of the model in use: the kinds of one system must share it.
+    const ModelSet* first = nullptr;
+    for (const int type : {21, 22, 24}) {
+        const auto found = byType.find(type);
+        if (found == byType.end()) continue;
+        if (!first) {
+            first = &found->second;
+            continue;
+        }
+        if (!SameBlocks(first->blocks, found->second.blocks)) {
+            throw GenError("the block list of type " + std::to_string(type) + " differs from that of type " +
+                           std::to_string(first->model.type) + " (the multi-axis kinds share one block list)");
+        }
     }
     std::vector<ModelSet> sets;
     for (auto& [type, s] : byType) sets.push_back(std::move(s));
@@ -825,8 +846,8 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
 // of the parameter list (80), the test-operation selector (90), the system settings (210), the
 // JOG, positioning and motor-less operation windows (260, 262, 264), the multi-axis system list
-// (248), the parameter setting window (254), the parameter help topic (400) and a topic per parameter of the groups
-// with their own topics.
+// (248), the parameter setting window (254), the multi-axis parameter window (256), the parameter help topic (400) and
+// a topic per parameter of the groups with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -890,6 +911,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(254, "Parameter setting window",
                       "<p>Read the parameters from the amplifier, change them on the group tabs and write them "
                       "back. The block tab chooses which groups can be changed.</p>");
+        page += Topic(256, "Multi-axis parameter window",
+                      "<p>The parameters of every axis of the system side by side: one column per axis, one tab "
+                      "per parameter group of the block in use. A cell shows a value where the axis's own "
+                      "parameter block opens the group; moving to another axis column shows the names, units "
+                      "and ranges of that axis's amplifier kind. OK saves the values into the host's station "
+                      "files, Cancel discards the changes.</p>");
         page += Topic(400, "Parameter setting window",
                       "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
                       "parameters to the amplifier. Values outside the range shown are refused. The parameter "

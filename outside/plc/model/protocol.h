@@ -18,7 +18,9 @@ constexpr std::size_t kReplyHeader = 16;
 constexpr int kDefaultPort = 48100;
 
 enum Command : std::uint16_t {
-    kOpen = 1,        // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes} -> {u32 cpu type}
+    kOpen =
+        1,  // {u32 cpu type (0xFFFF: any), u32 station, u32 mode, u8 n, n password bytes[, u8 m, m host text bytes]}
+            //   -> {u32 cpu type}
     kInitial = 2,     // {u32 mode}
     kClose = 3,       // {}
     kIdentify = 4,    // {} -> {u32 cpu type, u32 station, u32 trace pattern, u8 n, n name bytes}
@@ -32,8 +34,10 @@ enum Command : std::uint16_t {
     kBlocksWrite = 12,  // {u16 n, n x {u8 code, u32 number, u32 words}, all words}
     kSize = 13,         // {u8 code} -> {u32 count}
     kClear = 14,        // {u8 code, u8 n, n file name bytes}
+    kRawSend = 15,      // {bytes} to the raw port (the simulated PLC's is a loop-back plug)
+    kRawReceive = 16,   // {u32 room} -> at most room bytes the raw port received
 };
-constexpr int kCommandCount = 14;
+constexpr int kCommandCount = 16;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown

@@ -65,6 +65,7 @@ struct Instance {
     std::string host = "127.0.0.1";
     int port = kDefaultPort;
     std::string password;
+    std::string hostText;  // the host address as the open record gave it, without the password
     std::uint32_t cpuType = 0xFFFF;
     std::uint32_t station = 0;
     std::int32_t timeoutMs = kDefaultTimeoutMs;
@@ -74,6 +75,13 @@ struct Instance {
     std::uint32_t rangeTableRef = 0;
     std::string checkText;  // the last DeviceCheck's normalised text
     const char* checkTextPointer = nullptr;
+    // Session settings and counts the link entries read back.
+    std::uint32_t retries = 0;  // connections made again after a lost link
+    std::uint32_t waitingCount = 0;
+    std::int32_t redundant[3] = {0, 0, 0};
+    std::int32_t backup[2] = {0, 0};
+    PlcTransientPath transientPath{};
+    std::int32_t lastCommand = 0, lastResult = 0;  // the last request and its code
 
     ~Instance() {
         Disconnect();
@@ -143,6 +151,7 @@ std::int32_t Instance::Connect() {
     open.U32(station);
     open.U32(0);
     open.Text(password);
+    open.Text(hostText.substr(0, 255));  // what the PLC shows of the route it was reached by
     std::vector<std::uint8_t> reply;
     std::uint32_t result = 0;
     const std::int32_t code = Exchange(kOpen, open, reply, result);
@@ -196,17 +205,19 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
 
 std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
     if (!open) return PLC_COMM_NOT_OPEN;
+    lastCommand = command;
     if (fd < 0) {
+        ++retries;  // the link was lost: the request goes over a connection made again
         const std::int32_t code = Connect();
         if (code != 0) {
             Disconnect();
-            return code;
+            return lastResult = code;
         }
     }
     std::uint32_t result = 0;
     const std::int32_t code = Exchange(command, request, reply, result);
-    if (code != 0) return code;
-    return FromPlc(result);
+    if (code != 0) return lastResult = code;
+    return lastResult = FromPlc(result);
 }
 
 std::mutex instancesLock;
@@ -239,6 +250,7 @@ std::int32_t Locate(const char* hostText, Instance& instance) {
         instance.password = host.substr(host.size() - 4);
         host.erase(host.size() - 5);
     }
+    instance.hostText = host;
     instance.port = kDefaultPort;
     if (host.empty() || host == "localhost") {
         instance.host = "127.0.0.1";
@@ -388,7 +400,8 @@ extern "C" int32_t Close(PLC_H handle) {
     if (in->fd >= 0) {
         std::vector<std::uint8_t> reply;
         std::uint32_t result = 0;
-        in->Exchange(kClose, Writer{}, reply, result);  // a lost link closes as well
+        // A lost link closes as well; a PLC that refuses the close keeps the session open.
+        if (in->Exchange(kClose, Writer{}, reply, result) == 0 && result != kOk) return FromPlc(result);
     }
     in->Disconnect();
     in->open = false;
@@ -618,4 +631,188 @@ extern "C" int32_t DeviceAllClear(PLC_H handle, PLC_I, PLC_S fileName, PLC_I dev
     std::vector<std::uint8_t> reply;
     const std::int32_t code = in->Call(kClear, request, reply);
     return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+// ---- the link entries: parameter block 0x2000 (the range table), counts and session settings
+
+namespace {
+
+template <typename T>
+T* PointerOf(PLC_X word) {
+    return reinterpret_cast<T*>(word);
+}
+
+}  // namespace
+
+extern "C" int32_t ParameterBlockRead(PLC_H handle, PLC_X, PLC_X block, PLC_X size, PLC_X buffer) {
+    const auto in = Find(handle);
+    auto* bytes = PointerOf<std::int32_t>(size);
+    if (!in || !bytes) return PLC_COMM_ARGUMENT;
+    if (block != 0x2000) return PLC_COMM_NOT_SUPPORTED;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    if (const std::int32_t code = in->Call(kRangeTable, Writer{}, reply); code != 0) return code;
+    std::uint32_t n = 0;
+    Reader table(reply.data(), reply.size());
+    if (!table.U16(n) || reply.size() != 2 + 4 * static_cast<std::size_t>(n)) return PLC_COMM_PROTOCOL_ERROR;
+    Writer out;  // size first: {u16 6 + 4N, u16 0x2000, u16 N, entries}
+    out.U16(6 + 4 * n);
+    out.U16(0x2000);
+    out.U16(n);
+    out.bytes.insert(out.bytes.end(), reply.begin() + 2, reply.end());
+    const auto need = static_cast<std::int32_t>(out.bytes.size());
+    if (buffer == 0) {
+        *bytes = need;
+        return 0;
+    }
+    if (*bytes < need) return PLC_COMM_ARGUMENT;
+    std::memcpy(PointerOf<std::uint8_t>(buffer), out.bytes.data(), out.bytes.size());
+    *bytes = need;
+    return 0;
+}
+
+extern "C" int32_t RetryCountRead(PLC_H handle, PLC_X count) {
+    const auto in = Find(handle);
+    if (!in || !count) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::uint32_t>(count) = in->retries;
+    return 0;
+}
+
+extern "C" int32_t RetryCountWrite(PLC_H handle, PLC_X value) {
+    const auto in = Find(handle);
+    if (!in || value != 1) return PLC_COMM_ARGUMENT;  // 1 clears the count
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->retries = 0;
+    return 0;
+}
+
+extern "C" int32_t WaitingCountWrite(PLC_H handle, PLC_X count) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->waitingCount = static_cast<std::uint32_t>(count);
+    return 0;
+}
+
+extern "C" int32_t PortStatusRead(PLC_H handle, PLC_X status) {
+    const auto in = Find(handle);
+    if (!in || !status) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::uint32_t>(status) = in->open && in->fd >= 0 ? 1 : 0;  // the network link: connected or not
+    return 0;
+}
+
+extern "C" int32_t CommunicationResultRead(PLC_H handle, PLC_X command, PLC_X result) {
+    const auto in = Find(handle);
+    if (!in || !command || !result) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    *PointerOf<std::int32_t>(command) = in->lastCommand;
+    *PointerOf<std::int32_t>(result) = in->lastResult;
+    return 0;
+}
+
+extern "C" int32_t RedundantAttributeSet(PLC_H handle, PLC_X first, PLC_X second) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->redundant[0] = static_cast<std::int32_t>(first);
+    in->redundant[1] = static_cast<std::int32_t>(second);
+    return 0;
+}
+
+extern "C" int32_t RedundantAttributeSet2(PLC_H handle, PLC_X first, PLC_X second, PLC_X third) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->redundant[0] = static_cast<std::int32_t>(first);
+    in->redundant[1] = static_cast<std::int32_t>(second);
+    in->redundant[2] = static_cast<std::int32_t>(third);
+    return 0;
+}
+
+extern "C" int32_t SetBackupFlag(PLC_H handle, PLC_X first, PLC_X second) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->backup[0] = static_cast<std::int32_t>(first);
+    in->backup[1] = static_cast<std::int32_t>(second);
+    return 0;
+}
+
+extern "C" int32_t TransientPathInformationSet(PLC_H handle, PlcTransientPath path) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    in->transientPath = path;
+    return 0;
+}
+
+extern "C" int32_t TransientPathInformationGet(PLC_H handle, PLC_X path) {
+    const auto in = Find(handle);
+    if (!in || !path) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::memcpy(PointerOf<PlcTransientPath>(path), &in->transientPath, sizeof(PlcTransientPath));
+    return 0;
+}
+
+// ---- the raw channel of a session (the simulated PLC's raw port is a loop-back plug)
+
+namespace {
+
+// Sends `size` raw bytes.
+std::int32_t RawSend(Instance& in, std::int32_t size, const std::uint8_t* data) {
+    if (size < 0 || size > static_cast<std::int32_t>(kMaxPayload) || (size > 0 && !data)) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.bytes.assign(data, data + size);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in.Call(kRawSend, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+// Receives at most *size bytes; *size becomes the count received (0 on failure).
+std::int32_t RawReceive(Instance& in, std::int32_t* size, std::uint8_t* data) {
+    const std::int32_t room = *size;
+    *size = 0;
+    if (room < 0 || (room > 0 && !data)) return PLC_COMM_ARGUMENT;
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(room));
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in.Call(kRawReceive, request, reply);
+    if (code != 0) return code;
+    if (reply.size() > static_cast<std::size_t>(room)) return PLC_COMM_PROTOCOL_ERROR;
+    if (!reply.empty()) std::memcpy(data, reply.data(), reply.size());
+    *size = static_cast<std::int32_t>(reply.size());
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t DataSend(PLC_H handle, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    if (!in) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    return RawSend(*in, static_cast<std::int32_t>(size), PointerOf<const std::uint8_t>(data));
+}
+
+extern "C" int32_t DataReceive(PLC_H handle, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    auto* room = PointerOf<std::int32_t>(size);
+    if (!in || !room) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    return RawReceive(*in, room, PointerOf<std::uint8_t>(data));
+}
+
+extern "C" int32_t DataSendReceive(PLC_H handle, PLC_X sendSize, PLC_X sendData, PLC_X size, PLC_X data) {
+    const auto in = Find(handle);
+    auto* room = PointerOf<std::int32_t>(size);
+    if (!in || !room) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    if (const std::int32_t code =
+            RawSend(*in, static_cast<std::int32_t>(sendSize), PointerOf<const std::uint8_t>(sendData));
+        code != 0) {
+        *room = 0;
+        return code;
+    }
+    return RawReceive(*in, room, PointerOf<std::uint8_t>(data));
 }

@@ -173,10 +173,15 @@ extern "C" int32_t Close(PLC_H handle) {
 extern "C" int32_t SetVersion(PLC_H handle, PLC_I count, PLC_IP values) {
     std::shared_ptr<Instance> in;
     if (const std::int32_t code = Opened(handle, in)) return code;
-    if (count <= 0 || count > 256 || !values) return PLC_CONV_ARGUMENT;
+    // An empty list (the values may then be null) clears the kept values: a client that stored
+    // none hands over none at every open.
+    if (count < 0 || count > 256 || (count > 0 && !values)) return PLC_CONV_ARGUMENT;
     // Kept; the model's versions select nothing yet.
     std::lock_guard<std::mutex> hold(in->lock);
-    in->versions.assign(values, values + count);
+    if (count == 0)
+        in->versions.clear();
+    else
+        in->versions.assign(values, values + count);
     return 0;
 }
 

@@ -11,8 +11,10 @@
 //   clock PLC stepped|real  | step PLC MS
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)
+//   fail PLC COMMAND RESULT [COUNT]       the command answers RESULT (protocol.h) to its next requests
+//   initial PLC yes|no|type               whether the PLC takes the initial exchange
 //   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
-//   counts PLC | last-open PLC | save PLC
+//   counts PLC | last-open PLC (its host text too, the password masked) | save PLC
 #pragma once
 #include <functional>
 #include <string>

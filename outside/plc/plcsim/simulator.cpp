@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -98,6 +99,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
             c.stepped = entry.value("clock", std::string("real")) == "stepped";
             c.scanMs = entry.value("scanMs", 10u);
             c.run = entry.value("run", true);
+            if (entry.contains("initialExchange")) c.initialExchange = entry.value("initialExchange", false) ? 1 : 0;
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
             configs.push_back(std::move(c));
@@ -206,6 +208,7 @@ void SimulatedPlc::DropConnections() {
 
 void SimulatedPlc::Serve(int fd) {
     bool opened = false;
+    std::vector<std::uint8_t> loopBack;  // the raw port is a loop-back plug
     for (;;) {
         std::uint8_t header[kRequestHeader];
         if (!RecvAll(fd, header, sizeof header)) return;
@@ -216,12 +219,12 @@ void SimulatedPlc::Serve(int fd) {
         if (length && !RecvAll(fd, payload.data(), length)) return;
         const std::uint16_t command = static_cast<std::uint16_t>(header[4] | header[5] << 8);
         const std::uint16_t sequence = static_cast<std::uint16_t>(header[6] | header[7] << 8);
-        if (!Answer(fd, command, sequence, payload, opened)) return;
+        if (!Answer(fd, command, sequence, payload, opened, loopBack)) return;
     }
 }
 
 bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
-                          const std::vector<std::uint8_t>& payload, bool& opened) {
+                          const std::vector<std::uint8_t>& payload, bool& opened, std::vector<std::uint8_t>& loopBack) {
     std::uint32_t delayMs = 0;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -246,7 +249,7 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
     {
         std::lock_guard<std::mutex> hold(lock_);
         Reader in(payload.data(), payload.size());
-        result = Handle(command, in, out, opened);
+        result = Handle(command, in, out, opened, loopBack);
     }
     Writer frame;
     frame.U32(kReplyMagic);
@@ -259,9 +262,14 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
 }
 
 // Runs one request under the lock; its result, and its reply payload in `out`.
-std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened) {
+std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& out, bool& opened,
+                                   std::vector<std::uint8_t>& loopBack) {
     const CpuType& type = machine_.Type();
     if (withdrawn_.count(command) || !type.commands.count(command)) return kNotSupported;
+    if (auto f = failures_.find(command); f != failures_.end() && f->second.count != 0) {
+        if (f->second.count > 0) --f->second.count;
+        return f->second.result;
+    }
     if (command != kOpen && command != kIdentify && !opened) return kNotOpen;
     // A device kind of the type, by code; null when the type has none.
     const auto kindOf = [&](std::uint32_t code) -> const DeviceKind* {
@@ -273,8 +281,15 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     case kOpen: {
         std::uint32_t cpu, station, mode;
         std::string password;
+        std::string host;
         if (!in.U32(cpu) || !in.U32(station) || !in.U32(mode) || !in.Text(password)) return kArgumentInvalid;
-        lastOpen_ = {true, cpu, station, mode, std::string(password.size(), '*')};
+        if (in.Left() != 0 && !in.Text(host)) return kArgumentInvalid;  // the host text is optional
+        lastOpen_ = {true,
+                     cpu,
+                     station,
+                     mode,
+                     std::string(password.size(), '*'),
+                     password.empty() ? host : host + ";" + std::string(password.size(), '*')};
         if (cpu != 0xFFFF && cpu != type.type) return kCpuMismatch;
         if (password != config_.password) return kPasswordMismatch;
         opened = true;
@@ -284,10 +299,29 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     case kInitial: {
         std::uint32_t mode;
         if (!in.U32(mode)) return kArgumentInvalid;
-        if (!type.initialExchange) return kNotSupported;
+        if (!(config_.initialExchange < 0 ? type.initialExchange : config_.initialExchange != 0)) return kNotSupported;
         return mode == 1 || mode == 3 ? kOk : kArgumentInvalid;
     }
-    case kClose: opened = false; return kOk;
+    case kClose:
+        opened = false;
+        loopBack.clear();
+        return kOk;
+    case kRawSend: {
+        // The raw port is a loop-back plug: what is sent comes back, up to 64 KiB held.
+        const std::size_t n = in.Left();
+        if (loopBack.size() + n > kMaxPayload) return kArgumentInvalid;
+        std::uint32_t byte = 0;
+        for (std::size_t k = 0; k < n && in.U8(byte); ++k) loopBack.push_back(static_cast<std::uint8_t>(byte));
+        return kOk;
+    }
+    case kRawReceive: {
+        std::uint32_t room = 0;
+        if (!in.U32(room) || in.Left() != 0) return kArgumentInvalid;
+        const std::size_t n = std::min<std::size_t>({room, loopBack.size(), kMaxPayload - 64});
+        for (std::size_t k = 0; k < n; ++k) out.U8(loopBack[k]);
+        loopBack.erase(loopBack.begin(), loopBack.begin() + static_cast<std::ptrdiff_t>(n));
+        return kOk;
+    }
     case kIdentify:
         out.U32(type.type);
         out.U32(config_.station);
@@ -309,9 +343,10 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         const auto device = ParseDevice(text);
         if (!device || !kindOf(static_cast<std::uint32_t>(device->code))) return kDeviceInvalid;
         const auto words = static_cast<std::int32_t>(count);
-        if (mode == 0 && (words <= 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        if (mode == 0 && (words < 0 || static_cast<std::uint32_t>(words) > maxWords)) return kArgumentInvalid;
+        // A block of 0 words checks the device alone (the access that follows moves nothing).
         const std::uint32_t span =
-            mode == 1 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
+            mode == 1 || words == 0 ? 1 : PlcMachine::DevicesSpanned(device->code, static_cast<std::uint32_t>(words));
         if (!machine_.InRange(device->code, device->number, span)) return kRangeExceeded;
         out.U32(static_cast<std::uint32_t>(device->code));
         out.U32(static_cast<std::uint32_t>(WidthClass(device->code)));
@@ -469,6 +504,16 @@ void SimulatedPlc::Delay(int command, std::uint32_t ms, int count) {
 void SimulatedPlc::Refuse(int command, int count) {
     std::lock_guard<std::mutex> hold(lock_);
     refusals_[command] = count;
+}
+
+void SimulatedPlc::Fail(int command, std::uint32_t result, int count) {
+    std::lock_guard<std::mutex> hold(lock_);
+    failures_[command] = {result, count};
+}
+
+void SimulatedPlc::SetInitialExchange(int takes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    config_.initialExchange = takes;
 }
 
 void SimulatedPlc::Withdraw(int command, bool withdrawn) {
@@ -666,6 +711,15 @@ std::string Simulator::Control(const std::string& line) {
         plc->Refuse(commandOf(2), static_cast<int>(count));
         return "ok";
     }
+    if (verb == "fail" && (w.size() == 4 || w.size() == 5) && commandOf(2) && number(w[3], value) && value > 0 &&
+        value <= 0xFFFF && (w.size() == 4 || number(w[4], count))) {
+        plc->Fail(commandOf(2), static_cast<std::uint32_t>(value), static_cast<int>(count));
+        return "ok";
+    }
+    if (verb == "initial" && w.size() == 3 && (w[2] == "yes" || w[2] == "no" || w[2] == "type")) {
+        plc->SetInitialExchange(w[2] == "type" ? -1 : w[2] == "yes" ? 1 : 0);
+        return "ok";
+    }
     if ((verb == "withdraw" || verb == "restore") && w.size() == 3 && commandOf(2)) {
         plc->Withdraw(commandOf(2), verb == "withdraw");
         return "ok";
@@ -682,7 +736,7 @@ std::string Simulator::Control(const std::string& line) {
         char type[16];
         std::snprintf(type, sizeof type, "0x%X", o.cpuType);
         return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " +
-               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\"";
+               std::to_string(o.mode) + " password \"" + o.passwordMasked + "\" host \"" + o.hostText + "\"";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

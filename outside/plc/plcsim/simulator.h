@@ -6,8 +6,8 @@
 //
 // The control (for tests in one process, and as text commands for `plcsim ctl`, control_server.h):
 // list the PLCs, RUN/STOP/PAUSE, set inputs, read and set devices, load a program, step the clock,
-// drop every connection, delay or refuse the next requests of a command, withdraw a command, count
-// requests per command, show the last open request (password masked).
+// drop every connection, delay, refuse or fail the next requests of a command, withdraw a command,
+// count requests per command, show the last open request and its host text (password masked).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -36,10 +36,12 @@ struct PlcConfig {
     bool stepped = false;     // stepped clock (tests), else real
     std::uint32_t scanMs = 10;
     bool run = true;  // RUN after the start
+    // Whether the PLC takes the initial exchange: -1 as its CPU type says, 0 no, 1 yes.
+    int initialExchange = -1;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
-// "password", "state", "clock": "real"|"stepped", "scanMs", "run"}]}); relative file names are
+// "password", "state", "clock": "real"|"stepped", "scanMs", "run", "initialExchange"}]}); relative file names are
 // taken from the configuration's folder. Throws std::runtime_error naming the fault.
 std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path);
 
@@ -48,6 +50,8 @@ struct OpenRequest {
     bool seen = false;
     std::uint32_t cpuType = 0, station = 0, mode = 0;
     std::string passwordMasked;  // one "*" per password byte
+    // The host address the client's library was given, its password masked: host [";" "****"].
+    std::string hostText;
 };
 
 class SimulatedPlc {
@@ -80,6 +84,10 @@ public:
     void Delay(int command, std::uint32_t ms, int count);  // count -1: every request
     void Refuse(int command, int count);                   // no answer, connection closed
     void Withdraw(int command, bool withdrawn);            // answers "not supported"
+    // The next `count` requests of the command (-1: every one) answer `result` (protocol.h).
+    void Fail(int command, std::uint32_t result, int count);
+    // Whether the PLC takes the initial exchange (the configuration, else its CPU type).
+    void SetInitialExchange(int takes);
     std::uint64_t Requests(int command);
     OpenRequest LastOpen();
 
@@ -88,8 +96,10 @@ private:
     void Serve(int fd);
     // Answers one request; false when the connection is to close without an answer.
     bool Answer(int fd, std::uint16_t command, std::uint16_t sequence, const std::vector<std::uint8_t>& payload,
-                bool& opened);
-    std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened);
+                bool& opened, std::vector<std::uint8_t>& loopBack);
+    // `loopBack`: what the connection's raw port sent and has not been read back yet.
+    std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened,
+                         std::vector<std::uint8_t>& loopBack);
 
     PlcConfig config_;
     std::mutex lock_;  // the machine and the control settings
@@ -110,6 +120,11 @@ private:
     };
     std::map<int, Delayed> delays_;
     std::map<int, int> refusals_;
+    struct Failing {
+        std::uint32_t result = 0;
+        int count = 0;
+    };
+    std::map<int, Failing> failures_;
     std::set<int> withdrawn_;
     std::map<int, std::uint64_t> counts_;
     OpenRequest lastOpen_;

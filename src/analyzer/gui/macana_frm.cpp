@@ -2,10 +2,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
 #include "analyzer/analyzer_state.h"
+#include "analyzer/curve_sets.h"
 #include "analyzer/param_guard.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
@@ -16,6 +18,7 @@
 #include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "graph/gui/picture_box_surface.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -26,6 +29,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/bode_graph.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::analyzer {
@@ -33,17 +37,56 @@ namespace twr::analyzer {
 namespace {
 
 constexpr forms::VbColor kGraphBack = 8421504;
-constexpr forms::VbColor kCurve = 0xFFFFFF;
-constexpr forms::VbColor kGrid = 0xC0C0C0;
-constexpr forms::VbColor kMarker1 = 0x00FFFF;  // yellow
-constexpr forms::VbColor kMarker2 = 0x8080FF;  // light red
-constexpr double kTwoPi = 6.283185308;
+constexpr double kTwoPi = tuning::kBodeTwoPi;
 
 constexpr int kCommentBytes = 50;
 
 const char* const kRunWindows[] = {"manadat_frm", "manaope_frm", "manamsg_frm"};
 
 }  // namespace
+
+// The window's controls as the gain/phase drawing reaches them.
+class macana_frm::GraphView final : public tuning::BodeGraphView, public tuning::AnalyzerButtonsView {
+public:
+    explicit GraphView(macana_frm& w) : w_(w), gain_(*w.Picture1), phase_(*w.Picture2) {}
+    tuning::BodeWindow Kind() const override { return tuning::BodeWindow::Analyzer; }
+    graph::DrawSurface& Picture(int graph) override { return graph == 1 ? gain_ : phase_; }
+    double PictureLeft(int graph) const override { return Pic(graph).Left(); }
+    double PictureHeight(int graph) const override { return Pic(graph).Height(); }
+    double AxisLabelWidth(int graph, int item) const override { return Labels(graph)[Item(item)]->Width(); }
+    void SetAxisLabelLeft(int graph, int item, double left) override {
+        forms::Label& l = *Labels(graph)[Item(item)];
+        l.Move(static_cast<int>(std::nearbyint(left)), l.Top(), l.Width(), l.Height());
+    }
+    void SetMarkerSwatchColor(int marker, forms::VbColor color) override {
+        (marker == 1 ? w_.Label7 : w_.Label6)[0]->SetBackColor(color);
+    }
+    void SetMarkerFreqText(int marker, const std::string& text) override {
+        (marker == 1 ? w_.Text4 : w_.Text3)->SetText(text);
+    }
+    void SetMarkerValueText(int marker, int row, const std::string& text) override {
+        if (row == 2 || row == 3)
+            (marker == 1 ? w_.Label7 : w_.Label6)[static_cast<std::size_t>(row)]->SetCaption(text);
+    }
+    tuning::AnalyzerButtonsView* AnalyzerButtons() override { return this; }
+    // AnalyzerButtonsView
+    bool SpeedFeedbackMeasured() const override { return w_.Option2[0]->Value() || w_.Option2[3]->Value(); }
+    bool LegacyFileShown() const override { return false; }
+    void SetCommandEnabled(int command, bool enabled) override {
+        if (command == 15) w_.Command15->SetEnabled(enabled);
+    }
+    void SetSlotButtonBackColor(int /*slot*/, forms::VbColor /*color*/) override {}
+
+private:
+    forms::PictureBox& Pic(int graph) const { return graph == 1 ? *w_.Picture1 : *w_.Picture2; }
+    const std::array<std::unique_ptr<forms::Label>, 6>& Labels(int graph) const {
+        return graph == 1 ? w_.Label3 : w_.Label4;
+    }
+    static std::size_t Item(int item) { return static_cast<std::size_t>(std::clamp(item, 0, 5)); }
+    macana_frm& w_;
+    graph::PictureBoxSurface gain_;
+    graph::PictureBoxSurface phase_;
+};
 
 macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 2; ++i) {
@@ -72,14 +115,19 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Option2[1] = std::make_unique<forms::OptionButton>(*this, "Option2", 1, Frame1[1]->Container());
     Option2[2] = std::make_unique<forms::OptionButton>(*this, "Option2", 2, Frame1[1]->Container());
     Text2 = std::make_unique<forms::TextBox>(*this, "Text2");
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Label6[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label6", i);
         Label7[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label7", i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label3", i);
+        Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label4", i);
     }
     Text4 = std::make_unique<forms::TextBox>(*this, "Text4");
     Text3 = std::make_unique<forms::TextBox>(*this, "Text3");
     Label12 = std::make_unique<forms::Label>(*this, "Label12");
     Label13 = std::make_unique<forms::Label>(*this, "Label13");
+    Label11 = std::make_unique<forms::Label>(*this, "Label11");
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
     Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
@@ -123,6 +171,12 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Label7[0]->Move(4440, 1020, 1560, 285);
     Text3->Move(6060, 990, 900, 315);
     Label7[1]->Move(7020, 1020, 480, 285);
+    // Gain and phase at the markers: resonance (Label7) on the first row, anti-resonance below.
+    Label7[2]->Move(7560, 600, 780, 285);
+    Label7[3]->Move(8400, 600, 780, 285);
+    Label6[2]->Move(7560, 1020, 780, 285);
+    Label6[3]->Move(8400, 1020, 780, 285);
+    for (auto* l : {Label7[2].get(), Label7[3].get(), Label6[2].get(), Label6[3].get()}) l->SetAlignment(1);
     Command1[0]->Move(4440, 1680, 1560, 435);
     Command10->Move(6060, 1680, 1500, 435);
     Command6->Move(7620, 1680, 1560, 435);
@@ -135,9 +189,28 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Text5->Change = [this] { CommentChanged(); };
     SetKeyPreview(true);
     Label12->Move(120, 2880, 3000, 255);
-    Picture1->Move(120, 3180, 9060, 1860);
-    Label13->Move(120, 5160, 3000, 255);
-    Picture2->Move(120, 5460, 9060, 1860);
+    Picture1->Move(120, 3180, 9060, 1620);
+    Label13->Move(120, 5130, 3000, 255);
+    Label11->Move(3240, 5130, 2400, 255);
+    Label11->SetCaption("Model response");
+    Label11->SetForeColor(forms::vbRed);
+    Label11->SetVisible(false);
+    Picture2->Move(120, 5400, 9060, 1560);
+    // The frequency labels under each graph; items 1 to 4 are centred on their lines when the
+    // axes are drawn, items 0 and 5 stay at the two edges.
+    static const char* const kAxisCaptions[6] = {"0.1", "1", "10", "100", "1000", "4.5kHz"};
+    for (int i = 0; i < 6; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        for (auto [labels, pic] : {std::pair{&Label3, Picture1.get()}, std::pair{&Label4, Picture2.get()}}) {
+            forms::Label& l = *(*labels)[k];
+            const int width = i == 5 ? 660 : 540;
+            const int left = i == 0 ? pic->Left() : i == 5 ? pic->Left() + pic->Width() - width : pic->Left();
+            l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
+            l.SetCaption(kAxisCaptions[i]);
+            l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
+        }
+    }
+    graphView_ = std::make_unique<GraphView>(*this);
 
     Command1[0]->Click = [this] { StartAnalyzer(*this, Fields); };
     for (forms::PictureBox* graph : {Picture1.get(), Picture2.get()}) {
@@ -171,11 +244,13 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
             *freq = vb::Val(box->Text()) * kTwoPi;
         };
         box->Validate = check;
-        box->KeyPress = [check](int& key) {
+        box->KeyPress = [this, check](int& key) {
             if (key != forms::vbKeyReturn) return;
             key = 0;
             bool cancel = false;
             check(cancel);
+            // A marker taken on Enter is shown at once.
+            if (!cancel) DrawResult();
         };
     }
     for (int i = 0; i < 2; ++i) {
@@ -331,6 +406,9 @@ void macana_frm::Form_Load() {
         app::ApplyFormLook(*this, 0);
         tuning::OverlayMode = 0;
         tuning::OverlaySlot = 1;
+        tuning::OverlayFull = false;
+        tuning::OverlayColors = {15, 14, 13, 11, 4, 10, 9};
+        ResetGraphScale();
         // A table without the analyzer's commands is a load failure: the run would send empty ones.
         ReadAnalyzerCommands(Fields.commandEntries);
         SetCaption(FormTexts[1]);
@@ -361,8 +439,6 @@ void macana_frm::Form_Load() {
         Label7[0]->SetCaption(FormTexts[26]);
         Label6[1]->SetCaption(FormTexts[38]);
         Label7[1]->SetCaption(FormTexts[38]);
-        Label6[0]->SetBackColor(0x00FFFF);
-        Label7[0]->SetBackColor(0x8080FF);
         Label12->SetCaption(FormTexts[30]);
         Label13->SetCaption(FormTexts[31]);
         Command1[0]->SetCaption("Start");
@@ -404,11 +480,17 @@ void macana_frm::Form_Activate() {
     if (tuning::RunWindowClosed) {
         tuning::RunWindowClosed = false;
         if (app::IsOnline) {
-            // The result goes into overlay slot 1 and is drawn.
-            auto& slot = tuning::OverlayStore[0].series;
+            // The result goes into its overlay slot and is kept as the measured set; the model's
+            // curves are computed when first shown.
+            const int current = std::clamp<int>(tuning::OverlaySlot, 1, tuning::kOverlaySlots);
+            auto& slot = tuning::OverlayStore[static_cast<std::size_t>(current - 1)].series;
             slot[0] = tuning::AnalyzerGain;
             slot[1] = tuning::AnalyzerPhase;
             slot[2] = tuning::AnalyzerFreq;
+            SaveModelCurves();
+            tuning::ModelCurvesStale = true;
+            SaveMeasuredCurves();
+            ResetGraphScale();
         } else {
             DspDmyMcn();
         }
@@ -434,6 +516,20 @@ void macana_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
 void macana_frm::Form_KeyDown(int& keyCode, int shift) {
     constexpr int kMetaMask = 8;
     if (shift != (forms::vbCtrlMask | kMetaMask)) return;
+    // Ctrl+Meta+K: the identified model's curves in place of the measured ones, and back.
+    if (keyCode == 'K') {
+        keyCode = 0;
+        if (!ModelToggleAllowed(Text3->Enabled(), Label2[0]->Caption())) return;
+        struct Toggle : ModelToggleView {
+            macana_frm& w;
+            explicit Toggle(macana_frm& window) : w(window) {}
+            bool ModelLabelShown() const override { return w.Label11->Visible(); }
+            void SetModelLabelShown(bool shown) override { w.Label11->SetVisible(shown); }
+            void RedrawGraphs() override { w.DrawResult(); }
+        } toggle(*this);
+        ToggleModelCurves(toggle);
+        return;
+    }
     // Ctrl+Meta+P: the signal tab and its options.
     if (keyCode == 'P') {
         SSTab1->SetTabVisible(2, true);
@@ -465,33 +561,15 @@ void macana_frm::DropFile(const std::vector<std::string>& paths) {
 }
 
 void macana_frm::DrawResult() {
-    using namespace tuning;
-    // Log frequency from 0.1 Hz to 4.5 kHz across; gain +80..-40 dB, phase +180..-360 degrees.
-    const double x0 = std::log10(BodeFreqMin), x1 = std::log10(BodeFreqMax);
-    auto draw = [&](forms::PictureBox& pic, const std::vector<double>& values, double top, double bottom) {
-        pic.Cls();
-        pic.Scale(x0, top, x1, bottom);
-        for (int d = -1; d <= 3; ++d) pic.Line(d, top, d, bottom, kGrid);
-        pic.Line(x0, 0, x1, 0, kGrid);
-        const bool measured = AnalyzerMeasured || AnalyzerFileLoaded;
-        if (!measured || values.size() < 3 || AnalyzerFreq.size() < values.size()) return;
-        const auto n = static_cast<std::size_t>(values[1]);
-        std::vector<forms::ScalePoint> points;
-        for (std::size_t i = 2; i < n + 2 && i < values.size(); ++i) {
-            const double hz = AnalyzerFreq[i] / kTwoPi;
-            if (hz <= 0) continue;
-            points.push_back({std::log10(hz), values[i]});
-        }
-        pic.Polyline(points, kCurve);
-        for (auto [w, colour] : {std::pair{MarkerFreq1, kMarker1}, std::pair{MarkerFreq2, kMarker2}}) {
-            const double hz = w / kTwoPi;
-            if (hz >= BodeFreqMin && hz <= BodeFreqMax) pic.Line(std::log10(hz), top, std::log10(hz), bottom, colour);
-        }
-    };
-    draw(*Picture1, AnalyzerGain, 80, -40);
-    draw(*Picture2, AnalyzerPhase, 180, -360);
+    tuning::RedrawBodeGraphs(*graphView_, tuning::GainZeroY, tuning::GainPerDiv, tuning::PhaseZeroY,
+                             tuning::PhasePerDiv);
     Picture1->Refresh();
     Picture2->Refresh();
+}
+
+void macana_frm::ResetGraphScale() {
+    tuning::GainZeroY = static_cast<std::int32_t>(std::nearbyint(Picture1->Height() * 4.0 / 6));
+    tuning::PhaseZeroY = static_cast<std::int32_t>(std::nearbyint(Picture2->Height() * 2.0 / 6));
 }
 
 void macana_frm::Command8_Click() {

@@ -39,13 +39,19 @@ public:
     std::unique_ptr<forms::CheckBox> Check1;  // random excitation
     std::array<std::unique_ptr<forms::Frame>, 2> Frame1;
     std::array<std::unique_ptr<forms::OptionButton>, 6> Option2;
-    std::unique_ptr<forms::TextBox> Text2;                          // unit coefficient (hidden)
-    std::array<std::unique_ptr<forms::Label>, 2> Label6;            // resonance legend, unit
-    std::array<std::unique_ptr<forms::Label>, 2> Label7;            // anti-resonance legend, unit
+    std::unique_ptr<forms::TextBox> Text2;  // unit coefficient (hidden)
+    // Marker legends: item 0 the swatch and title, 1 the unit, 2 the gain and 3 the phase at the
+    // marker (Label7 marker 1, Label6 marker 2).
+    std::array<std::unique_ptr<forms::Label>, 4> Label6;
+    std::array<std::unique_ptr<forms::Label>, 4> Label7;
+    // The frequency labels under the gain (Label3) and phase (Label4) graphs: "0.1" ... "4.5kHz".
+    std::array<std::unique_ptr<forms::Label>, 6> Label3;
+    std::array<std::unique_ptr<forms::Label>, 6> Label4;
     std::unique_ptr<forms::TextBox> Text4;                          // resonance (Hz)
     std::unique_ptr<forms::TextBox> Text3;                          // anti-resonance (Hz)
     std::unique_ptr<forms::Label> Label12;                          // gain graph caption
     std::unique_ptr<forms::Label> Label13;                          // phase graph caption
+    std::unique_ptr<forms::Label> Label11;                          // shown while the model's curves are on display
     std::unique_ptr<forms::PictureBox> Picture1;                    // gain
     std::unique_ptr<forms::PictureBox> Picture2;                    // phase
     std::array<std::unique_ptr<forms::CommandButton>, 1> Command1;  // Start
@@ -66,8 +72,10 @@ public:
     void DspDmyMcn();
     void InSigDsp(std::int16_t show);
     void RandomEnable();
-    // Draws the gain and phase of the result (the graphs stay empty without one).
+    // Draws axes and curves of both graphs (the curves only with a result).
     void DrawResult();
+    // The graph scale for the pictures' present height: 0 dB at 4/6, 0 degrees at 2/6.
+    void ResetGraphScale();
     void Command8_Click();
     void Command10_Click();
     void Command15_Click();
@@ -107,6 +115,8 @@ private:
     void EntryChecked(forms::TextBox& box, const std::string& name, int index, bool& cancel);
     void CommentChanged();
     bool offline_ = false;
+    class GraphView;
+    std::unique_ptr<GraphView> graphView_;
     bool trimmingComment_ = false;
 };
 

@@ -1,11 +1,11 @@
 // The graph window's activation (the cursor read-out kept on top, the menus, and on the first
 // activation the communication object and the restore of the stored channel and trigger
 // choice) and its layout at every size.
-#include <QMdiArea>
 #include <QWidget>
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/gui/minimum_size.h"
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
@@ -14,6 +14,8 @@
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
 #include "graph/gui/graph2_frm.h"
+
+#include "app/gui/minimum_size.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
@@ -158,27 +160,7 @@ bool graph2_frm::FirstActivation() {
 
 void graph2_frm::Form_Resize() {
     if (!m_clsGraph2 || !setupComplete_) return;
-    QWidget* mainWindow = nullptr;
-    if (const QMdiArea* area = forms::MdiArea()) mainWindow = area->window();
-    if (WindowState() == forms::vbMinimized || (mainWindow && mainWindow->isMinimized())) return;
-    // Minimum size: a maximised window grows the main window instead.
-    if (WindowState() == forms::vbMaximized) {
-        if (mainWindow) {
-            int needW = kMinWidth, needH = kMinHeight;
-            const auto visiblePart = [&](const char* name) -> const QWidget* {
-                const QWidget* part = mainWindow->findChild<QWidget*>(name);
-                return part && part->isVisible() ? part : nullptr;
-            };
-            if (const QWidget* pane = visiblePart("Picture2")) needW += pane->width();
-            if (const QWidget* bar = visiblePart("Toolbar1")) needH += bar->height();
-            if (const QWidget* bar = visiblePart("StatusBar1")) needH += bar->height();
-            if (mainWindow->width() < needW || mainWindow->height() < needH)
-                mainWindow->resize(std::max(mainWindow->width(), needW), std::max(mainWindow->height(), needH));
-        }
-    } else {
-        if (Width() < forms::PixelsToTwips(kMinWidth)) SetWidth(forms::PixelsToTwips(kMinWidth));
-        if (Height() < forms::PixelsToTwips(kMinHeight)) SetHeight(forms::PixelsToTwips(kMinHeight));
-    }
+    if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight))) return;
     clsGraph2& g = *m_clsGraph2;
     const double innerW = Px(ScaleWidth()), innerH = Px(ScaleHeight());
     const auto atRight = [&](forms::Control& c) { SetL(c, innerW - W(c) - 2); };

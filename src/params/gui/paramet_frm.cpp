@@ -1,6 +1,7 @@
 #include "params/gui/paramet_frm.h"
 #include "params/gui/gear_pulse_dialogs.h"
 #include "params/gui/paralist2_frm.h"
+#include "params/gui/paramlt_frm.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,6 +45,7 @@ bool ParamWindowActive = false;
 
 void RegisterWindows() {
     forms::RegisterFormType("paramet_frm", [] { return std::make_unique<paramet_frm>(); });
+    RegisterMultiAxisWindow();
     RegisterParamWindowFiles();
     RegisterGearPulseDialogs();
     RegisterParamList();

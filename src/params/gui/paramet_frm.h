@@ -37,7 +37,7 @@ namespace twr::params {
 // 1 while the parameter window is the active child window (monitor windows pause their polling).
 extern bool ParamWindowActive;
 
-// Registers the parameter window with the window factory.
+// Registers the parameter windows with the window factory (the multi-axis window among them).
 void RegisterWindows();
 // The connection timer's call after each tick: the loaded parameter window's transfer buttons
 // follow the link (paramet_frm::FollowLink).

@@ -874,6 +874,16 @@ TabControl::TabControl(Form& form, std::string name, int index, QWidget* contain
     widget->tabBar()->installEventFilter(keys);
     QObject::connect(widget, &QTabWidget::currentChanged, [this](int now) {
         if (switching_ || now < 0 || now == current_) return;
+        if (BeforeClick) {
+            bool cancel = false;
+            BeforeClick(now, cancel);
+            if (cancel) {
+                switching_ = true;
+                TabW(*this)->setCurrentIndex(current_);
+                switching_ = false;
+                return;
+            }
+        }
         int previous = current_;
         current_ = now;
         if (Click) Click(previous);

@@ -360,6 +360,9 @@ public:
     int ClientTop() const;
     int ClientWidth() const;
     int ClientHeight() const;
+    // Before the selected tab changes (by a click, a key or SetTab): the tab to come and a flag
+    // that keeps the selected tab as it is when set.
+    std::function<void(int newTab, bool& cancel)> BeforeClick;
     std::function<void(int previousTab)> Click;
     // A key going down while the tabs have the focus; setting keyCode to 0 drops the key.
     std::function<void(int& keyCode, int shift)> KeyDown;

@@ -278,7 +278,7 @@ void FlexGrid::SetRows(int rows) {
     if (Editing() && s_->editRow >= rows) CancelEdit();
     s_->table->setRowCount(rows);
     StyleFixed();
-    if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col);
+    if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col, true);
 }
 
 void FlexGrid::SetCols(int cols) {
@@ -288,7 +288,7 @@ void FlexGrid::SetCols(int cols) {
     s_->colAlignment.resize(cols, flexAlignGeneral);
     s_->fixedAlignment.resize(cols, flexAlignLeftCenter);
     StyleFixed();
-    if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0));
+    if (s_->col >= cols) MoveCurrent(s_->row, std::max(cols - 1, 0), true);
 }
 
 int FlexGrid::FixedRows() const { return s_->fixedRows; }
@@ -405,7 +405,7 @@ void FlexGrid::RemoveItem(int row) {
     if (row < s_->fixedRows || row >= Rows()) return;
     if (Editing() && s_->editRow == row) CancelEdit();
     s_->table->removeRow(row);
-    if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col);
+    if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col, true);
 }
 
 void FlexGrid::Clear() {
@@ -425,8 +425,21 @@ void FlexGrid::SetCol(int col) {
     if (col >= 0 && col < Cols()) MoveCurrent(s_->row, col);
 }
 
-void FlexGrid::MoveCurrent(int row, int col) {
+void FlexGrid::MoveCurrent(int row, int col, bool forced) {
     bool changed = row != s_->row || col != s_->col;
+    if (changed && BeforeRowColChange) {
+        bool cancel = false;
+        BeforeRowColChange(s_->row, s_->col, row, col, cancel);
+        if (cancel && !forced) {
+            // The table's own current cell goes back to the one kept.
+            s_->syncing = true;
+            if (s_->row >= s_->fixedRows && s_->col >= s_->fixedCols && s_->row < Rows() && s_->col < Cols()) {
+                s_->table->setCurrentCell(s_->row, s_->col);
+            }
+            s_->syncing = false;
+            return;
+        }
+    }
     if (changed && LeaveCell) LeaveCell();
     s_->row = row;
     s_->col = col;
@@ -528,18 +541,21 @@ void FlexGrid::SetCellAlignment(int alignment) {
         item->setData(kExplicitAlignmentRole, true);
     }
 }
-VbColor FlexGrid::CellBackColor() const {
-    QTableWidgetItem* item = s_->table->item(s_->row, s_->col);
+VbColor FlexGrid::CellBackColor() const { return CellBackColorAt(s_->row, s_->col); }
+VbColor FlexGrid::CellBackColorAt(int row, int col) const {
+    QTableWidgetItem* item = s_->table->item(row, col);
     if (item && item->data(Qt::BackgroundRole).isValid()) return FromQColor(item->background().color());
     return FromQColor(s_->table->palette().color(QPalette::Base));
 }
-void FlexGrid::SetCellBackColor(VbColor color) {
-    QTableWidgetItem* item = CurrentItem(s_->table, s_->row, s_->col);
+void FlexGrid::SetCellBackColor(VbColor color) { SetCellBackColorAt(s_->row, s_->col, color); }
+void FlexGrid::SetCellBackColorAt(int row, int col, VbColor color) {
+    if (row < 0 || col < 0 || row >= Rows() || col >= Cols()) return;
+    QTableWidgetItem* item = CurrentItem(s_->table, row, col);
     if (!item) return;
     // Colour 0 is the grid's own colour of the cell again (the fixed cells' or the plain ones'),
     // as in the original control; any other value is the colour itself.
     if (color == 0) {
-        const bool fixed = s_->row < FixedRows() || s_->col < FixedCols();
+        const bool fixed = row < FixedRows() || col < FixedCols();
         if (fixed) {
             item->setBackground(ToQColor(vbButtonFaceRgb));
         } else {

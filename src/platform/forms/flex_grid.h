@@ -53,8 +53,9 @@ public:
     // Empties every cell's text (the size stays).
     void Clear();
 
-    // Current cell. Changing it raises LeaveCell, RowColChange and EnterCell in that order; a
-    // value outside the grid is ignored.
+    // Current cell. Changing it raises BeforeRowColChange (which may cancel the move), then
+    // LeaveCell, RowColChange and EnterCell in that order; a value outside the grid is ignored. A
+    // move forced by the grid shrinking below the current cell cannot be cancelled.
     int Row() const;
     void SetRow(int row);
     int Col() const;
@@ -82,6 +83,9 @@ public:
     void SetCellAlignment(int alignment);
     VbColor CellBackColor() const;
     void SetCellBackColor(VbColor color);
+    // The same for any cell, without moving the current cell (outside the grid: ignored).
+    VbColor CellBackColorAt(int row, int col) const;
+    void SetCellBackColorAt(int row, int col, VbColor color);
     VbColor CellForeColor() const;
     void SetCellForeColor(VbColor color);
     bool CellFontBold() const;
@@ -121,6 +125,9 @@ public:
     std::function<void()> DblClick;
     std::function<void(int& keyAscii)> KeyPress;
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // Before the current cell moves by mouse, keys or code: old row and column, new row and
+    // column, and a flag that keeps the current cell where it is when set.
+    std::function<void(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)> BeforeRowColChange;
     std::function<void()> RowColChange;
     std::function<void()> EnterCell;
     std::function<void()> LeaveCell;
@@ -133,7 +140,7 @@ public:
 
 private:
     friend class GridEventFilter;
-    void MoveCurrent(int row, int col);
+    void MoveCurrent(int row, int col, bool forced = false);
     void StyleFixed();
     void UpdateFrozen();
     void PlaceEditor();

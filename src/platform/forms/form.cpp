@@ -448,6 +448,44 @@ void SetMousePointer(int pointer) {
 
 int MousePointer() { return mousePointer; }
 
+QColor SystemQColor(VbColor c) {
+    if (!qApp)
+        return IsSystemColor(c) && (static_cast<std::uint32_t>(c) & 0xFFu) == 15 ? ToQColor(vbButtonFaceRgb)
+                                                                                 : QColor(Qt::black);
+    const QPalette palette = QGuiApplication::palette();
+    auto at = [&](QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) {
+        return palette.color(group, role);
+    };
+    switch (static_cast<std::uint32_t>(c) & 0xFFu) {
+    case 0: return at(QPalette::Button);     // scroll bars
+    case 1: return at(QPalette::Window);     // desktop
+    case 2: return at(QPalette::Highlight);  // active title bar
+    case 3: return at(QPalette::Highlight, QPalette::Inactive);
+    case 4: return at(QPalette::Window);           // menu bar
+    case 5: return at(QPalette::Base);             // window background
+    case 6: return at(QPalette::Shadow);           // window frame
+    case 7: return at(QPalette::WindowText);       // menu text
+    case 8: return at(QPalette::Text);             // window text
+    case 9: return at(QPalette::HighlightedText);  // active title text
+    case 10: return at(QPalette::Mid);             // active border
+    case 11: return at(QPalette::Mid, QPalette::Inactive);
+    case 12: return at(QPalette::Dark);                      // application workspace
+    case 13: return at(QPalette::Highlight);                 // selected items
+    case 14: return at(QPalette::HighlightedText);           // selected text
+    case 15: return at(QPalette::Button);                    // button face
+    case 16: return at(QPalette::Dark);                      // button shadow
+    case 17: return at(QPalette::Text, QPalette::Disabled);  // grey text
+    case 18: return at(QPalette::ButtonText);                // button text
+    case 19: return at(QPalette::WindowText, QPalette::Inactive);
+    case 20: return at(QPalette::Light);     // button highlight
+    case 21: return at(QPalette::Shadow);    // 3D dark shadow
+    case 22: return at(QPalette::Midlight);  // 3D light
+    case 23: return at(QPalette::ToolTipText);
+    case 24: return at(QPalette::ToolTipBase);
+    default: return QColor(Qt::black);
+    }
+}
+
 VbColor SystemButtonFace() {
     if (!qApp) return vbButtonFaceRgb;
     return FromQColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Button));

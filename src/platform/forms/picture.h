@@ -25,7 +25,8 @@ private:
     std::shared_ptr<const QImage> image_;
 };
 
-// Loads a picture file (bitmap, JPEG, PNG, GIF, icon). A missing file raises run-time error 53;
+// Loads a picture file (bitmap, JPEG, PNG, GIF, icon). Without a file of the exact name, the one
+// file of the folder whose name differs only in case is taken. A missing file raises run-time error 53;
 // a file that is not a picture raises 481 ("Invalid picture"). An empty path gives no picture.
 Picture LoadPicture(const std::string& path);
 

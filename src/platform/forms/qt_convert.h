@@ -10,7 +10,12 @@ namespace twr::forms {
 
 inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
-inline QColor ToQColor(VbColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+// The theme's colour of a system colour (IsSystemColor); black without an application.
+QColor SystemQColor(VbColor c);
+inline QColor ToQColor(VbColor c) {
+    if (IsSystemColor(c)) return SystemQColor(c);
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 inline VbColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 }  // namespace twr::forms

@@ -37,4 +37,17 @@ constexpr VbColor vbWhite = 0xFFFFFF;
 // designer's scheme).
 constexpr VbColor vbButtonFaceRgb = RGB(0xF0, 0xF0, 0xF0);
 
+// System colours: 0x80000000 + n stands for colour n of the desktop's scheme (0 scroll bars ...
+// 24 tooltip background), resolved from the platform's theme when drawn.
+constexpr VbColor SystemColor(int n) { return static_cast<VbColor>(0x80000000u | static_cast<unsigned>(n)); }
+constexpr int kSystemColorCount = 25;
+constexpr bool IsSystemColor(VbColor c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    return (u & 0xFFFFFF00u) == 0x80000000u && (u & 0xFFu) < kSystemColorCount;
+}
+constexpr VbColor vbWindowBackground = SystemColor(5);
+constexpr VbColor vbWindowText = SystemColor(8);
+constexpr VbColor vbButtonFace = SystemColor(15);
+constexpr VbColor vbButtonText = SystemColor(18);
+
 }  // namespace twr::forms

@@ -39,10 +39,11 @@ struct Held {
     std::mutex lock;
     std::set<Child*> children;
 };
-Held& H() {
+Held*& HeldRecord() {
     static Held* held = new Held;  // never destroyed: handles may be closed at program end
-    return *held;
+    return held;
 }
+Held& H() { return *HeldRecord(); }
 
 // How long a program may take to end after SIGKILL (it ends at once unless the system is stuck).
 constexpr DWORD kKillBoundMs = 5000;
@@ -358,6 +359,17 @@ void ResetProcessLayer() {
         Collect(*child, true);
     }
     TheReaper().EndAll();
+}
+
+void ReleaseUnusedProcessState() {
+    Held*& held = HeldRecord();
+    if (held == nullptr) return;
+    {
+        std::lock_guard<std::mutex> guard(held->lock);
+        if (!held->children.empty()) return;
+    }
+    delete held;
+    held = nullptr;
 }
 
 }  // namespace twr::process

@@ -107,4 +107,9 @@ private:
 // Ends and reaps every program this process still holds a handle to (tests).
 void ResetProcessLayer();
 
+// Frees the layer's record of held programs when it holds none: for a shared library with its
+// own copy of the layer, as it is unloaded (its record would otherwise stay allocated with nothing
+// left to reach it). Nothing of that copy of the layer may be used afterwards.
+void ReleaseUnusedProcessState();
+
 }  // namespace twr::process

@@ -24,6 +24,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
+#include "simulation/gui/msimGraph_frm.h"
 #include "simulation/gui/msimumot_frm.h"
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
@@ -426,14 +427,18 @@ void msimu_frm::Command1_Click() {
             SimVIC = vb::CDbl(text::Trim(Text1[3]->Text()));
         }
         if (!RunMachineSimulation()) return;
-        forms::Form* graph = forms::FormInstance("msimGraph_frm");
+        auto* graph = dynamic_cast<msimGraph_frm*>(forms::FormInstance("msimGraph_frm"));
         if (!graph) {
-            // The graph window comes with its own work; the results stay for it.
             SimGraphWindowOpen = false;
-            app::ShowMessage("9900", "msimGraph_frm", 64, 0);
             return;
         }
+        // The new result is loaded at the window's next activation.
+        graph->m_bDrawGraph = true;
         graph->Show();
+        if (!graph->IsLoaded()) {
+            SimGraphWindowOpen = false;
+            return;
+        }
         graph->Activate();
     } catch (const vb::VbError& e) {
         SimGraphWindowOpen = false;
@@ -447,6 +452,7 @@ void RegisterWindows() {
     forms::RegisterFormType("msimu_frm", [] { return std::make_unique<msimu_frm>(); });
     forms::RegisterFormType("frmICHI", [] { return std::make_unique<frmICHI>(); });
     forms::RegisterFormType("msimumot_frm", [] { return std::make_unique<msimumot_frm>(); });
+    RegisterGraphWindow();
     app::WindowFileOperations operations;
     operations.open = [] {
         params::SimPrmLoad();

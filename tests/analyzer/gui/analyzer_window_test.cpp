@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "analyzer/analyzer_state.h"
+#include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
@@ -26,6 +28,7 @@
 #include "analyzer/wiring.h"
 #include "app/app_state.h"
 #include "app/hooks.h"
+#include "app/kinemath_binding.h"
 #include "app/kinemath_test_seam.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -44,6 +47,8 @@
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_color.h"
+#include "platform/vbrt/vb_format.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -305,24 +310,47 @@ TEST_F(AnalyzerWindowTest, AMeasurementShowsTheMachinesResponse) {
     EXPECT_TRUE(w.Command6->Enabled());
     EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain read back
 
-    // The machine's gain, as the math library estimates it from the stages (within 1.5 dB from
-    // 3 Hz to 1.5 kHz away from the two resonances), and its two frequencies marked.
+    // The machine's gain, as the math library estimates it from the stages (within 0.5 dB from
+    // 3 Hz to 1.5 kHz away from the two resonances), and its two frequencies marked: the peak and
+    // the dip of |G| je w of the analytic response lie at 301.3 Hz and 149.8 Hz.
     const double antiResonance = 150;
     int checked = 0;
     for (std::size_t i = 2; i < 502; ++i) {
         const double hz = tuning::AnalyzerFreq[i] / kTwoPi;
         if (hz < 3 || hz > 1500 || std::abs(hz / antiResonance - 1) < 0.3 || std::abs(hz / 300 - 1) < 0.3) continue;
-        EXPECT_NEAR(tuning::AnalyzerGain[i], 20 * std::log10(std::abs(TestMachineResponse(hz))), 1.5) << hz << " Hz";
+        EXPECT_NEAR(tuning::AnalyzerGain[i], 20 * std::log10(std::abs(TestMachineResponse(hz))), 0.5) << hz << " Hz";
         ++checked;
     }
     EXPECT_GT(checked, 200);
-    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 300, 9);
-    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, antiResonance, 0.03 * antiResonance);
-    EXPECT_EQ(w.Text4->Text(), "299");
-    EXPECT_EQ(w.Text3->Text(), "149");
+    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 301.3, 0.01 * 301.3);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 149.8, 0.03 * 149.8);
+    // The drawing shows the markers with two decimals, and the gain at each.
+    EXPECT_EQ(w.Text4->Text(), vb::Format(tuning::MarkerFreq1 / kTwoPi, "#####0.00"));
+    EXPECT_EQ(w.Text3->Text(), vb::Format(tuning::MarkerFreq2 / kTwoPi, "#####0.00"));
+    EXPECT_NE(w.Label7[2]->Caption(), "---");
+    EXPECT_NE(w.Label6[3]->Caption(), "---");
     EXPECT_TRUE(w.Label2[0]->Caption().empty());
     // The records of the three stages, over the start line.
     EXPECT_EQ(std::filesystem::file_size(logDir / "manadat.log"), 2052u * 76u);
+}
+
+// The standard description's machine (motor 3.7e-5 kg m^2, load ratio 7, resonance 600 Hz,
+// damping 0.1, Coulomb friction 0.05 N m): its resonance and anti-resonance as the peak and the
+// dip of |G| je w of its analytic response, 607.1 Hz and 211.8 Hz.
+TEST_F(AnalyzerWindowTest, AStandardMachineWithFrictionIsMeasuredEndToEnd) {
+    Use();
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    EXPECT_FALSE(run->IsLoaded());
+    // No refusal of the math library ("9757", "0114").
+    for (const std::string& m : Shown()) EXPECT_TRUE(m == "0412" || m == "0086") << m;
+    EXPECT_TRUE(tuning::AnalyzerMeasured);
+    EXPECT_TRUE(tuning::AnalyzerGraphReady);
+    EXPECT_NEAR(tuning::MarkerFreq1 / kTwoPi, 607.1, 0.02 * 607.1);
+    EXPECT_NEAR(tuning::MarkerFreq2 / kTwoPi, 211.8, 0.02 * 211.8);
+    EXPECT_NEAR(tuning::AnalyzerInertia, 8 * 3.7e-5, 0.1 * 8 * 3.7e-5);
 }
 
 TEST_F(AnalyzerWindowTest, AFailedComputationPublishesNothing) {
@@ -620,6 +648,62 @@ TEST_F(AnalyzerWindowTest, MarkerBoxesTakeHertzWithinTheAxis) {
     EXPECT_EQ(Shown().size(), shown);
 }
 
+TEST_F(AnalyzerWindowTest, TheGraphsShowAThreeSlotOverlayWithItsMarkers) {
+    Use();
+    macana_frm& w = Open();
+    using namespace tuning;
+    AnalyzerMeasured = true;
+    OverlayMode = 1;
+    OverlaySlot = 3;
+    for (int s = 0; s < 3; ++s) {
+        auto& series = OverlayStore[static_cast<std::size_t>(s)].series;
+        for (auto& v : series) {
+            v[0] = 1;
+            v[1] = 500;
+        }
+        for (int k = 0; k < 500; ++k) {
+            const double hz = 0.1 * std::pow(45000.0, k / 499.0);
+            series[0][static_cast<std::size_t>(k + 2)] = 20 - 20 * s - 10 * std::log10(hz);
+            series[1][static_cast<std::size_t>(k + 2)] = -0.5 * k + 30 * s;
+            series[2][static_cast<std::size_t>(k + 2)] = hz * kTwoPi;
+        }
+    }
+    // A marker typed into its box and taken with Enter redraws both graphs.
+    MarkerFreq2 = 20 * kTwoPi;
+    w.Text4->SetText("300");
+    w.Text4->SetFocus();
+    QTest::keyClick(w.Text4->Widget(), Qt::Key_Return);
+    EXPECT_EQ(w.Text4->Text(), "300.00");
+    EXPECT_EQ(w.Text3->Text(), "20.00");
+    EXPECT_EQ(w.Label7[2]->Caption(), "-45") << "slot 3's gain at 300 Hz";
+    // The decade label of 1000 Hz is centred on its line.
+    const double x1000 = w.Picture1->ScaleWidth() * std::log(10000.0) / std::log(45000.0);
+    EXPECT_NEAR(w.Label3[4]->Left() + w.Label3[4]->Width() / 2.0, w.Picture1->Left() + x1000, 8);
+    // Each slot in its colour on the grey background.
+    const QImage gain = w.Picture1->Image();
+    std::set<QRgb> colours;
+    for (int y = 0; y < gain.height(); ++y)
+        for (int x = 0; x < gain.width(); ++x) colours.insert(gain.pixel(x, y) & 0xFFFFFF);
+    for (int c : {15, 14, 13, 12}) {
+        const forms::VbColor v = vb::QBColor(c);
+        EXPECT_TRUE(
+            colours.count(static_cast<QRgb>(qRgb(forms::RedOf(v), forms::GreenOf(v), forms::BlueOf(v)) & 0xFFFFFF)))
+            << "palette colour " << c;
+    }
+    EXPECT_EQ(gain.pixel(1, 1) & 0xFFFFFF, 0x808080u);
+    // Kept as a picture of both graphs.
+    const QImage phase = w.Picture2->Image();
+    QImage both(gain.width(), gain.height() + phase.height() + 4, QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, gain);
+    painter.drawImage(0, gain.height() + 4, phase);
+    painter.end();
+    const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(both.save(QString::fromStdString((dir / "analyzer_overlay.png").string())));
+}
+
 TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
     Use();
     Open();
@@ -737,6 +821,49 @@ TEST_F(AnalyzerWindowTest, TheCommentHoldsFiftyBytesOfTheInstallationsCodePage) 
     EXPECT_EQ(w.Text5->Text(), QString(25, QChar(0x3042)).toStdString());
     EXPECT_EQ(w.Text5->SelStart(), 25);
     text::ResetCodePageState();
+}
+
+TEST_F(AnalyzerWindowTest, ControlMetaKShowsTheModelsCurvesAndTheMeasuredOnesAgain) {
+    Use();
+    macana_frm& w = Open();
+    kinemath::test::Reset();
+    using namespace tuning;
+    // A result with an identified first-order model (a pole at 0.9, unit gain at low frequency).
+    AnalyzerMeasured = true;
+    AnalyzerGraphReady = true;
+    MeasuredSignalCode = 3;
+    std::vector<double> hz;
+    for (int k = 0; k < 500; ++k) hz.push_back(0.1 * std::pow(45000.0, k / 499.0) * kTwoPi);
+    AnalyzerFreq = kinemath::Vector(hz);
+    AnalyzerGain = kinemath::Vector(std::vector<double>(500, -20.0));
+    AnalyzerPhase = kinemath::Vector(std::vector<double>(500, -90.0));
+    const std::vector<double> a = kinemath::Matrix(1, 1, std::vector<double>{0.9});
+    const std::vector<double> b = kinemath::Matrix(1, 1, std::vector<double>{0.1});
+    const std::vector<double> c = kinemath::Matrix(1, 1, std::vector<double>{1.0});
+    const std::vector<double> d = kinemath::Matrix(1, 1, std::vector<double>{0.0});
+    std::copy(a.begin(), a.end(), AnalyzerModel.A.begin());
+    std::copy(b.begin(), b.end(), AnalyzerModel.B.begin());
+    std::copy(c.begin(), c.end(), AnalyzerModel.C.begin());
+    std::copy(d.begin(), d.end(), AnalyzerModel.D.begin());
+    OverlayStore[0].series = {AnalyzerGain, AnalyzerPhase, AnalyzerFreq};
+    SaveModelCurves();
+    ModelCurvesStale = true;
+    SaveMeasuredCurves();
+    w.Text3->SetEnabled(true);
+    const std::vector<double> measured = AnalyzerGain;
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.Label11->Visible());
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::ss_dbode), 1);
+    EXPECT_NEAR(AnalyzerGain[2], 0, 0.01) << "the model's unit gain at 0.1 Hz";
+    EXPECT_EQ(OverlayStore[0].series[0], AnalyzerGain);
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(w.Label11->Visible());
+    EXPECT_EQ(AnalyzerGain, measured);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::ss_dbode), 1);
+    // An external signal measured: the key does nothing.
+    MeasuredSignalCode = 5;
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(w.Label11->Visible());
 }
 
 TEST_F(AnalyzerWindowTest, ControlMetaPShowsTheSignalTab) {

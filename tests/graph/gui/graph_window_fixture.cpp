@@ -123,6 +123,9 @@ void GraphWindowFixture::SetUp() {
         };
         ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
         ASSERT_EQ(control->SetServoOn(1), S_OK);
+        // The recordings compare repeated moves: manual tuning, so that no load estimate changes
+        // the gains between them.
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
     }
 }
 

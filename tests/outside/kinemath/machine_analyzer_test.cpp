@@ -32,9 +32,10 @@ struct AnalyzerTest : test::TwrFixture {
     }
 };
 
-// Motor inertia jm, load jl (0: rigid), spring k, damping c.
+// Motor inertia jm, load jl (0: rigid), spring k, damping c; Coulomb friction on the motor (N m),
+// building up over 0.1 rad/s of speed.
 struct Machine {
-    double jm, jl, k, c;
+    double jm, jl, k, c, coulomb = 0;
     std::complex<double> G(double w) const {
         const std::complex<double> s(0, w);
         if (jl == 0) return 1.0 / (jm * s);
@@ -51,8 +52,9 @@ struct Series {
 // One stage: a multisine on every line of the estimate's segments (m / 2 samples), each torque
 // sample held over its period, the speed point the angle travelled over the period divided by it;
 // one segment of warm-up is dropped. `noise`: white noise of that share of the speed's RMS.
-Series Stage(const Machine& mc, long m, double period, double noise, std::mt19937& random) {
+Series Stage(const Machine& mc, long m, double period, double noise, std::mt19937& random, double knee = 0) {
     const long segment = m / 2, tones = segment / 2 - 1, warm = segment;
+    const double lineHz = 1.0 / (segment * period);
     Series s;
     double th = 0, wm = 0, tl = 0, wl = 0;  // motor angle and speed, load angle and speed
     const auto deriv = [&](const double x[4], double u, double d[4]) {
@@ -63,8 +65,9 @@ Series Stage(const Machine& mc, long m, double period, double noise, std::mt1993
             return;
         }
         const double shaft = mc.k * (x[0] - x[2]) + mc.c * (x[1] - x[3]);
+        const double friction = mc.coulomb * std::clamp(x[1] / 0.1, -1.0, 1.0);
         d[0] = x[1];
-        d[1] = (u - shaft) / mc.jm;
+        d[1] = (u - shaft - friction) / mc.jm;
         d[2] = x[3];
         d[3] = shaft / mc.jl;
     };
@@ -72,8 +75,12 @@ Series Stage(const Machine& mc, long m, double period, double noise, std::mt1993
     const double h = period / sub;
     for (long i = -warm; i < m; ++i) {
         double u = 0;
-        for (long k = 1; k <= tones; ++k)
-            u += 0.01 * std::cos(2 * kPi * k * (i + warm) / segment - kPi * k * (k - 1) / tones);
+        for (long k = 1; k <= tones; ++k) {
+            // Below the knee (Hz) the lines fall with the square of the frequency, as an
+            // excitation that keeps the motor within its stroke makes them.
+            const double share = knee > 0 ? std::min(1.0, std::pow(k * lineHz / knee, 2)) : 1.0;
+            u += 0.01 * share * std::cos(2 * kPi * k * (i + warm) / segment - kPi * k * (k - 1) / tones);
+        }
         const double start = th;
         double x[4] = {th, wm, tl, wl};
         for (int j = 0; j < sub; ++j) {
@@ -108,11 +115,11 @@ Series Stage(const Machine& mc, long m, double period, double noise, std::mt1993
 struct Stages {
     std::vector<double> tm222, wr222, tm177, wr177, tm711, wr711;
 };
-Stages Measure(const Machine& mc, double noise = 0) {
+Stages Measure(const Machine& mc, double noise = 0, double knee = 0) {
     std::mt19937 random(67);
-    const Series s1 = Stage(mc, 1024, 2 * kBasePeriod, noise, random);
-    const Series s2 = Stage(mc, 1024, 16 * kBasePeriod, noise, random);
-    const Series s3 = Stage(mc, 512, 128 * kBasePeriod, noise, random);
+    const Series s1 = Stage(mc, 1024, 2 * kBasePeriod, noise, random, knee);
+    const Series s2 = Stage(mc, 1024, 16 * kBasePeriod, noise, random, knee);
+    const Series s3 = Stage(mc, 512, 128 * kBasePeriod, noise, random, knee);
     return {kinemath::Vector(s1.torque), kinemath::Vector(s1.speed),  kinemath::Vector(s2.torque),
             kinemath::Vector(s2.speed),  kinemath::Vector(s3.torque), kinemath::Vector(s3.speed)};
 }
@@ -250,6 +257,17 @@ TEST(AnalyzerNumerics, ZeroOrderHoldOfAFirstOrderLag) {
     EXPECT_EQ(d.C(0), 1.0);
 }
 
+TEST(AnalyzerNumerics, BalancingAModelWithANonFiniteElementEnds) {
+    ::kinemath::StateSpace s;
+    s.A = Eigen::MatrixXd::Constant(2, 2, 1.0);
+    s.A(0, 1) = std::numeric_limits<double>::infinity();
+    s.B = Eigen::VectorXd::Constant(2, 1.0);
+    s.C = Eigen::RowVectorXd::Constant(2, 1.0);
+    const ::kinemath::StateSpace b = ::kinemath::Balanced(s);
+    EXPECT_EQ(b.A(0, 1), s.A(0, 1));
+    EXPECT_EQ(b.B, s.B);
+}
+
 // The identified model's matrices, as the analyzer holds them (order up to 150).
 struct Model {
     std::vector<double> a = std::vector<double>(22503, kSentinel), b = std::vector<double>(153, kSentinel),
@@ -348,6 +366,35 @@ TEST_F(AnalyzerTest, TheIdentifiedModelFollowsTheMeasurementAndHoldsTheInertia) 
             EXPECT_LT(std::hypot(re, im), 1.0) << i;
     }
     EXPECT_EQ(atOne, 1);
+}
+
+// A machine with Coulomb friction, measured as an analyzer does it: the slow lines carry little
+// torque (the stroke), so below a few hertz the friction, which reverses with the speed,
+// outweighs them. The markers, the inertia and an identified model still come from the band where
+// the excitation rules.
+TEST_F(AnalyzerTest, FrictionAtTheLowEndLeavesTheMarkersAndTheModel) {
+    Machine rubbing = kTwoMass;
+    rubbing.coulomb = 0.005;
+    const Stages stages = Measure(rubbing, 0, 10.0);
+    const Response r = Frs(stages);
+    ExpectLayout(r);
+    EXPECT_NEAR(r.wz1, 2 * kPi * 79.672, 0.02 * 2 * kPi * 79.672);
+    EXPECT_NEAR(r.wp1, 2 * kPi * 162.705, 0.02 * 2 * kPi * 162.705);
+    // Above the friction's band the response is the machine's.
+    for (long k = 0; k < r.n; ++k) {
+        const double f = r.W(k) / (2 * kPi);
+        if (f < 20 || f > 2000 || (f > kUnresolvedLowHz && f < kUnresolvedHighHz)) continue;
+        const auto g = kTwoMass.G(r.W(k));
+        EXPECT_NEAR(r.Gain(k), Db(g), 1.0) << f << " Hz";
+        EXPECT_NEAR(PhaseDifference(r.Phase(k), Deg(g)), 0.0, 5.0) << f << " Hz";
+    }
+    std::vector<double> gain(kinemath::MatrixSize(1, 500)), phase = gain, freq = gain;
+    ASSERT_EQ(kinemath::divide_freq(r.bode, gain, phase, freq), KINEMATH_OK);
+    Model m;
+    ASSERT_EQ(kinemath::VXRD_F2DSS(m.a, m.b, m.c, m.d, m.je, m.wmax, stages.tm222, stages.wr222, 0.00011111111111, gain,
+                                   phase, freq, 500),
+              KINEMATH_OK);
+    EXPECT_NEAR(m.je, 4e-4, 0.05 * 4e-4);
 }
 
 TEST_F(AnalyzerTest, AGivenInertiaIsKeptAndShiftsTheLowBand) {

@@ -334,10 +334,6 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
     EXPECT_EQ(program(handle, 0, 1, reinterpret_cast<PLC_X>(buffer.data()), 64, reinterpret_cast<PLC_X>(buffer.data()),
                       reinterpret_cast<PLC_X>(buffer.data())),
               PLC_COMM_NOT_SUPPORTED);
-    PlcTransientPath path{};
-    auto transient =
-        reinterpret_cast<PlcComm_TransientPathInformationSet_Fn>(dlsym(library, "TransientPathInformationSet"));
-    EXPECT_EQ(transient(handle, path), PLC_COMM_NOT_SUPPORTED);
     EXPECT_EQ(buffer, untouched);
     EXPECT_EQ(objectDelete(handle), 0);
 }
@@ -375,7 +371,21 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "DeviceReadBlocks",
                                            "DeviceWriteBlocks",
                                            "DeviceSizeCheck",
-                                           "DeviceAllClear"};
+                                           "DeviceAllClear",
+                                           "CommunicationResultRead",
+                                           "DataReceive",
+                                           "DataSend",
+                                           "DataSendReceive",
+                                           "ParameterBlockRead",
+                                           "PortStatusRead",
+                                           "RedundantAttributeSet",
+                                           "RedundantAttributeSet2",
+                                           "RetryCountRead",
+                                           "RetryCountWrite",
+                                           "SetBackupFlag",
+                                           "TransientPathInformationGet",
+                                           "TransientPathInformationSet",
+                                           "WaitingCountWrite"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

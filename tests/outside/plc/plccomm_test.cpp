@@ -217,6 +217,8 @@ TEST_F(PlcCommTest, RemotePasswordIsCheckedAndShownMasked) {
     EXPECT_EQ(comm.Open(handle, &again), 0);
     const std::string shown = simulator->Control("last-open secure");
     EXPECT_NE(shown.find("password \"****\""), std::string::npos) << shown;
+    // the host text the library was given, its password masked
+    EXPECT_NE(shown.find("host \"" + At(simulator->Find("secure")) + ";****\""), std::string::npos) << shown;
     EXPECT_EQ(shown.find("ab"), std::string::npos);
 }
 
@@ -230,6 +232,25 @@ TEST_F(PlcCommTest, InitialExchangeOnlyWhereTheTypeHasIt) {
     EXPECT_EQ(comm.OpenInitial(handle, &n, 3), 0);
     EXPECT_EQ(comm.OpenInitial(handle, &n, 1), 0);
     EXPECT_EQ(comm.OpenInitial(handle, &n, 2), PLC_COMM_ARGUMENT);
+    // a PLC of that type configured without the initial exchange, through the control
+    EXPECT_EQ(simulator->Control("initial newer no"), "ok");
+    EXPECT_EQ(comm.OpenInitial(handle, &n, 3), PLC_COMM_NOT_SUPPORTED);
+    EXPECT_EQ(simulator->Control("initial newer type"), "ok");
+    EXPECT_EQ(comm.OpenInitial(handle, &n, 3), 0);
+}
+
+TEST_F(PlcCommTest, ThePlcFailsTheNextRequestsOfACommandWithTheGivenResult) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    EXPECT_EQ(simulator->Control("fail line1 open 3 1"), "ok");  // password mismatch, once
+    PlcOpenRecord r = Record(At(plc), 0x41);
+    EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PASSWORD_MISMATCH);
+    ASSERT_EQ(comm.Open(handle, &r), 0);
+    // a refused close keeps the session: the next close ends it
+    EXPECT_EQ(simulator->Control("fail line1 close 6 1"), "ok");
+    EXPECT_EQ(comm.Close(handle), PLC_COMM_ARGUMENT);
+    EXPECT_EQ(comm.Close(handle), 0);
+    EXPECT_EQ(comm.Close(handle), PLC_COMM_NOT_OPEN);
+    EXPECT_NE(simulator->Control("fail line1 close 0").rfind("error", 0), std::string::npos);
 }
 
 TEST_F(PlcCommTest, DeviceCheckNormalisesAndRefuses) {
@@ -248,7 +269,9 @@ TEST_F(PlcCommTest, DeviceCheckNormalisesAndRefuses) {
         {"D70000", 1, -1, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
         {"D12280", 0, 9, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
         {"D12280", 0, 8, 0, "D12280", 2, 12280},
-        {"D0", 0, 0, PLC_COMM_ARGUMENT, nullptr, 0, 0},
+        {"D0", 0, 0, 0, "D0", 2, 0},  // a block of 0 words: the device alone
+        {"D12288", 0, 0, PLC_COMM_RANGE_EXCEEDED, nullptr, 0, 0},
+        {"D0", 0, -2, PLC_COMM_ARGUMENT, nullptr, 0, 0},
     };
     for (const auto& c : cases) {
         PlcDeviceCheckRecord record;

@@ -40,7 +40,9 @@ TEST_F(PlcConvTest, EachBuildOpensItsOwnFamilies) {
     EXPECT_EQ(general.Close(generalHandle), PLC_CONV_NOT_OPENED);
     ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
     std::int32_t versions[2] = {1, 2};
-    EXPECT_EQ(general.SetVersion(generalHandle, 0, versions), PLC_CONV_ARGUMENT);
+    EXPECT_EQ(general.SetVersion(generalHandle, -1, versions), PLC_CONV_ARGUMENT);
+    EXPECT_EQ(general.SetVersion(generalHandle, 0, nullptr), 0);  // no values: the kept ones cleared
+    EXPECT_EQ(general.SetVersion(generalHandle, 1, nullptr), PLC_CONV_ARGUMENT);
     EXPECT_EQ(general.SetVersion(generalHandle, 2, versions), 0);
 }
 

@@ -25,6 +25,8 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 20);
+        // Manual tuning: the gains these tests write stay as written.
+        ASSERT_EQ(amp->PokeValue(0, 8, "0003"), SV_OK);
         session = std::make_unique<LinkSession>(*amp, [this](LONG e) { events.push_back(e); });
     }
     void TearDown() override {
@@ -198,6 +200,7 @@ TEST_F(AmplifierTest, AParameterKeptByTheAmplifierTakesTheWriteButKeepsItsValue)
 
     amp->KeepOwnValue(1, 7, true);
     amp->Reset();  // the open link stays open
+    ASSERT_EQ(amp->PokeValue(0, 8, "0003"), SV_OK);
     ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
     ASSERT_EQ(session->SetData2(1, 7, "30"), SV_OK);
     ASSERT_EQ(session->Write2(1), SV_OK);
@@ -904,7 +907,7 @@ TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
         return info.max;
     };
     std::string type;
-    EXPECT_EQ(pa09(), "40");
+    EXPECT_EQ(pa09(), "32");
     const struct {
         std::string folder;
         const char* max;
@@ -912,8 +915,8 @@ TEST_F(AmplifierTest, ASpecialSetsFolderMakesTheLinkItsVariant) {
     } cases[] = {
         {(dataDir / "special" / "SP105").string() + "/", "60", "VX-RK-20B-S105"},
         {(dataDir / "special" / "SP105").string(), "60", "VX-RK-20B-S105"},
-        {dataDir.string() + "/", "40", "VX-RK-20B-M"},
-        {"", "40", "VX-RK-20B-M"},
+        {dataDir.string() + "/", "32", "VX-RK-20B-M"},
+        {"", "32", "VX-RK-20B-M"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -950,7 +953,7 @@ TEST_F(AmplifierTest, ADescribedStationCanBeTheSpecialVariant) {
     };
     EXPECT_EQ(pa09(), "60");
     ASSERT_EQ(session->SetAccess(4), SV_OK);
-    EXPECT_EQ(pa09(), "40");
+    EXPECT_EQ(pa09(), "32");
     ASSERT_EQ(session->SetAccess(2), SV_OK);
     std::string type;
     EXPECT_EQ(session->GetAmplifierType(type), SV_OK);

@@ -181,12 +181,12 @@ TEST_F(DiagnosisValuesTest, TheInertiaEstimateConvergesOnTheMachinesRatioMoveByM
 TEST_F(DiagnosisValuesTest, TheOffsetAdjustmentZeroesTheInputAsTheAmplifierSeesIt) {
     EXPECT_EQ(Item(18), "0");
     EXPECT_EQ(Item(19), "0");
-    amp->SetAnalogInput(0, 2.0);
+    amp->SetAnalogInput(0, 0, 2.0);
     EXPECT_EQ(Item(18), "2000");
     EXPECT_EQ(Item(20), "0");
     EXPECT_EQ(Item(18), "0");
     EXPECT_EQ(Item(19), "2000");
-    amp->SetAnalogInput(0, -0.5);
+    amp->SetAnalogInput(0, 0, -0.5);
     EXPECT_EQ(Item(18), "-2500");
     auto offline = OpenLink(CONNECT_OFFLINE);
     std::string t;

@@ -251,10 +251,13 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
                 }
         // The graph's 31, the JOG window's six of block "23", the positioning window's ten of block
         // "24", the machine analyzer's six of block "49", the system list's "D201", the alarm
-        // history's four, the maintenance window's one-byte read "3701" and the diagnosis's four
-        // status words of block "B2", the absolute-position window's two of block "65" and the
-        // system information window's two of block "AF".
-        EXPECT_EQ(m.commands.size(), 67u);
+        // history's four, the maintenance window's one-byte read "3701", the diagnosis's four
+        // status words of block "B2", the I/O function display's two queries of block "13", the
+        // absolute-position window's two of block "65" and the system information window's two of
+        // block "AF".
+        EXPECT_EQ(m.commands.size(), 69u);
+        EXPECT_NE(m.FindRole("controlModeQuery", "21", "07"), nullptr);
+        EXPECT_NE(m.FindRole("speedScaleQuery", "21", "08"), nullptr);
         EXPECT_NE(m.FindRole("absoluteTurns", "0E", "01"), nullptr);
         EXPECT_NE(m.FindRole("romName", "0F", "01"), nullptr);
         EXPECT_NE(m.FindRole("positionStart", "A0", "12"), nullptr);

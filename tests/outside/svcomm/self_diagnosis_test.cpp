@@ -286,7 +286,7 @@ TEST_F(SelfDiagnosisTest, PowerOnTimeFromTwoAmplifiersOnOneFileAddsUp) {
     const double powerOnMs = doc["lifeData"]["0"]["powerOnMs"].get<double>();
     EXPECT_GE(powerOnMs, 4000 - 1e-6);
     EXPECT_LT(powerOnMs, 4500);
-    EXPECT_EQ(doc["lifeData"]["0"]["powerOns"].get<int>(), 2);               // each making from the file
+    EXPECT_EQ(doc["lifeData"]["0"]["powerOns"].get<int>(), 2);  // each making from the file
 }
 
 }  // namespace

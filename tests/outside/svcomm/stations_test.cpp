@@ -33,11 +33,22 @@ protected:
     std::map<int, ModelDescription> Models(const std::function<void(nlohmann::json&)>& edit = {}) {
         const std::filesystem::path folder = tempDir / "models";
         std::filesystem::create_directories(folder);
+        // Both in manual tuning with a model loop gain of 15, so that the droops the tests
+        // expect follow from the gains they write.
+        auto manual = [](nlohmann::json& j) {
+            for (auto& g : j["groups"])
+                for (auto& p : g["parameters"]) {
+                    if (p["symbol"] == "ATU") p["init"] = "0003";
+                    if (p["symbol"] == "PG1") p["init"] = "15";
+                }
+        };
         nlohmann::json j = nlohmann::json::parse(std::ifstream(dataDir / "models" / "type21_std.json"));
+        manual(j);
         if (edit) edit(j);
         std::ofstream(folder / "type21_std.json", std::ios::trunc) << j.dump(1);
-        std::filesystem::copy_file(dataDir / "models" / "type20_std.json", folder / "type20_std.json",
-                                   std::filesystem::copy_options::overwrite_existing);
+        nlohmann::json j20 = nlohmann::json::parse(std::ifstream(dataDir / "models" / "type20_std.json"));
+        manual(j20);
+        std::ofstream(folder / "type20_std.json", std::ios::trunc) << j20.dump(1);
         return LoadModelFolder(folder);
     }
     static void MarkRestart(nlohmann::json& j, const std::string& symbol) {

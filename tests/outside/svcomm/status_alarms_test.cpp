@@ -69,6 +69,25 @@ TEST_F(StatusAlarmsTest, StatusValuesAreTakenAtTheReadAndHeldValuesClear) {
     EXPECT_EQ(session->ClearStatusData(40), SV_BAD_ARGUMENT);
 }
 
+TEST_F(StatusAlarmsTest, TheAnalogItemsShowTheVoltagesAtTheCommandInputs) {
+    std::string speed, torque;
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    ASSERT_EQ(session->StatusData(5, speed), SV_OK);
+    ASSERT_EQ(session->StatusData(6, torque), SV_OK);
+    EXPECT_EQ(speed, "0.00");
+    EXPECT_EQ(torque, "0.00");
+    amp->SetAnalogInput(0, 0, 2.5);
+    amp->SetAnalogInput(0, 1, -1.25);
+    amp->SetAnalogInput(0, 2, 9.0);  // no such input: nothing changes
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    ASSERT_EQ(session->StatusData(5, speed), SV_OK);
+    ASSERT_EQ(session->StatusData(6, torque), SV_OK);
+    EXPECT_EQ(speed, "2.50");
+    EXPECT_EQ(torque, "-1.25");
+    EXPECT_DOUBLE_EQ(amp->AnalogInputMv(0), 2500.0);     // the speed command alone
+    EXPECT_DOUBLE_EQ(amp->AnalogInputVolts(1, 1), 0.0);  // another station's
+}
+
 TEST_F(StatusAlarmsTest, AResetClearsOnlyAResettableAlarmWhoseCauseIsGone) {
     amp->RaiseAlarm("32");
     EXPECT_EQ(session->ClearAlarm(), SV_OK);

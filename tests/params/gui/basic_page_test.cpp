@@ -213,7 +213,7 @@ TEST_F(BasicPageTest, LayoutPerTypeAfterLoad) {
         // Generated lists: coded items carry their codes, the response levels count to PA09's maximum.
         EXPECT_GT(w.Combo3->ListCount(), 1);
         EXPECT_EQ(w.Combo3->ItemData(1), 1);
-        EXPECT_EQ(w.Combo7[1]->ListCount(), 40);
+        EXPECT_EQ(w.Combo7[1]->ListCount(), c.type == 25 ? 16 : 32);
         EXPECT_EQ(w.Combo7[1]->List(0), "1");
         EXPECT_EQ(w.Frame2[0]->Caption(), "Control mode selection (STY)");
         window->Unload();

@@ -88,14 +88,15 @@ protected:
 
 TEST_F(ParamListTest, ListsTheValuesThatDifferFromTheirInitialValues) {
     ASSERT_EQ(control->PokeParameter(0, 10, u"200"), S_OK);  // PA10
-    ASSERT_EQ(control->PokeParameter(1, 6, u"9.5"), S_OK);   // PB06
+    // PB06 (GD2): in the amplifier's auto tuning mode 1 its speed loop gain PB09 follows it.
+    ASSERT_EQ(control->PokeParameter(1, 6, u"9.5"), S_OK);
     ASSERT_EQ(control->PokeParameter(2, 1, u"5"), S_OK);     // PC01
     ASSERT_EQ(control->PokeParameter(4, 1, u"0001"), S_OK);  // PE01: group PE is outside block 000B
     paralist2_frm& w = Open();
     ASSERT_TRUE(w.IsLoaded());
     EXPECT_EQ(w.Caption(), "Parameter list");
     EXPECT_EQ(w.Grid1->TextMatrix(0, 2), "Initial value");
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"PA10=200", "PB06=9.5", "PC01=5"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"PA10=200", "PB06=9.5", "PB09=2359", "PC01=5"}));
     EXPECT_EQ(w.Grid1->TextMatrix(1, 2), "100");  // the initial value
     EXPECT_EQ(w.Grid1->TextMatrix(1, 1).substr(0, 5), "In-po");
     EXPECT_TRUE(Shown().empty());
@@ -106,7 +107,7 @@ TEST_F(ParamListTest, ListsTheValuesThatDifferFromTheirInitialValues) {
     other.Show();
     w.Activate();
     EXPECT_EQ(Calls(u"Parameter_Read2") + Calls(u"Parameter_GetSize2"), 0);
-    EXPECT_EQ(w.ListedRows(), 3);
+    EXPECT_EQ(w.ListedRows(), 4);
     other.Unload();
 }
 
@@ -127,7 +128,7 @@ TEST_F(ParamListTest, TheBlockChoosesTheGroupsAndTheirFirstParameters) {
     ASSERT_EQ(control->PokeParameter(0, 19, u"000A"), S_OK);
     Block("000A", {"0", "1"});
     Open();
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"PA19=000A", "PA20=0010", "PB06=9.5"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"PA19=000A", "PA20=0010", "PB06=9.5", "PB09=2359"}));
     window->Unload();
 
     ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);

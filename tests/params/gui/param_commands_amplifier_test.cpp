@@ -43,6 +43,8 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         OpenSimulatedLink();
+        // Manual tuning: the gains written here stay as written (no auto tuning replaces them).
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         app::ResetModelTables();
         app::ResetParamTableState();
         ResetParamTables();
@@ -136,7 +138,7 @@ TEST_F(ParamCommandsAmplifierTest, ReadAllFillsTheListFromTheAmplifierAndDropsTh
     EXPECT_TRUE(ui.Requests().empty());
     EXPECT_EQ(text::Trim(window->MSFlexGrid1->TextMatrix(9, 0)), "PA09");
     EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 3), "30");
-    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 5), "1-40");
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(9, 5), "1-32");
     EXPECT_EQ(Shown(kTabPB, 7), "44");
     EXPECT_EQ(window->Caption(), "Parameter Setting ");
     EXPECT_EQ(app::SelectedFilePath, "");
@@ -288,7 +290,7 @@ TEST_F(ParamCommandsAmplifierTest, InitialValuesReplaceTheListOnlyWhenConfirmed)
 TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
     Open();
     Click(3);
-    Edit(kTabPA, 9, "33");
+    Edit(kTabPA, 9, "31");
     ASSERT_EQ(control->DropLink(), S_OK);
 
     // The failed read keeps the list; only the initial values stay usable.
@@ -297,7 +299,7 @@ TEST_F(ParamCommandsAmplifierTest, AfterTheLinkIsLostTheTransfersOnlyTellSo) {
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back(), "0221");
     EXPECT_FALSE(app::IsOnline);
-    EXPECT_EQ(Shown(kTabPA, 9), "33");
+    EXPECT_EQ(Shown(kTabPA, 9), "31");
     EXPECT_EQ(Buttons(), kOnlyInitialValues);
 
     // Any transfer the handler is asked for now says the program is offline and reaches no

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
 
@@ -96,6 +98,19 @@ TEST_F(ControlsTest, ButtonPictureAndScrollBarColour) {
     EXPECT_EQ(form.HScroll1.Widget()->palette().color(QPalette::Button), QColor(0, 255, 255));
     form.HScroll1.SetBarColor(ScrollBar::kNoBarColor);
     EXPECT_NE(form.HScroll1.Widget()->palette().color(QPalette::Button), QColor(0, 255, 255));
+}
+
+// A VB system colour (&H80000000 and an index) paints in the desktop's colour, never black.
+TEST_F(ControlsTest, SystemColoursAreTheDesktopsColours) {
+    const QPalette desktop = QGuiApplication::palette();
+    form.Command1.SetBackColor(static_cast<VbColor>(0x80000000U));
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), desktop.color(QPalette::Button));
+    form.Command1.SetBackColor(static_cast<VbColor>(0x8000000FU));
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), desktop.color(QPalette::Button));
+    form.Text1.SetBackColor(static_cast<VbColor>(0x80000005U));
+    EXPECT_EQ(form.Text1.Widget()->palette().color(QPalette::Base), desktop.color(QPalette::Base));
+    form.Command1.SetBackColor(0xC0FFFF);
+    EXPECT_EQ(form.Command1.Widget()->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xC0));
 }
 
 TEST_F(ControlsTest, TextBoxKeyPressCanDropOrReplaceTheKey) {
@@ -579,6 +594,40 @@ TEST(KeyPreview, TheWindowSeesEachKeyOnceBeforeItsControlAndCanDropIt) {
     send(form.Text1.Widget(), Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_TRUE(form.keys.empty());
     EXPECT_EQ(form.Text1.Text(), "ab");
+}
+
+}  // namespace
+}  // namespace twr::forms
+
+namespace twr::forms {
+namespace {
+
+TEST_F(ControlsTest, TabBeforeClickCanKeepTheSelectedTab) {
+    std::vector<int> asked;
+    std::vector<int> clicked;
+    bool locked = true;
+    form.SSTab1.BeforeClick = [&](int next, bool& cancel) {
+        asked.push_back(next);
+        cancel = locked;
+    };
+    form.SSTab1.Click = [&](int p) { clicked.push_back(p); };
+    form.SSTab1.SetTab(2);
+    EXPECT_EQ(form.SSTab1.Tab(), 0);
+    EXPECT_EQ(static_cast<QTabWidget*>(form.SSTab1.Widget())->currentIndex(), 0);
+    // A click on the tab row as a person makes it.
+    form.Show();
+    QTabBar* bar = static_cast<QTabWidget*>(form.SSTab1.Widget())->tabBar();
+    const QPoint at = bar->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(form.SSTab1.Tab(), 0);
+    EXPECT_TRUE(clicked.empty());
+    locked = false;
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(form.SSTab1.Tab(), 1);
+    EXPECT_EQ(asked, (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(clicked, (std::vector<int>{0}));
 }
 
 }  // namespace

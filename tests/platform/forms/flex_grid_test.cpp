@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
+#include <array>
 #include <vector>
 
 #include "platform/forms/flex_grid.h"
@@ -212,6 +213,34 @@ TEST_F(FlexGridTest, BordersDraggedByTheMouse) {
     EXPECT_EQ(grid.ColWidth(2), width - PixelsToTwips(30));
     ASSERT_FALSE(buttons.empty());
     EXPECT_EQ(buttons.back(), 1);
+}
+
+TEST_F(FlexGridTest, BeforeRowColChangeSeesEveryMoveAndCanCancelIt) {
+    grid.SetRow(1);
+    grid.SetCol(1);
+    std::vector<std::array<int, 4>> moves;
+    bool refuse = false;
+    int entered = 0;
+    grid.BeforeRowColChange = [&](int oldRow, int oldCol, int newRow, int newCol, bool& cancel) {
+        moves.push_back({oldRow, oldCol, newRow, newCol});
+        cancel = refuse;
+    };
+    grid.EnterCell = [&] { ++entered; };
+    grid.SetCol(3);                               // by code
+    Key(grid.Widget(), Qt::Key_Down, QString());  // by key
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], (std::array<int, 4>{1, 1, 1, 3}));
+    EXPECT_EQ(moves[1], (std::array<int, 4>{1, 3, 2, 3}));
+    EXPECT_EQ(grid.Row(), 2);
+    refuse = true;
+    grid.SetCol(4);
+    Key(grid.Widget(), Qt::Key_Down, QString());
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(entered, 2);
+    // A move forced by the grid shrinking happens all the same.
+    grid.SetRows(2);
+    EXPECT_EQ(grid.Row(), 1);
 }
 
 }  // namespace

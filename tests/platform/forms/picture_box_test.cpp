@@ -172,6 +172,13 @@ TEST_F(PictureBoxTest, PictureHandles) {
     EXPECT_EQ(errorOf((dir / "missing.bmp").string()), 53);
     EXPECT_EQ(errorOf((dir / "broken.bmp").string()), 481);
     EXPECT_EQ(errorOf(dir.string()), 53);  // a folder is not a picture file
+    // A name that differs in case only finds the one file of that name; two such files leave
+    // the choice open and count as missing.
+    EXPECT_EQ(LoadPicture((dir / "ON.BMP").string()).Image().size(), QSize(4, 3));
+    ASSERT_TRUE(image.save(QString::fromStdString((dir / "Two.bmp").string())));
+    ASSERT_TRUE(image.save(QString::fromStdString((dir / "TWO.bmp").string())));
+    EXPECT_FALSE(LoadPicture((dir / "Two.bmp").string()).IsNull());
+    EXPECT_EQ(errorOf((dir / "two.BMP").string()), 53);
     std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/hooks.h"
@@ -19,22 +20,27 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "app/value_text.h"
+#include "app/window_files.h"
 #include "graph/motor_constants.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "params/sim_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
+#include "simulation/gui/msimGraph_frm.h"
 #include "simulation/gui/msimu_frm.h"
 #include "simulation/gui/msimumot_frm.h"
+#include "simulation/simulation_records.h"
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/wiring.h"
 #include "support/window_fixture.h"
+#include "tuning/analyzer_result.h"
 #include "tuning/wiring.h"
 
 namespace twr::simulation {
@@ -54,6 +60,8 @@ protected:
         app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
         text::SetLocaleDecimalSymbol(".");
         OpenSimulatedLink();
+        // Manual tuning: the gains the tests give the amplifier stay as given.
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
         app::IsOnline = true;
         app::AmplifierType = 20;
         app::AmplifierSubKind = 0;
@@ -311,6 +319,11 @@ protected:
         const double w = 6.283185308 * 300, jm = 0.066;
         SimStiffness = static_cast<float>(w * w / (1 / (5 * jm) + 1 / (1 * jm)));
     }
+    msimGraph_frm& GraphWindow() {
+        auto* w = dynamic_cast<msimGraph_frm*>(forms::FindLoadedForm("msimGraph_frm"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
     msimu_frm* simulator = nullptr;
 };
 
@@ -318,7 +331,7 @@ TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
     ManualMachine();
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});  // the graph window is not built yet
+    EXPECT_TRUE(Shown().empty());
     EXPECT_DOUBLE_EQ(SimModelVG2, 817.0 / 6);
     EXPECT_DOUBLE_EQ(SimResultInfo[0], kSimulationPeriod);
     ASSERT_GT(SimResultInfo[1], 1000);
@@ -327,7 +340,219 @@ TEST_F(SimulationRunTest, AManualMachineIsSimulatedAndItsResultsKept) {
     const double top = *std::max_element(SimResultCh1.begin(), SimResultCh1.end()) * 60 / 6.283185308;
     EXPECT_NEAR(top, 2000, 200);
     EXPECT_DOUBLE_EQ(SimPulsesPerRev, 262144);
+    // The graph window shows the motor speed and torque of the result.
+    EXPECT_TRUE(SimGraphWindowOpen);
+    msimGraph_frm& graph = GraphWindow();
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    EXPECT_EQ(graph.cboCH[0]->Text(), "Motor speed");
+    EXPECT_EQ(graph.cboCH[1]->Text(), "Motor torque");
+    EXPECT_EQ(g.AChSel(0), 1);
+    EXPECT_EQ(g.AChSel(1), 4);
+    ASSERT_EQ(g.BuffSize(), static_cast<std::int32_t>(SimResultInfo[1]));
+    double shownTop = 0;
+    for (std::int32_t n = 0; n < g.BuffSize(); ++n) shownTop = std::max(shownTop, g.ACh(0, n));
+    EXPECT_NEAR(shownTop, top, 1e-9);
+    EXPECT_NEAR(g.ACh(1, 100), SimResultCh4[100] * 100 / SimRatedTorque, 1e-9);
+    EXPECT_NEAR(g.TimeSum(g.BuffSize() - 1), (g.BuffSize() - 1) * kSimulationPeriod * 1000, 1e-9);
+    EXPECT_EQ(graph.lblSampling[2]->Caption(), "0.11");
+    EXPECT_TRUE(graph.BtnYOptimaze->Enabled());
+    EXPECT_EQ(graph.LblChScl[0]->Caption(), "r/min/Div");
+    EXPECT_FALSE(graph.m_bDrawGraph);
+    // Closing the window lowers the flag again.
+    Press(*graph.BtnQuit);
+    EXPECT_EQ(forms::FindLoadedForm("msimGraph_frm"), nullptr);
     EXPECT_FALSE(SimGraphWindowOpen);
+}
+
+TEST_F(SimulationRunTest, TheTimeAndValueScalesClampWhatIsTyped) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    const double last = g.TimeSum(g.BuffSize() - 1);
+    struct Case {
+        const char* typed;
+        std::string expected;
+    };
+    const std::int32_t fewest = static_cast<std::int32_t>(std::lround(last)) / 32767 + 1;
+    for (const Case& c : {Case{"5a", "20"}, Case{"", "1"}, Case{"0", "1"}, Case{"10000000", "9999999"}}) {
+        graph.CmbXDiv->SetText("20");
+        graph.CmbXDiv_LostFocus();
+        graph.CmbXDiv->SetText(c.typed);
+        graph.CmbXDiv_LostFocus();
+        const std::string want = c.expected == "1" && last / 1 > 32767 ? std::to_string(fewest) : c.expected;
+        EXPECT_EQ(graph.CmbXDiv->Text(), want) << c.typed;
+    }
+    // Ten divisions over the whole result: nothing to scroll, labels 0, 5 and 10 divisions.
+    graph.CmbXDiv->SetText("9999999");
+    graph.CmbXDiv_LostFocus();
+    EXPECT_FALSE(graph.HScroll1->Enabled());
+    EXPECT_EQ(graph.lblmsec[2]->Caption(), "0");
+    EXPECT_EQ(graph.lblmsec[0]->Caption(), std::to_string(9999999LL * 5));
+    EXPECT_EQ(graph.lblmsec[1]->Caption(), std::to_string(9999999LL * 10));
+    // A short time per division scrolls over the result.
+    graph.CmbXDiv->SetText("10");
+    graph.CmbXDiv_LostFocus();
+    EXPECT_TRUE(graph.HScroll1->Enabled());
+    graph.HScroll1->SetValue(3);
+    EXPECT_EQ(graph.lblmsec[2]->Caption(), "30");
+    EXPECT_EQ(graph.lblmsec[1]->Caption(), "130");
+    for (const Case& c : {Case{"0", "1"}, Case{"1", "1"}, Case{"950000", "900000"}, Case{"x", "500"}}) {
+        graph.CmbYDiv[0]->SetText("500");
+        graph.CmbYDiv_LostFocus(0);
+        graph.CmbYDiv[0]->SetText(c.typed);
+        graph.CmbYDiv_LostFocus(0);
+        EXPECT_EQ(graph.CmbYDiv[0]->Text(), c.expected) << c.typed;
+    }
+}
+
+TEST_F(SimulationRunTest, TheFullListAddsTheLoadSideSignalsAndKeepsTheChoice) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const auto names = [](const forms::ComboBox& box) {
+        std::vector<std::string> out;
+        for (int n = 0; n < box.ListCount(); ++n) out.push_back(box.List(n));
+        return out;
+    };
+    const std::vector<std::string> normal = {"", "Motor speed", "Position droop", "Speed reference", "Motor torque"};
+    EXPECT_EQ(names(*graph.cboCH[0]), normal);
+    EXPECT_EQ(names(*graph.cboCH[1]), normal);
+    QTest::keyClick(graph.cboCH[1]->Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(graph.cboCH[0]->ListCount(), 10);
+    EXPECT_EQ(graph.cboCH[1]->List(9), "Shaft torque");
+    EXPECT_EQ(graph.cboCH[0]->Text(), "Motor speed");
+    EXPECT_EQ(graph.cboCH[1]->Text(), "Motor torque");
+    // A load-side signal chosen: its samples in r/min, zero line in the middle.
+    graph.cboCH[1]->SetListIndex(7);
+    const graph::clsGraph2& g = *graph.m_clsGraph2;
+    EXPECT_EQ(g.AChSel(1), 54);
+    EXPECT_EQ(g.GraphZeroPos(1), 5);
+    EXPECT_NEAR(g.ACh(1, 2000), SimResultCh54[2000] * 60 / 6.283185308, 1e-9);
+    // Both channels blank: nothing to fit.
+    graph.cboCH[0]->SetListIndex(0);
+    graph.cboCH[1]->SetListIndex(0);
+    EXPECT_FALSE(graph.BtnYOptimaze->Enabled());
+    EXPECT_FALSE(graph.CmbYDiv[1]->Enabled());
+    EXPECT_FALSE(graph.BtnGraphUp[1]->Enabled());
+}
+
+TEST_F(SimulationRunTest, ASecondRunReloadsTheOpenWindowKeepingItsChannels) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    graph.cboCH[1]->SetListIndex(2);  // position droop
+    simulator->Activate();
+    SimVG2 = 400;
+    simulator->Text1[2]->SetText("400");
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_EQ(&GraphWindow(), &graph);
+    EXPECT_EQ(graph.m_clsGraph2->AChSel(1), 2);
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(1, 3000), SimResultCh2[3000] * SimPulsesPerRev / 6.283185308, 1e-9);
+}
+
+TEST_F(SimulationRunTest, FilePrintPrintsTheGraphAsOnePage) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    const fs::path pdf = tempDir / "simulation.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    struct Seen {
+        int height = 0;
+        std::string ch0, ch1, xdiv, sampling, printTime, topLabel;
+        graph::VbColor legend0 = 0;
+        bool cursorMarks = true;
+        double firstLineY = 0, firstLabelMiddle = 0;
+    };
+    std::optional<Seen> seen;
+    msimGraphPrintPage::BeforePrint() = [&](msimGraphPrint_frm& page) {
+        Seen s;
+        s.height = page.Height();
+        s.ch0 = page.LblCh[0]->Caption();
+        s.ch1 = page.LblCh[1]->Caption();
+        s.xdiv = page.lblXDiv->Caption();
+        s.sampling = page.lblSampling[2]->Caption();
+        s.printTime = page.lblPrintTime->Caption();
+        s.topLabel = page.lblCH1Zero[0]->Caption();
+        s.legend0 = page.linCh[0]->BorderColor();
+        s.cursorMarks = page.PicCursorH[0]->Visible() || page.PicCursorV[0]->Visible();
+        s.firstLineY = page.linCh1[1]->Y1() / static_cast<double>(forms::kTwipsPerPixel);
+        s.firstLabelMiddle = (page.lblCH1Zero[0]->Top() + page.lblCH1Zero[0]->Height() / 2.0) / forms::kTwipsPerPixel;
+        seen = s;
+    };
+    const app::WindowFileOperations* operations = app::FindWindowFileOperations(14);
+    ASSERT_TRUE(operations && operations->print);
+    operations->print();
+    msimGraphPrintPage::BeforePrint() = nullptr;
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    ASSERT_TRUE(seen);
+    EXPECT_NEAR(seen->height, 8300, 15);
+    EXPECT_FALSE(seen->cursorMarks);
+    EXPECT_EQ(seen->ch0, "Motor speed");
+    EXPECT_EQ(seen->ch1, "Motor torque");
+    EXPECT_EQ(seen->xdiv, graph.CmbXDiv->Text());
+    EXPECT_EQ(seen->sampling, "0.11");
+    EXPECT_EQ(seen->topLabel, graph.lblCH1Zero[0]->Caption());
+    EXPECT_FALSE(seen->printTime.empty());
+    EXPECT_DOUBLE_EQ(seen->firstLineY, 10);
+    EXPECT_NEAR(seen->firstLabelMiddle, 10, 1);
+    // One page in the PDF file, and the page released.
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(graph.PrintPage().Page(), nullptr);
+}
+
+TEST_F(SimulationRunTest, ABrokenOrMissingChannelFileLeavesBothChannelsBlank) {
+    ManualMachine();
+    for (const char* content : {"01 Motor speed\tr/min\t500\t500\n0\n", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(content ? "a short line" : "no file");
+        const fs::path file = dataDir / "Msiminf.dat";
+        fs::remove(file);
+        if (content) std::ofstream(file) << content;
+        ui.Clear();
+        Answer(1);
+        Answer(1);
+        Press(*simulator->Command1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        msimGraph_frm& graph = GraphWindow();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(graph.cboCH[i]->ListCount(), 1);
+            EXPECT_EQ(graph.m_clsGraph2->AChSel(i), -1);
+            EXPECT_FALSE(graph.CmbYDiv[i]->Enabled());
+            EXPECT_FALSE(graph.BtnGraphUp[i]->Enabled());
+        }
+        EXPECT_FALSE(graph.BtnYOptimaze->Enabled());
+        EXPECT_TRUE(SimGraphWindowOpen);
+        graph.Unload();
+        simulator->Activate();
+    }
+}
+
+TEST_F(SimulationRunTest, GrayDisplayAndTheMinimumSize) {
+    ManualMachine();
+    Answer(1);
+    Press(*simulator->Command1);
+    msimGraph_frm& graph = GraphWindow();
+    Press(*graph.BtnGray);
+    EXPECT_TRUE(graph.m_clsGraph2->ButtonMode(1));
+    EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(255, 255, 255));
+    Press(*graph.BtnGray);
+    EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(0, 0, 0));
+    graph.Move(0, 0, forms::PixelsToTwips(300), forms::PixelsToTwips(200));
+    QApplication::processEvents();
+    EXPECT_GE(graph.Width(), forms::PixelsToTwips(msimGraph_frm::kMinWidth));
+    EXPECT_GE(graph.Height(), forms::PixelsToTwips(msimGraph_frm::kMinHeight));
 }
 
 TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
@@ -337,7 +562,7 @@ TEST_F(SimulationRunTest, ResponseLevelGainsAreSimulatedAndTheBoxesKeepTheirs) {
     ASSERT_EQ(SimTuningMode, 1);
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::atu_gain), 1);
     std::array<double, 8> expected{};
     ASSERT_EQ(kinemath::atu_gain(expected, 1, 6, 1), 0);
@@ -376,6 +601,84 @@ TEST_F(SimulationRunTest, InputsAndStatusesThatStopTheRun) {
         EXPECT_FALSE(SimGraphWindowOpen);
     }
     EXPECT_NE(ui.Requests().at(0).text.find('3'), std::string::npos);
+}
+
+// What the stand-in entries of the math library saw.
+struct SeenCall {
+    double jTotal = 0, jMotor = 0, ts = 0;
+    std::array<double, 11> machine{};
+};
+SeenCall seenCall;
+
+TEST_F(SimulationRunTest, AnalyzerDataThenManualData) {
+    ManualMachine();
+    tuning::SimMotorName = "MT-PA005";
+    SimMachineSource = 2;
+    SimUseAnalyzerModel = true;
+    const double motorInertia = MotorRecordFromLine(SimMotorLine, 0).record[0] / 10000;  // kg m^2
+    ASSERT_GT(motorInertia, 0);
+    tuning::AnalyzerInertia = 7 * motorInertia;
+    tuning::SimSamplePeriod = 0.000444;
+    seenCall = {};
+    kinemath::test::ReplaceEntry<kinemath::EntryId::rmfc2_kc>(
+        [](double*, double*, double*, const double*, double* ch3, double*, double* ch1, double*, double*, double*,
+           double*, double ts, const double*, const double* machine, const double*, const double*, double,
+           const double*, const double*, const double*, const double*, double, double* info) -> std::int32_t {
+            seenCall.ts = ts;
+            std::copy(machine, machine + 11, seenCall.machine.begin());
+            for (int n = 0; n < 1000; ++n) {
+                ch1[n] = 100;
+                ch3[n] = 50;
+            }
+            info[0] = ts;
+            info[1] = 1000;
+            return 0;
+        });
+    kinemath::test::ReplaceEntry<kinemath::EntryId::atu_gain>(
+        [](double* out, double, double jTotal, double jMotor) -> std::int32_t {
+            seenCall.jTotal = jTotal;
+            seenCall.jMotor = jMotor;
+            for (int k = 0; k < 8; ++k) out[k] = 10 + k;
+            return 0;
+        });
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_TRUE(Shown().empty());
+    // The ratio of the measured total inertia to the motor's: 7.
+    EXPECT_NEAR(SimModelVG2, 817.0 / 7, 1e-9);
+    EXPECT_DOUBLE_EQ(seenCall.machine[7], 7 * motorInertia);
+    EXPECT_NE(seenCall.machine[9], 0);
+    EXPECT_DOUBLE_EQ(seenCall.ts, kSimulationPeriod);
+    msimGraph_frm& graph = GraphWindow();
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(0, 10), 100 * 60 / 6.283185308, 1e-9);
+    // The response-level gains from the same inertias.
+    simulator->Activate();
+    simulator->SSTab1->SetTab(1);
+    ASSERT_EQ(SimTuningMode, 1);
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_DOUBLE_EQ(seenCall.jTotal, 7 * motorInertia);
+    EXPECT_DOUBLE_EQ(seenCall.jMotor, motorInertia);
+    EXPECT_DOUBLE_EQ(SimPG1, 12);
+    EXPECT_DOUBLE_EQ(SimModelVG2, 14);
+    EXPECT_DOUBLE_EQ(SimVIC, 17);
+    // Manual data next: the analyzer's elements gone, the arrays made anew, the window redrawn.
+    simulator->Activate();
+    simulator->SSTab1->SetTab(0);
+    SimMachineSource = 0;
+    SimUseAnalyzerModel = false;
+    Answer(1);
+    Press(*simulator->Command1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(simulationResults.SimMachineRecord[9], 0);
+    EXPECT_EQ(simulationResults.SimMachineRecord[10], 0);
+    EXPECT_EQ(SimResultCh3.size(), kSimResultSize);
+    EXPECT_GT(SimResultInfo[1], 1000);
+    EXPECT_EQ(&GraphWindow(), &graph);
+    EXPECT_NEAR(graph.m_clsGraph2->ACh(0, 10), SimResultCh1[10] * 60 / 6.283185308, 1e-9);
+    EXPECT_NE(graph.m_clsGraph2->ACh(0, 10), 100 * 60 / 6.283185308);
+    // The simulation's own period never becomes the analyzer model's.
+    EXPECT_DOUBLE_EQ(tuning::SimSamplePeriod, 0.000444);
 }
 
 TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {
@@ -431,8 +734,9 @@ TEST_F(MotorWindowTest, AManualMachineSetIsSimulated) {
     EXPECT_NEAR(std::sqrt(SimStiffness * (1 / j1 + 1 / j2)) / 6.283185308, 300, 0.01);
     Answer(1);
     Press(*simulator->Command1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(Shown().empty());
     EXPECT_GT(SimResultInfo[1], 1000);
+    EXPECT_NE(forms::FindLoadedForm("msimGraph_frm"), nullptr);
 }
 
 TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {

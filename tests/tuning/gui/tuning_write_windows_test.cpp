@@ -538,7 +538,7 @@ TEST_F(TuningWriteWindowsTest, TheResultWindowListsEveryDifferenceInItsGroups) {
         EXPECT_EQ(w->Label5[1]->Visible(), c.count > 16);
         EXPECT_EQ(w->Label7[0]->Caption(), MismatchList[0] + ":" + MismatchList[kMismatchAbbrevOffset]);
         EXPECT_EQ(w->Label9[1]->Caption(), "99");
-        EXPECT_EQ(w->Label8[1]->Caption(), "15");  // the amplifier's own
+        EXPECT_EQ(w->Label8[1]->Caption(), "28");  // the amplifier's own
         for (std::size_t k = 0; k < TunCmpErr_frm::kRows; ++k) EXPECT_EQ(w->Label7[k]->Visible(), k < c.count) << k;
         if (c.count > 16) {
             EXPECT_EQ(w->Label7[16]->Top(), w->Label7[0]->Top());
@@ -568,7 +568,7 @@ TEST_F(TuningWriteWindowsTest, TheResultWindowLeavesAnUnknownSymbolsRowAndCloses
     EXPECT_TRUE(w->Label7[0]->Visible());
     EXPECT_FALSE(w->Label7[1]->Visible());
     EXPECT_TRUE(w->Label7[2]->Visible());
-    EXPECT_EQ(w->Label8[2]->Caption(), "823");
+    EXPECT_EQ(w->Label8[2]->Caption(), "1798");
     EXPECT_EQ(w->Label7[2]->Top(), 1800 + 2 * 240);
     w->Unload();
 

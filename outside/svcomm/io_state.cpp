@@ -1,0 +1,186 @@
+// The station's I/O state: its input pins as a person or a test sets them and as the modelled
+// input functions (servo-on, the stroke ends) drive them, its output pins as the machine drives
+// them through the functions the device-assignment parameters in effect give each pin, and the
+// snapshot Diagnosis_Read takes of them.
+#include <optional>
+#include <set>
+
+#include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
+
+namespace twr::svcomm {
+
+namespace {
+
+// The group number of a group name ("PD"); -1 when the model has none.
+int GroupNumber(const ModelDescription& model, const std::string& name) {
+    for (const GroupDef& g : model.groups)
+        if (g.name == name) return g.number;
+    return -1;
+}
+
+// The value of a hexadecimal code text ("0A"); -1 for an empty or malformed one.
+long CodeValue(const std::string& code) {
+    if (code.empty()) return -1;
+    long v = 0;
+    for (char c : code) {
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+const IoFunctionDef* FindFunction(const std::vector<IoFunctionDef>& functions, long code) {
+    for (const IoFunctionDef& f : functions)
+        if (CodeValue(f.code) == code) return &f;
+    return nullptr;
+}
+
+// The first symbol of a function's symbol list that is not empty.
+std::string FirstSymbol(const IoFunctionDef& f) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = f.symbols.find(',', start);
+        const std::string s = f.symbols.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!s.empty() || comma == std::string::npos) return s;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+int SimulatedAmplifier::ControlModeIndex(LONG station) const {
+    const ModelDescription& model = StationModel(station);
+    const auto pa01 = ValueInEffect(station, model.type, GroupNumber(model, "PA"), 1);
+    const int digit = pa01 ? static_cast<int>(*pa01 & 0xF) : 0;
+    return digit <= 5 ? digit / 2 : 0;
+}
+
+// The function code the assignment in effect gives pin index of a direction; nullopt for a pin
+// that no parameter assigns.
+namespace {
+std::optional<long> AssignedCode(const SimulatedAmplifier& amp, const ModelDescription& model, LONG station, bool input,
+                                 std::size_t index, int mode) {
+    const std::vector<PinDef>& pins = input ? model.pins.inputs : model.pins.outputs;
+    if (index >= pins.size() || pins[index].kind != 0) return std::nullopt;
+    const std::size_t range = input ? 0 : 1;
+    if (model.deviceParams.size() <= range) return std::nullopt;
+    // The k-th assignable pin of its direction.
+    int k = 0;
+    for (std::size_t i = 0; i < index; ++i) k += pins[i].kind == 0 ? 1 : 0;
+    const auto& r = model.deviceParams[range];
+    const int number = r.first + (input && model.type == 25 ? 2 * k : k);
+    if (number > r.last) return std::nullopt;
+    const auto value = amp.ValueInEffect(station, model.type, GroupNumber(model, r.group), number);
+    if (!value) return std::nullopt;
+    // Type 20's input parameters hold one code per control mode (position lowest); every other
+    // parameter its code in the low byte.
+    const int shift = input && model.type == 20 ? 8 * mode : 0;
+    return static_cast<long>((*value >> shift) & 0xFF);
+}
+}  // namespace
+
+std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
+    const ModelDescription& model = StationModel(station);
+    const bool input = kind == 1;
+    const std::vector<PinDef>& pins = input ? model.pins.inputs : model.pins.outputs;
+    std::vector<bool> states(pins.size(), false);
+    const int mode = ControlModeIndex(station);
+    if (input) {
+        const bool servoOn = StationServoOn(station);
+        const bool strokeEnd = StationStrokeEnd(station);
+        std::uint32_t set = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = inputPins_.find(station); it != inputPins_.end()) set = it->second;
+        }
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            bool on = i < 32 && ((set >> i) & 1U) != 0;
+            if (const auto code = AssignedCode(*this, model, station, true, i, mode)) {
+                if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code)) {
+                    const std::string symbol = FirstSymbol(*f);
+                    on = on || (symbol == "SON" && servoOn) || ((symbol == "LSP" || symbol == "LSN") && strokeEnd);
+                }
+            }
+            states[i] = on;
+        }
+        return states;
+    }
+    const MachineState s = Motion().State(station);
+    const bool alarm = AlarmPending(station);
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        std::string source = pins[i].state;
+        if (pins[i].kind == 0) {
+            source.clear();
+            if (const auto code = AssignedCode(*this, model, station, false, i, mode))
+                if (const IoFunctionDef* f = FindFunction(model.outputFunctions, *code)) source = f->state;
+        }
+        states[i] = source == "alarm" ? alarm : !source.empty() && s.Quantity(source) != 0.0;
+    }
+    return states;
+}
+
+bool SimulatedAmplifier::SetInputPin(LONG station, LONG index, bool on) {
+    const ModelDescription& model = StationModel(station);
+    if (index < 0 || index >= 32 || static_cast<std::size_t>(index) >= model.pins.inputs.size()) return false;
+    std::lock_guard lock(mutex_);
+    std::uint32_t& bits = inputPins_[station];
+    const std::uint32_t bit = 1U << index;
+    bits = on ? bits | bit : bits & ~bit;
+    return true;
+}
+
+bool SimulatedAmplifier::ApplyInputText(const std::string& text) {
+    std::optional<LONG> station;
+    std::string rest = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        const std::string digits = text.substr(0, colon);
+        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        station = std::stol(digits);
+        rest = text.substr(colon + 1);
+    }
+    const auto blank = rest.rfind(' ');
+    if (blank == std::string::npos) return false;
+    const std::string pin = rest.substr(0, blank), state = rest.substr(blank + 1);
+    if (state != "on" && state != "off") return false;
+    std::set<LONG> stations;
+    {
+        std::lock_guard lock(mutex_);
+        if (station && !AnswersStation(*station)) return false;
+        stations = station ? std::set<LONG>{*station} : AnsweringStations();
+    }
+    bool found = false;
+    for (LONG s : stations) {
+        const auto& inputs = StationModel(s).pins.inputs;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            if (inputs[i].designation == pin) found = SetInputPin(s, static_cast<LONG>(i), state == "on") || found;
+    }
+    return found;
+}
+
+// ---- LinkSession
+
+LONG LinkSession::ReadDio() {
+    if (LONG r = Ready(); r < 0) return r;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    dio_[0] = amp_.PinStates(Station(), 1);
+    dio_[1] = amp_.PinStates(Station(), 2);
+    return WithAlarm(SV_OK);
+}
+
+LONG LinkSession::GetDioData(LONG kind, LONG index, LONG& state) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    const std::vector<PinDef>* pins = kind == 1 ? &Model().pins.inputs : kind == 2 ? &Model().pins.outputs : nullptr;
+    if (!pins || index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
+    const std::vector<bool>& snap = dio_[static_cast<std::size_t>(kind - 1)];
+    state = static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)] ? 1 : 0;
+    return SV_OK;
+}
+
+}  // namespace twr::svcomm

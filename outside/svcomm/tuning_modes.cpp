@@ -1,0 +1,99 @@
+// The amplifier's tuning modes: what ATU's mode digit makes the amplifier do with its gains, and
+// the load-inertia estimate that auto mode 1 takes into GD2.
+#include <algorithm>
+#include <cmath>
+
+#include "kinemath/servo_rules.h"
+#include "outside/svcomm/amplifier.h"
+
+namespace twr::svcomm {
+
+namespace {
+
+namespace rules = ::kinemath::servo;
+
+struct Located {
+    int group = -1;
+    const ParameterDef* def = nullptr;
+};
+
+Located FindSymbol(const ModelDescription& model, const char* symbol) {
+    for (const GroupDef& g : model.groups)
+        for (const ParameterDef& p : g.parameters) {
+            std::string s = p.symbol;
+            s.erase(std::remove(s.begin(), s.end(), '*'), s.end());
+            if (s == symbol) return {g.number, &p};
+        }
+    return {};
+}
+
+double Scale(const ParameterDef& p) { return std::pow(10.0, p.valueType == VALUE_TYPE_DECIMAL ? p.decimals : 0); }
+
+// The raw value of an engineering value, rounded to the parameter's decimals, within its range.
+std::int64_t RawOf(const ParameterDef& p, double value) {
+    return std::clamp<std::int64_t>(std::llround(value * Scale(p)), p.min, p.max);
+}
+
+}  // namespace
+
+int SimulatedAmplifier::TuningModeDigit(LONG station, int type) const {
+    std::lock_guard lock(mutex_);
+    const ModelDescription* m = FindModel(type);
+    if (!m) return -1;
+    const Located atu = FindSymbol(*m, "ATU");
+    if (!atu.def) return -1;
+    const auto raw = Value({type, station, false}, atu.group, atu.def->number);
+    const std::string text = atu.def->Format(raw.value_or(atu.def->initial));
+    if (text.empty()) return -1;
+    const char digit = text.back();
+    return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+}
+
+void SimulatedAmplifier::ApplyTuningModeLocked(LONG station, int type, std::vector<WrittenValue>& written) {
+    const int mode = TuningModeDigit(station, type);
+    if (mode != 1 && mode != 2) return;
+    const ModelDescription* m = FindModel(type);
+    const Located rsp = FindSymbol(*m, "RSP"), gd2 = FindSymbol(*m, "GD2");
+    if (!rsp.def || !gd2.def) return;
+    auto value = [&](const Located& at) {
+        const auto raw = Value({type, station, false}, at.group, at.def->number);
+        return static_cast<double>(raw.value_or(at.def->initial)) / Scale(*at.def);
+    };
+    const double level = std::clamp(value(rsp), 1.0, 32.0);
+    const double ratio = 1.0 + std::max(value(gd2), 0.0);
+    const struct {
+        const char* symbol;
+        double value;
+    } gains[] = {{"PG1", rules::LevelModelGain(level)},
+                 {"PG2", rules::LevelPositionGain(level)},
+                 {"VG2", rules::LevelSpeedGain(level, ratio)},
+                 {"VIC", rules::LevelIntegralMs(level)}};
+    for (const auto& g : gains) {
+        const Located at = FindSymbol(*m, g.symbol);
+        if (!at.def) continue;
+        const std::int64_t raw = RawOf(*at.def, g.value);
+        auto& numbers = stores_[station][type][at.group];
+        const auto old = numbers.find(at.def->number);
+        if (old != numbers.end() && old->second == raw) continue;
+        numbers[at.def->number] = raw;
+        written.push_back({station, type, at.group, at.def->number});
+    }
+}
+
+bool SimulatedAmplifier::TakeInertiaEstimate(LONG station, int type, double ratio) {
+    std::lock_guard lock(mutex_);
+    if (TuningModeDigit(station, type) != 1 || !std::isfinite(ratio)) return false;
+    const ModelDescription* m = FindModel(type);
+    const Located gd2 = FindSymbol(*m, "GD2");
+    if (!gd2.def) return false;
+    const std::int64_t raw = RawOf(*gd2.def, ratio);
+    const auto old = Value({type, station, false}, gd2.group, gd2.def->number);
+    if (old && *old == raw) return false;
+    stores_[station][type][gd2.group][gd2.def->number] = raw;
+    std::vector<WrittenValue> written{{station, type, gd2.group, gd2.def->number}};
+    ApplyTuningModeLocked(station, type, written);
+    SaveState(written);
+    return true;
+}
+
+}  // namespace twr::svcomm

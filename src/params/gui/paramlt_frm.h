@@ -1,0 +1,121 @@
+// The multi-axis parameter window: the parameters of every axis of a host or motion-board system
+// side by side, one grid column per axis and one tab per parameter group of the block in use. The
+// values are those of MultiAxisParamTable, loaded from the host's station files; OK saves them back
+// and answers the host tool, Cancel discards. At most one such window ("ParaMlt_frm").
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/station_selection.h"
+#include "params/multi_axis.h"
+#include "platform/forms/form.h"
+
+namespace twr::forms {
+class CommandButton;
+class FlexGrid;
+class Label;
+class TabControl;
+}  // namespace twr::forms
+
+namespace twr::params {
+
+// Registers the window with the window factory and fills the host link's grid focus.
+void RegisterMultiAxisWindow();
+
+class ParaMlt_frm final : public forms::Form {
+public:
+    ParaMlt_frm();
+    ~ParaMlt_frm() override;
+
+    // ---- controls ----
+    std::unique_ptr<forms::TabControl> TabStrip1;  // tabs 1-8 at indexes 0-7
+    std::unique_ptr<forms::FlexGrid> VSFlexGrid1;
+    std::array<std::unique_ptr<forms::CommandButton>, 6> Command1;
+    std::array<std::unique_ptr<forms::CommandButton>, 2> Command2;  // OK, Cancel
+    std::unique_ptr<forms::Label> Label1;
+    std::array<std::unique_ptr<forms::Label>, 2> Label2;  // caption, the current axis
+
+    // ---- window state ----
+    std::vector<std::string> FormText;            // the screen-text block loaded last
+    std::array<std::string, 12> GroupTabCaption;  // per group position of ParamGroupTable
+    std::array<bool, 9> TabShown{};               // tabs 1-8 that show a group
+    std::string ShownBlockSetting;                // the block whose groups the tabs show
+    ShownBlock ShownBlockChoice;
+    std::array<std::string, kAxisColumns> AxisBlockSetting;  // per axis position, its PA19
+    MultiAxisDefinitions Definitions;  // KindParamDefs, SpecialParamDefs, MltParamDefs, the kind shown
+    bool ClosingFlag = false;
+    std::string AxisCaptionPrefix;
+    std::array<int, 71> RowHeightSave{};
+    std::array<int, 38> ColWidthSave{};
+    bool ButtonsOn = true;
+    std::int16_t CloseKind = 0;  // 0 open, 1 after OK, 2 after Cancel
+    bool TabLocked = false;      // a refused cell entry keeps the tab
+    int CurrentTab = 1;
+    bool FirstActivationDone = false;
+    bool ReadAllRunning = false;  // while Read all reads an axis
+    // The objects of the six station kinds and the one of the selected axis.
+    comm::StationObjectSet Stations;
+
+    // ---- procedures ----
+    void GridSet();
+    void MltTabDisp();
+    void DispDataSet();
+    // Reads the definitions of every kind and sets the group access; false after its message.
+    bool PrmFileRead();
+    void KindDataDsp(std::int16_t amplifierType, std::int16_t subKind, const std::string& stationKey);
+    void KindDataSet();
+    void CommandDsp(bool on);
+    void BotanSet(bool on);
+    void BtnEnable(bool on);
+    void SetNowGrdH();
+    // The kinds' objects closed when the link went away (kept for OpenTsParaMlt), and opened
+    // again when it came back (the result is not looked at).
+    void CloseTsParaMlt();
+    void OpenTsParaMlt();
+    // Axis k's object current and addressed to its station (no messages; the calls that follow
+    // report a failure).
+    bool SelectAxis(int k);
+    // Whether the amplifier at the selected axis is the one its special set was made for: flag 0
+    // when it is not. False after the result checker's message.
+    bool GetAmpTypeSp(std::int16_t& flag);
+    // The number of axis columns.
+    int AxisColumns() const;
+    int SelectedTab() const;
+
+    // ---- event handlers ----
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void TabStrip1_BeforeClick(int newTab, bool& cancel);
+    void TabStrip1_Click();
+    void VSFlexGrid1_BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    void LoadWindow();
+    void FirstActivation();
+    void ActivateWindow();
+    void SetMainMenuItems(std::int16_t enabled);
+    // The axis label for axis position k.
+    void ShowAxisLabel(int k);
+    void CloseWindow();
+    // Read all (button 3) on the axis of the current column.
+    void ReadAllCommand();
+    // Verify (button 2) of the axis of the current column against its amplifier.
+    void VerifyCommand();
+    // The six kinds' objects, each created when missing (raises VbError 429 when one cannot be).
+    void CreateKindObjects();
+    // OK's saving and tree rebuild (CloseKind 1); false when a station could not be saved.
+    bool OkCommand();
+    bool countedForHost_ = false;
+    bool loadFailed_ = false;
+};
+
+}  // namespace twr::params

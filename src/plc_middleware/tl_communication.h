@@ -1,0 +1,176 @@
+// CTlCommunication: one connection from the PC to one PLC. It owns one instance of the
+// communication library and one code-converter binding, opens and closes the connection on that
+// instance and forwards its methods to the library's entries. Construction never fails towards
+// the creator: an object whose library or converter could not be had is "not ready" and answers
+// Open and SimpleOpen with 0x10000002 and the other connection methods with 0x10000012.
+//
+// The telephone password is held in memory only (never logged or written anywhere) and wiped
+// when the object goes; the host text built from it is wiped after every library Open.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "outside/plc/abi/plc_library_abi.h"
+#include "plc_middleware/converter_binding.h"
+#include "plc_middleware/device_range_table.h"
+#include "plc_middleware/record_copies.h"
+#include "plc_middleware/tesselpc_interfaces.h"
+#include "plc_middleware/tesselpc_stubs.h"
+#include "plc_middleware/text_containers.h"
+
+namespace twr::plcmw {
+
+com::Module& TesselPcModule();
+
+// The built methods of the class (every other method of its interfaces is a stub).
+#define TESSELPC_BUILT_Open ~, 1
+#define TESSELPC_BUILT_SimpleOpen ~, 1
+#define TESSELPC_BUILT_Close ~, 1
+#define TESSELPC_BUILT_SetTELPassword ~, 1
+#define TESSELPC_BUILT_AdvanceDllLoad ~, 1
+#define TESSELPC_BUILT_SetDeviceRangeTable ~, 1
+#define TESSELPC_BUILT_GetDeviceRangeTable ~, 1
+#define TESSELPC_BUILT_SetExtendTCDevice ~, 1
+#define TESSELPC_BUILT_DataSendReceive ~, 1
+#define TESSELPC_BUILT_DataSend ~, 1
+#define TESSELPC_BUILT_DataReceive ~, 1
+#define TESSELPC_BUILT_GetRetryCount ~, 1
+#define TESSELPC_BUILT_ClearRetryCount ~, 1
+#define TESSELPC_BUILT_RegistPassword ~, 1
+#define TESSELPC_BUILT_SetCallBack ~, 1
+#define TESSELPC_BUILT_StartPollingReceive ~, 1
+#define TESSELPC_BUILT_CheckPollingReceive ~, 1
+#define TESSELPC_BUILT_GetBaudrateStatus ~, 1
+#define TESSELPC_BUILT_GetPortStatus ~, 1
+#define TESSELPC_BUILT_SetWaitingCount ~, 1
+#define TESSELPC_BUILT_RedundantAttributeSet ~, 1
+#define TESSELPC_BUILT_CommunicationResultRead ~, 1
+#define TESSELPC_BUILT_TransientPathChange ~, 1
+#define TESSELPC_BUILT_TransientPathInformationRefresh ~, 1
+#define TESSELPC_BUILT_TransientPathInformationSet ~, 1
+#define TESSELPC_BUILT_TransientPathInformationGet ~, 1
+#define TESSELPC_BUILT_LeapYearAdjust ~, 1
+#define TESSELPC_BUILT_SetBackupFlag ~, 1
+#define TESSELPC_BUILT_ParameterBlockRead ~, 1
+#define TESSELPC_BUILT_DirectConnectionConfirmationKCnUDE ~, 1
+#define TESSELPC_BUILT_SetCompulsionReconnectKCnUDE ~, 1
+#define TESSELPC_BUILT_CpuListSearchOnEther ~, 1
+#define TESSELPC_BUILT_RedundantAttributeSet2 ~, 1
+#define TESSELPC_BUILT_SetIniCommTimeOutValue ~, 1
+#define TESSELPC_BUILT_GetIniCommTimeOutValue ~, 1
+#define TESSELPC_BUILT_GetDeviceAccessErrorOffset ~, 1
+#define TESSELPC_BUILT_DeviceRandomRead ~, 1
+#define TESSELPC_BUILT_DeviceRandomWrite ~, 1
+#define TESSELPC_BUILT_DeviceBlockRead ~, 1
+#define TESSELPC_BUILT_DeviceBlockWrite ~, 1
+#define TESSELPC_BUILT_CheckDeviceSize ~, 1
+#define TESSELPC_BUILT_AllClear ~, 1
+#define TESSELPC_BUILT_MultiDeviceBlockRead ~, 1
+#define TESSELPC_BUILT_MultiDeviceBlockWrite ~, 1
+#define TESSELPC_BUILT_DeviceCheck ~, 1
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+class CTlCommunication final : public com::ObjectBase,
+                               public ICTlCommunication10,
+                               public ICTlCpuSystem6,
+                               public ICTlBoardSystem,
+                               public ICTlProgram3,
+                               public ICTlDeviceAccess2,
+                               public ICTlDeviceAccessCtrl2,
+                               public ICTlParameter,
+                               public ICTlComment,
+                               public ICTlDeviceMemory,
+                               public ICTlMemory,
+                               public ICTlSpecialUnit2,
+                               public ICTlSamplingTrace,
+                               public ICTlStatusLatch,
+                               public ICTlProgramTrace,
+                               public ICTlSfcTrace,
+                               public ICTlTrace,
+                               public ICTlDiagnosis5,
+                               public ICTlOperation8,
+                               public ICTlMotion,
+                               public ICTlFile6,
+                               public ICTlGeneralController,
+                               public ICTlDataLogging {
+public:
+    explicit CTlCommunication(IUnknown* outer);
+    ~CTlCommunication() override;
+    TESSELPC_OUTER_IUNKNOWN
+    // clang-format off
+    ICTlCommunication_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlProgram_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlParameter_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlComment_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDeviceMemory_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlMemory_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlSpecialUnit_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlSamplingTrace_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlStatusLatch_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlProgramTrace_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlSfcTrace_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlTrace_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlMotion_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlFile_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)
+        // clang-format on
+
+        protected : IUnknown* FindInterface(REFIID riid) override;
+
+private:
+    // The host address rules on a converted open record: the record's host field refers to the
+    // text the library is to get. False (code in `code`) when the host text with the password
+    // does not fit the host buffer, or no reference can be had.
+    bool ApplyHostAddressRules(const tagSTIECMOPEN& open, LibraryOpenRecord& record, std::int32_t& code);
+    void CloseConverter();
+    // The library's check of one device (mode 1, count -1) or of a block (mode 0, `count` words)
+    // into `record`: the library's code.
+    std::int32_t CheckDevice(const char* device, std::int32_t count, std::int32_t mode, PlcDeviceCheckRecord& record);
+    // The block check of the block methods: only its code is used (the normalised text the library
+    // leaves is not kept).
+    std::int32_t CheckBlock(const char* device, std::int32_t count);
+    // The random accesses' checks and value buffer; `read` sets the device error index.
+    std::int32_t CheckRandomDevices(const AnsiTextList& devices, std::vector<std::int32_t>& widths, bool read);
+    // The block entries of a multi-block exchange, their word arrays from `values` (writing).
+    HRESULT MultiBlocks(WORD wBlockSize, DWORD dwDeviceLength, const DWORD* lpdwLength, LPCWSTR* lpcwszDevice,
+                        DWORD* lpdwValue, bool write, LONG* lplRetCode);
+    void WipeHostText();
+
+    // The communication library instance: the first argument of every library entry.
+    PLC_H instance_ = 0;
+    std::unique_ptr<ConverterBinding> converter_;
+    bool ready_ = false;
+    bool open_ = false;
+    bool converterOpened_ = false;
+    DeviceRangeTable deviceRangeTable_;
+    std::int32_t tracePattern_ = 0;
+    // The extended timer and counter set-value devices.
+    tagSTIDEVNAME extTimerSetValueDevice_{};
+    tagSTIDEVNAME extCounterSetValueDevice_{};
+    // The work buffer of the host address text built at Open and SimpleOpen.
+    char hostText_[256] = {};
+    // The telephone password, space padded, and a zero after its 4 bytes: the library reads
+    // exactly those 4 when it is handed as the host address.
+    char telPassword_[5] = {};
+    bool passwordSet_ = false;
+    // The index of the device that failed the last random read (-1: none).
+    std::int32_t deviceErrorIndex_ = -1;
+    // The version values applied to the converter at Open.
+    std::vector<std::int32_t> versionValues_;
+    // The directory list of the file interface.
+    std::vector<PlcFileListEntry> fileList_;
+};
+
+#pragma GCC diagnostic pop
+
+}  // namespace twr::plcmw

@@ -1,0 +1,140 @@
+// The simulated amplifier's I/O state: input pins set by hand and driven by the servo-on input,
+// output pins driven by the machine through the assignment in effect, the snapshot the diagnosis
+// members answer, the control mode and the speed scale of the display's raw queries.
+#include <gtest/gtest.h>
+
+#include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
+#include "outside/svcomm/result_codes.h"
+#include "support/twr_fixture.h"
+
+using namespace twr::svcomm;
+
+namespace {
+
+constexpr int kPA = 0, kPD = 3;
+
+class IoStateTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 20);
+        amp->Motion().SetClock(true, 0);
+        session = std::make_unique<LinkSession>(*amp, [](LONG) {});
+        ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    }
+    void TearDown() override {
+        session.reset();
+        amp.reset();
+        TwrFixture::TearDown();
+    }
+    // The pins of one side as "1" (on) and "0", in signal order, from a fresh snapshot.
+    std::string Pins(LONG kind) {
+        EXPECT_GE(session->ReadDio(), 0);  // a pending alarm answers a warning
+        LONG size = 0;
+        EXPECT_EQ(session->GetDioSize(kind, size), SV_OK);
+        std::string s;
+        for (LONG i = 0; i < size; ++i) {
+            LONG state = 1;
+            EXPECT_EQ(session->GetDioData(kind, i, state), SV_OK);
+            EXPECT_TRUE(state == 1 || state == 0);
+            s += state == 1 ? '1' : '0';
+        }
+        return s;
+    }
+    std::string Query(const std::string& dataNo) {
+        std::string reply;
+        EXPECT_EQ(session->CommandData("21", dataNo, 0, "", 4, reply), SV_OK);
+        return reply;
+    }
+    void Cycle() {
+        ASSERT_TRUE(amp->PowerCycle(0));
+        amp->Motion().AdvanceClock(1500);
+    }
+    std::unique_ptr<SimulatedAmplifier> amp;
+    std::unique_ptr<LinkSession> session;
+};
+
+TEST_F(IoStateTest, InputPinsFollowTheHandAndTheServoOnInput) {
+    // Type 20: CN1-15, 16, 17 (servo-on by PD05), 18, then the fixed EMG pin.
+    EXPECT_EQ(Pins(1), "00000");
+    EXPECT_TRUE(amp->SetInputPin(0, 0, true));
+    EXPECT_TRUE(amp->SetInputPin(0, 4, true));
+    EXPECT_FALSE(amp->SetInputPin(0, 5, true));
+    EXPECT_EQ(Pins(1), "10001");
+    EXPECT_TRUE(amp->SetInputPin(0, 0, false));
+    amp->SetServoOn(true);
+    EXPECT_EQ(Pins(1), "00101");
+
+    // The watched text names the pin by its designation.
+    EXPECT_TRUE(amp->ApplyInputText("CN1-18 on"));
+    EXPECT_TRUE(amp->ApplyInputText("0:CN1-42 off"));
+    EXPECT_FALSE(amp->ApplyInputText("CN1-99 on"));
+    EXPECT_FALSE(amp->ApplyInputText("CN1-18 maybe"));
+    EXPECT_FALSE(amp->ApplyInputText("9:CN1-18 on"));
+    EXPECT_EQ(Pins(1), "00110");
+
+    // Servo-on moved to CN1-15 by a written PD03 takes effect at the next power-on only.
+    ASSERT_EQ(amp->PokeValue(kPD, 3, "00000202"), SV_OK);
+    ASSERT_EQ(amp->PokeValue(kPD, 5, "00000303"), SV_OK);
+    EXPECT_EQ(Pins(1), "00110");
+    Cycle();
+    EXPECT_EQ(Pins(1), "10010");
+}
+
+TEST_F(IoStateTest, OutputsCarryTheAssignedFunctionsAndMoveAfterAPowerCycle) {
+    // CN1-22 in-position (PD07), CN1-23 servo-on state (PD08), CN1-24 ready (PD09), fixed ALM.
+    EXPECT_EQ(Pins(2), "0000");
+    amp->SetServoOn(true);
+    amp->Motion().AdvanceClock(1000);
+    const std::string on = Pins(2);
+    EXPECT_EQ(on.substr(1, 3), "110");
+    amp->RaiseAlarm("32", 0);
+    EXPECT_EQ(Pins(2)[3], '1');
+    // The diagnosis's output word reads the same pins at their bits (1 to 3 here).
+    const long word = std::stol(Query("05"), nullptr, 16);
+    EXPECT_EQ(word & 0xE, 0xE);
+
+    // Ready reassigned from CN1-24 to CN1-22: stored at once, moved at the next power-on.
+    ASSERT_EQ(amp->PokeValue(kPD, 7, "0002"), SV_OK);
+    ASSERT_EQ(amp->PokeValue(kPD, 9, "0000"), SV_OK);
+    Cycle();  // clears the alarm too
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2), "1100");
+}
+
+TEST_F(IoStateTest, TheQueriesAnswerTheControlModeAndTheRatedSpeed) {
+    EXPECT_EQ(Query("07"), "0000");  // PA01 "1000": position
+    EXPECT_EQ(Query("08"), "0BB8");  // 3000 r/min
+    const std::pair<const char*, const char*> modes[] = {{"1001", "0000"}, {"1002", "0001"}, {"1003", "0001"},
+                                                         {"1004", "0002"}, {"1005", "0002"}, {"1007", "0000"}};
+    for (const auto& [pa01, reply] : modes) {
+        ASSERT_EQ(amp->PokeValue(kPA, 1, pa01), SV_OK);
+        EXPECT_EQ(Query("07"), "0000") << pa01;  // until the next power-on
+        Cycle();
+        EXPECT_EQ(Query("07"), reply) << pa01;
+        ASSERT_EQ(amp->PokeValue(kPA, 1, "1000"), SV_OK);
+        Cycle();
+    }
+    std::string reply;
+    EXPECT_EQ(session->CommandData("21", "07", 4, "0000", 4, reply), SV_COMMAND_FRAME);
+}
+
+TEST_F(IoStateTest, TheSnapshotIsTakenAtTheReadAndAnOfflineLinkHasNone) {
+    EXPECT_EQ(Pins(1), "00000");
+    amp->SetInputPin(0, 1, true);
+    LONG state = 1;
+    ASSERT_EQ(session->GetDioData(1, 1, state), SV_OK);
+    EXPECT_EQ(state, 0);  // the last snapshot
+    EXPECT_EQ(session->GetDioData(1, 5, state), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->GetDioData(3, 0, state), SV_BAD_ARGUMENT);
+    EXPECT_EQ(Pins(1), "01000");
+
+    LinkSession offline(*amp, [](LONG) {});
+    ASSERT_EQ(offline.Open(13, CONNECT_OFFLINE), SV_OK);
+    EXPECT_EQ(offline.ReadDio(), SV_NOT_SUPPORTED);
+    EXPECT_EQ(offline.GetDioData(1, 0, state), SV_NOT_SUPPORTED);
+}
+
+}  // namespace

@@ -1,0 +1,635 @@
+// The communication object's session as a client meets it: TesselPc registered with regsvr, the
+// own PLC libraries installed in the test's folder, CTlCommunication created through
+// CoCreateInstance and opened against the PLC simulator, or against the recording stand-ins of the
+// communication library and the code converter where the exact arguments matter. The test does
+// not link the middleware: the server's own copy is the one in the process.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "outside/plc/abi/plc_helper_programs.h"
+#include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/install.h"
+#include "outside/plc/plcsim/simulator.h"
+#include "platform/com/com_ptr.h"
+#include "platform/registry/registry.h"
+#include "platform/winmsg/winmsg.h"
+#include "plc_middleware/tesselpc_interfaces.h"
+#include "recording_control.h"
+#include "support/twr_fixture.h"
+
+namespace twr::plcmw::test {
+namespace {
+
+using com::ComPtr;
+namespace fs = std::filesystem;
+
+constexpr const char* kBase = "SOFTWARE\\KORVANE\\PlexaTessel";
+const CLSID kCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
+constexpr std::int32_t kNetwork = 100;  // the model's loopback network
+
+// The recording converter's controls (its general module).
+class RecordingConverter {
+public:
+    RecordingConverter() {
+        module_ = dlopen(TWR_RECORDING_CONV, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(module_, nullptr) << dlerror();
+        calls_ = reinterpret_cast<const char* (*)()>(dlsym(module_, "PlcRecConvCalls"));
+        clear_ = reinterpret_cast<void (*)()>(dlsym(module_, "PlcRecConvClear"));
+        setOpen_ = reinterpret_cast<void (*)(std::int32_t)>(dlsym(module_, "PlcRecConvSetOpenResult"));
+        setClose_ = reinterpret_cast<void (*)(std::int32_t)>(dlsym(module_, "PlcRecConvSetCloseResult"));
+        clear_();
+        setOpen_(0);
+        setClose_(0);
+    }
+    ~RecordingConverter() {
+        setOpen_(0);
+        setClose_(0);
+        dlclose(module_);
+    }
+    std::string Calls() const { return calls_(); }
+    void Clear() { clear_(); }
+    void SetCloseResult(std::int32_t r) { setClose_(r); }
+
+private:
+    void* module_ = nullptr;
+    const char* (*calls_)() = nullptr;
+    void (*clear_)() = nullptr;
+    void (*setOpen_)(std::int32_t) = nullptr;
+    void (*setClose_)(std::int32_t) = nullptr;
+};
+
+class TlCommunicationTest : public twr::test::TwrFixture {
+protected:
+    void SetUp() override {
+        TwrFixture::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        install = tempDir / "plc";
+        std::string error;
+        ASSERT_EQ(plc::InstallPlcMiddleware(install.string(), (twr::test::BuildDir() / "lib").string(), &error),
+                  ERROR_SUCCESS)
+            << error;
+        auto r =
+            twr::test::RunProgram(twr::test::BuildDir() / "bin" / "regsvr",
+                                  {"-s", fs::canonical(twr::test::BuildDir() / "lib" / "libTesselPc.so").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    void TearDown() override {
+        simulator.reset();
+        CoFreeUnusedLibraries();  // the server goes, so the next test's server reads its registry anew
+        CoUninitialize();
+        TwrFixture::TearDown();
+    }
+
+    ComPtr<ICTlCommunication10> Create() {
+        ComPtr<ICTlCommunication10> comm;
+        EXPECT_EQ(CoCreateInstance(kCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
+                                   comm.OutVoid()),
+                  S_OK);
+        return comm;
+    }
+    plc::SimulatedPlc* StartPlc(std::uint32_t cpuType, const std::string& password = "") {
+        simulator = std::make_unique<plc::Simulator>();
+        plc::PlcConfig c;
+        c.name = "plc1";
+        c.cpuType = cpuType;
+        c.password = password;
+        c.stepped = true;
+        std::string error;
+        EXPECT_TRUE(simulator->Add(c, error)) << error;
+        return simulator->Find("plc1");
+    }
+    std::string HostOf(plc::SimulatedPlc* p) { return "127.0.0.1:" + std::to_string(p->Port()); }
+    // A network open record to `host` (kept alive by the test).
+    tagSTIECMOPEN Record(const std::string& host, std::int32_t cpuType, std::int32_t unitType = 0,
+                         std::int32_t protocolType = kNetwork) {
+        hosts.push_back(std::make_unique<std::u16string>(host.begin(), host.end()));
+        tagSTIECMOPEN r{};
+        r.lCpuType = cpuType;
+        r.lUnitType = unitType;
+        r.lProtocolType = protocolType;
+        r.lTimeOut = 2000;
+        r.lpcwszHostAddress = hosts.back()->c_str();
+        return r;
+    }
+    void UseRecordingLibraries() {
+        std::error_code ec;
+        fs::create_symlink(TWR_RECORDING_COMM, install / "Communication" / "reccomm2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::create_symlink(TWR_RECORDING_CONV, install / "CodeGenerator" / "recconv2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::create_symlink(TWR_RECORDING_CONV_KD, install / "CodeGenerator" / "recconvKD2.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
+                                 "reccomm.so"),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\CodeGenerator", "CodeGeneratorName",
+                                 "recconv.so"),
+                  ERROR_SUCCESS);
+    }
+
+    fs::path install;
+    std::unique_ptr<plc::Simulator> simulator;
+    std::vector<std::unique_ptr<std::u16string>> hosts;
+};
+
+TEST_F(TlCommunicationTest, OpensAgainstTheSimulatorKeepsTheRangeTableAndCloses) {
+    plc::SimulatedPlc* p = StartPlc(0x101);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101);
+    LONG code = -1;
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    // the second open is refused and the first session stays usable
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000004);
+    WORD count = 0;
+    tagSTIDEVICESET* entries = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&count, &entries, &code), S_OK);
+    EXPECT_GT(count, 0);
+    ASSERT_NE(entries, nullptr);
+    CoTaskMemFree(entries);
+    EXPECT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&count, &entries, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(entries, nullptr);
+    EXPECT_EQ(comm->Open(nullptr, &code), E_POINTER);
+}
+
+TEST_F(TlCommunicationTest, InitialExchangeAnswersOfThePlc) {
+    plc::SimulatedPlc* p = StartPlc(0x101);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101);
+    LONG code = -1;
+    // a PLC without the initial exchange: still opened
+    ASSERT_EQ(simulator->Control("initial plc1 no"), "ok");
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    // another refusal: its code, the library closed again, the object closed
+    ASSERT_EQ(simulator->Control("initial plc1 yes"), "ok");
+    ASSERT_EQ(simulator->Control("fail plc1 initial 6 1"), "ok");
+    const std::uint64_t closes = p->Requests(3);
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x0180800A);
+    EXPECT_EQ(p->Requests(3), closes + 1);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    // a refused library open: its code; the next open works
+    ASSERT_EQ(simulator->Control("fail plc1 open 3 1"), "ok");
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808006);
+    EXPECT_EQ(comm->Open(&r, &code), S_OK);
+}
+
+TEST_F(TlCommunicationTest, UnitType44TakesThePasswordAfterTheHostAtTheSimulator) {
+    plc::SimulatedPlc* p = StartPlc(0x101, "ab  ");
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    ASSERT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101, 44);
+    ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+    const std::string shown = simulator->Control("last-open plc1");
+    EXPECT_NE(shown.find("host \"" + HostOf(p) + ";****\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ab"), std::string::npos) << shown;
+}
+
+TEST_F(TlCommunicationTest, TheHostAddressRulesHandTheLibraryThePasswordBytes) {
+    UseRecordingLibraries();
+    Recording recording;
+    recording.RecordTwinText("Open", 1, 64);
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    struct Case {
+        const char16_t* password;
+        const char* expected;
+    } cases[] = {{u"ab", "ab  "}, {u"", "    "}, {u"abcdef", "abcd"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(comm->SetTELPassword(c.password, &code), S_OK);
+        recording.Clear();
+        recording.RecordTwinText("Open", 1, 64);
+        tagSTIECMOPEN r = Record("127.0.0.1:4000", 0xFFFF, 44);
+        ASSERT_EQ(comm->Open(&r, &code), S_OK);
+        EXPECT_NE(recording.Calls().find("Open(81,\"127.0.0.1:4000;" + std::string(c.expected) + "\")"),
+                  std::string::npos)
+            << recording.Calls();
+        ASSERT_EQ(comm->Close(&code), S_OK);
+    }
+    // the telephone protocol: the 4 password bytes and a zero as the host
+    ASSERT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+    recording.Clear();
+    recording.RecordTwinBytes("Open", 1, 64, 5);
+    tagSTIECMOPEN tel = Record("ignored", 0xFFFF, 0, 10);
+    ASSERT_EQ(comm->Open(&tel, &code), S_OK);
+    EXPECT_NE(recording.Calls().find("Open(81,6162202000)"), std::string::npos) << recording.Calls();
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    // a host of 250 bytes fits with ";" and the password, one of 251 is refused before the library
+    for (std::size_t length : {250u, 251u}) {
+        recording.Clear();
+        tagSTIECMOPEN r = Record(std::string(length, 'h'), 0xFFFF, 44);
+        const HRESULT hr = comm->Open(&r, &code);
+        if (length == 250) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(comm->Close(&code), S_OK);
+        } else {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_EQ(code, 0x10000017);
+            EXPECT_EQ(recording.Calls().find("Open("), std::string::npos) << recording.Calls();
+        }
+    }
+}
+
+TEST_F(TlCommunicationTest, TheConverterFollowsTheSessionAndItsCloseFailureStillClosesTheObject) {
+    UseRecordingLibraries();
+    Recording recording;
+    RecordingConverter converter;
+    ComPtr<ICTlCommunication10> comm = Create();
+    LONG code = -1;
+    // lCpuType 0xFFFF: the converter untouched, also by Close
+    converter.Clear();
+    tagSTIECMOPEN none = Record("127.0.0.1", 0xFFFF);
+    ASSERT_EQ(comm->Open(&none, &code), S_OK);
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(converter.Calls(), "");
+    // a failed library open closes the converter again
+    tagSTIECMOPEN r = Record("127.0.0.1", 0x101);
+    recording.SetEntryResult("Open", 0x01808001);
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808001);
+    EXPECT_EQ(converter.Calls(), "G:Open(4096,257);G:SetVersion;G:Close;");
+    // the converter's close fails after the library's: E_FAIL with its code, and the object closed
+    recording.SetEntryResult("Open", 0);
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    converter.SetCloseResult(0x04001111);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x04001111);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    // the open record for the preload, without a connection
+    recording.Clear();
+    EXPECT_EQ(comm->AdvanceDllLoad(&r, &code), S_OK);
+    EXPECT_NE(recording.Calls().find("DllLoadUnload(81,"), std::string::npos) << recording.Calls();
+}
+
+TEST_F(TlCommunicationTest, AnObjectWithoutItsLibraryIsNotReadyAndReleasesNormally) {
+    ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
+                             "missing.so"),
+              ERROR_SUCCESS);
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record("127.0.0.1", 0x101);
+    LONG code = -1;
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000002);
+    EXPECT_EQ(comm->SimpleOpen(&r, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000002);
+    EXPECT_EQ(comm->Close(&code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(comm->SetTELPassword(u"ab", &code), S_OK);
+}
+
+TEST_F(TlCommunicationTest, TheSharedMemoryServerRunsWhileCommunicationObjectsExist) {
+    const auto serverPid = [] {
+        const winmsg::HWND window = winmsg::FindWindow(plc::kSharedMemoryServerTitle);
+        return window == 0 ? 0 : winmsg::GetWindowProcessId(window);
+    };
+    ComPtr<ICTlCommunication10> first = Create();
+    const auto pid = serverPid();
+    ASSERT_NE(pid, 0);
+    ComPtr<ICTlCommunication10> second = Create();
+    EXPECT_EQ(serverPid(), pid);  // started once
+    first.Reset();
+    EXPECT_EQ(serverPid(), pid);
+    second.Reset();
+    for (int waited = 0; serverPid() != 0 && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(serverPid(), 0);
+}
+
+// ---- the communication interfaces, their arguments as the recording library receives them
+
+class CommunicationMethodsTest : public TlCommunicationTest {
+protected:
+    void SetUp() override {
+        TlCommunicationTest::SetUp();
+        UseRecordingLibraries();
+        recording = std::make_unique<Recording>();
+        comm = Create();
+    }
+    void TearDown() override {
+        comm.Reset();
+        recording.reset();
+        TlCommunicationTest::TearDown();
+    }
+    void OpenSession() {
+        tagSTIECMOPEN r = Record("127.0.0.1", 0xFFFF);
+        LONG code = -1;
+        ASSERT_EQ(comm->Open(&r, &code), S_OK);
+        recording->Clear();
+    }
+    // The calls since the last Clear, without the handle's line breaks at the end.
+    std::string Calls() { return recording->Calls(); }
+    std::unique_ptr<Recording> recording;
+    ComPtr<ICTlCommunication10> comm;
+};
+
+TEST_F(CommunicationMethodsTest, ClosedObjectsRefuseTheMethodsThatNeedTheLink) {
+    LONG code = -1;
+    DWORD count = 0;
+    EXPECT_EQ(comm->GetRetryCount(&count, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    tagSTIDEVNAME t{1, 0, 2, 0}, c{3, 0, 4, 0};
+    EXPECT_EQ(comm->SetExtendTCDevice(&t, &c, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    WORD n = 0;
+    tagSTIDEVICESET* set = reinterpret_cast<tagSTIDEVICESET*>(1);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&n, &set, &code), E_FAIL);
+    EXPECT_EQ(set, nullptr);
+    // the ones that need none reach the library
+    recording->Clear();
+    recording->RecordBytes("RemotePasswordRegist", 1, 4);  // 4 bytes, not terminated
+    EXPECT_EQ(comm->RegistPassword(u"ab", 1, 2, 2, 4, &code), S_OK);
+    EXPECT_EQ(comm->SetWaitingCount(7, &code), S_OK);
+    EXPECT_EQ(comm->RedundantAttributeSet2(1, -2, 3, &code), S_OK);
+    EXPECT_EQ(Calls(),
+              "RemotePasswordRegist(81,61622020,1,2,3,4)\nWaitingCountWrite(81,7)\n"
+              "RedundantAttributeSet2(81,1,-2,3)\n");
+    // not supported, open or not
+    tagSTICALLBACKINF callback{};
+    EXPECT_EQ(comm->SetCallBack(&callback, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(comm->StartPollingReceive(5, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    LONG status = 0, size = 0;
+    BYTE* data = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(comm->CheckPollingReceive(0, 0, &status, &size, &data, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(CommunicationMethodsTest, TheMappedValuesReachTheLibrary) {
+    OpenSession();
+    recording->RecordBytes("RemotePasswordRegist", 1, 4);
+    LONG code = -1;
+    EXPECT_EQ(comm->ClearRetryCount(&code), S_OK);
+    EXPECT_EQ(comm->TransientPathInformationRefresh(1, &code), S_OK);
+    EXPECT_EQ(comm->TransientPathInformationRefresh(2, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(1, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(2, &code), S_OK);
+    EXPECT_EQ(comm->LeapYearAdjust(0, &code), S_OK);
+    EXPECT_EQ(comm->RegistPassword(u"abcdef", 0, 0, 1, 0, &code), S_OK);
+    EXPECT_EQ(Calls(),
+              "RetryCountWrite(81,1)\nTransientPathInformationRefresh(81,-1)\n"
+              "TransientPathInformationRefresh(81,3)\nLeapYearAdjust(81,0)\nLeapYearAdjust(81,-1)\n"
+              "LeapYearAdjust(81,1)\nRemotePasswordRegist(81,61626364,0,0,0,0)\n");
+    // a library code passes through with E_FAIL
+    recording->SetEntryResult("TransientPathChange", 0x01808003);
+    EXPECT_EQ(comm->TransientPathChange(4, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808003);
+}
+
+TEST_F(CommunicationMethodsTest, ParameterBlockReadNotSupportedKeepsTheTable) {
+    OpenSession();
+    LONG code = -1;
+    tagSTIDEVICESET entries[2] = {{0x10, 2, 100}, {0x03, 1, 50}};
+    ASSERT_EQ(comm->SetDeviceRangeTable(2, entries, &code), S_OK);
+    recording->SetEntryResult("ParameterBlockRead", PLC_COMM_NOT_SUPPORTED);
+    EXPECT_EQ(comm->ParameterBlockRead(&code), S_OK);
+    EXPECT_EQ(code, 0);
+    WORD n = 0;
+    tagSTIDEVICESET* got = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&n, &got, &code), S_OK);
+    EXPECT_EQ(n, 2);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got[1].PCode, 0x03);
+    CoTaskMemFree(got);
+    EXPECT_NE(Calls().find("ParameterBlockRead(81,0,8192,"), std::string::npos) << Calls();
+    // a count of 0 empties the table
+    ASSERT_EQ(comm->SetDeviceRangeTable(0, entries, &code), S_OK);
+    EXPECT_EQ(comm->GetDeviceRangeTable(&n, &got, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000018);
+    // the extended set-value devices stay over Close and Open
+    tagSTIDEVNAME t{1, 0, 2, 0}, c{3, 0, 4, 0};
+    EXPECT_EQ(comm->SetExtendTCDevice(&t, &c, &code), S_OK);
+}
+
+TEST_F(CommunicationMethodsTest, TheTimeOutSettingIsBoundedAndKeptInTheRegistry) {
+    const std::string key = std::string(kBase) + "\\Communication";
+    LONG code = -1;
+    DWORD value = 77;
+    reg::DeleteValue(reg::Hive::LocalMachine, key, "IniCommTimeOutValue");
+    ASSERT_EQ(comm->GetIniCommTimeOutValue(&value, &code), S_OK);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(code, 0);
+    for (auto [given, kept] : {std::pair<DWORD, DWORD>{5000, 999}, {0, 0}, {999, 999}, {0xFFFFFFFF, 999}}) {
+        ASSERT_EQ(comm->SetIniCommTimeOutValue(given, &code), S_OK);
+        DWORD stored = 1;
+        ASSERT_EQ(reg::GetDword(reg::Hive::LocalMachine, key, "IniCommTimeOutValue", stored), ERROR_SUCCESS);
+        EXPECT_EQ(stored, kept) << given;
+        ASSERT_EQ(comm->GetIniCommTimeOutValue(&value, &code), S_OK);
+        EXPECT_EQ(value, kept);
+    }
+}
+
+TEST_F(CommunicationMethodsTest, DataExchangesHandBackTheSizeWhateverTheResult) {
+    OpenSession();
+    LONG code = -1, size = 0;
+    BYTE send[10] = {1, 2, 3}, receive[64] = {};
+    recording->SetEntryResult("DataSendReceive", 0x01808004);
+    EXPECT_EQ(comm->DataSendReceive(10, send, 64, &size, receive, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808004);
+    EXPECT_EQ(size, 64);  // the recording library leaves the size variable as it was given
+    EXPECT_EQ(comm->DataReceive(32, &size, receive, &code), S_OK);
+    EXPECT_EQ(size, 32);
+    EXPECT_EQ(comm->DataSend(10, nullptr, &code), E_POINTER);
+}
+
+TEST_F(CommunicationMethodsTest, TheCpuSearchRunsOnAnInstanceOfItsOwnWithoutALink) {
+    LONG code = -1, count = 5;
+    tagSTICPULISTONETHER* list = reinterpret_cast<tagSTICPULISTONETHER*>(1);
+    recording->Clear();
+    recording->SetHandle(0x77);
+    ASSERT_EQ(comm->CpuListSearchOnEther(3, &count, &list, &code), S_OK);
+    EXPECT_EQ(count, 0);  // the library found none
+    EXPECT_EQ(list, nullptr);
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.rfind("ObjectNew()\nCpuListSearchOnEther(119,3,", 0), 0u) << calls;
+    EXPECT_NE(calls.find("\nObjectDelete(119)\n"), std::string::npos) << calls;
+    EXPECT_EQ(comm->CpuListSearchOnEther(3, nullptr, &list, &code), E_POINTER);
+}
+
+// ---- device access against the simulated PLC
+
+class DeviceAccessTest : public TlCommunicationTest {
+protected:
+    void SetUp() override {
+        TlCommunicationTest::SetUp();
+        plc = StartPlc(0x101);
+        comm = Create();
+        tagSTIECMOPEN r = Record(HostOf(plc), 0x101);
+        LONG code = -1;
+        ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+        devices = comm.As<ICTlDeviceAccess2>();
+        ASSERT_NE(devices.Get(), nullptr);
+    }
+    void TearDown() override {
+        devices.Reset();
+        comm.Reset();
+        TlCommunicationTest::TearDown();
+    }
+    plc::SimulatedPlc* plc = nullptr;
+    ComPtr<ICTlCommunication10> comm;
+    ComPtr<ICTlDeviceAccess2> devices;
+};
+
+TEST_F(DeviceAccessTest, RandomReadChecksEveryDeviceFirstAndUnpacksByWidth) {
+    plc->Set(plc::DeviceCode::D, 0, 0x1234);
+    plc->Set(plc::DeviceCode::LZ, 0, 0x12345678);
+    LONG code = -1, index = 0, condition = 0, step = 0;
+    DWORD data[3] = {7, 7, 7};
+    LPCWSTR bad[] = {u"D0", u"Q5", u"D1"};
+    EXPECT_EQ(devices->DeviceRandomRead(3, bad, 0, &condition, &step, data, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808007);
+    EXPECT_EQ(data[0], 7u);  // nothing read
+    ASSERT_EQ(devices->GetDeviceAccessErrorOffset(&index, &code), S_OK);
+    EXPECT_EQ(index, 1);
+    LPCWSTR good[] = {u"D0", u"LZ0"};
+    ASSERT_EQ(devices->DeviceRandomRead(2, good, 0, &condition, &step, data, &code), S_OK);
+    EXPECT_EQ(data[0], 0x1234u);
+    EXPECT_EQ(data[1], 0x12345678u);
+    ASSERT_EQ(devices->GetDeviceAccessErrorOffset(&index, &code), S_OK);
+    EXPECT_EQ(index, -1);
+    // a random write packs the same way; a length of 0 is out of memory
+    DWORD values[2] = {0xABCD, 0x0BADBEEF};
+    ASSERT_EQ(devices->DeviceRandomWrite(2, good, values, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 0), 0xABCD);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::LZ, 0), 0x0BADBEEF);
+    EXPECT_EQ(devices->DeviceRandomRead(0, good, 0, &condition, &step, data, &code), E_OUTOFMEMORY);
+    EXPECT_EQ(code, 0x10000011);
+}
+
+TEST_F(DeviceAccessTest, BlocksMoveWordsAndAreCheckedFirst) {
+    LONG code = -1;
+    DWORD value = 0x00012345;
+    ASSERT_EQ(devices->DeviceBlockWrite(1, u"D10", &value, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 10), 0x2345);
+    DWORD read[2] = {9, 9};
+    ASSERT_EQ(devices->DeviceBlockRead(2, u"D10", read, &code), S_OK);
+    EXPECT_EQ(read[0], 0x2345u);
+    EXPECT_EQ(read[1], 0u);
+    const std::uint64_t checks = plc->Requests(6);
+    EXPECT_EQ(devices->DeviceBlockRead(0, u"D10", read, &code), E_OUTOFMEMORY);
+    EXPECT_EQ(code, 0x10000011);
+    EXPECT_EQ(plc->Requests(6), checks + 1);  // after the check
+    EXPECT_EQ(devices->DeviceBlockRead(2, u"Q1", read, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808007);
+    LONG size = 0;
+    ASSERT_EQ(devices->CheckDeviceSize(u"D0", &size, &code), S_OK);
+    EXPECT_EQ(size, 32768);
+}
+
+TEST_F(DeviceAccessTest, MultiBlocksInBlockOrderAndBoundedByTheValueArray) {
+    for (std::uint32_t k = 0; k < 3; ++k) plc->Set(plc::DeviceCode::W, k, 0x100 + k);
+    plc->Set(plc::DeviceCode::D, 5, 0x55);
+    plc->Set(plc::DeviceCode::D, 6, 0x66);
+    LONG code = -1;
+    DWORD lengths[2] = {2, 3};
+    LPCWSTR names[2] = {u"D5", u"W0"};
+    DWORD values[5] = {};
+    ASSERT_EQ(devices->MultiDeviceBlockRead(2, 5, lengths, names, values, &code), S_OK) << std::hex << code;
+    const DWORD expected[5] = {0x55, 0x66, 0x100, 0x101, 0x102};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(values[k], expected[k]) << k;
+    // the blocks would overrun an array of 4: refused before any library call
+    const std::uint64_t checks = plc->Requests(6), reads = plc->Requests(11);
+    EXPECT_EQ(devices->MultiDeviceBlockRead(2, 4, lengths, names, values, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000017);
+    EXPECT_EQ(plc->Requests(6), checks);
+    EXPECT_EQ(plc->Requests(11), reads);
+    DWORD writes[5] = {1, 2, 3, 4, 0x10005};
+    ASSERT_EQ(devices->MultiDeviceBlockWrite(2, 5, lengths, names, writes, &code), S_OK);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::D, 6), 2);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::W, 2), 5);
+}
+
+TEST_F(DeviceAccessTest, TheLinkSettingsAndCountsFollowTheSession) {
+    LONG code = -1;
+    WORD before = 0, after = 0;
+    tagSTIDEVICESET* table = nullptr;
+    ASSERT_EQ(comm->GetDeviceRangeTable(&before, &table, &code), S_OK);
+    CoTaskMemFree(table);
+    ASSERT_EQ(comm->SetDeviceRangeTable(0, nullptr, &code), S_OK);
+    ASSERT_EQ(comm->ParameterBlockRead(&code), S_OK) << std::hex << code;  // the PLC's table again
+    ASSERT_EQ(comm->GetDeviceRangeTable(&after, &table, &code), S_OK);
+    CoTaskMemFree(table);
+    EXPECT_EQ(after, before);
+    // the transient path record is kept by the session
+    BYTE path[302], back[302] = {};
+    for (int k = 0; k < 302; ++k) path[k] = static_cast<BYTE>(k * 7);
+    ASSERT_EQ(comm->TransientPathInformationSet(path, &code), S_OK);
+    ASSERT_EQ(comm->TransientPathInformationGet(back, &code), S_OK);
+    EXPECT_EQ(std::memcmp(path, back, sizeof path), 0);
+    // a lost link: the next request goes over a new connection, counted as a retry
+    DWORD word = 0, retries = 9;
+    ASSERT_EQ(simulator->Control("drop plc1"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), E_FAIL);
+    EXPECT_EQ(code, 0x01808003);
+    ASSERT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), S_OK);
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_EQ(retries, 1u);
+    LONG command = 0, result = -1;
+    ASSERT_EQ(comm->CommunicationResultRead(&command, &result, &code), S_OK);
+    EXPECT_EQ(command, 7);  // the block read
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(comm->ClearRetryCount(&code), S_OK);
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_EQ(retries, 0u);
+    DWORD port = 0;
+    ASSERT_EQ(comm->GetPortStatus(&port, &code), S_OK);
+    EXPECT_EQ(port, 1u);
+}
+
+TEST_F(DeviceAccessTest, TheRawPortOfASimulatedPlcLoopsBack) {
+    LONG code = -1, size = 0;
+    BYTE send[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, receive[64] = {};
+    ASSERT_EQ(comm->DataSendReceive(10, send, 64, &size, receive, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(std::memcmp(send, receive, 10), 0);
+    // sent now, read in two parts later
+    ASSERT_EQ(comm->DataSend(10, send, &code), S_OK);
+    BYTE part[6] = {};
+    ASSERT_EQ(comm->DataReceive(6, &size, part, &code), S_OK);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(part[5], 6);
+    ASSERT_EQ(comm->DataReceive(6, &size, part, &code), S_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(part[3], 10);
+}
+
+TEST_F(DeviceAccessTest, DeviceCheckAnswersTheNormalisedTextAndTheValues) {
+    LONG code = -1, kind = 0, width = 0, number = 0;
+    LPWSTR text = nullptr;
+    ASSERT_EQ(devices->DeviceCheck(u"d100", &text, &kind, &width, &number, &code), S_OK);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"D100");
+    CoTaskMemFree(text);
+    EXPECT_EQ(kind, 0x10);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(number, 100);
+    // a closed object checks nothing
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(devices->DeviceCheck(u"d100", &text, &kind, &width, &number, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+    EXPECT_EQ(text, nullptr);
+}
+
+}  // namespace
+}  // namespace twr::plcmw::test

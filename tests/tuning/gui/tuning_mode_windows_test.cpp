@@ -1,0 +1,439 @@
+// The manual and the auto tuning windows as a person uses them, against the simulated type-20
+// amplifier on its stepped clock: opened, typed into, stepped, clicked and keyed with real events,
+// with a shell that records the menu commands and menu items the windows ask for.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/hooks.h"
+#include "app/host_link.h"
+#include "app/model_tables.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/shell.h"
+#include "app/start_state.h"
+#include "app/start_tables.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/param_io.h"
+#include "params/param_definition.h"
+#include "params/series_tables.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/vb_string.h"
+#include "support/window_fixture.h"
+#include "tests/tuning/tuning_fixture.h"
+#include "tuning/gui/tuning_mode_windows.h"
+#include "tuning/tuning_state.h"
+#include "tuning/wiring.h"
+
+namespace twr::tuning {
+namespace {
+
+// Records the menu commands and the main-menu items the windows ask for.
+struct MenuShell : app::MainShell {
+    std::vector<std::pair<int, int>> commands;
+    std::vector<std::pair<int, int>> items;  // code, flag
+    void RunMenuCommand(int column, int row) override { commands.emplace_back(column, row); }
+    void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t&) override {
+        items.emplace_back(code, flag);
+    }
+};
+
+class TuningModeWindowsTest : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        OpenSimulatedLink();
+        app::SpecialWorkFolder = app::DataFolder;
+        app::AmplifierType = 20;
+        app::LanguageCode = "US";
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        app::LoadCommonTexts();
+        ui.Clear();
+        Wire();
+        app::SetShell(&shell);
+        TuningModeCodes = {1, 2, 3, 3, 0};
+        TuningModeDigitPos = 4;
+        main_ = std::make_unique<QMainWindow>();
+        area_ = new QMdiArea;
+        main_->setCentralWidget(area_);
+        main_->resize(1400, 1000);
+        forms::SetMdiArea(area_);
+        main_->show();
+        QApplication::setActiveWindow(main_.get());
+        QApplication::processEvents();
+        Poke(2, u"0003");  // manual tuning
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        app::SetShell(nullptr);
+        forms::SetMdiArea(nullptr);
+        main_.reset();
+    }
+
+    static int GroupOf(int item) { return std::stoi(app::TuningParamTable[static_cast<std::size_t>(item)][4]); }
+    static int NumberOf(int item) { return std::stoi(app::TuningParamTable[static_cast<std::size_t>(item)][1]); }
+    void Poke(int item, const std::u16string& value) {
+        ASSERT_EQ(control->PokeParameter(GroupOf(item), NumberOf(item), value.c_str()), S_OK);
+    }
+    // What the amplifier holds, read over the link.
+    static std::string Held(int item) {
+        LONG valueType = 0;
+        std::string value;
+        const auto& row = app::TuningParamTable[static_cast<std::size_t>(item)];
+        EXPECT_EQ(comm::ReadParameter(row[4], row[1], valueType, value), -1);
+        return text::Trim(value);
+    }
+    std::vector<int> Calls(const std::string& member) { return TuningItemsCalled(*control.Get(), member); }
+
+    template <class W>
+    W* Open(const char* name) {
+        forms::ShowForm(name);
+        QApplication::processEvents();
+        return dynamic_cast<W*>(forms::FindLoadedForm(name));
+    }
+    TunMnul_frm* Manual() { return Open<TunMnul_frm>("TunMnul_frm"); }
+    TunAuto_frm* Auto() { return Open<TunAuto_frm>("TunAuto_frm"); }
+
+    static void Press(forms::Control& control) {
+        QWidget* w = control.Widget();
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        QApplication::processEvents();
+    }
+    static void Type(forms::TextBox& box, const std::string& text) {
+        box.SetFocus();
+        QApplication::processEvents();
+        box.SetSelStart(0);
+        box.SetSelLength(static_cast<int>(box.Text().size()));
+        QTest::keyClicks(box.Widget(), QString::fromStdString(text));
+        QApplication::processEvents();
+    }
+    static void Key(forms::Control& c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(c.Widget(), key, mods);
+        QApplication::processEvents();
+    }
+    static void Step(forms::UpDown& spin, bool up) {
+        const auto buttons = spin.Widget()->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        QTest::mouseClick(buttons[up ? 0 : 1], Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    MenuShell shell;
+    std::unique_ptr<QMainWindow> main_;
+    QMdiArea* area_ = nullptr;
+};
+
+constexpr std::pair<int, int> kTuningItem{6, 2};
+
+TEST_F(TuningModeWindowsTest, TheControlModeDigitDisablesTheManualWindowsRows) {
+    struct Case {
+        std::int16_t digit;
+        bool pg2, all;
+    };
+    for (const Case c : {Case{2, true, false}, Case{3, true, false}, Case{4, true, true}, Case{0, false, false}}) {
+        ControlModeDigit = c.digit;
+        // The amplifier's control mode matches, so the read at the first activation keeps it.
+        Poke(24, c.digit == 0 ? u"1000" : (u"100" + std::u16string(1, static_cast<char16_t>(u'0' + c.digit))));
+        TunMnul_frm* w = Manual();
+        ASSERT_NE(w, nullptr) << c.digit;
+        EXPECT_EQ(!w->Text8[2]->Enabled(), c.pg2) << c.digit;
+        EXPECT_EQ(!w->UpDown1[1]->Enabled(), c.pg2) << c.digit;
+        EXPECT_EQ(!w->Label1[2]->Enabled(), c.pg2) << c.digit;
+        for (int i : {0, 1, 3, 4}) EXPECT_EQ(!w->Text8[static_cast<std::size_t>(i)]->Enabled(), c.all) << c.digit;
+        EXPECT_EQ(!w->UpDown1[3]->Enabled(), c.all) << c.digit;
+        EXPECT_EQ(!w->Check1->Enabled(), c.all) << c.digit;
+        EXPECT_EQ(!w->Command14->Enabled(), c.all) << c.digit;
+        w->Unload();
+    }
+}
+
+TEST_F(TuningModeWindowsTest, TheAutoWindowsSectionsFollowTheTypeAndTheDigit) {
+    Poke(2, u"0001");
+    for (std::int16_t type : {20, 22}) {
+        app::AmplifierType = type;
+        ControlModeDigit = 4;
+        TunAuto_frm* w = Auto();
+        ASSERT_NE(w, nullptr) << type;
+        const bool off = type == 20;
+        for (forms::Control* c :
+             {static_cast<forms::Control*>(w->Command12.get()), static_cast<forms::Control*>(w->Label14.get()),
+              static_cast<forms::Control*>(w->Label9.get()), static_cast<forms::Control*>(w->Command16.get())})
+            EXPECT_EQ(!c->Enabled(), off) << type << " " << c->QualifiedName();
+        EXPECT_FALSE(w->Command14->Enabled()) << type;  // off on 20 by the digit, on 22 by the type
+        w->Unload();
+    }
+}
+
+TEST_F(TuningModeWindowsTest, TheFirstReadKeepsReplacesOrClosesTheWindow) {
+    struct Case {
+        const char* window;
+        const char16_t* mode;
+        bool menu, closed;
+    };
+    const Case cases[] = {
+        {"TunMnul_frm", u"0001", true, false},  {"TunMnul_frm", u"0002", true, false},
+        {"TunMnul_frm", u"0003", false, false}, {"TunMnul_frm", u"0000", false, true},
+        {"TunAuto_frm", u"0003", true, false},  {"TunAuto_frm", u"0000", false, true},
+        {"TunAuto_frm", u"0002", false, false},
+    };
+    for (const Case& c : cases) {
+        Poke(2, c.mode);
+        shell.commands.clear();
+        ui.Clear();
+        for (int i = 0; i < 4; ++i) Answer(1);
+        forms::ShowForm(c.window);
+        QApplication::processEvents();
+        const std::string what = std::string(c.window) + " " + std::string(c.mode, c.mode + 4);
+        const std::vector<std::pair<int, int>> menu =
+            c.menu ? std::vector<std::pair<int, int>>{kTuningItem} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(shell.commands, menu) << what;
+        EXPECT_EQ(forms::FindLoadedForm(c.window) == nullptr, c.closed) << what;
+        const std::vector<std::string> expected =
+            c.closed ? std::vector<std::string>{"0258"} : std::vector<std::string>{};
+        EXPECT_EQ(Shown(), expected) << what;
+        if (forms::Form* w = forms::FindLoadedForm(c.window)) w->Unload();
+    }
+}
+
+TEST_F(TuningModeWindowsTest, OpenedOfflineTheWindowsShowTheStoredValuesAndReadNothing) {
+    app::IsOnline = false;
+    Answer(1);
+    TunMnul_frm* m = Manual();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    EXPECT_FALSE(m->Command1->Enabled());
+    EXPECT_FALSE(m->Text8[1]->Enabled());
+    EXPECT_TRUE(m->Command7->Enabled());
+    EXPECT_EQ(m->Text8[1]->Text(), "");
+    m->Unload();
+    ui.Clear();
+    Answer(1);
+    TunAuto_frm* a = Auto();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    // Row 2's definition says auto mode 1.
+    EXPECT_EQ(a->Command16->ButtonPicture().Image(), forms::LoadPicture(app::DataFolder + "TunAuto_TunOn.BMP").Image());
+    EXPECT_FALSE(a->Timer3->Running());
+    EXPECT_EQ(a->Label3->Caption(), "----");
+    EXPECT_TRUE(Calls("Parameter_GetData2").empty());
+}
+
+TEST_F(TuningModeWindowsTest, AGd2RowWithoutAValueTypeClosesTheWindowBeforeAnyOtherRead) {
+    // A reserved number of the group: the amplifier answers it without a value type.
+    app::TuningParamTable[8][1] = "5";
+    TunMnul_frm* w = Manual();
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(forms::FindLoadedForm("TunMnul_frm"), nullptr);
+    EXPECT_EQ(Calls("Parameter_GetData2"), std::vector<int>{8});
+}
+
+TEST_F(TuningModeWindowsTest, AnEntryOutOfRangeIsRefusedUnlessTheWindowCloses) {
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    forms::TextBox& pg1 = *w->Text8[1];
+    Answer(1);
+    Type(pg1, "99999");
+    Key(pg1, Qt::Key_Return);
+    ASSERT_EQ(Shown(), std::vector<std::string>{"9300"});
+    const auto& row = app::TuningParamTable[3];
+    EXPECT_EQ(Detail(0, "9300"), row[5] + " : ( " + row[2] + " - " + row[3] + " )");
+    EXPECT_TRUE(pg1.Widget()->hasFocus());
+    EXPECT_EQ(pg1.SelText(), "99999");
+    // Closing never fails on a bad entry.
+    ui.Clear();
+    Press(*w->Command7);
+    EXPECT_EQ(forms::FindLoadedForm("TunMnul_frm"), nullptr);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(TuningModeWindowsTest, InContinuousWriteEveryAcceptedEntryIsWrittenAndReadBack) {
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    // Cancel at "0259": continuous write stays off and the button comes back.
+    Answer(2);
+    Press(*w->Command9);
+    EXPECT_EQ(ContinuousWrite, 0);
+    EXPECT_TRUE(w->Command9->Enabled());
+    EXPECT_TRUE(w->Command8->Enabled());
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command9);
+    ASSERT_EQ(ContinuousWrite, 1);
+    EXPECT_FALSE(w->Command8->Enabled());
+    Calls("Parameter_SetData2");
+    // By Enter.
+    Type(*w->Text8[1], "20");
+    Key(*w->Text8[1], Qt::Key_Return);
+    EXPECT_EQ(Calls("Parameter_SetData2"), std::vector<int>{3});
+    EXPECT_EQ(Held(3), "20");
+    // By leaving the box.
+    Type(*w->Text8[3], "700");
+    Key(*w->Text8[3], Qt::Key_Tab);
+    EXPECT_EQ(Calls("Parameter_SetData2"), std::vector<int>{6});
+    EXPECT_EQ(Held(6), "700");
+    // By a spinner step.
+    Step(*w->UpDown1[0], true);
+    EXPECT_EQ(Calls("Parameter_SetData2"), std::vector<int>{3});
+    EXPECT_EQ(Held(3), "21");
+    EXPECT_EQ(w->Text8[1]->Text(), "21");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0259", "0259"}));
+}
+
+TEST_F(TuningModeWindowsTest, AReadBackInAnotherFormKeepsTheFocusInTheBox) {
+    // An amplifier whose PG1 has one decimal: "35" written comes back as "35.0".
+    std::ifstream in(dataDir / "models" / "type20_std.json");
+    std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pg1 = R"("symbol": "PG1", "name": "Model loop gain", "valueType": "dec", "init": "28", )"
+                            R"("unit": "rad/s", "min": "1", "max": "2000")";
+    const std::size_t at = description.find(pg1);
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, pg1.size(),
+                        R"("symbol": "PG1", "name": "Model loop gain", "valueType": "dec", "decimals": 1, )"
+                        R"("init": "28.0", "unit": "rad/s", "min": "1.0", "max": "2000.0")");
+    UseModels({description});
+    Poke(2, u"0003");
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command9);
+    ASSERT_EQ(ContinuousWrite, 1);
+    ui.Clear();
+    Answer(1);
+    forms::TextBox& box = *w->Text8[1];
+    Type(box, "35");
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9607"});
+    EXPECT_EQ(Held(3), "35.0");
+    EXPECT_TRUE(box.Widget()->hasFocus());
+}
+
+TEST_F(TuningModeWindowsTest, TheVicSpinnerCrossesOneWithTheItemsDecimals) {
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    forms::TextBox& vic = *w->Text8[4];
+    Type(vic, "1.0");
+    Key(vic, Qt::Key_Return);
+    Step(*w->UpDown1[3], false);
+    EXPECT_EQ(vic.Text(), "0.9");
+    Type(vic, "0.5");
+    Key(vic, Qt::Key_Return);
+    Step(*w->UpDown1[3], true);
+    EXPECT_EQ(vic.Text(), "0.6");
+    Type(vic, "0.1");
+    Key(vic, Qt::Key_Return);
+    Step(*w->UpDown1[3], false);
+    EXPECT_EQ(vic.Text(), "0.1");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(TuningModeWindowsTest, TheModeButtonSwitchesAutoModesAndAnUndoneSwitchRestoresTheMode) {
+    Poke(2, u"0001");
+    TuningWindowMode = 1;
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Text8->Visible());
+    Press(*w->Command16);
+    EXPECT_EQ(app::TuningValue[2], "0002");
+    EXPECT_EQ(TuningWindowMode, 2);
+    EXPECT_TRUE(w->Text8->Visible());
+    EXPECT_EQ(Held(2), "0001");  // not in continuous-write mode: nothing written
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command9);
+    ASSERT_EQ(ContinuousWrite, 1);
+    // Written at once.
+    Press(*w->Command16);
+    EXPECT_EQ(Held(2), "0001");
+    EXPECT_EQ(app::TuningValue[2], "0001");
+    EXPECT_EQ(w->Command9->BackColor(), 0x0000FF);
+    // The amplifier keeps its own mode: the read-back differs and the switch is undone.
+    ASSERT_EQ(control->KeepOwnValue(GroupOf(2), NumberOf(2), 1), S_OK);
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command16);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9607"});
+    EXPECT_EQ(app::TuningValue[2], "0001");
+    EXPECT_EQ(TuningWindowMode, 1);
+}
+
+TEST_F(TuningModeWindowsTest, AMissingModePictureIsReportedAndTheLinkStays) {
+    Poke(2, u"0001");
+    std::filesystem::remove(std::filesystem::path(app::DataFolder) / "TunAuto_TunOn.BMP");
+    for (int i = 0; i < 4; ++i) Answer(1);
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().front(), "0039");
+    EXPECT_TRUE(app::IsOnline);
+    EXPECT_TRUE(w->Command1->Enabled());
+}
+
+TEST_F(TuningModeWindowsTest, TheKeyChordRevealsTheHiddenButtons) {
+    for (std::int16_t type : {20, 11}) {
+        app::AmplifierType = type;
+        TunMnul_frm* w = Manual();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->Command17->Visible());
+        Key(*w->Text8[0], Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(w->Command17->Visible()) << type;
+        EXPECT_EQ(w->Check1->Visible(), type == 11);
+        EXPECT_EQ(w->Command2->Visible(), type == 11);
+        w->Unload();
+    }
+}
+
+TEST_F(TuningModeWindowsTest, InHostModeOneTheWindowLocksTheMenusWhileItIsOpen) {
+    // Offline: the host's station words are not this window's business; an offline window is
+    // no edit window of the host.
+    app::IsOnline = false;
+    app::HostStartMode = 1;
+    const std::int32_t before = app::HostEditWindowCount;
+    Answer(1);
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(app::HostEditWindowCount, before);
+    EXPECT_EQ(shell.items, (std::vector<std::pair<int, int>>{{9, 0}, {10, 0}, {12, 0}}));
+    EXPECT_FALSE(w->Command9->Enabled());
+    EXPECT_FALSE(w->Command18->Enabled());
+    w->Unload();
+    EXPECT_EQ(app::HostEditWindowCount, before);
+    EXPECT_EQ(shell.items, (std::vector<std::pair<int, int>>{{9, 0}, {10, 0}, {12, 0}, {9, -1}, {10, -1}, {12, -1}}));
+}
+
+TEST_F(TuningModeWindowsTest, ABoxWithACommaHidesItsSpinner) {
+    TunMnul_frm* w = Manual();
+    ASSERT_NE(w, nullptr);
+    w->Text8[3]->SetText("1,5");
+    // Another window comes forward, then the tuning window again.
+    forms::Form other("other_frm", forms::FormKind::MdiChild);
+    other.Show();
+    QApplication::processEvents();
+    w->Activate();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->UpDown1[2]->Visible());
+    EXPECT_TRUE(w->UpDown1[0]->Visible());
+}
+
+}  // namespace
+}  // namespace twr::tuning

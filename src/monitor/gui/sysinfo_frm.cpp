@@ -1,5 +1,7 @@
 #include "monitor/gui/sysinfo_frm.h"
 
+#include <cctype>
+
 #include "app/app_state.h"
 #include "app/command_table.h"
 #include "app/gui/form_look.h"
@@ -149,13 +151,12 @@ bool sysinfo_frm::GetAmpInf(std::string& text) {
 bool sysinfo_frm::GetMotInf(std::string& type, std::string& id) {
     try {
         if (!Accepted(comm::device::System_GetServoMotorType(comm::CurrentComm.Get(), type, id), 0)) return false;
-        // No motor answers the ID 0.
+        // No motor answers the ID 0: its leading hexadecimal digits all zero (or none at all).
         const std::string digits = text::Trim(id);
-        bool zero = !digits.empty();
-        try {
-            zero = zero && std::stoul(digits, nullptr, 16) == 0;
-        } catch (const std::exception&) {
-            zero = false;
+        bool zero = true;
+        for (char c : digits) {
+            if (!std::isxdigit(static_cast<unsigned char>(c))) break;
+            if (c != '0') zero = false;
         }
         if (zero) type = kNoValue;
         return true;

@@ -526,6 +526,34 @@ TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilt
     EXPECT_TRUE(w->IsLoaded());
 }
 
+// Outside continuous write a complete write that raised the response arms the automatic filter;
+// the next display tick asks once, and starts the tuning or says why it did not.
+TEST_F(AutoWindowLiveTest, AnArmedWriteStartsTheFilterTuningAtTheNextTickOnce) {
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    w->chkAutoFlt->SetValueQuiet(1);
+    w->AutoFilterArmed = true;
+    w->AutoFilterStarted = false;
+    TuningWriteDone = true;
+    ui.Clear();
+    Answer(2);  // Cancel at the confirmation
+    Answer(1);
+    w->Timer3->Fire();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9715", "0361"}));
+    EXPECT_TRUE(w->AutoFilterStarted);
+    ui.Clear();
+    w->Timer3->Fire();
+    EXPECT_TRUE(Shown().empty());  // not asked again for that write
+    EXPECT_EQ(Held(29), "0000");
+    w->AutoFilterStarted = false;  // armed again by the next write
+    Answer(1);
+    w->Timer3->Fire();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9715"});
+    EXPECT_EQ(Held(29), "0001");
+    EXPECT_TRUE(w->Timer2->Enabled());
+    EXPECT_EQ(w->Label4->Caption(), w->texts[25]);
+}
+
 TEST_F(AutoWindowLiveTest, TheFilterStateDisplayFollowsTheAmplifier) {
     struct Case {
         const char16_t *mode, *depth;

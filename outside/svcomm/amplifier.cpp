@@ -612,6 +612,8 @@ std::optional<std::int64_t> SimulatedAmplifier::Value(const StoreTarget& where, 
 }
 
 void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::map<int, std::int64_t>& values) {
+    // The clock first: the machine takes its own lock, and then the amplifier's.
+    const double now = where.offline ? 0.0 : Motion().TimeMs();
     std::lock_guard lock(mutex_);
     const ModelDescription* m = FindModel(where.type);
     const GroupDef* g = m ? m->FindGroup(group) : nullptr;
@@ -621,8 +623,11 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
     for (const auto& [number, raw] : values) {
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
-        if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff"))
-            continue;                                                               // taken only with the servo off
+        if (!where.offline && p->symbol == "FILT") {
+            if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, raw, now)) continue;
+        } else if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff")) {
+            continue;  // taken only with the servo off
+        }
         if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
         numbers[number] = raw;
         written.push_back({where.station, where.type, group, number});
@@ -1472,6 +1477,7 @@ LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
 
 LONG LinkSession::Read2(LONG, LONG group, LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
+    amp_.AdvanceTuningRuns(Target());
     const GroupDef* g = Group(group);
     if (!g) return SV_PARAM_NO_GROUP;
     const LONG groupSize = SizeOf(group, *g);

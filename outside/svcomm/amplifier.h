@@ -74,6 +74,9 @@ struct StoreTarget {
     bool offline = false;
 };
 
+// How long the amplifier's adaptive filter tuning runs, in amplifier time.
+inline constexpr double kFilterTuningMs = 3000.0;
+
 class SimulatedAmplifier {
 public:
     // The process's amplifier, made on first use from the descriptions in ModelsFolder().
@@ -375,6 +378,8 @@ public:
     }
     std::uint64_t LinkEpoch() const;
     std::string CurrentAlarm(LONG station) const;  // "" when none
+    // Ends the station's adaptive filter tuning when it is due (a read of the amplifier sees it).
+    void AdvanceTuningRuns(const StoreTarget& where);
     // The reset of a station's alarm: SV_OK, also when none is pending; SV_ALARM_NOT_RESET,
     // leaving it pending, for an alarm whose description entry is not "resettable" (only a power
     // cycle clears it) or whose machine condition is still there.
@@ -493,6 +498,13 @@ private:
     // In an auto tuning mode the station's gains become the level rule's; the values it changed
     // are appended to `written` (under the lock).
     void ApplyTuningModeLocked(LONG station, int type, std::vector<WrittenValue>& written);
+    // The amplifier's adaptive filter tuning (tuning_modes.cpp). A write of the start digit 1 into
+    // FILT is always taken and, while the servo is on, starts a run at `nowMs`; the other digits
+    // keep the "servoOff" rule and end a run. false: the value is not taken.
+    bool TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t raw, double nowMs);
+    // A run that is due ends: after kFilterTuningMs with digit 2 and NH1 at the machine's
+    // resonance; stopped by servo-off or an alarm with digit 0. The changed values go to `written`.
+    void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
     void AdoptHistory(const nlohmann::json& histories, LONG except);
     void SaveHistory(LONG station);
@@ -599,7 +611,8 @@ private:
     bool saveFailureReported_ = false;
     bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
-    std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
+    std::map<LONG, double> filterTuningStartMs_;  // station -> start of its adaptive filter tuning
+    std::map<LONG, bool> servoOn_;                // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
     std::map<LONG, LONG> inputBits_;           // station -> input image
     std::map<LONG, bool> strokeEnd_;           // station -> stroke-end inputs

@@ -5,6 +5,7 @@
 
 #include "kinemath/servo_rules.h"
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/motion_sim.h"
 
 namespace twr::svcomm {
 
@@ -94,6 +95,55 @@ bool SimulatedAmplifier::TakeInertiaEstimate(LONG station, int type, double rati
     ApplyTuningModeLocked(station, type, written);
     SaveState(written);
     return true;
+}
+
+bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t raw,
+                                                     double nowMs) {
+    (void)type;
+    const bool servoOn = StationServoOnLocked(station);
+    if ((raw & 0xF) == 1) {
+        // The run needs the servo on; with the servo off the mode is only stored.
+        if (servoOn) filterTuningStartMs_[station] = nowMs;
+        return true;
+    }
+    const bool servoOffOnly = std::find(p.attributes.begin(), p.attributes.end(), "servoOff") != p.attributes.end();
+    if (servoOn && servoOffOnly) return false;  // the other modes are set with the servo off
+    filterTuningStartMs_.erase(station);
+    return true;
+}
+
+void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, double nowMs,
+                                                   std::vector<WrittenValue>& written) {
+    const auto run = filterTuningStartMs_.find(station);
+    if (run == filterTuningStartMs_.end()) return;
+    const ModelDescription* m = FindModel(type);
+    const Located filt = m ? FindSymbol(*m, "FILT") : Located{};
+    if (!filt.def) {
+        filterTuningStartMs_.erase(run);
+        return;
+    }
+    const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
+    if (!stopped && nowMs - run->second < kFilterTuningMs) return;
+    filterTuningStartMs_.erase(run);
+    auto& store = stores_[station][type];
+    const std::int64_t mode = Value({type, station, false}, filt.group, filt.def->number).value_or(filt.def->initial);
+    store[filt.group][filt.def->number] = (mode & ~std::int64_t{0xF}) | (stopped ? 0 : 2);
+    written.push_back({station, type, filt.group, filt.def->number});
+    if (stopped) return;
+    // The run found the machine's resonance: the notch frequency goes there.
+    const Located nh1 = FindSymbol(*m, "NH1");
+    if (!nh1.def) return;
+    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, m->motor.resonanceHz);
+    written.push_back({station, type, nh1.group, nh1.def->number});
+}
+
+void SimulatedAmplifier::AdvanceTuningRuns(const StoreTarget& where) {
+    if (where.offline) return;
+    const double now = Motion().TimeMs();  // the clock first, then the amplifier's lock
+    std::lock_guard lock(mutex_);
+    std::vector<WrittenValue> written;
+    AdvanceFilterTuningLocked(where.station, where.type, now, written);
+    if (!written.empty()) SaveState(written);
 }
 
 }  // namespace twr::svcomm

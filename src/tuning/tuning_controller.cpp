@@ -278,6 +278,32 @@ bool PollTuningEnd(TuningWindowHost& window) {
     return ok;
 }
 
+bool ReadNotchValues() { return ReadAll({9, 26}); }
+
+bool ReadFilterValues() { return ReadAll({29, 9, 26, 10, 27, 11, 31, 28}); }
+
+std::int16_t SetFltTun(std::int16_t modeDigit) {
+    std::string mode;
+    LONG code = 0;
+    if (!ReadTuningItem(29, mode, code)) {
+        ReportFailure(code);
+        return 0;
+    }
+    std::string next = text::Trim(mode);
+    if (next.empty()) next = "0";
+    next.back() = static_cast<char>('0' + (modeDigit % 10));
+    const std::string group = Group(29), number = Number(29);
+    const LONG result = comm::WriteParameter(group, {number}, {next}, 1);
+    if (!(result == -1 || result > 0)) {
+        if (result != 0) comm::CheckComResult(result);
+        return 0;
+    }
+    const std::int16_t verified = VerifyWrittenParam(group, number, next);
+    if (verified == 0) return 0;
+    if (verified == -1) app::TuningValue[29] = next;
+    return verified;
+}
+
 bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused) {
     refused = !app::RangeText(8, text);
     if (refused) return false;

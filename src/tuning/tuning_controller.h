@@ -59,6 +59,19 @@ void SetTuningMonitorTimer(TuningWindowHost& window);
 // timer is set again for what still runs. false after a failed read (reported).
 bool PollTuningEnd(TuningWindowHost& window);
 
+// The notch filter's frequency and depth (items 9 and 26) read into TuningValue; false after a
+// failed read (reported).
+bool ReadNotchValues();
+// The filter items read into TuningValue in this order: filter tuning mode (29), notch frequency
+// and depth (9, 26), second notch (10, 27), the low-pass (11), the coded notch (31) and the filter
+// switches (28). false after the first failed read (reported); the items before it keep theirs.
+bool ReadFilterValues();
+// Sets the amplifier's filter tuning mode digit (0 filter off, 1 adaptive tuning, 2 manual): the
+// last character of item 29 as the amplifier holds it is replaced, the others kept, and the text
+// is written and read back. -1 when written, 1 after a read-back difference (reported "9607"),
+// 0 after a communication failure (reported). TuningValue of item 29 follows the amplifier.
+std::int16_t SetFltTun(std::int16_t modeDigit);
+
 // The number of characters after the locale's decimal separator, as text ("0" without one).
 std::string CountDecimals(const std::string& value);
 

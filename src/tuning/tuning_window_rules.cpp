@@ -66,4 +66,9 @@ std::string LevelPictureName(std::int16_t amplifierType, std::int16_t level) {
     return name;
 }
 
+std::int16_t MaxResponseLevel(std::int16_t amplifierType) {
+    if (amplifierType < 20) return 15;
+    return amplifierType == 25 ? 16 : 32;
+}
+
 }  // namespace twr::tuning

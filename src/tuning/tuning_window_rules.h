@@ -45,6 +45,9 @@ double VicStepValue(double shown, double last, double minimum);
 std::string NextAutoModeText(const std::string& text, std::int16_t position, const TuningModeCodeSet& codes,
                              std::int16_t& newCode);
 
+// The highest response level of the type: 15 below type 20, 16 on type 25, 32 on the others.
+std::int16_t MaxResponseLevel(std::int16_t amplifierType);
+
 // The response level's picture file: "13m" on type 25, "12m" on the others, the level as two
 // digits, ".bmp" ("12m07.bmp"); level 0 is the offline picture.
 std::string LevelPictureName(std::int16_t amplifierType, std::int16_t level);

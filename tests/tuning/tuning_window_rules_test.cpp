@@ -89,5 +89,11 @@ TEST(TuningWindowRulesTest, TheLevelPictureByTypeAndLevel) {
     EXPECT_EQ(LevelPictureName(25, 0), "13m00.bmp");
 }
 
+TEST(TuningWindowRules, TheHighestResponseLevelFollowsTheType) {
+    for (auto [type, level] :
+         {std::pair<std::int16_t, std::int16_t>{15, 15}, {19, 15}, {20, 32}, {24, 32}, {25, 16}, {26, 32}})
+        EXPECT_EQ(MaxResponseLevel(type), level) << type;
+}
+
 }  // namespace
 }  // namespace twr::tuning

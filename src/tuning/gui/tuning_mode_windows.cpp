@@ -622,6 +622,19 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     Timer3 = std::make_unique<forms::Timer>(*this, "Timer3");
     TmrMoniVrfFlt = std::make_unique<forms::Timer>(*this, "TmrMoniVrfFlt");
     TmrMoniVrfFlt->TimerEvent = [this] { TmrMoniVrfFlt_Timer(); };
+    Timer1->TimerEvent = [this] { Timer1_Timer(); };
+    Timer2->TimerEvent = [this] { Timer2_Timer(); };
+    Timer3->TimerEvent = [this] { Timer3_Timer(); };
+    Command3->Click = [this] { Command3_Click(); };
+    Command4->Click = [this] { Command4_Click(); };
+    Command12->Click = [this] {
+        if (ChkLine() && !TunRealUpDn(0)) DspDmyTunAt();
+    };
+    Command13->Click = [this] {
+        if (ChkLine() && !TunRealUpDn(1)) DspDmyTunAt();
+    };
+    Command19->Click = [this] { Command19_Click(); };
+    chkAutoFlt->Click = [this] { chkAutoFlt_Click(); };
 
     Text8->Validate = [this](bool& cancel) { Text8_Validate(cancel); };
     Text8->KeyDown = [this](int& key, int) {
@@ -940,7 +953,11 @@ void TunAuto_frm::Command16_Click() {
         const std::string next = NextAutoModeText(text::Trim(previous), TuningModeDigitPos, TuningModeCodes, code);
         Value(2) = next;
         TuningWindowMode = code;
-        // Leaving auto mode 1 also stops the refresh of the estimated ratio (not built: nothing runs).
+        // Leaving auto mode 1 also stops the refresh of the estimated ratio.
+        if (code == TuningModeCodes.Auto2) {
+            StopTimer(*Timer1);
+            Command3->SetEnabled(true);
+        }
         if (ContinuousWrite == 1) {
             // An undone switch leaves the mode really in force, for the write window and the
             // read-back monitor as well.
@@ -970,6 +987,153 @@ void TunAuto_frm::Command16_Click() {
 void TunAuto_frm::Text8_Validate(bool& cancel) {
     if (!WriteInertiaRatio(*Text8)) cancel = true;
     Label3->SetCaption(Text8->Text());
+}
+
+void TunAuto_frm::StopTimer(forms::Timer& timer) {
+    timer.SetEnabled(false);
+    timer.SetInterval(0);
+}
+
+void TunAuto_frm::StartFilterWatch() {
+    Timer2->SetInterval(50);
+    Timer2->SetEnabled(true);
+}
+
+void TunAuto_frm::Command3_Click() {
+    Command3->SetEnabled(false);
+    Timer1->SetInterval(static_cast<int>(std::lround(static_cast<double>(InertiaReadInterval) * 1000.0)));
+    Timer1->SetEnabled(true);
+}
+
+void TunAuto_frm::Command4_Click() {
+    Command3->SetEnabled(true);
+    StopTimer(*Timer1);
+}
+
+void TunAuto_frm::chkAutoFlt_Click() {
+    if (ContinuousWrite == 0 && chkAutoFlt->Value() == 1) app::ShowMessage("0379", "", app::kStyleExclamation, 0);
+}
+
+void TunAuto_frm::Command19_Click() {
+    if (app::ShowMessage("0376", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
+    try {
+        SetFltTun(0);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+bool TunAuto_frm::TunRealUpDn(std::int16_t direction) {
+    try {
+        if (direction == 1 && chkAutoFlt->Value() == 1 && ContinuousWrite == 1) {
+            if (!CheckTuningStart(0)) return true;
+            if (SetFltTun(1) == 0) return true;
+            StartFilterWatch();
+            for (forms::Form* f : forms::LoadedForms())
+                if (f->Name() == "TunFltrMnul_frm") f->Activate();
+        }
+        const std::int16_t maximum = MaxResponseLevel(app::AmplifierType);
+        if (direction == 1) {
+            if (ResponseLevel < maximum) ++ResponseLevel;
+        } else if (ResponseLevel >= 2) {
+            --ResponseLevel;
+        }
+        ShowLevelPicture(ResponseLevel);
+        const std::string level = std::to_string(ResponseLevel);
+        if (ContinuousWrite == 1) {
+            const std::string& group = Cell(25, 4);
+            const std::string& number = Cell(25, 1);
+            const LONG result = comm::WriteParameter(group, {number}, {level}, 1);
+            if (!(result == -1 || result > 0)) {
+                if (result != 0) comm::CheckComResult(result);
+                return false;
+            }
+            VerifyWrittenParam(group, number, level);
+        }
+        Value(25) = level;
+        return ReadFilterValues();
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+void TunAuto_frm::Timer1_Timer() {
+    try {
+        std::string value;
+        if (!ReadRow(8, value)) {
+            StopTimer(*Timer1);
+            return;
+        }
+        Value(8) = value;
+        Text8->SetText(value);
+        Label3->SetCaption(Text8->Text());
+        WriteInertiaRatio(*Text8);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Timer2_Timer() {
+    if (Closing) return;
+    try {
+        std::string mode;
+        if (!ReadRow(29, mode)) {
+            Unload();
+            return;
+        }
+        Value(29) = mode;
+        const std::string m = text::Trim(mode);
+        if (m.size() >= 4 && (m[3] == '0' || m[3] == '2')) {
+            StopTimer(*Timer2);
+            if (!ReadNotchValues()) Unload();
+        }
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+}
+
+void TunAuto_frm::Timer3_Timer() {
+    if (Closing) return;
+    try {
+        if (AutoFilterArmed && TuningWriteDone && chkAutoFlt->Value() == 1 && !AutoFilterStarted) {
+            if (!CheckTuningStart(0)) {
+                AutoFilterStarted = true;
+                app::ShowMessage("0361", "", app::kStyleExclamation, 0);
+                return;
+            }
+            SetFltTun(1);
+            AutoFilterStarted = true;
+            StartFilterWatch();
+        }
+        std::string mode, frequency, depth;
+        if (!ReadRow(29, mode)) {
+            Unload();
+            return;
+        }
+        Value(29) = mode;
+        const std::string m = text::Trim(mode);
+        const char digit = m.empty() ? ' ' : m.back();
+        if (digit >= '0' && digit <= '2') {
+            static constexpr forms::VbColor kColors[] = {0xFFFFC0, 0x80FFFF, 0xFFC0FF};
+            Label4->SetCaption(Text(texts, static_cast<std::size_t>(24 + (digit - '0'))));
+            Label4->SetBackColor(kColors[digit - '0']);
+        }
+        if (!ReadRow(9, frequency)) {
+            Unload();
+            return;
+        }
+        lblNhDsp->SetCaption(frequency);
+        if (!ReadRow(26, depth)) {
+            Unload();
+            return;
+        }
+        const std::size_t at = app::AmplifierType == 25 ? 1 : 2;
+        if (depth.size() > at && depth[at] >= '0' && depth[at] <= '3')
+            lblNhqDsp->SetCaption(Text(texts, static_cast<std::size_t>(33 + (depth[at] - '0'))));
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
 }
 
 void TunAuto_frm::TmrMoniVrfFlt_Timer() {

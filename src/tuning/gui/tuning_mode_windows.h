@@ -108,6 +108,16 @@ public:
     void Command9_Click();
     void Command16_Click();
     void Text8_Validate(bool& cancel);
+    void Command3_Click();
+    void Command4_Click();
+    void Command19_Click();
+    void chkAutoFlt_Click();
+    // One response step: direction 1 up, any other down. false after a failure (the caller shows
+    // the offline display).
+    bool TunRealUpDn(std::int16_t direction);
+    void Timer1_Timer();  // the load-inertia refresh
+    void Timer2_Timer();  // the watch of an adaptive filter tuning this window started
+    void Timer3_Timer();  // the filter state display and the armed filter start
     void TmrMoniVrfFlt_Timer();
 
     // TuningWindowHost
@@ -130,6 +140,8 @@ protected:
 private:
     // The level picture of the level; a picture that cannot be loaded is reported ("0039").
     void ShowLevelPicture(std::int16_t level);
+    void StartFilterWatch();
+    void StopTimer(forms::Timer& timer);
 };
 
 // The key chord Ctrl+Win+K (other modifiers allowed) that reveals the hidden controls.

@@ -435,5 +435,188 @@ TEST_F(TuningModeWindowsTest, ABoxWithACommaHidesItsSpinner) {
     EXPECT_TRUE(w->UpDown1[0]->Visible());
 }
 
+// The auto window's live part: the response steps, the load-inertia refresh, the filter state
+// display and the automatic filter, which starts the amplifier's own adaptive filter tuning.
+class AutoWindowLiveTest : public TuningModeWindowsTest {
+protected:
+    void SetUp() override {
+        TuningModeWindowsTest::SetUp();
+        Poke(2, u"0001");  // auto mode 1
+        Poke(24, u"1000");
+        Poke(29, u"0000");
+        Poke(9, u"4500");
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        ASSERT_EQ(control->SetClock(1, 0), S_OK);  // amplifier time moves only when told
+    }
+    // Opens the window and switches continuous-write mode on (the tuning set written first).
+    TunAuto_frm* OpenInContinuousWrite() {
+        TunAuto_frm* w = Auto();
+        if (!w) return nullptr;
+        for (int i = 0; i < 4; ++i) Answer(1);
+        Press(*w->Command9);
+        ui.Clear();
+        return ContinuousWrite == 1 ? w : nullptr;
+    }
+};
+
+TEST_F(AutoWindowLiveTest, TheResponseStepsWithinTheTypesLevelsAndReachesTheAmplifierOnlyInContinuousWrite) {
+    Poke(25, u"31");
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command13);
+    EXPECT_EQ(ResponseLevel, 32);
+    EXPECT_EQ(app::TuningValue[25], "32");
+    EXPECT_EQ(Held(25), "31");  // stepped in the window only
+    Press(*w->Command13);
+    EXPECT_EQ(ResponseLevel, 32);  // the type's highest level
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command9);
+    ASSERT_EQ(ContinuousWrite, 1);
+    ui.Clear();
+    Press(*w->Command12);
+    EXPECT_EQ(ResponseLevel, 31);
+    EXPECT_EQ(Held(25), "31");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(w->Command12->Enabled());  // no offline display: the filter items were read
+    EXPECT_EQ(app::TuningValue[29], "0000");
+}
+
+TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilterTuningAndWatchesItsEnd) {
+    Poke(25, u"10");
+    TunAuto_frm* w = OpenInContinuousWrite();
+    ASSERT_NE(w, nullptr);
+    Press(*w->chkAutoFlt);
+    ASSERT_EQ(w->chkAutoFlt->Value(), 1);
+    EXPECT_TRUE(Shown().empty());  // continuous write on: no notice
+    // A refused start changes nothing.
+    Answer(2);
+    Press(*w->Command13);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9715"});
+    EXPECT_EQ(ResponseLevel, 10);
+    EXPECT_EQ(Held(29), "0000");
+    EXPECT_FALSE(w->Timer2->Running());
+    // Confirmed: the amplifier tunes its filter and the response goes up.
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command13);
+    EXPECT_EQ(Held(29), "0001");
+    EXPECT_EQ(Held(25), "11");
+    EXPECT_EQ(w->Timer2->Interval(), 50);
+    ASSERT_TRUE(w->Timer2->Enabled());
+    w->Timer2->Fire();
+    EXPECT_TRUE(w->Timer2->Enabled());  // still tuning
+    ASSERT_EQ(control->AdvanceClock(3000.0), S_OK);
+    w->Timer2->Fire();
+    EXPECT_FALSE(w->Timer2->Enabled());
+    EXPECT_EQ(app::TuningValue[29], "0002");
+    EXPECT_EQ(app::TuningValue[9], "600");  // the machine's resonance
+    // The display shows the manual mode with the found notch.
+    w->Timer3->Fire();
+    EXPECT_EQ(w->Label4->Caption(), w->texts[26]);
+    EXPECT_EQ(w->lblNhDsp->Caption(), "600");
+    // A run stopped by servo-off ends in the filter-off mode.
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command13);
+    ASSERT_EQ(Held(29), "0001");
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    w->Timer2->Fire();
+    EXPECT_FALSE(w->Timer2->Enabled());
+    EXPECT_EQ(app::TuningValue[29], "0000");
+    EXPECT_TRUE(w->IsLoaded());
+}
+
+// Outside continuous write a complete write that raised the response arms the automatic filter;
+// the next display tick asks once, and starts the tuning or says why it did not.
+TEST_F(AutoWindowLiveTest, AnArmedWriteStartsTheFilterTuningAtTheNextTickOnce) {
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    w->chkAutoFlt->SetValueQuiet(1);
+    w->AutoFilterArmed = true;
+    w->AutoFilterStarted = false;
+    TuningWriteDone = true;
+    ui.Clear();
+    Answer(2);  // Cancel at the confirmation
+    Answer(1);
+    w->Timer3->Fire();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9715", "0361"}));
+    EXPECT_TRUE(w->AutoFilterStarted);
+    ui.Clear();
+    w->Timer3->Fire();
+    EXPECT_TRUE(Shown().empty());  // not asked again for that write
+    EXPECT_EQ(Held(29), "0000");
+    w->AutoFilterStarted = false;  // armed again by the next write
+    Answer(1);
+    w->Timer3->Fire();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9715"});
+    EXPECT_EQ(Held(29), "0001");
+    EXPECT_TRUE(w->Timer2->Enabled());
+    EXPECT_EQ(w->Label4->Caption(), w->texts[25]);
+}
+
+TEST_F(AutoWindowLiveTest, TheFilterStateDisplayFollowsTheAmplifier) {
+    struct Case {
+        const char16_t *mode, *depth;
+        std::size_t label, depthText;
+        forms::VbColor color;
+    };
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : {Case{u"0000", u"0000", 24, 33, 0xFFFFC0}, Case{u"0001", u"0020", 25, 35, 0x80FFFF},
+                          Case{u"0002", u"0030", 26, 36, 0xFFC0FF}}) {
+        Poke(29, c.mode);
+        Poke(26, c.depth);
+        Poke(9, u"1200");
+        w->Timer3->Fire();
+        EXPECT_EQ(w->Label4->Caption(), w->texts[c.label]);
+        EXPECT_EQ(w->Label4->BackColor(), c.color);
+        EXPECT_EQ(w->lblNhqDsp->Caption(), w->texts[c.depthText]);
+        EXPECT_EQ(w->lblNhDsp->Caption(), "1200");
+    }
+}
+
+TEST_F(AutoWindowLiveTest, TheInertiaRefreshRunsBetweenItsButtons) {
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command3);
+    EXPECT_FALSE(w->Command3->Enabled());
+    EXPECT_EQ(w->Timer1->Interval(), 1000);
+    EXPECT_TRUE(w->Timer1->Enabled());
+    Poke(8, u"12.5");
+    w->Timer1->Fire();
+    EXPECT_EQ(w->Label3->Caption(), "12.5");
+    EXPECT_EQ(app::TuningValue[8], "12.5");
+    Press(*w->Command4);
+    EXPECT_TRUE(w->Command3->Enabled());
+    EXPECT_EQ(w->Timer1->Interval(), 0);
+    // The switch to auto mode 2 stops it as well.
+    Press(*w->Command3);
+    Press(*w->Command16);
+    EXPECT_EQ(w->Timer1->Interval(), 0);
+}
+
+TEST_F(AutoWindowLiveTest, TheFilterOffButtonAsksAndTheAutomaticBoxWarnsOutsideContinuousWrite) {
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    Poke(29, u"0002");
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    Answer(2);
+    Press(*w->Command19);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0376"});
+    EXPECT_EQ(Held(29), "0002");
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command19);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0376"});
+    EXPECT_EQ(Held(29), "0000");
+    ui.Clear();
+    Answer(1);
+    Press(*w->chkAutoFlt);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0379"});
+    ui.Clear();
+    Press(*w->chkAutoFlt);  // unticked: nothing
+    EXPECT_TRUE(Shown().empty());
+}
+
 }  // namespace
 }  // namespace twr::tuning

@@ -379,7 +379,8 @@ TEST_F(ParamTransferTest, WriteSelectedStopsSilentlyOnAMissingValueAndAsksForAnE
 
 TEST_F(ParamTransferTest, ServoOnAsksFirstAndTheServoOffParametersKeepTheirValues) {
     ASSERT_EQ(Allpararead(view), -1);
-    app::ParamTable[1][2].Value = "0001    ";  // PB01 is taken with the servo off only
+    // PB01 is taken with the servo off only (but for 1, the start of the adaptive tuning).
+    app::ParamTable[1][2].Value = "0003    ";
     app::ParamTable[9][1].Value = "20        ";
     ASSERT_EQ(control->SetServoOn(1), S_OK);
 

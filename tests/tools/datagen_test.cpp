@@ -269,10 +269,13 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
         // block "49", then the system list's station status read "D201", the diagnosis's four
         // status words "B201" to "B204" and the I/O function display's block "13" (its two
-        // entries, then no further record of the block).
-        ASSERT_EQ(records.size() - first, 60u);
-        EXPECT_EQ(records[first + 58].substr(0, 10), "1301 21 07");
-        EXPECT_EQ(records[first + 59].substr(0, 10), "1302 21 08");
+        // entries, then no further record of the block); the absolute-position data's block "65" and
+        // the system information's "AF" (two each) stand after "D201".
+        ASSERT_EQ(records.size() - first, 64u);
+        EXPECT_EQ(records[first + 54].substr(0, 4), "6501");
+        EXPECT_EQ(records[first + 57].substr(0, 10), "AF02 0F 02");
+        EXPECT_EQ(records[first + 62].substr(0, 10), "1301 21 07");
+        EXPECT_EQ(records[first + 63].substr(0, 10), "1302 21 08");
         const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
                                   "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
                                   "boardArm",        "readyStatus"};
@@ -297,7 +300,7 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
             }
         }
         EXPECT_EQ(records[first + 53].substr(0, 10), "D201 0D 01");
-        EXPECT_EQ(records[first + 57].substr(0, 10), "B204 21 06");
+        EXPECT_EQ(records[first + 61].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);

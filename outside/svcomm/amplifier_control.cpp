@@ -31,6 +31,7 @@ void SimulatedAmplifier::Reset() {
         analogVolts_.clear();
         analogOffsetMv_.clear();
         offlineNames_.clear();
+        filterTuningStartMs_.clear();  // no adaptive filter tuning runs in a fresh amplifier
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();

@@ -80,7 +80,7 @@ public:
     bool IsOpen() const { return open_ != 0; }
     LONG ConnectType() const { return connectType_; }
     LONG Station() const { return station_; }
-    const tagSTIECMOPEN& NetworkOpenRecord() const { return network_; }
+    const tagSTIECMOPEN& NetworkOpen() const { return network_; }
     LONG StartIoNumber() const { return startIo_; }
     LONG FieldNetExtension() const { return fieldNetExtension_; }
     TerminalPort* Terminal() const { return terminal_.get(); }

@@ -73,7 +73,7 @@ int ModelGroupCount() { return std::clamp<int>(app::ParamGroupCount, 0, app::kPa
 std::string BlockSettingOf(int station) { return MultiAxisParamTable.At(station, 0, 18); }
 
 // The station index of a host station list entry (number 1-33), else run-time error 9.
-int StationIndex(const std::string& entry) {
+int StationOfEntry(const std::string& entry) {
     const int number = StrictDecimal(entry);
     if (number < 1 || number > kStationCount) vb::RaiseVbError(vb::VbErrSubscript);
     return number - 1;
@@ -88,7 +88,7 @@ std::string AxisEntry(int k) {
 
 // The column one axis gets, computed in full before anything is written.
 void ComputeAxisColumn(int a, GroupAccessForm form) {
-    const int s = StationIndex(AxisEntry(a));
+    const int s = StationOfEntry(AxisEntry(a));
     const std::string code = form == GroupAccessForm::Load ? text::Trim(BlockSettingOf(s)) : BlockSettingOf(s);
     std::array<std::int16_t, kAxisGroupRows> column{};
     for (int r = 0; r < kAxisGroupRows; ++r) column[static_cast<std::size_t>(r)] = AxisGroupEnabled[r][a];
@@ -233,7 +233,7 @@ ShownBlock ChooseShownBlock() {
     for (int k = 0; k < AxisCount(); ++k) {
         const std::string entry = AxisEntry(k);
         if (text::Trim(entry).empty()) continue;
-        const int s = StationIndex(entry);
+        const int s = StationOfEntry(entry);
         const std::string code = text::Trim(BlockSettingOf(s));
         bool found = false;
         for (int b = 0; b < kBlockSearchRecords; ++b) {
@@ -428,7 +428,7 @@ MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& de
         for (int k = 0; k < AxisCount(); ++k) {
             const std::string station = AxisEntry(k);
             if (text::Trim(station).empty()) continue;
-            const int s = StationIndex(station);
+            const int s = StationOfEntry(station);
             if (restricted) {
                 row.axisValues.emplace_back(k, text::Trim(BlockSettingOf(s)));
                 continue;

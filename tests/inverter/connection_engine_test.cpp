@@ -284,12 +284,12 @@ TEST_F(ConnectionEngineTest, TheNetworkRecordIsCopiedWithItsOwnHostText) {
     host = u"changed";
     record.lpcwszHostAddress = nullptr;
     ASSERT_EQ(context->SetSeamlessProtocol(&record, 0x3E0, &ret), S_OK);
-    EXPECT_EQ(context->NetworkOpenRecord().lpcwszHostAddress, nullptr);
+    EXPECT_EQ(context->NetworkOpen().lpcwszHostAddress, nullptr);
     host = u"10.0.0.1";
     record.lpcwszHostAddress = host.c_str();
     ASSERT_EQ(context->SetSeamlessProtocol(&record, 0x3E0, &ret), S_OK);
     ASSERT_EQ(context->SetSeamlessProtocol(&record, 0x3E1, &ret), S_OK);
-    const tagSTIECMOPEN& kept = context->NetworkOpenRecord();
+    const tagSTIECMOPEN& kept = context->NetworkOpen();
     ASSERT_NE(kept.lpcwszHostAddress, nullptr);
     EXPECT_NE(kept.lpcwszHostAddress, host.c_str());
     EXPECT_EQ(std::u16string(kept.lpcwszHostAddress), u"10.0.0.1");

@@ -104,6 +104,7 @@ void FieldMaster::Advance(Hosted& h, double ms) {
 void FieldMaster::Scan(std::uint32_t ms) {
     for (auto& h : hosted_) {
         if (stepped_) h->model->Advance(ms);
+        h->station->Scan();
         Advance(*h, ms);
         h->station->Scan();
     }

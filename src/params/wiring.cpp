@@ -1,6 +1,7 @@
 #include "params/wiring.h"
 
 #include "params/gui/paramet_frm.h"
+#include "params/gui/prcnv_frm.h"
 #include "params/host_words.h"
 
 namespace twr::params {
@@ -8,6 +9,7 @@ namespace twr::params {
 void Wire() {
     WireHostWords();
     RegisterWindows();
+    RegisterConversionWindows();
 }
 
 }  // namespace twr::params

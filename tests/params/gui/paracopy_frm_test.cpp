@@ -70,6 +70,8 @@ protected:
     void TearDown() override {
         duringTransfer = nullptr;
         app::Hooks().processEvents = nullptr;
+        Hooks().openFileDialog = nullptr;
+        Hooks().saveFileDialog = nullptr;
         if (window) {
             WriteBusy = false;
             window->Unload();

@@ -822,6 +822,16 @@ HRESULT CTlCommunication::DeviceCheck(LPCWSTR value1, LPWSTR* value2, LONG* valu
 
 // ---- the field-network access procedures of the special-unit interface
 
+HRESULT CTlCommunication::GetAccessProcedureMaxCountFieldNet(LONG* value1, LONG* lplRetCode) {
+    if (!PointersPresent(value1, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    std::int32_t maximum = 0;
+    const std::int32_t code = CommLibraryInstance()->GetAccessProcedureMaxCountFieldNet(instance_, Word(&maximum));
+    *value1 = maximum;
+    return Answer(lplRetCode, code);
+}
+
 HRESULT CTlCommunication::AccessProcedureExecuteFieldNet(LONG value1, LONG value2, LONG value3, LONG value4,
                                                          LONG value5, tagSTIDEVNAME* value6, LONG* lplRetCode) {
     if (!PointersPresent(value6, lplRetCode)) return E_POINTER;

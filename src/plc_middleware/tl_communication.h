@@ -69,6 +69,7 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_MultiDeviceBlockRead ~, 1
 #define TESSELPC_BUILT_MultiDeviceBlockWrite ~, 1
 #define TESSELPC_BUILT_DeviceCheck ~, 1
+#define TESSELPC_BUILT_GetAccessProcedureMaxCountFieldNet ~, 1
 #define TESSELPC_BUILT_AccessProcedureExecuteFieldNet ~, 1
 #define TESSELPC_BUILT_AccessProcedureResultReadFieldNet ~, 1
 

@@ -249,6 +249,38 @@ TEST(NetworkProceduresTest, RunCommandsStatusModeAndErrorHistory) {
     EXPECT_EQ(value, 2);  // RWr11: the entry's number
 }
 
+TEST(NetworkProceduresTest, MonitorsTerminalsAndTheVersion) {
+    RecordingRunner ext0(0);
+    ASSERT_EQ(NetSetFrequency(ext0, 1, 4500), 0);  // the RY13 handshake
+    EXPECT_EQ(Texts(ext0.Last()),
+              (std::vector<std::string>{"W RY13 0", "T RX13 0", "W RWw1 1194", "W RY13 1", "T RX13 1", "R RWr2"}));
+    std::uint16_t v = 0;
+    ASSERT_EQ(NetRead(ext0, 5, v), 0);  // the set frequency monitor
+    EXPECT_EQ(Texts(ext0.Last()), (std::vector<std::string>{"W RY12 0", "T RX12 0", "W RWw0 5", "W RY12 1", "T RX12 1",
+                                                            "R RWr0", "W RY12 0"}));
+    EXPECT_EQ(v, ext0.Inverter().Monitor(5).value());
+    ext0.Inverter().Run(invsim::RunCommand::Forward);
+    ASSERT_EQ(NetGetInput(ext0, v), 0);
+    EXPECT_EQ(v, ext0.Inverter().InputTerminals());
+    ASSERT_EQ(NetGetOutput(ext0, v), 0);
+    EXPECT_EQ(v, ext0.Inverter().OutputTerminals());
+    std::uint32_t option = 7;
+    ASSERT_EQ(NetGetOptionInput(ext0, option), 0);  // types 3Ah and 3Bh the model does not produce
+    EXPECT_EQ(option, 0u);
+    EXPECT_EQ(NetRead(ext0, 256, v), kEngineOutOfRange);
+
+    ASSERT_EQ(ext0.Inverter().Write(168, invsim::StoredValue{715}, true), invsim::Refusal::None);
+    ASSERT_EQ(ext0.Inverter().Write(169, invsim::StoredValue{3}, true), invsim::Refusal::None);
+    std::string version, sub;
+    ASSERT_EQ(NetGetVersion(ext0, 1, version, sub), 0);
+    EXPECT_EQ(version, "715");
+    EXPECT_EQ(sub, "C");
+    ASSERT_EQ(ext0.Inverter().Write(169, invsim::StoredValue{27}, true), invsim::Refusal::None);
+    ASSERT_EQ(NetGetVersion(ext0, 1, version, sub), 0);
+    EXPECT_EQ(sub, "0");
+    EXPECT_EQ(NetGetVersion(ext0, 0, version, sub), kEngineBadSelector);
+}
+
 class NetworkWordsTest : public test::InverterFixture {};
 
 TEST_F(NetworkWordsTest, ClearResetAndTheirConfiguredWords) {

@@ -44,7 +44,9 @@ std::string FileExponentForm(std::string_view t) {
     return s;
 }
 
+// The program's general number-to-text conversion with "." (CStr without the locale).
 std::string GeneralDigits(double value, int digits) {
+    if (value == 0) value = 0;  // no "-0"
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
     return FileExponentForm(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
@@ -294,13 +296,13 @@ std::size_t ModelRows(const std::vector<double>& m) {
 
 std::string HgfGeneralText(double value, int width) {
     RequireFinite(value);
-    return FittedGeneral(text::ToPointDecimalText(vb::CStr(value)), value, 15, width);
+    return FittedGeneral(GeneralDigits(value, 15), value, 15, width);
 }
 
 std::string HgfSingleText(double value, int width) {
     RequireFinite(value);
     const float single = vb::CSng(value);
-    return FittedGeneral(text::ToPointDecimalText(vb::CStrSingle(single)), single, 7, width);
+    return FittedGeneral(GeneralDigits(single, 7), single, 7, width);
 }
 
 std::string HgfScientificText(double value) {

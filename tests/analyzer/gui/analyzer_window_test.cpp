@@ -933,11 +933,23 @@ TEST_F(AnalyzerWindowTest, AMeasurementSavedWithFileSaveOpensAgainAsItWas) {
     ASSERT_NE(files, nullptr);
     ASSERT_TRUE(files->save && files->open);
     w.Text5->SetText("Line 3");
+    const std::vector<double> gain = tuning::AnalyzerGain, freq = tuning::AnalyzerFreq;
+    // An overlay slot's curves drawn on their own (what a slot button does) are not the result:
+    // the save writes the current one.
+    tuning::OverlayMode = 1;
+    tuning::OverlaySlot = 2;
+    auto& other = tuning::OverlayStore[0].series;
+    other[0] = gain;
+    other[2] = freq;
+    for (std::size_t k = 2; k < other[0].size(); ++k) other[0][k] -= 10;
+    tuning::OverlaySelected = tuning::OverlayHighlight = 1;
+    w.DrawResult();
+    tuning::OverlaySelected = 0;
+    tuning::OverlayMode = 0;
     const std::string path = (tempDir / "measured.hgf").string();
     app::SelectedFilePath = path;
     files->save();
     ASSERT_TRUE(std::filesystem::exists(path));
-    const std::vector<double> gain = tuning::AnalyzerGain, freq = tuning::AnalyzerFreq;
     const std::string marker1 = w.Text4->Text(), marker2 = w.Text3->Text();
     w.Unload();
 

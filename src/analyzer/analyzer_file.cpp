@@ -29,26 +29,6 @@ void ShowMarker(AnalyzerFileView& view, int marker, double radPerSecond) {
     view.SetMarkerText(marker, vb::Format(f, f >= 1000 ? "#####0" : "#####0.00"));
 }
 
-// The values of records 2 to 5 into the shared analyzer state.
-void CommitValues(const tuning::HgfValues& v) {
-    using namespace tuning;
-    AnalyzerAmpName = v.ampName;
-    AnalyzerSpareInt1 = v.spareInt1;
-    AnalyzerSpareInt2 = v.spareInt2;
-    SimSamplePeriod = v.samplePeriod;
-    AnalyzerParamFlag = v.paramFlag;
-    MarkerFreq1 = v.markerFreq1;
-    MarkerFreq2 = v.markerFreq2;
-    AnalyzerMotorInertia = v.motorInertia;
-    AnalyzerInertia = v.inertia;
-    AnalyzerWmax = v.wmax;
-    SimMotorName = v.motorName;
-    AnalyzerEncoderPulses = v.encoderPulses;
-    for (std::size_t i = 1; i <= 10; ++i) AnalyzerParamText[i] = v.paramText[i];
-    // The decimal texts go back to the locale's separator.
-    for (std::size_t i = 8; i <= 10; ++i) app::ToLocaleDecimal(AnalyzerParamText[i]);
-}
-
 }  // namespace
 
 void SaveHgfFile(AnalyzerFileView& view) {
@@ -105,15 +85,11 @@ bool LoadHgfForAnalyzer(AnalyzerFileView& view) {
             if (SignalOptionsView* options = view.SignalOptions())
                 SyncSignalOptions(1, settings.inputCode, settings.measuredCode, *options);
             view.SetUnitFactorText(settings.unitFactorText);
-            CommitValues(contents.values);
+            CommitHgfValues(contents.values, kHgfParamFlag | kHgfMotorInertia | kHgfEncoderPulses | kHgfParamTexts);
+            // The decimal texts go back to the locale's separator.
+            for (std::size_t i = 8; i <= 10; ++i) app::ToLocaleDecimal(AnalyzerParamText[i]);
             view.SetComment(settings.comment);
-            const auto slot = static_cast<std::size_t>(std::clamp<int>(OverlaySlot, 1, kOverlaySlots) - 1);
-            auto& store = OverlayStore[slot].series;
-            for (std::size_t k = 0; k < contents.responseRows; ++k) {
-                store[0][k] = contents.arrays.gain[k];
-                store[1][k] = contents.arrays.phase[k];
-                store[2][k] = contents.arrays.freq[k];
-            }
+            StoreResponseInOverlaySlot(contents.arrays, contents.responseRows);
             CommitHgfArrays(std::move(contents.arrays));
             SaveModelCurves();
             SaveMeasuredCurves();

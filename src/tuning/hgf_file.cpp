@@ -267,7 +267,11 @@ bool LegacyMarker(const Records& file) { return Field(file.Record(kHgfLegacyMark
 // The settings fields: the locale's number rules, then 16 bits.
 std::int16_t LocaleInteger(std::string_view field) { return vb::CInt(vb::CDbl(field)); }
 
-void ShowRefusal(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
+// Shows why a file is not read; false.
+bool ShowRefusal(const char* number) {
+    app::ShowMessage(number, "", app::kStyleExclamation, 0);
+    return false;
+}
 
 // ---- writing
 
@@ -634,6 +638,33 @@ std::string HgfFileBytes(const HgfSettings& s) {
     return out;
 }
 
+void CommitHgfValues(const HgfValues& v, unsigned parts) {
+    AnalyzerAmpName = v.ampName;
+    AnalyzerSpareInt1 = v.spareInt1;
+    AnalyzerSpareInt2 = v.spareInt2;
+    SimSamplePeriod = v.samplePeriod;
+    MarkerFreq1 = v.markerFreq1;
+    MarkerFreq2 = v.markerFreq2;
+    AnalyzerInertia = v.inertia;
+    AnalyzerWmax = v.wmax;
+    SimMotorName = v.motorName;
+    if (parts & kHgfParamFlag) AnalyzerParamFlag = v.paramFlag;
+    if (parts & kHgfMotorInertia) AnalyzerMotorInertia = v.motorInertia;
+    if (parts & kHgfEncoderPulses) AnalyzerEncoderPulses = v.encoderPulses;
+    if (parts & kHgfParamTexts)
+        for (std::size_t i = 1; i <= 10; ++i) AnalyzerParamText[i] = v.paramText[i];
+}
+
+void StoreResponseInOverlaySlot(const HgfArrays& a, std::size_t rows) {
+    const auto slot = static_cast<std::size_t>(std::clamp<int>(OverlaySlot, 1, kOverlaySlots) - 1);
+    auto& store = OverlayStore[slot].series;
+    for (std::size_t k = 0; k < rows && k < kAnalyzerVectorSize; ++k) {
+        store[0][k] = a.gain[k];
+        store[1][k] = a.phase[k];
+        store[2][k] = a.freq[k];
+    }
+}
+
 void AdvanceOverlaySlotForFile() {
     if (OverlayMode != 1 || !AnalyzerFileLoadedOnce) return;
     if (++OverlaySlot >= kOverlaySlots + 1) {
@@ -642,21 +673,14 @@ void AdvanceOverlaySlotForFile() {
     }
 }
 
-bool ReadLegacyHgf76() {
+bool ReadLegacyHgf76(bool* read) {
+    if (read) *read = false;
     try {
         HgfContents c;
         if (!ParseHgfLegacy76(ReadHgfBytes(app::SelectedFilePath), CurrentHgfArrays(), c)) return false;
-        const HgfValues& v = c.values;
-        AnalyzerAmpName = v.ampName;
-        AnalyzerSpareInt1 = v.spareInt1;
-        AnalyzerSpareInt2 = v.spareInt2;
-        SimSamplePeriod = v.samplePeriod;
-        MarkerFreq1 = v.markerFreq1;
-        MarkerFreq2 = v.markerFreq2;
-        AnalyzerInertia = v.inertia;
-        AnalyzerWmax = v.wmax;
-        SimMotorName = v.motorName;
+        CommitHgfValues(c.values, 0);
         CommitHgfArrays(std::move(c.arrays));
+        if (read) *read = true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -694,24 +718,9 @@ bool ReadLegacyHgf58(HgfAnalyzerWindow* window) {
         AnalyzerPointCount = 300;
         if (window) window->Init();
         if (window) window->ShowLegacyLabel(true);
-        AnalyzerAmpName = v.ampName;
-        AnalyzerSpareInt1 = v.spareInt1;
-        AnalyzerSpareInt2 = v.spareInt2;
-        SimSamplePeriod = v.samplePeriod;
-        MarkerFreq1 = v.markerFreq1;
-        MarkerFreq2 = v.markerFreq2;
-        AnalyzerMotorInertia = v.motorInertia;
-        AnalyzerInertia = v.inertia;
-        AnalyzerWmax = v.wmax;
-        SimMotorName = v.motorName;
+        CommitHgfValues(v, kHgfMotorInertia);
         if (window) window->SetComment(text::FromCodePage(commentBytes));
-        const auto slot = static_cast<std::size_t>(std::clamp<int>(OverlaySlot, 1, kOverlaySlots) - 1);
-        auto& store = OverlayStore[slot].series;
-        for (std::size_t k = 0; k < c.responseRows; ++k) {
-            store[0][k] = c.arrays.gain[k];
-            store[1][k] = c.arrays.phase[k];
-            store[2][k] = c.arrays.freq[k];
-        }
+        StoreResponseInOverlaySlot(c.arrays, c.responseRows);
         CommitHgfArrays(std::move(c.arrays));
         if (c.legacySettingsPresent) {
             if (window) window->ShowBasicSettings(settings);
@@ -726,41 +735,35 @@ bool ReadLegacyHgf58(HgfAnalyzerWindow* window) {
     }
 }
 
-void LoadHgfForSim() {
+bool LoadHgfForSim() {
     try {
         const std::string bytes = ReadHgfBytes(app::SelectedFilePath);
         if (RecogniseHgfLayout(bytes) == HgfLayout::Legacy) {
             if (OverlayMode == 1) return ShowRefusal("0266");
-            if (!ReadLegacyHgf76()) ShowRefusal("0131");
-            return;
+            bool read = false;
+            if (!ReadLegacyHgf76(&read)) return ShowRefusal("0131");
+            return read;
         }
         // The arrays are not cleared: what the file does not hold keeps its value.
         HgfContents c = ParseHgfCurrent(bytes, CurrentHgfArrays());
-        const HgfValues& v = c.values;
-        AnalyzerAmpName = v.ampName;
-        AnalyzerSpareInt1 = v.spareInt1;
-        AnalyzerSpareInt2 = v.spareInt2;
-        SimSamplePeriod = v.samplePeriod;
-        MarkerFreq1 = v.markerFreq1;
-        MarkerFreq2 = v.markerFreq2;
-        AnalyzerInertia = v.inertia;
-        AnalyzerWmax = v.wmax;
-        SimMotorName = v.motorName;
+        CommitHgfValues(c.values, 0);
         CommitHgfArrays(std::move(c.arrays));
+        return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
+        return false;
     }
 }
 
-void LoadHgfForRobust() {
+bool LoadHgfForRobust() {
     try {
         const std::string bytes = ReadHgfBytes(app::SelectedFilePath);
         if (RecogniseHgfLayout(bytes) == HgfLayout::Legacy) {
             if (OverlayMode == 1) return ShowRefusal("0266");
             HgfAnalyzerWindow* window = app::CallHook(Hooks().analyzerFileWindow, "tuning::Hooks().analyzerFileWindow",
                                                       static_cast<HgfAnalyzerWindow*>(nullptr));
-            if (!ReadLegacyHgf58(window)) ShowRefusal("0131");
-            return;
+            if (!ReadLegacyHgf58(window)) return ShowRefusal("0131");
+            return true;
         }
         HgfContents c = ParseHgfCurrent(bytes, CurrentHgfArrays());
         BodeFreqMax = 4500;
@@ -769,21 +772,12 @@ void LoadHgfForRobust() {
         AnalyzerMeasured = false;
         AdvanceOverlaySlotForFile();
         AnalyzerFileLoadedOnce = true;
-        const HgfValues& v = c.values;
-        AnalyzerAmpName = v.ampName;
-        AnalyzerSpareInt1 = v.spareInt1;
-        AnalyzerSpareInt2 = v.spareInt2;
-        SimSamplePeriod = v.samplePeriod;
-        MarkerFreq1 = v.markerFreq1;
-        MarkerFreq2 = v.markerFreq2;
-        AnalyzerMotorInertia = v.motorInertia;
-        AnalyzerInertia = v.inertia;
-        AnalyzerWmax = v.wmax;
-        SimMotorName = v.motorName;
-        for (std::size_t i = 1; i <= 10; ++i) AnalyzerParamText[i] = v.paramText[i];
+        CommitHgfValues(c.values, kHgfMotorInertia | kHgfParamTexts);
         CommitHgfArrays(std::move(c.arrays));
+        return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
+        return false;
     }
 }
 

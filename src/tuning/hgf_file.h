@@ -157,20 +157,34 @@ public:
 // ---- the readers of this folder; the path is SelectedFilePath ----
 
 // The older 76-byte file for the machine simulation: false when the marker is missing. A file
-// that cannot be read is reported ("0039") and gives true with nothing changed.
-bool ReadLegacyHgf76();
+// that cannot be read is reported ("0039") and gives true with nothing changed (`read` false).
+bool ReadLegacyHgf76(bool* read = nullptr);
 // The older 58-byte file: false when the marker is missing or the file cannot be read (then
 // reported with "0039"). `window`: the analyzer window when it is loaded, else nullptr.
 bool ReadLegacyHgf58(HgfAnalyzerWindow* window);
 // The machine simulation's reader: the curves, series and model as the machine, the values of
-// records 2 to 4; the analyzer window, its flags and the overlay store stay as they are.
-void LoadHgfForSim();
+// records 2 to 4; the analyzer window, its flags and the overlay store stay as they are. True
+// when the file was read; false when it was refused (the reason was shown, nothing changed).
+bool LoadHgfForSim();
 // The robust-compensation tuning's reader: curves, series, model, the analysis values and the
 // parameter texts, without drawing. An older file reaches the analyzer window (when loaded)
-// through tuning::Hooks().analyzerFileWindow.
-void LoadHgfForRobust();
+// through tuning::Hooks().analyzerFileWindow. True when the file was read, as above.
+bool LoadHgfForRobust();
 
 // The advance of the overlay slot before a current-layout file is stored in overlay mode.
 void AdvanceOverlaySlotForFile();
+// The first `rows` elements of the response into overlay slot OverlaySlot.
+void StoreResponseInOverlaySlot(const HgfArrays& arrays, std::size_t rows);
+
+// What of records 2 to 5 a reader takes into the shared analyzer state: always the amplifier
+// name, the spare integers, the sample period, the two marker frequencies, the total inertia,
+// wmax and the motor name; the parts below besides.
+enum HgfValueParts : unsigned {
+    kHgfParamFlag = 1,
+    kHgfMotorInertia = 2,
+    kHgfEncoderPulses = 4,
+    kHgfParamTexts = 8,
+};
+void CommitHgfValues(const HgfValues& values, unsigned parts);
 
 }  // namespace twr::tuning

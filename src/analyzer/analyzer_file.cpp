@@ -73,12 +73,7 @@ bool LoadHgfForAnalyzer(AnalyzerFileView& view) {
             // The file is sound: from here on it is shown.
             view.SetPathCaption(path);
             if (AnalyzerBaseFilePath.empty()) AnalyzerBaseFilePath = path;
-            BodeFreqMax = 4500;
-            BodeFreqMin = 0.1;
-            AnalyzerPointCount = kAnalyzerPoints;
-            AnalyzerMeasured = false;
-            AdvanceOverlaySlotForFile();
-            AnalyzerFileLoadedOnce = true;
+            BeginCurrentFileResult();
             view.Init();
             view.ShowBasicSettings(settings);
             ModelCurvesStale = !settings.modelCurvesShown;

@@ -673,6 +673,15 @@ void AdvanceOverlaySlotForFile() {
     }
 }
 
+void BeginCurrentFileResult() {
+    BodeFreqMax = 4500;
+    BodeFreqMin = 0.1;
+    AnalyzerPointCount = kAnalyzerPoints;
+    AnalyzerMeasured = false;
+    AdvanceOverlaySlotForFile();
+    AnalyzerFileLoadedOnce = true;
+}
+
 bool ReadLegacyHgf76(bool* read) {
     if (read) *read = false;
     try {
@@ -766,12 +775,7 @@ bool LoadHgfForRobust() {
             return true;
         }
         HgfContents c = ParseHgfCurrent(bytes, CurrentHgfArrays());
-        BodeFreqMax = 4500;
-        BodeFreqMin = 0.1;
-        AnalyzerPointCount = kAnalyzerPoints;
-        AnalyzerMeasured = false;
-        AdvanceOverlaySlotForFile();
-        AnalyzerFileLoadedOnce = true;
+        BeginCurrentFileResult();
         CommitHgfValues(c.values, kHgfMotorInertia | kHgfParamTexts);
         CommitHgfArrays(std::move(c.arrays));
         return true;

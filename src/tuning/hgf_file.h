@@ -173,6 +173,9 @@ bool LoadHgfForRobust();
 
 // The advance of the overlay slot before a current-layout file is stored in overlay mode.
 void AdvanceOverlaySlotForFile();
+// What a current-layout file read as the analyzer's result sets first: the 4500 Hz axis and 500
+// points, no measurement, the next overlay slot in overlay mode, and a file loaded once.
+void BeginCurrentFileResult();
 // The first `rows` elements of the response into overlay slot OverlaySlot.
 void StoreResponseInOverlaySlot(const HgfArrays& arrays, std::size_t rows);
 

@@ -388,7 +388,7 @@ LONG LinkSession::ClearStatusData(LONG index) {
 
 LONG LinkSession::PreAlarmSize(LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
-    size = static_cast<LONG>(Model().monitorItems.size());
+    size = amp_.MonitorItemCount();
     return SV_OK;
 }
 
@@ -396,14 +396,13 @@ LONG LinkSession::ReadPreAlarm(LONG dataType, LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
     preAlarm_.clear();
     preAlarmNo_.clear();
-    const auto count = static_cast<LONG>(Model().monitorItems.size());
+    const LONG count = amp_.MonitorItemCount();
     if (dataType != 1 || top < 0 || size <= 0 || top + size > count) return SV_BAD_ARGUMENT;
-    // The offline link stores what a fresh amplifier does.
+    // The offline link stores what a fresh amplifier does; items the amplifier reports beyond its
+    // list store "0".
     SimulatedAmplifier::PreAlarmValues stored;
-    if (connectType_ == CONNECT_OFFLINE)
-        stored.values.assign(static_cast<std::size_t>(count), "0");
-    else
-        stored = amp_.PreAlarm(Station(), Model());
+    if (connectType_ != CONNECT_OFFLINE) stored = amp_.PreAlarm(Station(), Model());
+    stored.values.resize(static_cast<std::size_t>(count), "0");
     preAlarm_.assign(stored.values.begin() + top, stored.values.begin() + top + size);
     preAlarmNo_ = stored.no;
     preAlarmTop_ = top;
@@ -412,7 +411,7 @@ LONG LinkSession::ReadPreAlarm(LONG dataType, LONG top, LONG size) {
 
 LONG LinkSession::PreAlarmData(LONG dataType, LONG index, std::string& value, std::string& alarmNo) const {
     if (LONG r = Ready(); r < 0) return r;
-    if (dataType != 1 || index < 0 || index >= static_cast<LONG>(Model().monitorItems.size())) return SV_BAD_ARGUMENT;
+    if (dataType != 1 || index < 0 || index >= amp_.MonitorItemCount()) return SV_BAD_ARGUMENT;
     if (preAlarm_.empty() || index < preAlarmTop_ || index >= preAlarmTop_ + static_cast<LONG>(preAlarm_.size()))
         return SV_MONITOR_NOT_READ;
     value = preAlarm_[static_cast<std::size_t>(index - preAlarmTop_)];

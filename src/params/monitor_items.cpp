@@ -1,5 +1,8 @@
 #include "params/monitor_items.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -39,6 +42,14 @@ MonitorItemRecord ReadMonitorItemRecord(int fileNumber, std::int64_t recordNumbe
     const std::string record = vb::ReadRecordBytes(fileNumber, recordNumber);
     return {text::RTrim(text::RecordField(record, 1, 3)), text::RTrim(text::RecordField(record, 4, 35)),
             text::RTrim(text::RecordField(record, 39, 6)), text::RTrim(text::RecordField(record, 45, 1))};
+}
+
+std::string MonitorItemNumber(const std::string& code, int position) {
+    const std::string hex = text::Trim(code);
+    const bool valid = !hex.empty() && hex.size() <= 3 && std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    return std::to_string(valid ? std::stoi(hex, nullptr, 16) + 1 : position + 1);
 }
 
 std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::string>& names,

@@ -24,6 +24,11 @@ struct MonitorItemRecord {
 // raises the run-time's error of the read (62 beyond the end).
 MonitorItemRecord ReadMonitorItemRecord(int fileNumber, std::int64_t recordNumber);
 
+// The item number the monitor windows pass on (the amplifier's item index plus 1) of an item
+// whose file code is `code`: the code is the amplifier's selection code in hexadecimal digits; a
+// code that is not one gives the item's position in the file (from 0) plus 1.
+std::string MonitorItemNumber(const std::string& code, int position);
+
 // Fills the four lists (entries 0 to count, the last empty) from the model's 47-byte monitor item
 // file. Mode 0 asks the amplifier for its item count when online ("0221" offline) and reads the
 // model's item file in SpecialWorkFolder (types 12 and 13: the second file when the station rule

@@ -187,7 +187,7 @@ void alarmdsp_frm::AlarmRead() {
             if (row >= project::kAlarmDisplayRows) vb::RaiseVbError(vb::VbErrSubscript);
             Label1[static_cast<std::size_t>(row)]->SetCaption(item.name);
             Label3[static_cast<std::size_t>(row)]->SetCaption(item.unit);
-            ItemCodes.push_back(item.code);
+            ItemCodes.push_back(params::MonitorItemNumber(item.code, static_cast<int>(k - 1)));
             ++row;
         }
         vb::Close(file);

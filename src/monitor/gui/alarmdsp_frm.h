@@ -32,7 +32,7 @@ public:
     bool DataValid = false;              // the rows were labelled and their values read from the amplifier
     LONG TotalCount = 0;                 // items the amplifier stores (offline: records of the item file)
     LONG ShownCount = 0;                 // rows
-    std::vector<std::string> ItemCodes;  // the item code of each row
+    std::vector<std::string> ItemCodes;  // the item number of each row (the amplifier's index + 1)
     bool ParamGate = false;              // type 24: the gated item may be shown
 
     void Command1_Click(int index);

@@ -87,7 +87,7 @@ void highsel_frm::Form_Activate() {
             // A list of more entries than it holds ends in the error trap.
             if (Entries.size() >= kMostListed) vb::RaiseVbError(vb::VbErrSubscript);
             List1->AddItem(names[at]);
-            Entries.push_back({names[at], units[at], codes[at]});
+            Entries.push_back({names[at], units[at], params::MonitorItemNumber(codes[at], j)});
         }
         for (const std::string& position : HighMonitorListIndexes) {
             if (position.empty()) break;

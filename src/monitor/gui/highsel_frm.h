@@ -25,7 +25,7 @@ public:
     std::array<std::unique_ptr<forms::CommandButton>, 2> Command1;  // confirm, cancel
     std::unique_ptr<forms::Label> Label1;                           // the hint
 
-    // The listed entries, in list order.
+    // The listed entries, in list order; `code` is the item number (the amplifier's index + 1).
     struct Entry {
         std::string name, unit, code;
     };

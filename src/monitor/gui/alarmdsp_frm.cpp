@@ -177,10 +177,13 @@ void alarmdsp_frm::AlarmRead() {
         const std::string path = app::SpecialWorkFolder + (second ? app::MonitorItemFileI : app::MonitorItemFile);
         file = vb::FreeFile();
         vb::Open(path, vb::OpenMode::Random, file, params::kMonitorRecordLength, vb::OpenAccess::Read);
-        if (!online) TotalCount = static_cast<LONG>(vb::RecordCount(file));
+        const auto records = static_cast<LONG>(vb::RecordCount(file));
+        if (!online) TotalCount = records;
         ItemCodes.clear();
         int row = 0;
-        for (LONG k = 1; k <= TotalCount; ++k) {
+        // A file shorter than the amplifier's list ends the rows where it ends, as the status
+        // monitor's list does.
+        for (LONG k = 1; k <= TotalCount && k <= records; ++k) {
             const params::MonitorItemRecord item = params::ReadMonitorItemRecord(file, k);
             if (item.flag != "0") continue;
             // More shown items than rows end in the error trap.

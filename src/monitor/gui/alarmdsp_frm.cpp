@@ -51,7 +51,7 @@ alarmdsp_frm::alarmdsp_frm() : MonitorWindow("alarmdsp_frm", "1101", 18, -1) {
     using namespace forms;
     for (int k = 0; k < 2; ++k) {
         Label5[k] = std::make_unique<Label>(*this, "Label5", k);
-        Label5[k]->Move(k == 0 ? kNameLeft : 2200, 120, k == 0 ? 2000 : 4460, 255);
+        Label5[k]->Move(k == 0 ? kNameLeft : 3440, 120, k == 0 ? 3200 : 3220, 255);
         Label4[k] = std::make_unique<Label>(*this, "Label4", k);
         Label4[k]->Move(k == 0 ? kNameLeft : kValueLeft, 420, k == 0 ? kNameWidth : kValueWidth, 255);
     }

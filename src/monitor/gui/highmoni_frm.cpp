@@ -124,9 +124,9 @@ void highmoni_frm::Form_Activate() {
         }
         Activated = true;
     } catch (const vb::VbError& e) {
+        // The next activation unloads the window.
         Trap(e);
         UnloadRequested = true;
-        Unload();
     }
 }
 

@@ -241,6 +241,18 @@ MachineState MotionSim::State(LONG station) {
     return AxisState(AxisOf(station));
 }
 
+LoopGains MotionSim::Gains(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.Gains();
+}
+
+double MotionSim::SwitchRatio(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.SwitchRatio();
+}
+
 MotionSim::LoadFigures MotionSim::LoadOf(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();

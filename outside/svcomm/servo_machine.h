@@ -150,6 +150,8 @@ public:
     void SetSwitchInput(bool on) { switchInput_ = on; }
     // How far the loops have moved to the gains after switching: 0 not at all, 1 fully.
     double SwitchRatio() const { return switchRatio_; }
+    // The command position after the position command filter, encoder pulses.
+    double FilteredCommand() const { return filtered_; }
     // The speed command the speed-control mode's time constants made of the controller's, rad/s.
     double ShapedSpeed() const { return shapedSpeed_; }
 

@@ -208,6 +208,25 @@ TEST_F(AmplifierSwitchingTest, AMoveAcrossTheConditionValueSwitchesTheLoopsAndBa
     EXPECT_NEAR(switched.back().rpm, 0, 5);
 }
 
+TEST_F(AmplifierSwitchingTest, TheGainSwitchingInputSwitchesWhileItsPinIsOn) {
+    // DI1 takes the gain switching function in position control (a power-on parameter).
+    ASSERT_EQ(amp->PokeValue(3, 3, "00000A0D"), SV_OK);
+    ASSERT_TRUE(amp->PowerCycle(0));
+    amp->Motion().AdvanceClock(1100);
+    ASSERT_EQ(amp->PokeValue(1, 24, "0001"), SV_OK);  // CDP: by the input
+    ASSERT_EQ(amp->PokeValue(1, 26, "0"), SV_OK);     // CDT: at once
+    amp->Motion().AdvanceClock(10);
+    EXPECT_EQ(amp->Motion().SwitchRatio(0), 0.0);
+    ASSERT_TRUE(amp->SetInputPin(0, 0, true));
+    amp->Motion().AdvanceClock(10);
+    EXPECT_EQ(amp->Motion().SwitchRatio(0), 1.0);
+    // Another pin's function does not switch.
+    ASSERT_TRUE(amp->SetInputPin(0, 0, false));
+    ASSERT_TRUE(amp->SetInputPin(0, 1, true));
+    amp->Motion().AdvanceClock(10);
+    EXPECT_EQ(amp->Motion().SwitchRatio(0), 0.0);
+}
+
 TEST_F(AmplifierSwitchingTest, TheFilterShapeAndTheSpeedTimeConstantsReachTheMachine) {
     ASSERT_EQ(amp->PokeValue(1, 27, "0020"), SV_OK);  // PFS: the S-shaped filter
     ASSERT_EQ(amp->PokeValue(2, 1, "250"), SV_OK);    // STA

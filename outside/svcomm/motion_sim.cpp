@@ -433,7 +433,9 @@ void MotionSim::CatchUp() {
         axis->external = amp_.StationServoOn(axis->station);
         axis->servoOn = axis->external;
         axis->alarm = amp_.AlarmPending(axis->station);
-        axis->machine.SetSwitchInput(amp_.InputFunctionOn(axis->station, "CDP"));
+        // The gain switching input is looked at only where the selection asks for it.
+        axis->machine.SetSwitchInput(axis->machine.Gains().cdpSelection == 1 &&
+                                     amp_.InputFunctionOn(axis->station, "CDP"));
         if (axis->alarm && !axis->alarmSeen) KeepAlarmRecording(*axis);
         axis->alarmSeen = axis->alarm;
         axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm

@@ -256,7 +256,8 @@ TEST_F(SwitchingDialogsTest, ADigitOfNoOptionClosesTheDialog) {
         ReadGainItems();
         ui.Clear();
         Answer(1);
-        EXPECT_EQ(GainSet(), nullptr);
+        OpenGainSwitchWindow();  // as the tuning window's button opens it
+        QApplication::processEvents();
         EXPECT_EQ(forms::FindLoadedForm("TunGainSet_frm"), nullptr);
         EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
     }

@@ -217,15 +217,16 @@ TEST_F(GainSearchFileTest, AFileThatDoesNotFitIsRefusedAndChangesNothing) {
     const struct {
         const char* what;
         std::string bytes;
+        const char* number;  // the run-time error shown with "0039"
     } cases[] = {
-        {"rows x columns 402", replaced("\r\n20\r\n20\r\n", "\r\n201\r\n2\r\n")},
-        {"a negative record count", replaced("\r\n0\r\n0\r\n0\r\n0\r\n17,3", "\r\n-1\r\n0\r\n0\r\n0\r\n17,3")},
-        {"a count of 1.5", replaced("\r\n20\r\n20\r\n", "\r\n1.5\r\n20\r\n")},
-        {"a record of 403 values", replaced("\r\n0\r\n0\r\n0\r\n0\r\n17,3", "\r\n403\r\n0\r\n0\r\n0\r\n17,3")},
-        {"a value that is no number", replaced("\"40.25\"", "\"40,25\"")},
-        {"cut in line 15", good.substr(0, good.find("\r\n20\r\n") + 3)},
-        {"cut inside the fourth matrix", good.substr(0, fourthMatrix)},
-        {"no marked cell", good.substr(0, good.rfind("17,3"))},
+        {"rows x columns 402", replaced("\r\n20\r\n20\r\n", "\r\n201\r\n2\r\n"), "9"},
+        {"a negative record count", replaced("\r\n0\r\n0\r\n0\r\n0\r\n17,3", "\r\n-1\r\n0\r\n0\r\n0\r\n17,3"), "9"},
+        {"a count of 1.5", replaced("\r\n20\r\n20\r\n", "\r\n1.5\r\n20\r\n"), "9"},
+        {"a record of 403 values", replaced("\r\n0\r\n0\r\n0\r\n0\r\n17,3", "\r\n403\r\n0\r\n0\r\n0\r\n17,3"), "9"},
+        {"a value that is no number", replaced("\"40.25\"", "\"40,25\""), "13"},
+        {"cut in line 15", good.substr(0, good.find("\r\n20\r\n") + 3), "62"},
+        {"cut inside the fourth matrix", good.substr(0, fourthMatrix), "62"},
+        {"no marked cell", good.substr(0, good.rfind("17,3")), "62"},
     };
     GainSearchRecord held = Finished(".");
     held.SettleMax = "99.5";
@@ -238,6 +239,7 @@ TEST_F(GainSearchFileTest, AFileThatDoesNotFitIsRefusedAndChangesNothing) {
         GainSearchData = held;
         EXPECT_FALSE(GanFileLoad());
         EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        EXPECT_TRUE(FirstBox().ends_with(std::string(": ") + c.number)) << FirstBox();
         EXPECT_EQ(GainSearchData, held);
     }
 }

@@ -4,9 +4,11 @@
 // parameter window's own gui fills the help and the gain boxes); what goes to the main window's
 // menus goes through app::MainShell.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/hook_list.h"
 
@@ -20,6 +22,17 @@ struct Hooks {
     // ---- the parameter window (params/gui/paramet_frm.h) ----
     // Opens the model's help at a topic; false when it could not be shown.
     std::function<bool(std::int32_t topic)> openHelpTopic;
+
+    // ---- the common file dialogs (project/file_dialogs.h), filled by project::Wire() ----
+    // The Open and Save dialogs of the parameter tools: the filter ("description|patterns"), the
+    // default extension, the extensions accepted (the first empty one ends the list) and the
+    // start folder, which becomes the chosen file's folder. 1 when a file was chosen (its path
+    // in SelectedFilePath), 2 when cancelled or refused.
+    using FileDialogHook =
+        std::function<std::int16_t(const std::string& filter, const std::string& defaultExt,
+                                   const std::array<std::string, 2>& extensions, std::string& startFolder)>;
+    FileDialogHook openFileDialog;
+    FileDialogHook saveFileDialog;
 
     // ---- the parameter services (params/param_services.h); cleared by ResetParamServices ----
     // Rebuilds the project tree and the main window's caption for a block value (with a flag and

@@ -3,8 +3,10 @@
 #include "app/hooks.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
+#include "params/hooks.h"
 #include "params/param_tables.h"
 #include "project/device_file.h"
+#include "project/file_dialogs.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
@@ -20,6 +22,18 @@ void Wire() {
     Hooks().closeChildWindows = [](std::int16_t mode) { return CloseChildWindows(mode); };
     RegisterProjectWindows();
     WireProjectTree();
+    // The parameter tools' file dialogs.
+    auto& paramHooks = params::Hooks();
+    paramHooks.openFileDialog = [](const std::string& filter, const std::string& defaultExt,
+                                   const std::array<std::string, 2>& extensions, std::string& startFolder) {
+        DialogExtensionList = extensions;
+        return ShowOpenDialog(filter, defaultExt, startFolder);
+    };
+    paramHooks.saveFileDialog = [](const std::string& filter, const std::string& defaultExt,
+                                   const std::array<std::string, 2>& extensions, std::string& startFolder) {
+        DialogExtensionList = extensions;
+        return ShowSaveDialog(filter, defaultExt, startFolder);
+    };
     Hooks().selectTreeStation = [](std::int16_t position) { SelectTreeStation(position); };
     // The project routines of the host link's commands.
     auto& link = app::Hooks();

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fstream>
+
 #include "app/app_state.h"
 #include "app/host_link.h"
 #include "app/message_service.h"
@@ -30,11 +32,14 @@
 #include "io/gui/didodevlst_frm.h"
 #include "io/gui/didodevset_frm.h"
 #include "io/wiring.h"
+#include "params/host_words.h"
+#include "params/param_tables.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_string.h"
 #include "project/device_file.h"
 #include "project/project_state.h"
+#include "support/host_image.h"
 #include "support/window_fixture.h"
 #include "testrun/model_table_wiring.h"
 
@@ -67,7 +72,11 @@ protected:
         project::ClosingWindows = false;
         app::HostStartMode = 0;
         app::HostEditWindowCount = 0;
-        app::ParamsEdited = false;
+        app::ResetSharedParamFile();
+        params::ResetHostWords();
+        params::MultiAxisParamTable.Clear();
+        comm::CurrentStationKey.clear();
+        app::WorkFolder.clear();
     }
 
     // The amplifier of this type online by USB, a control mode that allows every operation.
@@ -140,6 +149,28 @@ protected:
         return value;
     }
     std::string SelectionRow(std::size_t i) { return T(app::DevSetTable.at(i).Value); }
+    // A host start of this amplifier as station 1 of the host tool's project: its word table, its
+    // block of the shared parameter image (all words 0) read into the station's values.
+    void HostStart(int type) {
+        Use(type);
+        params::WireHostWords();
+        app::HostStartMode = 1;
+        app::HostStationList = {"1"};
+        app::HostStationTypes = {std::to_string(type)};
+        app::HostStationSubKinds = {"0"};
+        comm::CurrentStationKey = "1";
+        app::WorkFolder = tempDir.string() + "/work/";
+        app::HostToolCode = "KT1P";
+        test::PutHostImage();
+        ASSERT_EQ(params::LoadParamFileIndex(), -1);
+        std::int16_t listIndex = 0;
+        ASSERT_EQ(params::SelectParamWordTable(listIndex), -1);
+        ASSERT_EQ(params::LoadStationParams(1), -1);
+        // Offline, as a host tool starts the program for its project; the board says so once.
+        Offline();
+        ui.Clear();
+        Answer(app::kButtonOk);
+    }
 
     DidoDevSet_frm* board = nullptr;
 };
@@ -296,7 +327,92 @@ TEST_F(DeviceListCheckTest, AListLabelDraggedOntoAPinAssignsItsFunction) {
     EXPECT_NE(board->Label9[1]->BackColor(), kPinAssigned);
 }
 
+TEST_F(DeviceListCheckTest, InAHostStartOkHandsTheSettingsToTheStation) {
+    HostStart(23);
+    DidoDevLst_frm* w = OpenBoardAndList();
+    ASSERT_NE(w, nullptr);
+    ui.Clear();
+    EXPECT_TRUE(Shows(*w->Command1[2]));
+    EXPECT_EQ(w->Command1[2]->Caption(), "OK");
+    EXPECT_EQ(w->Command1[0]->Caption(), "Cancel");
+    EXPECT_EQ(app::HostEditWindowCount, 1);
+    EXPECT_TRUE(app::ParamsEdited);  // the board's initial values went into the station
+    // The four selection words of the table, the station holding others.
+    const char* words[] = {"0001", "0002", "0004", "0008"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        app::DevSetTable.at(i + 1).Value = std::string(words[i]) + "h";
+        StationParameterCell("3", std::to_string(19 + i)) = "0000";
+    }
+    Answer(app::kButtonOk);  // "0307"
+    Answer(app::kButtonOk);  // "0181": the device windows close together
+    QTest::mouseClick(w->Command1[2]->Widget(), Qt::LeftButton);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0307", "0181"}));
+    EXPECT_FALSE(forms::FindLoadedForm(kDeviceListWindow));
+    EXPECT_FALSE(forms::FindLoadedForm(kDeviceSettingWindow));
+    EXPECT_FALSE(app::ParamsEdited);
+    EXPECT_EQ(app::HostEditWindowCount, 0);
+    params::MultiAxisParamTable.Clear();
+    ASSERT_EQ(params::LoadStationParams(1), -1);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(T(StationParameterCell("3", std::to_string(19 + i))), words[i]) << 19 + i;
+    EXPECT_EQ(T(StationParameterCell("3", "3")), T(app::DevSetTable.at(InputSettingRow(0)).Value).substr(0, 4));
+}
+
+TEST_F(DeviceListCheckTest, InAHostStartAFailedSaveKeepsTheEditAndStillCloses) {
+    HostStart(23);
+    DidoDevLst_frm* w = OpenBoardAndList();
+    ASSERT_NE(w, nullptr);
+    ui.Clear();
+    ASSERT_TRUE(app::ParamsEdited);
+    // The host tool's folder is a regular file: the station's block cannot be written.
+    app::WorkFolder = tempDir.string() + "/plain/";
+    std::ofstream(tempDir / "plain").flush();
+    app::HostParamImage.clear();
+    for (int i = 0; i < 4; ++i) Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), "0307");
+    EXPECT_EQ(shown.back(), "0181");  // the failed write was reported between them
+    EXPECT_TRUE(app::ParamsEdited);
+    EXPECT_FALSE(forms::FindLoadedForm(kDeviceListWindow));
+    // Cancel at "0307" copies nothing and closes too.
+    ui.Clear();
+    app::WorkFolder = tempDir.string() + "/work/";
+    app::DevSetClosed = false;  // as the menu opens the board again
+    Answer(app::kButtonOk);     // the board's "0221"
+    w = OpenBoardAndList();
+    ASSERT_NE(w, nullptr);
+    StationParameterCell("3", "19") = "0003";
+    ui.Clear();
+    Answer(app::kButtonCancel);
+    Answer(app::kButtonOk);
+    w->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0307", "0181"}));
+    EXPECT_TRUE(app::ParamsEdited);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(StationParameterCell("3", "19"), "0003");
+}
+
 // ---- the check window ----
+
+TEST_F(DeviceListCheckTest, InAHostStartTheCheckWindowTakesTheMarksFromTheStation) {
+    HostStart(23);
+    DidoDevChk_frm* w = OpenCheck();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
+    StationParameterCell("3", "19") = "0002";  // RES
+    StationParameterCell("3", "22") = "0001";  // CDP
+    w->Refresh();
+    EXPECT_TRUE(project::DevFileDsp);
+    EXPECT_EQ(SelectionRow(1), "0002h");
+    EXPECT_EQ(Flag("02"), 0);
+    EXPECT_EQ(Flag("03"), 1);
+    EXPECT_EQ(Flag("0D"), 1);
+    EXPECT_EQ(InputCell(*w, "03").Caption(), "ON");
+    EXPECT_EQ(InputCell(*w, "0D").Caption(), "ON");
+    EXPECT_EQ(InputCell(*w, "02").Caption(), "");
+}
 
 TEST_F(DeviceListCheckTest, TheCheckWindowColoursWhatTheAssignmentUses) {
     Use(20);

@@ -38,10 +38,13 @@ using text::Trim;
 
 constexpr int kShiftCtrl = 2, kShiftWin = 8;
 constexpr int kKeyK = 'K';
-// The layout in twips: the two frames side by side, the buttons right of them.
+// The layout in twips: the two frames side by side, the buttons right of them. The frames are
+// wide enough for a function's symbols and its whole name; the buttons' places are those of
+// frames 2000 twips narrower, moved right by that much.
 constexpr int kFrameTop = 60;
 constexpr int kFrame1Left = 120;
-constexpr int kFrameWidth = 2880;
+constexpr int kFrameWidth = 3840;
+constexpr int kShift = 2000;
 constexpr int kFrame2Left = kFrame1Left + kFrameWidth + 120;
 constexpr int kLabelLeft = 90;
 constexpr int kLabelTop = 270;
@@ -50,7 +53,7 @@ constexpr int kRowStep = 225;
 // One row apart: the rows touch and never overlap.
 constexpr int kLabelHeight = kRowStep;
 constexpr int kButtonHeight = 375;
-constexpr int kWindowWidth = 8520;
+constexpr int kWindowWidth = 8520 + kShift;
 
 DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow)); }
 
@@ -85,7 +88,7 @@ DidoDevLst_frm::DidoDevLst_frm() : Form(kDeviceListWindow, forms::FormKind::MdiC
     for (int j = 0; j < 3; ++j) {
         auto& b = Command1[static_cast<std::size_t>(j)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", j);
-        b->Move(6015, 6180 + j * 525, 2295, kButtonHeight);
+        b->Move(kShift + 6015, 6180 + j * 525, 2295, kButtonHeight);
         b->Click = [this, j] { Command1_Click(j); };
     }
     Move(0, 0, kWindowWidth, 7695);
@@ -129,11 +132,11 @@ void DidoDevLst_frm::Form_Load() {
             Command1[2]->SetVisible(true);
             Command1[2]->SetCaption(app::CommonButtonTexts[1]);
             Command1[0]->SetCaption(app::CommonButtonTexts[2]);
-            Command1[0]->Move(6255, Command1[0]->Top(), 2055, kButtonHeight);
+            Command1[0]->Move(kShift + 6255, Command1[0]->Top(), 2055, kButtonHeight);
         } else {
             Command1[2]->SetVisible(false);
             Command1[0]->SetCaption(app::CommonButtonTexts[3]);
-            Command1[0]->Move(6015, Command1[0]->Top(), 2295, kButtonHeight);
+            Command1[0]->Move(kShift + 6015, Command1[0]->Top(), 2295, kButtonHeight);
         }
         if (!Fill()) {
             LoadErr = true;
@@ -185,29 +188,36 @@ void DidoDevLst_frm::LayOut() {
     const int b1 = Command1[1]->Height(), b0 = Command1[0]->Height();
     int h = 0;
     if (f1 > f2) {
-        Command1[1]->Move(6000, f2 + 60);
-        Command1[0]->Move(6000, Command1[1]->Top() + b1 + 20);
+        Command1[1]->Move(kShift + 6000, f2 + 60);
+        Command1[0]->Move(kShift + 6000, Command1[1]->Top() + b1 + 20);
         h = b0 + b1 + 80 >= f1 - f2 ? f2 + b0 + b1 + 80 : f1;
     } else {
-        Command1[1]->Move(3600, f2 + 60);
-        Command1[0]->Move(6000, f2 + 60);
+        Command1[1]->Move(kShift + 3600, f2 + 60);
+        Command1[0]->Move(kShift + 6000, f2 + 60);
         h = f2 + b1 + 60;
     }
     if (app::AmplifierType == 23) {
-        SetHeight(h + 20 + (Height() - ScaleHeight()));
+        innerHeight_ = h + 20;
     } else {
-        SetHeight(7695);
-        SetHeight(7215 + (Height() - ScaleHeight()));
-        Command1[0]->Move(6015, 6705);
-        Command1[1]->Move(6015, 6180);
+        innerHeight_ = 7215;
+        Command1[0]->Move(kShift + 6015, 6705);
+        Command1[1]->Move(kShift + 6015, 6180);
     }
-    if (app::AmplifierType == 23 && Command1[1]->Left() >= 6000) {
+    if (app::AmplifierType == 23 && Command1[1]->Left() >= kShift + 6000) {
         // Above the stacked buttons, right of the frames.
-        Command1[2]->Move(6015, std::max(60, Command1[1]->Top() - kButtonHeight - 20), 2295, kButtonHeight);
+        Command1[2]->Move(kShift + 6015, std::max(60, Command1[1]->Top() - kButtonHeight - 20), 2295, kButtonHeight);
     } else {
-        Command1[2]->Move(6015, std::max(60, std::min(Command1[0]->Top(), Command1[1]->Top()) - kButtonHeight - 20),
-                          2295, kButtonHeight);
+        Command1[2]->Move(kShift + 6015,
+                          std::max(60, std::min(Command1[0]->Top(), Command1[1]->Top()) - kButtonHeight - 20), 2295,
+                          kButtonHeight);
     }
+    FitHeight();
+}
+
+// The window's inner height; a window not yet shown has no frame of its own, so the first
+// activation fits it again.
+void DidoDevLst_frm::FitHeight() {
+    if (innerHeight_ > 0) SetHeight(innerHeight_ + (Height() - ScaleHeight()));
 }
 
 void DidoDevLst_frm::Form_Activate() {
@@ -218,6 +228,7 @@ void DidoDevLst_frm::Form_Activate() {
     app::ShellSetMenuState(2, 0);
     if (AssignmentComplete()) app::ShellSetMenuState(3, 0);
     if (ActDone) return;
+    FitHeight();
     try {
         const std::int16_t mode = project::DevFileDsp ? kFromDeviceSettings
                                   : DevAmpRead        ? kFromAmplifier

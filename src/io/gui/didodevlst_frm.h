@@ -52,6 +52,8 @@ protected:
 private:
     bool Fill();
     void LayOut();
+    void FitHeight();
+    int innerHeight_ = 0;
     void CloseAfterFailure();
     bool closingAfterFailure_ = false;
     bool counted_ = false;  // this load raised HostEditWindowCount

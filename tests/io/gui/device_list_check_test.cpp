@@ -25,6 +25,7 @@
 #include "comm/param_io.h"
 #include "io/device_check.h"
 #include "io/device_setting.h"
+#include "io/device_setting_save.h"
 #include "io/device_tables.h"
 #include "io/dido_check_list.h"
 #include "io/gui/device_windows.h"
@@ -208,8 +209,8 @@ TEST_F(DeviceListCheckTest, TheListShowsEveryOfferedFunctionAndHidesTheOthers) {
     EXPECT_EQ(w->Label3[ff]->Caption(), "");
     // Type 20: the fixed size.
     EXPECT_NEAR(w->ScaleHeight(), 7215, 15);
-    EXPECT_EQ(w->Command1[0]->Left(), 6015);
-    EXPECT_EQ(w->Command1[0]->Top(), 6705);
+    EXPECT_NEAR(w->Command1[0]->Left(), 8015, 15);
+    EXPECT_NEAR(w->Command1[0]->Top(), 6705, 15);
     EXPECT_FALSE(Shows(*w->Command1[2]));
     EXPECT_EQ(w->Command1[0]->Caption(), "Close");
 }
@@ -224,7 +225,7 @@ TEST_F(DeviceListCheckTest, OnTypeTwentyThreeTheSizeFollowsTheFrames) {
     // Within a pixel (15 twips).
     EXPECT_NEAR(w->Command1[1]->Top(), f2 + 60, 15);
     EXPECT_NEAR(w->Command1[0]->Top(), w->Command1[1]->Top() + w->Command1[1]->Height() + 20, 15);
-    EXPECT_EQ(w->Command1[0]->Left(), 6000);
+    EXPECT_NEAR(w->Command1[0]->Left(), 8000, 15);
     EXPECT_NEAR(w->ScaleHeight(), f2 + w->Command1[0]->Height() + w->Command1[1]->Height() + 80 + 20, 15);
 }
 
@@ -615,6 +616,33 @@ TEST_F(DeviceListCheckTest, OfflineTheCheckWindowShowsAndTakesTheInitialValues) 
     EXPECT_EQ(Flag("02"), 0);
     EXPECT_EQ(InputCell(*w, "02").Caption(), "");
     EXPECT_EQ(SelectionRow(1), "0000h");
+}
+
+TEST_F(DeviceListCheckTest, ADeviceFileOpenedReloadsTheListAndTheActiveCheckWindow) {
+    Use(20);
+    DidoDevChk_frm* w = OpenCheck();
+    ASSERT_NE(w, nullptr);
+    auto* list = dynamic_cast<DidoDevLst_frm*>(forms::FindLoadedForm(kDeviceListWindow));
+    ASSERT_NE(list, nullptr);
+    // A device file with RES selected, then the selection cleared in the windows.
+    for (auto& f : DeviceOnFlags) f = 0;
+    Flag("03") = 1;
+    DevDtSv();
+    app::SelectedFilePath = (tempDir / "selection.prd").string();
+    ASSERT_EQ(project::PrdFileSave(), -1);
+    w->Refresh();
+    ASSERT_EQ(InputCell(*w, "03").Caption(), "ON");
+    QTest::mouseClick(InputCell(*w, "03").Widget(), Qt::LeftButton);
+    ASSERT_EQ(Flag("03"), 0);
+    ASSERT_EQ(forms::ActiveForm(), w);
+    ui.Clear();
+    ASSERT_EQ(project::OpenDeviceFileOfWindows(), -1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(list->IsLoaded());
+    EXPECT_TRUE(list->ActDone);
+    EXPECT_EQ(Flag("03"), 1);
+    EXPECT_EQ(InputCell(*w, "03").Caption(), "ON");
+    EXPECT_EQ(T(list->Label1[1]->Caption()), "SON     Servo-on");
 }
 
 // ---- the routines under the windows ----

@@ -420,6 +420,10 @@ TEST_F(DeviceListCheckTest, TheCheckWindowColoursWhatTheAssignmentUses) {
     DidoDevChk_frm* w = OpenCheck();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w->Caption(), "I/O device check");
+    // Under the board, at the left edge.
+    EXPECT_NEAR(w->Top(), board->Height() + 5, 15);
+    EXPECT_EQ(w->Left(), 0);
     // Pin 1 carries three codes on type 20 sub-kind 0; LOP is not offered.
     DiDevDt[0].PrmVal = "00050304";
     for (auto& r : DiDevDt)

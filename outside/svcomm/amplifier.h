@@ -263,6 +263,8 @@ public:
     // digit of PA01 in effect (a mode that switches between two runs the first).
     bool SetInputPin(LONG station, LONG index, bool on);
     std::vector<bool> PinStates(LONG station, LONG kind);
+    // Whether an input pin whose assigned function has the symbol (first of its list) is on.
+    bool InputFunctionOn(LONG station, const std::string& symbol);
     int ControlModeIndex(LONG station) const;
     // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
     // name it), with an optional "station:" prefix. False, changing nothing, for another text.

@@ -73,9 +73,13 @@ private:
         Refusal refusal = Refusal::None;
         bool notFound = false;
         bool isRead = false;
+        bool restart = false;  // a reset: no answer, the inverter restarts
         std::string data;
     };
     Outcome Execute(const std::string& command, const std::string& data);
+    // The operation commands (run, monitor, diagnosis, configuration, analyzer, access levels);
+    // empty for a parameter command.
+    std::optional<Outcome> ExecuteOperation(std::uint32_t code, const std::string& data);
     int CodeOf(const Outcome& outcome) const;
 
     int Terminator() const { return unterminated_ ? 0 : model_.Terminator(); }

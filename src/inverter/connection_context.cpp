@@ -396,14 +396,15 @@ std::string ConnectionContext::StationText(bool extended) const {
 }
 
 std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_view command, std::string_view data,
-                                         std::size_t m, std::string* answer) {
+                                         std::size_t m, std::string* answer, bool secret) {
     if (answer) answer->clear();
     if (open_ == 0) return kEngineNotOpen;
     if (connectType_ < 0 || connectType_ > 3) return kEngineNotOnType;
     const std::string station = StationText(extended);
     const std::string cmd(command), dataText(data);
     const char* header = kind == kWrite ? "\"%s\"(W)" : "\"%s\"(R)";
-    TracePacket(1, dataText.data(), dataText.size(), header, cmd.c_str());
+    const std::string logged = secret ? std::string(dataText.size(), '*') : dataText;
+    TracePacket(1, logged.data(), logged.size(), header, cmd.c_str());
     std::string received;
     std::int32_t code = kEngineOk;
     switch (connectType_) {
@@ -524,8 +525,9 @@ std::int32_t ConnectionContext::ReadAnalogMonitor(bool extended, std::string_vie
     return Dispatch(kAnalogMonitor, extended, command, data, m, &answer);
 }
 
-std::int32_t ConnectionContext::WriteCommand(bool extended, std::string_view command, std::string_view data) {
-    return Dispatch(kWrite, extended, command, data, 0, nullptr);
+std::int32_t ConnectionContext::WriteCommand(bool extended, std::string_view command, std::string_view data,
+                                             bool secret) {
+    return Dispatch(kWrite, extended, command, data, 0, nullptr, secret);
 }
 
 }  // namespace twr::inverter

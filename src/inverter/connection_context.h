@@ -84,7 +84,8 @@ public:
                              std::string& answer);
     std::int32_t ReadAnalogMonitor(bool extended, std::string_view command, std::string_view data, std::size_t m,
                                    std::string& answer);
-    std::int32_t WriteCommand(bool extended, std::string_view command, std::string_view data);
+    // `secret`: the data is an access word, written into the packet log as "*" bytes.
+    std::int32_t WriteCommand(bool extended, std::string_view command, std::string_view data, bool secret = false);
     // The station text of a request: the station (+ 100 for a 4-character command; on USB a
     // station of 9999 counts as 0) as 2 hexadecimal digits.
     std::string StationText(bool extended) const;
@@ -113,7 +114,7 @@ public:
 
 private:
     std::int32_t Dispatch(int kind, bool extended, std::string_view command, std::string_view data, std::size_t m,
-                          std::string* answer);
+                          std::string* answer, bool secret = false);
     std::int32_t OpenSerial();
     std::int32_t OpenUsb();
     std::int32_t OpenTerminal(LONG type);

@@ -278,15 +278,8 @@ LinkResponder::Outcome LinkResponder::Execute(const std::string& command, const 
         return o;
     }
     const auto field = [&](std::size_t at, std::size_t n) { return ParseHex(data.substr(at, n)).value_or(0); };
-    const auto read = [&](std::string answer) {
-        o.isRead = true;
-        o.data = std::move(answer);
-        return o;
-    };
-    const auto refused = [&](Refusal r) {
-        o.refusal = r;
-        return o;
-    };
+    const auto read = &LinkResponder::Answered;
+    const auto refused = &LinkResponder::Refused;
 
     if (command == "FA") {
         const std::uint32_t bits = field(0, 2);
@@ -436,15 +429,8 @@ std::optional<LinkResponder::Outcome> LinkResponder::ExecuteOperation(std::uint3
     Outcome o;
     const InverterDescription& d = model_.Description();
     const auto field = [&](std::size_t at, std::size_t n) { return ParseHex(data.substr(at, n)).value_or(0); };
-    const auto read = [&](std::string answer) {
-        o.isRead = true;
-        o.data = std::move(answer);
-        return o;
-    };
-    const auto refused = [&](Refusal r) {
-        o.refusal = r;
-        return o;
-    };
+    const auto read = &LinkResponder::Answered;
+    const auto refused = &LinkResponder::Refused;
     const auto in = [&](std::uint32_t low, std::uint32_t high) { return code >= low && code <= high; };
     // A quantity with its attribute: value in 6 digits.
     const auto quantity = [&](MonitorQuantity q, double value, int decimals) {

@@ -751,7 +751,7 @@ void macana_frm::Form_Activate() {
             SaveModelCurves();
             tuning::ModelCurvesStale = true;
             SaveMeasuredCurves();
-            ResetGraphScale();
+            // The result is shown on the scales the captions give, as the engineer left them.
         } else {
             DspDmyMcn();
         }

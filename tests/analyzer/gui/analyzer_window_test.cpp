@@ -1171,6 +1171,30 @@ TEST_F(AnalyzerGraphControlsTest, TheScalesShiftTakeATypedDivisionAndFitTheMeasu
     EXPECT_GT(rows.size(), static_cast<std::size_t>(gain.height() / 3));
 }
 
+TEST_F(AnalyzerGraphControlsTest, AMeasurementIsShownOnTheScalesTheEngineerSet) {
+    UseTestMachine();
+    Use();
+    macana_frm& w = Open();
+    Type(*w.Combo1, "10");
+    Click(*w.Command4[1]);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"80", "60", "40", "20", "0", "-20", "-40"})) << "nothing to scale yet";
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    ASSERT_TRUE(tuning::AnalyzerMeasured);
+    // The typed division is taken now that there is a result, and the zero line follows it.
+    Type(*w.Combo1, "10");
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"50", "40", "30", "20", "10", "0", "-10"}));
+    const int zero = tuning::GainZeroY;
+    EXPECT_EQ(zero, Zero(w.Picture1->Height(), 20, 10));
+    // A second measurement keeps the scale.
+    run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"50", "40", "30", "20", "10", "0", "-10"}));
+    EXPECT_EQ(tuning::GainZeroY, zero);
+}
+
 TEST_F(AnalyzerGraphControlsTest, ARefusedDivisionTextIsReportedAndKeepsTheFocus) {
     macana_frm& w = Measured();
     const Captions7 before = Captions(w.Label15);

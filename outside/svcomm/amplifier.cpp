@@ -327,14 +327,16 @@ bool SimulatedAmplifier::ApplyAlarmText(const std::string& text, int detail) {
         if (!AnswersStation(*station)) return false;
     }
     const bool reset = no.empty() || no == "none";
-    // The clock first: the machine takes its own lock, and then the amplifier's.
+    // The clock and the machine first: the machine takes its own lock, and then the amplifier's.
     const std::string time = reset ? std::string() : ClockText();
+    const LONG at = AlarmStation(station.value_or(-1));
+    const MachineState state = Motion().State(at);
     std::lock_guard lock(mutex_);
     if (reset && !station) {
         alarms_.clear();
         return true;
     }
-    RaiseAlarmAt(reset ? std::string() : no, station.value_or(-1), detail, time);
+    RaiseAlarmAt(reset ? std::string() : no, at, detail, time, state);
     return true;
 }
 
@@ -1931,6 +1933,15 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         if (!frame(0, width)) return SV_COMMAND_FRAME;
         receive = is("romName") ? m.romName : m.serialNumber;
         receive.resize(static_cast<std::size_t>(width), ' ');
+        return SV_OK;
+    }
+    // The command and I/O status words of block "D5": each bit the signal the description's
+    // layout places there, at the read; eight hexadecimal digits.
+    if (const CommandEntry* e = m.FindRole("statusWord", command, dataNo); e && e->key.rfind("D5", 0) == 0) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(StatusWord(std::stoi(e->key.substr(2)) - 1)));
+        receive = text;
         return SV_OK;
     }
     // The diagnosis windows' status words.

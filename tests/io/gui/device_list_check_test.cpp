@@ -755,5 +755,23 @@ TEST_F(DeviceListCheckTest, TheCheckPageGreysWhatTheWindowColoursAndPrintsOnePag
     EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
 }
 
+TEST_F(DeviceListCheckTest, PrintingFromTheListWindowPrintsTheBoard) {
+    Use(20);
+    DidoDevLst_frm* list = OpenBoardAndList();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->Widget(), Qt::LeftButton);
+    ASSERT_EQ(forms::ActiveForm(), list);
+    const auto pdf = tempDir / "board.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    // No check window is loaded: only the board's layout can be printed.
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(project::kDeviceWindowKind);
+    ASSERT_TRUE(files && files->print);
+    EXPECT_NO_THROW(files->print());
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
+}
+
 }  // namespace
 }  // namespace twr::io

@@ -912,7 +912,7 @@ TEST_F(DeviceSettingPrintTest, PrintingGivesOnePageWithTheMomentOfPrinting) {
     EXPECT_TRUE(page.Label50->Caption() == before || page.Label50->Caption() == after) << page.Label50->Caption();
     EXPECT_FALSE(page.IsLoaded());
     EXPECT_EQ(test::PdfPageCount(pdf), 1);
-    // File > Print with the board active, and with the list window active.
+    // File > Print with the board active.
     std::filesystem::remove(pdf);
     const app::WindowFileOperations* files = app::FindWindowFileOperations(project::kDeviceWindowKind);
     ASSERT_TRUE(files && files->print);

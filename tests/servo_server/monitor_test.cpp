@@ -420,8 +420,8 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         // analyzer's six, the system list's "D201", the alarm history's four, the maintenance
         // window's one-byte read, the diagnosis's four status words and the I/O function
         // display's two queries, the absolute-position data's two reads and the system
-        // information's two.
-        ASSERT_EQ(m.commands.size(), 69u);
+        // information's two, and the program operation's nine.
+        ASSERT_EQ(m.commands.size(), 78u);
         {
             LONG r = -1;
             EXPECT_EQ(query(*m.FindCommand("1301"), r), "0000") << m.type;  // position control

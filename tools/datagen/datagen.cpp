@@ -39,7 +39,8 @@ std::string Left(const std::string& value, int width) { return text::PadBytes(va
 // The status monitor's special items: the special setting "13" of type 22 and "15" of type 25
 // name the position of the amplifier's state item, "6" of type 24 the item shown only when a
 // parameter allows it, and "4" of every type the remaining travel the program operation waits
-// on; the item at that position must have that role, and "4" must be there.
+// on; the item at that position must have that role, and a model with the program operation's
+// commands must have "4".
 void CheckSpecialMonitorItems(const ModelSet& s) {
     struct Special {
         int type;  // 0: every type
@@ -48,9 +49,13 @@ void CheckSpecialMonitorItems(const ModelSet& s) {
     };
     static constexpr Special kSpecials[] = {
         {22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}, {0, "4", "remainingTravel"}};
+    // A model with the program operation's commands (block "04") names the item it waits on.
+    const bool programOperation = std::any_of(s.model.commands.begin(), s.model.commands.end(),
+                                              [](const auto& c) { return c.key.rfind("04", 0) == 0; });
     const bool hasRemainingTravel = std::any_of(s.specialSettings.begin(), s.specialSettings.end(),
                                                 [](const SpecialSettingDesc& e) { return e.name == "4"; });
-    if (!hasRemainingTravel) throw GenError("special setting \"4\" (the remaining travel item) is missing");
+    if (programOperation && !hasRemainingTravel)
+        throw GenError("special setting \"4\" (the remaining travel item) is missing");
     for (const Special& k : kSpecials) {
         if (k.type != 0 && s.model.type != k.type) continue;
         for (const SpecialSettingDesc& e : s.specialSettings) {

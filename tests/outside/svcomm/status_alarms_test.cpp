@@ -34,10 +34,10 @@ protected:
 TEST_F(StatusAlarmsTest, StatusValuesAreTakenAtTheReadAndHeldValuesClear) {
     std::string text;
     EXPECT_EQ(session->StatusData(1, text), SV_MONITOR_NOT_READ);  // before any read
-    EXPECT_EQ(session->ReadStatus(0, 19), SV_BAD_ARGUMENT);        // beyond the model's list
+    EXPECT_EQ(session->ReadStatus(0, 20), SV_BAD_ARGUMENT);        // beyond the model's list
     ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
     EXPECT_EQ(session->StatusData(16, text), SV_MONITOR_NOT_READ);
-    EXPECT_EQ(session->StatusData(18, text), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->StatusData(19, text), SV_BAD_ARGUMENT);
     ASSERT_EQ(session->StatusData(13, text), SV_OK);
     EXPECT_EQ(text, "0");  // the state item: servo off
 

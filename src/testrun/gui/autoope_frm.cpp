@@ -83,6 +83,7 @@ void autoope_frm::Form_Activate() {
 void autoope_frm::Command2_Click(int index) {
     try {
         if (index == 0) {
+            AutoStartChoice = Option1[0]->Value() ? 1 : 0;
             const bool on = AutoStartChoice == 1;
             // A failed save has said so; the window stays as it is.
             if (!app::SaveAutoOpeSettings({on ? "1" : "0", ""})) return;

@@ -126,6 +126,9 @@ void prgope_frm::Form_Load() {
     menuFlag_ = 0;
     try {
         app::ApplyFormLook(*this, -1);
+        // A window opened again starts without the program of its last opening.
+        List1->Clear();
+        Label4->SetCaption("");
         List1->SetBackColor(kListColour);
         ProgramEdited = false;
         app::CommLost = false;
@@ -254,7 +257,13 @@ void prgope_frm::Command1_Click(int index) {
 
 void prgope_frm::StopButton() {
     RunStarted = false;
-    if (startListCount_ <= 0) return;
+    // A Stop (or a repeated Shift) while the motion wait of a Stop runs adds nothing.
+    if (startListCount_ <= 0 || stopping_) return;
+    struct Stopping {
+        bool& flag;
+        explicit Stopping(bool& f) : flag(f) { flag = true; }
+        ~Stopping() { flag = false; }
+    } stopping(stopping_);
     const bool stopped = Prgrst();
     StopRequested = true;
     std::int16_t alarm = 0;

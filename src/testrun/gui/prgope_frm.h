@@ -96,6 +96,7 @@ private:
     void Pump();
     bool loadFailed_ = false;
     bool ticking_ = false;
+    bool stopping_ = false;
     int startListCount_ = -1;  // the list count at the last Start (-1: no Start yet)
     std::int16_t menuFlag_ = 0;
 };

@@ -1736,7 +1736,8 @@ LONG LinkSession::GetBlockSize(LONG type, LONG& size) const {
 // protected area with the guard word; "05" <number in hex> reads one parameter of the selected group while
 // the area is open: attribute digit (1 decimal, 0 hexadecimal), decimal digit (0, or the number
 // of decimals plus one) and the value as six hexadecimal digits, 16 or 24 bits wide by the
-// parameter's own width.
+// parameter's own width; "84" <number in hex> writes one with the data text "D", that decimal
+// digit and six such digits, through the store's one write path.
 LONG LinkSession::CommandData(const std::string& command, const std::string& dataNo, LONG inFrameSize,
                               const std::string& sendMsg, LONG outFrameSize, std::string& receive) {
     if (LONG r = Ready(); r < 0) return r;
@@ -1765,22 +1766,50 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         }
         return SV_COMMAND_UNKNOWN;
     }
-    if (command == "05") {
-        if (outFrameSize < 8) return SV_COMMAND_FRAME;
+    if (command == "05" || command == "84") {
+        const bool write = command == "84";
+        if (write ? inFrameSize != 8 || sendMsg.size() != 8 : outFrameSize < 8) return SV_COMMAND_FRAME;
         if (!amp_.ProtectedAreaOpen(Station()) || !selectedGroup_) return SV_COMMAND_GUARD;
-        if (dataNo.empty() || dataNo.size() > 4 || !std::all_of(dataNo.begin(), dataNo.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c));
-            }))
+        const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (dataNo.empty() || dataNo.size() > 4 || !std::all_of(dataNo.begin(), dataNo.end(), hex))
             return SV_COMMAND_FRAME;
         int number = std::stoi(dataNo, nullptr, 16);
         const GroupDef* g = m.FindGroup(*selectedGroup_);
+        // A reserved number inside the group answers a hexadecimal 0 and takes a word without
+        // keeping it, as the word reads and writes treat it.
+        if (number < 1 || number > SizeOf(g->number, *g)) return SV_PARAM_NO_NUMBER;
         const ParameterDef* p = g->Find(number);
-        if (!p) return SV_PARAM_NO_NUMBER;
+        const bool decimal = p && p->valueType == VALUE_TYPE_DECIMAL;
+        const int digit = decimal && p->decimals > 0 ? p->decimals + 1 : 0;
+        const int bits = p ? p->wordBits : 24;
+        const std::uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFu;
+        if (write) {
+            // "D", the point digit, six hexadecimal digits in the parameter's raw width.
+            if (sendMsg[0] != 'D' || !std::isdigit(static_cast<unsigned char>(sendMsg[1])) ||
+                !std::all_of(sendMsg.begin() + 2, sendMsg.end(), hex))
+                return SV_COMMAND_FRAME;
+            if (!p) {
+                receive.clear();
+                return SV_OK;
+            }
+            if (sendMsg[1] - '0' != digit) return SV_COMMAND_FRAME;
+            const std::uint32_t word = static_cast<std::uint32_t>(std::stoul(sendMsg.substr(2), nullptr, 16));
+            if ((word & ~mask) != 0) return SV_COMMAND_FRAME;
+            std::int64_t raw = word;
+            // A decimal parameter that can be negative holds a two's-complement word.
+            if (decimal && p->min < 0 && (word & (1u << (bits - 1))) != 0) raw -= std::int64_t{1} << bits;
+            if (raw < p->min || raw > p->max) return SV_PARAM_RANGE;
+            amp_.Commit(Target(), g->number, {{number, raw}});
+            readBuffer_.erase(Key(g->number, number));
+            receive.clear();
+            return SV_OK;
+        }
+        if (!p) {
+            receive = "00000000";
+            return SV_OK;
+        }
         std::int64_t raw = *amp_.Value(Target(), g->number, number);
-        std::uint32_t mask = p->wordBits == 16 ? 0xFFFFu : 0xFFFFFFu;
         char buf[40];
-        bool decimal = p->valueType == VALUE_TYPE_DECIMAL;
-        int digit = decimal && p->decimals > 0 ? p->decimals + 1 : 0;
         std::snprintf(buf, sizeof buf, "%c%d%06X", decimal ? '1' : '0', digit,
                       static_cast<unsigned>(static_cast<std::uint32_t>(raw) & mask));
         receive = buf;

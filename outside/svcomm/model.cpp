@@ -600,6 +600,15 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
                 pd.max = parse("max");
                 if (pd.min > pd.max || pd.initial < pd.min || pd.initial > pd.max)
                     throw ModelError(gd.name + " " + std::to_string(pd.number) + ": initial value outside its range");
+                // The raw answers carry the value in the parameter's own width: its whole range
+                // must fit (as a signed word when it reaches below zero).
+                {
+                    const std::int64_t span = std::int64_t{1} << pd.wordBits;
+                    const bool fits = pd.min < 0 ? pd.min >= -span / 2 && pd.max < span / 2 : pd.max < span;
+                    if (!fits)
+                        throw ModelError(where + "\"wordBits\": the range does not fit " + std::to_string(pd.wordBits) +
+                                         " bits");
+                }
                 if (pd.number < 1 || gd.Find(pd.number))
                     throw ModelError(gd.name + " " + std::to_string(pd.number) + ": number missing or repeated");
                 highest = std::max(highest, pd.number);

@@ -128,10 +128,10 @@ double MotionSim::TimeMs() {
 void MotionSim::LogCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
-    // The guarded frames: the protected-area frames ("85"), the motion board's arming write and the
-    // random excitation's arming.
+    // The guarded frames: the protected-area frames ("85" "01" and "02"; the group selection "00"
+    // carries no word), the motion board's arming write and the random excitation's arming.
     auto guarded = [&] {
-        if (args.rfind("\"85\"", 0) == 0) return true;
+        if (args.rfind("\"85\"", 0) == 0) return args.rfind("\"85\", \"00\"", 0) != 0;
         if (args.size() < 12 || args[0] != '"' || args.compare(3, 4, "\", \"") != 0) return false;
         const std::string command = args.substr(1, 2), dataNo = args.substr(7, 2);
         return amp_.Model().FindRole("boardArm", command, dataNo) != nullptr ||

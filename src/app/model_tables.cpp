@@ -90,8 +90,6 @@ int ReadParamBlockFile() {
     return static_cast<int>(records.size());
 }
 
-namespace {
-
 void ReadParamGroupFile(std::int16_t atStartUp) {
     const std::string folder = (atStartUp == 1 && HostStartMode != 0) ? DataFolder : SpecialWorkFolder;
     const std::vector<std::string> records = ReadRecords(folder + ParamGroupFile, 40);
@@ -112,8 +110,6 @@ void ReadParamGroupFile(std::int16_t atStartUp) {
         if (Trim(g.ParamCount) != "0") ++entry;
     }
 }
-
-}  // namespace
 
 bool IsHostOnlyGroupName(const std::string& groupName) {
     const std::string name = text::Trim(groupName);

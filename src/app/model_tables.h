@@ -51,6 +51,11 @@ struct ParamGroupRecord {
     std::string TitleBytes;  // columns 14-38: the title's 25 bytes in the ANSI code page
 };
 constexpr int kParamGroupRows = 12;
+// Reads the group file (SpecialWorkFolder + ParamGroupFile; the data folder at start-up in host
+// mode, atStartUp 1) into ParamGroupTable, a group without parameters taking no row, and
+// ParamGroupCount from the group-count block. Raises error 9 for more than 12 groups and the
+// run-time error of reading the file.
+void ReadParamGroupFile(std::int16_t atStartUp);
 // Whether a group name (" PG") names one of the host-only groups PG, PH and PJ, which the host
 // tool's parameter image does not hold.
 bool IsHostOnlyGroupName(const std::string& groupName);

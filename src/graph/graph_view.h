@@ -55,6 +55,13 @@ enum class ChannelLabel {
     LblDigJK,    // LblDigJK(0..3)
 };
 
+// The legend lines of the torque characteristic drawing.
+enum class TorqueLegendLine {
+    Line3,    // the additional short-time limit
+    LineTan,  // the short-time region
+    LineRen,  // the continuous region
+};
+
 // A window the graph draws on: the graph window, the machine-simulation graph window or the print
 // layout window. The pictures are required; every other member defaults to "no such control".
 class GraphWindowView {
@@ -96,6 +103,14 @@ public:
     // The legend line linCh(ch) beside a channel caption of the print layout window: false when
     // the window has none. Printing draws each analog trace with its legend line's pen.
     virtual bool LegendLine(int /*ch*/, VbColor& /*color*/, int& /*width*/) const { return false; }
+
+    // The legend lines of the torque characteristic window and its print layout: Line3 (the
+    // additional short-time limit), LineTan (the short-time region), LineRen (the continuous
+    // region). Their border colour, width in pixels and style (solid or dotted) are set one by
+    // one: a drawing mode sets only some of them.
+    virtual void SetLegendLineColor(TorqueLegendLine /*line*/, VbColor /*color*/) {}
+    virtual void SetLegendLineWidth(TorqueLegendLine /*line*/, int /*width*/) {}
+    virtual void SetLegendLineDotted(TorqueLegendLine /*line*/, bool /*dotted*/) {}
 
     // ---- graph files ----
     // The window's texts stored with a record (captions, axis labels, names, Y-scale captions and

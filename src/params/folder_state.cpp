@@ -2,6 +2,7 @@
 
 #include "params/host_words.h"
 #include "params/multi_axis.h"
+#include "params/param_copy_file.h"
 #include "params/param_definition.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
@@ -17,6 +18,7 @@ void ResetFolderState() {
     ResetParamServices();
     ResetHostWords();
     ResetSimFiles();
+    ResetParamCopy();
 }
 
 }  // namespace twr::params

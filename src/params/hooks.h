@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/hook_list.h"
 
@@ -30,6 +31,17 @@ struct Hooks {
     // The window's text box Text1(k) (k 0 to 3) and the level picture.
     std::function<void(int k, const std::string& text)> setGainText;
     std::function<void()> loadSimLevelPicture;
+
+    // ---- the file dialogs of the parameter tools (project/file_dialogs.h); cleared by
+    // ResetParamCopy ----
+    // The Open and Save dialogs with the filter, the default extension, the accepted extensions
+    // (project::DialogExtensionList) and the start folder (in and out): the result of
+    // ShowOpenDialog / ShowSaveDialog (1 chosen, its path in SelectedFilePath; 2 cancelled).
+    using FileDialog =
+        std::function<std::int16_t(const std::string& filter, const std::string& defaultExt,
+                                   const std::vector<std::string>& extensions, std::string& startFolder)>;
+    FileDialog openFileDialog;
+    FileDialog saveFileDialog;
 };
 Hooks& Hooks();
 

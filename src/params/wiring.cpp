@@ -1,5 +1,6 @@
 #include "params/wiring.h"
 
+#include "params/gui/paracopy_frm.h"
 #include "params/gui/paramet_frm.h"
 #include "params/host_words.h"
 
@@ -8,6 +9,7 @@ namespace twr::params {
 void Wire() {
     WireHostWords();
     RegisterWindows();
+    RegisterParamCopy();
 }
 
 }  // namespace twr::params

@@ -3,8 +3,10 @@
 #include "app/hooks.h"
 #include "app/shared_param_file.h"
 #include "app/start_state.h"
+#include "params/hooks.h"
 #include "params/param_tables.h"
 #include "project/device_file.h"
+#include "project/file_dialogs.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
@@ -19,6 +21,18 @@ void Wire() {
     RegisterDeviceWindowFiles();
     Hooks().closeChildWindows = [](std::int16_t mode) { return CloseChildWindows(mode); };
     RegisterProjectWindows();
+    // The parameter tools' file dialogs: the accepted extensions, then the common dialog.
+    auto fileDialog = [](bool save) {
+        return [save](const std::string& filter, const std::string& defaultExt,
+                      const std::vector<std::string>& extensions, std::string& startFolder) -> std::int16_t {
+            for (std::size_t i = 0; i < DialogExtensionList.size(); ++i)
+                DialogExtensionList[i] = i < extensions.size() ? extensions[i] : std::string();
+            return save ? ShowSaveDialog(filter, defaultExt, startFolder)
+                        : ShowOpenDialog(filter, defaultExt, startFolder);
+        };
+    };
+    params::Hooks().openFileDialog = fileDialog(false);
+    params::Hooks().saveFileDialog = fileDialog(true);
     WireProjectTree();
     Hooks().selectTreeStation = [](std::int16_t position) { SelectTreeStation(position); };
     // The project routines of the host link's commands.

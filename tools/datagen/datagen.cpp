@@ -856,7 +856,8 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
 // of the parameter list (80), the test-operation selector (90), the system settings (210), the
 // JOG, positioning and motor-less operation windows (260, 262, 264), the multi-axis system list
-// (248), the parameter setting window (254), the multi-axis parameter window (256), the parameter help topic (400) and
+// (248), the parameter setting window (254), the multi-axis parameter window (256), the parameter
+// copy window (258), the parameter help topic (400) and
 // a topic per parameter of the groups with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
@@ -902,6 +903,14 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
                       "stroke-end check box and the travel unit are set and locked; press Ctrl+Shift+F12 while "
                       "the direction buttons can be used to unlock them.</p>");
+        page += Topic(258, "Parameter copy",
+                      "<p>The parameter copy reads every parameter of the connected amplifier into a copy file "
+                      "(*.prc) and writes such a file into another amplifier of the same model. Open a copy file "
+                      "to write it, or read the amplifier and save it first. Before a write the window offers to "
+                      "save the amplifier's present parameters, so that they can be written back. A file of "
+                      "another model, or one holding a value outside its parameter's range, is not written.</p>\n"
+                      "<p>Tick the option text to write a text of four characters (0-9, A-F, \"-\" and blanks) "
+                      "with the parameters.</p>");
         page += Topic(253, "Amplifier diagnosis",
                       "<p>The amplifier checks its own input and output signals. Fit the diagnosis cable as "
                       "the start screen shows, confirm, and press Start in the diagnosis window: the amplifier "

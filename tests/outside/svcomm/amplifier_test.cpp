@@ -501,6 +501,61 @@ TEST_F(AmplifierTest, RawParameterReadNeedsGuardWord) {
     EXPECT_EQ(session->CommandData("99", "00", 0, "", 4, reply), SV_COMMAND_UNKNOWN);
 }
 
+// "84" writes one parameter of the selected group through the store's write path: the point
+// digit must be the parameter's own, the six digits are read in its raw width, and every refusal
+// leaves the store as it was. A reserved number answers a hexadecimal 0 and keeps no word.
+TEST_F(AmplifierTest, RawParameterWriteByCommand84) {
+    OpenOffline();
+    std::string reply;
+    const std::string guard = amp->Model().guardWord;
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0001", 0, reply), SV_OK);  // PB
+    EXPECT_EQ(session->CommandData("84", "6", 8, "D2000050", 0, reply), SV_COMMAND_GUARD);
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    struct Refused {
+        const char* number;
+        const char* data;
+        LONG code;
+    };
+    const Refused refused[] = {
+        {"6", "D1000050", SV_COMMAND_FRAME},     // another point digit
+        {"6", "D0000050", SV_COMMAND_FRAME},     // none where the parameter has one
+        {"6", "X2000050", SV_COMMAND_FRAME},     // no "D"
+        {"6", "D200005G", SV_COMMAND_FRAME},     // not hexadecimal
+        {"6", "D2000BB9", SV_PARAM_RANGE},       // 300.1 above 300.0
+        {"6", "D2FFFFFF", SV_PARAM_RANGE},       // unsigned: 1677721.5
+        {"FF", "D0000000", SV_PARAM_NO_NUMBER},  // beyond the group's size
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(std::string(r.number) + " " + r.data);
+        EXPECT_EQ(session->CommandData("84", r.number, 8, r.data, 0, reply), r.code);
+        EXPECT_EQ(ReadText(1, 6), "7.0");
+    }
+    EXPECT_EQ(session->CommandData("84", "6", 7, "D200005", 0, reply), SV_COMMAND_FRAME);
+    ASSERT_EQ(session->CommandData("84", "6", 8, "D2000050", 0, reply), SV_OK);
+    EXPECT_EQ(ReadText(1, 6), "8.0");
+    ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "12000050");
+    // PB05 is reserved.
+    ASSERT_EQ(session->CommandData("05", "5", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000000");
+    ASSERT_EQ(session->CommandData("84", "5", 8, "D0001234", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "5", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000000");
+    // PF21 is a signed 16-bit word; PA06 a 24-bit one above 16 bits.
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0005", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("84", "15", 8, "D000FFFF", 0, reply), SV_OK);
+    EXPECT_EQ(ReadText(5, 21), "-1");
+    EXPECT_EQ(session->CommandData("84", "15", 8, "D0FFFFFF", 0, reply), SV_COMMAND_FRAME);  // beyond 16 bits
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0000", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("84", "6", 8, "D0011170", 0, reply), SV_OK);
+    EXPECT_EQ(ReadText(0, 6), "70000");
+    ASSERT_EQ(session->CommandData("05", "6", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "10011170");
+    ASSERT_EQ(session->CommandData("85", "02", 4, guard, 0, reply), SV_OK);
+    EXPECT_EQ(session->CommandData("84", "6", 8, "D0000001", 0, reply), SV_COMMAND_GUARD);
+    EXPECT_EQ(ReadText(0, 6), "70000");
+}
+
 TEST_F(AmplifierTest, AlarmAndDiagnosis) {
     OpenUsb();
     std::string no, name, msg;

@@ -119,6 +119,45 @@ TEST_F(ModelFolderTest, FaultyDescriptionNamesFileAndParameter) {
     EXPECT_THROW(LoadModelDescription(f), ModelError);
 }
 
+// A raw answer carries a value in the parameter's own width: a range that does not fit it is a
+// fault of the description, not a value cut in every answer.
+TEST_F(ModelFolderTest, ARangeBeyondTheRawWidthIsRefused) {
+    auto with = [](const std::string& parameter) {
+        return R"({"identity": {"type": 21, "amplifierType": "A-B-C"}, "guardWord": "0000",
+            "groups": [{"number": 0, "name": "PA", "parameters": [)" +
+               parameter + "]}]}";
+    };
+    struct Case {
+        const char* parameter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"number": 6, "wordBits": 16, "init": "1", "min": "1", "max": "16777215"})", true},
+        {R"({"number": 6, "wordBits": 16, "init": "1", "min": "1", "max": "65535"})", false},
+        {R"({"number": 7, "wordBits": 16, "decimals": 2, "init": "0.00", "min": "0.00", "max": "6000.00"})", true},
+        {R"({"number": 7, "wordBits": 16, "init": "0", "min": "-1", "max": "32767"})", false},
+        {R"({"number": 7, "wordBits": 16, "init": "0", "min": "-1", "max": "32768"})", true},
+        {R"({"number": 7, "init": "0", "min": "-8388608", "max": "8388607"})", false},
+        {R"({"number": 7, "init": "0", "min": "0", "max": "16777216"})", true},
+        {R"({"number": 8, "wordBits": 16, "valueType": "hex", "init": "0000", "min": "0000", "max": "FFFF"})", false},
+    };
+    const std::filesystem::path f = tempDir / "width.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        std::ofstream(f, std::ios::trunc) << with(c.parameter);
+        if (c.refused) {
+            try {
+                LoadModelDescription(f);
+                ADD_FAILURE() << "accepted";
+            } catch (const ModelError& e) {
+                EXPECT_NE(std::string(e.what()).find("wordBits"), std::string::npos) << e.what();
+            }
+        } else {
+            EXPECT_NO_THROW(LoadModelDescription(f));
+        }
+    }
+}
+
 // A description of the wrong shape (a top level that is no object, a field of another JSON type)
 // is refused with the loader's error naming the file and the field, never an exception of the
 // JSON library.
@@ -180,11 +219,11 @@ TEST_F(ModelFolderTest, ValuesThatDoNotFitAreRefusedByName) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"("valueType": "dec", "init": "0", "min": "0", "max": "99999999999999999")", nullptr},
+        {R"("valueType": "dec", "init": "0", "min": "0", "max": "99999999999999999")", "field \"wordBits\""},
         {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "0", "max": "99999999999999999")", "field \"max\""},
         {R"("valueType": "dec", "decimals": 2147483647, "init": "0", "min": "0", "max": "1")", "field \"decimals\""},
         {R"("valueType": "dec", "decimals": -1, "init": "0", "min": "0", "max": "1")", "field \"decimals\""},
-        {R"("valueType": "dec", "init": "0", "min": "-99999999999999999", "max": "1")", nullptr},
+        {R"("valueType": "dec", "init": "0", "min": "-99999999999999999", "max": "1")", "field \"wordBits\""},
         {R"("valueType": "dec", "decimals": 3, "init": "0", "min": "-99999999999999999", "max": "1")", "field \"min\""},
         {R"("valueType": "hex", "init": "0000", "min": "0000", "max": "FFFFFFFFFFFFFFFFF")", "field \"max\""},
         {R"("valueType": "hex", "init": "0000", "min": "0000", "max": "10000")", "field \"max\""},

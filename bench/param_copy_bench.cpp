@@ -1,0 +1,211 @@
+// The parameter copy of the largest amplifier model: the whole-set read and save into a copy
+// file, and the write of that set. The subjects run the program's path (GetAllPara, FileSave and
+// WtAllPara through CurrentComm, the automation server and the COM layer onto the simulated
+// amplifier, pending events let run before each parameter, a quiet view); the reference makes
+// the same raw commands directly on the simulated amplifier's link object, each with the transfer
+// time a real link needs for one request and its answer. The figures are subject / reference.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_installation.h"
+
+#include "app/app_state.h"
+#include "app/hooks.h"
+#include "app/model_tables.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "comm/comm_objects.h"
+#include "comm/link_wiring.h"
+#include "comm/raw_param_read.h"
+#include "outside/svcomm/amplifier.h"
+#include "params/param_copy_file.h"
+#include "platform/forms/scripted_ui.h"
+#include "platform/text/decimal_symbol.h"
+
+using namespace twr;
+
+namespace {
+
+// One request and its answer on a full-speed USB link: its frame period.
+constexpr std::chrono::microseconds kTransferTime{1000};
+
+int LargestModel(const std::map<int, svcomm::ModelDescription>& models) {
+    int best = 0, bestCount = -1;
+    for (const auto& [type, m] : models) {
+        int count = 0;
+        for (const auto& g : m.groups)
+            if (!g.unlisted) count += g.size;
+        if (count > bestCount) best = type, bestCount = count;
+    }
+    return best;
+}
+
+LONG SystemCodeOf(int type) {
+    for (LONG code : {130L, 14L, 150L, 160L, 17L, 19L})
+        if (auto m = svcomm::ModelOfSystemCode(code); m && m->type == type) return code;
+    return 0;
+}
+
+struct Installation : bench::TempInstallation {
+    std::map<int, svcomm::ModelDescription> models;
+    int type = 0;
+    forms::ScriptedUi ui;
+    std::unique_ptr<forms::ScopedUi> scoped;
+    long eventRuns = 0;
+
+    Installation() {
+        models = svcomm::LoadModelFolder(data / "models");
+        type = LargestModel(models);
+        for (int i = 0; i < 10; ++i) ui.PushButton(1);
+        scoped = std::make_unique<forms::ScopedUi>(ui);
+        app::Hooks().processEvents = [this] { ++eventRuns; };
+    }
+    ~Installation() {
+        app::Hooks().processEvents = nullptr;
+        comm::ResetCommState();
+        scoped.reset();
+    }
+    void Start() {
+        comm::ResetCommState();
+        OpenProgramLink(SystemCodeOf(type));
+        app::ResetModelTables();
+        text::SetLocaleDecimalSymbol(".");
+        app::AmplifierType = static_cast<std::int16_t>(type);
+        app::LanguageCode = "US";
+        app::ParamDefFile = "PrmDef" + std::to_string(type) + ".dat";
+        app::ReadParameterIndex(1);
+        params::ResetParamCopy();
+    }
+};
+
+std::unique_ptr<Installation>& TheInstallation() {
+    static std::unique_ptr<Installation> installation;
+    return installation;
+}
+
+Installation& Setup() {
+    if (!TheInstallation()) TheInstallation() = std::make_unique<Installation>();
+    return *TheInstallation();
+}
+
+void BM_ReadAndSaveThroughTheProgram(benchmark::State& state) {
+    Installation& in = Setup();
+    in.Start();
+    params::ParamCopyView view;
+    params::SavePath = (in.dir / "bench.prc").string();
+    if (params::PrmFileRead() != -1 || params::GetAllPara(view) != -1 || params::FileSave() != -1) {
+        state.SkipWithError("read and save failed");
+        return;
+    }
+    for (auto _ : state) {
+        params::PrmFileRead();
+        benchmark::DoNotOptimize(params::GetAllPara(view));
+        params::FileSave();
+    }
+}
+
+void BM_WriteThroughTheProgram(benchmark::State& state) {
+    Installation& in = Setup();
+    in.Start();
+    params::ParamCopyView view;
+    if (params::PrmFileRead() != -1 || params::GetAllPara(view) != -1 || params::WtAllPara(view) != -1) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(params::WtAllPara(view));
+}
+
+// The raw commands of a read (write: also "84" with the value read) on the link object, each
+// followed by the link's transfer time.
+void SameCommandsOnTheLinkObject(benchmark::State& state, bool write) {
+    Installation& in = Setup();
+    svcomm::SimulatedAmplifier amp(in.models, in.type);
+    svcomm::LinkSession link(amp, nullptr);
+    link.SetSimpleUsb(0, 1000);
+    if (link.Open(SystemCodeOf(in.type), svcomm::CONNECT_USB) != svcomm::SV_OK) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const svcomm::ModelDescription& m = in.models.at(in.type);
+    const std::string guard = m.guardWord;
+    auto command = [&](const char* code, const std::string& dataNo, LONG inSize, const std::string& send, LONG outSize,
+                       std::string& reply) {
+        const LONG r = link.CommandData(code, dataNo, inSize, send, outSize, reply);
+        std::this_thread::sleep_for(kTransferTime);
+        return r;
+    };
+    for (auto _ : state) {
+        std::string reply, type;
+        link.GetAmplifierType(type);
+        int index = 0;
+        for (const auto& g : m.groups) {
+            if (g.unlisted) continue;
+            LONG size = 0;
+            link.GetSize2(-1, g.number, size);
+            char group[16];
+            std::snprintf(group, sizeof group, "%04d", index++);
+            command("85", "00", 4, group, 0, reply);
+            for (LONG n = 1; n <= size; ++n) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(n));
+                command("85", "01", 4, guard, 0, reply);
+                command("05", hex, 0, "", 8, reply);
+                if (write) {
+                    const std::string data = "D" + reply.substr(1);
+                    command("84", hex, 8, data, 0, reply);
+                }
+            }
+        }
+        command("85", "02", 4, guard, 0, reply);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+void BM_ReadCommandsOnTheLinkObject(benchmark::State& state) { SameCommandsOnTheLinkObject(state, false); }
+void BM_WriteCommandsOnTheLinkObject(benchmark::State& state) { SameCommandsOnTheLinkObject(state, true); }
+
+BENCHMARK(BM_ReadAndSaveThroughTheProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCommandsOnTheLinkObject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteThroughTheProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCommandsOnTheLinkObject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                times[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("transfer time of one request and its answer in the reference: %lld us\n",
+                static_cast<long long>(kTransferTime.count()));
+    const std::pair<const char*, const char*> figures[] = {
+        {"BM_ReadAndSaveThroughTheProgram", "BM_ReadCommandsOnTheLinkObject"},
+        {"BM_WriteThroughTheProgram", "BM_WriteCommandsOnTheLinkObject"},
+    };
+    for (const auto& [subject, reference] : figures) {
+        const auto s = reporter.times.find(subject), r = reporter.times.find(reference);
+        if (s != reporter.times.end() && r != reporter.times.end() && r->second > 0)
+            std::printf("ratio %s / %s: %.3f (goal: at most 1.1)\n", subject, reference, s->second / r->second);
+    }
+    TheInstallation().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -315,6 +316,24 @@ TEST_F(ProgramWindowTest, ASpeedAboveTheMaximumKeepsTheMode) {
     Answer(1);
     Click(*w.Command1[0]);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0392"});
+}
+
+// A speed the amplifier refuses with its limit code (bits 1 and 3 set) names the cause; the run fails.
+TEST_F(ProgramWindowTest, ARefusedSpeedNamesTheCause) {
+    Online();
+    prgope_frm& w = Open();
+    Enter(w, "SPN(100)\r\n");
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_SetSpeed", static_cast<LONG>(0x8008010Au)), S_OK);
+    for (int i = 0; i < 3; ++i) Answer(1);
+    Start(w);
+    const auto& requests = ui.Requests();
+    const bool named = std::any_of(requests.begin(), requests.end(), [&](const forms::UiRequest& r) {
+        return r.text.find(w.FormTexts[11]) != std::string::npos;
+    });
+    EXPECT_TRUE(named);
+    EXPECT_EQ(Shown().back(), "9708");
+    EXPECT_TRUE(w.RunFailed);
+    EXPECT_FALSE(app::IsOnline);
 }
 
 TEST_F(ProgramWindowTest, AReadyOutputHeldOffFailsTheRunAndGoesOffline) {

@@ -809,9 +809,9 @@ void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
     amp_.SetCausePresent(axis.station, "overspeed", overspeed);
     if (axis.alarm) return;
     if (static_cast<double>(axis.overloadTicks) >= kOverloadMs / 1000.0 * kControlRate)
-        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms));
+        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms), s);
     else if (overspeed)
-        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms));
+        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms), s);
 }
 
 void MotionSim::TakeAlarmRecord(LONG station) {

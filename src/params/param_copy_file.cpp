@@ -32,8 +32,6 @@ ParamCopyState paramCopyState;
 
 void ResetParamCopy() {
     paramCopyState = {};
-    Hooks().openFileDialog = nullptr;
-    Hooks().saveFileDialog = nullptr;
 }
 
 void ParamCopyView::LetEventsRun() { app::CallHook(app::Hooks().processEvents, "app::Hooks().processEvents"); }

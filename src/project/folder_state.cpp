@@ -1,6 +1,7 @@
 #include "project/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "project/alarm_display_file.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
 #include "project/pattern_file.h"
@@ -15,6 +16,7 @@ void ResetFolderState() {
     ResetDeviceFileState();
     ResetFileDialogs();
     ResetPatternState();
+    ResetAlarmDisplayState();
 }
 
 }  // namespace twr::project

@@ -30,9 +30,7 @@ namespace twr::params {
 
 ParamCopyState paramCopyState;
 
-void ResetParamCopy() {
-    paramCopyState = {};
-}
+void ResetParamCopy() { paramCopyState = {}; }
 
 void ParamCopyView::LetEventsRun() { app::CallHook(app::Hooks().processEvents, "app::Hooks().processEvents"); }
 

@@ -266,6 +266,8 @@ public:
     // digit of PA01 in effect (a mode that switches between two runs the first).
     bool SetInputPin(LONG station, LONG index, bool on);
     std::vector<bool> PinStates(LONG station, LONG kind);
+    // Whether an input pin whose assigned function has the symbol (first of its list) is on.
+    bool InputFunctionOn(LONG station, const std::string& symbol);
     int ControlModeIndex(LONG station) const;
     // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
     // name it), with an optional "station:" prefix. False, changing nothing, for another text.
@@ -820,6 +822,9 @@ public:
     // places 12 and up with the extra item, the inputs at places 0-11, the outputs at places
     // 0-11 of the detail pin table, and the start-screen word. False for another role.
     bool DiagnosisWord(const std::string& role, std::string& word) const;
+    // Status word `index` of block "D5" (0 for D501) from the description's layout: each bit the
+    // state of its signal now; 0 for a word the layout does not have (status_words.cpp).
+    LONG StatusWord(int index) const;
 
     // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
     // test input word's request. GetDIO type 1 the test input word with the external input image,

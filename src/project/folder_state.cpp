@@ -4,6 +4,7 @@
 #include "project/alarm_display_file.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
+#include "project/gain_search_file.h"
 #include "project/pattern_file.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
@@ -17,6 +18,7 @@ void ResetFolderState() {
     ResetFileDialogs();
     ResetPatternState();
     ResetAlarmDisplayState();
+    ResetGainSearchData();
 }
 
 }  // namespace twr::project

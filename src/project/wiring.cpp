@@ -7,6 +7,7 @@
 #include "params/param_tables.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
+#include "project/gain_search_file.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
@@ -19,6 +20,7 @@ namespace twr::project {
 
 void Wire() {
     RegisterDeviceWindowFiles();
+    WireGainSearchData();
     Hooks().closeChildWindows = [](std::int16_t mode) { return CloseChildWindows(mode); };
     RegisterProjectWindows();
     WireProjectTree();

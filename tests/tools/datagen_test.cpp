@@ -272,8 +272,17 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         // status words "B201" to "B204" and the I/O function display's block "13" (its two
         // entries, then no further record of the block); the absolute-position data's block "65" and
         // the system information's "AF" (two each) and the status window's "D5" (ten) stand after
-        // "D201".
-        ASSERT_EQ(records.size() - first, 74u);
+        // "D201"; the program operation's block "04" (nine) comes last.
+        ASSERT_EQ(records.size() - first, 83u);
+        const char* programRoles[] = {"remainingTravelRead", "positionTravel", "programDirection", "positionStart",
+                                      "positionControl",     "boardTestState", "boardArm",         "readyStatus",
+                                      "syncStatus"};
+        for (std::size_t k = 0; k < std::size(programRoles); ++k) {
+            const std::string& record = records[first + 74 + k];
+            EXPECT_EQ(record.substr(0, 4), "040" + std::to_string(k + 1));
+            const svcomm::CommandEntry* e = m.FindRole(programRoles[k], record.substr(5, 2), record.substr(8, 2));
+            EXPECT_NE(e, nullptr) << programRoles[k];
+        }
         EXPECT_EQ(records[first + 54].substr(0, 4), "6501");
         EXPECT_EQ(records[first + 57].substr(0, 10), "AF02 0F 02");
         EXPECT_EQ(records[first + 58].substr(0, 10), "D501 11 01");
@@ -725,6 +734,30 @@ TEST_F(DatagenTest, ASpecialSettingNamingAnItemWithoutItsRoleIsRefused) {
         std::ofstream(file) << text;
         EXPECT_THROW(LoadModelSet(file), GenError);
     }
+}
+
+// Every model names the remaining-travel item the program operation waits on with its special
+// setting "4"; a description without it is refused.
+TEST_F(DatagenTest, EveryModelNamesItsRemainingTravelItem) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        const auto e = std::find_if(s.specialSettings.begin(), s.specialSettings.end(),
+                                    [](const SpecialSettingDesc& d) { return d.name == "4"; });
+        ASSERT_NE(e, s.specialSettings.end());
+        ASSERT_GE(e->number, 0);
+        ASSERT_LT(e->number, static_cast<int>(s.model.monitorItems.size()));
+        EXPECT_EQ(s.model.monitorItems[static_cast<std::size_t>(e->number)].source, "remainingTravel");
+    }
+    const auto source = std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "type20_std.json";
+    std::ifstream in(source);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entry = R"({"number": 18, "name": "4", "text": "Remaining travel"})";
+    const auto at = text.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, entry.size(), R"({"number": 18, "name": "5", "text": "Remaining travel"})");
+    const auto file = tempDir / "no_travel_item.json";
+    std::ofstream(file) << text;
+    EXPECT_THROW(LoadModelSet(file), GenError);
 }
 
 TEST_F(DatagenTest, MonitorItemRecords) {

@@ -38,16 +38,26 @@ std::string Left(const std::string& value, int width) { return text::PadBytes(va
 // A key or file name must fit its field whole.
 // The status monitor's special items: the special setting "13" of type 22 and "15" of type 25
 // name the position of the amplifier's state item, "6" of type 24 the item shown only when a
-// parameter allows it; the item at that position must have that role.
+// parameter allows it, and "4" of every type the remaining travel the program operation waits
+// on; the item at that position must have that role, and a model with the program operation's
+// commands must have "4".
 void CheckSpecialMonitorItems(const ModelSet& s) {
     struct Special {
-        int type;
+        int type;  // 0: every type
         const char* name;
         const char* role;
     };
-    static constexpr Special kSpecials[] = {{22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}};
+    static constexpr Special kSpecials[] = {
+        {22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}, {0, "4", "remainingTravel"}};
+    // A model with the program operation's commands (block "04") names the item it waits on.
+    const bool programOperation = std::any_of(s.model.commands.begin(), s.model.commands.end(),
+                                              [](const auto& c) { return c.key.rfind("04", 0) == 0; });
+    const bool hasRemainingTravel = std::any_of(s.specialSettings.begin(), s.specialSettings.end(),
+                                                [](const SpecialSettingDesc& e) { return e.name == "4"; });
+    if (programOperation && !hasRemainingTravel)
+        throw GenError("special setting \"4\" (the remaining travel item) is missing");
     for (const Special& k : kSpecials) {
-        if (s.model.type != k.type) continue;
+        if (k.type != 0 && s.model.type != k.type) continue;
         for (const SpecialSettingDesc& e : s.specialSettings) {
             if (e.name != k.name) continue;
             const auto& items = s.model.monitorItems;

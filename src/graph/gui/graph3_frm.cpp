@@ -192,11 +192,11 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     }
     Place(*HScrollA, 338, s1Top + 7.871, 120, 16);
     Place(*HScrollB, 338, s1Top + 23.871, 120, 16);
-    Place(*lblMsDev, W - 101 - 2 - 50 - 5, s1Top + 15.871, 50, 14);
-    Place(*CmbXDiv, W - 101 - 2 - 50 - 5 - 89 - 5, s1Top + 15.871, 89, 22);
+    Place(*lblMsDev, W - 101 - 2 - 64 - 5, s1Top + 15.871, 64, 14);
+    Place(*CmbXDiv, W - 101 - 2 - 64 - 5 - 89 - 5, s1Top + 15.871, 89, 22);
     Place(*Label2[0], 262, s1Top + 56 - 15 + 2, 250, 13);
     Place(*Label2[1], 262, s1Top + 56 - 15 + 15, 350, 13);
-    const double graphTop = 100, graphLeft = 60;
+    const double graphTop = 104, graphLeft = 60;
     const double graphHeight = s1Top - 18 - graphTop - 10;
     const double graphWidth = W - 97 - 2 - graphLeft - 2;
     Place(*PicGraphBox, graphLeft, graphTop, graphWidth, graphHeight);
@@ -228,16 +228,16 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*lblFileName, 64, 4, 236, 14);
     Place(*lblHardName, 64, 22, 236, 14);
     Place(*lblHardName2, 64, 40, 236, 14);
-    Place(*Shape1[2], 4, 60, 8, 34);
-    Place(*Label1[0], 22, 66, 190, 14);
-    Place(*Label1[1], 22, 80, 190, 14);
+    Place(*Shape1[2], 4, 58, 8, 30);
+    Place(*Label1[0], 22, 60, 190, 14);
+    Place(*Label1[1], 22, 74, 190, 14);
     Place(*lblCH2, 214, 60, 50, 14);
     Place(*lblCHJK[1], 266, 60, 56, 14);
     Place(*LblCh[1], 214, 74, 118, 24);
     Place(*lblClick[1], 324, 60, 4, 4);
     Place(*lblMsg, 10, 10, 300, 16);
     // The panel: rows A, B and A-B of time, speed and torque, and the slope.
-    Place(*fraCursor1, W - 330 - 50, 10, 330, 88);
+    Place(*fraCursor1, W - 330 - 50, 10, 330, 92);
     Place(*lblA, 40, 12, 60, 13);
     Place(*lblB, 126, 12, 60, 13);
     Place(*lblA_B, 212, 12, 60, 13);
@@ -248,15 +248,15 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
                                  {lblmS[1].get(), lblUnit[4].get(), lblTorq[1].get()},
                                  {lblmS[2].get(), lblUnit[5].get(), lblTorq[2].get()}};
     for (int col = 0; col < 3; ++col) {
-        Place(*Label3[col], 4, 28 + col * 18, 34, 14);
+        Place(*Label3[col], 4, 27 + col * 16, 34, 14);
         for (int r = 0; r < 3; ++r) {
-            Place(*rows[col][r], 40 + r * 86, 27 + col * 18, 56, 17);
-            Place(*units[col][r], 98 + r * 86, 28 + col * 18, 26, 14);
+            Place(*rows[col][r], 40 + r * 86, 26 + col * 16, 56, 16);
+            Place(*units[col][r], 98 + r * 86, 27 + col * 16, 26, 14);
         }
     }
-    Place(*lblAV, 4, 70, 34, 14);
-    Place(*txtAV, 40, 69, 56, 17);
-    Place(*lblUnit[0], 98, 70, 60, 14);
+    Place(*lblAV, 4, 75, 34, 14);
+    Place(*txtAV, 40, 74, 56, 16);
+    Place(*lblUnit[0], 98, 75, 60, 14);
     fraCursor1->SetVisible(false);
     BtnJpeg->SetVisible(false);
 

@@ -227,6 +227,10 @@ void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::fi
 std::string MotorConstantFile(const std::vector<ModelSet>& sets, const CommonTables& common);
 // "motidx.dat": the names of MotorConstantFile's lines in its order, one a line.
 std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common);
+// The motor table "MOTTRQ.DAT": one row a motor type of the descriptions, each name once, the
+// name in quotes and the 19 values of its speed-torque characteristic with "." decimals. A motor
+// of the MT-PA series is written under its MT-PB name, the row its amplifier type looks it up by.
+std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

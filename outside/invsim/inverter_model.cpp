@@ -190,6 +190,12 @@ void InverterModel::Trip(int code) {
     DoTrip(code);
 }
 
+void InverterModel::ClearErrorHistory() {
+    Sync();
+    history_.clear();
+    Persist();
+}
+
 RunCommand InverterModel::Command() {
     Sync();
     return command_;

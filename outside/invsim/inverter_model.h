@@ -113,6 +113,8 @@ public:
     Refusal SetFrequency(double hz);  // clamped to the minimum and maximum frequency
     void Run(RunCommand command);
     void Trip(int code);
+    // Forgets every entry of the error history.
+    void ClearErrorHistory();
     // The operation mode (which source commands the drive); changed only while the drive stands,
     // and back to 0 by a power cycle.
     Refusal SetOperationMode(int mode);

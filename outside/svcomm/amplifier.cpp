@@ -327,14 +327,16 @@ bool SimulatedAmplifier::ApplyAlarmText(const std::string& text, int detail) {
         if (!AnswersStation(*station)) return false;
     }
     const bool reset = no.empty() || no == "none";
-    // The clock first: the machine takes its own lock, and then the amplifier's.
+    // The clock and the machine first: the machine takes its own lock, and then the amplifier's.
     const std::string time = reset ? std::string() : ClockText();
+    const LONG at = AlarmStation(station.value_or(-1));
+    const MachineState state = Motion().State(at);
     std::lock_guard lock(mutex_);
     if (reset && !station) {
         alarms_.clear();
         return true;
     }
-    RaiseAlarmAt(reset ? std::string() : no, station.value_or(-1), detail, time);
+    RaiseAlarmAt(reset ? std::string() : no, at, detail, time, state);
     return true;
 }
 

@@ -57,6 +57,7 @@ struct RouteSettings {
 
 class LinkSession;
 class MotionSim;
+struct MachineState;
 
 // The amplifier model a system code of Open names: its type and sub-kind.
 struct SystemModel {
@@ -262,6 +263,8 @@ public:
     // digit of PA01 in effect (a mode that switches between two runs the first).
     bool SetInputPin(LONG station, LONG index, bool on);
     std::vector<bool> PinStates(LONG station, LONG kind);
+    // Whether an input pin whose assigned function has the symbol (first of its list) is on.
+    bool InputFunctionOn(LONG station, const std::string& symbol);
     int ControlModeIndex(LONG station) const;
     // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
     // name it), with an optional "station:" prefix. False, changing nothing, for another text.
@@ -397,7 +400,8 @@ public:
     static std::string ClockTextAt(double milliseconds);
     // Machine conditions (motion_sim.cpp, under the machine's lock): the station's overload or
     // overspeed raises the alarm of the model whose "cause" it is, at that clock time.
-    void RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText);
+    void RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText,
+                         const MachineState& state);
     // Whether the condition of a cause is present now at the station (set by the machine).
     void SetCausePresent(LONG station, const std::string& cause, bool present);
 
@@ -405,6 +409,14 @@ public:
     // of the model's "monitorItems", taken now from the station's machine and counters; an empty
     // list when the range is not the model's.
     std::vector<std::string> StatusValues(LONG station, const ModelDescription& model, LONG top, LONG size);
+    // The status display the station stored at its last alarm: every item's value text as the
+    // status display showed it at the alarm instant, and the alarm's number. Before any alarm
+    // every value is "0" and the number "FF". An alarm reset and a link close keep it.
+    struct PreAlarmValues {
+        std::string no = "FF";
+        std::vector<std::string> values;
+    };
+    PreAlarmValues PreAlarm(LONG station, const ModelDescription& model) const;
     // Resets the held value of an item (a "count" starts again from 0, a "peak" forgets its
     // largest value); an item without one is left as it is. SV_BAD_ARGUMENT outside the list.
     LONG ClearHeldValue(LONG station, const ModelDescription& model, LONG index);
@@ -575,7 +587,17 @@ private:
     };
     std::map<LONG, AlarmWave> alarmWaves_;
     LONG alarmWaveMode_ = 0;
-    void RaiseAlarmAt(const std::string& no, LONG station, int detail, const std::string& timeText);
+    std::map<LONG, PreAlarmValues> preAlarm_;  // station -> the status display at its last alarm
+    // An alarm of a station; `state` is the station's machine at the alarm instant (taken before
+    // the amplifier's lock), stored with the status display's texts.
+    void RaiseAlarmAt(const std::string& no, LONG station, int detail, const std::string& timeText,
+                      const MachineState& state);
+    // The station an alarm without one goes to (-1: the one the device answers first).
+    LONG AlarmStation(LONG station) const;
+    // The status display's texts of items top to top + size - 1 from this machine state (under
+    // the amplifier's lock).
+    std::vector<std::string> StatusTexts(LONG station, const ModelDescription& model, const MachineState& s, bool alarm,
+                                         LONG top, LONG size);
     void RecordHistory(LONG station, const HistoryEntry& entry);
     std::set<LONG> stations_{0};
     std::set<LONG> switchedOff_;  // addresses of stations switched off by the control
@@ -829,6 +851,13 @@ public:
     LONG ReadStatus(LONG top, LONG size);
     LONG StatusData(LONG index, std::string& text) const;
     LONG ClearStatusData(LONG index);
+    // The status display stored at the station's last alarm: its item count; Alarm_PreRead of data
+    // type 1 takes the stored values of items top to top + size - 1 (SV_BAD_ARGUMENT for another
+    // type or a range outside the list); Alarm_GetPreData gives one of them and the number of the
+    // alarm it was stored at (SV_MONITOR_NOT_READ outside the last read).
+    LONG PreAlarmSize(LONG& size) const;
+    LONG ReadPreAlarm(LONG dataType, LONG top, LONG size);
+    LONG PreAlarmData(LONG dataType, LONG index, std::string& value, std::string& alarmNo) const;
 
     // The point table: Read (a sum of block types) and Read2 (one type, points top to top + size -
     // 1) fetch blocks, GetBlockData hands one out with its warning bits; SetBlockData stages a
@@ -896,6 +925,9 @@ private:
     std::vector<std::string> status_;       // the status display's values of the last read
     std::array<std::vector<bool>, 2> dio_;  // the pins' states of the last Diagnosis_Read
     LONG statusTop_ = 0;
+    std::vector<std::string> preAlarm_;  // the stored values of the last Alarm_PreRead
+    std::string preAlarmNo_;             // the alarm they were stored at
+    LONG preAlarmTop_ = 0;
     // Point blocks fetched: (column, point) -> text and warning bits; staged cells: (column,
     // point) -> value.
     std::map<std::pair<int, int>, std::pair<std::string, LONG>> pointBlocks_;

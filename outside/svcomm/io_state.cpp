@@ -124,6 +124,19 @@ std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
     return states;
 }
 
+bool SimulatedAmplifier::InputFunctionOn(LONG station, const std::string& symbol) {
+    const ModelDescription& model = StationModel(station);
+    const std::vector<bool> states = PinStates(station, 1);
+    const int mode = ControlModeIndex(station);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (!states[i]) continue;
+        if (const auto code = AssignedCode(*this, model, station, true, i, mode))
+            if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code))
+                if (FirstSymbol(*f) == symbol) return true;
+    }
+    return false;
+}
+
 bool SimulatedAmplifier::SetInputPin(LONG station, LONG index, bool on) {
     const ModelDescription& model = StationModel(station);
     if (index < 0 || index >= 32 || static_cast<std::size_t>(index) >= model.pins.inputs.size()) return false;

@@ -241,6 +241,18 @@ MachineState MotionSim::State(LONG station) {
     return AxisState(AxisOf(station));
 }
 
+LoopGains MotionSim::Gains(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.Gains();
+}
+
+double MotionSim::SwitchRatio(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.SwitchRatio();
+}
+
 MotionSim::LoadFigures MotionSim::LoadOf(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -376,6 +388,23 @@ void MotionSim::Configure(Axis& axis) {
     g.cmx = value("CMX", d.cmx);
     g.cdv = value("CDV", d.cdv);
     g.inp = value("INP", d.inp);
+    // The packed selections: the filter shape and the switching condition in the middle digit
+    // (bits 4-7), the switching selection and the control mode in the last (bits 0-3).
+    g.pfsShape = static_cast<int>(value("PFS", 0)) >> 4 & 0xF;
+    const int cdp = static_cast<int>(value("CDP", 0));
+    g.cdpSelection = cdp & 0xF;
+    g.cdpCondition = cdp >> 4 & 0xF;
+    g.cdl = value("CDL", d.cdl);
+    g.cdtMs = value("CDT", d.cdtMs);
+    g.gd2b = value("GD2B", g.gd2);
+    g.pg2b = value("PG2B", g.pg2);
+    g.vg2b = value("VG2B", g.vg2);
+    g.vicbMs = value("VICB", g.vicMs);
+    const int mode = static_cast<int>(value("STY", 0)) & 0xF;
+    g.speedControl = mode == 2 || mode == 3 || mode == 6 || mode == 7;
+    g.staMs = value("STA", d.staMs);
+    g.stbMs = value("STB", d.stbMs);
+    g.stcMs = value("STC", d.stcMs);
     // Rotation direction: 1 turns the motor the other way for the same command.
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
@@ -404,6 +433,9 @@ void MotionSim::CatchUp() {
         axis->external = amp_.StationServoOn(axis->station);
         axis->servoOn = axis->external;
         axis->alarm = amp_.AlarmPending(axis->station);
+        // The gain switching input is looked at only where the selection asks for it.
+        axis->machine.SetSwitchInput(axis->machine.Gains().cdpSelection == 1 &&
+                                     amp_.InputFunctionOn(axis->station, "CDP"));
         if (axis->alarm && !axis->alarmSeen) KeepAlarmRecording(*axis);
         axis->alarmSeen = axis->alarm;
         axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm
@@ -795,9 +827,9 @@ void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
     amp_.SetCausePresent(axis.station, "overspeed", overspeed);
     if (axis.alarm) return;
     if (static_cast<double>(axis.overloadTicks) >= kOverloadMs / 1000.0 * kControlRate)
-        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms));
+        amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms), s);
     else if (overspeed)
-        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms));
+        amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms), s);
 }
 
 void MotionSim::TakeAlarmRecord(LONG station) {

@@ -247,6 +247,10 @@ public:
     // For the benchmark and tests: the machine state now (of the station the device answers first).
     MachineState State();
     MachineState State(LONG station);
+    // The loop settings a station's machine runs with now (the parameters in effect), and how
+    // far it has moved to the gains after switching (0 to 1).
+    LoopGains Gains(LONG station);
+    double SwitchRatio(LONG station);
 
 private:
     void LogCall(std::string_view member, std::string arguments);

@@ -42,6 +42,36 @@ double MachineState::Quantity(const std::string& source) const {
     return 0.0;
 }
 
+void MovingAverage::SetLength(std::size_t length) {
+    if (length <= 1) {
+        ring_.clear();
+        return;
+    }
+    if (ring_.size() == length) return;
+    const double last = ring_.empty() ? 0.0 : ring_[(at_ + ring_.size() - 1) % ring_.size()];
+    ring_.assign(length, 0.0);
+    Reset(last);
+}
+
+void MovingAverage::Reset(double value) {
+    std::fill(ring_.begin(), ring_.end(), value);
+    at_ = 0;
+    sum_ = value * static_cast<double>(ring_.size());
+}
+
+double MovingAverage::Step(double input) {
+    if (ring_.empty()) return input;
+    sum_ += input - ring_[at_];
+    ring_[at_] = input;
+    at_ = (at_ + 1) % ring_.size();
+    // The running sum drifts by rounding: taken afresh once a pass.
+    if (at_ == 0) {
+        sum_ = 0;
+        for (double v : ring_) sum_ += v;
+    }
+    return sum_ / static_cast<double>(ring_.size());
+}
+
 void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     motor_ = motor;
     gains_ = gains;
@@ -82,6 +112,26 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     model_.Configure(gains.pg1, positionPeriod);
     limit_ = rules::TorqueLimit(gains.tlp, gains.tln, motor.ratedTorque, motor.maxTorque);
     pstAlpha_ = gains.pstMs > 0 ? 1.0 - std::exp(-positionPeriod / (gains.pstMs / 1000.0)) : 1.0;
+    // The linear and S-shaped command filters average the command position over PST (each of
+    // the two stages over half of it). A length changed while a command is in flight lets it
+    // through at once: nothing of the command is lost.
+    const auto periods = [](double ms, double period) {
+        return static_cast<std::size_t>(std::max(1.0, std::round(ms / 1000.0 / period)));
+    };
+    const std::size_t before1 = pstStage1_.Length(), before2 = pstStage2_.Length();
+    pstStage1_.SetLength(gains.pfsShape == 1   ? periods(gains.pstMs, positionPeriod)
+                         : gains.pfsShape == 2 ? periods(gains.pstMs / 2, positionPeriod)
+                                               : 1);
+    pstStage2_.SetLength(gains.pfsShape == 2 ? periods(gains.pstMs / 2, positionPeriod) : 1);
+    if (pstStage1_.Length() != before1 || pstStage2_.Length() != before2) {
+        pstStage1_.Reset(command_);
+        pstStage2_.Reset(command_);
+        filtered_ = command_;
+    }
+    stcStage_.SetLength(periods(gains.stcMs, T));
+    switchAlpha_ = gains.cdtMs > 0 ? 1.0 - std::exp(-T / (gains.cdtMs / 1000.0)) : 1.0;
+    if (gains.cdpSelection < 1 || gains.cdpSelection > 4) switchRatio_ = 0;
+    ApplySwitching();
     encoderPerRad_ = motor.pulsesPerRev / rules::kTwoPi;
     // Coulomb friction builds up over a small speed band, wide enough to stay stable at the
     // control period.
@@ -109,6 +159,12 @@ void ServoMachine::Reset() {
     command_ = filtered_ = 0;
     model_.Reset(0);
     speed_.Reset();
+    pstStage1_.Reset(0);
+    pstStage2_.Reset(0);
+    stcStage_.Reset(0);
+    shapedSpeed_ = rampedSpeed_ = 0;
+    switchRatio_ = 0;
+    ApplySwitching();
     phase_ = 0;
     sampledPosition_ = detectedSpeed_ = feedForward_ = 0;
     speedRef_ = torqueCmd_ = commandRate_ = 0;
@@ -143,6 +199,12 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         command_ = filtered_ = sampledPosition_ = feedback;
         model_.Reset(feedback);
         speed_.Reset();
+        filterPrimed_ = false;
+        shapedSpeed_ = rampedSpeed_ = 0;
+        if (switchRatio_ != 0) {
+            switchRatio_ = 0;
+            ApplySwitching();
+        }
         phase_ = 0;
         speedRef_ = commandRate_ = feedForward_ = 0;
         notch_.Reset();
@@ -152,17 +214,47 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
         commandRate_ = commandPulses / T;
         command_ += commandPulses * gear;
+        if (!filterPrimed_) {
+            pstStage1_.Reset(command_);
+            pstStage2_.Reset(command_);
+            stcStage_.Reset(0);
+            filterPrimed_ = true;
+        }
+        // The loops move towards the gains the switching condition asks for.
+        const double target = SwitchConditionHolds() ? 1.0 : 0.0;
+        if (target != switchRatio_) {
+            switchRatio_ += (target - switchRatio_) * switchAlpha_;
+            if (std::abs(target - switchRatio_) < 1e-9) switchRatio_ = target;
+            ApplySwitching();
+        }
         if (heldSpeed_) {
             speedRef_ = *heldSpeed_;
             feedForward_ = 0;
+        } else if (gains_.speedControl) {
+            // The command is a speed: ramped by STA / STB, rounded by STC; no position loop.
+            const double wanted = commandPulses * gear / T / encoderPerRad_;
+            const double rated = rules::RpmToRadPerSecond(motor_.ratedSpeed);
+            const bool faster = std::abs(wanted) > std::abs(rampedSpeed_) && wanted * rampedSpeed_ >= 0;
+            const double ms = faster ? gains_.staMs : gains_.stbMs;
+            const double step = ms > 0 ? rated * T / (ms / 1000.0) : std::abs(wanted - rampedSpeed_);
+            rampedSpeed_ =
+                wanted > rampedSpeed_ ? std::min(wanted, rampedSpeed_ + step) : std::max(wanted, rampedSpeed_ - step);
+            shapedSpeed_ = stcStage_.Step(rampedSpeed_);
+            speedRef_ = shapedSpeed_;
+            feedForward_ = 0;
+            command_ = filtered_ = sampledPosition_ = feedback;
+            model_.Reset(feedback);
         } else if (phase_ == 0) {
             // The model and position loops, on the position sampled one position-loop period earlier.
-            filtered_ += (command_ - filtered_) * pstAlpha_;
+            if (gains_.pfsShape == 1 || gains_.pfsShape == 2)
+                filtered_ = pstStage2_.Step(pstStage1_.Step(command_));
+            else
+                filtered_ += (command_ - filtered_) * pstAlpha_;
             model_.Step(filtered_);
             speedRef_ =
-                rules::PositionLoopSpeed(model_.speed, gains_.pg2, model_.position, sampledPosition_) / encoderPerRad_;
+                rules::PositionLoopSpeed(model_.speed, pg2Now_, model_.position, sampledPosition_) / encoderPerRad_;
             feedForward_ =
-                rules::FeedForwardTorque(gains_.ffc, motor_.inertia, gains_.gd2, model_.acceleration / encoderPerRad_);
+                rules::FeedForwardTorque(gains_.ffc, motor_.inertia, gd2Now_, model_.acceleration / encoderPerRad_);
             sampledPosition_ = feedback;
         }
         phase_ = (phase_ + 1) % kStepsPerPositionPeriod;
@@ -197,6 +289,28 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     }
 }
 
+bool ServoMachine::SwitchConditionHolds() const {
+    double value = 0;
+    switch (gains_.cdpSelection) {
+    case 1: return switchInput_;
+    case 2: value = std::abs(commandRate_) / 1000.0; break;
+    case 3: value = std::abs(command_ - x_[0] * encoderPerRad_); break;
+    case 4:
+        value = std::abs(rules::RadPerSecondToRpm(gains_.speedControl ? shapedSpeed_ : model_.speed / encoderPerRad_));
+        break;
+    default: return false;
+    }
+    return gains_.cdpCondition == 1 ? value <= gains_.cdl : value >= gains_.cdl;
+}
+
+void ServoMachine::ApplySwitching() {
+    const double r = switchRatio_;
+    const auto mix = [r](double before, double after) { return before + (after - before) * r; };
+    pg2Now_ = mix(gains_.pg2, gains_.pg2b);
+    gd2Now_ = mix(gains_.gd2, gains_.gd2b);
+    speed_.Configure(mix(gains_.vg2, gains_.vg2b), motor_.inertia, mix(gains_.vicMs, gains_.vicbMs), kControlPeriod);
+}
+
 void ServoMachine::StepTorque(double torqueRef) {
     torqueRef = limit_.Apply(torqueRef);
     servoOn_ = true;
@@ -216,6 +330,7 @@ void ServoMachine::StepTorque(double torqueRef) {
     x_ = next;
     // The loops take over from here without a jump: the command stands where the motor is.
     command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
+    filterPrimed_ = false;
     model_.Reset(command_);
     speed_.Reset();
     phase_ = 0;

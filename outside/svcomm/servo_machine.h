@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "kinemath/servo_rules.h"
 #include "outside/svcomm/model.h"
@@ -36,7 +37,39 @@ struct LoopGains {
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
     double cdv = 1.0;
     double inp = 100.0;  // in-position range, encoder pulses
+    // Position command filter shape (the middle digit of PFS): 0 the first-order lag of PST,
+    // 1 linear acceleration and deceleration (a moving average of the command over PST), 2 an
+    // S-shaped one (two moving averages over PST / 2 in series).
+    int pfsShape = 0;
+    // Gain switching (CDP): the selection digit (0 never, 1 the gain switching input, 2 the
+    // command pulse frequency, 3 the droop pulses, 4 the model speed) and the condition digit
+    // (0 switched at or above the condition value CDL, 1 at or below it, in kpulse/s, pulses or
+    // r/min), the switching time constant CDT (ms) and the gains after switching.
+    int cdpSelection = 0;
+    int cdpCondition = 0;
+    double cdl = 10.0;
+    double cdtMs = 1.0;
+    double gd2b = 7.0, pg2b = 37.0, vg2b = 823.0, vicbMs = 33.7;
+    // Speed control (the control-mode digit of STY 2, 3, 6 or 7): the controller's command is a
+    // speed, ramped by the acceleration and deceleration time constants STA and STB (ms from 0
+    // to the rated speed and back) and rounded by the S-curve time constant STC (ms).
+    bool speedControl = false;
+    double staMs = 0.0, stbMs = 0.0, stcMs = 0.0;
     bool operator==(const LoopGains&) const = default;
+};
+
+// The moving average of the last `length` inputs (1 or less: the input itself).
+class MovingAverage {
+public:
+    void SetLength(std::size_t length);
+    std::size_t Length() const { return ring_.empty() ? 1 : ring_.size(); }
+    double Step(double input);
+    void Reset(double value = 0);
+
+private:
+    std::vector<double> ring_;
+    std::size_t at_ = 0;
+    double sum_ = 0;
 };
 
 // The repeating move: forward by `distance` command pulses, dwell, back, dwell.
@@ -113,6 +146,15 @@ public:
     };
     Plant PlantNow() const { return {x_[0], x_[1], x_[2], x_[3], x_[4]}; }
 
+    // The gain switching input (an input pin with the gain switching function is on).
+    void SetSwitchInput(bool on) { switchInput_ = on; }
+    // How far the loops have moved to the gains after switching: 0 not at all, 1 fully.
+    double SwitchRatio() const { return switchRatio_; }
+    // The command position after the position command filter, encoder pulses.
+    double FilteredCommand() const { return filtered_; }
+    // The speed command the speed-control mode's time constants made of the controller's, rad/s.
+    double ShapedSpeed() const { return shapedSpeed_; }
+
     // Command pulses per second of a motor speed through the electronic gear.
     double CommandPulsesPerSecond(double rpm) const;
 
@@ -127,6 +169,20 @@ private:
     ::kinemath::servo::ReferenceModel model_;  // in encoder pulses
     ::kinemath::servo::TorqueLimit limit_;
     double pstAlpha_ = 1;
+    MovingAverage pstStage1_, pstStage2_;  // the linear and S-shaped command filters
+    bool filterPrimed_ = false;            // the filters start from the command at servo-on
+    double pg2Now_ = 37.0, gd2Now_ = 7.0;  // the gains in use
+    // Gain switching.
+    bool switchInput_ = false;
+    double switchRatio_ = 0;
+    double switchAlpha_ = 1;  // per control period
+    // Speed control.
+    double shapedSpeed_ = 0;  // rad/s after the ramp and the S-curve
+    double rampedSpeed_ = 0;  // rad/s after the ramp
+    MovingAverage stcStage_;
+    // The loops' gains at the present switching ratio.
+    void ApplySwitching();
+    bool SwitchConditionHolds() const;
     double frictionSlope_ = 1;         // rad/s over which the Coulomb friction builds up
     ::kinemath::servo::Biquad notch_;  // with its state
     bool notchOn_ = false;

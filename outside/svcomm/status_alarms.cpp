@@ -48,14 +48,22 @@ std::string SimulatedAmplifier::ClockTextAt(double ms) {
     return buf;
 }
 
-void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station, int detail) {
-    // The clock first: the machine takes its own lock, and then the amplifier's.
-    const std::string time = no.empty() ? std::string() : ClockText();
+LONG SimulatedAmplifier::AlarmStation(LONG station) const {
     std::lock_guard lock(mutex_);
-    RaiseAlarmAt(no, station, detail, time);
+    return station < 0 ? *stations_.begin() : station;
 }
 
-void SimulatedAmplifier::RaiseAlarmAt(const std::string& no, LONG station, int detail, const std::string& timeText) {
+void SimulatedAmplifier::RaiseAlarm(const std::string& no, LONG station, int detail) {
+    // The clock and the machine first: the machine takes its own lock, and then the amplifier's.
+    const std::string time = no.empty() ? std::string() : ClockText();
+    station = AlarmStation(station);
+    const MachineState state = Motion().State(station);
+    std::lock_guard lock(mutex_);
+    RaiseAlarmAt(no, station, detail, time, state);
+}
+
+void SimulatedAmplifier::RaiseAlarmAt(const std::string& no, LONG station, int detail, const std::string& timeText,
+                                      const MachineState& state) {
     std::lock_guard lock(mutex_);
     if (station < 0) station = *stations_.begin();
     if (no.empty()) {
@@ -64,12 +72,16 @@ void SimulatedAmplifier::RaiseAlarmAt(const std::string& no, LONG station, int d
     }
     alarms_[station] = no;
     mayHaveAlarm_.store(true, std::memory_order_release);
+    const ModelDescription& model = StationModel(station);
     if (detail < 0) {
-        const AlarmDef* a = StationModel(station).FindAlarm(no);
+        const AlarmDef* a = model.FindAlarm(no);
         detail = a ? a->detail : 1;
     }
     RecordHistory(station, {no, timeText, std::to_string(detail)});
     alarmWaves_[station] = AlarmWave{no, std::to_string(detail), false, 0};
+    // The status display as it stands at the alarm instant (the alarm pending).
+    const auto count = static_cast<LONG>(model.monitorItems.size());
+    preAlarm_[station] = PreAlarmValues{no, StatusTexts(station, model, state, true, 0, count)};
 }
 
 void SimulatedAmplifier::RecordHistory(LONG station, const HistoryEntry& entry) {
@@ -80,12 +92,13 @@ void SimulatedAmplifier::RecordHistory(LONG station, const HistoryEntry& entry) 
     SaveHistory(station);
 }
 
-void SimulatedAmplifier::RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText) {
+void SimulatedAmplifier::RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText,
+                                         const MachineState& state) {
     std::lock_guard lock(mutex_);
     if (!AnswersStation(station) || alarms_.count(station)) return;
     for (const AlarmDef& a : StationModel(station).alarms) {
         if (a.cause != cause) continue;
-        RaiseAlarmAt(a.no, station, a.detail, timeText);
+        RaiseAlarmAt(a.no, station, a.detail, timeText, state);
         return;
     }
 }
@@ -132,12 +145,17 @@ void SimulatedAmplifier::ClearHistory(LONG station) {
 
 std::vector<std::string> SimulatedAmplifier::StatusValues(LONG station, const ModelDescription& model, LONG top,
                                                           LONG size) {
-    const auto& items = model.monitorItems;
-    if (top < 0 || size <= 0 || top + size > static_cast<LONG>(items.size())) return {};
     // The machine first: it takes its own lock, and then the amplifier's.
     const MachineState s = Motion().State(station);
     const bool alarm = AlarmPending(station);
     std::lock_guard lock(mutex_);
+    return StatusTexts(station, model, s, alarm, top, size);
+}
+
+std::vector<std::string> SimulatedAmplifier::StatusTexts(LONG station, const ModelDescription& model,
+                                                         const MachineState& s, bool alarm, LONG top, LONG size) {
+    const auto& items = model.monitorItems;
+    if (top < 0 || size <= 0 || top + size > static_cast<LONG>(items.size())) return {};
     auto& held = held_[station];
     std::vector<std::string> values;
     values.reserve(static_cast<std::size_t>(size));
@@ -162,6 +180,16 @@ std::vector<std::string> SimulatedAmplifier::StatusValues(LONG station, const Mo
         values.push_back(FixedText(v, item.decimals));
     }
     return values;
+}
+
+SimulatedAmplifier::PreAlarmValues SimulatedAmplifier::PreAlarm(LONG station, const ModelDescription& model) const {
+    std::lock_guard lock(mutex_);
+    const auto it = preAlarm_.find(station);
+    PreAlarmValues stored = it != preAlarm_.end() ? it->second : PreAlarmValues{};
+    // A station that met no alarm yet (or since its model changed) stores "0" for every item.
+    if (stored.values.size() != model.monitorItems.size()) stored = {"FF", {}};
+    if (stored.values.empty()) stored.values.assign(model.monitorItems.size(), "0");
+    return stored;
 }
 
 LONG SimulatedAmplifier::ClearHeldValue(LONG station, const ModelDescription& model, LONG index) {
@@ -356,6 +384,39 @@ LONG LinkSession::StatusData(LONG index, std::string& text) const {
 LONG LinkSession::ClearStatusData(LONG index) {
     if (LONG r = Ready(); r < 0) return r;
     return WithAlarm(amp_.ClearHeldValue(Station(), Model(), index));
+}
+
+LONG LinkSession::PreAlarmSize(LONG& size) const {
+    if (LONG r = Ready(); r < 0) return r;
+    size = amp_.MonitorItemCount();
+    return SV_OK;
+}
+
+LONG LinkSession::ReadPreAlarm(LONG dataType, LONG top, LONG size) {
+    if (LONG r = Ready(); r < 0) return r;
+    preAlarm_.clear();
+    preAlarmNo_.clear();
+    const LONG count = amp_.MonitorItemCount();
+    if (dataType != 1 || top < 0 || size <= 0 || top + size > count) return SV_BAD_ARGUMENT;
+    // The offline link stores what a fresh amplifier does; items the amplifier reports beyond its
+    // list store "0".
+    SimulatedAmplifier::PreAlarmValues stored;
+    if (connectType_ != CONNECT_OFFLINE) stored = amp_.PreAlarm(Station(), Model());
+    stored.values.resize(static_cast<std::size_t>(count), "0");
+    preAlarm_.assign(stored.values.begin() + top, stored.values.begin() + top + size);
+    preAlarmNo_ = stored.no;
+    preAlarmTop_ = top;
+    return SV_OK;
+}
+
+LONG LinkSession::PreAlarmData(LONG dataType, LONG index, std::string& value, std::string& alarmNo) const {
+    if (LONG r = Ready(); r < 0) return r;
+    if (dataType != 1 || index < 0 || index >= amp_.MonitorItemCount()) return SV_BAD_ARGUMENT;
+    if (preAlarm_.empty() || index < preAlarmTop_ || index >= preAlarmTop_ + static_cast<LONG>(preAlarm_.size()))
+        return SV_MONITOR_NOT_READ;
+    value = preAlarm_[static_cast<std::size_t>(index - preAlarmTop_)];
+    alarmNo = preAlarmNo_;
+    return SV_OK;
 }
 
 }  // namespace twr::svcomm

@@ -745,6 +745,19 @@ public:
     }
     LONG Do_Alarm_ClearAlarm(End) { return session_.ClearAlarm(); }
     LONG Do_Alarm_ClearHistory(End) { return session_.ClearHistory(); }
+    LONG Do_Alarm_GetPreAlmMonitorDataSize(LONG* plSize, End) {
+        LONG n = 0;
+        const LONG r = session_.PreAlarmSize(n);
+        if (r >= 0) Put(plSize, n);
+        return r;
+    }
+    LONG Do_Alarm_PreRead(LONG lDataType, LONG lTop, LONG lSize, End) {
+        return session_.ReadPreAlarm(lDataType, lTop, lSize);
+    }
+    LONG Do_Alarm_GetPreData(LONG lDataType, LONG lIndex, LPOLESTR* pbstrData1, LPOLESTR* pbstrData2, End) {
+        std::string value, no;
+        return HandOut(session_.PreAlarmData(lDataType, lIndex, value, no), {{pbstrData1, &value}, {pbstrData2, &no}});
+    }
 
     LONG Do_TestRun_GetSON(LONG* pvbSignal, End) {
         LONG on = 0;

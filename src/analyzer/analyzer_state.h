@@ -47,6 +47,9 @@ struct AnalyzerWindowState {
     // The measured curves and the identified model's curves of the current result.
     CurveSet MeasuredCurveSet;
     CurveSet ModelCurveSet;
+    // The first file loaded into the analyzer window since it opened (its path caption shows it
+    // again when the overlay display is switched off); empty until then.
+    std::string AnalyzerBaseFilePath;
 };
 extern AnalyzerWindowState analyzerState;
 
@@ -65,6 +68,7 @@ inline std::vector<double>& AnalyzerZeta = analyzerState.AnalyzerZeta;
 inline std::int32_t& AnalyzerPhm = analyzerState.AnalyzerPhm;
 inline CurveSet& MeasuredCurveSet = analyzerState.MeasuredCurveSet;
 inline CurveSet& ModelCurveSet = analyzerState.ModelCurveSet;
+inline std::string& AnalyzerBaseFilePath = analyzerState.AnalyzerBaseFilePath;
 
 // Number of entries of block "49".
 inline constexpr std::size_t kAnalyzerCommandEntries = 6;

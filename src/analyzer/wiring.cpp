@@ -6,6 +6,7 @@
 #include "analyzer/param_guard.h"
 #include "app/window_files.h"
 #include "platform/forms/form.h"
+#include "tuning/hooks.h"
 
 namespace twr::analyzer {
 
@@ -19,11 +20,24 @@ void Wire() {
     forms::RegisterFormType("manamsg_frm", [] { return std::make_unique<manamsg_frm>(); });
     forms::RegisterFormType("manadat_frm", [] { return std::make_unique<manadat_frm>(); });
     app::WindowFileOperations files;
+    // File > Open and File > Save of the machine-analyzer file.
+    files.open = []() -> std::int16_t {
+        auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"));
+        return w && w->OpenFile() ? 1 : -1;
+    };
+    files.save = [] {
+        if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) SaveHgfFile(w->FileView());
+    };
     files.saveJpeg = [](const std::string& path) {
         if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) w->SaveJpeg(path);
     };
     app::RegisterWindowFileOperations(kAnalyzerWindowKind, std::move(files));
     WireTestRunHook();
+    // The robust-compensation reader shows an older file in the analyzer window when it is loaded.
+    tuning::Hooks().analyzerFileWindow = []() -> tuning::HgfAnalyzerWindow* {
+        auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"));
+        return w ? &w->FileView() : nullptr;
+    };
 }
 
 }  // namespace twr::analyzer

@@ -9,6 +9,8 @@
 #include "inverter/trace_writer.h"
 #include "inverter/usb_link.h"
 #include "platform/com/com.h"
+#include "platform/named/named.h"
+#include "plc_middleware/tesselpc_interfaces.h"
 
 namespace twr::inverter {
 
@@ -207,6 +209,101 @@ std::int32_t ConnectionContext::OpenTerminal(LONG type) {
     return kEngineOk;
 }
 
+std::int32_t ConnectionContext::OpenNetwork() {
+    void* first = nullptr;
+    const HRESULT hr = CoCreateInstance(com::MakeGuid(kNetworkCommunicationClass), nullptr, CLSCTX_INPROC_SERVER,
+                                        ICTlCommunication8::kIid, &first);
+    if (FAILED(hr) || first == nullptr) {
+        TraceEvent("FT", "Open", kEngineNoNetworkObject, "CoCreateInstance(TlCommunication) failed: %08X",
+                   static_cast<unsigned>(hr));
+        return kEngineNoNetworkObject;
+    }
+    auto* communication = static_cast<ICTlCommunication8*>(first);
+    void* second = nullptr;
+    if (FAILED(communication->QueryInterface(ICTlSpecialUnit2::kIid, &second)) || second == nullptr) {
+        communication->Release();
+        TraceEvent("FT", "Open", kEngineNoNetworkObject, "QueryInterface(ICTlSpecialUnit2) failed");
+        return kEngineNoNetworkObject;
+    }
+    auto* specialUnit = static_cast<ICTlSpecialUnit2*>(second);
+    LONG code = 0;
+    const HRESULT opened = communication->Open(&network_, &code);
+    if (opened != S_OK) {
+        specialUnit->Release();
+        communication->Release();
+        // A failure without a code would leave the link open with no references.
+        if (code == 0) code = kEngineNoNetworkObject;
+        TraceEvent("FT", "Open", code, "ICTlCommunication8::Open failed: %08X", static_cast<unsigned>(opened));
+        return code;
+    }
+    if (code != 0) {
+        // Opened with a code: the link is not taken, the PLC connection closed again.
+        LONG ignored = 0;
+        communication->Close(&ignored);
+        specialUnit->Release();
+        communication->Release();
+        return code;
+    }
+    plcCommunication_ = communication;
+    plcSpecialUnit_ = specialUnit;
+    return kEngineOk;
+}
+
+void ConnectionContext::CloseNetwork() {
+    if (plcCommunication_) {
+        LONG ignored = 0;
+        plcCommunication_->Close(&ignored);
+    }
+    if (plcSpecialUnit_) plcSpecialUnit_->Release();
+    if (plcCommunication_) plcCommunication_->Release();
+    plcSpecialUnit_ = nullptr;
+    plcCommunication_ = nullptr;
+}
+
+std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNAME>& steps, LONG kind,
+                                                   std::vector<std::uint16_t>& values, bool& accepted) {
+    values.clear();
+    accepted = false;
+    if (open_ == 0 || connectType_ != 4 || plcSpecialUnit_ == nullptr) return kEngineNotOpen;
+    std::vector<tagSTIDEVNAME> copy(steps);
+    LONG error = 0;
+    if (plcSpecialUnit_->AccessProcedureExecuteFieldNet(startIo_, station_, 0, kind, static_cast<LONG>(copy.size()),
+                                                        copy.data(), &error) != S_OK) {
+        TraceEvent("FT", "RunAccessProcedure", kEngineNoAnswer, "AccessProcedureExecuteFieldNet failed: %08X",
+                   static_cast<unsigned>(error));
+        return kEngineNoAnswer;
+    }
+    accepted = true;
+    const std::int64_t bound = network_.lTimeOut > 0 ? network_.lTimeOut : kDefaultProcedureTimeoutMs;
+    const std::int64_t started = named::Clock::Now();
+    for (;;) {
+        LONG state = 0, value = 0, count = 0;
+        tagSTIACCESSPROCEDURERESULT* results = nullptr;
+        error = 0;
+        const HRESULT hr = plcSpecialUnit_->AccessProcedureResultReadFieldNet(startIo_, station_, 0, &state, &value,
+                                                                              &count, &results, &error);
+        if (hr != S_OK) {
+            CoTaskMemFree(results);
+            TraceEvent("FT", "RunAccessProcedure", kEngineNoAnswer, "AccessProcedureResultReadFieldNet failed: %08X",
+                       static_cast<unsigned>(error));
+            return kEngineNoAnswer;
+        }
+        if (state == -1) {
+            if (count > 0 && results != nullptr)
+                for (LONG i = 0; i < count; ++i) values.push_back(results[i].wValue2);
+            CoTaskMemFree(results);
+            return kEngineOk;
+        }
+        CoTaskMemFree(results);
+        if (named::Clock::Now() - started >= bound) {
+            TraceEvent("FT", "RunAccessProcedure", kEngineNoAnswer, "the procedure did not finish in %lld ms",
+                       static_cast<long long>(bound));
+            return kEngineNoAnswer;
+        }
+        named::Clock::SleepFor(kProcedurePollMs);
+    }
+}
+
 HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
@@ -217,13 +314,12 @@ HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
     case 1: code = OpenUsb(); break;
     case 2:
     case 3: code = OpenTerminal(lConnectType); break;
-    default:
-        // The network link (type 4) is not part of this build yet.
-        code = kEngineBadSelector;
-        break;
+    case 4: code = OpenNetwork(); break;
+    default: code = kEngineBadSelector; break;
     }
     if (code != kEngineOk) return Finish(code, plRet);
-    station_ = lConnectType == 1 ? usbAddress_ : 0;
+    station_ = lConnectType == 1 ? usbAddress_ : lConnectType == 4 ? 1 : 0;
+    if (lConnectType == 4) fieldNetExtension_ = 0;
     open_ = 1;
     connectType_ = lConnectType;
     return Finish(kEngineOk, plRet);
@@ -245,6 +341,7 @@ void ConnectionContext::CloseLink() {
         if (terminal_) terminal_->Disconnect();
         terminal_.reset();
         break;
+    case 4: CloseNetwork(); break;
     default: break;
     }
     open_ = 0;

@@ -20,8 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "inverter/network_link.h"
 #include "outside/plc/abi/network_open_record.h"
 #include "platform/wintypes.h"
+
+struct ICTlCommunication8;
+struct ICTlSpecialUnit2;
 
 namespace twr::inverter {
 
@@ -41,11 +45,19 @@ constexpr std::uint32_t AttributeDecimalPoint(std::uint32_t attribute) { return 
 
 inline constexpr std::int32_t kUsbSingleInverter = 9999;  // USB station address: the one attached inverter
 
-class ConnectionContext {
+// The class identity the network link creates: the middleware's older communication class, which
+// its registration reroutes to the current one.
+inline constexpr const char* kNetworkCommunicationClass = "{93F1266F-2C21-4070-B3D9-672B21FDE8C2}";
+// The pause between two result reads of an access procedure, and the bound of their total time
+// when the network open record's lTimeOut is 0 or less (milliseconds).
+inline constexpr std::int64_t kProcedurePollMs = 10;
+inline constexpr std::int64_t kDefaultProcedureTimeoutMs = 10000;
+
+class ConnectionContext final : public AccessProcedureRunner {
 public:
     ConnectionContext();
     // Closes an open link as Close does and frees the host-address copy.
-    ~ConnectionContext();
+    ~ConnectionContext() override;
     ConnectionContext(const ConnectionContext&) = delete;
     ConnectionContext& operator=(const ConnectionContext&) = delete;
 
@@ -77,12 +89,18 @@ public:
     // station of 9999 counts as 0) as 2 hexadecimal digits.
     std::string StationText(bool extended) const;
 
+    // The network link: runs an access procedure through the middleware (execute with the start
+    // I/O number and the station, then result reads every 10 ms on the named-object clock until
+    // the procedure has finished, bounded by the open record's time-out). 0 or 80010101h.
+    std::int32_t RunAccessProcedure(const std::vector<tagSTIDEVNAME>& steps, LONG kind,
+                                    std::vector<std::uint16_t>& values, bool& accepted) override;
+    LONG FieldNetExtension() const override { return fieldNetExtension_; }
+
     bool IsOpen() const { return open_ != 0; }
     LONG ConnectType() const { return connectType_; }
     LONG Station() const { return station_; }
     const tagSTIECMOPEN& NetworkOpen() const { return network_; }
     LONG StartIoNumber() const { return startIo_; }
-    LONG FieldNetExtension() const { return fieldNetExtension_; }
     TerminalPort* Terminal() const { return terminal_.get(); }
 
 private:
@@ -91,6 +109,8 @@ private:
     std::int32_t OpenSerial();
     std::int32_t OpenUsb();
     std::int32_t OpenTerminal(LONG type);
+    std::int32_t OpenNetwork();
+    void CloseNetwork();
     void CloseLink();
 
     LONG open_ = 0;
@@ -128,6 +148,9 @@ private:
     tagSTIECMOPEN network_{};
     LONG startIo_ = 0;
     LONG fieldNetExtension_ = 0;
+    // The middleware's two references, held from a network open to the network close.
+    ICTlCommunication8* plcCommunication_ = nullptr;
+    ICTlSpecialUnit2* plcSpecialUnit_ = nullptr;
 };
 
 }  // namespace twr::inverter

@@ -1,6 +1,7 @@
 #include "monitor/folder_state.h"
 
 #include "monitor/amp_diagnosis.h"
+#include "monitor/high_monitor.h"
 #include "monitor/hooks.h"
 #include "monitor/multi_axis_monitor.h"
 #include "monitor/transfer_clock.h"
@@ -18,6 +19,7 @@ void ResetFolderState() {
     SetTransferClock({});
     ResetAmpDiagnosisState();
     ResetMultiAxisMonitorState();
+    ResetHighMonitorState();
 }
 
 }  // namespace twr::monitor

@@ -84,13 +84,7 @@ void CopyAxisLists(std::vector<std::string>& axes, std::vector<std::string>& mod
 
 const std::string& KindModelName(int kind) { return app::KindTypeText.at(static_cast<std::size_t>(kind)); }
 
-std::string ItemCode(const MltItemList& items, int j) {
-    const std::string hex = text::Trim(At(items.codes, j));
-    const bool valid = !hex.empty() && hex.size() <= 3 && std::all_of(hex.begin(), hex.end(), [](char c) {
-        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    });
-    return std::to_string(valid ? std::stoi(hex, nullptr, 16) + 1 : j + 1);
-}
+std::string ItemCode(const MltItemList& items, int j) { return params::MonitorItemNumber(At(items.codes, j), j); }
 
 std::int16_t MltItemListMode() {
     const auto t = app::AmplifierType;

@@ -1,14 +1,18 @@
 #include "monitor/wiring.h"
 
 #include "app/hooks.h"
+#include "monitor/high_monitor.h"
 #include "monitor/multi_axis_monitor.h"
 
 #include "monitor/gui/absdata_frm.h"
 #include "monitor/gui/alarm_frm.h"
+#include "monitor/gui/alarmdsp_frm.h"
 #include "monitor/gui/alarmhis_frm.h"
 #include "monitor/gui/ampchk_screens.h"
 #include "monitor/gui/ampchkans_frm.h"
 #include "monitor/gui/debugmod_frm.h"
+#include "monitor/gui/highmoni_frm.h"
+#include "monitor/gui/highsel_frm.h"
 #include "monitor/gui/inertia_frm.h"
 #include "monitor/gui/monidsp_frm.h"
 #include "monitor/gui/monimlt_frm.h"
@@ -42,6 +46,12 @@ void Wire() {
     // The start-up procedure makes the multi-axis monitor build its tables again at its next
     // opening; the choice itself stays.
     app::Hooks().resetWindowState.Add([](bool) { MltMonitorTablesBuilt = 0; });
+    forms::RegisterFormType("highmoni_frm", [] { return std::make_unique<highmoni_frm>(); });
+    forms::RegisterFormType("highsel_frm", [] { return std::make_unique<highsel_frm>(); });
+    forms::RegisterFormType("alarmdsp_frm", [] { return std::make_unique<alarmdsp_frm>(); });
+    RegisterAlarmDisplayFiles();
+    // A first start empties the high-speed monitor's remembered choices of model rows 0 to 9.
+    app::Hooks().initRememberedTables.Add([] { EmptyRememberedHighMonitorRows(); });
 }
 
 }  // namespace twr::monitor

@@ -1,5 +1,8 @@
 #include "params/monitor_items.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -20,8 +23,6 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kMonitorRecordLength = 47;
-
 // The item file of a single-amplifier monitor: on types 12 and 13 the model's second file when
 // the current station is the one it describes.
 std::string SingleItemFile() {
@@ -36,6 +37,20 @@ std::string SingleItemFile() {
 }
 
 }  // namespace
+
+MonitorItemRecord ReadMonitorItemRecord(int fileNumber, std::int64_t recordNumber) {
+    const std::string record = vb::ReadRecordBytes(fileNumber, recordNumber);
+    return {text::RTrim(text::RecordField(record, 1, 3)), text::RTrim(text::RecordField(record, 4, 35)),
+            text::RTrim(text::RecordField(record, 39, 6)), text::RTrim(text::RecordField(record, 45, 1))};
+}
+
+std::string MonitorItemNumber(const std::string& code, int position) {
+    const std::string hex = text::Trim(code);
+    const bool valid = !hex.empty() && hex.size() <= 3 && std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    return std::to_string(valid ? std::stoi(hex, nullptr, 16) + 1 : position + 1);
+}
 
 std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::string>& names,
                               std::vector<std::string>& units, std::vector<std::string>& codes,
@@ -68,12 +83,12 @@ std::int16_t LoadMonitorItems(LONG& size, std::int16_t& count, std::vector<std::
         std::int64_t read = 0;
         std::int64_t trailing = 0;
         for (std::int64_t j = 0; j < wanted && j < records; ++j) {
-            const std::string record = vb::ReadRecordBytes(file, j + 1);
+            MonitorItemRecord item = ReadMonitorItemRecord(file, j + 1);
             const auto at = static_cast<std::size_t>(j);
-            codes[at] = text::RTrim(text::RecordField(record, 1, 3));
-            names[at] = text::RTrim(text::RecordField(record, 4, 35));
-            units[at] = text::RTrim(text::RecordField(record, 39, 6));
-            flags[at] = text::RTrim(text::RecordField(record, 45, 1));
+            codes[at] = std::move(item.code);
+            names[at] = std::move(item.name);
+            units[at] = std::move(item.unit);
+            flags[at] = std::move(item.flag);
             trailing = flags[at] != "0" ? trailing + 1 : 0;
             ++read;
         }

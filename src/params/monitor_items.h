@@ -9,6 +9,26 @@
 
 namespace twr::params {
 
+// The bytes of one record of a monitor item file.
+inline constexpr int kMonitorRecordLength = 47;
+
+// One record of a monitor item file, its fields with trailing blanks removed: the item code
+// (1-based), the name, the unit (decoded from the ANSI code page) and the shown flag ("0" shown).
+struct MonitorItemRecord {
+    std::string code;
+    std::string name;
+    std::string unit;
+    std::string flag;
+};
+// Record `recordNumber` (from 1) of the item file open for random access under `fileNumber`;
+// raises the run-time's error of the read (62 beyond the end).
+MonitorItemRecord ReadMonitorItemRecord(int fileNumber, std::int64_t recordNumber);
+
+// The item number the monitor windows pass on (the amplifier's item index plus 1) of an item
+// whose file code is `code`: the code is the amplifier's selection code in hexadecimal digits; a
+// code that is not one gives the item's position in the file (from 0) plus 1.
+std::string MonitorItemNumber(const std::string& code, int position);
+
 // Fills the four lists (entries 0 to count, the last empty) from the model's 47-byte monitor item
 // file. Mode 0 asks the amplifier for its item count when online ("0221" offline) and reads the
 // model's item file in SpecialWorkFolder (types 12 and 13: the second file when the station rule

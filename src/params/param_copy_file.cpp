@@ -30,11 +30,7 @@ namespace twr::params {
 
 ParamCopyState paramCopyState;
 
-void ResetParamCopy() {
-    paramCopyState = {};
-    Hooks().openFileDialog = nullptr;
-    Hooks().saveFileDialog = nullptr;
-}
+void ResetParamCopy() { paramCopyState = {}; }
 
 void ParamCopyView::LetEventsRun() { app::CallHook(app::Hooks().processEvents, "app::Hooks().processEvents"); }
 

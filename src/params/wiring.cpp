@@ -2,6 +2,7 @@
 
 #include "params/gui/paracopy_frm.h"
 #include "params/gui/paramet_frm.h"
+#include "params/gui/prcnv_frm.h"
 #include "params/host_words.h"
 
 namespace twr::params {
@@ -10,6 +11,7 @@ void Wire() {
     WireHostWords();
     RegisterWindows();
     RegisterParamCopy();
+    RegisterConversionWindows();
 }
 
 }  // namespace twr::params

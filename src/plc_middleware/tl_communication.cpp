@@ -4,7 +4,9 @@
 #include <new>
 
 #include "outside/plc/abi/plc_twin_ref.h"
+#include "platform/com/com.h"
 #include "platform/registry/registry.h"
+#include "plc_middleware/array_allocator.h"
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/helper_processes.h"
 #include "plc_middleware/method_frame.h"
@@ -816,6 +818,68 @@ HRESULT CTlCommunication::DeviceCheck(LPCWSTR value1, LPWSTR* value2, LONG* valu
     *value4 = record.value2;
     *value5 = record.value3;
     return Answer(lplRetCode, 0);
+}
+
+// ---- the field-network access procedures of the special-unit interface
+
+HRESULT CTlCommunication::GetAccessProcedureMaxCountFieldNet(LONG* value1, LONG* lplRetCode) {
+    if (!PointersPresent(value1, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    std::int32_t maximum = 0;
+    const std::int32_t code = CommLibraryInstance()->GetAccessProcedureMaxCountFieldNet(instance_, Word(&maximum));
+    *value1 = maximum;
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::AccessProcedureExecuteFieldNet(LONG value1, LONG value2, LONG value3, LONG value4,
+                                                         LONG value5, tagSTIDEVNAME* value6, LONG* lplRetCode) {
+    if (!PointersPresent(value6, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    const std::size_t count = value5 > 0 ? static_cast<std::size_t>(value5) : 0;
+    auto* steps = static_cast<PlcDeviceName*>(AllocateArray(count * sizeof(PlcDeviceName)));
+    if (!steps) return Refuse(lplRetCode, kOutOfMemory);
+    for (std::size_t i = 0; i < count; ++i) CopyDeviceName(value6[i], steps[i]);
+    const std::int32_t code = CommLibraryInstance()->AccessProcedureExecuteFieldNet(
+        instance_, Word(value1), Word(value2), Word(value3), Word(value4), Word(value5), Word(steps));
+    FreeArray(steps);
+    return Answer(lplRetCode, code);
+}
+
+HRESULT CTlCommunication::AccessProcedureResultReadFieldNet(LONG value1, LONG value2, LONG value3, LONG* value4,
+                                                            LONG* value5, LONG* value6,
+                                                            tagSTIACCESSPROCEDURERESULT** value7, LONG* lplRetCode) {
+    if (value7) *value7 = nullptr;
+    if (!PointersPresent(value4, value5, value6, value7, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    std::int32_t state = 0, value = 0, count = 0;
+    PlcTwoWords* pairs = nullptr;
+    const std::int32_t code = CommLibraryInstance()->AccessProcedureResultReadFieldNet(
+        instance_, Word(value1), Word(value2), Word(value3), Word(&state), Word(&value), Word(&count), Word(&pairs));
+    *value4 = state;
+    *value5 = value;
+    *value6 = count;
+    if (code != 0 || state != -1 || count <= 0) {
+        CoTaskMemFree(pairs);
+        return Answer(lplRetCode, code);
+    }
+    auto* results = static_cast<tagSTIACCESSPROCEDURERESULT*>(
+        CoTaskMemAlloc(static_cast<std::size_t>(count) * sizeof(tagSTIACCESSPROCEDURERESULT)));
+    if (!results) {
+        CoTaskMemFree(pairs);
+        return Refuse(lplRetCode, kOutOfMemory);
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (pairs)
+            CopyTwoWords(pairs[i], results[i]);
+        else
+            results[i] = {};
+    }
+    CoTaskMemFree(pairs);
+    *value7 = results;
+    return Answer(lplRetCode, code);
 }
 
 }  // namespace twr::plcmw

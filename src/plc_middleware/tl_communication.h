@@ -69,6 +69,9 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_MultiDeviceBlockRead ~, 1
 #define TESSELPC_BUILT_MultiDeviceBlockWrite ~, 1
 #define TESSELPC_BUILT_DeviceCheck ~, 1
+#define TESSELPC_BUILT_GetAccessProcedureMaxCountFieldNet ~, 1
+#define TESSELPC_BUILT_AccessProcedureExecuteFieldNet ~, 1
+#define TESSELPC_BUILT_AccessProcedureResultReadFieldNet ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -111,7 +114,7 @@ public:
     ICTlComment_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDeviceMemory_VERSIONS(TESSELPC_STUBS_OF)
     ICTlMemory_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlSpecialUnit_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlSpecialUnit_VERSIONS(TESSELPC_METHODS_OF)
     ICTlSamplingTrace_VERSIONS(TESSELPC_STUBS_OF)
     ICTlStatusLatch_VERSIONS(TESSELPC_STUBS_OF)
     ICTlProgramTrace_VERSIONS(TESSELPC_STUBS_OF)

@@ -1,8 +1,10 @@
 #include "project/folder_state.h"
 
 #include "platform/state/state_resets.h"
+#include "project/alarm_display_file.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
+#include "project/gain_search_file.h"
 #include "project/pattern_file.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
@@ -15,6 +17,8 @@ void ResetFolderState() {
     ResetDeviceFileState();
     ResetFileDialogs();
     ResetPatternState();
+    ResetAlarmDisplayState();
+    ResetGainSearchData();
 }
 
 }  // namespace twr::project

@@ -7,6 +7,7 @@
 #include "params/param_tables.h"
 #include "project/device_file.h"
 #include "project/file_dialogs.h"
+#include "project/gain_search_file.h"
 #include "project/gui/close_child_windows.h"
 #include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
@@ -19,21 +20,22 @@ namespace twr::project {
 
 void Wire() {
     RegisterDeviceWindowFiles();
+    WireGainSearchData();
     Hooks().closeChildWindows = [](std::int16_t mode) { return CloseChildWindows(mode); };
     RegisterProjectWindows();
-    // The parameter tools' file dialogs: the accepted extensions, then the common dialog.
-    auto fileDialog = [](bool save) {
-        return [save](const std::string& filter, const std::string& defaultExt,
-                      const std::vector<std::string>& extensions, std::string& startFolder) -> std::int16_t {
-            for (std::size_t i = 0; i < DialogExtensionList.size(); ++i)
-                DialogExtensionList[i] = i < extensions.size() ? extensions[i] : std::string();
-            return save ? ShowSaveDialog(filter, defaultExt, startFolder)
-                        : ShowOpenDialog(filter, defaultExt, startFolder);
-        };
-    };
-    params::Hooks().openFileDialog = fileDialog(false);
-    params::Hooks().saveFileDialog = fileDialog(true);
     WireProjectTree();
+    // The parameter tools' file dialogs.
+    auto& paramHooks = params::Hooks();
+    paramHooks.openFileDialog = [](const std::string& filter, const std::string& defaultExt,
+                                   const std::array<std::string, 2>& extensions, std::string& startFolder) {
+        DialogExtensionList = extensions;
+        return ShowOpenDialog(filter, defaultExt, startFolder);
+    };
+    paramHooks.saveFileDialog = [](const std::string& filter, const std::string& defaultExt,
+                                   const std::array<std::string, 2>& extensions, std::string& startFolder) {
+        DialogExtensionList = extensions;
+        return ShowSaveDialog(filter, defaultExt, startFolder);
+    };
     Hooks().selectTreeStation = [](std::int16_t position) { SelectTreeStation(position); };
     // The project routines of the host link's commands.
     auto& link = app::Hooks();

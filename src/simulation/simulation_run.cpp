@@ -34,17 +34,15 @@ bool AnalyzerMachine() { return (tuning::AnalyzerMeasured && SimMachineSource ==
 // The analyzer's motor looked up again, its name compared whole.
 void RefreshAnalyzerMotorLine() {
     SimMotorFound = false;
-    std::vector<std::string> lines = graph::ReadMotorConstantLines();
-    const std::string name = text::Trim(tuning::SimMotorName);
-    for (std::string& line : lines) {
-        app::ToLocaleDecimal(line);
-        if (text::Trim(app::JpnLeft(line, 13)) != name) continue;
-        const double maximum = MotorLineNumber(line, 106, 111);
-        SimMotorLine = line;
-        SimMaxSpeed = maximum;
-        SimMotorFound = true;
-        return;
-    }
+    const std::vector<std::string> lines = graph::ReadMotorConstantLines();
+    const int found = graph::FindMotorConstantLine(lines, tuning::SimMotorName);
+    if (found < 0) return;
+    std::string line = lines[static_cast<std::size_t>(found)];
+    app::ToLocaleDecimal(line);
+    const double maximum = MotorLineNumber(line, 106, 111);
+    SimMotorLine = line;
+    SimMaxSpeed = maximum;
+    SimMotorFound = true;
 }
 
 bool Refuse(const char* message, const std::string& detail, std::int16_t style, std::int16_t lines = 0) {

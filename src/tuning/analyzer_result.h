@@ -17,6 +17,8 @@ inline constexpr std::size_t kAnalyzerVectorSize = 502;  // elements 0..501
 // Elements of the measured series: stages 1 and 2 (1024 points), stage 3 (512), with headers.
 inline constexpr std::size_t kStageSeriesSize = 1026;
 inline constexpr std::size_t kStage3SeriesSize = 514;
+// Coefficients of the older files' transfer function.
+inline constexpr std::size_t kTransferCoefficients = 138;
 // Overlay slots of the overlay display.
 inline constexpr int kOverlaySlots = 7;
 
@@ -77,6 +79,16 @@ struct AnalyzerResultState {
     std::string AnalyzerAmpName;
     std::array<std::string, 11> AnalyzerParamText;  // texts 1 to 10 (element 0 unused)
     double SimSamplePeriod = 0;
+    // Two integers only the machine-analyzer file carries: written and read back, used by nothing.
+    std::int16_t AnalyzerSpareInt1 = 0;
+    std::int16_t AnalyzerSpareInt2 = 0;
+    // The machine's transfer function (numerator and denominator coefficients, 0..137), carried
+    // only by the older machine-analyzer files.
+    std::vector<double> AnalyzerNumd = std::vector<double>(kTransferCoefficients, 0.0);
+    std::vector<double> AnalyzerDend = std::vector<double>(kTransferCoefficients, 0.0);
+    // A current-layout file was loaded by the analyzer or the robust-compensation reader since the
+    // analyzer window opened (the next one in overlay mode goes into the next slot).
+    bool AnalyzerFileLoadedOnce = false;
     double BodeFreqMax = 4500;  // Hz
     double BodeFreqMin = 0.1;   // Hz
     bool AnalyzerMeasured = false;
@@ -159,6 +171,11 @@ inline std::string& AnalyzerParamFlag = analyzerResult.AnalyzerParamFlag;
 inline std::string& AnalyzerAmpName = analyzerResult.AnalyzerAmpName;
 inline std::array<std::string, 11>& AnalyzerParamText = analyzerResult.AnalyzerParamText;
 inline double& SimSamplePeriod = analyzerResult.SimSamplePeriod;
+inline std::int16_t& AnalyzerSpareInt1 = analyzerResult.AnalyzerSpareInt1;
+inline std::int16_t& AnalyzerSpareInt2 = analyzerResult.AnalyzerSpareInt2;
+inline std::vector<double>& AnalyzerNumd = analyzerResult.AnalyzerNumd;
+inline std::vector<double>& AnalyzerDend = analyzerResult.AnalyzerDend;
+inline bool& AnalyzerFileLoadedOnce = analyzerResult.AnalyzerFileLoadedOnce;
 inline double& BodeFreqMax = analyzerResult.BodeFreqMax;
 inline double& BodeFreqMin = analyzerResult.BodeFreqMin;
 inline bool& AnalyzerMeasured = analyzerResult.AnalyzerMeasured;

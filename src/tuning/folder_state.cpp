@@ -2,6 +2,7 @@
 
 #include "platform/state/state_resets.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/gain_evaluation.h"
 #include "tuning/notch_tables.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
@@ -12,6 +13,7 @@ namespace twr::tuning {
 void ResetFolderState() {
     ResetTuningState();
     ResetAnalyzerResult();
+    ResetGainEvaluation();
     ResetNotchTables();
     ResetTuningWriter();
     SetTuningHost(nullptr);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "tuning/hooks.h"
+
 namespace twr::tuning {
 
 class TuningWindowHost {
@@ -36,13 +38,5 @@ protected:
 // The loaded tuning window, or nullptr.
 TuningWindowHost* TuningHost();
 void SetTuningHost(TuningWindowHost* host);
-
-// The window routines of this folder's window library that the routines here call; Wire() fills
-// them. An empty hook writes a log line and the caller goes on as noted.
-struct Hooks {
-    // Shows the named sub-window modeless and gives it the focus (the verification result).
-    std::function<void(const std::string&)> showSubWindow;
-};
-Hooks& Hooks();
 
 }  // namespace twr::tuning

@@ -6,6 +6,8 @@
 #include "platform/forms/form.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
+#include "tuning/gui/tuncomflt_frm.h"
+#include "tuning/gui/tungainset_frm.h"
 #include "tuning/gui/tuning_mode_windows.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunwtpr_frm.h"
@@ -20,6 +22,9 @@ void Wire() {
     forms::RegisterFormType("TunCmpErr_frm", [] { return std::make_unique<TunCmpErr_frm>(); });
     forms::RegisterFormType("TunMnul_frm", [] { return std::make_unique<TunMnul_frm>(); });
     forms::RegisterFormType("TunAuto_frm", [] { return std::make_unique<TunAuto_frm>(); });
+    forms::RegisterFormType("TunGainSet_frm", [] { return std::make_unique<TunGainSet_frm>(); });
+    forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
+    forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });
     app::Hooks().resetWindowState.Add([](bool) { TuningWindowMode = 0; });
     params::Hooks().loadSimLevelPicture = [] { LoadSimLevelPicture(); };
     monitor::Hooks().fitTuningWindow = [](forms::Form& window) { FitTuningWindow(window); };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "outside/invsim/description.h"
 #include "outside/plc/abi/plc_helper_programs.h"
 #include "outside/plc/abi/plc_library_abi.h"
 #include "outside/plc/install.h"
@@ -164,6 +165,63 @@ TEST_F(TlCommunicationTest, OpensAgainstTheSimulatorKeepsTheRangeTableAndCloses)
     EXPECT_EQ(code, 0x10000012);
     EXPECT_EQ(entries, nullptr);
     EXPECT_EQ(comm->Open(nullptr, &code), E_POINTER);
+}
+
+TEST_F(TlCommunicationTest, AFieldNetworkProcedureRunsOnTheScansOfThePlc) {
+    simulator = std::make_unique<plc::Simulator>();
+    plc::PlcConfig c;
+    c.name = "plc1";
+    c.stepped = true;
+    c.fieldStartIo = 0x10;
+    c.fieldStations.push_back({2, invsim::SourceInverterDescriptionDir() + "/small.json", 0, 100});
+    std::string error;
+    ASSERT_TRUE(simulator->Add(c, error)) << error;
+    plc::SimulatedPlc* p = simulator->Find("plc1");
+    ComPtr<ICTlCommunication10> comm = Create();
+    tagSTIECMOPEN r = Record(HostOf(p), 0xFFFF);
+    LONG code = -1;
+    ASSERT_EQ(comm->Open(&r, &code), S_OK);
+    ComPtr<ICTlSpecialUnit2> unit = comm.As<ICTlSpecialUnit2>();
+    ASSERT_NE(unit.Get(), nullptr);
+    // The monitor handshake for the set frequency (type 5): RY12 := 1, wait RX12 = 1, read RWr0.
+    tagSTIDEVNAME steps[3] = {{1, 1, 12, 1}, {2, 0, 12, 1}, {0, 3, 0, 0}};
+    {
+        std::lock_guard<std::mutex> hold(p->FieldLock());
+        p->Field()->Station(2)->Write(2, 0, 5);
+        p->Field()->Inverter(2)->SetFrequency(12.5);
+    }
+    LONG maximum = 0;
+    ASSERT_EQ(unit->GetAccessProcedureMaxCountFieldNet(&maximum, &code), S_OK);
+    EXPECT_EQ(maximum, 256);
+    ASSERT_EQ(unit->AccessProcedureExecuteFieldNet(0x10, 2, 0, 100, 3, steps, &code), S_OK);
+    EXPECT_EQ(unit->AccessProcedureExecuteFieldNet(0x10, 2, 0, 100, 3, steps, &code), E_FAIL);  // one at a time
+    EXPECT_EQ(code, PLC_COMM_PROCEDURE_BUSY);
+    LONG state = 0, value = 0, count = 0;
+    tagSTIACCESSPROCEDURERESULT* results = reinterpret_cast<tagSTIACCESSPROCEDURERESULT*>(1);
+    // Before the scans ran: running, no list.
+    ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(0x10, 2, 0, &state, &value, &count, &results, &code), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(results, nullptr);
+    p->StepClock(50);
+    ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(0x10, 2, 0, &state, &value, &count, &results, &code), S_OK);
+    EXPECT_EQ(state, -1);
+    ASSERT_EQ(count, 1);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results[0].wValue2, 1250);
+    CoTaskMemFree(results);
+    // A wait that never comes true fails after the station's time-out; a missing station is refused.
+    tagSTIDEVNAME never[1] = {{2, 0, 12, 0}};  // RX12 stays 1 while RY12 is 1
+    ASSERT_EQ(unit->AccessProcedureExecuteFieldNet(0x10, 2, 0, 100, 1, never, &code), S_OK);
+    p->StepClock(200);
+    EXPECT_EQ(unit->AccessProcedureResultReadFieldNet(0x10, 2, 0, &state, &value, &count, &results, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_PROCEDURE_FAILED);
+    EXPECT_EQ(results, nullptr);
+    EXPECT_EQ(unit->AccessProcedureExecuteFieldNet(0x10, 3, 0, 100, 1, never, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NO_STATION);
+    EXPECT_EQ(unit->AccessProcedureExecuteFieldNet(0x11, 2, 0, 100, 1, never, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NO_STATION);
 }
 
 TEST_F(TlCommunicationTest, InitialExchangeAnswersOfThePlc) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/kinemath_test_seam.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
@@ -21,6 +22,7 @@
 #include "platform/registry/registry.h"
 #include "program/program.h"
 #include "program_fixture.h"
+#include "project/project_state.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
 
@@ -82,6 +84,33 @@ TEST_F(ProgramTest, GraphWindowFromTheMonitorMenuAfterTheStartUp) {
     EXPECT_EQ(window->m_iSetNo, (app::AmplifierType - 10) * 10 + app::AmplifierSubKind);
     EXPECT_FALSE(window->Caption().empty());
     EXPECT_TRUE(window->BtnStart->Enabled());
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A start-up empties the high-speed monitor's remembered choices of model rows 0 to 9, a
+// catalogue of special data sets sizes both per-set tables keeping their records, and the Monitor
+// and Alarm menus open the high-speed and the alarm-time monitor.
+TEST_F(ProgramTest, HighSpeedAndAlarmTimeMonitorsAfterTheStartUp) {
+    project::HighMonitorSelections[8][0][2] = "Servo motor speed";
+    project::HighMonitorSelections[14][0][2] = "Droop pulses";
+    app::Main();
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    EXPECT_EQ(project::HighMonitorSelections[8][0][2], "");
+    EXPECT_EQ(project::HighMonitorSelections[14][0][2], "Droop pulses");
+
+    app::Hooks().resizeSpecialSetTables.Run("app::Hooks().resizeSpecialSetTables", 1);
+    project::SpecialHighMonitorSelections[0][2] = "kept";
+    graph::SpecialGraphSet.At(0).chValid = 1;
+    app::Hooks().resizeSpecialSetTables.Run("app::Hooks().resizeSpecialSetTables", 3);
+    ASSERT_EQ(project::SpecialHighMonitorSelections.size(), 3u);
+    EXPECT_EQ(project::SpecialHighMonitorSelections[0][2], "kept");
+    ASSERT_EQ(graph::SpecialGraphSet.records.size(), 3u);
+    EXPECT_EQ(graph::SpecialGraphSet.At(0).chValid, 1);
+
+    mainwin::LoadedMainWindow()->submenu4_Click(mainwin::MenuIndexTable[3][2]);
+    EXPECT_NE(forms::FindLoadedForm("highmoni_frm"), nullptr);
+    mainwin::LoadedMainWindow()->submenu5_Click(mainwin::MenuIndexTable[4][2]);
+    EXPECT_NE(forms::FindLoadedForm("alarmdsp_frm"), nullptr);
     EXPECT_TRUE(Shown().empty());
 }
 

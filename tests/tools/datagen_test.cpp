@@ -853,7 +853,7 @@ TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
         std::ifstream in(dataDir / HelpFileName(s.model.type));
         ASSERT_TRUE(in.good());
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (int topic : {10, 80, 210, 248, 253, 254, 256, 258, 262, 400})
+        for (int topic : {10, 80, 210, 248, 253, 254, 255, 256, 258, 262, 400})
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
         // The positioning window's topic tells the chord that unlocks the stroke-end inputs.
         EXPECT_NE(page.find("Ctrl+Shift+F12 while the direction buttons can be used to unlock them"),

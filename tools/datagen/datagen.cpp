@@ -690,6 +690,20 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
             }
             c.seriesLists.push_back(std::move(list));
         }
+        if (j.contains("olderSeries")) {
+            const json& o = j.at("olderSeries");
+            const json& leading = o.at("leadingRecords");
+            c.olderSeries.leadingRecords = {leading.at(0).get<std::string>(), leading.at(1).get<std::string>()};
+            for (const json& p : o.at("parameters")) {
+                c.olderSeries.parameters.push_back({p.at(0).get<std::string>(), p.at(1).get<std::string>(),
+                                                    p.at(2).get<std::string>(), p.at(3).get<std::string>(),
+                                                    p.at(4).get<std::string>()});
+            }
+            for (const json& r : o.at("conversion")) {
+                c.olderSeries.conversion.push_back({r.at(0).get<std::string>(), r.at(1).get<std::string>(),
+                                                    r.at(2).get<std::string>(), r.at(3).get<std::string>()});
+            }
+        }
         if (j.contains("classNames")) {
             c.classNames.clear();
             for (const json& n : j.at("classNames"))
@@ -846,9 +860,9 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
 // of the parameter list (80), the test-operation selector (90), the system settings (210), the
 // JOG, positioning and motor-less operation windows (260, 262, 264), the multi-axis system list
-// (248), the parameter setting window (254), the multi-axis parameter window (256), the parameter
-// copy window (258), the parameter help topic (400) and
-// a topic per parameter of the groups with their own topics.
+// (248), the parameter setting window (254), the parameter file conversion (255), the multi-axis parameter window
+// (256), the parameter copy window (258), the parameter help topic (400) and a topic per parameter of the groups
+// with their own topics.
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -920,6 +934,13 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(254, "Parameter setting window",
                       "<p>Read the parameters from the amplifier, change them on the group tabs and write them "
                       "back. The block tab chooses which groups can be changed.</p>");
+        page += Topic(255, "Parameter file conversion",
+                      "<p>Converts a parameter file of the older amplifier generation into a parameter file of "
+                      "the selected model. Choose the source file and the destination, then Convert: the "
+                      "destination holds every parameter of the model, the converted ones with the values "
+                      "carried across and the others with their initial values. The result window lists the "
+                      "source parameters (grey when not converted) and the parameters written. A conversion "
+                      "that fails leaves an earlier destination file as it was.</p>");
         page += Topic(256, "Multi-axis parameter window",
                       "<p>The parameters of every axis of the system side by side: one column per axis, one tab "
                       "per parameter group of the block in use. A cell shows a value where the axis's own "
@@ -1238,8 +1259,67 @@ std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets) {
     return out;
 }
 
+std::string OlderSeriesDefFile(const OlderSeriesDesc& series) {
+    std::string out;
+    for (const OlderSeriesParam& p : series.parameters) {
+        AppendRecord(out,
+                     Exact(p.number, 6, "older parameter number") + Exact(p.name, 29, "older parameter name") +
+                         std::string(15, ' ') + Exact(p.range, 13, "older parameter range") +
+                         Exact(p.initial, 6, "older initial value"),
+                     71);
+    }
+    return out;
+}
+
+std::string ConversionTableFile(const OlderSeriesDesc& series, const std::vector<ModelSet>& sets) {
+    // The symbols of the parameters the models define (a number kept for the maker is none).
+    auto defined = [&](const std::string& symbol) {
+        for (const ModelSet& s : sets) {
+            for (const svcomm::GroupDef& g : s.model.groups) {
+                for (int number = 1; number <= g.size; ++number) {
+                    const std::string two = (number < 10 ? "0" : "") + std::to_string(number);
+                    if (g.name + two == symbol && g.Find(number)) return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::string out;
+    for (const std::string& leading : series.leadingRecords)
+        AppendRecord(out, Exact(leading, 22, "leading record"), 24);
+    for (const ConversionRow& r : series.conversion) {
+        bool known = false;
+        for (const OlderSeriesParam& p : series.parameters) known = known || p.number == r.sourceNumber;
+        if (!known) throw GenError("conversion row: the older series has no parameter " + r.sourceNumber);
+        if (!defined(r.symbol)) throw GenError("conversion row: no model defines " + r.symbol);
+        AppendRecord(out,
+                     Exact(r.sourceNumber, 3, "source number") + "   " + Exact(r.sourcePositions, 2, "positions") +
+                         "    " + Exact(r.symbol, 4, "symbol") + "    " + Exact(r.positions, 2, "positions"),
+                     24);
+    }
+    return out;
+}
+
+std::string OlderSampleFile(const OlderSeriesDesc& series) {
+    std::string out;
+    for (const OlderSeriesParam& p : series.parameters) {
+        AppendRecord(out,
+                     Exact(p.number, 3, "older parameter number") + Exact(p.name, 29, "older parameter name") +
+                         Exact(p.sample, 8, "sample value") + std::string(15, ' ') +
+                         Exact(p.range, 13, "older parameter range"),
+                     70);
+    }
+    return out;
+}
+
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     WriteFile(dir / "MOTTRQ.DAT", MotorTorqueTableFile(sets));
+    if (!common.olderSeries.parameters.empty()) {
+        WriteFile(dir / "parKBa00.dat", OlderSeriesDefFile(common.olderSeries));
+        WriteFile(dir / "PrCnvKAKC.dat", ConversionTableFile(common.olderSeries, sets));
+        std::filesystem::create_directories(dir / "samples");
+        WriteFile(dir / "samples" / "older.prm", OlderSampleFile(common.olderSeries));
+    }
     WriteFile(dir / "MotCnst.dat", MotorConstantFile(sets, common));
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));

@@ -117,6 +117,22 @@ struct MotorCatalogueEntry {
     double maxSpeed = 0;
 };
 
+// The older amplifier generation that parameter files are converted from: its parameters
+// (number, name, setting range, initial value, and the value the sample file gives it) and the
+// rows of the conversion table (source number, source positions, destination symbol,
+// destination positions), with the table's two leading records that are no rules.
+struct OlderSeriesParam {
+    std::string number, name, range, initial, sample;
+};
+struct ConversionRow {
+    std::string sourceNumber, sourcePositions, symbol, positions;
+};
+struct OlderSeriesDesc {
+    std::array<std::string, 2> leadingRecords;
+    std::vector<OlderSeriesParam> parameters;
+    std::vector<ConversionRow> conversion;
+};
+
 struct CommonTables {
     std::vector<UnitDesc> units;
     std::vector<MotorCatalogueEntry> motors;
@@ -126,6 +142,7 @@ struct CommonTables {
     // Class names of clsdisp.dat by class value (the Buffer setting).
     std::vector<std::pair<int, std::string>> classNames{{0, "Standard"}, {1, "Buffer memory"}};
     std::vector<SeriesList> seriesLists;
+    OlderSeriesDesc olderSeries;
 };
 
 ModelSet LoadModelSet(const std::filesystem::path& file);
@@ -231,6 +248,19 @@ std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables
 // name in quotes and the 19 values of its speed-torque characteristic with "." decimals. A motor
 // of the MT-PA series is written under its MT-PB name, the row its amplifier type looks it up by.
 std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets);
+
+// The older series' parameter list "parKBa00.dat": one 71-byte record per parameter (number
+// 1-6, name 7-35, range 51-63, initial value 64-69). Throws GenError for a field too long.
+std::string OlderSeriesDefFile(const OlderSeriesDesc& series);
+// The conversion table "PrCnvKAKC.dat": the two leading records, then one 24-byte record per row
+// (source number 1-3, source positions 7-8, destination symbol 13-16, destination positions
+// 21-22). Throws GenError for a row naming a source parameter the series lacks or a destination
+// symbol that no model defines.
+std::string ConversionTableFile(const OlderSeriesDesc& series, const std::vector<ModelSet>& sets);
+// A parameter file of the older generation with the series' sample values, for a person to
+// convert ("samples/older.prm"): one 70-byte record per parameter (number 1-3, name 4-32,
+// value 33-40, range 56-68).
+std::string OlderSampleFile(const OlderSeriesDesc& series);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

@@ -112,6 +112,9 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_ARGUMENT 0x0180800A           // argument invalid (null pointer, bad count, unknown handle)
 #define PLC_COMM_PROTOCOL_ERROR 0x0180800B     // a reply the request does not allow
 #define PLC_COMM_NOT_OPEN 0x0180800C           // no open session on this instance
+#define PLC_COMM_NO_STATION 0x0180800D         // no field-network master or remote station there
+#define PLC_COMM_PROCEDURE_BUSY 0x0180800E     // an access procedure runs (or none was started)
+#define PLC_COMM_PROCEDURE_FAILED 0x0180800F   // a wait step of the procedure timed out
 
 #ifdef __cplusplus
 }  // extern "C"

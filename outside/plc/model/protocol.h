@@ -36,8 +36,15 @@ enum Command : std::uint16_t {
     kClear = 14,        // {u8 code, u8 n, n file name bytes}
     kRawSend = 15,      // {bytes} to the raw port (the simulated PLC's is a loop-back plug)
     kRawReceive = 16,   // {u32 room} -> at most room bytes the raw port received
+    // A field-network access procedure for a remote station of the master at a start I/O number:
+    // {u32 start I/O, u32 station, u32 reserved, u32 kind, u16 n, n x {u8 step kind, u8 device,
+    //  u16 number, u16 value}}
+    kFieldExecute = 17,
+    // Its result: {u32 start I/O, u32 station, u32 reserved} -> {i32 state (-1 finished, else the
+    // steps done), i32 value (the steps done), u16 n, n x {u16 step index, u16 value}}
+    kFieldResult = 18,
 };
-constexpr int kCommandCount = 16;
+constexpr int kCommandCount = 18;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -52,6 +59,9 @@ enum Result : std::uint32_t {
     kRangeExceeded = 5,
     kArgumentInvalid = 6,
     kNotOpen = 7,
+    kNoStation = 8,         // no field-network master at the start I/O number, or no such station
+    kProcedureBusy = 9,     // a procedure is already running for the station; none for a result read
+    kProcedureFailed = 10,  // a wait step did not come true within the station's time-out
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

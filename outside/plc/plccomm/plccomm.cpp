@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kRangeExceeded: return PLC_COMM_RANGE_EXCEEDED;
     case kArgumentInvalid: return PLC_COMM_ARGUMENT;
     case kNotOpen: return PLC_COMM_NOT_OPEN;
+    case kNoStation: return PLC_COMM_NO_STATION;
+    case kProcedureBusy: return PLC_COMM_PROCEDURE_BUSY;
+    case kProcedureFailed: return PLC_COMM_PROCEDURE_FAILED;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -815,4 +819,85 @@ extern "C" int32_t DataSendReceive(PLC_H handle, PLC_X sendSize, PLC_X sendData,
         return code;
     }
     return RawReceive(*in, room, PointerOf<std::uint8_t>(data));
+}
+
+// ---- field-network access procedures (the master's remote stations)
+
+namespace twr::plc::comm {
+namespace {
+// The model's bound on the steps of one procedure.
+constexpr std::int32_t kMaxProcedureSteps = 256;
+}  // namespace
+}  // namespace twr::plc::comm
+
+extern "C" int32_t GetAccessProcedureMaxCountFieldNet(PLC_H handle, PLC_X maximum) {
+    using namespace twr::plc::comm;
+    auto* out = PointerOf<std::int32_t>(maximum);
+    if (!Find(handle) || !out) return PLC_COMM_ARGUMENT;
+    *out = kMaxProcedureSteps;
+    return 0;
+}
+
+extern "C" int32_t AccessProcedureExecuteFieldNet(PLC_H handle, PLC_X startIo, PLC_X station, PLC_X reserved,
+                                                  PLC_X kind, PLC_X count, PLC_X steps) {
+    using namespace twr::plc::comm;
+    const auto in = Find(handle);
+    const auto* list = PointerOf<const PlcDeviceName>(steps);
+    const auto n = static_cast<std::int32_t>(count);
+    if (!in || n < 0 || (n > 0 && !list)) return PLC_COMM_ARGUMENT;
+    if (n > kMaxProcedureSteps) return PLC_COMM_RANGE_EXCEEDED;
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(startIo));
+    request.U32(static_cast<std::uint32_t>(station));
+    request.U32(static_cast<std::uint32_t>(reserved));
+    request.U32(static_cast<std::uint32_t>(kind));
+    request.U16(static_cast<std::uint32_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        request.U8(list[i].cDevCode);
+        request.U8(list[i].cExtCode);
+        request.U16(list[i].wDevNo);
+        request.U16(list[i].wExtNo);
+    }
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    const std::int32_t code = in->Call(kFieldExecute, request, reply);
+    return code == 0 && !reply.empty() ? PLC_COMM_PROTOCOL_ERROR : code;
+}
+
+extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo, PLC_X station, PLC_X reserved,
+                                                     PLC_X state, PLC_X value, PLC_X count, PLC_X results) {
+    using namespace twr::plc::comm;
+    const auto in = Find(handle);
+    auto* outState = PointerOf<std::int32_t>(state);
+    auto* outValue = PointerOf<std::int32_t>(value);
+    auto* outCount = PointerOf<std::int32_t>(count);
+    auto* outResults = PointerOf<PlcTwoWords*>(results);
+    if (!in || !outState || !outValue || !outCount || !outResults) return PLC_COMM_ARGUMENT;
+    *outResults = nullptr;
+    *outCount = 0;
+    Writer request;
+    request.U32(static_cast<std::uint32_t>(startIo));
+    request.U32(static_cast<std::uint32_t>(station));
+    request.U32(static_cast<std::uint32_t>(reserved));
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    if (const std::int32_t code = in->Call(kFieldResult, request, reply)) return code;
+    Reader r(reply.data(), reply.size());
+    std::uint32_t s = 0, v = 0, n = 0;
+    if (!r.U32(s) || !r.U32(v) || !r.U16(n) || r.Left() != 4u * n) return PLC_COMM_PROTOCOL_ERROR;
+    *outState = static_cast<std::int32_t>(s);
+    *outValue = static_cast<std::int32_t>(v);
+    *outCount = static_cast<std::int32_t>(n);
+    if (n == 0) return 0;
+    // The result list is task memory (the C heap), freed by the caller.
+    auto* pairs = static_cast<PlcTwoWords*>(std::malloc(n * sizeof(PlcTwoWords)));
+    if (!pairs) return PLC_COMM_ARGUMENT;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t a = 0, b = 0;
+        r.U16(a), r.U16(b);
+        pairs[i].value1 = static_cast<std::uint16_t>(a);
+        pairs[i].value2 = static_cast<std::uint16_t>(b);
+    }
+    *outResults = pairs;
+    return 0;
 }

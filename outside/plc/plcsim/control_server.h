@@ -15,6 +15,11 @@
 //   initial PLC yes|no|type               whether the PLC takes the initial exchange
 //   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
 //   counts PLC | last-open PLC (its host text too, the password masked) | save PLC
+//   field PLC                             the field-network stations with their drive state
+//   field PLC hang on|off                 procedures stay where they are (a station that never answers)
+//   field PLC STATION state|trip CODE|get N|mode N|analog K PERMILLE
+//                                         a station's inverter: drive state, a trip, a parameter
+//                                         (EEPROM value), the operation mode, an analog input
 #pragma once
 #include <functional>
 #include <string>

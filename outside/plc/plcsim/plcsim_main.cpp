@@ -61,9 +61,13 @@ int Serve(const std::vector<std::string>& args) {
         return 1;
     }
     simulator.StartClock();
-    for (auto* plc : simulator.Plcs())
+    for (auto* plc : simulator.Plcs()) {
         std::printf("plcsim: PLC %s answers on 127.0.0.1:%d (window \"%s\")\n", plc->Name().c_str(), plc->Port(),
                     PlcWindowTitle(plc->Name()).c_str());
+        for (const FieldStationConfig& st : plc->Config().fieldStations)
+            std::printf("plcsim:   field-network station %u (start I/O %u, extension %d): inverter %s\n", st.station,
+                        plc->Config().fieldStartIo, st.extension, st.inverterDescription.c_str());
+    }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -100,6 +100,19 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
             c.scanMs = entry.value("scanMs", 10u);
             c.run = entry.value("run", true);
             if (entry.contains("initialExchange")) c.initialExchange = entry.value("initialExchange", false) ? 1 : 0;
+            if (entry.contains("fieldNetwork")) {
+                const auto& net = entry.at("fieldNetwork");
+                c.fieldStartIo = net.value("startIo", 0u);
+                for (const auto& st : net.at("stations")) {
+                    FieldStationConfig f;
+                    f.station = st.at("station").get<std::uint32_t>();
+                    f.inverterDescription = file(st.at("inverter").get<std::string>());
+                    f.extension = st.value("extension", 0);
+                    f.timeoutMs = st.value("timeoutMs", 1000u);
+                    if (f.station < 1 || f.station > 64) throw std::runtime_error("field-network station out of 1-64");
+                    c.fieldStations.push_back(std::move(f));
+                }
+            }
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
             configs.push_back(std::move(c));
@@ -113,6 +126,8 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
 SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
     : config_(config), machine_(type), stepped_(config.stepped) {
     machine_.SetScanTimeMs(config.scanMs);
+    if (!config.fieldStations.empty())
+        field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
 }
 
 SimulatedPlc::~SimulatedPlc() { Stop(); }
@@ -322,6 +337,37 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         loopBack.erase(loopBack.begin(), loopBack.begin() + static_cast<std::ptrdiff_t>(n));
         return kOk;
     }
+    case kFieldExecute: {
+        std::uint32_t startIo, station, reserved, kind, n;
+        if (!in.U32(startIo) || !in.U32(station) || !in.U32(reserved) || !in.U32(kind) || !in.U16(n) ||
+            in.Left() != 6u * n)
+            return kArgumentInvalid;
+        std::vector<FieldStep> steps(n);
+        for (FieldStep& st : steps) {
+            std::uint32_t k, d, num, v;
+            in.U8(k), in.U8(d), in.U16(num), in.U16(v);
+            st = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(d), static_cast<std::uint16_t>(num),
+                  static_cast<std::uint16_t>(v)};
+        }
+        if (!field_) return kNoStation;
+        return field_->Execute(startIo, station, steps);
+    }
+    case kFieldResult: {
+        std::uint32_t startIo, station, reserved;
+        if (!in.U32(startIo) || !in.U32(station) || !in.U32(reserved) || in.Left() != 0) return kArgumentInvalid;
+        if (!field_) return kNoStation;
+        FieldResult r;
+        const std::uint32_t result = field_->Result(startIo, station, r);
+        if (result != kOk) return result;
+        out.U32(static_cast<std::uint32_t>(r.state));
+        out.U32(static_cast<std::uint32_t>(r.state == -1 ? static_cast<std::int32_t>(r.values.size()) : r.state));
+        out.U16(static_cast<std::uint32_t>(r.values.size()));
+        for (std::size_t i = 0; i < r.values.size(); ++i) {
+            out.U16(static_cast<std::uint32_t>(i));
+            out.U16(r.values[i]);
+        }
+        return kOk;
+    }
     case kIdentify:
         out.U32(type.type);
         out.U32(config_.station);
@@ -475,6 +521,17 @@ void SimulatedPlc::Set(DeviceCode code, std::uint32_t number, std::int64_t value
 void SimulatedPlc::StepClock(std::uint32_t ms) {
     std::lock_guard<std::mutex> hold(lock_);
     machine_.StepClock(ms);
+    FieldScans(ms);
+}
+
+void SimulatedPlc::FieldScans(std::uint32_t ms) {
+    if (!field_) return;
+    const std::uint32_t scan = config_.scanMs > 0 ? config_.scanMs : 10;
+    fieldMs_ += ms;
+    while (fieldMs_ >= scan) {
+        field_->Scan(scan);
+        fieldMs_ -= scan;
+    }
 }
 
 void SimulatedPlc::SetStepped(bool stepped) {
@@ -488,6 +545,7 @@ void SimulatedPlc::Tick() {
     if (stepped_) return;
     const std::uint64_t now = NowMs();
     machine_.Advance(static_cast<std::uint32_t>(now - lastTickMs_));
+    FieldScans(static_cast<std::uint32_t>(now - lastTickMs_));
     lastTickMs_ = now;
 }
 
@@ -737,6 +795,55 @@ std::string Simulator::Control(const std::string& line) {
         std::snprintf(type, sizeof type, "0x%X", o.cpuType);
         return std::string("ok cpu ") + type + " station " + std::to_string(o.station) + " mode " +
                std::to_string(o.mode) + " password \"" + o.passwordMasked + "\" host \"" + o.hostText + "\"";
+    }
+    if (verb == "field") {
+        // The field-network master: its stations with their drive state, or a station's control.
+        std::lock_guard<std::mutex> hold(plc->FieldLock());
+        FieldMaster* field = plc->Field();
+        if (!field) return "error the PLC has no field-network master";
+        if (w.size() == 4 && w[2] == "hang" && (w[3] == "on" || w[3] == "off")) {
+            field->SetHang(w[3] == "on");
+            return "ok";
+        }
+        const auto stateOf = [&](std::uint32_t st) {
+            invsim::InverterModel& m = *field->Inverter(st);
+            const invsim::RunCommand c = m.Command();
+            char text[160];
+            std::snprintf(text, sizeof text, "station %u start-io %u ext %d: %s set %.2f Hz out %.2f Hz%s%s", st,
+                          field->StartIo(), field->ConfigOf(st)->extension,
+                          c == invsim::RunCommand::Forward   ? "forward"
+                          : c == invsim::RunCommand::Reverse ? "reverse"
+                                                             : "stop",
+                          m.SetFrequencyHz(), m.OutputFrequencyHz(), m.Tripped() ? " trip " : "",
+                          m.Tripped() ? std::to_string(m.TripCode()).c_str() : "");
+            return std::string(text);
+        };
+        if (w.size() == 2) {
+            std::string answer = "ok";
+            for (const std::uint32_t st : field->Stations()) answer += "\n" + stateOf(st);
+            return answer;
+        }
+        if (!number(w[2], value) || !field->Inverter(static_cast<std::uint32_t>(value)))
+            return "error no such field-network station";
+        const auto st = static_cast<std::uint32_t>(value);
+        invsim::InverterModel& m = *field->Inverter(st);
+        long long arg = 0;
+        if (w.size() == 4 && w[3] == "state") return "ok " + stateOf(st);
+        if (w.size() == 5 && w[3] == "trip" && number(w[4], arg)) {
+            m.Trip(static_cast<int>(arg));
+            return "ok";
+        }
+        if (w.size() == 5 && w[3] == "get" && number(w[4], arg)) {
+            const invsim::StoredValue* v = m.Read(static_cast<int>(arg), true);
+            return v ? "ok " + std::to_string(v->value) : "error no such parameter";
+        }
+        if (w.size() == 5 && w[3] == "mode" && number(w[4], arg))
+            return m.SetOperationMode(static_cast<int>(arg)) == invsim::Refusal::None ? "ok" : "error refused";
+        if (w.size() == 6 && w[3] == "analog" && number(w[4], arg) && number(w[5], count)) {
+            m.SetAnalogInput(static_cast<int>(arg), static_cast<std::uint32_t>(count));
+            return "ok";
+        }
+        return "error usage: field NAME [hang on|off | STATION state|trip CODE|get N|mode N|analog K PERMILLE]";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

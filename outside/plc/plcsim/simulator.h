@@ -22,6 +22,7 @@
 
 #include "outside/plc/model/machine.h"
 #include "outside/plc/model/protocol.h"
+#include "outside/plc/plcsim/field_network.h"
 
 namespace twr::plc {
 
@@ -38,10 +39,14 @@ struct PlcConfig {
     bool run = true;  // RUN after the start
     // Whether the PLC takes the initial exchange: -1 as its CPU type says, 0 no, 1 yes.
     int initialExchange = -1;
+    // The field-network master: its start I/O number and its remote stations (none: no master).
+    std::uint32_t fieldStartIo = 0;
+    std::vector<FieldStationConfig> fieldStations;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
-// "password", "state", "clock": "real"|"stepped", "scanMs", "run", "initialExchange"}]}); relative file names are
+// "password", "state", "clock": "real"|"stepped", "scanMs", "run", "initialExchange", "fieldNetwork":
+// {"startIo", "stations": [{"station", "inverter", "extension", "timeoutMs"}]}}]}); relative file names are
 // taken from the configuration's folder. Throws std::runtime_error naming the fault.
 std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path);
 
@@ -90,6 +95,9 @@ public:
     void SetInitialExchange(int takes);
     std::uint64_t Requests(int command);
     OpenRequest LastOpen();
+    // The field-network master; null when the PLC has none. Use it under FieldLock.
+    FieldMaster* Field() { return field_.get(); }
+    std::mutex& FieldLock() { return lock_; }
 
 private:
     void Accept();
@@ -101,9 +109,14 @@ private:
     std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened,
                          std::vector<std::uint8_t>& loopBack);
 
+    // The field-network master's scans for `ms` of PLC time (under lock_).
+    void FieldScans(std::uint32_t ms);
+
     PlcConfig config_;
-    std::mutex lock_;  // the machine and the control settings
+    std::mutex lock_;  // the machine, the field-network master and the control settings
     PlcMachine machine_;
+    std::unique_ptr<FieldMaster> field_;
+    std::uint32_t fieldMs_ = 0;  // PLC time not yet scanned by the field-network master
     std::atomic<bool> stepped_;
     std::uint64_t lastTickMs_ = 0;
     int listenFd_ = -1;

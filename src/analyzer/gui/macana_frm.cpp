@@ -88,6 +88,50 @@ private:
     graph::PictureBoxSurface phase_;
 };
 
+// The window's controls as the machine-analyzer file reaches them.
+class macana_frm::FileWindowView final : public AnalyzerFileView, public SignalOptionsView {
+public:
+    explicit FileWindowView(macana_frm& w) : w_(w) {}
+    // HgfAnalyzerWindow
+    void Init() override { w_.Init(); }
+    void ShowLegacyLabel(bool shown) override { w_.Label33->SetVisible(shown); }
+    void ShowBasicSettings(const tuning::HgfSettings& s) override {
+        w_.Text1[0]->SetText(s.torqueText);
+        w_.Text1[1]->SetText(s.strokeText);
+        w_.Option1[s.verticalAxis ? 1 : 0]->SetValue(true);
+        w_.Label10[0]->SetEnabled(s.verticalAxis);
+        w_.Label11->SetVisible(s.modelCurvesShown);
+    }
+    void SetTorqueText(const std::string& text) override { w_.Text1[0]->SetText(text); }
+    void SetComment(const std::string& text) override { w_.Text5->SetText(text); }
+    // AnalyzerFileView
+    std::string PathCaption() const override { return w_.Label2[0]->Caption(); }
+    void SetPathCaption(const std::string& path) override { w_.Label2[0]->SetCaption(path); }
+    tuning::HgfSettings Settings() const override {
+        tuning::HgfSettings s;
+        s.torqueText = w_.Text1[0]->Text();
+        s.strokeText = w_.Text1[1]->Text();
+        s.verticalAxis = !w_.Option1[0]->Value();
+        s.modelCurvesShown = w_.Label11->Visible();
+        s.unitFactorText = w_.Text2->Text();
+        s.comment = w_.Text5->Text();
+        return s;
+    }
+    SignalOptionsView* SignalOptions() override { return this; }
+    void SetUnitFactorText(const std::string& text) override { w_.Text2->SetText(text); }
+    double PictureHeight(int graph) const override { return (graph == 1 ? w_.Picture1 : w_.Picture2)->Height(); }
+    void DrawGraphs() override { w_.DrawResult(); }
+    void SetMarkerText(int marker, const std::string& text) override {
+        (marker == 1 ? w_.Text4 : w_.Text3)->SetText(text);
+    }
+    // SignalOptionsView
+    bool OptionSelected(int index) const override { return w_.Option2[static_cast<std::size_t>(index)]->Value(); }
+    void SelectOption(int index) override { w_.Option2[static_cast<std::size_t>(index)]->SetValue(true); }
+
+private:
+    macana_frm& w_;
+};
+
 macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 2; ++i) {
         Label1[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label1", i);
@@ -128,6 +172,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Label12 = std::make_unique<forms::Label>(*this, "Label12");
     Label13 = std::make_unique<forms::Label>(*this, "Label13");
     Label11 = std::make_unique<forms::Label>(*this, "Label11");
+    Label33 = std::make_unique<forms::Label>(*this, "Label33");
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
     Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
@@ -195,6 +240,10 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Label11->SetCaption("Model response");
     Label11->SetForeColor(forms::vbRed);
     Label11->SetVisible(false);
+    Label33->Move(5760, 5130, 2400, 255);
+    Label33->SetCaption("Older file");
+    Label33->SetForeColor(forms::vbRed);
+    Label33->SetVisible(false);
     Picture2->Move(120, 5400, 9060, 1560);
     // The frequency labels under each graph; items 1 to 4 are centred on their lines when the
     // axes are drawn, items 0 and 5 stay at the two edges.
@@ -211,6 +260,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         }
     }
     graphView_ = std::make_unique<GraphView>(*this);
+    fileView_ = std::make_unique<FileWindowView>(*this);
 
     Command1[0]->Click = [this] { StartAnalyzer(*this, Fields); };
     for (forms::PictureBox* graph : {Picture1.get(), Picture2.get()}) {
@@ -322,6 +372,8 @@ void macana_frm::ShowAmplifierName(const std::string& name) { Label2[1]->SetCapt
 void macana_frm::OpenRunDialog() { forms::ShowForm("manaope_frm"); }
 
 void macana_frm::Init() {
+    Label33->SetVisible(false);
+    Label11->SetVisible(false);
     SSTab1->SetTab(0);
     Option1[0]->SetValue(true);
     Check1->SetValue(0);
@@ -390,6 +442,8 @@ void macana_frm::Form_Load() {
         tuning::AnalyzerGraphReady = false;
         tuning::AnalyzerParamFlag = " ";
         tuning::AnalyzerEncoderPulses = std::string(10, ' ');
+        AnalyzerBaseFilePath.clear();
+        tuning::AnalyzerFileLoadedOnce = false;
         tuning::MeasuredSignalCode = -1;
         tuning::ModelCurvesStale = true;
         ClosedLoopPending = false;
@@ -557,7 +611,17 @@ void macana_frm::CommentChanged() {
 
 void macana_frm::DropFile(const std::vector<std::string>& paths) {
     if (!CheckDroppedFile(paths, forms::FindLoadedForm("manadat_frm") != nullptr)) return;
-    // The analyzer file's reader comes with the analyzer files; until then nothing is read.
+    OpenFile();
+}
+
+AnalyzerFileView& macana_frm::FileView() { return *fileView_; }
+
+bool macana_frm::OpenFile() {
+    if (!LoadHgfForAnalyzer(*fileView_)) return false;
+    tuning::AnalyzerGraphReady = true;
+    Text3->SetEnabled(true);
+    Text4->SetEnabled(true);
+    return true;
 }
 
 void macana_frm::DrawResult() {

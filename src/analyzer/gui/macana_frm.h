@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/analyzer_file.h"
 #include "analyzer/analyzer_start.h"
 #include "platform/forms/form.h"
 
@@ -52,6 +53,7 @@ public:
     std::unique_ptr<forms::Label> Label12;                          // gain graph caption
     std::unique_ptr<forms::Label> Label13;                          // phase graph caption
     std::unique_ptr<forms::Label> Label11;                          // shown while the model's curves are on display
+    std::unique_ptr<forms::Label> Label33;                          // shown while an older file is on display
     std::unique_ptr<forms::PictureBox> Picture1;                    // gain
     std::unique_ptr<forms::PictureBox> Picture2;                    // phase
     std::array<std::unique_ptr<forms::CommandButton>, 1> Command1;  // Start
@@ -87,6 +89,10 @@ public:
     std::int16_t MenuChanged6 = 0;
     // A JPEG picture of the window (File > Save as picture).
     void SaveJpeg(const std::string& path);
+    // The window as the machine-analyzer file's writer and readers reach it.
+    AnalyzerFileView& FileView();
+    // File > Open (and a dropped file): reads SelectedFilePath and shows it; false when refused.
+    bool OpenFile();
 
     // AnalyzerStartView
     std::string EntryText(const std::string& name, int index) const override;
@@ -117,6 +123,8 @@ private:
     bool offline_ = false;
     class GraphView;
     std::unique_ptr<GraphView> graphView_;
+    class FileWindowView;
+    std::unique_ptr<FileWindowView> fileView_;
     bool trimmingComment_ = false;
 };
 

@@ -199,7 +199,7 @@ void ParaCopy_frm::OpenCopyFile() {
     RunClosedWindow = false;
     const std::int16_t chosen =
         app::CallHook(Hooks().openFileDialog, "params::Hooks().openFileDialog", std::int16_t{2}, kCopyFilter,
-                      kCopyExtension, std::vector<std::string>{kCopyExtension}, app::ProjectFolder);
+                      kCopyExtension, std::array<std::string, 2>{kCopyExtension, ""}, app::ProjectFolder);
     const std::string path = app::SelectedFilePath;
     if (chosen != 1 || path.empty()) return;
     std::error_code ec;
@@ -227,7 +227,7 @@ void ParaCopy_frm::ReadAndSave() {
     }
     const std::int16_t chosen =
         app::CallHook(Hooks().saveFileDialog, "params::Hooks().saveFileDialog", std::int16_t{2}, kCopyFilter,
-                      kCopyExtension, std::vector<std::string>{kCopyExtension}, app::ProjectFolder);
+                      kCopyExtension, std::array<std::string, 2>{kCopyExtension, ""}, app::ProjectFolder);
     if (chosen != 1 || app::SelectedFilePath.empty()) return;
     SavePath = app::SelectedFilePath;
     if (!BackupMode) Label4->SetCaption(SavePath);

@@ -791,6 +791,19 @@ void ListBox::SetListIndex(int index) {
     QListWidget* l = ListW(*this);
     if (index >= -1 && index < l->count()) l->setCurrentRow(index);
 }
+void ListBox::SetMultiSelect(int mode) {
+    ListW(*this)->setSelectionMode(mode == 1   ? QAbstractItemView::MultiSelection
+                                   : mode == 2 ? QAbstractItemView::ExtendedSelection
+                                               : QAbstractItemView::SingleSelection);
+}
+bool ListBox::Selected(int index) const {
+    QListWidgetItem* item = ListW(*this)->item(index);
+    return item && item->isSelected();
+}
+void ListBox::SetSelected(int index, bool selected) {
+    if (QListWidgetItem* item = ListW(*this)->item(index)) item->setSelected(selected);
+}
+int ListBox::SelCount() const { return static_cast<int>(ListW(*this)->selectedItems().size()); }
 
 // --- Frame
 

@@ -293,6 +293,12 @@ public:
     std::string List(int index) const;
     int ListIndex() const;
     void SetListIndex(int index);
+    // MultiSelect: 0 one entry at a time, 1 each click selects or deselects an entry, 2 extended
+    // (Shift and Ctrl clicks).
+    void SetMultiSelect(int mode);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool selected);
+    int SelCount() const;
     std::function<void()> Click;
     std::function<void()> DblClick;
 };

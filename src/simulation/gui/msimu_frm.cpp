@@ -29,7 +29,9 @@
 #include "simulation/simulation_run.h"
 #include "simulation/simulation_state.h"
 #include "simulation/simulator_rules.h"
+#include "tuning/analyzer_result.h"
 #include "tuning/gui/sim_level_picture.h"
+#include "tuning/hgf_file.h"
 
 namespace twr::simulation {
 
@@ -459,6 +461,16 @@ void RegisterWindows() {
         return app::kMenuStateUnchanged;
     };
     app::RegisterWindowFileOperations(kSimulatorWindowKind, std::move(operations));
+    // The motor and machine window's analyzer file: its path into the file box, then the file
+    // read as the simulated machine.
+    app::WindowFileOperations machineFile;
+    machineFile.open = [] {
+        if (auto* w = dynamic_cast<msimumot_frm*>(forms::FindLoadedForm("msimumot_frm")))
+            w->Text2->SetText(app::SelectedFilePath);
+        if (tuning::LoadHgfForSim()) tuning::AnalyzerFileLoaded = true;
+        return app::kMenuStateUnchanged;
+    };
+    app::RegisterWindowFileOperations(kMotorWindowKind, std::move(machineFile));
 }
 
 }  // namespace twr::simulation

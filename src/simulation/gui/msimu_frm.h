@@ -23,6 +23,8 @@ class UpDown;
 namespace twr::simulation {
 
 constexpr std::int16_t kSimulatorWindowKind = 12;
+// The File menu's kind of the motor and machine window.
+constexpr std::int16_t kMotorWindowKind = 13;
 
 class msimu_frm final : public forms::Form {
 public:

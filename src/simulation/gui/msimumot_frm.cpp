@@ -37,13 +37,14 @@ std::vector<std::string> MotorLines() {
     for (std::string& line : lines) app::ToLocaleDecimal(line);
     return lines;
 }
-// The line of a motor named whole; empty when none.
+// The line of a motor named whole (through the user's symbol); empty when none.
 std::string MotorLineOf(const std::string& name) {
-    const std::string wanted = text::Trim(name);
-    for (const std::string& line : MotorLines()) {
-        if (text::Trim(app::JpnLeft(line, 13)) == wanted) return line;
-    }
-    return {};
+    const std::vector<std::string> lines = graph::ReadMotorConstantLines();
+    const int found = graph::FindMotorConstantLine(lines, name);
+    if (found < 0) return {};
+    std::string line = lines[static_cast<std::size_t>(found)];
+    app::ToLocaleDecimal(line);
+    return line;
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <set>
 #include <sstream>
 
+#include "analyzer/analyzer_file.h"
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
@@ -46,6 +51,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
@@ -53,6 +59,8 @@
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/hgf_file.h"
+#include "tuning/hooks.h"
 
 namespace twr::analyzer {
 namespace {
@@ -899,6 +907,152 @@ TEST_F(AnalyzerWindowTest, ACancelWhoseModeSwitchIsRefusedRestoresNothing) {
     EXPECT_TRUE(Calls({"TestRun_GetCurrentMode", "Parameter_Write2"}).empty());
     EXPECT_EQ(Row(3), "0000");  // not written back: the amplifier is still in the analyzer's mode
     EXPECT_EQ(Mode(), 6);
+}
+
+// A file dropped on a graph through the picture's own drop events.
+void DropOn(forms::PictureBox& picture, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture.Widget(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture.Widget(), &drop);
+}
+
+// A measurement saved with File > Save opens again, in either locale, by File > Open and by a
+// drop on the graphs: the same curves, markers and set-up; a damaged file leaves it shown.
+TEST_F(AnalyzerWindowTest, AMeasurementSavedWithFileSaveOpensAgainAsItWas) {
+    UseTestMachine();
+    Use();
+    macana_frm& w = Open();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    ASSERT_TRUE(tuning::AnalyzerMeasured);
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(9);
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->save && files->open);
+    w.Text5->SetText("Line 3");
+    const std::vector<double> gain = tuning::AnalyzerGain, freq = tuning::AnalyzerFreq;
+    // An overlay slot's curves drawn on their own (what a slot button does) are not the result:
+    // the save writes the current one.
+    tuning::OverlayMode = 1;
+    tuning::OverlaySlot = 2;
+    auto& other = tuning::OverlayStore[0].series;
+    other[0] = gain;
+    other[2] = freq;
+    for (std::size_t k = 2; k < other[0].size(); ++k) other[0][k] -= 10;
+    tuning::OverlaySelected = tuning::OverlayHighlight = 1;
+    w.DrawResult();
+    tuning::OverlaySelected = 0;
+    tuning::OverlayMode = 0;
+    const std::string path = (tempDir / "measured.hgf").string();
+    app::SelectedFilePath = path;
+    files->save();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string marker1 = w.Text4->Text(), marker2 = w.Text3->Text();
+    w.Unload();
+
+    for (const std::string symbol : {".", ","}) {
+        SCOPED_TRACE(symbol);
+        text::SetLocaleDecimalSymbol(symbol);
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) Answer(1);
+        macana_frm& again = Open();
+        EXPECT_FALSE(again.Text3->Enabled());
+        if (symbol == ".") {
+            app::SelectedFilePath = path;
+            EXPECT_EQ(files->open(), 1);
+        } else {
+            DropOn(*again.Picture1, path);
+        }
+        EXPECT_EQ(again.Label2[0]->Caption(), path);
+        for (std::size_t k = 0; k < gain.size(); ++k) {
+            ASSERT_NEAR(tuning::AnalyzerGain[k], gain[k], std::fabs(gain[k]) * 1e-9) << k;
+            ASSERT_NEAR(tuning::AnalyzerFreq[k], freq[k], std::fabs(freq[k]) * 1e-9) << k;
+        }
+        EXPECT_TRUE(tuning::AnalyzerFileLoaded);
+        EXPECT_FALSE(tuning::AnalyzerMeasured);
+        EXPECT_TRUE(tuning::AnalyzerGraphReady);
+        EXPECT_TRUE(again.Text3->Enabled());
+        EXPECT_TRUE(again.Text4->Enabled());
+        EXPECT_EQ(again.Text4->Text(), text::ToLocaleDecimalText(marker1));
+        EXPECT_EQ(again.Text3->Text(), text::ToLocaleDecimalText(marker2));
+        EXPECT_EQ(again.Text5->Text(), "Line 3");
+        EXPECT_EQ(again.Text1[0]->Text(), "50");
+        EXPECT_TRUE(again.Option2[0]->Value());
+        EXPECT_FALSE(again.Label11->Visible());
+        EXPECT_FALSE(again.Label33->Visible());
+
+        // A damaged file: refused, the result shown stays.
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        bytes.replace(7 * 76 + 0, 14, "9.999000000E+3");
+        const std::string damaged = (tempDir / "damaged.hgf").string();
+        std::ofstream(damaged, std::ios::binary) << bytes;
+        ui.Clear();
+        for (int i = 0; i < 10; ++i) Answer(1);
+        DropOn(*again.Picture2, damaged);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+        EXPECT_EQ(again.Label2[0]->Caption(), path);
+        EXPECT_NEAR(tuning::AnalyzerGain[10], gain[10], std::fabs(gain[10]) * 1e-9);
+        again.Unload();
+        text::ResetDecimalSymbolState();
+    }
+}
+
+// An older file of 58-byte records: shown on the shorter axis with its label, which overlaps
+// nothing and shows whole; the robust tuning's reader reaches the window only while it is loaded.
+TEST_F(AnalyzerWindowTest, AnOlderFileIsMarkedAndTheRobustReaderNeverOpensTheWindow) {
+    Use();
+    std::string file;
+    auto record = [&file](std::initializer_list<std::pair<int, const char*>> fields) {
+        std::string r(56, ' ');
+        for (const auto& [at, t] : fields) r.replace(static_cast<std::size_t>(at - 1), std::strlen(t), t);
+        file += r + "\r\n";
+    };
+    record({{1, "41424344"}, {45, "0.0005"}});
+    record({{1, "1000"}, {13, "2000"}});
+    record({{1, "MT-PC05"}});
+    for (int r = 4; r <= 141; ++r) record({});
+    for (int r = 142; r <= 959; ++r) {
+        const int k = r < 444 ? r - 142 : r < 702 ? r - 444 : r - 702;
+        const std::string v = k == 0 ? "1" : k == 1 ? (r < 444 ? "300" : "256") : std::to_string(k);
+        record({{1, v.c_str()}, {20, v.c_str()}, {39, v.c_str()}});
+    }
+    record({{1, "#001"}, {13, "060"}, {24, "0100"}, {37, "0"}, {47, "1"}});
+    const std::string path = (tempDir / "older.hgf").string();
+    std::ofstream(path, std::ios::binary) << file;
+
+    // Not loaded: the robust reader reads the file and creates no window.
+    tuning::OverlayMode = 0;
+    app::SelectedFilePath = path;
+    tuning::LoadHgfForRobust();
+    EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerGain[1], 300);
+
+    macana_frm& w = Open();
+    w.Label33->SetVisible(false);
+    app::SelectedFilePath = path;
+    tuning::LoadHgfForRobust();
+    EXPECT_TRUE(w.Label33->Visible());
+    EXPECT_EQ(w.Text1[0]->Text(), "60");
+    EXPECT_EQ(w.Text1[1]->Text(), "100");
+    EXPECT_EQ(w.Text5->Text(), "ABCD");
+    EXPECT_EQ(tuning::BodeFreqMax, 2000);
+    // The label as a person sees it.
+    auto* label = qobject_cast<QLabel*>(w.Label33->Widget());
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics fm(label->font());
+    EXPECT_LE(fm.horizontalAdvance(label->text()), label->contentsRect().width());
+    for (forms::Control* c : w.Controls()) {
+        if (c == w.Label33.get() || !c->Widget() || !c->Widget()->isVisibleTo(w.Window())) continue;
+        if (c->Widget()->parentWidget() != label->parentWidget()) continue;
+        EXPECT_FALSE(c->Widget()->geometry().intersects(label->geometry())) << c->QualifiedName();
+    }
 }
 
 }  // namespace

@@ -126,4 +126,49 @@ TEST_F(StatusAlarmsTest, TheHistoryIsKeptInTheStateFile) {
     EXPECT_TRUE(third.History(0).empty());
 }
 
+TEST_F(StatusAlarmsTest, TheStatusDisplayAtAnAlarmIsStoredAndOutlivesItsResetAndTheLink) {
+    LONG size = 0;
+    ASSERT_EQ(session->PreAlarmSize(size), SV_OK);
+    EXPECT_EQ(size, 18);  // every item of the model's list
+    std::string value, no;
+    EXPECT_EQ(session->PreAlarmData(1, 1, value, no), SV_MONITOR_NOT_READ);  // before any read
+    ASSERT_EQ(session->ReadPreAlarm(1, 0, size), SV_OK);
+    ASSERT_EQ(session->PreAlarmData(1, 1, value, no), SV_OK);
+    EXPECT_EQ(value, "0");  // before any alarm
+    EXPECT_EQ(no, "FF");
+
+    // Refused: another data type, a range outside the list, an index outside the last read.
+    EXPECT_EQ(session->ReadPreAlarm(0, 0, size), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->ReadPreAlarm(1, 0, size + 1), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->ReadPreAlarm(1, 0, 0), SV_BAD_ARGUMENT);
+    ASSERT_EQ(session->ReadPreAlarm(1, 2, 3), SV_OK);
+    EXPECT_EQ(session->PreAlarmData(1, 1, value, no), SV_MONITOR_NOT_READ);
+    EXPECT_EQ(session->PreAlarmData(2, 3, value, no), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->PreAlarmData(1, 18, value, no), SV_BAD_ARGUMENT);
+
+    // The motor runs; the alarm stores the status display of that instant.
+    amp->SetServoOn(true);
+    amp->Motion().StartMove(true);
+    amp->Motion().AdvanceClock(300);
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    std::vector<std::string> atAlarm(16);
+    for (LONG i = 0; i < 16; ++i) ASSERT_EQ(session->StatusData(i, atAlarm[static_cast<std::size_t>(i)]), SV_OK);
+    amp->RaiseAlarm("32");
+    amp->Motion().AdvanceClock(500);  // the machine moves on
+    ASSERT_EQ(session->ClearAlarm(), SV_OK);
+    session->Close();
+    ASSERT_EQ(session->Open(15, CONNECT_USB), SV_OK);
+
+    ASSERT_EQ(session->ReadPreAlarm(1, 0, size), SV_OK);
+    for (LONG i = 0; i < 16; ++i) {
+        ASSERT_EQ(session->PreAlarmData(1, i, value, no), SV_OK);
+        EXPECT_EQ(no, "32");
+        // The state item reads the pending alarm; the others as the display showed them.
+        EXPECT_EQ(value, i == 13 ? "4" : atAlarm[static_cast<std::size_t>(i)]) << i;
+    }
+    ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
+    ASSERT_EQ(session->StatusData(1, value), SV_OK);
+    EXPECT_NE(value, atAlarm[1]);  // the live speed has moved on, the stored one stays
+}
+
 }  // namespace

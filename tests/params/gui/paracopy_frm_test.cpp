@@ -55,9 +55,9 @@ protected:
             forms::DoEvents();
         };
         // The dialogs answer from the test's list of paths; an empty path is a cancelled dialog.
-        auto dialog = [this](const std::string& filter, const std::string& ext, const std::vector<std::string>& exts,
+        auto dialog = [this](const std::string& filter, const std::string& ext, const std::array<std::string, 2>& exts,
                              std::string& folder) -> std::int16_t {
-            dialogs.push_back(filter + " " + ext + " " + (exts.empty() ? "" : exts[0]) + " " + folder);
+            dialogs.push_back(filter + " " + ext + " " + exts[0] + " " + folder);
             const std::string path = paths.empty() ? std::string() : paths.front();
             if (!paths.empty()) paths.erase(paths.begin());
             app::SelectedFilePath = path;
@@ -70,6 +70,8 @@ protected:
     void TearDown() override {
         duringTransfer = nullptr;
         app::Hooks().processEvents = nullptr;
+        Hooks().openFileDialog = nullptr;
+        Hooks().saveFileDialog = nullptr;
         if (window) {
             WriteBusy = false;
             window->Unload();

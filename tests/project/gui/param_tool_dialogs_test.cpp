@@ -58,7 +58,7 @@ TEST_F(ParamToolDialogsTest, TheDialogsAcceptOnlyTheToolsExtensions) {
         std::string folder = "/data/";
         const auto& dialog = c.save ? params::Hooks().saveFileDialog : params::Hooks().openFileDialog;
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog("*.prc|*.prc", "prc", {"prc"}, folder), c.result);
+        EXPECT_EQ(dialog("*.prc|*.prc", "prc", {"prc", ""}, folder), c.result);
         EXPECT_EQ(app::SelectedFilePath, c.result == 1 ? std::string(c.chosen) : std::string());
     }
 }

@@ -41,6 +41,7 @@
 #include "simulation/wiring.h"
 #include "support/window_fixture.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/hgf_file.h"
 #include "tuning/wiring.h"
 
 namespace twr::simulation {
@@ -781,6 +782,42 @@ TEST_F(MotorWindowTest, AnalyzerDataWithoutAMeasurementAsksAndStaysOnCancel) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"0081"});
     EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
     EXPECT_FALSE(SimMotorFound);
+}
+
+TEST_F(MotorWindowTest, FileOpenReadsAnAnalyzerFileAsTheMachine) {
+    msimumot_frm& w = OpenMotorWindow();
+    using namespace tuning;
+    AnalyzerGain[0] = AnalyzerPhase[0] = AnalyzerFreq[0] = 1;
+    AnalyzerGain[1] = AnalyzerPhase[1] = AnalyzerFreq[1] = 500;
+    AnalyzerGain[2] = -3.5;
+    SimMotorName = "MT-PA005";
+    HgfSettings settings;
+    settings.torqueText = "50";
+    settings.strokeText = "10";
+    settings.unitFactorText = "3276.8";
+    const std::string path = (tempDir / "machine.hgf").string();
+    std::ofstream(path, std::ios::binary) << HgfFileBytes(settings);
+    AnalyzerGain.assign(kAnalyzerVectorSize, 0.0);
+    SimMotorName.clear();
+    OverlaySlot = 3;
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(13);
+    ASSERT_TRUE(files && files->open);
+    app::SelectedFilePath = path;
+    EXPECT_EQ(files->open(), app::kMenuStateUnchanged);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(w.Text2->Text(), path);
+    EXPECT_EQ(AnalyzerGain[2], -3.5);
+    EXPECT_EQ(SimMotorName, "MT-PA005");
+    EXPECT_TRUE(AnalyzerFileLoaded);
+    EXPECT_EQ(OverlaySlot, 3);
+    // A file that is none: refused, and no analyzer data counts as loaded.
+    AnalyzerFileLoaded = false;
+    std::ofstream(path, std::ios::binary) << "no analyzer file\r\n";
+    Answer(1);
+    files->open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0131"});
+    EXPECT_FALSE(AnalyzerFileLoaded);
+    EXPECT_EQ(AnalyzerGain[2], -3.5);
 }
 
 // ---- the operation pattern table

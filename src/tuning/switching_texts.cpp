@@ -1,0 +1,70 @@
+#include "tuning/switching_texts.h"
+
+#include <cmath>
+
+#include "app/value_text.h"
+#include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::tuning {
+
+int PackedTextWidth(std::int16_t amplifierType) { return amplifierType == 25 ? 3 : 4; }
+
+std::string PackedText(const std::string& text, std::int16_t amplifierType) {
+    const std::size_t width = static_cast<std::size_t>(PackedTextWidth(amplifierType));
+    if (text.size() >= width) return text.substr(text.size() - width);
+    return std::string(width - text.size(), '0') + text;
+}
+
+namespace {
+std::size_t MiddlePos(std::int16_t amplifierType) { return amplifierType == 25 ? 1 : 2; }
+char DigitChar(int digit) { return "0123456789ABCDEF"[digit & 0xF]; }
+}  // namespace
+
+std::string MiddleDigit(const std::string& text, std::int16_t amplifierType) {
+    const std::size_t at = MiddlePos(amplifierType);
+    return text.size() == static_cast<std::size_t>(PackedTextWidth(amplifierType)) ? text.substr(at, 1) : "";
+}
+
+std::string WithMiddleDigit(const std::string& text, int digit, std::int16_t amplifierType) {
+    std::string packed = PackedText(text, amplifierType);
+    packed[MiddlePos(amplifierType)] = DigitChar(digit);
+    return packed;
+}
+
+std::string LastDigit(const std::string& text) { return text.empty() ? "" : text.substr(text.size() - 1); }
+
+std::string WithLastDigit(const std::string& text, int digit, std::int16_t amplifierType) {
+    std::string packed = PackedText(text, amplifierType);
+    packed.back() = DigitChar(digit);
+    return packed;
+}
+
+bool CheckTuningEntry(std::int16_t item, const std::string& text) {
+    return !text.empty() && app::RangeText(item, text);
+}
+
+int OptionOfDigit(const std::string& digit, int highest) {
+    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') return -1;
+    const int n = digit[0] - '0';
+    return n <= highest ? n : -1;
+}
+
+std::string WithDecimals(const std::string& text, int decimals) {
+    const double value = vb::CDbl(text);
+    if (decimals <= 0) return vb::Format(value, "0");
+    return vb::Format(value, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
+}
+
+GainSwitchEnables GainSwitchEnablesFor(int selection, bool vibrationManual) {
+    GainSwitchEnables e;
+    e.conditionValue = selection >= 2 && selection <= 4;
+    e.timeConstant = selection != 0;
+    e.gains = selection != 0;
+    e.vibration = selection != 0 && vibrationManual;
+    return e;
+}
+
+int ConditionUnitText(int selection) { return selection >= 2 && selection <= 4 ? 22 + selection : 0; }
+
+}  // namespace twr::tuning

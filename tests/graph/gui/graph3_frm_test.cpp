@@ -107,6 +107,10 @@ TEST_F(Graph3FrmTest, TorqueButtonHandsTheRecordOver) {
     EXPECT_EQ(shell.menuStates.back(), 5);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(LayoutFindings(t), std::vector<std::string>{});
+    // The window as it looks, kept for a person to see.
+    const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(t.Widget()->grab().save(QString::fromStdString((dir / "torque_window.png").string())));
     // Switching back to the torque window reads nothing new.
     g.m_clsGraph2->SetBuffSize(10);
     g.Activate();
@@ -119,6 +123,14 @@ TEST_F(Graph3FrmTest, TorqueButtonHandsTheRecordOver) {
     QTest::mouseClick(g.BtnTorque->Widget(), Qt::LeftButton);
     EXPECT_EQ(t.m_clsGraph3.BuffSize(), 30);
     EXPECT_FALSE(TorqueGraphPending);
+    // A record of one sample: the scroll bars run 0..0, nothing fails.
+    g.m_clsGraph2->SetBuffSize(1);
+    g.BtnTorque->SetEnabled(true);
+    g.Activate();
+    QTest::mouseClick(g.BtnTorque->Widget(), Qt::LeftButton);
+    EXPECT_EQ(t.m_clsGraph3.BuffSize(), 1);
+    EXPECT_EQ(t.HScrollB->Max(), 0);
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(Graph3FrmTest, UnknownMotorShowsDashesAndRegionsFromResetValues) {

@@ -156,7 +156,12 @@ MotorTableResult LoadMotTrq(clsGraph3& graph, const std::string& path, std::int1
         if (line.empty()) continue;
         const std::vector<std::string> fields = SplitFields(line);
         if (WithoutQuotes(fields[0]) != name) continue;
-        if (StoreRow(graph, fields)) return MotorTableResult::Found;
+        try {
+            if (StoreRow(graph, fields)) return MotorTableResult::Found;
+        } catch (const vb::VbError&) {
+            // A number too large for a double: the row cannot be used.
+        }
+        ResetMotorValues(graph);
         return MotorTableResult::NotFound;
     }
     return MotorTableResult::NotFound;

@@ -160,6 +160,7 @@ TEST_F(MotorTableTest, SearchRulesAsOneTable) {
          333},
         {"row of 19 fields", Row("\"VM\"", 300, "0", 19), "VM", 20, MotorTableResult::NotFound, 0},
         {"flag beyond 16 bits", Row("\"VM\"", 300, "40000"), "VM", 20, MotorTableResult::NotFound, 0},
+        {"number beyond a double", Row("\"VM\"", 300, "1e999"), "VM", 20, MotorTableResult::NotFound, 0},
         {"empty name", Row("\"X\"") + Row("", 444), "", 20, MotorTableResult::Found, 444},
         {"empty file", "", "VM", 20, MotorTableResult::NotFound, 0},
     };

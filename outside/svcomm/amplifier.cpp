@@ -1935,6 +1935,15 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive.resize(static_cast<std::size_t>(width), ' ');
         return SV_OK;
     }
+    // The command and I/O status words of block "D5": each bit the signal the description's
+    // layout places there, at the read; eight hexadecimal digits.
+    if (const CommandEntry* e = m.FindRole("statusWord", command, dataNo); e && e->key.rfind("D5", 0) == 0) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(StatusWord(std::stoi(e->key.substr(2)) - 1)));
+        receive = text;
+        return SV_OK;
+    }
     // The diagnosis windows' status words.
     for (const char* role : {"diagnosisHighInputs", "diagnosisInputs", "diagnosisOutputs", "diagnosisStartWord"}) {
         if (!is(role)) continue;

@@ -818,6 +818,9 @@ public:
     // places 12 and up with the extra item, the inputs at places 0-11, the outputs at places
     // 0-11 of the detail pin table, and the start-screen word. False for another role.
     bool DiagnosisWord(const std::string& role, std::string& word) const;
+    // Status word `index` of block "D5" (0 for D501) from the description's layout: each bit the
+    // state of its signal now; 0 for a word the layout does not have (status_words.cpp).
+    LONG StatusWord(int index) const;
 
     // Test run. The servo state (1 on, 0 off): the external servo-on input, or in a test mode the
     // test input word's request. GetDIO type 1 the test input word with the external input image,

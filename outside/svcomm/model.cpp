@@ -327,6 +327,8 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
     if (j.contains("pins")) m.pins = ReadPinList(j.at("pins"));
     field = "diagnosisPins";
     if (j.contains("diagnosisPins")) m.diagnosisPins = ReadDiagnosisPins(j.at("diagnosisPins"));
+    field = "statusWords";
+    if (j.contains("statusWords")) m.statusWords = ReadStatusWords(j.at("statusWords"), m.pins);
     field = "deviceParams";
     for (const auto& r : j.value("deviceParams", nlohmann::json::array()))
         m.deviceParams.push_back({r.at("group").get<std::string>(), r.at("first").get<int>(), r.at("last").get<int>()});
@@ -415,6 +417,45 @@ nlohmann::json ReadDescriptionJson(const std::filesystem::path& file) {
         throw ModelError(file.string() + ": " + e.what());
     }
     return base;
+}
+
+// The status words: at most ten, each bit at most once, a known source (an output index among
+// the pins), keys and names within their widths.
+std::vector<StatusWordDef> ReadStatusWords(const nlohmann::json& j, const PinList& pins) {
+    static const char* const kStates[] = {"servoOn",     "ready",        "inPosition", "zeroSpeed",
+                                          "torqueLimit", "speedReached", "brake",      "alarm"};
+    std::vector<StatusWordDef> words;
+    for (const auto& w : j) {
+        StatusWordDef word;
+        word.title = w.value("title", "");
+        if (word.title.size() > 16) throw ModelError("statusWords: a title above 16 characters");
+        LONG used = 0;
+        for (const auto& b : w.value("bits", nlohmann::json::array())) {
+            StatusBitDef bit;
+            bit.bit = b.at("bit").get<int>();
+            bit.key = b.value("key", "");
+            bit.name = b.value("name", "");
+            bit.source = b.at("source").get<std::string>();
+            if (bit.bit < 0 || bit.bit > 31 || (used >> bit.bit & 1) || bit.key.size() > 5 || bit.name.size() > 16)
+                throw ModelError("statusWords: bit " + std::to_string(bit.bit) + " repeated, out of 0-31 or too long");
+            used |= LONG{1} << bit.bit;
+            const std::string& src = bit.source;
+            const auto colon = src.find(':');
+            bool known = std::find(std::begin(kStates), std::end(kStates), src) != std::end(kStates);
+            if (colon != std::string::npos && colon + 1 < src.size() &&
+                src.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+                const int n = std::stoi(src.substr(colon + 1));
+                const std::string kind = src.substr(0, colon);
+                known = (kind == "input" && n <= 31) || (kind == "testInput" && n >= 1 && n <= 11) ||
+                        (kind == "output" && n < static_cast<int>(pins.outputs.size()));
+            }
+            if (!known) throw ModelError("statusWords: no signal " + src);
+            word.bits.push_back(std::move(bit));
+        }
+        words.push_back(std::move(word));
+    }
+    if (words.size() > kStatusWords) throw ModelError("statusWords: more than ten words");
+    return words;
 }
 
 DiagnosisPinTables ReadDiagnosisPins(const nlohmann::json& tables) {

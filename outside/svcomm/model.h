@@ -196,6 +196,24 @@ inline constexpr std::size_t kDiagnosisPinNameBytes = 10;
 // Places of a diagnosis pin table: at most this many records (places 0 to 19 have labels).
 inline constexpr std::size_t kDiagnosisPinPlaces = 20;
 
+// The command and I/O status words ("statusWords"), read with the raw commands of block "D5": word
+// k answers entry k + 1 of the block. Each bit carries one signal of the amplifier at the read:
+// a machine state ("servoOn", "ready", "inPosition", "zeroSpeed", "torqueLimit", "speedReached",
+// "brake", "alarm"), "input:B" (bit B of the external input image), "testInput:F" (field F, 1 to
+// 11, of the test input word) or "output:I" (output pin I of "pins", as driven).
+struct StatusBitDef {
+    int bit = 0;       // 0 to 31; the status window shows bits 0 to 15
+    std::string key;   // short key, at most 5 characters
+    std::string name;  // at most 16 characters
+    std::string source;
+};
+struct StatusWordDef {
+    std::string title;  // shown words: "X..." the left half, "R..." the right half
+    std::vector<StatusBitDef> bits;
+};
+// Words of the status block: D501 to D510.
+inline constexpr std::size_t kStatusWords = 10;
+
 // One input or output function the amplifier offers ("ioFunctions").
 struct IoFunctionDef {
     std::string code;     // two hexadecimal digits ("FF.." the output entry of no function)
@@ -285,6 +303,7 @@ struct ModelDescription {
     std::vector<DeviceParamRange> deviceParams;
     // The diagnosis windows' pin tables (the same in every description).
     DiagnosisPinTables diagnosisPins;
+    std::vector<StatusWordDef> statusWords;  // at most kStatusWords
     // The memory the maintenance reads and writes reach ("memory").
     MemoryMap memory;
 

@@ -19,5 +19,7 @@ PinList ReadPinList(const nlohmann::json& pins);
 // The diagnosis pin tables of a "diagnosisPins" object ({"run": [...], "detail": [...]}); throws
 // ModelError.
 DiagnosisPinTables ReadDiagnosisPins(const nlohmann::json& tables);
+// The "statusWords" of a description (model.h), their output sources checked against `pins`.
+std::vector<StatusWordDef> ReadStatusWords(const nlohmann::json& words, const PinList& pins);
 
 }  // namespace twr::svcomm

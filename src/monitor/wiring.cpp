@@ -14,6 +14,7 @@
 #include "monitor/gui/highmoni_frm.h"
 #include "monitor/gui/highsel_frm.h"
 #include "monitor/gui/inertia_frm.h"
+#include "monitor/gui/monicmdstt_frm.h"
 #include "monitor/gui/monidsp_frm.h"
 #include "monitor/gui/monimlt_frm.h"
 #include "monitor/gui/name_frm.h"
@@ -35,6 +36,7 @@ void Wire() {
     forms::RegisterFormType("AmpChkDetl_frm", [] { return std::make_unique<AmpChkDetl_frm>(); });
     forms::RegisterFormType("absdata_frm", [] { return std::make_unique<absdata_frm>(); });
     forms::RegisterFormType("sysinfo_frm", [] { return std::make_unique<sysinfo_frm>(); });
+    forms::RegisterFormType("moniCmdStt_frm", [] { return std::make_unique<moniCmdStt_frm>(); });
     forms::RegisterFormType("version_frm", [] { return std::make_unique<version_frm>(); });
     forms::RegisterFormType("debugmod_frm", [] { return std::make_unique<debugmod_frm>(); });
     forms::RegisterFormType("rotrea_frm", [] { return std::make_unique<rotrea_frm>(); });

@@ -24,6 +24,7 @@
 #include "graph/torque_data.h"
 #include "io/device_tables.h"
 #include "monitor/amp_diagnosis.h"
+#include "monitor/command_status.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/scripted_ui.h"
@@ -272,12 +273,15 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         // block "49", then the system list's station status read "D201", the diagnosis's four
         // status words "B201" to "B204" and the I/O function display's block "13" (its two
         // entries, then no further record of the block); the absolute-position data's block "65" and
-        // the system information's "AF" (two each) stand after "D201".
-        ASSERT_EQ(records.size() - first, 64u);
+        // the system information's "AF" (two each) and the status window's "D5" (ten) stand after
+        // "D201".
+        ASSERT_EQ(records.size() - first, 74u);
         EXPECT_EQ(records[first + 54].substr(0, 4), "6501");
         EXPECT_EQ(records[first + 57].substr(0, 10), "AF02 0F 02");
-        EXPECT_EQ(records[first + 62].substr(0, 10), "1301 21 07");
-        EXPECT_EQ(records[first + 63].substr(0, 10), "1302 21 08");
+        EXPECT_EQ(records[first + 58].substr(0, 10), "D501 11 01");
+        EXPECT_EQ(records[first + 67].substr(0, 10), "D510 11 0A");
+        EXPECT_EQ(records[first + 72].substr(0, 10), "1301 21 07");
+        EXPECT_EQ(records[first + 73].substr(0, 10), "1302 21 08");
         const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
                                   "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
                                   "boardArm",        "readyStatus"};
@@ -302,7 +306,7 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
             }
         }
         EXPECT_EQ(records[first + 53].substr(0, 10), "D201 0D 01");
-        EXPECT_EQ(records[first + 61].substr(0, 10), "B204 21 06");
+        EXPECT_EQ(records[first + 71].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);
@@ -823,6 +827,43 @@ TEST_F(DatagenTest, TheDiagnosisPinTablesReadBackAsDescribed) {
     } catch (const GenError& e) {
         EXPECT_NE(std::string(e.what()).find("diagnosisPins"), std::string::npos) << e.what();
     }
+}
+
+// The status window's bit layout of every model and sub-kind, found through CmdStt.idx and read
+// back with the window's reader: the eight titles in column order, each bit 0-15 of the
+// description's words at its row, blank rows where a word has no bit; a title of the wrong half
+// is refused.
+TEST_F(DatagenTest, TheStatusBitLayoutsReadBackAsDescribed) {
+    std::size_t kinds = 0;
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        ASSERT_EQ(m.statusWords.size(), 10u);
+        for (const KindEntry& k : s.kinds) {
+            SCOPED_TRACE(std::to_string(m.type) + " " + std::to_string(k.subKind));
+            ++kinds;
+            const std::string name = monitor::FindStatusLayoutName(DataFolder + "CmdStt.idx", m.type, k.subKind);
+            EXPECT_EQ(name, FileNamesFor(m.type, k.subKind).statusBits);
+            const monitor::StatusBitLayout layout = monitor::ReadStatusBitLayout(DataFolder + name);
+            const std::size_t words[8] = {0, 1, 2, 3, 6, 7, 8, 9};
+            ASSERT_EQ(layout.titles.size(), 8u);
+            for (std::size_t c = 0; c < 8; ++c) {
+                const svcomm::StatusWordDef& w = m.statusWords[words[c]];
+                EXPECT_EQ(layout.titles[c], w.title);
+                const auto& cells = layout.halves[c < 4 ? 0 : 1][c % 4];
+                for (int row = 0; row < 16; ++row) {
+                    std::string key, cellName;
+                    for (const svcomm::StatusBitDef& b : w.bits)
+                        if (b.bit == row) key = b.key, cellName = b.name;
+                    EXPECT_EQ(text::Trim(cells[static_cast<std::size_t>(row)].key), key) << c << " " << row;
+                    EXPECT_EQ(text::Trim(cells[static_cast<std::size_t>(row)].name), cellName) << c << " " << row;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Records("CmdStt.idx", 32).size(), kinds);
+    std::vector<svcomm::StatusWordDef> words = sets.front().model.statusWords;
+    words[7].title = "X2 Motion";
+    EXPECT_THROW(StatusBitFile(words), GenError);
 }
 
 // The multi-axis window reads every station's block through the block list of the model in use:

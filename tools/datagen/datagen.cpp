@@ -127,6 +127,7 @@ ModelFileNames FileNamesFor(int type, int subKind) {
     n.doPinMap = "DoPin" + t + ".dat";
     n.unitDiPinMap = "DiPinUnit" + t + ".dat";
     n.unitDoPinMap = "DoPinUnit" + t + ".dat";
+    n.statusBits = "CmdStt" + ts + ".dat";
     return n;
 }
 
@@ -330,6 +331,33 @@ std::string DiagnosisPinFile(const std::vector<svcomm::DiagnosisPinRecord>& tabl
                          Exact(r.input, 10, "diagnosis input name") + std::string(8, ' ') +
                          Exact(r.output, 10, "diagnosis output name"),
                      39);
+    }
+    return file;
+}
+
+std::string StatusBitFile(const std::vector<svcomm::StatusWordDef>& words) {
+    std::string file;
+    for (std::size_t w : {0u, 1u, 2u, 3u, 6u, 7u, 8u, 9u}) {
+        if (w >= words.size()) continue;
+        const svcomm::StatusWordDef& word = words[w];
+        const char half = w < 4 ? 'X' : 'R';
+        if (word.title.empty() || word.title[0] != half)
+            throw GenError("status word " + std::to_string(w + 1) + ": its title must begin with " + half);
+        const int column = static_cast<int>(w < 4 ? w + 1 : w - 5);
+        AppendRecord(file, Left(std::string("#") + half + std::to_string(column), 6) + Exact(word.title, 16, "title"),
+                     24);
+        int rows = 0;
+        for (const svcomm::StatusBitDef& b : word.bits)
+            if (b.bit < 16) rows = std::max(rows, b.bit + 1);
+        for (int r = 0; r < rows; ++r) {
+            std::string key = "$", name;
+            for (const svcomm::StatusBitDef& b : word.bits) {
+                if (b.bit != r) continue;
+                key += b.key;
+                name = b.name;
+            }
+            AppendRecord(file, Exact(key, 6, "status key") + Exact(name, 16, "status name"), 24);
+        }
     }
     return file;
 }
@@ -1324,7 +1352,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, dioMapIdx, difMap, dofMap, anaInf,
-        graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts;
+        graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts, statusIdx;
     int highestType = 0;
     for (const ModelSet& s : sets) {
         const svcomm::ModelDescription& m = s.model;
@@ -1351,6 +1379,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
             WriteFile(dir / n.anaInf, AnalogInfo(m));
             WriteFile(dir / n.graphAna, SignalTexts(m));
             WriteFile(dir / n.graphAnaMlt, AnalogDefinitions(m));
+            // The status window's bit layout: type, sub-kind, the file name in 23 characters.
+            WriteFile(dir / n.statusBits, StatusBitFile(m.statusWords));
+            AppendRecord(statusIdx, typeSub + "   " + Exact(n.statusBits, 23, "status layout file"), 32);
             AppendRecord(analogCounts, typeSub + " " + Right(std::to_string(m.analogSignals.size()), 4), 11);
             for (int buffer : s.bufferFlags) {
                 const std::string key = Key(m.type, k.subKind, buffer);
@@ -1421,6 +1452,7 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "ANAINF2Num.dat", analogCounts);
     WriteFile(dir / "commfile.idx", commFile);
     WriteFile(dir / "PointTbl.idx", pointIdx);
+    WriteFile(dir / "CmdStt.idx", statusIdx);
     // The default wait time first, so that a model's own record wins.
     WriteFile(dir / "RdTime.dat", [&] {
         std::string all;

@@ -167,6 +167,7 @@ struct ModelFileNames {
     std::string unitDioParams;       // device-parameter list of the extension unit of this type code (didoprunt.idx)
     std::string diPinMap, doPinMap;  // pin maps of the type (diomap.idx)
     std::string unitDiPinMap, unitDoPinMap;  // pin maps of the extension unit of this type code (diomapUNT.idx)
+    std::string statusBits;                  // the status window's bit layout of this sub-kind (CmdStt.idx)
 };
 ModelFileNames FileNamesFor(int type, int subKind);
 
@@ -189,6 +190,12 @@ std::string DiOnFuncFile(const std::vector<ModelSet>& sets);
 // name at 10-19, the output name at 28-37. The tables do not depend on the amplifier type: every
 // description must carry the same "diagnosisPins", else GenError naming the first that differs.
 std::string DiagnosisPinFile(const std::vector<svcomm::DiagnosisPinRecord>& table);
+// The status window's bit layout (24-byte records) from the description's status words: words 1
+// to 4 the left columns ("#X1" to "#X4", titles beginning "X"), words 7 to 10 the right ones
+// ("#R1" to "#R4", titles beginning "R"); in each column one "$" record per row up to the
+// highest bit of 0-15 the word carries, blank where the word has no bit. Words 5 and 6 are read
+// by the amplifier's block but not shown. Throws GenError for a title of the wrong half.
+std::string StatusBitFile(const std::vector<svcomm::StatusWordDef>& words);
 const svcomm::DiagnosisPinTables& SharedDiagnosisPins(const std::vector<ModelSet>& sets);
 // The extension unit's list, from the unit ranges (which every description must share): two
 // rows per parameter, with the positions of the two function codes in its value text.

@@ -283,9 +283,14 @@ TEST_F(MonitorWindowsTest, HelpAndTheCommandStatusButton) {
     EXPECT_FALSE(w.Command2->Visible());
     QTest::keyClick(w.Widget(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_TRUE(w.Command2->Visible());
-    Answer(1);
+    ui.Clear();
     Click(*w.Command2);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"9900"}));  // the command and I/O status window is not built
+    EXPECT_TRUE(Shown().empty());
+    forms::Form* status = forms::FormInstance("moniCmdStt_frm");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->IsLoaded());  // the command and I/O status window, polling
+    EXPECT_TRUE(dynamic_cast<MonitorWindow&>(*status).Timer1->Running());
+    status->Unload();
     w.Unload();
 
     Use(20);

@@ -18,8 +18,10 @@
 #include "app/start_state.h"
 #include "app/value_text.h"
 #include "app/variant_sets.h"
+#include "graph/cls_graph3.h"
 #include "graph/motor_constants.h"
 #include "graph/signal_tables.h"
+#include "graph/torque_data.h"
 #include "io/device_tables.h"
 #include "monitor/amp_diagnosis.h"
 #include "monitor/command_status.h"
@@ -1030,6 +1032,58 @@ TEST_F(DatagenTest, TheMotorConstantFileNamesEveryMotorAndReadsBackInEitherLocal
         EXPECT_NEAR(vb::Val(line->substr(59, 9)), std::lround(s.model.motor.inertia * 1e8) / 10000.0, 1e-9);
         EXPECT_DOUBLE_EQ(vb::Val(line->substr(105, 6)), s.model.motor.maxSpeed);
     }
+}
+
+// The motor table: every motor of the descriptions once, read back by the torque window's own
+// reader with the amplifier type it is looked up with, equal to its description.
+TEST_F(DatagenTest, TheMotorTableReadsBackAsTheDescriptionsMotors) {
+    const std::string path = (dataDir / "MOTTRQ.DAT").string();
+    const std::string bytes = text::ReadFileBytes(path);
+    EXPECT_EQ(bytes, MotorTorqueTableFile(sets));
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+    bool bends = false, extra = false, flagged = false, series = false;
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.motorType);
+        const svcomm::PlantMotor& m = s.model.motor;
+        const bool pa = s.model.motorType.compare(0, 5, "MT-PA") == 0;
+        series = series || pa;
+        graph::clsGraph3 g;
+        g.SetMotorTypeName(s.model.motorType);
+        ASSERT_EQ(graph::LoadMotTrq(g, path, pa ? 22 : 20), graph::MotorTableResult::Found);
+        if (pa) {
+            // Looked up under its MT-PB name: a type-20 look-up finds no row of the MT-PA name.
+            graph::clsGraph3 other;
+            other.SetMotorTypeName(s.model.motorType);
+            EXPECT_EQ(graph::LoadMotTrq(other, path, 20), graph::MotorTableResult::NotFound);
+        }
+        EXPECT_DOUBLE_EQ(g.OutputVal(), m.ratedOutput);
+        EXPECT_DOUBLE_EQ(g.RateCurrent(), m.ratedCurrent);
+        EXPECT_NEAR(g.MaxCurrent(), m.maxTorque / m.ratedTorque * 100, 1e-6);
+        EXPECT_DOUBLE_EQ(g.NoLoadCurrent(), m.noLoadCurrent);
+        EXPECT_DOUBLE_EQ(g.RatedRev(), m.ratedSpeed);
+        EXPECT_DOUBLE_EQ(g.MaxRev(), m.maxSpeed);
+        EXPECT_DOUBLE_EQ(g.RatedTorq(), m.ratedTorque);
+        EXPECT_DOUBLE_EQ(g.MaxTorq(), m.maxTorque);
+        EXPECT_DOUBLE_EQ(g.MaxRevRatedTorq(), m.ratedTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.MaxRevMaxTorq(), m.maxTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.BendedRev(), m.bendSpeed);
+        EXPECT_DOUBLE_EQ(g.Crook1Rev(), m.bend1Speed);
+        EXPECT_DOUBLE_EQ(g.Crook2Rev(), m.bend2Speed);
+        EXPECT_DOUBLE_EQ(g.Crook2Torq(), m.bend2Torque);
+        EXPECT_DOUBLE_EQ(g.Crook3Rev(), m.bend3Speed);
+        EXPECT_DOUBLE_EQ(g.Crook3Torq(), m.bend3Torque);
+        EXPECT_DOUBLE_EQ(g.MaxRevMaxTorq100(), m.extraMaxTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.BendedRev100(), m.extraBendSpeed);
+        EXPECT_EQ(g.Flg400(), m.rowFlag);
+        bends = bends || m.bend1Speed != 0;
+        extra = extra || m.extraMaxTorqueAtMaxSpeed != 0 || m.extraBendSpeed != 0;
+        flagged = flagged || m.rowFlag == 1;
+    }
+    // The shipped motors cover what the table's readers tell apart.
+    EXPECT_TRUE(bends);
+    EXPECT_TRUE(extra);
+    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(series);
 }
 
 }  // namespace

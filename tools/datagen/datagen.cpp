@@ -1253,6 +1253,50 @@ std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables
     return out;
 }
 
+std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets) {
+    const auto number = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.6f", v);
+        std::string text = buffer;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::vector<std::string> names;
+    std::string out;
+    for (const ModelSet& s : sets) {
+        std::string name = s.model.motorType;
+        if (name.empty() || name.find(',') != std::string::npos || name.find('"') != std::string::npos) continue;
+        if (name.compare(0, 5, "MT-PA") == 0) name = "MT-PB" + name.substr(5);
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        names.push_back(name);
+        const svcomm::PlantMotor& m = s.model.motor;
+        const double values[19] = {m.ratedOutput,
+                                   m.ratedCurrent,
+                                   servo::MaxTorquePercent(m.ratedTorque, m.maxTorque),
+                                   m.noLoadCurrent,
+                                   m.ratedSpeed,
+                                   m.maxSpeed,
+                                   m.ratedTorque,
+                                   m.maxTorque,
+                                   m.ratedTorqueAtMaxSpeed,
+                                   m.maxTorqueAtMaxSpeed,
+                                   m.bendSpeed,
+                                   m.bend1Speed,
+                                   m.bend2Speed,
+                                   m.bend2Torque,
+                                   m.bend3Speed,
+                                   m.bend3Torque,
+                                   m.extraMaxTorqueAtMaxSpeed,
+                                   m.extraBendSpeed,
+                                   static_cast<double>(m.rowFlag)};
+        std::string line = "\"" + name + "\"";
+        for (double v : values) line += "," + number(v);
+        out += line + "\r\n";
+    }
+    return out;
+}
+
 std::string OlderSeriesDefFile(const OlderSeriesDesc& series) {
     std::string out;
     for (const OlderSeriesParam& p : series.parameters) {
@@ -1307,6 +1351,7 @@ std::string OlderSampleFile(const OlderSeriesDesc& series) {
 }
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
+    WriteFile(dir / "MOTTRQ.DAT", MotorTorqueTableFile(sets));
     if (!common.olderSeries.parameters.empty()) {
         WriteFile(dir / "parKBa00.dat", OlderSeriesDefFile(common.olderSeries));
         WriteFile(dir / "PrCnvKAKC.dat", ConversionTableFile(common.olderSeries, sets));

@@ -278,7 +278,7 @@ TEST_F(TsInvInterfacesTest, TheFourteenCommunicationMethodsInTheOrderOfTheFourTa
 
 TEST_F(TsInvInterfacesTest, EachOldIdentityCreatesTheClassAndReadsAParameter) {
     AttachSerial();
-    Inverter("set 7 1234");
+    ASSERT_EQ(Inverter("set 7 1234"), "ok");
     for (const OldVersion& old : OldVersions()) {
         SCOPED_TRACE(old.progId);
         Create(old.clsid);
@@ -308,6 +308,23 @@ TEST_F(TsInvInterfacesTest, TheTwoGetDataMethodsReachTheirOwnOperations) {
     EXPECT_EQ(Query<ITsInvBuffering>()->GetData(&size, &cycles, &trips, &digital, &a1, &a2, &a3, &a4, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOnType);  // the buffering runs on USB only
     EXPECT_EQ(Inverter("log"), "ok");
+}
+
+TEST_F(TsInvInterfacesTest, TheTerminalSettingsOfTheThirdInterfaceDriveTheInverterBehindTheTerminal) {
+    Attach();
+    ASSERT_EQ(Inverter("set 7 1500"), "ok");
+    Create();
+    com::ComPtr<ITsInvCommunication3> c = Query<ITsInvCommunication3>();
+    LONG ret = 0;
+    ASSERT_EQ(c->SetDPXComProtocol(1000, 3, 19200, 0, 1, 3000, &ret), S_OK) << std::hex << ret;
+    ASSERT_EQ(c->Open(2, &ret), S_OK) << std::hex << ret;
+    LONG value = 0;
+    SHORT point = 0, unit = 0;
+    ASSERT_EQ(Query<ITsInvParameter2>()->GetParameter(7, 0, &value, &point, &unit, &ret), S_OK) << std::hex << ret;
+    EXPECT_EQ(value, 1500);
+    ASSERT_EQ(Query<ITsInvParameter>()->SetParameter(7, 0, 555, &ret), S_OK) << std::hex << ret;
+    EXPECT_EQ(Inverter("get 7"), "ok 555");
+    EXPECT_EQ(c->Close(&ret), S_OK);
 }
 
 // ---- trace lines

@@ -18,6 +18,7 @@
 #include "app/screen_text.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/multiline_text_box.h"
@@ -266,7 +267,6 @@ TEST_F(ProgramWindowsTest, WriteReadAndCompareWithTheAmplifier) {
     Answers({app::kButtonCancel});
     Click(*w->Command1[1]);
     EXPECT_EQ(Shown(), std::vector<std::string>{"9409"});
-    std::vector<LONG> block(kProgramBlockWords, 0);
     Answers({});
     ReadProgramsFromAmp(ProgramTable, kReadForCompare);
     EXPECT_EQ(ProgramTable[0].Text, "");  // nothing was written: the amplifier holds no programs
@@ -344,6 +344,40 @@ TEST_F(ProgramWindowsTest, ACheckErrorOpensTheWindowAndAHiddenEditor) {
     EXPECT_EQ(EditorOpen[4], -1);
     ASSERT_GE(e->List1->ListCount(), 1);
     EXPECT_EQ(std::stoi(e->List1->List(0)), 2);
+}
+
+TEST_F(ProgramWindowsTest, TransfersStayOffForAnAmplifierWithoutPositioningData) {
+    ASSERT_EQ(control->SetPointCount(0), S_OK);
+    prgope2_frm* w = Open();
+    Click(*w->Command1[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9762"});
+    EXPECT_FALSE(w->Command1[0]->Enabled());
+    w->Activate();
+    EXPECT_FALSE(w->Command1[1]->Enabled());
+}
+
+TEST_F(ProgramWindowsTest, SaveAndOpenTakeTheOpenEditorsTexts) {
+    prgope2_frm* w = Open();
+    ProgramTable[0].Text = "SPN(10)\r\nSTOP\r\n";
+    prgedit2_frm* e = Edit(*w, 2);
+    TypeLines(*e, {"spn(5)", "stc(10)", "stop"});
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(18);
+    ASSERT_NE(files, nullptr);
+    app::SelectedFilePath = (tempDir / "progs.pgf").string();
+    files->save();
+    EXPECT_EQ(w->Label2->Caption(), "progs.pgf");
+    EXPECT_FALSE(ProgramsModified);
+
+    Answers({app::kButtonOk});
+    ASSERT_TRUE(e->Unload());
+    ClearProgramTable(ProgramTable);
+    app::SelectedFilePath = (tempDir / "progs.pgf").string();
+    Answers({});
+    files->open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_EQ(ProgramTable[0].Text, "SPN(10)\r\nSTOP\r\n");
+    EXPECT_EQ(ProgramTable[2].Text, "SPN(5)\r\nSTC(10)\r\nSTOP\r\n");
+    EXPECT_EQ(w->Text1[0]->Text(), "5");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What the graph drawing needs of a picture: a drawing surface with VB's picture-box methods and
 // a polyline for whole traces. The picture box implements it for the windows; tests record it.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -46,6 +48,33 @@ public:
             zigzag.push_back({c, down ? yBottom : yTop});
         }
         Polyline(zigzag, color);
+    }
+    // A box from (x1, y1) to (x2, y2), both corners included, filled in the given colour. The
+    // default fills it column by column with a pen of width 1.
+    virtual void FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, VbColor color) {
+        const int width = DrawWidth();
+        SetDrawWidth(1);
+        FillColumns(std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2), color);
+        SetDrawWidth(width);
+    }
+    // A circle of the given radius round (x, y), filled in `fill` and outlined in the pen colour.
+    // The default fills it with horizontal lines and outlines it with a polygon.
+    virtual void FillCircle(double x, double y, double radius, VbColor fill) {
+        const VbColor pen = ForeColor();
+        SetForeColor(fill);
+        for (double dy = -radius; dy <= radius; dy += 1) {
+            const double dx = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+            Line(x - dx, y + dy, x + dx, y + dy);
+        }
+        std::vector<SurfacePoint> outline;
+        constexpr int kSides = 24;
+        for (int i = 0; i <= kSides; ++i) {
+            const double a = 2 * 3.14159265358979 * i / kSides;
+            outline.push_back({static_cast<std::int32_t>(std::lround(x + radius * std::cos(a))),
+                               static_cast<std::int32_t>(std::lround(y + radius * std::sin(a)))});
+        }
+        Polyline(outline, pen);
+        SetForeColor(pen);
     }
     // A redraw of many lines is bracketed by these, so the surface can paint them in one go and
     // show the result once. They nest.

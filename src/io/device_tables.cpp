@@ -275,6 +275,8 @@ std::int16_t ReadDeviceParameters(std::int16_t mode) {
     }
 }
 
+std::uint32_t SelectionMaskOf(const std::string& valueText) { return HexValue(WithoutTrailingH(valueText)); }
+
 int FindDeviceRow(const std::vector<DeviceRow>& rows, const std::string& code) {
     const std::uint64_t wanted = LeadingHex(code);
     for (std::size_t i = 0; i < rows.size(); ++i) {

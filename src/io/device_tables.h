@@ -74,6 +74,9 @@ enum DeviceParameterSource : std::int16_t {
 // result checker, a definition that cannot be read without a message of its own, a value that
 // is no hexadecimal number after message "0039").
 std::int16_t ReadDeviceParameters(std::int16_t mode);
+// An automatic-selection parameter's value text (one trailing "h" allowed) as its bit mask;
+// run-time error 13 when it is no hexadecimal number of at most 8 digits.
+std::uint32_t SelectionMaskOf(const std::string& valueText);
 
 // The function code lookup every window shares: the index of the first row whose code equals
 // code, both read as hexadecimal numbers from their leading hexadecimal digits (none reads 0, so

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "io/gui/device_windows.h"
+#include "io/gui/didodevchk_frm.h"
+#include "io/gui/didodevlst_frm.h"
 #include "io/gui/didodevset_frm.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -16,6 +18,8 @@ DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::Fi
 
 void Wire() {
     forms::RegisterFormType(kDeviceSettingWindow, [] { return std::make_unique<DidoDevSet_frm>(); });
+    forms::RegisterFormType(kDeviceListWindow, [] { return std::make_unique<DidoDevLst_frm>(); });
+    forms::RegisterFormType(kDeviceCheckWindow, [] { return std::make_unique<DidoDevChk_frm>(); });
     project::Hooks().fileLabelCaption = []() -> std::string {
         DidoDevSet_frm* w = SettingWindow();
         return w ? w->Label16->Caption() : std::string();
@@ -24,9 +28,13 @@ void Wire() {
         if (DidoDevSet_frm* w = SettingWindow()) w->Label16->SetCaption(caption);
     };
     // A device file was loaded into the device-setting table: the board shows it, opened first
-    // when it is not. The list and check windows join when they are built.
+    // when it is not; the list loads again in place, and the check window redraws when it is the
+    // active window.
     project::Hooks().refreshDeviceWindows = [] {
         if (auto* w = dynamic_cast<DidoDevSet_frm*>(forms::FormInstance(kDeviceSettingWindow))) w->Reload();
+        if (auto* l = dynamic_cast<DidoDevLst_frm*>(forms::FindLoadedForm(kDeviceListWindow))) l->Reload();
+        if (auto* c = dynamic_cast<DidoDevChk_frm*>(forms::ActiveForm()); c && c->Name() == kDeviceCheckWindow)
+            c->Refresh();
     };
 }
 

@@ -10,6 +10,7 @@ std::int16_t TuningWindowMode = 0;
 std::int16_t TuningModeDigitPos = 0;
 std::string GainSearchWindowName;
 bool GainRunCloseRequest = false;
+bool GainRunWindowOpen = false;
 std::string RobustWindowName;
 std::int16_t ContinuousWrite = 0;
 std::int16_t ResponseLevel = 0;
@@ -28,6 +29,7 @@ void ResetTuningState() {
     TuningModeDigitPos = 0;
     GainSearchWindowName.clear();
     GainRunCloseRequest = false;
+    GainRunWindowOpen = false;
     RobustWindowName.clear();
     ContinuousWrite = 0;
     ResponseLevel = 0;

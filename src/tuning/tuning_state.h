@@ -27,6 +27,8 @@ extern std::int16_t TuningWindowMode;
 extern std::int16_t TuningModeDigitPos;
 // Name of the gain-search window activated last (each one writes its own name).
 extern std::string GainSearchWindowName;
+// While the gain-search run window is loaded (the map window then refuses to close).
+extern bool GainRunWindowOpen;
 // While set, the gain-search run window closes itself when it is activated.
 extern bool GainRunCloseRequest;
 // Name of the robust-compensation window activated last.

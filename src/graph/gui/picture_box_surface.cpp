@@ -20,6 +20,16 @@ void PictureBoxSurface::FillColumns(std::int32_t x1, std::int32_t x2, std::int32
     DrawSurface::FillColumns(x1, x2, yTop, yBottom, color);
 }
 
+void PictureBoxSurface::FillCircle(double x, double y, double radius, VbColor fill) {
+    const int style = box_.FillStyle();
+    const VbColor color = box_.FillColor();
+    box_.SetFillStyle(0);
+    box_.SetFillColor(fill);
+    box_.Circle(x, y, radius);
+    box_.SetFillStyle(style);
+    box_.SetFillColor(color);
+}
+
 // The picture box has no border: its outer size is its surface's size.
 double PictureBoxSurface::Width() const { return box_.Image().width(); }
 double PictureBoxSurface::Height() const { return box_.Image().height(); }

@@ -17,6 +17,10 @@ public:
     void Line(double x1, double y1, double x2, double y2) override { box_.Line(x1, y1, x2, y2); }
     void Polyline(std::span<const SurfacePoint> points, VbColor color) override;
     void FillColumns(std::int32_t x1, std::int32_t x2, std::int32_t yTop, std::int32_t yBottom, VbColor color) override;
+    void FillBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, VbColor color) override {
+        box_.Line(x1, y1, x2, y2, color, forms::kLineBoxFilled);
+    }
+    void FillCircle(double x, double y, double radius, VbColor fill) override;
     void BeginBatch() override { box_.BeginBatch(); }
     void EndBatch() override { box_.EndBatch(); }
 

@@ -61,6 +61,7 @@ void SimulatedAmplifier::Reset() {
         inputBits_.clear();
         strokeEnd_.clear();
         inputPins_.clear();
+        unitInputPins_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

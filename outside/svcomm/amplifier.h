@@ -268,6 +268,13 @@ public:
     // carries servo-on or a stroke end by the unit's assignment in effect; an output carries the
     // machine state of the function the unit's assignment in effect gives it (two pins a parameter).
     bool SetUnitInputPin(LONG station, LONG unit, LONG index, bool on);
+    // The extension unit's own parameters, group kUnitParamGroup of the raw parameter read, kept in
+    // the station's store beside the model's (not in the model's description): number 10 the
+    // fixed-name selection (a four-digit hexadecimal word, 0000 until written). Nullopt for
+    // another number; SetUnitParameter answers SV_PARAM_NO_NUMBER or SV_PARAM_RANGE.
+    static constexpr int kUnitParamGroup = 9;
+    std::optional<std::uint32_t> UnitParameter(LONG station, int number) const;
+    LONG SetUnitParameter(LONG station, int number, std::uint32_t word);
     std::vector<bool> UnitPinStates(LONG station, LONG unit, LONG kind);
     // Whether an input pin whose assigned function has the symbol (first of its list) is on.
     bool InputFunctionOn(LONG station, const std::string& symbol);
@@ -645,6 +652,7 @@ private:
     std::map<LONG, LONG> inputBits_;                                // station -> input image
     std::map<LONG, bool> strokeEnd_;                                // station -> stroke-end inputs
     std::map<LONG, std::uint32_t> inputPins_;                       // station -> input pins set on, by signal index
+    std::map<std::pair<LONG, int>, std::uint32_t> unitParams_;      // (station, number) -> the unit's own parameter
     std::map<std::pair<LONG, LONG>, std::uint32_t> unitInputPins_;  // (station, unit) -> the same for a unit
     std::map<LONG, Store> powerOn_;                                 // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};

@@ -62,6 +62,7 @@ void SimulatedAmplifier::Reset() {
         strokeEnd_.clear();
         inputPins_.clear();
         unitInputPins_.clear();
+        unitParams_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

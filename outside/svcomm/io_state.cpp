@@ -200,6 +200,21 @@ bool SimulatedAmplifier::SetUnitInputPin(LONG station, LONG unit, LONG index, bo
     return true;
 }
 
+std::optional<std::uint32_t> SimulatedAmplifier::UnitParameter(LONG station, int number) const {
+    if (number != 10) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const auto it = unitParams_.find({station, number});
+    return it != unitParams_.end() ? it->second : 0U;
+}
+
+LONG SimulatedAmplifier::SetUnitParameter(LONG station, int number, std::uint32_t word) {
+    if (number != 10) return SV_PARAM_NO_NUMBER;
+    if (word > 0xFFFFU) return SV_PARAM_RANGE;
+    std::lock_guard lock(mutex_);
+    unitParams_[{station, number}] = word;
+    return SV_OK;
+}
+
 bool SimulatedAmplifier::InputFunctionOn(LONG station, const std::string& symbol) {
     const ModelDescription& model = StationModel(station);
     const std::vector<bool> states = PinStates(station, 1);

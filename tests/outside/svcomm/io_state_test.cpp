@@ -243,4 +243,24 @@ TEST_F(UnitIoStateTest, AnotherCardAnOfflineLinkAndBadArgumentsAreRefused) {
     EXPECT_EQ(offline.GetDioData2(kUnit, 1, 0, state), SV_NOT_SUPPORTED);
 }
 
+TEST_F(UnitIoStateTest, TheUnitsFixedNameSelectionIsGroupNineNumberTenOfTheRawRead) {
+    std::string reply;
+    const std::string guard = session->Model().guardWord;
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0009", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000000");
+    ASSERT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 10, "0002"), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000002");
+    ASSERT_EQ(session->CommandData("84", "0A", 8, "D0000001", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000001");
+    EXPECT_EQ(session->CommandData("84", "0A", 8, "D0010000", 0, reply), SV_PARAM_RANGE);
+    EXPECT_EQ(session->CommandData("05", "0B", 0, "", 8, reply), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 10, "12345"), SV_PARAM_FORMAT);
+    EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 11, "1"), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(session->CommandData("85", "00", 4, "0008", 0, reply), SV_PARAM_NO_GROUP);
+}
+
 }  // namespace

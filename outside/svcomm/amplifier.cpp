@@ -643,6 +643,18 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
+    if (group == kUnitParamGroup && !Model().FindGroup(group)) {
+        // The extension unit's own parameter: one to four hexadecimal digits.
+        if (text.empty() || text.size() > 4 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_PARAM_FORMAT;
+        LONG station = 0;
+        {
+            std::lock_guard lock(mutex_);
+            station = *stations_.begin();
+        }
+        return SetUnitParameter(station, number, static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
+    }
     std::lock_guard lock(mutex_);
     const GroupDef* g = Model().FindGroup(group);
     if (!g) return SV_PARAM_NO_GROUP;
@@ -1755,7 +1767,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
                              [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 return SV_COMMAND_FRAME;
             int group = std::stoi(sendMsg);
-            if (!m.FindGroup(group)) return SV_PARAM_NO_GROUP;
+            if (!m.FindGroup(group) && group != SimulatedAmplifier::kUnitParamGroup) return SV_PARAM_NO_GROUP;
             selectedGroup_ = group;
             receive.clear();
             return SV_OK;
@@ -1777,6 +1789,23 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_COMMAND_FRAME;
         int number = std::stoi(dataNo, nullptr, 16);
         const GroupDef* g = m.FindGroup(*selectedGroup_);
+        if (!g) {
+            // The extension unit's own group: hexadecimal words of four digits.
+            if (write) {
+                if (sendMsg.substr(0, 2) != "D0" || !std::all_of(sendMsg.begin() + 2, sendMsg.end(), hex))
+                    return SV_COMMAND_FRAME;
+                const LONG r = amp_.SetUnitParameter(
+                    Station(), number, static_cast<std::uint32_t>(std::stoul(sendMsg.substr(2), nullptr, 16)));
+                if (r == SV_OK) receive.clear();
+                return r;
+            }
+            const auto word = amp_.UnitParameter(Station(), number);
+            if (!word) return SV_PARAM_NO_NUMBER;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "00%06X", static_cast<unsigned>(*word));
+            receive = buf;
+            return SV_OK;
+        }
         // A reserved number inside the group answers a hexadecimal 0 and takes a word without
         // keeping it, as the word reads and writes treat it.
         if (number < 1 || number > SizeOf(g->number, *g)) return SV_PARAM_NO_NUMBER;

@@ -62,6 +62,8 @@ void SimulatedAmplifier::Reset() {
         syncInputs_.clear();
         strokeEnd_.clear();
         inputPins_.clear();
+        unitInputPins_.clear();
+        unitParams_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

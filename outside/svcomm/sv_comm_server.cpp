@@ -700,6 +700,10 @@ public:
         if (r >= 0) Put(plSize, size);
         return r;
     }
+    LONG Do_Diagnosis_Read2(LONG lExtUnit, End) { return session_.ReadDio2(lExtUnit); }
+    LONG Do_Diagnosis_GetDioData2(LONG lExtUnit, LONG lDioType, LONG lIndex, LONG* pvbDioData, End) {
+        return OutValue(pvbDioData, [&](LONG& v) { return session_.GetDioData2(lExtUnit, lDioType, lIndex, v); });
+    }
     LONG Do_Diagnosis_GetDioInfo2(LONG lExtUnit, LONG lDioType, LONG lIndex, LPOLESTR* pbstrName, End) {
         std::string name;
         return HandOut(session_.GetDioInfo2(lExtUnit, lDioType, lIndex, name), {{pbstrName, &name}});

@@ -190,6 +190,9 @@ InverterDescription Parse(const json& j) {
     if (region.size() != 1) throw std::runtime_error("\"region\" is one character");
     d.region = region[0];
     d.optionTexts = j.value("optionTexts", std::vector<std::string>());
+    const std::string subNumber = j.value("subNumber", std::string("0"));
+    if (subNumber.size() != 1) throw std::runtime_error("\"subNumber\" is one character");
+    d.subNumber = subNumber[0];
     return d;
 }
 

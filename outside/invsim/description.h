@@ -122,6 +122,7 @@ struct InverterDescription {
     int modelCode = 0, capacityCode = 0, voltageCode = 0;
     std::string version;
     char region = 'A';
+    char subNumber = '0';  // the version's sub-number
     std::vector<std::string> optionTexts;
 
     const ParameterSpec* Parameter(int number) const;

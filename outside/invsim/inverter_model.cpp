@@ -167,7 +167,83 @@ Refusal InverterModel::SetOperationMode(int mode) {
 void InverterModel::Run(RunCommand command) {
     Sync();
     command_ = command;
+    runBits_ = command == RunCommand::Forward ? 0x02u : command == RunCommand::Reverse ? 0x04u : 0u;
     Step(0);
+}
+
+void InverterModel::SetRunBits(unsigned bits) {
+    const bool forward = (bits & 0x02) != 0, reverse = (bits & 0x04) != 0;
+    Run(forward && !reverse ? RunCommand::Forward : reverse && !forward ? RunCommand::Reverse : RunCommand::Stop);
+    runBits_ = bits & 0xFFFFu;
+}
+
+Refusal InverterModel::StoreFrequency(double hz) {
+    const Refusal r = SetFrequency(hz);
+    if (r == Refusal::None) storedHz_ = hz;
+    return r;
+}
+
+std::uint16_t InverterModel::TraceWord(int address) {
+    const auto value = Monitor(address);
+    return value ? static_cast<std::uint16_t>(*value & 0xFFFFu) : 0;
+}
+
+double InverterModel::VoltageAt(double hz) const {
+    const double base = Real(d_.drive.baseFrequency);
+    if (base <= 0) return 0;
+    return Real(d_.drive.ratedVoltage) * std::min(std::fabs(hz) / base, 1.0);
+}
+
+AnalyzerState& InverterModel::Analyzer() {
+    Sync();
+    // A measurement takes 256 samples of its cycle (1, 2 or 4 ms).
+    if (analyzer_.tuning == 1 && timeMs_ - analyzer_.startedMs >= kAnalyzerPoints * double(1 << analyzer_.cycle))
+        analyzer_.tuning = 2;
+    return analyzer_;
+}
+
+Refusal InverterModel::StartAnalyzer(int code, int cycle) {
+    Sync();
+    AnalyzerState& a = Analyzer();
+    if (code == 0) {  // stop
+        if (a.tuning == 1) a.tuning = 0;
+        return Refusal::None;
+    }
+    if (Running()) return Refusal::Mode;
+    if (cycle < 0 || cycle > 2) return Refusal::DataRange;
+    a.error = a.strokeLimit == 0 ? 1 : 0;
+    if (a.error != 0) {
+        a.tuning = 0;
+        return Refusal::None;
+    }
+    a.cycle = cycle;
+    a.tuning = 1;
+    a.startedMs = timeMs_;
+    return Refusal::None;
+}
+
+std::uint32_t InverterModel::RatedTorque() const {
+    // P = sqrt(3) U I cos(phi) at 0.8, on a 4-pole motor at its base frequency: T = P / (2 pi n).
+    const double base = Real(d_.drive.baseFrequency);
+    if (base <= 0) return 0;
+    const double power = std::sqrt(3.0) * Real(d_.drive.ratedVoltage) * Real(d_.drive.ratedCurrent) * 0.8;
+    const double omega = 2 * 3.14159265358979 * base / 2;
+    return Round(power / omega * 100.0);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> InverterModel::AnalyzerPoint(int index) {
+    const AnalyzerState& a = Analyzer();
+    if (a.tuning != 2 || index < 0 || index >= kAnalyzerPoints) return std::nullopt;
+    // The response of a resonance at 1/8 of the sample rate, damped 0.2, behind the first-order
+    // filter of the filter time constant: the torque measured at the i-th frequency point.
+    const double sampleMs = double(1 << a.cycle);
+    const double f = (index + 1) / (kAnalyzerPoints * sampleMs / 1000.0);  // Hz
+    const double fr = 1000.0 / sampleMs / 8.0;
+    const double x = f / fr;
+    const double resonance = 1.0 / std::sqrt((1 - x * x) * (1 - x * x) + (0.4 * x) * (0.4 * x));
+    const double tau = a.filterTimeConst / 1000.0;
+    const double filter = 1.0 / std::sqrt(1 + std::pow(2 * 3.14159265358979 * f * tau, 2));
+    return std::make_pair(Round(a.torque * resonance * filter), static_cast<std::uint32_t>((index + 1) << a.cycle));
 }
 
 void InverterModel::DoTrip(int code) {
@@ -273,7 +349,9 @@ void InverterModel::PowerCycle() {
     command_ = RunCommand::Stop;
     outHz_ = 0;
     rate_ = 0;
-    setHz_ = 0;
+    setHz_ = storedHz_;
+    runBits_ = 0;
+    analyzer_.tuning = 0;
     tripped_ = false;
     tripCode_ = 0;
     releasedLevel_ = 0;

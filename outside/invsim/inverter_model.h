@@ -9,6 +9,7 @@
 // power cycle brings the RAM values back from the EEPROM. A read of type 0 answers the EEPROM
 // value, a read of type 1 the RAM value; the drive works with the RAM values.
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,20 @@ struct ErrorHistoryEntry {
     std::uint32_t current = 0;    // 0.01 A
     bool operator==(const ErrorHistoryEntry&) const = default;
 };
+
+// The machine analyzer: a test torque driven into a small mechanical model (a load inertia on a
+// spring-damper coupling) and the response it measures at 256 points.
+struct AnalyzerState {
+    int torque = 100;         // 0.1 % of the rated torque
+    int strokeLimit = 0;      // 0.1 revolution; 0: not set (the analysis refuses to start)
+    int axisDirection = 0;    // 0 forward, 1 reverse
+    int filterTimeConst = 0;  // ms
+    int tuning = 0;           // 0 idle, 1 measuring, 2 finished
+    int error = 0;            // 0 none, 1 no stroke limit, 2 stroke limit exceeded
+    int cycle = 0;            // the sample cycle code 0-2 (1, 2, 4 ms)
+    double startedMs = 0;
+};
+inline constexpr int kAnalyzerPoints = 256;
 
 // The line settings the inverter listens with (from its communication parameters), or those of
 // the line. A pseudo-terminal carries the rate and the stop bits but always takes 8 data bits
@@ -104,6 +119,31 @@ public:
     int AutoTuningStatus() const { return autoTuning_; }
     void ReleaseLevel(int level) { releasedLevel_ = level; }
     int ReleasedLevel() const { return releasedLevel_; }
+
+    // Run-command bits as the computer link writes them (bit 1 forward, bit 2 reverse); both or
+    // neither stop the drive.
+    void SetRunBits(unsigned bits);
+    unsigned RunBits() const { return runBits_; }
+    // The set frequency kept in the EEPROM (a power cycle starts from it).
+    Refusal StoreFrequency(double hz);
+    double StoredFrequencyHz() const { return storedHz_; }
+    // A word of the trace buffer: the monitor of that type as it is now, low 16 bits; 0 for none.
+    std::uint16_t TraceWord(int address);
+    // The output voltage on the V/f line at `hz`.
+    double VoltageAt(double hz) const;
+    // The parameter-unit code as written (code, version, sub-number).
+    void SetPuCode(std::string code) { puCode_ = std::move(code); }
+    const std::string& PuCode() const { return puCode_; }
+    // Function information words 0-15; they read back what was written.
+    std::uint32_t FunctionInfo(int n) const { return functionInfo_.at(static_cast<std::size_t>(n)); }
+    void SetFunctionInfo(int n, std::uint32_t word) { functionInfo_.at(static_cast<std::size_t>(n)) = word; }
+    // The machine analyzer. Start is refused while the drive runs (Mode).
+    AnalyzerState& Analyzer();
+    Refusal StartAnalyzer(int code, int cycle);
+    // The rated torque (0.01 N m) from the rated current and voltage; a data point (torque in
+    // 0.1 %, the cycle count at which it was sampled), empty before the analysis has finished.
+    std::uint32_t RatedTorque() const;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> AnalyzerPoint(int index);
 
     // Analog inputs (0.1 % of full scale), set from outside.
     void SetAnalogInput(int input, std::uint32_t permille);
@@ -172,6 +212,11 @@ private:
     std::chrono::steady_clock::time_point lastReal_;
 
     double setHz_ = 0;
+    double storedHz_ = 0;
+    unsigned runBits_ = 0;
+    std::string puCode_;
+    std::array<std::uint32_t, 16> functionInfo_{};
+    AnalyzerState analyzer_;
     RunCommand command_ = RunCommand::Stop;
     int operationMode_ = 0;
     double outHz_ = 0;

@@ -1,5 +1,7 @@
 #include "outside/invsim/link_responder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace twr::invsim {
@@ -51,6 +53,22 @@ Addressed AddressOf(std::uint32_t code) {
     return {};
 }
 
+// The data length of the operation commands (run, monitor, diagnosis, configuration, machine
+// analyzer, access levels); empty for a parameter command or one the inverter does not know.
+std::optional<std::size_t> OperationDataLength(const InverterDescription& d, std::uint32_t code) {
+    const auto in = [&](std::uint32_t low, std::uint32_t high) { return code >= low && code <= high; };
+    if ((d.level2Command != 0 && code == d.level2Command) || (d.level3Command != 0 && code == d.level3Command))
+        return 4;
+    if (in(0x0631, 0x0638) || code == 0x0FE6 || code == 0x0707 || code == 0x8504 || in(0x8700, 0x8704)) return 4;
+    if (code == 0x8502 || code == 0x8503 || code == 0x8500 || in(0x8470, 0x847F)) return 8;
+    if (in(0x0600, 0x076F) || code == 0x0500 || code == 0x0502 || code == 0x0503 || code == 0x0504 || code == 0x0510 ||
+        code == 0x0FD0 || code == 0x0FD1 || in(0x0470, 0x047F))
+        return 0;
+    if (in(0x8510, 0x851F) || code == 0x8628 || code == 0x852F || code == 0x853F || code == 0x854F || code == 0x84E0)
+        return 0;
+    return std::nullopt;
+}
+
 // The data length a command carries; empty for a command the inverter does not know.
 std::optional<std::size_t> DataLength(const InverterDescription& d, const std::string& command) {
     if (command.size() == 2) {
@@ -64,6 +82,7 @@ std::optional<std::size_t> DataLength(const InverterDescription& d, const std::s
     if (command == "0505") return 0;
     const auto code = ParseHex(command);
     if (!code) return std::nullopt;
+    if (const auto operation = OperationDataLength(d, *code)) return operation;
     const Addressed a = AddressOf(*code);
     if (a.access == Access::None) return std::nullopt;
     const ParameterKind kind = KindOfNumber(a.number);
@@ -194,6 +213,11 @@ void LinkResponder::OnFrame(std::string body, const LineSettings& line) {
             refuseNext_.reset();
         } else {
             const Outcome outcome = Execute(command, data);
+            if (outcome.restart) {
+                // A reset: the inverter restarts and answers nothing.
+                model_.PowerCycle();
+                return;
+            }
             if (outcome.notFound || outcome.refusal != Refusal::None) {
                 refuse(CodeOf(outcome));
             } else if (outcome.isRead) {
@@ -248,20 +272,14 @@ LinkResponder::Outcome LinkResponder::Execute(const std::string& command, const 
         return o;
     }
     const bool hex = data.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-    if (data.size() != *length || !hex) {
+    // The parameter-unit code carries characters of the unit's version, not hexadecimal digits.
+    if (data.size() != *length || (!hex && command != "8500")) {
         o.refusal = Refusal::Format;
         return o;
     }
     const auto field = [&](std::size_t at, std::size_t n) { return ParseHex(data.substr(at, n)).value_or(0); };
-    const auto read = [&](std::string answer) {
-        o.isRead = true;
-        o.data = std::move(answer);
-        return o;
-    };
-    const auto refused = [&](Refusal r) {
-        o.refusal = r;
-        return o;
-    };
+    const auto read = &LinkResponder::Answered;
+    const auto refused = &LinkResponder::Refused;
 
     if (command == "FA") {
         const std::uint32_t bits = field(0, 2);
@@ -288,6 +306,7 @@ LinkResponder::Outcome LinkResponder::Execute(const std::string& command, const 
     if (command == "8F04")
         return refused(model_.SetEepromWord(static_cast<int>(field(0, 4)), static_cast<std::uint16_t>(field(4, 4))));
     if (command == "0505") return read(Hex(static_cast<std::uint32_t>(model_.AutoTuningStatus()), 4));
+    if (const auto operation = ExecuteOperation(*ParseHex(command), data); operation) return *operation;
     if (command == "0425") {
         if (data == "0000FF00") return read(std::string("0000FF0") + (d.functionGroups.empty() ? '0' : '1'));
         if (data[3] != '0' || data.substr(6) != "00") return refused(Refusal::Format);
@@ -382,6 +401,205 @@ LinkResponder::Outcome LinkResponder::Execute(const std::string& command, const 
     }
     }
     return refused(Refusal::DataRange);
+}
+
+namespace {
+
+// The attribute of a quantity as the description's monitor of it gives it (decimals and unit).
+std::string AttributeOf(const InverterDescription& d, MonitorQuantity quantity, int decimals) {
+    for (const MonitorSpec& m : d.monitors)
+        if (m.quantity == quantity) return Attribute(m.decimals, m.unit);
+    return Attribute(decimals, 0);
+}
+
+std::uint32_t Scaled(double v, int decimals) {
+    const double scaled = std::fabs(v) * std::pow(10.0, decimals);
+    return scaled <= 0 ? 0u : static_cast<std::uint32_t>(std::lround(scaled));
+}
+
+int DecimalsOf(const InverterDescription& d, MonitorQuantity quantity, int otherwise) {
+    for (const MonitorSpec& m : d.monitors)
+        if (m.quantity == quantity) return m.decimals;
+    return otherwise;
+}
+
+}  // namespace
+
+std::optional<LinkResponder::Outcome> LinkResponder::ExecuteOperation(std::uint32_t code, const std::string& data) {
+    Outcome o;
+    const InverterDescription& d = model_.Description();
+    const auto field = [&](std::size_t at, std::size_t n) { return ParseHex(data.substr(at, n)).value_or(0); };
+    const auto read = &LinkResponder::Answered;
+    const auto refused = &LinkResponder::Refused;
+    const auto in = [&](std::uint32_t low, std::uint32_t high) { return code >= low && code <= high; };
+    // A quantity with its attribute: value in 6 digits.
+    const auto quantity = [&](MonitorQuantity q, double value, int decimals) {
+        const int places = DecimalsOf(d, q, decimals);
+        return Hex(Scaled(value, places), 6) + AttributeOf(d, q, places);
+    };
+    const auto last = [&]() -> std::optional<ErrorHistoryEntry> {
+        const auto& history = model_.ErrorHistory();
+        if (history.empty()) return std::nullopt;
+        return history.front();
+    };
+    // A quantity of an error-history entry: 0 frequency, 1 current, 2 voltage; 0 for the others.
+    const auto ofEntry = [&](const std::optional<ErrorHistoryEntry>& e, std::uint32_t type) {
+        const double hz = e ? e->frequency / 100.0 : 0, amps = e ? e->current / 100.0 : 0;
+        switch (type) {
+        case 0: return quantity(MonitorQuantity::OutputFrequency, hz, 2);
+        case 1: return quantity(MonitorQuantity::OutputCurrent, amps, 2);
+        case 2: return quantity(MonitorQuantity::OutputVoltage, e ? model_.VoltageAt(hz) : 0, 1);
+        default: return std::string("00000000");
+        }
+    };
+
+    if ((d.level2Command != 0 && code == d.level2Command) || (d.level3Command != 0 && code == d.level3Command)) {
+        const bool two = code == d.level2Command;
+        if (field(0, 4) != (two ? d.level2Word : d.level3Word)) return refused(Refusal::Protected);
+        model_.ReleaseLevel(std::max(model_.ReleasedLevel(), two ? 2 : 3));
+        return o;
+    }
+    // ---- operation
+    if (code == 0x84E0) {
+        o.restart = true;
+        return o;
+    }
+    if (code == 0x0503 || code == 0x0502) {
+        const double hz = code == 0x0503 ? model_.StoredFrequencyHz() : model_.SetFrequencyHz();
+        return read("00" + quantity(MonitorQuantity::SetFrequency, hz, 2) + "00");
+    }
+    if (code == 0x8503 || code == 0x8502) {
+        if (data.substr(6) != "00") return refused(Refusal::Format);
+        const double hz = field(0, 6) / 100.0;
+        return refused(code == 0x8503 ? model_.StoreFrequency(hz) : model_.SetFrequency(hz));
+    }
+    if (code == 0x0504) return read(Hex(model_.RunBits(), 4));
+    if (code == 0x8504) {
+        model_.SetRunBits(field(0, 4));
+        return o;
+    }
+    if (code == 0x852F || code == 0x853F || code == 0x854F) {
+        model_.Run(code == 0x852F ? RunCommand::Forward : code == 0x853F ? RunCommand::Reverse : RunCommand::Stop);
+        return o;
+    }
+    if (code == 0x0510) {
+        const double hz = model_.OutputFrequencyHz();
+        const unsigned status = hz > 0 ? 1u : hz < 0 ? 2u : 0u;
+        const unsigned alarm = model_.Tripped() ? 1u : 0u;
+        return read(Hex((static_cast<unsigned>(model_.OperationMode() & 0xF) << 12) | (status << 8) | (alarm << 4) |
+                            (static_cast<unsigned>(model_.AutoTuningStatus()) & 0xFu),
+                        4));
+    }
+    if (in(0x8510, 0x851F)) return refused(model_.SetOperationMode(static_cast<int>(code - 0x8510)));
+    // ---- diagnosis
+    if (in(0x0631, 0x0638)) {
+        const std::uint32_t type = field(0, 2);
+        if (type > 4 || data.substr(2) != "00") return refused(Refusal::Format);
+        const auto& history = model_.ErrorHistory();
+        const std::size_t index = code - 0x0631;
+        std::optional<ErrorHistoryEntry> entry;
+        if (index < history.size()) entry = history[index];
+        return read(Hex(entry ? static_cast<std::uint32_t>(entry->code) : 0u, 2) + "00" + ofEntry(entry, type));
+    }
+    if (code == 0x8628) {
+        model_.ClearErrorHistory();
+        return o;
+    }
+    if (code == 0x0FE6) return read(Hex(model_.TraceWord(static_cast<int>(field(0, 4))), 4));
+    if (code == 0x0640) {
+        // Bits 0-7 the code of the last trip, 8-15 the trips in the history, bit 16 tripped now.
+        const auto e = last();
+        const std::uint32_t result = (e ? static_cast<std::uint32_t>(e->code) & 0xFFu : 0u) |
+                                     (static_cast<std::uint32_t>(model_.ErrorHistory().size()) << 8) |
+                                     (model_.Tripped() ? 0x10000u : 0u);
+        return read(Hex(result, 8));
+    }
+    if (code == 0x0641) {
+        const auto e = last();
+        return read(Hex(e ? static_cast<std::uint32_t>(e->code) : 0u, 4) + ofEntry(e, 0));
+    }
+    if (in(0x0642, 0x0644)) return read("00" + ofEntry(last(), code - 0x0642) + "00");
+    // ---- terminals
+    if (code == 0x0623) return read(Hex(model_.InputTerminals(), 4) + "0000");
+    if (code == 0x0624) return read(Hex(model_.OutputTerminals(), 4) + "0000");
+    // No option card: its terminals are all off.
+    if (code == 0x062A || code == 0x062B) return read(Hex(0, 8) + "0000");
+    if (in(0x0650, 0x0658) || in(0x065A, 0x065F)) {
+        // Each terminal keeps its own function (function code = terminal number - 1); the status
+        // is the on-state of the four terminals of the group.
+        const bool input = code <= 0x0658;
+        const std::uint32_t group = code - (input ? 0x0650u : 0x065Au);
+        std::string answer;
+        for (std::uint32_t k = 0; k < 4; ++k) answer += Hex(group * 4 + k, 2);
+        const unsigned bits = input ? model_.InputTerminals() : model_.OutputTerminals();
+        return read(answer + "00" + Hex((bits >> (group * 4)) & 0xFu, 2));
+    }
+    // The option cards' names.
+    if (in(0x0620, 0x0622)) {
+        const std::size_t index = code - 0x0620;
+        std::string text = index < d.optionTexts.size() ? d.optionTexts[index] : std::string();
+        text.resize(4, ' ');
+        return read(text);
+    }
+    // ---- the monitor tables
+    if (in(0x0600, 0x076F) && code < 0x0700) {
+        const int type = static_cast<int>(code >= 0x0670 ? code - 0x0670 : code - 0x0600);
+        const auto value = model_.Monitor(type);
+        if (!value) return refused(Refusal::DataRange);
+        const MonitorSpec* spec = model_.MonitorOf(type);
+        return read(Hex(*value, 6) + Attribute(spec->decimals, spec->unit));
+    }
+    // ---- configuration
+    if (code == 0x0500)
+        return read(Hex(static_cast<std::uint32_t>(d.modelCode), 2) +
+                    Hex(static_cast<std::uint32_t>(d.capacityCode), 4) +
+                    Hex(static_cast<std::uint32_t>(d.voltageCode), 1) + "0");
+    if (code == 0x8500) {
+        model_.SetPuCode(data);
+        return o;
+    }
+    if (code == 0x0FD0 || code == 0x0FD1) {
+        std::string version = d.version;
+        version.resize(4, ' ');
+        return read(std::string(1, d.subNumber) + d.region + "00" + version);
+    }
+    if (in(0x0470, 0x047F)) return read(Hex(model_.FunctionInfo(static_cast<int>(code - 0x0470)), 8));
+    if (in(0x8470, 0x847F)) {
+        model_.SetFunctionInfo(static_cast<int>(code - 0x8470), field(0, 8));
+        return o;
+    }
+    // ---- the machine analyzer
+    if (code == 0x8700) {
+        if (data == "0000") return refused(model_.StartAnalyzer(0, 0));
+        if (data.substr(0, 2) != "01") return refused(Refusal::DataRange);
+        return refused(model_.StartAnalyzer(1, static_cast<int>(field(2, 2))));
+    }
+    if (in(0x8701, 0x8704)) {
+        AnalyzerState& a = model_.Analyzer();
+        if (a.tuning == 1) return refused(Refusal::Mode);
+        const int value = static_cast<int>(field(0, 4));
+        switch (code) {
+        case 0x8701: a.torque = value; break;
+        case 0x8702: a.strokeLimit = value; break;
+        case 0x8703:
+            if (value > 1) return refused(Refusal::DataRange);
+            a.axisDirection = value;
+            break;
+        default: a.filterTimeConst = value; break;
+        }
+        return o;
+    }
+    if (code == 0x0700) {
+        const AnalyzerState& a = model_.Analyzer();
+        return read(Hex(static_cast<std::uint32_t>(a.tuning), 2) + Hex(static_cast<std::uint32_t>(a.error), 2));
+    }
+    if (code == 0x0706) return read(Hex(model_.RatedTorque(), 8));
+    if (code == 0x0707) {
+        const auto point = model_.AnalyzerPoint(static_cast<int>(field(0, 4)));
+        if (!point) return refused(Refusal::Mode);
+        return read(Hex(point->first & 0xFFFFu, 4) + Hex(point->second & 0xFFFFu, 4));
+    }
+    return std::nullopt;
 }
 
 }  // namespace twr::invsim

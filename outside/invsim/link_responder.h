@@ -73,9 +73,24 @@ private:
         Refusal refusal = Refusal::None;
         bool notFound = false;
         bool isRead = false;
+        bool restart = false;  // a reset: no answer, the inverter restarts
         std::string data;
     };
+    static Outcome Answered(std::string data) {
+        Outcome o;
+        o.isRead = true;
+        o.data = std::move(data);
+        return o;
+    }
+    static Outcome Refused(Refusal r) {
+        Outcome o;
+        o.refusal = r;
+        return o;
+    }
     Outcome Execute(const std::string& command, const std::string& data);
+    // The operation commands (run, monitor, diagnosis, configuration, analyzer, access levels);
+    // empty for a parameter command.
+    std::optional<Outcome> ExecuteOperation(std::uint32_t code, const std::string& data);
     int CodeOf(const Outcome& outcome) const;
 
     int Terminator() const { return unterminated_ ? 0 : model_.Terminator(); }

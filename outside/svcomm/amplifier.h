@@ -249,6 +249,9 @@ public:
     bool ServoOn() const;
     void SetInputBits(LONG bits);
     LONG InputBits() const;
+    // Each station's external synchronisation inputs (bit n: input n), all off until set.
+    void SetSyncInputs(LONG address, LONG word);
+    LONG SyncInputs(LONG address) const;
     void SetStationServoOn(LONG address, bool on);
     bool StationServoOn(LONG address) const;
     void SetStationInputBits(LONG address, LONG bits);
@@ -637,6 +640,7 @@ private:
     std::map<LONG, bool> servoOn_;                // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
     std::map<LONG, LONG> inputBits_;           // station -> input image
+    std::map<LONG, LONG> syncInputs_;          // station -> synchronisation inputs
     std::map<LONG, bool> strokeEnd_;           // station -> stroke-end inputs
     std::map<LONG, std::uint32_t> inputPins_;  // station -> input pins set on, by signal index
     std::map<LONG, Store> powerOn_;            // station -> its stored values at its last power-on

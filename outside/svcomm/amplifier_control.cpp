@@ -59,6 +59,7 @@ void SimulatedAmplifier::Reset() {
         servoOn_.clear();
         servoOnDefault_ = false;
         inputBits_.clear();
+        syncInputs_.clear();
         strokeEnd_.clear();
         inputPins_.clear();
         powerOn_.clear();

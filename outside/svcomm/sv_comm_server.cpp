@@ -425,6 +425,10 @@ public:
         return amp_.SetInputPin(address, index, on != 0) ? S_OK : E_INVALIDARG;
     }
     HRESULT RemoveMotor(LONG removed) override { return amp_.RemoveMotor(removed != 0), S_OK; }
+    HRESULT SetSyncInputs(LONG address, LONG word) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetSyncInputs(address, word), S_OK;
+    }
     HRESULT SetAbsolutePosition(LONG address, double pulses) override {
         if (address < 0 || address > 31) return E_INVALIDARG;
         return amp_.SetAbsolutePosition(address, pulses), S_OK;

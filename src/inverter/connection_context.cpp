@@ -1,5 +1,6 @@
 #include "inverter/connection_context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +29,10 @@ bool OneOf(LONG v, std::initializer_list<LONG> allowed) {
 }
 
 enum DispatchKind { kRead, kAnalogMonitor, kWrite };
+
+// The answer buffer of a raw command, and the USB link's error for an answer above the capacity.
+constexpr std::int32_t kRawAnswerCapacity = 256;
+constexpr std::int32_t kUsbAnswerTooLong = 258;
 
 }  // namespace
 
@@ -391,14 +396,15 @@ std::string ConnectionContext::StationText(bool extended) const {
 }
 
 std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_view command, std::string_view data,
-                                         std::size_t m, std::string* answer) {
+                                         std::size_t m, std::string* answer, bool secret) {
     if (answer) answer->clear();
     if (open_ == 0) return kEngineNotOpen;
     if (connectType_ < 0 || connectType_ > 3) return kEngineNotOnType;
     const std::string station = StationText(extended);
     const std::string cmd(command), dataText(data);
     const char* header = kind == kWrite ? "\"%s\"(W)" : "\"%s\"(R)";
-    TracePacket(1, dataText.data(), dataText.size(), header, cmd.c_str());
+    const std::string logged = secret ? std::string(dataText.size(), '*') : dataText;
+    TracePacket(1, logged.data(), logged.size(), header, cmd.c_str());
     std::string received;
     std::int32_t code = kEngineOk;
     switch (connectType_) {
@@ -455,6 +461,60 @@ std::int32_t ConnectionContext::Dispatch(int kind, bool extended, std::string_vi
     return kEngineOk;
 }
 
+std::int32_t ConnectionContext::RawCommand(int leadType, bool noSum, std::string_view bytes, std::string& answer) {
+    answer.clear();
+    if (open_ == 0) return kEngineNotOpen;
+    if (connectType_ != 0 && connectType_ != 2 && connectType_ != 3) return kEngineNotOnType;
+    TracePacket(1, bytes.data(), bytes.size(), "\"CommandData\"");
+    std::string received;
+    if (connectType_ == 0) {
+        char buffer[kRawAnswerCapacity + 1] = {};
+        std::int32_t length = 0, error = 0;
+        const std::string sent(bytes);
+        if (InvCommandData(serialHandle_, leadType, noSum ? 1 : 0, sent.c_str(), static_cast<std::int32_t>(sent.size()),
+                           buffer, &length, &error) == 0)
+            return LinkErrorCode(error);
+        received.assign(buffer, static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, kRawAnswerCapacity)));
+    } else if (const std::int32_t error = terminal_->RawCommand(leadType, noSum, bytes, received); error != 0) {
+        return TerminalErrorCode(error);
+    }
+    TracePacket(2, received.data(), received.size(), "\"CommandData\"");
+    answer = std::move(received);
+    return kEngineOk;
+}
+
+std::int32_t ConnectionContext::RawSendReceive(int packetKind, std::string_view bytes, std::size_t capacity,
+                                               std::string& answer) {
+    answer.clear();
+    if (open_ == 0) return kEngineNotOpen;
+    if (connectType_ < 0 || connectType_ > 3) return kEngineNotOnType;
+    TracePacket(1, bytes.data(), bytes.size(), "\"SendReceive\"");
+    const std::string sent(bytes);
+    std::string received;
+    if (connectType_ == 0 || connectType_ == 1) {
+        received.assign(capacity, '\0');
+        std::int32_t length = 0, error = 0, ok;
+        const auto count = static_cast<std::int32_t>(sent.size()), room = static_cast<std::int32_t>(capacity);
+        if (connectType_ == 0)
+            ok = InvSendReceive(serialHandle_, sent.data(), count, received.data(), room, &length, &error);
+        else
+            ok = UsbLinkSendReceive(usbDeviceHandle_, packetKind, sent.data(), count, received.data(), room, &length,
+                                    &error);
+        if (ok == 0) {
+            if (connectType_ == 1 && error == kUsbAnswerTooLong) return kEngineAnswerTooLong;
+            return error == kTerminalLockTimeout ? kEngineNoAnswer : kEngineWrongAnswer;
+        }
+        received.resize(static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, room)));
+    } else if (const std::int32_t error = terminal_->Exchange(sent, capacity, received); error != 0) {
+        if ((static_cast<std::uint32_t>(error) & kTerminalObjectCodeBits) == kTerminalObjectCodeBits) return error;
+        if (error == kTerminalTooLong) return kEngineAnswerTooLong;
+        return error == kTerminalLockTimeout ? kEngineNoAnswer : kEngineWrongAnswer;
+    }
+    TracePacket(2, received.data(), received.size(), "\"SendReceive\"");
+    answer = std::move(received);
+    return kEngineOk;
+}
+
 std::int32_t ConnectionContext::ReadCommand(bool extended, std::string_view command, std::string_view data,
                                             std::size_t m, std::string& answer) {
     return Dispatch(kRead, extended, command, data, m, &answer);
@@ -465,8 +525,9 @@ std::int32_t ConnectionContext::ReadAnalogMonitor(bool extended, std::string_vie
     return Dispatch(kAnalogMonitor, extended, command, data, m, &answer);
 }
 
-std::int32_t ConnectionContext::WriteCommand(bool extended, std::string_view command, std::string_view data) {
-    return Dispatch(kWrite, extended, command, data, 0, nullptr);
+std::int32_t ConnectionContext::WriteCommand(bool extended, std::string_view command, std::string_view data,
+                                             bool secret) {
+    return Dispatch(kWrite, extended, command, data, 0, nullptr, secret);
 }
 
 }  // namespace twr::inverter

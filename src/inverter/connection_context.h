@@ -84,10 +84,19 @@ public:
                              std::string& answer);
     std::int32_t ReadAnalogMonitor(bool extended, std::string_view command, std::string_view data, std::size_t m,
                                    std::string& answer);
-    std::int32_t WriteCommand(bool extended, std::string_view command, std::string_view data);
+    // `secret`: the data is an access word, written into the packet log as "*" bytes.
+    std::int32_t WriteCommand(bool extended, std::string_view command, std::string_view data, bool secret = false);
     // The station text of a request: the station (+ 100 for a 4-character command; on USB a
     // station of 9999 counts as 0) as 2 hexadecimal digits.
     std::string StationText(bool extended) const;
+
+    // The raw paths, engine codes. A raw command: the lead byte (0 ENQ, 1 ACK, 2 NAK, 3 STX, 4
+    // none), the caller's bytes, the sum check unless `noSum` and the link's terminator; up to 256
+    // answer bytes, unchecked (serial and terminal links). A raw exchange: the caller's bytes as
+    // they stand and up to `capacity` answer bytes (on USB in packets of `packetKind`; on a
+    // terminal link one frame exchange).
+    std::int32_t RawCommand(int leadType, bool noSum, std::string_view bytes, std::string& answer);
+    std::int32_t RawSendReceive(int packetKind, std::string_view bytes, std::size_t capacity, std::string& answer);
 
     // The network link: runs an access procedure through the middleware (execute with the start
     // I/O number and the station, then result reads every 10 ms on the named-object clock until
@@ -105,7 +114,7 @@ public:
 
 private:
     std::int32_t Dispatch(int kind, bool extended, std::string_view command, std::string_view data, std::size_t m,
-                          std::string* answer);
+                          std::string* answer, bool secret = false);
     std::int32_t OpenSerial();
     std::int32_t OpenUsb();
     std::int32_t OpenTerminal(LONG type);

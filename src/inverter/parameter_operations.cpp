@@ -5,6 +5,7 @@
 #include "inverter/engine_codes.h"
 #include "inverter/inverter_words.h"
 #include "inverter/network_link.h"
+#include "inverter/operation_frame.h"
 #include "inverter/trace_writer.h"
 #include "platform/com/com.h"
 #include "platform/named/named.h"
@@ -13,43 +14,10 @@ namespace twr::inverter {
 
 namespace {
 
+using namespace operation;
+
 // The pause before the second request of a two-request read on the serial link.
 constexpr std::int64_t kSecondRequestPauseMs = 10;
-
-HRESULT Finish(std::int32_t code, LONG* plRet) {
-    *plRet = code;
-    return code == kEngineOk ? S_OK : S_FALSE;
-}
-
-// Clears every out value and reports whether all are present; a missing one answers E_POINTER
-// with 80A0010Ah in plRet.
-template <class... T>
-bool OutsPresent(LONG* plRet, T*... outs) {
-    ((outs ? (void)(*outs = 0) : (void)0), ...);
-    if (((outs != nullptr) && ...)) return true;
-    *plRet = kEngineNullPointer;
-    return false;
-}
-
-// The common checks: no open link 80A00101h; on connect type 4 a method without a network form
-// 80A00107h. 0 when the method goes on.
-std::int32_t Common(const ConnectionContext& c, bool networkForm) {
-    if (!c.IsOpen()) return kEngineNotOpen;
-    if (c.ConnectType() == 4 && !networkForm) return kEngineNotOnType;
-    return kEngineOk;
-}
-
-bool OnNetwork(const ConnectionContext& c) { return c.ConnectType() == 4; }
-
-// The 4-character command text of a code, and a field of fixed width; false when it does not fit.
-bool Hex(std::int32_t value, int width, std::string& out) { return StationToHex(value, width, out); }
-std::string Hex16(std::int32_t value) {
-    std::string s;
-    StationToHex(static_cast<std::int32_t>(static_cast<std::uint16_t>(value)), 4, s);
-    return s;
-}
-
-SHORT Short(std::uint32_t v) { return static_cast<SHORT>(static_cast<std::uint16_t>(v & 0xFFFFu)); }
 
 // The pause before a second request: on the serial link only.
 void PauseBeforeSecondRequest(const ConnectionContext& c) {

@@ -2,21 +2,42 @@
 
 #include <memory>
 
+#include "app/window_files.h"
 #include "io/gui/device_windows.h"
 #include "io/gui/didodevchk_frm.h"
 #include "io/gui/didodevlst_frm.h"
 #include "io/gui/didodevset_frm.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/text/vb_error.h"
+#include "project/device_file.h"
 #include "project/hooks.h"
 
 namespace twr::io {
 
 namespace {
 DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow)); }
+// File > Print of the device windows: the check layout from the check window, the setting layout
+// from the setting and the list window. The Open and Save registered before are kept.
+void RegisterDeviceWindowPrint() {
+    app::WindowFileOperations operations;
+    if (const app::WindowFileOperations* existing = app::FindWindowFileOperations(project::kDeviceWindowKind))
+        operations = *existing;
+    operations.print = [] {
+        forms::Form* active = forms::ActiveForm();
+        if (active && active->Name() == kDeviceCheckWindow) {
+            if (auto* check = dynamic_cast<DidoDevChk_frm*>(active)) return check->DioChkPrint();
+        }
+        DidoDevSet_frm* board = SettingWindow();
+        if (!board) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        board->DioDevPrint();
+    };
+    app::RegisterWindowFileOperations(project::kDeviceWindowKind, std::move(operations));
+}
 }  // namespace
 
 void Wire() {
+    RegisterDeviceWindowPrint();
     forms::RegisterFormType(kDeviceSettingWindow, [] { return std::make_unique<DidoDevSet_frm>(); });
     forms::RegisterFormType(kDeviceListWindow, [] { return std::make_unique<DidoDevLst_frm>(); });
     forms::RegisterFormType(kDeviceCheckWindow, [] { return std::make_unique<DidoDevChk_frm>(); });

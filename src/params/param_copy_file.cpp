@@ -41,6 +41,8 @@ constexpr int kOptionGroup = 8;
 constexpr int kSkippedGroupNumber = 7;
 constexpr std::int64_t kLargest24 = 0xFFFFFF;
 constexpr std::int64_t kSmallest24 = -0x800000;
+constexpr std::int64_t kLargest16 = 0x7FFF;
+constexpr std::int64_t kSmallest16 = -0x8000;
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool AllHex(const std::string& s) {
@@ -82,6 +84,19 @@ bool DecimalDigits(const std::string& v, std::int64_t& number) {
     return true;
 }
 
+// The limits of a decimal range text as whole numbers, their points removed (a value and "/" in
+// front are dropped); false for a hexadecimal range or one that is not two numbers.
+bool RawRange(const std::string& rangeIn, std::int64_t& low, std::int64_t& high) {
+    const std::string range = text::Trim(rangeIn);
+    if (range.empty() || range.back() == 'h' || range.back() == 'H') return false;
+    const app::RangeParts parts = app::SplitRangeText(range, '/');
+    std::string min = text::Trim(parts.min);
+    std::string max = text::Trim(parts.max);
+    min.erase(std::remove(min.begin(), min.end(), '.'), min.end());
+    max.erase(std::remove(max.begin(), max.end(), '.'), max.end());
+    return DecimalDigits(min, low) && DecimalDigits(max, high);
+}
+
 // The value text with its point removed and the point digit it gives ("0" without a point).
 std::string SplitPoint(std::string& v) {
     const std::size_t k = v.find('.');
@@ -91,6 +106,22 @@ std::string SplitPoint(std::string& v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%zX", digit);
     return buf;
+}
+
+// The value text of a signed 16-bit parameter whose digits (point removed) hold the unsigned
+// word of a negative value, as that value with its point in the same place; any other text as
+// it stands.
+std::string SignedWordText(const std::string& value) {
+    std::string digits = text::Trim(value);
+    const std::string point = SplitPoint(digits);
+    std::int64_t word = 0;
+    if (!DecimalDigits(digits, word) || word < 0x8000 || word > 0xFFFF) return value;
+    std::string out = std::to_string(word - 0x10000);
+    if (point != "0") {
+        out = app::InsertDecimalPoint(out, static_cast<std::int16_t>(std::stoi(point, nullptr, 16)));
+        app::ToPointDecimal(out);
+    }
+    return PadValue(out);
 }
 
 // Result bookkeeping of a transfer: a failure ends it with its code, a warning is remembered
@@ -195,7 +226,14 @@ bool CopyGroupAssigner::Next(const std::string& symbol, int& group, int& slot) {
 
 int CopyGroupCount() { return std::clamp<int>(app::ParamGroupCount, 0, kCopyGroups); }
 
-std::string DecodeCopyValue(const std::string& reply, int group, int number) {
+int CopyWordBits(int group, int number, const std::string& range) {
+    if (!comm::IsSixteenBitParameter(group, number)) return 24;
+    std::int64_t low = 0, high = 0;
+    if (!RawRange(range, low, high)) return 24;
+    return low < 0 && low >= kSmallest16 && high <= kLargest16 ? 16 : 24;
+}
+
+std::string DecodeCopyValue(const std::string& reply, int group, int number, int wordBits) {
     if (reply.size() < 8) throw vb::VbError(vb::VbErrSubscript);
     const std::string s = reply.substr(2, 6);
     if (!AllHex(s)) throw vb::VbError(vb::VbErrTypeMismatch);
@@ -207,7 +245,11 @@ std::string DecodeCopyValue(const std::string& reply, int group, int number) {
         const bool unsignedWord = (group == 0 && (number == 6 || number == 7 || number == 15)) ||
                                   (group == 2 && (number == 12 || number == 41 || number == 42)) ||
                                   (group == 4 && (number == 4 || number == 5) && app::AmplifierType == 20);
-        const std::int64_t value = !unsignedWord && v >= 0x800000 ? v - 0x1000000 : v;
+        std::int64_t value = v;
+        if (wordBits == 16)
+            value = v >= 0x8000 && v <= 0xFFFF ? v - 0x10000 : v;
+        else if (!unsignedWord && v >= 0x800000)
+            value = v - 0x1000000;
         std::string text = std::to_string(value);
         if (n != '0') {
             const int digits = (n >= '0' && n <= '9') ? n - '0' : (IsHex(n) ? std::toupper(n) - 'A' + 10 : 0);
@@ -226,15 +268,18 @@ std::string DecodeCopyValue(const std::string& reply, int group, int number) {
     return s.substr(2);
 }
 
-std::string EncodeCopyValue(const std::string& value, char typeDigit) {
+std::string EncodeCopyValue(const std::string& value, char typeDigit, int wordBits) {
     std::string v = text::Trim(value);
     const std::string digit = SplitPoint(v);
     const int t = IsHex(typeDigit) ? std::stoi(std::string(1, typeDigit), nullptr, 16) : 0;
     if (t % 2 == 1) {
         std::int64_t number = 0;
         if (!DecimalDigits(v, number)) throw vb::VbError(vb::VbErrTypeMismatch);
+        // A signed 16-bit parameter takes its word in its own width: a negative value in four digits.
+        std::uint32_t word = static_cast<std::uint32_t>(number);
+        if (wordBits == 16) word &= 0xFFFFu;
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(static_cast<std::uint32_t>(number)));
+        std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(word));
         v = buf;
     }
     if (v.size() < 8) v.insert(0, 8 - v.size(), '0');
@@ -348,8 +393,15 @@ bool ReadAllPara(const std::string& path) {
         file = 0;
         // Taken only once the whole file was read: a failure leaves no part of it in the table.
         AmpTypeText = type;
-        for (auto& [at, value] : values)
-            CopyParamTable[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)].Value = value;
+        for (auto& [at, value] : values) {
+            ParamCopyRecord& r =
+                CopyParamTable[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)];
+            r.Value = value;
+            // Files saved before the copy knew the 16-bit words hold a negative value of such a
+            // parameter as its unsigned word (65535 for -1): it is taken as the value it stands for.
+            const int number = GroupNumber(app::ParamGroupTable[static_cast<std::size_t>(at.first)]);
+            if (CopyWordBits(number, at.second, r.Range) == 16) r.Value = SignedWordText(value);
+        }
         return true;
     } catch (const vb::VbError& e) {
         if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
@@ -464,7 +516,10 @@ LONG GetAllPara(ParamCopyView& view) {
                 if (!t.Take(t.OpenArea())) return t.failure;
                 std::string reply;
                 if (!t.Take(t.Command("05", NumberHex(p), 0, "", 8, reply))) return t.failure;
-                const std::string value = PadValue(DecodeCopyValue(reply, g, p));
+                const std::string value = PadValue(DecodeCopyValue(
+                    reply, g, p,
+                    CopyWordBits(number, p,
+                                 CopyParamTable[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)].Range)));
                 if (BackupMode)
                     BackupValues[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)] = value;
                 else
@@ -511,9 +566,10 @@ LONG WtAllPara(ParamCopyView& view) {
                 std::string data;
                 if (g == kOptionGroup && (p == 1 || p == 2))
                     data = EncodeOptionPart(OptionText, p);
-                else
-                    data = EncodeCopyValue(
-                        CopyParamTable[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)].Value, reply[0]);
+                else {
+                    const ParamCopyRecord& r = CopyParamTable[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)];
+                    data = EncodeCopyValue(r.Value, reply[0], CopyWordBits(number, p, r.Range));
+                }
                 std::string unused;
                 if (!t.Take(t.Command("84", dataNo, 8, data, 0, unused))) return t.failure;
             }

@@ -106,14 +106,23 @@ private:
 // The number of groups the copy uses: ParamGroupCount, at most 12.
 int CopyGroupCount();
 
+// The width in bits (16 or 24) of the raw word of parameter `number` of group `group` whose
+// definition range is `range`, as far as the copy needs it: 16 for a parameter the amplifier
+// answers in a 16-bit word (comm::IsSixteenBitParameter) whose range reaches below zero and fits
+// a signed 16-bit word (the point removed), so that its negative values read and write in that
+// width; 24 for every other parameter, whose values read and write the same in either width.
+int CopyWordBits(int group, int number, const std::string& range);
+
 // The value text of an answer of "05" (8 characters: type digit, point digit, six hexadecimal
 // digits) of parameter `number` of group index `group`, by the copy's rules (AmplifierType
-// chooses the type-20 rules). Raises a run-time error for a short or non-hexadecimal answer.
-std::string DecodeCopyValue(const std::string& reply, int group, int number);
+// chooses the type-20 rules); a decimal word of `wordBits` 16 is a signed 16-bit word. Raises a
+// run-time error for a short or non-hexadecimal answer.
+std::string DecodeCopyValue(const std::string& reply, int group, int number, int wordBits);
 // The 8-character data text of "84" for a value text (trimmed), by the type digit of the
-// parameter's "05" answer read as a hexadecimal digit. Raises a run-time error for a decimal
-// value that is not a whole number after its point is removed.
-std::string EncodeCopyValue(const std::string& value, char typeDigit);
+// parameter's "05" answer read as a hexadecimal digit; with `wordBits` 16 a negative value goes
+// as its 16-bit word. Raises a run-time error for a decimal value that is not a whole number
+// after its point is removed.
+std::string EncodeCopyValue(const std::string& value, char typeDigit, int wordBits);
 // The data text of group index 8 parameter 1 (characters 3 and 4 of the option text) or 2
 // (characters 1 and 2): "D000" and the two character codes in hexadecimal.
 std::string EncodeOptionPart(const std::string& optionText, int number);
@@ -135,6 +144,8 @@ std::vector<std::string> UnwritableCopyValues();
 // record 1 and the Value of each further record into its slot by the group assignment. The group
 // table is read again first. A path that is not a regular file, a file longer than a copy file of
 // the model's definitions can be, or one cut inside a record is refused before anything is read.
+// A signed 16-bit parameter's value saved as its unsigned word (65535 for -1, as files of
+// earlier versions hold it) is taken as the negative value it stands for.
 // False after message "0039" with the error number (the values then stay empty).
 bool ReadAllPara(const std::string& path);
 

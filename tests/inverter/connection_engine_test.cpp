@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inverter/client_process.h"
 #include "inverter/connection_context.h"
 #include "inverter/engine_codes.h"
 #include "inverter/inverter_fixture.h"
@@ -345,6 +346,30 @@ TEST_F(ConnectionEngineTest, ATerminalOpenFailureIsMappedAndHoldsNothing) {
     EXPECT_EQ(TerminalErrorCode(kTerminalLockTimeout), kEngineNoAnswer);
     EXPECT_EQ(TerminalErrorCode(kTerminalBadAnswer), kEngineWrongAnswer);
     EXPECT_EQ(TerminalErrorCode(kTerminalNoObject), kEngineNoTerminalObject);
+}
+
+TEST_F(ConnectionEngineTest, TwoProcessesShareATerminalPortThroughTheEngineEachWithItsOwnAnswers) {
+    Attach();
+    LONG ret = kUnset;
+    ASSERT_EQ(context->SetDPXComProtocol(1000, 3, 19200, 0, 1, 5000, &ret), S_OK);
+    ASSERT_EQ(OpenType(2), 0);
+    std::string seven, three;
+    ASSERT_EQ(ReadParameter7(seven), 0);
+    ASSERT_EQ(context->ReadCommand(true, "0003", "", 12, three), 0);
+    ASSERT_NE(seven, three);
+    test::ClientProcess other({TWR_TERMINAL_PORT_CLIENT});
+    ASSERT_EQ(other.Ask("engine 3 19200 5000").error, 0);
+    ASSERT_TRUE(other.Tell("reads 25 0003 12 " + three));
+    int mine = 0;
+    for (int k = 0; k < 25; ++k) {
+        std::string data;
+        if (ReadParameter7(data) == 0 && data == seven) ++mine;
+    }
+    const test::ClientOutcome fromOther = other.Answer();
+    EXPECT_EQ(fromOther.data, "25") << fromOther.error;
+    EXPECT_EQ(mine, 25);
+    EXPECT_EQ(other.Ask("write 8007 00007800").error, 0);
+    EXPECT_EQ(line->Control("get 7"), "ok 120");
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "inverter/configuration_operations.h"
 #include "inverter/connection_context.h"
+#include "inverter/drive_operations.h"
 #include "inverter/engine_codes.h"
 #include "inverter/inverter_fixture.h"
 #include "inverter/network_link.h"
 #include "inverter/parameter_operations.h"
+#include "inverter/raw_operations.h"
 #include "outside/invsim/configuration.h"
 #include "outside/plc/install.h"
 #include "outside/plc/plccomm/plccomm.h"
@@ -425,6 +428,26 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     EXPECT_EQ(ret, kEngineNotOnType);
     EXPECT_EQ(SetClearValue(*context, 1, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOnType);
+    // The operation methods: Read checks its type before the network; the network's modes only;
+    // of the configuration only GetVersion, and no raw text.
+    EXPECT_EQ(Read(*context, 256, &value, &point, &unit, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineOutOfRange);
+    EXPECT_EQ(SetMode(*context, 3, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineBadSelector);
+    SHORT model = 0, capacity = 0, voltage = 0;
+    EXPECT_EQ(GetModelCode(*context, &model, &capacity, &voltage, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineNotOnType);
+    LPWSTR answer = nullptr;
+    EXPECT_EQ(CommandData(*context, u"00", 0, 0, &answer, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineNotOnType);
+    ASSERT_EQ(SetFrequency(*context, 0, 1000, &ret), S_OK) << std::hex << ret;
+    ASSERT_EQ(SetControlRun(*context, 2, &ret), S_OK) << std::hex << ret;
+    {
+        std::lock_guard<std::mutex> hold(p->FieldLock());
+        EXPECT_EQ(Station(p).Command(), invsim::RunCommand::Forward);
+        EXPECT_DOUBLE_EQ(Station(p).SetFrequencyHz(), 10.0);
+    }
+    ASSERT_EQ(SetControlStop(*context, &ret), S_OK);
 
     // The same write and read over the serial link to an inverter of the same description.
     AttachSerial();

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "inverter/connection_context.h"
+#include "inverter/drive_operations.h"
 #include "inverter/engine_codes.h"
 #include "inverter/inverter_fixture.h"
+#include "inverter/raw_operations.h"
 #include "inverter/usb_link.h"
 #include "outside/invsim/configuration.h"
 #include "outside/invsim/usb_attachment.h"
@@ -283,6 +285,30 @@ TEST_F(UsbLinkTest, TheEngineReadsAndWritesOverConnectType1) {
     ASSERT_EQ(other.SetUsbProtocol(kProduct, 5, 0, 2000, &ret), S_OK);
     other.Open(1, &ret);
     EXPECT_EQ(ret, kEngineUsbOpenFailed);
+}
+
+TEST_F(UsbLinkTest, TheEngineResetsTheInverterAndHasNoRawTextOverConnectType1) {
+    Plug({3});
+    ConnectionContext context;
+    LONG ret = 0x5A5A;
+    ASSERT_EQ(context.SetUsbProtocol(kProduct, 3, 0, 500, &ret), S_OK);
+    ASSERT_EQ(context.Open(1, &ret), S_OK);
+    ASSERT_EQ(Ctl("trip 48"), "ok");
+    // The inverter restarts without answering: success, and the trip is gone.
+    ASSERT_EQ(Reset(context, &ret), S_OK) << std::hex << ret;
+    LONG a1 = -1;
+    ASSERT_EQ(GetTroubleA1(context, &a1, &ret), S_OK);
+    EXPECT_EQ(a1, 0x130);
+    LPWSTR answer = nullptr;
+    EXPECT_EQ(CommandData(context, u"6700070", 0, 0, &answer, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineNotOnType);
+    BYTE bytes[4] = {};
+    LONG received = -1;
+    EXPECT_EQ(SendReceive(context, 0, -1, bytes, 4, bytes, &received, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineBadRawSendLength);
+    EXPECT_EQ(SendReceive(context, 0, 1, bytes, -1, bytes, &received, &ret), S_FALSE);
+    EXPECT_EQ(ret, kEngineBadRawReceiveLength);
+    EXPECT_EQ(context.Close(&ret), S_OK);
 }
 
 }  // namespace

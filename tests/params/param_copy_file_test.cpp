@@ -19,6 +19,7 @@
 #include "comm/param_io.h"
 #include "platform/com/oleauto.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "support/comm_fixture.h"
@@ -64,10 +65,34 @@ TEST_F(CopyValueTest, AnswersDecodeIntoTheTextsOfTheCopyFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " " + std::to_string(c.group) + "/" + std::to_string(c.number));
         app::AmplifierType = c.type;
-        EXPECT_EQ(DecodeCopyValue(c.reply, c.group, c.number), c.text);
+        EXPECT_EQ(DecodeCopyValue(c.reply, c.group, c.number, 24), c.text);
     }
-    EXPECT_THROW(DecodeCopyValue("1000FFF", 1, 1), vb::VbError);
-    EXPECT_THROW(DecodeCopyValue("1000FFFG", 1, 1), vb::VbError);
+    EXPECT_THROW(DecodeCopyValue("1000FFF", 1, 1, 24), vb::VbError);
+    EXPECT_THROW(DecodeCopyValue("1000FFFG", 1, 1, 16), vb::VbError);
+    // A signed 16-bit word: the amplifier answers it in its own width.
+    app::AmplifierType = 20;
+    const std::pair<const char*, const char*> words[] = {
+        {"1000FFFF", "-1"}, {"10008000", "-32768"}, {"10007FFF", "32767"}, {"1300FF9C", "-1.00"}, {"0000FFFF", "FFFF"}};
+    for (const auto& [reply, value] : words) EXPECT_EQ(DecodeCopyValue(reply, 5, 21, 16), value) << reply;
+}
+
+TEST_F(CopyValueTest, OnlyASigned16BitParameterHasA16BitWord) {
+    struct Case {
+        int group, number;
+        const char* range;
+        int bits;
+    };
+    const Case cases[] = {
+        {5, 21, "-1-32767", 16},      {5, 21, " -10.00-10.00 ", 16},
+        {5, 2, "0-65535", 24},  // unsigned
+        {5, 1, "-500.00-500.00", 24}, {5, 1, "-32768-32767", 16},
+        {5, 1, "-32769-0", 24},       {1, 4, "-100-100", 24},  // a 24-bit parameter
+        {0, 6, "1-16777215", 24},     {1, 8, "1/-5-5", 16},
+        {5, 3, "0000-FFFFh", 24},     {5, 3, "", 24},
+        {5, 3, "junk", 24},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CopyWordBits(c.group, c.number, c.range), c.bits) << c.group << "/" << c.number << " " << c.range;
 }
 
 TEST_F(CopyValueTest, ValueTextsEncodeIntoTheDataOfCommand84) {
@@ -81,8 +106,13 @@ TEST_F(CopyValueTest, ValueTextsEncodeIntoTheDataOfCommand84) {
         {"5.", '1', "D1000005"},     {"-1", '1', "D0FFFFFF"},       {"16777215", '1', "D0FFFFFF"},
         {"0A1234", '0', "D00A1234"}, {" 70000  ", '3', "D0011170"},
     };
-    for (const Case& c : cases) EXPECT_EQ(EncodeCopyValue(c.value, c.type), c.data) << c.value;
-    EXPECT_THROW(EncodeCopyValue("12a", '1'), vb::VbError);
+    for (const Case& c : cases) EXPECT_EQ(EncodeCopyValue(c.value, c.type, 24), c.data) << c.value;
+    EXPECT_THROW(EncodeCopyValue("12a", '1', 24), vb::VbError);
+    // A signed 16-bit parameter takes a negative value in its own width.
+    EXPECT_EQ(EncodeCopyValue("-1", '1', 16), "D000FFFF");
+    EXPECT_EQ(EncodeCopyValue("-1.00", '1', 16), "D300FF9C");
+    EXPECT_EQ(EncodeCopyValue("32767", '1', 16), "D0007FFF");
+    EXPECT_EQ(EncodeCopyValue("FFFF", '0', 16), "D000FFFF");
     EXPECT_EQ(EncodeOptionPart("    ", 2), "D0002020");
     EXPECT_EQ(EncodeOptionPart("AB-1", 2), "D0004142");
     EXPECT_EQ(EncodeOptionPart("AB-1", 1), "D0002D31");
@@ -254,6 +284,86 @@ TEST_F(ParamCopyTest, ReadSaveChangeLoadWriteAndReadAgainGivesTheFirstSet) {
         for (ParamCopyRecord& r : group) r.Value.clear();
     ASSERT_EQ(GetAllPara(view), -1);
     EXPECT_EQ(Values(), first);
+}
+
+// The type-20 model and its definitions with PB04 (24-bit) reaching below zero beside PF21
+// (16-bit, -1 to 32767): a set with a negative value of each width.
+class SignedCopyTest : public ParamCopyTest {
+protected:
+    void SetUp() override {
+        ParamCopyTest::SetUp();
+        std::string model = Bytes(dataDir / "models" / "type20_std.json");
+        const std::string ffc =
+            R"("symbol": "FFC", "name": "Feed forward gain", "valueType": "dec", "init": "0", "unit": "%", "min": "0")";
+        const std::size_t at = model.find(ffc);
+        ASSERT_NE(at, std::string::npos);
+        model.replace(at, ffc.size(), text::Replace(ffc, R"("min": "0")", R"("min": "-100")"));
+        UseModels({model});
+        ASSERT_EQ(control->PokeParameter(0, 8, u"0003"), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        std::string defs = Bytes(DefinitionFile());
+        const std::size_t pb04 = defs.find("PB04  ");
+        ASSERT_NE(pb04, std::string::npos);
+        defs.replace(pb04 + 91, 21, text::PadBytes("-100-100", 21));
+        std::ofstream(dataDir / "SignedDef20.dat", std::ios::binary) << defs;
+        app::ParamDefFile = "SignedDef20.dat";
+        ASSERT_EQ(PrmFileRead(), -1);
+        ASSERT_EQ(text::Trim(CopyParamTable[1][4].Range), "-100-100");
+        ASSERT_EQ(text::Trim(CopyParamTable[5][21].Range), "-1-32767");
+    }
+    static std::string Held(const char* group, const char* number) {
+        LONG type = 0;
+        std::string text;
+        EXPECT_EQ(comm::ReadParameter(group, number, type, text), -1);
+        return text::Trim(text);
+    }
+};
+
+TEST_F(SignedCopyTest, NegativeValuesOfBothWidthsReadSaveAndWriteBack) {
+    ASSERT_EQ(control->PokeParameter(5, 21, u"-1"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 4, u"-20"), S_OK);
+    ASSERT_EQ(GetAllPara(view), -1);
+    EXPECT_EQ(text::Trim(CopyParamTable[5][21].Value), "-1");
+    EXPECT_EQ(text::Trim(CopyParamTable[1][4].Value), "-20");
+    EXPECT_EQ(UnwritableCopyValues(), std::vector<std::string>{});
+    SavePath = (tempDir / "signed.prc").string();
+    ASSERT_EQ(FileSave(), -1);
+    const std::string saved = Bytes(SavePath);
+    const std::size_t pf21 = saved.find("PF21  ");
+    ASSERT_NE(pf21, std::string::npos);
+    EXPECT_EQ(saved.substr(pf21 + 112, 12), "-1        \r\n");
+
+    // The amplifier changed meanwhile; the saved set written back gives the values read.
+    ASSERT_EQ(control->PokeParameter(5, 21, u"100"), S_OK);
+    ASSERT_EQ(control->PokeParameter(1, 4, u"30"), S_OK);
+    const std::string path = SavePath;
+    ResetParamCopy();
+    ASSERT_TRUE(ReadAllPara(path));
+    EXPECT_EQ(text::Trim(CopyParamTable[5][21].Value), "-1");
+    Log();
+    ASSERT_EQ(WtAllPara(view), -1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Generic_CommandData(\"84\", \"15\", 8, \"D000FFFF\", 0)"), std::string::npos);
+    EXPECT_NE(log.find("Generic_CommandData(\"84\", \"4\", 8, \"D0FFFFEC\", 0)"), std::string::npos);
+    EXPECT_EQ(Held("5", "21"), "-1");
+    EXPECT_EQ(Held("1", "4"), "-20");
+    EXPECT_FALSE(AreaOpen());
+}
+
+TEST_F(SignedCopyTest, AFileOfEarlierVersionsWithTheUnsignedWordLoadsAsTheNegativeValue) {
+    ASSERT_EQ(GetAllPara(view), -1);
+    CopyParamTable[5][21].Value = text::PadBytes("65535", kCopyValueWidth);  // as earlier versions saved -1
+    CopyParamTable[5][18].Value = text::PadBytes("20000", kCopyValueWidth);  // unsigned 16-bit: as it stands
+    SavePath = (tempDir / "earlier.prc").string();
+    ASSERT_EQ(FileSave(), -1);
+    const std::string path = SavePath;
+    ResetParamCopy();
+    ASSERT_TRUE(ReadAllPara(path));
+    EXPECT_EQ(text::Trim(CopyParamTable[5][21].Value), "-1");
+    EXPECT_EQ(text::Trim(CopyParamTable[5][18].Value), "20000");
+    EXPECT_EQ(UnwritableCopyValues(), std::vector<std::string>{});
+    ASSERT_EQ(WtAllPara(view), -1);
+    EXPECT_EQ(Held("5", "21"), "-1");
 }
 
 TEST_F(ParamCopyTest, ARefusedValueStopsTheWriteWithTheEarlierValuesWrittenAndTheAreaClosed) {

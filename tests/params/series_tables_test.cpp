@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/param_table.h"
 #include "app/selection_state.h"
@@ -136,6 +137,31 @@ TEST_F(SeriesTablesTest, LimitsAreSplitAndScaledToTheUnit) {
     EXPECT_EQ(table[1][2], "0,5");
     EXPECT_EQ(table[1][3], "200,0");
     EXPECT_TRUE(ui.Requests().empty());
+}
+
+TEST_F(SeriesTablesTest, TheModelsListsLoadUnderACommaLocale) {
+    // The data files hold "."; the limits are shown with the locale's symbol.
+    text::SetLocaleDecimalSymbol(",");
+    app::SpecialWorkFolder = app::DataFolder;
+    app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+    for (std::int16_t type : {20, 21, 22, 23, 24, 25}) {
+        SCOPED_TRACE(type);
+        app::AmplifierType = type;
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        ResetParamDefinitions();
+        LoadSeriesParamTables();
+        EXPECT_TRUE(ui.Requests().empty());
+        ASSERT_EQ(app::TuningParamTable.size(), 42u);
+        const app::ParamListRow* inertia = nullptr;
+        for (const app::ParamListRow& row : app::TuningParamTable)
+            if (row[5] == "PB06") inertia = &row;
+        ASSERT_NE(inertia, nullptr);
+        EXPECT_EQ((*inertia)[2], "0,0");
+        EXPECT_EQ((*inertia)[3], "300,0");
+        EXPECT_EQ((*inertia)[7], "7,0");
+        ui.Clear();
+    }
 }
 
 TEST_F(SeriesTablesTest, AFailedLoadReports0039AndKeepsTheRowsBeforeIt) {
@@ -275,12 +301,12 @@ protected:
 };
 
 TEST_F(MonitorItemsTest, TheModelsItemsAsTheAmplifierCountsThem) {
-    // The generated file of the type-20 model: its last two items are not counted at the end.
+    // The generated file of the type-20 model: its last three items are not counted at the end.
     app::MonitorItemFile = "MoniItm20_0.dat";
     ASSERT_EQ(Load(0), -1);
-    EXPECT_EQ(size, 18);
+    EXPECT_EQ(size, 19);
     EXPECT_EQ(count, 16);
-    ASSERT_EQ(names.size(), 19u);
+    ASSERT_EQ(names.size(), 20u);
     EXPECT_EQ(codes[1], "01");
     EXPECT_EQ(names[1], "Servo motor speed");
     EXPECT_EQ(units[1], "r/min");

@@ -59,6 +59,7 @@ constexpr IntendedStack kIntendedStacks[] = {
     {"graph2_frm", "PicScale", "lblCH3Zero", "the zero-scale labels stand on the scale strip at its ticks"},
     {"graph2_frm", "PicScale", "BtnGraphUp",
      "the zero-line up buttons stand on the strip's top margin, above its first tick"},
+    {"macana_frm", "Label3", "Picture1", "the gain graph's frequency labels stand on its bottom edge"},
 };
 
 bool IsIntendedStack(const std::string& form, const forms::Control& a, const forms::Control& b) {

@@ -1,6 +1,7 @@
 #include "analyzer/gui/macana_frm.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "analyzer/param_guard.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
+#include "app/gui/minimum_size.h"
 #include "app/gui/window_capture.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
@@ -29,7 +31,9 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/bode_controls.h"
 #include "tuning/bode_graph.h"
+#include "tuning/bode_layout.h"
 #include "tuning/tuning_state.h"
 
 namespace twr::analyzer {
@@ -37,6 +41,7 @@ namespace twr::analyzer {
 namespace {
 
 constexpr forms::VbColor kGraphBack = 8421504;
+constexpr forms::VbColor kCursorColor = 0x00FF00;
 constexpr double kTwoPi = tuning::kBodeTwoPi;
 
 constexpr int kCommentBytes = 50;
@@ -45,8 +50,9 @@ const char* const kRunWindows[] = {"manadat_frm", "manaope_frm", "manamsg_frm"};
 
 }  // namespace
 
-// The window's controls as the gain/phase drawing reaches them.
-class macana_frm::GraphView final : public tuning::BodeGraphView, public tuning::AnalyzerButtonsView {
+// The window's controls as the gain/phase drawing, its scale and cursor controls and the layout
+// reach them.
+class macana_frm::GraphView final : public tuning::BodeLayoutHost, public tuning::AnalyzerButtonsView {
 public:
     explicit GraphView(macana_frm& w) : w_(w), gain_(*w.Picture1), phase_(*w.Picture2) {}
     tuning::BodeWindow Kind() const override { return tuning::BodeWindow::Analyzer; }
@@ -58,6 +64,11 @@ public:
         forms::Label& l = *Labels(graph)[Item(item)];
         l.Move(static_cast<int>(std::nearbyint(left)), l.Top(), l.Width(), l.Height());
     }
+    void SetCursorHeight(int k, double height) override {
+        forms::PictureBox& bar = Bar(k);
+        bar.Move(bar.Left(), bar.Top(), bar.Width(), static_cast<int>(std::nearbyint(height)));
+    }
+    void SetCursorBackColor(int k, forms::VbColor color) override { Bar(k).SetBackColor(color); }
     void SetMarkerSwatchColor(int marker, forms::VbColor color) override {
         (marker == 1 ? w_.Label7 : w_.Label6)[0]->SetBackColor(color);
     }
@@ -71,14 +82,77 @@ public:
     tuning::AnalyzerButtonsView* AnalyzerButtons() override { return this; }
     // AnalyzerButtonsView
     bool SpeedFeedbackMeasured() const override { return w_.Option2[0]->Value() || w_.Option2[3]->Value(); }
-    bool LegacyFileShown() const override { return false; }
+    bool LegacyFileShown() const override { return w_.Label33->Visible(); }
     void SetCommandEnabled(int command, bool enabled) override {
-        if (command == 15) w_.Command15->SetEnabled(enabled);
+        switch (command) {
+        case 11: w_.Command11->SetEnabled(enabled); break;
+        case 14: w_.Command14->SetEnabled(enabled); break;
+        case 15: w_.Command15->SetEnabled(enabled); break;
+        case 16: w_.Command16->SetEnabled(enabled); break;
+        default: break;
+        }
     }
-    void SetSlotButtonBackColor(int /*slot*/, forms::VbColor /*color*/) override {}
+    void SetSlotButtonBackColor(int slot, forms::VbColor color) override {
+        if (slot >= 1 && slot <= 7) w_.Command13[static_cast<std::size_t>(slot)]->SetBackColor(color);
+    }
+    // BodeGraphHost
+    std::string ScaleCaption(int graph, int item) const override { return Caption(graph, item).Caption(); }
+    void SetScaleCaption(int graph, int item, const std::string& caption) override {
+        Caption(graph, item).SetCaption(caption);
+    }
+    std::string DivisionText(int graph) const override { return Box(graph).Text(); }
+    void SetDivisionText(int graph, const std::string& text) override { Box(graph).SetText(text); }
+    void SetDivisionSelLength(int graph, int length) override {
+        Box(graph).SetSelStart(0);
+        Box(graph).SetSelLength(length);
+    }
+    void FocusDivisionBox(int graph) override { Box(graph).SetFocus(); }
+    double PictureWidth(int graph) const override { return Pic(graph).Width(); }
+    double CursorLeft(int k) const override { return Bar(k).Left(); }
+    void SetCursorLeft(int k, double left) override { Bar(k).SetLeft(static_cast<int>(std::nearbyint(left))); }
+    void SetCursorVisible(int k, bool visible) override { Bar(k).SetVisible(visible); }
+    void SetReadoutCaption(int item, const std::string& caption) override {
+        if (item >= 0 && item < 3) w_.Label30[static_cast<std::size_t>(item)]->SetCaption(caption);
+    }
+    void SetCursorTab(int tab) override { w_.SSTab2->SetTab(tab); }
+    std::int32_t& ZeroY(int graph) override { return graph == 1 ? tuning::GainZeroY : tuning::PhaseZeroY; }
+    std::int32_t& PerDiv(int graph) override { return graph == 1 ? tuning::GainPerDiv : tuning::PhasePerDiv; }
+    // BodeLayoutHost
+    bool KeepMinimumSize(int minimumWidth, int minimumHeight) override {
+        return app::KeepMinimumSize(w_, minimumWidth, minimumHeight);
+    }
+    int InnerWidth() const override { return w_.ScaleWidth(); }
+    int InnerHeight() const override { return w_.ScaleHeight(); }
+    // The controls on the window's client area, by their names.
+    tuning::LayoutControls Controls() const override {
+        tuning::LayoutControls out;
+        for (forms::Control* c : Placed()) out[c->QualifiedName()] = {c->Left(), c->Top(), c->Width(), c->Height()};
+        return out;
+    }
+    void ApplyLayout(const tuning::LayoutControls& places) override {
+        for (forms::Control* c : Placed()) {
+            const auto at = places.find(c->QualifiedName());
+            if (at == places.end()) continue;
+            const tuning::LayoutRect& r = at->second;
+            if (r.left != c->Left() || r.top != c->Top() || r.width != c->Width() || r.height != c->Height())
+                c->Move(r.left, r.top, r.width, r.height);
+        }
+    }
+    std::int16_t& CursorFlag() override { return w_.CursorShown; }
 
 private:
+    std::vector<forms::Control*> Placed() const {
+        std::vector<forms::Control*> out;
+        for (forms::Control* c : w_.Controls())
+            if (c->Widget() && c->Widget()->parentWidget() == w_.Picture1->Widget()->parentWidget()) out.push_back(c);
+        return out;
+    }
     forms::PictureBox& Pic(int graph) const { return graph == 1 ? *w_.Picture1 : *w_.Picture2; }
+    forms::PictureBox& Bar(int k) const { return *w_.Picture5[k == 1 ? 1 : 0]; }
+    forms::Label& Caption(int graph, int item) const {
+        return *(graph == 1 ? w_.Label15 : w_.Label16)[static_cast<std::size_t>(std::clamp(item, 0, 6))];
+    }
+    forms::ComboBox& Box(int graph) const { return graph == 1 ? *w_.Combo1 : *w_.Combo2; }
     const std::array<std::unique_ptr<forms::Label>, 6>& Labels(int graph) const {
         return graph == 1 ? w_.Label3 : w_.Label4;
     }
@@ -159,38 +233,82 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Option2[1] = std::make_unique<forms::OptionButton>(*this, "Option2", 1, Frame1[1]->Container());
     Option2[2] = std::make_unique<forms::OptionButton>(*this, "Option2", 2, Frame1[1]->Container());
     Text2 = std::make_unique<forms::TextBox>(*this, "Text2");
+    // The marker panel (tab 0) and the cursor read-out (tab 1).
+    SSTab2 = std::make_unique<forms::TabControl>(*this, "SSTab2", -1, nullptr, 2);
+    QWidget* markers = SSTab2->Page(0);
+    QWidget* cursor = SSTab2->Page(1);
     for (int i = 0; i < 4; ++i) {
-        Label6[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label6", i);
-        Label7[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label7", i);
+        Label6[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label6", i, markers);
+        Label7[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label7", i, markers);
+    }
+    Text4 = std::make_unique<forms::TextBox>(*this, "Text4", -1, markers);
+    Text3 = std::make_unique<forms::TextBox>(*this, "Text3", -1, markers);
+    for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Label31[k] = std::make_unique<forms::Label>(*this, "Label31", i, cursor);
+        Label30[k] = std::make_unique<forms::Label>(*this, "Label30", i, cursor);
+        Label23[k] = std::make_unique<forms::Label>(*this, "Label23", i, cursor);
     }
     for (int i = 0; i < 6; ++i) {
         Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label3", i);
         Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label4", i);
     }
-    Text4 = std::make_unique<forms::TextBox>(*this, "Text4");
-    Text3 = std::make_unique<forms::TextBox>(*this, "Text3");
+    for (int i = 0; i < 7; ++i) {
+        Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label15", i);
+        Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label16", i);
+    }
+    Label17 = std::make_unique<forms::Label>(*this, "Label17");
+    Label18 = std::make_unique<forms::Label>(*this, "Label18");
+    Label20 = std::make_unique<forms::Label>(*this, "Label20");
+    Label21 = std::make_unique<forms::Label>(*this, "Label21");
     Label12 = std::make_unique<forms::Label>(*this, "Label12");
+    Combo1 = std::make_unique<forms::ComboBox>(*this, "Combo1", -1, nullptr, 0);
     Label13 = std::make_unique<forms::Label>(*this, "Label13");
+    Combo2 = std::make_unique<forms::ComboBox>(*this, "Combo2", -1, nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+        Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command3", i);
+        Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command4", i);
+    }
     Label11 = std::make_unique<forms::Label>(*this, "Label11");
     Label33 = std::make_unique<forms::Label>(*this, "Label33");
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
-    Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
-    Command6 = std::make_unique<forms::CommandButton>(*this, "Command6");
-    Command8 = std::make_unique<forms::CommandButton>(*this, "Command8");
-    Command10 = std::make_unique<forms::CommandButton>(*this, "Command10");
+    Picture5[0] = std::make_unique<forms::PictureBox>(*this, "Picture5", 0, Picture1->Widget());
+    Picture5[1] = std::make_unique<forms::PictureBox>(*this, "Picture5", 1, Picture2->Widget());
+    // The button panel beside the graphs and the panel at the bottom of the right-hand column.
+    Picture6 = std::make_unique<forms::PictureBox>(*this, "Picture6");
+    QWidget* buttons = Picture6->Widget();
+    Command8 = std::make_unique<forms::CommandButton>(*this, "Command8", -1, buttons);
+    Command5 = std::make_unique<forms::CommandButton>(*this, "Command5", -1, buttons);
+    Command12 = std::make_unique<forms::CommandButton>(*this, "Command12", -1, buttons);
+    Command11 = std::make_unique<forms::CommandButton>(*this, "Command11", -1, buttons);
+    Command16 = std::make_unique<forms::CommandButton>(*this, "Command16", -1, buttons);
+    Command15 = std::make_unique<forms::CommandButton>(*this, "Command15", -1, buttons);
+    Picture7 = std::make_unique<forms::PictureBox>(*this, "Picture7");
+    QWidget* bottom = Picture7->Widget();
+    Command1[0] = std::make_unique<forms::CommandButton>(*this, "Command1", 0, bottom);
+    Command10 = std::make_unique<forms::CommandButton>(*this, "Command10", -1, bottom);
+    Command6 = std::make_unique<forms::CommandButton>(*this, "Command6", -1, bottom);
     for (int i = 0; i < 2; ++i)
-        Command2[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command2", i);
-    Command15 = std::make_unique<forms::CommandButton>(*this, "Command15");
-    Label34 = std::make_unique<forms::Label>(*this, "Label34");
-    Text5 = std::make_unique<forms::TextBox>(*this, "Text5");
+        Command2[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command2", i, bottom);
+    Command9 = std::make_unique<forms::CommandButton>(*this, "Command9", -1, bottom);
+    Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8", -1, bottom);
+    for (int i = 1; i <= 7; ++i)
+        Command13[static_cast<std::size_t>(i)] =
+            std::make_unique<forms::CommandButton>(*this, "Command13", i, Picture8->Widget());
+    Label34 = std::make_unique<forms::Label>(*this, "Label34", -1, bottom);
+    Text5 = std::make_unique<forms::TextBox>(*this, "Text5", -1, bottom);
+    Command14 = std::make_unique<forms::CommandButton>(*this, "Command14");
 
     Move(0, 0, 9500, 7800);
+    // The design: the graphs on the left with their scale columns, the right-hand column of tabs
+    // and panels (the layout puts it at the window's right edge).
+    constexpr int kColumn = 5160;  // the right-hand column's left at the design size
     Label1[0]->Move(120, 120, 900, 255);
-    Label2[0]->Move(1080, 120, 4440, 255);
+    Label2[0]->Move(1080, 120, 3960, 255);
     Label1[1]->Move(5640, 120, 1200, 255);
     Label2[1]->Move(6900, 120, 2300, 255);
-    SSTab1->Move(120, 480, 4200, 2280);
+    SSTab1->Move(kColumn, 480, 4200, 2280);
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 240 + i * 600;
@@ -209,42 +327,96 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Option2[3]->Move(120, 660, 1680, 315);
     Option2[1]->Move(120, 1020, 1680, 315);
     Option2[2]->Move(120, 1020, 1680, 315);
-    Text2->Move(4440, 2400, 900, 315);
-    Label6[0]->Move(4440, 600, 1560, 285);
-    Text4->Move(6060, 570, 900, 315);
-    Label6[1]->Move(7020, 600, 480, 285);
-    Label7[0]->Move(4440, 1020, 1560, 285);
-    Text3->Move(6060, 990, 900, 315);
-    Label7[1]->Move(7020, 1020, 480, 285);
-    // Gain and phase at the markers: resonance (Label7) on the first row, anti-resonance below.
-    Label7[2]->Move(7560, 600, 780, 285);
-    Label7[3]->Move(8400, 600, 780, 285);
-    Label6[2]->Move(7560, 1020, 780, 285);
-    Label6[3]->Move(8400, 1020, 780, 285);
+    Text2->Move(120, 480, 900, 315);
+    SSTab2->Move(kColumn, 2790, 4200, 1380);
+    // Marker panel: resonance on the first row, anti-resonance below; the frequency box, its
+    // unit, then gain and phase at the marker.
+    Label6[0]->Move(60, 120, 1500, 285);
+    Text4->Move(1620, 90, 720, 315);
+    Label6[1]->Move(2370, 120, 330, 285);
+    Label7[2]->Move(2730, 120, 600, 285);
+    Label7[3]->Move(3360, 120, 600, 285);
+    Label7[0]->Move(60, 540, 1500, 285);
+    Text3->Move(1620, 510, 720, 315);
+    Label7[1]->Move(2370, 540, 330, 285);
+    Label6[2]->Move(2730, 540, 600, 285);
+    Label6[3]->Move(3360, 540, 600, 285);
     for (auto* l : {Label7[2].get(), Label7[3].get(), Label6[2].get(), Label6[3].get()}) l->SetAlignment(1);
-    Command1[0]->Move(4440, 1680, 1560, 435);
-    Command10->Move(6060, 1680, 1500, 435);
-    Command6->Move(7620, 1680, 1560, 435);
-    Command8->Move(4440, 2220, 1560, 435);
-    Command2[0]->Move(6060, 2220, 1500, 435);
-    Command2[1]->Move(7620, 2220, 1560, 435);
-    Command15->Move(8220, 2760, 960, 375);
-    Label34->Move(4440, 2790, 900, 285);
-    Text5->Move(5400, 2760, 2700, 315);
-    Text5->Change = [this] { CommentChanged(); };
-    SetKeyPreview(true);
-    Label12->Move(120, 2880, 3000, 255);
-    Picture1->Move(120, 3180, 9060, 1620);
-    Label13->Move(120, 5130, 3000, 255);
-    Label11->Move(3240, 5130, 2400, 255);
+    // Cursor read-out: frequency, gain and phase under the cursor.
+    for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int top = 40 + i * 300;
+        Label31[k]->Move(60, top, 1500, 255);
+        Label30[k]->Move(1620, top, 1200, 255);
+        Label30[k]->SetAlignment(1);
+        Label23[k]->Move(2880, top, 600, 255);
+    }
+    Label11->Move(kColumn, 4200, 2400, 255);
     Label11->SetCaption("Model response");
     Label11->SetForeColor(forms::vbRed);
     Label11->SetVisible(false);
-    Label33->Move(5760, 5130, 2400, 255);
+    Label33->Move(kColumn, 4200, 2400, 255);
     Label33->SetCaption("Older file");
     Label33->SetForeColor(forms::vbRed);
     Label33->SetVisible(false);
-    Picture2->Move(120, 5400, 9060, 1560);
+    Picture6->Move(kColumn, 4485, 4200, 885);
+    for (int i = 0; i < 3; ++i) {
+        forms::CommandButton* top[] = {Command8.get(), Command5.get(), Command12.get()};
+        forms::CommandButton* low[] = {Command11.get(), Command16.get(), Command15.get()};
+        top[i]->Move(45 + i * 1350, 45, 1320, 375);
+        low[i]->Move(45 + i * 930, 465, 900, 375);
+    }
+    Picture7->Move(kColumn, 5640, 4200, 1740);
+    Command1[0]->Move(45, 45, 1320, 375);
+    Command10->Move(1395, 45, 1320, 375);
+    Command6->Move(2745, 45, 1320, 375);
+    Command2[0]->Move(45, 465, 1320, 375);
+    Command2[1]->Move(1395, 465, 1320, 375);
+    Command9->Move(2745, 465, 1320, 375);
+    Picture8->Move(45, 885, 4020, 375);
+    for (int i = 1; i <= 7; ++i) {
+        forms::CommandButton& slot = *Command13[static_cast<std::size_t>(i)];
+        slot.Move((i - 1) * 570, 0, 540, 375);
+        slot.SetCaption(std::to_string(i));
+    }
+    Label34->Move(45, 1335, 1000, 255);
+    Text5->Move(1095, 1305, 2970, 315);
+    Text5->Change = [this] { CommentChanged(); };
+    Command14->Move(kColumn + 3250, 5040, 940, 375);
+    Command14->SetVisible(false);
+    SetKeyPreview(true);
+
+    // The graphs: the title and unit column, the scale captions with the value-per-division
+    // boxes below each graph, and the shift buttons next to the graph.
+    constexpr int kGraphLeft = 1750;
+    Picture1->Move(kGraphLeft, 780, kColumn - 50 - kGraphLeft, 1700);
+    Picture2->Move(kGraphLeft, 780 + 1700 + 540, kColumn - 50 - kGraphLeft, 1700);
+    for (forms::PictureBox* bar : {Picture5[0].get(), Picture5[1].get()}) {
+        bar->Move(0, 0, 15, 1700);
+        bar->SetBackColor(kCursorColor);
+        bar->SetVisible(false);
+    }
+    for (int i = 0; i < 7; ++i) {
+        for (auto* captions : {&Label15, &Label16}) {
+            forms::Label& l = *(*captions)[static_cast<std::size_t>(i)];
+            l.Move(820, 0, 540, 195);
+            l.SetAlignment(1);
+        }
+    }
+    for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) {
+        l->Move(60, 0, 740, 195);
+        l->SetFontSize(8);
+    }
+    Label12->Move(60, 0, 740, 255);
+    Label13->Move(60, 0, 740, 255);
+    Combo1->Move(820, 0, 580, 315);
+    Combo2->Move(820, 0, 580, 315);
+    for (int i = 0; i < 2; ++i) {
+        Command3[static_cast<std::size_t>(i)]->Move(1420, 480, 300, 240);
+        Command4[static_cast<std::size_t>(i)]->Move(1420, 0, 300, 240);
+        Command3[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
+        Command4[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
+    }
     // The frequency labels under each graph; items 1 to 4 are centred on their lines when the
     // axes are drawn, items 0 and 5 stay at the two edges.
     static const char* const kAxisCaptions[6] = {"0.1", "1", "10", "100", "1000", "4.5kHz"};
@@ -252,8 +424,8 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         const auto k = static_cast<std::size_t>(i);
         for (auto [labels, pic] : {std::pair{&Label3, Picture1.get()}, std::pair{&Label4, Picture2.get()}}) {
             forms::Label& l = *(*labels)[k];
-            const int width = i == 5 ? 660 : 540;
-            const int left = i == 0 ? pic->Left() : i == 5 ? pic->Left() + pic->Width() - width : pic->Left();
+            const int width = i == 5 ? 660 : i == 0 ? 360 : 480;
+            const int left = i == 0 ? pic->Left() : i == 5 ? pic->Left() + pic->Width() - 800 : pic->Left();
             l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
             l.SetCaption(kAxisCaptions[i]);
             l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
@@ -273,6 +445,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Command8->Click = [this] { Command8_Click(); };
     Command10->Click = [this] { Command10_Click(); };
     Command15->Click = [this] { Command15_Click(); };
+    BuildGraphControls();
     Command2[0]->Click = [] {
         SimFromAnalyzer = true;
         forms::ShowForm("msimu_frm");
@@ -384,6 +557,9 @@ void macana_frm::Init() {
     Fields.strokeMax = 1000;
     Text3->SetText("");
     Text4->SetText("");
+    for (forms::CommandButton* b : {Command11.get(), Command15.get(), Command16.get(), Command14.get()})
+        b->SetEnabled(false);
+    ResetScales();
     Option2[0]->SetValue(true);
     Option2[4]->SetValue(true);
     Text2->SetText(vb::Format(32768.0 / 10, "0.0"));
@@ -456,9 +632,12 @@ void macana_frm::Form_Load() {
             Unload();
             return;
         }
+        scalesReady_ = false;
+        CursorShown = 0;
+        dragging_ = false;
         Init();
         app::ApplyFormLook(*this, 0);
-        tuning::OverlayMode = 0;
+        for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) l->SetFontSize(8);
         tuning::OverlaySlot = 1;
         tuning::OverlayFull = false;
         tuning::OverlayColors = {15, 14, 13, 11, 4, 10, 9};
@@ -495,6 +674,24 @@ void macana_frm::Form_Load() {
         Label7[1]->SetCaption(FormTexts[38]);
         Label12->SetCaption(FormTexts[30]);
         Label13->SetCaption(FormTexts[31]);
+        Label17->SetCaption(FormTexts[34]);
+        Label20->SetCaption(FormTexts[35]);
+        Label18->SetCaption(FormTexts[71]);
+        Label21->SetCaption(FormTexts[72]);
+        SSTab2->SetTabCaption(0, FormTexts[50]);
+        SSTab2->SetTabCaption(1, FormTexts[51]);
+        SSTab2->SetTab(0);
+        for (int i = 0; i < 3; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            Label31[k]->SetCaption(FormTexts[static_cast<std::size_t>(21 + i)]);
+            Label23[k]->SetCaption(FormTexts[static_cast<std::size_t>(56 + i)]);
+            Label30[k]->SetCaption("");
+        }
+        Command5->SetCaption(FormTexts[27]);
+        Command9->SetCaption(FormTexts[52]);
+        Command14->SetCaption(FormTexts[39]);
+        Command14->SetVisible(false);
+        for (auto& bar : Picture5) bar->SetVisible(false);
         Command1[0]->SetCaption("Start");
         Command6->SetCaption(app::CommonButtonTexts[3]);
         Command8->SetCaption(FormTexts[36]);
@@ -502,18 +699,28 @@ void macana_frm::Form_Load() {
         Command10->SetCaption(FormTexts[55]);
         Command2[0]->SetCaption(FormTexts[28]);
         Command2[1]->SetCaption(FormTexts[29]);
-        Command15->SetCaption("Copy");
-        try {
-            Command15->SetPicture(forms::LoadPicture(app::DataFolder + "GraphClip.bmp"));
-            Command15->SetCaption("");
-        } catch (const vb::VbError&) {
-            // The picture is decoration: without it the button keeps its caption.
+        // The pictures are decoration: without one a button keeps its caption.
+        for (auto [button, caption, file] : {std::tuple{Command15.get(), "Copy", "GraphClip.bmp"},
+                                             std::tuple{Command12.get(), FormTexts[51].c_str(), "macana_crs.bmp"},
+                                             std::tuple{Command11.get(), "Loop", "macana_loop.bmp"},
+                                             std::tuple{Command16.get(), "B/W", "GraphGrayOn.bmp"}}) {
+            button->SetCaption(caption);
+            try {
+                button->SetPicture(forms::LoadPicture(app::DataFolder + file));
+                button->SetCaption("");
+            } catch (const vb::VbError&) {
+                // Left with its caption.
+            }
         }
         if (app::AmplifierType == 11 || app::AmplifierType == 13) Command2[1]->SetVisible(false);
         InSigDsp(0);
         SSTab1->SetTabVisible(2, false);
         Picture1->SetBackColor(kGraphBack);
         Picture2->SetBackColor(kGraphBack);
+        // The overlay starts switched off, with the empty graphs.
+        tuning::OverlayMode = 1;
+        Command9_Click();
+        scalesReady_ = true;
         if (!app::IsOnline) {
             app::ShowMessage("0221", "", app::kStyleInformation, 0);
             DspDmyMcn();
@@ -544,7 +751,7 @@ void macana_frm::Form_Activate() {
             SaveModelCurves();
             tuning::ModelCurvesStale = true;
             SaveMeasuredCurves();
-            ResetGraphScale();
+            // The result is shown on the scales the captions give, as the engineer left them.
         } else {
             DspDmyMcn();
         }
@@ -582,6 +789,12 @@ void macana_frm::Form_KeyDown(int& keyCode, int shift) {
             void RedrawGraphs() override { w.DrawResult(); }
         } toggle(*this);
         ToggleModelCurves(toggle);
+        return;
+    }
+    // Ctrl+Meta+Q: the velocity-loop button.
+    if (keyCode == 'Q') {
+        Command14->SetVisible(true);
+        keyCode = 0;
         return;
     }
     // Ctrl+Meta+P: the signal tab and its options.
@@ -622,6 +835,172 @@ bool macana_frm::OpenFile() {
     Text3->SetEnabled(true);
     Text4->SetEnabled(true);
     return true;
+}
+
+void macana_frm::BuildGraphControls() {
+    tuning::BodeLayoutHost& host = *graphView_;
+    for (int i = 0; i < 2; ++i) {
+        Command3[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 1, i); };
+        Command4[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 2, i); };
+    }
+    Command5->Click = [&host] {
+        for (int graph = 1; graph <= 2; ++graph) {
+            double smallest = 0, largest = 0;
+            tuning::DrawnExtremes(tuning::BodeWindow::Analyzer, graph, smallest, largest);
+            tuning::OptimizeGraphScale(host, graph, smallest, largest);
+        }
+    };
+    for (auto [box, graph] : {std::pair{Combo1.get(), 1}, std::pair{Combo2.get(), 2}}) {
+        // A value typed, chosen or written from code is taken once the window was activated.
+        auto apply = [this, &host, graph = graph] {
+            if (Activated && !fillingBoxes_) tuning::ApplyAxisDivision(host, graph);
+        };
+        box->Change = apply;
+        box->Click = apply;
+        box->Validate = [this, &host, graph = graph](bool& cancel) {
+            if (forms::ActiveForm() == this && tuning::ChkAxisDivText(host, graph) != 0) cancel = true;
+        };
+    }
+    Command9->Click = [this] { Command9_Click(); };
+    Command11->Click = [this] { Command11_Click(); };
+    Command14->Click = [this] { Command14_Click(); };
+    Command16->Click = [this] { Command16_Click(); };
+    for (int i = 1; i <= 7; ++i) Command13[static_cast<std::size_t>(i)]->Click = [this, i] { Command13_Click(i); };
+    Command12->Click = [this, &host] {
+        togglingCursor_ = true;
+        tuning::ToggleBodeCursorPanel(host, CursorShown);
+        togglingCursor_ = false;
+    };
+    SSTab2->Click = [this](int /*previousTab*/) { SSTab2_Click(); };
+    for (int k = 0; k < 2; ++k) {
+        forms::PictureBox& bar = *Picture5[static_cast<std::size_t>(k)];
+        bar.MouseDown = [this](int button, int, double x, double) {
+            if (button != 1 || CursorShown != 1) return;
+            dragging_ = true;
+            dragX_ = x;
+        };
+        bar.MouseMove = [this, &host, k](int, int, double x, double) {
+            if (CursorShown == 1 && dragging_) tuning::TrackBodeCursor(host, k, x, dragX_);
+        };
+        bar.MouseUp = [this](int, int, double, double) {
+            if (!dragging_) return;
+            dragging_ = false;
+            CursorReleased();
+        };
+    }
+}
+
+void macana_frm::SSTab2_Click() {
+    // The cursor lines are shown exactly while the read-out tab is selected; the toggle's own
+    // switch of the tab comes back here and is left alone.
+    if (togglingCursor_) return;
+    togglingCursor_ = true;
+    if ((SSTab2->Tab() == 1) != (CursorShown == 1)) tuning::ToggleBodeCursorPanel(*graphView_, CursorShown);
+    togglingCursor_ = false;
+}
+
+void macana_frm::CursorReleased() {
+    double gain = 0, phase = 0, freq = 0;
+    if (!tuning::ReadBodeCursor(*graphView_, Picture5[0]->Left(), gain, phase, freq)) return;
+    Label30[0]->SetCaption(vb::CStr(freq));
+    Label30[1]->SetCaption(vb::CStr(gain));
+    Label30[2]->SetCaption(vb::CStr(phase));
+}
+
+void macana_frm::ResetScales() {
+    tuning::GainPerDiv = 20;
+    tuning::PhasePerDiv = 90;
+    for (int i = 0; i < 7; ++i) {
+        Label15[static_cast<std::size_t>(i)]->SetCaption(std::to_string(-(i - 4) * tuning::GainPerDiv));
+        Label16[static_cast<std::size_t>(i)]->SetCaption(std::to_string(-(i - 2) * tuning::PhasePerDiv));
+    }
+    // The boxes are filled without taking their texts as typed ones.
+    fillingBoxes_ = true;
+    Combo1->Clear();
+    Combo2->Clear();
+    for (const char* item : {"60", "40", "20", "10", " 5"}) Combo1->AddItem(item);
+    for (const char* item : {"180", "120", " 90", " 60", " 45", " 30"}) Combo2->AddItem(item);
+    Combo1->SetText(std::to_string(tuning::GainPerDiv));
+    Combo2->SetText(std::to_string(tuning::PhasePerDiv));
+    fillingBoxes_ = false;
+}
+
+bool macana_frm::DivisionBoxesAccepted() {
+    return tuning::ChkAxisDivText(*graphView_, 1) == 0 && tuning::ChkAxisDivText(*graphView_, 2) == 0;
+}
+
+void macana_frm::Command9_Click() {
+    using namespace tuning;
+    if (OverlayMode != 0) {
+        Command9->SetBackColor(12632256);
+        Picture8->SetVisible(false);
+        OverlaySlot = 1;
+        OverlayFull = false;
+        OverlayMode = 0;
+        Label2[0]->SetCaption(AnalyzerBaseFilePath);
+    } else {
+        Command9->SetBackColor(0xC0FFFF);
+        Picture8->SetVisible(true);
+        OverlayMode = 1;
+    }
+    DrawResult();
+}
+
+void macana_frm::Command13_Click(int slot) {
+    using namespace tuning;
+    // A slot not filled yet has nothing to bring to the front.
+    if (slot > OverlaySlot && !OverlayFull) return;
+    OverlaySelected = static_cast<std::int16_t>(slot);
+    OverlayHighlight = static_cast<std::int16_t>(slot);
+    DrawResult();
+    OverlaySelected = 0;
+}
+
+void macana_frm::Command16_Click() {
+    tuning::AnalyzerMonoMode = tuning::AnalyzerMonoMode == 0 ? 1 : 0;
+    DrawResult();
+}
+
+void macana_frm::Command11_Click() {
+    if (!tuning::AnalyzerMeasured && !tuning::AnalyzerFileLoaded) return;
+    if (!DivisionBoxesAccepted()) return;
+    app::ShowMessage("0262", "", app::kStyleInformation, 0);
+    tuning::ClosedLoopMonoMode = 0;
+    ClosedLoopPending = true;
+    forms::Form* loop = forms::ShowForm("macanacl_frm");
+    if (!loop) {
+        app::ShowMessage("9900", "macanacl_frm", app::kStyleExclamation, 0);
+        return;
+    }
+    loop->Activate();
+}
+
+void macana_frm::Command14_Click() {
+    if (!tuning::AnalyzerMeasured && !tuning::AnalyzerFileLoaded) return;
+    if (!DivisionBoxesAccepted()) return;
+    forms::Form* loop = forms::ShowForm("Vloop_frm");
+    if (!loop) {
+        app::ShowMessage("9900", "Vloop_frm", app::kStyleExclamation, 0);
+        return;
+    }
+    loop->Activate();
+}
+
+void macana_frm::Form_Resize() {
+    if (!scalesReady_) return;
+    // Minimised (this window or the main window), nothing moves and nothing is drawn.
+    if (WindowState() == forms::vbMinimized || (app::Shell() && app::Shell()->MainWindowMinimized())) return;
+    try {
+        tuning::LayoutAnalyzerWindow(*graphView_, 7800, 9500);
+        // The captions are the lasting record of the scales: the zero lines follow the new heights.
+        tuning::ReadAxisDivisions(*graphView_);
+        tuning::DrawBodeCurves(*graphView_, tuning::GainZeroY, tuning::GainPerDiv, 1);
+        tuning::DrawBodeCurves(*graphView_, tuning::PhaseZeroY, tuning::PhasePerDiv, 2);
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+    }
+    Picture1->Refresh();
+    Picture2->Refresh();
 }
 
 void macana_frm::DrawResult() {

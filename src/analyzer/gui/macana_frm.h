@@ -3,6 +3,7 @@
 // phase over a logarithmic frequency axis with the resonance and anti-resonance markers.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace twr::forms {
 class CheckBox;
+class ComboBox;
 class CommandButton;
 class Frame;
 class Label;
@@ -64,6 +66,39 @@ public:
     std::unique_ptr<forms::CommandButton> Command15;                // picture to the clipboard
     std::unique_ptr<forms::Label> Label34;                          // comment title
     std::unique_ptr<forms::TextBox> Text5;                          // comment (at most 50 bytes)
+    // The right-hand column: the marker and cursor read-out tabs (tab 0 the markers, 1 the
+    // cursor), the button panel Picture6 and the bottom panel Picture7.
+    std::unique_ptr<forms::TabControl> SSTab2;
+    std::array<std::unique_ptr<forms::Label>, 3> Label31;  // cursor read-out names
+    std::array<std::unique_ptr<forms::Label>, 3> Label30;  // cursor read-out: Hz, dB, degrees
+    std::array<std::unique_ptr<forms::Label>, 3> Label23;  // their units
+    std::unique_ptr<forms::PictureBox> Picture6;
+    std::unique_ptr<forms::PictureBox> Picture7;
+    // The scales: captions of the seven grid lines (item 0 the top one), the axis titles and
+    // units, the value-per-division boxes and the shift buttons (index = direction).
+    std::array<std::unique_ptr<forms::Label>, 7> Label15;
+    std::array<std::unique_ptr<forms::Label>, 7> Label16;
+    std::unique_ptr<forms::Label> Label17;  // gain title
+    std::unique_ptr<forms::Label> Label18;  // gain unit
+    std::unique_ptr<forms::Label> Label20;  // phase title
+    std::unique_ptr<forms::Label> Label21;  // phase unit
+    std::unique_ptr<forms::ComboBox> Combo1;
+    std::unique_ptr<forms::ComboBox> Combo2;
+    std::array<std::unique_ptr<forms::CommandButton>, 2> Command3;
+    std::array<std::unique_ptr<forms::CommandButton>, 2> Command4;
+    std::unique_ptr<forms::CommandButton> Command5;   // scale optimisation
+    std::unique_ptr<forms::CommandButton> Command11;  // closed-loop graph
+    std::unique_ptr<forms::CommandButton> Command12;  // cursor
+    std::unique_ptr<forms::CommandButton> Command14;  // velocity loop (hidden until Ctrl+Meta+Q)
+    std::unique_ptr<forms::CommandButton> Command16;  // black-and-white drawing
+    // The overlay: its button, and the slot buttons Command13(1..7) on Picture8.
+    std::unique_ptr<forms::CommandButton> Command9;
+    std::unique_ptr<forms::PictureBox> Picture8;
+    std::array<std::unique_ptr<forms::CommandButton>, 8> Command13;  // items 1..7
+    // The cursor lines over the gain (0) and phase (1) graphs.
+    std::array<std::unique_ptr<forms::PictureBox>, 2> Picture5;
+    // 1 while the cursor lines and read-out are shown.
+    std::int16_t CursorShown = 0;
 
     std::vector<std::string> FormTexts;
     AnalyzerSetupFields Fields;
@@ -81,6 +116,11 @@ public:
     void Command8_Click();
     void Command10_Click();
     void Command15_Click();
+    void Command9_Click();
+    void Command11_Click();
+    void Command13_Click(int slot);
+    void Command14_Click();
+    void Command16_Click();
     // A file dropped on either graph.
     void DropFile(const std::vector<std::string>& paths);
     // Whether activation switched main-menu entries 5 and 6 off (they are switched on again at
@@ -112,6 +152,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_Resize() override;
     void Form_KeyDown(int& keyCode, int shift) override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
@@ -120,6 +161,17 @@ private:
     forms::TextBox* Entry(const std::string& name, int index) const;
     void EntryChecked(forms::TextBox& box, const std::string& name, int index, bool& cancel);
     void CommentChanged();
+    void BuildGraphControls();
+    void ResetScales();
+    // Both division boxes checked before a loop window opens; false when one was refused.
+    bool DivisionBoxesAccepted();
+    void SSTab2_Click();
+    void CursorReleased();
+    bool dragging_ = false;
+    double dragX_ = 0;
+    bool togglingCursor_ = false;
+    bool fillingBoxes_ = false;
+    bool scalesReady_ = false;
     bool offline_ = false;
     class GraphView;
     std::unique_ptr<GraphView> graphView_;

@@ -56,6 +56,8 @@ public:
     void Label9_Click(int index);
     // The activation run again (a device file was loaded while this window is the active one).
     void Refresh();
+    // Prints the check as one page with the moment of printing; a failed print raises VbError 482.
+    void DioChkPrint();
 
 protected:
     void Form_Load() override;

@@ -88,6 +88,8 @@ public:
     // file was loaded into the device-setting table): every member is reset and the board built
     // again from the table.
     void Reload();
+    // Prints the board as one page with the moment of printing; a failed print raises VbError 482.
+    void DioDevPrint();
 
 protected:
     void Form_Load() override;

@@ -16,8 +16,9 @@ namespace twr::tuning {
 
 namespace {
 
-// The block from the pane's key to the end of the graph's texts.
-constexpr int kTextCount = 20;
+// Room for the block from the pane's key to the end of the graph's texts, which the graph
+// windows share and which grows with them.
+constexpr int kTextCount = 100;
 // Names and values start with one blank.
 const std::string kSeparator = " ";
 // The amplifier type without vibration-suppression tuning: its rows are greyed out.

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTabBar>
 #include <QTest>
 #include <QUrl>
 
@@ -55,10 +59,12 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/bode_controls.h"
 #include "tuning/hgf_file.h"
 #include "tuning/hooks.h"
 
@@ -748,7 +754,12 @@ TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
     Click(*w.Command2[1]);
     app::SetShell(nullptr);
     EXPECT_EQ(shell.commands, (std::vector<std::pair<int, int>>{{8, 1}}));
-    // The clipboard picture: two pixels wider than the client area, the buttons back afterwards.
+    // The clipboard picture (its button is enabled once a result is drawn): two pixels wider than
+    // the client area, the buttons back afterwards.
+    EXPECT_FALSE(w.Command15->Enabled());
+    tuning::AnalyzerMeasured = true;
+    w.DrawResult();
+    ASSERT_TRUE(w.Command15->Enabled());
     Click(*w.Command15);
     const QImage image = QApplication::clipboard()->image();
     EXPECT_EQ(image.width(), forms::TwipsToPixels(w.ScaleWidth()) + 2);
@@ -1053,6 +1064,351 @@ TEST_F(AnalyzerWindowTest, AnOlderFileIsMarkedAndTheRobustReaderNeverOpensTheWin
         if (c->Widget()->parentWidget() != label->parentWidget()) continue;
         EXPECT_FALSE(c->Widget()->geometry().intersects(label->geometry())) << c->QualifiedName();
     }
+}
+
+// --- The scales, the cursor and the layout of the gain/phase graphs, on a measured result ---
+
+class AnalyzerGraphControlsTest : public AnalyzerWindowTest {
+protected:
+    // The window with a measurement of the test machine on display.
+    macana_frm& Measured() {
+        UseTestMachine();
+        Use();
+        macana_frm& w = Open();
+        manadat_frm* run = StartMeasurement(w);
+        EXPECT_NE(run, nullptr);
+        if (run) RunUntilClosed(*run);
+        QApplication::setActiveWindow(w.Widget()->window());
+        EXPECT_TRUE(tuning::AnalyzerMeasured);
+        return w;
+    }
+    static std::vector<std::string> Captions(const std::array<std::unique_ptr<forms::Label>, 7>& labels) {
+        std::vector<std::string> out;
+        for (const auto& l : labels) out.push_back(l->Caption());
+        return out;
+    }
+    // Replaces the text of a division box as a person does: select all, type.
+    static void Type(forms::ComboBox& box, const char* text) {
+        QWidget* edit = static_cast<QComboBox*>(box.Widget())->lineEdit();
+        box.SetFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+    // Drags cursor bar k by dx pixels with the left button.
+    static void Drag(forms::PictureBox& bar, int dx) {
+        QWidget* w = bar.Widget();
+        const QPoint at(0, 10);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(dx, 0)), w->mapToGlobal(QPointF(at + QPoint(dx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(dx, 0));
+    }
+    // A click as the window system delivers it: to the top-level window under the pointer, so
+    // that the control losing the focus validates first.
+    static void ClickThroughTheWindow(forms::Control& control) {
+        QWidget* w = control.Widget();
+        QWidget* top = w->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+        QApplication::processEvents();
+    }
+    static int Zero(double h, int c3, int d) { return static_cast<int>(std::nearbyint(h / 2 + c3 * h / (6.0 * d))); }
+};
+
+using Captions7 = std::vector<std::string>;
+
+TEST_F(AnalyzerGraphControlsTest, TheScalesShiftTakeATypedDivisionAndFitTheMeasuredData) {
+    macana_frm& w = Measured();
+    const double h1 = w.Picture1->Height();
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"80", "60", "40", "20", "0", "-20", "-40"}));
+    EXPECT_EQ(Captions(w.Label16), (Captions7{"180", "90", "0", "-90", "-180", "-270", "-360"}));
+    EXPECT_EQ(w.Combo1->Text(), "20");
+    EXPECT_EQ(w.Combo2->Text(), "90");
+    // The button below the gain graph shows higher values, the one above lower ones again.
+    const int zero = tuning::GainZeroY;
+    Click(*w.Command3[1]);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"100", "80", "60", "40", "20", "0", "-20"}));
+    EXPECT_EQ(tuning::GainZeroY, zero + static_cast<int>(std::nearbyint(h1 / 6)));
+    Click(*w.Command3[0]);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"80", "60", "40", "20", "0", "-20", "-40"}));
+    // A typed 10 per division respaces the captions around caption 3.
+    Type(*w.Combo1, "10");
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"50", "40", "30", "20", "10", "0", "-10"}));
+    EXPECT_EQ(tuning::GainPerDiv, 10);
+    EXPECT_EQ(tuning::GainZeroY, Zero(h1, 20, 10));
+    // A choice from the list is taken the same way.
+    w.Combo2->SetListIndex(1);  // "120"
+    EXPECT_EQ(Captions(w.Label16), (Captions7{"270", "150", "30", "-90", "-210", "-330", "-450"}));
+    // Optimise: a division from the range the curves drew, the bottom line a multiple of it
+    // below the smallest value, and the box showing it.
+    Click(*w.Command5);
+    for (int graph = 1; graph <= 2; ++graph) {
+        SCOPED_TRACE(graph);
+        double smallest = 0, largest = 0;
+        tuning::DrawnExtremes(tuning::BodeWindow::Analyzer, graph, smallest, largest);
+        const int s = tuning::FittedDivision(graph, static_cast<int>(std::nearbyint(largest - smallest)));
+        const auto& captions = graph == 1 ? w.Label15 : w.Label16;
+        const int bottom = std::stoi(captions[6]->Caption());
+        EXPECT_EQ((graph == 1 ? w.Combo1 : w.Combo2)->Text(), std::to_string(s));
+        EXPECT_EQ(bottom % s, 0);
+        EXPECT_LT(bottom, smallest);
+        EXPECT_GE(bottom + s, smallest);
+        EXPECT_EQ(std::stoi(captions[0]->Caption()), bottom + 6 * s);
+        const double h = (graph == 1 ? w.Picture1 : w.Picture2)->Height();
+        EXPECT_EQ(graph == 1 ? tuning::GainZeroY : tuning::PhaseZeroY,
+                  static_cast<int>(std::nearbyint(h + (static_cast<double>(bottom) / s) * h / 6)));
+    }
+    // The measured gain now lies inside the gain graph: its curve colour on many rows.
+    const QImage gain = w.Picture1->Image();
+    const forms::VbColor curve = vb::QBColor(15);
+    std::set<int> rows;
+    for (int y = 0; y < gain.height(); ++y)
+        for (int x = 0; x < gain.width(); ++x)
+            if ((gain.pixel(x, y) & 0xFFFFFF) ==
+                (qRgb(forms::RedOf(curve), forms::GreenOf(curve), forms::BlueOf(curve)) & 0xFFFFFFu))
+                rows.insert(y);
+    EXPECT_GT(rows.size(), static_cast<std::size_t>(gain.height() / 3));
+}
+
+TEST_F(AnalyzerGraphControlsTest, AMeasurementIsShownOnTheScalesTheEngineerSet) {
+    UseTestMachine();
+    Use();
+    macana_frm& w = Open();
+    Type(*w.Combo1, "10");
+    Click(*w.Command4[1]);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"80", "60", "40", "20", "0", "-20", "-40"})) << "nothing to scale yet";
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    ASSERT_TRUE(tuning::AnalyzerMeasured);
+    // The typed division is taken now that there is a result, and the zero line follows it.
+    Type(*w.Combo1, "10");
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"50", "40", "30", "20", "10", "0", "-10"}));
+    const int zero = tuning::GainZeroY;
+    EXPECT_EQ(zero, Zero(w.Picture1->Height(), 20, 10));
+    // A second measurement keeps the scale.
+    run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    RunUntilClosed(*run);
+    EXPECT_EQ(Captions(w.Label15), (Captions7{"50", "40", "30", "20", "10", "0", "-10"}));
+    EXPECT_EQ(tuning::GainZeroY, zero);
+}
+
+TEST_F(AnalyzerGraphControlsTest, ARefusedDivisionTextIsReportedAndKeepsTheFocus) {
+    macana_frm& w = Measured();
+    const Captions7 before = Captions(w.Label15);
+    // A number of more than three digits is cut to three (and taken); letters stay as typed.
+    Type(*w.Combo1, "1234");
+    EXPECT_EQ(w.Combo1->Text(), "123");
+    EXPECT_EQ(Shown().back(), "0014");
+    EXPECT_EQ(w.Label15[3]->Caption(), before[3]);
+    EXPECT_EQ(w.Label15[2]->Caption(), std::to_string(std::stoi(before[3]) + 123));
+    Type(*w.Combo2, "12a");
+    EXPECT_EQ(w.Combo2->Text(), "12a");
+    EXPECT_EQ(Shown().back(), "0014");
+    const std::size_t shown = Shown().size();
+    // Leaving the box with a click on a button is refused: the click is dropped.
+    const Captions7 gain = Captions(w.Label15);
+    ClickThroughTheWindow(*w.Command3[1]);
+    EXPECT_EQ(Shown().size(), shown + 1);
+    EXPECT_EQ(Shown().back(), "0014");
+    EXPECT_EQ(Captions(w.Label15), gain);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == w.Combo2->Widget() || w.Combo2->Widget()->isAncestorOf(focus)) << "the box keeps the focus";
+    // The loop windows are not opened while a box is refused.
+    w.Command11->SetEnabled(true);
+    Click(*w.Command11);
+    EXPECT_NE(Shown().back(), "0262");
+    // An empty box is refused too.
+    Type(*w.Combo2, "90");
+    w.Combo2->SetText("");
+    EXPECT_EQ(Shown().back(), "0014");
+}
+
+TEST_F(AnalyzerGraphControlsTest, TheCursorReadsThePointUnderItWhereverItIsDragged) {
+    macana_frm& w = Measured();
+    EXPECT_EQ(w.SSTab2->Tab(), 0);
+    EXPECT_FALSE(w.Picture5[0]->Visible());
+    Click(*w.Command12);
+    EXPECT_EQ(w.SSTab2->Tab(), 1);
+    EXPECT_EQ(w.CursorShown, 1);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(w.Picture5[static_cast<std::size_t>(k)]->Visible());
+        EXPECT_EQ(w.Picture5[static_cast<std::size_t>(k)]->Height(), (k == 0 ? w.Picture1 : w.Picture2)->Height());
+    }
+    // The read-out of the point under the cursor: two decimals, floored.
+    const double top = tuning::AnalyzerFreq[501] / kTwoPi;
+    ASSERT_NEAR(top, 4500, 1);
+    auto expectReadOut = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const int left = w.Picture5[0]->Left();
+        const std::size_t j = 2 + static_cast<std::size_t>(std::floor(left * 499.0 / tuning::BodePicWidth));
+        ASSERT_LE(j, 501u);
+        auto two = [](double v) { return vb::CStr(std::floor(v * 100) / 100); };
+        EXPECT_EQ(w.Label30[0]->Caption(), two(tuning::AnalyzerFreq[j] / kTwoPi));
+        EXPECT_EQ(w.Label30[1]->Caption(), two(tuning::AnalyzerGain[j]));
+        EXPECT_EQ(w.Label30[2]->Caption(), two(tuning::AnalyzerPhase[j]));
+    };
+    expectReadOut("at the left edge");
+    EXPECT_EQ(w.Label30[0]->Caption(), vb::CStr(std::floor(tuning::AnalyzerFreq[2] / kTwoPi * 100) / 100));
+    // Dragged to the middle of the graph by the phase bar: both bars move.
+    const int middle = forms::TwipsToPixels(tuning::BodePicWidth) / 2;
+    Drag(*w.Picture5[1], middle);
+    EXPECT_EQ(w.Picture5[0]->Left(), forms::PixelsToTwips(middle));
+    EXPECT_EQ(w.Picture5[1]->Left(), w.Picture5[0]->Left());
+    expectReadOut("in the middle");
+    const std::size_t j =
+        2 + static_cast<std::size_t>(std::floor(w.Picture5[0]->Left() * 499.0 / tuning::BodePicWidth));
+    EXPECT_NEAR(static_cast<double>(j), 251, 2);
+    // Past the right edge both bars stop 80 before it (on the nearest pixel); past the left edge
+    // at 0.
+    Drag(*w.Picture5[0], forms::TwipsToPixels(w.Picture1->Width()));
+    EXPECT_NEAR(w.Picture5[0]->Left(), w.Picture1->Width() - 80, forms::kTwipsPerPixel / 2);
+    EXPECT_EQ(w.Picture5[1]->Left(), w.Picture5[0]->Left());
+    expectReadOut("at the right edge");
+    Drag(*w.Picture5[0], -forms::TwipsToPixels(w.Picture1->Width()) - 50);
+    EXPECT_EQ(w.Picture5[0]->Left(), 0);
+    EXPECT_EQ(w.Picture5[1]->Left(), 0);
+    // The marker tab hides the cursor; the read-out tab shows it again.
+    auto* bar = w.SSTab2->Widget()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(w.SSTab2->Tab(), 0);
+    EXPECT_EQ(w.CursorShown, 0);
+    EXPECT_FALSE(w.Picture5[0]->Visible());
+    EXPECT_FALSE(w.Picture5[1]->Visible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(w.CursorShown, 1);
+    EXPECT_TRUE(w.Picture5[0]->Visible());
+    // Twice the cursor button: hidden, and the markers' tab back.
+    Click(*w.Command12);
+    EXPECT_EQ(w.CursorShown, 0);
+    EXPECT_EQ(w.SSTab2->Tab(), 0);
+}
+
+TEST_F(AnalyzerGraphControlsTest, ResizedTheWindowKeepsItsGraphsEqualItsMinimumAndItsCursor) {
+    macana_frm& w = Measured();
+    Click(*w.Command12);
+    auto checkLayout = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GE(w.Width(), 9500);
+        EXPECT_GE(w.Height(), 7800);
+        EXPECT_EQ(w.Picture1->Height(), w.Picture2->Height());
+        EXPECT_EQ(w.Picture1->Width(), w.Picture2->Width());
+        EXPECT_EQ(w.Picture2->Top(), w.Picture1->Top() + w.Picture1->Height() + 540);
+        // Places are whole pixels.
+        const int px = forms::kTwipsPerPixel;
+        EXPECT_NEAR(w.SSTab1->Left() + w.SSTab1->Width(), w.ScaleWidth() - 2, px);
+        EXPECT_NEAR(w.SSTab2->Left(), w.SSTab1->Left(), px);
+        EXPECT_NEAR(w.Picture1->Left() + w.Picture1->Width(), w.SSTab1->Left() - 50, px);
+        EXPECT_NEAR(w.Picture7->Top() + w.Picture7->Height(), w.ScaleHeight(), px);
+        EXPECT_NEAR(w.Combo2->Top(), w.Picture2->Top() + w.Picture2->Height() + 240, px);
+        EXPECT_NEAR(w.Label15[6]->Top(), w.Picture1->Top() + w.Picture1->Height() - 165, px);
+        // The zero lines follow the new heights from the captions, which stay.
+        EXPECT_EQ(w.Label15[0]->Caption(), "80");
+        EXPECT_EQ(tuning::GainZeroY, Zero(w.Picture1->Height(), 20, 20));
+        EXPECT_EQ(tuning::PhaseZeroY, Zero(w.Picture2->Height(), -90, 90));
+        EXPECT_EQ(w.Picture5[0]->Height(), w.Picture1->Height());
+        EXPECT_TRUE(w.Picture5[1]->Visible());
+    };
+    checkLayout("as opened");
+    // Kept as a picture of the window with its cursor and overlay buttons shown.
+    Click(*w.Command9);
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_Q, Qt::ControlModifier | Qt::MetaModifier);
+    const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(w.Widget()->grab().save(QString::fromStdString((dir / "analyzer_window.png").string())));
+    // The cursor at 60 % of the graph stays at 60 % as the window grows.
+    Drag(*w.Picture5[0], static_cast<int>(std::lround(0.6 * forms::TwipsToPixels(w.Picture1->Width()))));
+    const double at = static_cast<double>(w.Picture5[0]->Left()) / w.Picture1->Width();
+    w.Move(0, 0, 14000, 10500);
+    QApplication::processEvents();
+    checkLayout("widened");
+    EXPECT_GT(w.Picture1->Width(), 5000);
+    EXPECT_NEAR(static_cast<double>(w.Picture5[0]->Left()) / w.Picture1->Width(), at, 0.01);
+    EXPECT_EQ(w.Picture5[1]->Left(), w.Picture5[0]->Left());
+    EXPECT_EQ(w.Label30[0]->Caption().empty(), false);
+    // Shrunk below its minimum it snaps back.
+    w.Move(0, 0, 6000, 5000);
+    QApplication::processEvents();
+    checkLayout("shrunk");
+    EXPECT_LT(w.Width(), 9500 + forms::kTwipsPerPixel);
+    EXPECT_LT(w.Height(), 7800 + forms::kTwipsPerPixel);
+    // Maximised, the main window is enlarged by its side panel, toolbar and status bar instead;
+    // while the main window is minimised nothing moves.
+    struct Recording : app::MainShell {
+        bool minimised = false;
+        std::vector<std::pair<int, int>> enlarged;
+        bool MainWindowMinimized() const override { return minimised; }
+        int SidePanelWidth() const override { return 1200; }
+        int ToolbarHeight() const override { return 450; }
+        int StatusBarHeight() const override { return 300; }
+        void EnlargeMainWindow(int width, int height) override { enlarged.emplace_back(width, height); }
+    } shell;
+    app::SetShell(&shell);
+    w.SetWindowState(forms::vbMaximized);
+    QApplication::processEvents();
+    ASSERT_FALSE(shell.enlarged.empty());
+    EXPECT_EQ(shell.enlarged.back(), std::make_pair(9500 + 1200, 7800 + 450 + 300));
+    w.SetWindowState(forms::vbNormal);
+    QApplication::processEvents();
+    shell.minimised = true;
+    const int left = w.SSTab1->Left(), height = w.Picture1->Height(), zero = tuning::GainZeroY;
+    w.Move(0, 0, 13000, 9800);
+    QApplication::processEvents();
+    EXPECT_EQ(w.SSTab1->Left(), left);
+    EXPECT_EQ(w.Picture1->Height(), height);
+    EXPECT_EQ(tuning::GainZeroY, zero);
+    app::SetShell(nullptr);
+}
+
+TEST_F(AnalyzerGraphControlsTest, TheResultButtonsFollowTheMeasuredSignal) {
+    Use();
+    macana_frm& w = Open();
+    for (auto* b : {w.Command11.get(), w.Command14.get(), w.Command15.get(), w.Command16.get()})
+        EXPECT_FALSE(b->Enabled()) << b->Name();
+    EXPECT_FALSE(w.Command14->Visible());
+    QTest::keyClick(w.Text1[0]->Widget(), Qt::Key_Q, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(w.Command14->Visible());
+    // A result measured on the speed feedback enables them.
+    tuning::AnalyzerMeasured = true;
+    tuning::AnalyzerGraphReady = true;
+    Click(*w.Command8);
+    for (auto* b : {w.Command11.get(), w.Command14.get(), w.Command15.get(), w.Command16.get()})
+        EXPECT_TRUE(b->Enabled()) << b->Name();
+    // Black and white: a white graph, and grey again.
+    Click(*w.Command16);
+    EXPECT_EQ(tuning::AnalyzerMonoMode, 1);
+    EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    Click(*w.Command16);
+    EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
+    // The closed-loop and velocity-loop windows are another part's; the boxes are checked first.
+    ClosedLoopPending = false;
+    Click(*w.Command11);
+    const std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "0262");
+    EXPECT_EQ(shown.back(), "9900");
+    EXPECT_TRUE(ClosedLoopPending);
+    Click(*w.Command14);
+    EXPECT_EQ(Shown().back(), "9900");
+    // The overlay shows the slot buttons; the current slot's is darker, a slot not filled yet
+    // does nothing.
+    EXPECT_FALSE(w.Picture8->Visible());
+    Click(*w.Command9);
+    EXPECT_EQ(tuning::OverlayMode, 1);
+    EXPECT_TRUE(w.Picture8->Visible());
+    EXPECT_EQ(w.Command13[1]->BackColor(), 0x808080);
+    EXPECT_EQ(w.Command13[2]->BackColor(), 0xC0C0C0);
+    Click(*w.Command13[3]);
+    EXPECT_EQ(tuning::OverlayHighlight, 0);
+    Click(*w.Command13[1]);
+    EXPECT_EQ(tuning::OverlayHighlight, 1);
+    EXPECT_EQ(tuning::OverlaySelected, 0);
+    Click(*w.Command9);
+    EXPECT_EQ(tuning::OverlayMode, 0);
+    EXPECT_FALSE(w.Picture8->Visible());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The device-function list beside the pin board and the device check window, as a person uses
 // them against the simulated amplifier through the automation server and the generated data
 // folder: the list's labels, its size and its buttons; a function dragged from it onto a pin; the
-// check window's colours, its selection cells and its read, write, compare and initial values.
+// check window's colours, its selection cells and its read, write, compare and initial values;
+// the check printed on paper.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "comm/comm_objects.h"
 #include "comm/param_io.h"
 #include "io/device_check.h"
@@ -32,15 +34,18 @@
 #include "io/gui/didodevchk_frm.h"
 #include "io/gui/didodevlst_frm.h"
 #include "io/gui/didodevset_frm.h"
+#include "io/gui/didoprint_frm.h"
 #include "io/wiring.h"
 #include "params/host_words.h"
 #include "params/param_tables.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/printing.h"
 #include "platform/text/vb_string.h"
 #include "project/device_file.h"
 #include "project/project_state.h"
 #include "support/host_image.h"
+#include "support/pdf_pages.h"
 #include "support/window_fixture.h"
 #include "testrun/model_table_wiring.h"
 
@@ -683,6 +688,89 @@ TEST_F(DeviceListCheckTest, TheWordsAndTheirComparisonCoverTheFunctionsBitsOnly)
     // Only the words asked for are compared.
     std::string list;
     EXPECT_TRUE(DspComp(1, {"0002"}, list));
+}
+
+// ---- the check on paper ----
+
+TEST_F(DeviceListCheckTest, TheCheckPageGreysWhatTheWindowColoursAndPrintsOnePage) {
+    Use(20);
+    DidoDevChk_frm* w = OpenCheck();
+    ASSERT_NE(w, nullptr);
+    DiDevDt[0].PrmVal = "00050304";  // pin 1 carries SON, RES and PC
+    for (auto& r : DiDevDt)
+        if (&r != &DiDevDt[0]) r.PrmVal = "00000000";
+    w->Refresh();
+    QTest::mouseClick(InputCell(*w, "05").Widget(), Qt::LeftButton);
+    ASSERT_FALSE(InputCell(*w, "05").Caption().empty());
+    const std::string mark = InputCell(*w, "05").Caption();
+    const auto row = [this](const std::string& code) {
+        return static_cast<std::size_t>(Row(InputDeviceTable, code) - 1);
+    };
+    {
+        DidoDevChkPri_frm page;
+        page.Load();
+        EXPECT_EQ(page.Caption(), w->Caption());
+        EXPECT_EQ(page.Label1[1]->Caption(), w->Label1[1]->Caption());
+        struct Case {
+            const char* code;
+            std::int32_t nameBack, cellBack;
+            bool namePrinted;
+            bool marked;
+        };
+        for (const Case c : {Case{"05", kCheckGrey, kCheckGrey, true, true},   // assigned, selected
+                             Case{"03", kCheckGrey, kCheckGrey, true, false},  // assigned, selectable
+                             Case{"0A", 0xFFFFFF, kCheckGrey, true, false},    // used by nothing
+                             Case{"0E", 0xFFFFFF, 0xFFFFFF, false, false}}) {  // neither offered nor assigned
+            SCOPED_TRACE(c.code);
+            const std::size_t k = row(c.code);
+            EXPECT_TRUE(page.Label4[k]->Visible());
+            EXPECT_TRUE(page.Label5[k]->Visible());
+            EXPECT_EQ(page.Label4[k]->BackColor(), c.nameBack);
+            EXPECT_EQ(page.Label5[k]->BackColor(), c.cellBack);
+            EXPECT_EQ(page.Label4[k]->Caption(), c.namePrinted ? "\r\n" + w->Label4[k]->Caption() : "");
+            EXPECT_EQ(page.Label5[k]->Caption(), c.marked ? "\r\n" + mark : "");
+        }
+        // Rows past the table, the second columns' headers (12 inputs) and the legend.
+        EXPECT_FALSE(page.Label4[InputDeviceTable.size() - 1]->Visible());
+        EXPECT_FALSE(page.Label2[1]->Visible());
+        EXPECT_FALSE(page.Label3[3]->Visible());
+        EXPECT_TRUE(page.Label2[0]->Visible());
+        EXPECT_EQ(page.Label10[0]->BackColor(), kCheckGrey);
+        EXPECT_EQ(page.Label10[1]->BackColor(), 0xFFFFFF);
+        EXPECT_EQ(page.Label10[3]->Caption(), "\r\n" + w->Label10[3]->Caption());
+        EXPECT_EQ(page.Label11[2]->Caption(), w->Label11[2]->Caption());
+        page.Unload();
+    }
+    // File > Print with the check window active prints the check layout as one page.
+    const auto pdf = tempDir / "check.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    ASSERT_EQ(forms::ActiveForm(), w);
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(project::kDeviceWindowKind);
+    ASSERT_TRUE(files && files->print);
+    files->print();
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceCheckPrintLayout), nullptr);
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
+}
+
+TEST_F(DeviceListCheckTest, PrintingFromTheListWindowPrintsTheBoard) {
+    Use(20);
+    DidoDevLst_frm* list = OpenBoardAndList();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->Widget(), Qt::LeftButton);
+    ASSERT_EQ(forms::ActiveForm(), list);
+    const auto pdf = tempDir / "board.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    // No check window is loaded: only the board's layout can be printed.
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(project::kDeviceWindowKind);
+    ASSERT_TRUE(files && files->print);
+    EXPECT_NO_THROW(files->print());
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The pin board as a person uses it, against the simulated amplifier through the automation
 // server and the generated data folder: opened from nothing online and offline, on type 20 (three
 // function columns) and on type 23 with the I/O extension unit fitted, refreshed by a device
-// file, closed with its question.
+// file, closed with its question; and printed as one page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,22 +20,28 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "io/device_setting.h"
 #include "io/device_tables.h"
 #include "io/gui/didodevset_frm.h"
+#include "io/gui/didoprint_frm.h"
 #include "io/wiring.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drag.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/line_file.h"
+#include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_format.h"
 #include "project/device_file.h"
 #include "project/project_state.h"
+#include "support/pdf_pages.h"
 #include "support/window_fixture.h"
 #include "testrun/model_table_wiring.h"
 
@@ -830,5 +836,105 @@ TEST_F(DeviceSettingWindowTest, TheBoardIsReadEditedWrittenComparedAndKeptInTheP
     EXPECT_EQ(w->Label9[0]->Caption(), "LSP");
     EXPECT_EQ(DiDevDt[3].PrmVal, "00000000");
 }
+
+// ---- the board on paper ----
+
+class DeviceSettingPrintTest : public DeviceSettingWindowTest {
+protected:
+    void SetUp() override {
+        DeviceSettingWindowTest::SetUp();
+        pdf = tempDir / "board.pdf";
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        forms::CurrentPrinter().outputFile = pdf.string();
+    }
+    void TearDown() override {
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        DeviceSettingWindowTest::TearDown();
+    }
+    std::filesystem::path pdf;
+};
+
+TEST_F(DeviceSettingPrintTest, ThePageCopiesTheBoardAndEndsBelowItsLastGroup) {
+    struct Case {
+        int type;
+        bool unit;
+        bool special;
+        bool oneColumn;
+        bool boxes;
+    };
+    for (const Case c :
+         {Case{20, false, false, false, false}, Case{23, true, false, true, true}, Case{23, true, true, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.unit ? " unit" : "") + (c.special ? " special" : ""));
+        Use(c.type, 0, c.unit);
+        DidoDevSet_frm* w = Open();
+        ASSERT_TRUE(w && w->IsLoaded());
+        w->Label8[2]->SetVisible(false);  // a pin row the board does not show
+        app::SpecialFlag = c.special ? 1 : 0;
+        DidoDevSetPri_frm page;
+        page.Load();
+        EXPECT_EQ(page.Label1->Caption(), w->Label1->Caption());
+        EXPECT_EQ(page.Label8[0]->Caption(), w->Label8[0]->Caption());
+        EXPECT_EQ(page.Label9[1]->Caption(), w->Label9[1]->Caption());
+        EXPECT_FALSE(page.Label8[2]->Visible());
+        EXPECT_EQ(page.Label10[0]->Visible(), w->Label10[0]->Visible());
+        EXPECT_EQ(page.Label5[0]->Visible(), !c.oneColumn);
+        EXPECT_EQ(page.Label4[1]->Height(), c.oneColumn ? 735 : 375);
+        EXPECT_EQ(page.Label4[1]->Width(), c.oneColumn ? 855 : 2535);
+        EXPECT_EQ(page.Picture1->Visible(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(page.Picture1->Left(), 1650 + 855);
+            EXPECT_EQ(page.Picture2->Top(), page.Label3[0]->Top());
+            EXPECT_NEAR(page.ScaleHeight(), page.Picture1->Top() + page.Picture1->Height() + 50, 15);  // a pixel
+            EXPECT_EQ(page.Label20[0]->Caption(), "DI1-CN2-10");
+            EXPECT_EQ(page.Label21[7]->Visible(), w->Label21[7]->Visible());
+            EXPECT_FALSE(page.Label21[8]->Visible());
+            EXPECT_EQ(page.Label3[2]->Caption(), page.Label3[0]->Caption());
+            EXPECT_EQ(page.Label4[3]->Caption(), page.Label4[1]->Caption());
+        } else {
+            EXPECT_NEAR(page.ScaleHeight(), 2160 + 9 * 240 + 240 + 50, 15);
+        }
+        page.Unload();
+        app::SpecialFlag = 0;
+        project::ClosingWindows = true;
+        w->Unload();
+        project::ClosingWindows = false;
+    }
+}
+
+TEST_F(DeviceSettingPrintTest, PrintingGivesOnePageWithTheMomentOfPrinting) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    DidoDevSetPri_frm page;
+    const std::string before = vb::FormatDateTime(vb::LocalNow(), "General Date");
+    PrintLayoutPage(page, *page.Label50);
+    const std::string after = vb::FormatDateTime(vb::LocalNow(), "General Date");
+    EXPECT_TRUE(page.Label50->Caption() == before || page.Label50->Caption() == after) << page.Label50->Caption();
+    EXPECT_FALSE(page.IsLoaded());
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    // File > Print with the board active.
+    std::filesystem::remove(pdf);
+    const app::WindowFileOperations* files = app::FindWindowFileOperations(project::kDeviceWindowKind);
+    ASSERT_TRUE(files && files->print);
+    files->print();
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
+}
+
+TEST_F(DeviceSettingPrintTest, AFailingPrinterRaisesThePrinterErrorAndLeavesNoLayout) {
+    Use(20);
+    DidoDevSet_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    std::ofstream(tempDir / "file") << "a file";
+    forms::CurrentPrinter().outputFile = (tempDir / "file" / "x.pdf").string();
+    try {
+        w->DioDevPrint();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, 482);
+    }
+    EXPECT_EQ(forms::FindLoadedForm(kDeviceSettingPrintLayout), nullptr);
+}
+
 }  // namespace
 }  // namespace twr::io

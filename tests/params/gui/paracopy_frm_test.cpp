@@ -187,6 +187,31 @@ TEST_F(ParaCopyWindowTest, ReadSaveThenWriteBackAfterACancelledBackup) {
     EXPECT_FALSE(BackupMode);
 }
 
+// A negative value of a 16-bit parameter (PF21 -1, answered in the amplifier's 16-bit word) is
+// saved as -1 and written back without the write check refusing it.
+TEST_F(ParaCopyWindowTest, ANegative16BitValueIsSavedAndWrittenBack) {
+    ASSERT_EQ(control->PokeParameter(5, 21, u"-1"), S_OK);
+    ParaCopy_frm& w = Open();
+    const std::filesystem::path file = tempDir / "signed.prc";
+    ReadAndSave(w, file);
+    const std::string saved = Bytes(file);
+    const std::size_t pf21 = saved.find("PF21  ");
+    ASSERT_NE(pf21, std::string::npos);
+    EXPECT_EQ(saved.substr(pf21 + 112, 10), "-1        ");
+    EXPECT_TRUE(Shown().empty());
+
+    ASSERT_EQ(control->PokeParameter(5, 21, u"100"), S_OK);
+    ui.Clear();
+    Answer(app::kButtonYes);  // "0229": back up first
+    paths = {""};             // the backup's dialog cancelled
+    Answer(app::kButtonOk);   // "0230"
+    Answer(app::kButtonOk);   // "0231"
+    Click(*w.Command2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0229", "0230", "0231"}));
+    EXPECT_EQ(Amplifier("5", "21"), "-1");
+    EXPECT_FALSE(AreaOpen());
+}
+
 // A backup that is saved keeps the loaded values: the write still writes the file's set.
 TEST_F(ParaCopyWindowTest, ABackupSavesTheAmplifiersSetAndTheLoadedFileIsWritten) {
     ParaCopy_frm& w = Open();

@@ -92,6 +92,7 @@ protected:
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
     }
     void TearDown() override {
+        text::ResetDecimalSymbolState();
         WindowFixture::TearDown();
         SetTuningHost(nullptr);
         host_.reset();
@@ -297,6 +298,34 @@ TEST_F(SwitchingDialogsTest, TheAfterSwitchingValuesAreCheckedAndTakeTheirDecima
     EXPECT_EQ(Value(13), "30");
     EXPECT_EQ(Value(14), "900");
     EXPECT_EQ(Value(37), "12.4");
+    EXPECT_TRUE(Writes().empty());
+}
+
+// Under a comma decimal symbol the lists load from the same files and the dialog shows, checks
+// and keeps its values with the locale's symbol.
+TEST_F(SwitchingDialogsTest, UnderACommaLocaleTheDialogOpensAndTakesCommaValues) {
+    text::SetLocaleDecimalSymbol(",");
+    params::LoadSeriesParamTables();
+    ASSERT_TRUE(Shown().empty());
+    Poke(16, u"0001");
+    Poke(30, u"0002");
+    ReadGainItems();
+    // The PC-side values in their screen form.
+    for (std::string& value : app::TuningValue) value = text::ToLocaleDecimalText(value);
+    TunGainSet_frm* w = GainSet();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text3[0]->Text(), "7,0");
+    Type(*w->Text3[0], "8");
+    Key(*w->Text3[0], Qt::Key_Tab);
+    EXPECT_EQ(w->Text3[0]->Text(), "8,0");
+    Type(*w->Text7[1], "12,36");
+    Key(*w->Text7[1], Qt::Key_Tab);
+    EXPECT_EQ(w->Text7[1]->Text(), "12,4");
+    EXPECT_TRUE(Shown().empty());
+    Press(*w->Command1[0]);
+    EXPECT_EQ(forms::FindLoadedForm("TunGainSet_frm"), nullptr);
+    EXPECT_EQ(Value(12), "8,0");
+    EXPECT_EQ(Value(37), "12,4");
     EXPECT_TRUE(Writes().empty());
 }
 

@@ -20,7 +20,7 @@ std::array<std::string, kMismatchAbbrevOffset + kMismatchCapacity> MismatchList;
 bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
 bool AnalyzerActive = false;
-double InertiaReadInterval = 1.0;
+float InertiaReadInterval = 1.0F;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -39,7 +39,7 @@ void ResetTuningState() {
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
     AnalyzerActive = false;
-    InertiaReadInterval = 1.0;
+    InertiaReadInterval = 1.0F;
 }
 
 }  // namespace twr::tuning

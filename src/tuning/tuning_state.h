@@ -56,8 +56,8 @@ extern bool VibrationTuningRunning;
 extern bool FilterTuningRunning;
 // The machine analyzer window was activated (the notch filter dialogs then draw into its graphs).
 extern bool AnalyzerActive;
-// Seconds between two reads of the load inertia ratio in the auto tuning window.
-extern double InertiaReadInterval;
+// Seconds between two reads of the load inertia ratio in the auto tuning window (single precision).
+extern float InertiaReadInterval;
 
 void ResetTuningState();
 

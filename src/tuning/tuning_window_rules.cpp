@@ -1,6 +1,10 @@
 #include "tuning/tuning_window_rules.h"
 
+#include <cctype>
 #include <cstdio>
+
+#include "platform/text/decimal_symbol.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::tuning {
 
@@ -69,6 +73,28 @@ std::string LevelPictureName(std::int16_t amplifierType, std::int16_t level) {
 std::int16_t MaxResponseLevel(std::int16_t amplifierType) {
     if (amplifierType < 20) return 15;
     return amplifierType == 25 ? 16 : 32;
+}
+
+std::string CutToOneDecimal(const std::string& text) {
+    const std::string symbol = text::LocaleDecimalSymbol();
+    const std::size_t at = text.find(symbol);
+    if (symbol.empty() || at == std::string::npos) return text;
+    const std::size_t keep = at + symbol.size() + 1;
+    return keep < text.size() ? text.substr(0, keep) : text;
+}
+
+bool CheckInertiaReadInterval(const std::string& text, float& interval) {
+    if (!vb::IsNumeric(text)) return false;
+    // Only plain decimals: the run-time layer's exponent ("E", "D") and "&H"/"&O" forms are refused.
+    for (char c : text) {
+        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u == 'E' || u == 'D' || u == '&') return false;
+    }
+    double value = 0;
+    if (!vb::TryParseNumber(CutToOneDecimal(text), value)) return false;
+    if (!(value > 0 && value < 65)) return false;
+    interval = vb::CSng(value);
+    return true;
 }
 
 }  // namespace twr::tuning

@@ -52,4 +52,12 @@ std::int16_t MaxResponseLevel(std::int16_t amplifierType);
 // digits, ".bmp" ("12m07.bmp"); level 0 is the offline picture.
 std::string LevelPictureName(std::int16_t amplifierType, std::int16_t level);
 
+// The sampling interval dialog's text cut to one decimal: everything after the first character
+// behind the locale decimal symbol is dropped ("12.345" -> "12.3"); a text without the symbol
+// stays as it is.
+std::string CutToOneDecimal(const std::string& text);
+// The interval the dialog stores for a typed text: a plain decimal number (no exponent, no "&H" or
+// "&O" form), cut to one decimal, greater than 0 and less than 65 seconds. False for any other text.
+bool CheckInertiaReadInterval(const std::string& text, float& interval);
+
 }  // namespace twr::tuning

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -667,6 +668,8 @@ ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, 
     auto* combo = new QComboBox;
     combo->setEditable(style == 0);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // The text is what the user typed: no entry of the list completes it behind their back.
+    if (style == 0) combo->setCompleter(nullptr);
     Attach(combo, container);
     QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
         if (Click) Click();
@@ -1118,6 +1121,39 @@ int ScrollBar::SmallChange() const { return Bar(*this)->singleStep(); }
 void ScrollBar::SetSmallChange(int value) { Bar(*this)->setSingleStep(value); }
 int ScrollBar::LargeChange() const { return Bar(*this)->pageStep(); }
 void ScrollBar::SetLargeChange(int value) { Bar(*this)->setPageStep(value); }
+
+// --- Slider
+
+namespace {
+QSlider* SliderOf(const Control& c) { return static_cast<QSlider*>(c.Widget()); }
+}  // namespace
+
+Slider::Slider(Form& form, std::string name, int index, QWidget* container)
+    : RangeControl(form, std::move(name), index, "Slider") {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 10);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTracking(false);  // Value changes when the thumb is let go; Scroll follows the drag
+    Attach(slider, container);
+    QObject::connect(slider, &QSlider::valueChanged, [this](int) {
+        if (!Destroying() && Change) Change();
+    });
+    QObject::connect(slider, &QSlider::sliderMoved, [this](int) {
+        if (!Destroying() && Scroll) Scroll();
+    });
+}
+int Slider::Min() const { return SliderOf(*this)->minimum(); }
+int Slider::Max() const { return SliderOf(*this)->maximum(); }
+int Slider::Value() const { return SliderOf(*this)->value(); }
+void Slider::SetMin(int value) { SliderOf(*this)->setMinimum(value); }
+void Slider::SetMax(int value) { SliderOf(*this)->setMaximum(value); }
+void Slider::SetValue(int value) { SliderOf(*this)->setValue(value); }
+int Slider::TickFrequency() const { return SliderOf(*this)->tickInterval(); }
+void Slider::SetTickFrequency(int value) { SliderOf(*this)->setTickInterval(value); }
+int Slider::SmallChange() const { return SliderOf(*this)->singleStep(); }
+void Slider::SetSmallChange(int value) { SliderOf(*this)->setSingleStep(value); }
+int Slider::LargeChange() const { return SliderOf(*this)->pageStep(); }
+void Slider::SetLargeChange(int value) { SliderOf(*this)->setPageStep(value); }
 
 // --- UpDown
 

@@ -454,6 +454,28 @@ public:
     virtual void SetValue(int value) = 0;
 };
 
+// A horizontal slider with tick marks. Change follows every new Value once a step, a key or a
+// drag has ended (also one set by the program); Scroll follows the thumb while it is dragged.
+class Slider : public RangeControl {
+public:
+    Slider(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~Slider() override { DestroyWidget(); }
+    int Min() const override;
+    int Max() const override;
+    int Value() const override;
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetValue(int value) override;
+    int TickFrequency() const;
+    void SetTickFrequency(int value);
+    int SmallChange() const;
+    void SetSmallChange(int value);
+    int LargeChange() const;
+    void SetLargeChange(int value);
+    std::function<void()> Change;
+    std::function<void()> Scroll;
+};
+
 // A horizontal or vertical scroll bar. Change follows every new Value (also one set by the
 // program); Scroll follows the thumb while it is dragged.
 class ScrollBar : public RangeControl {

@@ -737,7 +737,7 @@ void TunAuto_frm::Form_Load() {
         Command17->SetVisible(false);
         Activated = false;
         app::ClearTuningValueTexts();
-        InertiaReadInterval = 1.0;
+        InertiaReadInterval = 1.0F;
         ContinuousWrite = 0;
         PendingChangeNotice = false;
         std::string initial;

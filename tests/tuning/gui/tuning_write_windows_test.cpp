@@ -26,6 +26,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "support/window_fixture.h"
+#include "tests/tuning/gui/layout_findings.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuning_panel_form.h"
@@ -60,33 +61,6 @@ protected:
     void Form_Load() override { SetTuningHost(this); }
     void Form_Unload(int&) override { SetTuningHost(nullptr); }
 };
-
-// What a person would see wrong: two visible labels or buttons with a text that overlap, or a
-// caption wider than its control.
-std::vector<std::string> LayoutFindings(forms::Form& form) {
-    std::vector<std::string> findings;
-    std::vector<forms::Control*> shown;
-    for (forms::Control* c : form.Controls()) {
-        QWidget* w = c->Widget();
-        if (!w || !w->isVisibleTo(form.Window())) continue;
-        auto* label = qobject_cast<QLabel*>(w);
-        if (label && label->text().trimmed().isEmpty() && !label->autoFillBackground()) continue;
-        shown.push_back(c);
-        if (!w->parentWidget()->rect().contains(w->geometry()))
-            findings.push_back(c->QualifiedName() + " reaches past its window");
-        if (label) {
-            const QFontMetrics fm(label->font());
-            if (fm.horizontalAdvance(label->text()) > label->contentsRect().width() ||
-                fm.height() > label->contentsRect().height() + 3)
-                findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
-        }
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        for (std::size_t j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->Widget()->geometry().intersects(shown[j]->Widget()->geometry()))
-                findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
-    return findings;
-}
 
 class TuningWriteWindowsTest : public test::WindowFixture {
 protected:

@@ -33,6 +33,7 @@
 #include "analyzer/gui/macana_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
+#include "analyzer/hooks.h"
 #include "analyzer/param_guard.h"
 #include "analyzer/wiring.h"
 #include "app/app_state.h"
@@ -48,6 +49,7 @@
 #include "app/startup.h"
 #include "app/window_files.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "params/param_services.h"
 #include "params/series_tables.h"
@@ -60,6 +62,7 @@
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/project_state.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -67,6 +70,7 @@
 #include "tuning/bode_controls.h"
 #include "tuning/hgf_file.h"
 #include "tuning/hooks.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::analyzer {
 namespace {
@@ -1409,6 +1413,183 @@ TEST_F(AnalyzerGraphControlsTest, TheResultButtonsFollowTheMeasuredSignal) {
     Click(*w.Command9);
     EXPECT_EQ(tuning::OverlayMode, 0);
     EXPECT_FALSE(w.Picture8->Visible());
+}
+
+// --- The end of things: the result taken back, the hand-over to the wizard, End and the close ---
+
+class AnalyzerEndTest : public AnalyzerGraphControlsTest {
+protected:
+    void TearDown() override {
+        Hooks() = {};
+        app::HostStartMode = 0;
+        comm::DeviceLinkOpened = false;
+        project::ClosingWindows = false;
+        AnalyzerGraphControlsTest::TearDown();
+        if (registered_) forms::ClearFormTypes();
+    }
+    // Plain windows under the names of the windows the analyzer opens (the registrations go
+    // with the test).
+    void RegisterRelated() {
+        registered_ = true;
+        for (const char* name :
+             {"macanacl_frm", "TunFltrMnDtl_frm", "TunFltrMnul_frm", "macanapr_frm", "Vloop_frm", "VloopFilt_frm"})
+            forms::RegisterFormType(name,
+                                    [name] { return std::make_unique<forms::Form>(name, forms::FormKind::Dialog); });
+    }
+    bool registered_ = false;
+    // Another window in front, then the analyzer's activation again.
+    void Reactivate(macana_frm& w) {
+        if (!registered_) RegisterRelated();
+        ASSERT_NE(forms::ShowForm("VloopFilt_frm"), nullptr);
+        w.Activate();
+    }
+    static bool AnyRelatedLoaded() {
+        for (const char* name :
+             {"macanacl_frm", "TunFltrMnDtl_frm", "TunFltrMnul_frm", "macanapr_frm", "Vloop_frm", "VloopFilt_frm"})
+            if (forms::FindLoadedForm(name)) return true;
+        return false;
+    }
+};
+
+TEST_F(AnalyzerEndTest, EachActivationShowsTheMeasurementAgainWithItsMarkerBoxes) {
+    macana_frm& w = Measured();
+    EXPECT_TRUE(w.Text3->Enabled());
+    EXPECT_TRUE(w.Text4->Enabled());
+    EXPECT_TRUE(w.Command6->Enabled());
+    const auto& slot = tuning::OverlayStore[0].series;
+    EXPECT_EQ(slot[0], tuning::AnalyzerGain);
+    EXPECT_EQ(slot[2], tuning::AnalyzerFreq);
+    // Another window drew over the slot's copy: the next activation copies the result again.
+    tuning::OverlayStore[0].series[0].assign(slot[0].size(), 0.0);
+    AnalyzerBaseFilePath = "/some/older.hgf";
+    Reactivate(w);
+    EXPECT_EQ(tuning::OverlayStore[0].series[0], tuning::AnalyzerGain);
+    EXPECT_TRUE(AnalyzerBaseFilePath.empty());
+}
+
+TEST_F(AnalyzerEndTest, AFinishedRunOfflineShowsTheOfflineDisplayAndEnablesEnd) {
+    Use();
+    macana_frm& w = Open();
+    w.Command6->SetEnabled(false);
+    app::IsOnline = false;
+    tuning::RunWindowClosed = true;
+    Reactivate(w);
+    EXPECT_FALSE(tuning::RunWindowClosed);
+    EXPECT_EQ(w.Text2->Text(), "----");
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+    EXPECT_TRUE(w.Command6->Enabled());
+    EXPECT_FALSE(w.Text3->Enabled());
+}
+
+TEST_F(AnalyzerEndTest, TheWizardsMeasurementIsHandedOverOnce) {
+    // The wizard's answer: 0 (No at its question) keeps the window, -1 closes it.
+    Use();
+    for (const std::int16_t answer : {std::int16_t{0}, std::int16_t{-1}}) {
+        SCOPED_TRACE(answer);
+        macana_frm& w = Open();
+        int asked = 0;
+        Hooks().saveMeasurementForHea = [&](std::int16_t kind) -> std::int16_t {
+            EXPECT_EQ(kind, 0);
+            ++asked;
+            return answer;
+        };
+        app::HeaMeasureRequest[1] = true;
+        EndOfMeasurementFlg = true;
+        Reactivate(w);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(EndOfMeasurementFlg);
+        EXPECT_EQ(w.IsLoaded(), answer == 0);
+        if (w.IsLoaded()) {
+            Reactivate(w);
+            EXPECT_EQ(asked, 1);
+        }
+        forms::ResetForms();
+    }
+    // Without the wizard's request nothing is handed over, and the flag is cleared all the same.
+    macana_frm& w = Open();
+    int asked = 0;
+    Hooks().saveMeasurementForHea = [&](std::int16_t) -> std::int16_t { return ++asked, -1; };
+    EndOfMeasurementFlg = true;
+    Reactivate(w);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(EndOfMeasurementFlg);
+    EXPECT_TRUE(w.IsLoaded());
+}
+
+TEST_F(AnalyzerEndTest, EndOnlineLeavesTestModeAndRestoresAndClosesTheRelatedWindows) {
+    Use();
+    RegisterRelated();
+    macana_frm& w = Open();
+    for (const char* name : {"macanacl_frm", "macanapr_frm", "Vloop_frm", "TunFltrMnul_frm"})
+        ASSERT_NE(forms::ShowForm(name), nullptr);
+    AnalyzerParamBackup = {"0010", "1200"};
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 6)));
+    app::CurrentTestMode = 6;
+    ASSERT_EQ(Mode(), 6);
+    tuning::AnalyzerMeasured = tuning::AnalyzerActive = tuning::AnalyzerGraphReady = true;
+    app::HeaMeasureRequest[1] = true;
+    tuning::AnalyzerMonoMode = 1;
+    Click(*w.Command6);
+    EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+    EXPECT_FALSE(AnyRelatedLoaded());
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Row(3), "0010");
+    EXPECT_EQ(Row(13), "1200");
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::AnalyzerActive);
+    EXPECT_FALSE(tuning::AnalyzerGraphReady);
+    EXPECT_FALSE(app::HeaMeasureRequest[1]);
+    EXPECT_EQ(tuning::AnalyzerMonoMode, 0);
+}
+
+TEST_F(AnalyzerEndTest, EndOfflineAndTheCloseBoxMakeNoAmplifierCall) {
+    Use();
+    RegisterRelated();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        macana_frm& w = Open();
+        ASSERT_NE(forms::ShowForm("VloopFilt_frm"), nullptr);
+        ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 6)));
+        app::CurrentTestMode = 6;
+        if (way == 0) app::IsOnline = false;
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        if (way == 0)
+            Click(*w.Command6);
+        else
+            w.Widget()->window()->close();
+        EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+        EXPECT_FALSE(AnyRelatedLoaded());
+        EXPECT_TRUE(Calls({"TestRun_", "Parameter_"}).empty());
+        // Only End online takes the amplifier out of the analyzer's test mode.
+        EXPECT_EQ(Mode(), 6);
+        ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 0)));
+        app::IsOnline = true;
+        forms::ResetForms();
+    }
+}
+
+TEST_F(AnalyzerEndTest, ARunUnderWayRefusesTheCloseUnlessTheHostsLinkIsGone) {
+    Use();
+    RegisterRelated();
+    macana_frm& w = Open();
+    ASSERT_NE(forms::ShowForm("macanapr_frm"), nullptr);
+    const std::size_t before = Shown().size();
+    tuning::AnalyzerRunActive = true;
+    w.Widget()->window()->close();
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_NE(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(Shown().size(), before);
+    // Hosted with the link open the run still holds the window; closed, the window goes.
+    app::HostStartMode = 2;
+    comm::DeviceLinkOpened = true;
+    w.Widget()->window()->close();
+    EXPECT_TRUE(w.IsLoaded());
+    comm::DeviceLinkOpened = false;
+    w.Widget()->window()->close();
+    EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+    EXPECT_FALSE(AnyRelatedLoaded());
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
+#include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
 #include "analyzer/hooks.h"
@@ -746,8 +747,12 @@ TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
     // The parameter list reads the parameters stored with a measurement first.
     Click(*w.Command10);
     EXPECT_EQ(Shown().back(), "0268");
-    EXPECT_TRUE(ParamListFromAnalyzer);
     EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain
+    // The list opened and took the values.
+    auto* list = Loaded<macanapr_frm>("macanapr_frm");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(ParamListFromAnalyzer);
+    EXPECT_EQ(list->Text1[0]->Text(), text::Trim(tuning::AnalyzerParamText[9]));
     EXPECT_FALSE(tuning::AnalyzerParamText[1].empty());  // the first notch
     // The gain search is the Advanced menu's item.
     struct Recording : app::MainShell {
@@ -1590,6 +1595,123 @@ TEST_F(AnalyzerEndTest, ARunUnderWayRefusesTheCloseUnlessTheHostsLinkIsGone) {
     EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
     EXPECT_FALSE(AnyRelatedLoaded());
     EXPECT_FALSE(tuning::AnalyzerRunActive);
+}
+
+// --- The parameter list of a result ---
+
+class AnalyzerParamListTest : public AnalyzerGraphControlsTest {
+protected:
+    // The analyzer window with a result's ten texts, and the list opened from it.
+    macanapr_frm& OpenList(const char* vg2 = " 700 ", const char* vic = "20") {
+        Use();
+        Open();
+        for (int i = 1; i <= 8; ++i) tuning::AnalyzerParamText[static_cast<std::size_t>(i)] = std::to_string(100 + i);
+        tuning::AnalyzerParamText[9] = vg2;
+        tuning::AnalyzerParamText[10] = vic;
+        ParamListFromAnalyzer = true;
+        auto* list = dynamic_cast<macanapr_frm*>(forms::ShowForm("macanapr_frm"));
+        EXPECT_NE(list, nullptr);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(list->Widget()->window());
+        list->Activate();
+        QApplication::processEvents();
+        EXPECT_EQ(forms::ActiveForm(), list);
+        return *list;
+    }
+    // Replaces a box's text as a person does in the window in front: select all, type.
+    static void Type(forms::TextBox& box, const char* text) {
+        QApplication::setActiveWindow(box.Widget()->window());
+        box.SetFocus();
+        QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box.Widget(), text);
+    }
+};
+
+TEST_F(AnalyzerParamListTest, ShowsTheTenItemsOfTheResult) {
+    macanapr_frm& list = OpenList();
+    EXPECT_EQ(list.Label1->Caption(), list.FormTexts[2]);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const int row = macanapr_frm::kItemRows[i];
+        EXPECT_EQ(list.Label2[i]->Caption(), " " + app::ParamListCell(app::TuningParamTable, row, 5) + ":" +
+                                                 app::ParamListCell(app::TuningParamTable, row, 6));
+    }
+    EXPECT_EQ(list.Label3[0]->Caption(), " 101");
+    EXPECT_EQ(list.Label3[7]->Caption(), " 108");
+    EXPECT_FALSE(list.Label4[8]->Caption().empty());
+    EXPECT_EQ(list.Text1[0]->Text(), "700");
+    EXPECT_EQ(list.Text1[1]->Text(), "20");
+    // OK without a change writes the trimmed texts back.
+    Click(*list.Command2);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[9], "700");
+    EXPECT_EQ(tuning::AnalyzerParamText[10], "20");
+}
+
+TEST_F(AnalyzerParamListTest, TheTwoGainsAreCheckedAgainstTheirRangesWhileTheListIsInFront) {
+    macanapr_frm& list = OpenList();
+    // A gain above its range: "9300", the box keeps the focus with its text selected.
+    const std::string above =
+        std::to_string(static_cast<long>(vb::Val(app::ParamListCell(app::TuningParamTable, 6, 3))) + 1);
+    const std::size_t before = Shown().size();
+    Type(*list.Text1[0], above.c_str());
+    ClickThroughTheWindow(*list.Command2);
+    ASSERT_EQ(Shown().size(), before + 1);
+    EXPECT_TRUE(list.IsLoaded());
+    EXPECT_EQ(Shown().back(), "9300");
+    EXPECT_TRUE(list.Text1[0]->Widget()->hasFocus());
+    auto* edit = qobject_cast<QLineEdit*>(list.Text1[0]->Widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText().toStdString(), above);
+    Type(*list.Text1[0], "700");
+    // VIC with its definition's decimals, in the locale's form.
+    const std::string zeros = list.DecimalZeros[9];
+    Type(*list.Text1[1], "20");
+    QTest::keyClick(list.Text1[1]->Widget(), Qt::Key_Return);
+    EXPECT_EQ(list.Text1[1]->Text(), vb::Format(20.0, "0." + zeros));
+    Type(*list.Text1[0], above.c_str());
+    // Another window in front: the bad text is not checked.
+    Answer(1);
+    bool cancel = false;
+    forms::Form* analyzer = forms::FindLoadedForm("macana_frm");
+    ASSERT_NE(analyzer, nullptr);
+    analyzer->Activate();
+    QApplication::setActiveWindow(analyzer->Widget()->window());
+    list.Text1_Validate(0, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(Shown().size(), before + 1);
+    // Cancel after the valid VIC edit keeps the result's texts.
+    Click(*list.Command1);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[9], " 700 ");
+    EXPECT_EQ(tuning::AnalyzerParamText[10], "20");
+}
+
+TEST_F(AnalyzerParamListTest, OkKeepsTheEditedVicInItsDecimals) {
+    macanapr_frm& list = OpenList("680", "15");
+    Type(*list.Text1[1], "20");
+    ClickThroughTheWindow(*list.Command2);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[10], vb::Format(20.0, "0." + list.DecimalZeros[9]));
+}
+
+TEST_F(AnalyzerParamListTest, TheHeaderFollowsTheSourceAndAMissingDefinitionEndsTheFilling) {
+    Use();
+    macana_frm& w = Open();
+    w.Label2[0]->SetCaption("/data/older.hgf");
+    // The VIC row names a group the definitions do not hold.
+    const std::string group = app::TuningParamTable[7][4];
+    app::TuningParamTable[7][4] = "99";
+    ParamListFromAnalyzer = true;
+    tuning::AnalyzerParamText[9] = "700";
+    auto* list = dynamic_cast<macanapr_frm*>(forms::ShowForm("macanapr_frm"));
+    ASSERT_NE(list, nullptr);
+    list->Activate();
+    EXPECT_EQ(list->Label1->Caption(), list->FormTexts[3]);
+    EXPECT_FALSE(list->Label4[8]->Caption().empty());
+    EXPECT_TRUE(list->Label4[9]->Caption().empty());
+    EXPECT_TRUE(list->Label3[0]->Caption().empty());
+    EXPECT_TRUE(list->Text1[0]->Text().empty());
+    app::TuningParamTable[7][4] = group;
 }
 
 }  // namespace

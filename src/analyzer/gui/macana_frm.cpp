@@ -9,17 +9,21 @@
 
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
+#include "analyzer/hooks.h"
 #include "analyzer/param_guard.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
 #include "app/gui/minimum_size.h"
 #include "app/gui/window_capture.h"
+#include "app/hook_list.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/shell.h"
+#include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "comm/comm_objects.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
@@ -30,6 +34,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/project_state.h"
 #include "tuning/analyzer_result.h"
 #include "tuning/bode_controls.h"
 #include "tuning/bode_graph.h"
@@ -439,7 +444,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         graph->SetDropEnabled(true);
         graph->OLEDragDrop = [this](const std::vector<std::string>& paths) { DropFile(paths); };
     }
-    Command6->Click = [this] { Unload(); };
+    Command6->Click = [this] { Command6_Click(); };
     // The End button closes without checking the entry the focus leaves.
     Command6->SetCausesValidation(false);
     Command8->Click = [this] { Command8_Click(); };
@@ -738,26 +743,22 @@ void macana_frm::Form_Activate() {
         return;
     }
     tuning::AnalyzerActive = true;
+    bool shown = false;
     if (tuning::RunWindowClosed) {
         tuning::RunWindowClosed = false;
         if (app::IsOnline) {
-            // The result goes into its overlay slot and is kept as the measured set; the model's
-            // curves are computed when first shown.
-            const int current = std::clamp<int>(tuning::OverlaySlot, 1, tuning::kOverlaySlots);
-            auto& slot = tuning::OverlayStore[static_cast<std::size_t>(current - 1)].series;
-            slot[0] = tuning::AnalyzerGain;
-            slot[1] = tuning::AnalyzerPhase;
-            slot[2] = tuning::AnalyzerFreq;
-            SaveModelCurves();
-            tuning::ModelCurvesStale = true;
-            SaveMeasuredCurves();
-            // The result is shown on the scales the captions give, as the engineer left them.
+            macanaEnd();
+            shown = true;
         } else {
             DspDmyMcn();
         }
         Command6->SetEnabled(true);
+    } else if (tuning::AnalyzerGain.size() > 1 && tuning::AnalyzerGain[0] != 0 && tuning::AnalyzerMeasured) {
+        // Each later activation shows the measured result again.
+        macanaEnd();
+        shown = true;
     }
-    DrawResult();
+    if (!shown) DrawResult();
     if (!Activated) {
         Activated = true;
         Text3->SetEnabled(false);
@@ -769,7 +770,46 @@ void macana_frm::Form_Activate() {
     app::ShellSetMainMenuEnabled(5, 0, MenuChanged5);
     app::ShellSetMainMenuEnabled(6, 0, MenuChanged6);
     if (!tuning::AnalyzerRunActive) Command6->SetEnabled(true);
+    // A measurement the gain-search wizard asked for is handed over; the wizard may close the
+    // window. The flag is cleared in every case so that the question is not asked again.
+    const bool handOver = EndOfMeasurementFlg && app::HeaMeasureRequest[1];
     EndOfMeasurementFlg = false;
+    if (handOver && app::CallHook(Hooks().saveMeasurementForHea, "analyzer::Hooks().saveMeasurementForHea",
+                                  std::int16_t{0}, std::int16_t{0}) == -1)
+        Unload();
+}
+
+void macana_frm::macanaEnd() {
+    // The result goes into its overlay slot and is kept as the measured set; the model's curves
+    // are computed when first shown.
+    const int current = std::clamp<int>(tuning::OverlaySlot, 1, tuning::kOverlaySlots);
+    auto& slot = tuning::OverlayStore[static_cast<std::size_t>(current - 1)].series;
+    slot[0] = tuning::AnalyzerGain;
+    slot[1] = tuning::AnalyzerPhase;
+    slot[2] = tuning::AnalyzerFreq;
+    SaveModelCurves();
+    tuning::ModelCurvesStale = true;
+    SaveMeasuredCurves();
+    // The result is shown on the scales the captions give, as the engineer left them.
+    DrawResult();
+    if (tuning::AnalyzerGain.size() > 1 && tuning::AnalyzerGain[0] != 0 && tuning::AnalyzerMeasured) {
+        Text3->SetEnabled(true);
+        Text4->SetEnabled(true);
+    }
+    app::ShellSetMenuState(1, 0);
+    AnalyzerBaseFilePath.clear();
+}
+
+void macana_frm::ClsMacanaDsp() {
+    for (const char* name :
+         {"macanacl_frm", "TunFltrMnDtl_frm", "TunFltrMnul_frm", "macanapr_frm", "Vloop_frm", "VloopFilt_frm"})
+        if (forms::Form* w = forms::FindLoadedForm(name)) w->Unload();
+}
+
+void macana_frm::Command6_Click() {
+    ClsMacanaDsp();
+    if (app::IsOnline) LeaveAnalyzerTestMode();
+    Unload();
 }
 
 void macana_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
@@ -1076,18 +1116,32 @@ void macana_frm::SaveJpeg(const std::string& path) {
 }
 
 void macana_frm::Form_QueryUnload(int& cancel, int /*unloadMode*/) {
+    // Hosted, a closed link or the closing of all windows lets the window go even during a run.
+    if (app::HostStartMode == 2 && (!comm::DeviceLinkOpened || project::ClosingWindows))
+        tuning::AnalyzerRunActive = false;
     // A run under way keeps the window: its dialogs and the measurement window report into it.
-    if (tuning::AnalyzerRunActive) cancel = 1;
+    if (tuning::AnalyzerRunActive) {
+        cancel = 1;
+        return;
+    }
+    ClsMacanaDsp();
 }
 
 void macana_frm::Form_Unload(int& /*cancel*/) {
-    if (app::IsOnline && !offline_) LeaveAnalyzerTestMode();
+    // Only End takes the amplifier out of the analyzer's test mode; here the flags other
+    // windows test are reset so that a new window starts without a result.
+    tuning::AnalyzerMeasured = false;
     tuning::AnalyzerActive = false;
+    Activated = false;
+    app::SelectedFilePath.clear();
     std::int16_t previous = 0;
     if (MenuChanged5 == -1) app::ShellSetMainMenuEnabled(5, -1, previous);
     if (MenuChanged6 == -1) app::ShellSetMainMenuEnabled(6, -1, previous);
     MenuChanged5 = MenuChanged6 = 0;
+    tuning::AnalyzerGraphReady = false;
     app::ShellSetMenuState(0, 0);
+    tuning::AnalyzerMonoMode = 0;
+    app::HeaMeasureRequest[1] = false;
     app::EmptyHandler(*this);
 }
 

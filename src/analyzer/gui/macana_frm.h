@@ -106,6 +106,13 @@ public:
     bool LoadFailed = false;
 
     void Init();
+    // A finished measurement shown: into its overlay slot, both graphs redrawn, the marker boxes
+    // enabled for a measured result.
+    void macanaEnd();
+    // Unloads the windows opened from the analyzer.
+    void ClsMacanaDsp();
+    // End: the related windows closed, the analyzer's test mode left when online, the unload.
+    void Command6_Click();
     void DspDmyMcn();
     void InSigDsp(std::int16_t show);
     void RandomEnable();

@@ -31,8 +31,10 @@
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
+#include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
+#include "analyzer/hooks.h"
 #include "analyzer/param_guard.h"
 #include "analyzer/wiring.h"
 #include "app/app_state.h"
@@ -48,6 +50,7 @@
 #include "app/startup.h"
 #include "app/window_files.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "params/param_services.h"
 #include "params/series_tables.h"
@@ -60,6 +63,7 @@
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
+#include "project/project_state.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -67,6 +71,7 @@
 #include "tuning/bode_controls.h"
 #include "tuning/hgf_file.h"
 #include "tuning/hooks.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::analyzer {
 namespace {
@@ -742,8 +747,12 @@ TEST_F(AnalyzerWindowTest, TheButtonsAroundTheResult) {
     // The parameter list reads the parameters stored with a measurement first.
     Click(*w.Command10);
     EXPECT_EQ(Shown().back(), "0268");
-    EXPECT_TRUE(ParamListFromAnalyzer);
     EXPECT_FALSE(tuning::AnalyzerParamText[9].empty());  // the speed loop gain
+    // The list opened and took the values.
+    auto* list = Loaded<macanapr_frm>("macanapr_frm");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(ParamListFromAnalyzer);
+    EXPECT_EQ(list->Text1[0]->Text(), text::Trim(tuning::AnalyzerParamText[9]));
     EXPECT_FALSE(tuning::AnalyzerParamText[1].empty());  // the first notch
     // The gain search is the Advanced menu's item.
     struct Recording : app::MainShell {
@@ -1409,6 +1418,300 @@ TEST_F(AnalyzerGraphControlsTest, TheResultButtonsFollowTheMeasuredSignal) {
     Click(*w.Command9);
     EXPECT_EQ(tuning::OverlayMode, 0);
     EXPECT_FALSE(w.Picture8->Visible());
+}
+
+// --- The end of things: the result taken back, the hand-over to the wizard, End and the close ---
+
+class AnalyzerEndTest : public AnalyzerGraphControlsTest {
+protected:
+    void TearDown() override {
+        Hooks() = {};
+        app::HostStartMode = 0;
+        comm::DeviceLinkOpened = false;
+        project::ClosingWindows = false;
+        AnalyzerGraphControlsTest::TearDown();
+        if (registered_) forms::ClearFormTypes();
+    }
+    // Plain windows under the names of the windows the analyzer opens (the registrations go
+    // with the test).
+    void RegisterRelated() {
+        registered_ = true;
+        for (const char* name :
+             {"macanacl_frm", "TunFltrMnDtl_frm", "TunFltrMnul_frm", "macanapr_frm", "Vloop_frm", "VloopFilt_frm"})
+            forms::RegisterFormType(name,
+                                    [name] { return std::make_unique<forms::Form>(name, forms::FormKind::Dialog); });
+    }
+    bool registered_ = false;
+    // Another window in front, then the analyzer's activation again.
+    void Reactivate(macana_frm& w) {
+        if (!registered_) RegisterRelated();
+        ASSERT_NE(forms::ShowForm("VloopFilt_frm"), nullptr);
+        w.Activate();
+    }
+    static bool AnyRelatedLoaded() {
+        for (const char* name :
+             {"macanacl_frm", "TunFltrMnDtl_frm", "TunFltrMnul_frm", "macanapr_frm", "Vloop_frm", "VloopFilt_frm"})
+            if (forms::FindLoadedForm(name)) return true;
+        return false;
+    }
+};
+
+TEST_F(AnalyzerEndTest, EachActivationShowsTheMeasurementAgainWithItsMarkerBoxes) {
+    macana_frm& w = Measured();
+    EXPECT_TRUE(w.Text3->Enabled());
+    EXPECT_TRUE(w.Text4->Enabled());
+    EXPECT_TRUE(w.Command6->Enabled());
+    const auto& slot = tuning::OverlayStore[0].series;
+    EXPECT_EQ(slot[0], tuning::AnalyzerGain);
+    EXPECT_EQ(slot[2], tuning::AnalyzerFreq);
+    // Another window drew over the slot's copy: the next activation copies the result again.
+    tuning::OverlayStore[0].series[0].assign(slot[0].size(), 0.0);
+    AnalyzerBaseFilePath = "/some/older.hgf";
+    Reactivate(w);
+    EXPECT_EQ(tuning::OverlayStore[0].series[0], tuning::AnalyzerGain);
+    EXPECT_TRUE(AnalyzerBaseFilePath.empty());
+}
+
+TEST_F(AnalyzerEndTest, AFinishedRunOfflineShowsTheOfflineDisplayAndEnablesEnd) {
+    Use();
+    macana_frm& w = Open();
+    w.Command6->SetEnabled(false);
+    app::IsOnline = false;
+    tuning::RunWindowClosed = true;
+    Reactivate(w);
+    EXPECT_FALSE(tuning::RunWindowClosed);
+    EXPECT_EQ(w.Text2->Text(), "----");
+    EXPECT_FALSE(w.Command1[0]->Enabled());
+    EXPECT_TRUE(w.Command6->Enabled());
+    EXPECT_FALSE(w.Text3->Enabled());
+}
+
+TEST_F(AnalyzerEndTest, TheWizardsMeasurementIsHandedOverOnce) {
+    // The wizard's answer: 0 (No at its question) keeps the window, -1 closes it.
+    Use();
+    for (const std::int16_t answer : {std::int16_t{0}, std::int16_t{-1}}) {
+        SCOPED_TRACE(answer);
+        macana_frm& w = Open();
+        int asked = 0;
+        Hooks().saveMeasurementForHea = [&](std::int16_t kind) -> std::int16_t {
+            EXPECT_EQ(kind, 0);
+            ++asked;
+            return answer;
+        };
+        app::HeaMeasureRequest[1] = true;
+        EndOfMeasurementFlg = true;
+        Reactivate(w);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(EndOfMeasurementFlg);
+        EXPECT_EQ(w.IsLoaded(), answer == 0);
+        if (w.IsLoaded()) {
+            Reactivate(w);
+            EXPECT_EQ(asked, 1);
+        }
+        forms::ResetForms();
+    }
+    // Without the wizard's request nothing is handed over, and the flag is cleared all the same.
+    macana_frm& w = Open();
+    int asked = 0;
+    Hooks().saveMeasurementForHea = [&](std::int16_t) -> std::int16_t { return ++asked, -1; };
+    EndOfMeasurementFlg = true;
+    Reactivate(w);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(EndOfMeasurementFlg);
+    EXPECT_TRUE(w.IsLoaded());
+}
+
+TEST_F(AnalyzerEndTest, EndOnlineLeavesTestModeAndRestoresAndClosesTheRelatedWindows) {
+    Use();
+    RegisterRelated();
+    macana_frm& w = Open();
+    for (const char* name : {"macanacl_frm", "macanapr_frm", "Vloop_frm", "TunFltrMnul_frm"})
+        ASSERT_NE(forms::ShowForm(name), nullptr);
+    AnalyzerParamBackup = {"0010", "1200"};
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 6)));
+    app::CurrentTestMode = 6;
+    ASSERT_EQ(Mode(), 6);
+    tuning::AnalyzerMeasured = tuning::AnalyzerActive = tuning::AnalyzerGraphReady = true;
+    app::HeaMeasureRequest[1] = true;
+    tuning::AnalyzerMonoMode = 1;
+    Click(*w.Command6);
+    EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+    EXPECT_FALSE(AnyRelatedLoaded());
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Row(3), "0010");
+    EXPECT_EQ(Row(13), "1200");
+    EXPECT_FALSE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::AnalyzerActive);
+    EXPECT_FALSE(tuning::AnalyzerGraphReady);
+    EXPECT_FALSE(app::HeaMeasureRequest[1]);
+    EXPECT_EQ(tuning::AnalyzerMonoMode, 0);
+}
+
+TEST_F(AnalyzerEndTest, EndOfflineAndTheCloseBoxMakeNoAmplifierCall) {
+    Use();
+    RegisterRelated();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        macana_frm& w = Open();
+        ASSERT_NE(forms::ShowForm("VloopFilt_frm"), nullptr);
+        ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 6)));
+        app::CurrentTestMode = 6;
+        if (way == 0) app::IsOnline = false;
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        if (way == 0)
+            Click(*w.Command6);
+        else
+            w.Widget()->window()->close();
+        EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+        EXPECT_FALSE(AnyRelatedLoaded());
+        EXPECT_TRUE(Calls({"TestRun_", "Parameter_"}).empty());
+        // Only End online takes the amplifier out of the analyzer's test mode.
+        EXPECT_EQ(Mode(), 6);
+        ASSERT_FALSE(comm::device::IsFailure(comm::device::TestRun_SelectRunMode(comm::CurrentComm.Get(), 0)));
+        app::IsOnline = true;
+        forms::ResetForms();
+    }
+}
+
+TEST_F(AnalyzerEndTest, ARunUnderWayRefusesTheCloseUnlessTheHostsLinkIsGone) {
+    Use();
+    RegisterRelated();
+    macana_frm& w = Open();
+    ASSERT_NE(forms::ShowForm("macanapr_frm"), nullptr);
+    const std::size_t before = Shown().size();
+    tuning::AnalyzerRunActive = true;
+    w.Widget()->window()->close();
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_NE(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(Shown().size(), before);
+    // Hosted with the link open the run still holds the window; closed, the window goes.
+    app::HostStartMode = 2;
+    comm::DeviceLinkOpened = true;
+    w.Widget()->window()->close();
+    EXPECT_TRUE(w.IsLoaded());
+    comm::DeviceLinkOpened = false;
+    w.Widget()->window()->close();
+    EXPECT_EQ(forms::FindLoadedForm("macana_frm"), nullptr);
+    EXPECT_FALSE(AnyRelatedLoaded());
+    EXPECT_FALSE(tuning::AnalyzerRunActive);
+}
+
+// --- The parameter list of a result ---
+
+class AnalyzerParamListTest : public AnalyzerGraphControlsTest {
+protected:
+    // The analyzer window with a result's ten texts, and the list opened from it.
+    macanapr_frm& OpenList(const char* vg2 = " 700 ", const char* vic = "20") {
+        Use();
+        Open();
+        for (int i = 1; i <= 8; ++i) tuning::AnalyzerParamText[static_cast<std::size_t>(i)] = std::to_string(100 + i);
+        tuning::AnalyzerParamText[9] = vg2;
+        tuning::AnalyzerParamText[10] = vic;
+        ParamListFromAnalyzer = true;
+        auto* list = dynamic_cast<macanapr_frm*>(forms::ShowForm("macanapr_frm"));
+        EXPECT_NE(list, nullptr);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(list->Widget()->window());
+        list->Activate();
+        QApplication::processEvents();
+        EXPECT_EQ(forms::ActiveForm(), list);
+        return *list;
+    }
+    // Replaces a box's text as a person does in the window in front: select all, type.
+    static void Type(forms::TextBox& box, const char* text) {
+        QApplication::setActiveWindow(box.Widget()->window());
+        box.SetFocus();
+        QTest::keyClick(box.Widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box.Widget(), text);
+    }
+};
+
+TEST_F(AnalyzerParamListTest, ShowsTheTenItemsOfTheResult) {
+    macanapr_frm& list = OpenList();
+    EXPECT_EQ(list.Label1->Caption(), list.FormTexts[2]);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const int row = macanapr_frm::kItemRows[i];
+        EXPECT_EQ(list.Label2[i]->Caption(), " " + app::ParamListCell(app::TuningParamTable, row, 5) + ":" +
+                                                 app::ParamListCell(app::TuningParamTable, row, 6));
+    }
+    EXPECT_EQ(list.Label3[0]->Caption(), " 101");
+    EXPECT_EQ(list.Label3[7]->Caption(), " 108");
+    EXPECT_FALSE(list.Label4[8]->Caption().empty());
+    EXPECT_EQ(list.Text1[0]->Text(), "700");
+    EXPECT_EQ(list.Text1[1]->Text(), "20");
+    // OK without a change writes the trimmed texts back.
+    Click(*list.Command2);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[9], "700");
+    EXPECT_EQ(tuning::AnalyzerParamText[10], "20");
+}
+
+TEST_F(AnalyzerParamListTest, TheTwoGainsAreCheckedAgainstTheirRangesWhileTheListIsInFront) {
+    macanapr_frm& list = OpenList();
+    // A gain above its range: "9300", the box keeps the focus with its text selected.
+    const std::string above =
+        std::to_string(static_cast<long>(vb::Val(app::ParamListCell(app::TuningParamTable, 6, 3))) + 1);
+    const std::size_t before = Shown().size();
+    Type(*list.Text1[0], above.c_str());
+    ClickThroughTheWindow(*list.Command2);
+    ASSERT_EQ(Shown().size(), before + 1);
+    EXPECT_TRUE(list.IsLoaded());
+    EXPECT_EQ(Shown().back(), "9300");
+    EXPECT_TRUE(list.Text1[0]->Widget()->hasFocus());
+    auto* edit = qobject_cast<QLineEdit*>(list.Text1[0]->Widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText().toStdString(), above);
+    Type(*list.Text1[0], "700");
+    // VIC with its definition's decimals, in the locale's form.
+    const std::string zeros = list.DecimalZeros[9];
+    Type(*list.Text1[1], "20");
+    QTest::keyClick(list.Text1[1]->Widget(), Qt::Key_Return);
+    EXPECT_EQ(list.Text1[1]->Text(), vb::Format(20.0, "0." + zeros));
+    Type(*list.Text1[0], above.c_str());
+    // Another window in front: the bad text is not checked.
+    Answer(1);
+    bool cancel = false;
+    forms::Form* analyzer = forms::FindLoadedForm("macana_frm");
+    ASSERT_NE(analyzer, nullptr);
+    analyzer->Activate();
+    QApplication::setActiveWindow(analyzer->Widget()->window());
+    list.Text1_Validate(0, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(Shown().size(), before + 1);
+    // Cancel after the valid VIC edit keeps the result's texts.
+    Click(*list.Command1);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[9], " 700 ");
+    EXPECT_EQ(tuning::AnalyzerParamText[10], "20");
+}
+
+TEST_F(AnalyzerParamListTest, OkKeepsTheEditedVicInItsDecimals) {
+    macanapr_frm& list = OpenList("680", "15");
+    Type(*list.Text1[1], "20");
+    ClickThroughTheWindow(*list.Command2);
+    EXPECT_EQ(forms::FindLoadedForm("macanapr_frm"), nullptr);
+    EXPECT_EQ(tuning::AnalyzerParamText[10], vb::Format(20.0, "0." + list.DecimalZeros[9]));
+}
+
+TEST_F(AnalyzerParamListTest, TheHeaderFollowsTheSourceAndAMissingDefinitionEndsTheFilling) {
+    Use();
+    macana_frm& w = Open();
+    w.Label2[0]->SetCaption("/data/older.hgf");
+    // The VIC row names a group the definitions do not hold.
+    const std::string group = app::TuningParamTable[7][4];
+    app::TuningParamTable[7][4] = "99";
+    ParamListFromAnalyzer = true;
+    tuning::AnalyzerParamText[9] = "700";
+    auto* list = dynamic_cast<macanapr_frm*>(forms::ShowForm("macanapr_frm"));
+    ASSERT_NE(list, nullptr);
+    list->Activate();
+    EXPECT_EQ(list->Label1->Caption(), list->FormTexts[3]);
+    EXPECT_FALSE(list->Label4[8]->Caption().empty());
+    EXPECT_TRUE(list->Label4[9]->Caption().empty());
+    EXPECT_TRUE(list->Label3[0]->Caption().empty());
+    EXPECT_TRUE(list->Text1[0]->Text().empty());
+    app::TuningParamTable[7][4] = group;
 }
 
 }  // namespace

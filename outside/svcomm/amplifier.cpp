@@ -49,6 +49,8 @@ struct SystemCodeRow {
     int type;
     int subKind;
 };
+// The move-complete output of a positioning move in TestRun_GetDIO(2).
+constexpr LONG kMoveCompleteBit = 32;
 // The system code of a link to a motion board itself (connect type 3).
 constexpr LONG kBoardSystemCode = 2000;
 
@@ -641,6 +643,18 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
 }
 
 LONG SimulatedAmplifier::PokeValue(int group, int number, const std::string& text) {
+    if (group == kUnitParamGroup && !Model().FindGroup(group)) {
+        // The extension unit's own parameter: one to four hexadecimal digits.
+        if (text.empty() || text.size() > 4 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_PARAM_FORMAT;
+        LONG station = 0;
+        {
+            std::lock_guard lock(mutex_);
+            station = *stations_.begin();
+        }
+        return SetUnitParameter(station, number, static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
+    }
     std::lock_guard lock(mutex_);
     const GroupDef* g = Model().FindGroup(group);
     if (!g) return SV_PARAM_NO_GROUP;
@@ -747,6 +761,17 @@ bool SimulatedAmplifier::ApplyServoOnText(const std::string& text) {
 void SimulatedAmplifier::SetStationInputBits(LONG address, LONG bits) {
     std::lock_guard lock(mutex_);
     inputBits_[address] = bits;
+}
+
+void SimulatedAmplifier::SetSyncInputs(LONG address, LONG word) {
+    std::lock_guard lock(mutex_);
+    syncInputs_[address] = word;
+}
+
+LONG SimulatedAmplifier::SyncInputs(LONG address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = syncInputs_.find(address);
+    return it != syncInputs_.end() ? it->second : 0;
 }
 
 LONG SimulatedAmplifier::StationInputBits(LONG address) const {
@@ -1620,7 +1645,8 @@ LONG LinkSession::GetServoOn(LONG& on) const {
 }
 
 // Input word: the test input word with the input image set by the control for the addressed
-// station; output word: the ready output at the bit of field 7.
+// station; output word: the ready output at the bit of field 7 and the move-complete output of
+// a positioning move at bit 5.
 LONG LinkSession::GetDIO(LONG type, LONG& data) const {
     if (LONG r = Ready(); r < 0) return r;
     MotionSim& motion = amp_.Motion();
@@ -1630,6 +1656,7 @@ LONG LinkSession::GetDIO(LONG type, LONG& data) const {
     }
     if (type == 2) {
         data = motion.ReadyOutput(Station()) ? (LONG{1} << Model().testSignalBits[6]) : 0;
+        if (motion.MoveComplete(Station())) data |= kMoveCompleteBit;
         return SV_OK;
     }
     return SV_BAD_ARGUMENT;
@@ -1740,7 +1767,7 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
                              [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 return SV_COMMAND_FRAME;
             int group = std::stoi(sendMsg);
-            if (!m.FindGroup(group)) return SV_PARAM_NO_GROUP;
+            if (!m.FindGroup(group) && group != SimulatedAmplifier::kUnitParamGroup) return SV_PARAM_NO_GROUP;
             selectedGroup_ = group;
             receive.clear();
             return SV_OK;
@@ -1762,6 +1789,23 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
             return SV_COMMAND_FRAME;
         int number = std::stoi(dataNo, nullptr, 16);
         const GroupDef* g = m.FindGroup(*selectedGroup_);
+        if (!g) {
+            // The extension unit's own group: hexadecimal words of four digits.
+            if (write) {
+                if (sendMsg.substr(0, 2) != "D0" || !std::all_of(sendMsg.begin() + 2, sendMsg.end(), hex))
+                    return SV_COMMAND_FRAME;
+                const LONG r = amp_.SetUnitParameter(
+                    Station(), number, static_cast<std::uint32_t>(std::stoul(sendMsg.substr(2), nullptr, 16)));
+                if (r == SV_OK) receive.clear();
+                return r;
+            }
+            const auto word = amp_.UnitParameter(Station(), number);
+            if (!word) return SV_PARAM_NO_NUMBER;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "00%06X", static_cast<unsigned>(*word));
+            receive = buf;
+            return SV_OK;
+        }
         // A reserved number inside the group answers a hexadecimal 0 and takes a word without
         // keeping it, as the word reads and writes treat it.
         if (number < 1 || number > SizeOf(g->number, *g)) return SV_PARAM_NO_NUMBER;
@@ -1884,6 +1928,29 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         if (!frame(4, 0)) return SV_COMMAND_FRAME;
         receive.clear();
         return motion.ControlPosition(Station(), sendMsg);
+    }
+    // Program operation (block "04"): the remaining travel in four decimal digits, the
+    // direction word of a program move, and the synchronisation status word.
+    if (is("remainingTravelRead")) {
+        if (!frame(0, 4)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%04ld",
+                      static_cast<long>(std::min(9999.0, motion.RemainingTravel(Station()))));
+        receive = text;
+        return SV_OK;
+    }
+    if (is("programDirection")) {
+        if (!frame(4, 0) || (sendMsg != "0000" && sendMsg != "1000")) return SV_COMMAND_FRAME;
+        receive.clear();
+        // The travel counts encoder pulses; "1000" turns the move the other way.
+        return motion.SetPositionSettings(Station(), sendMsg == "1000" ? "0001" : "0000");
+    }
+    if (is("syncStatus")) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(amp_.SyncInputs(Station())));
+        receive = text;
+        return SV_OK;
     }
     if (is("inputOptionRead")) {
         if (!frame(0, 8)) return SV_COMMAND_FRAME;

@@ -249,6 +249,9 @@ public:
     bool ServoOn() const;
     void SetInputBits(LONG bits);
     LONG InputBits() const;
+    // Each station's external synchronisation inputs (bit n: input n), all off until set.
+    void SetSyncInputs(LONG address, LONG word);
+    LONG SyncInputs(LONG address) const;
     void SetStationServoOn(LONG address, bool on);
     bool StationServoOn(LONG address) const;
     void SetStationInputBits(LONG address, LONG bits);
@@ -263,6 +266,19 @@ public:
     // digit of PA01 in effect (a mode that switches between two runs the first).
     bool SetInputPin(LONG station, LONG index, bool on);
     std::vector<bool> PinStates(LONG station, LONG kind);
+    // The same for the pins of the extension unit of a type code, while its option card is the
+    // fitted one (false, or no pins, otherwise): an input is on when set by hand or when it
+    // carries servo-on or a stroke end by the unit's assignment in effect; an output carries the
+    // machine state of the function the unit's assignment in effect gives it (two pins a parameter).
+    bool SetUnitInputPin(LONG station, LONG unit, LONG index, bool on);
+    // The extension unit's own parameters, group kUnitParamGroup of the raw parameter read, kept in
+    // the station's store beside the model's (not in the model's description): number 10 the
+    // fixed-name selection (a four-digit hexadecimal word, 0000 until written). Nullopt for
+    // another number; SetUnitParameter answers SV_PARAM_NO_NUMBER or SV_PARAM_RANGE.
+    static constexpr int kUnitParamGroup = 9;
+    std::optional<std::uint32_t> UnitParameter(LONG station, int number) const;
+    LONG SetUnitParameter(LONG station, int number, std::uint32_t word);
+    std::vector<bool> UnitPinStates(LONG station, LONG unit, LONG kind);
     // Whether an input pin whose assigned function has the symbol (first of its list) is on.
     bool InputFunctionOn(LONG station, const std::string& symbol);
     int ControlModeIndex(LONG station) const;
@@ -636,10 +652,13 @@ private:
     std::map<LONG, double> filterTuningStartMs_;  // station -> start of its adaptive filter tuning
     std::map<LONG, bool> servoOn_;                // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
-    std::map<LONG, LONG> inputBits_;           // station -> input image
-    std::map<LONG, bool> strokeEnd_;           // station -> stroke-end inputs
-    std::map<LONG, std::uint32_t> inputPins_;  // station -> input pins set on, by signal index
-    std::map<LONG, Store> powerOn_;            // station -> its stored values at its last power-on
+    std::map<LONG, LONG> inputBits_;                                // station -> input image
+    std::map<LONG, LONG> syncInputs_;                               // station -> synchronisation inputs
+    std::map<LONG, bool> strokeEnd_;                                // station -> stroke-end inputs
+    std::map<LONG, std::uint32_t> inputPins_;                       // station -> input pins set on, by signal index
+    std::map<std::pair<LONG, int>, std::uint32_t> unitParams_;      // (station, number) -> the unit's own parameter
+    std::map<std::pair<LONG, LONG>, std::uint32_t> unitInputPins_;  // (station, unit) -> the same for a unit
+    std::map<LONG, Store> powerOn_;                                 // station -> its stored values at its last power-on
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
     std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are
@@ -763,6 +782,11 @@ public:
     // index of it (on: 1, as every truth the server hands out). Before a snapshot every pin is off.
     LONG ReadDio();
     LONG GetDioData(LONG kind, LONG index, LONG& state) const;
+    // Diagnosis_Read2 and Diagnosis_GetDioData2: the same for unit 0 (the amplifier) or the
+    // fitted extension unit of that type code (SV_UNIT_NOT_FITTED for another); before a
+    // snapshot of the unit every pin is off.
+    LONG ReadDio2(LONG unit);
+    LONG GetDioData2(LONG unit, LONG kind, LONG index, LONG& state) const;
     LONG GetDeviceFuncSize(LONG kind, LONG& size) const;
     LONG GetAmplifierInfo(LONG& info) const;
     LONG GetPrintedBoardType(std::string& type) const;
@@ -925,8 +949,10 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
-    std::vector<std::string> status_;       // the status display's values of the last read
-    std::array<std::vector<bool>, 2> dio_;  // the pins' states of the last Diagnosis_Read
+    std::vector<std::string> status_;           // the status display's values of the last read
+    std::array<std::vector<bool>, 2> dio_;      // the pins' states of the last Diagnosis_Read
+    LONG unitDioOf_ = 0;                        // the unit of the last Diagnosis_Read2 of a unit
+    std::array<std::vector<bool>, 2> unitDio_;  // and its pins' states
     LONG statusTop_ = 0;
     std::vector<std::string> preAlarm_;  // the stored values of the last Alarm_PreRead
     std::string preAlarmNo_;             // the alarm they were stored at

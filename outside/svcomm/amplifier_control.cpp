@@ -59,8 +59,11 @@ void SimulatedAmplifier::Reset() {
         servoOn_.clear();
         servoOnDefault_ = false;
         inputBits_.clear();
+        syncInputs_.clear();
         strokeEnd_.clear();
         inputPins_.clear();
+        unitInputPins_.clear();
+        unitParams_.clear();
         powerOn_.clear();
         powerCycled_.store(false, std::memory_order_relaxed);
         dataResults_.clear();

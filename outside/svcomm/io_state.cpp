@@ -124,6 +124,97 @@ std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
     return states;
 }
 
+// The fitted extension unit of a type code at a station; null when its card is not the fitted one.
+namespace {
+const UnitDescription* FittedUnit(const SimulatedAmplifier& amp, const ModelDescription& model, LONG unit) {
+    const UnitDescription* u = unit > 0 ? amp.FindUnit(static_cast<int>(unit)) : nullptr;
+    return u && amp.OptionCard(model) == u->optionCard ? u : nullptr;
+}
+
+// The function code the unit's assignment in effect gives its pin index of a direction: two pins
+// a parameter of the unit ranges of "deviceParams", the first in the high byte, the second in the
+// low byte; nullopt for a fixed pin or one no parameter reaches.
+std::optional<long> UnitAssignedCode(const SimulatedAmplifier& amp, const ModelDescription& model, LONG station,
+                                     const std::vector<PinDef>& pins, bool input, std::size_t index) {
+    if (index >= pins.size() || pins[index].kind != 0) return std::nullopt;
+    const std::size_t range = input ? 3 : 4;
+    if (model.deviceParams.size() <= range) return std::nullopt;
+    int k = 0;
+    for (std::size_t i = 0; i < index; ++i) k += pins[i].kind == 0 ? 1 : 0;
+    const auto& r = model.deviceParams[range];
+    const int number = r.first + k / 2;
+    if (number > r.last) return std::nullopt;
+    const auto value = amp.ValueInEffect(station, model.type, GroupNumber(model, r.group), number);
+    if (!value) return std::nullopt;
+    return static_cast<long>((*value >> (k % 2 == 0 ? 8 : 0)) & 0xFF);
+}
+}  // namespace
+
+std::vector<bool> SimulatedAmplifier::UnitPinStates(LONG station, LONG unit, LONG kind) {
+    const ModelDescription& model = StationModel(station);
+    const UnitDescription* u = FittedUnit(*this, model, unit);
+    if (!u || (kind != 1 && kind != 2)) return {};
+    const bool input = kind == 1;
+    const std::vector<PinDef>& pins = input ? u->pins.inputs : u->pins.outputs;
+    std::vector<bool> states(pins.size(), false);
+    if (input) {
+        const bool servoOn = StationServoOn(station);
+        const bool strokeEnd = StationStrokeEnd(station);
+        std::uint32_t set = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = unitInputPins_.find({station, unit}); it != unitInputPins_.end()) set = it->second;
+        }
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            bool on = i < 32 && ((set >> i) & 1U) != 0;
+            if (const auto code = UnitAssignedCode(*this, model, station, pins, true, i))
+                if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code)) {
+                    const std::string symbol = FirstSymbol(*f);
+                    on = on || (symbol == "SON" && servoOn) || ((symbol == "LSP" || symbol == "LSN") && strokeEnd);
+                }
+            states[i] = on;
+        }
+        return states;
+    }
+    const MachineState s = Motion().State(station);
+    const bool alarm = AlarmPending(station);
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        std::string source = pins[i].state;
+        if (pins[i].kind == 0) {
+            source.clear();
+            if (const auto code = UnitAssignedCode(*this, model, station, pins, false, i))
+                if (const IoFunctionDef* f = FindFunction(model.outputFunctions, *code)) source = f->state;
+        }
+        states[i] = source == "alarm" ? alarm : !source.empty() && s.Quantity(source) != 0.0;
+    }
+    return states;
+}
+
+bool SimulatedAmplifier::SetUnitInputPin(LONG station, LONG unit, LONG index, bool on) {
+    const UnitDescription* u = FittedUnit(*this, StationModel(station), unit);
+    if (!u || index < 0 || index >= 32 || static_cast<std::size_t>(index) >= u->pins.inputs.size()) return false;
+    std::lock_guard lock(mutex_);
+    std::uint32_t& bits = unitInputPins_[{station, unit}];
+    const std::uint32_t bit = 1U << index;
+    bits = on ? bits | bit : bits & ~bit;
+    return true;
+}
+
+std::optional<std::uint32_t> SimulatedAmplifier::UnitParameter(LONG station, int number) const {
+    if (number != 10) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const auto it = unitParams_.find({station, number});
+    return it != unitParams_.end() ? it->second : 0U;
+}
+
+LONG SimulatedAmplifier::SetUnitParameter(LONG station, int number, std::uint32_t word) {
+    if (number != 10) return SV_PARAM_NO_NUMBER;
+    if (word > 0xFFFFU) return SV_PARAM_RANGE;
+    std::lock_guard lock(mutex_);
+    unitParams_[{station, number}] = word;
+    return SV_OK;
+}
+
 bool SimulatedAmplifier::InputFunctionOn(LONG station, const std::string& symbol) {
     const ModelDescription& model = StationModel(station);
     const std::vector<bool> states = PinStates(station, 1);
@@ -162,16 +253,26 @@ bool SimulatedAmplifier::ApplyInputText(const std::string& text) {
     const std::string pin = rest.substr(0, blank), state = rest.substr(blank + 1);
     if (state != "on" && state != "off") return false;
     std::set<LONG> stations;
+    std::vector<LONG> unitCodes;
     {
         std::lock_guard lock(mutex_);
         if (station && !AnswersStation(*station)) return false;
         stations = station ? std::set<LONG>{*station} : AnsweringStations();
+        for (const auto& unit : units_) unitCodes.push_back(unit.first);
     }
     bool found = false;
     for (LONG s : stations) {
         const auto& inputs = StationModel(s).pins.inputs;
         for (std::size_t i = 0; i < inputs.size(); ++i)
             if (inputs[i].designation == pin) found = SetInputPin(s, static_cast<LONG>(i), state == "on") || found;
+        // The pins of the fitted extension unit by their designations too.
+        for (LONG unit : unitCodes) {
+            const UnitDescription* u = FittedUnit(*this, StationModel(s), unit);
+            if (!u) continue;
+            for (std::size_t i = 0; i < u->pins.inputs.size(); ++i)
+                if (u->pins.inputs[i].designation == pin)
+                    found = SetUnitInputPin(s, unit, static_cast<LONG>(i), state == "on") || found;
+        }
     }
     return found;
 }
@@ -193,6 +294,32 @@ LONG LinkSession::GetDioData(LONG kind, LONG index, LONG& state) const {
     if (!pins || index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
     const std::vector<bool>& snap = dio_[static_cast<std::size_t>(kind - 1)];
     state = static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)] ? 1 : 0;
+    return SV_OK;
+}
+
+LONG LinkSession::ReadDio2(LONG unit) {
+    if (unit == 0) return ReadDio();
+    if (LONG r = Ready(); r < 0) return r;
+    if (!FittedUnit(amp_, Model(), unit)) return SV_UNIT_NOT_FITTED;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    unitDioOf_ = unit;
+    unitDio_[0] = amp_.UnitPinStates(Station(), unit, 1);
+    unitDio_[1] = amp_.UnitPinStates(Station(), unit, 2);
+    return WithAlarm(SV_OK);
+}
+
+LONG LinkSession::GetDioData2(LONG unit, LONG kind, LONG index, LONG& state) const {
+    if (unit == 0) return GetDioData(kind, index, state);
+    if (LONG r = Ready(); r < 0) return r;
+    const UnitDescription* u = FittedUnit(amp_, Model(), unit);
+    if (!u) return SV_UNIT_NOT_FITTED;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    const std::vector<PinDef>* pins = kind == 1 ? &u->pins.inputs : kind == 2 ? &u->pins.outputs : nullptr;
+    if (!pins || index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
+    const std::vector<bool>& snap = unitDio_[static_cast<std::size_t>(kind - 1)];
+    state = unitDioOf_ == unit && static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)]
+                ? 1
+                : 0;
     return SV_OK;
 }
 

@@ -174,6 +174,28 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         c.pulsesPerRev = o.value("pulsesPerRev", c.pulsesPerRev);
         c.currentLagMs = o.value("currentLagMs", c.currentLagMs);
         c.gravityTorque = o.value("gravityTorque", c.gravityTorque);
+        // The characteristic follows the motor's own values unless the description gives it.
+        c.bendSpeed = o.value("bendSpeed", c.maxSpeed);
+        c.maxTorqueAtMaxSpeed = o.value("maxTorqueAtMaxSpeed", c.maxTorque);
+        c.ratedTorqueAtMaxSpeed = o.value("ratedTorqueAtMaxSpeed", c.ratedTorque);
+        c.bend1Speed = o.value("bend1Speed", c.bend1Speed);
+        c.bend2Speed = o.value("bend2Speed", c.bend2Speed);
+        c.bend2Torque = o.value("bend2Torque", c.bend2Torque);
+        c.bend3Speed = o.value("bend3Speed", c.bend3Speed);
+        c.bend3Torque = o.value("bend3Torque", c.bend3Torque);
+        c.extraMaxTorqueAtMaxSpeed = o.value("extraMaxTorqueAtMaxSpeed", c.extraMaxTorqueAtMaxSpeed);
+        c.extraBendSpeed = o.value("extraBendSpeed", c.extraBendSpeed);
+        c.rowFlag = o.value("rowFlag", c.rowFlag);
+        c.ratedOutput = o.value("ratedOutput", c.ratedOutput);
+        c.ratedCurrent = o.value("ratedCurrent", c.ratedCurrent);
+        c.noLoadCurrent = o.value("noLoadCurrent", c.noLoadCurrent);
+        const auto inTorque = [&c](double t) { return t >= 0 && t <= c.maxTorque; };
+        const auto inSpeed = [&c](double n) { return n >= 0 && n <= c.maxSpeed; };
+        if (!inSpeed(c.bendSpeed) || !inTorque(c.maxTorqueAtMaxSpeed) || !inTorque(c.ratedTorqueAtMaxSpeed) ||
+            !inSpeed(c.bend1Speed) || !inSpeed(c.bend2Speed) || !inSpeed(c.bend3Speed) || !inTorque(c.bend2Torque) ||
+            !inTorque(c.bend3Torque) || !inTorque(c.extraMaxTorqueAtMaxSpeed) || !inSpeed(c.extraBendSpeed) ||
+            c.rowFlag < -32768 || c.rowFlag > 32767)
+            throw ModelError("motor characteristic out of range");
         if (c.inertia <= 0 || c.loadRatio < 0 || c.resonanceHz <= 0 || c.damping < 0 || c.ratedTorque <= 0 ||
             c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.maxSpeed < c.ratedSpeed || c.pulsesPerRev <= 0 ||
             c.currentLagMs <= 0 || std::abs(c.gravityTorque) > c.maxTorque)

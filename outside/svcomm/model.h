@@ -117,6 +117,18 @@ struct PlantMotor {
     int pulsesPerRev = 262144;        // encoder pulses per revolution
     double currentLagMs = 0.1;        // time constant of the current loop
     double gravityTorque = 0;         // N m a vertical axis's load puts on the motor (0: horizontal)
+    // The speed-torque characteristic (the motor table's row): the speed up to which the maximum
+    // torque is available, the maximum and the continuous torque at the maximum speed (N m);
+    // bend points 1 to 3 of the continuous boundary (bend1Speed 0: none); the additional
+    // short-time limit (both 0: none); the row's flag; rated output (W), rated and no-load
+    // current (A), which only the table holds.
+    double bendSpeed = 4500.0;
+    double maxTorqueAtMaxSpeed = 3.8;
+    double ratedTorqueAtMaxSpeed = 1.3;
+    double bend1Speed = 0, bend2Speed = 0, bend2Torque = 0, bend3Speed = 0, bend3Torque = 0;
+    double extraMaxTorqueAtMaxSpeed = 0, extraBendSpeed = 0;
+    int rowFlag = 0;
+    double ratedOutput = 400, ratedCurrent = 2.6, noLoadCurrent = 0.9;
 };
 
 // The sampling monitor ("monitor" of a description).

@@ -280,6 +280,7 @@ MotionSim::RotationState MotionSim::Rotation(LONG station) {
 
 MachineState MotionSim::AxisState(const Axis& axis) const {
     MachineState s = axis.machine.State();
+    s.remainingTravel = axis.pos.active ? std::ceil(axis.pos.remaining - 1e-6) : 0.0;
     if (axis.testMode != 3) return s;
     // The follower: feedback equals the command.
     s.motorSpeed = s.loadSpeed = s.speedCommand = axis.followerRpm;
@@ -697,6 +698,19 @@ bool MotionSim::ReadyOutput(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
     return AxisReady(AxisOf(station));
+}
+
+bool MotionSim::MoveComplete(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    return axis.testMode == 2 && axis.pos.ended && AxisState(axis).inPosition;
+}
+
+double MotionSim::RemainingTravel(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisState(AxisOf(station)).remainingTravel;
 }
 
 bool MotionSim::AxisReady(const Axis& axis) {

@@ -110,6 +110,11 @@ public:
     // The ready output: the machine ready (servo on, no alarm) for the ready delay; false while
     // the control holds the ready status.
     bool ReadyOutput(LONG station);
+    // The move-complete output: the last positioning move ran to its end and the motor is in
+    // position; off from the next start.
+    bool MoveComplete(LONG station);
+    // The command pulses the positioning move under way still has to go (0 when none).
+    double RemainingTravel(LONG station);
     // The test status read: "0000" ready and still, "0001" moving, "0003" not ready (an alarm, a
     // power cycle, or the ready status held by the control).
     std::string TestStatus(LONG station);
@@ -294,6 +299,7 @@ private:
             double remaining = 0;  // command pulses still to go
             double sign = 1;       // the direction of the command
             double rate = 0;       // command pulses per second now
+            bool ended = false;    // the last move ran to its end (the move-complete output)
         } pos;
         // Motor-less operation: the ideal follower of the command in place of the motor.
         double followerPosition = 0, followerRpm = 0;

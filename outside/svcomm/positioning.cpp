@@ -55,6 +55,7 @@ LONG MotionSim::StartPosition(LONG station) {
         command += std::abs(z - end) * g.cdv / g.cmx;
     }
     axis.pos.active = command > 0;
+    axis.pos.ended = !axis.pos.active;
     axis.pos.held = false;
     axis.pos.remaining = command;
     axis.pos.sign = sign;
@@ -87,7 +88,7 @@ double MotionSim::StepPositioning(Axis& axis, bool servoOn) {
     Axis::Positioning& p = axis.pos;
     if (axis.testMode != 2 || !servoOn) {
         // Without the servo (or the mode) the move is lost.
-        p.active = p.held = false;
+        p.active = p.held = p.ended = false;
         p.remaining = p.rate = 0;
         return 0;
     }
@@ -106,6 +107,7 @@ double MotionSim::StepPositioning(Axis& axis, bool servoOn) {
     const double step = std::min(p.rate * kControlPeriod, p.remaining);
     p.remaining -= step;
     if (p.remaining <= 1e-9) {
+        p.ended = p.active;
         p.active = p.held = false;
         p.remaining = p.rate = 0;
     }

@@ -39,7 +39,7 @@ constexpr LONG SV_MONITOR_BUSY = static_cast<LONG>(0x80050103);    // programmin
 constexpr LONG SV_TEST_MODE_BUSY = static_cast<LONG>(0x80080101);  // another test mode is on: switch it off first
 constexpr LONG SV_TEST_MODE_OFF = static_cast<LONG>(0x80080102);   // no test mode is on for this operation
 constexpr LONG SV_TEST_SERVO_ON = static_cast<LONG>(0x80080103);   // motor-less operation with the servo on
-constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x80080104);      // a speed or time constant above the maximum
+constexpr LONG SV_TEST_LIMIT = static_cast<LONG>(0x8008010A);      // a speed or time constant above the maximum
 constexpr LONG SV_POSITION_NOT_READY =
     static_cast<LONG>(0x80080106);  // a positioning start without the servo-on request and the ready output
 constexpr LONG SV_DIAG_NOT_IN_MODE = static_cast<LONG>(0x80080105);  // the self-diagnosis started outside test mode 7

@@ -29,6 +29,7 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "speedDeviation") return speedDeviation;
     if (source == "positionInRevolution") return positionInRevolution;
     if (source == "busVoltage") return busVoltage;
+    if (source == "remainingTravel") return remainingTravel;
     if (source == "settlingTime") return settlingTime;
     if (source == "overshoot") return overshoot;
     if (source == "servoOn") return servoOn;
@@ -262,10 +263,14 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
         if (notchOn_) torque = notch_.Step(torque);
         if (notch2On_) torque = notch2_.Step(torque);
-        const bool atUpper = limit_.AtUpper(torque), atLower = limit_.AtLower(torque);
+        // TLP/TLN, and the motor's short-time boundary at the present speed.
+        const rules::TorqueLimit limit =
+            limit_.CappedAt(rules::ShortTimeTorque(rules::RadPerSecondToRpm(x_[1]), motor_.maxTorque, motor_.bendSpeed,
+                                                   motor_.maxSpeed, motor_.maxTorqueAtMaxSpeed));
+        const bool atUpper = limit.AtUpper(torque), atLower = limit.AtLower(torque);
         limited_ = atUpper || atLower;
         if (limited_) speed_.StopWinding(atUpper, atLower);
-        torqueRef = limit_.Apply(torque);
+        torqueRef = limit.Apply(torque);
     }
     detectedSpeed_ = x_[1];
     torqueCmd_ = torqueRef;

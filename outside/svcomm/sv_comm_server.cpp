@@ -425,6 +425,10 @@ public:
         return amp_.SetInputPin(address, index, on != 0) ? S_OK : E_INVALIDARG;
     }
     HRESULT RemoveMotor(LONG removed) override { return amp_.RemoveMotor(removed != 0), S_OK; }
+    HRESULT SetSyncInputs(LONG address, LONG word) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetSyncInputs(address, word), S_OK;
+    }
     HRESULT SetAbsolutePosition(LONG address, double pulses) override {
         if (address < 0 || address > 31) return E_INVALIDARG;
         return amp_.SetAbsolutePosition(address, pulses), S_OK;
@@ -695,6 +699,10 @@ public:
         LONG r = session_.GetDioSize2(lExtUnit, lDioType, size);
         if (r >= 0) Put(plSize, size);
         return r;
+    }
+    LONG Do_Diagnosis_Read2(LONG lExtUnit, End) { return session_.ReadDio2(lExtUnit); }
+    LONG Do_Diagnosis_GetDioData2(LONG lExtUnit, LONG lDioType, LONG lIndex, LONG* pvbDioData, End) {
+        return OutValue(pvbDioData, [&](LONG& v) { return session_.GetDioData2(lExtUnit, lDioType, lIndex, v); });
     }
     LONG Do_Diagnosis_GetDioInfo2(LONG lExtUnit, LONG lDioType, LONG lIndex, LPOLESTR* pbstrName, End) {
         std::string name;

@@ -210,6 +210,10 @@ struct ISvSimControl : IUnknown {
     // The motor taken off the amplifier (1: System_GetServoMotorType answers the ID "0", the
     // type text as before) or fitted again (0).
     virtual HRESULT RemoveMotor(LONG removed) = 0;
+    // The external synchronisation inputs of the station at `address` (bit n: input n on; all
+    // off at power-on, ResetAmplifier clears them), read through the synchronisation status
+    // word of block "04". E_INVALIDARG for an address outside 0 to 31.
+    virtual HRESULT SetSyncInputs(LONG address, LONG word) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -12,11 +12,29 @@
 
 #include "graph/cls_graph2.h"
 #include "platform/forms/picture.h"
+#include "platform/forms/twips.h"
 
 namespace twr::graph {
 
 // Buttons of the graph window that the shared routines switch.
-enum class Graph2Button { BtnReread, BtnWave, BtnTrigger, BtnStart, BtnStop, BtnPilesup, BtnTune };
+enum class Graph2Button { BtnReread, BtnWave, BtnTrigger, BtnStart, BtnStop, BtnPilesup, BtnTune, BtnTorque };
+
+// A caption of the graph window with its text colour.
+struct ColouredCaption {
+    std::string text;
+    forms::VbColor color = 0;
+};
+
+// What the windows that take over the graph's record read of its captions: channel names, axis
+// labels and signal names of CH1 and CH2, the file and hardware names, the torque channel's
+// Y-scale text and the time unit's caption.
+struct Graph2Captions {
+    ColouredCaption lblCH1, lblCH2;
+    std::array<ColouredCaption, 2> lblCHJK, LblCh;
+    std::string lblFileName, txtHardName, lblHardName2;
+    std::string CmbYDiv1;   // the text of CmbYDiv(1)
+    std::string LblChScl0;  // the caption of LblChScl(0)
+};
 
 // The graph window `graph2_frm`: its public members, and its controls as the shared routines use
 // them. The window installs itself (SetGraph2Window) while it is loaded.
@@ -47,6 +65,8 @@ public:
     // (BtnReread_Click), as the alarm history window uses them for the alarm-time waveform.
     virtual void SetHardName(const std::string& text) { (void)text; }
     virtual void Reread() {}
+    // The captions the torque characteristic window takes over.
+    virtual Graph2Captions Captions() const { return {}; }
 };
 
 // The loaded graph window, or nullptr.

@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/gui/graph3_frm.h"
 
 namespace twr::graph {
 
@@ -10,6 +11,7 @@ void Wire() {
     RegisterGraphWindows();
     RegisterGraphWindowFiles();
     RegisterGraphWindowPrint();
+    RegisterTorqueWindow();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
     // One remembered graph record per special data set of the catalogue.

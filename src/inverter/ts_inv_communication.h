@@ -1,13 +1,15 @@
 // The COM class of the inverter server TesselInv, TsInvCommunication, and its registration: the
 // class keys, the type library's keys, and the seven older versions of the class rerouted to it.
-// Each object owns one connection context and counts in the process's trace writer. Until the
-// interfaces of the engine are declared the class answers IUnknown only.
+// Each object owns one connection context and counts in the process's trace writer. The class
+// implements the newest interface of each of the nine families (tsinv_interfaces.h); a query for an
+// older one of a family is answered by the newest's pointer.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "inverter/connection_context.h"
+#include "inverter/tsinv_interfaces.h"
 #include "platform/com/server.h"
 
 namespace twr::inverter {
@@ -18,8 +20,25 @@ inline constexpr GUID LIBID_TESSELINVLib = com::MakeGuid("{47EC0818-F73B-42CA-91
 // The server's module: its live objects and locks.
 com::Module& TesselInvModule();
 
-class TsInvCommunication final : public com::ObjectBase {
+// A member's declaration in the class.
+#define TSINV_DECLARE(t, M, family, version, name, engine, traced, args) HRESULT name TSINV_SIGNATURE(args) override;
+
+class TsInvCommunication final : public com::ObjectBase,
+                                 public ITsInvCommunication4,
+                                 public ITsInvParameter3,
+                                 public ITsInvOperation2,
+                                 public ITsInvDiagnosis,
+                                 public ITsInvMonitor3,
+                                 public ITsInvConfiguration2,
+                                 public ITsInvMachineAnalyzer,
+                                 public ITsInvGeneric2,
+                                 public ITsInvBuffering {
 public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return OuterQueryInterface(riid, ppv); }
+    ULONG AddRef() override { return OuterAddRef(); }
+    ULONG Release() override { return OuterRelease(); }
+    TSINV_MEMBER_TABLE(TSINV_DECLARE, ~, ~)
+
     // Creates the process's trace writer when there is none, writes the creation line and creates
     // the connection context.
     explicit TsInvCommunication(IUnknown* outer);

@@ -10,6 +10,7 @@
 #include "testrun/program_transfer.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
+#include "testrun/test_program.h"
 
 namespace twr::testrun {
 
@@ -22,6 +23,7 @@ void ResetFolderState() {
     ResetTestChecks();
     ResetJogOperation();
     ResetPosOperation();
+    ResetTestProgram();
     Hooks() = {};
 }
 

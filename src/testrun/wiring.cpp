@@ -8,6 +8,8 @@
 #include "testrun/gui/motor_frm.h"
 #include "testrun/gui/pointdt_frm.h"
 #include "testrun/gui/posope_frm.h"
+#include "testrun/gui/prgope_frm.h"
+#include "testrun/gui/program_windows.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -26,6 +28,9 @@ void Wire() {
     forms::RegisterFormType("motor_frm", [] { return std::make_unique<motor_frm>(); });
     forms::RegisterFormType("PointDt_frm", [] { return std::make_unique<PointDt_frm>(); });
     forms::RegisterFormType("PointPri_frm", [] { return std::make_unique<PointPri_frm>(); });
+    RegisterProgramOperationWindows();
+    forms::RegisterFormType("prgope2_frm", [] { return std::make_unique<prgope2_frm>(); });
+    SetProgramCheckSink(&ProgramWindowSink());
     Hooks().pointTableView = []() -> PointTableView* {
         return dynamic_cast<PointDt_frm*>(forms::FindLoadedForm("PointDt_frm"));
     };

@@ -420,8 +420,9 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         // analyzer's six, the system list's "D201", the alarm history's four, the maintenance
         // window's one-byte read, the diagnosis's four status words and the I/O function
         // display's two queries, the absolute-position data's two reads, the system
-        // information's two and the status window's ten status words.
-        ASSERT_EQ(m.commands.size(), 79u);
+        // information's two, the status window's ten status words and the program operation's
+        // nine.
+        ASSERT_EQ(m.commands.size(), 88u);
         {
             LONG r = -1;
             EXPECT_EQ(query(*m.FindCommand("1301"), r), "0000") << m.type;  // position control

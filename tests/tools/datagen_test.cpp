@@ -18,8 +18,10 @@
 #include "app/start_state.h"
 #include "app/value_text.h"
 #include "app/variant_sets.h"
+#include "graph/cls_graph3.h"
 #include "graph/motor_constants.h"
 #include "graph/signal_tables.h"
+#include "graph/torque_data.h"
 #include "io/device_tables.h"
 #include "monitor/amp_diagnosis.h"
 #include "monitor/command_status.h"
@@ -272,8 +274,17 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         // status words "B201" to "B204" and the I/O function display's block "13" (its two
         // entries, then no further record of the block); the absolute-position data's block "65" and
         // the system information's "AF" (two each) and the status window's "D5" (ten) stand after
-        // "D201".
-        ASSERT_EQ(records.size() - first, 74u);
+        // "D201"; the program operation's block "04" (nine) comes last.
+        ASSERT_EQ(records.size() - first, 83u);
+        const char* programRoles[] = {"remainingTravelRead", "positionTravel", "programDirection", "positionStart",
+                                      "positionControl",     "boardTestState", "boardArm",         "readyStatus",
+                                      "syncStatus"};
+        for (std::size_t k = 0; k < std::size(programRoles); ++k) {
+            const std::string& record = records[first + 74 + k];
+            EXPECT_EQ(record.substr(0, 4), "040" + std::to_string(k + 1));
+            const svcomm::CommandEntry* e = m.FindRole(programRoles[k], record.substr(5, 2), record.substr(8, 2));
+            EXPECT_NE(e, nullptr) << programRoles[k];
+        }
         EXPECT_EQ(records[first + 54].substr(0, 4), "6501");
         EXPECT_EQ(records[first + 57].substr(0, 10), "AF02 0F 02");
         EXPECT_EQ(records[first + 58].substr(0, 10), "D501 11 01");
@@ -727,6 +738,30 @@ TEST_F(DatagenTest, ASpecialSettingNamingAnItemWithoutItsRoleIsRefused) {
     }
 }
 
+// Every model names the remaining-travel item the program operation waits on with its special
+// setting "4"; a description without it is refused.
+TEST_F(DatagenTest, EveryModelNamesItsRemainingTravelItem) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        const auto e = std::find_if(s.specialSettings.begin(), s.specialSettings.end(),
+                                    [](const SpecialSettingDesc& d) { return d.name == "4"; });
+        ASSERT_NE(e, s.specialSettings.end());
+        ASSERT_GE(e->number, 0);
+        ASSERT_LT(e->number, static_cast<int>(s.model.monitorItems.size()));
+        EXPECT_EQ(s.model.monitorItems[static_cast<std::size_t>(e->number)].source, "remainingTravel");
+    }
+    const auto source = std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "type20_std.json";
+    std::ifstream in(source);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entry = R"({"number": 18, "name": "4", "text": "Remaining travel"})";
+    const auto at = text.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, entry.size(), R"({"number": 18, "name": "5", "text": "Remaining travel"})");
+    const auto file = tempDir / "no_travel_item.json";
+    std::ofstream(file) << text;
+    EXPECT_THROW(LoadModelSet(file), GenError);
+}
+
 TEST_F(DatagenTest, MonitorItemRecords) {
     svcomm::ModelDescription m;
     m.monitorItems = {{"01", "Servo motor speed", "r/min", false, "motorSpeed", 0, "", ""},
@@ -997,6 +1032,58 @@ TEST_F(DatagenTest, TheMotorConstantFileNamesEveryMotorAndReadsBackInEitherLocal
         EXPECT_NEAR(vb::Val(line->substr(59, 9)), std::lround(s.model.motor.inertia * 1e8) / 10000.0, 1e-9);
         EXPECT_DOUBLE_EQ(vb::Val(line->substr(105, 6)), s.model.motor.maxSpeed);
     }
+}
+
+// The motor table: every motor of the descriptions once, read back by the torque window's own
+// reader with the amplifier type it is looked up with, equal to its description.
+TEST_F(DatagenTest, TheMotorTableReadsBackAsTheDescriptionsMotors) {
+    const std::string path = (dataDir / "MOTTRQ.DAT").string();
+    const std::string bytes = text::ReadFileBytes(path);
+    EXPECT_EQ(bytes, MotorTorqueTableFile(sets));
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+    bool bends = false, extra = false, flagged = false, series = false;
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.motorType);
+        const svcomm::PlantMotor& m = s.model.motor;
+        const bool pa = s.model.motorType.compare(0, 5, "MT-PA") == 0;
+        series = series || pa;
+        graph::clsGraph3 g;
+        g.SetMotorTypeName(s.model.motorType);
+        ASSERT_EQ(graph::LoadMotTrq(g, path, pa ? 22 : 20), graph::MotorTableResult::Found);
+        if (pa) {
+            // Looked up under its MT-PB name: a type-20 look-up finds no row of the MT-PA name.
+            graph::clsGraph3 other;
+            other.SetMotorTypeName(s.model.motorType);
+            EXPECT_EQ(graph::LoadMotTrq(other, path, 20), graph::MotorTableResult::NotFound);
+        }
+        EXPECT_DOUBLE_EQ(g.OutputVal(), m.ratedOutput);
+        EXPECT_DOUBLE_EQ(g.RateCurrent(), m.ratedCurrent);
+        EXPECT_NEAR(g.MaxCurrent(), m.maxTorque / m.ratedTorque * 100, 1e-6);
+        EXPECT_DOUBLE_EQ(g.NoLoadCurrent(), m.noLoadCurrent);
+        EXPECT_DOUBLE_EQ(g.RatedRev(), m.ratedSpeed);
+        EXPECT_DOUBLE_EQ(g.MaxRev(), m.maxSpeed);
+        EXPECT_DOUBLE_EQ(g.RatedTorq(), m.ratedTorque);
+        EXPECT_DOUBLE_EQ(g.MaxTorq(), m.maxTorque);
+        EXPECT_DOUBLE_EQ(g.MaxRevRatedTorq(), m.ratedTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.MaxRevMaxTorq(), m.maxTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.BendedRev(), m.bendSpeed);
+        EXPECT_DOUBLE_EQ(g.Crook1Rev(), m.bend1Speed);
+        EXPECT_DOUBLE_EQ(g.Crook2Rev(), m.bend2Speed);
+        EXPECT_DOUBLE_EQ(g.Crook2Torq(), m.bend2Torque);
+        EXPECT_DOUBLE_EQ(g.Crook3Rev(), m.bend3Speed);
+        EXPECT_DOUBLE_EQ(g.Crook3Torq(), m.bend3Torque);
+        EXPECT_DOUBLE_EQ(g.MaxRevMaxTorq100(), m.extraMaxTorqueAtMaxSpeed);
+        EXPECT_DOUBLE_EQ(g.BendedRev100(), m.extraBendSpeed);
+        EXPECT_EQ(g.Flg400(), m.rowFlag);
+        bends = bends || m.bend1Speed != 0;
+        extra = extra || m.extraMaxTorqueAtMaxSpeed != 0 || m.extraBendSpeed != 0;
+        flagged = flagged || m.rowFlag == 1;
+    }
+    // The shipped motors cover what the table's readers tell apart.
+    EXPECT_TRUE(bends);
+    EXPECT_TRUE(extra);
+    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(series);
 }
 
 }  // namespace

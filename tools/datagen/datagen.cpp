@@ -38,16 +38,26 @@ std::string Left(const std::string& value, int width) { return text::PadBytes(va
 // A key or file name must fit its field whole.
 // The status monitor's special items: the special setting "13" of type 22 and "15" of type 25
 // name the position of the amplifier's state item, "6" of type 24 the item shown only when a
-// parameter allows it; the item at that position must have that role.
+// parameter allows it, and "4" of every type the remaining travel the program operation waits
+// on; the item at that position must have that role, and a model with the program operation's
+// commands must have "4".
 void CheckSpecialMonitorItems(const ModelSet& s) {
     struct Special {
-        int type;
+        int type;  // 0: every type
         const char* name;
         const char* role;
     };
-    static constexpr Special kSpecials[] = {{22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}};
+    static constexpr Special kSpecials[] = {
+        {22, "13", "stateCode"}, {25, "15", "stateCode"}, {24, "6", "gated"}, {0, "4", "remainingTravel"}};
+    // A model with the program operation's commands (block "04") names the item it waits on.
+    const bool programOperation = std::any_of(s.model.commands.begin(), s.model.commands.end(),
+                                              [](const auto& c) { return c.key.rfind("04", 0) == 0; });
+    const bool hasRemainingTravel = std::any_of(s.specialSettings.begin(), s.specialSettings.end(),
+                                                [](const SpecialSettingDesc& e) { return e.name == "4"; });
+    if (programOperation && !hasRemainingTravel)
+        throw GenError("special setting \"4\" (the remaining travel item) is missing");
     for (const Special& k : kSpecials) {
-        if (s.model.type != k.type) continue;
+        if (k.type != 0 && s.model.type != k.type) continue;
         for (const SpecialSettingDesc& e : s.specialSettings) {
             if (e.name != k.name) continue;
             const auto& items = s.model.monitorItems;
@@ -1243,6 +1253,50 @@ std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables
     return out;
 }
 
+std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets) {
+    const auto number = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.6f", v);
+        std::string text = buffer;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::vector<std::string> names;
+    std::string out;
+    for (const ModelSet& s : sets) {
+        std::string name = s.model.motorType;
+        if (name.empty() || name.find(',') != std::string::npos || name.find('"') != std::string::npos) continue;
+        if (name.compare(0, 5, "MT-PA") == 0) name = "MT-PB" + name.substr(5);
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        names.push_back(name);
+        const svcomm::PlantMotor& m = s.model.motor;
+        const double values[19] = {m.ratedOutput,
+                                   m.ratedCurrent,
+                                   servo::MaxTorquePercent(m.ratedTorque, m.maxTorque),
+                                   m.noLoadCurrent,
+                                   m.ratedSpeed,
+                                   m.maxSpeed,
+                                   m.ratedTorque,
+                                   m.maxTorque,
+                                   m.ratedTorqueAtMaxSpeed,
+                                   m.maxTorqueAtMaxSpeed,
+                                   m.bendSpeed,
+                                   m.bend1Speed,
+                                   m.bend2Speed,
+                                   m.bend2Torque,
+                                   m.bend3Speed,
+                                   m.bend3Torque,
+                                   m.extraMaxTorqueAtMaxSpeed,
+                                   m.extraBendSpeed,
+                                   static_cast<double>(m.rowFlag)};
+        std::string line = "\"" + name + "\"";
+        for (double v : values) line += "," + number(v);
+        out += line + "\r\n";
+    }
+    return out;
+}
+
 std::string OlderSeriesDefFile(const OlderSeriesDesc& series) {
     std::string out;
     for (const OlderSeriesParam& p : series.parameters) {
@@ -1297,6 +1351,7 @@ std::string OlderSampleFile(const OlderSeriesDesc& series) {
 }
 
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
+    WriteFile(dir / "MOTTRQ.DAT", MotorTorqueTableFile(sets));
     if (!common.olderSeries.parameters.empty()) {
         WriteFile(dir / "parKBa00.dat", OlderSeriesDefFile(common.olderSeries));
         WriteFile(dir / "PrCnvKAKC.dat", ConversionTableFile(common.olderSeries, sets));

@@ -251,6 +251,10 @@ void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::fi
 std::string MotorConstantFile(const std::vector<ModelSet>& sets, const CommonTables& common);
 // "motidx.dat": the names of MotorConstantFile's lines in its order, one a line.
 std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common);
+// The motor table "MOTTRQ.DAT": one row a motor type of the descriptions, each name once, the
+// name in quotes and the 19 values of its speed-torque characteristic with "." decimals. A motor
+// of the MT-PA series is written under its MT-PB name, the row its amplifier type looks it up by.
+std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets);
 
 // The older series' parameter list "parKBa00.dat": one 71-byte record per parameter (number
 // 1-6, name 7-35, range 51-63, initial value 64-69). Throws GenError for a field too long.

@@ -394,6 +394,7 @@ forms::CommandButton& graph2_frm::Button(Graph2Button button) const {
     case Graph2Button::BtnStop: return *BtnStop;
     case Graph2Button::BtnPilesup: return *BtnPilesup;
     case Graph2Button::BtnTune: return *BtnTune;
+    case Graph2Button::BtnTorque: return *BtnTorque;
     }
     return *BtnReread;
 }
@@ -402,6 +403,23 @@ bool graph2_frm::ButtonEnabled(Graph2Button button) const { return Button(button
 void graph2_frm::SetButtonEnabled(Graph2Button button, bool enabled) { Button(button).SetEnabled(enabled); }
 void graph2_frm::SetPilesupPicture(const forms::Picture& picture) { BtnPilesup->SetPicture(picture); }
 void graph2_frm::SetMsgCaption(const std::string& caption) { lblMsg->SetCaption(caption); }
+
+Graph2Captions graph2_frm::Captions() const {
+    auto coloured = [](const forms::Label& l) { return ColouredCaption{l.Caption(), l.ForeColor()}; };
+    Graph2Captions c;
+    c.lblCH1 = coloured(*lblCH1);
+    c.lblCH2 = coloured(*lblCH2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        c.lblCHJK[i] = coloured(*lblCHJK[i]);
+        c.LblCh[i] = coloured(*LblCh[i]);
+    }
+    c.lblFileName = lblFileName->Caption();
+    c.txtHardName = txtHardName->Text();
+    c.lblHardName2 = lblHardName2->Caption();
+    c.CmbYDiv1 = CmbYDiv[1]->Text();
+    c.LblChScl0 = LblChScl[0]->Caption();
+    return c;
+}
 
 std::string graph2_frm::CmbYDivText(int ch) const { return CmbYDiv.at(static_cast<std::size_t>(ch))->Text(); }
 bool graph2_frm::CmbYDivEnabled(int ch) const { return CmbYDiv.at(static_cast<std::size_t>(ch))->Enabled(); }

@@ -308,6 +308,7 @@ public:
     bool MeasurementRunning() const override { return m_bMeasuring; }
     void SetHardName(const std::string& text) override;
     void Reread() override { BtnReread_Click(); }
+    Graph2Captions Captions() const override;
 
     // ---- GraphWindowView ----
     std::string CmbYDivText(int ch) const override;

@@ -175,7 +175,7 @@ void graph2_frm::Setup() {
     SetGraph2Window(this);
     // 5.
     InstallScrollBarColor(*this);
-    AddScrollBarColor(*HScroll1, kScrollBarCyan);
+    AddScrollBarColor(*this, *HScroll1, kScrollBarCyan);
     // 6. The graph object and a new cursor read-out window, hidden.
     m_clsGraph2 = std::make_unique<clsGraph2>();
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
@@ -526,7 +526,7 @@ void graph2_frm::Form_Unload(int& /*cancel*/) {
     m_bUnloading = true;
     // The window's own objects of a multi-axis system are closed.
     if (GraphMltMode != 0) CloseWindowStations();
-    RemoveScrollBarColor();
+    RemoveScrollBarColor(*this);
     GraphBtnPicture.fill(forms::Picture());
     app::SelectedFilePath.clear();
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();

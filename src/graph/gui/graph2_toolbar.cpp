@@ -181,12 +181,14 @@ void graph2_frm::PicGraph_KeyDown(int keyCode, int shift) {
 
 void graph2_frm::BtnTuning_Click() { app::ShellRunMenuCommand(kParametersColumn, kTuningRow); }
 
-// The torque characteristic window and the multi-axis graph are not among the program's windows
-// yet: their buttons say so and stay enabled, with nothing handed over.
+// The record goes to the torque characteristic window, which takes it at its activation; the
+// button stays off until new data come.
 void graph2_frm::BtnTorque_Click() {
     const clsGraph2& g = *m_clsGraph2;
     if (!g.GraphDataOK() || !TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption())) return;
-    app::ShowMessage("9900", "graph3_frm", app::kStyleExclamation, 0);
+    BtnTorque->SetEnabled(false);
+    TorqueGraphPending = true;
+    if (forms::Form* torque = forms::ShowForm("graph3_frm")) torque->Activate();
 }
 
 void graph2_frm::Form_KeyDown(int& keyCode, int shift) {

@@ -8,7 +8,7 @@ namespace twr::graph {
 
 // The scroll bars given a colour and the look a test takes before a page is printed.
 void ResetGuiFolderState() {
-    RemoveScrollBarColor();
+    RemoveEveryScrollBarColor();
     Graph2PrintPage::BeforePrint() = nullptr;
 }
 

@@ -952,6 +952,7 @@ protected:
         QPainter painter(this);
         QPen pen(ToQColor(line_.color_));
         pen.setWidth(line_.width_ <= 1 ? 0 : line_.width_);
+        if (line_.style_ == LineShape::kDotted) pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         QPoint origin = pos();
         painter.drawLine(QPoint(TwipsToPixels(line_.x1_), TwipsToPixels(line_.y1_)) - origin,
@@ -987,6 +988,10 @@ void LineShape::SetBorderColor(VbColor color) {
 void LineShape::SetBorderWidth(int pixels) {
     width_ = std::max(pixels, 1);
     SetPoints(x1_, y1_, x2_, y2_);
+}
+void LineShape::SetBorderStyle(int style) {
+    style_ = style == kDotted ? kDotted : kSolid;
+    Widget()->update();
 }
 
 // --- ShapeControl

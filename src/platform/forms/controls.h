@@ -392,12 +392,18 @@ public:
     void SetBorderColor(VbColor color);
     int BorderWidth() const { return width_; }
     void SetBorderWidth(int pixels);
+    // Line style: solid or dotted.
+    static constexpr int kSolid = 1;
+    static constexpr int kDotted = 3;
+    int BorderStyle() const { return style_; }
+    void SetBorderStyle(int style);
 
 private:
     friend class LineWidget;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     VbColor color_ = vbBlack;
     int width_ = 1;
+    int style_ = kSolid;
 };
 
 // A rectangle, square, oval or circle drawn on the window (indicator lamps, frames, cursors).

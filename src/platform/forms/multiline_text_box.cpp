@@ -75,9 +75,12 @@ public:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (box_.KeyDown) {
+                // A key without a code of its own ("(", "+" ...) still types; only a code the
+                // handler set to 0 drops the key.
                 int keyCode = VbKeyCode(key->key());
+                const int original = keyCode;
                 box_.KeyDown(keyCode, VbShiftState(key->modifiers()));
-                if (keyCode == 0) return true;
+                if (original != 0 && keyCode == 0) return true;
             }
             int keyAscii = VbKeyAscii(*key);
             if (keyAscii == 0 || !box_.KeyPress) return false;

@@ -106,7 +106,7 @@ TEST_F(AlarmTimeMonitorTest, ReadShowsTheStatusDisplayOfTheAlarmInstantOnContigu
     w.Label5[1]->SetCaption("earlier.amo");
     ClearLog();
     Click(*w.Command1[0]);
-    EXPECT_EQ(Log("Alarm_PreRead"), std::vector<std::string>{"Alarm_PreRead(1, 0, 18)"});
+    EXPECT_EQ(Log("Alarm_PreRead"), std::vector<std::string>{"Alarm_PreRead(1, 0, 19)"});
     const int shownItems[] = {0, 2, 3, 5, 6};
     for (int row = 0; row < 5; ++row) {
         const auto item = static_cast<std::size_t>(shownItems[row]);

@@ -137,4 +137,130 @@ TEST_F(IoStateTest, TheSnapshotIsTakenAtTheReadAndAnOfflineLinkHasNone) {
     EXPECT_EQ(offline.GetDioData(1, 0, state), SV_NOT_SUPPORTED);
 }
 
+// The extension unit fitted to a type-23 amplifier: its pins answer Diagnosis_Read2 and
+// Diagnosis_GetDioData2 from the unit's assignment parameters (two pins a parameter) in effect.
+class UnitIoStateTest : public twr::test::TwrFixture {
+protected:
+    static constexpr LONG kUnit = 1;
+    void SetUp() override {
+        TwrFixture::SetUp();
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 23);
+        amp->SetUnits(LoadUnitFolder(dataDir / "models" / "units"));
+        amp->Motion().SetClock(true, 0);
+        session = std::make_unique<LinkSession>(*amp, [](LONG) {});
+        ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+        ASSERT_EQ(session->Open(16, CONNECT_USB), SV_OK);
+    }
+    void TearDown() override {
+        session.reset();
+        amp.reset();
+        TwrFixture::TearDown();
+    }
+    std::string Pins(LONG kind) {
+        EXPECT_GE(session->ReadDio2(kUnit), 0);
+        LONG size = 0;
+        EXPECT_EQ(session->GetDioSize2(kUnit, kind, size), SV_OK);
+        std::string s;
+        for (LONG i = 0; i < size; ++i) {
+            LONG state = 1;
+            EXPECT_EQ(session->GetDioData2(kUnit, kind, i, state), SV_OK);
+            s += state == 1 ? '1' : '0';
+        }
+        return s;
+    }
+    void Cycle() {
+        ASSERT_TRUE(amp->PowerCycle(0));
+        amp->Motion().AdvanceClock(1500);
+    }
+    std::unique_ptr<SimulatedAmplifier> amp;
+    std::unique_ptr<LinkSession> session;
+};
+
+TEST_F(UnitIoStateTest, UnitOutputsFollowTheUnitAssignmentAppliedAtPowerOn) {
+    EXPECT_EQ(Pins(2), "0000");
+    // PD17: DO1 ready (high byte), DO2 malfunction (low byte); PD18: DO3 ready.
+    ASSERT_EQ(amp->PokeValue(kPD, 17, "0203"), SV_OK);
+    ASSERT_EQ(amp->PokeValue(kPD, 18, "0200"), SV_OK);
+    amp->SetServoOn(true);
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2), "0000");  // not before the next power-on
+    Cycle();
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2), "1010");
+    amp->RaiseAlarm("32", 0);
+    EXPECT_EQ(Pins(2)[1], '1');
+    // Unit 0 is the amplifier's own snapshot: its fixed alarm output is on.
+    EXPECT_GE(session->ReadDio2(0), 0);
+    LONG size = 0, own = 0, viaUnit0 = 0;
+    ASSERT_EQ(session->GetDioSize2(0, 2, size), SV_OK);
+    ASSERT_EQ(session->GetDioData(2, size - 1, own), SV_OK);
+    ASSERT_EQ(session->GetDioData2(0, 2, size - 1, viaUnit0), SV_OK);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(viaUnit0, own);
+
+    // Ready moved from DO1 to DO2: the old pin carries it until the next power cycle.
+    ASSERT_EQ(amp->PokeValue(kPD, 17, "0002"), SV_OK);
+    Cycle();  // clears the alarm too
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2), "0110");
+}
+
+TEST_F(UnitIoStateTest, UnitInputsFollowTheHandAndTheAssignedServoOn) {
+    EXPECT_EQ(Pins(1), "00000000");
+    EXPECT_TRUE(amp->ApplyInputText("CN2-12 on"));
+    EXPECT_TRUE(amp->SetUnitInputPin(0, kUnit, 7, true));
+    EXPECT_FALSE(amp->SetUnitInputPin(0, kUnit, 8, true));
+    EXPECT_FALSE(amp->SetUnitInputPin(0, 9, 0, true));
+    EXPECT_EQ(Pins(1), "00100001");
+    // The snapshot is the one of the last read.
+    EXPECT_TRUE(amp->ApplyInputText("CN2-12 off"));
+    LONG state = 0;
+    ASSERT_EQ(session->GetDioData2(kUnit, 1, 2, state), SV_OK);
+    EXPECT_EQ(state, 1);
+    // Servo-on on DI2 (PD13 low byte) after the power cycle.
+    ASSERT_EQ(amp->PokeValue(kPD, 13, "0002"), SV_OK);
+    amp->SetServoOn(true);
+    EXPECT_EQ(Pins(1), "00000001");
+    Cycle();
+    EXPECT_EQ(Pins(1), "01000001");
+}
+
+TEST_F(UnitIoStateTest, AnotherCardAnOfflineLinkAndBadArgumentsAreRefused) {
+    LONG state = 0;
+    EXPECT_EQ(session->GetDioData2(kUnit, 3, 0, state), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->GetDioData2(kUnit, 1, 8, state), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->GetDioData2(kUnit, 2, -1, state), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->ReadDio2(7), SV_UNIT_NOT_FITTED);
+    amp->FitOptionCard("XY-1");
+    EXPECT_EQ(session->ReadDio2(kUnit), SV_UNIT_NOT_FITTED);
+    EXPECT_EQ(session->GetDioData2(kUnit, 1, 0, state), SV_UNIT_NOT_FITTED);
+    EXPECT_FALSE(amp->ApplyInputText("CN2-12 on"));
+    amp->FitOptionCard(std::nullopt);
+
+    LinkSession offline(*amp, [](LONG) {});
+    ASSERT_EQ(offline.Open(16, CONNECT_OFFLINE), SV_OK);
+    EXPECT_EQ(offline.ReadDio2(kUnit), SV_NOT_SUPPORTED);
+    EXPECT_EQ(offline.GetDioData2(kUnit, 1, 0, state), SV_NOT_SUPPORTED);
+}
+
+TEST_F(UnitIoStateTest, TheUnitsFixedNameSelectionIsGroupNineNumberTenOfTheRawRead) {
+    std::string reply;
+    const std::string guard = session->Model().guardWord;
+    ASSERT_EQ(session->CommandData("85", "00", 4, "0009", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000000");
+    ASSERT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 10, "0002"), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000002");
+    ASSERT_EQ(session->CommandData("84", "0A", 8, "D0000001", 0, reply), SV_OK);
+    ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);
+    EXPECT_EQ(reply, "00000001");
+    EXPECT_EQ(session->CommandData("84", "0A", 8, "D0010000", 0, reply), SV_PARAM_RANGE);
+    EXPECT_EQ(session->CommandData("05", "0B", 0, "", 8, reply), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 10, "12345"), SV_PARAM_FORMAT);
+    EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 11, "1"), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(session->CommandData("85", "00", 4, "0008", 0, reply), SV_PARAM_NO_GROUP);
+}
+
 }  // namespace

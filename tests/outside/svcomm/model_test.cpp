@@ -293,8 +293,9 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
         // history's four, the maintenance window's one-byte read "3701", the diagnosis's four
         // status words of block "B2", the I/O function display's two queries of block "13", the
         // absolute-position window's two of block "65", the system information window's two of
-        // block "AF" and the status window's ten status words of block "D5".
-        EXPECT_EQ(m.commands.size(), 79u);
+        // block "AF", the status window's ten status words of block "D5" and the program
+        // operation's nine of block "04".
+        EXPECT_EQ(m.commands.size(), 88u);
         EXPECT_NE(m.FindRole("statusWord", "11", "0A"), nullptr);
         EXPECT_NE(m.FindRole("controlModeQuery", "21", "07"), nullptr);
         EXPECT_NE(m.FindRole("speedScaleQuery", "21", "08"), nullptr);

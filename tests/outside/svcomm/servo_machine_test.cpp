@@ -218,3 +218,33 @@ TEST(ServoMachineTest, ANotchAtTheResonanceStopsTheRinging) {
     // A notch far from the resonance leaves it ringing.
     EXPECT_GT(ResonantRipple(4500, 0, 1500, 0x0110, vg2), none / 10);
 }
+
+// A hard move of a motor with a bend speed: the torque follows the short-time boundary of the
+// speed the motor has when the torque is given, falling above the bend speed.
+TEST(ServoMachineTest, TorqueStaysWithinTheShortTimeBoundaryOfThePresentSpeed) {
+    PlantMotor motor = RigidMotor(0);
+    motor.ratedSpeed = 3000;
+    motor.maxSpeed = 6000;
+    motor.bendSpeed = 4000;
+    motor.maxTorqueAtMaxSpeed = 1.9;
+    LoopGains g;
+    g.tlp = g.tln = 1000;  // above the maximum torque: only the boundary limits
+    ServoMachine machine;
+    machine.Configure(motor, g);
+    machine.Reset();
+    machine.HoldSpeedReference(5800.0 * 2 * M_PI / 60);
+    double atBend = 0, above = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double rpm = machine.PlantNow().motorSpeed * 60 / (2 * M_PI);
+        machine.Step(0, true, false);
+        const double torque = machine.State().currentCommand / 100 * motor.ratedTorque;
+        const double boundary = kinemath::servo::ShortTimeTorque(rpm, 3.8, 4000, 6000, 1.9);
+        ASSERT_LE(torque, boundary + 1e-9) << rpm;
+        if (rpm < 3900) atBend = std::max(atBend, torque);
+        if (rpm > 5000 && rpm < 5500) above = std::max(above, torque);
+    }
+    EXPECT_NEAR(atBend, motor.maxTorque, 1e-9);  // the maximum torque below the bend speed
+    EXPECT_GT(above, 0);
+    EXPECT_LT(above, kinemath::servo::ShortTimeTorque(5000, 3.8, 4000, 6000, 1.9) + 1e-9);
+    EXPECT_DOUBLE_EQ(kinemath::servo::ShortTimeTorque(-5000, 3.8, 4000, 6000, 1.9), 3.8 - 1.9 / 2);
+}

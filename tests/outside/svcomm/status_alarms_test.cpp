@@ -34,10 +34,10 @@ protected:
 TEST_F(StatusAlarmsTest, StatusValuesAreTakenAtTheReadAndHeldValuesClear) {
     std::string text;
     EXPECT_EQ(session->StatusData(1, text), SV_MONITOR_NOT_READ);  // before any read
-    EXPECT_EQ(session->ReadStatus(0, 19), SV_BAD_ARGUMENT);        // beyond the model's list
+    EXPECT_EQ(session->ReadStatus(0, 20), SV_BAD_ARGUMENT);        // beyond the model's list
     ASSERT_EQ(session->ReadStatus(0, 16), SV_OK);
     EXPECT_EQ(session->StatusData(16, text), SV_MONITOR_NOT_READ);
-    EXPECT_EQ(session->StatusData(18, text), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->StatusData(19, text), SV_BAD_ARGUMENT);
     ASSERT_EQ(session->StatusData(13, text), SV_OK);
     EXPECT_EQ(text, "0");  // the state item: servo off
 
@@ -129,7 +129,7 @@ TEST_F(StatusAlarmsTest, TheHistoryIsKeptInTheStateFile) {
 TEST_F(StatusAlarmsTest, TheStatusDisplayAtAnAlarmIsStoredAndOutlivesItsResetAndTheLink) {
     LONG size = 0;
     ASSERT_EQ(session->PreAlarmSize(size), SV_OK);
-    EXPECT_EQ(size, 18);  // every item of the model's list
+    EXPECT_EQ(size, 19);  // every item of the model's list
     std::string value, no;
     EXPECT_EQ(session->PreAlarmData(1, 1, value, no), SV_MONITOR_NOT_READ);  // before any read
     ASSERT_EQ(session->ReadPreAlarm(1, 0, size), SV_OK);
@@ -144,7 +144,7 @@ TEST_F(StatusAlarmsTest, TheStatusDisplayAtAnAlarmIsStoredAndOutlivesItsResetAnd
     ASSERT_EQ(session->ReadPreAlarm(1, 2, 3), SV_OK);
     EXPECT_EQ(session->PreAlarmData(1, 1, value, no), SV_MONITOR_NOT_READ);
     EXPECT_EQ(session->PreAlarmData(2, 3, value, no), SV_BAD_ARGUMENT);
-    EXPECT_EQ(session->PreAlarmData(1, 18, value, no), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->PreAlarmData(1, 19, value, no), SV_BAD_ARGUMENT);
 
     // The motor runs; the alarm stores the status display of that instant.
     amp->SetServoOn(true);

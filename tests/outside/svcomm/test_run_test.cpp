@@ -3,6 +3,8 @@
 // the raw commands of the test windows and the move profile standing still in a test mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
 #include "support/twr_fixture.h"
@@ -311,6 +313,53 @@ TEST_F(PositioningTest, AMoveTurnsTheMotorByTheTravel) {
         EXPECT_NEAR(Feedback() - before, c.moved, 2);
         ASSERT_EQ(link->SelectRunMode(0), SV_OK);
     }
+}
+
+// A program move (block "04"): the direction word, the remaining travel in the monitor item that
+// special setting "4" names and in entry 0's four digits, the move-complete output at bit 5 of
+// output word 2 (on once the move ended in position, off from the next start), and the
+// synchronisation status word following the control's inputs.
+TEST_F(PositioningTest, AProgramMoveReportsItsTravelAndItsEnd) {
+    const auto item = std::find_if(amp->Model().monitorItems.begin(), amp->Model().monitorItems.end(),
+                                   [](const MonitorItemDef& m) { return m.source == "remainingTravel"; });
+    ASSERT_NE(item, amp->Model().monitorItems.end());
+    const LONG index = static_cast<LONG>(item - amp->Model().monitorItems.begin());
+    auto remaining = [&] {
+        std::string value;
+        EXPECT_EQ(link->ReadStatus(index, 1), SV_OK);
+        EXPECT_EQ(link->StatusData(index, value), SV_OK);
+        return std::stod(value);
+    };
+    auto complete = [&] {
+        LONG word = 0;
+        EXPECT_EQ(link->GetDIO(2, word), SV_OK);
+        return (word & 32) != 0;
+    };
+    Ready();
+    EXPECT_FALSE(complete());
+    for (const auto& [direction, sign] : {std::pair{"1000", -1.0}, std::pair{"0000", 1.0}}) {
+        SCOPED_TRACE(direction);
+        const double before = Feedback();
+        Raw("A0", "10", 8, "000F4240", 0);  // 1000000
+        Raw("A0", "14", 4, direction, 0);
+        Raw("A0", "12", 4, amp->Model().guardWord, 0);
+        Pass(5, 5);
+        EXPECT_FALSE(complete());
+        EXPECT_GT(remaining(), 5000);
+        EXPECT_EQ(Raw("0C", "30", 0, "", 4), "9999");  // four digits at most
+        Pass(3000, 50);
+        EXPECT_EQ(remaining(), 0);
+        EXPECT_EQ(Raw("0C", "30", 0, "", 4), "0000");
+        EXPECT_TRUE(complete());
+        EXPECT_NEAR(Feedback() - before, sign * 1000000, 2);
+    }
+    Raw("A0", "14", 4, "0001", 0, SV_COMMAND_FRAME);
+    EXPECT_EQ(Raw("0C", "31", 0, "", 8), "00000000");
+    amp->SetSyncInputs(amp->Station(), static_cast<LONG>(0x80000001u));
+    EXPECT_EQ(Raw("0C", "31", 0, "", 8), "80000001");
+    // The mode's end takes the output away.
+    ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    EXPECT_FALSE(complete());
 }
 
 TEST_F(PositioningTest, TheMoveRampsToTheSpeedAndLandsOnTheTravel) {

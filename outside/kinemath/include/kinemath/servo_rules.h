@@ -202,7 +202,25 @@ struct TorqueLimit {
     bool AtUpper(double torque) const { return torque >= upper; }
     bool AtLower(double torque) const { return torque <= lower; }
     double Apply(double torque) const { return std::clamp(torque, lower, upper); }
+    // The limit narrowed to +-boundary (N m) where that is tighter.
+    TorqueLimit CappedAt(double boundary) const {
+        TorqueLimit t = *this;
+        t.upper = std::min(upper, boundary);
+        t.lower = std::max(lower, -boundary);
+        return t;
+    }
 };
+
+// The motor's short-time boundary at a speed (r/min, either sign), in N m: the maximum torque up
+// to the bend speed, then falling linearly to the torque available at the maximum speed, which
+// it keeps beyond it. A bend speed at or above the maximum speed: the maximum torque throughout.
+constexpr double ShortTimeTorque(double speedRpm, double maxTorque, double bendSpeed, double maxSpeed,
+                                 double maxTorqueAtMaxSpeed) {
+    const double n = speedRpm < 0 ? -speedRpm : speedRpm;
+    if (n <= bendSpeed || bendSpeed >= maxSpeed) return maxTorque;
+    if (n >= maxSpeed) return maxTorqueAtMaxSpeed;
+    return maxTorque + (maxTorqueAtMaxSpeed - maxTorque) * (n - bendSpeed) / (maxSpeed - bendSpeed);
+}
 
 // A first-order lag of time constant tc (s), exact over a period T with the input held: the
 // current loop (input the torque reference, output the motor torque) and the speed detection's

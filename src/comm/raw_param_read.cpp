@@ -136,12 +136,13 @@ LONG Outcome(LONG warning) {
 }  // namespace
 
 bool IsSixteenBitParameter(LONG group, LONG number) {
-    if (group == 5 || number == 7 || number == 8) return true;
+    if (group == 5) return true;
     switch (group) {
-    case 0: return number == 6 || number == 15;
+    // PA06, PA07, PC07 and PC08 need 24 bits for their ranges.
+    case 0: return number == 8 || number == 15;
     case 2: return number == 12 || number == 32 || number == 33 || number == 34 || number == 41 || number == 42;
-    case 4: return number == 5;
-    default: return false;
+    case 4: return number == 5 || number == 7 || number == 8;
+    default: return number == 7 || number == 8;
     }
 }
 
@@ -175,7 +176,7 @@ std::string DecodeRawParameter(const std::string& reply, LONG group, LONG number
         LONG value = v;
         if (IsSixteenBitParameter(group, number)) {
             if (v >= 0x8000 && v <= 0xFFFF) value = v - 65536;
-        } else if (v >= 0x800000) {
+        } else if (v >= 0x800000 && !(group == 0 && (number == 6 || number == 7))) {  // PA06, PA07 unsigned
             value = v - 16777216;
         }
         std::string text = std::to_string(value);

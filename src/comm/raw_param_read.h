@@ -50,9 +50,10 @@ LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std:
                             std::string& warningText, std::int16_t count);
 
 // Whether a decimal value of the parameter comes as a 16-bit quantity (every parameter of group
-// 5, the numbers 7 and 8 of every group, group 0 numbers 6, 7 and 15, group 2 numbers 12, 32 to
-// 34, 41 and 42, group 4 number 5); all others are 24-bit. The model descriptions mark the same
-// parameters.
+// 5, the numbers 7 and 8 of every group but PA07, PC07 and PC08, group 0 number 15, group 2
+// numbers 12, 32 to 34, 41 and 42, group 4 number 5); all others are 24-bit. The model
+// descriptions mark the same parameters. PA06 and PA07 (1 to 16777215) are unsigned 24-bit
+// words: a raw read never shows them negative.
 bool IsSixteenBitParameter(LONG group, LONG number);
 
 // The text and display kind of a read reply (8 characters) of parameter `number` of `group`.

@@ -365,6 +365,8 @@ std::int16_t LoadParamDefaults() {
 
 void ResetParamDefinitions() {
     ParamDefTable.clear();
+    // The emptied table is filled again at the next look-up.
+    app::ParamDefLoaded = false;
     FileRecordCache& cache = TheFileRecordCache();
     std::lock_guard lock(cache.mutex);
     cache.records.reset();

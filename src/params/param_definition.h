@@ -92,7 +92,7 @@ std::int16_t SelectParamBlockGroups();
 // message "0039" (ParamTable then holds what was copied so far).
 std::int16_t LoadParamDefaults();
 
-// Forgets the cached definitions (the lookup table and the file records).
+// Forgets the cached definitions (the lookup table, its loaded mark and the file records).
 void ResetParamDefinitions();
 
 }  // namespace twr::params

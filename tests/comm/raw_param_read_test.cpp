@@ -36,8 +36,15 @@ TEST_F(RawDecodeTest, RepliesToTexts) {
     };
     const Case cases[] = {
         {"10FFFFFF", 1, 1, false, 20, 1, "-1"},        // 24-bit
-        {"10FFFFFF", 0, 6, false, 20, 1, "16777215"},  // 16-bit, above 0xFFFF
-        {"1000FFFF", 0, 6, false, 20, 1, "-1"},
+        {"10FFFFFF", 0, 6, false, 20, 1, "16777215"},  // PA06, PA07: unsigned 24-bit
+        {"1000FFFF", 0, 6, false, 20, 1, "65535"},
+        {"10008000", 0, 7, false, 20, 1, "32768"},
+        {"10800000", 0, 7, false, 20, 1, "8388608"},
+        {"1300FFFF", 2, 7, false, 20, 1, "655.35"},  // PC07, PC08: 24-bit
+        {"10FFFFFF", 2, 8, false, 20, 1, "-1"},
+        {"1000FFFF", 0, 8, false, 20, 1, "-1"},         // 16-bit
+        {"10FFFFFF", 0, 15, false, 20, 1, "16777215"},  // 16-bit, above 0xFFFF
+        {"10008000", 1, 7, false, 20, 1, "-32768"},
         {"1000FFFF", 1, 1, false, 20, 1, "65535"},
         {"10008000", 5, 3, true, 21, 1, "-32768"},
         {"10800000", 1, 1, true, 21, 1, "-8388608"},
@@ -77,7 +84,8 @@ std::string RawModel(const std::string& typeText = "VX-RJ-40A") {
     return R"({"format": 1, "identity": {"type": 20, "amplifierType": ")" + typeText + R"("}, "guardWord": "5A3C",
       "groups": [
         {"number": 0, "name": "PA", "size": 20, "parameters": [
-          {"number": 6, "wordBits": 16, "symbol": "CMX", "valueType": "dec", "init": "-1", "min": "-100", "max": "100"},
+          {"number": 7, "symbol": "CDV", "valueType": "dec", "init": "40000", "min": "1", "max": "16777215"},
+          {"number": 8, "wordBits": 16, "symbol": "CMX", "valueType": "dec", "init": "-1", "min": "-100", "max": "100"},
           {"number": 9, "symbol": "RSP", "valueType": "dec", "init": "16", "min": "1", "max": "40"}]},
         {"number": 1, "name": "PB", "size": 255, "parameters": [
           {"number": 1, "symbol": "FFC", "valueType": "dec", "init": "-1", "min": "-1000", "max": "1000"},
@@ -151,9 +159,10 @@ TEST_F(RawParamReadTest, SingleReadsGiveWhatWasWritten) {
 
 TEST_F(RawParamReadTest, TableValuesThroughTheAmplifier) {
     UseModels({RawModel()});
-    EXPECT_EQ(Single("1", "1"), std::make_pair(LONG{1}, std::string("-1")));    // 10FFFFFF
-    EXPECT_EQ(Single("0", "6"), std::make_pair(LONG{1}, std::string("-1")));    // 1000FFFF, 16-bit
-    EXPECT_EQ(Single("1", "2"), std::make_pair(LONG{1}, std::string("1.00")));  // 13000064
+    EXPECT_EQ(Single("1", "1"), std::make_pair(LONG{1}, std::string("-1")));     // 10FFFFFF
+    EXPECT_EQ(Single("0", "8"), std::make_pair(LONG{1}, std::string("-1")));     // 1000FFFF, 16-bit
+    EXPECT_EQ(Single("0", "7"), std::make_pair(LONG{1}, std::string("40000")));  // 10009C40, 24-bit
+    EXPECT_EQ(Single("1", "2"), std::make_pair(LONG{1}, std::string("1.00")));   // 13000064
     EXPECT_EQ(Single("3", "5"), std::make_pair(LONG{3}, std::string("00ABCD")));
     // Number 255 goes out as "FF".
     EXPECT_EQ(Single("1", "255"), std::make_pair(LONG{3}, std::string("0ABC")));

@@ -425,7 +425,7 @@ TEST_F(ParamCopyTest, ADamagedOrForeignCopyFileLoadsNothing) {
     std::ofstream(longer, std::ios::binary) << good << good.substr(kCopyRecordLength);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(folder);
-    for (const auto& path : {cut, longer, fifo, folder}) {
+    for (const auto& path : {cut, longer, fifo, folder, std::filesystem::path{}}) {
         SCOPED_TRACE(path.string());
         ASSERT_TRUE(ReadAllPara(SavePath));
         ui.Clear();

@@ -106,6 +106,12 @@ TEST_F(ParamDefinitionTest, CacheServesUntilTheModelTablesAreLoadedAgain) {
     EXPECT_EQ(Lookup("0", "1").abbrev, "*STY");
     app::ParamDefLoaded = false;
     EXPECT_EQ(Lookup("0", "1").abbrev, "*NEW");
+    // A reset empties the table and lets the next look-up fill it again.
+    ResetParamDefinitions();
+    EXPECT_FALSE(app::ParamDefLoaded);
+    const Found again = Lookup("0", "1");
+    EXPECT_EQ(again.result, -1);
+    EXPECT_EQ(again.abbrev, "*NEW");
 }
 
 // The records of the file are read once and served while the file stays the same; a file

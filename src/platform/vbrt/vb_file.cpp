@@ -58,8 +58,11 @@ std::string KeyOf(const std::string& path) {
 }
 
 bool FolderMissing(const std::string& path) {
-    const fs::path parent = fs::absolute(path).parent_path();
+    // An empty path names no folder: what is missing is the file.
+    if (path.empty()) return false;
     std::error_code ec;
+    const fs::path parent = fs::absolute(path, ec).parent_path();
+    if (ec) return true;
     return !fs::is_directory(parent, ec);
 }
 
@@ -480,7 +483,9 @@ void RequireExistingFile(const std::string& path) {
 // The file a path leads to through its symbolic links: the last link's target, which need not
 // exist. A relative target counts from the link's own folder; a loop of links is refused (75).
 std::string FollowLinks(const std::string& path) {
-    fs::path p = fs::absolute(path);
+    std::error_code absoluteError;
+    fs::path p = fs::absolute(path, absoluteError);
+    if (absoluteError) RaiseVbError(VbErrPathFileAccess);
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();

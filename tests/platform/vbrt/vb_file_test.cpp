@@ -417,6 +417,10 @@ TEST_F(VbFile, ChosenFileCheck) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ErrorOf([&] { CheckChosenFile(PathOf(c.name), c.largest); }), c.error);
     }
+    // No file chosen at all is a missing file, a run-time error like the others.
+    EXPECT_EQ(ErrorOf([] { CheckChosenFile("", 10); }), VbErrFileNotFound);
+    EXPECT_EQ(ErrorOf([] { FileLen(""); }), VbErrFileNotFound);
+    EXPECT_EQ(ErrorOf([] { Kill(""); }), VbErrFileNotFound);
 }
 
 TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {

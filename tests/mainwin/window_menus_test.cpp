@@ -177,11 +177,11 @@ TEST_F(WindowMenusTest, GraphWindowLocksTheAnalyzerWhileOpen) {
         EXPECT_FALSE(window->ButtonEnabled(18));
         EXPECT_TRUE(graph::Graph2InUse);
         if (round == 1) {
-            // The tuning pane is not in this build: the menus' notice names it.
+            // Tune opens the tuning pane beside the graph.
             ui.PushButton(1);
             graph->BtnTune_Click();
-            EXPECT_TRUE(graph::GraphTunePending);
-            EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+            EXPECT_NE(forms::FindLoadedForm("graph2Tune_frm"), nullptr);
+            EXPECT_EQ(Shown(), std::vector<std::string>{});
             ui.Clear();
         }
         graph->Unload();

@@ -13,6 +13,7 @@
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/multiline_text_box.h"
+#include "platform/forms/text_clipboard.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -323,12 +324,24 @@ void prgedit2_frm::Command1_Click(int index) {
         return;
     }
     case 4: Unload(); return;
-    default:
-        // Copy, paste and cut work through the forms layer's text clipboard, which the box's
-        // own keys (Ctrl+C, Ctrl+V, Ctrl+X) reach directly; the buttons hand the focus back.
-        if (Visible()) Text1->SetFocus();
-        return;
+    case 0:    // Copy
+    case 2: {  // Cut
+        forms::TextClipboard& clipboard = forms::CurrentTextClipboard();
+        clipboard.Clear();
+        clipboard.SetText(Text1->SelText());
+        if (index == 2) Text1->SetSelText("");
+        break;
     }
+    case 1:  // Paste: held to the line limit as a pasted key is
+        PastePending = -1;
+        beforePaste_ = Text1->Text();
+        caretBeforePaste_ = Text1->SelStart();
+        Text1->SetSelText(forms::CurrentTextClipboard().Text());
+        PastePending = 0;
+        break;
+    default: break;
+    }
+    if (Visible()) Text1->SetFocus();
 }
 
 void prgedit2_frm::List1_DblClick() {

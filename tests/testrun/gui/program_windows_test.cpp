@@ -22,6 +22,7 @@
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/multiline_text_box.h"
+#include "support/recording_clipboard.h"
 #include "support/window_fixture.h"
 #include "testrun/program_compiler.h"
 #include "testrun/program_transfer.h"
@@ -200,6 +201,38 @@ TEST_F(ProgramWindowsTest, TheLineLimitHoldsKeysAndPastes) {
             EXPECT_EQ(e->Text1->Text(), before);
         }
     }
+}
+
+// Copy, Cut and Paste clicked: the selection goes to the clipboard, Cut takes it out, Paste puts
+// the clipboard's text at the caret and is held to the line limit as a pasted key is.
+TEST_F(ProgramWindowsTest, CopyCutAndPasteButtonsUseTheClipboard) {
+    test::RecordingClipboard clipboard;
+    prgope2_frm* w = Open();
+    prgedit2_frm* e = Edit(*w, 0);
+    e->Text1->SetText("SPN(10)\r\nSTOP");
+    e->Text1->SetSelStart(0);
+    e->Text1->SetSelLength(7);
+    Click(*e->Command1[0]);
+    EXPECT_EQ(clipboard.text, "SPN(10)");
+    EXPECT_EQ(e->Text1->Text(), "SPN(10)\r\nSTOP");
+    Click(*e->Command1[2]);
+    EXPECT_EQ(clipboard.text, "SPN(10)");
+    EXPECT_EQ(e->Text1->Text(), "\r\nSTOP");
+    e->Text1->SetSelStart(0);
+    e->Text1->SetSelLength(0);
+    clipboard.text = "STC(100)";
+    Click(*e->Command1[1]);
+    EXPECT_EQ(e->Text1->Text(), "STC(100)\r\nSTOP");
+    EXPECT_TRUE(Box(*e)->hasFocus() || !QApplication::focusWidget());
+
+    const std::string before = Lines(120, "STOP");
+    e->Text1->SetText(before);
+    e->Text1->SetSelStart(static_cast<int>(before.size()));
+    clipboard.text = "\r\n" + Lines(10);
+    Answers({app::kButtonOk});
+    Click(*e->Command1[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9415"});
+    EXPECT_EQ(e->Text1->LineCount(), 125);
 }
 
 TEST_F(ProgramWindowsTest, LineNumbersFollowWrapsScrollingAndLanguage) {

@@ -216,7 +216,7 @@ TorqueLayout LayOutTorqueWindow(const TorqueLayout& now, double sw, double sh, d
     t.lblClick0.top = s1.top;
     t.lblCH1.top = s1.top + 7.871;
     t.lblCHJK0.top = t.lblCH1.top;
-    t.LblCh0.top = s1.top + 31.484;
+    t.LblCh0.top = s1.top + 24;
     t.BtnCursorLeft[0].top = t.BtnCursorRight[0].top = t.lblCursorA.top = t.lblCH1.top;
     const double second = t.BtnCursorLeft[0].top + t.BtnCursorLeft[0].height + 2;
     t.BtnCursorLeft[1].top = t.BtnCursorRight[1].top = t.lblCursorB.top = second;

@@ -250,12 +250,12 @@ TorqueLayout Designed() {
     t.BtnGray = t.BtnCursor = {651, 0, 69, 38};
     t.BtnQuit = {619, 0, 101, 21};
     t.BtnYOptimaze = {2, 0, 126, 21};
-    t.Shape1[1] = {2, 389, 250, 56};
+    t.Shape1[1] = {2, 389, 250, 68};
     t.Shape1[2] = {4, 60, 8, 34};
     t.lblCH1 = {70, 0, 60, 14};
     t.BtnCursorLeft = {ControlBox{320, 0, 16, 16}, ControlBox{320, 0, 16, 16}};
     t.BtnCursorRight = {ControlBox{338, 0, 16, 16}, ControlBox{338, 0, 16, 16}};
-    t.HScrollA = t.HScrollB = {0, 0, 120, 16};
+    t.HScrollA = t.HScrollB = {0, 0, 116, 16};
     t.CmbYDiv0 = {6, 0, 57, 22};
     t.BtnGraphDown0 = {6, 0, 16, 16};
     t.PicGraph = {60, 100, 500, 200};
@@ -283,10 +283,10 @@ TEST(TorqueLayoutRules, PlacesAtTwoSizes) {
         EXPECT_EQ(t.BtnCursor.top, 82);
         EXPECT_EQ(t.BtnQuit.top, sh - 23);
         EXPECT_EQ(t.BtnQuit.left, sw - 103);
-        EXPECT_EQ(t.Shape1[1].top, sh - 23 - 58);
+        EXPECT_EQ(t.Shape1[1].top, sh - 23 - 70);
         // The fractional offsets of the channel labels.
-        EXPECT_DOUBLE_EQ(t.lblCH1.top, sh - 81 + 7.871);
-        EXPECT_DOUBLE_EQ(t.LblCh0.top, sh - 81 + 31.484);
+        EXPECT_DOUBLE_EQ(t.lblCH1.top, sh - 93 + 7.871);
+        EXPECT_DOUBLE_EQ(t.LblCh0.top, sh - 93 + 24);
         EXPECT_DOUBLE_EQ(t.HScrollB.top, t.lblCH1.top + 16);
         EXPECT_EQ(t.HScrollA.left, 338);
         EXPECT_DOUBLE_EQ(t.lblCursorB.top, t.lblCH1.top + 18);
@@ -294,7 +294,7 @@ TEST(TorqueLayoutRules, PlacesAtTwoSizes) {
         EXPECT_EQ(t.lblMsDev.left, sw - 103 - 55);
         EXPECT_EQ(t.CmbXDiv.left, sw - 103 - 55 - 94);
         // The graph stretches, its scroll bar level with its bottom edge.
-        const double graphH = (sh - 81) - 18 - 100 - 10;
+        const double graphH = (sh - 93) - 18 - 100 - 10;
         EXPECT_EQ(t.PicGraph.height, graphH);
         EXPECT_EQ(t.HScroll1.left, sw - 99);
         EXPECT_EQ(t.PicGraph.width, sw - 99 - 62);
@@ -315,7 +315,7 @@ TEST(TorqueLayoutRules, PlacesAtTwoSizes) {
         EXPECT_EQ(t.LineTan.x1, sw - 321 - 60);
         EXPECT_EQ(t.LineRen.y1, 69);
         EXPECT_EQ(t.fraCursor1.left, sw - 380);
-        EXPECT_EQ(t.Label2[1].top, t.Shape1[1].top + 56 - 15 + 13);
+        EXPECT_EQ(t.Label2[1].top, t.Shape1[1].top + 68 - 15 + 13);
         EXPECT_EQ(t.Label1[1].top, 80);
     }
 }

@@ -174,12 +174,13 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*BtnJpeg, W - 69 - 2, 186, 69, 30);
     Place(*BtnQuit, W - 101 - 2, H - 21 - 2, 101, 21);
     Place(*BtnYOptimaze, 2, H - 21 - 2, 126, 21);
-    const double s1Top = H - 21 - 2 - 56 - 2;
-    Place(*Shape1[1], 2, s1Top, 250, 56);
+    // The channel box holds the CH1 row and three caption lines below it.
+    const double s1Height = 68, s1Top = H - 21 - 2 - s1Height - 2;
+    Place(*Shape1[1], 2, s1Top, 250, s1Height);
     Place(*lblClick[0], 190, s1Top, 4, 4);
     Place(*lblCH1, 70, s1Top + 7.871, 60, 14);
     Place(*lblCHJK[0], 132, s1Top + 7.871, 56, 14);
-    Place(*LblCh[0], 70, s1Top + 31.484, 118, 24);
+    Place(*LblCh[0], 70, s1Top + 24, 118, 42);
     Place(*CmbYDiv0, 6, s1Top, 57, 22);
     Place(*LblChScl0, 6, s1Top + 24, 57, 13);
     Place(*BtnGraphUp0, 6, s1Top - 18 - 18, 16, 16);
@@ -190,13 +191,13 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
         Place(*BtnCursorLeft[i], 320, s1Top + 7.871 + i * 18, 16, 16);
         Place(*BtnCursorRight[i], 338, s1Top + 7.871 + i * 18, 16, 16);
     }
-    Place(*HScrollA, 338, s1Top + 7.871, 120, 16);
-    Place(*HScrollB, 338, s1Top + 23.871, 120, 16);
+    Place(*HScrollA, 338, s1Top + 7.871, 116, 16);
+    Place(*HScrollB, 338, s1Top + 23.871, 116, 16);
     Place(*lblMsDev, W - 101 - 2 - 64 - 5, s1Top + 15.871, 64, 14);
     Place(*CmbXDiv, W - 101 - 2 - 64 - 5 - 89 - 5, s1Top + 15.871, 89, 22);
-    Place(*Label2[0], 262, s1Top + 56 - 15 + 2, 250, 13);
-    Place(*Label2[1], 262, s1Top + 56 - 15 + 15, 350, 13);
-    const double graphTop = 104, graphLeft = 60;
+    Place(*Label2[0], 262, s1Top + s1Height - 15 + 2, 250, 13);
+    Place(*Label2[1], 262, s1Top + s1Height - 15 + 15, 350, 13);
+    const double graphTop = 120, graphLeft = 60;
     const double graphHeight = s1Top - 18 - graphTop - 10;
     const double graphWidth = W - 97 - 2 - graphLeft - 2;
     Place(*PicGraphBox, graphLeft, graphTop, graphWidth, graphHeight);
@@ -204,10 +205,10 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*PicScaleBox, 0, graphTop - 10, 58, graphHeight + 20);
     for (int i = 1; i <= 11; ++i) {
         const double y = std::nearbyint((i - 1) * graphHeight / 10 + 10);
-        Line(*linCh1[i], 52, y, 57, y);
+        Line(*linCh1[i], 52, y, 55, y);
         Place(*lblCH1Zero[i - 1], 2, y - 6.5, 48, 13);
     }
-    Line(*linCh1[0], 57, 10, 57, graphHeight + 10);
+    Line(*linCh1[0], 55, 10, 55, graphHeight + 10);
     for (int i = 0; i < 3; ++i) Place(*lblMsec[i], graphLeft + i * 100, graphTop + graphHeight + 14, 60, 13);
     Place(*lblMsecUnit, graphLeft + graphWidth - 30, graphTop + graphHeight + 27, 40, 13);
     Line(*LineH, graphLeft, graphTop + graphHeight + 12, graphLeft + graphWidth, graphTop + graphHeight + 12);
@@ -233,7 +234,7 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*Label1[1], 22, 74, 190, 14);
     Place(*lblCH2, 214, 60, 50, 14);
     Place(*lblCHJK[1], 266, 60, 56, 14);
-    Place(*LblCh[1], 214, 74, 118, 24);
+    Place(*LblCh[1], 214, 74, 118, 42);
     Place(*lblClick[1], 324, 60, 4, 4);
     Place(*lblMsg, 10, 10, 300, 16);
     // The panel: rows A, B and A-B of time, speed and torque, and the slope.
@@ -302,6 +303,9 @@ void graph3_frm::Setup() {
     GetGraph2Data();
     Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
     app::ApplyFormLook(*this, 0);
+    // The channel colours (white, green) are read on a dark ground, as on the graph.
+    for (forms::Label* l : {lblCH1.get(), lblCH2.get(), LblCh[0].get(), LblCh[1].get()})
+        l->SetBackColor(forms::vbBlack);
     if (app::LanguageCode != "JP") {
         for (auto& l : lblCH1Zero) l->SetFontSize(8);
         for (auto& l : lblMsec) l->SetFontSize(8);

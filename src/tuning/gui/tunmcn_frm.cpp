@@ -37,12 +37,12 @@ TunMcn_frm::TunMcn_frm() : Form("TunMcn_frm", forms::FormKind::MdiChild) {
         l->Move(120, 120 + i * 300, 6360, 255);
     }
     Slider1 = std::make_unique<forms::Slider>(*this, "Slider1");
-    Slider1->Move(120, 1380, 4800, 450);
+    Slider1->Move(120, 1380, 4680, 450);
     Slider1->Change = [this] { Slider1_Change(); };
     Label4 = std::make_unique<forms::Label>(*this, "Label4");
-    Label4->Move(5040, 1440, 600, 255);
+    Label4->Move(4920, 1440, 600, 255);
     Label3 = std::make_unique<forms::Label>(*this, "Label3");
-    Label3->Move(5700, 1440, 900, 255);
+    Label3->Move(5580, 1440, 1020, 255);
     Label2 = std::make_unique<forms::Label>(*this, "Label2");
     Label2->Move(120, 1980, 6360, 375);
     for (int i = 0; i < 2; ++i) {

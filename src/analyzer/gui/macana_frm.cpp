@@ -409,13 +409,15 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         }
     }
     for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) {
-        l->Move(60, 0, 740, 195);
+        l->Move(60, 0, 700, 195);
         l->SetFontSize(8);
     }
-    Label12->Move(60, 0, 740, 255);
-    Label13->Move(60, 0, 740, 255);
-    Combo1->Move(820, 0, 580, 315);
-    Combo2->Move(820, 0, 580, 315);
+    Label12->Move(60, 0, 700, 255);
+    Label13->Move(60, 0, 700, 255);
+    // The division boxes as wide as the room up to the shift buttons, so their digits clear the
+    // drop-down arrow.
+    Combo1->Move(770, 0, 640, 315);
+    Combo2->Move(770, 0, 640, 315);
     for (int i = 0; i < 2; ++i) {
         Command3[static_cast<std::size_t>(i)]->Move(1420, 480, 300, 240);
         Command4[static_cast<std::size_t>(i)]->Move(1420, 0, 300, 240);

@@ -4,6 +4,7 @@
 // server side through a recording stand-in registered under the server's class identity.
 #include <dlfcn.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -546,6 +547,81 @@ TEST_F(TsInvAutTest, CreationEndsWithTheStatusOfTheServersCreation) {
     EXPECT_EQ(CreateDispTsInvCommunication(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(s.liveObjects, 0);
+}
+
+// ---- a client of its own: the automation client as a process, by ProgID and member names
+
+class TsInvAutClientTest : public TsInvAutTest {
+protected:
+    // Runs a script in the automation client; its output.
+    std::string Script(const std::string& lines, int expectedExit = 0) {
+        const auto path = tempDir / ("script" + std::to_string(++scripts) + ".txt");
+        std::ofstream(path) << lines;
+        auto r = test::RunProgram(test::BuildDir() / "bin" / "twr_autoclient", {"--stop-on-failure", path.string()});
+        EXPECT_EQ(r.exitCode, expectedExit) << r.out << r.err;
+        return r.out;
+    }
+    static constexpr const char* kOpen =
+        "create TsInvAut.DispTsInvCommunication\n"
+        "call SetComProtocol 3 19200 8 2 2 0 1 2000\n"
+        "call Open 0\n";
+    int scripts = 0;
+};
+
+TEST_F(TsInvAutClientTest, AScriptDrivesTheInverterThroughInvokeByName) {
+    AttachSerial();
+    ASSERT_EQ(Inverter("set 7 1234"), "ok");
+    ASSERT_EQ(Inverter("clock stepped"), "ok");
+    std::string out = Script(std::string(kOpen) +
+                             "call Parameter_GetParameter i2:7 i2:0 &i4 &i2 &i2\n"
+                             "call Parameter_SetParameter i2:7 i2:0 50\n"
+                             "call Operation_SetFrequency i2:0 3000\n"
+                             "call Operation_SetControlRun i2:2\n"
+                             "call Close\n");
+    EXPECT_NE(out.find("create TsInvAut.DispTsInvCommunication -> 00000000"), std::string::npos) << out;
+    EXPECT_NE(out.find("Parameter_GetParameter -> 00000000 ret=00000000 1234 "), std::string::npos) << out;
+    EXPECT_EQ(Inverter("get 7"), "ok 50");  // the acceleration time back to 5.0 s
+    // The output frequency rises along the ramp: 12 Hz after one second, 30 Hz from 2.5 s on.
+    ASSERT_EQ(Inverter("step 1000"), "ok");
+    out = Script(std::string(kOpen) + "call Monitor_Read i2:1 &i4 &i2 &i2\n");
+    EXPECT_NE(out.find("Monitor_Read -> 00000000 ret=00000000 1200 2 "), std::string::npos) << out;
+    ASSERT_EQ(Inverter("step 2000"), "ok");
+    ASSERT_EQ(Inverter("trip 48"), "ok");
+    out = Script(std::string(kOpen) + "call Monitor_Read i2:1 &i4 &i2 &i2\n" +
+                 "call Operation_GetErrorHistory i2:1 i2:0 &i2 &i4 &i2 &i2\n");
+    EXPECT_NE(out.find("Monitor_Read -> 00000000 ret=00000000 0 "), std::string::npos) << out;  // tripped: stopped
+    EXPECT_NE(out.find("Operation_GetErrorHistory -> 00000000 ret=00000000 48 3000 2 "), std::string::npos) << out;
+    // The buffering runs on USB only: a failed call, and the client stops there when told to.
+    out = Script(
+        std::string(kOpen) + "call Buffering_GetData &[ui1] &[ui1] &[ui1] &[i2] &[i2] &[i2] &[i2]\n" + "call Close\n",
+        1);
+    EXPECT_NE(out.find("Buffering_GetData -> 00000001 ret=80A00107 null null null null null null null"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Close"), std::string::npos) << out;
+}
+
+// The recording server answers in the client's process; what the client shows is checked.
+TEST_F(TsInvAutClientTest, ArraysPropertiesAndBadLinesOfAScript) {
+    UseRecorder();
+    std::string out = Script(
+        "create TsInvAut.DispTsInvCommunication\n"
+        "put HostAddress \"plcsim:plc1\"\n"
+        "put StartIO 32\n"
+        "call Open 4\n"
+        "call Buffering_SetData &[i2:-1] &[i2:1,2]\n"
+        "call Generic_SendReceive ui1:0 &[ui1:5,48,49] &[ui1*4] &i4\n"
+        "call Configuration_GetVersion i2:0 &bstr &bstr\n"
+        "call NoSuchMember\n"
+        "call Close\n",
+        1);
+    for (const char* line :
+         {"HostAddress -> 00000000\n", "StartIO -> 00000000\n", "Open -> 00000000 ret=00000000\n",
+          "Buffering_SetData -> 00000000 ret=00000000 [-1] [1,2]\n",
+          "Generic_SendReceive -> 00000000 ret=00000000 [5,48,49] [0,0,0,0] 0\n",
+          "Configuration_GetVersion -> 00000000 ret=00000000 \"7.10\" \"A3\"\n", "error: NoSuchMember: no such member"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(out.find("Close"), std::string::npos) << out;  // stopped at the failed line
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // proxy/stub part: the COM layer here does not marshal.
 #include "inverter/serial_link.h"
 #include "inverter/ts_inv_communication.h"
-#include "platform/registry/registry.h"
 
 using namespace twr::inverter;
 
@@ -21,12 +20,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() 
     return UnregisterTesselInv(OldVersions());
 }
 
-// The serial link's cross-process state, attached while the library is loaded; the library's
-// connection to the registry goes with it.
+// The serial link's cross-process state, attached while the library is loaded.
 namespace {
 __attribute__((constructor)) void Loaded() { AttachSerialLinkState(); }
-__attribute__((destructor)) void Unloaded() {
-    DetachSerialLinkState();
-    twr::reg::CloseStore();
-}
+__attribute__((destructor)) void Unloaded() { DetachSerialLinkState(); }
 }  // namespace

@@ -1,6 +1,5 @@
 // The entry points of the inverter automation facade TsInvAut285 (libTsInvAut285.so).
 #include "inverter/disp_ts_inv_communication.h"
-#include "platform/registry/registry.h"
 
 using namespace twr::inverter;
 
@@ -20,9 +19,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetTypeLib(ITypeLib
     return twr::com::CreateTypeLib(TsInvAutTypeLib(), pptlib);
 }
 
-// The host addresses' code page is the installation's when the library starts; the library's
-// connection to the registry goes with it.
+// The host addresses' code page is the installation's when the library starts.
 namespace {
 __attribute__((constructor)) void Loaded() { TakeTsInvAutCodePage(); }
-__attribute__((destructor)) void Unloaded() { twr::reg::CloseStore(); }
 }  // namespace

@@ -275,6 +275,33 @@ TEST_F(TsInvAutTest, TheHundredAndNineMembersCarryTheirDispatchIdsInSlotOrder) {
     info->ReleaseTypeAttr(attr);
 }
 
+TEST_F(TsInvAutTest, RegistrationWritesTheClassTheProgIdsAndTheTypeLibrary) {
+    using reg::Hive;
+    const std::string clsid = com::GuidToString(CLSID_DispTsInvCommunication);
+    auto text = [](const std::string& key, const std::string& name) {
+        std::string v = "<none>";
+        reg::GetString(Hive::ClassesRoot, key, name, v);
+        return v;
+    };
+    EXPECT_EQ(text("CLSID\\" + clsid, ""), "DispTsInvCommunication Class");
+    EXPECT_EQ(text("CLSID\\" + clsid + "\\ProgID", ""), "TsInvAut.DispTsInvCommunication.9");
+    EXPECT_EQ(text("CLSID\\" + clsid + "\\VersionIndependentProgID", ""), "TsInvAut.DispTsInvCommunication");
+    EXPECT_EQ(text("CLSID\\" + clsid + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(text("CLSID\\" + clsid + "\\TypeLib", ""), "{FE6363A1-1951-45C7-9DD1-AD4E386361EE}");
+    EXPECT_EQ(text("CLSID\\" + clsid, "AppID"), clsid);
+    EXPECT_TRUE(reg::KeyExists(Hive::ClassesRoot, "CLSID\\" + clsid + "\\Programmable"));
+    EXPECT_EQ(text("AppID\\" + clsid, "DllSurrogate"), "");
+    EXPECT_EQ(text("TsInvAut.DispTsInvCommunication\\CurVer", ""), "TsInvAut.DispTsInvCommunication.9");
+    EXPECT_EQ(text("TsInvAut.DispTsInvCommunication.9\\CLSID", ""), clsid);
+    ComPtr<ITypeLib> lib;
+    ASSERT_EQ(LoadRegTypeLib(LIBID_TSINVAUTLib, 1, 0, 0x409, lib.Out()), S_OK);
+    ComPtr<ITypeInfo> info;
+    EXPECT_EQ(lib->GetTypeInfoOfGuid(IDispTsInvCommunication::kIid, info.Out()), S_OK);
+    ASSERT_EQ((Entry<HRESULT()>("TsInvAut285", "DllUnregisterServer")()), S_OK);
+    EXPECT_FALSE(reg::KeyExists(Hive::ClassesRoot, "CLSID\\" + clsid));
+    EXPECT_FALSE(reg::KeyExists(Hive::ClassesRoot, "TsInvAut.DispTsInvCommunication"));
+}
+
 // ---- the real path: the registered server and the simulated inverter
 
 TEST_F(TsInvAutTest, AParameterReadByNameGivesItsValuesByReferenceAndTheResultAsTheValue) {
@@ -307,7 +334,9 @@ TEST_F(TsInvAutTest, ANullOutPointerThroughTheVtableSendsNothing) {
     EXPECT_EQ(ret, kNullPointer);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(point, 0);
+    value = 9;
     EXPECT_EQ(Vtable()->Parameter_GetParameter(7, 0, &value, &point, &point, nullptr), E_POINTER);
+    EXPECT_EQ(value, 0);               // cleared though plRet is missing
     EXPECT_EQ(Inverter("log"), "ok");  // nothing reached the inverter
 }
 

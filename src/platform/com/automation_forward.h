@@ -172,10 +172,11 @@ namespace detail {
 
 template <class Kinds, class Obj, class Pm, class Args, std::size_t... I>
 HRESULT ForwardImpl(LONG copyFailCode, Obj* outside, Pm pm, LONG* plRet, Args& args, std::index_sequence<I...>) {
-    if (!plRet) return E_POINTER;
+    // Every out target is cleared first, whichever pointer turns out null.
     bool nullArg = false;
     ((nullArg = nullArg || Arg<std::tuple_element_t<I, Kinds>>::Null(std::get<I>(args))), ...);
     (Arg<std::tuple_element_t<I, Kinds>>::Reset(std::get<I>(args)), ...);
+    if (!plRet) return E_POINTER;
     *plRet = 0;
     if (nullArg) {
         *plRet = kAutomationNullPointer;

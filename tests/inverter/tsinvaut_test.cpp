@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "inverter/disp_ts_inv_communication.h"
+#include "inverter/engine_codes.h"
 #include "inverter/inverter_fixture.h"
 #include "inverter/ts_inv_communication.h"
 #include "inverter/tsinv_recorder.h"
@@ -266,6 +267,13 @@ TEST_F(TsInvAutTest, TheHundredAndNineMembersCarryTheirDispatchIdsInSlotOrder) {
     EXPECT_EQ(id, 109);
     EXPECT_EQ(facade->GetIDsOfNames(IID_NULL, two, 1, 0, &id), S_OK);
     EXPECT_EQ(id, 8);
+    // By id: 3 is Close, which reports the link that is not open as its value.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(facade->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, kEngineNotOpen);
     ComPtr<ITypeInfo> info;
     ASSERT_EQ(facade->GetTypeInfo(0, 0, info.Out()), S_OK);
     TYPEATTR* attr = nullptr;

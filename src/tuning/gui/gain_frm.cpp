@@ -421,9 +421,13 @@ void gain_frm::Form_Activate() {
     Command4->SetEnabled(d.ResultValid);
     Command5->SetEnabled(d.ResultValid);
     app::ShellSetMenuState(d.ResultValid ? 1 : 2, 0);
-    app::ShellSetMainMenuEnabled(2, 0, menuItem2_);
-    app::ShellSetMainMenuEnabled(3, 0, menuItem3_);
+    // The items are disabled at every activation; an item found enabled once is enabled again at
+    // the unload, whatever a later activation finds (its own earlier disabling).
     std::int16_t previous = 0;
+    app::ShellSetMainMenuEnabled(2, 0, previous);
+    if (previous == -1) menuItem2_ = -1;
+    app::ShellSetMainMenuEnabled(3, 0, previous);
+    if (previous == -1) menuItem3_ = -1;
     app::ShellSetMainMenuEnabled(13, 0, previous);
     app::ShellSetMenuState(6, 0);
     if (app::IsOnline) {

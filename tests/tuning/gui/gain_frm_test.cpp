@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,13 +60,18 @@ namespace {
 
 using project::GainSearchData;
 
+// Records the menu states and the main-menu items asked for; the items start enabled and report
+// their state before each change.
 struct MenuShell : app::MainShell {
     std::vector<int> states;
     std::vector<std::pair<int, int>> items;
+    std::map<int, std::int16_t> enabled;
     void SetMenuState(std::int16_t code, std::int16_t) override { states.push_back(code); }
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override {
         items.emplace_back(code, flag);
-        previous = -1;
+        const auto at = enabled.try_emplace(code, std::int16_t{-1}).first;
+        previous = at->second;
+        at->second = flag;
     }
 };
 
@@ -460,6 +467,13 @@ TEST_F(GainFrmTest, LegendDragPreviewsAndStoresTheEnds) {
 TEST_F(GainFrmTest, ClosingIsRefusedDuringARunUnlessTheHostsLinkIsDown) {
     gain_frm* w = Open();
     ASSERT_NE(w, nullptr);
+    // A second activation, after another window was active, finds the items disabled by the first.
+    forms::Form other("other_frm", forms::FormKind::MdiChild);
+    other.Show();
+    QApplication::processEvents();
+    w->Activate();
+    QApplication::processEvents();
+    ASSERT_EQ(std::count(shell.items.begin(), shell.items.end(), std::pair<int, int>{2, 0}), 2);
     GainRunWindowOpen = true;
     EXPECT_FALSE(w->Unload(forms::vbFormControlMenu));
     EXPECT_NE(forms::FindLoadedForm("gain_frm"), nullptr);
@@ -473,6 +487,7 @@ TEST_F(GainFrmTest, ClosingIsRefusedDuringARunUnlessTheHostsLinkIsDown) {
     EXPECT_EQ(GainSearchData.LevelLow, "");
     // The menu items taken at activation come back.
     EXPECT_EQ(shell.items, (std::vector<std::pair<int, int>>{{2, -1}, {3, -1}, {13, -1}}));
+    for (int item : {2, 3, 13}) EXPECT_EQ(shell.enabled[item], -1) << item;
 }
 
 TEST_F(GainFrmTest, SaveAsJpegWritesAPictureOfTheWindow) {

@@ -60,6 +60,8 @@ namespace {
 
 using project::GainSearchData;
 
+constexpr LONG kRefusedCode = static_cast<LONG>(0x80A00102);
+
 // Records the menu states and the main-menu items asked for; the items start enabled and report
 // their state before each change.
 struct MenuShell : app::MainShell {
@@ -462,6 +464,28 @@ TEST_F(GainFrmTest, LegendDragPreviewsAndStoresTheEnds) {
     Mouse(*w->Picture2, QEvent::MouseButtonPress, QPoint(x, 5), Qt::LeftButton);
     Mouse(*w->Picture2, QEvent::MouseButtonRelease, QPoint(x, 5), Qt::LeftButton);
     EXPECT_FALSE(d.TwoLevelDisplay);
+}
+
+TEST_F(GainFrmTest, StartOpensTheRunWindowOnlyAfterAPlainSuccessfulRead) {
+    forms::RegisterFormType("gainsearch_frm",
+                            [] { return std::make_unique<forms::Form>("gainsearch_frm", forms::FormKind::MdiChild); });
+    gain_frm* w = Open();
+    ASSERT_NE(w, nullptr);
+    // The amplifier refuses the read: the checker reports, nothing opens, the buttons go off.
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetData2", kRefusedCode), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) Answer(1);
+    GainRunCloseRequest = true;
+    Press(*w->Command3);
+    EXPECT_FALSE(GainRunCloseRequest);
+    EXPECT_EQ(forms::FindLoadedForm("gainsearch_frm"), nullptr);
+    EXPECT_FALSE(w->Command3->Enabled());
+    EXPECT_FALSE(w->Command8->Enabled());
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetData2", 0), S_OK);
+    w->BotanSet(true);
+    Press(*w->Command3);
+    EXPECT_NE(forms::FindLoadedForm("gainsearch_frm"), nullptr);
+    EXPECT_FALSE(w->Command1->Enabled());
 }
 
 TEST_F(GainFrmTest, ClosingIsRefusedDuringARunUnlessTheHostsLinkIsDown) {

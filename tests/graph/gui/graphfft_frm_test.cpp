@@ -38,6 +38,8 @@ protected:
     void TearDown() override {
         GraphWindowFixture::TearDown();
         kinemath::test::Reset();
+        // The graph window's tests without a frequency analysis window rely on its absence.
+        forms::ClearFormTypes();
     }
 
     // A recording in the graph window, then its FFT button clicked.
@@ -97,6 +99,8 @@ TEST_F(GraphFftFrmTest, FftButtonShowsBothSpectraAndClosingEnablesItAgain) {
     EXPECT_EQ(f.gray_flg, 1);
     EXPECT_NE(f.PicGraph->BackColor(), forms::vbBlack);
     EXPECT_TRUE(f.lblChBar[1]->Visible());
+    EXPECT_EQ(f.lblCH1->ForeColor(), forms::vbWhite);
+    EXPECT_EQ(LayoutFindings(f), std::vector<std::string>{});
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::fft_win_offset), 2);
     app::SelectedFilePath = "x.jpg";
     QTest::mouseClick(f.BtnQuit->Widget(), Qt::LeftButton);
@@ -124,6 +128,13 @@ TEST_F(GraphFftFrmTest, DivisionBoxEntries) {
     QApplication::processEvents();
     Leave(f, 0);
     EXPECT_EQ(box.Text(), automatic);
+    EXPECT_EQ(f.spectrum.ch[0].max_gain, top);
+    // A fraction the automatic scale wrote counts as accepted: looking at the box keeps it.
+    f.Target().SetCmbYDivText(0, "0.2");
+    box.SetFocus();
+    QApplication::processEvents();
+    Leave(f, 0);
+    EXPECT_EQ(box.Text(), "0.2");
     EXPECT_EQ(f.spectrum.ch[0].max_gain, top);
     struct Case {
         std::string typed, shown;
@@ -202,6 +213,24 @@ TEST_F(GraphFftFrmTest, CursorStepsWithTheArrowKeys) {
     EXPECT_EQ(f.fft_curs_flg, 0);
     EXPECT_FALSE(f.Picture1->Visible());
     EXPECT_TRUE(Shown().empty());
+}
+
+std::int32_t FailWithFive(double*, const double*, std::int32_t, std::int32_t, std::int32_t, double) { return 5; }
+
+// Channel 1's spectrum refused by the library: the window opens without a message, and the cursor
+// cannot stand on the missing spectrum: "0039" with the library's status, the cursor unmoved.
+TEST_F(GraphFftFrmTest, RefusedSpectrumReportsTheStatusAtTheCursor) {
+    kinemath::test::ReplaceEntry<kinemath::EntryId::fft_win_offset>(&FailWithFive);
+    graphFFT_frm& f = OpenFft();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(f.spectrum.fft_ret, 5);
+    EXPECT_EQ(f.spectrum.fft_dsp_flg, 1);
+    // The lines channel 2 would have given (2 Hz apart); channel 1 holds no line count.
+    std::vector<double>& freq = f.spectrum.fft_freq;
+    for (std::size_t j = 1; j + 2 < freq.size(); ++j) freq[j] = 2.0 * static_cast<double>(j - 1);
+    f.CursorMove(30, 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(f.spectrum.fft_curs_no, 0);
 }
 
 TEST_F(GraphFftFrmTest, PicturesLeaveTheButtonsOut) {

@@ -22,6 +22,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_number.h"
@@ -73,6 +74,9 @@ void RegisterFftWindow() {
         operations = *existing;
     operations.saveJpeg = [](const std::string& path) {
         if (graphFFT_frm* window = LoadedFftWindow()) window->SaveJpeg(path);
+    };
+    operations.print = [] {
+        if (graphFFT_frm* window = LoadedFftWindow()) PrintFftPage(*window);
     };
     app::RegisterWindowFileOperations(kFftWindowKind, std::move(operations));
 }
@@ -630,5 +634,206 @@ void graphFFT_frm::SaveJpeg(const std::string& path) {
 }
 
 void graphFFT_frm::BtnQuit_Click() { Unload(); }
+
+// ---------------------------------------------------------------- the print layout
+
+namespace {
+
+// Design places in twips.
+void PlaceTw(forms::Control& c, int left, int top, int width, int height) { c.Move(left, top, width, height); }
+
+}  // namespace
+
+graphFFTprt_frm::graphFFTprt_frm(graphFFT_frm& source)
+    : forms::Form("graphFFTprt_frm", forms::FormKind::TopLevel), source_(source) {
+    using namespace forms;
+    Form& f = *this;
+    for (int i = 2; i < 4; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
+    PicGraph = Make<PictureBox>(f, "PicGraph", -1);
+    FFTCursor = Make<PictureBox>(f, "FFTCursor", -1, PicGraph->Widget());
+    for (int i = 0; i < 2; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i, PicGraph->Widget());
+    for (int i = 0; i < 3; ++i) PicScale[i] = Make<PictureBox>(f, "PicScale", i);
+    for (int i = 0; i < 11; ++i) {
+        lblCH1Y[i] = Make<Label>(f, "lblCH1Y", i, PicScale[0]->Widget());
+        lblCH2Y[i] = Make<Label>(f, "lblCH2Y", i, PicScale[1]->Widget());
+    }
+    for (int i = 0; i < 12; ++i) {
+        linCh1[i] = Make<LineShape>(f, "linCh1", i, PicScale[0]->Widget());
+        linCh2[i] = Make<LineShape>(f, "linCh2", i, PicScale[1]->Widget());
+    }
+    for (int i = 0; i < 6; ++i) linCh3[i] = Make<LineShape>(f, "linCh3", i, PicScale[2]->Widget());
+    for (int i = 0; i < 5; ++i) lblCH1H[i] = Make<Label>(f, "lblCH1H", i);
+    lblHz = Make<Label>(f, "lblHz", -1);
+    lblCH1 = Make<Label>(f, "lblCH1", -1);
+    lblCH2 = Make<Label>(f, "lblCH2", -1);
+    lblFileName = Make<Label>(f, "lblFileName", -1);
+    lblMemo = Make<Label>(f, "lblMemo", -1);
+    for (int i = 0; i < 2; ++i) {
+        linCh[i] = Make<LineShape>(f, "linCh", i);
+        CmbYDiv[i] = Make<Label>(f, "CmbYDiv", i);
+        LblChScl[i] = Make<Label>(f, "LblChScl", i);
+        LblCh[i] = Make<Label>(f, "LblCh", i);
+        lblCHJK[i] = Make<Label>(f, "lblCHJK", i);
+        lblFile[i] = Make<Label>(f, "lblFile", i);
+    }
+    Picture1 = Make<PictureBox>(f, "Picture1", -1);
+    QWidget* panel = Picture1->Widget();
+    Label1 = Make<Label>(f, "Label1", -1, panel);
+    Label2 = Make<Label>(f, "Label2", -1, panel);
+    Label3 = Make<Label>(f, "Label3", -1, panel);
+    Label4 = Make<Label>(f, "Label4", -1, panel);
+    Label5 = Make<Label>(f, "Label5", -1, panel);
+    Label7 = Make<Label>(f, "Label7", -1, panel);
+    Label8 = Make<Label>(f, "Label8", -1, panel);
+    Label9 = Make<Label>(f, "Label9", -1, panel);
+    Label10 = Make<Label>(f, "Label10", -1, panel);
+
+    // The page: a client area of 10575 x 7410 twips.
+    for (int i = 0; i < 2; ++i) {
+        const int dx = 1080 * i;
+        PlaceTw(*Shape1[2 + i], dx, 0, 1095, 960);
+        PlaceTw(*(i == 0 ? lblCH1 : lblCH2), 75 + dx, 120, 345, 195);
+        linCh[i]->SetPoints(435 + dx, 240, 675 + dx, 240);
+        linCh[i]->SetBorderWidth(i + 1);
+        PlaceTw(*lblCHJK[i], 720 + dx, 120, 360, 195);
+        PlaceTw(*LblCh[i], dx, 480, 1065, 450);
+        PlaceTw(*CmbYDiv[i], 240 + dx, 5880, 735, 255);
+        PlaceTw(*LblChScl[i], 120 + dx, 6240, 900, 255);
+    }
+    PlaceTw(*lblFile[0], 2400, 465, 1400, 195);
+    PlaceTw(*lblFile[1], 2880, 705, 900, 195);
+    PlaceTw(*lblFileName, 3840, 465, 3150, 195);
+    PlaceTw(*lblMemo, 3840, 705, 3150, 195);
+    PlaceTw(*PicScale[0], 0, 1080, 975, 4635);
+    PlaceTw(*PicScale[1], 1080, 1080, 1095, 4635);
+    PlaceTw(*PicGraph, 2280, 1080, 7455, 4455);
+    PlaceTw(*FFTCursor, 0, 0, 30, 4455);
+    for (int i = 0; i < 2; ++i) PlaceTw(*Shape1[i], 0, 0, 150, 255);
+    for (int i = 0; i < 11; ++i) {
+        PlaceTw(*lblCH1Y[i], 0, 0, 750, 195);
+        PlaceTw(*lblCH2Y[i], 0, 0, 750, 195);
+    }
+    PlaceTw(*PicScale[2], 2280, 5640, 7695, 255);
+    for (int i = 0; i < 6; ++i) linCh3[i]->SetPoints(30, 15, 30, 120);
+    for (int i = 0; i < 5; ++i) {
+        PlaceTw(*lblCH1H[i], i == 0 ? 2280 : 2280 + 1500 * i, i == 4 ? 6090 : 5895, 510, 195);
+        lblCH1H[i]->SetAlignment(i == 0 ? 0 : 2);
+    }
+    PlaceTw(*lblHz, 10320 - 300, 6000 + 90, 500, 195);
+    PlaceTw(*Picture1, 4800, 6165, 2535, 1215);
+    forms::Label* rows[3][3] = {{Label2.get(), Label7.get(), Label5.get()},
+                                {Label3.get(), Label8.get(), Label1.get()},
+                                {Label4.get(), Label9.get(), Label10.get()}};
+    for (int r = 0; r < 3; ++r) {
+        PlaceTw(*rows[r][0], 120, 120 + 360 * r, 900, 240);
+        PlaceTw(*rows[r][1], 1080, 120 + 360 * r, 735, 240);
+        PlaceTw(*rows[r][2], 1920, 120 + 360 * r, 540, 240);
+        rows[r][1]->SetAlignment(1);
+    }
+    Move(0, 0, 10575, 7410);
+    graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraph);
+    target_ = std::make_unique<FormFftTarget>(*this, *graphSurface_);
+}
+
+graphFFTprt_frm::~graphFFTprt_frm() = default;
+
+void graphFFTprt_frm::Init() {
+    for (forms::PictureBox* p : {PicGraph.get(), PicScale[0].get(), PicScale[1].get()})
+        p->SetScaleMode(forms::vbPixels);
+    PicScale[2]->SetBackColor(forms::vbWhite);
+    Picture1->SetBackColor(forms::vbWhite);
+}
+
+void graphFFTprt_frm::Form_Load() {
+    graphFFT_frm& w = source_;
+    try {
+        app::ApplyFormLook(*this, -1);
+        SetBackColor(forms::vbWhite);
+        if (app::LanguageCode != "JP") {
+            for (auto& l : lblCH1Y) l->SetFontSize(8);
+            for (auto& l : lblCH2Y) l->SetFontSize(8);
+            for (auto& l : lblCH1H) l->SetFontSize(8);
+            for (auto& l : CmbYDiv) l->SetFontSize(8);
+        }
+        FFTCursor->Widget()->setStyleSheet("border: none;");
+        const auto copy = [](forms::Control& to, const forms::Control& from) { to.SetCaption(from.Caption()); };
+        copy(*lblCH1, *w.lblCH1);
+        copy(*lblCH2, *w.lblCH2);
+        copy(*Label2, *w.Label2);
+        copy(*Label3, *w.Label3);
+        copy(*Label4, *w.Label4);
+        copy(*Label5, *w.Label5);
+        copy(*Label1, *w.Label1);
+        copy(*Label10, *w.Label10);
+        copy(*lblHz, *w.lblHz);
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (GraphMltMode != 0)
+                copy(*lblCHJK[i], *w.lblCHJK[i]);
+            else
+                lblCHJK[i]->SetVisible(false);
+        }
+        for (std::size_t i = 0; i < 11; ++i) {
+            copy(*lblCH1Y[i], *w.lblCH1Y[i]);
+            copy(*lblCH2Y[i], *w.lblCH2Y[i]);
+        }
+        for (std::size_t i = 0; i < 5; ++i) copy(*lblCH1H[i], *w.lblCH1H[i]);
+        for (std::size_t i = 0; i < 2; ++i) {
+            CmbYDiv[i]->SetCaption(w.CmbYDiv[i]->Text());
+            copy(*LblChScl[i], *w.LblChScl[i]);
+            copy(*lblFile[i], *w.lblFile[i]);
+        }
+        copy(*lblFileName, *w.lblFileName);
+        copy(*lblMemo, *w.lblMemo);
+        Init();
+        w.FTTChgCmb(Target(), kFftPrintMode);
+        const std::pair<forms::Control*, forms::Control*> shown[] = {
+            {Shape1[0].get(), w.Shape1[0].get()}, {Shape1[1].get(), w.Shape1[1].get()},
+            {FFTCursor.get(), w.FFTCursor.get()}, {Label1.get(), w.Label1.get()},
+            {Label2.get(), w.Label2.get()},       {Label3.get(), w.Label3.get()},
+            {Label4.get(), w.Label4.get()},       {Label5.get(), w.Label5.get()},
+            {Label7.get(), w.Label7.get()},       {Label8.get(), w.Label8.get()},
+            {Label9.get(), w.Label9.get()},       {Label10.get(), w.Label10.get()},
+            {Picture1.get(), w.Picture1.get()}};
+        for (const auto& [to, from] : shown) to->SetVisible(from->Visible());
+        for (std::size_t i = 0; i < 2; ++i) Shape1[i]->Move(w.Shape1[i]->Left(), w.Shape1[i]->Top());
+        FFTCursor->SetLeft(w.FFTCursor->Left());
+        for (std::size_t i = 0; i < 2; ++i) Shape1[i]->SetBorderColor(forms::vbBlack);
+        FFTCursor->SetBackColor(forms::vbBlack);
+        copy(*Label7, *w.Label7);
+        copy(*Label8, *w.Label8);
+        copy(*Label9, *w.Label9);
+        copy(*LblCh[0], *w.LblCh[0]);
+        copy(*LblCh[1], *w.LblCh[1]);
+        for (forms::Control* c : std::initializer_list<forms::Control*>{lblFile[0].get(), lblFile[1].get(),
+                                                                        lblFileName.get(), lblMemo.get()})
+            c->SetVisible(false);
+        for (std::size_t i = 1; i <= 11; ++i) {
+            linCh1[i]->SetBorderColor(forms::vbBlack);
+            linCh2[i]->SetBorderColor(forms::vbBlack);
+            lblCH1Y[i - 1]->SetFontBold(false);
+            lblCH2Y[i - 1]->SetFontBold(false);
+        }
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
+    }
+}
+
+void PrintFftPage(graphFFT_frm& window) {
+    auto layout = std::make_unique<graphFFTprt_frm>(window);
+    struct UnloadGuard {
+        graphFFTprt_frm& page;
+        ~UnloadGuard() {
+            if (page.IsLoaded()) page.Unload();
+        }
+    } guard{*layout};
+    layout->Load();
+    // The drawn spectra become the surface's picture, part of the page.
+    const QImage drawn = layout->PicGraph->Image().copy();
+    layout->PicGraph->SetPicture(app::CreateBitmapPicture(drawn));
+    const QImage image = forms::GrabWidget(layout->Widget());
+    std::string error;
+    if (!forms::PrintImage(image, forms::CurrentPrinter(), &error))
+        throw vb::VbError(482, error.empty() ? vb::VbErrorText(482) : error);
+}
 
 }  // namespace twr::graph

@@ -132,3 +132,44 @@ private:
 };
 
 }  // namespace twr::graph
+
+namespace twr::graph {
+
+// The frequency analysis window's print layout `graphFFTprt_frm`: a hidden, page-sized copy of
+// the window's legends, scales, spectra, cursor and read-out on white, filled from the window
+// when it loads (the spectra redrawn by the window in the print mode). Never shown on screen.
+class graphFFTprt_frm final : public forms::Form {
+public:
+    explicit graphFFTprt_frm(graphFFT_frm& source);
+    ~graphFFTprt_frm() override;
+
+    std::unique_ptr<forms::PictureBox> PicGraph, FFTCursor, Picture1;
+    std::array<std::unique_ptr<forms::PictureBox>, 3> PicScale;
+    std::array<std::unique_ptr<forms::ShapeControl>, 4> Shape1;
+    std::array<std::unique_ptr<forms::Label>, 11> lblCH1Y, lblCH2Y;
+    std::array<std::unique_ptr<forms::LineShape>, 12> linCh1, linCh2;
+    std::array<std::unique_ptr<forms::LineShape>, 6> linCh3;
+    std::array<std::unique_ptr<forms::LineShape>, 2> linCh;
+    std::array<std::unique_ptr<forms::Label>, 5> lblCH1H;
+    std::unique_ptr<forms::Label> lblHz, lblCH1, lblCH2, lblFileName, lblMemo;
+    std::array<std::unique_ptr<forms::Label>, 2> CmbYDiv, LblChScl, LblCh, lblCHJK, lblFile;
+    std::unique_ptr<forms::Label> Label1, Label2, Label3, Label4, Label5, Label7, Label8, Label9, Label10;
+
+    FftDrawTarget& Target() { return *target_; }
+
+protected:
+    void Form_Load() override;
+
+private:
+    void Init();
+    graphFFT_frm& source_;
+    std::unique_ptr<PictureBoxSurface> graphSurface_;
+    std::unique_ptr<FormFftTarget> target_;
+};
+
+// Prints the window as one page on the current printer through a freshly loaded layout, which is
+// unloaded in every outcome. A failed fill shows "0039" and the page is still printed; a failed
+// print raises VbError 482.
+void PrintFftPage(graphFFT_frm& window);
+
+}  // namespace twr::graph

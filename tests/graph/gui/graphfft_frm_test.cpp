@@ -21,7 +21,10 @@
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
+#include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
+#include "support/pdf_pages.h"
 
 namespace twr::graph {
 namespace {
@@ -248,6 +251,66 @@ TEST_F(GraphFftFrmTest, PicturesLeaveTheButtonsOut) {
     ops->saveJpeg(file.string());
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(width, height));
     EXPECT_TRUE(f.BtnYOptimaze->Visible());
+    EXPECT_TRUE(Shown().empty());
+}
+
+// File > Print: the layout filled from the window (checked on its controls just before the page
+// is taken), one page on the printer, the layout gone afterwards in every outcome.
+TEST_F(GraphFftFrmTest, PrintGivesOnePageOfTheLayout) {
+    graphFFT_frm& f = OpenFft();
+    const app::WindowFileOperations* ops = app::FindWindowFileOperations(20);
+    ASSERT_TRUE(ops && ops->print);
+    const std::filesystem::path pdf = tempDir / "fft.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    // Cursor off: no bar, markers or panel; no axis suffix outside the multi-axis mode; no bold
+    // label and no red tick.
+    graphFFTprt_frm layout(f);
+    layout.Load();
+    EXPECT_FALSE(layout.FFTCursor->Visible());
+    EXPECT_FALSE(layout.Picture1->Visible());
+    EXPECT_FALSE(layout.Shape1[0]->Visible());
+    EXPECT_FALSE(layout.lblCHJK[0]->Visible());
+    EXPECT_FALSE(layout.lblFileName->Visible());
+    EXPECT_EQ(layout.lblCH1Y[3]->Caption(), f.lblCH1Y[3]->Caption());
+    EXPECT_EQ(layout.CmbYDiv[1]->Caption(), f.CmbYDiv[1]->Text());
+    EXPECT_EQ(layout.lblCH1Y[0]->FontSize(), 8);
+    EXPECT_EQ(layout.PicGraph->BackColor(), forms::vbWhite);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_FALSE(layout.lblCH1Y[static_cast<std::size_t>(i)]->FontBold());
+        EXPECT_EQ(layout.linCh2[static_cast<std::size_t>(i + 1)]->BorderColor(), forms::vbBlack);
+    }
+    layout.Unload();
+    // Cursor on: the same places, in black.
+    QTest::mouseClick(f.Command1->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClick(f.FFTCursor->Widget(), Qt::Key_Right);
+    graphFFTprt_frm withCursor(f);
+    withCursor.Load();
+    EXPECT_TRUE(withCursor.FFTCursor->Visible());
+    EXPECT_EQ(withCursor.FFTCursor->Left(), f.FFTCursor->Left());
+    EXPECT_EQ(withCursor.Shape1[1]->Top(), f.Shape1[1]->Top());
+    EXPECT_EQ(withCursor.Label8->Caption(), f.Label8->Caption());
+    EXPECT_EQ(withCursor.FFTCursor->BackColor(), forms::vbBlack);
+    withCursor.Unload();
+
+    ops->print();
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm("graphFFTprt_frm"), nullptr);
+    const auto first = std::filesystem::file_size(pdf);
+    ops->print();
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(pdf)), static_cast<double>(first), first * 0.05);
+    // No printer: raised for the File menu's report, the layout unloaded.
+    forms::CurrentPrinter().outputFile = (tempDir / "fft.pdf" / "x.pdf").string();
+    try {
+        ops->print();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, 482);
+    }
+    EXPECT_EQ(forms::FindLoadedForm("graphFFTprt_frm"), nullptr);
+    forms::CurrentPrinter() = forms::PrinterSettings{};
     EXPECT_TRUE(Shown().empty());
 }
 

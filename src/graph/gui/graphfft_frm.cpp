@@ -277,7 +277,7 @@ graphFFT_frm::graphFFT_frm() : forms::Form("graphFFT_frm", forms::FormKind::MdiC
             box->SetSelLength(static_cast<int>(box->Text().size()));
         };
         box->KeyPress = [this, i](int& key) {
-            key = DigitKeyFilter(key);
+            key = fftKeyCaptureNumeric(i, key);
             if (key == forms::vbKeyReturn) {
                 key = 0;
                 CmbYDiv_LostFocus(i);
@@ -491,7 +491,7 @@ void graphFFT_frm::CmbYDiv_LostFocus(int index) {
     if (box.Text() == accepted && !accepted.empty()) return;
     if (forms::ActiveForm() == this && box.Enabled()) {
         const std::string text = box.Text();
-        if (app::HasNonDigit(text, static_cast<std::int16_t>(text.size())) == 1) {
+        if (fftAscchk(text, static_cast<std::int16_t>(text.size())) == 1) {
             box.SetText(accepted);
             box.SetSelStart(0);
             box.SetSelLength(static_cast<int>(accepted.size()));
@@ -512,6 +512,11 @@ void graphFFT_frm::CmbYDiv_LostFocus(int index) {
         return;
     }
     CursorMove(0, 0);
+}
+
+int graphFFT_frm::fftKeyCaptureNumeric(int, int keyAscii) const { return DigitKeyFilter(keyAscii); }
+std::int16_t graphFFT_frm::fftAscchk(const std::string& text, std::int16_t n) const {
+    return app::HasNonDigit(text, n);
 }
 
 void graphFFT_frm::FttUpDwnBtn(int index, int step) {

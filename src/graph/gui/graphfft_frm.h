@@ -112,6 +112,10 @@ public:
     void BtnQuit_Click();
     // Ends a dB/div entry of box `index` (focus lost, Enter, a list choice).
     void CmbYDiv_LostFocus(int index);
+    // The rules of the dB/div boxes: a key of box `index` passed or dropped (0), and 1 when one of
+    // the first n characters of a text is not a digit.
+    int fftKeyCaptureNumeric(int index, int keyAscii) const;
+    std::int16_t fftAscchk(const std::string& text, std::int16_t n) const;
     // The cursor step with its error report.
     void CursorMove(double x, std::int16_t flg);
 

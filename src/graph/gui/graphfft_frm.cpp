@@ -697,7 +697,7 @@ graphFFTprt_frm::graphFFTprt_frm(graphFFT_frm& source)
     for (int i = 0; i < 2; ++i) {
         const int dx = 1080 * i;
         PlaceTw(*Shape1[2 + i], dx, 0, 1095, 960);
-        PlaceTw(*(i == 0 ? lblCH1 : lblCH2), 75 + dx, 120, 345, 195);
+        PlaceTw(*(i == 0 ? lblCH1 : lblCH2), 45 + dx, 120, 390, 195);
         linCh[i]->SetPoints(435 + dx, 240, 675 + dx, 240);
         linCh[i]->SetBorderWidth(i + 1);
         PlaceTw(*lblCHJK[i], 720 + dx, 120, 360, 195);

@@ -292,6 +292,7 @@ TEST_F(GraphFftFrmTest, PrintGivesOnePageOfTheLayout) {
     EXPECT_EQ(withCursor.Shape1[1]->Top(), f.Shape1[1]->Top());
     EXPECT_EQ(withCursor.Label8->Caption(), f.Label8->Caption());
     EXPECT_EQ(withCursor.FFTCursor->BackColor(), forms::vbBlack);
+    EXPECT_EQ(LayoutFindings(withCursor), std::vector<std::string>{});
     withCursor.Unload();
 
     ops->print();

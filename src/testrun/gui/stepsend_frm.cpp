@@ -95,12 +95,12 @@ stepsend_frm::stepsend_frm() : Form("stepsend_frm", forms::FormKind::MdiChild) {
     Text1->Move(2160, 960, 1080, 315);
     Label2->Move(3360, 990, 1560, 255);
     Label3->Move(240, 1500, 6240, 255);
-    Command1[0]->Move(240, 1920, 1440, 495);
-    Command1[1]->Move(1800, 1920, 1440, 495);
-    Command2[0]->Move(3360, 1920, 1440, 495);
-    Command2[1]->Move(4920, 1920, 1440, 495);
-    Check3->Move(240, 2640, 4440, 315);
-    Command1[2]->Move(4920, 3240, 1440, 375);
+    Command1[0]->Move(240, 1920, 1500, 495);
+    Command1[1]->Move(1860, 1920, 1560, 495);
+    Command2[0]->Move(3540, 1920, 1380, 495);
+    Command2[1]->Move(5040, 1920, 1380, 495);
+    Check3->Move(240, 2640, 3000, 315);
+    Command1[2]->Move(5040, 3240, 1380, 375);
 
     Command1[0]->Click = [this] { Start(); };
     Command1[1]->Click = [this] {

@@ -38,6 +38,8 @@ void MotionSim::Reset() {
     axes_.clear();
     order_.clear();
     loadRatio_.reset();
+    resonanceHz_.reset();
+    damping_.reset();
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -218,6 +220,19 @@ void MotionSim::SetLoadRatio(double ratio) {
     std::lock_guard lock(mutex_);
     CatchUp();
     loadRatio_ = std::max(0.0, ratio);
+}
+
+void MotionSim::SetResonance(double hz, double damping) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    if (hz > 0) resonanceHz_ = hz;
+    if (damping > 0) damping_ = damping;
+}
+
+PlantMotor MotionSim::Plant(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.Motor();
 }
 
 void MotionSim::HoldMonitor(LONG hold) {
@@ -410,7 +425,11 @@ void MotionSim::Configure(Axis& axis) {
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
-    if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
+    if (resonanceHz_) motor.resonanceHz = *resonanceHz_;
+    if (damping_) motor.damping = *damping_;
+    const PlantMotor& now = axis.machine.Motor();
+    if (!(g == axis.machine.Gains()) || motor.loadRatio != now.loadRatio || motor.resonanceHz != now.resonanceHz ||
+        motor.damping != now.damping)
         axis.machine.Configure(motor, g);
     if (!axis.loadStarted) {
         axis.load.Start(g.gd2);

@@ -399,6 +399,12 @@ void MotionSim::Configure(Axis& axis) {
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
+    g.lpf = value("LPF", d.lpf);
+    const int lpfs = static_cast<int>(value("LPFS", 0));
+    g.lpfOn = (lpfs >> 4 & 0xF) == 1;
+    g.nhf3On = (lpfs & 0xF) == 1;
+    g.nhf3 = static_cast<int>(value("NHF3", 0));
+    g.fineNotchTable = model.type == 25;
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);

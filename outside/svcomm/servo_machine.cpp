@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/MatrixFunctions>
 
+#include "kinemath/notch_choices.h"
 #include "kinemath/servo_rules.h"
 
 namespace twr::svcomm {
@@ -153,6 +155,14 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     };
     notchOn_ = configureNotch(notch_, gains.nh1, gains.nhq1);
     notch2On_ = configureNotch(notch2_, gains.nh2, gains.nhq2);
+    // The coded notch at the frequency and depth its codes select, with the middle width.
+    const auto& frequencies = gains.fineNotchTable ? rules::kCodedNotchFrequencyHzFine : rules::kCodedNotchFrequencyHz;
+    const int frequencyCode = std::min(rules::CodedNotchFrequencyCode(gains.nhf3), rules::kCodedNotchFrequencies - 1);
+    const int depthCode = std::min(rules::CodedNotchDepthCode(gains.nhf3), rules::kNotchCodes - 1);
+    notch3On_ = configureNotch(notch3_, gains.nhf3On ? frequencies[static_cast<std::size_t>(frequencyCode)].value : 0.0,
+                               depthCode << 4 | rules::kCodedNotchWidthCode << 8);
+    lowPassOn_ = gains.lpfOn && gains.lpf > 0 && gains.lpf < std::numbers::pi / T;
+    lowPass_.SetCoefficients(lowPassOn_ ? rules::LowPassFilter(gains.lpf, T) : rules::Biquad{});
 }
 
 void ServoMachine::Reset() {
@@ -171,6 +181,8 @@ void ServoMachine::Reset() {
     speedRef_ = torqueCmd_ = commandRate_ = 0;
     notch_.Reset();
     notch2_.Reset();
+    notch3_.Reset();
+    lowPass_.Reset();
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -210,6 +222,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         speedRef_ = commandRate_ = feedForward_ = 0;
         notch_.Reset();
         notch2_.Reset();
+        notch3_.Reset();
+        lowPass_.Reset();
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
@@ -263,6 +277,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
         if (notchOn_) torque = notch_.Step(torque);
         if (notch2On_) torque = notch2_.Step(torque);
+        if (notch3On_) torque = notch3_.Step(torque);
+        if (lowPassOn_) torque = lowPass_.Step(torque);
         // TLP/TLN, and the motor's short-time boundary at the present speed.
         const rules::TorqueLimit limit =
             limit_.CappedAt(rules::ShortTimeTorque(rules::RadPerSecondToRpm(x_[1]), motor_.maxTorque, motor_.bendSpeed,
@@ -338,6 +354,8 @@ void ServoMachine::StepTorque(double torqueRef) {
     speedRef_ = commandRate_ = feedForward_ = 0;
     notch_.Reset();
     notch2_.Reset();
+    notch3_.Reset();
+    lowPass_.Reset();
 }
 
 MachineState ServoMachine::State() const {

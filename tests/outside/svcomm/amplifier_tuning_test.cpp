@@ -1,11 +1,15 @@
 // The simulated amplifier's own vibration-suppression tuning (VRFT, PB02): it needs the servo on
 // and motion, ends after its time of motion with the machine's frequencies in VRF1-VRF4, and
-// ends with state 0 when stopped or when the machine shows no vibration.
+// ends with state 0 when stopped or when the machine shows no vibration. And the filters of the
+// notch-filter detail dialog in the loop: the low-pass and the coded notch, each by its switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <functional>
 #include <string>
 
+#include "kinemath/notch_choices.h"
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
 #include "support/twr_fixture.h"
@@ -14,7 +18,7 @@ using namespace twr::svcomm;
 
 namespace {
 
-class VibrationTuningTest : public twr::test::TwrFixture {
+class AmplifierTuningTest : public twr::test::TwrFixture {
 protected:
     void SetUp() override {
         TwrFixture::SetUp();
@@ -55,7 +59,7 @@ protected:
     std::unique_ptr<LinkSession> session;
 };
 
-TEST_F(VibrationTuningTest, ARunWithMotionEndsWithTheMachinesFrequencies) {
+TEST_F(AmplifierTuningTest, ARunWithMotionEndsWithTheMachinesFrequencies) {
     amp->Motion().StartMove(true);
     Write(2, "0011");
     EXPECT_EQ(Read(2), "0011");
@@ -71,7 +75,7 @@ TEST_F(VibrationTuningTest, ARunWithMotionEndsWithTheMachinesFrequencies) {
     EXPECT_TRUE(amp->Motion().ReadyOutput(0));
 }
 
-TEST_F(VibrationTuningTest, TheRunCountsOnlyTimeOfMotion) {
+TEST_F(AmplifierTuningTest, TheRunCountsOnlyTimeOfMotion) {
     amp->SetVibrationTuningTime(500);
     Write(2, "0001");
     Pass(2000);  // standing still
@@ -81,7 +85,7 @@ TEST_F(VibrationTuningTest, TheRunCountsOnlyTimeOfMotion) {
     EXPECT_EQ(Read(2), "0002");
 }
 
-TEST_F(VibrationTuningTest, StopsEndInStateZeroWithTheValuesKept) {
+TEST_F(AmplifierTuningTest, StopsEndInStateZeroWithTheValuesKept) {
     struct Case {
         const char* name;
         std::function<void()> stop;
@@ -111,13 +115,42 @@ TEST_F(VibrationTuningTest, StopsEndInStateZeroWithTheValuesKept) {
     }
 }
 
-TEST_F(VibrationTuningTest, StartWithTheServoOffStaysAtZeroAndManualTakesEffectAtOnce) {
+TEST_F(AmplifierTuningTest, StartWithTheServoOffStaysAtZeroAndManualTakesEffectAtOnce) {
     amp->SetServoOn(false);
     Write(2, "0011");
     EXPECT_EQ(Read(2), "0010");
     amp->SetServoOn(true);
     Write(2, "0012");  // manual, with the servo on
     EXPECT_EQ(Read(2), "0012");
+}
+
+// The gain of a section at `hz` (the control period of the machine).
+double GainAt(const kinemath::servo::Biquad& f, double hz) {
+    const std::complex<double> z = std::polar(1.0, -kinemath::servo::kTwoPi * hz / kControlRate);
+    return std::abs((f.b0 + f.b1 * z + f.b2 * z * z) / (1.0 + f.a1 * z + f.a2 * z * z));
+}
+
+TEST_F(AmplifierTuningTest, TheFilterSwitchesPutTheLowPassAndTheCodedNotchInTheLoop) {
+    amp->SetServoOn(false);
+    Write(19, "010D");  // depth code 1 (-14 dB), frequency code 0D (600 Hz)
+    Write(17, "1000");
+    Read(2);
+    ServoMachine machine;
+    auto configure = [&] { machine.Configure(amp->Model().motor, amp->Motion().Gains(0)); };
+    configure();
+    EXPECT_FALSE(machine.Notch3On());
+    EXPECT_FALSE(machine.LowPassOn());
+    Write(18, "0001");  // the notch switch
+    configure();
+    ASSERT_TRUE(machine.Notch3On());
+    EXPECT_FALSE(machine.LowPassOn());
+    EXPECT_NEAR(20 * std::log10(GainAt(machine.Notch3(), 600.0)), kinemath::servo::kNotchDepthDb[1], 0.01);
+    EXPECT_NEAR(GainAt(machine.Notch3(), 20.0), 1.0, 0.01);
+    Write(18, "0010");  // the low-pass switch alone
+    configure();
+    EXPECT_FALSE(machine.Notch3On());
+    ASSERT_TRUE(machine.LowPassOn());
+    EXPECT_NEAR(GainAt(machine.LowPass(), 1000.0 / kinemath::servo::kTwoPi), std::sqrt(0.5), 0.01);
 }
 
 }  // namespace

@@ -405,6 +405,11 @@ void MotionSim::Configure(Axis& axis) {
     g.nhf3On = (lpfs & 0xF) == 1;
     g.nhf3 = static_cast<int>(value("NHF3", 0));
     g.fineNotchTable = model.type == 25;
+    g.vibrationSuppression = (static_cast<int>(value("VRFT", 0)) & 0xF) == 2;
+    g.vrf1 = value("VRF1", d.vrf1);
+    g.vrf2 = value("VRF2", d.vrf2);
+    g.vrf3 = value("VRF3", d.vrf3);
+    g.vrf4 = value("VRF4", d.vrf4);
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);

@@ -40,6 +40,11 @@ struct LoopGains {
     int nhf3 = 0;
     bool nhf3On = false;
     bool fineNotchTable = false;
+    // Vibration suppression (the state digit of VRFT 2: values set): the command filter of
+    // servo_rules.h at the anti-resonance VRF1 (Hz) with its damping VRF3 and the resonance VRF2
+    // with its damping VRF4.
+    bool vibrationSuppression = false;
+    double vrf1 = 100.0, vrf2 = 100.0, vrf3 = 0.0, vrf4 = 0.0;
     double tlp = 100.0;  // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
@@ -132,6 +137,9 @@ public:
     bool Notch3On() const { return notch3On_; }
     const ::kinemath::servo::Biquad& LowPass() const { return lowPass_; }
     bool LowPassOn() const { return lowPassOn_; }
+    // The vibration-suppression command filter, when it runs.
+    const ::kinemath::servo::Biquad& VibrationFilter() const { return vibration_; }
+    bool VibrationFilterOn() const { return vibrationOn_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
     void Reset();
@@ -206,6 +214,9 @@ private:
     bool notch3On_ = false;
     ::kinemath::servo::Biquad lowPass_;  // the low-pass, last
     bool lowPassOn_ = false;
+    ::kinemath::servo::Biquad vibration_;  // on the position command, at the position-loop period
+    bool vibrationOn_ = false;
+    bool vibrationPrimed_ = false;  // its state holds the command (set again after each re-alignment)
     double encoderPerRad_ = 1;
 
     double command_ = 0;          // encoder pulses, before the command filter

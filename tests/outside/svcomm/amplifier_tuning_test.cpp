@@ -125,8 +125,8 @@ TEST_F(AmplifierTuningTest, StartWithTheServoOffStaysAtZeroAndManualTakesEffectA
 }
 
 // The gain of a section at `hz` (the control period of the machine).
-double GainAt(const kinemath::servo::Biquad& f, double hz) {
-    const std::complex<double> z = std::polar(1.0, -kinemath::servo::kTwoPi * hz / kControlRate);
+double GainAt(const kinemath::servo::Biquad& f, double hz, double rate = kControlRate) {
+    const std::complex<double> z = std::polar(1.0, -kinemath::servo::kTwoPi * hz / rate);
     return std::abs((f.b0 + f.b1 * z + f.b2 * z * z) / (1.0 + f.a1 * z + f.a2 * z * z));
 }
 
@@ -151,6 +151,30 @@ TEST_F(AmplifierTuningTest, TheFilterSwitchesPutTheLowPassAndTheCodedNotchInTheL
     EXPECT_FALSE(machine.Notch3On());
     ASSERT_TRUE(machine.LowPassOn());
     EXPECT_NEAR(GainAt(machine.LowPass(), 1000.0 / kinemath::servo::kTwoPi), std::sqrt(0.5), 0.01);
+}
+
+// The values a run found switch the vibration-suppression command filter on: no gain at 0 Hz
+// lost, the command's content at the load's anti-resonance taken out; state 0 switches it off.
+TEST_F(AmplifierTuningTest, TheFoundValuesShapeThePositionCommand) {
+    amp->Motion().StartMove(true);
+    amp->SetVibrationTuningTime(500);
+    Write(2, "0001");
+    Pass(2000);
+    ASSERT_EQ(Read(2), "0002");
+    const LoopGains gains = amp->Motion().Gains(0);
+    ASSERT_TRUE(gains.vibrationSuppression);
+    EXPECT_DOUBLE_EQ(gains.vrf1, 42.4);
+    ServoMachine machine;
+    machine.Configure(amp->Model().motor, gains);
+    ASSERT_TRUE(machine.VibrationFilterOn());
+    const double rate = kControlRate / kStepsPerPositionPeriod;
+    EXPECT_NEAR(GainAt(machine.VibrationFilter(), 0.01, rate), 1.0, 1e-3);
+    EXPECT_LT(20 * std::log10(GainAt(machine.VibrationFilter(), 42.4, rate)), -20.0);
+    EXPECT_NEAR(GainAt(machine.VibrationFilter(), 5.0, rate), 1.0, 0.05);  // slow commands pass
+    Write(2, "0000");
+    EXPECT_FALSE(amp->Motion().Gains(0).vibrationSuppression);
+    machine.Configure(amp->Model().motor, amp->Motion().Gains(0));
+    EXPECT_FALSE(machine.VibrationFilterOn());
 }
 
 }  // namespace

@@ -351,6 +351,13 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
             }
+            // The step-feed window refuses a control-mode selection (PA01) whose first digit is 1,
+            // as the shipped descriptions of types 20 to 24 have it.
+            const bool stepWindow = type != 25 && name == "stepsend_frm";
+            if (stepWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 1, u"0000"), S_OK);
+                for (LONG address : {0, 1}) control->PokeStationParameter(address, 0, 1, u"0000");
+            }
             // The multi-axis monitor and its selection window serve a program a host tool
             // started: they are looked at on an offline host project of three stations.
             const bool hostWindow = name == "moniMlt_frm" || name == "moniMltSel_frm";
@@ -378,6 +385,11 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            }
+            if (stepWindow) {
+                form->Unload();
+                ASSERT_EQ(control->PokeParameter(0, 1, u"1000"), S_OK);
+                for (LONG address : {0, 1}) control->PokeStationParameter(address, 0, 1, u"1000");
             }
             if (hostWindow) {
                 form->Unload();

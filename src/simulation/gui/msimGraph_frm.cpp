@@ -268,7 +268,6 @@ bool msimGraph_frm::Setup() {
         CmbXDiv->Clear();
         lblSampling[2]->SetCaption("");
         BtnQuit->SetCaption(app::CommonButtonTexts[3]);
-        BtnCursor->SetCaption(t[12]);
         for (int i = 0; i < 14; ++i) m_clsGraph2->SetCursorCaption(i, t[static_cast<std::size_t>(12 + i)]);
         m_clsGraph2->SetCursorCaption(14, app::CommonButtonTexts[3]);
         for (int i = 0; i < 3; ++i) m_clsGraph2->SetCursorCaption(16 + i, t[static_cast<std::size_t>(30 + i)]);

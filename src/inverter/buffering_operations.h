@@ -66,6 +66,7 @@ public:
     // the benchmark call it.
     std::int32_t PollOnce(char* answer, bool& answered);
 
+    std::int32_t DeviceHandle() const { return device_; }
     const std::string& MarkerName() const { return markerName_; }
     const std::string& StationText() const { return stationText_; }
     // The thread's result (0 while it runs without error), the samples and bytes stored.

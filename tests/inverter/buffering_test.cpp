@@ -15,6 +15,7 @@
 #include "inverter/engine_codes.h"
 #include "inverter/inverter_fixture.h"
 #include "inverter/trace_writer.h"
+#include "inverter/usb_link.h"
 #include "outside/invsim/configuration.h"
 #include "outside/invsim/usb_attachment.h"
 #include "platform/com/com.h"
@@ -321,6 +322,25 @@ TEST_F(BufferingTest, AStreamPast3MBEndsWithTheBufferFullAndNothingBeyond) {
     EXPECT_EQ(b.cycle[n - 1], static_cast<BYTE>(n - 1));
 }
 
+TEST_F(BufferingTest, AnUnpluggedInverterEndsTheThreadWithTheDeviceGone) {
+    Connect();
+    SelectRunChannels();
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(Ctl("step 10"), "ok");
+    Drain();
+    ASSERT_TRUE(device->Unplug());
+    for (int k = 0; k < 500 && context->Buffering()->ThreadResult() == 0; ++k) std::this_thread::sleep_for(20ms);
+    // A poll whose transfer fails gives the link's 257; one after the removal was noticed, 1004.
+    const std::int32_t result = context->Buffering()->ThreadResult();
+    EXPECT_TRUE(result == LinkErrorCode(kUsbNoExchange) || result == kEngineWrongAnswer) << std::hex << result;
+    Batch b;
+    Get(b);
+    EXPECT_EQ(b.size, 10);
+    LONG ret = 0;
+    EXPECT_EQ(context->Close(&ret), S_OK);
+    EXPECT_FALSE(named::NamedMutex::Exists("TSINV_BUFFERING_USB_3"));
+}
+
 TEST_F(BufferingTest, StationAnyPollsWithStation00AndNamesItsMarkerWith9999) {
     Connect(0, kUsbSingleInverter);
     EXPECT_EQ(context->Buffering()->StationText(), "00");
@@ -359,12 +379,14 @@ TEST_F(BufferingTest, TheMarkerLinesAreDetailLines) {
         std::filesystem::remove(TraceFile());
         AcquireTraceWriter();
         Connect();
+        LONG ret = 0;
+        ASSERT_EQ(BufferingSetThreadPriority(*context, 1, &ret), S_OK);
         ASSERT_EQ(Start(), 0);
         EXPECT_EQ(End(), 0);
         context.reset();
         ReleaseTraceWriter();
         const std::string trace = ReadFile(TraceFile());
-        EXPECT_NE(trace.find("@Thread Start (Priority=0)"), std::string::npos);
+        EXPECT_NE(trace.find("@Thread Start (Priority=1)"), std::string::npos);
         EXPECT_NE(trace.find("@Thread End (Ret=00000000h)"), std::string::npos);
         const bool detail = trace.find("_Lock SouceName=\"TSINV_BUFFERING_USB_3\"") != std::string::npos;
         EXPECT_EQ(detail, level == 2);

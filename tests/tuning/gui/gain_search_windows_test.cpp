@@ -21,6 +21,7 @@
 #include "app/hooks.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
+#include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
@@ -262,6 +263,42 @@ TEST_F(GainSearchWindowsTest, PreparationRefusesASettingWhoseTestedDigitIsOn) {
         EXPECT_EQ(Held("0", "8"), "0001") << c.type;
         Poke(c.group, c.number, u"0000");
     }
+}
+
+// The older types on the type-20 amplifier, its control mode set to position control: the rows
+// their checks name are the gain list's rows of this model.
+TEST_F(GainSearchWindowsTest, PreparationOfTheOlderTypes) {
+    Poke(0, 1, u"000B");
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    // Type 12 with the mode digit right: no question, the value written again. Its mode parameter
+    // (row 2 of a fixture list: group 0 number 4) is the one written, not group 0 number 8.
+    app::AmplifierType = 12;
+    app::GainParamTable.at(2)[1] = "4";
+    app::GainParamTable.at(2)[4] = "0";
+    Poke(0, 4, u"0400");
+    Writes();
+    EXPECT_EQ(PrepareGainSearchParams(), 0);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Writes(), std::vector<std::string>{"Parameter_SetData2(0, 4, \"00000400\")"});
+    EXPECT_EQ(Held("0", "4"), "0400");
+    EXPECT_EQ(Held("0", "8"), "0001");
+    // Type 13 with row 12 digit 4 on: "0073", but the map opens.
+    app::AmplifierType = 13;
+    Poke(1, 24, u"0001");
+    ui.Clear();
+    Answer(1);
+    Answer(1);
+    EXPECT_EQ(PrepareGainSearchParams(), 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0115", "0073"}));
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+    // Type 13 in test operation (the amplifier's servo-on input off): "0162" and nothing else.
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    ui.Clear();
+    Answer(1);
+    EXPECT_EQ(PrepareGainSearchParams(), 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0162"});
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
 }
 
 // ---- the wizard pages ----

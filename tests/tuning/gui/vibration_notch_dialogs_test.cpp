@@ -27,6 +27,7 @@
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
@@ -35,6 +36,7 @@
 #include "tuning/gui/tunfltrmndtl_frm.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunvrfmnul_frm.h"
+#include "tuning/notch_tables.h"
 #include "tuning/tuning_controller.h"
 #include "tuning/tuning_state.h"
 #include "tuning/wiring.h"
@@ -100,6 +102,8 @@ protected:
     }
     void TearDown() override {
         text::ResetDecimalSymbolState();
+        text::ResetCodePageState();
+        AnalyzerActive = false;
         WindowFixture::TearDown();
         SetTuningHost(nullptr);
         host_.reset();
@@ -512,6 +516,50 @@ TEST_F(VibrationNotchDialogsTest, OkWithTheAnalyzerCancelledKeepsTheDialogAndThe
     EXPECT_EQ(Value(28), "0001");
     EXPECT_TRUE(Writes().empty());
     AnalyzerActive = false;
+}
+
+TEST_F(VibrationNotchDialogsTest, OnType25TheThreeCharacterTextsAreReadAndComposedAtOk) {
+    app::AmplifierType = 25;
+    Value(28) = "010";
+    Value(31) = "305";
+    Value(11) = "3000";
+    TunFltrMnDtl_frm* w = Detail();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Combo1[0]->ListIndex(), 1);
+    EXPECT_EQ(w->Combo1[1]->ListIndex(), 0);
+    EXPECT_EQ(w->Combo2[0]->ListIndex(), 5);
+    EXPECT_EQ(w->Combo2[1]->ListIndex(), 3);
+    // The type's own frequency file.
+    FilterChoiceTable own;
+    LoadFilterChoiceTable(FilterChoiceKind::Frequency, 25, own);
+    EXPECT_EQ(w->Combo2[0]->List(5), own[5][1]);
+    Key(*w->Command1[1], Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    Choose(*w->Combo1[1], 1);
+    Choose(*w->Combo2[0], 10);
+    Choose(*w->Combo2[1], 2);
+    Press(*w->Command1[0]);
+    EXPECT_FALSE(IsOpen(kNotchDetailFormName));
+    EXPECT_EQ(Value(31), "20A");
+    EXPECT_EQ(Value(28), "011");
+    EXPECT_EQ(Value(11), "3000");
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(VibrationNotchDialogsTest, AChoiceTextInTheInstallationsCodePageShowsAsItsCharacters) {
+    text::SetCurrentCodePage(text::CodePage::Cp932);
+    {
+        std::string choice = "\x83\x6d\x83\x62\x83\x60";  // a cp932 text
+        choice.resize(16, ' ');
+        std::ofstream out(dataDir / "tunNHFdB.dat", std::ios::binary);
+        for (int k = 0; k < 4; ++k) out << k << " " << choice << "\r\n";
+    }
+    Value(28) = "0011";
+    Value(31) = "0305";
+    TunFltrMnDtl_frm* w = Detail();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Combo2[1]->List(3), "\xE3\x83\x8E\xE3\x83\x83\xE3\x83\x81");
+    EXPECT_EQ(w->Combo2[1]->ListIndex(), 3);
 }
 
 TEST_F(VibrationNotchDialogsTest, AChoiceFileWhoseCodesAreNotTheirPositionsClosesTheDialog) {

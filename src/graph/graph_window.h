@@ -91,6 +91,8 @@ extern bool SelectionDialogBusy;
 extern std::int16_t TrigDlgCaller;
 // True: the multi-axis graph's trigger changed since its last recording.
 extern bool TrgSelChg;
+// True: the multi-axis graph's channel settings changed since its last recording.
+extern bool ChSelChg;
 // The head of the last graph file read whose first line held a comma: its amplifier type (0
 // after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
 // sub-kind of its last line.

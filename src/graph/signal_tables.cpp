@@ -24,6 +24,11 @@ AxChSelArray AxChSel;
 AnaSigTable TrigAnaTable;
 DigSigTable TrigDigList1, TrigDigList2;
 bool TrigTablesChosen = false;
+AxisRowTable<AnaSigEntry> AxAnaTbl;
+AxisRowTable<DigSigEntry> AxDinTbl, AxDoutTbl;
+bool AxTblSet = false;
+AnaSigTable MltAnaInf;
+AnaDefTable MltAnaDef;
 
 namespace {
 
@@ -278,7 +283,35 @@ void ClrAxChSel(AxChSelArray& table, bool all, const std::string& text) {
     }
 }
 
+const AxisKindInfo& AxisKind(int kind) {
+    if (kind < 1 || kind > static_cast<int>(kAxisKinds.size())) vb::RaiseVbError(vb::VbErrSubscript);
+    return kAxisKinds[static_cast<std::size_t>(kind - 1)];
+}
+
+SignalTableSet& KindSignals(int kind) { return AxisKindSignals[AxisKind(kind).slot]; }
+
+template <typename Entry>
+Entry& AxisRowTable<Entry>::At(int code, int row) {
+    if (code < 0 || code >= kSignalEntries || row < 0 || row >= kAxChSelRows) vb::RaiseVbError(vb::VbErrSubscript);
+    return cells[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)];
+}
+
+template <typename Entry>
+void AxisRowTable<Entry>::SetColumn(int row, const std::array<Entry, kSignalEntries>& column) {
+    if (row < 0 || row >= kAxChSelRows) vb::RaiseVbError(vb::VbErrSubscript);
+    for (std::size_t i = 0; i < column.size(); ++i) cells[i][static_cast<std::size_t>(row)] = column[i];
+}
+
+template struct AxisRowTable<AnaSigEntry>;
+template struct AxisRowTable<DigSigEntry>;
+
 void ResetSignalTables() {
+    AxAnaTbl = {};
+    AxDinTbl = {};
+    AxDoutTbl = {};
+    AxTblSet = false;
+    MltAnaInf = {};
+    MltAnaDef = {};
     StandardSignals = {};
     for (auto& s : AxisKindSignals) s = {};
     SpecialSetSignals.clear();

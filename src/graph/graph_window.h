@@ -27,13 +27,14 @@ struct ColouredCaption {
 
 // What the windows that take over the graph's record read of its captions: channel names, axis
 // labels and signal names of CH1 and CH2, the file and hardware names, the torque channel's
-// Y-scale text and the time unit's caption.
+// Y-scale text, the time unit's caption and the time-division list.
 struct Graph2Captions {
     ColouredCaption lblCH1, lblCH2;
     std::array<ColouredCaption, 2> lblCHJK, LblCh;
     std::string lblFileName, txtHardName, lblHardName2;
-    std::string CmbYDiv1;   // the text of CmbYDiv(1)
-    std::string LblChScl0;  // the caption of LblChScl(0)
+    std::string CmbYDiv1;               // the text of CmbYDiv(1)
+    std::string LblChScl0;              // the caption of LblChScl(0)
+    std::vector<std::string> CmbXDiv0;  // the items of CmbXDiv(0)'s list
 };
 
 // The graph window `graph2_frm`: its public members, and its controls as the shared routines use

@@ -2,6 +2,7 @@
 #include "graph/signal_tables.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -41,9 +42,16 @@ std::string Trim(std::string_view s) {
 
 // The whole file, or false when it cannot be read.
 bool ReadAll(const std::string& path, std::string& out) {
+    // A folder (a file name left empty) is no file; a failed read is no content.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return !in.bad();
 }
 

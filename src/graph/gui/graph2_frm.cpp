@@ -418,6 +418,7 @@ Graph2Captions graph2_frm::Captions() const {
     c.lblHardName2 = lblHardName2->Caption();
     c.CmbYDiv1 = CmbYDiv[1]->Text();
     c.LblChScl0 = LblChScl[0]->Caption();
+    for (int k = 0; k < CmbXDiv[0]->ListCount(); ++k) c.CmbXDiv0.push_back(CmbXDiv[0]->List(k));
     return c;
 }
 

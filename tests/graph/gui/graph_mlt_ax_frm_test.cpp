@@ -300,6 +300,63 @@ TEST_F(MultiAxisGraphWindowTest, DialogButtonsWhileTheStationsStopAnswering) {
     }
 }
 
+// The channel dialog as the window factory gives it: it answers what the test sets it to do.
+class FakeSelectionDialog final : public forms::Form {
+public:
+    FakeSelectionDialog() : forms::Form("graphMltAxSel_frm", forms::FormKind::Dialog) {}
+};
+
+TEST_F(MultiAxisGraphWindowTest, ChannelDialogThroughTheFactoryAndAWindowClosedMeanwhile) {
+    forms::RegisterFormType("graphMltAxSel_frm", [] { return std::make_unique<FakeSelectionDialog>(); });
+    AnswerOk();
+    graphMltAx_frm& w = OpenMulti();
+    // The dialog's OK: row 1 on station 3.
+    auto answer = [&](const std::function<void()>& act) {
+        QTimer::singleShot(0, [&, act] {
+            forms::Form* d = forms::FindLoadedForm("graphMltAxSel_frm");
+            if (!d) return;
+            act();
+            d->Unload();
+        });
+    };
+    answer([] {
+        AxChSel[1].inUse = 1;
+        AxChSel[1].axis = 3;
+        ChSelChg = true;
+    });
+    w.state.DataValid = true;
+    w.ChgCsvRd(true, "read.csv");
+    AnswerOk();
+    w.BtnWave->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_EQ(w.Label1[1]->Caption(), "Axis3");
+    EXPECT_FALSE(w.state.DataValid);
+    EXPECT_EQ(w.lblFileName->Caption(), "");
+    // The host link closes the window while the dialog is open: nothing of it is touched.
+    answer([&] {
+        w.Unload();
+        AxChSel[2].inUse = 1;
+        AxChSel[2].axis = 1;
+    });
+    AnswerOk();
+    w.BtnWave->PerformClick();
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(w.Label1[2]->Caption(), w.state.MltTxt[28]);
+    EXPECT_EQ(LoadedMultiAxisGraph(), nullptr);
+}
+
+TEST_F(MultiAxisGraphWindowTest, RefusedOpenLeavesTheWindowUnusableWithNoTableLoaded) {
+    ASSERT_EQ(control->RefuseCommand(u"Open", static_cast<LONG>(0x80A00102)), S_OK);
+    AnswerOk();
+    graphMltAx_frm& w = OpenMulti();
+    ASSERT_EQ(control->RefuseCommand(u"Open", 0), S_OK);
+    EXPECT_FALSE(Shown().empty());  // the result checker's report
+    EXPECT_EQ(MeasuringButtons(w), std::vector<bool>(5, false));
+    EXPECT_EQ(w.Label1[0]->Caption(), w.state.MltTxt[28]);
+    EXPECT_EQ(MltAnaInf[0].name, "");
+    EXPECT_FALSE(ChSelChg);
+}
+
 TEST_F(MultiAxisGraphWindowTest, UnloadGivesTheMenusBackOnlyWithoutTheGraphWindow) {
     struct Case {
         bool graphOpen;

@@ -107,7 +107,8 @@ void graphMltAx_frm::Layout() {
     CmbXDiv = std::make_unique<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
     Place(*CmbXDiv, 106, y, 84, 22);
     lblMsDivUsb = Make<Label>(f, "lblMsDivUsb", -1, 196, y + 3, 96, 14);
-    CmbXDivUsb = std::make_unique<ComboBox>(f, "CmbXDivUsb", -1, nullptr, 0);
+    // A list of the one value: nothing else can be chosen or typed.
+    CmbXDivUsb = std::make_unique<ComboBox>(f, "CmbXDivUsb", -1, nullptr, 2);
     Place(*CmbXDivUsb, 294, y, 64, 22);
     lblSampling[0] = Make<Label>(f, "lblSampling", 0, 370, y + 3, 80, 14);
     lblSampling[2] = Make<Label>(f, "lblSampling", 2, 452, y + 3, 80, 14);
@@ -198,8 +199,9 @@ void graphMltAx_frm::Form_Load() {
     if (const Graph2Window* g = LoadedGraph2Window())
         for (const std::string& item : g->Captions().CmbXDiv0) CmbXDiv->AddItem(item);
     CmbXDiv->SetText("50");
-    CmbXDivUsb->SetText("10");
-    CmbXDivUsb->SetEnabled(false);
+    CmbXDivUsb->Clear();
+    CmbXDivUsb->AddItem("10");
+    CmbXDivUsb->SetListIndexQuiet(0);
     CmbXDivUsb->SetBackColor(kMltGrey);
     ChgCsvRd(false, "");
 }
@@ -217,8 +219,12 @@ void graphMltAx_frm::SetChr() {
         lblCH2[i]->SetCaption(t[6]);
         lblCH3[i]->SetCaption(t[7]);
         lblDig[i]->SetCaption(t[9]);
+        // The row's axis, channels and signals in yellow or grey on the black grid.
         Label1[i]->SetBackColor(forms::vbBlack);
+        for (auto* l : {LblCh_1[i].get(), LblCh_2[i].get(), LblCh_3[i].get()}) l->SetBackColor(forms::vbBlack);
+        for (auto& d : LblDigital) d[i]->SetBackColor(forms::vbBlack);
     }
+    for (auto* l : {LblTrgJK.get(), lblTrig[0].get(), lblTrig[1].get()}) l->SetBackColor(forms::vbBlack);
     for (auto& l : Label2) l->SetBackColor(forms::vbBlack);
     lblMsDivUsb->SetCaption(t[15]);
     lblMsDev->SetCaption(t[12]);

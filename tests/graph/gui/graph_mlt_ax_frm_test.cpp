@@ -127,7 +127,7 @@ TEST_F(MultiAxisGraphWindowTest, OfflineShowsPlaceholdersAndDisablesMeasuring) {
     EXPECT_EQ(w.lblTrig[0]->ForeColor(), kMltGrey);
     EXPECT_EQ(w.Caption(), "Multi-axis graph");
     EXPECT_EQ(w.CmbXDivUsb->Text(), "10");
-    EXPECT_FALSE(w.CmbXDivUsb->Enabled());
+    EXPECT_EQ(w.CmbXDivUsb->ListCount(), 1);
     EXPECT_EQ(w.CmbXDiv->Text(), "50");
     EXPECT_FALSE(w.ProgressBar2->Visible());
     EXPECT_EQ(LayoutFindings(w), std::vector<std::string>{});

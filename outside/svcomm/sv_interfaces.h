@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "outside/plc/abi/network_open_record.h"
-#include "outside/svcomm/sv_args.h"
+#include "platform/com/automation_args.h"
 #include "platform/com/com.h"
 #include "platform/com/oleauto.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svcomm/sv_args.h"
+#include "platform/com/automation_args.h"
 #include "platform/wintypes.h"
 
 struct IDispTsSvCommunication;

@@ -30,19 +30,6 @@ namespace twr::servo {
 #define SV_COPYFAIL_MachineAnalyzer static_cast<LONG>(0x800B0009)
 #define SV_COPYFAIL_Debug static_cast<LONG>(0x800C0009)
 
-bool CopyText(BSTR* target, const OLECHAR* source) {
-    BSTR copy = SysAllocString(source ? source : u"");
-    if (!copy) return false;
-    if (*target) SysFreeString(*target);
-    *target = copy;
-    return true;
-}
-
-TextCopyFn& TextCopyHook() {
-    static TextCopyFn hook = &CopyText;
-    return hook;
-}
-
 twr::com::Module& ServerModule() {
     static twr::com::Module module;
     return module;
@@ -126,36 +113,9 @@ private:
     ComPtr<ITypeInfo> info_;
 };
 
-// Checks a caller's array: one dimension, lower bound 0, the element type expected.
-bool CheckVector(SAFEARRAY* psa, VARTYPE vt, LONG& count) {
-    if (!psa || SafeArrayGetDim(psa) != 1) return false;
-    VARTYPE have = VT_EMPTY;
-    if (FAILED(SafeArrayGetVartype(psa, &have)) || have != vt) return false;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(psa, 1, &lower)) || FAILED(SafeArrayGetUBound(psa, 1, &upper)) || lower != 0)
-        return false;
-    count = upper + 1;
-    return true;
-}
-
-template <class T>
-bool ReadVector(SAFEARRAY* psa, LONG count, std::vector<T>& out) {
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(psa, &data))) return false;
-    out.assign(static_cast<const T*>(data), static_cast<const T*>(data) + count);
-    SafeArrayUnaccessData(psa);
-    return true;
-}
-
-template <class T>
-bool WriteVector(SAFEARRAY* psa, const T* values, LONG count) {
-    if (count <= 0) return true;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(psa, &data))) return false;
-    std::copy(values, values + count, static_cast<T*>(data));
-    SafeArrayUnaccessData(psa);
-    return true;
-}
+using twr::com::CheckVector;
+using twr::com::ReadVector;
+using twr::com::WriteVector;
 
 class DispTsSvCommunication final : public twr::com::ObjectBase,
                                     public twr::com::DispatchImpl<IDispTsSvCommunication>,
@@ -263,7 +223,7 @@ public:
     // ---- forwarding members, generated from the member table
 #define SV_MEMBER(name, dispid, iface, method, ...)                                                          \
     HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) override {                                           \
-        return Forward<SV_EACH_KIND(__VA_ARGS__) twr::svarg::Stop>(                                          \
+        return Forward<SV_EACH_KIND(__VA_ARGS__) twr::com::arg::Stop>(                                       \
             SV_COPYFAIL_##iface, outside_##iface.Get(), &ISv##iface::name, SV_EACH_NAME(__VA_ARGS__) plRet); \
     }
 #define SV_CUSTOM(name, dispid, iface, method, ...)
@@ -327,18 +287,11 @@ public:
         LONG step = 0;
         if (hr == S_OK && count > 0) {
             for (int i = 0; i < 4 && step == 0; ++i) {
-                if (*targets[i] && FAILED(SafeArrayDestroy(*targets[i]))) {
+                twr::com::Replaced r = twr::com::ReplaceVector(targets[i], VT_I4, buffers[i], count);
+                if (r == twr::com::Replaced::NotDestroyed)
                     step = SVAUT_ARRAY_SHAPE;  // the caller's array is fixed or locked
-                    break;
-                }
-                *targets[i] = nullptr;
-                SAFEARRAY* made = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(count));
-                if (!made) {
+                else if (r == twr::com::Replaced::NotCreated)
                     step = SV_COPYFAIL_Monitor;
-                    break;
-                }
-                if (buffers[i]) WriteVector(made, buffers[i], count);
-                *targets[i] = made;
             }
         }
         for (LONG* b : buffers) CoTaskMemFree(b);

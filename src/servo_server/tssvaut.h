@@ -2,7 +2,7 @@
 // IDispTsSvCommunication (214 members, declared from the member table in dispatch-id order), its
 // event interface, and the identities of the current build and the three older ones.
 #pragma once
-#include "outside/svcomm/sv_args.h"
+#include "platform/com/automation_args.h"
 #include "platform/com/com.h"
 #include "platform/com/oleauto.h"
 
@@ -20,8 +20,7 @@ protected:
 
 struct IDispTsSvCommunication : IDispatch {
     static constexpr IID kIid = twr::com::MakeGuid("{61E6F2E2-9A39-41EF-9D98-5B9B5F127A42}");
-#define SV_MEMBER(name, dispid, iface, method, ...) \
-    virtual HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) = 0;
+#define SV_MEMBER(name, dispid, iface, method, ...) virtual HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) = 0;
 #define SV_ARRAY(name, dispid, iface, method, args, outsideParams) \
     virtual HRESULT name(SV_EACH_DISP(args) LONG* plRet) = 0;
 #define SV_STORE(name, dispid, ...) virtual HRESULT name(SV_EACH_DISP(__VA_ARGS__) LONG* plRet) = 0;
@@ -36,17 +35,17 @@ namespace twr::servo {
 
 // What tells one build of the server from another.
 struct BuildIdentity {
-    const char* library;        // "TsSvAut297"
-    const char* progId;         // versioned ProgID
-    CLSID clsid;                // also the AppID
-    IID iid;                    // of IDispTsSvCommunication in this build
+    const char* library;  // "TsSvAut297"
+    const char* progId;   // versioned ProgID
+    CLSID clsid;          // also the AppID
+    IID iid;              // of IDispTsSvCommunication in this build
     GUID libid;
-    const char* typeLibText;    // the TypeLib subkey text, as written
-    const char* typeLibDoc;     // "TsSvAut 2.97 Type Library"
-    int memberCount;            // dispatch ids 1..memberCount
-    CLSID outsideClsid;         // the outside server this build binds
+    const char* typeLibText;                                 // the TypeLib subkey text, as written
+    const char* typeLibDoc;                                  // "TsSvAut 2.97 Type Library"
+    int memberCount;                                         // dispatch ids 1..memberCount
+    CLSID outsideClsid;                                      // the outside server this build binds
     IID connectionIid, systemIid, parameterIid, testRunIid;  // its interfaces that differ by build
-    bool routeWithRetry;        // Retry and StartIO exist; route record through method 20 for types 4 and 6
+    bool routeWithRetry;  // Retry and StartIO exist; route record through method 20 for types 4 and 6
 };
 
 extern const BuildIdentity Build297;

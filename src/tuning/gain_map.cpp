@@ -185,11 +185,11 @@ void MarkBestCell(GainMapView& view, std::int32_t w, std::int32_t h) {
     }
 }
 
-void ShowCellValues(GainMapView& view) {
+void ShowCellValues(GainMapView& view) { ShowCellValuesAt(view, GainSearchData.MarkRow, GainSearchData.MarkCol); }
+
+void ShowCellValuesAt(GainMapView& view, int r, int c) {
     const auto& d = GainSearchData;
     const int n = GridN();
-    const int r = d.MarkRow;
-    const int c = d.MarkCol;
     if (n == 0 || r < 1 || r > n || c < 1 || c > n) return;
     const auto along = [n](const std::string& low, const std::string& high, int step) {
         return vb::Val(low) + (step - 1) * (vb::Val(high) - vb::Val(low)) / (n - 1);

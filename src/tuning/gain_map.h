@@ -74,6 +74,8 @@ void DrawBinaryMap(GainMapView& view, const project::GainArray& map, const proje
 void MarkBestCell(GainMapView& view, std::int32_t w, std::int32_t h);
 // The read-out of the marked cell: its gains from the limits and its results.
 void ShowCellValues(GainMapView& view);
+// The same for cell (r, c); nothing for a cell outside the grid.
+void ShowCellValuesAt(GainMapView& view, int r, int c);
 // The smallest and largest of the rows x columns cells, rounded to whole numbers (halves to the
 // even neighbour), as texts.
 std::pair<std::string, std::string> FindMatrixMinMax(const project::GainArray& map, int rows, int columns);

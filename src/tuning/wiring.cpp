@@ -1,9 +1,12 @@
 #include "tuning/wiring.h"
 
 #include "app/hooks.h"
+#include "app/window_files.h"
 #include "monitor/hooks.h"
 #include "params/hooks.h"
 #include "platform/forms/form.h"
+#include "project/gain_search_file.h"
+#include "tuning/gui/gain_frm.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
@@ -31,6 +34,18 @@ void Wire() {
     forms::RegisterFormType("TunGainSet_frm", [] { return std::make_unique<TunGainSet_frm>(); });
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });
+    forms::RegisterFormType("gain_frm", [] { return std::make_unique<gain_frm>(); });
+    app::WindowFileOperations gainFiles;
+    // File > Open, Save and Save as JPEG of the gain search result.
+    gainFiles.open = []() -> std::int16_t {
+        auto* w = dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm"));
+        return w ? w->OpenFile() : -1;
+    };
+    gainFiles.save = [] { project::GanFileSave(); };
+    gainFiles.saveJpeg = [](const std::string& path) {
+        if (auto* w = dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm"))) w->SaveJpeg(path);
+    };
+    app::RegisterWindowFileOperations(kGainMapWindowKind, std::move(gainFiles));
     app::Hooks().resetWindowState.Add([](bool) { TuningWindowMode = 0; });
     params::Hooks().loadSimLevelPicture = [] { LoadSimLevelPicture(); };
     monitor::Hooks().fitTuningWindow = [](forms::Form& window) { FitTuningWindow(window); };

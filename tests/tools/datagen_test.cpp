@@ -669,6 +669,13 @@ TEST_F(DatagenTest, TheTuningListsLoadOnEveryModelWithTheirRoles) {
                                              "PB16", "PB19", "PB18", "PB08", "PB09", "PB10", "PB17"};
         for (int r = 1; r <= 13; ++r)
             EXPECT_EQ(AnalyzerParamTable[static_cast<std::size_t>(r)][5], kAnalyzerRows[r]) << r;
+        // The gain search's list: the response level, the auto-tuning mode (row 2), the four gains
+        // the search steps (rows 3, 4, 6, 7), the in-position range (row 9) and the settings the
+        // preparation tests for a digit "0" (rows 10 to 13).
+        ASSERT_EQ(GainParamTable.size(), 14u);
+        const char* const kGainRows[] = {"",     "PA09", "PA08", "PB07", "PB08", "PB06", "PB09",
+                                         "PB10", "PB04", "PA10", "PB01", "PB02", "PB24", "PB14"};
+        for (int r = 1; r <= 13; ++r) EXPECT_EQ(GainParamTable[static_cast<std::size_t>(r)][5], kGainRows[r]) << r;
         ASSERT_EQ(TuningParamTable.size(), 42u);
         EXPECT_EQ(TuningParamTable[1][5], "PA19");
         EXPECT_EQ(TuningParamTable[2][5], "PA08");

@@ -1,4 +1,5 @@
-// Argument lists of the member table (sv_members.def) turned into code.
+// Argument lists of an automation facade's member table turned into code (the servo server's
+// outside/svcomm/sv_members.def uses them).
 //
 // In the table every argument is written A_<kind>(name); here it becomes a tuple (kind, name),
 // so a row's argument list is a sequence "(L, lPort) (L, lBaudRate)" that passes through other
@@ -7,7 +8,7 @@
 //   OUTP   the parameter as the outside server receives it   LONG lPort,
 //   DISP   the parameter of the automation interface         VARIANT_BOOL vbFlag,
 //   NAME   the name alone                                    lPort,
-//   KIND   the kind as a type for templates                  twr::svarg::L,
+//   KIND   the kind as a type for templates                  twr::com::arg::L,
 //   IDL    the type-library text of the parameter             "[in] long lPort, "
 #pragma once
 
@@ -44,8 +45,7 @@
 #define SV_NEXT_PSAO_byte(x) x
 #define SV_NEXT_END(x)
 
-
-#define SV_EACH_OUTP(seq) SV_OUTP_A seq (END, )
+#define SV_EACH_OUTP(seq) SV_OUTP_A seq(END, )
 #define SV_OUTP_A(k, n) SV_OUTP_##k(n) SV_NEXT_##k(SV_OUTP_B)
 #define SV_OUTP_B(k, n) SV_OUTP_##k(n) SV_NEXT_##k(SV_OUTP_A)
 #define SV_OUTP_END(n)
@@ -54,13 +54,13 @@
 #define SV_OUTP_VB(n) LONG n,
 #define SV_OUTP_VBNZ(n) LONG n,
 #define SV_OUTP_BSTR(n) LPCOLESTR n,
-#define SV_OUTP_PL(n) LONG* n,
-#define SV_OUTP_PS(n) SHORT* n,
-#define SV_OUTP_PVB(n) LONG* n,
-#define SV_OUTP_PBSTR(n) LPOLESTR* n,
-#define SV_OUTP_PV(n) VARIANT* n,
+#define SV_OUTP_PL(n) LONG *n,
+#define SV_OUTP_PS(n) SHORT *n,
+#define SV_OUTP_PVB(n) LONG *n,
+#define SV_OUTP_PBSTR(n) LPOLESTR *n,
+#define SV_OUTP_PV(n) VARIANT *n,
 
-#define SV_EACH_DISP(seq) SV_DISP_A seq (END, )
+#define SV_EACH_DISP(seq) SV_DISP_A seq(END, )
 #define SV_DISP_A(k, n) SV_DISP_##k(n) SV_NEXT_##k(SV_DISP_B)
 #define SV_DISP_B(k, n) SV_DISP_##k(n) SV_NEXT_##k(SV_DISP_A)
 #define SV_DISP_END(n)
@@ -69,19 +69,19 @@
 #define SV_DISP_VB(n) VARIANT_BOOL n,
 #define SV_DISP_VBNZ(n) VARIANT_BOOL n,
 #define SV_DISP_BSTR(n) BSTR n,
-#define SV_DISP_PL(n) LONG* n,
-#define SV_DISP_PS(n) SHORT* n,
-#define SV_DISP_PVB(n) VARIANT_BOOL* n,
-#define SV_DISP_PBSTR(n) BSTR* n,
-#define SV_DISP_PV(n) VARIANT* n,
-#define SV_DISP_PSAI_long(n) SAFEARRAY** n,
-#define SV_DISP_PSAI_short(n) SAFEARRAY** n,
-#define SV_DISP_PSAI_byte(n) SAFEARRAY** n,
-#define SV_DISP_PSAO_long(n) SAFEARRAY** n,
-#define SV_DISP_PSAO_short(n) SAFEARRAY** n,
-#define SV_DISP_PSAO_byte(n) SAFEARRAY** n,
+#define SV_DISP_PL(n) LONG *n,
+#define SV_DISP_PS(n) SHORT *n,
+#define SV_DISP_PVB(n) VARIANT_BOOL *n,
+#define SV_DISP_PBSTR(n) BSTR *n,
+#define SV_DISP_PV(n) VARIANT *n,
+#define SV_DISP_PSAI_long(n) SAFEARRAY **n,
+#define SV_DISP_PSAI_short(n) SAFEARRAY **n,
+#define SV_DISP_PSAI_byte(n) SAFEARRAY **n,
+#define SV_DISP_PSAO_long(n) SAFEARRAY **n,
+#define SV_DISP_PSAO_short(n) SAFEARRAY **n,
+#define SV_DISP_PSAO_byte(n) SAFEARRAY **n,
 
-#define SV_EACH_NAME(seq) SV_NAME_A seq (END, )
+#define SV_EACH_NAME(seq) SV_NAME_A seq(END, )
 #define SV_NAME_A(k, n) SV_NAME_##k(n) SV_NEXT_##k(SV_NAME_B)
 #define SV_NAME_B(k, n) SV_NAME_##k(n) SV_NEXT_##k(SV_NAME_A)
 #define SV_NAME_END(n)
@@ -102,23 +102,23 @@
 #define SV_NAME_PSAO_short(n) n,
 #define SV_NAME_PSAO_byte(n) n,
 
-#define SV_EACH_KIND(seq) SV_KIND_A seq (END, )
+#define SV_EACH_KIND(seq) SV_KIND_A seq(END, )
 #define SV_KIND_A(k, n) SV_KIND_##k(n) SV_NEXT_##k(SV_KIND_B)
 #define SV_KIND_B(k, n) SV_KIND_##k(n) SV_NEXT_##k(SV_KIND_A)
 #define SV_KIND_END(n)
-#define SV_KIND_L(n) twr::svarg::L,
-#define SV_KIND_S(n) twr::svarg::S,
-#define SV_KIND_VB(n) twr::svarg::VB,
-#define SV_KIND_VBNZ(n) twr::svarg::VBNZ,
-#define SV_KIND_BSTR(n) twr::svarg::BSTR,
-#define SV_KIND_PL(n) twr::svarg::PL,
-#define SV_KIND_PS(n) twr::svarg::PS,
-#define SV_KIND_PVB(n) twr::svarg::PVB,
-#define SV_KIND_PBSTR(n) twr::svarg::PBSTR,
-#define SV_KIND_PV(n) twr::svarg::PV,
+#define SV_KIND_L(n) twr::com::arg::L,
+#define SV_KIND_S(n) twr::com::arg::S,
+#define SV_KIND_VB(n) twr::com::arg::VB,
+#define SV_KIND_VBNZ(n) twr::com::arg::VBNZ,
+#define SV_KIND_BSTR(n) twr::com::arg::BSTR,
+#define SV_KIND_PL(n) twr::com::arg::PL,
+#define SV_KIND_PS(n) twr::com::arg::PS,
+#define SV_KIND_PVB(n) twr::com::arg::PVB,
+#define SV_KIND_PBSTR(n) twr::com::arg::PBSTR,
+#define SV_KIND_PV(n) twr::com::arg::PV,
 
 // Every by-reference argument is in-out except the input arrays; plRet is the return value.
-#define SV_EACH_IDL(seq) SV_IDL_A seq (END, )
+#define SV_EACH_IDL(seq) SV_IDL_A seq(END, )
 #define SV_IDL_A(k, n) SV_IDL_##k(n) SV_NEXT_##k(SV_IDL_B)
 #define SV_IDL_B(k, n) SV_IDL_##k(n) SV_NEXT_##k(SV_IDL_A)
 #define SV_IDL_END(n)

@@ -1952,6 +1952,46 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         receive = text;
         return SV_OK;
     }
+    // Step feed (test mode 5, block "27"): the arming write with the guard word, the status word
+    // read, and the write that either selects a point (the point number in the top byte, the low
+    // six digits "000000") or is a status word carrying the input-signal option.
+    if (is("stepArm")) {
+        if (!frame(4, 0)) return SV_COMMAND_FRAME;
+        if (m.guardWord.empty() || Upper(sendMsg) != Upper(m.guardWord)) return SV_COMMAND_GUARD;
+        receive.clear();
+        return motion.ArmStepFeed(Station());
+    }
+    if (is("stepWordRead")) {
+        if (!frame(0, 8)) return SV_COMMAND_FRAME;
+        LONG word = 0;
+        if (LONG r = motion.StepStatusWord(Station(), word); r != SV_OK) return r;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(word));
+        receive = text;
+        return SV_OK;
+    }
+    if (is("stepWordWrite")) {
+        if (!frame(8, 0) || !std::all_of(sendMsg.begin(), sendMsg.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            return SV_COMMAND_FRAME;
+        receive.clear();
+        const auto word = static_cast<std::uint32_t>(std::stoul(sendMsg, nullptr, 16));
+        if ((word & 0xFFFFFFu) != 0) return motion.SetStepStatusWord(Station(), static_cast<LONG>(word));
+        if (motion.TestMode(Station()) != 5) return SV_TEST_MODE_OFF;
+        // In positioning mode 7 the number counts the points from 0.
+        LONG point = static_cast<LONG>(word >> 24);
+        if (m.type == 25 && motion.PositionMode(m) == 7) ++point;
+        if (point < 1 || point > motion.PointCount(m)) return SV_STEP_NO_POINT;
+        const auto row = amp_.PointRow(Station(), m, static_cast<int>(point));
+        // Column 1 the position (command pulses), 2 the speed (r/min), 3 and 4 the acceleration
+        // and deceleration time constants (ms).
+        MotionSim::StepPoint target;
+        target.position = static_cast<double>(row[0]);
+        target.speed = static_cast<double>(row[1]);
+        target.accelMs = static_cast<double>(row[2]);
+        target.decelMs = static_cast<double>(row[3]);
+        return motion.SelectStepPoint(Station(), target);
+    }
     if (is("inputOptionRead")) {
         if (!frame(0, 8)) return SV_COMMAND_FRAME;
         char text[16];

@@ -129,13 +129,15 @@ void MotionSim::LogCall(std::string_view member, std::string args) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
     // The guarded frames: the protected-area frames ("85" "01" and "02"; the group selection "00"
-    // carries no word), the motion board's arming write and the random excitation's arming.
+    // carries no word), the motion board's arming write, the random excitation's and the step
+    // feed's arming.
     auto guarded = [&] {
         if (args.rfind("\"85\"", 0) == 0) return args.rfind("\"85\", \"00\"", 0) != 0;
         if (args.size() < 12 || args[0] != '"' || args.compare(3, 4, "\", \"") != 0) return false;
         const std::string command = args.substr(1, 2), dataNo = args.substr(7, 2);
         return amp_.Model().FindRole("boardArm", command, dataNo) != nullptr ||
-               amp_.Model().FindRole("randomArm", command, dataNo) != nullptr;
+               amp_.Model().FindRole("randomArm", command, dataNo) != nullptr ||
+               amp_.Model().FindRole("stepArm", command, dataNo) != nullptr;
     };
     if (member.rfind("Generic_CommandData", 0) == 0 && guarded()) {
         std::size_t p = 0;
@@ -612,6 +614,7 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.testMode = 0;
     axis.testInput = 0;
     axis.pos = {};
+    axis.step = {};
     if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
@@ -640,6 +643,7 @@ LONG MotionSim::SelectTestMode(LONG station, int mode) {
     axis.testMode = mode;
     axis.testInput = 0;
     axis.pos = {};
+    axis.step = {};
     axis.lastCallTick = axis.modeTick = tick_;
     CountTimedModes();
     return SV_OK;
@@ -677,7 +681,10 @@ LONG MotionSim::SetTestInput(LONG station, LONG bits) {
     CatchUp();
     Axis& axis = AxisOf(station);
     // Outside a test mode the word has no effect and is not kept.
-    if (axis.testMode != 0) axis.testInput = bits;
+    if (axis.testMode == 0) return SV_OK;
+    const LONG before = axis.testInput;
+    axis.testInput = bits;
+    if (axis.testMode == 5) StepInputChanged(axis, before, bits);
     return SV_OK;
 }
 
@@ -733,7 +740,7 @@ std::string MotionSim::TestStatus(LONG station) {
         return axis.pos.held && axis.pos.rate == 0 && state.zeroSpeed ? "0002" : "0001";
     }
     // Moving while the JOG command or the motor turns; a positioning move until it is in position.
-    if (axis.testMode == 2 && state.servoOn && !state.inPosition) return "0001";
+    if ((axis.testMode == 2 || axis.testMode == 5) && state.servoOn && !state.inPosition) return "0001";
     return axis.jogRpm == 0 && state.zeroSpeed ? "0000" : "0001";
 }
 

@@ -139,6 +139,24 @@ public:
     LONG SetPositionSettings(LONG station, const std::string& word);
     LONG StartPosition(LONG station);
     LONG ControlPosition(LONG station, const std::string& word);
+    // Step feed of test mode 5 (step_feed.cpp). The arming write opens the starts of the mode it
+    // came in; SelectStepPoint picks the point the next start goes to (its position in command
+    // pulses from the origin, its speed in r/min and its acceleration and deceleration time
+    // constants in ms from standstill to the motor's rated speed). The test input word drives the
+    // move (SetTestInput): a rising start bit (field 4) with the servo-on (field 1) and operation
+    // (field 10) bits starts it once armed, a point selected and the ready output on; a rising
+    // stop bit (field 11) ramps it down to a hold, the next one goes on with the rest; a word
+    // without the operation bit ramps it down and drops it. SV_TEST_MODE_OFF outside mode 5.
+    struct StepPoint {
+        double position = 0, speed = 0, accelMs = 0, decelMs = 0;
+    };
+    LONG ArmStepFeed(LONG station);
+    LONG SelectStepPoint(LONG station, const StepPoint& point);
+    // The step-feed status word of entry 3: bit 0 on while mode 5 holds, and the input-signal
+    // option (the option word's bit of field 9).
+    LONG StepStatusWord(LONG station, LONG& word);
+    // A status word written on entry 4: its option bit becomes the input-signal option.
+    LONG SetStepStatusWord(LONG station, LONG word);
     // The input-signal option word of the raw commands (eight hexadecimal digits).
     LONG OptionWord(LONG station);
     void SetOptionWord(LONG station, LONG word);
@@ -300,7 +318,16 @@ private:
             double sign = 1;       // the direction of the command
             double rate = 0;       // command pulses per second now
             bool ended = false;    // the last move ran to its end (the move-complete output)
+            // A step-feed move (mode 5) runs by its point's speed and time constants; a cancelled
+            // one ramps down and is dropped at standstill.
+            bool step = false, cancelled = false;
+            double speed = 0, accelMs = 0, decelMs = 0;
         } pos;
+        // Step feed (mode 5): armed since the mode was entered, and the point selected.
+        struct StepFeed {
+            bool armed = false;
+            std::optional<StepPoint> point;
+        } step;
         // Motor-less operation: the ideal follower of the command in place of the motor.
         double followerPosition = 0, followerRpm = 0;
         // The recording started at the station's last alarm, with the channels last programmed
@@ -318,6 +345,8 @@ private:
         double rate = 0;  // command pulses per second of the move's speed
     };
     void CatchUp();
+    // A new test input word of mode 5: the edges of its start and stop bits act on the move.
+    void StepInputChanged(Axis& axis, LONG before, LONG now);
     // One control period of a positioning move: the command pulses it adds (positioning.cpp).
     double StepPositioning(Axis& axis, bool servoOn);
     // The ready output of the axis now (under the lock).

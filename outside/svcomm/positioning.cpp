@@ -86,26 +86,34 @@ LONG MotionSim::ControlPosition(LONG station, const std::string& word) {
 
 double MotionSim::StepPositioning(Axis& axis, bool servoOn) {
     Axis::Positioning& p = axis.pos;
-    if (axis.testMode != 2 || !servoOn) {
+    if ((axis.testMode != 2 && axis.testMode != 5) || !servoOn) {
         // Without the servo (or the mode) the move is lost.
         p.active = p.held = p.ended = false;
         p.remaining = p.rate = 0;
         return 0;
     }
-    const double top = p.held ? 0.0 : axis.machine.CommandPulsesPerSecond(axis.jogSpeed);
-    // The time constant runs from standstill to the motor's rated speed.
-    const double accel =
-        axis.jogTcMs <= 0 ? std::numeric_limits<double>::infinity()
-                          : axis.machine.CommandPulsesPerSecond(axis.model->motor.ratedSpeed) / (axis.jogTcMs / 1000.0);
+    const bool stopping = p.held || p.cancelled;
+    const double top = stopping ? 0.0 : axis.machine.CommandPulsesPerSecond(p.step ? p.speed : axis.jogSpeed);
+    // The time constants run from standstill to the motor's rated speed; a step-feed move has one
+    // for each way.
+    const double rated = axis.machine.CommandPulsesPerSecond(axis.model->motor.ratedSpeed);
+    auto rateOf = [&](double ms) { return ms <= 0 ? std::numeric_limits<double>::infinity() : rated / (ms / 1000.0); };
+    const double accel = rateOf(p.step ? p.accelMs : axis.jogTcMs);
+    const double decel = rateOf(p.step ? p.decelMs : axis.jogTcMs);
     // The fastest speed from which the move still stops at the end of the travel.
-    const double landing = std::sqrt(2.0 * accel * p.remaining);
+    const double landing = std::sqrt(2.0 * decel * p.remaining);
     const double target = std::min(top, landing);
     if (p.rate < target)
         p.rate = std::min(target, p.rate + accel * kControlPeriod);
     else
-        p.rate = p.held ? std::max(target, p.rate - accel * kControlPeriod) : target;
+        p.rate = stopping ? std::max(target, p.rate - decel * kControlPeriod) : target;
     const double step = std::min(p.rate * kControlPeriod, p.remaining);
     p.remaining -= step;
+    if (p.cancelled && p.rate == 0) {
+        // A cancelled step move is dropped once the command stands still.
+        p = {};
+        return 0;
+    }
     if (p.remaining <= 1e-9) {
         p.ended = p.active;
         p.active = p.held = false;

@@ -17,7 +17,7 @@
 namespace twr::graph {
 
 // Buttons of the graph window that the shared routines switch.
-enum class Graph2Button { BtnReread, BtnWave, BtnTrigger, BtnStart, BtnStop, BtnPilesup, BtnTune, BtnTorque };
+enum class Graph2Button { BtnReread, BtnWave, BtnTrigger, BtnStart, BtnStop, BtnPilesup, BtnTune, BtnTorque, BtnFFT };
 
 // A caption of the graph window with its text colour.
 struct ColouredCaption {
@@ -32,8 +32,11 @@ struct Graph2Captions {
     ColouredCaption lblCH1, lblCH2;
     std::array<ColouredCaption, 2> lblCHJK, LblCh;
     std::string lblFileName, txtHardName, lblHardName2;
-    std::string CmbYDiv1;               // the text of CmbYDiv(1)
-    std::string LblChScl0;              // the caption of LblChScl(0)
+    std::string CmbYDiv1;   // the text of CmbYDiv(1)
+    std::string LblChScl0;  // the caption of LblChScl(0)
+    std::string CmbYDiv0;   // the text of CmbYDiv(0)
+    // The Y-scale numbers lblCH1Zero(0..10) and lblCH2Zero(0..10), 0 at the top.
+    std::array<std::array<std::string, 11>, 2> lblChZero;
     std::vector<std::string> CmbXDiv0;  // the items of CmbXDiv(0)'s list
 };
 

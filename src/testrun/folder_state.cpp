@@ -8,6 +8,7 @@
 #include "testrun/program_compiler.h"
 #include "testrun/program_files.h"
 #include "testrun/program_transfer.h"
+#include "testrun/step_feed.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
 #include "testrun/test_program.h"
@@ -23,6 +24,7 @@ void ResetFolderState() {
     ResetTestChecks();
     ResetJogOperation();
     ResetPosOperation();
+    ResetStepFeed();
     ResetTestProgram();
     Hooks() = {};
 }

@@ -10,6 +10,7 @@
 #include "testrun/gui/posope_frm.h"
 #include "testrun/gui/prgope_frm.h"
 #include "testrun/gui/program_windows.h"
+#include "testrun/gui/stepsend_frm.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -30,6 +31,7 @@ void Wire() {
     forms::RegisterFormType("PointPri_frm", [] { return std::make_unique<PointPri_frm>(); });
     RegisterProgramOperationWindows();
     forms::RegisterFormType("prgope2_frm", [] { return std::make_unique<prgope2_frm>(); });
+    forms::RegisterFormType("stepsend_frm", [] { return std::make_unique<stepsend_frm>(); });
     SetProgramCheckSink(&ProgramWindowSink());
     Hooks().pointTableView = []() -> PointTableView* {
         return dynamic_cast<PointDt_frm*>(forms::FindLoadedForm("PointDt_frm"));
@@ -39,6 +41,11 @@ void Wire() {
     Hooks().isFormUnloading = [](const std::string& name) {
         const forms::Form* form = forms::FindLoadedForm(name);
         return !form || form->IsUnloading();
+    };
+    // The step-feed window's own check, while it is loaded (the protocol runs it as it enters).
+    Hooks().turretDriveCheck = [] {
+        auto* window = dynamic_cast<stepsend_frm*>(forms::FindLoadedForm("stepsend_frm"));
+        return window != nullptr && window->TurretDriveChk();
     };
     Hooks().showNotice = [] { forms::ShowForm("RDmsg_frm"); };
     Hooks().unloadNotice = [] {

@@ -346,10 +346,18 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             // The diagnosis window leaves the amplifier in its diagnosis mode, which only the
             // amplifier ends: each window meets it out of test operation, as after that end.
             ASSERT_EQ(control->DropTestMode(-1), S_OK);
-            // The load-inertia window needs a control mode that allows it: type 20's own setting.
-            const bool modeWindow = type == 20 && name == "inertia_frm";
+            // The load-inertia and gain map windows need a control mode that allows them: type 20's
+            // own setting.
+            const bool modeWindow = type == 20 && (name == "inertia_frm" || name == "gain_frm");
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
+            }
+            // The step-feed window refuses a control-mode selection (PA01) whose first digit is 1,
+            // as the shipped descriptions of types 20 to 24 have it.
+            const bool stepWindow = type != 25 && name == "stepsend_frm";
+            if (stepWindow) {
+                ASSERT_EQ(control->PokeParameter(0, 1, u"0000"), S_OK);
+                for (LONG address : {0, 1}) control->PokeStationParameter(address, 0, 1, u"0000");
             }
             // The multi-axis monitor and its selection window serve a program a host tool
             // started: they are looked at on an offline host project of three stations.
@@ -378,6 +386,11 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             EXPECT_TRUE(larger.empty()) << Report(*form, "larger", larger);
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+            }
+            if (stepWindow) {
+                form->Unload();
+                ASSERT_EQ(control->PokeParameter(0, 1, u"1000"), S_OK);
+                for (LONG address : {0, 1}) control->PokeStationParameter(address, 0, 1, u"1000");
             }
             if (hostWindow) {
                 form->Unload();

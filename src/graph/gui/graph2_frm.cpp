@@ -395,6 +395,7 @@ forms::CommandButton& graph2_frm::Button(Graph2Button button) const {
     case Graph2Button::BtnPilesup: return *BtnPilesup;
     case Graph2Button::BtnTune: return *BtnTune;
     case Graph2Button::BtnTorque: return *BtnTorque;
+    case Graph2Button::BtnFFT: return *BtnFFT;
     }
     return *BtnReread;
 }
@@ -418,6 +419,11 @@ Graph2Captions graph2_frm::Captions() const {
     c.lblHardName2 = lblHardName2->Caption();
     c.CmbYDiv1 = CmbYDiv[1]->Text();
     c.LblChScl0 = LblChScl[0]->Caption();
+    c.CmbYDiv0 = CmbYDiv[0]->Text();
+    for (std::size_t i = 0; i < 11; ++i) {
+        c.lblChZero[0][i] = lblCH1Zero[i]->Caption();
+        c.lblChZero[1][i] = lblCH2Zero[i]->Caption();
+    }
     for (int k = 0; k < CmbXDiv[0]->ListCount(); ++k) c.CmbXDiv0.push_back(CmbXDiv[0]->List(k));
     return c;
 }

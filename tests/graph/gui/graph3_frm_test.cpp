@@ -28,37 +28,6 @@ namespace {
 
 constexpr forms::VbColor kCyan = forms::RGB(0, 255, 255);
 
-// What a person would see wrong: visible controls of one container that overlap, a control
-// reaching past its container, a caption wider than its label. Lines and shapes are left out.
-std::vector<std::string> LayoutFindings(forms::Form& form) {
-    std::vector<std::string> findings;
-    std::vector<forms::Control*> shown;
-    for (forms::Control* c : form.Controls()) {
-        QWidget* w = c->Widget();
-        if (!w || !w->isVisibleTo(form.Window())) continue;
-        if (dynamic_cast<forms::LineShape*>(c) || dynamic_cast<forms::ShapeControl*>(c)) continue;
-        auto* label = qobject_cast<QLabel*>(w);
-        if (label && label->text().trimmed().isEmpty()) continue;
-        shown.push_back(c);
-        if (!w->parentWidget()->rect().contains(w->geometry()))
-            findings.push_back(c->QualifiedName() + " reaches past its window");
-        if (label) {
-            const QFontMetrics fm(label->font());
-            for (const QString& line : label->text().split('\n'))
-                if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width())
-                    findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
-        }
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            QWidget* a = shown[i]->Widget();
-            QWidget* b = shown[j]->Widget();
-            if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
-                findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
-        }
-    return findings;
-}
-
 class Graph3FrmTest : public GraphWindowFixture {
 protected:
     Graph3FrmTest()

@@ -95,6 +95,10 @@ void RecordOnAxes(graph2_frm& w, const RecordedAxis& ch1, const RecordedAxis& ch
 std::vector<std::string> CallLogLines(svcomm::ISvSimControl& control);
 std::string CallLogText(svcomm::ISvSimControl& control);
 
+// What a person would see wrong in a window: visible controls of one container that overlap, a
+// control reaching past its container, a caption wider than its label.
+std::vector<std::string> LayoutFindings(forms::Form& form);
+
 class GraphWindowFixture : public test::WindowFixture {
 protected:
     explicit GraphWindowFixture(GraphWindowOptions options = {}) : options_(options) {}

@@ -294,8 +294,10 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
         // status words of block "B2", the I/O function display's two queries of block "13", the
         // absolute-position window's two of block "65", the system information window's two of
         // block "AF", the status window's ten status words of block "D5" and the program
-        // operation's nine of block "04".
-        EXPECT_EQ(m.commands.size(), 88u);
+        // operation's nine of block "04", the forced-output window's two of block "26" and the
+        // step-feed window's eight of block "27".
+        EXPECT_EQ(m.commands.size(), 98u);
+        EXPECT_NE(m.FindRole("stepWordWrite", "8C", "50"), nullptr);
         EXPECT_NE(m.FindRole("statusWord", "11", "0A"), nullptr);
         EXPECT_NE(m.FindRole("controlModeQuery", "21", "07"), nullptr);
         EXPECT_NE(m.FindRole("speedScaleQuery", "21", "08"), nullptr);

@@ -456,3 +456,153 @@ TEST_F(TestRunTest, TheLinearEncoderSettingStandsBesideTheGroups) {
     EXPECT_EQ(text, "0300");
     EXPECT_EQ(link->GetSize2(0, 0, size), SV_OK);
 }
+
+// Step feed (test mode 5, block "27"): the arming write, the point selection on entry 4 and the
+// test input word's start, stop and operation bits drive the motor to the point's position along
+// the point's speed and time constants.
+class StepFeedTest : public TestRunTest {
+protected:
+    // Mode 5 armed, the servo on and the ready output on.
+    void Ready(bool arm = true) {
+        ASSERT_EQ(link->SelectRunMode(5), SV_OK);
+        if (arm) Raw("8C", "51", 4, amp->Model().guardWord, 0);
+        ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+        Pass(400, 50);
+    }
+    void Select(int point, LONG expected = SV_OK) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X000000", static_cast<unsigned>(point));
+        Raw("8C", "50", 8, text, 0, expected);
+    }
+    // Pulses `field` in the operation word (servo-on and operation bits kept).
+    void Pulse(int field) {
+        ASSERT_EQ(link->SetDI(Bit(1) | Bit(10) | Bit(field)), SV_OK);
+        ASSERT_EQ(link->SetDI(Bit(1) | Bit(10)), SV_OK);
+    }
+    std::string Status() { return Raw("0C", "00", 0, "", 4); }
+    // The command position in command pulses (CMX = CDV = 1 in the shipped descriptions).
+    double Command() { return amp->Motion().State().commandPosition; }
+    // The command's speed in r/min.
+    double Speed() {
+        return amp->Motion().State().commandPulseFrequency * 1000.0 / amp->Model().motor.pulsesPerRev * 60.0;
+    }
+};
+
+TEST_F(StepFeedTest, AMoveEndsOnThePointAlongItsSpeedProfile) {
+    ASSERT_EQ(amp->SetPointText(3, 1, "400.000"), SV_OK);  // 400000 command pulses
+    ASSERT_EQ(amp->SetPointText(3, 2, "600"), SV_OK);      // r/min
+    ASSERT_EQ(amp->SetPointText(3, 3, "200"), SV_OK);      // ms to the rated 3000 r/min
+    ASSERT_EQ(amp->SetPointText(3, 4, "50"), SV_OK);
+    Ready();
+    Select(3);
+    Pulse(4);
+    // 300 r/min after 20 ms of the 200 ms acceleration time constant, then the point's 600 r/min.
+    Pass(20, 5);
+    EXPECT_EQ(Status(), "0001");
+    EXPECT_NEAR(Speed(), 300, 30);
+    Pass(40, 5);
+    EXPECT_NEAR(Speed(), 600, 30);
+    Pass(2000, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(Command(), 400000, 2);
+    EXPECT_NEAR(amp->Motion().State().feedbackPosition, 400000, 100);
+    // A second start to the same point moves nothing; point 1 goes back.
+    Pulse(4);
+    Pass(500, 50);
+    EXPECT_NEAR(Command(), 400000, 2);
+    Select(1);
+    Pulse(4);
+    Pass(3000, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(Command(), 100000, 2);
+}
+
+TEST_F(StepFeedTest, StartsNeedTheArmingPointAndOperationBit) {
+    // Not armed since the mode was entered: a start does nothing.
+    Ready(false);
+    Select(2);
+    Pulse(4);
+    Pass(500, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(Command(), 0, 1);
+    Raw("8C", "51", 4, "0000", 0, SV_COMMAND_GUARD);
+    Pulse(4);
+    Pass(500, 50);
+    EXPECT_NEAR(Command(), 0, 1);
+    // Armed, but a start bit without the operation bit does nothing either.
+    Raw("8C", "51", 4, amp->Model().guardWord, 0);
+    ASSERT_EQ(link->SetDI(Bit(1) | Bit(4)), SV_OK);
+    Pass(500, 50);
+    EXPECT_NEAR(Command(), 0, 1);
+    // The arming lasts only while the mode holds.
+    ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    Ready(false);
+    Select(2);
+    Pulse(4);
+    Pass(500, 50);
+    EXPECT_NEAR(Command(), 0, 1);
+    // Points outside the table, and words of another length.
+    Select(0, SV_STEP_NO_POINT);
+    Select(9, SV_STEP_NO_POINT);
+    Raw("8C", "50", 6, "050000", 0, SV_COMMAND_FRAME);
+    ASSERT_EQ(link->SelectRunMode(0), SV_OK);
+    Raw("8C", "50", 8, "05000000", 0, SV_TEST_MODE_OFF);
+    Raw("0C", "50", 0, "", 8, SV_TEST_MODE_OFF);
+}
+
+TEST_F(StepFeedTest, StopHoldsRestartGoesOnCancelDrops) {
+    ASSERT_EQ(amp->SetPointText(4, 1, "2000.000"), SV_OK);
+    ASSERT_EQ(amp->SetPointText(4, 2, "1000"), SV_OK);
+    Ready();
+    Select(4);
+    Pulse(4);
+    Pass(200, 50);
+    Pulse(11);
+    Pass(600, 50);
+    EXPECT_EQ(Status(), "0002");
+    const double held = Command();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, 2000000);
+    Pass(500, 50);
+    EXPECT_NEAR(Command(), held, 1);
+    Pulse(11);
+    Pass(5, 5);
+    EXPECT_EQ(Status(), "0001");
+    Pass(3000, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_NEAR(Command(), 2000000, 2);
+    // Back to point 1, cancelled on the way: a ramp down to a stop short of it.
+    Select(1);
+    Pulse(4);
+    Pass(200, 50);
+    ASSERT_EQ(link->SetDI(Bit(1)), SV_OK);
+    Pass(1000, 50);
+    EXPECT_EQ(Status(), "0000");
+    EXPECT_GT(Command(), 100000 + 1000);
+    // After the cancel a start goes to the selected point again.
+    Pulse(4);
+    Pass(3000, 50);
+    EXPECT_NEAR(Command(), 100000, 2);
+}
+
+TEST_F(StepFeedTest, PointSelectionAndOptionWordLeaveEachOtherAlone) {
+    ASSERT_EQ(amp->SetPointText(2, 1, "50.000"), SV_OK);
+    Ready();
+    // The status word always has bit 0 set while mode 5 holds; its option bit is field 9's.
+    EXPECT_EQ(Raw("0C", "50", 0, "", 8), "00000001");
+    Select(2);
+    char word[16];
+    std::snprintf(word, sizeof word, "%08X", static_cast<unsigned>(1 | Bit(9)));
+    Raw("8C", "50", 8, word, 0);
+    EXPECT_EQ(Raw("0C", "50", 0, "", 8), word);
+    EXPECT_EQ(amp->Motion().OptionWord(0) & Bit(9), Bit(9));
+    // The option write did not select a point: the start goes to point 2.
+    Pulse(4);
+    Pass(1000, 50);
+    EXPECT_NEAR(Command(), 50000, 2);
+    Raw("8C", "50", 8, "00000001", 0);
+    EXPECT_EQ(Raw("0C", "50", 0, "", 8), "00000001");
+    // Positioning mode 7 of type 25 counts the points from 0 (other types as they are).
+    amp->Motion().SetPositionMode(7);
+    Select(0, SV_STEP_NO_POINT);
+}

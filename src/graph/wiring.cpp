@@ -4,8 +4,8 @@
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/graph3_frm.h"
-#include "graph/gui/graphfft_frm.h"
 #include "graph/gui/graph_mlt_ax_frm.h"
+#include "graph/gui/graphfft_frm.h"
 
 namespace twr::graph {
 

@@ -2,10 +2,7 @@
 // kinds 21/0, 22 and 21/1 behind a controller), through the real COM layer: its first activation
 // online and offline, the rows and the trigger, the trigger dialog, the copy to all axes, the
 // time-division box, the link check of the dialog buttons and the unload's menus.
-#include <QFontMetrics>
-#include <QLabel>
 #include <QTimer>
-#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,32 +31,6 @@
 
 namespace twr::graph {
 namespace {
-
-// What a person would see wrong: two visible controls with a text or a background that overlap,
-// a control reaching past the window, or a caption wider than its label.
-std::vector<std::string> LayoutFindings(forms::Form& form) {
-    std::vector<std::string> findings;
-    std::vector<forms::Control*> shown;
-    for (forms::Control* c : form.Controls()) {
-        QWidget* w = c->Widget();
-        if (!w || !w->isVisibleTo(form.Window())) continue;
-        auto* label = qobject_cast<QLabel*>(w);
-        if (label && label->text().trimmed().isEmpty() && !label->autoFillBackground()) continue;
-        shown.push_back(c);
-        if (!w->parentWidget()->rect().contains(w->geometry()))
-            findings.push_back(c->QualifiedName() + " reaches past its window");
-        if (label && !label->wordWrap()) {
-            const QFontMetrics fm(label->font());
-            if (fm.horizontalAdvance(label->text()) > label->contentsRect().width())
-                findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
-        }
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        for (std::size_t j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->Widget()->geometry().intersects(shown[j]->Widget()->geometry()))
-                findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
-    return findings;
-}
 
 class MultiAxisGraphWindowTest : public GraphWindowFixture {
 protected:

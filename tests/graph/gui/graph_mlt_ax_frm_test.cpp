@@ -251,10 +251,6 @@ TEST_F(MultiAxisGraphWindowTest, TriggerDialogPreselectsTheAxisAndItsOkShowsItsN
 TEST_F(MultiAxisGraphWindowTest, DialogButtonsWhileTheStationsStopAnswering) {
     AnswerOk();
     graphMltAx_frm& w = OpenMulti();
-    // No channel dialog is built into this program part yet.
-    AnswerOk();
-    w.BtnWave->PerformClick();
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
     for (LONG n : {1, 2, 3}) ASSERT_EQ(control->SetStationAnswering(n, 0), S_OK);
     for (forms::CommandButton* b : {w.BtnWave.get(), w.BtnTrigger.get()}) {
         SCOPED_TRACE(b->Name());
@@ -271,30 +267,40 @@ TEST_F(MultiAxisGraphWindowTest, DialogButtonsWhileTheStationsStopAnswering) {
     }
 }
 
-// The channel dialog as the window factory gives it: it answers what the test sets it to do.
+// The channel dialog as the window factory gives it: shown, it does what the test set (once) and
+// closes itself.
 class FakeSelectionDialog final : public forms::Form {
 public:
     FakeSelectionDialog() : forms::Form("graphMltAxSel_frm", forms::FormKind::Dialog) {}
+    static inline std::function<void()> onShow;
+
+protected:
+    void Form_Activate() override {
+        QTimer::singleShot(0, [this] {
+            std::function<void()> act = std::move(onShow);
+            onShow = nullptr;
+            if (act) act();
+            Unload();
+        });
+    }
 };
 
 TEST_F(MultiAxisGraphWindowTest, ChannelDialogThroughTheFactoryAndAWindowClosedMeanwhile) {
-    forms::RegisterFormType("graphMltAxSel_frm", [] { return std::make_unique<FakeSelectionDialog>(); });
     AnswerOk();
     graphMltAx_frm& w = OpenMulti();
+    // Before a channel dialog is registered (only this test registers one) the button says so.
+    if (forms::FormTypeRegistrations("graphMltAxSel_frm") == 0) {
+        AnswerOk();
+        w.BtnWave->PerformClick();
+        EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+        forms::RegisterFormType("graphMltAxSel_frm", [] { return std::make_unique<FakeSelectionDialog>(); });
+    }
     // The dialog's OK: row 1 on station 3.
-    auto answer = [&](const std::function<void()>& act) {
-        QTimer::singleShot(0, [&, act] {
-            forms::Form* d = forms::FindLoadedForm("graphMltAxSel_frm");
-            if (!d) return;
-            act();
-            d->Unload();
-        });
-    };
-    answer([] {
+    FakeSelectionDialog::onShow = [] {
         AxChSel[1].inUse = 1;
         AxChSel[1].axis = 3;
         ChSelChg = true;
-    });
+    };
     w.state.DataValid = true;
     w.ChgCsvRd(true, "read.csv");
     AnswerOk();
@@ -304,11 +310,11 @@ TEST_F(MultiAxisGraphWindowTest, ChannelDialogThroughTheFactoryAndAWindowClosedM
     EXPECT_FALSE(w.state.DataValid);
     EXPECT_EQ(w.lblFileName->Caption(), "");
     // The host link closes the window while the dialog is open: nothing of it is touched.
-    answer([&] {
+    FakeSelectionDialog::onShow = [&] {
         w.Unload();
         AxChSel[2].inUse = 1;
         AxChSel[2].axis = 1;
-    });
+    };
     AnswerOk();
     w.BtnWave->PerformClick();
     EXPECT_FALSE(w.IsLoaded());

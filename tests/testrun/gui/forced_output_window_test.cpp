@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
@@ -17,7 +20,9 @@
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
+#include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
+#include "params/param_services.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
@@ -46,6 +51,8 @@ protected:
         app::ExtUnitType = 0;
         app::CurrentUnitRecord = {};
         comm::AxisAlarmShown.fill(0);
+        app::HostStartMode = 0;
+        unsetenv("TWR_SVCOMM_SYSTEM");
         WindowFixture::TearDown();
     }
 
@@ -329,6 +336,85 @@ TEST_F(ForcedOutputWindowTest, TypeTwentyFoursLastOutputFollowsTheStationBits) {
         Click(*w.Command1);
     }
     app::SavedStationNumber = 0;
+}
+
+TEST_F(ForcedOutputWindowTest, AModelWithTwelveOutputsShowsAndRefreshesTheFirstTen) {
+    // The type-23 description with eight further outputs in front of its own four.
+    std::ifstream in(dataDir / "models" / "type23_std.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string description = text.str();
+    const std::size_t at = description.find("\"outputs\": [", description.find("\"pins\""));
+    ASSERT_NE(at, std::string::npos);
+    std::string extra;
+    for (int i = 0; i < 8; ++i)
+        extra += "{\"pin\": \"CN1-" + std::to_string(60 + i) + "\", \"name\": \"DO-X" + std::to_string(i) +
+                 "\", \"bit\": " + std::to_string(8 + i) + ", \"kind\": 2, \"state\": \"ready\"}, ";
+    description.insert(at + 12, extra);
+    UseModels({description});
+    Use(23);
+    TestDo_frm& w = Open();
+    ASSERT_TRUE(w.IsLoaded());
+    EXPECT_EQ(w.OutputCount, 12);
+    for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(w.Option1[i]->Visible(), i < 10) << i;
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Tick(w);
+    std::vector<std::string> reads;
+    for (int i = 0; i < 10; ++i) reads.push_back("TestRun_GetDO(" + std::to_string(i) + ")");
+    EXPECT_EQ(Calls("TestRun_GetDO"), reads);
+    EXPECT_EQ(w.Option1[10]->BackColor(), kOff);
+    // The close still switches every output off.
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    Click(*w.Command1);
+    EXPECT_EQ(Calls("TestRun_SetDO").size(), 12u);
+    EXPECT_EQ(Calls("TestRun_SetDO").back(), "TestRun_SetDO(11, 0)");
+}
+
+TEST_F(ForcedOutputWindowTest, HostStartModeTwoTakesTheBoardsConsentAndArmsIt) {
+    // A motion board with a type-21 amplifier on axis 1, the board's own link open.
+    const auto file = tempDir / "system.json";
+    std::ofstream(file) << R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1},
+                               "stations": [{"number": 1, "type": 21, "subKind": 0}]})";
+    setenv("TWR_SVCOMM_SYSTEM", file.c_str(), 1);
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    ASSERT_EQ(control->SetClock(1, 5), S_OK);
+    auto useBoard = [&] {
+        Use(21);
+        LONG ret = -1;
+        comm::BoardComm->Close(&ret);
+        ASSERT_EQ(comm::BoardComm->SetSimpleBoard(0, 0, 2000, &ret), S_OK);
+        ASSERT_EQ(comm::BoardComm->Open(2000, 3, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        app::HostStartMode = 2;
+    };
+    // The board not armed: "0309"; Cancel closes before anything is switched.
+    useBoard();
+    ui.Clear();
+    Answer(2);
+    auto* w = dynamic_cast<TestDo_frm*>(forms::ShowForm("TestDo_frm"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0309"});
+    EXPECT_TRUE(Calls("TestRun_SetPermission").empty());
+    EXPECT_EQ(Mode(), 0);
+
+    // The armed state gone again before the re-read: "0311", the mode not selected.
+    const params::WaitClock saved = params::WaitClockSource();
+    params::WaitClockSource().pause = [this] { control->DropTestMode(-1); };
+    TestDo_frm& refused = Open();
+    EXPECT_FALSE(refused.IsLoaded());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0309", "0311"}));
+    EXPECT_EQ(Mode(), 0);
+
+    // OK: armed with the guard word, entered, no "0086".
+    params::WaitClockSource() = saved;
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    TestDo_frm& entered = Open();
+    ASSERT_TRUE(entered.IsLoaded());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0309"});
+    EXPECT_EQ(Mode(), 4);
+    const std::vector<std::string> arming = Calls("Generic_CommandData(\"8C\", \"20\"");
+    EXPECT_EQ(arming, std::vector<std::string>{"Generic_CommandData(\"8C\", \"20\", 4, \"****\", 0)"});
 }
 
 }  // namespace

@@ -346,6 +346,34 @@ TEST_F(VibrationNotchDialogsTest, AutoMode1IsSwitchedToMode2FromTheAmplifiersTex
     }
 }
 
+TEST_F(VibrationNotchDialogsTest, OnType25TheThreeCharacterModesAreSwitchedAndStarted) {
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    app::AmplifierType = 25;
+    params::ResetParamDefinitions();
+    params::LoadSeriesParamTables();
+    TuningModeDigitPos = 3;
+    ASSERT_EQ(control->SetReadyDelay(0), S_OK);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    Poke(2, u"001");
+    Poke(30, u"010");
+    ReadItems({30, 32, 33, 34, 35});
+    Value(2).clear();
+    Answer(6);  // Yes at "9707"
+    TunVrfMnul_frm* w = Vibration();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WrittenTo(2), std::vector<std::string>{"002"});
+    EXPECT_EQ(Held(2), "002");
+    w->Activate();
+    QApplication::processEvents();
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ui.Clear();
+    Answer(1);  // "9719"
+    Press(*w->Command3[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9719"});
+    EXPECT_EQ(WrittenTo(30), std::vector<std::string>{"011"});
+    EXPECT_EQ(Held(30), "011");
+}
+
 TEST_F(VibrationNotchDialogsTest, NoAtTheModeQuestionClosesTheDialog) {
     TuningModeCodes = {1, 2, 3, 3, 0};
     Poke(2, u"0001");

@@ -20,6 +20,7 @@
 #include "app/window_files.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph3_cursor_frm.h"
+#include "graph/gui/graph3_print_frm.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/time_base.h"
 #include "platform/forms/controls.h"
@@ -72,6 +73,11 @@ void RegisterTorqueWindow() {
         operations = *existing;
     operations.saveJpeg = [](const std::string& path) {
         if (graph3_frm* window = LoadedTorqueWindow()) window->SaveJpeg(path);
+    };
+    operations.print = [] {
+        graph3_frm* window = LoadedTorqueWindow();
+        if (!window) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        window->Graph3Print();
     };
     app::RegisterWindowFileOperations(kTorqueWindowKind, std::move(operations));
 }
@@ -339,7 +345,7 @@ void graph3_frm::Setup() {
     }
     m_cursorForm->Move(mainLeft + 100, mainTop + 1000);
     SetMarkerColours(false);
-    m_clsGraph3.Init(this, nullptr, m_cursorForm, "GRAPH2_FILE", 0);
+    m_clsGraph3.Init(this, &printPage_, m_cursorForm, "GRAPH2_FILE", 0);
     GetGraph2Data();
     Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
     app::ApplyFormLook(*this, 0);
@@ -1027,6 +1033,8 @@ void graph3_frm::BtnYOptimaze_Click() {
 }
 
 void graph3_frm::BtnQuit_Click() { Unload(); }
+
+void graph3_frm::Graph3Print() { m_clsGraph3.PrintGraph(); }
 
 // ---------------------------------------------------------------- pictures
 

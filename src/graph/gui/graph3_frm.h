@@ -12,6 +12,7 @@
 #include "graph/cls_graph3.h"
 #include "graph/graph_view.h"
 #include "graph/gui/form_controls.h"
+#include "graph/gui/graph3_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
 #include "graph/torque_data.h"
 #include "graph/torque_readout.h"
@@ -118,6 +119,8 @@ public:
     void BtnChainH_Click();
     void BtnChainV_Click();
     clsGraph3& Graph3() override { return m_clsGraph3; }
+    // File > Print with this window active: the graph printed on one page.
+    void Graph3Print();
     void PrepareCapture();
     void EndCapture();
     // The take-over routines: the graph window's record, the side axis list, newly taken data.
@@ -163,6 +166,7 @@ private:
     void CursorsFollow();
     std::unique_ptr<graph3Cursor_frm> cursorWindow_;
     FormControls namedControls_{*this};
+    Graph3PrintPage printPage_;
     forms::LineShape& LegendLine(TorqueLegendLine line) const;
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     bool loaded_ = false;

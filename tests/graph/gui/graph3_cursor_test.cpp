@@ -1,7 +1,7 @@
 // The torque characteristic window's scales, scrolling and cursors, and its cursor read-out
 // window, as a person uses them: typed and pasted divisions, the speed axis scrolled, the cursors
 // switched on and moved with their scroll bars, the read-out coming and going with the program's
-// active state, closed with its button and its close box.
+// active state, closed with its button and its close box; and the printed page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/app_state.h"
+#include "app/window_files.h"
 #include "comm/device_calls.h"
 #include "graph/cls_graph2.h"
 #include "graph/cursor_readout.h"
@@ -16,11 +18,15 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/graph3_cursor_frm.h"
 #include "graph/gui/graph3_frm.h"
+#include "graph/gui/graph3_print_frm.h"
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
+#include "support/pdf_pages.h"
 
 namespace twr::graph {
 namespace {
@@ -262,6 +268,134 @@ TEST_F(Graph3CursorTest, ReadOutComesAndGoesAndClosingSwitchesTheCursorsOff) {
     // The torque window closing takes the read-out with it.
     QTest::mouseClick(t.BtnQuit->Widget(), Qt::LeftButton);
     EXPECT_EQ(forms::FindLoadedForm("graph3Cursor_frm"), nullptr);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// What a printed page showed, taken just before it was printed.
+struct PrintedPage {
+    int heightTwips = 0;
+    bool marks = false, letters = false, chains = false, thirdLegend = false, axisRow = false, frictionRow = false;
+    bool table = false;
+    double scaleFont = 0;
+    std::vector<double> ticks;  // LineH1 from the graph's left edge, pixels
+    double markH0 = 0, markV1 = 0, graphWidth = 0, graphHeight = 0;
+    std::string xDiv, txtBVal, label3;
+    bool operator==(const PrintedPage&) const = default;
+};
+
+class Graph3PrintTest : public Graph3CursorTest {
+protected:
+    void SetUp() override {
+        Graph3CursorTest::SetUp();
+        pdf = tempDir / "torque.pdf";
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        forms::CurrentPrinter().outputFile = pdf.string();
+        Graph3PrintPage::BeforePrint() = [this](graph3Print_frm& p) {
+            PrintedPage s;
+            s.heightTwips = p.Height();
+            s.marks = p.PicCursorH[0]->Visible() && p.PicCursorV[1]->Visible();
+            s.letters = p.LblABH[1]->Visible() && p.LblABV[0]->Visible();
+            s.chains = p.BtnChainH->Visible() || p.linChainV[2]->Visible();
+            s.thirdLegend = p.Label4->Visible() && p.Line3->Visible();
+            s.axisRow = p.lblHardName2->Visible();
+            s.frictionRow = p.txtAV->Visible() && p.lblComent->Visible();
+            s.table = p.txtBVal->Visible();
+            s.scaleFont = p.lblCH1Zero[0]->FontSize();
+            const double left = p.PicGraphBox->Left() / 15.0;
+            for (auto& tick : p.LineH1) s.ticks.push_back(tick->X1() / 15.0 - left);
+            s.markH0 = p.PicCursorH[0]->Left() / 15.0;
+            s.markV1 = p.PicCursorV[1]->Top() / 15.0;
+            s.graphWidth = p.PicGraphBox->Width() / 15.0;
+            s.graphHeight = p.PicGraphBox->Height() / 15.0;
+            s.xDiv = p.lblXDiv->Caption();
+            s.txtBVal = p.txtBVal->Caption();
+            s.label3 = p.Label3[2]->Caption();
+            pages.push_back(s);
+            findings = LayoutFindings(p);
+        };
+    }
+    void TearDown() override {
+        Graph3PrintPage::BeforePrint() = nullptr;
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        Graph3CursorTest::TearDown();
+    }
+    std::filesystem::path pdf;
+    std::vector<PrintedPage> pages;
+    std::vector<std::string> findings;  // of the last page printed
+};
+
+TEST_F(Graph3PrintTest, OnePageByCursorsMotorTypeAndLanguage) {
+    graph3_frm& t = OpenTorque();
+    t.Activate();
+    const app::WindowFileOperations* ops = app::FindWindowFileOperations(111);
+    ASSERT_TRUE(ops && ops->print && ops->saveJpeg);
+    const std::vector<double> ticks = {0, 66, 131, 196, 262, 328, 393, 458, 524, 590, 655};
+    const double extraRev = t.m_clsGraph3.BendedRev100(), extraTorq = t.m_clsGraph3.MaxRevMaxTorq100();
+    for (bool cursors : {false, true})
+        for (bool extra : {true, false})
+            for (std::int16_t type : {20, 13})
+                for (const char* language : {"JP", "US"}) {
+                    SCOPED_TRACE(std::to_string(cursors) + std::to_string(extra) + std::to_string(type) + language);
+                    if (t.m_clsGraph3.CursorBtn() != cursors) QTest::mouseClick(t.BtnCursor->Widget(), Qt::LeftButton);
+                    t.m_clsGraph3.SetBendedRev100(extra ? extraRev : 0);
+                    t.m_clsGraph3.SetMaxRevMaxTorq100(extra ? extraTorq : 0);
+                    window->m_clsGraph2->SetAChSel(1, type == 13 ? kFrictionTorqueCode : 1);
+                    app::AmplifierType = type;
+                    app::LanguageCode = language;
+                    pages.clear();
+                    std::filesystem::remove(pdf);
+                    ops->print();
+                    ASSERT_EQ(pages.size(), 1u);
+                    const PrintedPage& s = pages[0];
+                    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+                    EXPECT_EQ(forms::FindLoadedForm("graph3Print_frm"), nullptr);
+                    EXPECT_EQ(s.heightTwips, cursors ? 11055 : 8880);
+                    EXPECT_EQ(s.marks, cursors);
+                    EXPECT_EQ(s.letters, cursors);
+                    EXPECT_FALSE(s.chains);
+                    EXPECT_EQ(s.thirdLegend, extra);
+                    EXPECT_EQ(s.axisRow, type != 13);
+                    EXPECT_EQ(s.frictionRow, type == 13);
+                    EXPECT_EQ(s.scaleFont, std::string(language) == "US" ? 8 : 9);
+                    EXPECT_EQ(s.ticks, ticks);
+                    EXPECT_EQ(s.xDiv, t.CmbXDiv->Text());
+                    if (cursors) {
+                        // In proportion to the two graph surfaces, fractions kept (to a twip).
+                        const double wLeft = t.PicGraphBox->Left() / 15.0, wTop = t.PicGraphBox->Top() / 15.0;
+                        const double wWidth = t.PicGraphBox->Width() / 15.0, wHeight = t.PicGraphBox->Height() / 15.0;
+                        EXPECT_NEAR(s.markH0, (t.PicCursorH[0]->Left() / 15.0 - wLeft) * s.graphWidth / wWidth,
+                                    1 / 15.0);
+                        EXPECT_NEAR(s.markV1, (t.PicCursorV[1]->Top() / 15.0 - wTop) * s.graphHeight / wHeight,
+                                    1 / 15.0);
+                        EXPECT_EQ(s.txtBVal, t.m_cursorForm->txtBVal->Text());
+                        EXPECT_EQ(s.label3, t.m_cursorForm->Label1[2]->Caption());
+                    }
+                }
+    // Two prints in a row give the same page.
+    pages.clear();
+    ops->print();
+    const auto first = std::filesystem::file_size(pdf);
+    ops->print();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(pdf)), static_cast<double>(first), first * 0.05);
+    // A window graph twice as wide as the page's: half the distances.
+    ASSERT_TRUE(t.m_clsGraph3.CursorBtn());
+    t.Move(0, 0, t.Width() + forms::PixelsToTwips(1310) - t.PicGraphBox->Width(), t.Height());
+    ASSERT_EQ(t.PicGraphBox->Width(), forms::PixelsToTwips(1310));
+    pages.clear();
+    ops->print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].markH0, (t.PicCursorH[0]->Left() - t.PicGraphBox->Left()) / 15.0 / 2, 1 / 15.0);
+    // No printer: raised for the File menu's report, no layout left loaded.
+    forms::CurrentPrinter().outputFile = (pdf / "x.pdf").string();
+    try {
+        ops->print();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, 482);
+    }
+    EXPECT_EQ(forms::FindLoadedForm("graph3Print_frm"), nullptr);
     EXPECT_TRUE(Shown().empty());
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/hook_list.h"
@@ -76,6 +77,10 @@ struct Hooks {
     std::int16_t (*OpPntDt)(std::int16_t scale, std::int16_t fillMode) = nullptr;
     // Clears the positioning programs.
     void (*ClearProgramTable)() = nullptr;
+    // A copy of the point table and the positioning programs, and putting such a copy back: what
+    // a step that may still be undone keeps of the test-run tables. Empty: nothing is kept.
+    std::shared_ptr<void> (*KeepTestRunTables)() = nullptr;
+    void (*RestoreTestRunTables)(const std::shared_ptr<void>& kept) = nullptr;
 };
 Hooks& Hooks();
 

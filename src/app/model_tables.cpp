@@ -470,6 +470,8 @@ void ResetModelTables() {
     modelTables = {};
     Hooks().OpPntDt = nullptr;
     Hooks().ClearProgramTable = nullptr;
+    Hooks().KeepTestRunTables = nullptr;
+    Hooks().RestoreTestRunTables = nullptr;
 }
 
 }  // namespace twr::app

@@ -435,9 +435,13 @@ void ResetStartup() {
     auto& hooks = Hooks();
     const auto opPntDt = hooks.OpPntDt;
     const auto clearProgramTable = hooks.ClearProgramTable;
+    const auto keepTestRunTables = hooks.KeepTestRunTables;
+    const auto restoreTestRunTables = hooks.RestoreTestRunTables;
     hooks = {};
     hooks.OpPntDt = opPntDt;
     hooks.ClearProgramTable = clearProgramTable;
+    hooks.KeepTestRunTables = keepTestRunTables;
+    hooks.RestoreTestRunTables = restoreTestRunTables;
 }
 
 }  // namespace twr::app

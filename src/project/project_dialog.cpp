@@ -210,15 +210,16 @@ void ProjectDialogOk(ProjectDialogView& view) {
         ShowExclamation("0359", 0);
         return;
     }
-    app::ProjectFolder = ProjectFolderPath(location, name);
-
-    switch (ProjectDialogMode) {
-    case 1:
-        ProjectLocation = location;
-        ProjectFolderName = name;
+    // The new-project window only takes the choice into its fields; the open project's texts
+    // and folder change when that window creates the project.
+    if (ProjectDialogMode == 1) {
         view.FillNewProjectWindow(location, name);
         view.CloseDialog();
         return;
+    }
+    app::ProjectFolder = ProjectFolderPath(location, name);
+
+    switch (ProjectDialogMode) {
     case 2: {
         bool windowsKept = false;
         if (OpenProject(location, name, view.ClickedFolderName(), &windowsKept)) {

@@ -97,33 +97,6 @@ bool ReadSavedSettingTexts(std::vector<std::string>& texts) {
     return true;
 }
 
-// The 14 lines of the project file from the saved settings; false after "0005".
-bool ProjectFileLines(std::vector<std::string>& lines) {
-    // The read recomputes two program values as a side effect; the project file must not.
-    const std::int16_t station = app::SavedStationNumber;
-    const std::string block = app::DefaultBlockSetting;
-    app::SystemSettingsValues v;
-    const bool read = app::ReadSystemSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), v);
-    app::SavedStationNumber = station;
-    app::DefaultBlockSetting = block;
-    if (!read) return false;
-    lines = {ProjectLocation,
-             ProjectFolderName,
-             ProjectLabel,
-             PrintedNumber(v.amplifierType),
-             PrintedNumber(v.baudIndex),
-             PrintedNumber(v.serialPortIndex),
-             PrintedNumber(v.bufferFlag),
-             PrintedNumber(v.stationFlag),
-             PrintedNumber(v.subKind),
-             PrintedNumber(v.station),
-             PrintedNumber(v.device),
-             PrintedNumber(v.specialFlag),
-             PrintedNumber(v.extUnit),
-             PrintedNumber(v.rangeFlag)};
-    return true;
-}
-
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     vb::WriteFileReplacing(path, vb::OpenMode::Output, 0, [&](int file) {
         for (const std::string& line : lines) vb::PrintLine(file, line);
@@ -242,6 +215,76 @@ void CheckReplaceable(const std::string& target) {
 
 }  // namespace
 
+bool ProjectFileLines(const std::string& location, const std::string& name, const std::string& label,
+                      std::vector<std::string>& lines) {
+    // The read recomputes two program values as a side effect; the project file must not.
+    const std::int16_t station = app::SavedStationNumber;
+    const std::string block = app::DefaultBlockSetting;
+    app::SystemSettingsValues v;
+    const bool read = app::ReadSystemSettings(HKEY_CURRENT_USER, install::UserSettingsKey(install::SysFixSection), v);
+    app::SavedStationNumber = station;
+    app::DefaultBlockSetting = block;
+    if (!read) return false;
+    lines = {location,
+             name,
+             label,
+             PrintedNumber(v.amplifierType),
+             PrintedNumber(v.baudIndex),
+             PrintedNumber(v.serialPortIndex),
+             PrintedNumber(v.bufferFlag),
+             PrintedNumber(v.stationFlag),
+             PrintedNumber(v.subKind),
+             PrintedNumber(v.station),
+             PrintedNumber(v.device),
+             PrintedNumber(v.specialFlag),
+             PrintedNumber(v.extUnit),
+             PrintedNumber(v.rangeFlag)};
+    return true;
+}
+
+void WriteProjectFileLines(const std::string& path, const std::vector<std::string>& lines) { WriteLines(path, lines); }
+
+bool WriteProjectFilesTogether(const std::string& folder, const std::function<bool(const std::string&)>& write) {
+    std::optional<CreatedFolders> created;
+    try {
+        if (!text::FolderExists(folder)) {
+            created.emplace(folder);
+            text::MakeFolderPath(folder);
+        }
+        // Every file is written into a folder of its own first; the project's files are replaced
+        // only when all of them are complete.
+        StagingFolder staging(folder);
+        const bool written = write(staging.path());
+        app::SelectedFilePath.clear();
+        if (!written) return false;
+
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(staging.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) CheckReplaceable(text::JoinPath(folder, name));
+        PlaceTogether(staging, folder, names);
+        if (created) created->Keep();
+        // Fixed files a project of this amplifier type does not have (left by a project of
+        // another type) go once the new project is complete.
+        for (const char* name : kTypeFiles) {
+            const bool kept = (app::AmplifierType == 23 && std::string(name) == "point.ptb") ||
+                              (app::AmplifierType == 25 && std::string(name) != "point.ptb");
+            std::error_code ec;
+            if (!kept) fs::remove(text::JoinPath(folder, name), ec);
+        }
+        return true;
+    } catch (const vb::VbError& e) {
+        app::SelectedFilePath.clear();
+        app::ReportFileError(e);
+        return false;
+    } catch (const fs::filesystem_error& e) {
+        app::SelectedFilePath.clear();
+        app::ReportFileError(vb::VbError(vb::VbErrorFromErrno(e.code().value()), e.what()));
+        return false;
+    }
+}
+
 std::string ProjectFolderPath(const std::string& location, const std::string& name) {
     const std::string l = text::NormalizePath(location);
     return (!l.empty() && l.back() == '/') ? l + name : l + "/" + name;
@@ -250,7 +293,7 @@ std::string ProjectFolderPath(const std::string& location, const std::string& na
 std::int16_t PrjFileSave() {
     try {
         std::vector<std::string> lines;
-        if (!ProjectFileLines(lines)) return 0;
+        if (!ProjectFileLines(ProjectLocation, ProjectFolderName, ProjectLabel, lines)) return 0;
         WriteLines(text::JoinPath(app::ProjectFolder, kProjectFileName), lines);
         return -1;
     } catch (const vb::VbError& e) {
@@ -310,74 +353,51 @@ void PrmPA19Read(const std::string& path, std::string& value) {
 std::int16_t SaveProjectFolder() {
     const std::string folder = ProjectFolderPath(ProjectLocation, ProjectFolderName);
     app::ProjectFolder = folder;
-    std::optional<CreatedFolders> created;
     try {
         std::string drive;
         if (!text::CheckDrivePath(text::WithTrailingSeparator(text::NormalizePath(ProjectLocation)), drive)) return 1;
         if (!text::FolderExists(drive)) return 1;
         if (!text::FolderExists(folder)) {
             if (app::ShowMessage("0213", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
-            created.emplace(folder);
-            text::MakeFolderPath(folder);
         } else if (text::FileExists(text::JoinPath(folder, kProjectFileName)) && ProjectDialogMode != 4) {
             if (app::ShowMessage("0215", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
         }
+    } catch (const vb::VbError& e) {
+        app::ReportFileError(e);
+        return 1;
+    }
 
-        // Every file is written into a folder of its own first; the project's files are replaced
-        // only when all of them are complete.
-        StagingFolder staging(folder);
+    const bool placed = WriteProjectFilesTogether(folder, [](const std::string& staging) {
         std::vector<std::string> lines;
-        if (!ProjectFileLines(lines)) return 1;
-        WriteLines(text::JoinPath(staging.path(), kProjectFileName), lines);
+        if (!ProjectFileLines(ProjectLocation, ProjectFolderName, ProjectLabel, lines)) return false;
+        WriteLines(text::JoinPath(staging, kProjectFileName), lines);
 
         if (text::Trim(app::ParamTable[1][1].Symbol).empty()) params::LoadParamDefaults();
-        app::SelectedFilePath = text::JoinPath(staging.path(), kProjectParamFileName);
+        app::SelectedFilePath = text::JoinPath(staging, kProjectParamFileName);
         const bool paramsWritten = params::PrmFileSave();
         app::SelectedFilePath.clear();
-        if (!paramsWritten) return 1;
-        if (SaveProjectDeviceFile(staging.path()) != -1) return 1;
+        if (!paramsWritten) return false;
+        if (SaveProjectDeviceFile(staging) != -1) return false;
         if (app::AmplifierType == 23 || app::AmplifierType == 25) {
             const char* points = app::AmplifierType == 23 ? "point.ptb" : "point.ptbn";
             const bool pointsWritten = app::CallHook(Hooks().saveProjectPoints, "project::Hooks().saveProjectPoints",
-                                                     true, text::JoinPath(staging.path(), points));
-            if (!pointsWritten) return 1;
+                                                     true, text::JoinPath(staging, points));
+            if (!pointsWritten) return false;
         }
         if (app::AmplifierType == 25) {
             const bool programsWritten =
                 app::CallHook(Hooks().saveProjectPrograms, "project::Hooks().saveProjectPrograms", true,
-                              text::JoinPath(staging.path(), "program.pgfn"));
-            if (!programsWritten) return 1;
+                              text::JoinPath(staging, "program.pgfn"));
+            if (!programsWritten) return false;
         }
-
-        std::vector<std::string> written;
-        for (const auto& entry : fs::directory_iterator(staging.path()))
-            written.push_back(entry.path().filename().string());
-        std::sort(written.begin(), written.end());
-        for (const std::string& name : written) CheckReplaceable(text::JoinPath(folder, name));
-        PlaceTogether(staging, folder, written);
-        if (created) created->Keep();
-        // Fixed files a project of this amplifier type does not have (left by a project of
-        // another type) go once the new project is complete.
-        for (const char* name : kTypeFiles) {
-            const bool kept = (app::AmplifierType == 23 && std::string(name) == "point.ptb") ||
-                              (app::AmplifierType == 25 && std::string(name) != "point.ptb");
-            std::error_code ec;
-            if (!kept) fs::remove(text::JoinPath(folder, name), ec);
-        }
-        app::ParamDataLoaded = true;
-        if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
-        app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption",
-                      params::CurrentBlockValue, std::int16_t{0}, std::string());
-        return 0;
-    } catch (const vb::VbError& e) {
-        app::SelectedFilePath.clear();
-        app::ReportFileError(e);
-        return 1;
-    } catch (const fs::filesystem_error& e) {
-        app::SelectedFilePath.clear();
-        app::ReportFileError(vb::VbError(vb::VbErrorFromErrno(e.code().value()), e.what()));
-        return 1;
-    }
+        return true;
+    });
+    if (!placed) return 1;
+    app::ParamDataLoaded = true;
+    if (app::MainShell* shell = app::Shell()) shell->ApplySystem();
+    app::CallHook(params::Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", params::CurrentBlockValue,
+                  std::int16_t{0}, std::string());
+    return 0;
 }
 
 void RestartProgram() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace twr::project {
 
@@ -20,6 +21,22 @@ extern int (*SaveRename)(const char* from, const char* to);
 
 // The project folder of a location and a name: one "/" between them.
 std::string ProjectFolderPath(const std::string& location, const std::string& name);
+
+// The 14 lines of a project file: the location, the name and the label, then the eleven saved
+// system settings. False after "0005" (a setting missing).
+bool ProjectFileLines(const std::string& location, const std::string& name, const std::string& label,
+                      std::vector<std::string>& lines);
+// Writes lines to path as a text file (replacing it only once written); a failure is raised.
+void WriteProjectFileLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Writes the files of a project into `folder`, all or none: a missing folder is created (every
+// missing level), `write` writes the files into a staging folder inside it (the path given) and
+// gives false after its own message; then every file written replaces its namesake in the
+// folder, the old ones going only once all new ones are in place, and the fixed files the
+// amplifier type does not keep ("point.ptb", "point.ptbn", "program.pgfn") go last. Any failure
+// leaves the folder's files as they were and removes the folders it created. True when placed;
+// false after a message (file errors are reported here). SelectedFilePath is empty afterwards.
+bool WriteProjectFilesTogether(const std::string& folder, const std::function<bool(const std::string& staging)>& write);
 
 // Writes "project.prj" into ProjectFolder from ProjectLocation, ProjectFolderName, ProjectLabel
 // and the saved system settings (program values untouched). -1 when written; 0 after "0005" (a

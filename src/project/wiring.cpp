@@ -11,6 +11,7 @@
 #include "project/gui/close_child_windows.h"
 #include "project/gui/host_window_control.h"
 #include "project/gui/makepro_frm.h"
+#include "project/gui/pronewmake_frm.h"
 #include "project/gui/station_selection.h"
 #include "project/hooks.h"
 #include "project/project_state.h"
@@ -23,6 +24,7 @@ void Wire() {
     WireGainSearchData();
     Hooks().closeChildWindows = [](std::int16_t mode) { return CloseChildWindows(mode); };
     RegisterProjectWindows();
+    RegisterNewProjectWindow();
     WireProjectTree();
     // The parameter tools' file dialogs.
     auto& paramHooks = params::Hooks();

@@ -346,8 +346,9 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             // The diagnosis window leaves the amplifier in its diagnosis mode, which only the
             // amplifier ends: each window meets it out of test operation, as after that end.
             ASSERT_EQ(control->DropTestMode(-1), S_OK);
-            // The load-inertia window needs a control mode that allows it: type 20's own setting.
-            const bool modeWindow = type == 20 && name == "inertia_frm";
+            // The load-inertia and gain map windows need a control mode that allows them: type 20's
+            // own setting.
+            const bool modeWindow = type == 20 && (name == "inertia_frm" || name == "gain_frm");
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"000B"), S_OK);
             }

@@ -218,7 +218,7 @@ TEST_F(ProjectDialogTest, OkChecksTheFieldsInOrderAndChangesNothingOnAFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location + " | " + c.name + " | " + c.label);
         ResetProjectState();
-        ProjectDialogMode = 1;  // accepted fields end in the globals only
+        ProjectDialogMode = 1;  // accepted fields go to the new-project window only
         ui.Clear();
         ui.PushButton(forms::IDOK);
         FakeView view;
@@ -228,7 +228,8 @@ TEST_F(ProjectDialogTest, OkChecksTheFieldsInOrderAndChangesNothingOnAFailure) {
         if (c.message.empty()) {
             EXPECT_TRUE(Shown().empty());
             EXPECT_EQ(view.closed, 1);
-            EXPECT_EQ(ProjectFolderName, text::Trim(c.name));
+            EXPECT_EQ(view.filled, (std::vector<std::string>{text::Trim(c.location), text::Trim(c.name)}));
+            EXPECT_EQ(ProjectFolderName, "");
         } else {
             EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
             EXPECT_EQ(view.closed, 0);
@@ -296,10 +297,11 @@ TEST_F(ProjectDialogTest, ModeOneHandsTrimmedLocationAndNameToTheNewProjectWindo
     view.fields = {" " + root.string() + " ", " New one ", ""};
     ProjectDialogOk(view);
     EXPECT_EQ(view.filled, (std::vector<std::string>{root.string(), "New one"}));
-    EXPECT_EQ(ProjectLocation, root.string());
-    EXPECT_EQ(ProjectFolderName, "New one");
+    // The open project's texts and folder stay until the new-project window creates one.
+    EXPECT_EQ(ProjectLocation, "");
+    EXPECT_EQ(ProjectFolderName, "");
     EXPECT_EQ(ProjectLabel, "kept");
-    EXPECT_EQ(app::ProjectFolder, (root / "New one").string());
+    EXPECT_EQ(app::ProjectFolder, "");
     EXPECT_EQ(view.closed, 1);
     EXPECT_FALSE(fs::exists(root / "New one"));
 }

@@ -919,6 +919,13 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "or run its test operations. Double-click a parameter in the parameter setting window to "
                       "read about it here.</p>");
         // The windows' own topics, as the Help menu opens them for the active window.
+        page += Topic(30, "New project",
+                      "<p>A project keeps the parameters, the device settings and, for the models with point "
+                      "tables and programs, those tables in one folder. Enter the location (the folder that "
+                      "holds the project folder, from the root), the project name (the name of the project "
+                      "folder) and a project label, or choose the location with the browse button. OK asks "
+                      "before it creates the folder or replaces a project already in it, writes the files with "
+                      "the model's initial values, closes the other windows and opens the new project.</p>");
         page += Topic(80, "Parameter list",
                       "<p>The parameter list shows every parameter of the amplifier with its value, range and "
                       "unit. Print it or save it with the File menu.</p>");

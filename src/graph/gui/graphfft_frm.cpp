@@ -241,8 +241,11 @@ graphFFT_frm::graphFFT_frm() : forms::Form("graphFFT_frm", forms::FormKind::MdiC
     Place(*PicScale[2], graphLeft, graphTop + graphHeight + 2, graphWidth, 10);
     for (int i = 0; i < 6; ++i) Line(*linCh3[i], 2, i == 0 ? 1 : 1, 2, i == 0 ? 1 : 8);
     Place(*lblCH1H[0], graphLeft, graphTop + graphHeight + 14, 30, 13);
+    // The decade numbers stand under their lines from the start; the axis drawing places them
+    // again on the picture's own width.
     for (int i = 1; i <= 3; ++i) {
-        Place(*lblCH1H[i], graphLeft, graphTop + graphHeight + 14, 34, 13);
+        const double x = graphWidth * i * std::log(10.0) / std::log(kFftAxisTopHz);
+        Place(*lblCH1H[i], graphLeft + x - 17, graphTop + graphHeight + 14, 34, 13);
         lblCH1H[i]->SetAlignment(2);
     }
     // 1125 Hz lies a few pixels from 1000 Hz: its number goes one row lower.

@@ -45,6 +45,9 @@ void ParamWindowFollowLink();
 
 class paramet_frm final : public forms::Form {
 public:
+    // The host copy before an edited value is stored (the basic page's editors and the gear and
+    // pulse dialogs); false (after "0039") when it failed.
+    bool HostStore(std::int16_t parameter, const std::string& oldText, const std::string& newText);
     paramet_frm();
     ~paramet_frm() override;
 
@@ -225,8 +228,6 @@ private:
     void ValidateWholeEditor(forms::TextBox& box, std::int16_t parameter, std::int16_t focusNo, std::string& saved,
                              bool& cancel);
     void RefuseEntry(forms::TextBox& box, const std::string& saved, bool& cancel);
-    // The host copy before an edited value is stored; false (after "0039") when it failed.
-    bool HostStore(std::int16_t parameter, const std::string& oldText, const std::string& newText);
     forms::Control* EditorOfFocusNo(std::int16_t focusNo);
     forms::ComboBox* SelectionCombo(SelectionEditor editor, int element);
     void LayOutBasicPage();

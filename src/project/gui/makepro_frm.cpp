@@ -133,14 +133,17 @@ void MakePro_frm::Form_Load() {
         MouseDownX = MouseDownY = 0;
         FolderPaths.assign(1, std::string());
         for (auto& field : Text1) field->SetText("");
-        if (ProjectLocation.empty()) ProjectLocation = app::DefaultProjectLocation;
+        // The new-project window's browse starts at the default location and leaves the open
+        // project's location alone.
+        if (ProjectDialogMode != 1 && ProjectLocation.empty()) ProjectLocation = app::DefaultProjectLocation;
+        const std::string start = ProjectDialogMode == 1 ? app::DefaultProjectLocation : ProjectLocation;
 
         // The drive that holds the location (choosing it lists its root), then the location.
         Drives = MountedDrives();
         Drive1->Clear();
         for (const DriveEntry& drive : Drives) Drive1->AddItem(drive.text);
-        Drive1->SetListIndex(DriveOfLocation(Drives, ProjectLocation));
-        CurrentFolder = ProjectLocation;
+        Drive1->SetListIndex(DriveOfLocation(Drives, start));
+        CurrentFolder = start;
 
         Label1->SetCaption(TextOf(FormTexts, 2));
         for (int i = 0; i < 3; ++i) Label2[static_cast<std::size_t>(i)]->SetCaption(TextOf(FormTexts, 3 + i));

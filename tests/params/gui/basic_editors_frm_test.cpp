@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
+#include "params/gear_pulse.h"
 #include "params/gui/gear_pulse_dialogs.h"
 #include "params/gui/paramet_frm.h"
 #include "params/hooks.h"
@@ -397,7 +398,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     t25.Command4->PerformClick();
     EXPECT_EQ(t25.Label10[2]->Caption(), t25.BasicItemText[6][2]);
     EXPECT_EQ(t25.Label10[3]->Caption(), t25.BasicItemText[7][1]);
-    EXPECT_EQ(Pulse_frm::PulseValue("012", 3, 25), "000");
+    EXPECT_EQ(PulseValueOf("012", 3, 25), "000");
     window->Unload();
 
     // Offline, leaving a button does not enable the write buttons.

@@ -254,8 +254,10 @@ TEST_F(MakeProFrmTest, ModeOneFillsTheNewProjectWindow) {
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->Text1[0]->Text(), (root / "sub folder").string());
     EXPECT_EQ(fake->Text1[1]->Text(), "New");
-    EXPECT_EQ(ProjectLocation, (root / "sub folder").string());
-    EXPECT_EQ(ProjectFolderName, "New");
+    // The open project's texts and folder stay: only the new-project window creates a project.
+    EXPECT_EQ(ProjectLocation, "");
+    EXPECT_EQ(ProjectFolderName, "");
+    EXPECT_EQ(app::ProjectFolder, "");
     EXPECT_FALSE(w.IsLoaded());
 }
 

@@ -22,7 +22,7 @@ namespace {
 int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
 
-constexpr int kLabelHeight = 240;  // twips
+constexpr int kLabelHeight = 195;  // twips
 constexpr int kMarkTwips = 35;     // thickness of a cursor mark
 
 // A label at its design place (twips).
@@ -63,19 +63,20 @@ graph3Print_frm::graph3Print_frm() : forms::Form("graph3Print_frm", forms::FormK
     lblRen = Lab(f, "lblRen", -1, 7290, 840, 4200);
     // The channel boxes.
     for (int i = 1; i < 3; ++i) Shape1[i] = std::make_unique<ShapeControl>(f, "Shape1", i);
-    Shape1[2]->Move(285, 120, 1095, 1110);
+    // The channel boxes are wider than the window's: the signal names print on up to three lines.
+    Shape1[2]->Move(285, 120, 1700, 1110);
     lblCH2 = Lab(f, "lblCH2", -1, 390, 240, 600);
     lblCHJK[1] = Lab(f, "lblCHJK", 1, 1050, 240, 300);
-    LblCh[1] = Lab(f, "LblCh", 1, 390, 540, 885, 660);
-    Shape1[1]->Move(1800, 7245, 1095, 975);
+    LblCh[1] = Lab(f, "LblCh", 1, 390, 540, 1560, 660);
+    Shape1[1]->Move(1800, 7245, 1700, 975);
     lblCH1 = Lab(f, "lblCH1", -1, 1860, 7365, 650);
     lblCHJK[0] = Lab(f, "lblCHJK", 0, 2550, 7365, 300);
-    LblCh[0] = Lab(f, "LblCh", 0, 1900, 7650, 885, 480);
+    LblCh[0] = Lab(f, "LblCh", 0, 1900, 7560, 1560, 640);
     for (int i = 0; i < 2; ++i) {
         LblCh[i]->SetWordWrap(true);
         linCh[i] = Ln(f, "linCh", i, 0, 0, 240, 0);
         Label1[i] = Lab(f, "Label1", i, 1500 + i * 1800, 960, 1740);
-        Label2[i] = Lab(f, "Label2", i, 3000, 7500 + i * 240, 2900);
+        Label2[i] = Lab(f, "Label2", i, 3000, 7500 + i * 240, 7000);
     }
     // The pen of every boundary on paper.
     linCh[1]->SetBorderColor(vbBlack);
@@ -102,9 +103,9 @@ graph3Print_frm::graph3Print_frm() : forms::Form("graph3Print_frm", forms::FormK
     LineH = Ln(f, "LineH", -1, 1080, 6900, 10905, 6900);
     for (int k = 0; k < 11; ++k) LineH1[k] = Ln(f, "LineH1", k, 1080, 6900, 1080, 6780);
     for (int i = 0; i < 3; ++i) lblmsec[i] = Lab(f, "lblmsec", i, 1080, 7020, 900, 195);
-    lblMsecUnit = Lab(f, "lblMsecUnit", -1, 10000, 7200, 900, 195);
+    lblMsecUnit = Lab(f, "lblMsecUnit", -1, 10000, 7215, 900, 195);
     // The scales per division.
-    lblYDiv[0] = Lab(f, "lblYDiv", 0, 390, 6960, 900);
+    lblYDiv[0] = Lab(f, "lblYDiv", 0, 390, 6960, 660);
     LblChScl[0] = Lab(f, "LblChScl", 0, 300, 7260, 1200);
     lblXDiv = Lab(f, "lblXDiv", -1, 6240, 7620, 1300);
     lblMsDev = Lab(f, "lblMsDev", -1, 7620, 7620, 1500);
@@ -122,7 +123,7 @@ graph3Print_frm::graph3Print_frm() : forms::Form("graph3Print_frm", forms::FormK
     lblB = Lab(f, "lblB", -1, 5040, rows[1] + 60, 900);
     lblA_B = Lab(f, "lblA_B", -1, 5040, rows[2] + 60, 900);
     const auto box = [&f](const char* name, int left, int top) {
-        auto b = Lab(f, name, -1, left, top, 1095, 315);
+        auto b = Lab(f, name, -1, left, top, 1095, 300);
         b->SetAlignment(1);
         return b;
     };
@@ -180,6 +181,10 @@ void graph3Print_frm::Form_Load() {
     const double innerWidth = PicGraphBox->ScaleWidth(), innerHeight = PicGraphBox->ScaleHeight();
     Shape2->Move(0, 0, Tw(innerWidth), Tw(innerHeight));
     Shape2->SetBackStyle(0);
+    for (int i = 0; i < 2; ++i) {
+        PicCursorH[i]->Move(0, 0, kMarkTwips, Tw(innerHeight));
+        PicCursorV[i]->Move(0, 0, Tw(innerWidth), kMarkTwips);
+    }
     // 5. Speed labels at the left end, the middle and the right end.
     const double graphLeft = Px(PicGraphBox->Left()), graphWidth = Px(PicGraphBox->Width());
     lblmsec[2]->SetLeft(Tw(graphLeft));

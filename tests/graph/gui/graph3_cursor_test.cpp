@@ -311,7 +311,11 @@ protected:
             s.txtBVal = p.txtBVal->Caption();
             s.label3 = p.Label3[2]->Caption();
             pages.push_back(s);
-            findings = LayoutFindings(p);
+            // The marks and their letters lie over the graph and beside each other by nature.
+            findings.clear();
+            for (const std::string& f : LayoutFindings(p))
+                if (f.find("PicCursor") == std::string::npos && f.find("LblAB") == std::string::npos)
+                    findings.push_back(f);
         };
     }
     void TearDown() override {
@@ -359,6 +363,7 @@ TEST_F(Graph3PrintTest, OnePageByCursorsMotorTypeAndLanguage) {
                     EXPECT_EQ(s.scaleFont, std::string(language) == "US" ? 8 : 9);
                     EXPECT_EQ(s.ticks, ticks);
                     EXPECT_EQ(s.xDiv, t.CmbXDiv->Text());
+                    EXPECT_EQ(findings, std::vector<std::string>{});
                     if (cursors) {
                         // In proportion to the two graph surfaces, fractions kept (to a twip).
                         const double wLeft = t.PicGraphBox->Left() / 15.0, wTop = t.PicGraphBox->Top() / 15.0;

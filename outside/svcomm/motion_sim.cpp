@@ -38,6 +38,8 @@ void MotionSim::Reset() {
     axes_.clear();
     order_.clear();
     loadRatio_.reset();
+    resonanceHz_.reset();
+    damping_.reset();
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -222,6 +224,19 @@ void MotionSim::SetLoadRatio(double ratio) {
     loadRatio_ = std::max(0.0, ratio);
 }
 
+void MotionSim::SetResonance(double hz, double damping) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    if (hz > 0) resonanceHz_ = hz;
+    if (damping > 0) damping_ = damping;
+}
+
+PlantMotor MotionSim::Plant(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.Motor();
+}
+
 void MotionSim::HoldMonitor(LONG hold) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -386,6 +401,17 @@ void MotionSim::Configure(Axis& axis) {
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
+    g.lpf = value("LPF", d.lpf);
+    const int lpfs = static_cast<int>(value("LPFS", 0));
+    g.lpfOn = (lpfs >> 4 & 0xF) == 1;
+    g.nhf3On = (lpfs & 0xF) == 1;
+    g.nhf3 = static_cast<int>(value("NHF3", 0));
+    g.fineNotchTable = model.type == 25;
+    g.vibrationSuppression = (static_cast<int>(value("VRFT", 0)) & 0xF) == 2;
+    g.vrf1 = value("VRF1", d.vrf1);
+    g.vrf2 = value("VRF2", d.vrf2);
+    g.vrf3 = value("VRF3", d.vrf3);
+    g.vrf4 = value("VRF4", d.vrf4);
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);
@@ -412,7 +438,11 @@ void MotionSim::Configure(Axis& axis) {
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
-    if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
+    if (resonanceHz_) motor.resonanceHz = *resonanceHz_;
+    if (damping_) motor.damping = *damping_;
+    const PlantMotor& now = axis.machine.Motor();
+    if (!(g == axis.machine.Gains()) || motor.loadRatio != now.loadRatio || motor.resonanceHz != now.resonanceHz ||
+        motor.damping != now.damping)
         axis.machine.Configure(motor, g);
     if (!axis.loadStarted) {
         axis.load.Start(g.gd2);

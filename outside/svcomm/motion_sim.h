@@ -76,6 +76,11 @@ public:
     static MoveSettings DefaultMove(LONG station);
     // The load's real inertia ratio of every station's machine (its description's until set).
     void SetLoadRatio(double ratio);
+    // The resonance of every station's machine on its coupling (Hz) and its damping ratio (the
+    // description's until set; 0 or less keeps the description's value).
+    void SetResonance(double hz, double damping);
+    // The motor and load the station's machine runs with now.
+    PlantMotor Plant(LONG station);
     // A station's machine switched off and on again: motor at rest at 0, its move back to its
     // start, its monitor fresh (the recording and the settings lost), and no servo for the
     // duration of the cycle (kPowerCycleMs of amplifier time); it runs with the parameters in
@@ -379,6 +384,7 @@ private:
     std::map<LONG, std::unique_ptr<Axis>> axes_;  // by station
     std::vector<Axis*> order_;                    // the axes in station order, for the loop
     std::optional<double> loadRatio_;
+    std::optional<double> resonanceHz_, damping_;
     LONG hold_ = 0;
     bool forbidden_ = false;
 

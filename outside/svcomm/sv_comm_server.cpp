@@ -438,6 +438,10 @@ public:
         return amp_.SetStationStrokeEnd(address, on != 0), S_OK;
     }
     HRESULT SetReadyDelay(double ms) override { return amp_.Motion().SetReadyDelay(ms), S_OK; }
+    HRESULT SetMachineResonance(double hz, double damping) override {
+        return amp_.Motion().SetResonance(hz, damping), S_OK;
+    }
+    HRESULT SetVibrationTuningTime(double ms) override { return amp_.SetVibrationTuningTime(ms), S_OK; }
     HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
     HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
     HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }

@@ -1093,5 +1093,25 @@ TEST_F(DatagenTest, TheMotorTableReadsBackAsTheDescriptionsMotors) {
     EXPECT_TRUE(series);
 }
 
+// The coded notch's choice files: the records of the tables, and a table whose codes are not
+// their positions refused (the dialog would write positions as codes).
+TEST(NotchChoiceFilesTest, RecordsOfTheTablesAndTheCodeRule) {
+    namespace servo = kinemath::servo;
+    const std::string depth = NotchDepthChoiceFile(servo::kCodedNotchDepthDb);
+    ASSERT_EQ(depth.size(), 4u * 20u);
+    EXPECT_EQ(depth.substr(20, 20), "1 -14dB           \r\n");
+    const std::string frequency = NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHz);
+    ASSERT_EQ(frequency.size(), 32u * 21u);
+    EXPECT_EQ(frequency.substr(0, 21), "00 Off         4500\r\n");
+    EXPECT_EQ(frequency.substr(13 * 21, 21), "0D 600Hz        600\r\n");
+    const servo::NotchChoice repeated[] = {{0, 100}, {1, 200}, {1, 300}, {3, 400}};
+    EXPECT_THROW(NotchFrequencyChoiceFile(repeated), GenError);
+    const servo::NotchChoice beyond[] = {{0, -40}, {2, -8}};
+    EXPECT_THROW(NotchDepthChoiceFile(beyond), GenError);
+    const servo::NotchChoice eleven[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0},
+                                         {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}};
+    EXPECT_THROW(NotchDepthChoiceFile(eleven), GenError);  // one decimal digit holds no code 10
+}
+
 }  // namespace
 }  // namespace twr::datagen

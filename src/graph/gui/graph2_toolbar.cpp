@@ -46,12 +46,7 @@ void graph2_frm::BtnGray_Click() {
         clsGraph2& g = *m_clsGraph2;
         const bool gray = !g.ButtonMode(1);
         const VbColor colour = gray ? forms::vbBlack : forms::vbWhite;
-        for (int k = 0; k < 2; ++k) {
-            PicCursorH[k]->SetBackColor(colour);
-            PicCursorV[k]->SetBackColor(colour);
-            LblABH[k]->SetForeColor(colour);
-            LblABV[k]->SetForeColor(colour);
-        }
+        m_Cursors.SetColor(colour);
         lblMsg->SetForeColor(colour);
         for (std::size_t i = 0; i < 3; ++i) {
             lblChBar[i]->SetVisible(gray);

@@ -100,6 +100,7 @@ struct MachineState {
     double motorSpeed = 0;             // r/min
     double loadSpeed = 0;              // r/min
     double torque = 0;                 // % of the rated torque (the current loop's output)
+    double frictionTorque = 0;         // % of the rated torque: Coulomb and viscous friction at this speed
     double currentCommand = 0;         // % of the rated torque (after the limit)
     double droop = 0;                  // command minus feedback position, encoder pulses
     double commandPulseFrequency = 0;  // kpulse/s of command pulses

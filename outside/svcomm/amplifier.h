@@ -882,6 +882,11 @@ public:
     LONG SelectRunMode(LONG mode);
     LONG SetPermission(LONG mode, bool flag);
     LONG GetSONON(LONG& flag) const;
+    // Forced output in test mode 4 (TestRun_GetDOSize/SetDO/GetDO with unit 0, the "2" forms with
+    // the extension unit's type code): the outputs of the description's pins or of the fitted unit.
+    LONG ForcedOutputCount(LONG unit, LONG& size) const;
+    LONG SetForcedOutput(LONG unit, LONG index, bool on);
+    LONG GetForcedOutput(LONG unit, LONG index, LONG& on) const;
     LONG GetMaxSpeed(LONG& speed) const;
     LONG GetMaxTC(LONG& timeConstant) const;
     LONG Refresh() const;

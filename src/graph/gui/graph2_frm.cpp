@@ -423,6 +423,7 @@ Graph2Captions graph2_frm::Captions() const {
         c.lblChZero[0][i] = lblCH1Zero[i]->Caption();
         c.lblChZero[1][i] = lblCH2Zero[i]->Caption();
     }
+    for (int k = 0; k < CmbXDiv[0]->ListCount(); ++k) c.CmbXDiv0.push_back(CmbXDiv[0]->List(k));
     return c;
 }
 

@@ -121,6 +121,10 @@ std::optional<long> GainSearchRun::Stop() {
     if (state_ != kGainRunning) return std::nullopt;
     state_ = kGainStopped;
     ClearProgress();
+    return LeaveMeasurement();
+}
+
+long GainSearchRun::LeaveMeasurement() {
     std::string reply;
     return Raw("AC", "00", "0000", 0, reply);
 }

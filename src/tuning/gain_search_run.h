@@ -67,6 +67,8 @@ public:
     // The window is closing: the run ends at its next step without sending anything.
     void Close() { state_ = kGainClosing; }
     void SetState(std::int16_t s) { state_ = s; }
+    // "AC"/"00" "0000": the amplifier leaves the gain-search measurement. The call's result.
+    static long LeaveMeasurement();
 
     // Progress of the current pass: percent and the label text "(k/total)".
     int Percent() const { return percent_; }

@@ -801,6 +801,33 @@ TEST_F(GainRunWindowTest, PauseResumeStop) {
     EXPECT_EQ(Gains(), before);
 }
 
+// A gain that could not be read at the opening: Run is refused with "0103" and the close writes
+// nothing back.
+TEST_F(GainRunWindowTest, GainNotSavedRefusesTheRun) {
+    // The fourth read of the opening (VIC, after the map's own read of PG1) fails at the COM layer.
+    auto* map = Open<gain_frm>("gain_frm");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(control->FailCommand(u"Parameter_Read2", E_FAIL, 4, 1), S_OK);
+    ui.Clear();
+    Answer(1);
+    Press(*map->Command3);
+    auto* w = dynamic_cast<gainsearch_frm*>(forms::FindLoadedForm("gainsearch_frm"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->SavedGains()[2], before[2]);
+    EXPECT_EQ(w->SavedGains()[3], "");
+    ASSERT_EQ(control->FailCommand(u"Parameter_Read2", S_OK, 0, 0), S_OK);
+    ui.Clear();
+    Answer(1);
+    Writes();
+    Press(*w->Command1[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0103"});
+    EXPECT_TRUE(w->Command1[0]->Enabled());
+    Press(*w->Command2);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(GainRunWindowOpen);
+}
+
 // Offline: closing makes no amplifier call and releases the flag.
 TEST_F(GainRunWindowTest, CloseOffline) {
     gain_frm* map = nullptr;

@@ -14,6 +14,7 @@
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
+#include "platform/forms/animation.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/twips.h"
 #include "platform/text/vb_error.h"
@@ -65,6 +66,8 @@ gainsearch_frm::gainsearch_frm() : Form("gainsearch_frm", forms::FormKind::Dialo
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
     Command2->Move(T(kWidth - 108), T(244), T(92), T(30));
     Command2->Click = [this] { Command2_Click(); };
+    Animation1 = std::make_unique<Animation>(*this, "Animation1");
+    Animation1->Move(T(16), T(186), T(48), T(48));
     Timer1 = std::make_unique<Timer>(*this, "Timer1");
     Timer1->SetInterval(10);
     Timer1->SetEnabled(false);
@@ -136,7 +139,14 @@ void gainsearch_frm::Command1_Click(int index) {
         return;
     }
     if (index == 1) {
-        if (run_.PauseOrResume()) Command1[2]->SetEnabled(run_.State() == kGainRunning);
+        if (run_.PauseOrResume()) {
+            const bool running = run_.State() == kGainRunning;
+            Command1[2]->SetEnabled(running);
+            if (running)
+                Animation1->Play();
+            else
+                Animation1->Stop();
+        }
         return;
     }
     if (index == 2) {
@@ -144,6 +154,7 @@ void gainsearch_frm::Command1_Click(int index) {
         auto r = run_.Stop();
         ProgressBar1->SetValue(0);
         Command1[0]->SetEnabled(true);
+        EndAnimation();
         Label7->SetCaption("");
         app::ShowMessage("0095", "", app::kStyleOk, 0);
         if (r && comm::device::IsFailure(static_cast<LONG>(*r)) &&
@@ -197,6 +208,8 @@ void gainsearch_frm::StartRun() {
         return;
     }
     Command1[0]->SetEnabled(false);
+    Animation1->Open(app::DataFolder + "search.avi");
+    Animation1->Play();
     ProgressBar1->SetValue(0);
     Label7->SetCaption("");
     run_.Start();
@@ -217,6 +230,7 @@ void gainsearch_frm::Timer1_Timer() {
     ShowProgress();
     if (o == O::Working) return;
     Timer1->SetEnabled(false);
+    EndAnimation();
     switch (o) {
     case O::SetupRefused:
         app::ShowMessage("0103", "", app::kStyleExclamation, 0);
@@ -242,6 +256,11 @@ void gainsearch_frm::Timer1_Timer() {
     }
     case O::Working: return;
     }
+}
+
+void gainsearch_frm::EndAnimation() {
+    Animation1->Stop();
+    Animation1->Close();
 }
 
 void gainsearch_frm::Command2_Click() {

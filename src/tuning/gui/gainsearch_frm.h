@@ -11,6 +11,7 @@
 #include "tuning/gain_search_run.h"
 
 namespace twr::forms {
+class Animation;
 class CommandButton;
 class Label;
 class ProgressBar;
@@ -30,6 +31,7 @@ public:
     std::unique_ptr<forms::Label> Label7;                 // "(k/total)"
     std::array<std::unique_ptr<forms::Label>, 4> Label1;  // instructions
     std::unique_ptr<forms::Timer> Timer1;                 // steps the run
+    std::unique_ptr<forms::Animation> Animation1;         // plays while a run is in progress
     std::vector<std::string> texts;                       // block "6001"
 
     void Command1_Click(int index);
@@ -48,6 +50,7 @@ private:
     void StartRun();
     void Timer1_Timer();
     void ShowProgress();
+    void EndAnimation();
 
     GainSearchRun run_;
     std::array<std::string, 4> saved_;

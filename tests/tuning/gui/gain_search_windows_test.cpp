@@ -30,6 +30,7 @@
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/com/oleauto.h"
+#include "platform/forms/animation.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/decimal_symbol.h"
@@ -735,6 +736,9 @@ TEST_F(GainRunWindowTest, RunToTheEnd) {
     for (int i = 0; i < 4; ++i) Answer(1);
     Press(*w->Command1[0]);
     EXPECT_FALSE(w->Command1[0]->Enabled());
+    // The clip plays the data folder's "search.gif" while the run is in progress.
+    EXPECT_TRUE(w->Animation1->HasClip());
+    EXPECT_TRUE(w->Animation1->Playing());
     Tick(200000);
     EXPECT_FALSE(Loaded("gainsearch_frm"));
     EXPECT_TRUE(GainSearchData.ResultValid);
@@ -786,13 +790,16 @@ TEST_F(GainRunWindowTest, PauseResumeStop) {
     Press(*w->Command1[1]);
     EXPECT_EQ(w->Run().State(), kGainPaused);
     EXPECT_FALSE(w->Command1[2]->Enabled());
+    EXPECT_FALSE(w->Animation1->Playing());
     Press(*w->Command1[1]);
     EXPECT_EQ(w->Run().State(), kGainRunning);
+    EXPECT_TRUE(w->Animation1->Playing());
     ui.Clear();
     Answer(1);
     Press(*w->Command1[2]);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0095"});
     EXPECT_EQ(w->Run().State(), kGainStopped);
+    EXPECT_FALSE(w->Animation1->HasClip());
     Tick(2);
     EXPECT_TRUE(w->Command1[0]->Enabled());
     EXPECT_TRUE(Loaded("gainsearch_frm"));

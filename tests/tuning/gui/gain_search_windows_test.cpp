@@ -835,6 +835,30 @@ TEST_F(GainRunWindowTest, GainNotSavedRefusesTheRun) {
     EXPECT_FALSE(GainRunWindowOpen);
 }
 
+// The link dropped during a run: "0103" and the window unloaded, with no "0000" sent by the run.
+TEST_F(GainRunWindowTest, LinkDroppedMidRun) {
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command1[0]);
+    Tick(100);
+    ASSERT_TRUE(Loaded("gainsearch_frm"));
+    ASSERT_EQ(control->DropLink(), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 6; ++i) Answer(1);
+    Tick(100);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    const std::vector<std::string> shown = Shown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "0103"), shown.end());
+    BSTR log = nullptr;
+    ASSERT_EQ(control->GetCallLog(&log), S_OK);
+    const std::string calls = com::BstrToUtf8(log);
+    SysFreeString(log);
+    EXPECT_EQ(calls.find("\"0000\""), std::string::npos);
+    EXPECT_FALSE(GainRunWindowOpen);
+}
+
 // Offline: closing makes no amplifier call and releases the flag.
 TEST_F(GainRunWindowTest, CloseOffline) {
     gain_frm* map = nullptr;

@@ -1,6 +1,7 @@
 #include "params/param_transfer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -52,6 +53,12 @@ std::string ListEntry(const std::string& letters, int p) {
 
 bool HostRoute() { return app::HostStartMode == 1; }
 
+bool IsWriteLockedBlock(const std::string& blockSetting) {
+    static constexpr std::array<const char*, 7> kLocked = {"100B", "100C", "100D", "100E", "100F", "10AB", "1ABC"};
+    const std::string v = text::Trim(blockSetting);
+    return std::any_of(kLocked.begin(), kLocked.end(), [&](const char* s) { return v == s; });
+}
+
 void FinalStep(ParamTransferView& view) {
     view.SetBusyCursor(false);
     if (!app::IsOnline) {
@@ -62,10 +69,10 @@ void FinalStep(ParamTransferView& view) {
 
 }  // namespace transfer
 
-std::string GetServoOnState(std::int16_t report) {
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* object) {
     try {
         bool on = false;
-        const LONG ret = comm::device::TestRun_GetSON(transfer::Comm(), on);
+        const LONG ret = comm::device::TestRun_GetSON(object ? object : transfer::Comm(), on);
         if (comm::device::IsFailure(ret)) {
             if (report != 0) comm::CheckComResult(ret);
             return {};

@@ -14,6 +14,8 @@
 
 #include "platform/wintypes.h"
 
+struct IDispTsSvCommunication;
+
 namespace twr::params {
 
 // The result of a transfer: -1 success, the failing server code, 0 or 1 for the failures each
@@ -77,8 +79,9 @@ public:
 // ---- services the transfers share ----
 
 // "1" when the amplifier's servo is on, "0" when off, "" when it could not be asked (the failure
-// goes to CheckComResult when report is not 0).
-std::string GetServoOnState(std::int16_t report);
+// goes to CheckComResult when report is not 0). The amplifier asked is the one `object` reaches,
+// CurrentComm when it is null.
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* object = nullptr);
 
 // The group indexes (hexadecimal texts, trimmed) of the parameter block whose code equals the
 // PA19 word; the groups of block row 0 when no block has that code (the first list of MTPrBlkChk).

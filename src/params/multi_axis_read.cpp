@@ -80,13 +80,8 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
                                     decimal) == 0) {
                     return 0;
                 }
-                std::string range = defs[static_cast<std::size_t>(d)][static_cast<std::size_t>(n)].Range;
-                app::ToLocaleDecimal(range);
-                range = text::RTrim(range);
-                // A word that is not a decimal number is checked as hexadecimal (kind 3), against a
-                // range such as "0000-00FFh".
-                const std::int32_t kind = decimal == 1 ? 1 : 3;
-                if (!range.empty() && app::IsOutOfRangeText(kind, text::Trim(value), range) == 1) value = "----";
+                // A value outside its range is kept as the amplifier holds it: the station file
+                // must take it, and the host tool must not lose it. The grid marks it.
                 app::PadRight(10, value);
                 values[static_cast<std::size_t>(g)][static_cast<std::size_t>(n)] = value;
             }
@@ -124,6 +119,8 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
         }
         comm::CommPtr instance(object);
         const int groups = std::clamp<int>(app::ParamGroupCount, 0, app::kParamGroupRows);
+        // Under "000A" the axis shows PA19 alone, and only PA19 is compared, whatever tab is shown.
+        const bool restricted = text::Trim(MultiAxisParamTable.At(station, 0, 18)) == "000A";
         for (int g = 0; g < groups; ++g) {
             if (HostOnly(g)) continue;
             const int t = TabGroupOf(g);
@@ -147,6 +144,7 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
                                     decimal) == 0) {
                     return 0;
                 }
+                if (restricted && !(t == 0 && n == 19)) continue;
                 const std::string stored = text::RTrim(MultiAxisParamTable.At(station, t, n - 1));
                 if (stored.substr(0, 3) == "---") continue;
                 if (text::Trim(value) == text::Trim(stored)) continue;

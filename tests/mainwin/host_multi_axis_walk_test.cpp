@@ -676,3 +676,46 @@ TEST_F(HostMultiAxisWalkTest, ALinkLostInTheSecondGroupKeepsTheFirstWrittenAndTa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostMultiAxisWalkTest, AValueReadOutsideItsRangeIsKeptMarkedAndSaved) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 9, u"50"), S_OK);  // PA09 ends at 32
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 8)), "50");
+    EXPECT_EQ(grid.TextMatrix(9, kStation3Column), "50");
+    const forms::VbColor marked = forms::RGB(255, 192, 192);
+    EXPECT_EQ(grid.CellBackColorAt(9, kStation3Column), marked);
+    EXPECT_NE(grid.CellBackColorAt(10, kStation3Column), marked);
+    EXPECT_NE(grid.CellBackColorAt(9, 5), marked);
+    // Verify passes over nothing it read: the cell agrees with the amplifier.
+    ui.Clear();
+    ui.PushButton(1);
+    window->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0020"});
+
+    // OK saves the value the amplifier holds into the station's block of the host's file.
+    const std::string word = WordOf(2, 0, 9, "50");
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    window->Command2[0]->PerformClick();
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr) << (Shown().empty() ? "" : Shown().back());
+    std::ifstream file(host.parameterFile, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(image.size(), 3u * 480);
+    char hex[8];
+    std::string digits;
+    for (char ch : image.substr(2 * 480 + 2 * 8, 2)) {
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
+        digits += hex;
+    }
+    EXPECT_EQ(digits, text::Right(word, 4));
+}
+
+}  // namespace

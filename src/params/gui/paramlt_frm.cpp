@@ -41,6 +41,8 @@ constexpr int kFixedCols = 5;
 constexpr int kTabs = 8;
 constexpr int kGridRows = 65;
 constexpr forms::VbColor kHeaderMark = forms::RGB(192, 255, 255);
+// The back colour of a value outside its range.
+constexpr forms::VbColor kOutOfRangeMark = forms::RGB(255, 192, 192);
 constexpr std::array<int, kFixedCols> kFixedWidths = {500, 700, 4200, 1400, 1100};
 constexpr int kAxisWidth = 900;
 
@@ -376,9 +378,15 @@ void ParaMlt_frm::DispDataSet() {
         for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(r, c, "");
     }
     if (fill.rows < kGridRows || !fill.filled.empty()) grid.SetRows(fill.rows);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = kFixedCols; c < grid.Cols(); ++c) {
+            if (grid.CellBackColorAt(r, c) == kOutOfRangeMark) grid.SetCellBackColorAt(r, c, 0);
+        }
+    }
     for (const MltGridRow& row : fill.filled) {
         for (int c = 0; c < kFixedCols; ++c) grid.SetTextMatrix(row.row, c, row.fields[static_cast<std::size_t>(c)]);
         for (const auto& [axis, value] : row.axisValues) grid.SetTextMatrix(row.row, kFixedCols + axis, value);
+        for (int axis : row.outOfRange) grid.SetCellBackColorAt(row.row, kFixedCols + axis, kOutOfRangeMark);
     }
     if (fill.paintHeader) grid.SetCellBackColorAt(0, grid.Col(), kHeaderMark);
     grid.SetRedraw(true);

@@ -234,6 +234,9 @@ std::optional<LONG> WriteGroup(MultiAxisTransferView& view, int g, int t, int st
 
 LONG WriteAll(MultiAxisTransferView& view, int axis, int stationIndex, Reply& reply) {
     if (!view.SelectAxis(axis)) return 0;
+    // The words are those of the axis's own kind.
+    std::int16_t position = static_cast<std::int16_t>(axis);
+    if (SelectParamWordTable(position) == 0) return 0;
     if (auto end = AmplifierTypeCheck(view)) return *end;
     if (axis < 0 || axis >= kAxisColumns || stationIndex < 0 || stationIndex >= kStationCount) {
         vb::RaiseVbError(vb::VbErrSubscript);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "app/host_link.h"
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
@@ -123,6 +124,16 @@ protected:
             params::WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), words[0],
                                     value, format);
         return text::Trim(value);
+    }
+    // The word of parameter `number` of the first group in station `station`'s block of an image.
+    static std::string ImageWord(const std::string& image, int station, int number) {
+        std::string digits;
+        for (char ch : image.substr(static_cast<std::size_t>((station - 1) * 480 + 2 * (number - 1)), 2)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
+            digits += hex;
+        }
+        return digits;
     }
     winmsg::HWND replyWindow = 0;
     std::vector<std::string> replies;
@@ -500,13 +511,7 @@ TEST_F(HostMultiAxisWalkTest, WritingTheCurrentCellReachesItsAxisAloneAndReadsIt
                 EXPECT_GE(i, 2u * 480);
                 EXPECT_LT(i, 3u * 480);
             }
-            char hex[8];
-            std::string digits;
-            for (char ch : app::HostParamImage.substr((2 * 480) + 2 * (c.row - 1), 2)) {
-                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
-                digits += hex;
-            }
-            EXPECT_EQ(digits, text::Right(word, 4));
+            EXPECT_EQ(ImageWord(app::HostParamImage, 3, c.row), text::Right(word, 4));
             EXPECT_EQ(replies.back(), app::HostParamImage);
         } else {
             EXPECT_EQ(app::HostParamImage, image);
@@ -664,13 +669,7 @@ TEST_F(HostMultiAxisWalkTest, ALinkLostInTheSecondGroupKeepsTheFirstWrittenAndTa
     for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
     EXPECT_TRUE(window->Command1[4]->Enabled());
     // The first group went into the host's image before the link was lost; one reply still.
-    char hex[8];
-    std::string digits;
-    for (char ch : app::HostParamImage.substr(2 * 480 + 2 * 9, 2)) {
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
-        digits += hex;
-    }
-    EXPECT_EQ(digits, text::Right(word, 4));
+    EXPECT_EQ(ImageWord(app::HostParamImage, 3, 10), text::Right(word, 4));
     EXPECT_EQ(replies.size(), 1u);
     EXPECT_FALSE(params::ParamWriteBusy);
 }
@@ -709,13 +708,77 @@ TEST_F(HostMultiAxisWalkTest, AValueReadOutsideItsRangeIsKeptMarkedAndSaved) {
     std::ifstream file(host.parameterFile, std::ios::binary);
     const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GE(image.size(), 3u * 480);
-    char hex[8];
-    std::string digits;
-    for (char ch : image.substr(2 * 480 + 2 * 8, 2)) {
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
-        digits += hex;
+    EXPECT_EQ(ImageWord(image, 3, 9), text::Right(word, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostMultiAxisWalkTest, AStandardAmplifierOnAStationListedWithASpecialSetIsWrittenOnlyAfterOk) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    // Station 3 is listed with set 105, but its amplifier is the standard model. The set's
+    // definitions are the standard ones.
+    app::SpecialStationTable = {{"1", "", 0}, {"3", app::DataFolder, 105}};
+    app::SpecialSetActive = true;
+    struct Case {
+        int answer;
+        bool written;
+    };
+    for (const Case& c : {Case{app::kButtonCancel, false}, Case{app::kButtonOk, true}}) {
+        SCOPED_TRACE(c.answer);
+        params::MultiAxisParamTable.At(2, 0, 9) = c.written ? "456" : "789";
+        grid.SetCol(kStation3Column);
+        StartCallLog();
+        ui.Clear();
+        ui.PushButton(1);         // "0064"
+        ui.PushButton(c.answer);  // "9754"
+        ui.PushButton(1);
+        window->Command1[0]->PerformClick();
+        const std::vector<std::string> shown = Shown();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1], "9754");
+        EXPECT_EQ(Count(TransferCalls(), "Parameter_SetDataMT") > 0, c.written);
+        EXPECT_EQ(AmplifierValue(*window, 2, 0, 10) == "456", c.written);
+        // Cancel is a completed operation: every button comes back.
+        for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
     }
-    EXPECT_EQ(digits, text::Right(word, 4));
+    app::SpecialStationTable.clear();
+    app::SpecialSetActive = false;
+}
+
+TEST_F(HostMultiAxisWalkTest, AnAxisOnTheRestrictedBlockIsVerifiedOnItsBlockSettingAlone) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 10, u"4321"), S_OK);
+    struct Case {
+        const char* block;
+        const char* message;
+    };
+    // The amplifier's PA10 differs; under "000A" it is not compared, PA19 is.
+    for (const Case& c : {Case{"000A", "0010"}, Case{nullptr, "0010"}}) {
+        const std::string held = params::MultiAxisParamTable.At(2, 0, 18);
+        if (c.block) params::MultiAxisParamTable.At(2, 0, 18) = c.block;
+        window->TabStrip1->SetTab(1);
+        grid.SetCol(kStation3Column);
+        ui.Clear();
+        ui.PushButton(1);
+        window->Command1[2]->PerformClick();
+        ASSERT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.Requests()[0].text.find("PA10 ") != std::string::npos, c.block == nullptr)
+            << ui.Requests()[0].text;
+        EXPECT_EQ(ui.Requests()[0].text.find("PA19 ") != std::string::npos, c.block != nullptr)
+            << ui.Requests()[0].text;
+        params::MultiAxisParamTable.At(2, 0, 18) = held;
+    }
 }
 
 }  // namespace

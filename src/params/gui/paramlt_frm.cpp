@@ -520,7 +520,7 @@ void ParaMlt_frm::WriteCellCommand() {
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     BtnEnable(false);
-    if (!SelectAxis(k)) {
+    if (!SelectAxisAndWords(k)) {
         AxisNotSelected();
         return;
     }
@@ -548,7 +548,7 @@ void ParaMlt_frm::VerifyCommand() {
     if (k < 0 || text::Trim(entry).empty()) return;
     const int s = StationNumberOf(entry) - 1;
     BtnEnable(false);
-    if (!SelectAxis(k)) {
+    if (!SelectAxisAndWords(k)) {
         AxisNotSelected();
         return;
     }
@@ -583,7 +583,7 @@ void ParaMlt_frm::ReadAllCommand() {
     app::SelectedFilePath.clear();
     BtnEnable(false);
     forms::SetMousePointer(forms::vbHourglass);
-    if (!SelectAxis(k)) {
+    if (!SelectAxisAndWords(k)) {
         forms::SetMousePointer(forms::vbDefault);
         AxisNotSelected();
         return;
@@ -701,6 +701,12 @@ void ParaMlt_frm::OpenTsParaMlt() {
     (void)comm::OpenStations(Stations);
 }
 
+bool ParaMlt_frm::SelectAxisAndWords(int k) {
+    if (!SelectAxis(k)) return false;
+    std::int16_t position = static_cast<std::int16_t>(k);
+    return SelectParamWordTable(position) != 0;
+}
+
 bool ParaMlt_frm::SelectAxis(int k) {
     try {
         CreateKindObjects();
@@ -732,7 +738,8 @@ bool ParaMlt_frm::GetAmpTypeSp(std::int16_t& flag) {
         if (!Stations.current) vb::RaiseVbError(vb::VbErrObjectNotSet);
         std::string typeText;
         const LONG result = comm::device::System_GetAmplifierType(Stations.current.Get(), typeText);
-        if (result != 0 && comm::CheckComResult(result) == 0) return false;
+        // -1 is the typed call's success; a warning goes on with the text received.
+        if (result != -1 && comm::CheckComResult(result) == 0) return false;
         const std::string trimmed = text::Trim(typeText);
         const std::string last = trimmed.size() > 3 ? trimmed.substr(trimmed.size() - 3) : trimmed;
         if (vb::Val(last) != entry->specialNumber) flag = 0;

@@ -79,6 +79,8 @@ public:
     // station when its model is of none of the six kinds, or after the result checker's message
     // when the station refuses its address.
     bool SelectAxis(int k);
+    // SelectAxis, then the word table of the axis's kind for the conversions that follow.
+    bool SelectAxisAndWords(int k);
     // Whether the amplifier at the selected axis is the one its special set was made for: flag 0
     // when it is not. False after the result checker's message.
     bool GetAmpTypeSp(std::int16_t& flag);

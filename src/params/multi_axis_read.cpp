@@ -63,7 +63,8 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
             ++i;
             if (count > kStationParams - 1) vb::RaiseVbError(vb::VbErrSubscript);
             counts[static_cast<std::size_t>(g)] = static_cast<int>(count);
-            if (HostOnly(g)) continue;
+            // A group of no parameters has nothing to read.
+            if (HostOnly(g) || count <= 0) continue;
             std::vector<LONG> numbers;
             for (LONG n = 1; n <= count; ++n) numbers.push_back(n);
             words.clear();
@@ -130,6 +131,7 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
             LONG count = 0;
             if (LONG r = comm::device::Parameter_GetSize2(object, 1, groupNo, count); Fails(r)) return r;
             if (count > kStationParams - 1) vb::RaiseVbError(vb::VbErrSubscript);
+            if (count <= 0) continue;  // nothing to compare
             std::vector<LONG> numbers;
             for (LONG n = 1; n <= count; ++n) numbers.push_back(n);
             std::vector<std::string> words;

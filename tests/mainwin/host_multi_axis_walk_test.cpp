@@ -602,6 +602,19 @@ TEST_F(HostMultiAxisWalkTest, AServoTuningModeThatDiffersFollowsTheServoOfTheAxi
         EXPECT_EQ(Shown(), std::vector<std::string>{c.writeCell});
         window->TabStrip1->SetTab(0);
     }
+    // A servo state that cannot be read ends the write of all without its closing messages.
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80080102)), S_OK);
+    window->VSFlexGrid1->SetCol(kStation3Column);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->Command1[0]->PerformClick();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 2u);
+    for (const char* closing : {"0019", "0293", "0021"}) {
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), closing), shown.end()) << closing;
+    }
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", 0), S_OK);
     ASSERT_EQ(control->KeepOwnValue(1, 1, 0), S_OK);
 }
 

@@ -2,8 +2,8 @@
 // UsbLinkCore on the simulated USB bus: the device semaphore, the frame, the packets, the answer's
 // checks) against the same request and answer packets moved by the kit's bulk transfers directly,
 // plus the time those packets take on a full-speed bus (64-byte packets at 12 Mbit/s). The
-// simulated inverter's longest USB-only answer is the station probe's (61 bytes; the monitor
-// buffering's sample stream is not modelled yet). Reports each time per exchange and the ratio
+// exchange measured is the station probe (61 bytes of answer; the monitor buffering's sample
+// packets are measured by bench/buffering_bench.cpp). Reports each time per exchange and the ratio
 // against the reference with the bus time (the goal).
 #include <benchmark/benchmark.h>
 #include <signal.h>

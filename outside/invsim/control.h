@@ -13,6 +13,8 @@
 //   frequency HZ | forward | reverse | stop | mode N (the operation mode, only while stopped)
 //   monitor TYPE               a monitor value in its units
 //   trip CODE | history | power-cycle | release LEVEL
+//   sampling                   the high-speed monitor sampling: state, counts, mask, samples held
+//   sampling-analog N          the samples from now on carry N analog channels (a firmware fault)
 //   silent on|off | corrupt-sum | refuse CODE | raw HEXBYTES | delay MS | cut BYTES (the next
 //                              answer stops after that many bytes)
 //   drop | restore             the line: no answers until restored
@@ -20,7 +22,7 @@
 //   clock stepped|real | step MS
 //   line                       the line settings the inverter heard last, and its own
 //   plug | unplug              (invsim serve --usb) the inverter on the simulated USB bus
-//   usb split N | extra N | announce N | silent on|off | unplug-next
+//   usb split N | extra N | announce N | silent on|off | unplug-next | delay-next MS
 //                              (invsim serve --usb) faults of its USB side (usb_attachment.h);
 //                              "usb" before another fault above sets it for the USB side's answers
 //   terminal COMMAND ...       (invsim serve --terminal N) a scenario of the operator terminal in

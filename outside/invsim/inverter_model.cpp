@@ -79,21 +79,143 @@ void InverterModel::SetClock(bool stepped) {
 }
 
 void InverterModel::Sync() {
-    if (stepped_) return;
+    if (stepped_ || passing_) return;
     const auto now = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(now - lastReal_).count();
     lastReal_ = now;
-    if (ms > 0) {
-        timeMs_ += ms;
-        Step(ms / 1000.0);
-    }
+    if (ms > 0) Pass(ms);
 }
 
 void InverterModel::Advance(double milliseconds) {
     Sync();
     if (milliseconds <= 0) return;
-    timeMs_ += milliseconds;
-    Step(milliseconds / 1000.0);
+    Pass(milliseconds);
+}
+
+void InverterModel::Pass(double ms) {
+    // The values read for a sample are those of its moment: no clock update inside.
+    passing_ = true;
+    const double period = std::max(1u, sampling_.mask);
+    // A long gap holds at most the newest samples: the moments before them are skipped.
+    if (sampling_.running && timeMs_ + ms - sampling_.nextMs > period * static_cast<double>(kMaxHeldSamples)) {
+        const double skip = std::floor((timeMs_ + ms - sampling_.nextMs) / period) - kMaxHeldSamples;
+        sampling_.nextMs += skip * period;
+    }
+    while (sampling_.running && timeMs_ + ms >= sampling_.nextMs) {
+        const double step = sampling_.nextMs - timeMs_;
+        if (step > 0) {
+            timeMs_ += step;
+            ms -= step;
+            Step(step / 1000.0);
+        }
+        TakeSample();
+        sampling_.nextMs += period;
+    }
+    if (ms > 0) {
+        timeMs_ += ms;
+        Step(ms / 1000.0);
+    }
+    passing_ = false;
+}
+
+void InverterModel::TakeSample() {
+    Sample s;
+    s.cycle = sampling_.cycle++;
+    const unsigned outputs = OutputTerminals(), inputs = InputTerminals();
+    for (int k = 0; k < sampling_.digitalCount; ++k) {
+        const int n = sampling_.digital[static_cast<std::size_t>(k)];
+        const unsigned bit = n < 8 ? (outputs >> n) & 1u : n < 16 ? (inputs >> (n - 8)) & 1u : 0u;
+        s.bits |= static_cast<std::uint8_t>(bit << k);
+    }
+    s.analogCount = sampling_.analogCount;
+    for (int k = 0; k < s.analogCount; ++k) {
+        const auto v = Monitor(sampling_.analog[static_cast<std::size_t>(k)]);
+        s.analog[static_cast<std::size_t>(k)] =
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(v.value_or(0), 0xFFFFu));
+    }
+    if (tripped_) {
+        s.bits |= 0x80;
+        sampling_.running = false;
+        sampling_.error = true;
+    }
+    held_.push_back(s);
+    while (held_.size() > kMaxHeldSamples) held_.pop_front();
+}
+
+Refusal InverterModel::SetSamplingChannels(bool analog, const std::array<int, 4>& channels) {
+    Sync();
+    if (sampling_.running) return Refusal::Mode;
+    for (const int c : channels)
+        if (c < 0 || c > 0xFF) return Refusal::DataRange;
+    (analog ? sampling_.analog : sampling_.digital) = channels;
+    return Refusal::None;
+}
+
+Refusal InverterModel::SetSamplingCounts(int analogCount, int digitalCount) {
+    Sync();
+    if (sampling_.running) return Refusal::Mode;
+    if (analogCount < 0 || analogCount > 4 || digitalCount < 0 || digitalCount > 4) return Refusal::DataRange;
+    sampling_.analogCount = analogCount;
+    sampling_.digitalCount = digitalCount;
+    return Refusal::None;
+}
+
+Refusal InverterModel::SetSamplingMask(unsigned mask) {
+    Sync();
+    if (sampling_.running) return Refusal::Mode;
+    if (mask < 1 || mask > 0xFFFF) return Refusal::DataRange;
+    sampling_.mask = mask;
+    return Refusal::None;
+}
+
+Refusal InverterModel::StartSampling(std::uint16_t word) {
+    Sync();
+    if (d_.bufferingStartWord == 0 || word != d_.bufferingStartWord) return Refusal::Protected;
+    held_.clear();
+    sampling_.error = false;
+    sampling_.cycle = 0;
+    sampling_.nextMs = timeMs_ + std::max(1u, sampling_.mask);  // the first sample one period on
+    sampling_.running = true;
+    return Refusal::None;
+}
+
+Refusal InverterModel::StopSampling(std::uint16_t word) {
+    Sync();
+    if (d_.bufferingStopWord == 0 || word != d_.bufferingStopWord) return Refusal::Protected;
+    sampling_.running = false;
+    sampling_.error = false;
+    held_.clear();
+    return Refusal::None;
+}
+
+void InverterModel::ChangeSampledAnalogCount(int analogCount) {
+    Sync();
+    sampling_.analogCount = std::clamp(analogCount, 0, 4);
+}
+
+std::string InverterModel::TakeSamplePacket() {
+    Sync();
+    std::string packet;
+    if (held_.empty()) {
+        if (sampling_.error) packet.assign("\xFF\x00", 2);
+        return packet;
+    }
+    const int count = held_.front().analogCount;
+    std::size_t n = 0;
+    while (n < held_.size() && n < kMaxPacketSamples && held_[n].analogCount == count) ++n;
+    packet += static_cast<char>(count == 0 ? 0xFE : count);
+    packet += static_cast<char>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Sample& s = held_[k];
+        packet += static_cast<char>(s.cycle);
+        packet += static_cast<char>(s.bits);
+        for (int a = 0; a < count; ++a) {
+            packet += static_cast<char>(s.analog[static_cast<std::size_t>(a)] >> 8);
+            packet += static_cast<char>(s.analog[static_cast<std::size_t>(a)] & 0xFF);
+        }
+    }
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
+    return packet;
 }
 
 double InverterModel::TimeMs() {
@@ -352,6 +474,9 @@ void InverterModel::PowerCycle() {
     setHz_ = storedHz_;
     runBits_ = 0;
     analyzer_.tuning = 0;
+    sampling_.running = false;
+    sampling_.error = false;
+    held_.clear();
     tripped_ = false;
     tripCode_ = 0;
     releasedLevel_ = 0;

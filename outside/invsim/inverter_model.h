@@ -61,6 +61,31 @@ struct AnalyzerState {
 };
 inline constexpr int kAnalyzerPoints = 256;
 
+// The high-speed monitor sampling: up to four digital and four analog channels sampled at a fixed
+// period while it runs, the samples kept until a poll takes them. A digital channel n reads output
+// terminal bit n (0-7) or input terminal bit n - 8 (8-15), others 0; an analog channel n reads
+// monitor type n in its units (0 for a type the model does not produce), held to 16 bits. The
+// sampling time is the mask in milliseconds. A trip while sampling marks the sample taken at it
+// (trip flag) and ends the sampling with an error the next polls report.
+struct SamplingState {
+    std::array<int, 4> digital{0xFF, 0xFF, 0xFF, 0xFF};  // channel numbers, FFh unused
+    std::array<int, 4> analog{0xFF, 0xFF, 0xFF, 0xFF};
+    int digitalCount = 0, analogCount = 0;
+    unsigned mask = 1;
+    bool running = false;
+    bool error = false;  // ended by a trip: polls answer the error packet until a stop or start
+    double nextMs = 0;   // model time of the next sample
+    std::uint8_t cycle = 0;
+};
+struct Sample {
+    std::uint8_t cycle = 0;
+    std::uint8_t bits = 0;  // bit 7 trip, bits 0-6 the digital channels
+    int analogCount = 0;
+    std::array<std::uint16_t, 4> analog{};
+};
+inline constexpr std::size_t kMaxHeldSamples = 400000;  // the oldest go beyond this
+inline constexpr std::size_t kMaxPacketSamples = 255;
+
 // The line settings the inverter listens with (from its communication parameters), or those of
 // the line. A pseudo-terminal carries the rate and the stop bits but always takes 8 data bits
 // without parity, so the line's data bits (0) and parity (-1) are not known there.
@@ -145,6 +170,24 @@ public:
     std::uint32_t RatedTorque() const;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> AnalyzerPoint(int index);
 
+    // The high-speed monitor sampling. Channel and count changes are refused while it runs
+    // (Mode); a count outside 0-4 or a channel above 255 is DataRange.
+    Refusal SetSamplingChannels(bool analog, const std::array<int, 4>& channels);
+    Refusal SetSamplingCounts(int analogCount, int digitalCount);
+    Refusal SetSamplingMask(unsigned mask);
+    // Start and stop with the description's words (a wrong word: Protected).
+    Refusal StartSampling(std::uint16_t word);
+    Refusal StopSampling(std::uint16_t word);
+    // A different analog count for the samples from now on, while sampling runs (a scenario).
+    void ChangeSampledAnalogCount(int analogCount);
+    const SamplingState& Sampling() const { return sampling_; }
+    // The next sample packet: type 1-4 (that many analog channels) or FEh (none), the number of
+    // samples, the records (cycle, trip and digital bits, analog words most significant byte
+    // first), at most 255 samples of one analog count; FFh 00 after a trip; empty when nothing is
+    // held.
+    std::string TakeSamplePacket();
+    std::size_t HeldSamples() const { return held_.size(); }
+
     // Analog inputs (0.1 % of full scale), set from outside.
     void SetAnalogInput(int input, std::uint32_t permille);
     std::uint32_t AnalogInput(int input) const;
@@ -194,6 +237,8 @@ private:
     void TakeCommunication();
     void Sync();
     void Step(double seconds);
+    void Pass(double milliseconds);  // model time goes on, samples taken at their moments
+    void TakeSample();
     double Current(double rate) const;
     void DoTrip(int code);
     void Persist() const;
@@ -208,6 +253,7 @@ private:
     int releasedLevel_ = 0;
 
     bool stepped_ = false;
+    bool passing_ = false;
     double timeMs_ = 0;
     std::chrono::steady_clock::time_point lastReal_;
 
@@ -217,6 +263,8 @@ private:
     std::string puCode_;
     std::array<std::uint32_t, 16> functionInfo_{};
     AnalyzerState analyzer_;
+    SamplingState sampling_;
+    std::deque<Sample> held_;
     RunCommand command_ = RunCommand::Stop;
     int operationMode_ = 0;
     double outHz_ = 0;

@@ -60,7 +60,9 @@ std::optional<std::size_t> OperationDataLength(const InverterDescription& d, std
     if ((d.level2Command != 0 && code == d.level2Command) || (d.level3Command != 0 && code == d.level3Command))
         return 4;
     if (in(0x0631, 0x0638) || code == 0x0FE6 || code == 0x0707 || code == 0x8504 || in(0x8700, 0x8704)) return 4;
-    if (code == 0x8502 || code == 0x8503 || code == 0x8500 || in(0x8470, 0x847F)) return 8;
+    if (code == 0x0720 || in(0x8721, 0x8723)) return 4;
+    if (code == 0x8720) return 16;
+    if (code == 0x8502 || code == 0x8503 || code == 0x8500 || in(0x8470, 0x847F) || code == 0x8724) return 8;
     if (in(0x0600, 0x076F) || code == 0x0500 || code == 0x0502 || code == 0x0503 || code == 0x0504 || code == 0x0510 ||
         code == 0x0FD0 || code == 0x0FD1 || in(0x0470, 0x047F))
         return 0;
@@ -540,6 +542,32 @@ std::optional<LinkResponder::Outcome> LinkResponder::ExecuteOperation(std::uint3
         std::string text = index < d.optionTexts.size() ? d.optionTexts[index] : std::string();
         text.resize(4, ' ');
         return read(text);
+    }
+    // ---- the high-speed monitor sampling
+    if (code == 0x8720) {
+        // 80h digital / 00h analog, four channel slots, 000000.
+        const std::uint32_t group = field(0, 2);
+        if ((group != 0x80 && group != 0x00) || data.substr(10) != "000000") return refused(Refusal::Format);
+        std::array<int, 4> channels{};
+        for (std::size_t k = 0; k < 4; ++k) channels[k] = static_cast<int>(field(2 + 2 * k, 2));
+        return refused(model_.SetSamplingChannels(group == 0x00, channels));
+    }
+    if (code == 0x8721) return refused(model_.SetSamplingMask(field(0, 4)));
+    if (code == 0x8724) {
+        if (data.substr(4) != "0000") return refused(Refusal::Format);
+        return refused(model_.SetSamplingCounts(static_cast<int>(field(0, 2)), static_cast<int>(field(2, 2))));
+    }
+    if (code == 0x8722) return refused(model_.StartSampling(static_cast<std::uint16_t>(field(0, 4))));
+    if (code == 0x8723) return refused(model_.StopSampling(static_cast<std::uint16_t>(field(0, 4))));
+    if (code == 0x0720) {
+        // An analog slot 1-4: its channel (monitor type), the monitor's attribute, the full scale
+        // of its 16-bit word.
+        const std::uint32_t slot = field(0, 4);
+        if (slot < 1 || slot > 4) return refused(Refusal::DataRange);
+        const int channel = model_.Sampling().analog[slot - 1];
+        const MonitorSpec* spec = model_.MonitorOf(channel);
+        return read(Hex(static_cast<std::uint32_t>(channel), 2) +
+                    (spec ? Attribute(spec->decimals, spec->unit) : "00") + "FFFF");
     }
     // ---- the monitor tables
     if (in(0x0600, 0x076F) && code < 0x0700) {

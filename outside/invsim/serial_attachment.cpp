@@ -273,6 +273,19 @@ std::string SerialAttachment::Execute(Inverter& inverter, const std::vector<std:
         m.Trip(static_cast<int>(a));
         return "ok";
     }
+    if (c == "sampling" && n == 1) {
+        const SamplingState& st = m.Sampling();
+        std::snprintf(text, sizeof text, "ok %s analog %d digital %d mask %u held %zu",
+                      st.running ? "running"
+                      : st.error ? "error"
+                                 : "idle",
+                      st.analogCount, st.digitalCount, st.mask, m.HeldSamples());
+        return text;
+    }
+    if (c == "sampling-analog" && n == 2 && ToInt(w[1], a) && a >= 0 && a <= 4) {
+        m.ChangeSampledAnalogCount(static_cast<int>(a));
+        return "ok";
+    }
     if (c == "history" && n == 1) {
         std::string answer = "ok";
         int k = 1;

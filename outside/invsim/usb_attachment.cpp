@@ -44,6 +44,7 @@ bool UsbAttachment::Plug() {
         packets_.clear();
         frame_.clear();
         waiting_ = false;
+        delayed_.clear();
     }
     return device_.Plug();
 }
@@ -64,10 +65,12 @@ std::string UsbAttachment::Control(const std::string& line) {
     } else if (std::sscanf(line.c_str(), "silent %7s", onOff) == 1 &&
                (std::string(onOff) == "on" || std::string(onOff) == "off")) {
         silent_ = std::string(onOff) == "on";
+    } else if (std::sscanf(line.c_str(), "delay-next %lu", &n) == 1) {
+        delayNextMs_ = static_cast<long>(n);
     } else if (std::sscanf(line.c_str(), "%31s", word) == 1 && std::string(word) == "unplug-next") {
         unplugNext_ = true;
     } else {
-        return "error unknown USB fault (split N | extra N | announce N | silent on|off | unplug-next)";
+        return "error unknown USB fault (split N | extra N | announce N | silent on|off | unplug-next | delay-next MS)";
     }
     return "ok";
 }
@@ -127,7 +130,17 @@ void UsbAttachment::OnFrame(const std::string& frame) {
         line_.UsbFeed(station_, payload);
     } else if (frame[0] == 1) {
         const std::string answer = AnswerUsbOnly(payload);
-        if (!answer.empty()) Send(1, answer);
+        if (answer.empty()) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (delayNextMs_ > 0) {
+                delayed_ = answer;
+                delayedDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayNextMs_);
+                delayNextMs_ = 0;
+                return;
+            }
+        }
+        Send(1, answer);
     }
 }
 
@@ -142,16 +155,20 @@ std::string UsbAttachment::AnswerUsbOnly(const std::string& p) {
     int ownStation = station_;
     std::string identity;
     int unknownCode = 1;
+    std::string samples;
     line_.With(station_, [&](InverterModel& m, LinkResponder&) {
         ownStation = m.Station();
         identity = m.Description().usbIdentity;
         unknownCode = m.Description().usbUnknownCommandCode;
+        if (command == "0100") samples = m.TakeSamplePacket();
     });
     if (command == "0000") {
         char text[8];
         std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(ownStation & 0xFF));
         identity.resize(40, ' ');
         data = text + identity;
+    } else if (command == "0100") {
+        data = samples;
     } else {
         char text[8];
         std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(unknownCode & 0xFF));
@@ -208,10 +225,13 @@ void UsbAttachment::Send(char type, std::string payload) {
 void UsbAttachment::Run() {
     while (!stop_) {
         bool waiting;
+        std::string due;
         {
             std::lock_guard lock(mutex_);
             waiting = waiting_;
+            if (!delayed_.empty() && std::chrono::steady_clock::now() >= delayedDue_) due.swap(delayed_);
         }
+        if (!due.empty()) Send(1, due);
         if (waiting) {
             const std::string answer = line_.TakeUsbAnswers(station_);
             if (!answer.empty()) {

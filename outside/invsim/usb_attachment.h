@@ -6,14 +6,18 @@
 //   responder of its serial attachment (the same model that answers its serial line);
 // - type 1 (SOH, station, command, STX, 4 hex digits of the data length, data, ETX, sum): the
 //   station probe "0000" is answered with the inverter's station as 2 hexadecimal digits and
-//   the description's identity text in 40 characters; any other command with the error answer
-//   (command "FFFF", the description's 2-digit code).
+//   the description's identity text in 40 characters; the poll "0100" with the inverter's next
+//   high-speed monitor sample packet (binary data, InverterModel::TakeSamplePacket; no data when
+//   it holds none); any other command with the error answer (command "FFFF", the description's
+//   2-digit code).
 // Faults (Control): "split N" (answers in packets of at most N data bytes; 0 back to 61), "extra N"
 // (the next answer carries N more bytes than its frame), "announce N" (the next type 1 answer
 // announces N more data bytes than it carries), "silent on|off", "unplug-next" (the device is
-// unplugged when the next request has arrived, before it is answered).
+// unplugged when the next request has arrived, before it is answered), "delay-next MS" (the next
+// type 1 answer is sent MS milliseconds after its request arrived).
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -62,6 +66,9 @@ private:
     std::size_t announce_ = 0;
     bool silent_ = false;
     bool unplugNext_ = false;
+    long delayNextMs_ = 0;
+    std::string delayed_;  // a type 1 answer held back until its time
+    std::chrono::steady_clock::time_point delayedDue_;
     bool waiting_ = false;  // a computer-link frame awaits its answer
     std::atomic<int> frames_{0};
     std::atomic<bool> stop_{false};

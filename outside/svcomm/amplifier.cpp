@@ -627,13 +627,16 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
     for (const auto& [number, raw] : values) {
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
+        std::int64_t value = raw;
         if (!where.offline && p->symbol == "FILT") {
             if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, raw, now)) continue;
+        } else if (!where.offline && p->symbol == "VRFT") {
+            TakeVibrationTuningWriteLocked(where.station, value, now);
         } else if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff")) {
             continue;  // taken only with the servo off
         }
         if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
-        numbers[number] = raw;
+        numbers[number] = value;
         written.push_back({where.station, where.type, group, number});
     }
     if (!where.offline) {

@@ -77,6 +77,12 @@ struct StoreTarget {
 
 // How long the amplifier's adaptive filter tuning runs, in amplifier time.
 inline constexpr double kFilterTuningMs = 3000.0;
+// How long the amplifier's vibration-suppression tuning must see the motor turn before it has
+// measured the machine, in amplifier time (SetVibrationTuningTime changes it).
+inline constexpr double kVibrationTuningMs = 2000.0;
+// The vibration-suppression tuning finds a vibration when the machine's resonance is underdamped
+// below this damping ratio and lies within the suppression's frequency range (VRF2's maximum).
+inline constexpr double kVibrationDetectDamping = 0.2;
 
 class SimulatedAmplifier {
 public:
@@ -399,6 +405,8 @@ public:
     std::string CurrentAlarm(LONG station) const;  // "" when none
     // Ends the station's adaptive filter tuning when it is due (a read of the amplifier sees it).
     void AdvanceTuningRuns(const StoreTarget& where);
+    // The time of motion the vibration-suppression tuning needs (0 or less: kVibrationTuningMs).
+    void SetVibrationTuningTime(double ms);
     // The reset of a station's alarm: SV_OK, also when none is pending; SV_ALARM_NOT_RESET,
     // leaving it pending, for an alarm whose description entry is not "resettable" (only a power
     // cycle clears it) or whose machine condition is still there.
@@ -533,6 +541,15 @@ private:
     // A run that is due ends: after kFilterTuningMs with digit 2 and NH1 at the machine's
     // resonance; stopped by servo-off or an alarm with digit 0. The changed values go to `written`.
     void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, std::vector<WrittenValue>& written);
+    // The amplifier's vibration-suppression tuning (tuning_modes.cpp). A write into VRFT: digit 1
+    // with the servo on starts a run at `nowMs`; with the servo off the digit is stored as 0
+    // (`raw` changed). Digits 0 and 2 are always taken and end a run.
+    void TakeVibrationTuningWriteLocked(LONG station, std::int64_t& raw, double nowMs);
+    // A running tuning counts the time since its last look while the motor turns; after the
+    // tuning time of motion it ends with digit 2 and VRF1-VRF4 from the machine `plant`, or digit
+    // 0 when the machine shows no vibration; servo-off or an alarm end it with digit 0.
+    void AdvanceVibrationTuningLocked(LONG station, int type, double nowMs, bool turning, const PlantMotor& plant,
+                                      std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
     void AdoptHistory(const nlohmann::json& histories, LONG except);
     void SaveHistory(LONG station);
@@ -650,7 +667,13 @@ private:
     bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
     std::map<LONG, double> filterTuningStartMs_;  // station -> start of its adaptive filter tuning
-    std::map<LONG, bool> servoOn_;                // station -> servo-on input (servoOnDefault_ when not set)
+    struct VibrationRun {
+        double lastLookMs = 0;  // amplifier time of the run's last look at the motor
+        double motionMs = 0;    // time of motion seen so far
+    };
+    std::map<LONG, VibrationRun> vibrationRuns_;  // station -> its vibration-suppression tuning
+    double vibrationTuningMs_ = kVibrationTuningMs;
+    std::map<LONG, bool> servoOn_;  // station -> servo-on input (servoOnDefault_ when not set)
     bool servoOnDefault_ = false;
     std::map<LONG, LONG> inputBits_;                                // station -> input image
     std::map<LONG, LONG> syncInputs_;                               // station -> synchronisation inputs
@@ -859,6 +882,11 @@ public:
     LONG SelectRunMode(LONG mode);
     LONG SetPermission(LONG mode, bool flag);
     LONG GetSONON(LONG& flag) const;
+    // Forced output in test mode 4 (TestRun_GetDOSize/SetDO/GetDO with unit 0, the "2" forms with
+    // the extension unit's type code): the outputs of the description's pins or of the fitted unit.
+    LONG ForcedOutputCount(LONG unit, LONG& size) const;
+    LONG SetForcedOutput(LONG unit, LONG index, bool on);
+    LONG GetForcedOutput(LONG unit, LONG index, LONG& on) const;
     LONG GetMaxSpeed(LONG& speed) const;
     LONG GetMaxTC(LONG& timeConstant) const;
     LONG Refresh() const;

@@ -32,6 +32,8 @@ void SimulatedAmplifier::Reset() {
         analogOffsetMv_.clear();
         offlineNames_.clear();
         filterTuningStartMs_.clear();  // no adaptive filter tuning runs in a fresh amplifier
+        vibrationRuns_.clear();
+        vibrationTuningMs_ = kVibrationTuningMs;
         wasUnplugged = !plugged_;
         plugged_ = true;
         alarms_.clear();

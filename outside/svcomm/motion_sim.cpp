@@ -38,6 +38,8 @@ void MotionSim::Reset() {
     axes_.clear();
     order_.clear();
     loadRatio_.reset();
+    resonanceHz_.reset();
+    damping_.reset();
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -222,6 +224,19 @@ void MotionSim::SetLoadRatio(double ratio) {
     loadRatio_ = std::max(0.0, ratio);
 }
 
+void MotionSim::SetResonance(double hz, double damping) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    if (hz > 0) resonanceHz_ = hz;
+    if (damping > 0) damping_ = damping;
+}
+
+PlantMotor MotionSim::Plant(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return AxisOf(station).machine.Motor();
+}
+
 void MotionSim::HoldMonitor(LONG hold) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -386,6 +401,17 @@ void MotionSim::Configure(Axis& axis) {
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
+    g.lpf = value("LPF", d.lpf);
+    const int lpfs = static_cast<int>(value("LPFS", 0));
+    g.lpfOn = (lpfs >> 4 & 0xF) == 1;
+    g.nhf3On = (lpfs & 0xF) == 1;
+    g.nhf3 = static_cast<int>(value("NHF3", 0));
+    g.fineNotchTable = model.type == 25;
+    g.vibrationSuppression = (static_cast<int>(value("VRFT", 0)) & 0xF) == 2;
+    g.vrf1 = value("VRF1", d.vrf1);
+    g.vrf2 = value("VRF2", d.vrf2);
+    g.vrf3 = value("VRF3", d.vrf3);
+    g.vrf4 = value("VRF4", d.vrf4);
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);
@@ -412,7 +438,11 @@ void MotionSim::Configure(Axis& axis) {
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
-    if (!(g == axis.machine.Gains()) || motor.loadRatio != axis.machine.Motor().loadRatio)
+    if (resonanceHz_) motor.resonanceHz = *resonanceHz_;
+    if (damping_) motor.damping = *damping_;
+    const PlantMotor& now = axis.machine.Motor();
+    if (!(g == axis.machine.Gains()) || motor.loadRatio != now.loadRatio || motor.resonanceHz != now.resonanceHz ||
+        motor.damping != now.damping)
         axis.machine.Configure(motor, g);
     if (!axis.loadStarted) {
         axis.load.Start(g.gd2);
@@ -615,6 +645,8 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.testInput = 0;
     axis.pos = {};
     axis.step = {};
+    axis.outputPermit = false;
+    axis.forced.clear();
     if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
@@ -640,6 +672,10 @@ LONG MotionSim::SelectTestMode(LONG station, int mode) {
         return SV_OK;
     }
     if (axis.testMode != 0) return SV_TEST_MODE_BUSY;
+    // Forced output only with the permission withdrawn since the last mode change.
+    if (mode == 4 && !axis.outputPermit) return SV_TEST_NO_PERMISSION;
+    axis.outputPermit = false;
+    axis.forced.clear();
     axis.testMode = mode;
     axis.testInput = 0;
     axis.pos = {};
@@ -790,7 +826,29 @@ void MotionSim::SetOptionWord(LONG station, LONG word) {
 
 void MotionSim::SetTestPermission(LONG station, bool flag) {
     std::lock_guard lock(mutex_);
-    AxisOf(station).permission = flag;
+    Axis& axis = AxisOf(station);
+    axis.permission = flag;
+    axis.outputPermit = !flag;
+}
+
+LONG MotionSim::SetForcedOutput(LONG station, LONG unit, LONG index, bool on) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    if (axis.testMode != 4) return SV_TEST_MODE_OFF;
+    axis.forced[{unit, index}] = on;
+    return SV_OK;
+}
+
+std::map<LONG, bool> MotionSim::ForcedOutputs(LONG station, LONG unit) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    std::map<LONG, bool> out;
+    const Axis& axis = AxisOf(station);
+    if (axis.testMode != 4) return out;
+    for (const auto& [key, on] : axis.forced)
+        if (key.first == unit) out[key.second] = on;
+    return out;
 }
 
 bool MotionSim::TestPermission(LONG station) {

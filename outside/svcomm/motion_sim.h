@@ -76,6 +76,11 @@ public:
     static MoveSettings DefaultMove(LONG station);
     // The load's real inertia ratio of every station's machine (its description's until set).
     void SetLoadRatio(double ratio);
+    // The resonance of every station's machine on its coupling (Hz) and its damping ratio (the
+    // description's until set; 0 or less keeps the description's value).
+    void SetResonance(double hz, double damping);
+    // The motor and load the station's machine runs with now.
+    PlantMotor Plant(LONG station);
     // A station's machine switched off and on again: motor at rest at 0, its move back to its
     // start, its monitor fresh (the recording and the settings lost), and no servo for the
     // duration of the cycle (kPowerCycleMs of amplifier time); it runs with the parameters in
@@ -163,6 +168,11 @@ public:
     // Permission mode 3 of TestRun_SetPermission (true until set).
     void SetTestPermission(LONG station, bool flag);
     bool TestPermission(LONG station);
+    // Forced output (test mode 4): an output forced on or off by TestRun_SetDO (unit 0) or
+    // TestRun_SetDO2 (the unit's type code) overrides the pin's own state while the mode holds;
+    // 0x80080102 outside mode 4. The mode's end releases every forced output.
+    LONG SetForcedOutput(LONG station, LONG unit, LONG index, bool on);
+    std::map<LONG, bool> ForcedOutputs(LONG station, LONG unit);
     // The motion board's test state: armed by the guarded write, disarmed when a mode ends.
     void SetBoardArmed(bool armed);
     bool BoardArmed();
@@ -305,9 +315,12 @@ private:
         LONG testInput = 0;
         LONG optionWord = 0;
         bool permission = true;
-        std::int64_t servoSince = -1;      // the tick the servo came on (-1: off)
-        double jogSpeed = 0, jogTcMs = 0;  // the JOG settings
-        double jogRpm = 0;                 // the JOG command now, r/min (signed)
+        // TestRun_SetPermission(3, false) came since the last mode change: mode 4 may be selected.
+        bool outputPermit = false;
+        std::map<std::pair<LONG, LONG>, bool> forced;  // (unit, output index) -> forced state
+        std::int64_t servoSince = -1;                  // the tick the servo came on (-1: off)
+        double jogSpeed = 0, jogTcMs = 0;              // the JOG settings
+        double jogRpm = 0;                             // the JOG command now, r/min (signed)
         // Positioning (test mode 2): the values written and the move under way.
         struct Positioning {
             LONG travel = 0;
@@ -379,6 +392,7 @@ private:
     std::map<LONG, std::unique_ptr<Axis>> axes_;  // by station
     std::vector<Axis*> order_;                    // the axes in station order, for the loop
     std::optional<double> loadRatio_;
+    std::optional<double> resonanceHz_, damping_;
     LONG hold_ = 0;
     bool forbidden_ = false;
 

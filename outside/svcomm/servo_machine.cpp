@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/MatrixFunctions>
 
+#include "kinemath/notch_choices.h"
 #include "kinemath/servo_rules.h"
 
 namespace twr::svcomm {
@@ -153,12 +155,30 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     };
     notchOn_ = configureNotch(notch_, gains.nh1, gains.nhq1);
     notch2On_ = configureNotch(notch2_, gains.nh2, gains.nhq2);
+    // The coded notch at the frequency and depth its codes select, with the middle width.
+    const auto& frequencies = gains.fineNotchTable ? rules::kCodedNotchFrequencyHzFine : rules::kCodedNotchFrequencyHz;
+    const int frequencyCode = std::min(rules::CodedNotchFrequencyCode(gains.nhf3), rules::kCodedNotchFrequencies - 1);
+    const int depthCode = std::min(rules::CodedNotchDepthCode(gains.nhf3), rules::kNotchCodes - 1);
+    notch3On_ = configureNotch(notch3_, gains.nhf3On ? frequencies[static_cast<std::size_t>(frequencyCode)].value : 0.0,
+                               depthCode << 4 | rules::kCodedNotchWidthCode << 8);
+    lowPassOn_ = gains.lpfOn && gains.lpf > 0 && gains.lpf < std::numbers::pi / T;
+    lowPass_.SetCoefficients(lowPassOn_ ? rules::LowPassFilter(gains.lpf, T) : rules::Biquad{});
+    // Vibration suppression on the position command, at the position-loop period.
+    const double positionNyquist = kControlRate / kStepsPerPositionPeriod / 2;
+    const bool vibrationWasOn = vibrationOn_;
+    vibrationOn_ = gains.vibrationSuppression && gains.vrf1 > 0 && gains.vrf2 > 0 && gains.vrf1 < positionNyquist &&
+                   gains.vrf2 < positionNyquist;
+    vibration_.SetCoefficients(vibrationOn_ ? rules::VibrationSuppressionFilter(gains.vrf1, gains.vrf3, gains.vrf2,
+                                                                                gains.vrf4, T * kStepsPerPositionPeriod)
+                                            : rules::Biquad{});
+    if (vibrationOn_ != vibrationWasOn) vibrationPrimed_ = false;
 }
 
 void ServoMachine::Reset() {
     x_.fill(0);
     command_ = filtered_ = 0;
     model_.Reset(0);
+    vibrationPrimed_ = false;
     speed_.Reset();
     pstStage1_.Reset(0);
     pstStage2_.Reset(0);
@@ -171,6 +191,8 @@ void ServoMachine::Reset() {
     speedRef_ = torqueCmd_ = commandRate_ = 0;
     notch_.Reset();
     notch2_.Reset();
+    notch3_.Reset();
+    lowPass_.Reset();
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -199,6 +221,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         // Nothing drives the motor; the command and the model follow it.
         command_ = filtered_ = sampledPosition_ = feedback;
         model_.Reset(feedback);
+        vibrationPrimed_ = false;
         speed_.Reset();
         filterPrimed_ = false;
         shapedSpeed_ = rampedSpeed_ = 0;
@@ -210,6 +233,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         speedRef_ = commandRate_ = feedForward_ = 0;
         notch_.Reset();
         notch2_.Reset();
+        notch3_.Reset();
+        lowPass_.Reset();
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
@@ -245,13 +270,23 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
             feedForward_ = 0;
             command_ = filtered_ = sampledPosition_ = feedback;
             model_.Reset(feedback);
+            vibrationPrimed_ = false;
         } else if (phase_ == 0) {
             // The model and position loops, on the position sampled one position-loop period earlier.
             if (gains_.pfsShape == 1 || gains_.pfsShape == 2)
                 filtered_ = pstStage2_.Step(pstStage1_.Step(command_));
             else
                 filtered_ += (command_ - filtered_) * pstAlpha_;
-            model_.Step(filtered_);
+            double shaped = filtered_;
+            if (vibrationOn_) {
+                if (!vibrationPrimed_) {
+                    // At rest on the command: the filter's state holds it (its gain at 0 Hz is 1).
+                    vibration_.x1 = vibration_.x2 = vibration_.y1 = vibration_.y2 = filtered_;
+                    vibrationPrimed_ = true;
+                }
+                shaped = vibration_.Step(filtered_);
+            }
+            model_.Step(shaped);
             speedRef_ =
                 rules::PositionLoopSpeed(model_.speed, pg2Now_, model_.position, sampledPosition_) / encoderPerRad_;
             feedForward_ =
@@ -263,6 +298,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
         if (notchOn_) torque = notch_.Step(torque);
         if (notch2On_) torque = notch2_.Step(torque);
+        if (notch3On_) torque = notch3_.Step(torque);
+        if (lowPassOn_) torque = lowPass_.Step(torque);
         // TLP/TLN, and the motor's short-time boundary at the present speed.
         const rules::TorqueLimit limit =
             limit_.CappedAt(rules::ShortTimeTorque(rules::RadPerSecondToRpm(x_[1]), motor_.maxTorque, motor_.bendSpeed,
@@ -287,6 +324,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     if (!servoOn_) {
         command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
         model_.Reset(command_);
+        vibrationPrimed_ = false;
     }
 }
 
@@ -333,11 +371,14 @@ void ServoMachine::StepTorque(double torqueRef) {
     command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
     filterPrimed_ = false;
     model_.Reset(command_);
+    vibrationPrimed_ = false;
     speed_.Reset();
     phase_ = 0;
     speedRef_ = commandRate_ = feedForward_ = 0;
     notch_.Reset();
     notch2_.Reset();
+    notch3_.Reset();
+    lowPass_.Reset();
 }
 
 MachineState ServoMachine::State() const {

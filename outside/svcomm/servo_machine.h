@@ -32,6 +32,19 @@ struct LoopGains {
     int nhq1 = 0;         // notch codes: bits 4-7 depth, bits 8-11 width (servo_rules.h)
     double nh2 = 4500.0;  // second notch, the same way
     int nhq2 = 0;
+    // The filter switches (LPFS): the middle digit 1 puts the low-pass LPF (rad/s) on the torque
+    // reference, the last digit 1 the coded notch NHF3 (depth and frequency codes of
+    // kinemath/notch_choices.h, the finer frequency table on type 25).
+    double lpf = 3141.0;
+    bool lpfOn = false;
+    int nhf3 = 0;
+    bool nhf3On = false;
+    bool fineNotchTable = false;
+    // Vibration suppression (the state digit of VRFT 2: values set): the command filter of
+    // servo_rules.h at the anti-resonance VRF1 (Hz) with its damping VRF3 and the resonance VRF2
+    // with its damping VRF4.
+    bool vibrationSuppression = false;
+    double vrf1 = 100.0, vrf2 = 100.0, vrf3 = 0.0, vrf4 = 0.0;
     double tlp = 100.0;  // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
@@ -119,6 +132,14 @@ public:
     bool NotchOn() const { return notchOn_; }
     const ::kinemath::servo::Biquad& Notch2() const { return notch2_; }
     bool Notch2On() const { return notch2On_; }
+    // The coded notch and the low-pass, each when switched on.
+    const ::kinemath::servo::Biquad& Notch3() const { return notch3_; }
+    bool Notch3On() const { return notch3On_; }
+    const ::kinemath::servo::Biquad& LowPass() const { return lowPass_; }
+    bool LowPassOn() const { return lowPassOn_; }
+    // The vibration-suppression command filter, when it runs.
+    const ::kinemath::servo::Biquad& VibrationFilter() const { return vibration_; }
+    bool VibrationFilterOn() const { return vibrationOn_; }
 
     // Motor and load at rest at position 0, every loop state cleared.
     void Reset();
@@ -189,6 +210,13 @@ private:
     bool notchOn_ = false;
     ::kinemath::servo::Biquad notch2_;  // the second notch, in series after the first
     bool notch2On_ = false;
+    ::kinemath::servo::Biquad notch3_;  // the coded notch, after the second
+    bool notch3On_ = false;
+    ::kinemath::servo::Biquad lowPass_;  // the low-pass, last
+    bool lowPassOn_ = false;
+    ::kinemath::servo::Biquad vibration_;  // on the position command, at the position-loop period
+    bool vibrationOn_ = false;
+    bool vibrationPrimed_ = false;  // its state holds the command (set again after each re-alignment)
     double encoderPerRad_ = 1;
 
     double command_ = 0;          // encoder pulses, before the command filter

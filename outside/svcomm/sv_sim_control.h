@@ -214,6 +214,12 @@ struct ISvSimControl : IUnknown {
     // off at power-on, ResetAmplifier clears them), read through the synchronisation status
     // word of block "04". E_INVALIDARG for an address outside 0 to 31.
     virtual HRESULT SetSyncInputs(LONG address, LONG word) = 0;
+    // The resonance of every station's machine on its coupling (Hz) and its damping ratio; a value
+    // of 0 or less keeps the description's. ResetAmplifier goes back to the descriptions'.
+    virtual HRESULT SetMachineResonance(double hz, double damping) = 0;
+    // The time of motion (ms of amplifier time) the vibration-suppression tuning needs before it
+    // ends; 0 or less: the standard 2000 ms. ResetAmplifier goes back to the standard.
+    virtual HRESULT SetVibrationTuningTime(double ms) = 0;
 
 protected:
     ~ISvSimControl() = default;

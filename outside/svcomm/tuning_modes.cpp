@@ -137,12 +137,80 @@ void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, doubl
     written.push_back({station, type, nh1.group, nh1.def->number});
 }
 
+void SimulatedAmplifier::TakeVibrationTuningWriteLocked(LONG station, std::int64_t& raw, double nowMs) {
+    if ((raw & 0xF) == 1) {
+        // The run needs the servo on: with the servo off the state stays 0.
+        if (StationServoOnLocked(station)) {
+            vibrationRuns_[station] = {nowMs, 0.0};
+            return;
+        }
+        raw &= ~std::int64_t{0xF};
+    }
+    vibrationRuns_.erase(station);
+}
+
+void SimulatedAmplifier::AdvanceVibrationTuningLocked(LONG station, int type, double nowMs, bool turning,
+                                                      const PlantMotor& plant, std::vector<WrittenValue>& written) {
+    const auto run = vibrationRuns_.find(station);
+    if (run == vibrationRuns_.end()) return;
+    const ModelDescription* m = FindModel(type);
+    const Located vrft = m ? FindSymbol(*m, "VRFT") : Located{};
+    if (!vrft.def) {
+        vibrationRuns_.erase(run);
+        return;
+    }
+    const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
+    if (!stopped) {
+        if (turning) run->second.motionMs += std::max(0.0, nowMs - run->second.lastLookMs);
+        run->second.lastLookMs = nowMs;
+        if (run->second.motionMs < vibrationTuningMs_) return;
+    }
+    vibrationRuns_.erase(run);
+    // What the run measured of the two-mass machine: the resonance on the coupling and its
+    // damping, and the anti-resonance of the motor side, lower by the square root of one plus the
+    // load's inertia ratio, with its damping lower by the same factor.
+    const double root = std::sqrt(1.0 + std::max(plant.loadRatio, 0.0));
+    const Located f1 = FindSymbol(*m, "VRF1"), f2 = FindSymbol(*m, "VRF2"), d1 = FindSymbol(*m, "VRF3"),
+                  d2 = FindSymbol(*m, "VRF4");
+    const bool found = !stopped && f1.def && f2.def && plant.damping < kVibrationDetectDamping &&
+                       plant.resonanceHz <= static_cast<double>(f2.def->max) / Scale(*f2.def);
+    auto& store = stores_[station][type];
+    const std::int64_t mode = Value({type, station, false}, vrft.group, vrft.def->number).value_or(vrft.def->initial);
+    store[vrft.group][vrft.def->number] = (mode & ~std::int64_t{0xF}) | (found ? 2 : 0);
+    written.push_back({station, type, vrft.group, vrft.def->number});
+    if (!found) return;
+    const struct {
+        const Located& at;
+        double value;
+    } results[] = {
+        {f1, plant.resonanceHz / root}, {f2, plant.resonanceHz}, {d1, plant.damping / root}, {d2, plant.damping}};
+    for (const auto& r : results) {
+        if (!r.at.def) continue;
+        store[r.at.group][r.at.def->number] = RawOf(*r.at.def, r.value);
+        written.push_back({station, type, r.at.group, r.at.def->number});
+    }
+}
+
+void SimulatedAmplifier::SetVibrationTuningTime(double ms) {
+    std::lock_guard lock(mutex_);
+    vibrationTuningMs_ = ms > 0 ? ms : kVibrationTuningMs;
+}
+
 void SimulatedAmplifier::AdvanceTuningRuns(const StoreTarget& where) {
     if (where.offline) return;
-    const double now = Motion().TimeMs();  // the clock first, then the amplifier's lock
+    // The clock and the machine first, then the amplifier's lock.
+    const double now = Motion().TimeMs();
+    bool vibrationRun = false;
+    {
+        std::lock_guard lock(mutex_);
+        vibrationRun = vibrationRuns_.count(where.station) != 0;
+    }
+    const bool turning = vibrationRun && Motion().Rotation(where.station).turning;
+    const PlantMotor plant = vibrationRun ? Motion().Plant(where.station) : PlantMotor{};
     std::lock_guard lock(mutex_);
     std::vector<WrittenValue> written;
     AdvanceFilterTuningLocked(where.station, where.type, now, written);
+    AdvanceVibrationTuningLocked(where.station, where.type, now, turning, plant, written);
     if (!written.empty()) SaveState(written);
 }
 

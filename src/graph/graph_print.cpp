@@ -167,7 +167,8 @@ void clsGraph2::PrintGraph() {
         const NamedControls* readOut = cursor_ ? cursor_->ControlsByName() : nullptr;
         if (!readOut) vb::RaiseVbError(vb::VbErrObjectNotSet);
         const NamedControls& c = *readOut;
-        page.SetPageHeight(kPageHeightWithCursors);
+        // The simulation graph's page keeps its designed height, which holds the read-out.
+        if (windowMode_ == 0) page.SetPageHeight(kPageHeightWithCursors);
         CopyRange(c, p, "optCursor", 0, 1);
         const bool time = c.Value("optCursor", 0);
         ShowCursorMarks(p, time, true);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "inverter/buffering_operations.h"
 #include "inverter/engine_codes.h"
 #include "inverter/serial_link.h"
 #include "inverter/terminal_port.h"
@@ -195,6 +196,7 @@ std::int32_t ConnectionContext::OpenUsb() {
         return code;
     }
     usbDeviceHandle_ = handle;
+    buffering_ = std::make_unique<BufferingEngine>(handle, usbAddress_);
     return kEngineOk;
 }
 
@@ -332,6 +334,11 @@ HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
 
 void ConnectionContext::CloseLink() {
     std::int32_t error = 0;
+    if (buffering_) {
+        // The buffering stopped (its result does not matter here) before the link goes.
+        buffering_->ReadEnd(*this);
+        buffering_.reset();
+    }
     switch (connectType_) {
     case 0:
         InvClose(serialHandle_, &error);

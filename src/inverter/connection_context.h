@@ -30,6 +30,7 @@ struct ICTlSpecialUnit2;
 namespace twr::inverter {
 
 class TerminalPort;
+class BufferingEngine;
 
 // The value's upper-case hexadecimal digits left-padded with "0" to `width` (a negative value as
 // its 8 digits of two's complement); false, `out` untouched, when the digits are more than the width.
@@ -111,6 +112,8 @@ public:
     const tagSTIECMOPEN& NetworkOpen() const { return network_; }
     LONG StartIoNumber() const { return startIo_; }
     TerminalPort* Terminal() const { return terminal_.get(); }
+    // The high-speed monitor buffering of an open USB link; null on the other connect types.
+    BufferingEngine* Buffering() const { return buffering_.get(); }
 
 private:
     std::int32_t Dispatch(int kind, bool extended, std::string_view command, std::string_view data, std::size_t m,
@@ -141,6 +144,7 @@ private:
     LONG usbAddress_ = 0;
     LONG usbWaitTime_ = 0;
     LONG usbTimeOut_ = 2000;
+    std::unique_ptr<BufferingEngine> buffering_;
     // Operator-terminal ports (types 2 and 3).
     std::unique_ptr<TerminalPort> terminal_;
     LONG terminalPort_ = 1;

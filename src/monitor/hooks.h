@@ -14,8 +14,9 @@ namespace twr::monitor {
 
 struct Hooks {
     // IsHeaFormOpen(kind, answer): answer -1 when the window of that kind is loaded (0 the
-    // machine analyzer window, 1 the graph window), else 0. Empty: the window counts as open, so
-    // the alarm-time waveform sends nothing.
+    // machine analyzer window, 1 the graph window, 10 the advanced gain-search window), else 0.
+    // Empty: for the alarm-time waveform the window counts as open, so it sends nothing; the gain
+    // search's first page reports a run-time error and counts it as not open.
     std::function<void(std::int16_t, std::int16_t&)> isHeaFormOpen;
     // FitTuningWindow(window): places the window at the left edge just below the tuning window.
     // Empty: the window stays where it is (the multi-axis monitor's selection window is centred).

@@ -69,10 +69,12 @@ void FinalStep(ParamTransferView& view) {
 
 }  // namespace transfer
 
-std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* object) {
+std::string GetServoOnState(std::int16_t report) { return GetServoOnState(report, transfer::Comm()); }
+
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* comm) {
     try {
         bool on = false;
-        const LONG ret = comm::device::TestRun_GetSON(object ? object : transfer::Comm(), on);
+        const LONG ret = comm::device::TestRun_GetSON(comm, on);
         if (comm::device::IsFailure(ret)) {
             if (report != 0) comm::CheckComResult(ret);
             return {};

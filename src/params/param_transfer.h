@@ -79,9 +79,10 @@ public:
 // ---- services the transfers share ----
 
 // "1" when the amplifier's servo is on, "0" when off, "" when it could not be asked (the failure
-// goes to CheckComResult when report is not 0). The amplifier asked is the one `object` reaches,
-// CurrentComm when it is null.
-std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* object = nullptr);
+// goes to CheckComResult when report is not 0).
+std::string GetServoOnState(std::int16_t report);
+// The same on the object `comm` (a multi-axis window's own current reference).
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* comm);
 
 // The group indexes (hexadecimal texts, trimmed) of the parameter block whose code equals the
 // PA19 word; the groups of block row 0 when no block has that code (the first list of MTPrBlkChk).

@@ -37,7 +37,58 @@ void LoadTable(const std::string& fileName, int recordLength, int textLength, No
     vb::Close(file);
 }
 
+// The code's value when it is the text of a number of exactly `width` digits in `base`, else -1.
+int CodeValue(const std::string& code, std::size_t width, int base) {
+    if (code.size() != width) return -1;
+    int value = 0;
+    for (char c : code) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0 || digit >= base) return -1;
+        value = value * base + digit;
+    }
+    return value;
+}
+
 }  // namespace
+
+std::string FilterChoiceFileName(FilterChoiceKind kind, std::int16_t amplifierType) {
+    if (kind == FilterChoiceKind::Depth) return "tunNHFdB.dat";
+    return amplifierType == 25 ? "tunNHFf_KD.dat" : "tunNHFf.dat";
+}
+
+void LoadFilterChoiceTable(FilterChoiceKind kind, std::int16_t amplifierType, FilterChoiceTable& table) {
+    const bool depth = kind == FilterChoiceKind::Depth;
+    const int recordLength = depth ? 20 : 21;
+    const int file = vb::FreeFile();
+    vb::Open(app::DataFolder + FilterChoiceFileName(kind, amplifierType), vb::OpenMode::Random, file, recordLength,
+             vb::OpenAccess::Read);
+    FilterChoiceTable read;
+    try {
+        const std::int64_t count = vb::Lof(file) / recordLength;
+        if (count <= 0) vb::RaiseVbError(vb::VbErrSubscript);
+        for (std::int64_t r = 1; r <= count; ++r) {
+            const std::string bytes = vb::ReadRecordBytes(file, r);
+            std::array<std::string, 3> row;
+            row[0] = text::Trim(text::RecordField(bytes, 1, depth ? 1 : 2));
+            row[1] = text::Trim(text::RecordField(bytes, depth ? 3 : 4, depth ? 16 : 10));
+            if (!depth) row[2] = text::Trim(text::RecordField(bytes, 16, 4));
+            if (CodeValue(row[0], depth ? 1 : 2, depth ? 10 : 16) != r - 1)
+                vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+            read.push_back(std::move(row));
+        }
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+    table = std::move(read);
+}
 
 bool LoadNotchTables() {
     try {

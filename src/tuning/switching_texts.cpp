@@ -40,6 +40,47 @@ std::string WithLastDigit(const std::string& text, int digit, std::int16_t ampli
     return packed;
 }
 
+std::string WithDigitsAt(const std::string& text, int position, const std::string& digits, std::int16_t amplifierType) {
+    std::string packed = PackedText(text, amplifierType);
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const int at = position - 1 + static_cast<int>(k);
+        if (at >= 0 && at < static_cast<int>(packed.size())) packed[static_cast<std::size_t>(at)] = digits[k];
+    }
+    return packed;
+}
+
+std::string WithTuningModeDigit(const std::string& amplifierText, int position, int code, std::int16_t amplifierType) {
+    return WithDigitsAt(amplifierText, position, std::string(1, DigitChar(code)), amplifierType);
+}
+
+std::string WithFilterSwitch(const std::string& text, bool notch, int position, std::int16_t amplifierType) {
+    return notch ? WithLastDigit(text, position, amplifierType) : WithMiddleDigit(text, position, amplifierType);
+}
+
+namespace {
+int DepthPos(std::int16_t amplifierType) { return amplifierType == 25 ? 1 : 2; }
+int FrequencyPos(std::int16_t amplifierType) { return PackedTextWidth(amplifierType) - 1; }
+}  // namespace
+
+std::string WithNotchDepth(const std::string& text, int position, std::int16_t amplifierType) {
+    return WithDigitsAt(text, DepthPos(amplifierType), std::to_string(position % 10), amplifierType);
+}
+
+std::string WithNotchFrequency(const std::string& text, int position, std::int16_t amplifierType) {
+    const std::string code{DigitChar(position >> 4), DigitChar(position)};
+    return WithDigitsAt(text, FrequencyPos(amplifierType), code, amplifierType);
+}
+
+std::string NotchDepthCode(const std::string& text, std::int16_t amplifierType) {
+    if (text.size() != static_cast<std::size_t>(PackedTextWidth(amplifierType))) return "";
+    return text.substr(static_cast<std::size_t>(DepthPos(amplifierType) - 1), 1);
+}
+
+std::string NotchFrequencyCode(const std::string& text, std::int16_t amplifierType) {
+    if (text.size() != static_cast<std::size_t>(PackedTextWidth(amplifierType))) return "";
+    return text.substr(static_cast<std::size_t>(FrequencyPos(amplifierType) - 1), 2);
+}
+
 bool CheckTuningEntry(std::int16_t item, const std::string& text) {
     return !text.empty() && app::RangeText(item, text);
 }

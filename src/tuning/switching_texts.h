@@ -22,6 +22,25 @@ std::string WithMiddleDigit(const std::string& text, int digit, std::int16_t amp
 std::string LastDigit(const std::string& text);
 std::string WithLastDigit(const std::string& text, int digit, std::int16_t amplifierType);
 
+// The text in its full width with `digits` put at `position` (from 1 at the left) and the other
+// characters kept; characters that would fall beyond the width are dropped.
+std::string WithDigitsAt(const std::string& text, int position, const std::string& digits, std::int16_t amplifierType);
+
+// The new tuning mode (item 2): the amplifier's own text with the code of the mode at the
+// tuning-mode digit's position (TuningModeDigitPos).
+std::string WithTuningModeDigit(const std::string& amplifierText, int position, int code, std::int16_t amplifierType);
+
+// The filter switches (item 28): the switch of the low-pass filter (item 11) is the middle digit,
+// the switch of the coded notch (item 31) the last one; position 0 off, 1 on.
+std::string WithFilterSwitch(const std::string& text, bool notch, int position, std::int16_t amplifierType);
+// The coded notch (item 31): the depth code one decimal digit (the second of four, the first of
+// three on type 25), the frequency code the last two digits, upper-case hexadecimal.
+std::string WithNotchDepth(const std::string& text, int position, std::int16_t amplifierType);
+std::string WithNotchFrequency(const std::string& text, int position, std::int16_t amplifierType);
+// The codes of a coded notch text ("" when the text is not of the type's width).
+std::string NotchDepthCode(const std::string& text, std::int16_t amplifierType);
+std::string NotchFrequencyCode(const std::string& text, std::int16_t amplifierType);
+
 // The check of a value typed into a tuning dialog: an empty box is refused without a word, any
 // other text goes to the range check of the item (which shows "9300" when it refuses).
 bool CheckTuningEntry(std::int16_t item, const std::string& text);

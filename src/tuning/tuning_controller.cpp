@@ -1,5 +1,6 @@
 #include "tuning/tuning_controller.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/hook_list.h"
 #include "app/message_service.h"
+#include "app/model_tables.h"
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/start_tables.h"
@@ -23,6 +25,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
+#include "testrun/test_checks.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
@@ -254,31 +257,105 @@ bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg) {
 
 void SetTuningMonitorTimer(TuningWindowHost& window) {
     const bool running = VibrationTuningRunning || FilterTuningRunning;
+    if (running && !app::IsOnline) return;  // offline the timer keeps its setting
     window.SetMonitorTimer(running, running ? 100 : 0);
 }
 
-bool PollTuningEnd(TuningWindowHost& window) {
-    const auto ended = [](const std::string& mode) {
-        const std::string m = text::Trim(mode);
-        return m.size() >= 4 && (m[3] == '0' || m[3] == '2');
-    };
-    bool ok = true;
-    for (auto [item, flag] : {std::pair<int, bool*>{30, &VibrationTuningRunning}, {29, &FilterTuningRunning}}) {
-        if (!*flag) continue;
-        std::string mode;
-        LONG code = 0;
-        if (!ReadTuningItem(item, mode, code)) {
-            ReportItemReadFailure(code);
-            ok = false;
-            break;
-        }
-        if (ended(mode)) *flag = false;
-    }
-    SetTuningMonitorTimer(window);
-    return ok;
+char TuningStateDigit(const std::string& mode) {
+    const std::string m = text::Trim(mode);
+    return m.empty() ? '\0' : m.back();
 }
 
-bool ReadNotchValues() { return ReadAll({9, 26}); }
+bool ReadVibrationState() { return ReadIntoValue(30); }
+
+bool ReadFilterState() { return ReadIntoValue(29); }
+
+bool ReadVibrationValues() {
+    try {
+        const std::vector<std::string> numbers = {Number(32), Number(33), Number(34), Number(35)};
+        std::vector<LONG> valueTypes;
+        std::vector<std::string> values;
+        std::int16_t typeZero = 0;
+        std::string warning;
+        const LONG code = comm::ReadParameterList(Group(32), numbers, valueTypes, typeZero, values, warning, 4);
+        if (!(code == -1 || code > 0) || typeZero == 1 || values.size() < 4) {
+            ReportFailure(code);
+            return false;
+        }
+        for (int k = 0; k < 4; ++k)
+            app::TuningValue[static_cast<std::size_t>(32 + k)] = values[static_cast<std::size_t>(k)];
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
+bool ReportTuningEnd(bool manualChosen, bool offChosen, std::int16_t kind) {
+    const bool vibration = kind == 1;
+    const char digit = TuningStateDigit(app::TuningValue[vibration ? 30 : 29]);
+    if (digit == '2' && !manualChosen) {
+        app::ShowMessage("0280", "", app::kStyleInformation, 0);
+        return true;
+    }
+    if (digit == '0' && !offChosen) {
+        std::int16_t alarm = 0;
+        const std::string output = testrun::WaitForInputState(app::InputWaitTime, alarm);
+        if (output.empty()) return false;
+        app::ShowMessage(output == "1" ? (vibration ? "0282" : "0281") : "9725", "", app::kStyleInformation, 0);
+    }
+    return true;
+}
+
+namespace {
+
+// The windows whose monitor step runs now: a tick that falls due while the step of the same
+// window still waits (for the output state or in its message box) is skipped.
+std::vector<const TuningWindowHost*>& WindowsPolling() {
+    static std::vector<const TuningWindowHost*> windows;
+    return windows;
+}
+
+struct PollingWindow {
+    explicit PollingWindow(const TuningWindowHost& w) : window(&w) { WindowsPolling().push_back(window); }
+    ~PollingWindow() { std::erase(WindowsPolling(), window); }
+    PollingWindow(const PollingWindow&) = delete;
+    PollingWindow& operator=(const PollingWindow&) = delete;
+    const TuningWindowHost* window;
+};
+
+bool Ended(char digit) { return digit == '0' || digit == '2'; }
+
+}  // namespace
+
+bool PollTuningEnd(TuningWindowHost& window) {
+    const auto& busy = WindowsPolling();
+    if (std::find(busy.begin(), busy.end(), &window) != busy.end()) return true;
+    PollingWindow polling(window);
+    if (VibrationTuningRunning) {
+        if (!ReadVibrationState()) return false;
+        if (Ended(TuningStateDigit(app::TuningValue[30]))) {
+            VibrationTuningRunning = false;
+            SetTuningMonitorTimer(window);
+            if (!ReportTuningEnd(false, false, 1) || !ReadVibrationValues()) return false;
+        }
+    }
+    if (!FilterTuningRunning) return true;
+    if (!ReadFilterState()) return false;
+    if (!Ended(TuningStateDigit(app::TuningValue[29]))) return true;
+    FilterTuningRunning = false;
+    SetTuningMonitorTimer(window);
+    return ReportTuningEnd(false, false, 2) && ReadNotchValues();
+}
+
+bool ReadNotchValues() {
+    try {
+        return ReadAll({9, 26});
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
 
 bool ReadFilterValues() { return ReadAll({29, 9, 26, 10, 27, 11, 31, 28}); }
 

@@ -51,13 +51,30 @@ bool ToggleContinuousWrite(TuningWindowHost& window, std::int16_t& stpFlg);
 bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused);
 
 // The tuning window's monitor timer: armed (every 100 ms) while the amplifier's own
-// vibration-suppression or filter tuning runs (VibrationTuningRunning, FilterTuningRunning),
-// stopped otherwise.
+// vibration-suppression or filter tuning is watched (VibrationTuningRunning, FilterTuningRunning),
+// stopped otherwise; while offline a watched tuning leaves the timer as it is.
 void SetTuningMonitorTimer(TuningWindowHost& window);
-// One tick of that timer: reads the mode of each running tuning (vibration suppression item 30,
-// filter item 29); a mode whose fourth character is "0" or "2" has ended and its flag clears. The
-// timer is set again for what still runs. false after a failed read (reported).
+// One tick of that timer: the vibration-suppression tuning first (item 30), then the filter
+// tuning (item 29). A tuning whose state digit reads "0" or "2" has ended: its flag clears, the
+// timer is set again, the end is reported (ReportTuningEnd) and the values it found are read
+// (items 32-35, or the notch 9 and 26). false after a failed read or report. A tick that falls
+// due while an earlier tick of the same window still runs does nothing.
 bool PollTuningEnd(TuningWindowHost& window);
+// The state digit of a tuning mode text: its last character ("0" off or stopped, "1" running,
+// "2" finished or manual); '\0' for an empty text.
+char TuningStateDigit(const std::string& mode);
+// The end of the amplifier's own tuning, kind 1 vibration suppression (item 30's TuningValue),
+// kind 2 filter (item 29's): state 2 gives "0280" unless the person chose manual; state 0,
+// unless the person switched the tuning off, waits up to InputWaitTime for the ready output and
+// gives "0282" (vibration) or "0281" (filter) when it is on, else "9725". false only when the
+// output could not be read (reported).
+bool ReportTuningEnd(bool manualChosen, bool offChosen, std::int16_t kind);
+// Items 30 and 29 read into TuningValue; false after a failed read (reported).
+bool ReadVibrationState();
+bool ReadFilterState();
+// Items 32-35 read into TuningValue with one list read of item 32's group; false after a
+// failed read (reported).
+bool ReadVibrationValues();
 
 // The notch filter's frequency and depth (items 9 and 26) read into TuningValue; false after a
 // failed read (reported).

@@ -7,6 +7,8 @@
 #include "platform/forms/form.h"
 #include "project/gain_search_file.h"
 #include "tuning/gui/gain_frm.h"
+#include "tuning/gui/gain_search_dialogs.h"
+#include "tuning/gui/gain_search_pages.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
@@ -35,6 +37,12 @@ void Wire() {
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });
     forms::RegisterFormType("gain_frm", [] { return std::make_unique<gain_frm>(); });
+    forms::RegisterFormType("gainsearchwiz1_frm", [] { return std::make_unique<gainsearchwiz1_frm>(); });
+    forms::RegisterFormType("gainsearchwiz2_frm", [] { return std::make_unique<gainsearchwiz2_frm>(); });
+    forms::RegisterFormType("gainsearchmsg_frm", [] { return std::make_unique<gainsearchmsg_frm>(); });
+    forms::RegisterFormType("bfgainserch_frm", [] { return std::make_unique<bfgainserch_frm>(); });
+    forms::RegisterFormType("gainplot_frm", [] { return std::make_unique<gainplot_frm>(); });
+    forms::RegisterFormType("inpset_frm", [] { return std::make_unique<inpset_frm>(); });
     app::WindowFileOperations gainFiles;
     // File > Open, Save and Save as JPEG of the gain search result.
     gainFiles.open = []() -> std::int16_t {

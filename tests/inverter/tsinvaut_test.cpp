@@ -4,8 +4,11 @@
 // server side through a recording stand-in registered under the server's class identity.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,9 @@
 #include "inverter/inverter_fixture.h"
 #include "inverter/ts_inv_communication.h"
 #include "inverter/tsinv_recorder.h"
+#include "outside/invsim/configuration.h"
+#include "outside/invsim/serial_attachment.h"
+#include "outside/invsim/usb_attachment.h"
 #include "platform/com/com.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/oleauto.h"
@@ -530,6 +536,51 @@ TEST_F(TsInvAutTest, BufferedSamplesReplaceTheCallersArraysAndNoSamplesLeaveThem
     EXPECT_EQ(vt, VT_UI1);
     SafeArrayGetVartype(a[3], &vt);
     EXPECT_EQ(vt, VT_I2);
+}
+
+TEST_F(TsInvAutTest, BufferedSamplesOfTheRealServerOverUsbFollowTheInverter) {
+    const auto description = invsim::LoadInverterDescription(invsim::SourceInverterDescriptionDir() + "/small.json");
+    ASSERT_EQ(invsim::WriteInverterConfiguration(description), 0);
+    invsim::SerialAttachment line;
+    line.Add(description, 3);
+    ASSERT_TRUE(line.Start());
+    invsim::UsbAttachment device(line, 3, description.usbVendorId, description.usbProductId);
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+    ASSERT_EQ(line.Control("clock stepped"), "ok");
+    ASSERT_EQ(line.Control("frequency 30"), "ok");
+    ASSERT_EQ(line.Control("forward"), "ok");
+    CreateByProgId();
+    LONG ret = -1;
+    ASSERT_EQ(Call("SetUsbProtocol", {I4(0x1E1), I4(3), I4(0), I4(2000)}, &ret), S_OK);
+    ASSERT_EQ(Call("Open", {I4(1)}, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    SAFEARRAY* digital = Vector(VT_I2, {0});
+    SAFEARRAY* analog = Vector(VT_I2, {1, 2});
+    ASSERT_EQ(Vtable()->Buffering_SetData(&digital, &analog, &ret), S_OK);
+    SafeArrayDestroy(digital);
+    SafeArrayDestroy(analog);
+    ASSERT_EQ(Call("Buffering_SetSamplingTime", {I4(1)}, &ret), S_OK);
+    ASSERT_EQ(Call("Buffering_ReadStart", {I4(0)}, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    ASSERT_EQ(line.Control("step 200"), "ok");
+    for (int k = 0; k < 500 && line.Control("sampling").find(" held 0") == std::string::npos; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    BufferedArrays b;
+    SAFEARRAY** a = b.arrays;
+    ASSERT_EQ(Vtable()->Buffering_GetData(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    const std::vector<int> hz = Values<SHORT>(a[3]);
+    ASSERT_EQ(hz.size(), 200u);
+    EXPECT_EQ(Values<BYTE>(a[0]).back(), 199);
+    EXPECT_TRUE(std::is_sorted(hz.begin(), hz.end()));
+    EXPECT_GT(hz.back(), hz.front());
+    EXPECT_EQ(Values<SHORT>(a[4]).size(), 200u);
+    EXPECT_EQ(Values<SHORT>(a[5]), (std::vector<int>{5}));  // no third channel: the caller's array kept
+    ASSERT_EQ(Call("Buffering_ReadEnd", {}, &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(Call("Close", {}, &ret), S_OK);
 }
 
 TEST_F(TsInvAutTest, AReplacementThatCannotBeCreatedLeavesANullPointerAndStops) {

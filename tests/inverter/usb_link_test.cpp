@@ -181,10 +181,10 @@ TEST_F(UsbLinkTest, RefusalsErrorAnswersAndMalformedAnswers) {
     char data[64] = {};
     std::int32_t count = -1;
     // The USB-only error answer of an unknown command: its code; one byte longer: 258.
-    EXPECT_EQ(UsbLinkSendReceive_usb(h, "03", "0100", "", 0, data, sizeof data, &count, &error), 0);
+    EXPECT_EQ(UsbLinkSendReceive_usb(h, "03", "0200", "", 0, data, sizeof data, &count, &error), 0);
     EXPECT_EQ(error, 5);
     ASSERT_EQ(devices[0]->Control("extra 1"), "ok");
-    EXPECT_EQ(UsbLinkSendReceive_usb(h, "03", "0100", "", 0, data, sizeof data, &count, &error), 0);
+    EXPECT_EQ(UsbLinkSendReceive_usb(h, "03", "0200", "", 0, data, sizeof data, &count, &error), 0);
     EXPECT_EQ(error, kUsbBadAnswer);
     // The probe's 42 data bytes into a capacity of 10; an announcement beyond the data: 258.
     EXPECT_EQ(UsbLinkSendReceive_usb(h, "FF", "0000", "", 0, data, 10, &count, &error), 1);

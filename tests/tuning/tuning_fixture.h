@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/hooks.h"
@@ -36,12 +37,13 @@ struct TestHost : TuningWindowHost {
     bool writeEnabled = true;
     std::int32_t buttonColor = 0;
     int offline = 0;
+    std::vector<std::pair<bool, int>> timer;  // each setting of the monitor timer
     std::string Name() const override { return "TunMnul_frm"; }
     void SetContinuousWritePicture(const std::string& path) override { picture = path; }
     void SetWriteButtonEnabled(bool enabled) override { writeEnabled = enabled; }
     void SetContinuousWriteButtonColor(std::int32_t color) override { buttonColor = color; }
     void ShowOfflineDisplay() override { ++offline; }
-    void SetMonitorTimer(bool, int) override {}
+    void SetMonitorTimer(bool enabled, int intervalMs) override { timer.emplace_back(enabled, intervalMs); }
     int WindowHeight() const override { return 3000; }
     std::int16_t GainSwitchingCheck() const override { return check; }
 };

@@ -1260,6 +1260,55 @@ std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables
     return out;
 }
 
+namespace {
+
+// A table whose codes are not their positions would make the dialog write wrong codes.
+void CheckChoiceCodes(std::span<const servo::NotchChoice> table, std::size_t limit, const char* what) {
+    if (table.empty() || table.size() > limit) throw GenError(std::string(what) + ": no room for the table's codes");
+    for (std::size_t k = 0; k < table.size(); ++k)
+        if (table[k].code != static_cast<int>(k))
+            throw GenError(std::string(what) + ": code " + std::to_string(table[k].code) + " at position " +
+                           std::to_string(k));
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() > width) throw GenError("choice text too long: " + text);
+    text.resize(width, ' ');
+    return text;
+}
+
+// A value with one decimal, without it when whole.
+std::string Decimal1(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::string text = buffer;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    return text;
+}
+
+}  // namespace
+
+std::string NotchDepthChoiceFile(std::span<const servo::NotchChoice> table) {
+    CheckChoiceCodes(table, 10, "notch depth table");
+    std::string out;
+    for (const servo::NotchChoice& c : table)
+        out += std::to_string(c.code) + " " + Padded(Decimal1(c.value) + "dB", 16) + "\r\n";
+    return out;
+}
+
+std::string NotchFrequencyChoiceFile(std::span<const servo::NotchChoice> table) {
+    CheckChoiceCodes(table, 256, "notch frequency table");
+    std::string out;
+    for (const servo::NotchChoice& c : table) {
+        char code[8], whole[16];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(c.code));
+        std::snprintf(whole, sizeof whole, "%4ld", std::lround(c.value));
+        const std::string text = c.value >= servo::kCodedNotchOffHz ? "Off" : Decimal1(c.value) + "Hz";
+        out += std::string(code) + " " + Padded(text, 10) + "  " + Padded(whole, 4) + "\r\n";
+    }
+    return out;
+}
+
 std::string MotorTorqueTableFile(const std::vector<ModelSet>& sets) {
     const auto number = [](double v) {
         char buffer[64];
@@ -1367,6 +1416,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     }
     WriteFile(dir / "MotCnst.dat", MotorConstantFile(sets, common));
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
+    WriteFile(dir / "tunNHFdB.dat", NotchDepthChoiceFile(servo::kCodedNotchDepthDb));
+    WriteFile(dir / "tunNHFf.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHz));
+    WriteFile(dir / "tunNHFf_KD.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHzFine));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, dioMapIdx, difMap, dofMap, anaInf,
         graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts, statusIdx;

@@ -5,10 +5,12 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kinemath/notch_choices.h"
 #include "outside/svcomm/model.h"
 
 namespace twr::datagen {
@@ -268,6 +270,16 @@ std::string ConversionTableFile(const OlderSeriesDesc& series, const std::vector
 // convert ("samples/older.prm"): one 70-byte record per parameter (number 1-3, name 4-32,
 // value 33-40, range 56-68).
 std::string OlderSampleFile(const OlderSeriesDesc& series);
+
+// The coded notch's choice files of the notch-filter detail dialog, from the tables of
+// kinemath/notch_choices.h. Depth ("tunNHFdB.dat"): one 20-byte record a choice, the code (one
+// decimal digit) in byte 1, the text ("-40dB") in bytes 3-18, CR LF. Frequency ("tunNHFf.dat",
+// "tunNHFf_KD.dat" from the finer table): one 21-byte record a choice, the code (two upper-case
+// hexadecimal digits) in bytes 1-2, the text ("642.9Hz"; "Off" for the notch off) in bytes 4-13,
+// the frequency in whole Hz in bytes 16-19, CR LF. The dialog writes a list position as the code:
+// a table whose codes are not their positions, or too long for its code digits, throws GenError.
+std::string NotchDepthChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
+std::string NotchFrequencyChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
 
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,

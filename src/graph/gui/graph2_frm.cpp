@@ -57,10 +57,7 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     PicScaleBox = Make<PictureBox>(f, "PicScale", -1);
     picTrigger = Make<PictureBox>(f, "picTrigger", -1);
     picTrig = Make<PictureBox>(f, "picTrig", -1);
-    for (int i = 0; i < 2; ++i) {
-        PicCursorH[i] = Make<PictureBox>(f, "PicCursorH", i);
-        PicCursorV[i] = Make<PictureBox>(f, "PicCursorV", i);
-    }
+    m_Cursors.CreateStrips(f);
     lblCH1 = Make<Label>(f, "lblCH1", -1);
     lblCH2 = Make<Label>(f, "lblCH2", -1);
     lblCH3 = Make<Label>(f, "lblCH3", -1);
@@ -214,7 +211,9 @@ graph2_frm::graph2_frm() : forms::Form("graph2_frm", forms::FormKind::MdiChild) 
     HScroll1->Scroll = [this] { HScroll1_Change(); };
     WireSelectionControls();
     PlaceControls();
-    CreateCursorControls();
+    m_Cursors.CreateMarks(f, *PicGraphBox, *this, [this](std::int16_t mode) {
+        if (m_CursorFrm) m_CursorFrm->CursorRecalc(m_clsGraph2->HistCurrent() != 0 ? 4 : mode);
+    });
     CreateCaptureControls();
     EnableKeyFocus();
 }
@@ -424,6 +423,7 @@ Graph2Captions graph2_frm::Captions() const {
         c.lblChZero[0][i] = lblCH1Zero[i]->Caption();
         c.lblChZero[1][i] = lblCH2Zero[i]->Caption();
     }
+    for (int k = 0; k < CmbXDiv[0]->ListCount(); ++k) c.CmbXDiv0.push_back(CmbXDiv[0]->List(k));
     return c;
 }
 

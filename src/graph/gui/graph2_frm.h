@@ -17,6 +17,7 @@
 #include "graph/gui/form_controls.h"
 #include "graph/gui/graph2_cursor_frm.h"
 #include "graph/gui/graph2_print_frm.h"
+#include "graph/gui/graph_cursor_set.h"
 #include "graph/gui/picture_box_surface.h"
 #include "graph/run_slots.h"
 #include "graph/selection_codes.h"
@@ -54,7 +55,10 @@ public:
     // The graph picture "PicGraph" and the scale strip "PicScale" (the members carry a suffix: the
     // names are the drawing interface's).
     std::unique_ptr<forms::PictureBox> PicGraphBox, PicScaleBox, picTrigger, picTrig;
-    std::array<std::unique_ptr<forms::PictureBox>, 2> PicCursorH, PicCursorV;
+    // The measuring cursors; their controls go by the window's names below.
+    GraphCursorSet m_Cursors;
+    std::array<std::unique_ptr<forms::PictureBox>, 2>&PicCursorH = m_Cursors.PicCursorH,
+                                                   &PicCursorV = m_Cursors.PicCursorV;
     std::array<std::unique_ptr<forms::ShapeControl>, 5> Shape1;
     std::array<std::unique_ptr<forms::Label>, 4> lblClick;
     std::unique_ptr<forms::Label> lblCH1, lblCH2, lblCH3;
@@ -118,9 +122,6 @@ public:
     bool m_iFileLoaded = false;
     std::string m_sAmpName, m_sMotorID;
     std::string m_sTrigCmd, m_sTrigLevCmd, m_sWaveCmd;
-    std::array<bool, 2> m_bDragH{}, m_bDragV{};
-    std::int32_t m_lDragX = 0, m_lDragY = 0;
-    std::int32_t m_lGrpSizeH = 0, m_lGrpSizeW = 0;
     std::string m_sLastXDiv;
     std::array<std::string, 3> m_sLastYDiv;
     std::int16_t m_iLastXDivUsb = 0;
@@ -328,9 +329,9 @@ public:
     void SetBtnGrayEnabled(bool enabled) override;
 
     // ---- cursors and printing (graph2_cursors.cpp, graph2_print.cpp) ----
-    std::array<std::unique_ptr<forms::Label>, 2> LblABH, LblABV;
-    std::array<std::unique_ptr<forms::LineShape>, 3> linChainH, linChainV;
-    std::unique_ptr<forms::CommandButton> BtnChainH, BtnChainV;
+    std::array<std::unique_ptr<forms::Label>, 2>&LblABH = m_Cursors.LblABH, &LblABV = m_Cursors.LblABV;
+    std::array<std::unique_ptr<forms::LineShape>, 3>&linChainH = m_Cursors.linChainH, &linChainV = m_Cursors.linChainV;
+    std::unique_ptr<forms::CommandButton>&BtnChainH = m_Cursors.BtnChainH, &BtnChainV = m_Cursors.BtnChainV;
     // Shows the time (value) cursors and hides the other kind.
     void CursorH() override;
     void CursorV() override;
@@ -392,7 +393,6 @@ private:
     void ShowTriggerLabels(const TriggerCommand& t, bool captions);
     void Graph2NoOp() {}
     bool FirstActivation();
-    void CreateCursorControls();
     void CreateCaptureControls();
     // The cursor strips and the graph picture take the focus, for their arrow keys.
     void EnableKeyFocus();

@@ -246,17 +246,7 @@ void graph2_frm::Form_Resize() {
     // The message in the middle of the graph.
     SetLT(*lblMsg, (graphW - W(*lblMsg)) / 2, (graphHNow - H(*lblMsg)) / 2);
     // The active cursor pair keeps its place in proportion.
-    if (g.CursorBtn()) {
-        if (g.CursorSelHV() != 0) {
-            const double ratio = oldH > 0 ? graphHNow / oldH : 1;
-            for (int k = 0; k < 2; ++k) g.SetCursorPosV(k, vb::CLng(g.CursorPosV(k) * ratio));
-            CursorVSetup();
-        } else {
-            const double ratio = oldW > 0 ? graphW / oldW : 1;
-            for (int k = 0; k < 2; ++k) g.SetCursorPosH(k, vb::CLng(g.CursorPosH(k) * ratio));
-            CursorHSetup();
-        }
-    }
+    m_Cursors.KeepPlace(oldW, graphW, oldH, graphHNow);
     txtHistory->SetText(g.HistCount() != 0 ? std::to_string(g.HistCurrent()) : std::string());
     picTrigger->Move(picTrigger->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
     // The cursor panel frames (shown only while the window is captured).

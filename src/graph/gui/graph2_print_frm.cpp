@@ -42,6 +42,55 @@ std::unique_ptr<forms::Label> MakeLabel(forms::Form& f, const char* name, int in
 
 }  // namespace
 
+void PrintedCursorReadOut::CreateReadOut(forms::Form& page, double left, double top,
+                                         std::array<std::unique_ptr<forms::Label>, 6>& msec) {
+    forms::Form& f = page;
+    // The design places below are those of a block whose frames start at (424, 528).
+    const double dx = left - 424, dy = top - 528;
+    const auto Place = [dx, dy](forms::Control& c, double x, double y, double w, double h) {
+        ::twr::graph::Place(c, x + dx, y + dy, w, h);
+    };
+    const auto MakeLabel = [dx, dy, &f](const char* name, int index, double x, double y, double w) {
+        return ::twr::graph::MakeLabel(f, name, index, x + dx, y + dy, w);
+    };
+    fraCursor = Make<forms::Frame>(f, "fraCursor", -1);
+    Place(*fraCursor, 424, 528, 128, 36);
+    fraCh = Make<forms::Frame>(f, "fraCh", -1);
+    Place(*fraCh, 556, 528, 168, 36);
+    for (int i = 0; i < 2; ++i) {
+        optCursor[i] = Make<forms::OptionButton>(f, "optCursor", i, fraCursor->Container());
+        ::twr::graph::Place(*optCursor[i], 4 + i * 60, 14, 58, 16);
+    }
+    for (int i = 0; i < 3; ++i) {
+        optCh[i] = Make<forms::OptionButton>(f, "optCh", i, fraCh->Container());
+        ::twr::graph::Place(*optCh[i], 4 + i * 54, 14, 52, 16);
+    }
+    const double rows[3] = {570, 590, 610}, statRows[3] = {638, 658, 678};
+    lblA = MakeLabel("lblA", -1, 432, rows[0], 42);
+    lblB = MakeLabel("lblB", -1, 432, rows[1], 42);
+    lblA_B = MakeLabel("lblA_B", -1, 432, rows[2], 42);
+    txtA = MakeLabel("txtA", -1, 476, rows[0], 72);
+    txtB = MakeLabel("txtB", -1, 476, rows[1], 72);
+    txtA_B = MakeLabel("txtA_B", -1, 476, rows[2], 72);
+    for (int i = 0; i < 3; ++i) Place(*msec[5 - i], 552, rows[i], 24, 13);
+    for (int i = 0; i < 3; ++i) Label1[i] = MakeLabel("Label1", i, 580, rows[i], 48);
+    txtAVal = MakeLabel("txtAVal", -1, 631, rows[0], 72);
+    txtBVal = MakeLabel("txtBVal", -1, 631, rows[1], 72);
+    txtA_BVal = MakeLabel("txtA_BVal", -1, 631, rows[2], 72);
+    for (int i = 0; i < 6; ++i) lblUnit[i] = Make<forms::Label>(f, "lblUnit", i);
+    for (int i = 0; i < 3; ++i) Place(*lblUnit[3 + i], 707, rows[i], 60, 13);
+    lblAV = MakeLabel("lblAV", -1, 428, statRows[0], 46);
+    lblMax = MakeLabel("lblMax", -1, 428, statRows[1], 46);
+    lblMin = MakeLabel("lblMin", -1, 428, statRows[2], 46);
+    txtAV = MakeLabel("txtAV", -1, 476, statRows[0], 72);
+    txtMax = MakeLabel("txtMax", -1, 476, statRows[1], 72);
+    txtMin = MakeLabel("txtMin", -1, 476, statRows[2], 72);
+    for (int i = 0; i < 3; ++i) Place(*lblUnit[i], 552, statRows[i], 60, 13);
+    for (forms::Label* value : {txtA.get(), txtB.get(), txtA_B.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get(),
+                                txtAV.get(), txtMax.get(), txtMin.get()})
+        value->SetAlignment(1);
+}
+
 graph2Print_frm::graph2Print_frm() : forms::Form("graph2Print_frm", forms::FormKind::TopLevel) {
     using namespace forms;
     Form& f = *this;
@@ -189,42 +238,7 @@ graph2Print_frm::graph2Print_frm() : forms::Form("graph2Print_frm", forms::FormK
     Points(*linChainV[2], 741, 96, 741, 96);
 
     // Cursor read-out.
-    fraCursor = Make<Frame>(f, "fraCursor", -1);
-    Place(*fraCursor, 424, 528, 128, 36);
-    fraCh = Make<Frame>(f, "fraCh", -1);
-    Place(*fraCh, 556, 528, 168, 36);
-    for (int i = 0; i < 2; ++i) {
-        optCursor[i] = Make<OptionButton>(f, "optCursor", i, fraCursor->Container());
-        Place(*optCursor[i], 4 + i * 60, 14, 58, 16);
-    }
-    for (int i = 0; i < 3; ++i) {
-        optCh[i] = Make<OptionButton>(f, "optCh", i, fraCh->Container());
-        Place(*optCh[i], 4 + i * 54, 14, 52, 16);
-    }
-    const double rows[3] = {570, 590, 610}, statRows[3] = {638, 658, 678};
-    lblA = MakeLabel(f, "lblA", -1, 432, rows[0], 42);
-    lblB = MakeLabel(f, "lblB", -1, 432, rows[1], 42);
-    lblA_B = MakeLabel(f, "lblA_B", -1, 432, rows[2], 42);
-    txtA = MakeLabel(f, "txtA", -1, 476, rows[0], 72);
-    txtB = MakeLabel(f, "txtB", -1, 476, rows[1], 72);
-    txtA_B = MakeLabel(f, "txtA_B", -1, 476, rows[2], 72);
-    for (int i = 0; i < 3; ++i) Place(*lblmsec[5 - i], 552, rows[i], 24, 13);
-    for (int i = 0; i < 3; ++i) Label1[i] = MakeLabel(f, "Label1", i, 580, rows[i], 48);
-    txtAVal = MakeLabel(f, "txtAVal", -1, 631, rows[0], 72);
-    txtBVal = MakeLabel(f, "txtBVal", -1, 631, rows[1], 72);
-    txtA_BVal = MakeLabel(f, "txtA_BVal", -1, 631, rows[2], 72);
-    for (int i = 0; i < 6; ++i) lblUnit[i] = Make<Label>(f, "lblUnit", i);
-    for (int i = 0; i < 3; ++i) Place(*lblUnit[3 + i], 707, rows[i], 60, 13);
-    lblAV = MakeLabel(f, "lblAV", -1, 428, statRows[0], 46);
-    lblMax = MakeLabel(f, "lblMax", -1, 428, statRows[1], 46);
-    lblMin = MakeLabel(f, "lblMin", -1, 428, statRows[2], 46);
-    txtAV = MakeLabel(f, "txtAV", -1, 476, statRows[0], 72);
-    txtMax = MakeLabel(f, "txtMax", -1, 476, statRows[1], 72);
-    txtMin = MakeLabel(f, "txtMin", -1, 476, statRows[2], 72);
-    for (int i = 0; i < 3; ++i) Place(*lblUnit[i], 552, statRows[i], 60, 13);
-    for (forms::Label* value : {txtA.get(), txtB.get(), txtA_B.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get(),
-                                txtAV.get(), txtMax.get(), txtMin.get()})
-        value->SetAlignment(1);
+    CreateReadOut(f, 424, 528, lblmsec);
 
     graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraphBox);
     scaleSurface_ = std::make_unique<PictureBoxSurface>(*PicScaleBox);

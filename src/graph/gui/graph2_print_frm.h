@@ -24,7 +24,25 @@ class ShapeControl;
 
 namespace twr::graph {
 
-class graph2Print_frm final : public forms::Form {
+// The cursor read-out block of a printed graph page: the chosen pair and channel, the times at A
+// and B and their difference, the values there, the mean, maximum and minimum between the
+// cursors, with their captions and units (the printing copies them from the cursor window). The
+// labels lblmsec(3..5) beside the times belong to the page's own lblmsec array.
+struct PrintedCursorReadOut {
+    std::unique_ptr<forms::Frame> fraCursor, fraCh;
+    std::array<std::unique_ptr<forms::OptionButton>, 2> optCursor;
+    std::array<std::unique_ptr<forms::OptionButton>, 3> optCh;
+    std::unique_ptr<forms::Label> lblA, lblB, lblA_B, lblAV, lblMax, lblMin;
+    std::unique_ptr<forms::Label> txtA, txtB, txtA_B, txtAV, txtMax, txtMin, txtAVal, txtBVal, txtA_BVal;
+    std::array<std::unique_ptr<forms::Label>, 6> lblUnit;
+    std::array<std::unique_ptr<forms::Label>, 3> Label1;
+
+    // Makes the block on `page` with its frames' top left corner at (left, top) pixels and places
+    // msec(3..5) beside the times.
+    void CreateReadOut(forms::Form& page, double left, double top, std::array<std::unique_ptr<forms::Label>, 6>& msec);
+};
+
+class graph2Print_frm final : public forms::Form, public PrintedCursorReadOut {
 public:
     static constexpr int kClientWidth = 778;  // pixels
     static constexpr int kClientHeight = 742;
@@ -45,16 +63,11 @@ public:
     std::array<std::unique_ptr<forms::PictureBox>, 2> PicCursorH, PicCursorV;
     std::array<std::unique_ptr<forms::Label>, 2> LblABH, LblABV;
     std::unique_ptr<forms::ShapeControl> Shape2;
-    std::array<std::unique_ptr<forms::Label>, 6> lblmsec, lblUnit;
+    std::array<std::unique_ptr<forms::Label>, 6> lblmsec;
     std::unique_ptr<forms::Label> lblMsecUnit, lblOff, lblXDiv, lblMsDev;
-    std::array<std::unique_ptr<forms::Label>, 3> lblSampling, Label1;
+    std::array<std::unique_ptr<forms::Label>, 3> lblSampling;
     std::unique_ptr<forms::CommandButton> BtnChainH, BtnChainV;
     std::array<std::unique_ptr<forms::LineShape>, 3> linChainH, linChainV;
-    std::unique_ptr<forms::Frame> fraCursor, fraCh;
-    std::array<std::unique_ptr<forms::OptionButton>, 2> optCursor;
-    std::array<std::unique_ptr<forms::OptionButton>, 3> optCh;
-    std::unique_ptr<forms::Label> lblA, lblB, lblA_B, lblAV, lblMax, lblMin;
-    std::unique_ptr<forms::Label> txtA, txtB, txtA_B, txtAV, txtMax, txtMin, txtAVal, txtBVal, txtA_BVal;
 
     forms::Label& ZeroLabel(int ch, int k) const;
     forms::LineShape& TickLine(int ch, int n) const;

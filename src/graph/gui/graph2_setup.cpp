@@ -1,5 +1,4 @@
 // The graph window's set-up (its load), its unload, and the window operations the set-up runs.
-#include <QMdiArea>
 #include <QWidget>
 
 #include "app/app_state.h"
@@ -131,10 +130,7 @@ void graph2_frm::Setup() {
     m_sTrigCmd.clear();
     m_sTrigLevCmd.clear();
     m_sWaveCmd.clear();
-    m_bDragH = {false, false};
-    m_bDragV = {false, false};
-    m_lDragX = m_lDragY = 0;
-    m_lGrpSizeH = m_lGrpSizeW = 0;
+    m_Cursors.Reset();
     m_sLastXDiv.clear();
     m_sLastYDiv.fill(std::string());
     m_sAxisCode.clear();
@@ -179,18 +175,8 @@ void graph2_frm::Setup() {
     // 6. The graph object and a new cursor read-out window, hidden.
     m_clsGraph2 = std::make_unique<clsGraph2>();
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
-    cursorWindow_ = std::make_unique<graph2Cursor_frm>();
+    cursorWindow_ = NewCursorWindow(*this, 3);
     m_CursorFrm = cursorWindow_.get();
-    m_CursorFrm->m_tgtForm = this;
-    m_CursorFrm->m_iCh = 3;
-    m_CursorFrm->Load();
-    m_CursorFrm->Hide();
-    int mainLeft = 0, mainTop = 0;
-    if (const QMdiArea* area = forms::MdiArea(); area && area->window()) {
-        mainLeft = forms::PixelsToTwips(area->window()->x());
-        mainTop = forms::PixelsToTwips(area->window()->y());
-    }
-    m_CursorFrm->Move(mainLeft + 100, mainTop + 1000);
     for (int i = 0; i < 2; ++i) {
         PicCursorH[i]->SetBackColor(forms::vbWhite);
         PicCursorV[i]->SetBackColor(forms::vbWhite);

@@ -46,12 +46,7 @@ void graph2_frm::BtnGray_Click() {
         clsGraph2& g = *m_clsGraph2;
         const bool gray = !g.ButtonMode(1);
         const VbColor colour = gray ? forms::vbBlack : forms::vbWhite;
-        for (int k = 0; k < 2; ++k) {
-            PicCursorH[k]->SetBackColor(colour);
-            PicCursorV[k]->SetBackColor(colour);
-            LblABH[k]->SetForeColor(colour);
-            LblABV[k]->SetForeColor(colour);
-        }
+        m_Cursors.SetColor(colour);
         lblMsg->SetForeColor(colour);
         for (std::size_t i = 0; i < 3; ++i) {
             lblChBar[i]->SetVisible(gray);
@@ -202,7 +197,7 @@ void graph2_frm::Form_KeyDown(int& keyCode, int shift) {
     if (keyCode != kKeyF9 || shift != kAltOnly) return;
     if (GraphMltMode == 0 || app::SpecialSetActive) return;
     keyCode = 0;
-    app::ShowMessage("9900", "graphMltAx_frm", app::kStyleExclamation, 0);
+    if (forms::Form* multi = forms::ShowForm("graphMltAx_frm")) multi->Activate();
 }
 
 void graph2_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }

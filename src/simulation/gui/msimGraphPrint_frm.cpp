@@ -88,6 +88,9 @@ msimGraphPrint_frm::msimGraphPrint_frm() : forms::Form("msimGraphPrint_frm", for
     }
     lblmsec[0]->SetAlignment(2);
     lblmsec[1]->SetAlignment(2);
+    for (int k = 3; k < 6; ++k) lblmsec[static_cast<std::size_t>(k)] = MakeLabel(f, "lblmsec", k, 0, 0, 24);
+    // The cursor read-out, printed with the cursors on, at the right below the graph.
+    CreateReadOut(f, kClientWidth - 347, 470, lblmsec);
     lblMsecUnit = MakeLabel(f, "lblMsecUnit", -1, 0, kGraphTop + kGraphHeight + 14, 24);
     lblXDiv = MakeLabel(f, "lblXDiv", -1, 300, 378, 60);
     lblXDiv->SetAlignment(1);
@@ -143,7 +146,7 @@ void msimGraphPrint_frm::Form_Load() {
     if (app::LanguageCode != "JP") {
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k <= 10; ++k) ZeroLabel(ch, k).SetFontSize(8);
-        for (auto& l : lblmsec) l->SetFontSize(8);
+        for (int k = 0; k < 3; ++k) lblmsec[static_cast<std::size_t>(k)]->SetFontSize(8);
         for (auto& l : lblYDiv) l->SetFontSize(8);
         lblXDiv->SetFontSize(8);
     }

@@ -10,6 +10,7 @@
 
 #include "graph/graph_view.h"
 #include "graph/gui/form_controls.h"
+#include "graph/gui/graph2_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
 
@@ -23,7 +24,7 @@ class ShapeControl;
 
 namespace twr::simulation {
 
-class msimGraphPrint_frm final : public forms::Form {
+class msimGraphPrint_frm final : public forms::Form, public graph::PrintedCursorReadOut {
 public:
     static constexpr int kClientWidth = 622;     // pixels
     static constexpr int kDesignHeight = 11300;  // twips, with room for the cursor read-out
@@ -40,7 +41,9 @@ public:
     std::unique_ptr<forms::ShapeControl> Shape2;
     std::array<std::unique_ptr<forms::Label>, 11> lblCH1Zero, lblCH2Zero;
     std::array<std::unique_ptr<forms::LineShape>, 12> linCh1, linCh2;
-    std::array<std::unique_ptr<forms::Label>, 3> lblmsec, lblSampling;
+    std::array<std::unique_ptr<forms::Label>, 3> lblSampling;
+    // 0..2 the time labels under the graph, 3..5 the units of the cursor times.
+    std::array<std::unique_ptr<forms::Label>, 6> lblmsec;
     std::array<std::unique_ptr<forms::PictureBox>, 2> PicCursorH, PicCursorV;
     std::array<std::unique_ptr<forms::LineShape>, 3> linChainH, linChainV;
     std::unique_ptr<forms::CommandButton> BtnChainH, BtnChainV;

@@ -118,6 +118,12 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
     PicScaleBox->Move(0, 1140, 1815, 4635);
     PicGraphBox = Make<PictureBox>(f, "PicGraph", -1);
     PicGraphBox->Move(1860, 1140, 6400, 4605);
+    m_Cursors.CreateStrips(f);
+    m_Cursors.CreateMarks(f, *PicGraphBox, *this, [this](std::int16_t mode) {
+        if (cursorWindow_) cursorWindow_->CursorRecalc(mode);
+    });
+    BtnChainV->Move(8340, 2520, 270, 975);
+    BtnChainH->Move(5100, 5880, 1005, 270);
     for (int k = 0; k < 12; ++k) {
         linCh1[static_cast<std::size_t>(k)] = Make<LineShape>(f, "linCh1", k, PicScaleBox->Widget());
         linCh2[static_cast<std::size_t>(k)] = Make<LineShape>(f, "linCh2", k, PicScaleBox->Widget());
@@ -198,11 +204,14 @@ bool msimGraph_frm::Setup() {
     try {
         m_bDrawGraph = true;
         m_clsGraph2 = std::make_unique<graph::clsGraph2>();
-        for (forms::PictureBox* p : {PicGraphBox.get(), PicScaleBox.get(), picTrigger.get()})
+        if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
+        cursorWindow_ = graph::NewCursorWindow(*this, 2);
+        for (forms::PictureBox* p : {PicGraphBox.get(), PicScaleBox.get(), picTrigger.get(), PicCursorH[0].get(),
+                                     PicCursorH[1].get(), PicCursorV[0].get(), PicCursorV[1].get()})
             p->SetScaleMode(forms::vbPixels);
         graphSurface_ = std::make_unique<graph::PictureBoxSurface>(*PicGraphBox);
         scaleSurface_ = std::make_unique<graph::PictureBoxSurface>(*PicScaleBox);
-        m_clsGraph2->Init(this, &printPage_, nullptr, "MSIM_GRAPH_FILE", 1);
+        m_clsGraph2->Init(this, &printPage_, cursorWindow_.get(), "MSIM_GRAPH_FILE", 1);
         Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
         app::ApplyFormLook(*this, 0);
         if (app::LanguageCode != "JP") {
@@ -215,13 +224,13 @@ bool msimGraph_frm::Setup() {
         }
         PicGraphBox->SetForeColor(forms::RGB(0, 128, 0));
         PicGraphBox->SetBackColor(forms::RGB(0, 0, 0));
+        m_Cursors.SetColor(forms::RGB(255, 255, 255));
         PicScaleBox->SetBackColor(BackColor());
         picTrigger->SetBackColor(BackColor());
         PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top(), PicScaleBox->Width(), PicGraphBox->Height());
         picTrigger->Move(PicGraphBox->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
         m_clsGraph2->SetGraphDataOK(false);
-        m_bDragH = {};
-        m_bDragV = {};
+        m_Cursors.Reset();
         m_clsGraph2->DrawGraph();
         // The channel colours (white, yellow) are read on a dark ground, as on the graph.
         lblCH1->SetBackColor(forms::vbBlack);
@@ -259,7 +268,6 @@ bool msimGraph_frm::Setup() {
         CmbXDiv->Clear();
         lblSampling[2]->SetCaption("");
         BtnQuit->SetCaption(app::CommonButtonTexts[3]);
-        BtnCursor->SetCaption(t[12]);
         for (int i = 0; i < 14; ++i) m_clsGraph2->SetCursorCaption(i, t[static_cast<std::size_t>(12 + i)]);
         m_clsGraph2->SetCursorCaption(14, app::CommonButtonTexts[3]);
         for (int i = 0; i < 3; ++i) m_clsGraph2->SetCursorCaption(16 + i, t[static_cast<std::size_t>(30 + i)]);
@@ -271,8 +279,7 @@ bool msimGraph_frm::Setup() {
             BtnGraphDown[static_cast<std::size_t>(i)]->SetEnabled(false);
         }
         BtnYOptimaze->SetEnabled(false);
-        // The cursors of this window are not offered yet: the button stays, disabled.
-        BtnCursor->SetEnabled(false);
+        BtnCursor->SetEnabled(true);
         BtnQuit->SetEnabled(true);
         HScroll1->SetEnabled(false);
         HScroll1->SetMin(0);
@@ -306,6 +313,7 @@ void msimGraph_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }
 
 void msimGraph_frm::Form_Unload(int& /*cancel*/) {
     SimGraphWindowOpen = false;
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
     app::ShellSetMenuState(0, 0);
     app::EmptyHandler(*this);
 }
@@ -466,6 +474,7 @@ void msimGraph_frm::CmbXDiv_LostFocus() {
         }
         ShowTimeLabels();
         g.DrawGraph();
+        CursorsRedrawn(true);
         m_sLastXDiv = box.Text();
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -488,6 +497,7 @@ void msimGraph_frm::HScroll1_Change() {
     g.SetKeyInput(0, false);
     g.SetKeyInput(1, false);
     g.DrawGraph();
+    CursorsRedrawn(false);
 }
 
 void msimGraph_frm::CmbYDiv_LostFocus(int i) {
@@ -509,6 +519,7 @@ void msimGraph_frm::CmbYDiv_LostFocus(int i) {
             box.SetText("1");
         ForwardGraphBtn(i);
         m_clsGraph2->DrawGraph();
+        CursorsRedrawn(false);
         m_sLastYDiv[static_cast<std::size_t>(i)] = box.Text();
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -532,9 +543,11 @@ void msimGraph_frm::BtnGray_Click() {
     if (gray) {
         PicGraphBox->SetForeColor(forms::RGB(200, 200, 200));
         PicGraphBox->SetBackColor(forms::RGB(255, 255, 255));
+        m_Cursors.SetColor(forms::RGB(0, 0, 0));
     } else {
         PicGraphBox->SetForeColor(forms::RGB(0, 128, 0));
         PicGraphBox->SetBackColor(forms::RGB(0, 0, 0));
+        m_Cursors.SetColor(forms::RGB(255, 255, 255));
     }
     Form_Resize();
 }
@@ -548,10 +561,39 @@ void msimGraph_frm::BtnClipboard_Click() {
 }
 
 void msimGraph_frm::BtnCursor_Click() {
-    // The cursors are switched off: the graph shows no cursor bars.
     if (!m_clsGraph2) return;
-    m_clsGraph2->SetCursorBtn(false);
+    m_Cursors.Toggle(cursorWindow_.get(), {LblChScl[0]->Caption(), LblChScl[1]->Caption()}, m_sDivSuffix, *BtnCursor);
 }
+
+void msimGraph_frm::CursorsRedrawn(bool typedTimesToo) {
+    graph::clsGraph2& g = *m_clsGraph2;
+    if (!g.CursorBtn()) return;
+    if (typedTimesToo) {
+        g.SetKeyInput(0, false);
+        g.SetKeyInput(1, false);
+    }
+    if (cursorWindow_) cursorWindow_->CursorRecalc(2);
+}
+
+void msimGraph_frm::CursorH() { m_Cursors.ShowH(); }
+void msimGraph_frm::CursorV() { m_Cursors.ShowV(); }
+void msimGraph_frm::CursorHSetup() { m_Cursors.SetupH(); }
+void msimGraph_frm::CursorVSetup() { m_Cursors.SetupV(); }
+void msimGraph_frm::CursorHMove(std::int16_t index, float step) { m_Cursors.MoveH(index, step); }
+void msimGraph_frm::CursorVMove(std::int16_t index, float step) { m_Cursors.MoveV(index, step); }
+void msimGraph_frm::BtnChainH_Click() { m_Cursors.ChainHClick(); }
+void msimGraph_frm::BtnChainV_Click() { m_Cursors.ChainVClick(); }
+void msimGraph_frm::PicCursorH_MouseDown(int n, double x, double y) { m_Cursors.MouseDownH(n, x, y); }
+void msimGraph_frm::PicCursorH_MouseMove(int n, double x) { m_Cursors.MouseMoveH(n, x); }
+void msimGraph_frm::PicCursorH_MouseUp(int n) { m_Cursors.MouseUpH(n); }
+void msimGraph_frm::PicCursorV_MouseDown(int n, double x, double y) { m_Cursors.MouseDownV(n, x, y); }
+void msimGraph_frm::PicCursorV_MouseMove(int n, double y) { m_Cursors.MouseMoveV(n, y); }
+void msimGraph_frm::PicCursorV_MouseUp(int n) { m_Cursors.MouseUpV(n); }
+
+std::string msimGraph_frm::TimeLabelCaption(int i) const { return lblmsec.at(static_cast<std::size_t>(i))->Caption(); }
+double msimGraph_frm::GraphWidth() const { return graphSurface_->Width(); }
+double msimGraph_frm::GraphScaleWidth() const { return graphSurface_->ScaleWidth(); }
+double msimGraph_frm::GraphScaleHeight() const { return graphSurface_->ScaleHeight(); }
 
 // ---------------------------------------------------------------- layout
 
@@ -560,6 +602,7 @@ void msimGraph_frm::Form_Resize() {
     if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight))) return;
     graph::clsGraph2& g = *m_clsGraph2;
     const double innerW = Px(ScaleWidth()), innerH = Px(ScaleHeight());
+    const double oldW = W(*PicGraphBox), oldH = H(*PicGraphBox);
     SetL(*BtnCursor, innerW - W(*BtnCursor) - 2);
     SetL(*BtnGray, L(*BtnCursor) - W(*BtnGray) - 5);
     SetL(*BtnClipboard, L(*BtnGray) - W(*BtnClipboard) - 5);
@@ -604,6 +647,7 @@ void msimGraph_frm::Form_Resize() {
     SetL(*lblFile[0], L(*lblFileName) - W(*lblFile[0]) - 10);
     const double fileY = T(*lblFileName) + H(*lblFileName);
     Line1->SetPoints(lblFileName->Left(), Tw(fileY), lblFileName->Left() + lblFileName->Width(), Tw(fileY));
+    m_Cursors.KeepPlace(oldW, graphW, oldH, graphH);
     const bool gray = g.ButtonMode(1);
     g.DrawGraphFrameGrayModeChange(*graphSurface_, gray);
 }

@@ -13,6 +13,8 @@
 #include "graph/cls_graph2.h"
 #include "graph/graph_view.h"
 #include "graph/gui/form_controls.h"
+#include "graph/gui/graph2_cursor_frm.h"
+#include "graph/gui/graph_cursor_set.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
 #include "simulation/gui/msimGraphPrint_frm.h"
@@ -29,7 +31,7 @@ class ScrollBar;
 
 namespace twr::simulation {
 
-class msimGraph_frm final : public forms::Form, public graph::GraphWindowView {
+class msimGraph_frm final : public forms::Form, public graph::GraphWindowView, public graph::GraphCursorOwner {
 public:
     static constexpr int kMinWidth = 670;  // outer size in pixels
     static constexpr int kMinHeight = 500;
@@ -39,6 +41,13 @@ public:
 
     // ---- controls ----
     std::unique_ptr<forms::PictureBox> PicGraphBox, PicScaleBox, picTrigger;
+    // The measuring cursors; their controls go by the window's names below.
+    graph::GraphCursorSet m_Cursors;
+    std::array<std::unique_ptr<forms::PictureBox>, 2>&PicCursorH = m_Cursors.PicCursorH,
+                                                   &PicCursorV = m_Cursors.PicCursorV;
+    std::array<std::unique_ptr<forms::Label>, 2>&LblABH = m_Cursors.LblABH, &LblABV = m_Cursors.LblABV;
+    std::array<std::unique_ptr<forms::LineShape>, 3>&linChainH = m_Cursors.linChainH, &linChainV = m_Cursors.linChainV;
+    std::unique_ptr<forms::CommandButton>&BtnChainH = m_Cursors.BtnChainH, &BtnChainV = m_Cursors.BtnChainV;
     std::unique_ptr<forms::Label> lblTriggrPos, lblCH1, lblCH2;
     std::array<std::unique_ptr<forms::ComboBox>, 2> cboCH, CmbYDiv;
     std::array<std::unique_ptr<forms::Label>, 2> LblChScl;
@@ -61,7 +70,6 @@ public:
     std::string m_sLastXDiv;
     std::array<std::string, 2> m_sLastYDiv;
     std::string m_sDivSuffix;
-    std::array<bool, 2> m_bDragH{}, m_bDragV{};
 
     // Refills both channel lists from the channel table (showAll: the codes from 50 too).
     void AnalogCboSet(bool showAll);
@@ -75,7 +83,28 @@ public:
     void BtnYOptimaze_Click();
     void BtnGray_Click();
     void BtnClipboard_Click();
-    void BtnCursor_Click();
+    // ---- the cursors ----
+    void BtnCursor_Click() override;
+    // Shows the time (value) cursors and hides the other kind.
+    void CursorH() override;
+    void CursorV() override;
+    // Lays out one kind's bars, letters, chain lines and chain button for the graph's size.
+    void CursorHSetup();
+    void CursorVSetup();
+    // Moves time (value) cursor index (0 A, 1 B) by step pixels within the limits.
+    void CursorHMove(std::int16_t index, float step) override;
+    void CursorVMove(std::int16_t index, float step);
+    void BtnChainH_Click();
+    void BtnChainV_Click();
+    // Mouse events of the bars PicCursorH(n) and PicCursorV(n), positions in the bar's pixels.
+    void PicCursorH_MouseDown(int n, double x, double y);
+    void PicCursorH_MouseMove(int n, double x);
+    void PicCursorH_MouseUp(int n);
+    void PicCursorV_MouseDown(int n, double x, double y);
+    void PicCursorV_MouseMove(int n, double y);
+    void PicCursorV_MouseUp(int n);
+    // The window's own cursor read-out window (null before the load).
+    graph::graph2Cursor_frm* CursorWindow() const { return cursorWindow_.get(); }
     void BtnQuit_Click();
     void Form_Resize() override;
     void Form_Deactivate() override;
@@ -101,6 +130,13 @@ public:
     graph::DrawSurface& PicGraph() override { return *graphSurface_; }
     graph::DrawSurface& PicScale() override { return *scaleSurface_; }
 
+    // ---- GraphCursorOwner ----
+    graph::clsGraph2& Graph() override { return *m_clsGraph2; }
+    std::string TimeLabelCaption(int i) const override;
+    double GraphWidth() const override;
+    double GraphScaleWidth() const override;
+    double GraphScaleHeight() const override;
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -113,11 +149,15 @@ private:
     void ShowTimeLabels();
     void SelectWhole(forms::ComboBox& box);
     void ScaleLayout();
+    // After a redraw with the cursors on: the read-out recomputed, the typed times forgotten first
+    // when typedTimesToo.
+    void CursorsRedrawn(bool typedTimesToo);
     forms::Label& ZeroLabel(int ch, int k) const;
     forms::LineShape& TickLine(int ch, int n) const;
     std::unique_ptr<graph::PictureBoxSurface> graphSurface_, scaleSurface_;
     graph::FormControls namedControls_{*this};
     msimGraphPrintPage printPage_;
+    std::unique_ptr<graph::graph2Cursor_frm> cursorWindow_;
     bool setupComplete_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "app/app_state.h"
@@ -30,6 +31,7 @@
 #include "platform/forms/printing.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
 #include "project/pattern_file.h"
 #include "simulation/gui/frmICHI.h"
 #include "simulation/gui/msimGraph_frm.h"
@@ -548,8 +550,11 @@ TEST_F(SimulationRunTest, GrayDisplayAndTheMinimumSize) {
     Press(*graph.BtnGray);
     EXPECT_TRUE(graph.m_clsGraph2->ButtonMode(1));
     EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(255, 255, 255));
+    EXPECT_EQ(graph.PicCursorH[0]->BackColor(), forms::RGB(0, 0, 0));
+    EXPECT_EQ(graph.LblABV[1]->ForeColor(), forms::RGB(0, 0, 0));
     Press(*graph.BtnGray);
     EXPECT_EQ(graph.PicGraphBox->BackColor(), forms::RGB(0, 0, 0));
+    EXPECT_EQ(graph.PicCursorV[1]->BackColor(), forms::RGB(255, 255, 255));
     graph.Move(0, 0, forms::PixelsToTwips(300), forms::PixelsToTwips(200));
     QApplication::processEvents();
     EXPECT_GE(graph.Width(), forms::PixelsToTwips(msimGraph_frm::kMinWidth));
@@ -698,6 +703,179 @@ TEST_F(SimulationRunTest, ARefusedGainOrAnOpenPatternTableRunsNothing) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(SimResultInfo[1], 0);
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::rmfc1_kc), 0);
+}
+
+// ---- the simulation graph's cursors
+
+class SimGraphCursorTest : public SimulationRunTest {
+protected:
+    void SetUp() override {
+        SimulationRunTest::SetUp();
+        ManualMachine();
+        Answer(1);
+        Press(*simulator->Command1);
+        graph = &GraphWindow();
+        ASSERT_NE(graph, nullptr);
+        graph->Activate();
+        QApplication::processEvents();
+    }
+    graph::clsGraph2& g() { return *graph->m_clsGraph2; }
+    graph::graph2Cursor_frm& readOut() { return *graph->CursorWindow(); }
+    double GraphW() const { return graph->PicGraphBox->Width() / static_cast<double>(forms::kTwipsPerPixel); }
+    // A press on time bar n, one move by `by` pixels and the release, as the mouse does them.
+    void DragH(int n, int by, const std::function<void()>& whileHeld = {}) {
+        QWidget* bar = graph->PicCursorH[static_cast<std::size_t>(n)]->Widget();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 5));
+        QTest::mouseMove(bar, QPoint(1 + by, 5));
+        QApplication::processEvents();
+        if (whileHeld) whileHeld();
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1 + by, 5));
+        QApplication::processEvents();
+    }
+    void PlaceH(int a, int b) {
+        g().SetCursorPosH(0, a);
+        g().SetCursorPosH(1, b);
+        graph->CursorHSetup();
+    }
+    msimGraph_frm* graph = nullptr;
+};
+
+TEST_F(SimGraphCursorTest, TheCursorButtonShowsTheTimePairWithItsUnitsAndAChannelChoiceHidesIt) {
+    Press(*graph->BtnCursor);
+    ASSERT_TRUE(g().CursorBtn());
+    EXPECT_TRUE(graph->PicCursorH[0]->Visible());
+    EXPECT_TRUE(graph->BtnChainH->Visible());
+    EXPECT_FALSE(graph->PicCursorV[0]->Visible());
+    EXPECT_TRUE(readOut().Visible());
+    EXPECT_EQ(g().Unit(0), "r/min");
+    EXPECT_EQ(g().Unit(1), "%");
+    EXPECT_EQ(graph->BtnCursor->ButtonPicture(), g().CurImgData(4));
+    // The bars stand over the graph picture, as tall as it, the chain 25 pixels below it.
+    const double top = graph->PicGraphBox->Top() / static_cast<double>(forms::kTwipsPerPixel);
+    const double height = graph->PicGraphBox->Height() / static_cast<double>(forms::kTwipsPerPixel);
+    EXPECT_NEAR(graph->PicCursorH[1]->Height() / static_cast<double>(forms::kTwipsPerPixel), height, 0.07);
+    EXPECT_NEAR(graph->linChainH[2]->Y1() / static_cast<double>(forms::kTwipsPerPixel), top + height + 25, 0.07);
+    // Choosing a channel switches the cursors off; CH2 without a signal then reads no unit.
+    graph->cboCH[1]->SetListIndex(0);
+    EXPECT_FALSE(g().CursorBtn());
+    EXPECT_FALSE(graph->PicCursorH[0]->Visible());
+    EXPECT_FALSE(readOut().Visible());
+    Press(*graph->BtnCursor);
+    EXPECT_EQ(g().Unit(1), "");
+    Press(*readOut().optCh[1]);
+    EXPECT_EQ(readOut().lblUnit[3]->Caption(), "");
+}
+
+TEST_F(SimGraphCursorTest, DragsStayWithinTheGraphAndTheReadOutWaitsForTheRelease) {
+    Press(*graph->BtnCursor);
+    const int w = static_cast<int>(std::lround(GraphW()));
+    struct Case {
+        const char* name;
+        bool chained;
+        int bar, by;
+        int a, b;
+    };
+    const Case cases[] = {
+        {"A alone past B", false, 0, 350, 300, 300},
+        {"B alone past A", false, 1, -350, 100, 100},
+        {"B alone past the right edge", false, 1, 5000, 100, w},
+        {"the chain at the left edge", true, 0, -500, 0, 200},
+        {"the chain at the right edge", true, 1, 5000, w - 200, w},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceH(100, 300);
+        readOut().CursorRecalc(2);
+        if (g().ChainHOn() != c.chained) Press(*graph->BtnChainH);
+        EXPECT_EQ(graph->BtnChainH->ButtonPicture(), g().CurImgData(c.chained ? 0 : 1));
+        const std::string before = readOut().txtB->Text() + readOut().txtA->Text();
+        DragH(c.bar, c.by, [&] { EXPECT_EQ(readOut().txtB->Text() + readOut().txtA->Text(), before); });
+        EXPECT_EQ(g().CursorPosH(0), c.a);
+        EXPECT_EQ(g().CursorPosH(1), c.b);
+        EXPECT_NE(readOut().txtB->Text() + readOut().txtA->Text(), before);
+        const double left = graph->PicGraphBox->Left() / static_cast<double>(forms::kTwipsPerPixel);
+        EXPECT_NEAR(graph->PicCursorH[1]->Left() / static_cast<double>(forms::kTwipsPerPixel), left + c.b, 0.07);
+    }
+}
+
+TEST_F(SimGraphCursorTest, ATypedTimeMovesOnlyItsCursorUntilADragMovesThePair) {
+    Press(*graph->BtnCursor);
+    PlaceH(100, 300);
+    if (!g().ChainHOn()) Press(*graph->BtnChainH);
+    // The time axis shows ten divisions of 50 ms: 50 ms lies at a tenth of the width.
+    readOut().txtA->SetText("50");
+    readOut().TimeBox_LostFocus(0);
+    EXPECT_TRUE(g().KeyInput(0));
+    EXPECT_GT(g().CursorPosH(0), 0);
+    EXPECT_LT(g().CursorPosH(0), 100);
+    EXPECT_EQ(g().CursorPosH(1), 300);  // the chain does not take B along
+    PlaceH(100, 300);
+    DragH(0, 20);
+    EXPECT_FALSE(g().KeyInput(0));
+    EXPECT_FALSE(g().KeyInput(1));
+    EXPECT_EQ(g().CursorPosH(0), 120);
+    EXPECT_EQ(g().CursorPosH(1), 320);
+}
+
+TEST_F(SimGraphCursorTest, ThePositionsFollowTheGraphSize) {
+    const std::int32_t w0 = g().GrpSizeW();
+    Press(*graph->BtnCursor);
+    PlaceH(100, 300);
+    // Off, the window widened, on again: the pair is rescaled once.
+    Press(*graph->BtnCursor);
+    graph->Move(0, 0, graph->Width() + forms::PixelsToTwips(300), graph->Height());
+    QApplication::processEvents();
+    const std::int32_t w1 = g().GrpSizeW();
+    ASSERT_GT(w1, w0);
+    Press(*graph->BtnCursor);
+    EXPECT_EQ(g().CursorPosH(1), vb::CLng(300.0 * w1 / w0));
+    // On during a resize: the active pair keeps its relative place.
+    PlaceH(100, 300);
+    graph->Move(0, 0, graph->Width() - forms::PixelsToTwips(300), graph->Height());
+    QApplication::processEvents();
+    EXPECT_EQ(g().GrpSizeW(), w0);
+    EXPECT_EQ(g().CursorPosH(1), vb::CLng(300.0 * w0 / w1));
+    // The value pair is rescaled by the height.
+    Press(*readOut().optCursor[1]);
+    ASSERT_NE(g().CursorSelHV(), 0);
+    EXPECT_TRUE(graph->PicCursorV[0]->Visible());
+    EXPECT_FALSE(graph->PicCursorH[0]->Visible());
+    g().SetCursorPosV(0, 50);
+    g().SetCursorPosV(1, 100);
+    graph->CursorVSetup();
+    const std::int32_t h0 = g().GrpSizeH();
+    graph->Move(0, 0, graph->Width(), graph->Height() + forms::PixelsToTwips(100));
+    QApplication::processEvents();
+    EXPECT_EQ(g().CursorPosV(1), vb::CLng(100.0 * g().GrpSizeH() / h0));
+}
+
+TEST_F(SimGraphCursorTest, FilePrintWithTheCursorsOnCarriesTheReadOut) {
+    Press(*graph->BtnCursor);
+    PlaceH(100, 300);
+    readOut().CursorRecalc(2);
+    const fs::path pdf = tempDir / "cursors.pdf";
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    forms::CurrentPrinter().outputFile = pdf.string();
+    int height = 0;
+    bool bars = false;
+    std::string txtA, txtAVal, unit;
+    msimGraphPrintPage::BeforePrint() = [&](msimGraphPrint_frm& page) {
+        height = page.Height();
+        bars = page.PicCursorH[0]->Visible() && page.PicCursorH[1]->Visible() && !page.PicCursorV[0]->Visible();
+        txtA = page.txtA->Caption();
+        txtAVal = page.txtAVal->Caption();
+        unit = page.lblUnit[3]->Caption();
+    };
+    app::FindWindowFileOperations(14)->print();
+    msimGraphPrintPage::BeforePrint() = nullptr;
+    forms::CurrentPrinter() = forms::PrinterSettings{};
+    EXPECT_NEAR(height, msimGraphPrint_frm::kDesignHeight, 15);
+    EXPECT_TRUE(bars);
+    EXPECT_EQ(txtA, readOut().txtA->Text());
+    EXPECT_FALSE(txtA.empty());
+    EXPECT_EQ(txtAVal, readOut().txtAVal->Text());
+    EXPECT_EQ(unit, "r/min");
+    EXPECT_TRUE(fs::exists(pdf));
 }
 
 // ---- the motor and machine window

@@ -318,6 +318,37 @@ inline Biquad NotchFilter(double freqHz, int widthCode, int depthCode, double pe
     return f;
 }
 
+// The vibration-suppression command filter on the position command at the position-loop period:
+// F(s) = (wr^2 / wa^2) (s^2 + 2 za wa s + wa^2) / (s^2 + 2 zr wr s + wr^2), wa and za the load's
+// anti-resonance and its damping (VRF1, VRF3), wr the resonance (VRF2) with its damping (VRF4)
+// raised to kVibrationSuppressionMinDamping, so that the shaped command has no oscillation of its
+// own. Its zeros cancel the lightly damped poles through which the load follows the motor, so the
+// load does not swing at the anti-resonance; the gain at 0 Hz is 1. Bilinear, pre-warped at wa.
+// Frequencies lie below 1 / (2 period) (the callers check).
+inline constexpr double kVibrationSuppressionMinDamping = 0.7;
+inline Biquad VibrationSuppressionFilter(double antiHz, double antiDamping, double resHz, double resDamping,
+                                         double period) {
+    const double wa = kTwoPi * antiHz, wr = kTwoPi * resHz;
+    const double zr = std::max(resDamping, kVibrationSuppressionMinDamping);
+    const double kk = wa / std::tan(wa * period / 2.0);
+    const auto section = [kk](double b, double c, double& d0, double& d1, double& d2) {
+        d0 = kk * kk + b * kk + c;
+        d1 = 2.0 * (c - kk * kk);
+        d2 = kk * kk - b * kk + c;
+    };
+    double n0 = 0, n1 = 0, n2 = 0, d0 = 0, d1 = 0, d2 = 0;
+    section(2.0 * antiDamping * wa, wa * wa, n0, n1, n2);
+    section(2.0 * zr * wr, wr * wr, d0, d1, d2);
+    const double g = (wr * wr) / (wa * wa);
+    Biquad f;
+    f.b0 = g * n0 / d0;
+    f.b1 = g * n1 / d0;
+    f.b2 = g * n2 / d0;
+    f.a1 = d1 / d0;
+    f.a2 = d2 / d0;
+    return f;
+}
+
 // The first-order low-pass w / (s + w) (w rad/s, below pi / period), bilinear with w pre-warped.
 inline Biquad LowPassFilter(double w, double period) {
     const double kk = 2.0 / period;

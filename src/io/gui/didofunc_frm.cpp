@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kRowHeight = 225;
 constexpr int kRowStep = 240;
-constexpr int kNameWidth = 855;
+constexpr int kNameWidth = 825;  // a 15-twip gap to the next column
 constexpr int kPinWidth = 735;
 constexpr forms::VbColor kHeaderColour = 0xC0C0C0;
 constexpr forms::VbColor kOutlineColour = 0xE0E0E0;
@@ -94,7 +94,7 @@ DidoFunc_frm::DidoFunc_frm() : MonitorWindow(kFunctionDisplayWindow, "1301", 98,
     Command2->Move(4920, 6480, 1575, 375);
     Command2->Click = [this] { Command2_Click(); };
     Command3 = std::make_unique<CommandButton>(*this, "Command3");
-    Command3->Move(3600, 1200, 2055, 375);
+    Command3->Move(3600, 1200, 1995, 375);
     Command3->Click = [this] { Command3_Click(); };
     Command4 = std::make_unique<CommandButton>(*this, "Command4");
     Command4->Move(120, 6480, 2055, 375);
@@ -144,7 +144,10 @@ void DidoFunc_frm::DesignLayout() {
         place(headers[c], 1, outCols[c], 1080, kNameWidth);
     }
     const int connector[6][2] = {{2760, 1080}, {5620, 1080}, {2760, 4080}, {2760, 5520}, {5520, 3000}, {5520, 4800}};
-    for (int i = 0; i < 6; ++i) place("Label17", i, connector[i][0], connector[i][1], 960);
+    for (int i = 0; i < 6; ++i) {
+        place("Label17", i, connector[i][0], connector[i][1], 600);
+        Lbl("Label17", i)->SetHeight(210);
+    }
     const char* inNames[] = {"Label9", "Label10", "Label11"};
     const char* outNames[] = {"Label13", "Label14", "Label15"};
     for (int i = 0; i < 10; ++i) {
@@ -177,13 +180,14 @@ void DidoFunc_frm::DesignLayout() {
     place("Label23", 0, 3600, 4185, 1200);
     place("Label23", 1, 3405, 4725, 1800);
     place("Label23", 2, 3600, 4440, 900);
-    place("Label24", 0, 4800, 5010, 900);
-    place("Label24", 1, 4800, 5280, 900);
+    place("Label24", 0, 4800, 5010, 720);
+    place("Label24", 1, 4800, 5280, 720);
     place("Label25", 0, 3480, 5730, 720);
     place("Label25", 1, 4800, 5730, 720);
     place("Label25", 2, 3480, 6000, 720);
     place("Label25", 3, 4800, 6000, 720);
     place("Label25", 4, 3480, 6285, 2055);
+    Lbl("Label25", 4)->SetHeight(195);  // ends where the clear button begins
     place("Label3", 0, 4680, 5730, 90);
     place("Label3", 1, 5550, 5730, 90);
     place("Label3", 2, 4680, 6000, 90);
@@ -192,8 +196,8 @@ void DidoFunc_frm::DesignLayout() {
     // commanded speed and torque.
     place("Label30", 0, 4770, 3480, 600);
     place("Label30", 1, 4530, 4440, 600);
-    place("Label30", 2, 5730, 5010, 600);
-    place("Label30", 3, 5730, 5280, 600);
+    place("Label30", 2, 5535, 5010, 300);
+    place("Label30", 3, 5535, 5280, 300);
     place("Label30", 4, 4230, 5730, 420);
     place("Label30", 5, 4230, 6000, 420);
     place("Label30", 6, 5670, 5730, 720);

@@ -2,6 +2,7 @@
 // input functions (servo-on, the stroke ends) drive them, its output pins as the machine drives
 // them through the functions the device-assignment parameters in effect give each pin, and the
 // snapshot Diagnosis_Read takes of them.
+#include <map>
 #include <optional>
 #include <set>
 
@@ -32,6 +33,12 @@ long CodeValue(const std::string& code) {
         v = v * 16 + d;
     }
     return v;
+}
+
+// Outputs forced in test mode 4 take the place of the pins' own states.
+void ApplyForced(const std::map<LONG, bool>& forced, std::vector<bool>& states) {
+    for (const auto& [index, on] : forced)
+        if (index >= 0 && static_cast<std::size_t>(index) < states.size()) states[static_cast<std::size_t>(index)] = on;
 }
 
 const IoFunctionDef* FindFunction(const std::vector<IoFunctionDef>& functions, long code) {
@@ -121,6 +128,7 @@ std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
         }
         states[i] = source == "alarm" ? alarm : !source.empty() && s.Quantity(source) != 0.0;
     }
+    ApplyForced(Motion().ForcedOutputs(station, 0), states);
     return states;
 }
 
@@ -187,6 +195,7 @@ std::vector<bool> SimulatedAmplifier::UnitPinStates(LONG station, LONG unit, LON
         }
         states[i] = source == "alarm" ? alarm : !source.empty() && s.Quantity(source) != 0.0;
     }
+    ApplyForced(Motion().ForcedOutputs(station, unit), states);
     return states;
 }
 
@@ -320,6 +329,52 @@ LONG LinkSession::GetDioData2(LONG unit, LONG kind, LONG index, LONG& state) con
     state = unitDioOf_ == unit && static_cast<std::size_t>(index) < snap.size() && snap[static_cast<std::size_t>(index)]
                 ? 1
                 : 0;
+    return SV_OK;
+}
+
+// ---- Forced output (test mode 4): the outputs are the description's output pins (unit 0) or
+// those of the fitted extension unit.
+
+namespace {
+const std::vector<PinDef>* ForcedPins(const SimulatedAmplifier& amp, const ModelDescription& model, LONG unit) {
+    if (unit == 0) return &model.pins.outputs;
+    const UnitDescription* u = FittedUnit(amp, model, unit);
+    return u ? &u->pins.outputs : nullptr;
+}
+}  // namespace
+
+// The unit's count answers in any mode and on the offline link too (the window lists the unit's
+// outputs before it selects the mode); the amplifier's own only in mode 4.
+LONG LinkSession::ForcedOutputCount(LONG unit, LONG& size) const {
+    if (unit != 0) return GetDioSize2(unit, 2, size);
+    if (LONG r = Ready(); r < 0) return r;
+    const std::vector<PinDef>* pins = ForcedPins(amp_, Model(), unit);
+    if (!pins) return SV_UNIT_NOT_FITTED;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    if (amp_.Motion().TestMode(Station()) != 4) return SV_TEST_MODE_OFF;
+    size = static_cast<LONG>(pins->size());
+    return SV_OK;
+}
+
+LONG LinkSession::SetForcedOutput(LONG unit, LONG index, bool on) {
+    if (LONG r = Ready(); r < 0) return r;
+    const std::vector<PinDef>* pins = ForcedPins(amp_, Model(), unit);
+    if (!pins) return SV_UNIT_NOT_FITTED;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    if (amp_.Motion().TestMode(Station()) != 4) return SV_TEST_MODE_OFF;
+    if (index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
+    return WithAlarm(amp_.Motion().SetForcedOutput(Station(), unit, index, on));
+}
+
+LONG LinkSession::GetForcedOutput(LONG unit, LONG index, LONG& on) const {
+    if (LONG r = Ready(); r < 0) return r;
+    const std::vector<PinDef>* pins = ForcedPins(amp_, Model(), unit);
+    if (!pins) return SV_UNIT_NOT_FITTED;
+    if (ConnectTypeOpen() == CONNECT_OFFLINE) return SV_NOT_SUPPORTED;
+    if (amp_.Motion().TestMode(Station()) != 4) return SV_TEST_MODE_OFF;
+    if (index < 0 || static_cast<std::size_t>(index) >= pins->size()) return SV_BAD_ARGUMENT;
+    const std::vector<bool> states = unit == 0 ? amp_.PinStates(Station(), 2) : amp_.UnitPinStates(Station(), unit, 2);
+    on = static_cast<std::size_t>(index) < states.size() && states[static_cast<std::size_t>(index)] ? 1 : 0;
     return SV_OK;
 }
 

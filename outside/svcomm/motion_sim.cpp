@@ -398,6 +398,9 @@ void MotionSim::Configure(Axis& axis) {
     g.ffc = value("FFC", d.ffc);
     g.pstMs = value("PST", d.pstMs);
     g.nh1 = value("NH1", d.nh1);
+    // Notch 1 is the amplifier's while its filter tuning mode is not 0: tuning (the notch as found
+    // so far) or manual (at NH1).
+    g.nh1On = axis.symbols.count("FILT") == 0 || (static_cast<int>(value("FILT", 0)) & 0xF) != 0;
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
@@ -645,6 +648,8 @@ void MotionSim::EndTestMode(Axis& axis) {
     axis.testInput = 0;
     axis.pos = {};
     axis.step = {};
+    axis.outputPermit = false;
+    axis.forced.clear();
     if (axis.diagState == 1) axis.diagState = 2;  // a run stops with its mode
     boardArmed_ = false;
     CountTimedModes();
@@ -670,6 +675,10 @@ LONG MotionSim::SelectTestMode(LONG station, int mode) {
         return SV_OK;
     }
     if (axis.testMode != 0) return SV_TEST_MODE_BUSY;
+    // Forced output only with the permission withdrawn since the last mode change.
+    if (mode == 4 && !axis.outputPermit) return SV_TEST_NO_PERMISSION;
+    axis.outputPermit = false;
+    axis.forced.clear();
     axis.testMode = mode;
     axis.testInput = 0;
     axis.pos = {};
@@ -820,7 +829,29 @@ void MotionSim::SetOptionWord(LONG station, LONG word) {
 
 void MotionSim::SetTestPermission(LONG station, bool flag) {
     std::lock_guard lock(mutex_);
-    AxisOf(station).permission = flag;
+    Axis& axis = AxisOf(station);
+    axis.permission = flag;
+    axis.outputPermit = !flag;
+}
+
+LONG MotionSim::SetForcedOutput(LONG station, LONG unit, LONG index, bool on) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    if (axis.testMode != 4) return SV_TEST_MODE_OFF;
+    axis.forced[{unit, index}] = on;
+    return SV_OK;
+}
+
+std::map<LONG, bool> MotionSim::ForcedOutputs(LONG station, LONG unit) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    std::map<LONG, bool> out;
+    const Axis& axis = AxisOf(station);
+    if (axis.testMode != 4) return out;
+    for (const auto& [key, on] : axis.forced)
+        if (key.first == unit) out[key.second] = on;
+    return out;
 }
 
 bool MotionSim::TestPermission(LONG station) {

@@ -168,6 +168,11 @@ public:
     // Permission mode 3 of TestRun_SetPermission (true until set).
     void SetTestPermission(LONG station, bool flag);
     bool TestPermission(LONG station);
+    // Forced output (test mode 4): an output forced on or off by TestRun_SetDO (unit 0) or
+    // TestRun_SetDO2 (the unit's type code) overrides the pin's own state while the mode holds;
+    // 0x80080102 outside mode 4. The mode's end releases every forced output.
+    LONG SetForcedOutput(LONG station, LONG unit, LONG index, bool on);
+    std::map<LONG, bool> ForcedOutputs(LONG station, LONG unit);
     // The motion board's test state: armed by the guarded write, disarmed when a mode ends.
     void SetBoardArmed(bool armed);
     bool BoardArmed();
@@ -310,9 +315,12 @@ private:
         LONG testInput = 0;
         LONG optionWord = 0;
         bool permission = true;
-        std::int64_t servoSince = -1;      // the tick the servo came on (-1: off)
-        double jogSpeed = 0, jogTcMs = 0;  // the JOG settings
-        double jogRpm = 0;                 // the JOG command now, r/min (signed)
+        // TestRun_SetPermission(3, false) came since the last mode change: mode 4 may be selected.
+        bool outputPermit = false;
+        std::map<std::pair<LONG, LONG>, bool> forced;  // (unit, output index) -> forced state
+        std::int64_t servoSince = -1;                  // the tick the servo came on (-1: off)
+        double jogSpeed = 0, jogTcMs = 0;              // the JOG settings
+        double jogRpm = 0;                             // the JOG command now, r/min (signed)
         // Positioning (test mode 2): the values written and the move under way.
         struct Positioning {
             LONG travel = 0;

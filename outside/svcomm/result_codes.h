@@ -44,6 +44,8 @@ constexpr LONG SV_POSITION_NOT_READY =
     static_cast<LONG>(0x80080106);  // a positioning start without the servo-on request and the ready output
 constexpr LONG SV_STEP_NO_POINT =
     static_cast<LONG>(0x80080107);  // a step-feed point that the amplifier's point table does not hold
+constexpr LONG SV_TEST_NO_PERMISSION =
+    static_cast<LONG>(0x80080108);  // forced-output mode selected without TestRun_SetPermission(3, False) first
 constexpr LONG SV_DIAG_NOT_IN_MODE = static_cast<LONG>(0x80080105);  // the self-diagnosis started outside test mode 7
 constexpr LONG SV_POINT_NOT_READ = static_cast<LONG>(0x80090101);  // a point block was fetched without being read first
 constexpr LONG SV_POINT_FORMAT = static_cast<LONG>(0x80090102);  // the point text is not a number of the column's form

@@ -822,6 +822,22 @@ public:
         return r;
     }
     LONG Do_TestRun_SetDI(LONG lData, End) { return session_.SetDI(lData); }
+    LONG Do_TestRun_GetDOSize(LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.ForcedOutputCount(0, v); });
+    }
+    LONG Do_TestRun_SetDO(LONG lIndex, LONG vbFlag, End) { return session_.SetForcedOutput(0, lIndex, vbFlag != 0); }
+    LONG Do_TestRun_GetDO(LONG lIndex, LONG* pvbFlag, End) {
+        return OutValue(pvbFlag, [&](LONG& v) { return session_.GetForcedOutput(0, lIndex, v); });
+    }
+    LONG Do_TestRun_GetDOSize2(LONG lExtUnit, LONG* plSize, End) {
+        return OutValue(plSize, [&](LONG& v) { return session_.ForcedOutputCount(lExtUnit, v); });
+    }
+    LONG Do_TestRun_SetDO2(LONG lExtUnit, LONG lIndex, LONG vbFlag, End) {
+        return session_.SetForcedOutput(lExtUnit, lIndex, vbFlag != 0);
+    }
+    LONG Do_TestRun_GetDO2(LONG lExtUnit, LONG lIndex, LONG* pvbFlag, End) {
+        return OutValue(pvbFlag, [&](LONG& v) { return session_.GetForcedOutput(lExtUnit, lIndex, v); });
+    }
     LONG Do_TestRun_SetSpeed(LONG lSpeed, End) { return session_.SetSpeed(lSpeed); }
     LONG Do_TestRun_SetTC(LONG lTc, End) { return session_.SetTC(lTc); }
     LONG Do_TestRun_GetPositionMode(LONG* plMode, End) {

@@ -25,13 +25,8 @@ namespace twr::graph {
 
 namespace {
 
-// The axis kinds in reading order (type 21 unit 0, type 22, type 21 units 1-3, type 24): their
-// slot in the model tables' per-kind files and in AxisKindSignals, and their kind number (1-6).
-struct Kind {
-    std::size_t slot;
-    std::int16_t type, unit;
-};
-constexpr std::array<Kind, 6> kKinds = {{{0, 21, 0}, {4, 22, 0}, {1, 21, 1}, {2, 21, 2}, {3, 21, 3}, {5, 24, 0}}};
+// The axis kinds in reading order K1..K6 (type 21 unit 0, type 22, type 21 units 1-3, type 24).
+const auto& kKinds = kAxisKinds;
 
 // The position in reading order plus one is the kind number (K1..K6).
 bool HasKindAt(std::size_t order) { return app::HasHostKind(static_cast<int>(order) + 1); }
@@ -137,7 +132,7 @@ std::int16_t LoadSignalTables() {
             const auto& files = list == 1 ? app::DifMapSlotFiles : app::DofMapSlotFiles;
             for (std::size_t k = 0; k < kKinds.size(); ++k) {
                 if (k != 0 && !HasKindAt(k)) continue;
-                SignalTableSet& s = AxisKindSignals[kKinds[k].slot];
+                SignalTableSet& s = KindSignals(static_cast<int>(k) + 1);
                 LoadDigitalSignalMap(app::DataFolder + files[kKinds[k].slot], list == 1 ? s.dig1 : s.dig2);
             }
             if (app::SpecialSetActive != 0) {
@@ -150,7 +145,7 @@ std::int16_t LoadSignalTables() {
             }
         }
         if (const int first = FirstPresentKind(); first >= 0) {
-            const SignalTableSet& s = AxisKindSignals[kKinds[static_cast<std::size_t>(first)].slot];
+            const SignalTableSet& s = KindSignals(first + 1);
             StandardSignals.dig1 = s.dig1;
             StandardSignals.dig2 = s.dig2;
         }
@@ -201,7 +196,7 @@ std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t firs
         const bool multi = GraphMltMode != 0;
         bool loaded = true;
         if (multi) {
-            for (const Kind& kd : kKinds)
+            for (const AxisKindInfo& kd : kKinds)
                 loaded = loaded && LoadAnaInfAx(app::AnaInfSlotFiles[kd.slot], kd.type, kd.unit, first,
                                                 AxisKindSignals[kd.slot].ana, "");
             if (app::SpecialSetActive != 0) {
@@ -217,7 +212,7 @@ std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t firs
         }
         loaded = loaded && LoadSigNameAx(app::GraphAnaFile, StandardSignals.ana, "");
         if (loaded && multi) {
-            for (const Kind& kd : kKinds)
+            for (const AxisKindInfo& kd : kKinds)
                 loaded = loaded && LoadSigNameAx(app::GraphAnaSlotFiles[kd.slot], AxisKindSignals[kd.slot].ana, "");
             if (app::SpecialSetActive != 0) {
                 for (std::size_t i = 0; loaded && i < app::SpecialSetList.size() && i < SpecialSetSignals.size(); ++i) {
@@ -227,11 +222,11 @@ std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t firs
                 }
             }
             const int present = FirstPresentKind();
-            StandardSignals.ana = AxisKindSignals[kKinds[static_cast<std::size_t>(present < 0 ? 0 : present)].slot].ana;
+            StandardSignals.ana = KindSignals(present < 0 ? 1 : present + 1).ana;
         }
         loaded = loaded && LoadAnaDefAx(app::GraphAnaMltFile, StandardSignals.def, "");
         if (loaded && multi) {
-            for (const Kind& kd : kKinds)
+            for (const AxisKindInfo& kd : kKinds)
                 loaded = loaded && LoadAnaDefAx(app::GraphAnaMltSlotFiles[kd.slot], AxisKindSignals[kd.slot].def, "");
             if (app::SpecialSetActive != 0) {
                 for (std::size_t i = 0; loaded && i < app::SpecialSetList.size() && i < SpecialSetSignals.size(); ++i) {
@@ -241,7 +236,7 @@ std::int16_t ReadAnalogDataCodes(IDispTsSvCommunication* comm, std::int16_t firs
                 }
             }
             const int present = FirstPresentKind();
-            StandardSignals.def = AxisKindSignals[kKinds[static_cast<std::size_t>(present < 0 ? 0 : present)].slot].def;
+            StandardSignals.def = KindSignals(present < 0 ? 1 : present + 1).def;
         }
         if (!loaded) {
             Report0039(0);

@@ -11,6 +11,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
 #include "graph/hooks.h"
+#include "graph/multi_axis_graph.h"
 #include "graph/signal_tables.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -37,6 +38,7 @@ std::int16_t AnalogCodeCount = 0;
 bool SelectionDialogBusy = false;
 std::int16_t TrigDlgCaller = 0;
 bool TrgSelChg = false;
+bool ChSelChg = false;
 GraphFileHeadRecord GraphFileHead;
 std::vector<std::string> GraphFileAxisLabels;
 std::array<std::string, 15> GraphUiText;
@@ -87,7 +89,8 @@ bool ChkSmplBusy(std::int16_t which) {
         busy = loadedWindow && loadedWindow->MeasurementRunning();
     } else {
         if (!GraphMltAxOpen) return true;
-        busy = app::CallHook(Hooks().multiAxisGraphMeasuring, "graph::Hooks().multiAxisGraphMeasuring", false);
+        const MultiAxisGraphState* multi = LoadedMultiAxisGraph();
+        busy = multi && multi->SmplBusy;
     }
     if (!busy) return true;
     app::ShowMessage("0345", "", app::kStyleExclamation, 0);
@@ -169,6 +172,8 @@ void ResetGraphWindowState() {
     SelectionDialogBusy = false;
     TrigDlgCaller = 0;
     TrgSelChg = false;
+    ChSelChg = false;
+    ResetMultiAxisGraph();
     GraphFileHead = {};
     GraphFileAxisLabels.clear();
     GraphUiText.fill(std::string());

@@ -27,16 +27,18 @@ struct ColouredCaption {
 
 // What the windows that take over the graph's record read of its captions: channel names, axis
 // labels and signal names of CH1 and CH2, the file and hardware names, the torque channel's
-// Y-scale text and the time unit's caption.
+// Y-scale text, the time unit's caption and the time-division list.
 struct Graph2Captions {
     ColouredCaption lblCH1, lblCH2;
     std::array<ColouredCaption, 2> lblCHJK, LblCh;
     std::string lblFileName, txtHardName, lblHardName2;
-    std::string CmbYDiv1;   // the text of CmbYDiv(1)
-    std::string LblChScl0;  // the caption of LblChScl(0)
-    std::string CmbYDiv0;   // the text of CmbYDiv(0)
+    std::string CmbYDiv1;      // the text of CmbYDiv(1)
+    std::string LblChScl0;     // the caption of LblChScl(0)
+    std::string CmbYDiv0;      // the text of CmbYDiv(0)
+    std::string lblSampling2;  // the caption of lblSampling(2): the sampling period in ms
     // The Y-scale numbers lblCH1Zero(0..10) and lblCH2Zero(0..10), 0 at the top.
     std::array<std::array<std::string, 11>, 2> lblChZero;
+    std::vector<std::string> CmbXDiv0;  // the items of CmbXDiv(0)'s list
 };
 
 // The graph window `graph2_frm`: its public members, and its controls as the shared routines use
@@ -94,6 +96,8 @@ extern bool SelectionDialogBusy;
 extern std::int16_t TrigDlgCaller;
 // True: the multi-axis graph's trigger changed since its last recording.
 extern bool TrgSelChg;
+// True: the multi-axis graph's channel settings changed since its last recording.
+extern bool ChSelChg;
 // The head of the last graph file read whose first line held a comma: its amplifier type (0
 // after the graph window's set-up), the field after the second comma ("1" multi-axis) and the
 // sub-kind of its last line.

@@ -1,5 +1,5 @@
 // What the graph folder reaches of higher folders: the advanced gain search wizard's preset
-// request and the multi-axis graph window's running state. Each higher folder's Wire() fills its
+// request and the gain search's state. Each higher folder's Wire() fills its
 // part; a hook left empty writes one log line naming itself when it is called, and the caller goes
 // on as noted.
 #pragma once
@@ -14,8 +14,6 @@ struct Hooks {
     // once. Empty: no preset asked (0).
     std::function<std::int16_t()> heaGpfFlg;
     std::function<void(std::int16_t)> setHeaGpfFlg;
-    // The multi-axis graph window runs a measurement. Empty: it does not.
-    std::function<bool()> multiAxisGraphMeasuring;
     // ---- the wait of a recording for the on-line gain search (graph/monitor_setup.h) ----
     // The gain-search window's AdGsStateFlg: 1 makes the wait give up. Empty: 0.
     std::function<std::int32_t()> adGsStateFlg;

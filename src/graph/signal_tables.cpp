@@ -2,6 +2,7 @@
 #include "graph/signal_tables.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +25,11 @@ AxChSelArray AxChSel;
 AnaSigTable TrigAnaTable;
 DigSigTable TrigDigList1, TrigDigList2;
 bool TrigTablesChosen = false;
+AxisRowTable<AnaSigEntry> AxAnaTbl;
+AxisRowTable<DigSigEntry> AxDinTbl, AxDoutTbl;
+bool AxTblSet = false;
+AnaSigTable MltAnaInf;
+AnaDefTable MltAnaDef;
 
 namespace {
 
@@ -36,9 +42,16 @@ std::string Trim(std::string_view s) {
 
 // The whole file, or false when it cannot be read.
 bool ReadAll(const std::string& path, std::string& out) {
+    // A folder (a file name left empty) is no file; a failed read is no content.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return !in.bad();
 }
 
@@ -278,7 +291,35 @@ void ClrAxChSel(AxChSelArray& table, bool all, const std::string& text) {
     }
 }
 
+const AxisKindInfo& AxisKind(int kind) {
+    if (kind < 1 || kind > static_cast<int>(kAxisKinds.size())) vb::RaiseVbError(vb::VbErrSubscript);
+    return kAxisKinds[static_cast<std::size_t>(kind - 1)];
+}
+
+SignalTableSet& KindSignals(int kind) { return AxisKindSignals[AxisKind(kind).slot]; }
+
+template <typename Entry>
+Entry& AxisRowTable<Entry>::At(int code, int row) {
+    if (code < 0 || code >= kSignalEntries || row < 0 || row >= kAxChSelRows) vb::RaiseVbError(vb::VbErrSubscript);
+    return cells[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)];
+}
+
+template <typename Entry>
+void AxisRowTable<Entry>::SetColumn(int row, const std::array<Entry, kSignalEntries>& column) {
+    if (row < 0 || row >= kAxChSelRows) vb::RaiseVbError(vb::VbErrSubscript);
+    for (std::size_t i = 0; i < column.size(); ++i) cells[i][static_cast<std::size_t>(row)] = column[i];
+}
+
+template struct AxisRowTable<AnaSigEntry>;
+template struct AxisRowTable<DigSigEntry>;
+
 void ResetSignalTables() {
+    AxAnaTbl = {};
+    AxDinTbl = {};
+    AxDoutTbl = {};
+    AxTblSet = false;
+    MltAnaInf = {};
+    MltAnaDef = {};
     StandardSignals = {};
     for (auto& s : AxisKindSignals) s = {};
     SpecialSetSignals.clear();

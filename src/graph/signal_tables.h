@@ -96,6 +96,37 @@ inline constexpr int kAxChSelRows = 10;
 using AxChSelArray = std::array<MltAxChSelRec, kAxChSelRows>;
 extern AxChSelArray AxChSel;
 
+// The axis kinds K1..K6 of a multi-axis system (type 21 unit 0, type 22, type 21 units 1-3,
+// type 24): their type and unit, and their table set in AxisKindSignals. Every lookup of a kind's
+// tables goes through KindSignals; a kind outside 1..6 raises VbError 9.
+struct AxisKindInfo {
+    std::size_t slot;
+    std::int16_t type, unit;
+};
+inline constexpr std::array<AxisKindInfo, 6> kAxisKinds = {
+    {{0, 21, 0}, {4, 22, 0}, {1, 21, 1}, {2, 21, 2}, {3, 21, 3}, {5, 24, 0}}};
+const AxisKindInfo& AxisKind(int kind);
+SignalTableSet& KindSignals(int kind);
+
+// Per-row tables of the multi-axis graph: entry [code][row] is what signal `code` is on the
+// station of axis row `row` (0..9). At() raises VbError 9 for a code outside 0..255 or a row
+// outside 0..9, so nothing outside the table is read or written.
+template <typename Entry>
+struct AxisRowTable {
+    std::array<std::array<Entry, kAxChSelRows>, kSignalEntries> cells;
+    Entry& At(int code, int row);
+    const Entry& At(int code, int row) const { return const_cast<AxisRowTable*>(this)->At(code, row); }
+    // Column `row` := the whole table `column`.
+    void SetColumn(int row, const std::array<Entry, kSignalEntries>& column);
+};
+extern AxisRowTable<AnaSigEntry> AxAnaTbl;
+extern AxisRowTable<DigSigEntry> AxDinTbl, AxDoutTbl;
+// True after a column of the row tables was filled, false after a failed lookup.
+extern bool AxTblSet;
+// The multi-axis graph's copies of the first present kind's analog tables.
+extern AnaSigTable MltAnaInf;
+extern AnaDefTable MltAnaDef;
+
 // Loaders: false on any error (nothing shown); the entries filled before the error stay. An empty
 // folder reads the standard folder (see each), a folder ends with "/".
 // The analog information file (71-byte records) into name, caption, unit, default Y scale and
@@ -129,7 +160,7 @@ void MapAxSysList();
 // Resets the rows not in use (every row with all true); text fields get `text`.
 void ClrAxChSel(AxChSelArray& table, bool all, const std::string& text);
 
-// Empties every table, the map and AxChSel (program start).
+// Empties every table, the map, AxChSel and the multi-axis graph's tables (program start).
 void ResetSignalTables();
 
 }  // namespace twr::graph

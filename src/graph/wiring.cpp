@@ -4,6 +4,7 @@
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/graph3_frm.h"
+#include "graph/gui/graph_mlt_ax_frm.h"
 #include "graph/gui/graphfft_frm.h"
 
 namespace twr::graph {
@@ -14,6 +15,7 @@ void Wire() {
     RegisterGraphWindowPrint();
     RegisterTorqueWindow();
     RegisterFftWindow();
+    RegisterMultiAxisGraphWindow();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
     // One remembered graph record per special data set of the catalogue.

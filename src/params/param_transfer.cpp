@@ -62,10 +62,12 @@ void FinalStep(ParamTransferView& view) {
 
 }  // namespace transfer
 
-std::string GetServoOnState(std::int16_t report) {
+std::string GetServoOnState(std::int16_t report) { return GetServoOnState(report, transfer::Comm()); }
+
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* comm) {
     try {
         bool on = false;
-        const LONG ret = comm::device::TestRun_GetSON(transfer::Comm(), on);
+        const LONG ret = comm::device::TestRun_GetSON(comm, on);
         if (comm::device::IsFailure(ret)) {
             if (report != 0) comm::CheckComResult(ret);
             return {};

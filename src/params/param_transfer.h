@@ -14,6 +14,8 @@
 
 #include "platform/wintypes.h"
 
+struct IDispTsSvCommunication;
+
 namespace twr::params {
 
 // The result of a transfer: -1 success, the failing server code, 0 or 1 for the failures each
@@ -79,6 +81,8 @@ public:
 // "1" when the amplifier's servo is on, "0" when off, "" when it could not be asked (the failure
 // goes to CheckComResult when report is not 0).
 std::string GetServoOnState(std::int16_t report);
+// The same on the object `comm` (a multi-axis window's own current reference).
+std::string GetServoOnState(std::int16_t report, IDispTsSvCommunication* comm);
 
 // The group indexes (hexadecimal texts, trimmed) of the parameter block whose code equals the
 // PA19 word; the groups of block row 0 when no block has that code (the first list of MTPrBlkChk).

@@ -11,6 +11,7 @@
 #include "testrun/gui/prgope_frm.h"
 #include "testrun/gui/program_windows.h"
 #include "testrun/gui/stepsend_frm.h"
+#include "testrun/gui/testdo_frm.h"
 #include "testrun/gui/testsel_frm.h"
 #include "testrun/hooks.h"
 #include "testrun/model_table_wiring.h"
@@ -32,6 +33,7 @@ void Wire() {
     RegisterProgramOperationWindows();
     forms::RegisterFormType("prgope2_frm", [] { return std::make_unique<prgope2_frm>(); });
     forms::RegisterFormType("stepsend_frm", [] { return std::make_unique<stepsend_frm>(); });
+    forms::RegisterFormType("TestDo_frm", [] { return std::make_unique<TestDo_frm>(); });
     SetProgramCheckSink(&ProgramWindowSink());
     Hooks().pointTableView = []() -> PointTableView* {
         return dynamic_cast<PointDt_frm*>(forms::FindLoadedForm("PointDt_frm"));

@@ -20,6 +20,7 @@
 #include "graph/graph_support.h"
 #include "graph/graph_window.h"
 #include "graph/hooks.h"
+#include "graph/multi_axis_graph.h"
 #include "graph/signal_tables.h"
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/vb_error.h"
@@ -218,11 +219,15 @@ TEST_F(GraphWindowStateTest, ChkSmplBusyRefusesWhileTheOtherWindowMeasures) {
     w.running = false;
     EXPECT_TRUE(ChkSmplBusy(1));
     GraphMltAxOpen = true;
-    bool multiRunning = true;
-    Hooks().multiAxisGraphMeasuring = [&] { return multiRunning; };
-    EXPECT_FALSE(ChkSmplBusy(0));
-    multiRunning = false;
+    // Open but its state not installed yet, then measuring, then idle.
     EXPECT_TRUE(ChkSmplBusy(0));
+    MultiAxisGraphState multi;
+    multi.SmplBusy = true;
+    SetMultiAxisGraph(&multi);
+    EXPECT_FALSE(ChkSmplBusy(0));
+    multi.SmplBusy = false;
+    EXPECT_TRUE(ChkSmplBusy(0));
+    SetMultiAxisGraph(nullptr);
     EXPECT_EQ(test::ShownMessages(ui, dataDir), (std::vector<std::string>{"0345", "0345"}));
 }
 

@@ -451,14 +451,17 @@ TEST_F(MainWindowTest, ToolbarKeysRouteThroughTheMenuTable) {
         const char* caption;
     };
     // (The print key prints the active window's document: the File menu's tests.)
+    // The new-project key opens the new-project window.
+    ui.PushButton(1);
+    w.ToolBarSelect("keyProjectNew");
+    forms::Form* newProject = forms::FindLoadedForm("ProNewMake_frm");
+    ASSERT_NE(newProject, nullptr);
+    EXPECT_EQ(DetailOf9900(), "(no 9900)");
+    newProject->Unload();
     const Case cases[] = {
-        {"keyProjectNew", "New project..."},
-        {"ParaConverter", "Parameter conversion (PrCnv_frm)"},
-        {"Monitor", "Status display monitor (monidsp_frm)"},
-        {"DIDO", "I/O function display (DidoFunc_frm)"},
-        {"TestOperate", "Test"},
-        {"Analyzer", "Machine analyzer (macana_frm)"},
-        {"Graph", "Multi-axis graph (graph2_frm)"},
+        {"ParaConverter", "Parameter conversion (PrCnv_frm)"}, {"Monitor", "Status display monitor (monidsp_frm)"},
+        {"DIDO", "I/O function display (DidoFunc_frm)"},       {"TestOperate", "Test"},
+        {"Analyzer", "Machine analyzer (macana_frm)"},         {"Graph", "Multi-axis graph (graph2_frm)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

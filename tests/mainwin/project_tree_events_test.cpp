@@ -194,7 +194,11 @@ TEST_F(ProjectTreeTest, ItemTwoOfTheCurrentStationRunsTuningWithOnlyATuningWindo
 TEST_F(ProjectTreeTest, TheProjectNodeSavesAnOpenProjectOrOffersANewOne) {
     ui.PushButton(1);
     Click("P1");
-    EXPECT_EQ(Events(), (Log{"notice New project..."}));
+    // Without an open project the node offers a new one.
+    EXPECT_EQ(Events(), Log{});
+    forms::Form* newProject = forms::FindLoadedForm("ProNewMake_frm");
+    ASSERT_NE(newProject, nullptr);
+    newProject->Unload();
     eventLog.clear();
     ui.Clear();
     project::ProjectOpen = true;

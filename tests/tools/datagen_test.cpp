@@ -269,28 +269,29 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         std::size_t first = 0;
         while (first < records.size() && records[first].substr(0, 4) != "6101") ++first;
         // The graph's 31 entries, the JOG window's block "23" (its six roles in the window's
-        // order), the positioning window's block "24" (ten, in its order), the machine analyzer's
-        // block "49", then the system list's station status read "D201", the diagnosis's four
-        // status words "B201" to "B204" and the I/O function display's block "13" (its two
-        // entries, then no further record of the block); the absolute-position data's block "65" and
-        // the system information's "AF" (two each) and the status window's "D5" (ten) stand after
-        // "D201"; the program operation's block "04" (nine) comes last.
-        ASSERT_EQ(records.size() - first, 83u);
+        // order), the positioning window's block "24" (ten, in its order), the step feed's blocks
+        // "26" (two) and "27" (eight), the machine analyzer's block "49", then the system list's
+        // station status read "D201", the diagnosis's four status words "B201" to "B204" and the
+        // I/O function display's block "13" (its two entries, then no further record of the block);
+        // the absolute-position data's block "65" and the system information's "AF" (two each) and
+        // the status window's "D5" (ten) stand after "D201"; the program operation's block "04"
+        // (nine) comes last.
+        ASSERT_EQ(records.size() - first, 93u);
         const char* programRoles[] = {"remainingTravelRead", "positionTravel", "programDirection", "positionStart",
                                       "positionControl",     "boardTestState", "boardArm",         "readyStatus",
                                       "syncStatus"};
         for (std::size_t k = 0; k < std::size(programRoles); ++k) {
-            const std::string& record = records[first + 74 + k];
+            const std::string& record = records[first + 84 + k];
             EXPECT_EQ(record.substr(0, 4), "040" + std::to_string(k + 1));
             const svcomm::CommandEntry* e = m.FindRole(programRoles[k], record.substr(5, 2), record.substr(8, 2));
             EXPECT_NE(e, nullptr) << programRoles[k];
         }
-        EXPECT_EQ(records[first + 54].substr(0, 4), "6501");
-        EXPECT_EQ(records[first + 57].substr(0, 10), "AF02 0F 02");
-        EXPECT_EQ(records[first + 58].substr(0, 10), "D501 11 01");
-        EXPECT_EQ(records[first + 67].substr(0, 10), "D510 11 0A");
-        EXPECT_EQ(records[first + 72].substr(0, 10), "1301 21 07");
-        EXPECT_EQ(records[first + 73].substr(0, 10), "1302 21 08");
+        EXPECT_EQ(records[first + 64].substr(0, 4), "6501");
+        EXPECT_EQ(records[first + 67].substr(0, 10), "AF02 0F 02");
+        EXPECT_EQ(records[first + 68].substr(0, 10), "D501 11 01");
+        EXPECT_EQ(records[first + 77].substr(0, 10), "D510 11 0A");
+        EXPECT_EQ(records[first + 82].substr(0, 10), "1301 21 07");
+        EXPECT_EQ(records[first + 83].substr(0, 10), "1302 21 08");
         const char* posRoles[] = {"testStatus",      "positionTravel",  "positionSettings", "positionStart",
                                   "positionControl", "inputOptionRead", "inputOptionWrite", "boardTestState",
                                   "boardArm",        "readyStatus"};
@@ -306,7 +307,7 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
         const char* analyzerRoles[] = {"randomArm",      "randomSelect", "sweepSetup",
                                        "boardTestState", "boardArm",     "readyStatus"};
         for (std::size_t n = 0; n < 6; ++n) {
-            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 47}}) {
+            for (const auto& [block, roles, at] : {std::tuple{"230", jogRoles, 31}, {"490", analyzerRoles, 57}}) {
                 const std::string key = block + std::to_string(n + 1);
                 const svcomm::CommandEntry* e = m.FindCommand(key);
                 ASSERT_TRUE(e) << key;
@@ -314,8 +315,10 @@ TEST_F(DatagenTest, CommandTableOfEveryModelReadsBackAsDescribed) {
                 EXPECT_EQ(records[first + at + n].substr(0, 10), key + " " + e->command + " " + e->dataNo);
             }
         }
-        EXPECT_EQ(records[first + 53].substr(0, 10), "D201 0D 01");
-        EXPECT_EQ(records[first + 71].substr(0, 10), "B204 21 06");
+        EXPECT_EQ(records[first + 47].substr(0, 4), "2601");
+        EXPECT_EQ(records[first + 56].substr(0, 4), "2708");
+        EXPECT_EQ(records[first + 63].substr(0, 10), "D201 0D 01");
+        EXPECT_EQ(records[first + 81].substr(0, 10), "B204 21 06");
         for (std::size_t n = 0; n < 31; ++n) {
             const std::string key = "61" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1);
             const svcomm::CommandEntry* e = m.FindCommand(key);

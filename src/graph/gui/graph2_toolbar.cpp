@@ -197,7 +197,7 @@ void graph2_frm::Form_KeyDown(int& keyCode, int shift) {
     if (keyCode != kKeyF9 || shift != kAltOnly) return;
     if (GraphMltMode == 0 || app::SpecialSetActive) return;
     keyCode = 0;
-    app::ShowMessage("9900", "graphMltAx_frm", app::kStyleExclamation, 0);
+    if (forms::Form* multi = forms::ShowForm("graphMltAx_frm")) multi->Activate();
 }
 
 void graph2_frm::Form_Deactivate() { app::ShellSetMenuState(0, 0); }

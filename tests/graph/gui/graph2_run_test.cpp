@@ -26,6 +26,7 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/hooks.h"
 #include "graph/monitor_setup.h"
+#include "graph/multi_axis_graph.h"
 #include "graph/signal_tables.h"
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
@@ -86,7 +87,9 @@ TEST_F(Graph2RunTest, Refusals) {
         {"multi-axis graph recording",
          [](graph2_frm&) {
              GraphMltAxOpen = true;
-             Hooks().multiAxisGraphMeasuring = [] { return true; };
+             static MultiAxisGraphState busy;
+             busy.SmplBusy = true;
+             SetMultiAxisGraph(&busy);
          },
          {"0345"},
          true},
@@ -123,7 +126,7 @@ TEST_F(Graph2RunTest, Refusals) {
         EXPECT_TRUE(w.m_clsGraph2->GraphDataOK());
         EXPECT_EQ(w.m_clsGraph2->BuffSize(), size);
         EXPECT_EQ(w.m_clsGraph2->NextHistorySlot(), slot);
-        Hooks().multiAxisGraphMeasuring = nullptr;
+        SetMultiAxisGraph(nullptr);
         GraphMltAxOpen = false;
         app::IsOnline = true;
         window->Unload();

@@ -25,6 +25,7 @@
 #include "graph/graph_support.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/gui/graph_mlt_ax_frm.h"
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -280,6 +281,7 @@ TEST_F(Graph2ToolbarTest, TuningRunsTheParametersMenusTuningEntry) {
 
 TEST_F(Graph2ToolbarTest, AltF9OpensTheMultiAxisGraphOnlyInMultiAxisModeWithoutSpecialSets) {
     graph2_frm& w = Open();
+    RegisterMultiAxisGraphWindow();
     struct Case {
         std::int16_t mltMode;
         bool special;
@@ -299,8 +301,14 @@ TEST_F(Graph2ToolbarTest, AltF9OpensTheMultiAxisGraphOnlyInMultiAxisModeWithoutS
         app::SpecialSetActive = c.special;
         int key = c.key;
         w.Form_KeyDown(key, c.shift);
-        EXPECT_EQ(Shown().size(), c.opens ? 1u : 0u);
+        forms::Form* multi = forms::FindLoadedForm("graphMltAx_frm");
+        EXPECT_EQ(multi != nullptr, c.opens);
         EXPECT_EQ(key, c.opens ? 0 : c.key);
+        if (multi) {
+            EXPECT_EQ(forms::ActiveForm(), multi);
+            EXPECT_TRUE(GraphMltAxOpen);
+            multi->Unload();
+        }
     }
     GraphMltMode = 0;
     app::SpecialSetActive = false;

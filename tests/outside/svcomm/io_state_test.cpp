@@ -104,6 +104,57 @@ TEST_F(IoStateTest, OutputsCarryTheAssignedFunctionsAndMoveAfterAPowerCycle) {
     EXPECT_EQ(Pins(2), "1100");
 }
 
+TEST_F(IoStateTest, ForcedOutputsNeedThePermissionAndOverrideThePinsUntilTheModeEnds) {
+    LONG size = 0, on = 0;
+    // Mode 4 only after the permission was withdrawn since the last mode change.
+    EXPECT_EQ(session->SelectRunMode(4), SV_TEST_NO_PERMISSION);
+    ASSERT_EQ(session->SetPermission(3, false), SV_OK);
+    ASSERT_EQ(session->SetPermission(3, true), SV_OK);
+    EXPECT_EQ(session->SelectRunMode(4), SV_TEST_NO_PERMISSION);
+    EXPECT_EQ(session->ForcedOutputCount(0, size), SV_TEST_MODE_OFF);
+    EXPECT_EQ(session->SetForcedOutput(0, 0, true), SV_TEST_MODE_OFF);
+    ASSERT_EQ(session->SetPermission(3, false), SV_OK);
+    ASSERT_EQ(session->SelectRunMode(4), SV_OK);
+    ASSERT_EQ(session->ForcedOutputCount(0, size), SV_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(session->SetForcedOutput(0, 4, true), SV_BAD_ARGUMENT);
+    EXPECT_EQ(session->GetForcedOutput(0, -1, on), SV_BAD_ARGUMENT);
+
+    // The servo on: in-position, servo-on state and ready come on by themselves; forcing wins
+    // both ways.
+    amp->SetServoOn(true);
+    amp->Motion().AdvanceClock(500);
+    session->KeepTestAlive();
+    EXPECT_EQ(Pins(2), "1110");
+    ASSERT_EQ(session->SetForcedOutput(0, 0, false), SV_OK);
+    ASSERT_EQ(session->SetForcedOutput(0, 1, false), SV_OK);
+    ASSERT_EQ(session->SetForcedOutput(0, 3, true), SV_OK);
+    ASSERT_EQ(session->SetForcedOutput(0, 3, false), SV_OK);
+    EXPECT_EQ(Pins(2), "0010");
+    for (LONG i = 0; i < 4; ++i) {
+        ASSERT_EQ(session->GetForcedOutput(0, i, on), SV_OK);
+        EXPECT_EQ(on, i == 2 ? 1 : 0) << i;
+    }
+    // The diagnosis's output word shows the forced pins as well (bits 1 to 3 here).
+    EXPECT_EQ(std::stol(Query("05"), nullptr, 16) & 0xE, 0x4);
+
+    // Leaving the mode hands the outputs back; entering again needs the permission call again.
+    ASSERT_EQ(session->SelectRunMode(0), SV_OK);
+    EXPECT_EQ(Pins(2), "1110");
+    EXPECT_EQ(session->SelectRunMode(4), SV_TEST_NO_PERMISSION);
+    ASSERT_EQ(session->SetPermission(3, false), SV_OK);
+    ASSERT_EQ(session->SelectRunMode(4), SV_OK);
+    EXPECT_EQ(Pins(2), "1110");
+    // The mode's end for lack of calls releases them too.
+    ASSERT_EQ(session->SetForcedOutput(0, 0, false), SV_OK);
+    EXPECT_EQ(Pins(2), "0110");
+    amp->Motion().AdvanceClock(3000);
+    LONG mode = -1;
+    ASSERT_EQ(session->GetCurrentMode(mode), SV_OK);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(Pins(2), "1110");
+}
+
 TEST_F(IoStateTest, TheQueriesAnswerTheControlModeAndTheRatedSpeed) {
     EXPECT_EQ(Query("07"), "0000");  // PA01 "1000": position
     EXPECT_EQ(Query("08"), "0BB8");  // 3000 r/min
@@ -261,6 +312,28 @@ TEST_F(UnitIoStateTest, TheUnitsFixedNameSelectionIsGroupNineNumberTenOfTheRawRe
     EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 10, "12345"), SV_PARAM_FORMAT);
     EXPECT_EQ(amp->PokeValue(SimulatedAmplifier::kUnitParamGroup, 11, "1"), SV_PARAM_NO_NUMBER);
     EXPECT_EQ(session->CommandData("85", "00", 4, "0008", 0, reply), SV_PARAM_NO_GROUP);
+}
+
+TEST_F(UnitIoStateTest, TheUnitsOutputsAreForcedByItsTypeCodeOnly) {
+    LONG size = 0, on = 0;
+    // The unit's count answers before the mode, as the diagnosis list does.
+    ASSERT_EQ(session->ForcedOutputCount(kUnit, size), SV_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(session->ForcedOutputCount(2, size), SV_UNIT_NOT_FITTED);
+    EXPECT_EQ(session->SetForcedOutput(kUnit, 2, true), SV_TEST_MODE_OFF);
+    ASSERT_EQ(session->SetPermission(3, false), SV_OK);
+    ASSERT_EQ(session->SelectRunMode(4), SV_OK);
+    EXPECT_EQ(session->SetForcedOutput(2, 0, true), SV_UNIT_NOT_FITTED);
+    EXPECT_EQ(session->SetForcedOutput(kUnit, 4, true), SV_BAD_ARGUMENT);
+    ASSERT_EQ(session->SetForcedOutput(kUnit, 2, true), SV_OK);
+    EXPECT_EQ(Pins(2), "0010");
+    ASSERT_EQ(session->GetForcedOutput(kUnit, 2, on), SV_OK);
+    EXPECT_EQ(on, 1);
+    // The unit's outputs and the own outputs are apart.
+    ASSERT_EQ(session->GetForcedOutput(0, 2, on), SV_OK);
+    EXPECT_EQ(on, 0);
+    ASSERT_EQ(session->SelectRunMode(0), SV_OK);
+    EXPECT_EQ(Pins(2), "0000");
 }
 
 }  // namespace

@@ -501,6 +501,14 @@ PinList ReadPinList(const nlohmann::json& pins) {
             d.labelIndex = p.value("labelIndex", 0);
             d.fixedCode = p.value("fixedCode", "");
             d.state = p.value("state", "");
+            if (p.contains("fixedNames")) {
+                const auto& names = p.at("fixedNames");
+                if (!names.is_array() || names.size() != 2 || names[0].get<std::string>().size() > 10 ||
+                    names[1].get<std::string>().size() > 10)
+                    throw ModelError(std::string("pin ") + d.designation + ": fixedNames not two names of 10 bytes");
+                d.fixedName1 = names[0].get<std::string>();
+                d.fixedName2 = names[1].get<std::string>();
+            }
             if (d.designation.empty() || d.bit < 0 || d.bit > 31 || d.kind < 0 || d.kind > 3 || d.labelIndex < 0 ||
                 d.labelIndex > 999)
                 throw ModelError(std::string("pin ") + d.designation +
@@ -529,6 +537,16 @@ std::map<int, UnitDescription> LoadUnitFolder(const std::filesystem::path& folde
             u.typeCode = j.at("typeCode").get<int>();
             u.optionCard = j.at("optionCard").get<std::string>();
             u.pins = ReadPinList(j.value("pins", nlohmann::json::object()));
+            for (const auto& item : j.value("monitorItems", nlohmann::json::array())) {
+                UnitMonitorItem m{item.at("code").get<std::string>(), item.at("slot").get<int>()};
+                for (const UnitMonitorItem& known : u.monitorItems) {
+                    if (known.slot == m.slot || known.code == m.code)
+                        throw ModelError("monitor item " + m.code + ": code or slot given twice");
+                }
+                if (m.slot < 1 || m.slot > 5 || m.code.empty() || m.code.size() > 3)
+                    throw ModelError("monitor item " + m.code + ": code or slot (1-5) out of range");
+                u.monitorItems.push_back(std::move(m));
+            }
             if (u.typeCode <= 0 || u.typeCode > 99 || units.count(u.typeCode))
                 throw ModelError("type code " + std::to_string(u.typeCode) + " out of range or repeated");
             units.emplace(u.typeCode, std::move(u));

@@ -175,6 +175,9 @@ struct PinDef {
     // "alarm", a MachineState name; empty: the pin stays off). An assignable pin carries the
     // function its assignment parameter gives it (io_state.cpp).
     std::string state;
+    // A unit's leading fixed pin: its names in the two name sets its selection parameter chooses
+    // between ("fixedNames", at most 10 bytes each; empty when not given).
+    std::string fixedName1, fixedName2;
 };
 struct PinList {
     std::vector<PinDef> inputs, outputs;
@@ -326,10 +329,17 @@ struct ModelError : std::runtime_error {
 
 // An extension unit ("units" subfolder of the descriptions): its type code, the option card the
 // amplifier reports while it is fitted, and its input and output pins.
+// A monitor item the extension-unit display shows: its code in the models' monitor item list and
+// the display slot (1-5).
+struct UnitMonitorItem {
+    std::string code;
+    int slot = 0;
+};
 struct UnitDescription {
     int typeCode = 0;
     std::string optionCard;
     PinList pins;
+    std::vector<UnitMonitorItem> monitorItems;
 };
 // Every *.json unit description of a folder by type code (none when the folder is missing);
 // throws ModelError for a broken file or a type code given twice.

@@ -434,6 +434,69 @@ TEST_F(DatagenTest, TheFunctionDisplaySlotFilesFollowTheMonitorItems) {
     EXPECT_EQ(Records("DidoFuncMoni.dat", 47).size(), common.functionDisplayItems.size());
 }
 
+// The extension-unit display's files: the unit's slot file follows the models' monitor item list
+// with the unit's items at their slots (slot 3 a voltage); the fixed-name files hold the two name
+// sets of the unit's leading fixed pins.
+TEST_F(DatagenTest, TheExtensionUnitDisplayFilesFollowTheUnitDescription) {
+    const auto unit =
+        std::find_if(common.units.begin(), common.units.end(), [](const UnitDesc& u) { return u.typeCode == 1; });
+    ASSERT_NE(unit, common.units.end());
+    ASSERT_EQ(unit->monitorItems.size(), 5u);
+    const auto& list = sets.front().model.monitorItems;
+    const std::vector<std::string> rows = Records(FileNamesFor(1, 0).unitIoDisplay, 10);
+    ASSERT_EQ(rows.size(), list.size());
+    std::map<int, std::string> bySlot;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(text::Trim(rows[r].substr(3, 3)), list[r].code);
+        const std::string slot = text::Trim(rows[r].substr(6, 2));
+        if (!slot.empty()) {
+            EXPECT_TRUE(bySlot.emplace(std::stoi(slot), list[r].code).second);
+        }
+    }
+    ASSERT_EQ(bySlot.size(), 5u);
+    for (const svcomm::UnitMonitorItem& item : unit->monitorItems) EXPECT_EQ(bySlot[item.slot], item.code);
+    const auto slot3 = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.code == bySlot[3]; });
+    EXPECT_EQ(slot3->unit, "V");
+
+    auto expectNames = [&](const char* file, const std::vector<svcomm::PinDef>& pins) {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> records = Records(file, 22);
+        std::size_t fixed = 0;
+        while (fixed < pins.size() && pins[fixed].kind != 0) ++fixed;
+        ASSERT_EQ(records.size(), fixed);
+        for (std::size_t r = 0; r < fixed; ++r) {
+            EXPECT_EQ(text::Trim(records[r].substr(0, 10)), pins[r].fixedName1);
+            EXPECT_EQ(text::Trim(records[r].substr(10, 10)), pins[r].fixedName2);
+        }
+    };
+    expectNames("devifixd0100.dat", unit->pins.inputs);
+    expectNames("devofixd0100.dat", unit->pins.outputs);
+
+    // The records of a unit with two leading fixed pins, and the faults the generator refuses.
+    UnitDesc probe = *unit;
+    probe.pins.inputs.insert(probe.pins.inputs.begin(), {svcomm::PinDef{}, svcomm::PinDef{}});
+    probe.pins.inputs[0].kind = 3;
+    probe.pins.inputs[0].fixedName1 = "EMG";
+    probe.pins.inputs[0].fixedName2 = "EMG2";
+    probe.pins.inputs[1].kind = 1;
+    probe.pins.inputs[1].fixedName1 = "TL1";
+    probe.pins.inputs[1].fixedName2 = "SP1";
+    EXPECT_EQ(FixedNameRecords(probe.pins.inputs), std::string("EMG       EMG2      \r\nTL1       SP1       \r\n"));
+    probe.pins.inputs[1].fixedName2.clear();
+    EXPECT_THROW(FixedNameRecords(probe.pins.inputs), GenError);
+
+    std::vector<ModelSet> differing = sets;
+    ASSERT_GE(differing.size(), 2u);
+    auto& items = differing[1].model.monitorItems;
+    const auto at = std::find_if(items.begin(), items.end(), [&](const auto& d) { return d.code == bySlot[1]; });
+    ASSERT_NE(at, items.end());
+    std::iter_swap(at, items.begin() + (at == items.begin() ? 1 : 0));
+    EXPECT_THROW(UnitIoDisplaySlotRecords(*unit, differing), GenError);
+    UnitDesc unknown = *unit;
+    unknown.monitorItems.front().code = "7F";
+    EXPECT_THROW(UnitIoDisplaySlotRecords(unknown, sets), GenError);
+}
+
 TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     // Extension units: the unit's type and its I/O display file.
     AmplifierType = 21;
@@ -552,7 +615,7 @@ TEST_F(DatagenTest, TheDeviceFunctionFilesReadBackAsDescribed) {
 TEST_F(DatagenTest, AnIoSideTheWindowsCannotShowIsRefused) {
     ModelSet s = sets.front();  // type 20
     ASSERT_EQ(s.model.type, 20);
-    const svcomm::PinDef fixed{"CN1-42", "", 4, 1, "Label18", 0, "", ""};
+    const svcomm::PinDef fixed{"CN1-42", "", 4, 1, "Label18", 0, "", "", "", ""};
     struct Case {
         const char* what;
         std::function<void(ModelSet&)> change;
@@ -966,7 +1029,7 @@ TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
         std::ifstream in(dataDir / HelpFileName(s.model.type));
         ASSERT_TRUE(in.good());
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (int topic : {10, 80, 210, 248, 253, 254, 255, 256, 258, 262, 400})
+        for (int topic : {10, 80, 210, 216, 248, 253, 254, 255, 256, 258, 262, 400, 500})
             EXPECT_NE(page.find("<a name=\"" + std::to_string(topic) + "\">"), std::string::npos) << topic;
         // The positioning window's topic tells the chord that unlocks the stroke-end inputs.
         EXPECT_NE(page.find("Ctrl+Shift+F12 while the direction buttons can be used to unlock them"),

@@ -693,6 +693,7 @@ void AttachUnitPins(CommonTables& common, const std::filesystem::path& unitsFold
             throw GenError("unit type " + std::to_string(u.typeCode) + ": option card \"" + it->second.optionCard +
                            "\" is \"" + u.optionCard + "\" in the unit table");
         u.pins = it->second.pins;
+        u.monitorItems = it->second.monitorItems;
     }
 }
 
@@ -706,6 +707,7 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
                                u.value("optionCard", ""),
                                u.value("displayName", ""),
                                u.value("furtherCards", std::vector<std::string>{}),
+                               {},
                                {}});
         }
         for (const json& b : j.at("bauds")) c.bauds.emplace_back(b.at("index").get<int>(), b.at("rate").get<int>());
@@ -1018,6 +1020,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(215, "I/O function display (Help menu)",
                       "<p>Opens the description of the I/O function display: pin states, assigned functions, "
                       "monitor values and the analog command inputs.</p>");
+        page += Topic(216, "Extension unit I/O display",
+                      "<p>With an extension I/O unit attached, the extension unit I/O display shows the unit's "
+                      "input and output signals live, lit while ON: the fixed names its selection parameter "
+                      "chooses, the functions the device assignment gives the other signals and five monitor "
+                      "values. With a special-specification data set in use the option card display shows the "
+                      "unit's signals by name with the card type.</p>");
         const std::vector<DefinitionText> records = DefinitionRecords(m);
         std::size_t first = 0;
         for (std::size_t g = 0; g < m.groups.size(); ++g) {
@@ -1188,6 +1196,46 @@ std::string IoDisplaySlotRecords(const svcomm::ModelDescription& model) {
                      "   " + Exact(item.code, 3, "monitor item code") +
                          Right(item.ioSlot == 0 ? std::string() : std::to_string(item.ioSlot), 2),
                      10);
+    }
+    return out;
+}
+
+std::string UnitIoDisplaySlotRecords(const UnitDesc& unit, const std::vector<ModelSet>& sets) {
+    if (sets.empty()) throw GenError("unit " + unit.optionCard + ": no model gives the monitor item list");
+    const std::vector<svcomm::MonitorItemDef>& list = sets.front().model.monitorItems;
+    std::vector<int> slots(list.size(), 0);
+    for (const svcomm::UnitMonitorItem& item : unit.monitorItems) {
+        const auto at = std::find_if(list.begin(), list.end(),
+                                     [&](const svcomm::MonitorItemDef& d) { return d.code == item.code; });
+        if (at == list.end())
+            throw GenError("unit " + unit.optionCard + ": monitor item " + item.code + " not in the models' list");
+        const std::size_t place = static_cast<std::size_t>(at - list.begin());
+        for (const ModelSet& s : sets) {
+            const auto& other = s.model.monitorItems;
+            if (place >= other.size() || other[place].code != item.code)
+                throw GenError("unit " + unit.optionCard + ": monitor item " + item.code + " at place " +
+                               std::to_string(place + 1) + " holds another item on type " +
+                               std::to_string(s.model.type));
+        }
+        slots[place] = item.slot;
+    }
+    std::string out;
+    for (std::size_t m = 0; m < list.size(); ++m) {
+        AppendRecord(out,
+                     "   " + Exact(list[m].code, 3, "monitor item code") +
+                         Right(slots[m] == 0 ? std::string() : std::to_string(slots[m]), 2),
+                     10);
+    }
+    return out;
+}
+
+std::string FixedNameRecords(const std::vector<svcomm::PinDef>& pins) {
+    std::string out;
+    for (const svcomm::PinDef& p : pins) {
+        if (p.kind == 0) break;
+        if (p.fixedName1.empty() || p.fixedName2.empty())
+            throw GenError("unit pin " + p.designation + ": a leading fixed pin without its two fixed names");
+        AppendRecord(out, Left(p.fixedName1, 10) + Left(p.fixedName2, 10), 22);
     }
     return out;
 }
@@ -1597,6 +1645,12 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
                          Key(u.typeCode, 0, 0) + Left("", 20) + Left(FileNamesFor(u.typeCode, 0).unitIoDisplay, 24) +
                              Left("", 25),
                          80);
+            WriteFile(dir / FileNamesFor(u.typeCode, 0).unitIoDisplay, UnitIoDisplaySlotRecords(u, sets));
+            // The extension-unit display reads the fixed names of the I/O extension unit.
+            if (u.typeCode == 1) {
+                WriteFile(dir / "devifixd0100.dat", FixedNameRecords(u.pins.inputs));
+                WriteFile(dir / "devofixd0100.dat", FixedNameRecords(u.pins.outputs));
+            }
             const std::string listName = FileNamesFor(u.typeCode, 0).unitDioParams;
             if (unitDioIdx.find(listName) == std::string::npos) {
                 AppendRecord(unitDioIdx, Key(u.typeCode, 0, 0) + Left(listName, 20), 31);

@@ -89,7 +89,8 @@ struct UnitDesc {
     std::string optionCard;
     std::string displayName;
     std::vector<std::string> furtherCards;
-    svcomm::PinList pins;  // the unit's input and output pins in signal order
+    svcomm::PinList pins;                               // the unit's input and output pins in signal order
+    std::vector<svcomm::UnitMonitorItem> monitorItems;  // the extension-unit display's monitor slots
 };
 
 // One item of a tuning-related parameter list: the parameter (group name, number) that holds it
@@ -229,6 +230,14 @@ std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet
 std::string MonitorItemRecords(const svcomm::ModelDescription& model);
 // The I/O function display's monitor slot file of a model (IoDisp<T>_<S>.dat).
 std::string IoDisplaySlotRecords(const svcomm::ModelDescription& model);
+// An extension unit's display slot file (IoDispUnit<U>.dat), in the layout of the I/O function
+// display's: a record for every item of the models' monitor item list, the unit's items at their
+// slots. Throws GenError when the models' lists differ at a unit item's place or lack its code.
+std::string UnitIoDisplaySlotRecords(const UnitDesc& unit, const std::vector<ModelSet>& sets);
+// The fixed-name file of a unit's inputs or outputs (devifixd0100.dat, devofixd0100.dat): a
+// 22-byte record for each leading fixed pin (kind not 0), its name in set 1 at 1-10 and in set 2
+// at 11-20. Throws GenError for a leading fixed pin without its two names.
+std::string FixedNameRecords(const std::vector<svcomm::PinDef>& pins);
 
 // A special variant of a model (data/models/variants/*.json): its description with
 // the data-folder fields, its set number, model name and code, the set's folder relative to the

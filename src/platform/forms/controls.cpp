@@ -461,6 +461,13 @@ void Label::SetAlignment(int alignment) {
     static_cast<QLabel*>(Widget())->setAlignment(horizontal | Qt::AlignTop);
 }
 void Label::SetWordWrap(bool wrap) { static_cast<QLabel*>(Widget())->setWordWrap(wrap); }
+int Label::BorderStyle() const { return static_cast<QLabel*>(Widget())->frameShape() == QFrame::Box ? 1 : 0; }
+void Label::SetBorderStyle(int style) {
+    if (style != 0 && style != 1) return;
+    auto* label = static_cast<QLabel*>(Widget());
+    label->setFrameStyle(style == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    label->setLineWidth(1);
+}
 
 // --- TextBox
 

@@ -167,6 +167,9 @@ public:
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool wrap);
+    // 0 no border, 1 a single line around the label (in its text colour); other values are ignored.
+    int BorderStyle() const;
+    void SetBorderStyle(int style);
     // A click and a double-click with the left button on the label.
     std::function<void()> Click;
     std::function<void()> DblClick;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -308,6 +309,28 @@ TEST_F(ControlsTest, QuietSettersShowAValueWithoutClick) {
     EXPECT_EQ(checks + combos, 0);
     form.Combo1.SetListIndex(0);  // the ordinary setters still raise it
     EXPECT_EQ(combos, 1);
+}
+
+// A label's border: a single line in its text colour around a label of style 1, none at style 0,
+// and a value outside the two leaves the style as it was.
+TEST_F(ControlsTest, ALabelOfBorderStyleOneIsDrawnWithALineAroundIt) {
+    form.Label1.Move(0, 0, 1200, 300);
+    form.Label1.SetCaption("");
+    form.Label1.SetBackColor(0x00FFFFFF);
+    form.Label1.SetForeColor(0x00000000);
+    auto edge = [&] {
+        const QImage image = form.Label1.Widget()->grab().toImage();
+        return image.pixelColor(0, image.height() / 2);
+    };
+    EXPECT_EQ(form.Label1.BorderStyle(), 0);
+    EXPECT_EQ(edge(), QColor(Qt::white));
+    form.Label1.SetBorderStyle(1);
+    EXPECT_EQ(form.Label1.BorderStyle(), 1);
+    EXPECT_EQ(edge(), QColor(Qt::black));
+    form.Label1.SetBorderStyle(7);
+    EXPECT_EQ(form.Label1.BorderStyle(), 1);
+    form.Label1.SetBorderStyle(0);
+    EXPECT_EQ(edge(), QColor(Qt::white));
 }
 
 TEST_F(ControlsTest, FramesAndLabelsPassALeftDoubleClickOn) {

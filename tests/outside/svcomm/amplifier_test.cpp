@@ -1013,6 +1013,13 @@ TEST_F(AmplifierTest, ADescribedStationCanBeTheSpecialVariant) {
     std::string type;
     EXPECT_EQ(session->GetAmplifierType(type), SV_OK);
     EXPECT_EQ(type, "VX-RK-20B-S105");
+    // The variant carries the I/O extension unit's card; the standard model has none.
+    std::string card;
+    EXPECT_EQ(session->GetOptionCardType(card), SV_OK);
+    EXPECT_EQ(card, "EXIO-16");
+    ASSERT_EQ(session->SetAccess(4), SV_OK);
+    EXPECT_EQ(session->GetOptionCardType(card), SV_OK);
+    EXPECT_EQ(card, "----");
 }
 
 }  // namespace

@@ -579,11 +579,12 @@ TEST_F(MultiAxisFileTest, SeparatorsInTextsAndFailedWrites) {
     WriteBytes(PathOf("plain"), "x");
     EXPECT_EQ(Save(PathOf("plain") + "/under.csv"), 1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
-    // A write that fails part-way: the samples of a row are shorter than its count claims is
-    // not a failure (the points held are written), so fail by a folder in place of the file.
-    fs::create_directory(PathOf("dir.csv"));
-    EXPECT_EQ(Save(PathOf("dir.csv")), 1);
+    // A file whose mode bits allow no writing is not replaced: the old bytes stay.
+    chmod(PathOf("s.csv").c_str(), 0444);
+    EXPECT_EQ(Save(PathOf("s.csv")), 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
     EXPECT_EQ(Bytes(PathOf("s.csv")), old);
+    EXPECT_EQ(app::SelectedFilePath, "");
     EXPECT_EQ(w.fileName, PathOf("s.csv"));
 }
 

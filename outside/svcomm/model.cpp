@@ -68,6 +68,7 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
     }
     std::int64_t whole = 0, frac = 0;
     int fracDigits = 0;
+    std::string extra;
     bool anyDigit = false, point = false;
     for (; pos < text.size(); ++pos) {
         char c = text[pos];
@@ -80,7 +81,8 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
                     return std::nullopt;
             } else {
                 if (fracDigits >= decimals) {
-                    if (c != '0') return std::nullopt;  // more precision than the parameter holds
+                    // Digits beyond the parameter's step decide its rounding.
+                    extra += c;
                     continue;
                 }
                 frac = frac * 10 + (c - '0');
@@ -96,6 +98,13 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
     for (int i = 0; i < decimals; ++i) scale *= 10;
     std::int64_t v = 0;
     if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, frac, &v)) return std::nullopt;
+    // A text finer than the step is stored rounded to the step, a half to the even neighbour.
+    if (!extra.empty()) {
+        const bool aboveHalf =
+            extra[0] > '5' || (extra[0] == '5' && extra.find_first_not_of('0', 1) != std::string::npos);
+        const bool half = extra[0] == '5' && !aboveHalf;
+        if ((aboveHalf || (half && v % 2 != 0)) && __builtin_add_overflow(v, 1, &v)) return std::nullopt;
+    }
     return negative ? -v : v;
 }
 

@@ -9,15 +9,18 @@
 #include "tuning/gui/gain_frm.h"
 #include "tuning/gui/gain_search_dialogs.h"
 #include "tuning/gui/gain_search_pages.h"
+#include "tuning/gui/gainsearch_frm.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuncomflt_frm.h"
+#include "tuning/gui/tunfltrmndtl_frm.h"
 #include "tuning/gui/tungain_frm.h"
 #include "tuning/gui/tungainset_frm.h"
 #include "tuning/gui/tuning_mode_windows.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunmcn_frm.h"
+#include "tuning/gui/tunvrfmnul_frm.h"
 #include "tuning/gui/tunwtpr_frm.h"
 #include "tuning/tuning_state.h"
 #include "tuning/window_host.h"
@@ -33,10 +36,13 @@ void Wire() {
     forms::RegisterFormType("graph2Tune_frm", [] { return std::make_unique<graph2Tune_frm>(); });
     forms::RegisterFormType("TunGain_frm", [] { return std::make_unique<TunGain_frm>(); });
     forms::RegisterFormType("TunMcn_frm", [] { return std::make_unique<TunMcn_frm>(); });
+    forms::RegisterFormType("TunVrfMnul_frm", [] { return std::make_unique<TunVrfMnul_frm>(); });
+    forms::RegisterFormType("TunFltrMnDtl_frm", [] { return std::make_unique<TunFltrMnDtl_frm>(); });
     forms::RegisterFormType("TunGainSet_frm", [] { return std::make_unique<TunGainSet_frm>(); });
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });
     forms::RegisterFormType("gain_frm", [] { return std::make_unique<gain_frm>(); });
+    forms::RegisterFormType("gainsearch_frm", [] { return std::make_unique<gainsearch_frm>(); });
     forms::RegisterFormType("gainsearchwiz1_frm", [] { return std::make_unique<gainsearchwiz1_frm>(); });
     forms::RegisterFormType("gainsearchwiz2_frm", [] { return std::make_unique<gainsearchwiz2_frm>(); });
     forms::RegisterFormType("gainsearchmsg_frm", [] { return std::make_unique<gainsearchmsg_frm>(); });

@@ -192,13 +192,14 @@ void ReadTrigger(const std::string& line, char sep, const MultiAxisGraphState& s
     TriggerSettingRecord t = TriggerSetting;
     t.axisNumber = StationOfLabel(f.At(2));
     t.set = 1;
-    t.typeText = text::Trim(f.At(3));
-    t.unitText = text::Trim(f.At(4));
-    // The station's kind and unit are sent to the amplifiers: they must be what a station has.
-    const std::int16_t kind = Int(t.typeText);
-    const std::int16_t unit = Int(t.unitText);
+    // The station's kind and unit choose its tables and commands: they must be what a station has,
+    // kept in the form the rest of the program compares.
+    const std::int16_t kind = Int(f.At(3));
+    const std::int16_t unit = Int(f.At(4));
     Require(kind == 0 || kind == 21 || kind == 22 || kind == 24);
     Require(unit >= 0 && unit <= 3);
+    t.typeText = std::to_string(kind);
+    t.unitText = std::to_string(unit);
     t.source = Int(f.At(5));
     Require(IsTriggerCode(t.source));
     if (t.source != -1) t.edge = f.At(7) == s.MltTxt[33] ? -1 : 0;

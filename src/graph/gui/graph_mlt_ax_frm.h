@@ -69,7 +69,7 @@ public:
     std::int16_t ChgAllDt();
     // The time-division box's check (its LostFocus, and Enter).
     void CmbXDiv_Check();
-    // The measurement (built elsewhere: "9900" until then) and the multi-axis graph file buttons.
+    // The measurement and the multi-axis graph file (built elsewhere: "9900" until then).
     void BtnStart_Click();
     void BtnStop_Click();
     void ReadMultiAxisCsv();

@@ -352,5 +352,66 @@ TEST_F(MultiAxisSelectionDialogTest, ScreenHeightAndScrolling) {
     }));
 }
 
+// The board start: stations 1 (21/0), 3, 4 and 5 (type 24) behind the simulated motion board,
+// found by a fresh scan each time the dialog opens.
+class MultiAxisSelectionBoardTest : public MultiAxisSelectionDialogTest {
+protected:
+    void SetUp() override {
+        MultiAxisSelectionDialogTest::SetUp();
+        UseSystem(std::string(R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)") +
+                  R"({"number": 1, "type": 21, "subKind": 0}, {"number": 3, "type": 24},)" +
+                  R"({"number": 4, "type": 24}, {"number": 5, "type": 24}]})");
+        app::HostStartMode = 2;
+        app::LoadKindTables();  // the kind codes the scan tells the axes' kinds by
+        app::BoardUnit = "0";
+        app::BoardHead = "1";
+        app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "", "", "MODEL-K6"};
+        app::BoardAxisListSet& list = app::BoardAxisList;
+        list = {};
+        for (const char* axis : {"1", "3", "4", "5"}) {
+            const bool first = std::string(axis) == "1";
+            list.axisNumbers.emplace_back(axis);
+            list.models.emplace_back(first ? "MODEL-K1" : "MODEL-K6");
+            list.types.emplace_back(first ? "21" : "24");
+            list.subKinds.emplace_back("0");
+            list.labels.push_back(std::string("Axis") + axis);
+        }
+        Analog(6, 0, 12, "K6-");
+        GraphMltMode = 2;
+    }
+};
+
+TEST_F(MultiAxisSelectionBoardTest, AxesOfAFreshScanAndTheTwoAxisUnitRule) {
+    ASSERT_TRUE(WithDialog([&](graphMltAxSel_frm& d) {
+        EXPECT_EQ(d.AxCount, 4);
+        ASSERT_EQ(d.Combo1[0]->ListCount(), 5);
+        EXPECT_EQ(d.Combo1[0]->List(2), "Axis3");
+        // Stations 3 and 4 are the two axes of one unit.
+        d.Combo1[0]->SetListIndex(2);
+        EXPECT_EQ(d.CmbACh[0][0]->List(13), "K6-12");
+        d.Combo1[1]->SetListIndex(3);
+        ui.Clear();
+        ui.PushButton(1);
+        d.BtnOK->PerformClick();
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0334"});
+        ASSERT_TRUE(d.IsLoaded());
+        // Stations 5 and 4: 4 is the even axis of its unit, 5 the odd one of the next.
+        d.Combo1[0]->SetListIndex(4);
+        d.BtnOK->PerformClick();
+        EXPECT_FALSE(d.IsLoaded());
+    }));
+    EXPECT_TRUE(ChSelChg);
+    EXPECT_EQ(AxChSel[0].axis, 5);
+    EXPECT_EQ(AxChSel[0].AxKind, 24);
+    EXPECT_EQ(AxChSel[1].axis, 4);
+    // Station 1 stops answering: the next scan does not offer it.
+    ASSERT_EQ(control->SetBoardAxisAnswering(1, 0), S_OK);
+    ASSERT_TRUE(WithDialog([&](graphMltAxSel_frm& d) {
+        EXPECT_EQ(d.AxCount, 3);
+        EXPECT_EQ(d.Combo1[0]->List(1), "Axis3");
+        EXPECT_EQ(d.Combo1[0]->Text(), "Axis5");
+    }));
+}
+
 }  // namespace
 }  // namespace twr::graph

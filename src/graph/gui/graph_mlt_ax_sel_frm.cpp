@@ -32,6 +32,8 @@ constexpr const char* kDialogName = "graphMltAxSel_frm";
 constexpr std::int16_t kStyleOkCancelQuestion = 33;
 constexpr forms::VbColor kWhite = forms::RGB(255, 255, 255);
 constexpr forms::VbColor kLightGrey = forms::RGB(224, 224, 224);
+// The text of a disabled list on its light grey: dimmed, still readable.
+constexpr forms::VbColor kDimText = forms::RGB(96, 96, 96);
 
 int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 void Place(forms::Control& c, double left, double top, double width, double height) {
@@ -414,6 +416,7 @@ void graphMltAxSel_frm::ChgCmbEnb(int row, int& enable) {
     forms::ComboBox& axis = *Combo1[i];
     axis.SetEnabled(enable == -1);
     axis.SetBackColor(color);
+    axis.SetForeColor(enable == -1 ? forms::vbBlack : kDimText);
     const bool blank = text::Trim(axis.Text()).empty();
     if (blank && AnaList(row, 0).Enabled()) {
         enable = 0;
@@ -424,11 +427,13 @@ void graphMltAxSel_frm::ChgCmbEnb(int row, int& enable) {
         for (std::size_t k = 0; k < 3; ++k) {
             CmbACh[k][i]->SetEnabled(on);
             CmbACh[k][i]->SetBackColor(color);
+            CmbACh[k][i]->SetForeColor(on ? forms::vbBlack : kDimText);
             lblCh_a[k][i]->SetEnabled(on);
         }
         for (std::size_t k = 0; k < 4; ++k) {
             CmbDCh[k][i]->SetEnabled(on);
             CmbDCh[k][i]->SetBackColor(color);
+            CmbDCh[k][i]->SetForeColor(on ? forms::vbBlack : kDimText);
             lblCh_d[k][i]->SetEnabled(on);
         }
     }

@@ -610,7 +610,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
                                       item.value("unit", ""), item.value("notCountedAtEnd", false),
                                       item.value("source", ""), item.value("decimals", 0), item.value("hold", ""),
-                                      item.value("role", "")});
+                                      item.value("role", ""), item.value("ioSlot", 0)});
+        for (const MonitorItemDef& item : m.monitorItems)
+            if (item.ioSlot < 0 || item.ioSlot > 99) throw ModelError("monitor item ioSlot is not 0 to 99");
         field = "groups";
         for (const auto& g : j.at("groups")) {
             field = "groups";

@@ -5,6 +5,7 @@
 // the sample store, the refusals, Stop and the mends.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -363,6 +364,136 @@ TEST(MultiAxisInterval, CountFromTheDivisionAndBothPeriods) {
     // The largest count sent as 2n + 1 keeps the word's last four digits.
     EXPECT_EQ(Hex4(2 * 65535 + 1), "FFFF");
     EXPECT_EQ(MultiAxisIntervalCount("9999999", 0.000001, 0), 65535);
+}
+
+// A view that shows nothing and keeps the division texts.
+class QuietView final : public MultiAxisSamplingView {
+public:
+    void Message(const std::string& caption) override { messages.push_back(caption); }
+    void SamplingCaption(const std::string&) override {}
+    void Progress1Range(int, int) override {}
+    void Progress1Step() override {}
+    void Progress1Full() override {}
+    void Progress2(bool, int, int) override {}
+    void Progress2Value(int) override {}
+    void BusyPointer(bool) override {}
+    void Measuring(bool) override {}
+    std::string DivisionText() override { return "100"; }
+    std::string UsbDivisionText() override { return "10"; }
+    void PassEvents() override {}
+    bool StillOpen() override { return true; }
+    void NoData() override {}
+    void Placeholders() override {}
+    void ShowRowsAndTrigger() override {}
+    std::vector<std::string> messages;
+};
+
+TEST_F(MultiAxisSamplingTest, ChannelFramesAndEvaluationsOfOneAxis) {
+    UseTrigger(2);
+    graphMltAx_frm& w = Ready();
+    ASSERT_EQ(GetAnaDig_MyAx(w.state.MltStnList, 0, 1, 1), -1);
+    // An output signal of the axis: its byte is its code + 128.
+    int output = -1;
+    for (int k = 0; k < kSignalEntries && output < 0; ++k)
+        if (!text::Trim(AxDoutTbl.At(k, 0).code).empty()) output = k;
+    ASSERT_GE(output, 0);
+    const std::string code = text::Trim(AxDoutTbl.At(output, 0).code);
+    char outputByte[3];
+    std::snprintf(outputByte, sizeof outputByte, "%02X", std::stoi(code, nullptr, 16) + 128);
+    TriggerSetting.commandText = "00FF";  // no trigger signal: this axis records at once
+    struct Case {
+        const char* name;
+        std::array<std::int16_t, 3> analog;
+        std::array<std::int16_t, 4> digital;
+        std::int16_t seitei;
+        std::int16_t overS;
+        std::vector<std::pair<int, std::string>> expected;  // entries 5, 18-21, 27 in order
+    };
+    const std::string off(16, 'F');
+    const Case cases[] = {
+        {"no channel", {-1, -1, -1}, {-1, -1, -1, -1}, -1, -1, {{5, off}, {5, off}}},
+        {"settling choice 0", {19, -1, -1}, {-1, -1, -1, -1}, 0, -1, {{5, off}, {5, "FFFFFFFF13FFFFFF"}, {18, "0000"}}},
+        {"settling off", {19, -1, -1}, {-1, -1, -1, -1}, -1, -1, {{5, off}, {5, "FFFFFFFF13FFFFFF"}}},
+        {"overshoot on two channels",
+         {20, 20, -1},
+         {-1, -1, -1, -1},
+         -1,
+         1,
+         {{5, off}, {5, "FFFFFFFF1414FFFF"}, {19, "0001"}, {21, "012C"}, {27, "03E8"}}},
+        {"an output signal",
+         {-1, -1, -1},
+         {static_cast<std::int16_t>(1000 + output), -1, -1, -1},
+         -1,
+         -1,
+         {{5, off}, {5, std::string(outputByte) + "FFFFFFFFFFFFFF"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseRow(0, 1);
+        MltAxChSelRec& row = AxChSel[0];
+        row.AxKind = 21;
+        row.aChCode = c.analog;
+        row.dChCode = c.digital;
+        row.seiteiSel = c.seitei;
+        row.overSSel = c.overS;
+        row.overSTime = 300;
+        w.state.StopReq = false;
+        ASSERT_TRUE(comm::SelectStation(0, w.state.stations, true));
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        QuietView view;
+        std::string frame = MultiAxisChannelFrame(0);
+        ASSERT_TRUE(SetupMultiAxisSampling(w.state, view, 0, 1, 1, frame, 21));
+        std::vector<std::pair<int, std::string>> sent;
+        for (const std::string& line : Log()) {
+            for (int entry : {5, 18, 19, 20, 21, 27}) {
+                const std::string& e = w.state.MltCmdTbl[static_cast<std::size_t>(entry)];
+                const std::string head =
+                    "[1] Generic_CommandData(\"" + text::Mid(e, 1, 2) + "\", \"" + text::Mid(e, 4, 2) + "\", ";
+                if (line.rfind(head, 0) != 0) continue;
+                const std::size_t q = line.find('"', head.size());
+                sent.emplace_back(entry, line.substr(q + 1, line.find('"', q + 1) - q - 1));
+            }
+        }
+        EXPECT_EQ(sent, c.expected);
+        EXPECT_TRUE(w.state.StnStarted[0]);
+        StopMultiAxisSampling(w.state, view);
+        EXPECT_FALSE(w.state.StnStarted[0]);
+    }
+}
+
+TEST_F(MultiAxisSamplingTest, LinkLostDuringTheWaitSendsNoStop) {
+    UseRow(0, 1);
+    UseTrigger(2, 0, 100);
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);
+    graphMltAx_frm& w = Ready();
+    int polls = 0;
+    onPause = [&] {
+        if (++polls == 200) app::CommLost = true;
+    };
+    w.BtnStart->PerformClick();
+    EXPECT_FALSE(w.state.SmplBusy);
+    // Only the set-up's own stops: nothing more over the lost link.
+    EXPECT_EQ(LinesOf(1, "Monitor_Stop").size(), 1u);
+    EXPECT_EQ(LinesOf(2, "Monitor_Stop").size(), 1u);
+    EXPECT_TRUE(w.state.SmplStop);
+    EXPECT_EQ(control->HoldMonitor(0), S_OK);
+}
+
+TEST_F(MultiAxisSamplingTest, WindowClosedMidRunEndsTheRunQuietly) {
+    UseRow(0, 1);
+    UseTrigger(2, 0, 100);
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);
+    graphMltAx_frm& w = Ready();
+    int polls = 0;
+    onPause = [&] {
+        if (++polls == 200) w.Unload();
+    };
+    w.BtnStart->PerformClick();
+    EXPECT_FALSE(w.state.SmplBusy);
+    EXPECT_TRUE(w.state.UnloadFlg);
+    EXPECT_FALSE(GraphMltAxOpen);
+    EXPECT_FALSE(w.state.DataValid);
+    EXPECT_EQ(control->HoldMonitor(0), S_OK);
 }
 
 }  // namespace

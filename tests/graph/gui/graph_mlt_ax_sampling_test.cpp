@@ -496,5 +496,42 @@ TEST_F(MultiAxisSamplingTest, WindowClosedMidRunEndsTheRunQuietly) {
     EXPECT_EQ(control->HoldMonitor(0), S_OK);
 }
 
+TEST_F(MultiAxisSamplingTest, EachAxisRecordsItsOwnStationsMotion) {
+    UseRow(0, 1);
+    UseRow(1, 3);
+    UseTrigger(2);
+    graphMltAx_frm& w = Ready();
+    w.CmbXDiv->SetText("50");
+    for (LONG a : {0, 2}) ASSERT_EQ(control->PokeStationParameter(a, 0, 8, u"0003"), S_OK);  // manual gains
+    Move();
+    const auto run = [&] {
+        EXPECT_EQ(control->RestartMotion(), S_OK);
+        w.BtnStart->PerformClick();
+        EXPECT_TRUE(w.state.DataValid);
+        std::array<std::vector<double>, 2> speed;
+        for (std::size_t r = 0; r < 2; ++r)
+            for (const auto& point : AxSmplDt[r].SmplAna) speed[r].push_back(point[0]);
+        return speed;
+    };
+    const auto before = run();
+    // A far lower speed loop gain on station 3 alone.
+    ASSERT_EQ(control->PokeStationParameter(2, 1, 9, u"20"), S_OK);
+    const auto after = run();
+    const auto largest = [](const std::vector<double>& a, const std::vector<double>& b) {
+        double peak = 0, diff = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            peak = std::max(peak, std::abs(a[i]));
+            diff = std::max(diff, std::abs(a[i] - b[i]));
+        }
+        return std::pair{peak, diff};
+    };
+    const auto [peak1, diff1] = largest(before[0], after[0]);
+    const auto [peak3, diff3] = largest(before[1], after[1]);
+    ASSERT_GT(peak1, 0);
+    ASSERT_GT(peak3, 0);
+    EXPECT_LT(diff1, 0.01 * peak1);
+    EXPECT_GT(diff3, 0.05 * peak3);
+}
+
 }  // namespace
 }  // namespace twr::graph

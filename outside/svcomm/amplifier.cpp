@@ -629,7 +629,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         if (!p) continue;
         std::int64_t value = raw;
         if (!where.offline && p->symbol == "FILT") {
-            if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, raw, now)) continue;
+            const std::int64_t before = Value(where, group, number).value_or(p->initial);
+            if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, value, before, now)) continue;
         } else if (!where.offline && p->symbol == "VRFT") {
             TakeVibrationTuningWriteLocked(where.station, value, now);
         } else if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff")) {

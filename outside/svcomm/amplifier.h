@@ -535,9 +535,11 @@ private:
     // are appended to `written` (under the lock).
     void ApplyTuningModeLocked(LONG station, int type, std::vector<WrittenValue>& written);
     // The amplifier's adaptive filter tuning (tuning_modes.cpp). A write of the start digit 1 into
-    // FILT is always taken and, while the servo is on, starts a run at `nowMs`; the other digits
-    // keep the "servoOff" rule and end a run. false: the value is not taken.
-    bool TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t raw, double nowMs);
+    // FILT starts a run at `nowMs` while the servo is on; with the servo off the digit stays as it
+    // was (`before`), so a read-back differs. Digits 0 and 2 are taken at once and end a run; the
+    // others keep the "servoOff" rule. false: the value is not taken.
+    bool TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t& value,
+                                     std::int64_t before, double nowMs);
     // A run that is due ends: after kFilterTuningMs with digit 2 and NH1 at the machine's
     // resonance; stopped by servo-off or an alarm with digit 0. The changed values go to `written`.
     void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, std::vector<WrittenValue>& written);

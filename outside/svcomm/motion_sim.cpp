@@ -404,6 +404,9 @@ void MotionSim::Configure(Axis& axis) {
     g.ffc = value("FFC", d.ffc);
     g.pstMs = value("PST", d.pstMs);
     g.nh1 = value("NH1", d.nh1);
+    // Notch 1 is the amplifier's while its filter tuning mode is not 0: tuning (the notch as found
+    // so far) or manual (at NH1).
+    g.nh1On = axis.symbols.count("FILT") == 0 || (static_cast<int>(value("FILT", 0)) & 0xF) != 0;
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));

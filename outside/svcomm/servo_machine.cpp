@@ -21,6 +21,7 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "motorSpeed") return motorSpeed;
     if (source == "loadSpeed") return loadSpeed;
     if (source == "torque") return torque;
+    if (source == "frictionTorque") return frictionTorque;
     if (source == "currentCommand") return currentCommand;
     if (source == "droop") return droop;
     if (source == "commandPulseFrequency") return commandPulseFrequency;
@@ -153,7 +154,7 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
         }
         return on;
     };
-    notchOn_ = configureNotch(notch_, gains.nh1, gains.nhq1);
+    notchOn_ = configureNotch(notch_, gains.nh1On ? gains.nh1 : 0.0, gains.nhq1);
     notch2On_ = configureNotch(notch2_, gains.nh2, gains.nhq2);
     // The coded notch at the frequency and depth its codes select, with the middle width.
     const auto& frequencies = gains.fineNotchTable ? rules::kCodedNotchFrequencyHzFine : rules::kCodedNotchFrequencyHz;
@@ -387,6 +388,10 @@ MachineState ServoMachine::State() const {
     s.motorSpeed = rules::RadPerSecondToRpm(x_[1]);
     s.loadSpeed = rules::RadPerSecondToRpm(x_[3]);
     s.torque = x_[4] / motor_.ratedTorque * 100.0;
+    // The friction the motor works against at its present speed (the gravity torque aside).
+    const double friction =
+        motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.viscousFriction * x_[1];
+    s.frictionTorque = friction / motor_.ratedTorque * 100.0;
     s.currentCommand = torqueCmd_ / motor_.ratedTorque * 100.0;
     s.droop = command_ - feedback;
     s.commandPulseFrequency = commandRate_ / 1000.0;

@@ -29,6 +29,7 @@ struct LoopGains {
     double ffc = 0.0;     // torque feed-forward of the model's acceleration, %
     double pstMs = 0.0;   // command filter time constant, ms (0: off)
     double nh1 = 4500.0;  // notch frequency, Hz (4500 and above: off)
+    bool nh1On = true;    // the filter tuning mode (FILT's last digit) is not 0 (filter off)
     int nhq1 = 0;         // notch codes: bits 4-7 depth, bits 8-11 width (servo_rules.h)
     double nh2 = 4500.0;  // second notch, the same way
     int nhq2 = 0;
@@ -99,6 +100,7 @@ struct MachineState {
     double motorSpeed = 0;             // r/min
     double loadSpeed = 0;              // r/min
     double torque = 0;                 // % of the rated torque (the current loop's output)
+    double frictionTorque = 0;         // % of the rated torque: Coulomb and viscous friction at this speed
     double currentCommand = 0;         // % of the rated torque (after the limit)
     double droop = 0;                  // command minus feedback position, encoder pulses
     double commandPulseFrequency = 0;  // kpulse/s of command pulses

@@ -97,17 +97,23 @@ bool SimulatedAmplifier::TakeInertiaEstimate(LONG station, int type, double rati
     return true;
 }
 
-bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t raw,
-                                                     double nowMs) {
+bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t& value,
+                                                     std::int64_t before, double nowMs) {
     (void)type;
     const bool servoOn = StationServoOnLocked(station);
-    if ((raw & 0xF) == 1) {
-        // The run needs the servo on; with the servo off the mode is only stored.
-        if (servoOn) filterTuningStartMs_[station] = nowMs;
+    const std::int64_t digit = value & 0xF;
+    if (digit == 1) {
+        // The run needs the servo on; with the servo off the mode digit stays as it was.
+        if (servoOn) {
+            filterTuningStartMs_[station] = nowMs;
+        } else {
+            value = (value & ~std::int64_t{0xF}) | (before & 0xF);
+        }
         return true;
     }
     const bool servoOffOnly = std::find(p.attributes.begin(), p.attributes.end(), "servoOff") != p.attributes.end();
-    if (servoOn && servoOffOnly) return false;  // the other modes are set with the servo off
+    // Filter off and manual take effect at once; other digits are set with the servo off only.
+    if (servoOn && servoOffOnly && digit != 0 && digit != 2) return false;
     filterTuningStartMs_.erase(station);
     return true;
 }

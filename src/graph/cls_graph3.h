@@ -224,6 +224,13 @@ public:
     // The pen colour of gray display, whatever colour is given: black.
     static VbColor GrayModeColor(VbColor color);
 
+    // ---- printing ----
+    // The graph as one page on the print window: the display window's captions and scales, the
+    // legend, with the cursors on their marks and the read-out window's table, the drawing in
+    // mode 2, printed on the current printer. The page is released in every outcome; a failure
+    // (no page, no printer) raises its VbError.
+    void PrintGraph();
+
 private:
     struct StopDrawing {};
     void DrawBody(GraphWindowView& window, std::int16_t mode, bool clear);

@@ -3,6 +3,7 @@
 
 #include "graph/cls_graph2.h"
 #include "graph/graph_state.h"
+#include "graph/print_copy.h"
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_format.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr int kPageHeightWithCursors = 11300;  // twips
 constexpr int kPageHeightPlain = 8300;
-
-// Copies a caption (or a box's text) to the label of a name on the page.
-void Copy(const NamedControls& from, NamedControls& to, const std::string& fromName, int fromIndex,
-          const std::string& toName, int toIndex) {
-    to.SetCaption(toName, toIndex, from.Caption(fromName, fromIndex));
-}
-void CopySame(const NamedControls& from, NamedControls& to, const std::string& name, int index = -1) {
-    Copy(from, to, name, index, name, index);
-}
-void CopyRange(const NamedControls& from, NamedControls& to, const std::string& name, int first, int last) {
-    for (int i = first; i <= last; ++i) CopySame(from, to, name, i);
-}
 
 // The texts the display window shows, by window mode (0 the graph window, 1 the machine
 // simulation's graph).
@@ -147,16 +136,7 @@ void clsGraph2::PrintGraph() {
 
     GraphPrintView& page = *print_;
     page.Load();
-    // The page is released on every way out, so the next print starts from a fresh one.
-    struct Release {
-        GraphPrintView& page;
-        ~Release() {
-            try {
-                page.Unload();
-            } catch (...) {
-            }
-        }
-    } release{page};
+    const PageRelease release(page);
     NamedControls* pageControls = page.ControlsByName();
     if (!pageControls) vb::RaiseVbError(vb::VbErrObjectNotSet);
     NamedControls& p = *pageControls;

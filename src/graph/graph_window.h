@@ -32,9 +32,10 @@ struct Graph2Captions {
     ColouredCaption lblCH1, lblCH2;
     std::array<ColouredCaption, 2> lblCHJK, LblCh;
     std::string lblFileName, txtHardName, lblHardName2;
-    std::string CmbYDiv1;   // the text of CmbYDiv(1)
-    std::string LblChScl0;  // the caption of LblChScl(0)
-    std::string CmbYDiv0;   // the text of CmbYDiv(0)
+    std::string CmbYDiv1;      // the text of CmbYDiv(1)
+    std::string LblChScl0;     // the caption of LblChScl(0)
+    std::string CmbYDiv0;      // the text of CmbYDiv(0)
+    std::string lblSampling2;  // the caption of lblSampling(2): the sampling period in ms
     // The Y-scale numbers lblCH1Zero(0..10) and lblCH2Zero(0..10), 0 at the top.
     std::array<std::array<std::string, 11>, 2> lblChZero;
     std::vector<std::string> CmbXDiv0;  // the items of CmbXDiv(0)'s list

@@ -398,7 +398,7 @@ void mdimain_frm::submenu9_Click(int index) {
     try {
         switch (const int row = FindRow(kAdvanced, index, {0, 1, 2, 3, 4}); row) {
         case 0:
-            if (!tuning::ChkAnalyzerWindowBusy(3)) return;
+            if (tuning::ChkAnalyzerWindowBusy(3) != -1) return;
             OpenFeatureWindow(kAdvanced, row, "macana_frm");
             break;
         case 1: GainSearchItem(); break;

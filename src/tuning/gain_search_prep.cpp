@@ -33,29 +33,14 @@ bool DigitIsZero(const std::string& value, int n) { return HexValueDigit(value, 
 void Notice(const char* number) { app::ShowMessage(number, "", app::kStyleOk, 0); }
 
 struct ModeRule {
-    int digit;  // the mode digit's position
-    char wanted;
-    unsigned mask;
-    unsigned bits;
+    SecondManualMode mode;
     std::int16_t cancelResult;
 };
 
 // The mode the search needs by amplifier type; false for a type without one.
 bool ModeRuleOf(std::int16_t type, ModeRule& rule) {
-    switch (type) {
-    case 10:
-    case 12:
-    case 14:
-    case 15: rule = {2, '4', 0xF0FFu, 0x0400u, 0}; return true;
-    case 11:
-    case 13: rule = {4, '2', 0xFFF0u, 0x0002u, 0}; return true;
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24: rule = {4, '3', 0xFFF0u, 0x0003u, 1}; return true;
-    default: return false;
-    }
+    rule.cancelResult = type >= 20 ? 1 : 0;
+    return SecondManualModeOf(type, rule.mode);
 }
 
 // The further checks of the rows 10 to 12; -1 to go on, else the result to end with.
@@ -133,6 +118,29 @@ std::string EightHex(unsigned long value) {
 
 }  // namespace
 
+bool SecondManualModeOf(std::int16_t type, SecondManualMode& mode) {
+    switch (type) {
+    case 10:
+    case 12:
+    case 14:
+    case 15: mode = {2, '4', 0xF0FFu, 0x0400u}; return true;
+    case 11:
+    case 13: mode = {4, '2', 0xFFF0u, 0x0002u}; return true;
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: mode = {4, '3', 0xFFF0u, 0x0003u}; return true;
+    default: return false;
+    }
+}
+
+std::string WithSecondManualMode(const std::string& value, const SecondManualMode& mode) {
+    unsigned long old = 0;
+    if (!ParseHex(value, old)) old = 0;
+    return EightHex((old & mode.mask) | mode.bits);
+}
+
 std::string HexValueDigit(const std::string& value, int n) {
     if (n < 1 || n > 4) return "";
     std::string t = text::Trim(value);
@@ -202,12 +210,10 @@ std::int16_t PrepareGainSearchParams() {
     ModeRule rule{};
     // A type without a mode of its own keeps its tuning mode: nothing is written.
     if (!ModeRuleOf(type, rule)) return 0;
-    if (HexValueDigit(mode, rule.digit) != std::string(1, rule.wanted) &&
+    if (HexValueDigit(mode, rule.mode.digit) != std::string(1, rule.mode.wanted) &&
         app::ShowMessage("0078", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk)
         return rule.cancelResult;
-    unsigned long old = 0;
-    if (!ParseHex(mode, old)) old = 0;
-    const std::string next = EightHex((old & rule.mask) | rule.bits);
+    const std::string next = WithSecondManualMode(mode, rule.mode);
 
     LONG valueType = 0;
     std::string again;

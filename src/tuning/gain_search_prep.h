@@ -17,4 +17,18 @@ std::int16_t PrepareGainSearchParams();
 // all "0". Empty when the text is no hexadecimal number of at most four significant digits.
 std::string HexValueDigit(const std::string& value, int n);
 
+// The auto-tuning mode the gain search and robust compensation need (the second manual mode), by
+// amplifier type: the mode digit's position (from 1) in the four-digit value, its wanted value,
+// and the mask and bits that put it into a value. False for a type without such a mode.
+struct SecondManualMode {
+    int digit;
+    char wanted;
+    unsigned mask;
+    unsigned bits;
+};
+bool SecondManualModeOf(std::int16_t type, SecondManualMode& mode);
+// The value text `value` (hexadecimal; 0 when it is none) with the mode put in, as an
+// eight-digit hexadecimal text.
+std::string WithSecondManualMode(const std::string& value, const SecondManualMode& mode);
+
 }  // namespace twr::tuning

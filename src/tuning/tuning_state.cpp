@@ -21,6 +21,7 @@ bool VibrationTuningRunning = false;
 bool FilterTuningRunning = false;
 bool AnalyzerActive = false;
 float InertiaReadInterval = 1.0F;
+RobustSavedStateRecord RobustSavedState;
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -38,6 +39,7 @@ void ResetTuningState() {
     MismatchList = {};
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
+    RobustSavedState = {};
     AnalyzerActive = false;
     InertiaReadInterval = 1.0F;
 }

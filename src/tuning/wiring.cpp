@@ -13,11 +13,13 @@
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuncomflt_frm.h"
+#include "tuning/gui/tunfltrmndtl_frm.h"
 #include "tuning/gui/tungain_frm.h"
 #include "tuning/gui/tungainset_frm.h"
 #include "tuning/gui/tuning_mode_windows.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/tunmcn_frm.h"
+#include "tuning/gui/tunvrfmnul_frm.h"
 #include "tuning/gui/tunwtpr_frm.h"
 #include "tuning/tuning_state.h"
 #include "tuning/window_host.h"
@@ -33,6 +35,8 @@ void Wire() {
     forms::RegisterFormType("graph2Tune_frm", [] { return std::make_unique<graph2Tune_frm>(); });
     forms::RegisterFormType("TunGain_frm", [] { return std::make_unique<TunGain_frm>(); });
     forms::RegisterFormType("TunMcn_frm", [] { return std::make_unique<TunMcn_frm>(); });
+    forms::RegisterFormType("TunVrfMnul_frm", [] { return std::make_unique<TunVrfMnul_frm>(); });
+    forms::RegisterFormType("TunFltrMnDtl_frm", [] { return std::make_unique<TunFltrMnDtl_frm>(); });
     forms::RegisterFormType("TunGainSet_frm", [] { return std::make_unique<TunGainSet_frm>(); });
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });

@@ -105,9 +105,9 @@ TEST_F(FilterGuardTest, TheFilterWordsTellWhetherTheFiltersAreOff) {
         const char* nhq2;
         std::int32_t filterOff, notch2Off;
     };
-    // The words are hexadecimal: "00A1" is a filter setting, not a fault.
+    // The words are hexadecimal: "00A2" is a filter setting, not a fault.
     const Case cases[] = {{"0002", "0110", 0, 1}, {"0010", "0000", 0, 1}, {"0000", "0121", 1, 0},
-                          {"0100", "0330", 1, 1}, {"00A1", "0000", 0, 1}, {"0A00", "0000", 1, 1}};
+                          {"0100", "0330", 1, 1}, {"00A2", "0000", 0, 1}, {"0A00", "0000", 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filt);
         Set("1", "1", c.filt);
@@ -201,7 +201,7 @@ TEST_F(FilterGuardTest, AVerifiedWriteStopsAtTheFirstDifference) {
     EXPECT_EQ(Value("1", "16"), "0110");         // but written
 
     Answers({});
-    EXPECT_TRUE(tuning::WriteParamsVerified(1, 2, {"1", "16"}, {"0001", "0000"}));
+    EXPECT_TRUE(tuning::WriteParamsVerified(1, 2, {"1", "16"}, {"0002", "0000"}));
     EXPECT_TRUE(Shown().empty());
 
     // A short name that the definition file lacks: false, no message.
@@ -228,9 +228,9 @@ TEST_F(FilterGuardTest, TheGuardAsksAndWritesTheFiltersBack) {
         const char *filtDuring, *nhq2During;
     };
     const Case cases[] = {
-        {"offline", false, "0001", "0001", 0, false, true, {}, "0001", "0001"},
+        {"offline", false, "0002", "0001", 0, false, true, {}, "0002", "0001"},
         {"both off", true, "0000", "0110", 0, false, true, {}, "0000", "0110"},
-        {"No", true, "0001", "0000", kNo, false, true, {"0381"}, "0001", "0000"},
+        {"No", true, "0002", "0000", kNo, false, true, {"0381"}, "0002", "0000"},
         {"Yes", true, "0012", "0121", kYes, false, true, {"0381", "0384"}, "0010", "0120"},
         {"a refused write", true, "0012", "0121", kYes, true, false, {"0381", "?", "0383"}, "0012", "0121"},
     };

@@ -18,7 +18,12 @@
 namespace twr::analyzer {
 namespace {
 
-TEST(AnalyzerEntryTest, RefusesWhatTheSetUpCannotTake) {
+// Each case starts from a fresh process's state (the decimal symbol among it), whatever ran before.
+using AnalyzerEntryTest = test::TwrFixture;
+using AnalyzerScalingTest = test::TwrFixture;
+using AnalyzerRunLogTest = test::TwrFixture;
+
+TEST_F(AnalyzerEntryTest, RefusesWhatTheSetUpCannotTake) {
     struct Case {
         const char* name;
         int index;
@@ -40,7 +45,7 @@ TEST(AnalyzerEntryTest, RefusesWhatTheSetUpCannotTake) {
         EXPECT_EQ(EntryRefused(c.name, c.index, c.text, c.min, c.max), c.refused) << c.name << " " << c.text;
 }
 
-TEST(AnalyzerScalingTest, ReadingsBecomeNewtonMetresAndRadiansPerSecond) {
+TEST_F(AnalyzerScalingTest, ReadingsBecomeNewtonMetresAndRadiansPerSecond) {
     // c = 1000 of 1/2000 of a rated 1.3 N m.
     EXPECT_NEAR(ScaledTorque(1000, 13000 / 10000.0), 0.65, 1e-12);
     struct Case {
@@ -77,7 +82,7 @@ TEST(AnalyzerScalingTest, ReadingsBecomeNewtonMetresAndRadiansPerSecond) {
     EXPECT_EQ(StageTorque(8.75, 2), 4);  // 3.5 to the even 4
 }
 
-TEST(AnalyzerRunLogTest, TheDateLineIsQuoted) {
+TEST_F(AnalyzerRunLogTest, TheDateLineIsQuoted) {
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 11;

@@ -59,8 +59,8 @@ TEST_F(ConfirmWriteTest, AsksWritesAndNamesWhatReadsBackDifferent) {
     };
     // "2" is stored as the word "0002", "110" as "0110": both read back different.
     const Case cases[] = {
-        {"Cancel", 2, false, {"0001", "0110"}, false, {"0259"}, 0},
-        {"all as written", 1, false, {"0001", "0110"}, true, {"0259", "0072"}, 1},
+        {"Cancel", 2, false, {"0002", "0110"}, false, {"0259"}, 0},
+        {"all as written", 1, false, {"0002", "0110"}, true, {"0259", "0072"}, 1},
         {"two differ", 1, false, {"2", "110"}, true, {"0259", "0061", "0072"}, 1},
         {"a notice pending", 1, true, {"0003", "0000"}, true, {"0259", "0090"}, 1},
     };

@@ -419,6 +419,7 @@ Graph2Captions graph2_frm::Captions() const {
     c.CmbYDiv1 = CmbYDiv[1]->Text();
     c.LblChScl0 = LblChScl[0]->Caption();
     c.CmbYDiv0 = CmbYDiv[0]->Text();
+    c.lblSampling2 = lblSampling[2]->Caption();
     for (std::size_t i = 0; i < 11; ++i) {
         c.lblChZero[0][i] = lblCH1Zero[i]->Caption();
         c.lblChZero[1][i] = lblCH2Zero[i]->Caption();

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/app_state.h"
@@ -13,9 +16,13 @@
 #include "app/shell.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/value_text.h"
 #include "app/window_files.h"
 #include "graph/graph_window.h"
+#include "graph/gui/graph3_cursor_frm.h"
+#include "graph/gui/graph3_print_frm.h"
 #include "graph/gui/scroll_bar_color.h"
+#include "graph/time_base.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
@@ -30,6 +37,7 @@ constexpr int kMinWidth = 730;  // pixels
 constexpr int kMinHeight = 500;
 constexpr int kTorqueWindowKind = 111;
 constexpr forms::VbColor kScrollBarCyan = 0xFFFF00;  // RGB(0, 255, 255)
+constexpr int kMarkerTwips = 35;                     // thickness of a cursor marker line
 
 int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
@@ -65,6 +73,11 @@ void RegisterTorqueWindow() {
         operations = *existing;
     operations.saveJpeg = [](const std::string& path) {
         if (graph3_frm* window = LoadedTorqueWindow()) window->SaveJpeg(path);
+    };
+    operations.print = [] {
+        graph3_frm* window = LoadedTorqueWindow();
+        if (!window) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        window->Graph3Print();
     };
     app::RegisterWindowFileOperations(kTorqueWindowKind, std::move(operations));
 }
@@ -269,6 +282,25 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     BtnCursor->Click = [this] { BtnCursor_Click(); };
     BtnQuit->Click = [this] { BtnQuit_Click(); };
     CmbXDiv->Click = [this] { CmbXDiv_Click(); };
+    CmbXDiv->GotFocus = [this] { CmbXDiv_GotFocus(); };
+    CmbXDiv->KeyPress = [this](int& key) { CmbXDiv_KeyPress(key); };
+    CmbXDiv->LostFocus = [this] { CmbXDiv_LostFocus(); };
+    CmbYDiv0->Click = [this] { CmbYDiv_Click(0); };
+    CmbYDiv0->GotFocus = [this] { CmbYDiv_GotFocus(0); };
+    CmbYDiv0->KeyPress = [this](int& key) { CmbYDiv_KeyPress(0, key); };
+    CmbYDiv0->LostFocus = [this] { CmbYDiv_LostFocus(0); };
+    HScroll1->Change = [this] { HScroll1_Change(); };
+    HScroll1->Scroll = [this] { HScroll1_Scroll(); };
+    BtnChainH->Click = [this] { BtnChainH_Click(); };
+    BtnChainV->Click = [this] { BtnChainV_Click(); };
+    for (int i = 0; i < 2; ++i) {
+        PicCursorH[i]->Move(PicCursorH[i]->Left(), PicCursorH[i]->Top(), kMarkerTwips, PicCursorH[i]->Height());
+        PicCursorV[i]->Move(PicCursorV[i]->Left(), PicCursorV[i]->Top(), PicCursorV[i]->Width(), kMarkerTwips);
+        LblABH[i]->SetCaption(i == 0 ? "A" : "B");
+        LblABV[i]->SetCaption(i == 0 ? "A" : "B");
+        LblABH[i]->Move(0, 0, Tw(10), Tw(13));
+        LblABV[i]->Move(0, 0, Tw(10), Tw(13));
+    }
 
     graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraphBox);
     scaleSurface_ = std::make_unique<PictureBoxSurface>(*PicScaleBox);
@@ -298,8 +330,22 @@ void graph3_frm::Form_Load() {
 
 void graph3_frm::Setup() {
     const auto text = [this](int n) { return m_sDspText.at(static_cast<std::size_t>(n)); };
+    // A new cursor read-out window, hidden, 1000 twips below and 100 right of the main window's
+    // top-left corner.
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
+    cursorWindow_ = std::make_unique<graph3Cursor_frm>();
+    m_cursorForm = cursorWindow_.get();
+    m_cursorForm->m_tgtForm = this;
+    m_cursorForm->Load();
+    m_cursorForm->Hide();
+    int mainLeft = 0, mainTop = 0;
+    if (const QMdiArea* area = forms::MdiArea(); area && area->window()) {
+        mainLeft = forms::PixelsToTwips(area->window()->x());
+        mainTop = forms::PixelsToTwips(area->window()->y());
+    }
+    m_cursorForm->Move(mainLeft + 100, mainTop + 1000);
     SetMarkerColours(false);
-    m_clsGraph3.Init(this, nullptr, nullptr, "GRAPH2_FILE", 0);
+    m_clsGraph3.Init(this, &printPage_, m_cursorForm, "GRAPH2_FILE", 0);
     GetGraph2Data();
     Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
     app::ApplyFormLook(*this, 0);
@@ -386,6 +432,7 @@ void graph3_frm::Setup() {
 }
 
 void graph3_frm::Form_Activate() {
+    if (m_clsGraph3.CursorBtn() && m_cursorForm && m_cursorForm->IsLoaded()) m_cursorForm->SetStayOnTop(true);
     app::ShellSetMenuState(5, 0);
     const Graph2Window* source = LoadedGraph2Window();
     if (!TorqueGraphPending || !source || source->ButtonEnabled(Graph2Button::BtnTorque)) return;
@@ -417,6 +464,8 @@ void graph3_frm::Form_Unload(int&) {
     RemoveScrollBarColor(*this);
     if (Graph2Window* source = LoadedGraph2Window()) source->SetButtonEnabled(Graph2Button::BtnTorque, true);
     app::SelectedFilePath.clear();
+    if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
+    m_cursorForm = nullptr;
     app::ShellSetMenuState(0, 0);
     loaded_ = false;
 }
@@ -599,69 +648,345 @@ void graph3_frm::chgData_Show() {
     if (notes.label4) Label4->SetCaption(m_sDspText.at(static_cast<std::size_t>(notes.label4)));
 }
 
-// ---------------------------------------------------------------- scales and cursors (the least
-// the window needs until its cursor read-out comes: the cursors stay off)
+// ---------------------------------------------------------------- scales and scrolling
 
-void graph3_frm::CmbXDiv_Click() {
-    std::string digits;
-    for (char c : CmbXDiv->Text())
-        if (c >= '0' && c <= '9') digits += c;
-    std::int32_t div = digits.empty() ? 0 : vb::CLng(vb::Val(digits));
-    if (div <= 0) {
-        div = 1;
-        CmbXDiv->SetText("1");
-    }
-    m_clsGraph3.SetTimeDiv(div);
-    const std::int16_t max = m_clsGraph3.HScrollMax();
-    HScroll1->SetMin(0);
-    HScroll1->SetMax(max > 0 ? max : 0);
-    HScroll1->SetEnabled(max > 0);
-    if (HScroll1->Value() > HScroll1->Max()) HScroll1->SetValue(HScroll1->Max());
-    m_clsGraph3.SetGraphXPos(static_cast<std::int16_t>(HScroll1->Value()));
-    const double left = static_cast<double>(m_clsGraph3.GraphXPos()) * div;
-    lblMsec[2]->SetCaption(std::to_string(static_cast<long long>(left)));
-    lblMsec[0]->SetCaption(std::to_string(static_cast<long long>(left + 5.0 * div)));
-    lblMsec[1]->SetCaption(std::to_string(static_cast<long long>(left + 10.0 * div)));
-    m_clsGraph3.DrawGraph();
+namespace {
+void SelectAll(forms::ComboBox& box) {
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+// A refused entry: the last accepted text back, the focus kept in the box and its text selected
+// once the focus change that refused it has ended (which takes a selection away).
+void Refuse(forms::ComboBox& box, const std::string& accepted) {
+    box.SetText(accepted);
+    SelectAll(box);
+    box.SetFocus();
+    if (QWidget* w = box.Widget())
+        QMetaObject::invokeMethod(
+            w, [&box] { SelectAll(box); }, Qt::QueuedConnection);
+}
+bool NonDigit(const std::string& text) {
+    return app::HasNonDigit(text, static_cast<std::int16_t>(std::min<std::size_t>(text.size(), 32767))) != 0;
+}
+}  // namespace
+
+void graph3_frm::CmbXDiv_GotFocus() { SelectAll(*CmbXDiv); }
+
+void graph3_frm::CmbXDiv_KeyPress(int& keyAscii) {
+    keyAscii = DigitKeyFilter(keyAscii);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    CmbXDiv_LostFocus();
 }
 
-void graph3_frm::BtnCursor_Click() {
-    // Cursors off: the markers, their labels and chains hidden, the cursor bars disabled.
-    m_clsGraph3.SetCursorBtn(false);
-    for (int i = 0; i < 2; ++i) {
-        PicCursorH[i]->SetVisible(false);
-        PicCursorV[i]->SetVisible(false);
-        LblABH[i]->SetVisible(false);
-        LblABV[i]->SetVisible(false);
-    }
-    for (int i = 0; i < 3; ++i) {
-        linChainH[i]->SetVisible(false);
-        linChainV[i]->SetVisible(false);
-    }
-    BtnChainH->SetVisible(false);
-    BtnChainV->SetVisible(false);
-    BtnCursor->SetPicture(m_clsGraph3.CurImgData(5));
-    HScrollA->SetEnabled(false);
-    HScrollB->SetEnabled(false);
+void graph3_frm::CmbXDiv_Click() { CmbXDiv_LostFocus(); }
+
+void graph3_frm::ShowSpeedLabels() {
+    const std::array<std::int32_t, 3> v = TimeLabelValues(m_clsGraph3.TimeDiv(), m_clsGraph3.GraphXPos());
+    lblMsec[2]->SetCaption(std::to_string(v[0]));
+    lblMsec[0]->SetCaption(std::to_string(v[1]));
+    lblMsec[1]->SetCaption(std::to_string(v[2]));
 }
 
-void graph3_frm::CursorHSetup() {}
-void graph3_frm::CursorVSetup() {}
-
-void graph3_frm::HScrollA_Change() {
-    m_clsGraph3.SetCursorPos(0, ScrollSample(HScrollA->Value(), m_dScrollRatio));
+void graph3_frm::CursorsFollow() {
     if (!m_clsGraph3.CursorBtn()) return;
     m_clsGraph3.UpdateCpos(*this);
     CursorHSetup();
     CursorVSetup();
+}
+
+void graph3_frm::CmbXDiv_LostFocus() {
+    try {
+        std::string text = CmbXDiv->Text();
+        if (NonDigit(text)) {
+            Refuse(*CmbXDiv, m_sLastXDiv);
+            return;
+        }
+        text = ClampTimeBaseText(text, 0);
+        double v = std::nearbyint(vb::Val(text));  // halves to even
+        if (v < 1) {
+            v = 1;
+            text = "1";
+        }
+        if (CmbXDiv->Text() != text) CmbXDiv->SetText(text);
+        m_clsGraph3.SetTimeDiv(static_cast<std::int32_t>(v));
+        const std::int16_t max = m_clsGraph3.HScrollMax();
+        HScroll1->SetMin(0);
+        if (max < 1) {
+            m_clsGraph3.SetGraphXPos(0);
+            HScroll1->SetEnabled(false);
+            HScroll1->SetVisible(false);
+            HScroll1->SetValue(0);
+            HScroll1->SetMax(0);
+        } else {
+            HScroll1->SetMax(max);
+            HScroll1->SetEnabled(true);
+            HScroll1->SetVisible(true);
+            if (m_clsGraph3.GraphXPos() > max) {
+                m_clsGraph3.SetGraphXPos(max);
+                HScroll1->SetValue(max);
+            }
+        }
+        ShowSpeedLabels();
+        CursorsFollow();
+        m_clsGraph3.DrawGraph();
+        if (m_clsGraph3.CursorBtn()) {
+            m_clsGraph3.SetKeyInput(0, false);
+            m_clsGraph3.SetKeyInput(1, false);
+            if (m_cursorForm) m_cursorForm->CursorRecalc(2);
+        }
+        m_sLastXDiv = text;
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+}
+
+void graph3_frm::CmbYDiv_GotFocus(int index) {
+    if (index == 0) SelectAll(*CmbYDiv0);
+}
+
+void graph3_frm::CmbYDiv_KeyPress(int index, int& keyAscii) {
+    keyAscii = DigitKeyFilter(keyAscii);
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    CmbYDiv_LostFocus(index);
+}
+
+void graph3_frm::CmbYDiv_Click(int index) { CmbYDiv_LostFocus(index); }
+
+void graph3_frm::CmbYDiv_LostFocus(int index) {
+    if (index != 0) return;
+    forms::ComboBox& box = *CmbYDiv0;
+    box.SetSelLength(0);
+    // Checked whichever window is active: a scale of 0 never reaches the graph, whose cursor
+    // coordinates divide by it.
+    if (box.Enabled()) {
+        if (NonDigit(box.Text())) {
+            Refuse(box, m_sLastYDiv[0]);
+            return;
+        }
+        const std::string held = ClampYScaleText(box.Text());
+        if (held != box.Text()) box.SetText(held);
+    }
+    try {
+        m_clsGraph3.BtnGraph(0);
+        CursorsFollow();
+        m_clsGraph3.DrawGraph();
+        if (m_clsGraph3.CursorBtn() && m_cursorForm) m_cursorForm->CursorRecalc(2);
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+    m_sLastYDiv[0] = box.Text();
+}
+
+void graph3_frm::HScroll1_Change() {
+    try {
+        m_clsGraph3.SetGraphXPos(static_cast<std::int16_t>(HScroll1->Value()));
+        ShowSpeedLabels();
+        for (int n = 0; n < 4; ++n) m_clsGraph3.SetKeyInput(n, false);
+        CursorsFollow();
+        m_clsGraph3.DrawGraph();
+        if (m_clsGraph3.CursorBtn() && m_cursorForm) m_cursorForm->CursorRecalc(2);
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+}
+
+void graph3_frm::HScroll1_Scroll() { HScroll1_Change(); }
+
+// ---------------------------------------------------------------- cursors
+
+void graph3_frm::BtnCursor_Click() {
+    bool on = false;
+    try {
+        if (m_clsGraph3.CursorBtn()) {
+            if (m_cursorForm && m_cursorForm->IsLoaded()) m_cursorForm->Hide();
+            for (int i = 0; i < 2; ++i) {
+                PicCursorH[i]->SetVisible(false);
+                PicCursorV[i]->SetVisible(false);
+                LblABH[i]->SetVisible(false);
+                LblABV[i]->SetVisible(false);
+            }
+            for (int i = 0; i < 3; ++i) {
+                linChainH[i]->SetVisible(false);
+                linChainV[i]->SetVisible(false);
+            }
+            BtnChainH->SetVisible(false);
+            BtnChainV->SetVisible(false);
+        } else {
+            m_clsGraph3.UpdateCpos(*this);
+            // On before the read-out is shown, so that its activation takes its captions.
+            m_clsGraph3.SetCursorBtn(true);
+            if (m_cursorForm) m_cursorForm->Show();
+            CursorH();
+            CursorV();
+            on = true;
+        }
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+    m_clsGraph3.SetCursorBtn(on);
+    BtnCursor->SetPicture(m_clsGraph3.CurImgData(on ? 4 : 5));
+    HScrollA->SetEnabled(on);
+    HScrollB->SetEnabled(on);
+}
+
+void graph3_frm::CursorH() {
+    BtnChainV->SetVisible(false);
+    for (auto& l : linChainV) l->SetVisible(false);
+    m_clsGraph3.SetChainHOn(false);
+    for (int i = 0; i < 2; ++i) {
+        LblABH[i]->SetVisible(true);
+        PicCursorH[i]->SetVisible(true);
+    }
+    CursorHSetup();
+}
+
+void graph3_frm::CursorV() {
+    BtnChainH->SetVisible(false);
+    for (auto& l : linChainH) l->SetVisible(false);
+    m_clsGraph3.SetChainVOn(false);
+    for (int i = 0; i < 2; ++i) {
+        LblABV[i]->SetVisible(true);
+        PicCursorV[i]->SetVisible(true);
+    }
+    CursorVSetup();
+}
+
+void graph3_frm::CursorHSetup() {
+    const ControlBox graph = BoxOf(*PicGraphBox);
+    const double inner = PicGraphBox->ScaleWidth();
+    for (int n = 0; n < 2; ++n) {
+        const std::int32_t p = m_clsGraph3.CursorPosH(n);
+        PicCursorH[n]->Move(Tw(graph.left + p), Tw(graph.top), PicCursorH[n]->Width(), Tw(graph.height));
+        // A cursor scrolled out of the graph is hidden, not pinned to the edge.
+        PicCursorH[n]->SetVisible(p >= 0 && p < inner);
+    }
+    LblABH[1]->SetHeight(LblABH[0]->Height());
+    for (auto& label : LblABH) label->SetTop(Tw(graph.height - Px(label->Height()) - 2));
+    const double bar = graph.top + graph.height + 25;
+    const forms::LineShape& barLine = *linChainH[2];
+    linChainH[2]->SetPoints(barLine.X1(), Tw(bar), barLine.X2(), Tw(bar));
+    for (int k = 0; k < 2; ++k) {
+        const forms::LineShape& tick = *linChainH[k];
+        linChainH[k]->SetPoints(tick.X1(), Tw(graph.top + graph.height), tick.X2(), Tw(bar));
+    }
+    BtnChainH->SetTop(Tw(bar - Px(BtnChainH->Height()) / 2));
+    CursorHMove(0, 0);
+}
+
+void graph3_frm::CursorVSetup() {
+    const ControlBox graph = BoxOf(*PicGraphBox);
+    const double inner = PicGraphBox->ScaleHeight();
+    for (int n = 0; n < 2; ++n) {
+        const std::int32_t p = m_clsGraph3.CursorPosV(n);
+        PicCursorV[n]->Move(Tw(graph.left), Tw(graph.top + p), Tw(graph.width), PicCursorV[n]->Height());
+        PicCursorV[n]->SetVisible(p >= 0 && p < inner);
+    }
+    LblABV[1]->SetWidth(LblABV[0]->Width());
+    for (auto& label : LblABV) label->SetLeft(Tw(graph.width - Px(label->Width()) - 2));
+    const double bar = graph.left + graph.width + 15;
+    const forms::LineShape& barLine = *linChainV[2];
+    linChainV[2]->SetPoints(Tw(bar), barLine.Y1(), Tw(bar), barLine.Y2());
+    for (int k = 0; k < 2; ++k) {
+        const forms::LineShape& tick = *linChainV[k];
+        linChainV[k]->SetPoints(Tw(graph.left + graph.width), tick.Y1(), Tw(bar), tick.Y2());
+    }
+    BtnChainV->SetLeft(Tw(bar - Px(BtnChainV->Width()) / 2));
+    CursorVMove(0, 0);
+}
+
+namespace {
+// Cursor `index` moved by `step`, the other one first when both move; no limit.
+void MoveCursors(std::int32_t pos[2], int index, double step, bool both) {
+    const int order[2] = {1 - index, index};
+    for (int i = both ? 0 : 1; i < 2; ++i) {
+        const int c = order[i];
+        const double p = std::nearbyint(pos[c] + step);  // halves to even
+        if (!(p >= INT32_MIN && p <= INT32_MAX)) throw vb::VbError(vb::VbErrOverflow);
+        pos[c] = static_cast<std::int32_t>(p);
+    }
+}
+}  // namespace
+
+void graph3_frm::CursorHMove(std::int16_t index, float dx) {
+    try {
+        if (index < 0 || index > 1) throw vb::VbError(vb::VbErrSubscript);
+        std::int32_t pos[2] = {m_clsGraph3.CursorPosH(0), m_clsGraph3.CursorPosH(1)};
+        MoveCursors(pos, index, dx, m_clsGraph3.ChainHOn() && !m_clsGraph3.KeyInput(index));
+        for (int n = 0; n < 2; ++n) m_clsGraph3.SetCursorPosH(n, pos[n]);
+        const double left = Px(PicGraphBox->Left()), marker = Px(PicCursorH[0]->Width());
+        LblABH[0]->SetLeft(Tw(pos[0] + marker - Px(LblABH[0]->Width())));
+        PicCursorH[0]->SetLeft(Tw(left + pos[0]));
+        LblABH[1]->SetLeft(Tw(pos[1]));
+        PicCursorH[1]->SetLeft(Tw(left + pos[1]));
+        const double x0 = left + pos[0] + marker, x1 = left + pos[1];
+        const forms::LineShape& a = *linChainH[0];
+        const forms::LineShape& b = *linChainH[1];
+        const forms::LineShape& bar = *linChainH[2];
+        linChainH[0]->SetPoints(Tw(x0), a.Y1(), Tw(x0), a.Y2());
+        linChainH[1]->SetPoints(Tw(x1), b.Y1(), Tw(x1), b.Y2());
+        linChainH[2]->SetPoints(Tw(x0), bar.Y1(), Tw(x1), bar.Y2());
+        BtnChainH->SetLeft(Tw((x0 + x1) / 2 - Px(BtnChainH->Width()) / 2));
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+}
+
+void graph3_frm::CursorVMove(std::int16_t index, float dy) {
+    try {
+        if (index < 0 || index > 1) throw vb::VbError(vb::VbErrSubscript);
+        std::int32_t pos[2] = {m_clsGraph3.CursorPosV(0), m_clsGraph3.CursorPosV(1)};
+        MoveCursors(pos, index, dy, m_clsGraph3.ChainVOn());
+        for (int n = 0; n < 2; ++n) m_clsGraph3.SetCursorPosV(n, pos[n]);
+        const double top = Px(PicGraphBox->Top()), marker = Px(PicCursorV[0]->Height());
+        LblABV[0]->SetTop(Tw(pos[0] + marker - Px(LblABV[0]->Height()) - 2));
+        PicCursorV[0]->SetTop(Tw(top + pos[0]));
+        LblABV[1]->SetTop(Tw(pos[1] + 2));
+        PicCursorV[1]->SetTop(Tw(top + pos[1]));
+        const double y0 = top + pos[0] + marker, y1 = top + pos[1];
+        const forms::LineShape& a = *linChainV[0];
+        const forms::LineShape& b = *linChainV[1];
+        const forms::LineShape& bar = *linChainV[2];
+        linChainV[0]->SetPoints(a.X1(), Tw(y0), a.X2(), Tw(y0));
+        linChainV[1]->SetPoints(b.X1(), Tw(y1), b.X2(), Tw(y1));
+        linChainV[2]->SetPoints(bar.X1(), Tw(y0), bar.X2(), Tw(y1));
+        BtnChainV->SetTop(Tw((y0 + y1) / 2 - Px(BtnChainV->Height()) / 2));
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
+}
+
+void graph3_frm::BtnChainH_Click() {
+    m_clsGraph3.SetChainHOn(!m_clsGraph3.ChainHOn());
+    BtnChainH->SetPicture(m_clsGraph3.CurImgData(m_clsGraph3.ChainHOn() ? 0 : 1));
+}
+
+void graph3_frm::BtnChainV_Click() {
+    m_clsGraph3.SetChainVOn(!m_clsGraph3.ChainVOn());
+    BtnChainV->SetPicture(m_clsGraph3.CurImgData(m_clsGraph3.ChainVOn() ? 2 : 3));
+}
+
+void graph3_frm::HScrollA_Change() {
+    m_clsGraph3.SetCursorPos(0, ScrollSample(HScrollA->Value(), m_dScrollRatio));
+    if (!m_clsGraph3.CursorBtn()) return;
+    try {
+        CursorsFollow();
+        if (m_cursorForm) m_cursorForm->CursorRecalc(2);
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
 }
 
 void graph3_frm::HScrollB_Change() {
     m_clsGraph3.SetCursorPos(1, ScrollSample(HScrollB->Value(), m_dScrollRatio));
     if (!m_clsGraph3.CursorBtn()) return;
-    m_clsGraph3.UpdateCpos(*this);
-    CursorHSetup();
-    CursorVSetup();
+    try {
+        CursorsFollow();
+        if (m_cursorForm) m_cursorForm->CursorRecalc(2);
+    } catch (const vb::VbError& e) {
+        ReportFailure(e);
+    }
 }
 
 // ---------------------------------------------------------------- buttons
@@ -709,6 +1034,8 @@ void graph3_frm::BtnYOptimaze_Click() {
 
 void graph3_frm::BtnQuit_Click() { Unload(); }
 
+void graph3_frm::Graph3Print() { m_clsGraph3.PrintGraph(); }
+
 // ---------------------------------------------------------------- pictures
 
 std::array<forms::TextBox*, 10> graph3_frm::PanelTextBoxes() const {
@@ -718,15 +1045,30 @@ std::array<forms::TextBox*, 10> graph3_frm::PanelTextBoxes() const {
 
 void graph3_frm::PrepareCapture() {
     fraCursor1->SetVisible(true);
-    // No cursor read-out window yet: the cursors are off, the panel shows no values.
-    for (int i : {0, 3, 4, 5}) lblUnit[i]->SetCaption("");
-    for (int i = 0; i < 3; ++i) {
-        lblTorq[i]->SetCaption("");
-        lblmS[i]->SetCaption("");
+    if (m_clsGraph3.CursorBtn() && m_cursorForm && m_cursorForm->IsLoaded()) {
+        // The read-out window's captions and values, copied by name into the panel.
+        m_cursorForm->Hide();
+        NamedControls& from = *m_cursorForm->ControlsByName();
+        const auto copy = [this, &from](const char* name, int index) {
+            namedControls_.SetCaption(name, index, from.Caption(name, index));
+        };
+        for (const char* name : {"lblA", "lblB", "lblA_B", "lblAV"}) copy(name, -1);
+        for (int i : {0, 3, 4, 5}) copy("lblUnit", i);
+        for (int i = 0; i < 3; ++i) {
+            copy("lblTorq", i);
+            copy("lblmS", i);
+        }
+        for (forms::TextBox* box : PanelTextBoxes()) copy(box->Name().c_str(), -1);
+    } else {
+        for (int i : {0, 3, 4, 5}) lblUnit[i]->SetCaption("");
+        for (int i = 0; i < 3; ++i) {
+            lblTorq[i]->SetCaption("");
+            lblmS[i]->SetCaption("");
+        }
+        for (forms::TextBox* box : PanelTextBoxes()) box->SetText("-");
     }
-    for (forms::TextBox* box : PanelTextBoxes()) box->SetText("-");
     const Graph2Window* source = LoadedGraph2Window();
-    const bool slope = source && source->m_clsGraph2 && source->m_clsGraph2->AChSel(1) == 16;
+    const bool slope = source && source->m_clsGraph2 && source->m_clsGraph2->AChSel(1) == kFrictionTorqueCode;
     lblAV->SetVisible(slope);
     txtAV->SetVisible(slope);
     lblUnit[0]->SetVisible(slope);
@@ -738,6 +1080,7 @@ void graph3_frm::PrepareCapture() {
 }
 
 void graph3_frm::EndCapture() {
+    if (m_clsGraph3.CursorBtn() && m_cursorForm) m_cursorForm->Show();
     fraCursor1->SetVisible(false);
     for (forms::Control* c : std::initializer_list<forms::Control*>{BtnClipboard.get(), BtnGray.get(), BtnCursor.get(),
                                                                     BtnQuit.get(), BtnYOptimaze.get(), LineTan.get(),

@@ -11,8 +11,11 @@
 
 #include "graph/cls_graph3.h"
 #include "graph/graph_view.h"
+#include "graph/gui/form_controls.h"
+#include "graph/gui/graph3_print_frm.h"
 #include "graph/gui/picture_box_surface.h"
 #include "graph/torque_data.h"
+#include "graph/torque_readout.h"
 #include "platform/forms/form.h"
 
 namespace twr::forms {
@@ -32,7 +35,9 @@ namespace twr::graph {
 // Registers the torque window with the window factory and its picture save (window kind 111).
 void RegisterTorqueWindow();
 
-class graph3_frm final : public forms::Form, public GraphWindowView {
+class graph3Cursor_frm;
+
+class graph3_frm final : public forms::Form, public GraphWindowView, public TorqueCursorOwner {
 public:
     graph3_frm();
     ~graph3_frm() override;
@@ -76,7 +81,9 @@ public:
     std::vector<std::string> m_sDspText;  // block "6101", text n at n
     std::string m_sDivSuffix;             // the scale-unit suffix (text 41)
     std::array<std::string, 1> m_sLastYDiv;
-    double m_dScrollRatio = 1;  // scroll value / ratio = sample
+    std::string m_sLastXDiv;                   // the last accepted text of CmbXDiv
+    graph3Cursor_frm* m_cursorForm = nullptr;  // the cursor read-out window
+    double m_dScrollRatio = 1;                 // scroll value / ratio = sample
 
     // ---- operations ----
     // The picture of the window with the cursor read-out panel, as a JPEG file.
@@ -85,12 +92,35 @@ public:
     void BtnGray_Click();
     void BtnYOptimaze_Click();
     void BtnQuit_Click();
-    void BtnCursor_Click();
+    void BtnCursor_Click() override;
     void HScrollA_Change();
     void HScrollB_Change();
+    // The speed scale box: whole numbers 1 to 9999999 r/min per division.
+    void CmbXDiv_GotFocus();
+    void CmbXDiv_KeyPress(int& keyAscii);
     void CmbXDiv_Click();
+    void CmbXDiv_LostFocus();
+    // The torque scale box CmbYDiv(index): whole numbers 1 to 900000 % per division.
+    void CmbYDiv_GotFocus(int index);
+    void CmbYDiv_KeyPress(int index, int& keyAscii);
+    void CmbYDiv_Click(int index);
+    void CmbYDiv_LostFocus(int index);
+    // The speed axis scrolled (both do the same).
+    void HScroll1_Change();
+    void HScroll1_Scroll();
+    // The markers of the vertical (H) or horizontal (V) lines shown and placed.
+    void CursorH();
+    void CursorV();
     void CursorHSetup();
     void CursorVSetup();
+    // A cursor (or both when chained) moved by an offset in pixels, the markers placed.
+    void CursorHMove(std::int16_t index, float dx);
+    void CursorVMove(std::int16_t index, float dy);
+    void BtnChainH_Click();
+    void BtnChainV_Click();
+    clsGraph3& Graph3() override { return m_clsGraph3; }
+    // File > Print with this window active: the graph printed on one page.
+    void Graph3Print();
     void PrepareCapture();
     void EndCapture();
     // The take-over routines: the graph window's record, the side axis list, newly taken data.
@@ -117,6 +147,7 @@ public:
     void SetLegendLineColor(TorqueLegendLine line, VbColor color) override;
     void SetLegendLineWidth(TorqueLegendLine line, int width) override;
     void SetLegendLineDotted(TorqueLegendLine line, bool dotted) override;
+    NamedControls* ControlsByName() override { return &namedControls_; }
 
 protected:
     void Form_Load() override;
@@ -129,6 +160,13 @@ private:
     void TakeOver();
     void ApplyPlaces(const TorqueLayout& t);
     void SetMarkerColours(bool gray);
+    // lblMsec(0..2) from TimeDiv and GraphXPos.
+    void ShowSpeedLabels();
+    // The markers placed again and the read-out recomputed, after a change of the scale.
+    void CursorsFollow();
+    std::unique_ptr<graph3Cursor_frm> cursorWindow_;
+    FormControls namedControls_{*this};
+    Graph3PrintPage printPage_;
     forms::LineShape& LegendLine(TorqueLegendLine line) const;
     std::unique_ptr<PictureBoxSurface> graphSurface_, scaleSurface_;
     bool loaded_ = false;

@@ -3,6 +3,7 @@
 #include "app/message_service.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "tuning/tuning_state.h"
 
 namespace twr::tuning {
 
@@ -14,18 +15,34 @@ bool IsOperationWindowOpen() {
     return false;
 }
 
-bool ChkAnalyzerWindowBusy(std::int16_t kind) {
-    if (kind != 3) return true;
-    bool busy = forms::FindLoadedForm("graphRobust_frm") != nullptr;
-    if (!busy) {
-        if (forms::Form* robust = forms::FindLoadedForm("robust_frm")) {
-            auto* first = dynamic_cast<forms::OptionButton*>(robust->FindControl("Option1", 0));
-            busy = first != nullptr && first->Value();
+std::int16_t ChkAnalyzerWindowBusy(std::int16_t kind) {
+    std::string first;
+    std::string second;
+    if (kind == 1 || kind == 2) {
+        first = "macana_frm";
+    } else if (kind == 3) {
+        first = "robust_frm";
+        second = "graphRobust_frm";
+    } else {
+        return -1;
+    }
+    bool firstFound = false;
+    bool secondFound = false;
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->Name() == first) firstFound = true;
+        if (!second.empty() && form->Name() == second) {
+            secondFound = true;
+            break;
         }
     }
-    if (!busy) return true;
-    app::ShowMessage("0336", "", app::kStyleExclamation, 0);
-    return false;
+    if (!firstFound && !secondFound) return -1;
+    if (kind == 2 && RobustSavedState.RobustModeSelection != 0) return -1;
+    if (kind == 3 && !secondFound) {
+        auto* option = dynamic_cast<forms::OptionButton*>(forms::FindLoadedForm(first)->FindControl("Option1", 0));
+        if (option == nullptr || !option->Value()) return -1;
+    }
+    app::ShowMessage(kind == 3 ? "0336" : "0335", "", app::kStyleExclamation, 0);
+    return 0;
 }
 
 }  // namespace twr::tuning

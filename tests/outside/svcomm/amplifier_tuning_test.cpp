@@ -178,3 +178,40 @@ TEST_F(AmplifierTuningTest, TheFoundValuesShapeThePositionCommand) {
 }
 
 }  // namespace
+
+// The filter tuning mode (FILT, PB01) governs notch 1: filter off switches it off whatever NH1
+// says, manual puts it at NH1. Off and manual take effect with the servo on too; the start digit
+// with the servo off leaves the mode digit as it was, so the read-back shows that nothing runs.
+TEST_F(AmplifierTuningTest, TheFilterTuningModeSwitchesNotchOneAndTakesOffAndManualAtOnce) {
+    ServoMachine machine;
+    auto notchOn = [&] {
+        machine.Configure(amp->Model().motor, amp->Motion().Gains(0));
+        return machine.NotchOn();
+    };
+    Write(13, "300");
+    EXPECT_EQ(Read(1), "0000");
+    EXPECT_FALSE(notchOn());  // filter off: NH1 below 4500 Hz is not used
+    Write(1, "0002");         // manual, servo on
+    EXPECT_EQ(Read(1), "0002");
+    EXPECT_TRUE(notchOn());
+    Write(1, "0000");
+    EXPECT_EQ(Read(1), "0000");
+    EXPECT_FALSE(notchOn());
+    Write(1, "0003");  // any other digit keeps the servo-off rule
+    EXPECT_EQ(Read(1), "0000");
+
+    amp->SetServoOn(false);
+    Write(1, "0002");
+    Write(1, "0001");  // no run without the servo: the digit stays
+    EXPECT_EQ(Read(1), "0002");
+    EXPECT_TRUE(notchOn());
+    amp->SetServoOn(true);
+    Write(1, "0001");  // the run keeps the notch as it is while it looks
+    EXPECT_EQ(Read(1), "0001");
+    EXPECT_TRUE(notchOn());
+    Write(1, "0000");  // filter off ends the run at once
+    EXPECT_EQ(Read(1), "0000");
+    amp->Motion().AdvanceClock(kFilterTuningMs + 100);
+    EXPECT_EQ(Read(1), "0000");
+    EXPECT_EQ(Read(13), "300");
+}

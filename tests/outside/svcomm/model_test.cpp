@@ -268,7 +268,7 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
     probe.motorSpeed = probe.loadSpeed = probe.torque = probe.currentCommand = probe.droop = 1;
     probe.commandPulseFrequency = probe.speedCommand = probe.feedbackPosition = probe.commandPosition = 1;
     probe.loadPosition = probe.speedDeviation = probe.positionInRevolution = probe.busVoltage = 1;
-    probe.settlingTime = probe.overshoot = 1;
+    probe.settlingTime = probe.overshoot = probe.frictionTorque = 1;
     probe.servoOn = probe.ready = probe.inPosition = probe.zeroSpeed = probe.brake = probe.torqueLimit = true;
     probe.speedReached = probe.alarm = true;
     for (const auto& [type, m] : LoadModelFolder(dataDir / "models")) {

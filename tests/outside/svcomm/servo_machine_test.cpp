@@ -248,3 +248,28 @@ TEST(ServoMachineTest, TorqueStaysWithinTheShortTimeBoundaryOfThePresentSpeed) {
     EXPECT_LT(above, kinemath::servo::ShortTimeTorque(5000, 3.8, 4000, 6000, 1.9) + 1e-9);
     EXPECT_DOUBLE_EQ(kinemath::servo::ShortTimeTorque(-5000, 3.8, 4000, 6000, 1.9), 3.8 - 1.9 / 2);
 }
+
+TEST(ServoMachineTest, FrictionTorqueIsCoulombAndViscousAtThePresentSpeed) {
+    PlantMotor motor = RigidMotor(0);
+    motor.ratedTorque = 1.3;
+    motor.maxTorque = 3.8;
+    motor.coulombFriction = 0.05;
+    motor.viscousFriction = 0.0002;
+    motor.gravityTorque = 0.1;  // acts like friction on the motor, but is not friction
+    LoopGains g;
+    g.tlp = g.tln = 300;
+    ServoMachine machine;
+    machine.Configure(motor, g);
+    machine.Reset();
+    EXPECT_EQ(machine.State().frictionTorque, 0);
+    for (double rpm : {1000.0, -400.0}) {
+        machine.HoldSpeedReference(rpm * 2 * M_PI / 60);
+        for (int i = 0; i < 40000; ++i) machine.Step(0, true, false);
+        const MachineState s = machine.State();
+        const double w = s.motorSpeed * 2 * M_PI / 60;
+        ASSERT_NEAR(s.motorSpeed, rpm, std::abs(rpm) * 0.01);
+        const double expected = (std::copysign(motor.coulombFriction, w) + motor.viscousFriction * w) / 1.3 * 100;
+        EXPECT_NEAR(s.frictionTorque, expected, 1e-9) << rpm;
+        EXPECT_EQ(s.Quantity("frictionTorque"), s.frictionTorque);
+    }
+}

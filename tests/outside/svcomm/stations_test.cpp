@@ -189,9 +189,9 @@ TEST_F(StationsTest, InputsAnswerTheAddressedStation) {
     ASSERT_EQ(link.Open(13, CONNECT_USB), SV_OK);
     struct Case {
         LONG station, servo, bits;
-        const char* filt;  // PB01 "servoOff" after writing 0002
+        const char* filt;  // PB01 "servoOff" (for digit 3) after writing 0003
     };
-    for (const Case c : {Case{0, 1, 0, "0000"}, Case{1, 0, 2, "0002"}, Case{2, 1, 5, "0000"}}) {
+    for (const Case c : {Case{0, 1, 0, "0000"}, Case{1, 0, 2, "0003"}, Case{2, 1, 5, "0000"}}) {
         SCOPED_TRACE(c.station);
         ASSERT_EQ(link.SetAccess(c.station), SV_OK);
         LONG on = -1, bits = -1;
@@ -199,7 +199,7 @@ TEST_F(StationsTest, InputsAnswerTheAddressedStation) {
         ASSERT_EQ(link.GetDIO(1, bits), SV_OK);
         EXPECT_EQ(on, c.servo);
         EXPECT_EQ(bits, c.bits);
-        ASSERT_EQ(Write(link, 1, 1, "0002"), SV_OK);
+        ASSERT_EQ(Write(link, 1, 1, "0003"), SV_OK);
         EXPECT_EQ(Read(link, 1, 1), c.filt);
     }
 }

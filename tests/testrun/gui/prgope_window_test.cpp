@@ -118,10 +118,13 @@ protected:
         app::AnalyzerParamTable.assign(3, app::ParamListRow{});
         app::AnalyzerParamTable[2][1] = "19";
         app::AnalyzerParamTable[2][4] = "0";
-        if (type == 20) ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
-        if (type == 20 || type == 23)
+        if (type == 20) {
+            ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
+        }
+        if (type == 20 || type == 23) {
             ASSERT_EQ(control->SetInputBits((LONG{1} << app::TestSignalBits[2]) | (LONG{1} << app::TestSignalBits[3])),
                       S_OK);
+        }
         ASSERT_EQ(control->KeepCallLog(1), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
     }
@@ -274,7 +277,9 @@ TEST_F(ProgramWindowTest, SyncWaitsForItsBitAndOneHundredReadsNothing) {
     Enter(w, "SYNC(31)\r\n");
     int rounds = 0;
     onPause = [&] {
-        if (++rounds == 30) ASSERT_EQ(control->SetSyncInputs(0, static_cast<LONG>(0x80000000u)), S_OK);
+        if (++rounds == 30) {
+            ASSERT_EQ(control->SetSyncInputs(0, static_cast<LONG>(0x80000000u)), S_OK);
+        }
     };
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     Start(w);

@@ -68,6 +68,7 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
     }
     std::int64_t whole = 0, frac = 0;
     int fracDigits = 0;
+    std::string extra;
     bool anyDigit = false, point = false;
     for (; pos < text.size(); ++pos) {
         char c = text[pos];
@@ -80,7 +81,8 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
                     return std::nullopt;
             } else {
                 if (fracDigits >= decimals) {
-                    if (c != '0') return std::nullopt;  // more precision than the parameter holds
+                    // Digits beyond the parameter's step decide its rounding.
+                    extra += c;
                     continue;
                 }
                 frac = frac * 10 + (c - '0');
@@ -96,6 +98,13 @@ std::optional<std::int64_t> ParameterDef::Parse(const std::string& textIn) const
     for (int i = 0; i < decimals; ++i) scale *= 10;
     std::int64_t v = 0;
     if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, frac, &v)) return std::nullopt;
+    // A text finer than the step is stored rounded to the step, a half to the even neighbour.
+    if (!extra.empty()) {
+        const bool aboveHalf =
+            extra[0] > '5' || (extra[0] == '5' && extra.find_first_not_of('0', 1) != std::string::npos);
+        const bool half = extra[0] == '5' && !aboveHalf;
+        if ((aboveHalf || (half && v % 2 != 0)) && __builtin_add_overflow(v, 1, &v)) return std::nullopt;
+    }
     return negative ? -v : v;
 }
 
@@ -601,7 +610,9 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
                                       item.value("unit", ""), item.value("notCountedAtEnd", false),
                                       item.value("source", ""), item.value("decimals", 0), item.value("hold", ""),
-                                      item.value("role", "")});
+                                      item.value("role", ""), item.value("ioSlot", 0)});
+        for (const MonitorItemDef& item : m.monitorItems)
+            if (item.ioSlot < 0 || item.ioSlot > 99) throw ModelError("monitor item ioSlot is not 0 to 99");
         field = "groups";
         for (const auto& g : j.at("groups")) {
             field = "groups";

@@ -100,6 +100,8 @@ struct MonitorItemDef {
     std::string hold;
     // What the program's special settings name it for: "stateCode", "gated"; empty: nothing.
     std::string role;
+    // The value slot of the I/O function display that shows it (1-99); 0: none.
+    int ioSlot = 0;
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.

@@ -482,7 +482,7 @@ void MotionSim::CatchUp() {
         axis->alarmSeen = axis->alarm;
         axis->rate = axis->machine.CommandPulsesPerSecond(axis->move ? axis->move->speedRpm
                                                                      : DefaultMove(axis->station).speedRpm);
-        evaluating = evaluating || (axis->monitor && axis->monitor->Evaluating());
+        evaluating = evaluating || (axis->monitor && axis->monitor->Evaluating()) || axis->gain.Watching();
     }
     auto nextSample = [&] {
         std::int64_t next = -1;
@@ -603,6 +603,8 @@ void MotionSim::CatchUp() {
                 Axis& axis = *order_[i];
                 if (axis.monitor && axis.monitor->Evaluating())
                     axis.monitor->Evaluate(state(i), deltas[i], axis.machine.Gains());
+                if (axis.gain.Watching())
+                    axis.gain.Step(state(i), deltas[i], axis.machine.Gains(), axis.machine.Motor().pulsesPerRev);
             }
         }
         if (next >= 0 && next <= tick_) {
@@ -950,6 +952,30 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
     if (command == "36" && (dataNo == "04" || dataNo == "05")) {
         if (sizes(0, dataNo == "04" ? 16 : 4))
             reply = monitor([&](SamplingMonitor& m) { return dataNo == "04" ? m.QueryChannels() : m.QuerySampling(); });
+        return true;
+    }
+    // The gain-search measurement of the station.
+    if (command == "AC" || command == "2C") {
+        std::lock_guard lock(mutex_);
+        CatchUp();
+        GainMeasure& g = AxisOf(f.station).gain;
+        if (command == "2C") {
+            if (f.inSize != 0) {
+                result = SV_COMMAND_FRAME;
+                return true;
+            }
+            result = g.Query(dataNo, f.outSize, reply);
+            return result != SV_COMMAND_UNKNOWN;
+        }
+        if (dataNo != "00" && dataNo != "01" && dataNo != "02" && dataNo != "03") return false;
+        if (f.inSize != 4 || f.outSize != 0 || f.send.size() != 4) {
+            result = SV_COMMAND_FRAME;
+            return true;
+        }
+        if (dataNo == "00") result = g.Arm(f.send, model.guardWord);
+        if (dataNo == "01") result = g.Select(f.send);
+        if (dataNo == "02") result = g.SetMoveWord(f.send);
+        if (dataNo == "03") result = g.SetDwellWord(f.send);
         return true;
     }
     auto entryOf = [&](const std::string& c, const std::string& d) -> int {

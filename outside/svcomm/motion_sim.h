@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/svcomm/gain_measure.h"
 #include "outside/svcomm/load_estimate.h"
 #include "outside/svcomm/machine_analyzer.h"
 #include "outside/svcomm/sampling_monitor.h"
@@ -307,6 +308,7 @@ private:
         std::int64_t moveTicks = 0;        // ticks the profile has run (servo on)
         double movePosition = 0;
         std::unique_ptr<SamplingMonitor> monitor;
+        GainMeasure gain;  // the gain-search measurement
         // Test operation.
         int testMode = 0;
         std::int64_t lastCallTick = 0;     // the last call that reached the station in a timed mode

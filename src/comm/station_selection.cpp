@@ -169,6 +169,8 @@ void CloseStations(StationObjectSet& set) {
     for (CommRef& object : set.kinds) object.Release();
 }
 
+int StationKindOf(std::int16_t index) { return KindOfModel(At(ListOfMode().models, index)); }
+
 bool SelectStation(std::int16_t index, StationObjectSet& set, bool showErrors) {
     std::array<CommRef*, 6> kinds{};
     for (std::size_t k = 0; k < kinds.size(); ++k) kinds[k] = &set.kinds[k];

@@ -47,6 +47,9 @@ void CloseStations(StationObjectSet& set);
 // while offline (true). A failed address gives false (reported only with showErrors); a warning
 // is success. A run-time error shows "0039" and gives false.
 bool SelectStation(std::int16_t index, StationObjectSet& set, bool showErrors);
+// The station kind (1 to 6) whose model text station `index` of the mode's list names; 0 when it
+// names none of them. An index outside the list raises VbError 9.
+int StationKindOf(std::int16_t index);
 // The same on references kept elsewhere: `current` and the objects of K1..K6.
 bool SelectStation(std::int16_t index, CommPtr& current, const std::array<CommRef*, 6>& kinds, bool showErrors);
 

@@ -2,6 +2,7 @@
 
 #include "io/device_setting.h"
 #include "io/device_tables.h"
+#include "io/function_display.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::io {
@@ -11,6 +12,7 @@ namespace twr::io {
 void ResetFolderState() {
     deviceTables = {};
     deviceSetting = {};
+    functionDisplayFlags = {};
 }
 
 }  // namespace twr::io

@@ -9,6 +9,8 @@
 
 namespace twr::io {
 
+FunctionDisplayFlags functionDisplayFlags;
+
 namespace {
 
 using text::Mid;
@@ -44,8 +46,8 @@ std::string PinDesignation(const std::string& signalName) {
     return dash == std::string::npos ? signalName : signalName.substr(dash + 1);
 }
 
-InputCodes CutInputCodes(int amplifierType, const std::string& pinText) {
-    InputCodes c;
+DisplayInputCodes CutInputCodes(int amplifierType, const std::string& pinText) {
+    DisplayInputCodes c;
     switch (amplifierType) {
     case 20:
         c.column3 = Mid(pinText, 3, 2);

@@ -26,10 +26,10 @@ std::string PinDesignation(const std::string& signalName);
 // The function codes of an input pin's text: column 3 (DiFnc1), column 2 (DiFnc2), column 1
 // (DiFnc3) and the fourth code of type 25's point-table layout (DiFnc4); empty where the type
 // has none.
-struct InputCodes {
+struct DisplayInputCodes {
     std::string column3, column2, column1, fourth;
 };
-InputCodes CutInputCodes(int amplifierType, const std::string& pinText);
+DisplayInputCodes CutInputCodes(int amplifierType, const std::string& pinText);
 // The code of an output pin's text: its low two digits (characters 3-4 of four digits; the last
 // two of type 20's eight-digit list reads).
 std::string CutOutputCode(const std::string& pinText);
@@ -145,5 +145,20 @@ int LastHideableOutputRow(int amplifierType);
 // The control-mode digit of the polled reply: its character 4 as a whole number (VbError 13 when
 // it is no digit), 0 on types 21 and 24.
 int ControlModeDigit(int amplifierType, const std::string& reply);
+
+}  // namespace twr::io
+
+namespace twr::io {
+
+// The flags the two I/O display windows share about the diagnosis-values window: this window
+// opened it (DidoFuncVcOpen) and the extension-unit display opened it (DidoOptionVcOpen). A window
+// closing closes the diagnosis-values window only when the other one did not open it too.
+struct FunctionDisplayFlags {
+    bool DidoFuncVcOpen = false;
+    bool DidoOptionVcOpen = false;
+};
+extern FunctionDisplayFlags functionDisplayFlags;
+inline bool& DidoFuncVcOpen = functionDisplayFlags.DidoFuncVcOpen;
+inline bool& DidoOptionVcOpen = functionDisplayFlags.DidoOptionVcOpen;
 
 }  // namespace twr::io

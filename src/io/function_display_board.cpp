@@ -49,6 +49,22 @@ std::string NameColumn(const std::string& pinArray, int column) {
     return stem + std::to_string((pinArray.back() - '0') + column);
 }
 
+bool WritePinDesignations(FunctionDisplayView& view, int kind, int count, const std::string& pinArray) {
+    try {
+        IDispTsSvCommunication* c = comm::CurrentComm.Get();
+        const int rows = std::min(count, kind == 1 ? kBoardInputRows : kBoardOutputRows);
+        for (int i = 0; i < rows; ++i) {
+            std::string name;
+            if (!Passes(comm::device::Diagnosis_GetDioInfo(c, kind, i, name))) return false;
+            if (view.LabelCaption(pinArray, i).empty()) view.SetLabelCaption(pinArray, i, PinDesignation(name));
+        }
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ReportRunTimeError(e);
+        return false;
+    }
+}
+
 bool DiDoReadTs(FunctionDisplayBoard& board, FunctionDisplayView& view, int kind, int count,
                 const std::string& pinArray, int mode) {
     try {
@@ -252,7 +268,7 @@ bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view) {
         for (int i = 0; i < inputs; ++i) {
             const std::string pinText =
                 type == 25 ? joined[static_cast<std::size_t>(i)] : InputPinText(values, app::DioParamTable, i);
-            const InputCodes codes = CutInputCodes(type, pinText);
+            const DisplayInputCodes codes = CutInputCodes(type, pinText);
             view.SetLabelCaption("Label11", i, Symbol(board.diDevList, codes.column3, 2));
             view.SetLabelCaption("Label10", i, Symbol(board.diDevList, codes.column2, 1));
             view.SetLabelCaption("Label9", i,

@@ -68,6 +68,11 @@ std::string NameColumn(const std::string& pinArray, int column);
 bool DiDoReadTs(FunctionDisplayBoard& board, FunctionDisplayView& view, int kind, int count,
                 const std::string& pinArray, int mode);
 
+// The designation pass: the pin designations of a kind written into the empty pin labels, no
+// states read. The first activation runs it before SetFuncName, whose renaming rule looks for
+// the designations. False when the checker rejected a call, or after "0039".
+bool WritePinDesignations(FunctionDisplayView& view, int kind, int count, const std::string& pinArray);
+
 // Reads the monitor values of every slot in use (1..N) into moniValue; no read when none is in
 // use. Shows slot 2 in Label23(2) and slot 7 in Label4(2). False when the checker rejected a
 // result, or after "0039".

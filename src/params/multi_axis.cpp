@@ -437,7 +437,13 @@ MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& de
             if (text::Trim(axisBlockSettings[static_cast<std::size_t>(k)]) == "000A") {
                 if (tab == 1 && l == 19) row.axisValues.emplace_back(k, text::Trim(BlockSettingOf(s)));
             } else {
-                row.axisValues.emplace_back(k, text::Trim(MultiAxisParamTable.At(s, tab - 1, l - 1)));
+                const std::string value = text::Trim(MultiAxisParamTable.At(s, tab - 1, l - 1));
+                row.axisValues.emplace_back(k, value);
+                const std::string range = text::Trim(def.Range);
+                if (!range.empty() && !value.empty() && value.rfind("---", 0) != 0 &&
+                    app::ParseValueText(range, value) != 1) {
+                    row.outOfRange.push_back(k);
+                }
             }
         }
         fill.filled.push_back(std::move(row));

@@ -105,6 +105,8 @@ struct MltGridRow {
     int row = 0;
     std::array<std::string, 5> fields;                    // symbol, code, name, unit, range
     std::vector<std::pair<int, std::string>> axisValues;  // axis position, value text
+    // The axis positions whose value lies outside the row's range (as read from an amplifier).
+    std::vector<int> outOfRange;
 };
 struct MltGridFill {
     int rows = 65;             // the grid's row count
@@ -121,7 +123,8 @@ MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& de
 // Reads axis `axis` (station index `station`) through `object`, already addressed to it: its block
 // setting, then every parameter of the groups of that block, each checked against the range of
 // MltParamDefs ("----" outside it). Only when every group was read do the station's values of
-// MultiAxisParamTable and the axis's column of AxisGroupEnabled take the new contents. -1; the
+// MultiAxisParamTable and the axis's column of AxisGroupEnabled take the new contents; a value
+// outside its range is kept as read (the grid marks it). -1; the
 // result code when the communication stopped (after the result checker's message); 0 after a
 // run-time error reported with "0039". A block check that fails stops with 0 too.
 std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs);

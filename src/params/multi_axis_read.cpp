@@ -63,7 +63,8 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
             ++i;
             if (count > kStationParams - 1) vb::RaiseVbError(vb::VbErrSubscript);
             counts[static_cast<std::size_t>(g)] = static_cast<int>(count);
-            if (HostOnly(g)) continue;
+            // A group of no parameters has nothing to read.
+            if (HostOnly(g) || count <= 0) continue;
             std::vector<LONG> numbers;
             for (LONG n = 1; n <= count; ++n) numbers.push_back(n);
             words.clear();
@@ -80,13 +81,8 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
                                     decimal) == 0) {
                     return 0;
                 }
-                std::string range = defs[static_cast<std::size_t>(d)][static_cast<std::size_t>(n)].Range;
-                app::ToLocaleDecimal(range);
-                range = text::RTrim(range);
-                // A word that is not a decimal number is checked as hexadecimal (kind 3), against a
-                // range such as "0000-00FFh".
-                const std::int32_t kind = decimal == 1 ? 1 : 3;
-                if (!range.empty() && app::IsOutOfRangeText(kind, text::Trim(value), range) == 1) value = "----";
+                // A value outside its range is kept as the amplifier holds it: the station file
+                // must take it, and the host tool must not lose it. The grid marks it.
                 app::PadRight(10, value);
                 values[static_cast<std::size_t>(g)][static_cast<std::size_t>(n)] = value;
             }
@@ -124,6 +120,8 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
         }
         comm::CommPtr instance(object);
         const int groups = std::clamp<int>(app::ParamGroupCount, 0, app::kParamGroupRows);
+        // Under "000A" the axis shows PA19 alone, and only PA19 is compared, whatever tab is shown.
+        const bool restricted = text::Trim(MultiAxisParamTable.At(station, 0, 18)) == "000A";
         for (int g = 0; g < groups; ++g) {
             if (HostOnly(g)) continue;
             const int t = TabGroupOf(g);
@@ -133,6 +131,7 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
             LONG count = 0;
             if (LONG r = comm::device::Parameter_GetSize2(object, 1, groupNo, count); Fails(r)) return r;
             if (count > kStationParams - 1) vb::RaiseVbError(vb::VbErrSubscript);
+            if (count <= 0) continue;  // nothing to compare
             std::vector<LONG> numbers;
             for (LONG n = 1; n <= count; ++n) numbers.push_back(n);
             std::vector<std::string> words;
@@ -147,6 +146,7 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
                                     decimal) == 0) {
                     return 0;
                 }
+                if (restricted && !(t == 0 && n == 19)) continue;
                 const std::string stored = text::RTrim(MultiAxisParamTable.At(station, t, n - 1));
                 if (stored.substr(0, 3) == "---") continue;
                 if (text::Trim(value) == text::Trim(stored)) continue;

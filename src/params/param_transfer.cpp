@@ -1,6 +1,7 @@
 #include "params/param_transfer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -51,6 +52,12 @@ std::string ListEntry(const std::string& letters, int p) {
 }
 
 bool HostRoute() { return app::HostStartMode == 1; }
+
+bool IsWriteLockedBlock(const std::string& blockSetting) {
+    static constexpr std::array<const char*, 7> kLocked = {"100B", "100C", "100D", "100E", "100F", "10AB", "1ABC"};
+    const std::string v = text::Trim(blockSetting);
+    return std::any_of(kLocked.begin(), kLocked.end(), [&](const char* s) { return v == s; });
+}
 
 void FinalStep(ParamTransferView& view) {
     view.SetBusyCursor(false);

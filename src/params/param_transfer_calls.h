@@ -38,6 +38,9 @@ std::string TrimmedValue(int p, int n);
 // Entry of the difference and range lists: the group letters, the number as two digits, a blank.
 std::string ListEntry(const std::string& letters, int p);
 bool HostRoute();
+// A block setting (trimmed) under which the host route writes PA19 only: "100B" to "100F",
+// "10AB", "1ABC".
+bool IsWriteLockedBlock(const std::string& blockSetting);
 
 // The end of every transfer: mouse pointer back; "0221" and the buttons off when offline.
 void FinalStep(ParamTransferView& view);

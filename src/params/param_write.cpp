@@ -32,13 +32,7 @@ namespace {
 
 using namespace transfer;
 
-// Block values under which the host route writes PA19 only.
-constexpr std::array<const char*, 7> kSpecialBlockValues = {"100B", "100C", "100D", "100E", "100F", "10AB", "1ABC"};
-
-bool SpecialBlock() {
-    const std::string v = text::Trim(CurrentBlockValue);
-    return std::any_of(kSpecialBlockValues.begin(), kSpecialBlockValues.end(), [&](const char* s) { return v == s; });
-}
+bool SpecialBlock() { return IsWriteLockedBlock(CurrentBlockValue); }
 
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

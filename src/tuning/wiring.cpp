@@ -9,6 +9,7 @@
 #include "tuning/gui/gain_frm.h"
 #include "tuning/gui/gain_search_dialogs.h"
 #include "tuning/gui/gain_search_pages.h"
+#include "tuning/gui/gainsearch_frm.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
@@ -41,6 +42,7 @@ void Wire() {
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });
     forms::RegisterFormType("gain_frm", [] { return std::make_unique<gain_frm>(); });
+    forms::RegisterFormType("gainsearch_frm", [] { return std::make_unique<gainsearch_frm>(); });
     forms::RegisterFormType("gainsearchwiz1_frm", [] { return std::make_unique<gainsearchwiz1_frm>(); });
     forms::RegisterFormType("gainsearchwiz2_frm", [] { return std::make_unique<gainsearchwiz2_frm>(); });
     forms::RegisterFormType("gainsearchmsg_frm", [] { return std::make_unique<gainsearchmsg_frm>(); });

@@ -22,7 +22,7 @@ TEST(FunctionDisplayTest, CodesAreCutPerType) {
     struct Case {
         int type;
         std::string text;
-        InputCodes codes;
+        DisplayInputCodes codes;
     };
     const Case cases[] = {
         {20, "00020A0B", {"02", "0A", "0B", ""}}, {21, "0A1B", {"", "", "1B", ""}},
@@ -30,7 +30,7 @@ TEST(FunctionDisplayTest, CodesAreCutPerType) {
         {26, "11223344", {"", "", "", ""}},       {20, "", {"", "", "", ""}},
     };
     for (const Case& c : cases) {
-        const InputCodes got = CutInputCodes(c.type, c.text);
+        const DisplayInputCodes got = CutInputCodes(c.type, c.text);
         EXPECT_EQ(got.column3, c.codes.column3) << c.type << " " << c.text;
         EXPECT_EQ(got.column2, c.codes.column2) << c.type << " " << c.text;
         EXPECT_EQ(got.column1, c.codes.column1) << c.type << " " << c.text;

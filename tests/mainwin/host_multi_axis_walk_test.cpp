@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
+#include "app/app_state.h"
 #include "app/host_link.h"
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
@@ -21,6 +23,7 @@
 #include "params/host_words.h"
 #include "params/multi_axis.h"
 #include "params/param_tables.h"
+#include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_string.h"
@@ -47,6 +50,93 @@ protected:
         return dynamic_cast<params::ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
     }
     hosttool::HostStart host;
+
+    // The transfers' calls from here on: the addresses and the parameter calls, in order.
+    void StartCallLog() {
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+    }
+    std::vector<std::string> TransferCalls() {
+        BSTR log = nullptr;
+        EXPECT_EQ(control->GetCallLog(&log), S_OK);
+        std::istringstream in(com::BstrToUtf8(log));
+        SysFreeString(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("SetAccess(", 0) == 0 || line.rfind("Parameter_", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    }
+    // The calls of a group member ("Parameter_SetDataMT"), and the addresses set.
+    static int Count(const std::vector<std::string>& lines, const std::string& member) {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.rfind(member + "(", 0) == 0; }));
+    }
+    static std::vector<std::string> Addresses(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines) {
+            if (l.rfind("SetAccess(", 0) == 0 && (out.empty() || out.back() != l)) out.push_back(l);
+        }
+        return out;
+    }
+    // The host tool attached: the shared words go into its image, each reply is kept.
+    void AttachHostTool() {
+        replyWindow = winmsg::CreateWindow(
+            "host tool stand-in", [this](winmsg::HWND, UINT message, winmsg::WPARAM, winmsg::LPARAM data) {
+                if (message == winmsg::WM_COPYDATA) {
+                    const auto* record = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(data);
+                    replies.emplace_back(static_cast<const char*>(record->lpData), record->cbData);
+                }
+                return winmsg::LRESULT{1};
+            });
+        app::HostReplyWindow = replyWindow;
+        app::HostIdBlock = "";
+        app::HostToolKind = 1;
+        std::ifstream file(host.parameterFile, std::ios::binary);
+        app::HostParamImage.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    void TearDown() override {
+        app::HostToolKind = 0;
+        app::HostReplyWindow = 0;
+        if (replyWindow != 0) winmsg::DestroyWindow(replyWindow);
+        replyWindow = 0;
+        HostWalkFixture::TearDown();
+    }
+    // The word of a value text of axis position k, as its word table gives it.
+    static std::string WordOf(int k, int group, int number, const std::string& value) {
+        std::int16_t position = static_cast<std::int16_t>(k);
+        EXPECT_EQ(params::SelectParamWordTable(position), -1);
+        std::string word;
+        params::ParamTextToWord(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), value, word);
+        return word;
+    }
+    // The amplifier's value text at axis position k through the window's own objects.
+    std::string AmplifierValue(params::ParaMlt_frm& window, int k, int group, int number) {
+        EXPECT_TRUE(window.SelectAxis(k));
+        std::vector<std::string> words;
+        LONG raw = 0;
+        EXPECT_EQ(comm::ReadParameterMT(group, {number}, words, 1, raw, window.Stations.current), -1);
+        std::int16_t position = static_cast<std::int16_t>(k);
+        EXPECT_EQ(params::SelectParamWordTable(position), -1);
+        std::string value;
+        std::int32_t format = 0;
+        if (!words.empty())
+            params::WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), words[0],
+                                    value, format);
+        return text::Trim(value);
+    }
+    // The word of parameter `number` of the first group in station `station`'s block of an image.
+    static std::string ImageWord(const std::string& image, int station, int number) {
+        std::string digits;
+        for (char ch : image.substr(static_cast<std::size_t>((station - 1) * 480 + 2 * (number - 1)), 2)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(ch));
+            digits += hex;
+        }
+        return digits;
+    }
+    winmsg::HWND replyWindow = 0;
+    std::vector<std::string> replies;
 };
 
 TEST_F(HostMultiAxisWalkTest, TheHostsStationZeroOpensTheMultiAxisWindow) {
@@ -371,6 +461,337 @@ TEST_F(HostMultiAxisWalkTest, VerifyListsTheParametersThatDifferFromTheAmplifier
     EXPECT_NE(ui.Requests()[0].text.find("PA02 "), std::string::npos) << ui.Requests()[0].text;
     EXPECT_EQ(ui.Requests()[0].text.find("PA03 "), std::string::npos) << ui.Requests()[0].text;
     for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kStation3Column = 7;  // axis position 2: station 3, type 21/1
+
+TEST_F(HostMultiAxisWalkTest, WritingTheCurrentCellReachesItsAxisAloneAndReadsItBack) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    AttachHostTool();
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    struct Case {
+        int row;
+        const char* value;
+        const char* message;  // "" nothing shown
+        bool written;
+    };
+    // PA01's code begins with "*"; an empty cell and a "---" cell write nothing and answer nothing.
+    for (const Case& c : {Case{10, "123", "0022", true}, Case{1, "1002", "0021", true}, Case{10, "", "0009", false},
+                          Case{10, "---", "", false}}) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.value);
+        const std::string before = AmplifierValue(*window, 0, 0, c.row);
+        grid.SetCol(kStation3Column);
+        grid.SetRow(c.row);
+        grid.SetTextMatrix(c.row, kStation3Column, c.value);
+        const std::string image = app::HostParamImage;
+        replies.clear();
+        StartCallLog();
+        ui.Clear();
+        ui.PushButton(1);
+        window->Command1[1]->PerformClick();
+        EXPECT_EQ(Shown(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        const std::vector<std::string> calls = TransferCalls();
+        EXPECT_EQ(Count(calls, "Parameter_SetDataMT"), c.written ? 1 : 0);
+        EXPECT_EQ(Count(calls, "Parameter_GetDataMT"), c.written ? 1 : 0);
+        for (const std::string& address : Addresses(calls)) EXPECT_EQ(address, "SetAccess(2)");
+        EXPECT_EQ(replies.size(), c.written ? 1u : 0u);
+        if (c.written) {
+            EXPECT_EQ(AmplifierValue(*window, 2, 0, c.row), c.value);
+            // Another station of the same object keeps its value.
+            EXPECT_EQ(AmplifierValue(*window, 0, 0, c.row), before);
+            // The word is in station 3's block of the host's image, and only there.
+            const std::string word = WordOf(2, 0, c.row, c.value);
+            for (std::size_t i = 0; i < image.size(); ++i) {
+                if (image[i] == app::HostParamImage[i]) continue;
+                EXPECT_GE(i, 2u * 480);
+                EXPECT_LT(i, 3u * 480);
+            }
+            EXPECT_EQ(ImageWord(app::HostParamImage, 3, c.row), text::Right(word, 4));
+            EXPECT_EQ(replies.back(), app::HostParamImage);
+        } else {
+            EXPECT_EQ(app::HostParamImage, image);
+        }
+    }
+}
+
+TEST_F(HostMultiAxisWalkTest, UnderAWriteLockedBlockOnlyTheReadBackRuns) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    params::MultiAxisParamTable.At(2, 0, 18) = "10AB";
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    const std::string held = AmplifierValue(*window, 2, 0, 10);
+    struct Case {
+        const char* value;
+        const char* message;
+    };
+    for (const Case& c : {Case{"4321", "9607"}, Case{held.c_str(), "0022"}}) {
+        grid.SetCol(kStation3Column);
+        grid.SetRow(10);
+        grid.SetTextMatrix(10, kStation3Column, c.value);
+        StartCallLog();
+        ui.Clear();
+        ui.PushButton(1);
+        window->Command1[1]->PerformClick();
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        const std::vector<std::string> calls = TransferCalls();
+        EXPECT_EQ(Count(calls, "Parameter_SetDataMT"), 0);
+        EXPECT_EQ(Count(calls, "Parameter_GetDataMT"), 1);
+        EXPECT_EQ(AmplifierValue(*window, 2, 0, 10), held);
+    }
+}
+
+TEST_F(HostMultiAxisWalkTest, WriteAllListsAValueOutsideItsRangeAndWritesTheRest) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    AttachHostTool();
+    params::MultiAxisParamTable.At(2, 0, 4) = "5";  // PA05 begins at 1000
+    params::MultiAxisParamTable.At(2, 0, 9) = "222";
+    window->VSFlexGrid1->SetCol(kStation3Column);
+    StartCallLog();
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    window->Command1[0]->PerformClick();
+    ASSERT_EQ(Shown(), (std::vector<std::string>{"0064", "0029", "0021"}));
+    EXPECT_EQ(ui.Requests()[1].text.find("PA05 "), ui.Requests()[1].text.size() - 5) << ui.Requests()[1].text;
+    const std::vector<std::string> calls = TransferCalls();
+    for (const std::string& address : Addresses(calls)) EXPECT_EQ(address, "SetAccess(2)");
+    EXPECT_GE(Count(calls, "Parameter_SetDataMT"), 2);
+    EXPECT_EQ(Count(calls, "Parameter_SetDataMT"), Count(calls, "Parameter_GetDataMT"));
+    EXPECT_EQ(AmplifierValue(*window, 2, 0, 10), "222");
+    EXPECT_NE(AmplifierValue(*window, 2, 0, 5), "5");
+    EXPECT_EQ(replies.size(), 1u);
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+    EXPECT_FALSE(params::ParamWriteBusy);
+}
+
+TEST_F(HostMultiAxisWalkTest, AServoTuningModeThatDiffersFollowsTheServoOfTheAxisWritten) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    // The amplifier keeps its own tuning mode, with the servo off too.
+    ASSERT_EQ(control->KeepOwnValue(1, 1, 1), S_OK);
+    struct Case {
+        bool axisServoOn;
+        const char* writeAll;
+        const char* writeCell;
+    };
+    for (const Case& c : {Case{false, "0293", "0293"}, Case{true, "0019", "9607"}}) {
+        SCOPED_TRACE(c.axisServoOn);
+        // The other stations' servo the other way: the state asked must be station 3's.
+        for (LONG address : {0, 1}) ASSERT_EQ(control->SetStationServoOn(address, c.axisServoOn ? 0 : 1), S_OK);
+        ASSERT_EQ(control->SetStationServoOn(2, c.axisServoOn ? 1 : 0), S_OK);
+        params::MultiAxisParamTable.At(2, 1, 0) = "0002";
+        window->VSFlexGrid1->SetCol(kStation3Column);
+        ui.Clear();
+        for (int i = 0; i < 2; ++i) ui.PushButton(1);
+        window->Command1[0]->PerformClick();
+        ASSERT_EQ(Shown(), (std::vector<std::string>{"0064", c.writeAll}));
+        EXPECT_EQ(ui.Requests()[1].text.find("PB01 "), ui.Requests()[1].text.size() - 5) << ui.Requests()[1].text;
+        // The single write of the cell follows the same rule.
+        window->TabStrip1->SetTab(1);
+        window->VSFlexGrid1->SetCol(kStation3Column);
+        window->VSFlexGrid1->SetRow(1);
+        window->VSFlexGrid1->SetTextMatrix(1, kStation3Column, "0002");
+        ui.Clear();
+        ui.PushButton(1);
+        window->Command1[1]->PerformClick();
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.writeCell});
+        window->TabStrip1->SetTab(0);
+    }
+    // A servo state that cannot be read ends the write of all without its closing messages.
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", static_cast<LONG>(0x80080102)), S_OK);
+    window->VSFlexGrid1->SetCol(kStation3Column);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->Command1[0]->PerformClick();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 2u);
+    for (const char* closing : {"0019", "0293", "0021"}) {
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), closing), shown.end()) << closing;
+    }
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    ASSERT_EQ(control->RefuseCommand(u"TestRun_GetSON", 0), S_OK);
+    ASSERT_EQ(control->KeepOwnValue(1, 1, 0), S_OK);
+}
+
+TEST_F(HostMultiAxisWalkTest, AnAxisThatCannotBeSelectedIsNeitherReadNorWritten) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    window->VSFlexGrid1->SetCol(kStation3Column);
+    window->VSFlexGrid1->SetRow(10);
+    window->VSFlexGrid1->SetTextMatrix(10, kStation3Column, "123");
+    const std::string model = app::HostStationModels[2];
+    struct Case {
+        const char* name;
+        int button;
+    };
+    // A station of none of the six kinds: "0039" naming it, for each of the four transfers.
+    app::HostStationModels[2] = "XX-UNKNOWN";
+    for (const Case& c : {Case{"write all", 0}, Case{"write", 1}, Case{"verify", 2}, Case{"read", 3}}) {
+        SCOPED_TRACE(c.name);
+        StartCallLog();
+        ui.Clear();
+        ui.PushButton(1);
+        ui.PushButton(1);
+        window->Command1[c.button]->PerformClick();
+        const std::vector<std::string> shown = Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "0039");
+        EXPECT_NE(ui.Requests().back().text.find('3'), std::string::npos);
+        EXPECT_TRUE(TransferCalls().empty()) << TransferCalls()[0];
+        for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+        window->BtnEnable(true);
+    }
+    app::HostStationModels[2] = model;
+
+    // The station refuses its address: the checker's message, nothing sent.
+    ASSERT_EQ(control->RefuseCommand(u"SetAccess", static_cast<LONG>(0x80010013)), S_OK);
+    StartCallLog();
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    window->Command1[1]->PerformClick();
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown()[0], "0250");
+    const std::vector<std::string> calls = TransferCalls();
+    EXPECT_EQ(Count(calls, "Parameter_SetDataMT") + Count(calls, "Parameter_GetDataMT"), 0) << calls.back();
+    ASSERT_EQ(control->RefuseCommand(u"SetAccess", 0), S_OK);
+}
+
+TEST_F(HostMultiAxisWalkTest, ALinkLostInTheSecondGroupKeepsTheFirstWrittenAndTakesTheTransfersOff) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    AttachHostTool();
+    params::MultiAxisParamTable.At(2, 0, 9) = "321";
+    const std::string word = WordOf(2, 0, 10, "321");
+    ASSERT_EQ(control->RefuseCommandAfter(u"Parameter_SetDataMT", static_cast<LONG>(0x80010001), 1), S_OK);
+    window->VSFlexGrid1->SetCol(kStation3Column);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    window->Command1[0]->PerformClick();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 3u) << shown.back();
+    EXPECT_EQ(shown[0], "0064");
+    EXPECT_EQ(shown[1], "0250");
+    EXPECT_EQ(shown[2], "0221");
+    EXPECT_FALSE(app::IsOnline);
+    EXPECT_EQ(window->Stations.current.Get(), nullptr);
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    EXPECT_TRUE(window->Command1[4]->Enabled());
+    // The first group went into the host's image before the link was lost; one reply still.
+    EXPECT_EQ(ImageWord(app::HostParamImage, 3, 10), text::Right(word, 4));
+    EXPECT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(params::ParamWriteBusy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostMultiAxisWalkTest, AValueReadOutsideItsRangeIsKeptMarkedAndSaved) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 9, u"50"), S_OK);  // PA09 ends at 32
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(2, 0, 8)), "50");
+    EXPECT_EQ(grid.TextMatrix(9, kStation3Column), "50");
+    const forms::VbColor marked = forms::RGB(255, 192, 192);
+    EXPECT_EQ(grid.CellBackColorAt(9, kStation3Column), marked);
+    EXPECT_NE(grid.CellBackColorAt(10, kStation3Column), marked);
+    EXPECT_NE(grid.CellBackColorAt(9, 5), marked);
+    // Verify passes over nothing it read: the cell agrees with the amplifier.
+    ui.Clear();
+    ui.PushButton(1);
+    window->Command1[2]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0020"});
+
+    // OK saves the value the amplifier holds into the station's block of the host's file.
+    const std::string word = WordOf(2, 0, 9, "50");
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    window->Command2[0]->PerformClick();
+    EXPECT_EQ(forms::FindLoadedForm("ParaMlt_frm"), nullptr) << (Shown().empty() ? "" : Shown().back());
+    std::ifstream file(host.parameterFile, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(image.size(), 3u * 480);
+    EXPECT_EQ(ImageWord(image, 3, 9), text::Right(word, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostMultiAxisWalkTest, AStandardAmplifierOnAStationListedWithASpecialSetIsWrittenOnlyAfterOk) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    // Station 3 is listed with set 105, but its amplifier is the standard model. The set's
+    // definitions are the standard ones.
+    app::SpecialStationTable = {{"1", "", 0}, {"3", app::DataFolder, 105}};
+    app::SpecialSetActive = true;
+    struct Case {
+        int answer;
+        bool written;
+    };
+    for (const Case& c : {Case{app::kButtonCancel, false}, Case{app::kButtonOk, true}}) {
+        SCOPED_TRACE(c.answer);
+        params::MultiAxisParamTable.At(2, 0, 9) = c.written ? "456" : "789";
+        grid.SetCol(kStation3Column);
+        StartCallLog();
+        ui.Clear();
+        ui.PushButton(1);         // "0064"
+        ui.PushButton(c.answer);  // "9754"
+        ui.PushButton(1);
+        window->Command1[0]->PerformClick();
+        const std::vector<std::string> shown = Shown();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1], "9754");
+        EXPECT_EQ(Count(TransferCalls(), "Parameter_SetDataMT") > 0, c.written);
+        EXPECT_EQ(AmplifierValue(*window, 2, 0, 10) == "456", c.written);
+        // Cancel is a completed operation: every button comes back.
+        for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+    }
+    app::SpecialStationTable.clear();
+    app::SpecialSetActive = false;
+}
+
+TEST_F(HostMultiAxisWalkTest, AnAxisOnTheRestrictedBlockIsVerifiedOnItsBlockSettingAlone) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    grid.SetCol(kStation3Column);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    ASSERT_EQ(control->PokeStationParameter(2, 0, 10, u"4321"), S_OK);
+    struct Case {
+        const char* block;
+        const char* message;
+    };
+    // The amplifier's PA10 differs; under "000A" it is not compared, PA19 is.
+    for (const Case& c : {Case{"000A", "0010"}, Case{nullptr, "0010"}}) {
+        const std::string held = params::MultiAxisParamTable.At(2, 0, 18);
+        if (c.block) params::MultiAxisParamTable.At(2, 0, 18) = c.block;
+        window->TabStrip1->SetTab(1);
+        grid.SetCol(kStation3Column);
+        ui.Clear();
+        ui.PushButton(1);
+        window->Command1[2]->PerformClick();
+        ASSERT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.Requests()[0].text.find("PA10 ") != std::string::npos, c.block == nullptr)
+            << ui.Requests()[0].text;
+        EXPECT_EQ(ui.Requests()[0].text.find("PA19 ") != std::string::npos, c.block != nullptr)
+            << ui.Requests()[0].text;
+        params::MultiAxisParamTable.At(2, 0, 18) = held;
+    }
 }
 
 }  // namespace

@@ -405,6 +405,35 @@ TEST_F(DatagenTest, MonitorSignalFilesReadBackAsDescribed) {
     EXPECT_EQ(counts.size(), kinds);
 }
 
+// The I/O function display's slot file of every model: one record per monitor item in the item
+// file's order, its code at characters 4-6 and its slot at 7-8 (blank: not shown); type 20 shows
+// the analog speed and torque command voltages in slots 3 and 4. DidoFuncMoni.dat holds the
+// common further items.
+TEST_F(DatagenTest, TheFunctionDisplaySlotFilesFollowTheMonitorItems) {
+    for (const ModelSet& s : sets) {
+        const svcomm::ModelDescription& m = s.model;
+        SCOPED_TRACE(m.type);
+        const std::vector<std::string> rows = Records(FileNamesFor(m.type, s.kinds.front().subKind).ioDisplay, 10);
+        ASSERT_EQ(rows.size(), m.monitorItems.size());
+        std::map<int, std::string> bySlot;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(text::Trim(rows[r].substr(3, 3)), m.monitorItems[r].code);
+            const std::string slot = text::Trim(rows[r].substr(6, 2));
+            EXPECT_EQ(slot.empty() ? 0 : std::stoi(slot), m.monitorItems[r].ioSlot);
+            if (!slot.empty()) {
+                EXPECT_TRUE(bySlot.emplace(std::stoi(slot), m.monitorItems[r].source).second);
+            }
+        }
+        EXPECT_EQ(bySlot.count(2), 1u);
+        EXPECT_EQ(bySlot.count(7), 1u);
+        if (m.type == 20) {
+            EXPECT_EQ(bySlot[3], "analogSpeedCommand");
+            EXPECT_EQ(bySlot[4], "analogTorqueCommand");
+        }
+    }
+    EXPECT_EQ(Records("DidoFuncMoni.dat", 47).size(), common.functionDisplayItems.size());
+}
+
 TEST_F(DatagenTest, ExtensionUnitsAndStartUpTablesMatchTheDescriptions) {
     // Extension units: the unit's type and its I/O display file.
     AmplifierType = 21;

@@ -719,6 +719,13 @@ CommonTables LoadCommonTables(const std::filesystem::path& file) {
                                 m.at("pulsesPerRev").get<int>(), m.at("ratedSpeed").get<double>(),
                                 m.at("maxSpeed").get<double>()});
         }
+        for (const json& m : j.value("functionDisplayItems", json::array())) {
+            svcomm::MonitorItemDef item;
+            item.code = m.at("code").get<std::string>();
+            item.name = m.at("name").get<std::string>();
+            item.unit = m.value("unit", "");
+            c.functionDisplayItems.push_back(std::move(item));
+        }
         for (const json& l : j.value("seriesLists", json::array())) {
             SeriesList list{l.at("file").get<std::string>(), {}};
             for (const json& r : l.at("rows")) {
@@ -797,6 +804,7 @@ void WriteModelFiles(const ModelSet& s, const std::filesystem::path& dir) {
     }
     WriteFile(dir / n.paramBlock, blocks);
     WriteFile(dir / n.monitorItems, MonitorItemRecords(m));
+    WriteFile(dir / n.ioDisplay, IoDisplaySlotRecords(m));
 
     // Host word table: one 23-byte record per definition record, in the same order. A decimal
     // parameter's word is a number with its decimal places, signed when its minimum is negative;
@@ -1002,6 +1010,14 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         page += Topic(602, "Status display of the controller station",
                       "<p>Station 0 shows the values of the controller station; its values cannot be "
                       "cleared.</p>");
+        page += Topic(500, "I/O function display",
+                      "<p>The I/O function display shows the state of every input and output pin of the "
+                      "amplifier's connector, lit while the signal is ON, with the functions the device "
+                      "assignment gives each pin in each control mode; the mode the amplifier runs is marked. "
+                      "Clear resets the cumulative values shown.</p>");
+        page += Topic(215, "I/O function display (Help menu)",
+                      "<p>Opens the description of the I/O function display: pin states, assigned functions, "
+                      "monitor values and the analog command inputs.</p>");
         const std::vector<DefinitionText> records = DefinitionRecords(m);
         std::size_t first = 0;
         for (std::size_t g = 0; g < m.groups.size(); ++g) {
@@ -1159,6 +1175,19 @@ std::string MonitorItemRecords(const svcomm::ModelDescription& model) {
                      Exact(item.code, 3, "monitor item code") + Left(item.name, 35) + Left(item.unit, 6) +
                          (item.notCountedAtEnd ? "1" : "0"),
                      47);
+    }
+    return out;
+}
+
+// The I/O function display's slot file: one 10-byte record for every monitor item, in the item
+// file's order: three blanks, the item code, the display slot (blank: not shown), CR LF.
+std::string IoDisplaySlotRecords(const svcomm::ModelDescription& model) {
+    std::string out;
+    for (const svcomm::MonitorItemDef& item : model.monitorItems) {
+        AppendRecord(out,
+                     "   " + Exact(item.code, 3, "monitor item code") +
+                         Right(item.ioSlot == 0 ? std::string() : std::to_string(item.ioSlot), 2),
+                     10);
     }
     return out;
 }
@@ -1415,6 +1444,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         WriteFile(dir / "samples" / "older.prm", OlderSampleFile(common.olderSeries));
     }
     WriteFile(dir / "MotCnst.dat", MotorConstantFile(sets, common));
+    svcomm::ModelDescription further;
+    further.monitorItems = common.functionDisplayItems;
+    WriteFile(dir / "DidoFuncMoni.dat", MonitorItemRecords(further));
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
     WriteFile(dir / "tunNHFdB.dat", NotchDepthChoiceFile(servo::kCodedNotchDepthDb));
     WriteFile(dir / "tunNHFf.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHz));

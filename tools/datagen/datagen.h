@@ -145,6 +145,9 @@ struct CommonTables {
     std::vector<std::pair<int, std::string>> classNames{{0, "Standard"}, {1, "Buffer memory"}};
     std::vector<SeriesList> seriesLists;
     OlderSeriesDesc olderSeries;
+    // The further items of the I/O function display (DidoFuncMoni.dat), after the slots the
+    // models' slot files fill.
+    std::vector<svcomm::MonitorItemDef> functionDisplayItems;
 };
 
 ModelSet LoadModelSet(const std::filesystem::path& file);
@@ -224,6 +227,8 @@ int HelpTopicBase(const ModelSet& set, int groupIndex);
 std::string SeriesListRecords(const SeriesList& list, const std::vector<ModelSet>& sets);
 // The 47-byte records of a model's monitor item file.
 std::string MonitorItemRecords(const svcomm::ModelDescription& model);
+// The I/O function display's monitor slot file of a model (IoDisp<T>_<S>.dat).
+std::string IoDisplaySlotRecords(const svcomm::ModelDescription& model);
 
 // A special variant of a model (data/models/variants/*.json): its description with
 // the data-folder fields, its set number, model name and code, the set's folder relative to the

@@ -22,6 +22,7 @@
 #include "comm/result_checker.h"
 #include "params/hooks.h"
 #include "params/host_words.h"
+#include "params/multi_axis_transfer.h"
 #include "params/param_services.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
@@ -40,6 +41,8 @@ constexpr int kFixedCols = 5;
 constexpr int kTabs = 8;
 constexpr int kGridRows = 65;
 constexpr forms::VbColor kHeaderMark = forms::RGB(192, 255, 255);
+// The back colour of a value outside its range.
+constexpr forms::VbColor kOutOfRangeMark = forms::RGB(255, 192, 192);
 constexpr std::array<int, kFixedCols> kFixedWidths = {500, 700, 4200, 1400, 1100};
 constexpr int kAxisWidth = 900;
 
@@ -65,7 +68,31 @@ void ParaMlt_frm::CreateKindObjects() {
     for (int kind = 1; kind <= 6; ++kind) Stations.Kind(kind).Get();
 }
 
-namespace {}  // namespace
+namespace {
+
+// What the writes ask of the window.
+class WindowTransferView final : public MultiAxisTransferView {
+public:
+    explicit WindowTransferView(ParaMlt_frm& window) : w_(window) {}
+    int CurrentRow() const override { return w_.VSFlexGrid1->Row(); }
+    std::string CurrentCellText() const override {
+        return w_.VSFlexGrid1->TextMatrix(w_.VSFlexGrid1->Row(), w_.VSFlexGrid1->Col());
+    }
+    std::string CurrentRowSymbol() const override { return w_.VSFlexGrid1->TextMatrix(w_.VSFlexGrid1->Row(), 0); }
+    int SelectedTab() const override { return w_.SelectedTab(); }
+    const MltDefTable& Definitions() const override { return *w_.Definitions.MltParamDefs; }
+    comm::CommPtr& AxisObject() override { return w_.Stations.current; }
+    bool SelectAxis(int axis) override { return w_.SelectAxis(axis); }
+    bool GetAmpTypeSp(std::int16_t& flag) override { return w_.GetAmpTypeSp(flag); }
+    void SetBusyCursor(bool busy) override { forms::SetMousePointer(busy ? forms::vbHourglass : forms::vbDefault); }
+    void BotanSet(bool on) override { w_.BotanSet(on); }
+    void CloseTsParaMlt() override { w_.CloseTsParaMlt(); }
+
+private:
+    ParaMlt_frm& w_;
+};
+
+}  // namespace
 
 void RegisterMultiAxisWindow() {
     forms::RegisterFormType("ParaMlt_frm", [] { return std::make_unique<ParaMlt_frm>(); });
@@ -351,9 +378,15 @@ void ParaMlt_frm::DispDataSet() {
         for (int c = 0; c < grid.Cols(); ++c) grid.SetTextMatrix(r, c, "");
     }
     if (fill.rows < kGridRows || !fill.filled.empty()) grid.SetRows(fill.rows);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = kFixedCols; c < grid.Cols(); ++c) {
+            if (grid.CellBackColorAt(r, c) == kOutOfRangeMark) grid.SetCellBackColorAt(r, c, 0);
+        }
+    }
     for (const MltGridRow& row : fill.filled) {
         for (int c = 0; c < kFixedCols; ++c) grid.SetTextMatrix(row.row, c, row.fields[static_cast<std::size_t>(c)]);
         for (const auto& [axis, value] : row.axisValues) grid.SetTextMatrix(row.row, kFixedCols + axis, value);
+        for (int axis : row.outOfRange) grid.SetCellBackColorAt(row.row, kFixedCols + axis, kOutOfRangeMark);
     }
     if (fill.paintHeader) grid.SetCellBackColorAt(0, grid.Col(), kHeaderMark);
     grid.SetRedraw(true);
@@ -450,8 +483,63 @@ void ParaMlt_frm::Command1_Click(int index) {
         VerifyCommand();
         return;
     }
-    // Writing, the initial values and the column copy are not part of this build yet.
+    if (index == 0) {
+        WriteAllCommand();
+        return;
+    }
+    if (index == 1) {
+        WriteCellCommand();
+        return;
+    }
+    // The initial values and the column copy are not part of this build yet.
     app::ShowMessage("9900", "", app::kStyleInformation, 0);
+}
+
+void ParaMlt_frm::AxisNotSelected() {
+    if (!app::IsOnline) {
+        app::ShowMessage("0221", "", app::kStyleInformation, 0);
+        BotanSet(false);
+        CloseTsParaMlt();
+    }
+    TransferDone(false);
+}
+
+void ParaMlt_frm::TransferDone(bool succeeded) {
+    if (succeeded) {
+        BtnEnable(true);
+        return;
+    }
+    // The offline-capable buttons stay usable after a lost link.
+    CommandDsp(false);
+    Command1[4]->SetEnabled(true);
+    Command1[5]->SetEnabled(true);
+}
+
+void ParaMlt_frm::WriteCellCommand() {
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    BtnEnable(false);
+    if (!SelectAxisAndWords(k)) {
+        AxisNotSelected();
+        return;
+    }
+    WindowTransferView view(*this);
+    const TransferResult result = parawrite(view, StationNumberOf(entry));
+    TransferDone(TransferSucceeded(result));
+}
+
+void ParaMlt_frm::WriteAllCommand() {
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    if (app::ShowMessage("0064", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
+    ParamWriteBusy = true;
+    BtnEnable(false);
+    WindowTransferView view(*this);
+    const LONG result = Allparawrite(view, k, StationNumberOf(entry) - 1);
+    TransferDone(result == -1);
+    ParamWriteBusy = false;
 }
 
 void ParaMlt_frm::VerifyCommand() {
@@ -460,8 +548,11 @@ void ParaMlt_frm::VerifyCommand() {
     if (k < 0 || text::Trim(entry).empty()) return;
     const int s = StationNumberOf(entry) - 1;
     BtnEnable(false);
+    if (!SelectAxisAndWords(k)) {
+        AxisNotSelected();
+        return;
+    }
     forms::SetMousePointer(forms::vbHourglass);
-    (void)SelectAxis(k);
     std::string differences;
     const std::int32_t result =
         VerifyAxisParameters(k, s, Stations.current.Get(), *Definitions.MltParamDefs, differences);
@@ -492,8 +583,12 @@ void ParaMlt_frm::ReadAllCommand() {
     app::SelectedFilePath.clear();
     BtnEnable(false);
     forms::SetMousePointer(forms::vbHourglass);
+    if (!SelectAxisAndWords(k)) {
+        forms::SetMousePointer(forms::vbDefault);
+        AxisNotSelected();
+        return;
+    }
     ReadAllRunning = true;
-    (void)SelectAxis(k);
     const std::int32_t result = ReadAxisParameters(k, s, Stations.current.Get(), *Definitions.MltParamDefs);
     if (result == -1) {
         MltParamChanged = true;
@@ -606,6 +701,12 @@ void ParaMlt_frm::OpenTsParaMlt() {
     (void)comm::OpenStations(Stations);
 }
 
+bool ParaMlt_frm::SelectAxisAndWords(int k) {
+    if (!SelectAxis(k)) return false;
+    std::int16_t position = static_cast<std::int16_t>(k);
+    return SelectParamWordTable(position) != 0;
+}
+
 bool ParaMlt_frm::SelectAxis(int k) {
     try {
         CreateKindObjects();
@@ -613,7 +714,17 @@ bool ParaMlt_frm::SelectAxis(int k) {
         app::ReportRunTimeError(error);
         return false;
     }
-    return comm::SelectStation(static_cast<std::int16_t>(k), Stations, false);
+    try {
+        // An axis of none of the six kinds would be reached on another axis's object.
+        if (app::IsOnline && comm::StationKindOf(static_cast<std::int16_t>(k)) == 0) {
+            app::ShowMessage("0039", text::Trim(AxisStation(k)), app::kStyleExclamation, 0);
+            return false;
+        }
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return false;
+    }
+    return comm::SelectStation(static_cast<std::int16_t>(k), Stations, true);
 }
 
 bool ParaMlt_frm::GetAmpTypeSp(std::int16_t& flag) {
@@ -627,7 +738,8 @@ bool ParaMlt_frm::GetAmpTypeSp(std::int16_t& flag) {
         if (!Stations.current) vb::RaiseVbError(vb::VbErrObjectNotSet);
         std::string typeText;
         const LONG result = comm::device::System_GetAmplifierType(Stations.current.Get(), typeText);
-        if (result != 0 && comm::CheckComResult(result) == 0) return false;
+        // -1 is the typed call's success; a warning goes on with the text received.
+        if (result != -1 && comm::CheckComResult(result) == 0) return false;
         const std::string trimmed = text::Trim(typeText);
         const std::string last = trimmed.size() > 3 ? trimmed.substr(trimmed.size() - 3) : trimmed;
         if (vb::Val(last) != entry->specialNumber) flag = 0;

@@ -75,9 +75,12 @@ public:
     // again when it came back (the result is not looked at).
     void CloseTsParaMlt();
     void OpenTsParaMlt();
-    // Axis k's object current and addressed to its station (no messages; the calls that follow
-    // report a failure).
+    // Axis k's object current and addressed to its station. False after "0039" naming the
+    // station when its model is of none of the six kinds, or after the result checker's message
+    // when the station refuses its address.
     bool SelectAxis(int k);
+    // SelectAxis, then the word table of the axis's kind for the conversions that follow.
+    bool SelectAxisAndWords(int k);
     // Whether the amplifier at the selected axis is the one its special set was made for: flag 0
     // when it is not. False after the result checker's message.
     bool GetAmpTypeSp(std::int16_t& flag);
@@ -110,6 +113,14 @@ private:
     void ReadAllCommand();
     // Verify (button 2) of the axis of the current column against its amplifier.
     void VerifyCommand();
+    // Write the current cell (button 1) and write all (button 0) to the current column's axis.
+    void WriteCellCommand();
+    void WriteAllCommand();
+    // The buttons after a transfer: all on after success, else only the offline-capable ones.
+    void TransferDone(bool succeeded);
+    // An axis that could not be selected: the offline end ("0221", objects closed) when the
+    // checker took the link down, and the buttons as after a failed transfer.
+    void AxisNotSelected();
     // The six kinds' objects, each created when missing (raises VbError 429 when one cannot be).
     void CreateKindObjects();
     // OK's saving and tree rebuild (CloseKind 1); false when a station could not be saved.

@@ -514,6 +514,11 @@ QLineEdit* Edit(const Control& c) { return static_cast<QLineEdit*>(c.Widget()); 
 TextBox::TextBox(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "TextBox") {
     auto* edit = new QLineEdit;
+    // A disabled box shows its text in the system's grey text colour, which stays readable on the
+    // grey background a window gives a box it has switched off.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
+    edit->setPalette(palette);
     Attach(edit, container);
     auto* filter = new TextBoxEventFilter(*this);
     filter->setParent(edit);

@@ -28,8 +28,14 @@ TEST(ParameterValueText, ParseAndFormatByKind) {
         {&dec1, "100.0", 1000, "100.0"},
         {&dec1, " 7 ", 70, "7.0"},
         {&dec1, "-0.5", -5, "-0.5"},
-        {&dec1, "1.50", 15, "1.5"},              // trailing zeros beyond the decimals are harmless
-        {&dec1, "1.25", std::nullopt, nullptr},  // more precision than the parameter holds
+        {&dec1, "1.50", 15, "1.5"},  // trailing zeros beyond the decimals are harmless
+        // Finer than the step: rounded to the step, a half to the even neighbour.
+        {&dec1, "1.25", 12, "1.2"},
+        {&dec1, "1.35", 14, "1.4"},
+        {&dec1, "1.251", 13, "1.3"},
+        {&dec1, "35.125", 351, "35.1"},
+        {&dec1, "-0.25", -2, "-0.2"},
+        {&dec1, "1.2.5", std::nullopt, nullptr},
         {&dec1, "1e3", std::nullopt, nullptr},
         {&dec1, "", std::nullopt, nullptr},
         {&dec1, "-", std::nullopt, nullptr},

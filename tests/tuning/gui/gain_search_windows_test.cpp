@@ -30,6 +30,7 @@
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/com/oleauto.h"
+#include "platform/forms/animation.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/decimal_symbol.h"
@@ -41,6 +42,7 @@
 #include "tuning/gui/gain_frm.h"
 #include "tuning/gui/gain_search_dialogs.h"
 #include "tuning/gui/gain_search_pages.h"
+#include "tuning/gui/gainsearch_frm.h"
 #include "tuning/tuning_state.h"
 #include "tuning/wiring.h"
 
@@ -681,6 +683,194 @@ TEST_F(GainSearchWindowsTest, InPositionRangeOfflineOrRefusedShowsDashes) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text1->Text(), "----");
     EXPECT_FALSE(w->Command1[0]->Enabled());
+}
+
+// ---- the run window ----
+
+class GainRunWindowTest : public GainSearchWindowsTest {
+protected:
+    void SetUp() override {
+        GainSearchWindowsTest::SetUp();
+        auto& d = GainSearchData;
+        d.GridPoints = 5;
+        d.AverageCount = 1;
+        d.PG1Low = "21", d.PG1High = "40", d.PG2Low = "20", d.PG2High = "40";
+        d.VG2Low = "100", d.VG2High = "300", d.VICLow = "40", d.VICHigh = "20.5";
+        Poke(0, 8, u"0003");  // manual mode: the written gains drive the loops
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        ASSERT_EQ(control->SetMoveProfile(20000, 1000, 20, 400), S_OK);
+        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+        ASSERT_EQ(control->SetClock(1, 10.0), S_OK);
+        ASSERT_EQ(control->KeepCallLog(1), S_OK);
+        before = {Held("1", "7"), Held("1", "8"), Held("1", "9"), Held("1", "10")};
+    }
+    gainsearch_frm* OpenRun(gain_frm*& map) {
+        map = Open<gain_frm>("gain_frm");
+        if (!map) return nullptr;
+        Press(*map->Command3);
+        return dynamic_cast<gainsearch_frm*>(forms::FindLoadedForm("gainsearch_frm"));
+    }
+    // Fires the run window's timer until it is gone or `times` times.
+    void Tick(int times) {
+        for (int i = 0; i < times; ++i) {
+            auto* w = dynamic_cast<gainsearch_frm*>(forms::FindLoadedForm("gainsearch_frm"));
+            if (!w) return;
+            w->Timer1->Fire();
+        }
+    }
+    std::vector<std::string> Gains() { return {Held("1", "7"), Held("1", "8"), Held("1", "9"), Held("1", "10")}; }
+    std::vector<std::string> before;
+};
+
+// A 5 x 5 search with one pass on the simulated amplifier: the result is valid, "0094", the map
+// drawn with a marked cell, and the gains of the opening given back.
+TEST_F(GainRunWindowTest, RunToTheEnd) {
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(GainRunWindowOpen);
+    EXPECT_FALSE(map->Command10->Enabled());
+    EXPECT_EQ(Layout(*w), std::vector<std::string>{});
+    EXPECT_EQ(w->SavedGains()[0], before[0]);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) Answer(1);
+    Press(*w->Command1[0]);
+    EXPECT_FALSE(w->Command1[0]->Enabled());
+    // The clip plays the data folder's "search.gif" while the run is in progress.
+    EXPECT_TRUE(w->Animation1->HasClip());
+    EXPECT_TRUE(w->Animation1->Playing());
+    Tick(200000);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    EXPECT_TRUE(GainSearchData.ResultValid);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0094", "0101"}));
+    EXPECT_GE(GainSearchData.MarkRow, 1);
+    EXPECT_GE(GainSearchData.MarkCol, 1);
+    EXPECT_EQ(Gains(), before);
+    EXPECT_FALSE(GainRunWindowOpen);
+    EXPECT_TRUE(map->Command1->Enabled());
+}
+
+// Closing during a run (no move comes, so the measurement stays armed): the measurement is left,
+// "0101", the gains of the opening written back in order, the flag released; nothing is called
+// after the window is gone.
+TEST_F(GainRunWindowTest, CloseMidRun) {
+    ASSERT_EQ(control->StartMoveProfile(0), S_OK);
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command1[0]);
+    Tick(300);
+    ASSERT_TRUE(Loaded("gainsearch_frm"));
+    Writes();
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command2);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0101"});
+    const std::vector<std::string> restored = Writes();
+    ASSERT_EQ(restored.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(restored[static_cast<std::size_t>(i)].find(", " + std::to_string(7 + i) + ", "), std::string::npos);
+    EXPECT_EQ(Gains(), before);
+    EXPECT_FALSE(GainRunWindowOpen);
+    QApplication::processEvents();
+    Writes();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_TRUE(Writes().empty());
+}
+
+// Pause, Resume and Stop through the buttons.
+TEST_F(GainRunWindowTest, PauseResumeStop) {
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command1[0]);
+    Tick(20);
+    ASSERT_EQ(w->Run().State(), kGainRunning);
+    Press(*w->Command1[1]);
+    EXPECT_EQ(w->Run().State(), kGainPaused);
+    EXPECT_FALSE(w->Command1[2]->Enabled());
+    EXPECT_FALSE(w->Animation1->Playing());
+    Press(*w->Command1[1]);
+    EXPECT_EQ(w->Run().State(), kGainRunning);
+    EXPECT_TRUE(w->Animation1->Playing());
+    ui.Clear();
+    Answer(1);
+    Press(*w->Command1[2]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0095"});
+    EXPECT_EQ(w->Run().State(), kGainStopped);
+    EXPECT_FALSE(w->Animation1->HasClip());
+    Tick(2);
+    EXPECT_TRUE(w->Command1[0]->Enabled());
+    EXPECT_TRUE(Loaded("gainsearch_frm"));
+    Answer(1);
+    Press(*w->Command2);
+    EXPECT_EQ(Gains(), before);
+}
+
+// A gain that could not be read at the opening: Run is refused with "0103" and the close writes
+// nothing back.
+TEST_F(GainRunWindowTest, GainNotSavedRefusesTheRun) {
+    // The fourth read of the opening (VIC, after the map's own read of PG1) fails at the COM layer.
+    auto* map = Open<gain_frm>("gain_frm");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(control->FailCommand(u"Parameter_Read2", E_FAIL, 4, 1), S_OK);
+    ui.Clear();
+    Answer(1);
+    Press(*map->Command3);
+    auto* w = dynamic_cast<gainsearch_frm*>(forms::FindLoadedForm("gainsearch_frm"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->SavedGains()[2], before[2]);
+    EXPECT_EQ(w->SavedGains()[3], "");
+    ASSERT_EQ(control->FailCommand(u"Parameter_Read2", S_OK, 0, 0), S_OK);
+    ui.Clear();
+    Answer(1);
+    Writes();
+    Press(*w->Command1[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0103"});
+    EXPECT_TRUE(w->Command1[0]->Enabled());
+    Press(*w->Command2);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(GainRunWindowOpen);
+}
+
+// The link dropped during a run: "0103" and the window unloaded, with no "0000" sent by the run.
+TEST_F(GainRunWindowTest, LinkDroppedMidRun) {
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    Press(*w->Command1[0]);
+    Tick(100);
+    ASSERT_TRUE(Loaded("gainsearch_frm"));
+    ASSERT_EQ(control->DropLink(), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ui.Clear();
+    for (int i = 0; i < 6; ++i) Answer(1);
+    Tick(100);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    const std::vector<std::string> shown = Shown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "0103"), shown.end());
+    BSTR log = nullptr;
+    ASSERT_EQ(control->GetCallLog(&log), S_OK);
+    const std::string calls = com::BstrToUtf8(log);
+    SysFreeString(log);
+    EXPECT_EQ(calls.find("\"0000\""), std::string::npos);
+    EXPECT_FALSE(GainRunWindowOpen);
+}
+
+// Offline: closing makes no amplifier call and releases the flag.
+TEST_F(GainRunWindowTest, CloseOffline) {
+    gain_frm* map = nullptr;
+    auto* w = OpenRun(map);
+    ASSERT_NE(w, nullptr);
+    app::IsOnline = false;
+    Writes();
+    Press(*w->Command2);
+    EXPECT_FALSE(Loaded("gainsearch_frm"));
+    EXPECT_FALSE(GainRunWindowOpen);
+    EXPECT_TRUE(Writes().empty());
+    app::IsOnline = true;
 }
 
 }  // namespace

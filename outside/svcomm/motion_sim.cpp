@@ -61,6 +61,7 @@ void MotionSim::Reset() {
     extraItemBad_ = false;
     diagnosisCable_ = false;
     callLogOn_.store(false, std::memory_order_relaxed);
+    callLogStations_.store(false, std::memory_order_relaxed);
     log_.clear();
 }
 
@@ -127,7 +128,7 @@ double MotionSim::TimeMs() {
     return static_cast<double>(tick_) * 1000.0 / kControlRate;
 }
 
-void MotionSim::LogCall(std::string_view member, std::string args) {
+void MotionSim::LogCall(std::string_view member, std::string args, LONG station) {
     // The guard word never reaches the log: the send text of a protected-area frame is masked,
     // and so is any text that holds the word, in any case.
     // The guarded frames: the protected-area frames ("85" "01" and "02"; the group selection "00"
@@ -164,7 +165,9 @@ void MotionSim::LogCall(std::string_view member, std::string args) {
         }
     }
     std::string line;
-    line.reserve(member.size() + args.size() + 2);
+    line.reserve(member.size() + args.size() + 8);
+    if (callLogStations_.load(std::memory_order_relaxed) && station >= 0)
+        line.append("[").append(std::to_string(station + 1)).append("] ");
     line.append(member).append("(").append(args).append(")");
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(line));
@@ -176,7 +179,10 @@ void MotionSim::StepSteppedClock() {
     if (stepped_) steppedTarget_ += stepTicks_;
 }
 
-void MotionSim::KeepCallLog(bool on) { callLogOn_.store(on, std::memory_order_relaxed); }
+void MotionSim::KeepCallLog(bool on, bool namingStations) {
+    callLogStations_.store(on && namingStations, std::memory_order_relaxed);
+    callLogOn_.store(on, std::memory_order_relaxed);
+}
 
 std::vector<std::string> MotionSim::CallLog() const {
     std::lock_guard lock(mutex_);
@@ -980,16 +986,7 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
         return found;
     };
     const int number = entryOf(command, dataNo);
-    if (number < 0) {
-        // Entry 18's command with data number "03": sent after the evaluation settings; it takes a
-        // value (the program sends "03E8") and changes nothing the simulation models.
-        const CommandEntry* settling = model.FindCommand("6119");
-        if (settling && Upper(settling->command) == command && dataNo == "03") {
-            if (sizes(4, 0)) result = Hex4Valid(f.send) ? SV_OK : SV_COMMAND_FRAME;
-            return true;
-        }
-        return false;
-    }
+    if (number < 0) return false;
     switch (number) {
     case 1: return true;  // the first analog data number: data of the table, nothing to send
     case 4:
@@ -1036,6 +1033,11 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
     case 20:
     case 21:
         if (sizes(4, 0)) result = monitor([&](SamplingMonitor& m) { return m.RawEvaluation(number, f.send); });
+        return true;
+    case 27:
+        // The end of the evaluation settings: it takes four hexadecimal digits (the program sends
+        // "03E8") and changes nothing the simulation models.
+        if (sizes(4, 0)) result = Hex4Valid(f.send) ? SV_OK : SV_COMMAND_FRAME;
         return true;
     case 22:
         // The USB preparation frame: only through Generic_CommandDataUsb, with "0000".

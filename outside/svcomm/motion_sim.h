@@ -61,9 +61,10 @@ public:
     double TimeMs();  // amplifier time since power-on (or the last restart)
     // A call into the server: logged while the call log is on (with a guard word masked), then
     // the stepped clock moves on. `arguments` makes the argument text; it is called only for the log.
+    // `station` is the address the call reaches; the log names it in its second mode.
     template <class MakeArguments>
-    void OnCall(std::string_view member, MakeArguments&& arguments) {
-        if (callLogOn_.load(std::memory_order_relaxed)) LogCall(member, arguments());
+    void OnCall(std::string_view member, MakeArguments&& arguments, LONG station = -1) {
+        if (callLogOn_.load(std::memory_order_relaxed)) LogCall(member, arguments(), station);
         StepClock();
     }
 
@@ -270,7 +271,8 @@ public:
     bool Command(const RawFrame& frame, std::string& reply, LONG& result);
 
     // The call log is off at power-on: only a test or a person who reads it switches it on.
-    void KeepCallLog(bool on);
+    // Mode 2 also names the station of each call: "[n] Member(arguments)", n the address + 1.
+    void KeepCallLog(bool on, bool namingStations = false);
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
 
@@ -287,7 +289,7 @@ public:
     double SwitchRatio(LONG station);
 
 private:
-    void LogCall(std::string_view member, std::string arguments);
+    void LogCall(std::string_view member, std::string arguments, LONG station);
     // Moves a stepped clock on by one call's step; nothing to do (and no lock) otherwise.
     [[gnu::always_inline]] void StepClock() {
         if (steppedCalls_.load(std::memory_order_relaxed)) StepSteppedClock();
@@ -422,6 +424,7 @@ private:
     bool diagnosisCable_ = false;
 
     std::atomic<bool> callLogOn_{false};
+    std::atomic<bool> callLogStations_{false};
     std::deque<std::string> log_;
 };
 

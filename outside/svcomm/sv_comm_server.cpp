@@ -323,7 +323,7 @@ public:
         return *log ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT ClearCallLog() override { return amp_.Motion().ClearCallLog(), S_OK; }
-    HRESULT KeepCallLog(LONG on) override { return amp_.Motion().KeepCallLog(on != 0), S_OK; }
+    HRESULT KeepCallLog(LONG on) override { return amp_.Motion().KeepCallLog(on != 0, on == 2), S_OK; }
     HRESULT SetBoardAxisAnswering(LONG axis, LONG on) override {
         if (axis < 1 || axis > 16) return E_INVALIDARG;
         amp_.SetBoardAxisAnswering(static_cast<int>(axis), on != 0);
@@ -527,7 +527,7 @@ private:
     template <class MakeArgs>
     LONG Enter(const char* member, int number, bool deliver, MakeArgs&& args) {
         if (deliver) session_.DeliverPending();
-        amp_.Motion().OnCall(member, args);
+        amp_.Motion().OnCall(member, args, session_.Station());
         // Any call reaching a station keeps its test mode on.
         session_.KeepTestAlive();
         return amp_.Enter(member, number);

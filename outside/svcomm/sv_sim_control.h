@@ -96,7 +96,8 @@ struct ISvSimControl : IUnknown {
     // (System_SetLangEX), one line each: "system address folder".
     virtual HRESULT GetLinkTextFolders(BSTR* folders) = 0;
     // Switches the call log on (1) or off (0). It is off at power-on and after ResetAmplifier, so
-    // that calls cost no log line unless someone reads the log.
+    // that calls cost no log line unless someone reads the log. 2 also names the station each call
+    // reached: "[n] Member(arguments)", n the station's address + 1.
     virtual HRESULT KeepCallLog(LONG on) = 0;
     // The number of points Monitor_GetSize reports (-1: the monitor's own buffer), as an
     // amplifier that holds no recording reports 0.

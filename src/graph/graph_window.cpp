@@ -11,8 +11,8 @@
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
 #include "graph/hooks.h"
-#include "graph/multi_axis_file.h"
 #include "graph/multi_axis_graph.h"
+#include "graph/multi_axis_sampling.h"
 #include "graph/signal_tables.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -175,7 +175,7 @@ void ResetGraphWindowState() {
     TrgSelChg = false;
     ChSelChg = false;
     ResetMultiAxisGraph();
-    ResetMultiAxisFile();
+    ResetMultiAxisSampling();
     GraphFileHead = {};
     GraphFileAxisLabels.clear();
     GraphUiText.fill(std::string());

@@ -23,8 +23,6 @@
 
 namespace twr::graph {
 
-std::array<MultiAxisSampleRecord, kAxChSelRows> AxSmplDt;
-std::array<std::string, kAxChSelRows> AxMotNm;
 
 namespace {
 
@@ -71,7 +69,7 @@ std::string AnalogUnit(std::int16_t code, std::size_t row) {
 
 // The points of a row that can be written: its count, never more than the store holds.
 std::size_t WritablePoints(const MultiAxisGraphState& s, std::size_t row) {
-    const MultiAxisSampleRecord& d = AxSmplDt[row];
+    const AxisSamples& d = AxSmplDt[row];
     const std::int32_t count = s.SmplCnt[row];
     if (count <= 0) return 0;
     return std::min({static_cast<std::size_t>(count), d.SmplTime.size(), d.SmplAna.size(), d.SmplDig.size()});
@@ -287,7 +285,7 @@ void WriteMultiAxisFileBody(int file, const MultiAxisGraphState& s, const MultiA
     std::vector<std::string> a, b, c, d;
     for (std::size_t r = 0; r < kRows; ++r) {
         const MltAxChSelRec& x = AxChSel[r];
-        for (const std::string& v : {view.axisLabel[r], KindName(x.AxKind, x.AxUnit), AxMotNm[r]}) a.push_back(text(v));
+        for (const std::string& v : {view.axisLabel[r], KindName(x.AxKind, x.AxUnit), MultiAxisRun.AxMotNm[r]}) a.push_back(text(v));
         a.resize(a.size() + 5);
         b.emplace_back();
         for (int k : {37, 38})
@@ -313,7 +311,7 @@ void WriteMultiAxisFileBody(int file, const MultiAxisGraphState& s, const MultiA
                 row.append(7, sep);
                 continue;
             }
-            const MultiAxisSampleRecord& x = AxSmplDt[r];
+            const AxisSamples& x = AxSmplDt[r];
             row += vb::CStr(x.SmplTime[k]);
             for (double v : x.SmplAna[k]) (row += sep) += vb::CStr(v);
             for (double v : x.SmplDig[k]) (row += sep) += vb::CStr(v);
@@ -425,11 +423,6 @@ std::int16_t ReadMultiAxisCsv(MultiAxisFileWindow& w) {
     w.ChgCsvRd(true, path);
     app::SelectedFilePath.clear();
     return -1;
-}
-
-void ResetMultiAxisFile() {
-    AxSmplDt = {};
-    AxMotNm = {};
 }
 
 }  // namespace twr::graph

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "graph/multi_axis_graph.h"
+#include "graph/multi_axis_sampling.h"
 #include "graph/signal_tables.h"
 
 namespace twr::graph {
 
-// The samples of one axis row that the last measurement recorded, index 0 .. SmplCnt(row) - 1.
-struct MultiAxisSampleRecord {
-    std::vector<double> SmplTime;                // ms from the first sample
-    std::vector<std::array<double, 3>> SmplAna;  // CH1-CH3 in the signal's unit
-    std::vector<std::array<double, 4>> SmplDig;  // digital channels 1-4: 1 on, 0 off
-};
-// The sample store of the ten axis rows and the motor type names the measurement read.
-extern std::array<MultiAxisSampleRecord, kAxChSelRows> AxSmplDt;
-extern std::array<std::string, kAxChSelRows> AxMotNm;
+// The samples and motor names written come from the sampling's store (AxSmplDt, MultiAxisRun).
 
 // What the window shows and the file carries as text.
 struct MultiAxisFileView {
@@ -79,7 +72,5 @@ std::int16_t WriteMultiAxisCsv(MultiAxisFileWindow& w);
 // The read button: -1 the settings read, 1 cancelled or refused (reported); a refusal puts back
 // the counts, the rows and the trigger and redraws them.
 std::int16_t ReadMultiAxisCsv(MultiAxisFileWindow& w);
-
-void ResetMultiAxisFile();
 
 }  // namespace twr::graph

@@ -158,7 +158,7 @@ protected:
         w.s.SmplCnt[0] = 1000;
         w.s.SmplCnt[3] = 400;
         for (std::size_t r : {0u, 3u}) {
-            MultiAxisSampleRecord& d = AxSmplDt[r];
+            AxisSamples& d = AxSmplDt[r];
             const auto n = static_cast<std::size_t>(w.s.SmplCnt[r]);
             d.SmplTime.resize(n);
             d.SmplAna.resize(n);
@@ -171,8 +171,8 @@ protected:
                 d.SmplDig[k] = r == 0 ? std::array<double, 4>{double(k % 2), 1, 0, 0} : std::array<double, 4>{};
             }
         }
-        AxMotNm[0] = "HM-100";
-        AxMotNm[3] = "----";
+        MultiAxisRun.AxMotNm[0] = "HM-100";
+        MultiAxisRun.AxMotNm[3] = "----";
         ChSelChg = TrgSelChg = false;
         w.s.DataValid = true;
         w.DspSetChDt(0);
@@ -563,7 +563,7 @@ TEST_F(MultiAxisFileTest, NothingToSave) {
 TEST_F(MultiAxisFileTest, SeparatorsInTextsAndFailedWrites) {
     Measure();
     AxChSel[3].AChCap[1] = "Load, peak";
-    AxMotNm[0] = "HM,100";
+    MultiAxisRun.AxMotNm[0] = "HM,100";
     w.DspSetChDt(0);
     ASSERT_EQ(Save(PathOf("s.csv")), -1);
     const std::string bytes = Bytes(PathOf("s.csv"));

@@ -298,6 +298,9 @@ TEST_F(RawMonitorTest, RefusedFrames) {
         {entry(22).first, entry(22).second, 4, "0000", 0, false, kUnknown},
         {entry(22).first, entry(22).second, 4, "0000", 0, true, 0},
         {entry(18).first, "03", 4, "03E8", 0, false, 0},
+        // Entry 27 is that command in every model: four hexadecimal digits, nothing else.
+        {entry(27).first, entry(27).second, 4, "03E8", 0, false, 0},
+        {entry(27).first, entry(27).second, 4, "03EG", 0, false, kFrame},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Frame(s, c.command, c.dataNo, c.in, c.send, c.out, nullptr, c.usb), c.result)

@@ -338,7 +338,15 @@ bool macanacl_frm::Compute() {
 }
 
 void macanacl_frm::Form_Resize() {
-    if (Ready != 1) return;
+    if (Ready != 1) {
+        // Nothing computed yet: the panels still stand in their places.
+        try {
+            tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
+        } catch (const vb::VbError& e) {
+            app::ReportRunTimeError(e);
+        }
+        return;
+    }
     try {
         tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
         tuning::ReadAxisDivisions(*graphView_);

@@ -150,7 +150,8 @@ std::int16_t graph2_frm::SetupMonitor(std::int16_t& station, std::int16_t& phase
             }
             if (g.SeiteiNo() != -1 || g.OverSNo() != -1) {
                 std::string reply = ReplyBuffer();
-                dev::Generic_CommandData(cur, CommandCode(m_sMoniCmd[18]), "03", 4, "03E8", 0, reply);
+                dev::Generic_CommandData(cur, CommandCode(m_sMoniCmd[27]), DataNumber(m_sMoniCmd[27]), 4, "03E8", 0,
+                                         reply);
             }
             // The size of the recording.
             g.SetBuffSize(0);
@@ -468,7 +469,7 @@ std::int16_t graph2_frm::SetupMonitorRaw(std::int16_t& axis, std::int16_t& phase
             if (g.OverSNo() != -1 && overshoot) {
                 if (!sendEntry(19, Hex4(g.OverSNo()))) return 0;
                 if (!sendEntry(21, Hex4(g.OverST()))) return 0;
-                if (!send(CommandCode(m_sMoniCmd[18]), "03", "03E8")) return 0;
+                if (!sendEntry(27, "03E8")) return 0;
             }
             g.SetBuffSize(0);
             LONG size = 0;

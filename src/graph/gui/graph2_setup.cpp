@@ -26,6 +26,7 @@
 #include "graph/gui/graph2_trigger_frm.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/hooks.h"
+#include "graph/multi_axis_sampling.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
 #include "params/param_transfer.h"
@@ -552,11 +553,7 @@ void graph2_frm::DropGraphFile() {
 void graph2_frm::GetMotTpForMltG() {
     m_sMotorTypeName.clear();
     m_sMotorID.clear();
-    if (!m_CurComm) return;
-    std::string type, id;
-    if (comm::device::System_GetServoMotorType(m_CurComm.Get(), type, id) != -1) return;
-    m_sMotorTypeName = UntilNul(type);
-    m_sMotorID = UntilNul(id);
+    graph::GetMotTpForMltG(m_CurComm.Get(), m_sMotorTypeName, m_sMotorID);
 }
 
 void graph2_frm::BtnStop_Click() {

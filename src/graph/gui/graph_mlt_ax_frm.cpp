@@ -455,9 +455,6 @@ void graphMltAx_frm::CmbXDiv_Check() {
     if (checked != CmbXDiv->Text()) CmbXDiv->SetText(checked);
 }
 
-void graphMltAx_frm::BtnStart_Click() { Missing("graphMltAx_frm.BtnStart_Click"); }
-void graphMltAx_frm::BtnStop_Click() { Missing("graphMltAx_frm.BtnStop_Click"); }
-
 namespace {
 
 // The window as the multi-axis graph file sees it.

@@ -343,9 +343,22 @@ private:
 };
 }  // namespace
 
+namespace {
+// A switched-off box, list or button shows its text in the system's grey text colour, which stays
+// readable on the grey background a window gives a control it has switched off.
+void UseSystemGreyText(QWidget* widget) {
+    QPalette palette = widget->palette();
+    const QColor grey(0x6D, 0x6D, 0x6D);
+    palette.setColor(QPalette::Disabled, QPalette::Text, grey);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+    widget->setPalette(palette);
+}
+}  // namespace
+
 CommandButton::CommandButton(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "CommandButton") {
     auto* button = new QPushButton;
+    UseSystemGreyText(button);
     Attach(button, container);
     QObject::connect(button, &QPushButton::clicked, [this] {
         if (Click) Click();
@@ -521,11 +534,7 @@ QLineEdit* Edit(const Control& c) { return static_cast<QLineEdit*>(c.Widget()); 
 TextBox::TextBox(Form& form, std::string name, int index, QWidget* container)
     : Control(form, std::move(name), index, "TextBox") {
     auto* edit = new QLineEdit;
-    // A disabled box shows its text in the system's grey text colour, which stays readable on the
-    // grey background a window gives a box it has switched off.
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
-    edit->setPalette(palette);
+    UseSystemGreyText(edit);
     Attach(edit, container);
     auto* filter = new TextBoxEventFilter(*this);
     filter->setParent(edit);
@@ -678,6 +687,7 @@ private:
 ComboBox::ComboBox(Form& form, std::string name, int index, QWidget* container, int style)
     : Control(form, std::move(name), index, "ComboBox") {
     auto* combo = new QComboBox;
+    UseSystemGreyText(combo);
     combo->setEditable(style == 0);
     combo->setInsertPolicy(QComboBox::NoInsert);
     // The text is what the user typed: no entry of the list completes it behind their back.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "graph/graph_state.h"
+#include "graph/graph_support.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -46,26 +47,6 @@ struct BrokenFile {};
 void Require(bool ok) {
     if (!ok) throw BrokenFile{};
 }
-
-// Closes the file number when the read ends, however it ends.
-class InputFile {
-public:
-    explicit InputFile(const std::string& path) : number_(vb::FreeFile()) {
-        vb::Open(path, vb::OpenMode::Input, number_);
-    }
-    ~InputFile() {
-        try {
-            if (vb::IsFileOpen(number_)) vb::Close(number_);
-        } catch (...) {
-        }
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int Number() const { return number_; }
-
-private:
-    int number_;
-};
 
 // Nothing but blank lines and the sub-kind line is left: the groups a file may end before.
 bool AtGroupEnd(int file) {
@@ -219,11 +200,17 @@ std::string Cell(const std::vector<std::string>& labels, int n) {
     return n >= 0 && n < static_cast<int>(labels.size()) ? labels[static_cast<std::size_t>(n)] : std::string();
 }
 
-// The CSV print form of a number: the locale's decimal symbol, no zero before it, a blank
-// before a value that is not negative and one after every value.
-std::string PrintForm(double value, const std::string& symbol) { return ReplaceAll(vb::Str(value), ".", symbol) + " "; }
-
 }  // namespace
+
+InputFile::InputFile(const std::string& path) : number_(vb::FreeFile()) {
+    vb::Open(path, vb::OpenMode::Input, number_);
+}
+InputFile::~InputFile() {
+    try {
+        if (vb::IsFileOpen(number_)) vb::Close(number_);
+    } catch (...) {
+    }
+}
 
 bool GraphFileRecord::ThreeChannels() const { return kind == kGraph3Kind; }
 

@@ -19,6 +19,20 @@
 namespace twr::graph {
 
 // The longest record the program records and reads back (samples of one channel).
+// A text file opened for input under a free file number, closed when the read ends, however it
+// ends.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int Number() const { return number_; }
+
+private:
+    int number_;
+};
+
 inline constexpr std::int32_t kMaxRecordSamples = 51200;
 
 // -1 after the last graph-file read succeeded (the File menu clears it before a read and tests

@@ -13,11 +13,19 @@
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
 #include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::graph {
 
 std::array<std::string, 15> GraphTuneData;
 bool fft_data_flg = false;
+
+std::string PrintForm(double value, const std::string& symbol) {
+    std::string text = vb::Str(value);
+    if (symbol != ".")
+        if (const std::size_t p = text.find('.'); p != std::string::npos) text.replace(p, 1, symbol);
+    return text + " ";
+}
 
 void SetFlMltDt(const clsGraph2& graph, std::int16_t setNo) {
     GraphSetRecord& r = AxGraphSet.At(setNo);

@@ -31,6 +31,10 @@ std::int16_t GetTuneData();
 // 1-5 empties it. VbError 9 for a set outside the list.
 void GetSpFileName(int spcnt, int callNm, std::string& flName);
 
+// The CSV print form of a number: the locale's decimal symbol, no zero before it, a blank
+// before a value that is not negative and one after every value.
+std::string PrintForm(double value, const std::string& symbol);
+
 // The record on display as the FFT window's source: both arrays in the math library's vector
 // form (1.0, count, samples of CH1 / CH2), sized to the record; the period is the window's
 // sampling period; the FFT window is told to take them.

@@ -11,6 +11,7 @@
 #include "graph/graph_state.h"
 #include "graph/graph_support.h"
 #include "graph/hooks.h"
+#include "graph/multi_axis_file.h"
 #include "graph/multi_axis_graph.h"
 #include "graph/signal_tables.h"
 #include "platform/text/vb_string.h"
@@ -174,6 +175,7 @@ void ResetGraphWindowState() {
     TrgSelChg = false;
     ChSelChg = false;
     ResetMultiAxisGraph();
+    ResetMultiAxisFile();
     GraphFileHead = {};
     GraphFileAxisLabels.clear();
     GraphUiText.fill(std::string());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/value_text.h"
+#include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 
@@ -69,6 +70,35 @@ std::string WithNotchDepth(const std::string& text, int position, std::int16_t a
 std::string WithNotchFrequency(const std::string& text, int position, std::int16_t amplifierType) {
     const std::string code{DigitChar(position >> 4), DigitChar(position)};
     return WithDigitsAt(text, FrequencyPos(amplifierType), code, amplifierType);
+}
+
+namespace {
+int ShapePos(NotchShapePart part, std::int16_t amplifierType) {
+    const int width = PackedTextWidth(amplifierType);
+    switch (part) {
+    case NotchShapePart::Width: return width - 2;
+    case NotchShapePart::Depth: return width - 1;
+    case NotchShapePart::Switch: break;
+    }
+    return width;
+}
+std::string CodeDigit(int position) {
+    if (position < 0 || position > 9) vb::RaiseVbError(vb::VbErrInvalidCall);
+    return std::string(1, static_cast<char>('0' + position));
+}
+}  // namespace
+
+std::string WithNotchShape(const std::string& text, NotchShapePart part, int position, std::int16_t amplifierType) {
+    return WithDigitsAt(text, ShapePos(part, amplifierType), CodeDigit(position), amplifierType);
+}
+
+std::string NotchShapeCode(const std::string& text, NotchShapePart part, std::int16_t amplifierType) {
+    if (text.size() != static_cast<std::size_t>(PackedTextWidth(amplifierType))) return "";
+    return text.substr(static_cast<std::size_t>(ShapePos(part, amplifierType) - 1), 1);
+}
+
+std::string WithFilterTuningMode(const std::string& amplifierText, int mode, std::int16_t amplifierType) {
+    return WithDigitsAt(amplifierText, PackedTextWidth(amplifierType), CodeDigit(mode), amplifierType);
 }
 
 std::string NotchDepthCode(const std::string& text, std::int16_t amplifierType) {

@@ -41,6 +41,18 @@ std::string WithNotchFrequency(const std::string& text, int position, std::int16
 std::string NotchDepthCode(const std::string& text, std::int16_t amplifierType);
 std::string NotchFrequencyCode(const std::string& text, std::int16_t amplifierType);
 
+// The notch shapes (items 26 and 27) and the filter tuning mode (item 29) as the notch filter
+// dialog rebuilds them: the width code, the depth code and notch 2's switch are the second, third
+// and fourth of four characters (one place less on type 25), the mode digit the last character;
+// the other characters are kept. A code is a list position, one decimal digit: another raises
+// VbError 5.
+enum class NotchShapePart { Width, Depth, Switch };
+std::string WithNotchShape(const std::string& text, NotchShapePart part, int position, std::int16_t amplifierType);
+// The code at the part's place ("" when the text is not of the type's width).
+std::string NotchShapeCode(const std::string& text, NotchShapePart part, std::int16_t amplifierType);
+// The amplifier's item-29 text with the mode digit (0 off, 1 adaptive tuning, 2 manual) last.
+std::string WithFilterTuningMode(const std::string& amplifierText, int mode, std::int16_t amplifierType);
+
 // The check of a value typed into a tuning dialog: an empty box is refused without a word, any
 // other text goes to the range check of the item (which shows "9300" when it refuses).
 bool CheckTuningEntry(std::int16_t item, const std::string& text);

@@ -15,6 +15,7 @@
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuncomflt_frm.h"
 #include "tuning/gui/tunfltrmndtl_frm.h"
+#include "tuning/gui/tunfltrmnul_frm.h"
 #include "tuning/gui/tungain_frm.h"
 #include "tuning/gui/tungainset_frm.h"
 #include "tuning/gui/tuning_mode_windows.h"
@@ -38,6 +39,7 @@ void Wire() {
     forms::RegisterFormType("TunMcn_frm", [] { return std::make_unique<TunMcn_frm>(); });
     forms::RegisterFormType("TunVrfMnul_frm", [] { return std::make_unique<TunVrfMnul_frm>(); });
     forms::RegisterFormType("TunFltrMnDtl_frm", [] { return std::make_unique<TunFltrMnDtl_frm>(); });
+    forms::RegisterFormType("TunFltrMnul_frm", [] { return std::make_unique<TunFltrMnul_frm>(); });
     forms::RegisterFormType("TunGainSet_frm", [] { return std::make_unique<TunGainSet_frm>(); });
     forms::RegisterFormType("TunComFltPT_frm", [] { return std::make_unique<TunComFltPT_frm>(); });
     forms::RegisterFormType("TunComFltVT_frm", [] { return std::make_unique<TunComFltVT_frm>(); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "support/twr_fixture.h"
 #include "tuning/switching_texts.h"
 
@@ -37,6 +38,34 @@ TEST_F(SwitchingTextsTest, ANewDigitKeepsEveryOtherCharacter) {
     EXPECT_EQ(MiddleDigit("012", 25), "1");
     EXPECT_EQ(MiddleDigit("012", 20), "");  // not the type's width: no digit
     EXPECT_EQ(LastDigit("0012"), "2");
+}
+
+TEST_F(SwitchingTextsTest, TheNotchShapesAndTheFilterModeMoveOnePlaceOnType25) {
+    struct Case {
+        std::int16_t type;
+        const char* text;
+        NotchShapePart part;
+        int position;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {20, "0123", NotchShapePart::Width, 5, "0523"},  {20, "0123", NotchShapePart::Depth, 0, "0103"},
+        {20, "0120", NotchShapePart::Switch, 1, "0121"}, {25, "123", NotchShapePart::Width, 5, "523"},
+        {25, "123", NotchShapePart::Depth, 0, "103"},    {25, "120", NotchShapePart::Switch, 1, "121"},
+        {20, "12", NotchShapePart::Depth, 3, "0032"},  // a short text is brought to its width first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " type " + std::to_string(c.type));
+        const std::string rebuilt = WithNotchShape(c.text, c.part, c.position, c.type);
+        EXPECT_EQ(rebuilt, c.expected);
+        EXPECT_EQ(NotchShapeCode(rebuilt, c.part, c.type), std::to_string(c.position));
+    }
+    EXPECT_EQ(WithFilterTuningMode("0011", 2, 20), "0012");
+    EXPECT_EQ(WithFilterTuningMode("011", 2, 25), "012");
+    EXPECT_EQ(NotchShapeCode("0123", NotchShapePart::Depth, 25), "");
+    // A list position is one digit of the text: a longer list must not spill into the next code.
+    EXPECT_THROW(WithNotchShape("0123", NotchShapePart::Depth, 10, 20), vb::VbError);
+    EXPECT_THROW(WithFilterTuningMode("0011", -1, 20), vb::VbError);
 }
 
 TEST_F(SwitchingTextsTest, OnlyTheDigitsOfAnOptionNameOne) {

@@ -17,6 +17,7 @@
 #include "comm/station_selection.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
+#include "graph/multi_axis_file.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
 #include "platform/forms/controls.h"
@@ -456,13 +457,47 @@ void graphMltAx_frm::CmbXDiv_Check() {
 
 void graphMltAx_frm::BtnStart_Click() { Missing("graphMltAx_frm.BtnStart_Click"); }
 void graphMltAx_frm::BtnStop_Click() { Missing("graphMltAx_frm.BtnStop_Click"); }
+
+namespace {
+
+// The window as the multi-axis graph file sees it.
+class MultiAxisFileAdapter final : public MultiAxisFileWindow {
+public:
+    explicit MultiAxisFileAdapter(graphMltAx_frm& f) : f_(f) {}
+    MultiAxisGraphState& State() override { return f_.state; }
+    MultiAxisFileView ShownTexts() const override {
+        MultiAxisFileView v;
+        for (std::size_t r = 0; r < kAxChSelRows; ++r) {
+            v.axisLabel[r] = f_.Label1[r]->Caption();
+            v.aCaption[r] = {f_.LblCh_1[r]->Caption(), f_.LblCh_2[r]->Caption(), f_.LblCh_3[r]->Caption()};
+            for (std::size_t d = 0; d < 4; ++d) v.dCaption[r][d] = f_.LblDigital[d][r]->Caption();
+        }
+        v.trigAxisLabel = f_.LblTrgJK->Caption();
+        v.trigSource = f_.lblTrig[0]->Caption();
+        v.trigLevel = f_.lblTrig[1]->Caption();
+        v.sampling = f_.lblSampling[2]->Caption();
+        return v;
+    }
+    void ChgCsvRd(bool fromFile, const std::string& fileName) override { f_.ChgCsvRd(fromFile, fileName); }
+    void DspSetChDt(std::int16_t rLdFlg) override { f_.DspSetChDt(rLdFlg); }
+    void DspSetTrgDt(std::int16_t rLdFlg) override { f_.DspSetTrgDt(rLdFlg); }
+    void SetFileNameCaption(const std::string& caption) override { f_.lblFileName->SetCaption(caption); }
+
+private:
+    graphMltAx_frm& f_;
+};
+
+}  // namespace
+
 void graphMltAx_frm::ReadMultiAxisCsv() {
     if (state.SmplBusy) return;
-    Missing("graphMltAx_frm.ReadMultiAxisCsv");
+    MultiAxisFileAdapter w(*this);
+    graph::ReadMultiAxisCsv(w);
 }
 void graphMltAx_frm::WriteMultiAxisCsv() {
     if (state.SmplBusy) return;
-    Missing("graphMltAx_frm.WriteMultiAxisCsv");
+    MultiAxisFileAdapter w(*this);
+    if (graph::WriteMultiAxisCsv(w) == 0) app::ShowMessage("0294", "", app::kStyleOk, 0);
 }
 
 void graphMltAx_frm::BtnQuit_Click() {

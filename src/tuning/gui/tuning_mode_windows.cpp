@@ -1083,8 +1083,9 @@ void TunAuto_frm::Timer2_Timer() {
             return;
         }
         Value(29) = mode;
-        const std::string m = text::Trim(mode);
-        if (m.size() >= 4 && (m[3] == '0' || m[3] == '2')) {
+        // The mode digit is the last character on every type (three characters on type 25).
+        const char digit = TuningStateDigit(text::Trim(mode));
+        if (digit == '0' || digit == '2') {
             StopTimer(*Timer2);
             if (!ReadNotchValues()) Unload();
         }

@@ -526,6 +526,28 @@ TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilt
     EXPECT_TRUE(w->IsLoaded());
 }
 
+// Type 25 reports three characters for the filter tuning mode: the watch ends at its last one.
+TEST_F(AutoWindowLiveTest, TheFilterWatchOfType25EndsAtTheLastCharacter) {
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    app::AmplifierType = 25;
+    params::ResetParamDefinitions();
+    params::LoadSeriesParamTables();
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    Poke(29, u"011");
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    ui.Clear();
+    w->Timer2->SetInterval(50);
+    w->Timer2->SetEnabled(true);
+    w->Timer2->Fire();
+    EXPECT_TRUE(w->Timer2->Enabled());  // still tuning
+    Poke(29, u"012");
+    w->Timer2->Fire();
+    EXPECT_FALSE(w->Timer2->Enabled());
+    EXPECT_EQ(app::TuningValue[29], "012");
+    EXPECT_TRUE(w->IsLoaded());
+}
+
 // Outside continuous write a complete write that raised the response arms the automatic filter;
 // the next display tick asks once, and starts the tuning or says why it did not.
 TEST_F(AutoWindowLiveTest, AnArmedWriteStartsTheFilterTuningAtTheNextTickOnce) {

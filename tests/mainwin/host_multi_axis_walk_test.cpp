@@ -901,3 +901,37 @@ TEST_F(HostMultiAxisWalkTest, TypingIntoTheGridEditsTheAxisValueWithTheRowsCheck
     EXPECT_EQ(window->CurrentTab, 2);
     EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, row - 1)), text::Trim(before));
 }
+
+TEST_F(HostMultiAxisWalkTest, InitialValuesResetTheAxisAndKeepItsBlock) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    const std::string block = params::MultiAxisParamTable.At(0, 0, 18);
+    const std::string other = params::MultiAxisParamTable.At(1, 0, 9);
+    params::MultiAxisParamTable.At(0, 0, 9) = "12345     ";
+    params::MultiAxisParamTable.At(0, 2, 0) = "54321     ";
+    const params::MltDefTable& defs = *window->Definitions.MltParamDefs;
+    const std::string initial10 = text::Trim(defs[1][10].Value);
+    app::ParamsEdited = false;
+    params::MltParamChanged = false;
+    grid.SetCol(5);
+    // Cancel on "0040" leaves everything.
+    ui.Clear();
+    ui.PushButton(2);
+    window->Command1[4]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, 9), "12345     ");
+    EXPECT_FALSE(app::ParamsEdited);
+    ui.Clear();
+    ui.PushButton(1);
+    window->Command1[4]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, 9)), initial10);
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, 9).size(), 10u);
+    EXPECT_NE(params::MultiAxisParamTable.At(0, 2, 0), "54321     ");
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, 18)), text::Trim(block));
+    EXPECT_EQ(params::MultiAxisParamTable.At(1, 0, 9), other);
+    EXPECT_EQ(grid.TextMatrix(10, 5), initial10);
+    EXPECT_TRUE(app::ParamsEdited);
+    EXPECT_TRUE(params::MltParamChanged);
+}

@@ -579,8 +579,35 @@ void ParaMlt_frm::Command1_Click(int index) {
         WriteCellCommand();
         return;
     }
-    // The initial values and the column copy are not part of this build yet.
+    if (index == 4) {
+        InitialValuesCommand();
+        return;
+    }
+    // The column copy is not part of this build yet.
     app::ShowMessage("9900", "", app::kStyleInformation, 0);
+}
+
+void ParaMlt_frm::InitialValuesCommand() {
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    const int s = StationNumberOf(entry) - 1;
+    if (app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
+    try {
+        if (PrmInitRead(s, *Definitions.MltParamDefs) != -1) return;
+        AxisBlockSetting[static_cast<std::size_t>(k)] = MultiAxisParamTable.At(s, 0, 18);
+        MltTabDisp();
+        DispDataSet();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return;
+    }
+    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
+    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
+        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
+    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
+    MltParamChanged = true;
 }
 
 void ParaMlt_frm::AxisNotSelected() {

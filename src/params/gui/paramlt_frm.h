@@ -125,6 +125,8 @@ private:
     // Write the current cell (button 1) and write all (button 0) to the current column's axis.
     void WriteCellCommand();
     void WriteAllCommand();
+    // Initial values (button 4) for the axis of the current column, after "0040".
+    void InitialValuesCommand();
     // The buttons after a transfer: all on after success, else only the offline-capable ones.
     void TransferDone(bool succeeded);
     // An axis that could not be selected: the offline end ("0221", objects closed) when the

@@ -1,6 +1,7 @@
 #include "analyzer/wiring.h"
 
 #include "analyzer/gui/macana_frm.h"
+#include "analyzer/gui/macanacl_frm.h"
 #include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
@@ -21,6 +22,7 @@ void Wire() {
     forms::RegisterFormType("manamsg_frm", [] { return std::make_unique<manamsg_frm>(); });
     forms::RegisterFormType("manadat_frm", [] { return std::make_unique<manadat_frm>(); });
     forms::RegisterFormType("macanapr_frm", [] { return std::make_unique<macanapr_frm>(); });
+    forms::RegisterFormType("macanacl_frm", [] { return std::make_unique<macanacl_frm>(); });
     app::WindowFileOperations files;
     // File > Open and File > Save of the machine-analyzer file.
     files.open = []() -> std::int16_t {

@@ -5,6 +5,7 @@
 #include "graph/gui/graph2_frm.h"
 #include "graph/gui/graph3_frm.h"
 #include "graph/gui/graph_mlt_ax_frm.h"
+#include "graph/gui/graph_mlt_ax_sel_frm.h"
 #include "graph/gui/graphfft_frm.h"
 
 namespace twr::graph {
@@ -16,6 +17,7 @@ void Wire() {
     RegisterTorqueWindow();
     RegisterFftWindow();
     RegisterMultiAxisGraphWindow();
+    RegisterMultiAxisSelectionDialog();
     // The remembered graph settings of every model on a first start.
     app::Hooks().initRememberedTables.Add([] { InitRememberedGraphSettings(); });
     // One remembered graph record per special data set of the catalogue.

@@ -13,6 +13,7 @@
 #include "comm/result_checker.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
 
 namespace twr::params {
 
@@ -103,6 +104,15 @@ std::string GearSpeedFigure(const GearFigureInput& in, bool typeRows, bool gearM
     if (resolution <= 0) return kNoFigure;
     if (typeRows && in.amplifierType == 23 && *cmx == 0) return Whole(resolution / *cdv * (1000000 / resolution) * 60);
     return Whole((*cmx / *cdv) * (1000000 / resolution) * 60);
+}
+
+std::string SubKindFigureAtLoad(const GearFigureInput& in) {
+    const std::optional<double> cmx = FieldNumber(in.cmx), cdv = FieldNumber(in.cdv);
+    const std::optional<double> l2 = FieldNumber(text::Trim(in.l2).empty() ? "0" : in.l2);
+    const std::optional<double> l3 = FieldNumber(text::Trim(in.l3).empty() ? "0" : in.l3);
+    if (!cmx || !cdv || !l2 || !l3 || *cdv == 0 || *l2 == 0 || *l3 == 0) return kNoFigure;
+    const double figure = (*l2 / *l3) * (*cmx / *cdv * 4000000) / 1000;
+    return std::isfinite(figure) ? vb::CStr(figure) : std::string(kNoFigure);
 }
 
 int PulseChoiceOf(const std::string& pa13Field, std::int16_t amplifierType) {

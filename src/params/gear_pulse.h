@@ -32,6 +32,10 @@ struct GearFigureInput {
 // 23 and sub-kind 2 (the figure after a "0" typed into the PA05 field); gearMode forces the gear
 // rows (the gear option).
 std::string GearSpeedFigure(const GearFigureInput& in, bool typeRows = true, bool gearMode = false);
+// The sub-kind-2 figure as the dialog shows it when it opens: the number with its decimals, and
+// "----" also when L2 is 0 (and, as with GearSpeedFigure, when a field is unusable or a divisor
+// is 0).
+std::string SubKindFigureAtLoad(const GearFigureInput& in);
 
 // The choice (0 to 5) PA13's table field selects: the logic digit (character 3, character 2 on
 // type 25) and the form digit (the last non-blank character). -1 when the logic digit is not 0 or

@@ -99,14 +99,20 @@ protected:
                                 &b.analog[2], &b.analog[3], &b.ret);
     }
     // Waits until the thread has taken everything the model holds (or it has ended).
-    void Drain() {
+    // Waits until the inverter holds no sample and, given a count, until the engine's buffer holds
+    // that many (the last poll's packet appended), however slowly the machine runs.
+    void Drain(std::uint32_t expected = 0) {
         for (int k = 0; k < 10000; ++k) {
             if (Ctl("sampling").find(" held 0") != std::string::npos || !context->Buffering()->ThreadRunning() ||
                 context->Buffering()->ThreadResult() != 0)
                 break;
             std::this_thread::sleep_for(2ms);
         }
-        std::this_thread::sleep_for(20ms);  // the last poll's packet appended
+        std::this_thread::sleep_for(20ms);
+        for (int k = 0; k < 5000 && context->Buffering()->SampleCount() < expected &&
+                        context->Buffering()->ThreadRunning() && context->Buffering()->ThreadResult() == 0;
+             ++k)
+            std::this_thread::sleep_for(2ms);
     }
     // Two digital channels (running, up to frequency), three analog (frequency, current,
     // voltage), 1 ms sampling.
@@ -173,7 +179,7 @@ TEST_F(BufferingTest, TheInverterRunsAndTheSamplesFollowItsOutputFrequency) {
     int previous = -1;
     for (int batch = 0; batch < 3; ++batch) {
         ASSERT_EQ(Ctl("step 300"), "ok");
-        Drain();
+        Drain(300);
         Batch b;
         Get(b);
         ASSERT_EQ(b.hr, S_OK) << std::hex << b.ret;

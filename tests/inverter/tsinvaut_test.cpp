@@ -564,20 +564,31 @@ TEST_F(TsInvAutTest, BufferedSamplesOfTheRealServerOverUsbFollowTheInverter) {
     ASSERT_EQ(Call("Buffering_ReadStart", {I4(0)}, &ret), S_OK);
     ASSERT_EQ(ret, 0);
     ASSERT_EQ(line.Control("step 200"), "ok");
-    for (int k = 0; k < 500 && line.Control("sampling").find(" held 0") == std::string::npos; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    BufferedArrays b;
-    SAFEARRAY** a = b.arrays;
-    ASSERT_EQ(Vtable()->Buffering_GetData(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &ret), S_OK);
-    EXPECT_EQ(ret, 0);
-    const std::vector<int> hz = Values<SHORT>(a[3]);
+    // The samples are fetched as the engine's polls bring them in, however slowly the machine runs.
+    std::vector<int> cycle, hz, current;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hz.size() < 200u && std::chrono::steady_clock::now() < until) {
+        BufferedArrays b;
+        SAFEARRAY* before[7];
+        std::copy(std::begin(b.arrays), std::end(b.arrays), before);
+        SAFEARRAY** a = b.arrays;
+        ASSERT_EQ(Vtable()->Buffering_GetData(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        EXPECT_EQ(a[5], before[5]);  // no third channel: the caller's array kept
+        EXPECT_EQ(Values<SHORT>(a[5]), (std::vector<int>{5}));
+        if (a[3] == before[3]) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        for (int v : Values<BYTE>(a[0])) cycle.push_back(v);
+        for (int v : Values<SHORT>(a[3])) hz.push_back(v);
+        for (int v : Values<SHORT>(a[4])) current.push_back(v);
+    }
     ASSERT_EQ(hz.size(), 200u);
-    EXPECT_EQ(Values<BYTE>(a[0]).back(), 199);
+    EXPECT_EQ(cycle.back(), 199);
     EXPECT_TRUE(std::is_sorted(hz.begin(), hz.end()));
     EXPECT_GT(hz.back(), hz.front());
-    EXPECT_EQ(Values<SHORT>(a[4]).size(), 200u);
-    EXPECT_EQ(Values<SHORT>(a[5]), (std::vector<int>{5}));  // no third channel: the caller's array kept
+    EXPECT_EQ(current.size(), 200u);
     ASSERT_EQ(Call("Buffering_ReadEnd", {}, &ret), S_OK);
     EXPECT_EQ(ret, 0);
     EXPECT_EQ(Call("Close", {}, &ret), S_OK);

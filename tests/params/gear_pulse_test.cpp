@@ -49,6 +49,15 @@ TEST(GearSpeedFigureTest, FollowsTheRowOfTheAmplifierAndShowsNoFigureWithoutOne)
     EXPECT_EQ(GearSpeedFigure(sub2), "10000");
     sub2.l3 = "";
     EXPECT_EQ(GearSpeedFigure(sub2), "----");
+    // When the dialog opens the sub-kind-2 figure keeps its decimals, and L2 of 0 shows none.
+    GearFigureInput atLoad{"", "1", "1", "1", "3", 262144, 20, 2};
+    EXPECT_EQ(SubKindFigureAtLoad(atLoad), "1333.33333333333");
+    EXPECT_EQ(GearSpeedFigure(atLoad), "1333");
+    atLoad.l2 = "";
+    EXPECT_EQ(SubKindFigureAtLoad(atLoad), "----");
+    atLoad.l2 = "1";
+    atLoad.cdv = "0";
+    EXPECT_EQ(SubKindFigureAtLoad(atLoad), "----");
     // A "0" typed into PA05 gives the gear figure without the type-23 row.
     GearFigureInput type23{"0", "0", "1", "", "", 262144, 23, 0};
     EXPECT_EQ(GearSpeedFigure(type23, false), "0");

@@ -420,9 +420,9 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         // analyzer's six, the system list's "D201", the alarm history's four, the maintenance
         // window's one-byte read, the diagnosis's four status words and the I/O function
         // display's two queries, the absolute-position data's two reads, the system
-        // information's two, the status window's ten status words and the program operation's
-        // nine.
-        ASSERT_EQ(m.commands.size(), 88u);
+        // information's two, the status window's ten status words, the program operation's
+        // nine and the step feed's ten.
+        ASSERT_EQ(m.commands.size(), 98u);
         {
             LONG r = -1;
             EXPECT_EQ(query(*m.FindCommand("1301"), r), "0000") << m.type;  // position control

@@ -9,6 +9,7 @@
 
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
+#include "analyzer/gui/bode_window_view.h"
 #include "analyzer/hooks.h"
 #include "analyzer/param_guard.h"
 #include "app/app_state.h"
@@ -56,24 +57,12 @@ const char* const kRunWindows[] = {"manadat_frm", "manaope_frm", "manamsg_frm"};
 }  // namespace
 
 // The window's controls as the gain/phase drawing, its scale and cursor controls and the layout
-// reach them.
-class macana_frm::GraphView final : public tuning::BodeLayoutHost, public tuning::AnalyzerButtonsView {
+// reach them, with the analyzer's own marker read-outs, result buttons and cursor tab.
+class macana_frm::GraphView final : public BodeWindowView<macana_frm>, public tuning::AnalyzerButtonsView {
 public:
-    explicit GraphView(macana_frm& w) : w_(w), gain_(*w.Picture1), phase_(*w.Picture2) {}
-    tuning::BodeWindow Kind() const override { return tuning::BodeWindow::Analyzer; }
-    graph::DrawSurface& Picture(int graph) override { return graph == 1 ? gain_ : phase_; }
-    double PictureLeft(int graph) const override { return Pic(graph).Left(); }
-    double PictureHeight(int graph) const override { return Pic(graph).Height(); }
-    double AxisLabelWidth(int graph, int item) const override { return Labels(graph)[Item(item)]->Width(); }
-    void SetAxisLabelLeft(int graph, int item, double left) override {
-        forms::Label& l = *Labels(graph)[Item(item)];
-        l.Move(static_cast<int>(std::nearbyint(left)), l.Top(), l.Width(), l.Height());
-    }
-    void SetCursorHeight(int k, double height) override {
-        forms::PictureBox& bar = Bar(k);
-        bar.Move(bar.Left(), bar.Top(), bar.Width(), static_cast<int>(std::nearbyint(height)));
-    }
-    void SetCursorBackColor(int k, forms::VbColor color) override { Bar(k).SetBackColor(color); }
+    explicit GraphView(macana_frm& w)
+        : BodeWindowView(w, tuning::BodeWindow::Analyzer, tuning::GainZeroY, tuning::GainPerDiv, tuning::PhaseZeroY,
+                         tuning::PhasePerDiv) {}
     void SetMarkerSwatchColor(int marker, forms::VbColor color) override {
         (marker == 1 ? w_.Label7 : w_.Label6)[0]->SetBackColor(color);
     }
@@ -100,71 +89,7 @@ public:
     void SetSlotButtonBackColor(int slot, forms::VbColor color) override {
         if (slot >= 1 && slot <= 7) w_.Command13[static_cast<std::size_t>(slot)]->SetBackColor(color);
     }
-    // BodeGraphHost
-    std::string ScaleCaption(int graph, int item) const override { return Caption(graph, item).Caption(); }
-    void SetScaleCaption(int graph, int item, const std::string& caption) override {
-        Caption(graph, item).SetCaption(caption);
-    }
-    std::string DivisionText(int graph) const override { return Box(graph).Text(); }
-    void SetDivisionText(int graph, const std::string& text) override { Box(graph).SetText(text); }
-    void SetDivisionSelLength(int graph, int length) override {
-        Box(graph).SetSelStart(0);
-        Box(graph).SetSelLength(length);
-    }
-    void FocusDivisionBox(int graph) override { Box(graph).SetFocus(); }
-    double PictureWidth(int graph) const override { return Pic(graph).Width(); }
-    double CursorLeft(int k) const override { return Bar(k).Left(); }
-    void SetCursorLeft(int k, double left) override { Bar(k).SetLeft(static_cast<int>(std::nearbyint(left))); }
-    void SetCursorVisible(int k, bool visible) override { Bar(k).SetVisible(visible); }
-    void SetReadoutCaption(int item, const std::string& caption) override {
-        if (item >= 0 && item < 3) w_.Label30[static_cast<std::size_t>(item)]->SetCaption(caption);
-    }
     void SetCursorTab(int tab) override { w_.SSTab2->SetTab(tab); }
-    std::int32_t& ZeroY(int graph) override { return graph == 1 ? tuning::GainZeroY : tuning::PhaseZeroY; }
-    std::int32_t& PerDiv(int graph) override { return graph == 1 ? tuning::GainPerDiv : tuning::PhasePerDiv; }
-    // BodeLayoutHost
-    bool KeepMinimumSize(int minimumWidth, int minimumHeight) override {
-        return app::KeepMinimumSize(w_, minimumWidth, minimumHeight);
-    }
-    int InnerWidth() const override { return w_.ScaleWidth(); }
-    int InnerHeight() const override { return w_.ScaleHeight(); }
-    // The controls on the window's client area, by their names.
-    tuning::LayoutControls Controls() const override {
-        tuning::LayoutControls out;
-        for (forms::Control* c : Placed()) out[c->QualifiedName()] = {c->Left(), c->Top(), c->Width(), c->Height()};
-        return out;
-    }
-    void ApplyLayout(const tuning::LayoutControls& places) override {
-        for (forms::Control* c : Placed()) {
-            const auto at = places.find(c->QualifiedName());
-            if (at == places.end()) continue;
-            const tuning::LayoutRect& r = at->second;
-            if (r.left != c->Left() || r.top != c->Top() || r.width != c->Width() || r.height != c->Height())
-                c->Move(r.left, r.top, r.width, r.height);
-        }
-    }
-    std::int16_t& CursorFlag() override { return w_.CursorShown; }
-
-private:
-    std::vector<forms::Control*> Placed() const {
-        std::vector<forms::Control*> out;
-        for (forms::Control* c : w_.Controls())
-            if (c->Widget() && c->Widget()->parentWidget() == w_.Picture1->Widget()->parentWidget()) out.push_back(c);
-        return out;
-    }
-    forms::PictureBox& Pic(int graph) const { return graph == 1 ? *w_.Picture1 : *w_.Picture2; }
-    forms::PictureBox& Bar(int k) const { return *w_.Picture5[k == 1 ? 1 : 0]; }
-    forms::Label& Caption(int graph, int item) const {
-        return *(graph == 1 ? w_.Label15 : w_.Label16)[static_cast<std::size_t>(std::clamp(item, 0, 6))];
-    }
-    forms::ComboBox& Box(int graph) const { return graph == 1 ? *w_.Combo1 : *w_.Combo2; }
-    const std::array<std::unique_ptr<forms::Label>, 6>& Labels(int graph) const {
-        return graph == 1 ? w_.Label3 : w_.Label4;
-    }
-    static std::size_t Item(int item) { return static_cast<std::size_t>(std::clamp(item, 0, 5)); }
-    macana_frm& w_;
-    graph::PictureBoxSurface gain_;
-    graph::PictureBoxSurface phase_;
 };
 
 // The window's controls as the machine-analyzer file reaches them.

@@ -31,6 +31,7 @@
 #include "analyzer/analyzer_state.h"
 #include "analyzer/curve_sets.h"
 #include "analyzer/gui/macana_frm.h"
+#include "analyzer/gui/macanacl_frm.h"
 #include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
 #include "analyzer/gui/start_dialogs.h"
@@ -64,6 +65,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/project_state.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -1392,14 +1394,7 @@ TEST_F(AnalyzerGraphControlsTest, TheResultButtonsFollowTheMeasuredSignal) {
     EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
     Click(*w.Command16);
     EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
-    // The closed-loop and velocity-loop windows are another part's; the boxes are checked first.
-    ClosedLoopPending = false;
-    Click(*w.Command11);
-    const std::vector<std::string> shown = Shown();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2], "0262");
-    EXPECT_EQ(shown.back(), "9900");
-    EXPECT_TRUE(ClosedLoopPending);
+    // The velocity-loop window is another part's; the boxes are checked first.
     Click(*w.Command14);
     EXPECT_EQ(Shown().back(), "9900");
     // The overlay shows the slot buttons; the current slot's is darker, a slot not filled yet
@@ -1712,6 +1707,175 @@ TEST_F(AnalyzerParamListTest, TheHeaderFollowsTheSourceAndAMissingDefinitionEnds
     EXPECT_TRUE(list->Label3[0]->Caption().empty());
     EXPECT_TRUE(list->Text1[0]->Text().empty());
     app::TuningParamTable[7][4] = group;
+}
+
+// The closed-loop window opened from a measurement of the test machine, through the analyzer
+// window's button.
+class ClosedLoopWindowTest : public AnalyzerGraphControlsTest {
+protected:
+    void TearDown() override {
+        kinemath::test::Reset();
+        AnalyzerGraphControlsTest::TearDown();
+    }
+    macanacl_frm* OpenLoop(macana_frm& w) {
+        // The analyzer window's button is pressed on the analyzer window.
+        QApplication::setActiveWindow(w.Widget()->window());
+        w.Activate();
+        Click(*w.Command11);
+        auto* loop = Loaded<macanacl_frm>("macanacl_frm");
+        if (loop) QApplication::setActiveWindow(loop->Widget()->window());
+        return loop;
+    }
+    // The frequency (Hz) at which the closed loop's gain first falls below -3 dB.
+    static double Bandwidth() {
+        const int n = static_cast<int>(tuning::ClosedLoopFreq[1]);
+        for (int i = 0; i < n; ++i)
+            if (tuning::ClosedLoopGain[static_cast<std::size_t>(i + 2)] < -3)
+                return tuning::ClosedLoopFreq[static_cast<std::size_t>(i + 2)] / kTwoPi;
+        return 0;
+    }
+    // What the math library was handed on the last call of a recording replacement.
+    struct Handed {
+        const double* gM = nullptr;
+        double vg2 = 0, vic = 0, jm = 0, ts = 0;
+        int calls = 0;
+    };
+    static Handed& Last() {
+        static Handed h;
+        return h;
+    }
+    static std::int32_t Record(double* g, double* p, double* f, const double* gM, const double*, const double*,
+                               double vg2, double vic, double jm, double ts) {
+        Last() = {gM, vg2, vic, jm, ts, Last().calls + 1};
+        g[0] = p[0] = f[0] = 1;
+        g[1] = p[1] = f[1] = 1;
+        return 0;
+    }
+};
+
+TEST_F(ClosedLoopWindowTest, TheSpeedLoopClosedAroundTheMeasuredMachine) {
+    macana_frm& w = Measured();
+    tuning::AnalyzerParamText[9] = "100";
+    tuning::AnalyzerParamText[10] = "20.0";
+    w.Combo1->SetText("20");
+    macanacl_frm* loop = OpenLoop(w);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::vcloop), 1);
+    EXPECT_EQ(Captions(loop->Label15), (Captions7{"60", "40", "20", "0", "-20", "-40", "-60"}));
+    EXPECT_EQ(loop->Caption(), "Velocity closed loop");
+    EXPECT_EQ(loop->Label3[5]->Caption(), w.Label3[5]->Caption());
+    // Near 0 dB well below the loop's bandwidth, falling above it.
+    ASSERT_EQ(tuning::ClosedLoopGain[1], tuning::AnalyzerGain[1]);
+    EXPECT_NEAR(tuning::ClosedLoopGain[2], 0, 1);
+    const double low = Bandwidth();
+    EXPECT_GT(low, 1);
+    EXPECT_LT(tuning::ClosedLoopGainMin, -10);
+    // A grey graph with the curve drawn on it.
+    EXPECT_EQ(loop->Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
+    // Focus elsewhere and back computes nothing new.
+    QApplication::setActiveWindow(w.Widget()->window());
+    w.Activate();
+    EXPECT_EQ(forms::ActiveForm(), &w);
+    QApplication::setActiveWindow(loop->Widget()->window());
+    loop->Activate();
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::vcloop), 1);
+    // The scale shift buttons are the analyzer window's small "-" and "+" beside the graphs.
+    for (const std::string& finding : test::FormLayoutFindings(*loop))
+        if (finding.rfind("Command3(", 0) != 0 && finding.rfind("Command4(", 0) != 0) ADD_FAILURE() << finding;
+    // A higher VG2 closes a faster loop; opening again computes again.
+    tuning::AnalyzerParamText[9] = "400";
+    loop = OpenLoop(w);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::vcloop), 2);
+    EXPECT_GT(Bandwidth(), low * 1.5);
+}
+
+TEST_F(ClosedLoopWindowTest, TheGainsAndPeriodTheLibraryIsHanded) {
+    macana_frm& w = Measured();
+    tuning::AnalyzerMotorInertia = 1.25;
+    Last() = {};
+    kinemath::test::ReplaceEntry<kinemath::EntryId::vcloop>(&Record);
+    struct Case {
+        double upperHz;
+        const char* vg2;
+        const char* vic;
+        double vg2Handed, vicHanded, ts;
+        const char* vg2After;
+    };
+    for (const Case c : {Case{4500, "250", "15.5", 250, 15.5, 5.555555555e-05, "250"},
+                         Case{2000, "250", "15.5", 680, 20, 1.111111111e-04, "680"}}) {
+        SCOPED_TRACE(c.upperHz);
+        tuning::BodeFreqMax = c.upperHz;
+        tuning::AnalyzerParamText[9] = c.vg2;
+        tuning::AnalyzerParamText[10] = c.vic;
+        ASSERT_NE(OpenLoop(w), nullptr);
+        EXPECT_EQ(Last().gM, tuning::AnalyzerGain.data());
+        EXPECT_EQ(Last().vg2, c.vg2Handed);
+        EXPECT_EQ(Last().vic, c.vicHanded);
+        EXPECT_DOUBLE_EQ(Last().jm, 1.25e-4);
+        EXPECT_DOUBLE_EQ(Last().ts, c.ts);
+        EXPECT_EQ(tuning::AnalyzerParamText[9], c.vg2After);
+    }
+    tuning::BodeFreqMax = 4500;
+}
+
+TEST_F(ClosedLoopWindowTest, AResponseThatCannotBeComputedClosesTheWindow) {
+    macana_frm& w = Measured();
+    // The library refuses, or a gain is no number (the library is then not asked).
+    kinemath::test::ReplaceEntry<kinemath::EntryId::vcloop>([](double*, double*, double*, const double*, const double*,
+                                                               const double*, double, double, double,
+                                                               double) { return std::int32_t{3}; });
+    tuning::AnalyzerParamText[9] = "100";
+    tuning::AnalyzerParamText[10] = "20";
+    EXPECT_EQ(OpenLoop(w), nullptr);
+    EXPECT_EQ(Shown().back(), "0270");
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::vcloop), 1);
+    kinemath::test::Reset();
+    tuning::AnalyzerParamText[9] = "abc";
+    EXPECT_EQ(OpenLoop(w), nullptr);
+    EXPECT_EQ(Shown().back(), "0270");
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::vcloop), 0);
+}
+
+TEST_F(ClosedLoopWindowTest, TheCursorReadsAtMouseUpAndMonoEndsWithTheWindow) {
+    macana_frm& w = Measured();
+    tuning::AnalyzerParamText[9] = "100";
+    tuning::AnalyzerParamText[10] = "20";
+    macanacl_frm* loop = OpenLoop(w);
+    ASSERT_NE(loop, nullptr);
+    Click(*loop->Command12);
+    ASSERT_TRUE(loop->Picture5[0]->Visible());
+    EXPECT_TRUE(loop->Label30[0]->Enabled());
+    // A drag shows nothing until the button is let go.
+    forms::PictureBox& bar = *loop->Picture5[0];
+    QWidget* widget = bar.Widget();
+    loop->Label30[0]->SetCaption("");
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(0, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), widget->mapToGlobal(QPointF(40, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    EXPECT_EQ(loop->Label30[0]->Caption(), "");
+    EXPECT_EQ(loop->Picture5[1]->Left(), bar.Left());
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_NE(loop->Label30[0]->Caption(), "");
+    // A line left at the graph's right edge is taken back by 10 before it moves.
+    bar.SetLeft(loop->Picture1->Width());
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(0, 10));
+    QMouseEvent still(QEvent::MouseMove, QPointF(0, 10), widget->mapToGlobal(QPointF(0, 10)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &still);
+    EXPECT_LT(bar.Left(), loop->Picture1->Width());
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(0, 10));
+    // Black and white until the window closes; opened again it draws in colour.
+    Click(*loop->Command1);
+    EXPECT_EQ(tuning::ClosedLoopMonoMode, 1);
+    EXPECT_EQ(loop->Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    Click(*loop->Command6);
+    EXPECT_EQ(Loaded<macanacl_frm>("macanacl_frm"), nullptr);
+    EXPECT_EQ(tuning::ClosedLoopMonoMode, 0);
+    loop = OpenLoop(w);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
 }
 
 }  // namespace

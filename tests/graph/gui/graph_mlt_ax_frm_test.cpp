@@ -288,13 +288,14 @@ protected:
 TEST_F(MultiAxisGraphWindowTest, ChannelDialogThroughTheFactoryAndAWindowClosedMeanwhile) {
     AnswerOk();
     graphMltAx_frm& w = OpenMulti();
-    // Before a channel dialog is registered (only this test registers one) the button says so.
+    // Before a channel dialog is registered the button says so.
     if (forms::FormTypeRegistrations("graphMltAxSel_frm") == 0) {
         AnswerOk();
         w.BtnWave->PerformClick();
         EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
-        forms::RegisterFormType("graphMltAxSel_frm", [] { return std::make_unique<FakeSelectionDialog>(); });
     }
+    // The stand-in, also after another test registered the real dialog.
+    forms::RegisterFormType("graphMltAxSel_frm", [] { return std::make_unique<FakeSelectionDialog>(); });
     // The dialog's OK: row 1 on station 3.
     FakeSelectionDialog::onShow = [] {
         AxChSel[1].inUse = 1;

@@ -360,16 +360,16 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     // Cancelled: the displays still show the values.
     w.Label6[4]->SetCaption("stale");
     QTimer::singleShot(0, [] {
-        if (auto* d = dynamic_cast<EleGear_frm*>(forms::FindLoadedForm("EleGear_frm"))) d->Command1[1]->PerformClick();
+        if (auto* d = dynamic_cast<EleGear_frm*>(forms::FindLoadedForm("EleGear_frm"))) d->Unload();
     });
     w.Command3->PerformClick();
     EXPECT_EQ(w.Label6[4]->Caption(), "2");
     // Accepted: the new values are stored and shown.
     QTimer::singleShot(0, [] {
         if (auto* d = dynamic_cast<EleGear_frm*>(forms::FindLoadedForm("EleGear_frm"))) {
-            d->Text1[1]->SetText("8");
-            d->Text1[2]->SetText("5");
-            d->Command1[0]->PerformClick();
+            d->Text2[0]->SetText("8");
+            d->Text2[1]->SetText("5");
+            d->Command1->PerformClick();
         }
     });
     w.Command3->PerformClick();
@@ -381,7 +381,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
         if (auto* d = dynamic_cast<Pulse_frm*>(forms::FindLoadedForm("Pulse_frm"))) {
             EXPECT_TRUE(d->Option1[1]->Value());  // "0011": logic 1, form 1
             d->Option1[4]->SetValue(true);
-            d->Command1[0]->PerformClick();
+            d->Command1->PerformClick();
         }
     });
     w.Command4->PerformClick();
@@ -393,7 +393,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     // Type 25: the second display from character 2.
     paramet_frm& t25 = Open(25, {{13, "012"}});
     QTimer::singleShot(0, [] {
-        if (auto* d = dynamic_cast<Pulse_frm*>(forms::FindLoadedForm("Pulse_frm"))) d->Command1[1]->PerformClick();
+        if (auto* d = dynamic_cast<Pulse_frm*>(forms::FindLoadedForm("Pulse_frm"))) d->Unload();
     });
     t25.Command4->PerformClick();
     EXPECT_EQ(t25.Label10[2]->Caption(), t25.BasicItemText[6][2]);

@@ -32,6 +32,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_string.h"
+#include "support/form_layout.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -900,6 +901,7 @@ TEST_F(HostMultiAxisWalkTest, TypingIntoTheGridEditsTheAxisValueWithTheRowsCheck
     EXPECT_EQ(window->SelectedTab(), 2);
     EXPECT_EQ(window->CurrentTab, 2);
     EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, row - 1)), text::Trim(before));
+    EXPECT_EQ(test::FormLayoutFindings(*window), std::vector<std::string>{});
 }
 
 TEST_F(HostMultiAxisWalkTest, InitialValuesResetTheAxisAndKeepItsBlock) {

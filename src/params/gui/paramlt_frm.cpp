@@ -110,16 +110,16 @@ void RegisterMultiAxisWindow() {
 ParaMlt_frm::ParaMlt_frm() : Form("ParaMlt_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     TabStrip1 = std::make_unique<TabControl>(*this, "TabStrip1", -1, nullptr, kTabs);
-    TabStrip1->Move(100, 100, 11700, 6000);
+    TabStrip1->Move(100, 100, 13700, 6000);
     VSFlexGrid1 = std::make_unique<FlexGrid>(*this, "VSFlexGrid1");
     for (int i = 0; i < 6; ++i) {
         Command1[i] = std::make_unique<CommandButton>(*this, "Command1", i);
-        Command1[i]->Move(100 + i * 1465, 6250, 1400, 420);
+        Command1[i]->Move(100 + i * 1715, 6250, 1700, 420);
         Command1[i]->Click = [this, i] { Command1_Click(i); };
     }
     for (int i = 0; i < 2; ++i) {
         Command2[i] = std::make_unique<CommandButton>(*this, "Command2", i);
-        Command2[i]->Move(100 + (6 + i) * 1465, 6250, 1400, 420);
+        Command2[i]->Move(100 + (6 + i) * 1715, 6250, 1700, 420);
         Command2[i]->Click = [this, i] { Command2_Click(i); };
     }
     Label1 = std::make_unique<Label>(*this, "Label1");
@@ -227,7 +227,7 @@ void ParaMlt_frm::LoadWindow() {
     for (int c = kFixedCols; c < grid.Cols(); ++c) grid.SetColAlignment(c, forms::flexAlignRightCenter);
     grid.SetFixedAlignment(-1, forms::flexAlignCenterCenter);
     grid.SetRow(1);
-    SetWidth(12000);
+    SetWidth(14000);
     SetHeight(7700);
     SetMainMenuItems(0);
 }

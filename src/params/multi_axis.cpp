@@ -460,4 +460,24 @@ void ResetMultiAxis() {
     MltBlockTable.clear();
 }
 
+std::int32_t PrmInitRead(int station, MltDefTable& defs) {
+    std::string block = text::Trim(MultiAxisParamTable.At(station, 0, 18));
+    if (block.empty()) block = text::Trim(app::DefaultBlockSetting);
+    for (int g = 1; g <= kGroupSlots; ++g) {
+        for (int m = 1; m < kStationParams; ++m) {
+            ParamDefFileRecord& def = defs[static_cast<std::size_t>(g)][static_cast<std::size_t>(m)];
+            if (text::Trim(def.Symbol).empty()) break;
+            app::ToLocaleDecimal(def.Value);
+            std::string value = text::Trim(def.Value);
+            if (!value.empty() && value.back() == 'h') value.pop_back();
+            value = text::Left(value + std::string(10, ' '), 10);
+            MultiAxisParamTable.At(station, g - 1, m - 1) = value;
+        }
+    }
+    MultiAxisParamTable.At(station, 0, 18) = text::Left(block + std::string(10, ' '), 10);
+    app::ParamsEdited = true;
+    ComputeAxisGroupEnabled(GroupAccessForm::InitialValues);
+    return -1;
+}
+
 }  // namespace twr::params

@@ -137,6 +137,14 @@ std::int32_t ReadAxisParameters(int axis, int station, IDispTsSvCommunication* o
 std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication* object, const MltDefTable& defs,
                                   std::string& differences);
 
+// The initial values of every group of `defs` (each group up to its first blank symbol, closed
+// groups included) as station `station`'s values of MultiAxisParamTable: decimal points
+// localised (in `defs` too), a hexadecimal value without its "h" mark, 10 characters each. The
+// station keeps its block setting (DefaultBlockSetting when it had none); ParamsEdited is set and
+// the group access is recomputed in its initial-values form. Group slots beyond the table's nine
+// tab groups are not copied. -1.
+std::int32_t PrmInitRead(int station, MltDefTable& defs);
+
 void ResetMultiAxis();
 
 }  // namespace twr::params

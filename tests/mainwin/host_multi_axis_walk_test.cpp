@@ -4,6 +4,9 @@
 // entered; the Parameters menu focuses it again and OK closes it and rebuilds the project tree.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,11 +17,13 @@
 #include "app/model_tables.h"
 #include "app/shared_param_file.h"
 #include "app/startup.h"
+#include "app/value_text.h"
 #include "comm/param_io.h"
 #include "main_window_fixture.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "outside/hosttool/host_files.h"
+#include "params/entry_rules.h"
 #include "params/gui/paramlt_frm.h"
 #include "params/host_words.h"
 #include "params/multi_axis.h"
@@ -27,6 +32,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_string.h"
+#include "support/form_layout.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -795,3 +801,139 @@ TEST_F(HostMultiAxisWalkTest, AnAxisOnTheRestrictedBlockIsVerifiedOnItsBlockSett
 }
 
 }  // namespace
+
+namespace {
+
+void SendKey(QWidget* to, int key, const QString& typed = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+    QApplication::sendEvent(to, &release);
+}
+
+void TypeText(QWidget* to, const std::string& text) {
+    for (char ch : text) SendKey(to, Qt::Key_unknown, QString(QChar(ch)));
+}
+
+void ClickTab(forms::TabControl& tabs, int index) {
+    QTabBar* bar = static_cast<QTabWidget*>(tabs.Widget())->tabBar();
+    const QPoint at = bar->tabRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+}
+
+}  // namespace
+
+TEST_F(HostMultiAxisWalkTest, TypingIntoTheGridEditsTheAxisValueWithTheRowsChecks) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    window->Show();
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    QWidget* table = grid.Widget();
+    const int row = 10;
+    grid.SetCol(5);
+    grid.SetRow(row);
+    grid.SetFocus();
+    const std::string range = grid.TextMatrix(row, 4);
+    ASSERT_FALSE(params::IsHexRangeText(range)) << range;
+    const std::string minimum = app::SplitRangeText(range, '/').min;
+    const std::string before = grid.TextMatrix(row, 5);
+    ASSERT_NE(minimum, text::Trim(before));
+    app::ParamsEdited = false;
+    params::MltParamChanged = false;
+
+    // A typed character opens the editor; letters never reach a decimal row; Enter takes the value.
+    ui.Clear();
+    TypeText(table, "x");
+    ASSERT_TRUE(grid.Editing());
+    EXPECT_EQ(grid.EditText(), "");
+    TypeText(grid.EditWindow(), "a" + minimum + "q");
+    EXPECT_EQ(grid.EditText(), minimum);
+    SendKey(grid.EditWindow(), Qt::Key_Return);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(grid.TextMatrix(row, 5), minimum);
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, row - 1), minimum + std::string(10 - minimum.size(), ' '));
+    EXPECT_TRUE(app::ParamsEdited);
+    EXPECT_TRUE(params::MltParamChanged);
+
+    // Deleting an open value: "0014", the value back, the editor open, the tab held.
+    ui.Clear();
+    ui.PushButton(1);
+    SendKey(table, Qt::Key_F2);
+    ASSERT_TRUE(grid.Editing());
+    for (std::size_t i = 0; i < minimum.size(); ++i) SendKey(grid.EditWindow(), Qt::Key_Backspace);
+    SendKey(grid.EditWindow(), Qt::Key_Return);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+    EXPECT_TRUE(grid.Editing());
+    EXPECT_EQ(grid.EditText(), minimum);
+    EXPECT_EQ(grid.TextMatrix(row, 5), minimum);
+    EXPECT_TRUE(window->TabLocked);
+    ClickTab(*window->TabStrip1, 1);
+    EXPECT_EQ(window->SelectedTab(), 1);
+    EXPECT_FALSE(grid.Editing());
+    // The grid losing the focus frees the tab.
+    window->Command2[0]->SetFocus();
+    QApplication::processEvents();
+    if (window->TabLocked) {
+        // Offscreen without an active window Qt sends no focus change; the grid is validated then.
+        if (grid.Validate) {
+            bool cancel = false;
+            grid.Validate(cancel);
+        }
+    }
+    EXPECT_FALSE(window->TabLocked);
+
+    // An edit ended by a click on another tab: accepted, and the new tab is shown.
+    grid.SetFocus();
+    grid.SetCol(5);
+    grid.SetRow(row);
+    ui.Clear();
+    TypeText(table, text::Trim(before).substr(0, 1));
+    ASSERT_TRUE(grid.Editing());
+    TypeText(grid.EditWindow(), text::Trim(before).substr(1));
+    ClickTab(*window->TabStrip1, 1);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(window->SelectedTab(), 2);
+    EXPECT_EQ(window->CurrentTab, 2);
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, row - 1)), text::Trim(before));
+    EXPECT_EQ(test::FormLayoutFindings(*window), std::vector<std::string>{});
+}
+
+TEST_F(HostMultiAxisWalkTest, InitialValuesResetTheAxisAndKeepItsBlock) {
+    params::ParaMlt_frm* window = StartOnStationZero();
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    const std::string block = params::MultiAxisParamTable.At(0, 0, 18);
+    const std::string other = params::MultiAxisParamTable.At(1, 0, 9);
+    params::MultiAxisParamTable.At(0, 0, 9) = "12345     ";
+    params::MultiAxisParamTable.At(0, 2, 0) = "54321     ";
+    const params::MltDefTable& defs = *window->Definitions.MltParamDefs;
+    const std::string initial10 = text::Trim(defs[1][10].Value);
+    app::ParamsEdited = false;
+    params::MltParamChanged = false;
+    grid.SetCol(5);
+    // Cancel on "0040" leaves everything.
+    ui.Clear();
+    ui.PushButton(2);
+    window->Command1[4]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, 9), "12345     ");
+    EXPECT_FALSE(app::ParamsEdited);
+    ui.Clear();
+    ui.PushButton(1);
+    window->Command1[4]->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0040"});
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, 9)), initial10);
+    EXPECT_EQ(params::MultiAxisParamTable.At(0, 0, 9).size(), 10u);
+    EXPECT_NE(params::MultiAxisParamTable.At(0, 2, 0), "54321     ");
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(0, 0, 18)), text::Trim(block));
+    EXPECT_EQ(params::MultiAxisParamTable.At(1, 0, 9), other);
+    EXPECT_EQ(grid.TextMatrix(10, 5), initial10);
+    EXPECT_TRUE(app::ParamsEdited);
+    EXPECT_TRUE(params::MltParamChanged);
+}

@@ -13,67 +13,6 @@
 
 namespace twr::params {
 
-namespace {
-
-std::string RangeWithoutHexMark(const std::string& range) {
-    return IsHexRangeText(range) ? range.substr(0, range.size() - 1) : range;
-}
-
-}  // namespace
-
-bool IsHexRangeText(const std::string& range) { return !range.empty() && range.back() == 'h'; }
-
-std::int16_t InputChk(const std::string& range, const std::string& text) {
-    const app::RangeParts parts = app::SplitRangeText(RangeWithoutHexMark(range), '/');
-    const auto length = static_cast<std::int16_t>(text::Len(text));
-    if (IsHexRangeText(range)) {
-        if (app::HasBadHexChar(text, length) != 0) return 0;
-        if (!app::RangeCheckOff && app::IsOutOfHexRange(parts.extra, parts.min, parts.max, text) != 0) return 0;
-        return 1;
-    }
-    const std::string symbol = text::LocaleDecimalSymbol();
-    const bool negative = text::Left(text, 1) == "-";
-    if (!negative) {
-        if (text::InStr(text, symbol) == 0) {
-            if (app::HasNonDigit(text, length) != 0) return 0;
-        } else {
-            const std::string digits = text::Replace(text, symbol, "", 1, 1);
-            if (digits.empty() || app::HasNonDigit(digits, static_cast<std::int16_t>(text::Len(digits))) != 0) return 0;
-        }
-    } else if (!vb::IsNumeric(text)) {
-        return 0;
-    }
-    if (app::RangeCheckOff) return 1;
-    const double value = vb::CDbl(text);
-    if (parts.hasExtra && !parts.extra.empty() && value == vb::CDbl(parts.extra)) return 1;
-    if (value < vb::CDbl(parts.min) || value > vb::CDbl(parts.max)) return 0;
-    return 1;
-}
-
-EntryShape NormaliseEntry(const std::string& stored, const std::string& range, std::string& entry) {
-    entry = text::UCase(entry);
-    const std::string symbol = text::LocaleDecimalSymbol();
-    const int dOld = text::InStr(stored, symbol);
-    const int dNew = text::InStr(entry, symbol);
-    if (dOld == 0 && dNew != 0) return EntryShape::DecimalNotAllowed;
-    if (dOld != 0) {
-        const int decOld = text::Len(stored) - dOld;
-        const int decNew = text::Len(entry) - dNew;
-        if (dNew != 0 && decNew > decOld) entry = text::Left(entry, dNew + decOld);
-        // The pattern's "." is the decimal placeholder, shown as the locale's symbol.
-        const std::string pattern = text::String(dOld > 2 ? dOld - 2 : 0, "#") + "0." + text::String(decOld, "0");
-        entry = vb::Format(entry, pattern);
-    }
-    if (IsHexRangeText(range)) {
-        const int width = text::Len(stored);
-        if (text::Len(entry) < width)
-            entry = text::String(width - text::Len(entry), "0") + entry;
-        else
-            entry = text::Left(entry, width);
-    }
-    return EntryShape::Ready;
-}
-
 std::int32_t ListHelpTopic(std::int32_t groupIndex, std::int32_t row, const std::string& name,
                            const std::array<std::string, 2>& generalNames) {
     constexpr std::int32_t general = 400;

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
+#include "app/help_topics.h"
 #include "app/hook_list.h"
 #include "app/hooks.h"
 #include "app/host_link.h"
@@ -20,6 +21,7 @@
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
+#include "params/entry_rules.h"
 #include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/multi_axis_transfer.h"
@@ -108,16 +110,16 @@ void RegisterMultiAxisWindow() {
 ParaMlt_frm::ParaMlt_frm() : Form("ParaMlt_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     TabStrip1 = std::make_unique<TabControl>(*this, "TabStrip1", -1, nullptr, kTabs);
-    TabStrip1->Move(100, 100, 11700, 6000);
+    TabStrip1->Move(100, 100, 13700, 6000);
     VSFlexGrid1 = std::make_unique<FlexGrid>(*this, "VSFlexGrid1");
     for (int i = 0; i < 6; ++i) {
         Command1[i] = std::make_unique<CommandButton>(*this, "Command1", i);
-        Command1[i]->Move(100 + i * 1465, 6250, 1400, 420);
+        Command1[i]->Move(100 + i * 1715, 6250, 1700, 420);
         Command1[i]->Click = [this, i] { Command1_Click(i); };
     }
     for (int i = 0; i < 2; ++i) {
         Command2[i] = std::make_unique<CommandButton>(*this, "Command2", i);
-        Command2[i]->Move(100 + (6 + i) * 1465, 6250, 1400, 420);
+        Command2[i]->Move(100 + (6 + i) * 1715, 6250, 1700, 420);
         Command2[i]->Click = [this, i] { Command2_Click(i); };
     }
     Label1 = std::make_unique<Label>(*this, "Label1");
@@ -131,6 +133,12 @@ ParaMlt_frm::ParaMlt_frm() : Form("ParaMlt_frm", forms::FormKind::MdiChild) {
     VSFlexGrid1->BeforeRowColChange = [this](int oldRow, int oldCol, int newRow, int newCol, bool& cancel) {
         VSFlexGrid1_BeforeRowColChange(oldRow, oldCol, newRow, newCol, cancel);
     };
+    VSFlexGrid1->SetEditable(true);
+    VSFlexGrid1->ChangeEdit = [this] { VSFlexGrid1_ChangeEdit(); };
+    VSFlexGrid1->ValidateEdit = [this](int row, int col, bool& cancel) { VSFlexGrid1_ValidateEdit(row, col, cancel); };
+    VSFlexGrid1->DblClick = [this] { VSFlexGrid1_DblClick(); };
+    VSFlexGrid1->LostFocus = [this] { TabLocked = false; };
+    VSFlexGrid1->Validate = [this](bool&) { TabLocked = false; };
 }
 
 ParaMlt_frm::~ParaMlt_frm() {
@@ -219,7 +227,7 @@ void ParaMlt_frm::LoadWindow() {
     for (int c = kFixedCols; c < grid.Cols(); ++c) grid.SetColAlignment(c, forms::flexAlignRightCenter);
     grid.SetFixedAlignment(-1, forms::flexAlignCenterCenter);
     grid.SetRow(1);
-    SetWidth(12000);
+    SetWidth(14000);
     SetHeight(7700);
     SetMainMenuItems(0);
 }
@@ -440,7 +448,87 @@ void ParaMlt_frm::VSFlexGrid1_BeforeRowColChange(int, int oldCol, int, int newCo
 }
 
 void ParaMlt_frm::TabStrip1_BeforeClick(int, bool& cancel) {
+    // An open cell edit ends first: a refused entry keeps the tab.
+    if (VSFlexGrid1->Editing()) VSFlexGrid1->CommitEdit();
     if (TabLocked) cancel = true;
+}
+
+// ---- editing in the grid
+
+void ParaMlt_frm::VSFlexGrid1_ChangeEdit() {
+    forms::FlexGrid& grid = *VSFlexGrid1;
+    try {
+        const std::string range = text::Replace(grid.TextMatrix(grid.Row(), 4), " ", "");
+        std::int16_t mode = IsHexRangeText(range) ? 0 : 1;
+        std::string typed = grid.EditText();
+        if (FilterValueText(typed, mode) == -1) {
+            if (typed != grid.EditText()) grid.SetEditText(typed);
+        } else {
+            grid.SetEditText(grid.Text());
+        }
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
+}
+
+std::int16_t ParaMlt_frm::InputChk(const std::string& chkstr) const {
+    return params::InputChk(VSFlexGrid1->TextMatrix(VSFlexGrid1->Row(), 4), chkstr);
+}
+
+void ParaMlt_frm::VSFlexGrid1_ValidateEdit(int row, int col, bool& cancel) {
+    forms::FlexGrid& grid = *VSFlexGrid1;
+    try {
+        const int k = col - kFixedCols;
+        const int tab = SelectedTab();
+        const int station = StationNumberOf(AxisStation(k)) - 1;
+        MltEditCell cell;
+        cell.cellText = grid.TextMatrix(row, col);
+        cell.entry = grid.EditText();
+        cell.stored = MultiAxisParamTable.At(station, tab - 1, row - 1);
+        cell.range = grid.TextMatrix(row, 4);
+        cell.groupOpen = AxisGroupEnabled[static_cast<std::size_t>(tab - 1)][static_cast<std::size_t>(k)] != 0;
+        cell.blockSetting = AxisBlockSetting[static_cast<std::size_t>(k)];
+        cell.tab = tab;
+        cell.row = row;
+        const MltEditOutcome out = FinishMltEdit(cell);
+        if (out.verdict == MltEditVerdict::Rejected) {
+            grid.SetTextMatrix(row, col, out.entry);
+            app::ShowMessage("0014", "", app::kStyleExclamation, 0);
+            const std::string stored = text::Trim(cell.stored);
+            grid.SetEditText(stored);
+            grid.SetTextMatrix(row, col, stored);
+            TabLocked = true;
+            cancel = true;
+            return;
+        }
+        grid.SetEditText(out.entry);
+        if (out.changed) {
+            MultiAxisParamTable.At(station, tab - 1, row - 1) = out.tableValue;
+            app::ParamsEdited = true;
+            MltParamChanged = true;
+        }
+        if (CurrentTab != tab) TabStrip1_Click();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
+}
+
+void ParaMlt_frm::VSFlexGrid1_DblClick() {
+    forms::FlexGrid& grid = *VSFlexGrid1;
+    if (grid.MouseCol() >= kFixedCols || ReadAllRunning) return;
+    try {
+        const int k = grid.Col() - kFixedCols;
+        const auto listed = [k](const std::vector<std::string>& list) {
+            return k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k)] : std::string();
+        };
+        const std::int32_t topic =
+            MltHelpTopic(Definitions.ShownAmplifierType, Definitions.ShownSubKind, SelectedTab(), grid.Row(),
+                         grid.TextMatrix(grid.Row(), 2), Entry(FormText, 22), Entry(FormText, 23));
+        app::FindHelpTopic(topic, static_cast<std::int16_t>(vb::CLng(vb::Val(listed(app::HostStationTypes)))),
+                           static_cast<std::int16_t>(vb::CLng(vb::Val(listed(app::HostStationSubKinds)))), 0);
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
 }
 
 void ParaMlt_frm::TabStrip1_Click() {
@@ -491,8 +579,35 @@ void ParaMlt_frm::Command1_Click(int index) {
         WriteCellCommand();
         return;
     }
-    // The initial values and the column copy are not part of this build yet.
+    if (index == 4) {
+        InitialValuesCommand();
+        return;
+    }
+    // The column copy is not part of this build yet.
     app::ShowMessage("9900", "", app::kStyleInformation, 0);
+}
+
+void ParaMlt_frm::InitialValuesCommand() {
+    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const std::string entry = AxisStation(k);
+    if (k < 0 || text::Trim(entry).empty()) return;
+    const int s = StationNumberOf(entry) - 1;
+    if (app::ShowMessage("0040", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
+    try {
+        if (PrmInitRead(s, *Definitions.MltParamDefs) != -1) return;
+        AxisBlockSetting[static_cast<std::size_t>(k)] = MultiAxisParamTable.At(s, 0, 18);
+        MltTabDisp();
+        DispDataSet();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+        return;
+    }
+    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
+    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
+        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
+    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
+    MltParamChanged = true;
 }
 
 void ParaMlt_frm::AxisNotSelected() {

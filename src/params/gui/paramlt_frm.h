@@ -94,6 +94,15 @@ public:
     void TabStrip1_BeforeClick(int newTab, bool& cancel);
     void TabStrip1_Click();
     void VSFlexGrid1_BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
+    // The editor's text filtered by the row's number base; the cell's text back when it fails.
+    void VSFlexGrid1_ChangeEdit();
+    // The end of a cell edit: a refused entry shows "0014", the stored value comes back, the
+    // editor stays open and TabLocked is set; an accepted change goes into MultiAxisParamTable.
+    void VSFlexGrid1_ValidateEdit(int row, int col, bool& cancel);
+    // The help topic of the current row (nothing on an axis column or during Read all).
+    void VSFlexGrid1_DblClick();
+    // The entry check for the grid's current row: 1 when `chkstr` fits its range, else 0.
+    std::int16_t InputChk(const std::string& chkstr) const;
 
 protected:
     void Form_Load() override;
@@ -116,6 +125,8 @@ private:
     // Write the current cell (button 1) and write all (button 0) to the current column's axis.
     void WriteCellCommand();
     void WriteAllCommand();
+    // Initial values (button 4) for the axis of the current column, after "0040".
+    void InitialValuesCommand();
     // The buttons after a transfer: all on after success, else only the offline-capable ones.
     void TransferDone(bool succeeded);
     // An axis that could not be selected: the offline end ("0221", objects closed) when the

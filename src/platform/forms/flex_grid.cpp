@@ -63,6 +63,8 @@ struct FlexGrid::State {
     bool committing = false;
     int editRow = -1;
     int editCol = -1;
+    bool editable = false;
+    bool settingEditText = false;
     std::vector<int> colAlignment;
     std::vector<int> fixedAlignment;
 };
@@ -88,7 +90,13 @@ public:
             } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
                        RaisesLostFocus(s.editor, static_cast<QFocusEvent*>(event)->reason())) {
                 grid_.CommitEdit();
+                if (LeavesGrid()) RaiseLostFocus();
             }
+            return false;
+        }
+        if (watched == s.table && event->type() == QEvent::FocusOut && !grid_.Editing() &&
+            RaisesLostFocus(s.table, static_cast<QFocusEvent*>(event)->reason()) && LeavesGrid()) {
+            RaiseLostFocus();
             return false;
         }
         if (watched == s.table && event->type() == QEvent::KeyPress) {
@@ -102,6 +110,20 @@ public:
             if (keyAscii != 0 && grid_.KeyPress) {
                 grid_.KeyPress(keyAscii);
                 if (keyAscii == 0) return true;
+            }
+            if (s.editable && !grid_.Editing()) {
+                // F2 opens the editor on the cell's text; a typed character replaces it.
+                if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+                    grid_.EditCell();
+                    return true;
+                }
+                if (keyAscii >= 32 && keyAscii != 127 && !key->text().isEmpty()) {
+                    grid_.EditCell();
+                    if (grid_.Editing()) {
+                        s.editor->setText(key->text());
+                        return true;
+                    }
+                }
             }
             return false;
         }
@@ -191,6 +213,16 @@ private:
         return -1;
     }
 
+    // The focus went to a widget that is neither the grid nor its editor.
+    bool LeavesGrid() const {
+        QWidget* now = QApplication::focusWidget();
+        auto& s = *grid_.s_;
+        return now != s.table && now != s.editor;
+    }
+    void RaiseLostFocus() {
+        if (grid_.LostFocus) grid_.LostFocus();
+    }
+
     FlexGrid& grid_;
 };
 
@@ -240,6 +272,12 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
     s_->editor = new QLineEdit(table->viewport());
     s_->editor->hide();
     s_->editor->installEventFilter(filter);
+    QObject::connect(s_->editor, &QLineEdit::textChanged, s_->editor, [this](const QString&) {
+        if (!Editing() || s_->settingEditText || !ChangeEdit) return;
+        s_->settingEditText = true;
+        ChangeEdit();
+        s_->settingEditText = false;
+    });
 
     SetRows(2);
     SetCols(2);
@@ -631,12 +669,16 @@ void FlexGrid::EditCell() {
     s_->editRow = s_->row;
     s_->editCol = s_->col;
     PlaceEditor();
+    s_->settingEditText = true;
     s_->editor->setText(ToQ(Text()));
+    s_->settingEditText = false;
     s_->editor->selectAll();
     s_->editor->show();
     s_->editor->setFocus(Qt::OtherFocusReason);
 }
 
+bool FlexGrid::Editable() const { return s_->editable; }
+void FlexGrid::SetEditable(bool on) { s_->editable = on; }
 bool FlexGrid::Editing() const { return s_->editRow >= 0; }
 std::string FlexGrid::EditText() const { return FromQ(s_->editor->text()); }
 void FlexGrid::SetEditText(const std::string& text) { s_->editor->setText(ToQ(text)); }

@@ -114,6 +114,10 @@ public:
     // commits, Escape cancels. Committing raises ValidateEdit (which may cancel, keeping the box
     // open), stores the text in the cell and raises AfterEdit.
     void EditCell();
+    // When set, F2 or a character typed on a non-fixed current cell opens the editor (a
+    // character replaces the cell's text in it); off at the start.
+    bool Editable() const;
+    void SetEditable(bool on);
     bool Editing() const;
     std::string EditText() const;
     void SetEditText(const std::string& text);
@@ -137,6 +141,11 @@ public:
     std::function<void(int button, int shift, double x, double y)> MouseMove;
     std::function<void(int row, int col, bool& cancel)> ValidateEdit;
     std::function<void(int row, int col)> AfterEdit;
+    // The editor's text changed (typed, or set by code other than the editor's opening); a text
+    // set from within the handler raises no further event.
+    std::function<void()> ChangeEdit;
+    // The focus went from the grid (or its editor) to another widget of the program.
+    std::function<void()> LostFocus;
 
 private:
     friend class GridEventFilter;

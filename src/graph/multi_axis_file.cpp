@@ -23,7 +23,6 @@
 
 namespace twr::graph {
 
-
 namespace {
 
 constexpr std::size_t kRows = kAxChSelRows;
@@ -285,7 +284,8 @@ void WriteMultiAxisFileBody(int file, const MultiAxisGraphState& s, const MultiA
     std::vector<std::string> a, b, c, d;
     for (std::size_t r = 0; r < kRows; ++r) {
         const MltAxChSelRec& x = AxChSel[r];
-        for (const std::string& v : {view.axisLabel[r], KindName(x.AxKind, x.AxUnit), MultiAxisRun.AxMotNm[r]}) a.push_back(text(v));
+        for (const std::string& v : {view.axisLabel[r], KindName(x.AxKind, x.AxUnit), MultiAxisRun.AxMotNm[r]})
+            a.push_back(text(v));
         a.resize(a.size() + 5);
         b.emplace_back();
         for (int k : {37, 38})

@@ -127,7 +127,8 @@ LayoutControls PlaceBodeWindow(BodeWindow kind, int innerWidth, int innerHeight,
     for (int graph = 1; graph <= 2; ++graph) {
         const LayoutRect& g = graph == 1 ? g1 : g2;
         const char* labels = graph == 1 ? "Label3" : "Label4";
-        const int top = graph == 1 ? g.top + g.height - 10 : g.top + g.height + 5;
+        // The frequency numbers stand just below their graph, clear of its edge.
+        const int top = g.top + g.height + 5;
         for (int k = 0; k <= 5; ++k) {
             const std::string n = Item(labels, k);
             if (!p.Has(n)) continue;

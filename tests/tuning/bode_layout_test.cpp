@@ -102,7 +102,7 @@ TEST_F(BodeLayoutTest, GraphsOfEqualSizeWithThePhaseGraphBelow) {
             EXPECT_GT(g1.width, 0);
             EXPECT_EQ(g2.top, g1.top + g1.height + 540);
             // The labels under each graph, the right one at the graph's right - 800.
-            EXPECT_EQ(v.controls["Label3(0)"].top, g1.top + g1.height - 10);
+            EXPECT_EQ(v.controls["Label3(0)"].top, g1.top + g1.height + 5);
             EXPECT_EQ(v.controls["Label4(5)"].left, g2.left + g2.width - 800);
             EXPECT_EQ(v.controls["Label15(0)"].top, g1.top);
             EXPECT_EQ(v.controls["Label16(6)"].top, g2.top + g2.height - 165);

@@ -351,6 +351,7 @@ void UseSystemGreyText(QWidget* widget) {
     const QColor grey(0x6D, 0x6D, 0x6D);
     palette.setColor(QPalette::Disabled, QPalette::Text, grey);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
     widget->setPalette(palette);
 }
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(BufferingTest, AnAnalogCountChangeEndsTheThreadAfterTheEarlierSamplesAreH
     ASSERT_EQ(SetData({0}, {1, 2}), 0);
     ASSERT_EQ(Start(), 0);
     ASSERT_EQ(Ctl("step 40"), "ok");
-    Drain();
+    Drain(40);
     ASSERT_EQ(Ctl("sampling-analog 3"), "ok");
     ASSERT_EQ(Ctl("step 10"), "ok");
     for (int k = 0; k < 500 && context->Buffering()->ThreadResult() == 0; ++k) std::this_thread::sleep_for(2ms);
@@ -310,7 +310,7 @@ TEST_F(BufferingTest, AStreamPast3MBEndsWithTheBufferFullAndNothingBeyond) {
     ASSERT_EQ(Start(), 0);
     // Faster than the poller: the buffer grows in 64 KB steps.
     ASSERT_EQ(Ctl("step 20000"), "ok");
-    Drain();
+    Drain(20000);
     EXPECT_EQ(context->Buffering()->SampleCount(), 20000u);
     EXPECT_EQ(context->Buffering()->Capacity(), 4 * kBufferingStep);
     for (int k = 0; k < 30; ++k) ASSERT_EQ(Ctl("step 10000"), "ok");
@@ -333,7 +333,7 @@ TEST_F(BufferingTest, AnUnpluggedInverterEndsTheThreadWithTheDeviceGone) {
     SelectRunChannels();
     ASSERT_EQ(Start(), 0);
     ASSERT_EQ(Ctl("step 10"), "ok");
-    Drain();
+    Drain(10);
     ASSERT_TRUE(device->Unplug());
     for (int k = 0; k < 500 && context->Buffering()->ThreadResult() == 0; ++k) std::this_thread::sleep_for(20ms);
     // A poll whose transfer fails gives the link's 257; one after the removal was noticed, 1004.
@@ -355,7 +355,7 @@ TEST_F(BufferingTest, StationAnyPollsWithStation00AndNamesItsMarkerWith9999) {
     ASSERT_EQ(Start(), 0);
     EXPECT_TRUE(named::NamedMutex::Exists("TSINV_BUFFERING_USB_9999"));
     ASSERT_EQ(Ctl("step 10"), "ok");
-    Drain();
+    Drain(10);
     Batch b;
     Get(b);
     EXPECT_EQ(b.size, 10);  // packets of type FEh: no analog arrays

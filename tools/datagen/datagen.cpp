@@ -1024,7 +1024,7 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                       "<p>With an extension I/O unit attached, the extension unit I/O display shows the unit's "
                       "input and output signals live, lit while ON: the fixed names its selection parameter "
                       "chooses, the functions the device assignment gives the other signals and five monitor "
-                      "values. With a special-specification data set in use the option card display shows the "
+                      "values. With a special data set in use the option card display shows the "
                       "unit's signals by name with the card type.</p>");
         const std::vector<DefinitionText> records = DefinitionRecords(m);
         std::size_t first = 0;

@@ -3,7 +3,7 @@
 // the span handed over by the graph window's FFT button when it is activated; the user sets the
 // dB per division, moves each 0 dB line, optimises the scales, switches gray mode, reads the
 // spectra with a cursor and copies or saves the picture. The computation and drawing are the
-// engine's (graph/fft_spectrum.h).
+// engine's (graph/fft_analysis.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/fft_spectrum.h"
+#include "graph/fft_analysis.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/form.h"
 

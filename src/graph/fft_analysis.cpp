@@ -1,4 +1,4 @@
-#include "graph/fft_spectrum.h"
+#include "graph/fft_analysis.h"
 
 #include <cmath>
 

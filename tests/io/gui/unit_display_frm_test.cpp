@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -430,6 +431,33 @@ TEST_F(UnitDisplayWindowTest, TheHelpAndCloseButtonsAndTheDiagnosisValuesWindow)
     EXPECT_FALSE(w->IsLoaded());
     EXPECT_FALSE(DidoOptionVcOpen);
     EXPECT_EQ(forms::FindLoadedForm("vcauto_frm"), nullptr);
+}
+
+// A click on the close button that arrives while the first activation reads the counts: the
+// activation stops after that read, reads no names and starts no timer.
+TEST_F(UnitDisplayWindowTest, ClosingDuringTheCountReadsStopsTheActivation) {
+    for (const char* name : {kUnitDisplayWindow, kOptionCardDisplayWindow}) {
+        SCOPED_TRACE(name);
+        Use(23);
+        forms::Form* w = forms::FormInstance(name);
+        ASSERT_NE(w, nullptr);
+        forms::Control* close = w->FindControl("Command1", name == std::string(kUnitDisplayWindow) ? 1 : -1);
+        ASSERT_NE(close, nullptr);
+        // Posted now, delivered at the first point the activation lets events run.
+        const QPointF at(6, 6);
+        QCoreApplication::postEvent(close->Widget(), new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(close->Widget(), new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton,
+                                                                     Qt::NoButton, Qt::NoModifier));
+        w->Show();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->IsLoaded());
+        EXPECT_EQ(Calls("Diagnosis_GetDioSize2(").size(), 1u);
+        EXPECT_TRUE(Calls("Diagnosis_GetDioInfo2(").empty());
+        EXPECT_TRUE(Calls("System_GetOptionCardType(").empty());
+        EXPECT_FALSE(dynamic_cast<monitor::MonitorWindow*>(w)->Timer1->Enabled());
+        EXPECT_TRUE(Shown().empty());
+    }
 }
 
 // ---- the option-card display

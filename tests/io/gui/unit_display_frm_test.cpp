@@ -114,6 +114,15 @@ protected:
         return w;
     }
     DidoOption_frm* OpenUnit() { return Open<DidoOption_frm>(kUnitDisplayWindow); }
+    // Opens a window that closes at its opening after the message boxes it shows (answered OK).
+    std::vector<std::string> ClosedAtOpening(const char* name) {
+        ui.Clear();
+        Answer(1);
+        forms::Form* w = forms::ShowForm(name);
+        QApplication::processEvents();
+        EXPECT_TRUE(w && !w->IsLoaded());
+        return Shown();
+    }
     didodsp_frm* OpenCard() { return Open<didodsp_frm>(kOptionCardDisplayWindow); }
     std::vector<std::string> Calls(const std::string& prefix) {
         com::Bstr log;
@@ -283,26 +292,34 @@ TEST_F(UnitDisplayWindowTest, AnEmptyInputGroupReadsNoInputsAndAnEmptyOutputGrou
     EXPECT_EQ(w->Lbl("Label9", 0)->Caption(), "SON");
     w->Unload();
 
-    // Without the input group every assignable input takes code 0 (no row has a fixed text).
+    // Without the input group every assignable input takes code 0, or the fixed code text of
+    // its parameter row.
     app::UnitDiParamGroup.assign(1, "");
+    app::UnitDioParamTable[1].replace(21, 8, "0A00    ");  // row 1: code at position 3 of "0A00"
     ASSERT_EQ(control->ClearCallLog(), S_OK);
     w = OpenUnit();
     ASSERT_TRUE(w && w->IsLoaded());
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(w->Lbl("Label9", i)->Caption(), InputName(*w, "00")) << i;
+    for (int i : {0, 2, 7}) EXPECT_EQ(w->Lbl("Label9", i)->Caption(), InputName(*w, "00")) << i;
     EXPECT_EQ(w->Lbl("Label9", 0)->Caption(), "----");
+    EXPECT_EQ(w->Lbl("Label9", 1)->Caption(), InputName(*w, "00"));
     EXPECT_TRUE(Calls("Generic_CommandData(\"05\", \"D\"").empty());  // PD13 not read
     w->Unload();
+    app::UnitDioParamTable[0].replace(21, 8, "0A00    ");  // row 0: code at position 1
+    w = OpenUnit();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_EQ(w->Lbl("Label9", 0)->Caption(), "LSP");
+    w->Unload();
+
+    // A parameter row without a code position is a run-time error: "0039" once, and the
+    // window closes (the names were not all set).
+    app::UnitDioParamTable[3].replace(9, 2, "  ");
+    EXPECT_EQ(ClosedAtOpening(kUnitDisplayWindow), (std::vector<std::string>{"0039"}));
 
     // The output read is made with an empty group as well: it fails with "0039".
     std::int16_t error = -1;
     ASSERT_EQ(app::LoadModelTables(error, 1), -1);
     app::UnitDoParamGroup.assign(1, "");
-    ui.Clear();
-    Answer(1);
-    w = OpenUnit();
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->IsLoaded());
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"0039"}));
+    EXPECT_EQ(ClosedAtOpening(kUnitDisplayWindow), (std::vector<std::string>{"0039"}));
 }
 
 // A fixed pin of kind 1 or 2 also lights its further label and that label's partner; a pin-map
@@ -388,12 +405,7 @@ TEST_F(UnitDisplayWindowTest, TheCardOfAnotherUnitClosesBothDisplays) {
             Use(23, c.fitted);
             app::CurrentUnitRecord.optionCardName = c.listed;
             app::CurrentUnitRecord.furtherCardCount = "0";
-            Answer(1);
-            forms::Form* w = forms::ShowForm(name);
-            QApplication::processEvents();
-            ASSERT_NE(w, nullptr);
-            EXPECT_FALSE(w->IsLoaded());
-            EXPECT_EQ(Shown(), (std::vector<std::string>{c.message}));
+            EXPECT_EQ(ClosedAtOpening(name), (std::vector<std::string>{c.message}));
             EXPECT_TRUE(Calls("Diagnosis_Read2(").empty());
         }
     }

@@ -487,6 +487,67 @@ TEST_F(ByteAccessTest, AFrozenStationFailsItsWaitAndTheExecuteRefusesWhatItCanno
     EXPECT_EQ(code, PLC_COMM_NO_STATION);
 }
 
+// ---- the sample PLCs that scripts/run --devices serves
+
+TEST_F(ByteAccessTest, TheSamplePlcsOfferTheirUnitsStationAndFileRegister) {
+    std::vector<plc::PlcConfig> configs = plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json");
+    simulator = std::make_unique<plc::Simulator>();
+    for (plc::PlcConfig& c : configs) {
+        c.stepped = true;
+        std::string error;
+        ASSERT_TRUE(simulator->Add(c, error)) << error;
+    }
+    plc::SimulatedPlc* second = simulator->Find("plc2");
+    plc = simulator->Find("plc1");
+    ASSERT_NE(plc, nullptr);
+    ASSERT_NE(second, nullptr);
+    Open("127.0.0.1:" + std::to_string(plc->Port()), 0x41);
+    auto unit = As<ICTlSpecialUnit2>();
+    LONG code = -1, size = 0;
+    BYTE bytes[4] = {1, 2, 3, 4}, back[4] = {};
+    ASSERT_EQ(unit->BufferMemoryWrite(32, 0, 4, bytes, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(unit->BufferMemoryRead(32, 0, 4, &size, back, &code), S_OK);
+    EXPECT_EQ(std::memcmp(back, bytes, 4), 0);
+    BYTE answer[16] = {};
+    ASSERT_EQ(unit->CommandSendReceive(32, 32, 4, bytes, 16, &size, answer, &code), S_OK);
+    EXPECT_EQ(size, 8);
+    BYTE read[6] = {2, 0, 0, 0, 4, 0};
+    ASSERT_EQ(As<ICTlMotion>()->MotionDataSendReceive(6, read, 16, &size, answer, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(size, 8);
+    tagSTIDEVNAME steps[2] = {{1, 1, 0, 1}, {2, 0, 0, 1}};
+    ASSERT_EQ(unit->AccessProcedureExecuteFieldNet(0, 2, 0, 100, 2, steps, &code), S_OK) << std::hex << code;
+    plc->StepClock(30);
+    LONG state = 0, value = 0, count = 0;
+    tagSTIACCESSPROCEDURERESULT* results = nullptr;
+    ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(0, 2, 0, &state, &value, &count, &results, &code), S_OK);
+    EXPECT_EQ(state, -1);
+    EXPECT_EQ(results, nullptr);  // no read step
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    comm.Reset();
+
+    Open("127.0.0.1:" + std::to_string(second->Port()), 0x101);
+    WORD words[2] = {5, 6};
+    ASSERT_EQ(As<ICTlDeviceMemory>()->ZRWrite(0, u"ZR", 7, 2, words, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(Devices(u"ZR7", 2), (std::vector<DWORD>{5, 6}));
+}
+
+TEST_F(ByteAccessTest, AClientProcessReachesTheSamplePlcsOnTheirRealClock) {
+    simulator = std::make_unique<plc::Simulator>();
+    for (const plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
+        std::string error;
+        ASSERT_TRUE(simulator->Add(c, error)) << error;
+    }
+    simulator->StartClock();
+    const auto at = [&](const char* name) { return "127.0.0.1:" + std::to_string(simulator->Find(name)->Port()); };
+    auto run = twr::test::RunProgram(TWR_BYTE_CLIENT, {at("plc1"), at("plc2")});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "open 0\ndevmem-write 0\ndevmem-read 0\ncomment-write 0\ncomment-read 0\nbuffer-write 0\n"
+              "buffer-read 0\ncommand 0\nmotion-write 0\nmotion-read 0\nprocedure 0\nresult 0\nclose 0\nopen 0\n"
+              "zr-write 0\nzr-device 0\nclose 0\n");
+    EXPECT_EQ(simulator->Find("plc1")->Get(plc::DeviceCode::D, 104), 5);
+}
+
 // ---- the exact arguments, against the recording library
 
 class ByteAccessArgumentsTest : public ByteAccessTest {

@@ -238,6 +238,22 @@ TEST_F(ByteAccessTest, ZRWordsOfTheCurrentFileRegisterAreTheZRDevices) {
     EXPECT_EQ(memory->DeviceMemorySearch(3, 0, u"ZR", &code), S_OK);
     EXPECT_EQ(memory->DeviceMemorySearch(3, 0, u"OTHER", &code), E_FAIL);
     EXPECT_EQ(code, PLC_COMM_NO_FILE);
+    // Another file-register file is a file of the drive: made by its first write, longer by a write
+    // that ends beyond it, never one that starts beyond its end.
+    ASSERT_EQ(memory->ZRWrite(0, u"OTHER", 0, 3, three, &code), S_OK);
+    ASSERT_EQ(memory->ZRWrite(0, u"OTHER", 2, 2, three, &code), S_OK);
+    EXPECT_EQ(memory->ZRWrite(0, u"OTHER", 5, 1, three, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_RANGE_EXCEEDED);
+    ASSERT_EQ(memory->ZRRead(0, u"OTHER", 0, 4, &read, ten, &code), S_OK);
+    EXPECT_EQ(std::vector<WORD>(ten, ten + 4), (std::vector<WORD>{0x1111, 0x2222, 0x1111, 0x2222}));
+    EXPECT_EQ(memory->ZRRead(0, u"OTHER", 3, 2, &read, ten, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_RANGE_EXCEEDED);
+    {
+        std::lock_guard<std::mutex> hold(plc->FieldLock());
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(plc->Stores().File(0, "OTHER", 10, file));
+        EXPECT_EQ(file.size(), 8u);
+    }
 }
 
 TEST_F(ByteAccessTest, DeviceInitialValuesAreKeptPerDriveAndFile) {
@@ -462,18 +478,17 @@ TEST_F(ByteAccessTest, AnAccessProcedureOnAGenericStationRunsOnTheScans) {
 TEST_F(ByteAccessTest, AFrozenStationFailsItsWaitAndTheExecuteRefusesWhatItCannotRun) {
     OpenPlc(0x41);
     auto unit = As<ICTlSpecialUnit2>();
-    {
-        std::lock_guard<std::mutex> hold(plc->FieldLock());
-        ASSERT_TRUE(plc->Field()->SetFrozen(2, true));
-    }
+    // the simulator's control, as a person or a script uses it
+    EXPECT_EQ(simulator->Control("field plc1 2 freeze on"), "ok");
+    EXPECT_EQ(simulator->Control("field plc1 2 state"), "ok station 2 start-io 16 generic frozen");
     tagSTIDEVNAME steps[2] = {{1, 1, 5, 1}, {2, 0, 5, 1}};
     LONG code = -1, state = 0, value = 0, count = 0;
     tagSTIACCESSPROCEDURERESULT* results = nullptr;
     ASSERT_EQ(unit->AccessProcedureExecuteFieldNet(kFieldIo, 2, 0, 100, 2, steps, &code), S_OK);
-    plc->StepClock(50);
+    EXPECT_EQ(simulator->Control("scans plc1 5"), "ok");
     ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(kFieldIo, 2, 0, &state, &value, &count, &results, &code), S_OK);
-    EXPECT_GE(state, 0);  // still waiting within the time-out
-    plc->StepClock(100);
+    EXPECT_EQ(state, 1);  // still waiting within the time-out
+    EXPECT_EQ(simulator->Control("scans plc1 10"), "ok");
     EXPECT_EQ(unit->AccessProcedureResultReadFieldNet(kFieldIo, 2, 0, &state, &value, &count, &results, &code), E_FAIL);
     EXPECT_EQ(code, PLC_COMM_PROCEDURE_FAILED);
     EXPECT_EQ(results, nullptr);

@@ -202,6 +202,7 @@ prtmacana_frm::prtmacana_frm() : Form("prtmacana_frm", forms::FormKind::TopLevel
 prtmacana_frm::~prtmacana_frm() = default;
 
 void prtmacana_frm::Form_Load() {
+    SetUpFailed = false;
     try {
         FormTexts.assign(6, std::string());
         if (app::LoadFormTexts(FormTexts, "8601") != -1 || FormTexts[1].empty()) {
@@ -228,6 +229,7 @@ void prtmacana_frm::Form_Load() {
         tuning::ReadAxisDivisions(*graphView_);
         tuning::RedrawBodeGraphs(*graphView_, GainZeroY, GainPerDiv, PhaseZeroY, PhasePerDiv);
     } catch (const vb::VbError& e) {
+        SetUpFailed = true;
         app::ReportRunTimeError(e);
         forms::SetMousePointer(forms::vbDefault);
     }
@@ -277,6 +279,7 @@ void PrintAnalyzerPage() {
         QApplication::beep();
         return;
     }
+    if (!AnalyzerWindow()) vb::RaiseVbError(vb::VbErrObjectNotSet);
     const SharedDrawing kept;
     prtmacana_frm page;
     // The page goes whatever happens, also when the printer fails.
@@ -287,7 +290,7 @@ void PrintAnalyzerPage() {
         }
     } release{page};
     page.Load();
-    if (!page.IsLoaded()) return;
+    if (!page.IsLoaded() || page.SetUpFailed) return;
     page.Picture1->Refresh();
     page.Picture2->Refresh();
     page.Widget()->update();

@@ -60,6 +60,8 @@ public:
     std::int32_t GainPerDiv = 20;
     std::int32_t PhaseZeroY = 0;
     std::int32_t PhasePerDiv = 90;
+    // The set-up stopped at a run-time error (reported with "0039"): the page is not printed.
+    bool SetUpFailed = false;
 
     // The copies from the analyzer window and the two values per division.
     void Init();
@@ -73,7 +75,8 @@ private:
 };
 
 // File > Print of the analyzer window: the page printed when a result is there, only a beep
-// otherwise. Printer failures are raised (VbError 482) after the page was released.
+// otherwise. Printer failures are raised (VbError 482) after the page was released; without the
+// analyzer window there is nothing to copy (VbError 91).
 void PrintAnalyzerPage();
 // Runs just before the page is rendered (tests look at the layout there).
 std::function<void(prtmacana_frm&)>& BeforeAnalyzerPagePrint();

@@ -2037,6 +2037,16 @@ TEST_F(AnalyzerPrintTest, WithoutAResultNothingIsPrinted) {
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+TEST_F(AnalyzerPrintTest, AScaleThatCannotBeDrawnIsReportedAndNothingPrinted) {
+    macana_frm& w = Measured();
+    // Two scale captions alike: no value per division to draw the gain curve with.
+    w.Label15[4]->SetCaption(w.Label15[3]->Caption());
+    Print();
+    EXPECT_EQ(Shown().back(), "0039");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(forms::FindLoadedForm("prtmacana_frm"), nullptr);
+}
+
 TEST_F(AnalyzerPrintTest, AFailingPrinterIsRaisedAndThePageReleased) {
     Measured();
     std::ofstream(tempDir / "file") << "a file";

@@ -138,6 +138,16 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
     Tick(*w, 100);
     EXPECT_TRUE(Lit(*w, "Label8", 2));
     EXPECT_TRUE(w->IsLoaded());
+
+    // The other way round: that pin switched on by hand switches the servo on, and the output
+    // carrying the servo-on state (CN1-23) follows.
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    Tick(*w, 1000);
+    EXPECT_FALSE(Lit(*w, "Label12", 1));
+    ASSERT_EQ(control->SetInputPin(0, 1, 2, 1), S_OK);
+    Tick(*w, 1000);
+    EXPECT_TRUE(Lit(*w, "Label8", 2));
+    EXPECT_TRUE(Lit(*w, "Label12", 1));
 }
 
 TEST_F(FunctionDisplayWindowTest, MonitorSlotsAndAnalogInputsFollowTheAmplifierAndClearTouchesEverySlot) {

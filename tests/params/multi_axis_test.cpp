@@ -487,5 +487,48 @@ TEST_F(MultiAxisTest, TheCopyWorksAtTheAxesStationsAndGivesTheTargetItsNewGroups
     EXPECT_THROW(CopyAxisValues(0, 2), vb::VbError);
 }
 
+// ---- initial values ----
+
+TEST_F(MultiAxisTest, InitialValuesFillTheTabGroupsAndKeepTheStationsBlock) {
+    text::SetLocaleDecimalSymbol(",");
+    app::DefaultBlockSetting = "000C";
+    auto defs = std::make_unique<MltDefTable>();
+    ClearDefTable(*defs);
+    const auto def = [&](int slot, int n, const std::string& symbol, const std::string& value) {
+        ParamDefFileRecord& d = (*defs)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(n)];
+        d.Symbol = Pad(symbol, 6);
+        d.Value = Pad(value, 10);
+    };
+    for (int n = 1; n <= 19; ++n) def(1, n, "PA" + std::string(n < 10 ? "0" : "") + std::to_string(n), "7");
+    def(1, 2, "PA02", "1000h");
+    def(1, 3, "PA03", "1.5");
+    def(1, 19, "PA19", "000F");
+    def(3, 1, "PC01", "25");  // a group the station's block keeps closed
+    def(10, 1, "PS01", "9");  // a group slot the multi-axis table has no room for
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string kept;
+    };
+    for (const Case& c : {Case{"a set block", "000D", "000D"}, Case{"an empty block", "", "000C"}}) {
+        SCOPED_TRACE(c.what);
+        for (int g = 0; g < kGroupSlots; ++g) MultiAxisParamTable.At(1, g, 0) = "old";
+        SetBlock(1, c.block);
+        app::ParamsEdited = false;
+        ASSERT_EQ(PrmInitRead(1, *defs), -1);
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 0), Pad("7", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 1), Pad("1000", 10));
+        // Localised once, however often the definitions are used.
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 2), Pad("1,5", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 2, 0), Pad("25", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 1, 0), "old");
+        EXPECT_EQ(MultiAxisParamTable.At(1, 8, 0), "old");
+        EXPECT_EQ(text::Trim(MultiAxisParamTable.At(1, 0, 18)), c.kept);
+        EXPECT_TRUE(app::ParamsEdited);
+        // The other stations keep theirs.
+        EXPECT_EQ(text::Trim(MultiAxisParamTable.At(0, 0, 18)), "000D");
+    }
+}
+
 }  // namespace
 }  // namespace twr::params

@@ -23,6 +23,7 @@
 #include "outside/plc/model/machine.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plcsim/field_network.h"
+#include "outside/plc/plcsim/plc_stores.h"
 
 namespace twr::plc {
 
@@ -42,6 +43,8 @@ struct PlcConfig {
     // The field-network master: its start I/O number and its remote stations (none: no master).
     std::uint32_t fieldStartIo = 0;
     std::vector<FieldStationConfig> fieldStations;
+    // The drive store, memory areas, motion unit and special units (plc_stores.h).
+    StoreConfig stores;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
@@ -98,6 +101,8 @@ public:
     // The field-network master; null when the PLC has none. Use it under FieldLock.
     FieldMaster* Field() { return field_.get(); }
     std::mutex& FieldLock() { return lock_; }
+    // The PLC's stores; use them under FieldLock.
+    PlcStores& Stores() { return stores_; }
 
 private:
     void Accept();
@@ -116,6 +121,7 @@ private:
     std::mutex lock_;  // the machine, the field-network master and the control settings
     PlcMachine machine_;
     std::unique_ptr<FieldMaster> field_;
+    PlcStores stores_;
     std::uint32_t fieldMs_ = 0;  // PLC time not yet scanned by the field-network master
     std::atomic<bool> stepped_;
     std::uint64_t lastTickMs_ = 0;

@@ -20,9 +20,10 @@ namespace protocol {
 
 namespace {
 constexpr const char* kNames[] = {
-    "",      "open",     "initial",     "close",         "identify",    "range",        "check",
-    "read",  "write",    "random-read", "random-write",  "blocks-read", "blocks-write", "size",
-    "clear", "raw-send", "raw-receive", "field-execute", "field-result"};
+    "",        "open",     "initial",     "close",         "identify",     "range",        "check",
+    "read",    "write",    "random-read", "random-write",  "blocks-read",  "blocks-write", "size",
+    "clear",   "raw-send", "raw-receive", "field-execute", "field-result", "search",       "baud-rate",
+    "password"};
 }
 
 std::string CommandName(int command) {

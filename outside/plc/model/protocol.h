@@ -43,8 +43,14 @@ enum Command : std::uint16_t {
     // Its result: {u32 start I/O, u32 station, u32 reserved} -> {i32 state (-1 finished, else the
     // steps done), i32 value (the steps done), u16 n, n x {u16 step index, u16 value}}
     kFieldResult = 18,
+    // The PLC's built-in Ethernet port, asked without an open session: {} -> {4 address bytes,
+    // 4 subnet mask bytes, 6 MAC address bytes, u8 1 when directly connected to the PC, text CPU
+    // type name, text PLC name, text comment}; "not supported" when the PLC has no Ethernet address.
+    kSearch = 19,
+    kBaudRate = 20,  // {} -> {u32 the baud rate of the PLC's serial port setting}
+    kPassword = 21,  // {4 password bytes}: ok when they are the PLC's remote password (or it has none)
 };
-constexpr int kCommandCount = 18;
+constexpr int kCommandCount = 21;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown

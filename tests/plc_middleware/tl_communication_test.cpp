@@ -561,6 +561,7 @@ TEST_F(TlCommunicationTest, TheCpuSearchAndTheDirectCheckFindTheSimulatedPlcsOnE
         ASSERT_TRUE(simulator->Add(c, error)) << error;
     }
     std::string error;
+    winmsg::ResetWindowMessages();  // this test's window folder, not an earlier test's
     ASSERT_TRUE(simulator->StartWindowThread(error)) << error;
     ComPtr<ICTlCommunication10> comm = Create();  // never opened: each call makes its own instance
     LONG count = -1, code = -1;
@@ -759,6 +760,37 @@ TEST_F(DeviceAccessTest, TheBaudRateStatusIsThePlcsSetting) {
     ASSERT_EQ(comm->Close(&code), S_OK);
     EXPECT_EQ(comm->GetBaudrateStatus(&rate, &status, &code), E_FAIL);
     EXPECT_EQ(code, PLC_COMM_NOT_OPEN);
+}
+
+TEST_F(DeviceAccessTest, ValuesWrittenInOneProcessAreReadByAClientInAnother) {
+    LONG code = -1;
+    DWORD words[3] = {0x1111, 0x2222, 0x12345};
+    ASSERT_EQ(devices->DeviceBlockWrite(3, u"D20", words, &code), S_OK);
+    LPCWSTR bits[2] = {u"M5", u"LZ1"};
+    DWORD bitValues[2] = {1, 0x89ABCDEF};
+    ASSERT_EQ(devices->DeviceRandomWrite(2, bits, bitValues, &code), S_OK);
+    const std::string host = HostOf(plc);
+    auto run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "read", "D20", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "ok 4369 8738 9029\n");  // 0x12345 kept its low word
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "random-read", "M5", "M6", "LZ1"});
+    EXPECT_EQ(run.out, "ok 1 0 2309737967\n") << run.err;
+    // and back: what the other process writes, this one reads
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "write", "W10", "7", "8"});
+    EXPECT_EQ(run.out, "ok\n") << run.err;
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "random-write", "D30=65535", "Y3=1"});
+    EXPECT_EQ(run.out, "ok\n") << run.err;
+    DWORD lengths[2] = {2, 1}, values[3] = {};
+    LPCWSTR names[2] = {u"W10", u"D30"};
+    ASSERT_EQ(devices->MultiDeviceBlockRead(2, 3, lengths, names, values, &code), S_OK);
+    EXPECT_EQ(values[0], 7u);
+    EXPECT_EQ(values[1], 8u);
+    EXPECT_EQ(values[2], 65535u);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::Y, 3), 1);
+    // a device the PLC lacks fails in the other process with the library's code
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "read", "Q1", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "error read 0x01808007\n");
 }
 
 TEST_F(DeviceAccessTest, TheRawPortOfASimulatedPlcLoopsBack) {

@@ -28,6 +28,7 @@
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
 #include "platform/registry/registry.h"
+#include "platform/winmsg/winmsg.h"
 #include "support/twr_fixture.h"
 
 extern char** environ;
@@ -512,6 +513,7 @@ TEST_F(PlcCommTest, TheCpuSearchFindsThePlcsWithAnEthernetAddress) {
     PlcCpuListEntry* list = reinterpret_cast<PlcCpuListEntry*>(1);
     std::uint8_t address[4] = {9, 9, 9, 9}, mask[4] = {9, 9, 9, 9};
     std::string error;
+    winmsg::ResetWindowMessages();  // this test's window folder, not an earlier test's
     ASSERT_TRUE(simulator->StartWindowThread(error)) << error;
     EXPECT_EQ(comm.CpuListSearchOnEther(handle, 0, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)),
               PLC_COMM_ARGUMENT);

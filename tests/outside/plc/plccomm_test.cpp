@@ -657,11 +657,13 @@ protected:
         }
         PlcCommTest::TearDown();
     }
-    void Start() {
+    // `more`: further members of the PLC's entry.
+    void Start(const std::string& more = "") {
         const auto config = tempDir / "plcs.json";
         std::ofstream(config)
             << R"({"plcs": [{"name": "line1", "cpuType": "0x101", "program": ")" TWR_SOURCE_PLC_DATA_DIR
-               R"(/sample.il", "clock": "stepped"}]})";
+               R"(/sample.il", "clock": "stepped")"
+            << more << "}]}";
         const std::string program = (test::BuildDir() / "bin/plcsim").string();
         std::vector<std::string> args = {program, "serve", config.string(), "--name", "t"};
         std::vector<char*> argv;
@@ -686,6 +688,41 @@ TEST_F(PlcSimProgramTest, HostTextMayNameTheSimulatedPlc) {
     EXPECT_EQ(Read("D0", 1)[0], 1);
     PlcOpenRecord none = Record("plcsim:none", 0x101);
     EXPECT_EQ(comm.Open(handle, &none), PLC_COMM_NO_PLC);
+}
+
+TEST_F(PlcSimProgramTest, TheConfigurationGivesThePlcItsEthernetPortAndBaudRate) {
+    Start(R"(, "baudRate": 9600, "ethernet": {"address": "172.16.0.5", "mac": "00-11-22-33-44-55",
+              "comment": "from the file", "direct": true})");
+    ASSERT_EQ(ControlRequest("t", "list").rfind("ok", 0), 0u);
+    std::int32_t count = 0;
+    PlcCpuListEntry* list = nullptr;
+    ASSERT_EQ(comm.CpuListSearchOnEther(handle, 2, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)), 0);
+    ASSERT_EQ(count, 1);
+    const std::uint8_t address[4] = {172, 16, 0, 5}, mac[6] = {0, 0x11, 0x22, 0x33, 0x44, 0x55};
+    EXPECT_EQ(std::memcmp(list[0].data1, address, 4), 0);
+    EXPECT_EQ(std::memcmp(list[0].data3, mac, 6), 0);
+    EXPECT_STREQ(list[0].text3, "from the file");
+    std::free(list);
+    std::int32_t direct = 0, rate = 0, status = -1;
+    std::uint8_t a[4], m[4];
+    ASSERT_EQ(comm.DirectConnectionConfirmationKCnUDE(handle, reinterpret_cast<PLC_X>(&direct),
+                                                      reinterpret_cast<PLC_X>(a), reinterpret_cast<PLC_X>(m)),
+              0);
+    EXPECT_EQ(direct, 1);
+    PlcOpenRecord byName = Record("plcsim:line1", 0x101);
+    ASSERT_EQ(comm.Open(handle, &byName), 0);
+    ASSERT_EQ(comm.BaudrateStatusRead(handle, reinterpret_cast<PLC_X>(&rate), reinterpret_cast<PLC_X>(&status)), 0);
+    EXPECT_EQ(rate, 9600);
+}
+
+TEST_F(PlcSimProgramTest, AnEthernetPortThatDoesNotHoldStopsTheStart) {
+    const auto config = tempDir / "bad.json";
+    for (const char* ethernet : {R"({"address": "300.1.1.1"})", R"({"address": "10.0.0.1", "mac": "00:11"})"}) {
+        std::ofstream(config) << R"({"plcs": [{"name": "x", "cpuType": "0x41", "ethernet": )" << ethernet << "}]}";
+        auto run = test::RunProgram(test::BuildDir() / "bin/plcsim", {"serve", config.string()});
+        EXPECT_EQ(run.exitCode, 1) << ethernet;
+        EXPECT_NE(run.err.find("PLC x:"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // process. Reports the median time per call of each and their ratio (the goal: 1.1).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -255,6 +256,14 @@ BENCHMARK(MultiBlockRead4x250)->UseRealTime()->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Every thread of the run (the client's and the simulated PLC's connection threads) on one
+    // processor: otherwise each session's exchanges wait for whichever processor the scheduler gave
+    // its PLC thread, an idle one waking slowly, and the two sessions of a comparison differ by
+    // their placement rather than by their work.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     {
         Setup setup;
         theSetup = &setup;

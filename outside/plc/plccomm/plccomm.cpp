@@ -62,6 +62,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNoStation: return PLC_COMM_NO_STATION;
     case kProcedureBusy: return PLC_COMM_PROCEDURE_BUSY;
     case kProcedureFailed: return PLC_COMM_PROCEDURE_FAILED;
+    case kNoFile: return PLC_COMM_NO_FILE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1064,3 +1065,5 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
     *outResults = pairs;
     return 0;
 }
+
+#include "outside/plc/plccomm/store_entries.inc"

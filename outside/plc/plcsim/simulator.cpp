@@ -148,7 +148,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
                 for (const auto& st : net.at("stations")) {
                     FieldStationConfig f;
                     f.station = st.at("station").get<std::uint32_t>();
-                    f.inverterDescription = file(st.at("inverter").get<std::string>());
+                    f.inverterDescription = file(st.value("inverter", std::string()));  // none: generic
                     f.extension = st.value("extension", 0);
                     f.timeoutMs = st.value("timeoutMs", 1000u);
                     if (f.station < 1 || f.station > 64) throw std::runtime_error("field-network station out of 1-64");
@@ -164,6 +164,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
                 c.ethernetComment = e.value("comment", std::string());
                 c.directConnection = e.value("direct", false);
             }
+            ReadStoreConfig(entry, c.stores);
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
             if (std::string error; !EthernetValid(c, error)) throw std::runtime_error(error);
@@ -176,7 +177,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
 }
 
 SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
-    : config_(config), machine_(type), stepped_(config.stepped) {
+    : config_(config), machine_(type), stores_(config.stores, machine_), stepped_(config.stepped) {
     machine_.SetScanTimeMs(config.scanMs);
     if (!config.fieldStations.empty())
         field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
@@ -577,7 +578,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         machine_.Clear(kind->code);
         return kOk;
     }
-    default: return kNotSupported;
+    default: return stores_.Handle(command, in, out);
     }
 }
 
@@ -883,6 +884,12 @@ std::string Simulator::Control(const std::string& line) {
         plc->StepClock(static_cast<std::uint32_t>(value));
         return "ok";
     }
+    if (verb == "scans" && w.size() == 3 && number(w[2], value) && value > 0 && value <= 100000) {
+        // Runs that many scans on the stepped clock and leaves the clock stopped there.
+        plc->SetStepped(true);
+        plc->StepClock(static_cast<std::uint32_t>(value) * (plc->Config().scanMs > 0 ? plc->Config().scanMs : 10));
+        return "ok";
+    }
     if (verb == "drop" && w.size() == 2) {
         plc->DropConnections();
         return "ok";
@@ -924,8 +931,8 @@ std::string Simulator::Control(const std::string& line) {
     }
     if (verb == "counts" && w.size() == 2) {
         std::string answer = "ok";
-        for (int c = 1; c <= kCommandCount; ++c)
-            answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
+        for (int c = 1; c <= kLastCommand; ++c)
+            if (!CommandName(c).empty()) answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
         return answer;
     }
     if (verb == "last-open" && w.size() == 2) {
@@ -946,6 +953,9 @@ std::string Simulator::Control(const std::string& line) {
             return "ok";
         }
         const auto stateOf = [&](std::uint32_t st) {
+            if (!field->Inverter(st))
+                return "station " + std::to_string(st) + " start-io " + std::to_string(field->StartIo()) + " generic" +
+                       (field->Frozen(st) ? " frozen" : "");
             invsim::InverterModel& m = *field->Inverter(st);
             const invsim::RunCommand c = m.Command();
             char text[160];
@@ -956,19 +966,24 @@ std::string Simulator::Control(const std::string& line) {
                                                              : "stop",
                           m.SetFrequencyHz(), m.OutputFrequencyHz(), m.Tripped() ? " trip " : "",
                           m.Tripped() ? std::to_string(m.TripCode()).c_str() : "");
-            return std::string(text);
+            return std::string(text) + (field->Frozen(st) ? " frozen" : "");
         };
         if (w.size() == 2) {
             std::string answer = "ok";
             for (const std::uint32_t st : field->Stations()) answer += "\n" + stateOf(st);
             return answer;
         }
-        if (!number(w[2], value) || !field->Inverter(static_cast<std::uint32_t>(value)))
+        if (!number(w[2], value) || !field->ConfigOf(static_cast<std::uint32_t>(value)))
             return "error no such field-network station";
         const auto st = static_cast<std::uint32_t>(value);
+        if (w.size() == 4 && w[3] == "state") return "ok " + stateOf(st);
+        if (w.size() == 5 && w[3] == "freeze" && (w[4] == "on" || w[4] == "off")) {
+            field->SetFrozen(st, w[4] == "on");
+            return "ok";
+        }
+        if (!field->Inverter(st)) return "error station " + std::to_string(st) + " is a generic station";
         invsim::InverterModel& m = *field->Inverter(st);
         long long arg = 0;
-        if (w.size() == 4 && w[3] == "state") return "ok " + stateOf(st);
         if (w.size() == 5 && w[3] == "trip" && number(w[4], arg)) {
             m.Trip(static_cast<int>(arg));
             return "ok";
@@ -983,7 +998,8 @@ std::string Simulator::Control(const std::string& line) {
             m.SetAnalogInput(static_cast<int>(arg), static_cast<std::uint32_t>(count));
             return "ok";
         }
-        return "error usage: field NAME [hang on|off | STATION state|trip CODE|get N|mode N|analog K PERMILLE]";
+        return "error usage: field NAME [hang on|off | STATION state|freeze on|off|trip CODE|get N|mode N|analog K "
+               "PERMILLE]";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

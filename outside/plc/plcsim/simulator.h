@@ -24,6 +24,7 @@
 #include "outside/plc/model/machine.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plcsim/field_network.h"
+#include "outside/plc/plcsim/plc_stores.h"
 
 namespace twr::plc {
 
@@ -53,6 +54,8 @@ struct PlcConfig {
     std::string macAddress;
     std::string ethernetComment;
     bool directConnection = false;
+    // The drive store, memory areas, motion unit and special units (plc_stores.h).
+    StoreConfig stores;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
@@ -115,6 +118,8 @@ public:
     // The field-network master; null when the PLC has none. Use it under FieldLock.
     FieldMaster* Field() { return field_.get(); }
     std::mutex& FieldLock() { return lock_; }
+    // The PLC's stores; use them under FieldLock.
+    PlcStores& Stores() { return stores_; }
 
 private:
     void Accept();
@@ -133,6 +138,7 @@ private:
     std::mutex lock_;  // the machine, the field-network master and the control settings
     PlcMachine machine_;
     std::unique_ptr<FieldMaster> field_;
+    PlcStores stores_;
     std::uint32_t fieldMs_ = 0;  // PLC time not yet scanned by the field-network master
     std::atomic<bool> stepped_;
     std::uint64_t lastTickMs_ = 0;

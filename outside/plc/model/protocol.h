@@ -43,6 +43,12 @@ enum Command : std::uint16_t {
     // Its result: {u32 start I/O, u32 station, u32 reserved} -> {i32 state (-1 finished, else the
     // steps done), i32 value (the steps done), u16 n, n x {u16 step index, u16 value}}
     kFieldResult = 18,
+    // The PLC's built-in Ethernet port, asked without an open session: {} -> {4 address bytes,
+    // 4 subnet mask bytes, 6 MAC address bytes, u8 1 when directly connected to the PC, text CPU
+    // type name, text PLC name, text comment}; "not supported" when the PLC has no Ethernet address.
+    kSearch = 19,
+    kBaudRate = 20,  // {} -> {u32 the baud rate of the PLC's serial port setting}
+    kPassword = 21,  // {4 password bytes}: ok when they are the PLC's remote password (or it has none)
 
     // The PLC's stores (plcsim/plc_stores.h). Drive files by drive, type and name, in parts:
     // {u32 drive, u16 file type, u8 n, n name bytes, u32 byte offset, u32 size} -> {u32 file size,
@@ -72,7 +78,7 @@ enum Command : std::uint16_t {
     kUnitWrite = 44,
     kUnitCommand = 45,
 };
-constexpr int kCommandCount = 18;
+constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
 constexpr int kLastCommand = 45;

@@ -14,6 +14,10 @@
 //   fail PLC COMMAND RESULT [COUNT]       the command answers RESULT (protocol.h) to its next requests
 //   initial PLC yes|no|type               whether the PLC takes the initial exchange
 //   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
+//   lose PLC N                            every N-th request is lost (not answered, its connection
+//                                         closed); 0: none
+//   baud PLC RATE | direct PLC yes|no     the serial port's baud rate; the PC's cable straight to
+//                                         the PLC's Ethernet port or not
 //   counts PLC | last-open PLC (its host text too, the password masked) | save PLC
 //   field PLC                             the field-network stations with their drive state
 //   field PLC hang on|off                 procedures stay where they are (a station that never answers)

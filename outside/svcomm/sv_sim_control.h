@@ -221,6 +221,9 @@ struct ISvSimControl : IUnknown {
     // The time of motion (ms of amplifier time) the vibration-suppression tuning needs before it
     // ends; 0 or less: the standard 2000 ms. ResetAmplifier goes back to the standard.
     virtual HRESULT SetVibrationTuningTime(double ms) = 0;
+    // The amplifier time (ms) the adaptive filter tuning watches the machine before it ends; 0 or
+    // less: the standard 3000 ms. ResetAmplifier goes back to the standard.
+    virtual HRESULT SetFilterTuningTime(double ms) = 0;
 
 protected:
     ~ISvSimControl() = default;

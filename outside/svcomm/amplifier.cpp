@@ -730,6 +730,10 @@ bool SimulatedAmplifier::StationServoOn(LONG address) const {
 }
 
 bool SimulatedAmplifier::StationServoOnLocked(LONG address) const {
+    return ServoOnSwitchLocked(address) || InputFunctionSetLocked(address, {"SON"});
+}
+
+bool SimulatedAmplifier::ServoOnSwitchLocked(LONG address) const {
     const auto it = servoOn_.find(address);
     return it != servoOn_.end() ? it->second : servoOnDefault_;
 }
@@ -745,6 +749,11 @@ void SimulatedAmplifier::SetStationStrokeEnd(LONG address, bool on) {
 }
 
 bool SimulatedAmplifier::StationStrokeEnd(LONG address) const {
+    std::lock_guard lock(mutex_);
+    return StrokeEndSwitch(address) || InputFunctionSetLocked(address, {"LSP", "LSN"});
+}
+
+bool SimulatedAmplifier::StrokeEndSwitch(LONG address) const {
     std::lock_guard lock(mutex_);
     const auto it = strokeEnd_.find(address);
     return it != strokeEnd_.end() && it->second;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -300,7 +301,10 @@ public:
     // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
     // name it), with an optional "station:" prefix. False, changing nothing, for another text.
     bool ApplyInputText(const std::string& text);
-    // Each station's stroke-end inputs (one switch for both ends), off until set.
+    // Each station's stroke-end inputs (one switch for both ends), off until set. The station is
+    // at a stroke end when that switch is on or an input pin set on by hand carries a stroke end
+    // (LSP or LSN) by the assignment in effect, or a stroke end's automatic-selection bit is set;
+    // so is its servo-on input (StationServoOn) for servo-on (SON).
     void SetStationStrokeEnd(LONG address, bool on);
     bool StationStrokeEnd(LONG address) const;
     // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
@@ -545,6 +549,12 @@ private:
     // The stored values of the station become the ones in effect at its power-on.
     void TakePowerOnValues(LONG station);
     bool StationServoOnLocked(LONG address) const;
+    // The switches alone (SetStationServoOn, SetStationStrokeEnd), which drive the pins that carry
+    // their functions; and whether a pin set on by hand or an automatic-selection bit switches on
+    // an input function whose first symbol is one of `symbols` (io_state.cpp).
+    bool ServoOnSwitchLocked(LONG address) const;
+    bool StrokeEndSwitch(LONG address) const;
+    bool InputFunctionSetLocked(LONG station, std::initializer_list<const char*> symbols) const;
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
     // In an auto tuning mode the station's gains become the level rule's; the values it changed

@@ -83,6 +83,43 @@ TEST_F(IoStateTest, InputPinsFollowTheHandAndTheServoOnInput) {
     EXPECT_EQ(Pins(1), "10010");
 }
 
+TEST_F(IoStateTest, APinSetByHandSwitchesTheFunctionItCarries) {
+    // CN1-17 carries servo-on (PD05): set by hand, the machine's servo goes on and the output
+    // pin of the servo-on state (CN1-23, PD08) follows.
+    EXPECT_FALSE(amp->StationServoOn(0));
+    ASSERT_TRUE(amp->ApplyInputText("CN1-17 on"));
+    EXPECT_TRUE(amp->StationServoOn(0));
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2)[1], '1');
+    EXPECT_EQ(Pins(1), "00100");  // the pin alone: the switch of servo-on stays off
+    ASSERT_TRUE(amp->ApplyInputText("CN1-17 off"));
+    EXPECT_FALSE(amp->StationServoOn(0));
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2)[1], '0');
+
+    // CN1-15 carries the forward stroke end (PD03): the station is at a stroke end, and the pin
+    // of the other end stays off.
+    EXPECT_FALSE(amp->StationStrokeEnd(0));
+    ASSERT_TRUE(amp->SetInputPin(0, 0, true));
+    EXPECT_TRUE(amp->StationStrokeEnd(0));
+    EXPECT_EQ(Pins(1), "10000");
+    // CN1-16 (reverse stroke end) with position control's code moved to another function: the
+    // code of the mode the station runs counts.
+    ASSERT_TRUE(amp->SetInputPin(0, 0, false));
+    ASSERT_EQ(amp->PokeValue(kPD, 4, "00000B03"), SV_OK);
+    Cycle();
+    ASSERT_TRUE(amp->SetInputPin(0, 1, true));
+    EXPECT_FALSE(amp->StationStrokeEnd(0));
+    EXPECT_FALSE(amp->StationServoOn(0));
+
+    // Servo-on by its automatic-selection bit (PD01 bit 0), from the next power-on.
+    ASSERT_EQ(amp->PokeValue(kPD, 1, "0001"), SV_OK);
+    EXPECT_FALSE(amp->StationServoOn(0));
+    Cycle();
+    EXPECT_TRUE(amp->StationServoOn(0));
+    EXPECT_EQ(Pins(1)[2], '0');  // the function is on, its pin is not
+}
+
 TEST_F(IoStateTest, OutputsCarryTheAssignedFunctionsAndMoveAfterAPowerCycle) {
     // CN1-22 in-position (PD07), CN1-23 servo-on state (PD08), CN1-24 ready (PD09), fixed ALM.
     EXPECT_EQ(Pins(2), "0000");

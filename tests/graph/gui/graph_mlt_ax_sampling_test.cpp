@@ -348,6 +348,94 @@ TEST_F(MultiAxisSamplingTest, BorrowedTriggerAxisAndEqualSampleTimesOfBothKinds)
     EXPECT_EQ(MultiAxisRun.AxMotNm[0].empty(), false);
 }
 
+// The board start: axis 1 (21/0) and axes 4 and 5 (type 24) behind the simulated motion board,
+// the program's own object on axis 1.
+class MultiAxisSamplingBoardTest : public MultiAxisSamplingTest {
+protected:
+    void SetUp() override {
+        GraphWindowFixture::SetUp();
+        app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "", "", "MODEL-K6"};
+        UseSystem(std::string(R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)") +
+                  R"({"number": 1, "type": 21, "subKind": 0}, {"number": 4, "type": 24},)" +
+                  R"({"number": 5, "type": 24}]})");
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        for (LONG a : {0, 3, 4}) ASSERT_EQ(control->SetStationServoOn(a, 1), S_OK);
+        app::HostStartMode = 2;
+        app::GraphMultiAxisRequest = true;
+        app::BoardUnit = "0";
+        app::BoardHead = "1";
+        app::HostKindPresent.fill(0);
+        app::HostKindPresent[1] = -1;
+        app::HostKindPresent[6] = -1;
+        app::BoardAxisListSet& list = app::BoardAxisList;
+        list = {};
+        for (const char* axis : {"1", "4", "5"}) {
+            const bool first = std::string(axis) == "1";
+            list.axisNumbers.emplace_back(axis);
+            list.models.emplace_back(first ? "MODEL-K1" : "MODEL-K6");
+            list.types.emplace_back(first ? "21" : "24");
+            list.subKinds.emplace_back("0");
+            list.labels.push_back(std::string("Axis") + axis);
+        }
+        app::ReadSignalMapIndexes();
+        app::ReadAnalogSignalIndexes();
+        LONG ret = -1;
+        ASSERT_EQ(comm::BoardComm->SetSimpleBoard(0, 0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::BoardComm->Open(2000, 3, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        comm::CurrentStationKey = "1";
+        app::IsOnline = true;
+        ASSERT_TRUE(comm::OpenStations(probe));
+        ASSERT_TRUE(comm::SelectStation(0, probe, true));
+        comm::CurrentComm = probe.current;
+        GraphMltMode = 2;
+        RegisterMultiAxisGraphWindow();
+    }
+};
+
+// Rows on axes 1 (21/0) and 4 (type 24), the trigger on axis 5 (type 24, of the next unit): the
+// board's go-ahead first, no entry 22 on the board route, each axis's base periods asked of that
+// axis (not of the program's object on axis 1), and the same count on every axis (no kind 22).
+TEST_F(MultiAxisSamplingBoardTest, BoardAxesAskTheirOwnPeriodsAndTakeNoUsbEntry) {
+    UseRow(0, 1);
+    UseRow(1, 4);
+    UseTrigger(5);
+    graphMltAx_frm& w = Ready();
+    w.CmbXDiv->SetText("100");
+    w.BtnStart->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_TRUE(w.state.DataValid);
+    const std::vector<std::string> log = Log();
+    const std::string& goAhead = w.state.MltCmdTbl[26];
+    std::size_t goAheadAt = log.size(), firstStop = log.size();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const std::string& line = log[i];
+        EXPECT_EQ(line.find("Generic_CommandDataUsb"), std::string::npos) << line;
+        if (goAheadAt == log.size() && line.find("Generic_CommandData(\"" + text::Mid(goAhead, 1, 2) + "\", \"" +
+                                                 text::Mid(goAhead, 4, 2) + "\", 0, \"\", 4)") != std::string::npos)
+            goAheadAt = i;
+        if (firstStop == log.size() && line.find("Monitor_Stop()") != std::string::npos) firstStop = i;
+    }
+    EXPECT_LT(goAheadAt, firstStop);
+    // Both kinds have a base period of 0.444444 ms ("0001"): 100 ms a division counts 2 on
+    // every axis, not 2n + 1.
+    const double p = PeriodFromReply("0001");
+    const std::int32_t n = MultiAxisIntervalCount("100", p, p);
+    ASSERT_EQ(n, 2);
+    for (int station : {1, 4, 5}) {
+        SCOPED_TRACE(station);
+        const std::string prefix = "[" + std::to_string(station) + "] ";
+        for (int entry : {4, 14}) EXPECT_EQ(std::count(log.begin(), log.end(), prefix + Query(w, entry)), 1) << entry;
+        EXPECT_NE(IndexOf(log, Sent(w, station, 6, Hex4(n))), log.size());
+    }
+    EXPECT_NEAR(MultiAxisRun.SmplPeriod, (n + 1) * p, 1e-12);
+    for (int r : {0, 1}) {
+        const AxisSamples& d = AxSmplDt[static_cast<std::size_t>(r)];
+        ASSERT_GT(d.SmplTime.size(), 2u) << r;
+        EXPECT_DOUBLE_EQ(d.SmplTime[1], MultiAxisRun.SmplPeriod);
+    }
+}
+
 TEST(MultiAxisInterval, CountFromTheDivisionAndBothPeriods) {
     const double p = PeriodFromReply("0003");
     struct Case {

@@ -6,16 +6,9 @@
 // every poll with the 60 samples of the 60 ms stepped before it. Reports each time per poll and
 // the ratio against the reference with the frame time (the goal).
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "inverter/buffering_operations.h"
@@ -28,10 +21,8 @@
 #include "outside/usbkit/bus_link.h"
 #include "outside/usbkit/kit.h"
 #include "platform/com/com.h"
-#include "platform/named/named.h"
 #include "platform/registry/registry.h"
-
-extern char** environ;
+#include "usb_bus_bench.h"
 
 namespace {
 
@@ -39,11 +30,6 @@ using Steady = std::chrono::steady_clock;
 constexpr int kPolls = 1000;
 constexpr int kDrainEvery = 50;
 constexpr double kFrameSeconds = 0.001;  // per request and per answer
-
-std::string Folder(const char* pattern) {
-    std::string folder = (std::filesystem::temp_directory_path() / pattern).string();
-    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
-}
 
 bool Drain(twr::inverter::ConnectionContext& c) {
     LONG size = 0, ret = 0;
@@ -130,29 +116,5 @@ BENCHMARK(BufferingPolls)->UseManualTime()->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A registry, named objects and a simulated USB bus of its own, removed at the end.
-    const std::string folder = Folder("twr-buffering-bench-XXXXXX");
-    if (folder.empty()) return 1;
-    for (const char* sub : {"/named", "/winmsg"}) {
-        std::filesystem::create_directory(folder + sub);
-        std::filesystem::permissions(folder + sub, std::filesystem::perms::owner_all);
-    }
-    setenv("TWR_NAMED_DIR", (folder + "/named").c_str(), 1);
-    setenv("TWR_WINMSG_DIR", (folder + "/winmsg").c_str(), 1);
-    setenv("TWR_REGISTRY", (folder + "/registry.db").c_str(), 1);
-    std::string program = TWR_BENCH_BUILD_DIR "/bin/usbbus";
-    char* args[] = {program.data(), nullptr};
-    pid_t bus = 0;
-    if (posix_spawn(&bus, program.c_str(), nullptr, nullptr, args, environ) != 0) return 1;
-    const std::string socket = twr::usbkit::BusSocketPath();
-    for (int k = 0; k < 250 && access(socket.c_str(), F_OK) != 0; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kill(bus, SIGTERM);
-    waitpid(bus, nullptr, 0);
-    twr::named::ResetNamedObjects();
-    std::filesystem::remove_all(folder);
-    return 0;
+    return twr::bench::RunBenchmarksOnOwnUsbBus(argc, argv, "twr-buffering-bench-XXXXXX");
 }

@@ -2,11 +2,13 @@
 // 4 blocks of 250 words through the communication object of TesselPc (COM, the device checks, the
 // conversions), against the same library calls (the device checks and the read) made directly on
 // the own communication library with the same arguments, both against one simulated PLC in this
-// process. Reports each time per call and the ratio against the direct calls (the goal: 1.1).
+// process. Reports the median time per call of each and their ratio (the goal: 1.1).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -127,10 +129,46 @@ struct DirectSession {
     PlcComm_DeviceCheck_Fn check = nullptr;
 };
 
-void Report(benchmark::State& state, double objectSeconds, double directSeconds, std::int64_t calls) {
-    state.counters["object_us"] = objectSeconds / static_cast<double>(calls) * 1e6;
-    state.counters["direct_us"] = directSeconds / static_cast<double>(calls) * 1e6;
-    state.counters["ratio"] = directSeconds > 0 ? objectSeconds / directSeconds : 0;
+// The times of each call, object and direct side by side in the same iterations.
+// The two go first in turn, so neither always meets the caches and the PLC's thread as the other
+// left them.
+struct Times {
+    std::vector<double> object, direct;
+    template <typename Object, typename Direct>
+    void Run(Object&& runObject, Direct&& runDirect) {
+        const bool objectFirst = object.size() % 2 == 0;
+        const auto t0 = Steady::now();
+        objectFirst ? runObject() : runDirect();
+        const auto t1 = Steady::now();
+        objectFirst ? runDirect() : runObject();
+        const auto t2 = Steady::now();
+        object.push_back(std::chrono::duration<double>(objectFirst ? t1 - t0 : t2 - t1).count());
+        direct.push_back(std::chrono::duration<double>(objectFirst ? t2 - t1 : t1 - t0).count());
+    }
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+// Each call is a few loopback exchanges with the simulated PLC's threads, so on a busy machine a
+// call now and then waits for the scheduler far longer than it works: the ratio is that of the
+// medians (a stalled call changes them little), the means are shown beside it.
+void Report(benchmark::State& state, const Times& t) {
+    const double object = Median(t.object), direct = Median(t.direct);
+    state.counters["object_us"] = object * 1e6;
+    state.counters["direct_us"] = direct * 1e6;
+    state.counters["ratio"] = direct > 0 ? object / direct : 0;
+    const double meanDirect = Mean(t.direct);
+    state.counters["mean_ratio"] = meanDirect > 0 ? Mean(t.object) / meanDirect : 0;
 }
 
 void RandomRead100(benchmark::State& state) {
@@ -153,24 +191,24 @@ void RandomRead100(benchmark::State& state) {
     }
     std::vector<DWORD> data(100);
     std::vector<unsigned char> packed(400);
-    double objectSeconds = 0, directSeconds = 0;
+    Times times;
     for (auto _ : state) {
-        LONG code = 0, condition = 0, step = 0;
-        auto t0 = Steady::now();
-        if (FAILED(devices->DeviceRandomRead(100, names.data(), 0, &condition, &step, data.data(), &code)))
-            state.SkipWithError("random read failed");
-        auto t1 = Steady::now();
-        for (int k = 0; k < 100; ++k) {
-            PlcDeviceCheckRecord record;
-            direct.Check(texts[k], -1, 1, record);
-        }
-        std::int32_t c = 0, st = 0;
-        read(direct.handle, texts.data(), 100, 0, &c, &st, packed.data());
-        auto t2 = Steady::now();
-        objectSeconds += std::chrono::duration<double>(t1 - t0).count();
-        directSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.Run(
+            [&] {
+                LONG code = 0, condition = 0, step = 0;
+                if (FAILED(devices->DeviceRandomRead(100, names.data(), 0, &condition, &step, data.data(), &code)))
+                    state.SkipWithError("random read failed");
+            },
+            [&] {
+                for (int k = 0; k < 100; ++k) {
+                    PlcDeviceCheckRecord record;
+                    direct.Check(texts[k], -1, 1, record);
+                }
+                std::int32_t c = 0, st = 0;
+                read(direct.handle, texts.data(), 100, 0, &c, &st, packed.data());
+            });
     }
-    Report(state, objectSeconds, directSeconds, state.iterations());
+    Report(state, times);
 }
 
 void MultiBlockRead4x250(benchmark::State& state) {
@@ -184,31 +222,31 @@ void MultiBlockRead4x250(benchmark::State& state) {
     DWORD lengths[4] = {250, 250, 250, 250};
     std::vector<DWORD> values(1000);
     std::vector<std::vector<std::uint16_t>> words(4, std::vector<std::uint16_t>(250));
-    double objectSeconds = 0, directSeconds = 0;
+    Times times;
     for (auto _ : state) {
-        LONG code = 0;
-        auto t0 = Steady::now();
-        if (FAILED(devices->MultiDeviceBlockRead(4, 1000, lengths, names, values.data(), &code)))
-            state.SkipWithError("multi-block read failed");
-        auto t1 = Steady::now();
-        PlcBlockEntry entries[4];
-        const char* fields[4];
-        for (int k = 0; k < 4; ++k) {
-            PlcDeviceCheckRecord record;
-            direct.Check(texts[k], 250, 0, record);
-            fields[k] = texts[k];
-            entries[k] = {250, PlcTwinRefPut(&fields[k]), PlcTwinRefPut(words[k].data())};
-        }
-        read(direct.handle, 4, entries);
-        for (auto& e : entries) {
-            PlcTwinRefDrop(e.deviceText);
-            PlcTwinRefDrop(e.words);
-        }
-        auto t2 = Steady::now();
-        objectSeconds += std::chrono::duration<double>(t1 - t0).count();
-        directSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.Run(
+            [&] {
+                LONG code = 0;
+                if (FAILED(devices->MultiDeviceBlockRead(4, 1000, lengths, names, values.data(), &code)))
+                    state.SkipWithError("multi-block read failed");
+            },
+            [&] {
+                PlcBlockEntry entries[4];
+                const char* fields[4];
+                for (int k = 0; k < 4; ++k) {
+                    PlcDeviceCheckRecord record;
+                    direct.Check(texts[k], 250, 0, record);
+                    fields[k] = texts[k];
+                    entries[k] = {250, PlcTwinRefPut(&fields[k]), PlcTwinRefPut(words[k].data())};
+                }
+                read(direct.handle, 4, entries);
+                for (auto& e : entries) {
+                    PlcTwinRefDrop(e.deviceText);
+                    PlcTwinRefDrop(e.words);
+                }
+            });
     }
-    Report(state, objectSeconds, directSeconds, state.iterations());
+    Report(state, times);
 }
 
 }  // namespace
@@ -218,6 +256,14 @@ BENCHMARK(MultiBlockRead4x250)->UseRealTime()->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Every thread of the run (the client's and the simulated PLC's connection threads) on one
+    // processor: otherwise each session's exchanges wait for whichever processor the scheduler gave
+    // its PLC thread, an idle one waking slowly, and the two sessions of a comparison differ by
+    // their placement rather than by their work.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     {
         Setup setup;
         theSetup = &setup;

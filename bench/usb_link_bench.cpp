@@ -6,16 +6,9 @@
 // packets are measured by bench/buffering_bench.cpp). Reports each time per exchange and the ratio
 // against the reference with the bus time (the goal).
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "inverter/usb_link.h"
 #include "inverter/usb_link_core.h"
@@ -25,21 +18,14 @@
 #include "outside/invsim/usb_attachment.h"
 #include "outside/usbkit/bus_link.h"
 #include "outside/usbkit/kit.h"
-#include "platform/named/named.h"
 #include "platform/registry/registry.h"
-
-extern char** environ;
+#include "usb_bus_bench.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 constexpr int kExchangesPerRound = 20;
 constexpr double kFullSpeedBitsPerSecond = 12e6;
-
-std::string Folder(const char* pattern) {
-    std::string folder = (std::filesystem::temp_directory_path() / pattern).string();
-    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
-}
 
 // The request's packets out and the answer's packets in, by the kit alone.
 bool BareExchange(twr::usbkit::Kit& kit, std::uint32_t device, const std::vector<std::string>& packets) {
@@ -115,29 +101,5 @@ BENCHMARK(UsbOnlyExchange)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A registry, named objects and a simulated USB bus of its own, removed at the end.
-    const std::string folder = Folder("twr-usb-link-bench-XXXXXX");
-    if (folder.empty()) return 1;
-    for (const char* sub : {"/named", "/winmsg"}) {
-        std::filesystem::create_directory(folder + sub);
-        std::filesystem::permissions(folder + sub, std::filesystem::perms::owner_all);
-    }
-    setenv("TWR_NAMED_DIR", (folder + "/named").c_str(), 1);
-    setenv("TWR_WINMSG_DIR", (folder + "/winmsg").c_str(), 1);
-    setenv("TWR_REGISTRY", (folder + "/registry.db").c_str(), 1);
-    std::string program = TWR_BENCH_BUILD_DIR "/bin/usbbus";
-    char* args[] = {program.data(), nullptr};
-    pid_t bus = 0;
-    if (posix_spawn(&bus, program.c_str(), nullptr, nullptr, args, environ) != 0) return 1;
-    const std::string socket = twr::usbkit::BusSocketPath();
-    for (int k = 0; k < 250 && access(socket.c_str(), F_OK) != 0; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kill(bus, SIGTERM);
-    waitpid(bus, nullptr, 0);
-    twr::named::ResetNamedObjects();
-    std::filesystem::remove_all(folder);
-    return 0;
+    return twr::bench::RunBenchmarksOnOwnUsbBus(argc, argv, "twr-usb-link-bench-XXXXXX");
 }

@@ -98,8 +98,13 @@ std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
     std::vector<bool> states(pins.size(), false);
     const int mode = ControlModeIndex(station);
     if (input) {
-        const bool servoOn = StationServoOn(station);
-        const bool strokeEnd = StationStrokeEnd(station);
+        // The switches alone: a pin set by hand lights only itself.
+        bool servoOn = false;
+        {
+            std::lock_guard lock(mutex_);
+            servoOn = ServoOnSwitchLocked(station);
+        }
+        const bool strokeEnd = StrokeEndSwitch(station);
         std::uint32_t set = 0;
         {
             std::lock_guard lock(mutex_);
@@ -166,8 +171,12 @@ std::vector<bool> SimulatedAmplifier::UnitPinStates(LONG station, LONG unit, LON
     const std::vector<PinDef>& pins = input ? u->pins.inputs : u->pins.outputs;
     std::vector<bool> states(pins.size(), false);
     if (input) {
-        const bool servoOn = StationServoOn(station);
-        const bool strokeEnd = StationStrokeEnd(station);
+        bool servoOn = false;
+        {
+            std::lock_guard lock(mutex_);
+            servoOn = ServoOnSwitchLocked(station);
+        }
+        const bool strokeEnd = StrokeEndSwitch(station);
         std::uint32_t set = 0;
         {
             std::lock_guard lock(mutex_);
@@ -222,6 +231,40 @@ LONG SimulatedAmplifier::SetUnitParameter(LONG station, int number, std::uint32_
     std::lock_guard lock(mutex_);
     unitParams_[{station, number}] = word;
     return SV_OK;
+}
+
+bool SimulatedAmplifier::InputFunctionSetLocked(LONG station, std::initializer_list<const char*> symbols) const {
+    const auto wanted = [&](const std::string& symbol) {
+        for (const char* s : symbols)
+            if (symbol == s) return true;
+        return false;
+    };
+    std::uint32_t set = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = inputPins_.find(station); it != inputPins_.end()) set = it->second;
+    }
+    const ModelDescription& model = StationModel(station);
+    if (set != 0) {
+        const int mode = ControlModeIndex(station);
+        for (std::size_t i = 0; i < model.pins.inputs.size() && i < 32; ++i) {
+            if (((set >> i) & 1U) == 0) continue;
+            if (const auto code = AssignedCode(*this, model, station, true, i, mode))
+                if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code))
+                    if (wanted(FirstSymbol(*f))) return true;
+        }
+    }
+    // The automatic-selection parameters: ordinal n is parameter first + n - 1 of their range.
+    if (model.deviceParams.size() <= 2) return false;
+    const auto& range = model.deviceParams[2];
+    for (const IoFunctionDef& f : model.inputFunctions) {
+        if (f.selection <= 0 || f.bit < 0 || f.bit > 31 || !wanted(FirstSymbol(f))) continue;
+        const int number = range.first + f.selection - 1;
+        if (number > range.last) continue;
+        const auto value = ValueInEffect(station, model.type, GroupNumber(model, range.group), number);
+        if (value && ((*value >> f.bit) & 1) != 0) return true;
+    }
+    return false;
 }
 
 bool SimulatedAmplifier::InputFunctionOn(LONG station, const std::string& symbol) {

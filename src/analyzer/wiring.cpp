@@ -4,6 +4,7 @@
 #include "analyzer/gui/macanacl_frm.h"
 #include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
+#include "analyzer/gui/prtmacana_frm.h"
 #include "analyzer/gui/start_dialogs.h"
 #include "analyzer/param_guard.h"
 #include "app/window_files.h"
@@ -35,6 +36,8 @@ void Wire() {
     files.saveJpeg = [](const std::string& path) {
         if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) w->SaveJpeg(path);
     };
+    // File > Print: the result as one page.
+    files.print = [] { PrintAnalyzerPage(); };
     app::RegisterWindowFileOperations(kAnalyzerWindowKind, std::move(files));
     WireTestRunHook();
     // The robust-compensation reader shows an older file in the analyzer window when it is loaded.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inverter/ts_inv_communication.h"
+#include "outside/plc/abi/network_open_record.h"
 #include "platform/installation/installation.h"
 #include "platform/text/utf.h"
 
@@ -346,30 +347,7 @@ private:
         hostAddress_ = text::Utf8ToUtf16(text::FromCodePage(text::ToCodePage(utf8, cp), cp));
     }
 
-    tagSTIECMOPEN Record() const {
-        tagSTIECMOPEN r{};
-        LONG* before[] = {&r.lNetworkNumber, &r.lStationNumber, &r.lUnitNumber, &r.lConnectUnitNumber, &r.lIONumber,
-                          &r.lCpuType,       &r.lUnitType,      &r.lPacketType, &r.lProtocolType,      &r.lPortNumber,
-                          &r.lBaudRate,      &r.lDataBits,      &r.lParity,     &r.lStopBits,          &r.lControl};
-        LONG* after[] = {&r.lCpuTimeOut,
-                         &r.lTimeOut,
-                         &r.lSumCheck,
-                         &r.lSourceNetworkNumber,
-                         &r.lSourceStationNumber,
-                         &r.lDestinationPortNumber,
-                         &r.lDestinationIONumber,
-                         &r.lConnectChannelNumber,
-                         &r.lMultiDropChannelNumber,
-                         &r.lThroughNetworkType,
-                         &r.lIntelligentPreferenceBit,
-                         &r.lDidPropertyBit,
-                         &r.lDsidPropertyBit};
-        size_t i = 0;
-        for (LONG* f : before) *f = fields_[i++];
-        for (LONG* f : after) *f = fields_[i++];
-        r.lpcwszHostAddress = nullptr;
-        return r;
-    }
+    tagSTIECMOPEN Record() const { return NetworkOpenFromNumbers(fields_.data()); }
 
     ComPtr<ITsInvCommunication4> server_Communication;
     ComPtr<ITsInvParameter3> server_Parameter;

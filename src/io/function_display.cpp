@@ -87,6 +87,24 @@ std::vector<std::string> JoinTwoValuePins(const std::vector<std::string>& valueT
     return joined;
 }
 
+std::string FurtherRowName(const std::vector<DeviceRow>& rows, const std::string& valueText, int row, int column,
+                           const std::vector<std::string>& formText) {
+    const std::string code = row == 0 ? Mid(valueText, 3, 2) : Mid(valueText, 1, 2);
+    // The code's value from its leading hexadecimal digits (none: 0).
+    bool zero = true;
+    for (const char ch : code) {
+        if (text::HexDigitValue(ch) < 0) break;
+        if (ch != '0') zero = false;
+    }
+    if (zero) {
+        const std::size_t n = static_cast<std::size_t>(41 + row);
+        return n < formText.size() ? formText[n] : std::string();
+    }
+    const int found = FindDeviceRow(rows, code);
+    if (found < 0 || column < 0 || column > 3) return "----";
+    return Trim(rows[static_cast<std::size_t>(found)].symbols[static_cast<std::size_t>(column)]) + "/-";
+}
+
 std::string InputPinText(const std::vector<std::string>& valueTexts, const std::vector<std::string>& dioParamTable,
                          int i) {
     const std::string fixed = FixedValue(dioParamTable, i, false);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "io/device_tables.h"
+
 namespace twr::io {
 
 // Colours of the board (0x00BBGGRR): a signal that is ON, the active mode's header and name; a
@@ -39,6 +41,14 @@ std::string CutOutputCode(const std::string& pinText);
 // two pins get none. Sized to diCount.
 std::vector<std::string> JoinTwoValuePins(const std::vector<std::string>& valueTexts,
                                           const std::vector<std::string>& dioParamTable, int diCount);
+
+// Type 25's two further input rows take their functions from one parameter (group 3 number 2):
+// row 0 the code of characters 3-4 of its value text, row 1 that of characters 1-2. The text of
+// row `row` in a symbol column of the device rows (1 part 2, 2 part 3, 3 part 4): the trimmed
+// symbol followed by "/-"; the screen text 41 + row for a code of value 0; "----" when no row
+// has the code.
+std::string FurtherRowName(const std::vector<DeviceRow>& rows, const std::string& valueText, int row, int column,
+                           const std::vector<std::string>& formText);
 
 // The pin text of pin i: the trimmed input (or output) fixed value of DioParamTable row i when it
 // is not blank, else value text i (empty beyond the values read).

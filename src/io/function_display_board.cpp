@@ -4,9 +4,11 @@
 
 #include "app/message_service.h"
 #include "app/model_tables.h"
+#include "app/start_state.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
+#include "comm/param_io.h"
 #include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
 #include "io/function_display.h"
@@ -242,6 +244,48 @@ bool Renamed(const FunctionDisplayBoard& board, int textNo, std::string& text) {
 
 }  // namespace
 
+std::vector<DisplayInputCodes> SetFuncNameKD(const FunctionDisplayBoard& board, FunctionDisplayView& view,
+                                             const std::vector<std::string>& valueTexts) {
+    const std::vector<std::string> joined = JoinTwoValuePins(valueTexts, app::DioParamTable, board.diCount);
+    std::vector<DisplayInputCodes> codes;
+    codes.reserve(joined.size());
+    for (const std::string& text : joined) codes.push_back(CutInputCodes(25, text));
+    const auto formText = [&](std::size_t n) { return n < board.formText.size() ? board.formText[n] : std::string(); };
+    if (view.HasLabel("Label12", 6)) view.SetLabelCaption("Label12", 6, formText(34));
+    if (view.HasLabel("Label13", 6)) view.SetLabelCaption("Label13", 6, formText(38));
+    return codes;
+}
+
+namespace {
+
+// A single parameter read of SetFuncName: -1 or a warning with a value; otherwise a non-zero
+// result goes to the checker and the read fails.
+bool ReadOne(const char* group, const char* number, std::string& value) {
+    LONG attribute = 0;
+    const LONG r = comm::ReadParameterBlock(group, number, attribute, value);
+    if (ReadOk(r) && attribute != comm::kRawKindNotRead) return true;
+    ReportFailure(r);
+    return false;
+}
+
+// The output assignment values of host-start mode 1: one multi-transfer read of the numbers up
+// to the first empty one, four hexadecimal digits each. -1 and 0 go on; another result goes to
+// the checker, which decides.
+bool ReadOutputsMT(const std::string& group, int count, std::vector<std::string>& values) {
+    std::vector<LONG> numbers;
+    for (const std::string& n : app::DoParamNo) {
+        if (n.empty()) break;
+        numbers.push_back(vb::CLng(n));
+    }
+    LONG raw = 0;
+    comm::CommPtr instance;
+    const LONG r = comm::ReadParameterMT(vb::CLng(group), numbers, values, count, raw, instance);
+    if (r == -1 || r == 0) return true;
+    return comm::CheckComResult(raw, "", nullptr, nullptr, nullptr, 0) != 0;
+}
+
+}  // namespace
+
 bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view) {
     try {
         const int type = board.amplifierType;
@@ -253,35 +297,42 @@ bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view) {
             !ReadList(app::DiParamGroup[0], app::DiParamNo, inputReads, values))
             return false;
         std::string inputSwitch, outputSwitch;
-        if (type == 20) {
-            for (auto [number, value] : {std::pair{"3", &inputSwitch}, std::pair{"4", &outputSwitch}}) {
-                LONG attribute = 0;
-                const LONG r = comm::ReadParameterBlock("0", number, attribute, *value);
-                if (!ReadOk(r) || attribute == comm::kRawKindNotRead) {
-                    ReportFailure(r);
-                    return false;
-                }
-            }
+        if (type == 20 && (!ReadOne("0", "3", inputSwitch) || !ReadOne("0", "4", outputSwitch))) return false;
+        std::vector<DisplayInputCodes> codes;
+        if (type == 25) {
+            codes = SetFuncNameKD(board, view, values);
+        } else {
+            for (int i = 0; i < std::max(board.diCount, 0); ++i)
+                codes.push_back(CutInputCodes(type, InputPinText(values, app::DioParamTable, i)));
         }
-        const std::vector<std::string> joined =
-            type == 25 ? JoinTwoValuePins(values, app::DioParamTable, board.diCount) : std::vector<std::string>{};
         for (int i = 0; i < inputs; ++i) {
-            const std::string pinText =
-                type == 25 ? joined[static_cast<std::size_t>(i)] : InputPinText(values, app::DioParamTable, i);
-            const DisplayInputCodes codes = CutInputCodes(type, pinText);
-            view.SetLabelCaption("Label11", i, Symbol(board.diDevList, codes.column3, 2));
-            view.SetLabelCaption("Label10", i, Symbol(board.diDevList, codes.column2, 1));
+            const DisplayInputCodes& c = codes[static_cast<std::size_t>(i)];
+            view.SetLabelCaption("Label11", i, Symbol(board.diDevList, c.column3, 2));
+            view.SetLabelCaption("Label10", i, Symbol(board.diDevList, c.column2, 1));
             view.SetLabelCaption("Label9", i,
-                                 type == 25 && board.ptMode == 1 ? Symbol(board.diDevList, codes.fourth, 3)
-                                                                 : Symbol(board.diDevList, codes.column1, 0));
+                                 type == 25 && board.ptMode == 1 ? Symbol(board.diDevList, c.fourth, 3)
+                                                                 : Symbol(board.diDevList, c.column1, 0));
             std::string text;
             if (type == 20 &&
                 Renamed(board, RenamedPinText(inputSwitch, outputSwitch, 1, view.LabelCaption("Label8", i)), text))
                 for (const char* column : {"Label9", "Label10", "Label11"}) view.SetLabelCaption(column, i, text);
         }
+        if (type == 25) {
+            // The two further input rows.
+            std::string further;
+            if (!ReadOne("3", "2", further)) return false;
+            for (int k = 0; k < 2; ++k) {
+                view.SetLabelCaption("Label27", k + 4, FurtherRowName(board.diDevList, further, k, 2, board.formText));
+                view.SetLabelCaption("Label27", k + 2, FurtherRowName(board.diDevList, further, k, 1, board.formText));
+                if (board.ptMode == 1)
+                    view.SetLabelCaption("Label27", k, FurtherRowName(board.diDevList, further, k, 3, board.formText));
+            }
+        }
         std::vector<std::string> outValues(static_cast<std::size_t>(std::max(board.doCount, 0)));
         const std::string outGroup = app::DoParamGroup.empty() ? std::string() : app::DoParamGroup[0];
-        if (!ReadList(outGroup, app::DoParamNo, board.doKindCnt[0], outValues)) return false;
+        if (app::HostStartMode == 1 ? !ReadOutputsMT(outGroup, board.doKindCnt[0], outValues)
+                                    : !ReadList(outGroup, app::DoParamNo, board.doKindCnt[0], outValues))
+            return false;
         for (int j = 0; j < outputs; ++j) {
             const std::string& row = static_cast<std::size_t>(j) < app::DoPinMap.size()
                                          ? app::DoPinMap[static_cast<std::size_t>(j)]

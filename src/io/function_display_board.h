@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/device_tables.h"
+#include "io/function_display.h"
 
 namespace twr::io {
 
@@ -88,8 +89,17 @@ bool GetVtDt(FunctionDisplayBoard& board, FunctionDisplayView& view, int mode);
 // from DoParamGroup(0) and DoParamNo, fixed values of DioParamTable in their place) and writes the
 // function names into the name columns; type 20 renames pins "17", "18" and "23" by group 0
 // numbers 3 and 4 (their designations are the captions of the pin labels, so the designations
-// are written first). False when a read failed (the names so far stay), or after "0039".
+// are written first); type 25 joins two values a pin (SetFuncNameKD) and names its two further
+// input rows (Label27) by group 3 number 2. In host-start mode 1 the outputs are read by one
+// multi-transfer read. False when a read failed (the names so far stay), or after "0039".
 bool SetFuncName(FunctionDisplayBoard& board, FunctionDisplayView& view);
+
+// Type 25's codes of the input pins (SetFuncName calls it with the input values it read, two
+// per pin): each pin's two values joined (or its two fixed values) and cut by the code table, the
+// last two pins without codes; and the fixed texts of output row 6 (texts 34 and 38), which the
+// state read then keeps.
+std::vector<DisplayInputCodes> SetFuncNameKD(const FunctionDisplayBoard& board, FunctionDisplayView& view,
+                                             const std::vector<std::string>& valueTexts);
 
 // One tick of the window's timer: the control-mode query, the state reads of inputs and outputs,
 // the monitor values and analog inputs, with a yield before each step that ends the tick (without

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <type_traits>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
@@ -450,6 +451,51 @@ MltGridFill BuildMltGrid(int tab, const ShownBlock& shown, const MltDefTable& de
         if (restricted) break;
     }
     return fill;
+}
+
+AxisCopyOutcome CopyAxisValues(int source, int target) {
+    AxisCopyOutcome out;
+    if (source == target) return out;
+    const auto listed = [](const auto& list, int k) {
+        using Entry = typename std::decay_t<decltype(list)>::value_type;
+        return k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k)] : Entry{};
+    };
+    const bool otherSet = app::SpecialSetActive && listed(app::SpecialStationTable, source).specialNumber !=
+                                                       listed(app::SpecialStationTable, target).specialNumber;
+    if (listed(app::HostStationModels, source) != listed(app::HostStationModels, target) || otherSet) {
+        out.verdict = AxisCopyVerdict::OtherKind;
+        return out;
+    }
+    out.verdict = AxisCopyVerdict::Copied;
+    if (source < 0 || target < 0 || source >= kAxisColumns || target >= kAxisColumns) {
+        vb::RaiseVbError(vb::VbErrSubscript);
+    }
+    const int from = StationOfEntry(AxisEntry(source));
+    const int to = StationOfEntry(AxisEntry(target));
+    const std::string blockBefore = BlockSettingOf(to);
+    const std::string sourceBlock = text::Replace(BlockSettingOf(from), " ", "");
+    const std::string targetBlock = text::Replace(blockBefore, " ", "");
+    const bool blockOnly = text::Left(targetBlock, 1) == "1" || targetBlock == "000A" || sourceBlock == "000A";
+    // Set before the first value moves: a copy cut short by a fault is still saved or asked about.
+    MltParamChanged = true;
+    app::ParamsEdited = true;
+    for (int g = 0; g <= 7; ++g) {
+        if (AxisGroupEnabled[static_cast<std::size_t>(g)][static_cast<std::size_t>(target)] != 1 ||
+            AxisGroupEnabled[static_cast<std::size_t>(g)][static_cast<std::size_t>(source)] != 1) {
+            continue;
+        }
+        if (g == 0 && blockOnly) {
+            MultiAxisParamTable.At(to, 0, 18) = BlockSettingOf(from);
+        } else {
+            for (int n = 0; n < 64; ++n) MultiAxisParamTable.At(to, g, n) = MultiAxisParamTable.At(from, g, n);
+        }
+        ++out.groupsCopied;
+    }
+    if (BlockSettingOf(to) != blockBefore) {
+        out.blockChanged = true;
+        ComputeAxisColumn(target, GroupAccessForm::Load);
+    }
+    return out;
 }
 
 void ResetMultiAxis() {

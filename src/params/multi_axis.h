@@ -145,6 +145,28 @@ std::int32_t VerifyAxisParameters(int axis, int station, IDispTsSvCommunication*
 // tab groups are not copied. -1.
 std::int32_t PrmInitRead(int station, MltDefTable& defs);
 
+// ---- copying one axis's values to another ----
+
+enum class AxisCopyVerdict {
+    SameAxis,   // source and target are one axis: nothing copied
+    OtherKind,  // the kinds (HostStationModels) differ, or, with SpecialSetActive, the special sets
+    Copied,     // the groups open on both axes were copied (possibly none)
+};
+struct AxisCopyOutcome {
+    AxisCopyVerdict verdict = AxisCopyVerdict::SameAxis;
+    int groupsCopied = 0;
+    bool blockChanged = false;  // the target's block setting (PA19) took another text
+};
+// Copies the values of axis `source` to axis `target` (positions in HostStationList) within
+// MultiAxisParamTable, at the stations their entries name: every tab group 0-7 that
+// AxisGroupEnabled opens on both axes, all 64 values of it; in group 0 only the block setting
+// (PA19) when the target's setting begins with "1" or either axis's is "000A" (blanks ignored).
+// A copy sets MltParamChanged and ParamsEdited (so that closing the window saves it); when it
+// gave the target another block setting, the target's column of AxisGroupEnabled is computed
+// again as at load. Raises VbError (9, 13) for a station entry or block record that is not one;
+// the groups copied before stay copied.
+AxisCopyOutcome CopyAxisValues(int source, int target);
+
 void ResetMultiAxis();
 
 }  // namespace twr::params

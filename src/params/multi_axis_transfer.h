@@ -29,7 +29,7 @@ public:
     virtual int SelectedTab() const = 0;
     // The definitions the grid shows (MltParamDefs).
     virtual const MltDefTable& Definitions() const = 0;
-    // The object of the selected axis (AxisComm).
+    // The object of the selected axis (the first of the window's StationObjectSet).
     virtual comm::CommPtr& AxisObject() = 0;
 
     // ---- what the transfers ask the window to do ----

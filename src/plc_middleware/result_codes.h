@@ -25,6 +25,8 @@ inline constexpr std::int32_t kRegistryValueMissing = 0x1000001e;
 // The telephone unit rejected a set-up request (its two answers).
 inline constexpr std::int32_t kTelephoneSetupRejected = 0x10000022;
 inline constexpr std::int32_t kTelephoneSetupRejected2 = 0x10000023;
+// A kind flag the method does not know.
+inline constexpr std::int32_t kUnknownKind = 0x10000020;
 // A device text does not fit its field.
 inline constexpr std::int32_t kDeviceTextTooLong = 0x10000025;
 // A user-count mapping or its view cannot be had.

@@ -72,6 +72,27 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_GetAccessProcedureMaxCountFieldNet ~, 1
 #define TESSELPC_BUILT_AccessProcedureExecuteFieldNet ~, 1
 #define TESSELPC_BUILT_AccessProcedureResultReadFieldNet ~, 1
+// The byte-level interfaces (tl_byte_access.cpp).
+#define TESSELPC_BUILT_DeviceMemoryRead ~, 1
+#define TESSELPC_BUILT_DeviceMemoryWrite ~, 1
+#define TESSELPC_BUILT_DeviceInitialRead ~, 1
+#define TESSELPC_BUILT_DeviceInitialWrite ~, 1
+#define TESSELPC_BUILT_ZRRead ~, 1
+#define TESSELPC_BUILT_ZRWrite ~, 1
+#define TESSELPC_BUILT_DeviceMemorySearch ~, 1
+#define TESSELPC_BUILT_CommentRead ~, 1
+#define TESSELPC_BUILT_CommentWrite ~, 1
+#define TESSELPC_BUILT_CommentSearch ~, 1
+#define TESSELPC_BUILT_MemoryRead ~, 1
+#define TESSELPC_BUILT_MemoryWrite ~, 1
+#define TESSELPC_BUILT_WorkDeviceRead ~, 1
+#define TESSELPC_BUILT_WorkDeviceWrite ~, 1
+#define TESSELPC_BUILT_ReadMotion ~, 1
+#define TESSELPC_BUILT_WriteMotion ~, 1
+#define TESSELPC_BUILT_MotionDataSendReceive ~, 1
+#define TESSELPC_BUILT_BufferMemoryRead ~, 1
+#define TESSELPC_BUILT_BufferMemoryWrite ~, 1
+#define TESSELPC_BUILT_CommandSendReceive ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -111,9 +132,9 @@ public:
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
     ICTlParameter_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlComment_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlDeviceMemory_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlMemory_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlComment_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlDeviceMemory_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlMemory_VERSIONS(TESSELPC_METHODS_OF)
     ICTlSpecialUnit_VERSIONS(TESSELPC_METHODS_OF)
     ICTlSamplingTrace_VERSIONS(TESSELPC_STUBS_OF)
     ICTlStatusLatch_VERSIONS(TESSELPC_STUBS_OF)
@@ -122,7 +143,7 @@ public:
     ICTlTrace_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
     ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlMotion_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
     ICTlFile_VERSIONS(TESSELPC_STUBS_OF)
     ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)

@@ -270,4 +270,18 @@ void ReportProjectDialogError(const vb::VbError& error) {
     app::ReportFileError(error);
 }
 
+void RunProjectDialogStep(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const vb::VbError& e) {
+        ReportProjectDialogError(e);
+    } catch (const std::filesystem::filesystem_error& e) {
+        ReportProjectDialogError(vb::VbError(vb::VbErrorFromErrno(e.code().value(), true), e.what()));
+    }
+}
+
+std::string ProjectDialogText(const std::vector<std::string>& texts, int item) {
+    return item >= 0 && item < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(item)] : std::string();
+}
+
 }  // namespace twr::project

@@ -4,6 +4,7 @@
 // (src/project/gui/makepro_frm) shows the results. GUI thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,5 +92,12 @@ void ProjectDialogOk(ProjectDialogView& view);
 
 // The error report of the dialog's handlers: 52 "0364", file errors "0012", others "0039".
 void ReportProjectDialogError(const vb::VbError& error);
+
+// Runs one handler step of a project window with that error report (a file system error counts
+// as the run-time error of its system code).
+void RunProjectDialogStep(const std::function<void()>& step);
+
+// Entry `item` of a window's text block, empty when the block is shorter.
+std::string ProjectDialogText(const std::vector<std::string>& texts, int item);
 
 }  // namespace twr::project

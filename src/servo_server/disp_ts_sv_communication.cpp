@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/plc/abi/network_open_record.h"
 #include "outside/svcomm/sv_interfaces.h"
 #include "platform/com/connection_point.h"
 #include "servo_server/forwarding.h"
@@ -424,30 +425,7 @@ public:
     }
 
     // The route record as Open hands it over (host address filled in by the caller).
-    tagSTIECMOPEN Record() const {
-        tagSTIECMOPEN r{};
-        LONG* before[] = {&r.lNetworkNumber, &r.lStationNumber, &r.lUnitNumber, &r.lConnectUnitNumber, &r.lIONumber,
-                          &r.lCpuType,       &r.lUnitType,      &r.lPacketType, &r.lProtocolType,      &r.lPortNumber,
-                          &r.lBaudRate,      &r.lDataBits,      &r.lParity,     &r.lStopBits,          &r.lControl};
-        LONG* after[] = {&r.lCpuTimeOut,
-                         &r.lTimeOut,
-                         &r.lSumCheck,
-                         &r.lSourceNetworkNumber,
-                         &r.lSourceStationNumber,
-                         &r.lDestinationPortNumber,
-                         &r.lDestinationIONumber,
-                         &r.lConnectChannelNumber,
-                         &r.lMultiDropChannelNumber,
-                         &r.lThroughNetworkType,
-                         &r.lIntelligentPreferenceBit,
-                         &r.lDidPropertyBit,
-                         &r.lDsidPropertyBit};
-        size_t i = 0;
-        for (LONG* f : before) *f = routeFields_[i++];
-        for (LONG* f : after) *f = routeFields_[i++];
-        r.lpcwszHostAddress = nullptr;
-        return r;
-    }
+    tagSTIECMOPEN Record() const { return NetworkOpenFromNumbers(routeFields_.data()); }
 
 private:
     ~DispTsSvCommunication() override {

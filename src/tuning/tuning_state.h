@@ -59,10 +59,10 @@ extern bool AnalyzerActive;
 // Seconds between two reads of the load inertia ratio in the auto tuning window (single precision).
 extern float InertiaReadInterval;
 
-// What the robust-compensation window keeps between its openings: RobustModeSelection is which of
+// What the robust-compensation window keeps between its openings: Mode is which of
 // its three mode options (0, 1, 2) was chosen when it closed last (1 at program start).
 struct RobustSavedStateRecord {
-    std::int16_t RobustModeSelection = 1;
+    std::int16_t Mode = 1;
 };
 extern RobustSavedStateRecord RobustSavedState;
 

@@ -293,3 +293,104 @@ TEST_F(SetFuncNameTest, ARefusedReadEndsFalse) {
 
 }  // namespace
 }  // namespace twr::io
+
+namespace twr::io {
+namespace {
+
+TEST_F(SetFuncNameTest, HostStartModeOneReadsTheOutputsByOneMultiTransferRead) {
+    app::HostStartMode = 1;
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ASSERT_TRUE(SetFuncName(board, view));
+    // The words come as four digits: the same names as the list read gives.
+    EXPECT_EQ(view.LabelCaption("Label13", 0), "INP");
+    EXPECT_EQ(view.LabelCaption("Label13", 1), "SOS");
+    EXPECT_EQ(view.LabelCaption("Label13", 2), "RD");
+    EXPECT_EQ(view.LabelCaption("Label9", 0), "LSP");  // the inputs still by the list read
+    LONG count = 0;
+    ASSERT_EQ(control->GetCallCount(u"Parameter_GetDataMT", &count), S_OK);
+    EXPECT_EQ(count, 1);
+
+    // A refused read that the checker stops ends the names false.
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", static_cast<LONG>(0x80A00102)), S_OK);
+    EXPECT_FALSE(SetFuncName(board, view));
+}
+
+// Type 25: two assignment values a pin, the fixed texts of output row 6 and the two further
+// input rows.
+class TypeTwentyFiveNamesTest : public FunctionDisplayBoardTest {
+protected:
+    void SetUp() override {
+        FunctionDisplayBoardTest::SetUp();
+        ASSERT_EQ(control->SelectModel(25), S_OK);
+        LONG ret = -1;
+        comm::OnlineComm->Close(&ret);
+        comm::OfflineComm->Close(&ret);
+        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(19, 1, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        ASSERT_EQ(comm::OfflineComm->Open(19, 2, &ret), S_OK);
+        comm::SelectCurrentConnection();
+        app::AmplifierType = 25;
+        board.amplifierType = 25;
+        // Two assignable inputs (PD03/PD04, PD05/PD06), EMG and a fixed one; three outputs and ALM.
+        app::DiPinMap = {PinRow(0), PinRow(0), PinRow(1, "Label18", 0), PinRow(3)};
+        app::DoPinMap = {PinRow(0), PinRow(0), PinRow(0), PinRow(2, "Label12", 0)};
+        app::DiParamGroup = {"3"};
+        app::DiParamNo = {"3", "4", "5", "6"};
+        app::DoParamGroup = {"3"};
+        app::DoParamNo = {"7", "8", "9"};
+        app::DioParamTable.assign(8, std::string(60, ' '));
+        board.diCount = 4;
+        board.doCount = 4;
+        board.diKindCnt = {2, 1, 0, 1};
+        board.doKindCnt = {3, 0, 1, 0};
+        board.noFuncCode = "FF";
+        board.diDevList = {{"00", {"-", "-", "-", "-"}},
+                           {"02", {"SON", "SON", "SON", "SON4"}},
+                           {"03", {"RES", "RES", "RES", "RES4"}},
+                           {"0A", {"LSP", "LSP2", "LSP3", "LSP4"}},
+                           {"0B", {"LSN", "LSN2", "LSN3", "LSN4"}}};
+        board.doDevList = {{"02", {"RD", "RD", "RD", "RD"}}, {"FF", {"ALM", "ALM", "ALM", "ALM"}}};
+        board.formText.assign(101, "");
+        board.formText[34] = "48";
+        board.formText[38] = "ALM";
+        board.formText[41] = "RES";
+        board.formText[42] = "CR";
+    }
+};
+
+TEST_F(TypeTwentyFiveNamesTest, TwoValuesAPinAndTheFurtherRowsByTheirOwnParameter) {
+    // Pin 0's two fixed values joined: "0A02" and "0B03".
+    app::DioParamTable[0].replace(21, 8, "0A02    ");
+    app::DioParamTable[1].replace(21, 8, "0B03    ");
+    // Further row 0 no function (text 41), row 1 the forward stroke end.
+    ASSERT_EQ(control->PokeParameter(3, 2, u"0A00"), S_OK);
+    ASSERT_TRUE(SetFuncName(board, view));
+    EXPECT_EQ(view.LabelCaption("Label10", 0), "LSP2");  // characters 1-2, column 2
+    EXPECT_EQ(view.LabelCaption("Label9", 0), "SON");    // 3-4, column 1
+    EXPECT_EQ(view.LabelCaption("Label11", 0), "RES");   // 7-8, column 3
+    // The last two pins have no codes: the row of code 0.
+    EXPECT_EQ(view.LabelCaption("Label9", 3), "-");
+    EXPECT_EQ(view.LabelCaption("Label12", 6), "48");
+    EXPECT_EQ(view.LabelCaption("Label13", 6), "ALM");
+    EXPECT_EQ(view.LabelCaption("Label13", 3), "ALM");
+    EXPECT_EQ(view.LabelCaption("Label27", 4), "RES");
+    EXPECT_EQ(view.LabelCaption("Label27", 2), "RES");
+    EXPECT_EQ(view.LabelCaption("Label27", 5), "LSP3/-");
+    EXPECT_EQ(view.LabelCaption("Label27", 3), "LSP2/-");
+    EXPECT_EQ(view.LabelCaption("Label27", 1), "");  // column 1 only in the point-table layout
+
+    // The point-table layout: part 4 in column 1 and in the further rows' column 1; a code no row
+    // has shows "----".
+    board.ptMode = 1;
+    ASSERT_EQ(control->PokeParameter(3, 2, u"3E00"), S_OK);
+    ASSERT_TRUE(SetFuncName(board, view));
+    EXPECT_EQ(view.LabelCaption("Label9", 0), "LSN4");  // characters 5-6
+    EXPECT_EQ(view.LabelCaption("Label27", 0), "RES");
+    EXPECT_EQ(view.LabelCaption("Label27", 1), "----");
+    EXPECT_EQ(view.LabelCaption("Label27", 5), "----");
+}
+
+}  // namespace
+}  // namespace twr::io

@@ -1,12 +1,13 @@
 // A host start on station 0, as a person sees it: the sample project of three stations (21/0, 22,
-// 21/1) comes up with the multi-axis parameter window open, one column per station with the
-// values of the host's shared file, the description columns following the kind of the column
-// entered; the Parameters menu focuses it again and OK closes it and rebuilds the project tree.
+// 21/1; the copy between axes on the sample of four, two of them 21/0) comes up with the multi-axis parameter window
+// open, one column per station with the values of the host's shared file, the description columns following the kind of
+// the column entered; the Parameters menu focuses it again and OK closes it and rebuilds the project tree.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "outside/hosttool/host_files.h"
 #include "params/entry_rules.h"
 #include "params/gui/paramlt_frm.h"
+#include "params/gui/parmltcopy_frm.h"
 #include "params/host_words.h"
 #include "params/multi_axis.h"
 #include "params/param_tables.h"
@@ -41,8 +43,8 @@ namespace {
 
 class HostMultiAxisWalkTest : public test::HostWalkFixture {
 protected:
-    params::ParaMlt_frm* StartOnStationZero() {
-        std::ifstream sample(std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/host_zm48d.json");
+    params::ParaMlt_frm* StartOnStationZero(const std::string& sampleName = "host_zm48d.json") {
+        std::ifstream sample(std::string(TWR_SOURCE_ROOT) + "/outside/hosttool/samples/" + sampleName);
         std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
         const std::filesystem::path description = tempDir / "host system.json";
         std::ofstream(description) << text;
@@ -936,4 +938,142 @@ TEST_F(HostMultiAxisWalkTest, InitialValuesResetTheAxisAndKeepItsBlock) {
     EXPECT_EQ(grid.TextMatrix(10, 5), initial10);
     EXPECT_TRUE(app::ParamsEdited);
     EXPECT_TRUE(params::MltParamChanged);
+}
+
+namespace {
+
+// A click as the desktop delivers it: to the window under the pointer, whether or not it is the
+// active one.
+void ClickOn(forms::Control& control) {
+    QWidget* top = control.Widget()->window();
+    QWindow* handle = top->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF at = control.Widget()->mapTo(top, QPointF(control.Widget()->rect().center()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, handle->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, handle->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+}
+
+// The list position of a station in the combo boxes (and the grid's axis position).
+int AxisOf(const std::string& station) {
+    for (std::size_t k = 0; k < app::HostStationList.size(); ++k) {
+        if (text::Trim(app::HostStationList[k]) == station) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+// Chooses list position `to` in a drop-down list with the arrow keys, from where it stands.
+void ChooseWithKeys(forms::ComboBox& box, int to) {
+    while (box.ListIndex() < to) SendKey(box.Widget(), Qt::Key_Down);
+    while (box.ListIndex() > to) SendKey(box.Widget(), Qt::Key_Up);
+}
+
+}  // namespace
+
+TEST_F(HostMultiAxisWalkTest, TheColumnCopyGivesTheOtherStationOfTheKindTheValuesAndTheirBlock) {
+    params::ParaMlt_frm* window = StartOnStationZero("host_zm48d_four.json");
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    window->Show();
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    ASSERT_EQ(grid.Cols(), 9);
+    const int source = AxisOf("1");
+    const int target = AxisOf("5");
+    const int other = AxisOf("2");  // type 22
+    ASSERT_GE(source, 0);
+    ASSERT_GE(target, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(app::HostStationModels[static_cast<std::size_t>(source)],
+              app::HostStationModels[static_cast<std::size_t>(target)]);
+
+    // Station 1 on the block of four groups, read from its amplifier; station 5 keeps one of six.
+    ASSERT_EQ(control->PokeStationParameter(0, 0, 19, u"000B"), S_OK);
+    grid.SetCol(5 + source);
+    ui.Clear();
+    window->Command1[3]->PerformClick();
+    ASSERT_TRUE(Shown().empty()) << Shown()[0];
+    ASSERT_EQ(params::AxisGroupEnabled[4][static_cast<std::size_t>(source)], 0);
+    ASSERT_EQ(params::AxisGroupEnabled[4][static_cast<std::size_t>(target)], 1);
+    // Values of station 1 that station 5 does not hold yet, and a value of station 5's fifth group.
+    const params::MltDefTable& defs = *window->Definitions.MltParamDefs;
+    const std::string pa10 = app::SplitRangeText(text::Trim(defs[1][10].Range), '/').min;
+    params::MultiAxisParamTable.At(0, 0, 9) = pa10;
+    ASSERT_NE(text::Trim(params::MultiAxisParamTable.At(4, 0, 9)), pa10);
+    const std::string pe01 = params::MultiAxisParamTable.At(4, 4, 0);
+    app::ParamsEdited = false;
+    params::MltParamChanged = false;
+
+    // The copy button, clicked: the copy window opens on the column's station and the first one.
+    ClickOn(*window->Command1[5]);
+    auto* copy = dynamic_cast<params::ParMltCopy_frm*>(forms::FindLoadedForm("ParMltCopy_frm"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->Visible());
+    EXPECT_EQ(copy->Combo1[0]->ListIndex(), source);
+    EXPECT_EQ(copy->Combo1[1]->ListIndex(), 0);
+    EXPECT_EQ(copy->Combo1[0]->ListCount(), 4);
+    for (int i = 0; i <= 5; ++i) EXPECT_FALSE(window->Command1[i]->Enabled()) << i;
+    EXPECT_EQ(test::FormLayoutFindings(*copy), std::vector<std::string>{});
+
+    // The main window in front again; each choice is made in the copy window and its Copy clicked.
+    struct Case {
+        int to;
+        const char* message;
+    };
+    for (const Case& c : {Case{source, "0305"}, Case{other, "9740"}, Case{target, "0324"}}) {
+        SCOPED_TRACE(c.message);
+        QApplication::setActiveWindow(window->Window()->window());
+        copy->Combo1[1]->SetFocus();
+        ChooseWithKeys(*copy->Combo1[1], c.to);
+        ASSERT_EQ(copy->Combo1[1]->ListIndex(), c.to);
+        QApplication::setActiveWindow(window->Window()->window());
+        ui.Clear();
+        ui.PushButton(1);
+        ClickOn(*copy->Command1[0]);
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        const bool copied = c.to == target;
+        EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(4, 0, 9)) == pa10, copied);
+        EXPECT_EQ(app::ParamsEdited, copied);
+    }
+    // Station 5 takes the block of station 1 with its groups: the fifth is closed, its cells empty.
+    EXPECT_EQ(text::Trim(params::MultiAxisParamTable.At(4, 0, 18)), "000B");
+    EXPECT_EQ(text::Trim(window->AxisBlockSetting[static_cast<std::size_t>(target)]), "000B");
+    EXPECT_EQ(params::AxisGroupEnabled[4][static_cast<std::size_t>(target)], 0);
+    EXPECT_EQ(params::MultiAxisParamTable.At(4, 4, 0), pe01);
+    EXPECT_EQ(grid.TextMatrix(10, 5 + target), pa10);
+    EXPECT_TRUE(params::MltParamChanged);
+
+    // Close: the buttons come back.
+    ClickOn(*copy->Command1[1]);
+    EXPECT_FALSE(copy->IsLoaded());
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(window->Command1[i]->Enabled()) << i;
+
+    // Write all on station 5 sends the copied values and leaves the closed group alone.
+    const std::string ampPe01 = AmplifierValue(*window, target, 4, 1);
+    params::MultiAxisParamTable.At(4, 4, 0) = ampPe01 == "1" ? "2" : "1";
+    grid.SetCol(5 + target);
+    StartCallLog();
+    ui.Clear();
+    ui.PushButton(1);
+    ui.PushButton(1);
+    window->Command1[0]->PerformClick();
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[0], "0064");
+    EXPECT_EQ(AmplifierValue(*window, target, 0, 10), pa10);
+    EXPECT_EQ(AmplifierValue(*window, target, 0, 19), "000B");
+    EXPECT_EQ(AmplifierValue(*window, target, 4, 1), ampPe01);
+    params::MultiAxisParamTable.At(4, 4, 0) = pe01;
+
+    // The close box saves through OK into station 5's block of the host's file.
+    const std::string word = WordOf(target, 0, 10, pa10);
+    ui.Clear();
+    for (int i = 0; i < 3; ++i) ui.PushButton(1);
+    EXPECT_TRUE(window->Unload(forms::vbFormControlMenu));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0307"});
+    std::ifstream file(host.parameterFile, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(image.size(), 5u * 480);
+    EXPECT_EQ(ImageWord(image, 5, 10), text::Right(word, 4));
+    EXPECT_EQ(ImageWord(image, 5, 19), "000B");
 }

@@ -1,5 +1,6 @@
 // The multi-axis window's model: group access of each axis, the block the tabs show, the rows of
 // one tab, and the definitions of the multi-axis kinds read from the data folder.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -361,6 +362,172 @@ TEST_F(MultiAxisTest, SpecialSetsTakeTheLaterIndexRecord) {
     ui.PushButton(app::kButtonOk);
     EXPECT_EQ(ReadMultiAxisDefinitions(defs), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0012"});
+}
+
+// ---- the column copy ----
+
+// Every value of a station tells where it belongs: "s.g.n".
+void FillStation(int s) {
+    for (int g = 0; g < kGroupSlots; ++g) {
+        for (int n = 0; n < 64; ++n) {
+            if (g == 0 && n == 18) continue;
+            MultiAxisParamTable.At(s, g, n) = std::to_string(s) + "." + std::to_string(g) + "." + std::to_string(n);
+        }
+    }
+}
+void OpenGroups(int axis, const std::vector<int>& groups) {
+    for (auto& row : AxisGroupEnabled) row[static_cast<std::size_t>(axis)] = 0;
+    for (int g : groups) AxisGroupEnabled[static_cast<std::size_t>(g)][static_cast<std::size_t>(axis)] = 1;
+}
+
+TEST_F(MultiAxisTest, TheCopyIsRefusedForOneAxisAndForAxesOfOtherKinds) {
+    struct Case {
+        const char* what;
+        int source, target;
+        std::vector<std::string> models;
+        bool specialActive;
+        AxisCopyVerdict verdict;
+    };
+    const Case cases[] = {
+        {"one axis", 0, 0, {"A", "A", "A"}, false, AxisCopyVerdict::SameAxis},
+        {"other kinds", 0, 1, {"A", "B", "A"}, false, AxisCopyVerdict::OtherKind},
+        {"other special sets in use", 0, 2, {"A", "A", "A"}, true, AxisCopyVerdict::OtherKind},
+        {"other special sets, none in use", 0, 2, {"A", "A", "A"}, false, AxisCopyVerdict::Copied},
+        {"the same special set", 0, 1, {"A", "A", "A"}, true, AxisCopyVerdict::Copied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 0; s < 3; ++s) FillStation(s);
+        for (int k = 0; k < 3; ++k) OpenGroups(k, {0, 1});
+        app::HostStationModels = c.models;
+        app::SpecialSetActive = c.specialActive;
+        app::SpecialStationTable = {{"1", "", 105}, {"2", "", 105}, {"3", "", 0}};
+        MltParamChanged = false;
+        app::ParamsEdited = false;
+        const AxisCopyOutcome out = CopyAxisValues(c.source, c.target);
+        EXPECT_EQ(out.verdict, c.verdict);
+        const bool copied = c.verdict == AxisCopyVerdict::Copied;
+        EXPECT_EQ(MultiAxisParamTable.At(c.target, 1, 5), copied ? "0.1.5" : std::to_string(c.target) + ".1.5");
+        EXPECT_EQ(MltParamChanged, copied);
+        EXPECT_EQ(app::ParamsEdited, copied);
+    }
+}
+
+TEST_F(MultiAxisTest, TheCopyTakesTheGroupsOpenOnBothAxes) {
+    app::HostStationModels = {"A", "A", "A"};
+    struct Case {
+        const char* what;
+        std::string sourceBlock, targetBlock;
+        std::vector<int> sourceGroups, targetGroups;
+        std::vector<int> fullGroups;  // copied in full; group 0 otherwise keeps all but perhaps PA19
+        bool blockCopied;
+    };
+    const Case cases[] = {
+        {"open on both", "000D", "000D", {0, 1, 2, 6, 7}, {0, 1, 2, 6, 7}, {0, 1, 2, 6, 7}, true},
+        {"open on one only", "000D", "000D", {0, 1, 3}, {0, 2, 3}, {0, 3}, true},
+        {"none open on both", "000D", "000D", {1}, {2}, {}, false},
+        {"group 8 is no tab's", "000D", "000D", {8}, {8}, {}, false},
+        {"target block beginning with 1", "000D", "1000", {0, 1}, {0, 1}, {1}, true},
+        {"source on 000A", "000A", "000D", {0, 1}, {0, 1}, {1}, true},
+        {"target on 000A with a trailing blank", "000D", "000A ", {0, 1}, {0, 1}, {1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillStation(0);
+        FillStation(2);
+        SetBlock(0, c.sourceBlock);
+        SetBlock(2, c.targetBlock);
+        OpenGroups(0, c.sourceGroups);
+        OpenGroups(2, c.targetGroups);
+        MltParamChanged = false;
+        const AxisCopyOutcome out = CopyAxisValues(0, 2);
+        ASSERT_EQ(out.verdict, AxisCopyVerdict::Copied);
+        EXPECT_TRUE(MltParamChanged);
+        EXPECT_TRUE(app::ParamsEdited);
+        for (int g = 0; g < kGroupSlots; ++g) {
+            const bool full = std::find(c.fullGroups.begin(), c.fullGroups.end(), g) != c.fullGroups.end();
+            for (int n : {0, 18, 63}) {
+                if (g == 0 && n == 18) continue;
+                EXPECT_EQ(MultiAxisParamTable.At(2, g, n),
+                          (full ? "0." : "2.") + std::to_string(g) + "." + std::to_string(n))
+                    << g << " " << n;
+            }
+            // The 65th value is no parameter of the copy.
+            EXPECT_EQ(MultiAxisParamTable.At(2, g, 64), "") << g;
+        }
+        EXPECT_EQ(MultiAxisParamTable.At(2, 0, 18), c.blockCopied ? c.sourceBlock : c.targetBlock);
+        EXPECT_EQ(out.blockChanged, c.blockCopied && c.sourceBlock != c.targetBlock);
+    }
+}
+
+// Stations 2, 5 and 7: the values go from station 2 to station 7, and the target's new block
+// setting gives it the groups of that block at once.
+TEST_F(MultiAxisTest, TheCopyWorksAtTheAxesStationsAndGivesTheTargetItsNewGroups) {
+    app::HostStationList = {"2", "5", "7"};
+    app::HostStationModels = {"A", "A", "A"};
+    for (int s : {1, 4, 6}) FillStation(s);
+    SetBlock(1, "000B");
+    SetBlock(4, "000D");
+    SetBlock(6, "000D");
+    ComputeAxisGroupEnabled(GroupAccessForm::Load);
+    ASSERT_EQ(Column(2), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const AxisCopyOutcome out = CopyAxisValues(0, 2);
+    EXPECT_EQ(out.groupsCopied, 2);
+    EXPECT_TRUE(out.blockChanged);
+    EXPECT_EQ(MultiAxisParamTable.At(6, 0, 18), "000B");
+    EXPECT_EQ(MultiAxisParamTable.At(6, 1, 3), "1.1.3");
+    // Group 2 is closed on the source: the target keeps its values, and its new block closes it.
+    EXPECT_EQ(MultiAxisParamTable.At(6, 2, 3), "6.2.3");
+    EXPECT_EQ(Column(2), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // The other stations are untouched.
+    EXPECT_EQ(MultiAxisParamTable.At(4, 1, 3), "4.1.3");
+    EXPECT_EQ(MultiAxisParamTable.At(2, 1, 3), "");
+    // A station entry that is no number stops the copy before anything moves.
+    app::HostStationList = {"2", "5", "x"};
+    EXPECT_THROW(CopyAxisValues(0, 2), vb::VbError);
+}
+
+// ---- initial values ----
+
+TEST_F(MultiAxisTest, InitialValuesFillTheTabGroupsAndKeepTheStationsBlock) {
+    text::SetLocaleDecimalSymbol(",");
+    app::DefaultBlockSetting = "000C";
+    auto defs = std::make_unique<MltDefTable>();
+    ClearDefTable(*defs);
+    const auto def = [&](int slot, int n, const std::string& symbol, const std::string& value) {
+        ParamDefFileRecord& d = (*defs)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(n)];
+        d.Symbol = Pad(symbol, 6);
+        d.Value = Pad(value, 10);
+    };
+    for (int n = 1; n <= 19; ++n) def(1, n, "PA" + std::string(n < 10 ? "0" : "") + std::to_string(n), "7");
+    def(1, 2, "PA02", "1000h");
+    def(1, 3, "PA03", "1.5");
+    def(1, 19, "PA19", "000F");
+    def(3, 1, "PC01", "25");  // a group the station's block keeps closed
+    def(10, 1, "PS01", "9");  // a group slot the multi-axis table has no room for
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string kept;
+    };
+    for (const Case& c : {Case{"a set block", "000D", "000D"}, Case{"an empty block", "", "000C"}}) {
+        SCOPED_TRACE(c.what);
+        for (int g = 0; g < kGroupSlots; ++g) MultiAxisParamTable.At(1, g, 0) = "old";
+        SetBlock(1, c.block);
+        app::ParamsEdited = false;
+        ASSERT_EQ(PrmInitRead(1, *defs), -1);
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 0), Pad("7", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 1), Pad("1000", 10));
+        // Localised once, however often the definitions are used.
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 2), Pad("1,5", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 2, 0), Pad("25", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 1, 0), "old");
+        EXPECT_EQ(MultiAxisParamTable.At(1, 8, 0), "old");
+        EXPECT_EQ(text::Trim(MultiAxisParamTable.At(1, 0, 18)), c.kept);
+        EXPECT_TRUE(app::ParamsEdited);
+        // The other stations keep theirs.
+        EXPECT_EQ(text::Trim(MultiAxisParamTable.At(0, 0, 18)), "000D");
+    }
 }
 
 }  // namespace

@@ -524,6 +524,78 @@ TEST_F(CommunicationMethodsTest, TheCpuSearchRunsOnAnInstanceOfItsOwnWithoutALin
     EXPECT_EQ(comm->CpuListSearchOnEther(3, nullptr, &list, &code), E_POINTER);
 }
 
+TEST_F(TlCommunicationTest, ARegisteredPasswordOpensAPlcThatHasOne) {
+    plc::SimulatedPlc* p = StartPlc(0x101, "ab  ");
+    tagSTIECMOPEN r = Record(HostOf(p), 0x101);
+    LONG code = -1;
+    ComPtr<ICTlCommunication10> comm = Create();
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_PASSWORD_MISMATCH);
+    // mode 0 registers "ab" (space padded) on the closed object; the open carries it
+    ASSERT_EQ(comm->RegistPassword(u"ab", 0, 0, 0, 0, &code), S_OK);
+    ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+    // mode 2 has the PLC check a password on the open link; mode 1 releases the registered one
+    EXPECT_EQ(comm->RegistPassword(u"xy", 0, 0, 2, 0, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_PASSWORD_MISMATCH);
+    EXPECT_EQ(comm->RegistPassword(u"ab", 0, 0, 2, 0, &code), S_OK);
+    ASSERT_EQ(comm->RegistPassword(u"", 0, 0, 1, 0, &code), S_OK);
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(comm->Open(&r, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_PASSWORD_MISMATCH);
+    EXPECT_EQ(comm->RegistPassword(u"ab", 0, 0, 7, 0, &code), E_FAIL);  // no such mode
+    EXPECT_EQ(code, PLC_COMM_ARGUMENT);
+}
+
+TEST_F(TlCommunicationTest, TheCpuSearchAndTheDirectCheckFindTheSimulatedPlcsOnEthernet) {
+    simulator = std::make_unique<plc::Simulator>();
+    const char* names[] = {"press", "welder", "oven", "no_port"};
+    for (int k = 0; k < 4; ++k) {
+        plc::PlcConfig c;
+        c.name = names[k];
+        c.cpuType = k == 1 ? 0x201 : 0x101;
+        c.stepped = true;
+        if (k < 3) c.ethernetAddress = "10.0.0." + std::to_string(11 + k);
+        c.ethernetComment = std::string("line ") + names[k];
+        c.directConnection = k == 2;
+        std::string error;
+        ASSERT_TRUE(simulator->Add(c, error)) << error;
+    }
+    std::string error;
+    winmsg::ResetWindowMessages();  // this test's window folder, not an earlier test's
+    ASSERT_TRUE(simulator->StartWindowThread(error)) << error;
+    ComPtr<ICTlCommunication10> comm = Create();  // never opened: each call makes its own instance
+    LONG count = -1, code = -1;
+    tagSTICPULISTONETHER* list = nullptr;
+    ASSERT_EQ(comm->CpuListSearchOnEther(2, &count, &list, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(count, 3);
+    ASSERT_NE(list, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(list[k].cData1[0], 10) << k;
+        EXPECT_EQ(list[k].cData1[3], 11 + k) << k;
+        EXPECT_EQ(list[k].cData2[0], 255) << k;
+        EXPECT_EQ(std::u16string(list[k].lpwszText1), k == 1 ? u"SIM-KD201" : u"SIM-B101");
+        const std::string name = names[k];
+        EXPECT_EQ(std::u16string(list[k].lpwszText2), std::u16string(name.begin(), name.end()));
+        EXPECT_EQ(std::u16string(list[k].lpwszText3), u"line " + std::u16string(name.begin(), name.end()));
+        CoTaskMemFree(list[k].lpwszText1);
+        CoTaskMemFree(list[k].lpwszText2);
+        CoTaskMemFree(list[k].lpwszText3);
+    }
+    CoTaskMemFree(list);
+    LONG direct = -1;
+    BYTE address[4] = {}, mask[4] = {};
+    ASSERT_EQ(comm->DirectConnectionConfirmationKCnUDE(&direct, address, mask, &code), S_OK);
+    EXPECT_EQ(direct, 1);
+    EXPECT_EQ(address[3], 13);  // the oven
+    EXPECT_EQ(mask[3], 0);
+    // no PLC answers: a count of 0 and no array
+    simulator->StopWindowThread();
+    list = reinterpret_cast<tagSTICPULISTONETHER*>(1);
+    ASSERT_EQ(comm->CpuListSearchOnEther(1, &count, &list, &code), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
+}
+
 // ---- device access against the simulated PLC
 
 class DeviceAccessTest : public TlCommunicationTest {
@@ -634,12 +706,10 @@ TEST_F(DeviceAccessTest, TheLinkSettingsAndCountsFollowTheSession) {
     ASSERT_EQ(comm->TransientPathInformationSet(path, &code), S_OK);
     ASSERT_EQ(comm->TransientPathInformationGet(back, &code), S_OK);
     EXPECT_EQ(std::memcmp(path, back, sizeof path), 0);
-    // a lost link: the next request goes over a new connection, counted as a retry
+    // a lost link: the request goes again over a new connection, counted as a retry
     DWORD word = 0, retries = 9;
     ASSERT_EQ(simulator->Control("drop plc1"), "ok");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), E_FAIL);
-    EXPECT_EQ(code, 0x01808003);
     ASSERT_EQ(devices->DeviceBlockRead(1, u"D0", &word, &code), S_OK);
     ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
     EXPECT_EQ(retries, 1u);
@@ -653,6 +723,74 @@ TEST_F(DeviceAccessTest, TheLinkSettingsAndCountsFollowTheSession) {
     DWORD port = 0;
     ASSERT_EQ(comm->GetPortStatus(&port, &code), S_OK);
     EXPECT_EQ(port, 1u);
+}
+
+TEST_F(DeviceAccessTest, RetriesAgainstALossyPlcReachTheAnswers) {
+    LONG code = -1;
+    const std::uint64_t opens = plc->Requests(1);
+    ASSERT_EQ(simulator->Control("lose plc1 3"), "ok");  // one request in three is lost
+    for (DWORD k = 0; k < 8; ++k) {
+        const std::u16string name = u"D" + std::u16string(1, static_cast<char16_t>(u'0' + k));
+        DWORD value = 0x100 + k;
+        ASSERT_EQ(devices->DeviceBlockWrite(1, name.c_str(), &value, &code), S_OK) << std::hex << code;
+    }
+    DWORD lengths[2] = {4, 4}, values[8] = {};
+    LPCWSTR names[2] = {u"D0", u"D4"};
+    ASSERT_EQ(devices->MultiDeviceBlockRead(2, 8, lengths, names, values, &code), S_OK) << std::hex << code;
+    for (DWORD k = 0; k < 8; ++k) EXPECT_EQ(values[k], 0x100 + k) << k;
+    DWORD retries = 0;
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_GT(retries, 0u);
+    EXPECT_EQ(retries, plc->Requests(1) - opens);  // each lost request sent again over a new connection
+    ASSERT_EQ(simulator->Control("lose plc1 0"), "ok");
+    ASSERT_EQ(comm->ClearRetryCount(&code), S_OK);
+    ASSERT_EQ(comm->GetRetryCount(&retries, &code), S_OK);
+    EXPECT_EQ(retries, 0u);
+}
+
+TEST_F(DeviceAccessTest, TheBaudRateStatusIsThePlcsSetting) {
+    LONG rate = 0, status = -1, code = -1;
+    ASSERT_EQ(comm->GetBaudrateStatus(&rate, &status, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(rate, 115200);
+    EXPECT_EQ(status, 0);  // the open record left the rate to the PLC
+    ASSERT_EQ(simulator->Control("baud plc1 9600"), "ok");
+    ASSERT_EQ(comm->GetBaudrateStatus(&rate, &status, &code), S_OK);
+    EXPECT_EQ(rate, 9600);
+    // no open check: a closed object reaches the library, which has no session
+    ASSERT_EQ(comm->Close(&code), S_OK);
+    EXPECT_EQ(comm->GetBaudrateStatus(&rate, &status, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NOT_OPEN);
+}
+
+TEST_F(DeviceAccessTest, ValuesWrittenInOneProcessAreReadByAClientInAnother) {
+    LONG code = -1;
+    DWORD words[3] = {0x1111, 0x2222, 0x12345};
+    ASSERT_EQ(devices->DeviceBlockWrite(3, u"D20", words, &code), S_OK);
+    LPCWSTR bits[2] = {u"M5", u"LZ1"};
+    DWORD bitValues[2] = {1, 0x89ABCDEF};
+    ASSERT_EQ(devices->DeviceRandomWrite(2, bits, bitValues, &code), S_OK);
+    const std::string host = HostOf(plc);
+    auto run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "read", "D20", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "ok 4369 8738 9029\n");  // 0x12345 kept its low word
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "random-read", "M5", "M6", "LZ1"});
+    EXPECT_EQ(run.out, "ok 1 0 2309737967\n") << run.err;
+    // and back: what the other process writes, this one reads
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "write", "W10", "7", "8"});
+    EXPECT_EQ(run.out, "ok\n") << run.err;
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "random-write", "D30=65535", "Y3=1"});
+    EXPECT_EQ(run.out, "ok\n") << run.err;
+    DWORD lengths[2] = {2, 1}, values[3] = {};
+    LPCWSTR names[2] = {u"W10", u"D30"};
+    ASSERT_EQ(devices->MultiDeviceBlockRead(2, 3, lengths, names, values, &code), S_OK);
+    EXPECT_EQ(values[0], 7u);
+    EXPECT_EQ(values[1], 8u);
+    EXPECT_EQ(values[2], 65535u);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::Y, 3), 1);
+    // a device the PLC lacks fails in the other process with the library's code
+    run = twr::test::RunProgram(TWR_DEVICE_CLIENT, {host, "0x101", "read", "Q1", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "error read 0x01808007\n");
 }
 
 TEST_F(DeviceAccessTest, TheRawPortOfASimulatedPlcLoopsBack) {

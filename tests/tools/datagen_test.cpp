@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <tuple>
 
 #include "app/app_state.h"
@@ -1034,6 +1036,40 @@ TEST_F(DatagenTest, EveryHelpPageHoldsTheTopicsOfTheWindowsTheHelpMenuOpens) {
         // The positioning window's topic tells the chord that unlocks the stroke-end inputs.
         EXPECT_NE(page.find("Ctrl+Shift+F12 while the direction buttons can be used to unlock them"),
                   std::string::npos);
+    }
+}
+
+// The multi-axis window opens a type-24 row's topic by the row's number: the page of type 24 has
+// topics 1-64, each with the parameters of that number of every group, and on every page each
+// anchor stands once (a window topic of the same number holds the parameters too).
+TEST_F(DatagenTest, TheRowTopicsOfType24AreOnItsPageAndEveryAnchorStandsOnce) {
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        std::ifstream in(dataDir / HelpFileName(s.model.type));
+        ASSERT_TRUE(in.good());
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::map<std::string, int> anchors;
+        const std::regex anchor(R"re(<a name="([0-9]+)">)re");
+        for (std::sregex_iterator it(page.begin(), page.end(), anchor), end; it != end; ++it) ++anchors[(*it)[1]];
+        for (const auto& [number, count] : anchors) EXPECT_EQ(count, 1) << number;
+        if (s.model.type != 24) {
+            EXPECT_EQ(anchors.count("6"), 0u);
+            continue;
+        }
+        int longest = 0;
+        for (const svcomm::GroupDef& g : s.model.groups) longest = std::max(longest, g.size);
+        for (int r = 1; r <= std::min(longest, 64); ++r) EXPECT_EQ(anchors.count(std::to_string(r)), 1u) << r;
+        // Topic r lists parameter r of every group that has one, up to the next topic.
+        for (int r : {6, 10}) {
+            const std::size_t at = page.find("<a name=\"" + std::to_string(r) + "\">");
+            ASSERT_NE(at, std::string::npos);
+            const std::string topic = page.substr(at, page.find("<h2>", at + 1) - at);
+            for (const svcomm::GroupDef& g : s.model.groups) {
+                if (g.size < r) continue;
+                const std::string symbol = g.name + (r < 10 ? "0" : "") + std::to_string(r);
+                EXPECT_NE(topic.find("<p>" + symbol + " "), std::string::npos) << r << " " << symbol;
+            }
+        }
     }
 }
 

@@ -905,12 +905,31 @@ std::string Topic(int number, const std::string& heading, const std::string& bod
     return "<h2><a name=\"" + std::to_string(number) + "\"></a>" + Html(heading) + "</h2>\n" + body + "\n";
 }
 
+// Per parameter number 1-64, the parameters of that number of every group, for the types whose
+// multi-axis rows open the topic of the row's number (type 24); empty for the other types.
+std::map<int, std::string> RowTopics(const ModelSet& set, const std::vector<DefinitionText>& records) {
+    std::map<int, std::string> topics;
+    if (set.model.type != 24) return topics;
+    std::size_t first = 0;
+    for (const svcomm::GroupDef& group : set.model.groups) {
+        for (int number = 1; number <= group.size && number <= 64; ++number) {
+            const DefinitionText& d = records[first + static_cast<std::size_t>(number - 1)];
+            topics[number] += "<p>" + Html(d.symbol) + " " + Html(d.name) +
+                              (d.abbrev.empty() ? "" : " (" + Html(d.abbrev) + ")") +
+                              ". Setting range: " + Html(d.range) + (d.unit.empty() ? "" : " " + Html(d.unit)) +
+                              ". Initial value: " + Html(d.value) + ".</p>\n";
+        }
+        first += static_cast<std::size_t>(group.size);
+    }
+    return topics;
+}
+
 // The help index and one help page per amplifier type: the main window's topic (10), the topics
 // of the parameter list (80), the test-operation selector (90), the system settings (210), the
 // JOG, positioning and motor-less operation windows (260, 262, 264), the multi-axis system list
 // (248), the parameter setting window (254), the parameter file conversion (255), the multi-axis parameter window
-// (256), the parameter copy window (258), the parameter help topic (400) and a topic per parameter of the groups
-// with their own topics.
+// (256), the parameter copy window (258), the parameter help topic (400), a topic per parameter of the groups
+// with their own topics and, on the page of type 24, a topic per parameter number (1-64).
 void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::path& dir) {
     std::string index;
     for (const ModelSet& s : sets) {
@@ -923,110 +942,126 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
         const std::string model = m.amplifierType;
         std::string page =
             "<html>\n<head><meta charset=\"utf-8\"><title>" + Html(model) + " help</title></head>\n<body>\n";
-        page += Topic(10, model + ": the main window",
-                      "<p>The main window holds the menus, the tool bar and the project tree. Choose a window from "
-                      "the menus to read, change and write the amplifier's parameters, watch its monitor values "
-                      "or run its test operations. Double-click a parameter in the parameter setting window to "
-                      "read about it here.</p>");
-        // The windows' own topics, as the Help menu opens them for the active window.
-        page += Topic(30, "New project",
-                      "<p>A project keeps the parameters, the device settings and, for the models with point "
-                      "tables and programs, those tables in one folder. Enter the location (the folder that "
-                      "holds the project folder, from the root), the project name (the name of the project "
-                      "folder) and a project label, or choose the location with the browse button. OK asks "
-                      "before it creates the folder or replaces a project already in it, writes the files with "
-                      "the model's initial values, closes the other windows and opens the new project.</p>");
-        page += Topic(80, "Parameter list",
-                      "<p>The parameter list shows every parameter of the amplifier with its value, range and "
-                      "unit. Print it or save it with the File menu.</p>");
-        page += Topic(90, "Test operation",
-                      "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
-                      "operation or step feed. The selector closes and opens the window of the operation. An "
-                      "operation the amplifier model does not offer cannot be chosen.</p>");
-        page += Topic(260, "JOG operation",
-                      "<p>The amplifier is switched into JOG test operation while the window is open. Enter "
-                      "the motor speed and the time constant, then hold a direction button down to turn the "
-                      "motor and release it to stop (hold mode), or click a direction button to start and "
-                      "Stop to stop (click mode). Shift checks the input-signal option.</p>\n"
-                      "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
-                      "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
-                      "buttons can be used to unlock it.</p>");
-        page += Topic(262, "Positioning operation",
-                      "<p>The amplifier is switched into positioning test operation while the window is open. "
-                      "Enter the motor speed, the time constant and the travel distance in pulses, then click "
-                      "a direction button: the motor moves by the travel and stops. Stop halts a move; Resume "
-                      "moves the rest and Clear drops it. Shift checks the input-signal option.</p>\n"
-                      "<p>With the repeat option the window repeats the move in the chosen pattern, with the "
-                      "dwell time between moves, the given number of times or without end. A pattern starts "
-                      "with its own direction button.</p>\n"
-                      "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
-                      "stroke-end check box and the travel unit are set and locked; press Ctrl+Shift+F12 while "
-                      "the direction buttons can be used to unlock them.</p>");
-        page += Topic(258, "Parameter copy",
-                      "<p>The parameter copy reads every parameter of the connected amplifier into a copy file "
-                      "(*.prc) and writes such a file into another amplifier of the same model. Open a copy file "
-                      "to write it, or read the amplifier and save it first. Before a write the window offers to "
-                      "save the amplifier's present parameters, so that they can be written back. A file of "
-                      "another model, or one holding a value outside its parameter's range, is not written.</p>\n"
-                      "<p>Tick the option text to write a text of four characters (0-9, A-F, \"-\" and blanks) "
-                      "with the parameters.</p>");
-        page += Topic(253, "Amplifier diagnosis",
-                      "<p>The amplifier checks its own input and output signals. Fit the diagnosis cable as "
-                      "the start screen shows, confirm, and press Start in the diagnosis window: the amplifier "
-                      "switches into its diagnosis mode and marks each pin good or bad. The mode stays on "
-                      "until the amplifier leaves it by itself. After a result, press Ctrl+Win+K to see the "
-                      "state of each pin.</p>");
-        page += Topic(264, "Motor-less operation",
-                      "<p>Start switches the amplifier into motor-less operation: it runs its loops without "
-                      "a motor, following the controller's command ideally. The operation stays on after the "
-                      "window closes, until the amplifier is switched off and on; the other test operations "
-                      "cannot start meanwhile.</p>");
-        page += Topic(210, "System settings",
-                      "<p>Choose the amplifier model, the connection and the station here. The settings are "
-                      "saved and the program connects again when you accept them.</p>");
-        page += Topic(248, "Multi-axis system list",
-                      "<p>The list shows each station of the system with its amplifier model and state.</p>");
-        page += Topic(254, "Parameter setting window",
-                      "<p>Read the parameters from the amplifier, change them on the group tabs and write them "
-                      "back. The block tab chooses which groups can be changed.</p>");
-        page += Topic(255, "Parameter file conversion",
-                      "<p>Converts a parameter file of the older amplifier generation into a parameter file of "
-                      "the selected model. Choose the source file and the destination, then Convert: the "
-                      "destination holds every parameter of the model, the converted ones with the values "
-                      "carried across and the others with their initial values. The result window lists the "
-                      "source parameters (grey when not converted) and the parameters written. A conversion "
-                      "that fails leaves an earlier destination file as it was.</p>");
-        page += Topic(256, "Multi-axis parameter window",
-                      "<p>The parameters of every axis of the system side by side: one column per axis, one tab "
-                      "per parameter group of the block in use. A cell shows a value where the axis's own "
-                      "parameter block opens the group; moving to another axis column shows the names, units "
-                      "and ranges of that axis's amplifier kind. OK saves the values into the host's station "
-                      "files, Cancel discards the changes.</p>");
-        page += Topic(400, "Parameter setting window",
-                      "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
-                      "parameters to the amplifier. Values outside the range shown are refused. The parameter "
-                      "block tab selects which groups can be changed.</p>");
-        page += Topic(600, "Status display",
-                      "<p>The status display shows the amplifier's monitor values and refreshes them while the "
-                      "program is online. Clear resets the cumulative and peak values.</p>");
-        page += Topic(602, "Status display of the controller station",
-                      "<p>Station 0 shows the values of the controller station; its values cannot be "
-                      "cleared.</p>");
-        page += Topic(500, "I/O function display",
-                      "<p>The I/O function display shows the state of every input and output pin of the "
-                      "amplifier's connector, lit while the signal is ON, with the functions the device "
-                      "assignment gives each pin in each control mode; the mode the amplifier runs is marked. "
-                      "Clear resets the cumulative values shown.</p>");
-        page += Topic(215, "I/O function display (Help menu)",
-                      "<p>Opens the description of the I/O function display: pin states, assigned functions, "
-                      "monitor values and the analog command inputs.</p>");
-        page += Topic(216, "Extension unit I/O display",
-                      "<p>With an extension I/O unit attached, the extension unit I/O display shows the unit's "
-                      "input and output signals live, lit while ON: the fixed names its selection parameter "
-                      "chooses, the functions the device assignment gives the other signals and five monitor "
-                      "values. With a special data set in use the option card display shows the "
-                      "unit's signals by name with the card type.</p>");
         const std::vector<DefinitionText> records = DefinitionRecords(m);
+        // The parameters numbered alike share a topic where the multi-axis window opens a row's
+        // topic by its number alone; a number a window topic has too joins that topic, so that
+        // every anchor of the page is found once.
+        std::map<int, std::string> rowTopics = RowTopics(s, records);
+        const auto topic = [&](int number, const std::string& heading, const std::string& text) {
+            std::string extra;
+            if (const auto row = rowTopics.find(number); row != rowTopics.end()) {
+                extra = "\n" + row->second;
+                rowTopics.erase(row);
+            }
+            page += Topic(number, heading, text + extra);
+        };
+        topic(10, model + ": the main window",
+              "<p>The main window holds the menus, the tool bar and the project tree. Choose a window from "
+              "the menus to read, change and write the amplifier's parameters, watch its monitor values "
+              "or run its test operations. Double-click a parameter in the parameter setting window to "
+              "read about it here.</p>");
+        // The windows' own topics, as the Help menu opens them for the active window.
+        topic(30, "New project",
+              "<p>A project keeps the parameters, the device settings and, for the models with point "
+              "tables and programs, those tables in one folder. Enter the location (the folder that "
+              "holds the project folder, from the root), the project name (the name of the project "
+              "folder) and a project label, or choose the location with the browse button. OK asks "
+              "before it creates the folder or replaces a project already in it, writes the files with "
+              "the model's initial values, closes the other windows and opens the new project.</p>");
+        topic(80, "Parameter list",
+              "<p>The parameter list shows every parameter of the amplifier with its value, range and "
+              "unit. Print it or save it with the File menu.</p>");
+        topic(90, "Test operation",
+              "<p>Choose a test operation: JOG, positioning, motor-less operation, forced output, program "
+              "operation or step feed. The selector closes and opens the window of the operation. An "
+              "operation the amplifier model does not offer cannot be chosen.</p>");
+        topic(260, "JOG operation",
+              "<p>The amplifier is switched into JOG test operation while the window is open. Enter "
+              "the motor speed and the time constant, then hold a direction button down to turn the "
+              "motor and release it to stop (hold mode), or click a direction button to start and "
+              "Stop to stop (click mode). Shift checks the input-signal option.</p>\n"
+              "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
+              "stroke-end check box is set and locked; press Ctrl+Shift+F12 while the direction "
+              "buttons can be used to unlock it.</p>");
+        topic(262, "Positioning operation",
+              "<p>The amplifier is switched into positioning test operation while the window is open. "
+              "Enter the motor speed, the time constant and the travel distance in pulses, then click "
+              "a direction button: the motor moves by the travel and stops. Stop halts a move; Resume "
+              "moves the rest and Clear drops it. Shift checks the input-signal option.</p>\n"
+              "<p>With the repeat option the window repeats the move in the chosen pattern, with the "
+              "dwell time between moves, the given number of times or without end. A pattern starts "
+              "with its own direction button.</p>\n"
+              "<p>On the amplifiers with stroke-end inputs (the models of types 21, 22 and 24) the "
+              "stroke-end check box and the travel unit are set and locked; press Ctrl+Shift+F12 while "
+              "the direction buttons can be used to unlock them.</p>");
+        topic(258, "Parameter copy",
+              "<p>The parameter copy reads every parameter of the connected amplifier into a copy file "
+              "(*.prc) and writes such a file into another amplifier of the same model. Open a copy file "
+              "to write it, or read the amplifier and save it first. Before a write the window offers to "
+              "save the amplifier's present parameters, so that they can be written back. A file of "
+              "another model, or one holding a value outside its parameter's range, is not written.</p>\n"
+              "<p>Tick the option text to write a text of four characters (0-9, A-F, \"-\" and blanks) "
+              "with the parameters.</p>");
+        topic(253, "Amplifier diagnosis",
+              "<p>The amplifier checks its own input and output signals. Fit the diagnosis cable as "
+              "the start screen shows, confirm, and press Start in the diagnosis window: the amplifier "
+              "switches into its diagnosis mode and marks each pin good or bad. The mode stays on "
+              "until the amplifier leaves it by itself. After a result, press Ctrl+Win+K to see the "
+              "state of each pin.</p>");
+        topic(264, "Motor-less operation",
+              "<p>Start switches the amplifier into motor-less operation: it runs its loops without "
+              "a motor, following the controller's command ideally. The operation stays on after the "
+              "window closes, until the amplifier is switched off and on; the other test operations "
+              "cannot start meanwhile.</p>");
+        topic(210, "System settings",
+              "<p>Choose the amplifier model, the connection and the station here. The settings are "
+              "saved and the program connects again when you accept them.</p>");
+        topic(248, "Multi-axis system list",
+              "<p>The list shows each station of the system with its amplifier model and state.</p>");
+        topic(254, "Parameter setting window",
+              "<p>Read the parameters from the amplifier, change them on the group tabs and write them "
+              "back. The block tab chooses which groups can be changed.</p>");
+        topic(255, "Parameter file conversion",
+              "<p>Converts a parameter file of the older amplifier generation into a parameter file of "
+              "the selected model. Choose the source file and the destination, then Convert: the "
+              "destination holds every parameter of the model, the converted ones with the values "
+              "carried across and the others with their initial values. The result window lists the "
+              "source parameters (grey when not converted) and the parameters written. A conversion "
+              "that fails leaves an earlier destination file as it was.</p>");
+        topic(256, "Multi-axis parameter window",
+              "<p>The parameters of every axis of the system side by side: one column per axis, one tab "
+              "per parameter group of the block in use. A cell shows a value where the axis's own "
+              "parameter block opens the group; moving to another axis column shows the names, units "
+              "and ranges of that axis's amplifier kind. Type a value into a cell to change it: a value "
+              "outside the parameter's format or range is refused and the tab stays until it is "
+              "corrected. Double-click a parameter's row to read about it. Initial values resets the "
+              "current axis to the initial values of its kind, keeping its parameter block; Copy copies "
+              "the values of one axis to another axis of the same kind. OK saves the values into the "
+              "host's station files, Cancel discards the changes.</p>");
+        topic(400, "Parameter setting window",
+              "<p>Each tab lists one parameter group. Click a value to change it, then write the changed "
+              "parameters to the amplifier. Values outside the range shown are refused. The parameter "
+              "block tab selects which groups can be changed.</p>");
+        topic(600, "Status display",
+              "<p>The status display shows the amplifier's monitor values and refreshes them while the "
+              "program is online. Clear resets the cumulative and peak values.</p>");
+        topic(602, "Status display of the controller station",
+              "<p>Station 0 shows the values of the controller station; its values cannot be "
+              "cleared.</p>");
+        topic(500, "I/O function display",
+              "<p>The I/O function display shows the state of every input and output pin of the "
+              "amplifier's connector, lit while the signal is ON, with the functions the device "
+              "assignment gives each pin in each control mode; the mode the amplifier runs is marked. "
+              "Clear resets the cumulative values shown.</p>");
+        topic(215, "I/O function display (Help menu)",
+              "<p>Opens the description of the I/O function display: pin states, assigned functions, "
+              "monitor values and the analog command inputs.</p>");
+        topic(216, "Extension unit I/O display",
+              "<p>With an extension I/O unit attached, the extension unit I/O display shows the unit's "
+              "input and output signals live, lit while ON: the fixed names its selection parameter "
+              "chooses, the functions the device assignment gives the other signals and five monitor "
+              "values. With a special data set in use the option card display shows the "
+              "unit's signals by name with the card type.</p>");
         std::size_t first = 0;
         for (std::size_t g = 0; g < m.groups.size(); ++g) {
             const svcomm::GroupDef& group = m.groups[g];
@@ -1037,10 +1072,12 @@ void WriteHelpFiles(const std::vector<ModelSet>& sets, const std::filesystem::pa
                     "<p>" + Html(d.name) + (d.abbrev.empty() ? "" : " (" + Html(d.abbrev) + ")") + ".</p>\n";
                 body += "<p>Setting range: " + Html(d.range) + (d.unit.empty() ? "" : " " + Html(d.unit)) +
                         ". Initial value: " + Html(d.value) + ".</p>";
-                page += Topic(base + number, d.symbol + " " + d.name, body);
+                topic(base + number, d.symbol + " " + d.name, body);
             }
             first += static_cast<std::size_t>(group.size);
         }
+        for (const auto& [number, text] : rowTopics)
+            page += Topic(number, "Parameters numbered " + std::to_string(number), text);
         page += "</body>\n</html>\n";
         WriteFile(dir / file, page);
     }

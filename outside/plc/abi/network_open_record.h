@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 4)
 struct tagSTIECMOPEN {
@@ -51,3 +52,14 @@ static_assert(offsetof(tagSTIECMOPEN, lCpuTimeOut) == 60 + sizeof(void*));
 static_assert(offsetof(tagSTIECMOPEN, lDsidPropertyBit) == 108 + sizeof(void*));
 static_assert(sizeof(tagSTIECMOPEN) == 112 + sizeof(void*));
 static_assert(alignof(tagSTIECMOPEN) == 4);
+
+// The record filled from its 28 numbers in record order (the host address left null): how a
+// scripting facade that collects the numbers one property at a time hands them over.
+inline tagSTIECMOPEN NetworkOpenFromNumbers(const std::int32_t* numbers) {
+    tagSTIECMOPEN r{};
+    constexpr std::size_t before = offsetof(tagSTIECMOPEN, lpcwszHostAddress) / sizeof(std::int32_t);
+    std::memcpy(&r.lNetworkNumber, numbers, before * sizeof(std::int32_t));
+    std::memcpy(&r.lCpuTimeOut, numbers + before, (28 - before) * sizeof(std::int32_t));
+    r.lpcwszHostAddress = nullptr;
+    return r;
+}

@@ -115,6 +115,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_NO_STATION 0x0180800D         // no field-network master or remote station there
 #define PLC_COMM_PROCEDURE_BUSY 0x0180800E     // an access procedure runs (or none was started)
 #define PLC_COMM_PROCEDURE_FAILED 0x0180800F   // a wait step of the procedure timed out
+#define PLC_COMM_NO_FILE 0x01808020            // no such file on the drive
 
 #ifdef __cplusplus
 }  // extern "C"

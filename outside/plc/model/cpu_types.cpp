@@ -20,18 +20,26 @@ namespace protocol {
 
 namespace {
 constexpr const char* kNames[] = {
-    "",      "open",     "initial",     "close",         "identify",    "range",        "check",
-    "read",  "write",    "random-read", "random-write",  "blocks-read", "blocks-write", "size",
-    "clear", "raw-send", "raw-receive", "field-execute", "field-result"};
-}
+    "",        "open",     "initial",     "close",         "identify",     "range",        "check",
+    "read",    "write",    "random-read", "random-write",  "blocks-read",  "blocks-write", "size",
+    "clear",   "raw-send", "raw-receive", "field-execute", "field-result", "search",       "baud-rate",
+    "password"};
+constexpr const char* kStoreNames[] = {"file-parts-read", "file-parts-write", "initial-read", "initial-write",
+                                       "comment-read",    "comment-write",    "memory-read",  "memory-write",
+                                       "work-read",       "work-write",       "motion",       "unit-read",
+                                       "unit-write",      "unit-command"};
+static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
+static_assert(sizeof kStoreNames / sizeof *kStoreNames == kLastCommand - kFirstStoreCommand + 1);
+}  // namespace
 
 std::string CommandName(int command) {
+    if (command >= kFirstStoreCommand && command <= kLastCommand) return kStoreNames[command - kFirstStoreCommand];
     return command >= 1 && command <= kCommandCount ? kNames[command] : std::string();
 }
 
 int CommandNumber(const std::string& name) {
-    for (int c = 1; c <= kCommandCount; ++c)
-        if (name == kNames[c]) return c;
+    for (int c = 1; c <= kLastCommand; ++c)
+        if (!name.empty() && name == CommandName(c)) return c;
     return 0;
 }
 

@@ -43,8 +43,45 @@ enum Command : std::uint16_t {
     // Its result: {u32 start I/O, u32 station, u32 reserved} -> {i32 state (-1 finished, else the
     // steps done), i32 value (the steps done), u16 n, n x {u16 step index, u16 value}}
     kFieldResult = 18,
+    // The PLC's built-in Ethernet port, asked without an open session: {} -> {4 address bytes,
+    // 4 subnet mask bytes, 6 MAC address bytes, u8 1 when directly connected to the PC, text CPU
+    // type name, text PLC name, text comment}; "not supported" when the PLC has no Ethernet address.
+    kSearch = 19,
+    kBaudRate = 20,  // {} -> {u32 the baud rate of the PLC's serial port setting}
+    kPassword = 21,  // {4 password bytes}: ok when they are the PLC's remote password (or it has none)
+
+    // The PLC's stores (plcsim/plc_stores.h). Drive files by drive, type and name, in parts:
+    // {u32 drive, u16 file type, u8 n, n name bytes, u32 byte offset, u32 size} -> {u32 file size,
+    // size bytes} (size 0: the file size alone)
+    kFilePartsRead = 32,
+    kFilePartsWrite = 33,  // {u32 drive, u16 file type, u8 n, n name bytes, u32 byte offset, bytes}
+    // Device initial values and device comments per drive and file, whole:
+    // {u32 drive, u8 n, n name bytes} -> bytes; the write {u32 drive, u8 n, n name bytes, bytes}
+    kInitialRead = 34,
+    kInitialWrite = 35,
+    kCommentRead = 36,
+    kCommentWrite = 37,
+    kMemoryRead = 38,   // {u32 address, u32 size} -> size bytes
+    kMemoryWrite = 39,  // {u32 address, bytes}
+    // Work devices: {u32 information number, u32 offset, u32 words} -> {u32 words the block holds
+    // from the offset, words x u16}
+    kWorkRead = 40,
+    kWorkWrite = 41,  // {u32 information number, u32 offset, words x u16}
+    // The motion unit: {u32 receive room, request bytes (none: the held answer)} -> {u32 the
+    // answer's whole size, at most room bytes of it}
+    kMotion = 42,
+    // Special units: buffer memory {u32 start I/O, u32 address, u32 words} -> words x u16; the write
+    // {u32 start I/O, u32 address, words x u16}; the command port {u32 start I/O, u32 destination
+    // I/O, u32 receive room, request bytes} -> at most room bytes of {u16 status 0, u16 destination
+    // I/O, the request}
+    kUnitRead = 43,
+    kUnitWrite = 44,
+    kUnitCommand = 45,
 };
-constexpr int kCommandCount = 18;
+constexpr int kCommandCount = 21;
+// The store commands are numbered from kFirstStoreCommand to kLastCommand.
+constexpr int kFirstStoreCommand = 32;
+constexpr int kLastCommand = 45;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -62,6 +99,7 @@ enum Result : std::uint32_t {
     kNoStation = 8,         // no field-network master at the start I/O number, or no such station
     kProcedureBusy = 9,     // a procedure is already running for the station; none for a result read
     kProcedureFailed = 10,  // a wait step did not come true within the station's time-out
+    kNoFile = 32,           // no such file on the drive
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

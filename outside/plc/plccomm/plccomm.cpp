@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -39,6 +40,8 @@ using namespace protocol;
 namespace {
 
 constexpr std::int32_t kDefaultTimeoutMs = 5000;
+// How often a request whose connection ended without an answer is sent again over a new one.
+constexpr int kMaxRetries = 3;
 
 std::uint64_t NowMs() {
     return static_cast<std::uint64_t>(
@@ -59,6 +62,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNoStation: return PLC_COMM_NO_STATION;
     case kProcedureBusy: return PLC_COMM_PROCEDURE_BUSY;
     case kProcedureFailed: return PLC_COMM_PROCEDURE_FAILED;
+    case kNoFile: return PLC_COMM_NO_FILE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -68,11 +72,13 @@ struct Instance {
     bool open = false;
     std::string host = "127.0.0.1";
     int port = kDefaultPort;
-    std::string password;
-    std::string hostText;  // the host address as the open record gave it, without the password
+    std::string password;            // the host text's password
+    std::string registeredPassword;  // RemotePasswordRegist's (4 bytes), used when the host text gives none
+    std::string hostText;            // the host address as the open record gave it, without the password
     std::uint32_t cpuType = 0xFFFF;
     std::uint32_t station = 0;
     std::int32_t timeoutMs = kDefaultTimeoutMs;
+    std::int32_t baudRate = 0;  // the open record's, 0: the PLC's own
     int fd = -1;
     std::uint16_t sequence = 0;
     std::vector<std::uint8_t> rangeTable;  // the block handed out at offset 84 of the open record
@@ -80,7 +86,7 @@ struct Instance {
     std::string checkText;  // the last DeviceCheck's normalised text
     const char* checkTextPointer = nullptr;
     // Session settings and counts the link entries read back.
-    std::uint32_t retries = 0;  // connections made again after a lost link
+    std::uint32_t retries = 0;  // requests sent over a connection made again after a lost link
     std::uint32_t waitingCount = 0;
     std::int32_t redundant[3] = {0, 0, 0};
     std::int32_t backup[2] = {0, 0};
@@ -95,11 +101,13 @@ struct Instance {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+    std::int32_t Dial();  // the connection alone, no open exchange
     std::int32_t Connect();
     // One request and its reply; the PLC's result in `result`, the library code as the return.
     std::int32_t Exchange(Command command, const Writer& request, std::vector<std::uint8_t>& reply,
                           std::uint32_t& result);
-    // Exchange for a session: connects again (open exchange included) after a lost link.
+    // Exchange for a session: connects again (open exchange included) after a lost link, and sends
+    // a request whose connection ended without an answer again, up to kMaxRetries times.
     std::int32_t Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply);
 };
 
@@ -129,7 +137,7 @@ std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint6
     return 0;
 }
 
-std::int32_t Instance::Connect() {
+std::int32_t Instance::Dial() {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return PLC_COMM_REFUSED;
     sockaddr_in address{};
@@ -149,12 +157,17 @@ std::int32_t Instance::Connect() {
     timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     fd = s;
+    return 0;
+}
+
+std::int32_t Instance::Connect() {
+    if (const std::int32_t code = Dial()) return code;
     // The open exchange: the only request that carries the password.
     Writer open;
     open.U32(cpuType);
     open.U32(station);
     open.U32(0);
-    open.Text(password);
+    open.Text(password.empty() ? registeredPassword : password);
     open.Text(hostText.substr(0, 255));  // what the PLC shows of the route it was reached by
     std::vector<std::uint8_t> reply;
     std::uint32_t result = 0;
@@ -210,18 +223,20 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
 std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
     if (!open) return PLC_COMM_NOT_OPEN;
     lastCommand = command;
-    if (fd < 0) {
-        ++retries;  // the link was lost: the request goes over a connection made again
-        const std::int32_t code = Connect();
-        if (code != 0) {
-            Disconnect();
-            return lastResult = code;
+    for (int attempt = 0;; ++attempt) {
+        std::int32_t code = 0;
+        if (fd < 0) {
+            ++retries;  // the link was lost: the request goes over a connection made again
+            code = Connect();
+            if (code != 0) Disconnect();
         }
+        std::uint32_t result = 0;
+        if (code == 0) code = Exchange(command, request, reply, result);
+        // A connection that ended without an answer: the request (or the open exchange before
+        // it) was lost on the way and is sent again. A time-out is not: its time is spent.
+        if (code == PLC_COMM_LINK_LOST && attempt < kMaxRetries) continue;
+        return lastResult = code != 0 ? code : FromPlc(result);
     }
-    std::uint32_t result = 0;
-    const std::int32_t code = Exchange(command, request, reply, result);
-    if (code != 0) return lastResult = code;
-    return lastResult = FromPlc(result);
 }
 
 std::mutex instancesLock;
@@ -347,9 +362,13 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
     in->cpuType = static_cast<std::uint32_t>(r->lCpuType);
     in->station = static_cast<std::uint32_t>(r->lStationNumber);
     in->timeoutMs = r->lTimeOut > 0 ? r->lTimeOut : kDefaultTimeoutMs;
-    if (const std::int32_t code = in->Connect()) {
+    in->baudRate = r->lBaudRate;
+    for (int attempt = 0;; ++attempt) {
+        const std::int32_t code = in->Connect();
+        if (code == 0) break;
         in->Disconnect();
-        return code;
+        if (code != PLC_COMM_LINK_LOST || attempt >= kMaxRetries) return code;
+        ++in->retries;  // the open exchange was lost: made again over a new connection
     }
     in->open = true;
     // The PLC's device range table, kept by the instance until Close.
@@ -760,6 +779,151 @@ extern "C" int32_t TransientPathInformationGet(PLC_H handle, PLC_X path) {
     return 0;
 }
 
+extern "C" int32_t BaudrateStatusRead(PLC_H handle, PLC_X baudRate, PLC_X status) {
+    const auto in = Find(handle);
+    auto* rate = PointerOf<std::int32_t>(baudRate);
+    auto* agrees = PointerOf<std::int32_t>(status);
+    if (!in || !rate || !agrees) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    std::vector<std::uint8_t> reply;
+    if (const std::int32_t code = in->Call(kBaudRate, Writer{}, reply)) return code;
+    Reader r(reply.data(), reply.size());
+    std::uint32_t plcRate = 0;
+    if (!r.U32(plcRate) || r.Left() != 0) return PLC_COMM_PROTOCOL_ERROR;
+    // The link runs at the PLC's setting; the status tells whether the open record's rate (0: take
+    // the PLC's) is that setting (0) or another (1).
+    *rate = static_cast<std::int32_t>(plcRate);
+    *agrees = in->baudRate == 0 || static_cast<std::uint32_t>(in->baudRate) == plcRate ? 0 : 1;
+    return 0;
+}
+
+extern "C" int32_t RemotePasswordRegist(PLC_H handle, PLC_X password, PLC_X, PLC_X, PLC_X mode, PLC_X) {
+    const auto in = Find(handle);
+    const auto* bytes = PointerOf<const char>(password);
+    const auto m = static_cast<std::int32_t>(mode);
+    if (!in || !bytes || (m != 0 && m != 1 && m != 3)) return PLC_COMM_ARGUMENT;
+    std::lock_guard<std::mutex> hold(in->lock);
+    if (m == 0) {  // release: the instance's open exchanges carry no registered password again
+        in->registeredPassword.clear();
+        return 0;
+    }
+    const std::string four(bytes, 4);
+    if (in->open) {
+        // An open session asks the PLC now; a password it refuses is not kept.
+        Writer request;
+        request.bytes.assign(four.begin(), four.end());
+        std::vector<std::uint8_t> reply;
+        const std::int32_t code = in->Call(kPassword, request, reply);
+        if (code != 0) return code;
+        if (!reply.empty()) return PLC_COMM_PROTOCOL_ERROR;
+    } else if (m == 3) {
+        return PLC_COMM_NOT_OPEN;  // a check needs the PLC
+    }
+    if (m == 1) in->registeredPassword = four;  // kept for every later open exchange of the instance
+    return 0;
+}
+
+// ---- the CPU search on Ethernet: the simulated PLCs answering through their windows
+
+namespace {
+
+struct EthernetAnswer {
+    std::uint8_t address[4], mask[4], mac[6];
+    bool direct;
+    std::string cpuName, name, comment;
+};
+
+// Asks every simulated PLC whose window answers before `deadline` about its Ethernet port; the
+// PLCs without one are left out.
+std::vector<EthernetAnswer> SearchEthernet(std::uint64_t deadline) {
+    std::vector<EthernetAnswer> found;
+    for (const twr::winmsg::HWND window : twr::winmsg::ListWindows()) {
+        if (twr::winmsg::GetWindowText(window).rfind("plcsim:", 0) != 0) continue;
+        const std::uint64_t now = NowMs();
+        if (now >= deadline) break;
+        twr::winmsg::LRESULT port = 0;
+        if (!twr::winmsg::SendMessageTimeout(window, kPortQuery, 0, 0, static_cast<DWORD>(deadline - now), &port) ||
+            port <= 0 || port > 65535)
+            continue;
+        Instance probe;
+        probe.port = static_cast<int>(port);
+        probe.timeoutMs = static_cast<std::int32_t>(std::max<std::uint64_t>(1, deadline - NowMs()));
+        std::vector<std::uint8_t> reply;
+        std::uint32_t result = 0;
+        if (probe.Dial() != 0 || probe.Exchange(kSearch, Writer{}, reply, result) != 0 || result != kOk) continue;
+        Reader r(reply.data(), reply.size());
+        EthernetAnswer a{};
+        std::uint32_t b = 0, direct = 0;
+        bool ok = true;
+        for (auto& x : a.address) ok = ok && r.U8(b), x = static_cast<std::uint8_t>(b);
+        for (auto& x : a.mask) ok = ok && r.U8(b), x = static_cast<std::uint8_t>(b);
+        for (auto& x : a.mac) ok = ok && r.U8(b), x = static_cast<std::uint8_t>(b);
+        if (!ok || !r.U8(direct) || !r.Text(a.cpuName) || !r.Text(a.name) || !r.Text(a.comment) || r.Left() != 0)
+            continue;
+        a.direct = direct != 0;
+        found.push_back(std::move(a));
+    }
+    return found;
+}
+
+// A text into a fixed field, cut to leave its terminating zero.
+template <std::size_t N>
+void PutText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+}  // namespace
+
+extern "C" int32_t CpuListSearchOnEther(PLC_H handle, PLC_X seconds, PLC_X count, PLC_X entries) {
+    auto* outCount = PointerOf<std::int32_t>(count);
+    auto* outEntries = PointerOf<PlcCpuListEntry*>(entries);
+    const auto wait = static_cast<std::int32_t>(seconds);
+    if (!Find(handle) || !outCount || !outEntries) return PLC_COMM_ARGUMENT;
+    *outCount = 0;
+    *outEntries = nullptr;
+    // The value is how long the search waits for answers, in seconds.
+    if (wait < 1 || wait > 99) return PLC_COMM_ARGUMENT;
+    const std::vector<EthernetAnswer> found = SearchEthernet(NowMs() + 1000u * static_cast<std::uint32_t>(wait));
+    if (found.empty()) return 0;
+    // Task memory (the C heap), freed by the caller.
+    auto* list = static_cast<PlcCpuListEntry*>(std::calloc(found.size(), sizeof(PlcCpuListEntry)));
+    if (!list) return PLC_COMM_ARGUMENT;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        std::memcpy(list[k].data1, found[k].address, 4);  // the IP address
+        std::memcpy(list[k].data2, found[k].mask, 4);     // the subnet mask
+        std::memcpy(list[k].data3, found[k].mac, 6);      // the MAC address
+        PutText(list[k].text1, found[k].cpuName);
+        PutText(list[k].text2, found[k].name);
+        PutText(list[k].text3, found[k].comment);
+    }
+    *outCount = static_cast<std::int32_t>(found.size());
+    *outEntries = list;
+    return 0;
+}
+
+extern "C" int32_t DirectConnectionConfirmationKCnUDE(PLC_H handle, PLC_X value, PLC_X address, PLC_X mask) {
+    auto* connected = PointerOf<std::int32_t>(value);
+    auto* outAddress = PointerOf<std::uint8_t>(address);
+    auto* outMask = PointerOf<std::uint8_t>(mask);
+    if (!Find(handle) || !connected || !outAddress || !outMask) return PLC_COMM_ARGUMENT;
+    constexpr std::uint64_t kWaitMs = 2000;
+    // The number of PLCs whose Ethernet port the PC's cable reaches directly (on a real line 0 or
+    // 1), and the first one's address and subnet mask.
+    std::int32_t n = 0;
+    std::memset(outAddress, 0, 4);
+    std::memset(outMask, 0, 4);
+    for (const EthernetAnswer& a : SearchEthernet(NowMs() + kWaitMs)) {
+        if (!a.direct) continue;
+        if (n++ == 0) {
+            std::memcpy(outAddress, a.address, 4);
+            std::memcpy(outMask, a.mask, 4);
+        }
+    }
+    *connected = n;
+    return 0;
+}
+
 // ---- the raw channel of a session (the simulated PLC's raw port is a loop-back plug)
 
 namespace {
@@ -901,3 +1065,5 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
     *outResults = pairs;
     return 0;
 }
+
+#include "outside/plc/plccomm/store_entries.inc"

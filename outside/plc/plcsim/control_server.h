@@ -8,15 +8,20 @@
 //   get PLC DEVICE [COUNT]  | set PLC DEVICE VALUE
 //   load PLC FILE                         a program in instruction-list text
 //   load-code PLC FILE                    a program in the PLC's program layout (model/program.h)
-//   clock PLC stepped|real  | step PLC MS
+//   clock PLC stepped|real  | step PLC MS | scans PLC N   (N scans, then the clock stays stopped)
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)
 //   fail PLC COMMAND RESULT [COUNT]       the command answers RESULT (protocol.h) to its next requests
 //   initial PLC yes|no|type               whether the PLC takes the initial exchange
 //   withdraw|restore PLC COMMAND          the command answers "not supported" / answers again
+//   lose PLC N                            every N-th request is lost (not answered, its connection
+//                                         closed); 0: none
+//   baud PLC RATE | direct PLC yes|no     the serial port's baud rate; the PC's cable straight to
+//                                         the PLC's Ethernet port or not
 //   counts PLC | last-open PLC (its host text too, the password masked) | save PLC
 //   field PLC                             the field-network stations with their drive state
 //   field PLC hang on|off                 procedures stay where they are (a station that never answers)
+//   field PLC STATION freeze on|off       the station's inputs stop following / follow again
 //   field PLC STATION state|trip CODE|get N|mode N|analog K PERMILLE
 //                                         a station's inverter: drive state, a trip, a parameter
 //                                         (EEPROM value), the operation mode, an analog input

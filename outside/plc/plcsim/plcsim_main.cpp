@@ -65,8 +65,12 @@ int Serve(const std::vector<std::string>& args) {
         std::printf("plcsim: PLC %s answers on 127.0.0.1:%d (window \"%s\")\n", plc->Name().c_str(), plc->Port(),
                     PlcWindowTitle(plc->Name()).c_str());
         for (const FieldStationConfig& st : plc->Config().fieldStations)
-            std::printf("plcsim:   field-network station %u (start I/O %u, extension %d): inverter %s\n", st.station,
-                        plc->Config().fieldStartIo, st.extension, st.inverterDescription.c_str());
+            if (st.inverterDescription.empty())
+                std::printf("plcsim:   field-network station %u (start I/O %u): generic\n", st.station,
+                            plc->Config().fieldStartIo);
+            else
+                std::printf("plcsim:   field-network station %u (start I/O %u, extension %d): inverter %s\n",
+                            st.station, plc->Config().fieldStartIo, st.extension, st.inverterDescription.c_str());
     }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

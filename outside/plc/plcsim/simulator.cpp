@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 
@@ -58,6 +60,46 @@ bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
 std::uint32_t Le32(const std::uint8_t* p) {
     return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
            static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// "a.b.c.d" into four bytes.
+bool ParseAddress(const std::string& text, std::uint8_t (&bytes)[4]) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
+    std::memcpy(bytes, &a.s_addr, 4);  // network order: the first number first
+    return true;
+}
+
+// "aa:bb:cc:dd:ee:ff" (or "-" between) into six bytes.
+bool ParseMac(const std::string& text, std::uint8_t (&bytes)[6]) {
+    if (text.size() != 17) return false;
+    for (int k = 0; k < 6; ++k) {
+        const std::string pair = text.substr(3 * k, 2);
+        if (k < 5 && text[3 * k + 2] != ':' && text[3 * k + 2] != '-') return false;
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            return false;
+        bytes[k] = static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16));
+    }
+    return true;
+}
+
+// Whether the Ethernet settings of a configuration hold (none at all hold).
+bool EthernetValid(const PlcConfig& c, std::string& error) {
+    if (c.ethernetAddress.empty()) return true;
+    std::uint8_t a[4], m[6];
+    if (!ParseAddress(c.ethernetAddress, a) || !ParseAddress(c.subnetMask, a)) {
+        error = "PLC " + c.name + ": Ethernet address or subnet mask invalid";
+        return false;
+    }
+    if (!c.macAddress.empty() && !ParseMac(c.macAddress, m)) {
+        error = "PLC " + c.name + ": MAC address invalid";
+        return false;
+    }
+    if (c.ethernetComment.size() > 64) {
+        error = "PLC " + c.name + ": Ethernet comment longer than 64 characters";
+        return false;
+    }
+    return true;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -106,15 +148,26 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
                 for (const auto& st : net.at("stations")) {
                     FieldStationConfig f;
                     f.station = st.at("station").get<std::uint32_t>();
-                    f.inverterDescription = file(st.at("inverter").get<std::string>());
+                    f.inverterDescription = file(st.value("inverter", std::string()));  // none: generic
                     f.extension = st.value("extension", 0);
                     f.timeoutMs = st.value("timeoutMs", 1000u);
                     if (f.station < 1 || f.station > 64) throw std::runtime_error("field-network station out of 1-64");
                     c.fieldStations.push_back(std::move(f));
                 }
             }
+            c.baudRate = entry.value("baudRate", 115200u);
+            if (entry.contains("ethernet")) {
+                const auto& e = entry.at("ethernet");
+                c.ethernetAddress = e.at("address").get<std::string>();
+                c.subnetMask = e.value("subnetMask", c.subnetMask);
+                c.macAddress = e.value("mac", std::string());
+                c.ethernetComment = e.value("comment", std::string());
+                c.directConnection = e.value("direct", false);
+            }
+            ReadStoreConfig(entry, c.stores);
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
+            if (std::string error; !EthernetValid(c, error)) throw std::runtime_error(error);
             configs.push_back(std::move(c));
         }
     } catch (const std::exception& e) {
@@ -124,7 +177,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
 }
 
 SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
-    : config_(config), machine_(type), stepped_(config.stepped) {
+    : config_(config), machine_(type), stores_(config.stores, machine_), stepped_(config.stepped) {
     machine_.SetScanTimeMs(config.scanMs);
     if (!config.fieldStations.empty())
         field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
@@ -133,6 +186,7 @@ SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
 SimulatedPlc::~SimulatedPlc() { Stop(); }
 
 bool SimulatedPlc::Start(std::string& error) {
+    if (!EthernetValid(config_, error)) return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!config_.programFile.empty()) {
@@ -244,6 +298,8 @@ bool SimulatedPlc::Answer(int fd, std::uint16_t command, std::uint16_t sequence,
     {
         std::lock_guard<std::mutex> hold(lock_);
         ++counts_[command];
+        ++received_;
+        if (lossEvery_ > 0 && received_ % static_cast<std::uint64_t>(lossEvery_) == 0) return false;  // lost
         if (auto r = refusals_.find(command); r != refusals_.end() && r->second != 0) {
             if (r->second > 0) --r->second;
             return false;
@@ -285,7 +341,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         if (f->second.count > 0) --f->second.count;
         return f->second.result;
     }
-    if (command != kOpen && command != kIdentify && !opened) return kNotOpen;
+    if (command != kOpen && command != kIdentify && command != kSearch && !opened) return kNotOpen;
     // A device kind of the type, by code; null when the type has none.
     const auto kindOf = [&](std::uint32_t code) -> const DeviceKind* {
         const DeviceKind* kind = FindDeviceKind(static_cast<int>(code));
@@ -367,6 +423,39 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
             out.U16(r.values[i]);
         }
         return kOk;
+    }
+    case kSearch: {
+        if (config_.ethernetAddress.empty()) return kNotSupported;
+        std::uint8_t address[4], mask[4], mac[6];
+        ParseAddress(config_.ethernetAddress, address);
+        ParseAddress(config_.subnetMask, mask);
+        if (config_.macAddress.empty() || !ParseMac(config_.macAddress, mac)) {
+            const std::uint8_t local[6] = {0x02, 0, 0, address[1], address[2], address[3]};
+            std::memcpy(mac, local, sizeof mac);
+        }
+        for (auto b : address) out.U8(b);
+        for (auto b : mask) out.U8(b);
+        for (auto b : mac) out.U8(b);
+        out.U8(config_.directConnection ? 1 : 0);
+        out.Text(type.name);
+        out.Text(config_.name);
+        out.Text(config_.ethernetComment);
+        return kOk;
+    }
+    case kBaudRate:
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U32(config_.baudRate);
+        return kOk;
+    case kPassword: {
+        // The remote password: the four bytes must be the PLC's (a PLC without one takes any).
+        if (in.Left() != 4) return kArgumentInvalid;
+        std::string bytes(4, '\0');
+        for (char& c : bytes) {
+            std::uint32_t b = 0;
+            in.U8(b);
+            c = static_cast<char>(b);
+        }
+        return config_.password.empty() || bytes == config_.password ? kOk : kPasswordMismatch;
     }
     case kIdentify:
         out.U32(type.type);
@@ -489,7 +578,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         machine_.Clear(kind->code);
         return kOk;
     }
-    default: return kNotSupported;
+    default: return stores_.Handle(command, in, out);
     }
 }
 
@@ -574,6 +663,22 @@ void SimulatedPlc::SetInitialExchange(int takes) {
     config_.initialExchange = takes;
 }
 
+void SimulatedPlc::SetLoss(int every) {
+    std::lock_guard<std::mutex> hold(lock_);
+    lossEvery_ = every > 0 ? every : 0;
+    received_ = 0;
+}
+
+void SimulatedPlc::SetBaudRate(std::uint32_t baudRate) {
+    std::lock_guard<std::mutex> hold(lock_);
+    config_.baudRate = baudRate;
+}
+
+void SimulatedPlc::SetDirectConnection(bool direct) {
+    std::lock_guard<std::mutex> hold(lock_);
+    config_.directConnection = direct;
+}
+
 void SimulatedPlc::Withdraw(int command, bool withdrawn) {
     std::lock_guard<std::mutex> hold(lock_);
     if (withdrawn)
@@ -653,6 +758,29 @@ void Simulator::DestroyWindows() {
     windows_.clear();
 }
 
+bool Simulator::StartWindowThread(std::string& error) {
+    if (windowThread_.joinable()) return true;
+    std::promise<std::string> made;
+    std::future<std::string> result = made.get_future();
+    stopWindows_ = false;
+    windowThread_ = std::thread([this, &made] {
+        std::string why;
+        const bool ok = CreateWindows(why);
+        made.set_value(ok ? std::string() : why);
+        while (ok && !stopWindows_) winmsg::WaitAndServe(20);
+        DestroyWindows();
+    });
+    error = result.get();
+    if (error.empty()) return true;
+    windowThread_.join();
+    return false;
+}
+
+void Simulator::StopWindowThread() {
+    stopWindows_ = true;
+    if (windowThread_.joinable()) windowThread_.join();
+}
+
 void Simulator::StartClock() {
     if (clock_.joinable()) return;
     stopClock_ = false;
@@ -665,6 +793,7 @@ void Simulator::StartClock() {
 }
 
 void Simulator::Stop() {
+    StopWindowThread();
     stopClock_ = true;
     if (clock_.joinable()) clock_.join();
     for (auto& p : plcs_) p->Stop();
@@ -755,6 +884,12 @@ std::string Simulator::Control(const std::string& line) {
         plc->StepClock(static_cast<std::uint32_t>(value));
         return "ok";
     }
+    if (verb == "scans" && w.size() == 3 && number(w[2], value) && value > 0 && value <= 100000) {
+        // Runs that many scans on the stepped clock and leaves the clock stopped there.
+        plc->SetStepped(true);
+        plc->StepClock(static_cast<std::uint32_t>(value) * (plc->Config().scanMs > 0 ? plc->Config().scanMs : 10));
+        return "ok";
+    }
     if (verb == "drop" && w.size() == 2) {
         plc->DropConnections();
         return "ok";
@@ -778,14 +913,26 @@ std::string Simulator::Control(const std::string& line) {
         plc->SetInitialExchange(w[2] == "type" ? -1 : w[2] == "yes" ? 1 : 0);
         return "ok";
     }
+    if (verb == "lose" && w.size() == 3 && number(w[2], value) && value >= 0 && value <= 1000000) {
+        plc->SetLoss(static_cast<int>(value));
+        return "ok";
+    }
+    if (verb == "baud" && w.size() == 3 && number(w[2], value) && value > 0 && value <= 0x7FFFFFFF) {
+        plc->SetBaudRate(static_cast<std::uint32_t>(value));
+        return "ok";
+    }
+    if (verb == "direct" && w.size() == 3 && (w[2] == "yes" || w[2] == "no")) {
+        plc->SetDirectConnection(w[2] == "yes");
+        return "ok";
+    }
     if ((verb == "withdraw" || verb == "restore") && w.size() == 3 && commandOf(2)) {
         plc->Withdraw(commandOf(2), verb == "withdraw");
         return "ok";
     }
     if (verb == "counts" && w.size() == 2) {
         std::string answer = "ok";
-        for (int c = 1; c <= kCommandCount; ++c)
-            answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
+        for (int c = 1; c <= kLastCommand; ++c)
+            if (!CommandName(c).empty()) answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
         return answer;
     }
     if (verb == "last-open" && w.size() == 2) {
@@ -806,6 +953,9 @@ std::string Simulator::Control(const std::string& line) {
             return "ok";
         }
         const auto stateOf = [&](std::uint32_t st) {
+            if (!field->Inverter(st))
+                return "station " + std::to_string(st) + " start-io " + std::to_string(field->StartIo()) + " generic" +
+                       (field->Frozen(st) ? " frozen" : "");
             invsim::InverterModel& m = *field->Inverter(st);
             const invsim::RunCommand c = m.Command();
             char text[160];
@@ -816,19 +966,24 @@ std::string Simulator::Control(const std::string& line) {
                                                              : "stop",
                           m.SetFrequencyHz(), m.OutputFrequencyHz(), m.Tripped() ? " trip " : "",
                           m.Tripped() ? std::to_string(m.TripCode()).c_str() : "");
-            return std::string(text);
+            return std::string(text) + (field->Frozen(st) ? " frozen" : "");
         };
         if (w.size() == 2) {
             std::string answer = "ok";
             for (const std::uint32_t st : field->Stations()) answer += "\n" + stateOf(st);
             return answer;
         }
-        if (!number(w[2], value) || !field->Inverter(static_cast<std::uint32_t>(value)))
+        if (!number(w[2], value) || !field->ConfigOf(static_cast<std::uint32_t>(value)))
             return "error no such field-network station";
         const auto st = static_cast<std::uint32_t>(value);
+        if (w.size() == 4 && w[3] == "state") return "ok " + stateOf(st);
+        if (w.size() == 5 && w[3] == "freeze" && (w[4] == "on" || w[4] == "off")) {
+            field->SetFrozen(st, w[4] == "on");
+            return "ok";
+        }
+        if (!field->Inverter(st)) return "error station " + std::to_string(st) + " is a generic station";
         invsim::InverterModel& m = *field->Inverter(st);
         long long arg = 0;
-        if (w.size() == 4 && w[3] == "state") return "ok " + stateOf(st);
         if (w.size() == 5 && w[3] == "trip" && number(w[4], arg)) {
             m.Trip(static_cast<int>(arg));
             return "ok";
@@ -843,7 +998,8 @@ std::string Simulator::Control(const std::string& line) {
             m.SetAnalogInput(static_cast<int>(arg), static_cast<std::uint32_t>(count));
             return "ok";
         }
-        return "error usage: field NAME [hang on|off | STATION state|trip CODE|get N|mode N|analog K PERMILLE]";
+        return "error usage: field NAME [hang on|off | STATION state|freeze on|off|trip CODE|get N|mode N|analog K "
+               "PERMILLE]";
     }
     if (verb == "save" && w.size() == 2) {
         std::string error;

@@ -7,7 +7,8 @@
 // The control (for tests in one process, and as text commands for `plcsim ctl`, control_server.h):
 // list the PLCs, RUN/STOP/PAUSE, set inputs, read and set devices, load a program, step the clock,
 // drop every connection, delay, refuse or fail the next requests of a command, withdraw a command,
-// count requests per command, show the last open request and its host text (password masked).
+// lose every n-th request, set the baud rate and the direct connection, count requests per command,
+// show the last open request and its host text (password masked).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -23,6 +24,7 @@
 #include "outside/plc/model/machine.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plcsim/field_network.h"
+#include "outside/plc/plcsim/plc_stores.h"
 
 namespace twr::plc {
 
@@ -42,11 +44,24 @@ struct PlcConfig {
     // The field-network master: its start I/O number and its remote stations (none: no master).
     std::uint32_t fieldStartIo = 0;
     std::vector<FieldStationConfig> fieldStations;
+    std::uint32_t baudRate = 115200;  // the PLC's serial port setting, bits per second
+    // The built-in Ethernet port (found by the CPU search on Ethernet): an IPv4 address (empty: the
+    // PLC has none), its subnet mask, its MAC address ("aa:bb:cc:dd:ee:ff"; empty: 02:00:00 and
+    // the address's last three bytes), a comment (at most 64 characters), and whether the PC's
+    // cable goes straight to it (a direct connection, no hub between).
+    std::string ethernetAddress;
+    std::string subnetMask = "255.255.255.0";
+    std::string macAddress;
+    std::string ethernetComment;
+    bool directConnection = false;
+    // The drive store, memory areas, motion unit and special units (plc_stores.h).
+    StoreConfig stores;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
 // "password", "state", "clock": "real"|"stepped", "scanMs", "run", "initialExchange", "fieldNetwork":
-// {"startIo", "stations": [{"station", "inverter", "extension", "timeoutMs"}]}}]}); relative file names are
+// {"startIo", "stations": [{"station", "inverter", "extension", "timeoutMs"}]}, "baudRate",
+// "ethernet": {"address", "subnetMask", "mac", "comment", "direct"}}]}); relative file names are
 // taken from the configuration's folder. Throws std::runtime_error naming the fault.
 std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path);
 
@@ -93,11 +108,18 @@ public:
     void Fail(int command, std::uint32_t result, int count);
     // Whether the PLC takes the initial exchange (the configuration, else its CPU type).
     void SetInitialExchange(int takes);
+    // A lossy line: every `every`-th request the PLC receives (any command, any connection) is
+    // lost: not answered, its connection closed. 0: none is lost.
+    void SetLoss(int every);
+    void SetBaudRate(std::uint32_t baudRate);
+    void SetDirectConnection(bool direct);
     std::uint64_t Requests(int command);
     OpenRequest LastOpen();
     // The field-network master; null when the PLC has none. Use it under FieldLock.
     FieldMaster* Field() { return field_.get(); }
     std::mutex& FieldLock() { return lock_; }
+    // The PLC's stores; use them under FieldLock.
+    PlcStores& Stores() { return stores_; }
 
 private:
     void Accept();
@@ -116,6 +138,7 @@ private:
     std::mutex lock_;  // the machine, the field-network master and the control settings
     PlcMachine machine_;
     std::unique_ptr<FieldMaster> field_;
+    PlcStores stores_;
     std::uint32_t fieldMs_ = 0;  // PLC time not yet scanned by the field-network master
     std::atomic<bool> stepped_;
     std::uint64_t lastTickMs_ = 0;
@@ -139,6 +162,8 @@ private:
     };
     std::map<int, Failing> failures_;
     std::set<int> withdrawn_;
+    int lossEvery_ = 0;
+    std::uint64_t received_ = 0;  // requests received, for the lossy line
     std::map<int, std::uint64_t> counts_;
     OpenRequest lastOpen_;
 };
@@ -155,6 +180,10 @@ public:
     // which serves them (winmsg::ServePending).
     bool CreateWindows(std::string& error);
     void DestroyWindows();
+    // The windows on a thread of their own that serves them, for a client in this process whose
+    // call waits for the answer (a library with its own copy of the window messages).
+    bool StartWindowThread(std::string& error);
+    void StopWindowThread();
     // The real clock: a thread ticking every PLC that is not stepped.
     void StartClock();
     void Stop();
@@ -166,6 +195,8 @@ private:
     std::vector<std::uint32_t> windows_;
     std::thread clock_;
     std::atomic<bool> stopClock_{false};
+    std::thread windowThread_;
+    std::atomic<bool> stopWindows_{false};
 };
 
 // The message a "plcsim:<name>" window answers with its PLC's port.

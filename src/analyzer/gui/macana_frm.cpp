@@ -422,6 +422,8 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
 
 macana_frm::~macana_frm() = default;
 
+tuning::AnalyzerButtonsView& macana_frm::ResultButtons() { return *graphView_; }
+
 forms::TextBox* macana_frm::Entry(const std::string& name, int index) const {
     if (name == "Text1" && (index == 0 || index == 1)) return Text1[static_cast<std::size_t>(index)].get();
     if (name == "Text2") return Text2.get();

@@ -24,6 +24,10 @@ class TabControl;
 class TextBox;
 }  // namespace twr::forms
 
+namespace twr::tuning {
+class AnalyzerButtonsView;
+}  // namespace twr::tuning
+
 namespace twr::analyzer {
 
 class macana_frm final : public forms::Form, public AnalyzerStartView {
@@ -136,6 +140,8 @@ public:
     std::int16_t MenuChanged6 = 0;
     // A JPEG picture of the window (File > Save as picture).
     void SaveJpeg(const std::string& path);
+    // The result buttons the curve drawing switches, also when it draws the print page.
+    tuning::AnalyzerButtonsView& ResultButtons();
     // The window as the machine-analyzer file's writer and readers reach it.
     AnalyzerFileView& FileView();
     // File > Open (and a dropped file): reads SelectedFilePath and shows it; false when refused.

@@ -1,5 +1,6 @@
 #include "analyzer/gui/macanacl_frm.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <tuple>
@@ -130,6 +131,8 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     constexpr int kPanelWidth = 2400;
     const int readoutTop = Picture2->Top() + Picture2->Height() - 1000;
     Picture3[1]->Move(kColumn, readoutTop, kPanelWidth, 1000);
+    Picture3[1]->Widget()->setFocusPolicy(Qt::ClickFocus);
+    Picture3[1]->SetCausesValidation(false);
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 60 + i * 300;
@@ -165,6 +168,14 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
         box->Click = apply;
         box->Validate = [this, &host, graph = graph](bool& cancel) {
             if (forms::ActiveForm() == this && tuning::ChkAxisDivText(host, graph) != 0) cancel = true;
+        };
+        // The read-out panel takes the focus on a click without checking the box the focus
+        // leaves: the check runs once the panel has it (a refused text takes the focus back).
+        box->LostFocus = [this, box = box] {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus != Picture3[1]->Widget() || !box->Validate) return;
+            bool cancel = false;
+            box->Validate(cancel);
         };
     }
     Command1->Click = [this] { Command1_Click(); };
@@ -365,10 +376,7 @@ void macanacl_frm::Command1_Click() {
     else if (tuning::ClosedLoopMonoMode == 1)
         tuning::ClosedLoopMonoMode = 0;
     try {
-        tuning::DrawBodeAxes(*graphView_, 1);
-        tuning::DrawBodeCurves(*graphView_, GainZeroY, GainPerDiv, 1);
-        tuning::DrawBodeAxes(*graphView_, 2);
-        tuning::DrawBodeCurves(*graphView_, PhaseZeroY, PhasePerDiv, 2);
+        tuning::RedrawBodeGraphs(*graphView_, GainZeroY, GainPerDiv, PhaseZeroY, PhasePerDiv);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

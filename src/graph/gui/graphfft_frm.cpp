@@ -131,27 +131,39 @@ void FormFftTarget::SetCmbYDivText(int ch, const std::string& text) {
     if (accepted_) accepted_->at(static_cast<std::size_t>(ch)) = text;
 }
 
+namespace {
+
+// The graph area both the window and its print page carry: the picture with its cursor and
+// frame, the three scale pictures with their numbers and lines, the frequency numbers.
+template <class W>
+void MakeSpectrumGraphControls(forms::Form& f, W& w) {
+    using namespace forms;
+    for (int i = 2; i < 4; ++i) w.Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
+    w.PicGraph = Make<PictureBox>(f, "PicGraph", -1);
+    w.FFTCursor = Make<PictureBox>(f, "FFTCursor", -1, w.PicGraph->Widget());
+    for (int i = 0; i < 2; ++i) w.Shape1[i] = Make<ShapeControl>(f, "Shape1", i, w.PicGraph->Widget());
+    for (int i = 0; i < 3; ++i) w.PicScale[i] = Make<PictureBox>(f, "PicScale", i);
+    for (int i = 0; i < 11; ++i) {
+        w.lblCH1Y[i] = Make<Label>(f, "lblCH1Y", i, w.PicScale[0]->Widget());
+        w.lblCH2Y[i] = Make<Label>(f, "lblCH2Y", i, w.PicScale[1]->Widget());
+    }
+    for (int i = 0; i < 12; ++i) {
+        w.linCh1[i] = Make<LineShape>(f, "linCh1", i, w.PicScale[0]->Widget());
+        w.linCh2[i] = Make<LineShape>(f, "linCh2", i, w.PicScale[1]->Widget());
+    }
+    for (int i = 0; i < 6; ++i) w.linCh3[i] = Make<LineShape>(f, "linCh3", i, w.PicScale[2]->Widget());
+    for (int i = 0; i < 5; ++i) w.lblCH1H[i] = Make<Label>(f, "lblCH1H", i);
+    w.lblHz = Make<Label>(f, "lblHz", -1);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- controls at their designed places
 
 graphFFT_frm::graphFFT_frm() : forms::Form("graphFFT_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Form& f = *this;
-    for (int i = 2; i < 4; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
-    PicGraph = Make<PictureBox>(f, "PicGraph", -1);
-    FFTCursor = Make<PictureBox>(f, "FFTCursor", -1, PicGraph->Widget());
-    for (int i = 0; i < 2; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i, PicGraph->Widget());
-    for (int i = 0; i < 3; ++i) PicScale[i] = Make<PictureBox>(f, "PicScale", i);
-    for (int i = 0; i < 11; ++i) {
-        lblCH1Y[i] = Make<Label>(f, "lblCH1Y", i, PicScale[0]->Widget());
-        lblCH2Y[i] = Make<Label>(f, "lblCH2Y", i, PicScale[1]->Widget());
-    }
-    for (int i = 0; i < 12; ++i) {
-        linCh1[i] = Make<LineShape>(f, "linCh1", i, PicScale[0]->Widget());
-        linCh2[i] = Make<LineShape>(f, "linCh2", i, PicScale[1]->Widget());
-    }
-    for (int i = 0; i < 6; ++i) linCh3[i] = Make<LineShape>(f, "linCh3", i, PicScale[2]->Widget());
-    for (int i = 0; i < 5; ++i) lblCH1H[i] = Make<Label>(f, "lblCH1H", i);
-    lblHz = Make<Label>(f, "lblHz", -1);
+    MakeSpectrumGraphControls(f, *this);
     for (int i = 0; i < 2; ++i) {
         CmbYDiv[i] = Make<ComboBox>(f, "CmbYDiv", i, nullptr, 0);
         LblChScl[i] = Make<Label>(f, "LblChScl", i);
@@ -656,22 +668,7 @@ graphFFTprt_frm::graphFFTprt_frm(graphFFT_frm& source)
     : forms::Form("graphFFTprt_frm", forms::FormKind::TopLevel), source_(source) {
     using namespace forms;
     Form& f = *this;
-    for (int i = 2; i < 4; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
-    PicGraph = Make<PictureBox>(f, "PicGraph", -1);
-    FFTCursor = Make<PictureBox>(f, "FFTCursor", -1, PicGraph->Widget());
-    for (int i = 0; i < 2; ++i) Shape1[i] = Make<ShapeControl>(f, "Shape1", i, PicGraph->Widget());
-    for (int i = 0; i < 3; ++i) PicScale[i] = Make<PictureBox>(f, "PicScale", i);
-    for (int i = 0; i < 11; ++i) {
-        lblCH1Y[i] = Make<Label>(f, "lblCH1Y", i, PicScale[0]->Widget());
-        lblCH2Y[i] = Make<Label>(f, "lblCH2Y", i, PicScale[1]->Widget());
-    }
-    for (int i = 0; i < 12; ++i) {
-        linCh1[i] = Make<LineShape>(f, "linCh1", i, PicScale[0]->Widget());
-        linCh2[i] = Make<LineShape>(f, "linCh2", i, PicScale[1]->Widget());
-    }
-    for (int i = 0; i < 6; ++i) linCh3[i] = Make<LineShape>(f, "linCh3", i, PicScale[2]->Widget());
-    for (int i = 0; i < 5; ++i) lblCH1H[i] = Make<Label>(f, "lblCH1H", i);
-    lblHz = Make<Label>(f, "lblHz", -1);
+    MakeSpectrumGraphControls(f, *this);
     lblCH1 = Make<Label>(f, "lblCH1", -1);
     lblCH2 = Make<Label>(f, "lblCH2", -1);
     lblFileName = Make<Label>(f, "lblFileName", -1);

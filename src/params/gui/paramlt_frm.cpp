@@ -22,6 +22,7 @@
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "params/entry_rules.h"
+#include "params/gui/parmltcopy_frm.h"
 #include "params/hooks.h"
 #include "params/host_words.h"
 #include "params/multi_axis_transfer.h"
@@ -98,6 +99,7 @@ private:
 
 void RegisterMultiAxisWindow() {
     forms::RegisterFormType("ParaMlt_frm", [] { return std::make_unique<ParaMlt_frm>(); });
+    RegisterMultiAxisCopy();
     // After the host's command 8 the grid gets the focus again when this window is the active one.
     app::Hooks().focusMultiAxisGrid = [] {
         auto* window = dynamic_cast<ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm"));
@@ -583,8 +585,48 @@ void ParaMlt_frm::Command1_Click(int index) {
         InitialValuesCommand();
         return;
     }
-    // The column copy is not part of this build yet.
-    app::ShowMessage("9900", "", app::kStyleInformation, 0);
+    CopyCommand();
+}
+
+void ParaMlt_frm::CopyCommand() {
+    BtnEnable(false);
+    forms::Form* copy = forms::ShowForm("ParMltCopy_frm", forms::vbModeless);
+    if (auto* window = dynamic_cast<ParMltCopy_frm*>(copy); window && window->IsLoaded()) {
+        window->Combo1[0]->SetFocus();
+    } else {
+        // The copy window could not open: nothing would give the buttons back.
+        CopyWindowClosed();
+    }
+    ButtonsOn = true;
+}
+
+void ParaMlt_frm::CopyWindowClosed() {
+    if (app::IsOnline) CommandDsp(true);
+    Command1[4]->SetEnabled(true);
+    Command1[5]->SetEnabled(true);
+}
+
+void ParaMlt_frm::AxisCopied(int target, bool blockChanged) {
+    const std::string entry = AxisStation(target);
+    try {
+        if (blockChanged && target >= 0 && target < kAxisColumns && !text::Trim(entry).empty()) {
+            const int s = StationNumberOf(entry) - 1;
+            AxisBlockSetting[static_cast<std::size_t>(target)] = MultiAxisParamTable.At(s, 0, 18);
+            MltTabDisp();
+            ShowStationBlock(s, entry);
+        }
+        if (VSFlexGrid1->Cols() > kFixedCols) DispDataSet();
+    } catch (const vb::VbError& error) {
+        app::ReportRunTimeError(error);
+    }
+}
+
+void ParaMlt_frm::ShowStationBlock(int s, const std::string& entry) {
+    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
+    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
+        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
+    }
+    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
 }
 
 void ParaMlt_frm::InitialValuesCommand() {
@@ -602,11 +644,7 @@ void ParaMlt_frm::InitialValuesCommand() {
         app::ReportRunTimeError(error);
         return;
     }
-    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
-    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
-        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
-    }
-    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
+    ShowStationBlock(s, entry);
     MltParamChanged = true;
 }
 
@@ -731,11 +769,7 @@ void ParaMlt_frm::ReadAllCommand() {
         app::ReportRunTimeError(error);
     }
     BtnEnable(true);
-    const std::string block = text::Trim(MultiAxisParamTable.At(s, 0, 18));
-    if (s >= 0 && s < static_cast<int>(app::StationBlockSettings.size())) {
-        app::StationBlockSettings[static_cast<std::size_t>(s)] = block;
-    }
-    app::CallHook(Hooks().buildProjectCaption, "params::Hooks().buildProjectCaption", block, std::int16_t{-1}, entry);
+    ShowStationBlock(s, entry);
 }
 
 bool ParaMlt_frm::OkCommand() {
@@ -897,6 +931,7 @@ void ParaMlt_frm::Form_Unload(int&) {
     if (!ClosingFlag) ClosingFlag = true;
     BotanSet(false);
     MltParamActive = false;
+    if (forms::Form* copy = forms::FindLoadedForm("ParMltCopy_frm")) copy->Unload();
     app::EmptyHandler(*this);
     comm::CloseStations(Stations);
     if (countedForHost_) {

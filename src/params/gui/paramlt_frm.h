@@ -101,6 +101,12 @@ public:
     void VSFlexGrid1_ValidateEdit(int row, int col, bool& cancel);
     // The help topic of the current row (nothing on an axis column or during Read all).
     void VSFlexGrid1_DblClick();
+    // After the column copy to axis position `target`: when the copy gave it another block
+    // setting, its AxisBlockSetting, StationBlockSettings entry, project tree entry and the tabs
+    // follow; the grid shows the copied values.
+    void AxisCopied(int target, bool blockChanged);
+    // The copy window closed: buttons 4 and 5 back, 0-3 while online.
+    void CopyWindowClosed();
     // The entry check for the grid's current row: 1 when `chkstr` fits its range, else 0.
     std::int16_t InputChk(const std::string& chkstr) const;
 
@@ -127,6 +133,10 @@ private:
     void WriteAllCommand();
     // Initial values (button 4) for the axis of the current column, after "0040".
     void InitialValuesCommand();
+    // The column copy window (button 5).
+    void CopyCommand();
+    // The station's block setting (trimmed) into StationBlockSettings and its project tree entry.
+    void ShowStationBlock(int station, const std::string& entry);
     // The buttons after a transfer: all on after success, else only the offline-capable ones.
     void TransferDone(bool succeeded);
     // An axis that could not be selected: the offline end ("0221", objects closed) when the

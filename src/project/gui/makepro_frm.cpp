@@ -23,23 +23,6 @@ constexpr int kSmallFolder = 1;
 constexpr int kSmallProject = 2;
 constexpr int kLargeFolder = 1;
 
-// The text of the block's entry, empty when the block is shorter.
-std::string TextOf(const std::vector<std::string>& texts, int item) {
-    return item < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(item)] : std::string();
-}
-
-// Runs one handler step with the dialog's error report.
-template <class F>
-void Guarded(F&& step) {
-    try {
-        step();
-    } catch (const vb::VbError& e) {
-        ReportProjectDialogError(e);
-    } catch (const std::filesystem::filesystem_error& e) {
-        ReportProjectDialogError(vb::VbError(vb::VbErrorFromErrno(e.code().value(), true), e.what()));
-    }
-}
-
 }  // namespace
 
 void RegisterProjectWindows() {
@@ -145,26 +128,27 @@ void MakePro_frm::Form_Load() {
         Drive1->SetListIndex(DriveOfLocation(Drives, start));
         CurrentFolder = start;
 
-        Label1->SetCaption(TextOf(FormTexts, 2));
-        for (int i = 0; i < 3; ++i) Label2[static_cast<std::size_t>(i)]->SetCaption(TextOf(FormTexts, 3 + i));
-        Command2[1]->SetCaption(TextOf(FormTexts, 7));
-        Command1->SetCaption(TextOf(FormTexts, 12));
+        Label1->SetCaption(ProjectDialogText(FormTexts, 2));
+        for (int i = 0; i < 3; ++i)
+            Label2[static_cast<std::size_t>(i)]->SetCaption(ProjectDialogText(FormTexts, 3 + i));
+        Command2[1]->SetCaption(ProjectDialogText(FormTexts, 7));
+        Command1->SetCaption(ProjectDialogText(FormTexts, 12));
         Text1[0]->SetText(CurrentFolder);
         const bool labelShown = ProjectDialogMode >= 3 && ProjectDialogMode <= 5;
         switch (ProjectDialogMode) {
         case 1:
-            SetCaption(TextOf(FormTexts, 1));
-            Command2[0]->SetCaption(TextOf(FormTexts, 6));
+            SetCaption(ProjectDialogText(FormTexts, 1));
+            Command2[0]->SetCaption(ProjectDialogText(FormTexts, 6));
             break;
         case 2:
-            SetCaption(TextOf(FormTexts, 8));
-            Command2[0]->SetCaption(TextOf(FormTexts, 9));
+            SetCaption(ProjectDialogText(FormTexts, 8));
+            Command2[0]->SetCaption(ProjectDialogText(FormTexts, 9));
             break;
         case 3:
         case 4:
         case 5:
-            SetCaption(TextOf(FormTexts, 10));
-            Command2[0]->SetCaption(TextOf(FormTexts, 11));
+            SetCaption(ProjectDialogText(FormTexts, 10));
+            Command2[0]->SetCaption(ProjectDialogText(FormTexts, 11));
             Text1[1]->SetText(ProjectFolderName);
             Text1[2]->SetText(ProjectLabel);
             break;
@@ -213,7 +197,7 @@ void MakePro_frm::Drive1_Change() {
 }
 
 void MakePro_frm::Command1_Click() {
-    Guarded([&] {
+    RunProjectDialogStep([&] {
         CurrentFolder = ParentFolder(CurrentFolder);
         DirectyDisp();
     });
@@ -224,7 +208,7 @@ void MakePro_frm::Command2_Click(int index) {
         Unload();
         return;
     }
-    Guarded([&] { ProjectDialogOk(*okView_); });
+    RunProjectDialogStep([&] { ProjectDialogOk(*okView_); });
 }
 
 void MakePro_frm::ListView1_MouseDown(int, int, int x, int y) {
@@ -233,7 +217,7 @@ void MakePro_frm::ListView1_MouseDown(int, int, int x, int y) {
 }
 
 void MakePro_frm::ListView1_Click() {
-    Guarded([&] {
+    RunProjectDialogStep([&] {
         const int at = ListView1->HitTest(MouseDownX, MouseDownY);
         if (at == 0) return;
         ClickedIndex = static_cast<std::int16_t>(at);
@@ -244,7 +228,7 @@ void MakePro_frm::ListView1_Click() {
 }
 
 void MakePro_frm::ListView1_DblClick() {
-    Guarded([&] {
+    RunProjectDialogStep([&] {
         const int at = ListView1->HitTest(MouseDownX, MouseDownY);
         if (at == 0) return;
         ClickedIndex = static_cast<std::int16_t>(at);

@@ -20,22 +20,6 @@ namespace {
 constexpr int kTextCount = 8;
 constexpr int kEnterKey = 13;
 
-std::string TextOf(const std::vector<std::string>& texts, int item) {
-    return item < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(item)] : std::string();
-}
-
-// Runs one handler step with the dialog's error report.
-template <class F>
-void Guarded(F&& step) {
-    try {
-        step();
-    } catch (const vb::VbError& e) {
-        ReportProjectDialogError(e);
-    } catch (const std::filesystem::filesystem_error& e) {
-        ReportProjectDialogError(vb::VbError(vb::VbErrorFromErrno(e.code().value(), true), e.what()));
-    }
-}
-
 }  // namespace
 
 void RegisterNewProjectWindow() {
@@ -79,14 +63,15 @@ void ProNewMake_frm::Form_Load() {
             Unload();
             return;
         }
-        SetCaption(TextOf(FormTexts, 1));
-        for (int i = 0; i < 3; ++i) Label1[static_cast<std::size_t>(i)]->SetCaption(TextOf(FormTexts, 2 + i));
-        Command2->SetCaption(TextOf(FormTexts, 5));
+        SetCaption(ProjectDialogText(FormTexts, 1));
+        for (int i = 0; i < 3; ++i)
+            Label1[static_cast<std::size_t>(i)]->SetCaption(ProjectDialogText(FormTexts, 2 + i));
+        Command2->SetCaption(ProjectDialogText(FormTexts, 5));
         Command1[0]->SetCaption(app::CommonButtonTexts[1]);
         Command1[1]->SetCaption(app::CommonButtonTexts[2]);
         Text1[0]->SetText(app::DefaultProjectLocation);
-        Text1[1]->SetText(TextOf(FormTexts, 6));
-        Text1[2]->SetText(TextOf(FormTexts, 7));
+        Text1[1]->SetText(ProjectDialogText(FormTexts, 6));
+        Text1[2]->SetText(ProjectDialogText(FormTexts, 7));
         app::CenterForm(*this);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -105,13 +90,13 @@ void ProNewMake_frm::Command1_Click(int index) {
         Unload();
         return;
     }
-    Guarded([&] {
+    RunProjectDialogStep([&] {
         if (CreateNewProject(Text1[0]->Text(), Text1[1]->Text(), Text1[2]->Text())) Unload();
     });
 }
 
 void ProNewMake_frm::Command2_Click() {
-    Guarded([&] {
+    RunProjectDialogStep([&] {
         // The project dialog in its location mode writes its choice into this window's first two
         // fields.
         ProjectDialogMode = 1;

@@ -14,6 +14,7 @@
 #include "comm/result_checker.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
+#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/jog_operation.h"
 #include "testrun/test_checks.h"
@@ -314,11 +315,7 @@ void jogope_frm::Motstop(std::int16_t leaving) {
 void jogope_frm::Timer2_Timer() {
     // A tick does not run inside another (a message box of the tick lets the timer fire again).
     if (ticking_) return;
-    struct Ticking {
-        bool& flag;
-        explicit Ticking(bool& f) : flag(f) { flag = true; }
-        ~Ticking() { flag = false; }
-    } ticking(ticking_);
+    const vb::FlagHeld ticking(ticking_);
     std::int16_t notLinkLoss = 1;
     auto close = [&] {
         Timer2->SetEnabled(false);

@@ -22,6 +22,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/jog_operation.h"
@@ -612,11 +613,7 @@ void posope_frm::Timer1_Timer() {
 void posope_frm::Timer2_Timer() {
     // A tick does not run inside another (a message box of the tick lets the timer fire again).
     if (ticking_) return;
-    struct Ticking {
-        bool& flag;
-        explicit Ticking(bool& f) : flag(f) { flag = true; }
-        ~Ticking() { flag = false; }
-    } ticking(ticking_);
+    const vb::FlagHeld ticking(ticking_);
     std::int16_t notLinkLoss = 1;
     auto close = [&] {
         Timer2->SetEnabled(false);

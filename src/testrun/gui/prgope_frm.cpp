@@ -29,6 +29,7 @@
 #include "platform/installation/installation.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/gui/prgedit_frm.h"
 #include "testrun/jog_operation.h"
@@ -259,11 +260,7 @@ void prgope_frm::StopButton() {
     RunStarted = false;
     // A Stop (or a repeated Shift) while the motion wait of a Stop runs adds nothing.
     if (startListCount_ <= 0 || stopping_) return;
-    struct Stopping {
-        bool& flag;
-        explicit Stopping(bool& f) : flag(f) { flag = true; }
-        ~Stopping() { flag = false; }
-    } stopping(stopping_);
+    const vb::FlagHeld stopping(stopping_);
     const bool stopped = Prgrst();
     StopRequested = true;
     std::int16_t alarm = 0;
@@ -568,11 +565,7 @@ bool prgope_frm::Prgrst() {
 void prgope_frm::Timer1_Timer() {
     // A tick does not run inside another (a message box of the tick lets the timer fire again).
     if (ticking_) return;
-    struct Ticking {
-        bool& flag;
-        explicit Ticking(bool& f) : flag(f) { flag = true; }
-        ~Ticking() { flag = false; }
-    } ticking(ticking_);
+    const vb::FlagHeld ticking(ticking_);
     try {
         if (app::CommLost) {
             Timer1->SetEnabled(false);

@@ -22,6 +22,7 @@
 #include "params/param_services.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
+#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/jog_operation.h"
 #include "testrun/test_checks.h"
@@ -305,11 +306,7 @@ void TestDo_frm::Activation() {
 void TestDo_frm::Timer1_Timer() {
     // A tick does not run inside another (a message box of the tick lets the timer fire again).
     if (ticking_ || !IsLoaded() || IsUnloading()) return;
-    struct Ticking {
-        bool& flag;
-        explicit Ticking(bool& f) : flag(f) { flag = true; }
-        ~Ticking() { flag = false; }
-    } ticking(ticking_);
+    const vb::FlagHeld ticking(ticking_);
     auto end = [this] {
         Timer1->SetEnabled(false);
         app::CommLost = true;

@@ -36,7 +36,7 @@ std::int16_t ChkAnalyzerWindowBusy(std::int16_t kind) {
         }
     }
     if (!firstFound && !secondFound) return -1;
-    if (kind == 2 && RobustSavedState.RobustModeSelection != 0) return -1;
+    if (kind == 2 && RobustSavedState.Mode != 0) return -1;
     if (kind == 3 && !secondFound) {
         auto* option = dynamic_cast<forms::OptionButton*>(forms::FindLoadedForm(first)->FindControl("Option1", 0));
         if (option == nullptr || !option->Value()) return -1;

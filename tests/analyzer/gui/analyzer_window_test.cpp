@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -34,6 +35,7 @@
 #include "analyzer/gui/macanacl_frm.h"
 #include "analyzer/gui/macanapr_frm.h"
 #include "analyzer/gui/manadat_frm.h"
+#include "analyzer/gui/prtmacana_frm.h"
 #include "analyzer/gui/start_dialogs.h"
 #include "analyzer/hooks.h"
 #include "analyzer/param_guard.h"
@@ -57,15 +59,18 @@
 #include "params/series_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/printing.h"
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/project_state.h"
 #include "support/form_layout.h"
+#include "support/pdf_pages.h"
 #include "support/window_fixture.h"
 #include "testrun/test_checks.h"
 #include "testrun/wiring.h"
@@ -1876,6 +1881,206 @@ TEST_F(ClosedLoopWindowTest, TheCursorReadsAtMouseUpAndMonoEndsWithTheWindow) {
     loop = OpenLoop(w);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(ClosedLoopWindowTest, AClickOnTheReadOutChecksTheDivisionBoxItLeaves) {
+    macana_frm& w = Measured();
+    tuning::AnalyzerParamText[9] = "100";
+    tuning::AnalyzerParamText[10] = "20";
+    macanacl_frm* loop = OpenLoop(w);
+    ASSERT_NE(loop, nullptr);
+    QWidget* combo = loop->Combo1->Widget();
+    auto focusInBox = [combo] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == combo || combo->isAncestorOf(focus);
+    };
+    // A refused text: the click on the panel takes the focus, the check takes it back.
+    Type(*loop->Combo1, "12a");
+    ASSERT_EQ(Shown().back(), "0014");
+    const std::size_t shown = Shown().size();
+    ClickThroughTheWindow(*loop->Label30[1]);
+    EXPECT_EQ(Shown().size(), shown + 1);
+    EXPECT_EQ(Shown().back(), "0014");
+    EXPECT_TRUE(focusInBox());
+    // A good one: taken, the panel keeps the focus, nothing shown.
+    Type(*loop->Combo1, "30");
+    const std::size_t good = Shown().size();
+    ClickThroughTheWindow(*loop->Label30[1]);
+    EXPECT_EQ(Shown().size(), good);
+    EXPECT_EQ(QApplication::focusWidget(), loop->Picture3[1]->Widget());
+    EXPECT_EQ(loop->Label15[2]->Caption(), std::to_string(std::stoi(loop->Label15[3]->Caption()) + 30));
+}
+
+// ---- the analyzer result on paper
+
+class AnalyzerPrintTest : public AnalyzerGraphControlsTest {
+protected:
+    void SetUp() override {
+        AnalyzerGraphControlsTest::SetUp();
+        pdf = tempDir / "analyzer.pdf";
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        forms::CurrentPrinter().outputFile = pdf.string();
+    }
+    void TearDown() override {
+        BeforeAnalyzerPagePrint() = nullptr;
+        forms::CurrentPrinter() = forms::PrinterSettings{};
+        AnalyzerGraphControlsTest::TearDown();
+    }
+    // File > Print with the analyzer window active.
+    static void Print() {
+        const app::WindowFileOperations* files = app::FindWindowFileOperations(9);
+        ASSERT_TRUE(files && files->print);
+        files->print();
+    }
+    // The vertical lines through the whole height of a graph (a marker is one, however wide).
+    static int FullHeightLines(const QImage& image) {
+        int lines = 0;
+        bool inLine = false;
+        for (int x = 0; x < image.width(); ++x) {
+            bool dark = true;
+            for (int y = 0; y < image.height() && dark; ++y) dark = qGray(image.pixel(x, y)) < 128;
+            if (dark && !inLine) ++lines;
+            inLine = dark;
+        }
+        return lines;
+    }
+    std::filesystem::path pdf;
+};
+
+TEST_F(AnalyzerPrintTest, ThePrintRepeatsTheWindowOnOneWhitePage) {
+    macana_frm& w = Measured();
+    Type(*w.Combo1, "10");
+    w.Text5->SetText("Axis 2 after repair");
+    const std::int32_t windowWidth = tuning::BodePicWidth;
+    const std::vector<double> windowX = tuning::CurveX;
+    struct Seen {
+        std::string gainDiv, phaseDiv, comment, torque, amplifier, upper, title;
+        Captions7 gainScale;
+        bool white = true;
+        forms::VbColor graphPixel = 0;
+        std::vector<std::string> layout;
+    };
+    std::optional<Seen> seen;
+    BeforeAnalyzerPagePrint() = [&](prtmacana_frm& page) {
+        Seen s;
+        s.gainDiv = page.Label22->Caption();
+        s.phaseDiv = page.Label23->Caption();
+        s.comment = page.Label27->Caption();
+        s.torque = page.Text1[0]->Caption();
+        s.amplifier = page.Label2[1]->Caption();
+        s.upper = page.Label3[5]->Caption();
+        s.title = page.Label17->Caption();
+        s.gainScale = Captions(page.Label15);
+        for (forms::Control* c : page.Controls())
+            if (c->BackColor() != forms::vbWhite) s.white = false;
+        s.graphPixel = page.Picture2->Image().pixel(1, 1) & 0xFFFFFF;
+        s.layout = test::FormLayoutFindings(page);
+        seen = s;
+    };
+    Print();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->gainDiv, "10");
+    EXPECT_EQ(seen->gainDiv, w.Combo1->Text());
+    EXPECT_EQ(seen->phaseDiv, w.Combo2->Text());
+    EXPECT_EQ(seen->gainScale, Captions(w.Label15));
+    EXPECT_EQ(seen->comment, "Axis 2 after repair");
+    EXPECT_EQ(seen->torque, w.Text1[0]->Text());
+    EXPECT_EQ(seen->amplifier, w.Label2[1]->Caption());
+    EXPECT_EQ(seen->upper, "4.5kHz");
+    EXPECT_EQ(seen->title, "Gain [dB]");
+    EXPECT_TRUE(seen->white) << "every control on white";
+    EXPECT_EQ(seen->graphPixel, 0xFFFFFFu);
+    EXPECT_TRUE(seen->layout.empty()) << seen->layout.front();
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+    EXPECT_EQ(forms::FindLoadedForm("prtmacana_frm"), nullptr);
+    // The window's cursor still reads its own graphs.
+    EXPECT_EQ(tuning::BodePicWidth, windowWidth);
+    EXPECT_EQ(tuning::CurveX, windowX);
+}
+
+TEST_F(AnalyzerPrintTest, TheMarkerReadOutsShowTheirFrequencyOrThatItIsOffTheAxis) {
+    macana_frm& w = Measured();
+    struct Case {
+        double m1, m2;
+        const char* text4;
+        const char* text3;
+        int lines;
+    };
+    for (const Case c : {Case{1200, 345.678, "1200", "345.68", 2}, Case{345.678, 6000, "345.68", "---", 1}}) {
+        SCOPED_TRACE(c.text3);
+        tuning::MarkerFreq1 = c.m1 * kTwoPi;
+        tuning::MarkerFreq2 = c.m2 * kTwoPi;
+        prtmacana_frm page;
+        page.Load();
+        ASSERT_TRUE(page.IsLoaded());
+        EXPECT_EQ(page.Text4->Caption(), c.text4);
+        EXPECT_EQ(page.Text3->Caption(), c.text3);
+        EXPECT_NE(page.Label7[2]->Caption(), "---");
+        const bool off = std::string(c.text3) == "---";
+        EXPECT_EQ(page.Label6[2]->Caption() == "---", off);
+        EXPECT_EQ(page.Label6[3]->Caption() == "---", off);
+        EXPECT_EQ(FullHeightLines(page.Picture1->Image()), c.lines);
+        EXPECT_EQ(FullHeightLines(page.Picture2->Image()), c.lines);
+        page.Unload();
+    }
+    EXPECT_TRUE(w.IsLoaded());
+}
+
+TEST_F(AnalyzerPrintTest, WithoutAResultNothingIsPrinted) {
+    Use();
+    Open();
+    ASSERT_EQ(tuning::AnalyzerGain[0], 0);
+    bool built = false;
+    BeforeAnalyzerPagePrint() = [&](prtmacana_frm&) { built = true; };
+    Print();
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(AnalyzerPrintTest, AScaleThatCannotBeDrawnIsReportedAndNothingPrinted) {
+    macana_frm& w = Measured();
+    // Two scale captions alike: no value per division to draw the gain curve with.
+    w.Label15[4]->SetCaption(w.Label15[3]->Caption());
+    Print();
+    EXPECT_EQ(Shown().back(), "0039");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(forms::FindLoadedForm("prtmacana_frm"), nullptr);
+}
+
+TEST_F(AnalyzerPrintTest, AFailingPrinterIsRaisedAndThePageReleased) {
+    Measured();
+    std::ofstream(tempDir / "file") << "a file";
+    forms::CurrentPrinter().outputFile = (tempDir / "file" / "x.pdf").string();
+    try {
+        Print();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number, 482);
+    }
+    EXPECT_EQ(forms::FindLoadedForm("prtmacana_frm"), nullptr);
+    forms::CurrentPrinter().outputFile = pdf.string();
+    Print();
+    EXPECT_EQ(test::PdfPageCount(pdf), 1);
+}
+
+TEST_F(AnalyzerPrintTest, ThePageIsLaidOutOnEveryAmplifierType) {
+    for (int type = 20; type <= 25; ++type) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(control->SelectModel(type), S_OK);
+        Use(type);
+        macana_frm& w = Open();
+        ASSERT_TRUE(w.IsLoaded());
+        prtmacana_frm page;
+        page.Load();
+        ASSERT_TRUE(page.IsLoaded());
+        for (const std::string& finding : test::FormLayoutFindings(page)) ADD_FAILURE() << finding;
+        page.Unload();
+        project::ClosingWindows = true;
+        w.Unload();
+        project::ClosingWindows = false;
+        LONG ret = 0;
+        comm::OnlineComm->Close(&ret);
+    }
 }
 
 }  // namespace

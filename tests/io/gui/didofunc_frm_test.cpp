@@ -26,6 +26,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_string.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 #include "testrun/model_table_wiring.h"
 
@@ -137,6 +138,16 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
     Tick(*w, 100);
     EXPECT_TRUE(Lit(*w, "Label8", 2));
     EXPECT_TRUE(w->IsLoaded());
+
+    // The other way round: that pin switched on by hand switches the servo on, and the output
+    // carrying the servo-on state (CN1-23) follows.
+    ASSERT_EQ(control->SetServoOn(0), S_OK);
+    Tick(*w, 1000);
+    EXPECT_FALSE(Lit(*w, "Label12", 1));
+    ASSERT_EQ(control->SetInputPin(0, 1, 2, 1), S_OK);
+    Tick(*w, 1000);
+    EXPECT_TRUE(Lit(*w, "Label8", 2));
+    EXPECT_TRUE(Lit(*w, "Label12", 1));
 }
 
 TEST_F(FunctionDisplayWindowTest, MonitorSlotsAndAnalogInputsFollowTheAmplifierAndClearTouchesEverySlot) {
@@ -214,6 +225,26 @@ TEST_F(FunctionDisplayWindowTest, TheDiagnosisValuesWindowClosesWithItUnlessTheU
         EXPECT_FALSE(DidoFuncVcOpen);
         EXPECT_EQ(forms::FindLoadedForm("vcauto_frm") != nullptr, unitOpenedIt);
     }
+}
+
+// Type 25 online: the two further input rows named by their own parameter (no function: the
+// fixed texts 41 and 42) and output row 6 its fixed texts, kept through the ticks.
+TEST_F(FunctionDisplayWindowTest, TypeTwentyFiveShowsItsFurtherInputRowsAndItsFixedOutputRow) {
+    Use(25);
+    ASSERT_EQ(control->PokeParameter(3, 2, u"0200"), S_OK);  // further row 1: servo-on
+    DidoFunc_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_TRUE(w->Timer1->Enabled());
+    EXPECT_EQ(w->Lbl("Label27", 2)->Caption(), w->texts[41]);
+    EXPECT_EQ(w->Lbl("Label27", 4)->Caption(), w->texts[41]);
+    EXPECT_EQ(w->Lbl("Label27", 3)->Caption(), "SON/-");
+    EXPECT_EQ(w->Lbl("Label27", 5)->Caption(), "SON/-");
+    Tick(*w);
+    EXPECT_TRUE(w->IsLoaded());
+    EXPECT_EQ(w->Lbl("Label12", 6)->Caption(), w->texts[34]);
+    EXPECT_EQ(w->Lbl("Label13", 6)->Caption(), w->texts[38]);
+    EXPECT_TRUE(Shows(*w->Lbl("Label12", 6)));
+    EXPECT_EQ(test::FormLayoutFindings(*w), std::vector<std::string>{});
 }
 
 // What each type shows: the function columns, the device-setting and diagnosis-values buttons,

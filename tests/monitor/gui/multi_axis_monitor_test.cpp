@@ -144,6 +144,7 @@ TEST_F(MultiAxisMonitorTest, PollsEveryStationWithOneBlockReadEach) {
     moniMlt_frm& w = Open();
     ASSERT_TRUE(w.Timer1->Enabled());
     EXPECT_EQ(w.Timer1->Interval(), 200);
+    w.Timer1->SetEnabled(false);  // the test's own tick only: the window's may come due meanwhile
     ASSERT_EQ(w.MSFlexGrid1->Rows(), 4);
     ASSERT_EQ(control->KeepCallLog(1), S_OK);
     ClearLog();
@@ -265,6 +266,7 @@ TEST_F(MultiAxisMonitorTest, SelectionChangesAxesAndItems) {
     ASSERT_EQ(w.MSFlexGrid1->Rows(), 3);
     EXPECT_EQ(Row(w, 2)[0], "7");
     EXPECT_EQ(Back(w, 1, 2), kNoItem);
+    w.Timer1->SetEnabled(false);  // the test's own tick only
     ASSERT_EQ(control->KeepCallLog(1), S_OK);
     ClearLog();
     w.Timer1_Timer();
@@ -272,6 +274,7 @@ TEST_F(MultiAxisMonitorTest, SelectionChangesAxesAndItems) {
     for (const std::string& line : Log("Monitor_GetMonitorData"))
         EXPECT_EQ(line.find("(1)"), std::string::npos) << line;
     EXPECT_EQ(Log("Monitor_Read").size(), 2u);
+    w.Timer1->SetEnabled(true);
 
     // Reopening shows the last OK's choice; Cancel changes nothing and resumes.
     sel = OpenSelection(w);

@@ -28,6 +28,7 @@
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
 #include "platform/registry/registry.h"
+#include "platform/winmsg/winmsg.h"
 #include "support/twr_fixture.h"
 
 extern char** environ;
@@ -385,19 +386,174 @@ TEST_F(PlcCommTest, SizeAndClearOfADeviceKind) {
     EXPECT_EQ(comm.DeviceAllClear(handle, 0, "", 0x7F), PLC_COMM_DEVICE_INVALID);
 }
 
-TEST_F(PlcCommTest, DroppedLinkIsReportedThenConnectedAgain) {
+TEST_F(PlcCommTest, ADroppedLinkIsMadeAgainAndTheRequestAnswered) {
     SimulatedPlc* plc = simulator->Find("line1");
     ASSERT_EQ(OpenTo(plc), 0);
     ASSERT_EQ(Write("D0", {5}), 0);
     EXPECT_EQ(simulator->Control("drop line1"), "ok");
     std::this_thread::sleep_for(50ms);
-    std::int32_t code = 0;
-    Read("D0", 1, &code);
-    EXPECT_EQ(code, PLC_COMM_LINK_LOST);
+    std::int32_t code = -1;
     EXPECT_EQ(Read("D0", 1, &code)[0], 5);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(plc->Requests(protocol::kOpen), 2u);
+    std::uint32_t retries = 0;
+    ASSERT_EQ(comm.RetryCountRead(handle, reinterpret_cast<PLC_X>(&retries)), 0);
+    EXPECT_EQ(retries, 1u);
     EXPECT_EQ(comm.Close(handle), 0);
+}
+
+TEST_F(PlcCommTest, RetriesReachTheAnswersOfALossyPlcAndAreCounted) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    ASSERT_EQ(OpenTo(plc), 0);
+    for (std::uint16_t k = 0; k < 10; ++k) plc->Set(DeviceCode::D, k, 100 + k);
+    const std::uint64_t opens = plc->Requests(protocol::kOpen);
+    ASSERT_EQ(simulator->Control("lose line1 3"), "ok");  // one request in three is lost
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint16_t k = 0; k < 10; ++k) {
+            std::int32_t code = -1;
+            const std::string device = "D" + std::to_string(k);
+            EXPECT_EQ(Read(device.c_str(), 1, &code)[0], 100 + k) << device;
+            EXPECT_EQ(code, 0) << device;
+        }
+    }
+    std::uint32_t retries = 0;
+    ASSERT_EQ(comm.RetryCountRead(handle, reinterpret_cast<PLC_X>(&retries)), 0);
+    // from the third read on, each read is lost once and answered over a connection made again
+    EXPECT_EQ(retries, 28u);
+    EXPECT_EQ(plc->Requests(protocol::kOpen) - opens, retries);  // each retry on a connection made again
+    EXPECT_EQ(comm.RetryCountWrite(handle, 2), PLC_COMM_ARGUMENT);
+    ASSERT_EQ(comm.RetryCountWrite(handle, 1), 0);
+    ASSERT_EQ(comm.RetryCountRead(handle, reinterpret_cast<PLC_X>(&retries)), 0);
+    EXPECT_EQ(retries, 0u);
+    // a line that loses everything: the request is given up after three retries
+    ASSERT_EQ(simulator->Control("lose line1 1"), "ok");
+    std::int32_t code = 0;
+    Read("D0", 1, &code);
+    EXPECT_EQ(code, PLC_COMM_LINK_LOST);
+    ASSERT_EQ(comm.RetryCountRead(handle, reinterpret_cast<PLC_X>(&retries)), 0);
+    EXPECT_EQ(retries, 3u);
+    ASSERT_EQ(simulator->Control("lose line1 0"), "ok");
+    EXPECT_EQ(Read("D3", 1)[0], 103);
+}
+
+TEST_F(PlcCommTest, TheBaudRateIsThePlcsSettingAndTheStatusComparesTheRecords) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    std::int32_t rate = 0, status = -1;
+    EXPECT_EQ(comm.BaudrateStatusRead(handle, reinterpret_cast<PLC_X>(&rate), reinterpret_cast<PLC_X>(&status)),
+              PLC_COMM_NOT_OPEN);
+    EXPECT_EQ(comm.BaudrateStatusRead(handle, 0, reinterpret_cast<PLC_X>(&status)), PLC_COMM_ARGUMENT);
+    struct Case {
+        std::int32_t record;  // the open record's baud rate
+        const char* plcSetting;
+        std::int32_t rate, status;
+    } cases[] = {{0, nullptr, 115200, 0}, {9600, "9600", 9600, 0}, {19200, "9600", 9600, 1}, {0, "38400", 38400, 0}};
+    for (const auto& c : cases) {
+        if (c.plcSetting) {
+            ASSERT_EQ(simulator->Control(std::string("baud line1 ") + c.plcSetting), "ok");
+        }
+        PlcOpenRecord r = Record(At(plc), 0x41);
+        r.lBaudRate = c.record;
+        ASSERT_EQ(comm.Open(handle, &r), 0);
+        ASSERT_EQ(comm.BaudrateStatusRead(handle, reinterpret_cast<PLC_X>(&rate), reinterpret_cast<PLC_X>(&status)), 0);
+        EXPECT_EQ(rate, c.rate) << c.record;
+        EXPECT_EQ(status, c.status) << c.record;
+        ASSERT_EQ(comm.Close(handle), 0);
+    }
+}
+
+TEST_F(PlcCommTest, ARegisteredRemotePasswordOpensAndIsCheckedByThePlc) {
+    SimulatedPlc* plc = Add("secure", 0x101, "ab  ");
+    const auto regist = [&](const char* four, std::int32_t mode) {
+        return comm.RemotePasswordRegist(handle, reinterpret_cast<PLC_X>(four), 1, 0, static_cast<PLC_X>(mode), 0);
+    };
+    PlcOpenRecord bare = Record(At(plc), 0x101);
+    EXPECT_EQ(comm.Open(handle, &bare), PLC_COMM_PASSWORD_MISMATCH);
+    EXPECT_EQ(regist("ab  ", 3), PLC_COMM_NOT_OPEN);  // a check needs the PLC
+    EXPECT_EQ(regist("ab  ", 2), PLC_COMM_ARGUMENT);
+    EXPECT_EQ(comm.RemotePasswordRegist(handle, 0, 1, 0, 1, 0), PLC_COMM_ARGUMENT);
+    // registered on the closed instance, the password goes with every open exchange
+    ASSERT_EQ(regist("xy  ", 1), 0);
+    EXPECT_EQ(comm.Open(handle, &bare), PLC_COMM_PASSWORD_MISMATCH);
+    ASSERT_EQ(regist("ab  ", 1), 0);
+    ASSERT_EQ(comm.Open(handle, &bare), 0);
+    EXPECT_NE(simulator->Control("last-open secure").find("password \"****\""), std::string::npos);
+    // on the open session the PLC checks it; a refused one is not kept
+    EXPECT_EQ(regist("zz  ", 3), PLC_COMM_PASSWORD_MISMATCH);
+    EXPECT_EQ(regist("ab  ", 3), 0);
+    EXPECT_EQ(regist("zz  ", 1), PLC_COMM_PASSWORD_MISMATCH);
+    ASSERT_EQ(comm.Close(handle), 0);
+    ASSERT_EQ(comm.Open(handle, &bare), 0);
+    // released: the next open carries no password
+    ASSERT_EQ(regist("????", 0), 0);
+    ASSERT_EQ(comm.Close(handle), 0);
+    EXPECT_EQ(comm.Open(handle, &bare), PLC_COMM_PASSWORD_MISMATCH);
+    // a PLC without a password takes any
+    ASSERT_EQ(OpenTo(simulator->Find("line1")), 0);
+    EXPECT_EQ(regist("zz  ", 3), 0);
+}
+
+TEST_F(PlcCommTest, TheCpuSearchFindsThePlcsWithAnEthernetAddress) {
+    const auto withEthernet = [&](const std::string& name, std::uint32_t type, const std::string& address,
+                                  const std::string& comment, bool direct) {
+        PlcConfig c;
+        c.name = name;
+        c.cpuType = type;
+        c.stepped = true;
+        c.ethernetAddress = address;
+        c.subnetMask = "255.255.0.0";
+        c.ethernetComment = comment;
+        c.directConnection = direct;
+        if (name == "press") c.macAddress = "00:26:92:ab:cd:ef";
+        std::string error;
+        EXPECT_TRUE(simulator->Add(c, error)) << error;
+    };
+    withEthernet("press", 0x101, "192.168.3.39", "the press line", false);
+    withEthernet("conveyor_belt_7", 0x201, "192.168.3.40", std::string(64, 'c'), true);
+    std::int32_t count = -1, value = -1;
+    PlcCpuListEntry* list = reinterpret_cast<PlcCpuListEntry*>(1);
+    std::uint8_t address[4] = {9, 9, 9, 9}, mask[4] = {9, 9, 9, 9};
+    std::string error;
+    winmsg::ResetWindowMessages();  // this test's window folder, not an earlier test's
+    ASSERT_TRUE(simulator->StartWindowThread(error)) << error;
+    EXPECT_EQ(comm.CpuListSearchOnEther(handle, 0, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)),
+              PLC_COMM_ARGUMENT);
+    EXPECT_EQ(list, nullptr);
+    ASSERT_EQ(comm.CpuListSearchOnEther(handle, 2, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)), 0);
+    ASSERT_EQ(count, 2);  // line1 has no Ethernet port
+    ASSERT_NE(list, nullptr);
+    const std::uint8_t first[4] = {192, 168, 3, 39}, mask16[4] = {255, 255, 0, 0};
+    const std::uint8_t mac[6] = {0x00, 0x26, 0x92, 0xab, 0xcd, 0xef}, derived[6] = {0x02, 0, 0, 168, 3, 40};
+    EXPECT_EQ(std::memcmp(list[0].data1, first, 4), 0);
+    EXPECT_EQ(std::memcmp(list[0].data2, mask16, 4), 0);
+    EXPECT_EQ(std::memcmp(list[0].data3, mac, 6), 0);
+    EXPECT_STREQ(list[0].text1, "SIM-B101");
+    EXPECT_STREQ(list[0].text2, "press");
+    EXPECT_STREQ(list[0].text3, "the press line");
+    EXPECT_EQ(list[1].data1[3], 40);
+    EXPECT_EQ(std::memcmp(list[1].data3, derived, 6), 0);
+    EXPECT_STREQ(list[1].text1, "SIM-KD201");
+    EXPECT_STREQ(list[1].text2, "conveyor_b");  // cut to its field
+    EXPECT_EQ(std::strlen(list[1].text3), 64u);
+    std::free(list);
+    // the directly connected one: its address and mask
+    ASSERT_EQ(comm.DirectConnectionConfirmationKCnUDE(handle, reinterpret_cast<PLC_X>(&value),
+                                                      reinterpret_cast<PLC_X>(address), reinterpret_cast<PLC_X>(mask)),
+              0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(address[3], 40);
+    EXPECT_EQ(std::memcmp(mask, mask16, 4), 0);
+    ASSERT_EQ(simulator->Control("direct conveyor_belt_7 no"), "ok");
+    ASSERT_EQ(comm.DirectConnectionConfirmationKCnUDE(handle, reinterpret_cast<PLC_X>(&value),
+                                                      reinterpret_cast<PLC_X>(address), reinterpret_cast<PLC_X>(mask)),
+              0);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(address[3], 0);
+    // without windows nothing is found: a count of 0 and no list
+    simulator->StopWindowThread();
+    list = reinterpret_cast<PlcCpuListEntry*>(1);
+    ASSERT_EQ(comm.CpuListSearchOnEther(handle, 1, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
 }
 
 TEST_F(PlcCommTest, SilentPlcTimesOutAfterTheRecordsTimeOut) {
@@ -501,11 +657,13 @@ protected:
         }
         PlcCommTest::TearDown();
     }
-    void Start() {
+    // `more`: further members of the PLC's entry.
+    void Start(const std::string& more = "") {
         const auto config = tempDir / "plcs.json";
         std::ofstream(config)
             << R"({"plcs": [{"name": "line1", "cpuType": "0x101", "program": ")" TWR_SOURCE_PLC_DATA_DIR
-               R"(/sample.il", "clock": "stepped"}]})";
+               R"(/sample.il", "clock": "stepped")"
+            << more << "}]}";
         const std::string program = (test::BuildDir() / "bin/plcsim").string();
         std::vector<std::string> args = {program, "serve", config.string(), "--name", "t"};
         std::vector<char*> argv;
@@ -530,6 +688,41 @@ TEST_F(PlcSimProgramTest, HostTextMayNameTheSimulatedPlc) {
     EXPECT_EQ(Read("D0", 1)[0], 1);
     PlcOpenRecord none = Record("plcsim:none", 0x101);
     EXPECT_EQ(comm.Open(handle, &none), PLC_COMM_NO_PLC);
+}
+
+TEST_F(PlcSimProgramTest, TheConfigurationGivesThePlcItsEthernetPortAndBaudRate) {
+    Start(R"(, "baudRate": 9600, "ethernet": {"address": "172.16.0.5", "mac": "00-11-22-33-44-55",
+              "comment": "from the file", "direct": true})");
+    ASSERT_EQ(ControlRequest("t", "list").rfind("ok", 0), 0u);
+    std::int32_t count = 0;
+    PlcCpuListEntry* list = nullptr;
+    ASSERT_EQ(comm.CpuListSearchOnEther(handle, 2, reinterpret_cast<PLC_X>(&count), reinterpret_cast<PLC_X>(&list)), 0);
+    ASSERT_EQ(count, 1);
+    const std::uint8_t address[4] = {172, 16, 0, 5}, mac[6] = {0, 0x11, 0x22, 0x33, 0x44, 0x55};
+    EXPECT_EQ(std::memcmp(list[0].data1, address, 4), 0);
+    EXPECT_EQ(std::memcmp(list[0].data3, mac, 6), 0);
+    EXPECT_STREQ(list[0].text3, "from the file");
+    std::free(list);
+    std::int32_t direct = 0, rate = 0, status = -1;
+    std::uint8_t a[4], m[4];
+    ASSERT_EQ(comm.DirectConnectionConfirmationKCnUDE(handle, reinterpret_cast<PLC_X>(&direct),
+                                                      reinterpret_cast<PLC_X>(a), reinterpret_cast<PLC_X>(m)),
+              0);
+    EXPECT_EQ(direct, 1);
+    PlcOpenRecord byName = Record("plcsim:line1", 0x101);
+    ASSERT_EQ(comm.Open(handle, &byName), 0);
+    ASSERT_EQ(comm.BaudrateStatusRead(handle, reinterpret_cast<PLC_X>(&rate), reinterpret_cast<PLC_X>(&status)), 0);
+    EXPECT_EQ(rate, 9600);
+}
+
+TEST_F(PlcSimProgramTest, AnEthernetPortThatDoesNotHoldStopsTheStart) {
+    const auto config = tempDir / "bad.json";
+    for (const char* ethernet : {R"({"address": "300.1.1.1"})", R"({"address": "10.0.0.1", "mac": "00:11"})"}) {
+        std::ofstream(config) << R"({"plcs": [{"name": "x", "cpuType": "0x41", "ethernet": )" << ethernet << "}]}";
+        auto run = test::RunProgram(test::BuildDir() / "bin/plcsim", {"serve", config.string()});
+        EXPECT_EQ(run.exitCode, 1) << ethernet;
+        EXPECT_NE(run.err.find("PLC x:"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

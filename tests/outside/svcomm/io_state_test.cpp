@@ -83,6 +83,43 @@ TEST_F(IoStateTest, InputPinsFollowTheHandAndTheServoOnInput) {
     EXPECT_EQ(Pins(1), "10010");
 }
 
+TEST_F(IoStateTest, APinSetByHandSwitchesTheFunctionItCarries) {
+    // CN1-17 carries servo-on (PD05): set by hand, the machine's servo goes on and the output
+    // pin of the servo-on state (CN1-23, PD08) follows.
+    EXPECT_FALSE(amp->StationServoOn(0));
+    ASSERT_TRUE(amp->ApplyInputText("CN1-17 on"));
+    EXPECT_TRUE(amp->StationServoOn(0));
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2)[1], '1');
+    EXPECT_EQ(Pins(1), "00100");  // the pin alone: the switch of servo-on stays off
+    ASSERT_TRUE(amp->ApplyInputText("CN1-17 off"));
+    EXPECT_FALSE(amp->StationServoOn(0));
+    amp->Motion().AdvanceClock(1000);
+    EXPECT_EQ(Pins(2)[1], '0');
+
+    // CN1-15 carries the forward stroke end (PD03): the station is at a stroke end, and the pin
+    // of the other end stays off.
+    EXPECT_FALSE(amp->StationStrokeEnd(0));
+    ASSERT_TRUE(amp->SetInputPin(0, 0, true));
+    EXPECT_TRUE(amp->StationStrokeEnd(0));
+    EXPECT_EQ(Pins(1), "10000");
+    // CN1-16 (reverse stroke end) with position control's code moved to another function: the
+    // code of the mode the station runs counts.
+    ASSERT_TRUE(amp->SetInputPin(0, 0, false));
+    ASSERT_EQ(amp->PokeValue(kPD, 4, "00000B03"), SV_OK);
+    Cycle();
+    ASSERT_TRUE(amp->SetInputPin(0, 1, true));
+    EXPECT_FALSE(amp->StationStrokeEnd(0));
+    EXPECT_FALSE(amp->StationServoOn(0));
+
+    // Servo-on by its automatic-selection bit (PD01 bit 0), from the next power-on.
+    ASSERT_EQ(amp->PokeValue(kPD, 1, "0001"), SV_OK);
+    EXPECT_FALSE(amp->StationServoOn(0));
+    Cycle();
+    EXPECT_TRUE(amp->StationServoOn(0));
+    EXPECT_EQ(Pins(1)[2], '0');  // the function is on, its pin is not
+}
+
 TEST_F(IoStateTest, OutputsCarryTheAssignedFunctionsAndMoveAfterAPowerCycle) {
     // CN1-22 in-position (PD07), CN1-23 servo-on state (PD08), CN1-24 ready (PD09), fixed ALM.
     EXPECT_EQ(Pins(2), "0000");
@@ -297,6 +334,13 @@ TEST_F(UnitIoStateTest, AnotherCardAnOfflineLinkAndBadArgumentsAreRefused) {
 TEST_F(UnitIoStateTest, TheUnitsFixedNameSelectionIsGroupNineNumberTenOfTheRawRead) {
     std::string reply;
     const std::string guard = session->Model().guardWord;
+    // The raw read sizes and reads the group before it selects it.
+    LONG size = 0;
+    ASSERT_EQ(session->GetSize2(-1, SimulatedAmplifier::kUnitParamGroup, size), SV_OK);
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(session->Read2(1, SimulatedAmplifier::kUnitParamGroup, 1, size), SV_OK);
+    EXPECT_EQ(session->Read2(1, SimulatedAmplifier::kUnitParamGroup, 1, size + 1), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(session->GetSize2(-1, 8, size), SV_PARAM_NO_GROUP);
     ASSERT_EQ(session->CommandData("85", "00", 4, "0009", 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);

@@ -54,9 +54,9 @@ TEST_F(WindowGuardsTest, TheAnalyzerExcludesTheRobustModeChangeAndTheRobustWindo
     Open("macana_frm");
     EXPECT_EQ(Check(1), (Outcome{0, {"0335"}}));
     // The robust window opens in a mode other than 0 while the analyzer is open.
-    RobustSavedState.RobustModeSelection = 1;
+    RobustSavedState.Mode = 1;
     EXPECT_EQ(Check(2), (Outcome{-1, {}}));
-    RobustSavedState.RobustModeSelection = 0;
+    RobustSavedState.Mode = 0;
     EXPECT_EQ(Check(2), (Outcome{0, {"0335"}}));
     EXPECT_EQ(Check(3), (Outcome{-1, {}}));
     EXPECT_EQ(Check(4), (Outcome{-1, {}}));

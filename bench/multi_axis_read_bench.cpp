@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,7 +59,9 @@ using namespace twr;
 
 namespace {
 
-constexpr int kAxes = 10;
+// Ten axes; two in the smoke run of the test build (scripts/bench --smoke), which only shows
+// that the benchmark runs.
+const int kAxes = std::getenv("TWR_BENCH_SMOKE") ? 2 : 10;
 constexpr int kPoints = 1024;
 
 // Axes 1 to 10 of kind K1 (type 21, sub-kind 0) behind a motion board at unit 0, head 1.

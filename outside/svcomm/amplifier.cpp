@@ -1509,6 +1509,12 @@ LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.Grou
 LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
+    // The extension unit's own group (numbers 1 to kUnitParamNumbers), which the raw parameter
+    // read sizes and reads before it selects it.
+    if (!g && group == SimulatedAmplifier::kUnitParamGroup) {
+        size = SimulatedAmplifier::kUnitParamNumbers;
+        return SV_OK;
+    }
     // A setting beside the groups has no size to report: read-all sees the groups alone.
     if (!g || g->unlisted) return SV_PARAM_NO_GROUP;
     size = SizeOf(group, *g);
@@ -1519,6 +1525,10 @@ LONG LinkSession::Read2(LONG, LONG group, LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
     amp_.AdvanceTuningRuns(Target());
     const GroupDef* g = Group(group);
+    if (!g && group == SimulatedAmplifier::kUnitParamGroup) {
+        const LONG n = SimulatedAmplifier::kUnitParamNumbers;
+        return top < 1 || size < 1 || top > n || size > n - top + 1 ? SV_PARAM_NO_NUMBER : SV_OK;
+    }
     if (!g) return SV_PARAM_NO_GROUP;
     const LONG groupSize = SizeOf(group, *g);
     if (top < 1 || size < 1 || top > groupSize || size > groupSize - top + 1) return SV_PARAM_NO_NUMBER;

@@ -283,6 +283,7 @@ public:
     // fixed-name selection (a four-digit hexadecimal word, 0000 until written). Nullopt for
     // another number; SetUnitParameter answers SV_PARAM_NO_NUMBER or SV_PARAM_RANGE.
     static constexpr int kUnitParamGroup = 9;
+    static constexpr int kUnitParamNumbers = 10;  // the group's size as Parameter_GetSize2 reports it
     std::optional<std::uint32_t> UnitParameter(LONG station, int number) const;
     LONG SetUnitParameter(LONG station, int number, std::uint32_t word);
     std::vector<bool> UnitPinStates(LONG station, LONG unit, LONG kind);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -33,6 +31,7 @@
 #include "support/shown_messages.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/gui/layout_findings.h"
+#include "tests/tuning/gui/mdi_main_window.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/tungain_frm.h"
@@ -67,18 +66,10 @@ protected:
         Wire();
         TuningModeCodes = {1, 2, 3, 3, 0};
         TuningModeDigitPos = 4;
-        main_ = std::make_unique<QMainWindow>();
-        area_ = new QMdiArea;
-        main_->setCentralWidget(area_);
-        main_->resize(1400, 1000);
-        forms::SetMdiArea(area_);
-        main_->show();
-        QApplication::setActiveWindow(main_.get());
-        QApplication::processEvents();
+        main_ = std::make_unique<test::MdiMainWindow>();
     }
     void TearDown() override {
         WindowFixture::TearDown();
-        forms::SetMdiArea(nullptr);
         main_.reset();
         text::ResetDecimalSymbolState();
     }
@@ -109,8 +100,7 @@ protected:
     }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, app::DataFolder); }
 
-    std::unique_ptr<QMainWindow> main_;
-    QMdiArea* area_ = nullptr;
+    std::unique_ptr<test::MdiMainWindow> main_;
 };
 
 // ---------------------------------------------------------------- sampling interval

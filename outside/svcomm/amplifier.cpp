@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -154,7 +156,8 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput,
+        lastResonance;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -179,6 +182,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
         if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
         if (auto text = changed(kInputWatchValue, lastInput)) ApplyInputText(*text);
+        if (auto text = changed(kResonanceWatchValue, lastResonance)) ApplyResonanceText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -628,6 +632,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
         std::int64_t value = raw;
+        // The amplifier keeps its own: nothing is taken, and no tuning starts.
+        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;
         if (!where.offline && p->symbol == "FILT") {
             const std::int64_t before = Value(where, group, number).value_or(p->initial);
             if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, value, before, now)) continue;
@@ -636,7 +642,6 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         } else if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff")) {
             continue;  // taken only with the servo off
         }
-        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
         numbers[number] = value;
         written.push_back({where.station, where.type, group, number});
     }
@@ -768,6 +773,17 @@ bool SimulatedAmplifier::ApplyServoOnText(const std::string& text) {
     std::lock_guard lock(mutex_);
     if (station && !AnswersStation(*station)) return false;
     for (LONG s : station ? std::set<LONG>{*station} : AnsweringStations()) servoOn_[s] = state == "on";
+    return true;
+}
+
+bool SimulatedAmplifier::ApplyResonanceText(const std::string& text) {
+    std::istringstream in(text);
+    double hz = 0, damping = 0;
+    std::string rest;
+    if (!(in >> hz >> damping) || (in >> rest) || !(hz > 0) || !(damping > 0) || !std::isfinite(hz) ||
+        !std::isfinite(damping))
+        return false;
+    Motion().SetResonance(hz, damping);
     return true;
 }
 

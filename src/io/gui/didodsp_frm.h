@@ -1,5 +1,5 @@
 // The option-card I/O display `didodsp_frm`: the plain live display of the extension I/O unit's
-// signals for a special-specification data set: a bordered cell per input and output signal
+// signals for a special data set: a bordered cell per input and output signal
 // with the name the amplifier gives it, coloured by its state, and the option card type read from
 // the amplifier. Polls every 200 ms through Timer1 while online; offline it shows the names once.
 // The routines are Qt-free (io/unit_display.h); this window holds the cells and runs them.

@@ -437,6 +437,7 @@ void MotionSim::Configure(Axis& axis) {
     g.cmx = value("CMX", d.cmx);
     g.cdv = value("CDV", d.cdv);
     g.inp = value("INP", d.inp);
+    g.osc = value("OSC", d.osc);
     // The packed selections: the filter shape and the switching condition in the middle digit
     // (bits 4-7), the switching selection and the control mode in the last (bits 0-3).
     g.pfsShape = static_cast<int>(value("PFS", 0)) >> 4 & 0xF;

@@ -188,7 +188,7 @@ void ServoMachine::Reset() {
     switchRatio_ = 0;
     ApplySwitching();
     phase_ = 0;
-    sampledPosition_ = detectedSpeed_ = feedForward_ = 0;
+    sampledPosition_ = detectedSpeed_ = feedForward_ = frictionFeed_ = 0;
     speedRef_ = torqueCmd_ = commandRate_ = 0;
     notch_.Reset();
     notch2_.Reset();
@@ -231,7 +231,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
             ApplySwitching();
         }
         phase_ = 0;
-        speedRef_ = commandRate_ = feedForward_ = 0;
+        speedRef_ = commandRate_ = feedForward_ = frictionFeed_ = 0;
         notch_.Reset();
         notch2_.Reset();
         notch3_.Reset();
@@ -256,7 +256,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         }
         if (heldSpeed_) {
             speedRef_ = *heldSpeed_;
-            feedForward_ = 0;
+            feedForward_ = frictionFeed_ = 0;
         } else if (gains_.speedControl) {
             // The command is a speed: ramped by STA / STB, rounded by STC; no position loop.
             const double wanted = commandPulses * gear / T / encoderPerRad_;
@@ -268,7 +268,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
                 wanted > rampedSpeed_ ? std::min(wanted, rampedSpeed_ + step) : std::max(wanted, rampedSpeed_ - step);
             shapedSpeed_ = stcStage_.Step(rampedSpeed_);
             speedRef_ = shapedSpeed_;
-            feedForward_ = 0;
+            feedForward_ = frictionFeed_ = 0;
             command_ = filtered_ = sampledPosition_ = feedback;
             model_.Reset(feedback);
             vibrationPrimed_ = false;
@@ -292,11 +292,17 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
                 rules::PositionLoopSpeed(model_.speed, pg2Now_, model_.position, sampledPosition_) / encoderPerRad_;
             feedForward_ =
                 rules::FeedForwardTorque(gains_.ffc, motor_.inertia, gd2Now_, model_.acceleration / encoderPerRad_);
+            // The overshoot compensation: the friction the model's speed meets, as the machine
+            // builds it up, fed forward; it falls away with the model's speed at the end of the move.
+            const double modelSpeed = model_.speed / encoderPerRad_;
+            frictionFeed_ = gains_.osc / 100.0 *
+                            (motor_.coulombFriction * std::clamp(modelSpeed / frictionSlope_, -1.0, 1.0) +
+                             motor_.viscousFriction * modelSpeed);
             sampledPosition_ = feedback;
         }
         phase_ = (phase_ + 1) % kStepsPerPositionPeriod;
         // The speed loop, on the speed detected one control period earlier.
-        double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_;
+        double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_ + frictionFeed_;
         if (notchOn_) torque = notch_.Step(torque);
         if (notch2On_) torque = notch2_.Step(torque);
         if (notch3On_) torque = notch3_.Step(torque);
@@ -375,7 +381,7 @@ void ServoMachine::StepTorque(double torqueRef) {
     vibrationPrimed_ = false;
     speed_.Reset();
     phase_ = 0;
-    speedRef_ = commandRate_ = feedForward_ = 0;
+    speedRef_ = commandRate_ = feedForward_ = frictionFeed_ = 0;
     notch_.Reset();
     notch2_.Reset();
     notch3_.Reset();

@@ -52,6 +52,10 @@ struct LoopGains {
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
     double cdv = 1.0;
     double inp = 100.0;  // in-position range, encoder pulses
+    // Overshoot compensation (OSC), % of the machine's friction: the share of the friction at the
+    // model's speed fed forward to the torque reference, so that the speed integral need not hold
+    // it and does not push the motor past the target when the move ends.
+    double osc = 0.0;
     // Position command filter shape (the middle digit of PFS): 0 the first-order lag of PST,
     // 1 linear acceleration and deceleration (a moving average of the command over PST), 2 an
     // S-shaped one (two moving averages over PST / 2 in series).
@@ -228,6 +232,7 @@ private:
     double sampledPosition_ = 0;  // encoder pulses, taken at the last position-loop period
     double detectedSpeed_ = 0;    // rad/s, taken one control period earlier
     double feedForward_ = 0;      // N m, held over the position-loop period
+    double frictionFeed_ = 0;     // N m, the overshoot compensation, held the same way
     std::optional<double> heldSpeed_;
     double speedRef_ = 0;     // rad/s
     double torqueCmd_ = 0;    // N m after the limit

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -18,7 +16,10 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/start_tables.h"
+#include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/param_io.h"
+#include "comm/raw_param_read.h"
 #include "graph/graph_support.h"
 #include "graph/graph_window.h"
 #include "params/param_definition.h"
@@ -30,6 +31,7 @@
 #include "support/shown_messages.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/gui/layout_findings.h"
+#include "tests/tuning/gui/mdi_main_window.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/graph2tune_frm.h"
 #include "tuning/gui/tungain_frm.h"
@@ -64,18 +66,10 @@ protected:
         Wire();
         TuningModeCodes = {1, 2, 3, 3, 0};
         TuningModeDigitPos = 4;
-        main_ = std::make_unique<QMainWindow>();
-        area_ = new QMdiArea;
-        main_->setCentralWidget(area_);
-        main_->resize(1400, 1000);
-        forms::SetMdiArea(area_);
-        main_->show();
-        QApplication::setActiveWindow(main_.get());
-        QApplication::processEvents();
+        main_ = std::make_unique<test::MdiMainWindow>();
     }
     void TearDown() override {
         WindowFixture::TearDown();
-        forms::SetMdiArea(nullptr);
         main_.reset();
         text::ResetDecimalSymbolState();
     }
@@ -106,8 +100,7 @@ protected:
     }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, app::DataFolder); }
 
-    std::unique_ptr<QMainWindow> main_;
-    QMdiArea* area_ = nullptr;
+    std::unique_ptr<test::MdiMainWindow> main_;
 };
 
 // ---------------------------------------------------------------- sampling interval
@@ -326,6 +319,60 @@ TEST_F(OvershootDialogTest, InContinuousWriteEachMoveIsWrittenAndAFailedWriteClo
     EXPECT_EQ(host_->offline, 1);
     EXPECT_EQ(forms::FindLoadedForm("TunMcn_frm"), nullptr);
     EXPECT_EQ(Value(), "40");  // the PC side follows the move even when the amplifier refused it
+    // The refused write took the program offline: a read now reaches the offline instance, which
+    // holds the definition's initial value; the amplifier itself kept the last value it took.
+    EXPECT_FALSE(app::IsOnline);
+    EXPECT_EQ(Held(), "0");
+    app::IsOnline = true;
+    comm::SelectCurrentConnection();
+    EXPECT_EQ(Held(), "20");
+}
+
+// The compensation written from the slider acts on the simulated machine: the gain-search
+// measurement of the same move overshoots less after the slider went to its maximum, and as
+// before once it is back at 0.
+TEST_F(OvershootDialogTest, TheWrittenCompensationReducesTheNextMovesOvershoot) {
+    ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->SetLoadRatio(2), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(200000, 1000, 50, 2000), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    ASSERT_EQ(comm::WriteParameter("0", {"8"}, {"0003"}, 1), -1);  // manual tuning: the gains as written
+    ASSERT_EQ(comm::WriteParameter("1", {"7"}, {"100"}, 1), -1);   // a model loop faster than the position loop
+    const auto& row = app::TuningParamTable[TunMcn_frm::kItem];
+    ASSERT_EQ(comm::WriteParameter(row[4], {row[1]}, {"0"}, 1), -1);
+    app::TuningValue[TunMcn_frm::kItem] = "0";
+    auto raw = [](const char* command, const char* dataNo, const std::string& send, LONG outSize) {
+        std::string reply;
+        EXPECT_EQ(comm::device::Generic_CommandData(comm::CurrentComm.Get(), command, dataNo,
+                                                    static_cast<LONG>(send.size()), send, outSize, reply),
+                  -1)
+            << command << dataNo;
+        return reply;
+    };
+    auto overshoot = [&] {
+        raw("AC", "01", "0002", 0);
+        raw("AC", "02", "0C80", 0);
+        raw("AC", "03", "01F4", 0);
+        raw("AC", "00", comm::CommandGuardWord(), 0);
+        EXPECT_EQ(control->RestartMotion(), S_OK);
+        for (int i = 0; i < 400 && raw("2C", "00", "", 4) != "0000"; ++i) control->AdvanceClock(10);
+        EXPECT_EQ(raw("2C", "00", "", 4), "0000");
+        return static_cast<std::int16_t>(std::stoul(raw("2C", "13", "", 4), nullptr, 16));
+    };
+    const int without = overshoot();
+    ContinuousWrite = 1;
+    TunMcn_frm* w = Dialog();
+    ASSERT_NE(w, nullptr);
+    Step(*w, Qt::Key_End);
+    ASSERT_EQ(Held(), std::to_string(w->Slider1->Max()));
+    const int with = overshoot();
+    Step(*w, Qt::Key_Home);
+    ASSERT_EQ(Held(), "0");
+    EXPECT_GE(without, 15);
+    EXPECT_LE(with * 2, without);
+    EXPECT_EQ(overshoot(), without);
+    EXPECT_TRUE(Shown().empty());
 }
 
 // ---------------------------------------------------------------- graph tuning pane

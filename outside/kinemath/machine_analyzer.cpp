@@ -299,6 +299,24 @@ void RemoveAliases(StageEstimate& e, double period, const StageEstimate& fine) {
     UnwrapPhases(e.phaseDeg);
 }
 
+// The line of the slowest stage that sets the phase's turn: its lowest line from the inertia band
+// up, where the excitation outweighs the friction (the stage's size when it has none there).
+std::size_t AnchorLine(const StageEstimate& e) {
+    return static_cast<std::size_t>(std::lower_bound(e.hz.begin(), e.hz.end(), kInertiaBandLowHz) - e.hz.begin());
+}
+
+// Below the inertia band the friction's reversals, not the machine, decide the slow lines' phase,
+// which may turn by any amount from one line to the next: unwrapped line to line, they could leave
+// a whole turn in every line above them, and one machine measured twice would come out a turn
+// apart. Each of those lines takes the branch nearest the anchor line's phase instead.
+void AnchorFrictionLines(StageEstimate& e) {
+    const std::size_t anchor = AnchorLine(e);
+    if (anchor >= e.hz.size()) return;
+    const double reference = e.phaseDeg[anchor];
+    for (std::size_t k = 0; k < anchor; ++k)
+        e.phaseDeg[k] = reference + std::remainder(e.phaseDeg[k] - reference, 360.0);
+}
+
 std::int32_t CheckStageResponse(const StageSeries& s, int stage) {
     return RespondsOverBand(EstimateStage(s), stage) ? KINEMATH_OK : KINEMATH_NO_RESPONSE;
 }
@@ -312,6 +330,7 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
     // The slower stages' aliases, from the faster stage's lines.
     RemoveAliases(est[1], stages[1].period, est[0]);
     RemoveAliases(est[2], stages[2].period, est[1]);
+    AnchorFrictionLines(est[2]);
 
     // The stages' phase branches joined at the band edges.
     double g = 0, p3 = 0, p2 = 0, p1 = 0;
@@ -346,12 +365,13 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
         r.phaseDeg.push_back(phase);
         r.freq.push_back(kTwoPi * f);
     }
-    const double start = TurnsTowards(0.0, r.phaseDeg.front());
-    if (r.phaseDeg.front() + start <= -180.0) {
-        for (double& p : r.phaseDeg) p += start + 360.0;
-    } else {
-        for (double& p : r.phaseDeg) p += start;
-    }
+    // The whole phase's turn: the anchor line's phase in (-180, 180] (without one, the first
+    // point's).
+    const std::size_t anchor = AnchorLine(est[2]);
+    const double reference = anchor < est[2].hz.size() ? est[2].phaseDeg[anchor] : r.phaseDeg.front();
+    double turns = TurnsTowards(0.0, reference);
+    if (reference + turns <= -180.0) turns += 360.0;
+    for (double& p : r.phaseDeg) p += turns;
 
     // Markers from r(w) = |G| je w, je the rigid body of stage 3's lines up to 5 Hz.
     out.wp1 = out.wz1 = 0;

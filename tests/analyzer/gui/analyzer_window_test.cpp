@@ -379,6 +379,37 @@ TEST_F(AnalyzerWindowTest, AStandardMachineWithFrictionIsMeasuredEndToEnd) {
     EXPECT_NEAR(tuning::AnalyzerInertia, 8 * 3.7e-5, 0.1 * 8 * 3.7e-5);
 }
 
+// The same machine measured again and again keeps its phase's turn: below 5 Hz its friction
+// outweighs the slow lines and their phase goes anywhere, but that leaves no turn in the phase
+// above them, which stays near the rigid body's -90 degrees up to the anti-resonance and agrees
+// between the measurements up to 4 kHz (above it the phase is the last lines' trend).
+TEST_F(AnalyzerWindowTest, TheSameMachineMeasuredAgainKeepsItsPhase) {
+    Use();
+    macana_frm& w = Open();
+    std::vector<double> first;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        manadat_frm* run = StartMeasurement(w);
+        ASSERT_NE(run, nullptr);
+        RunUntilClosed(*run);
+        ASSERT_TRUE(tuning::AnalyzerMeasured);
+        const std::vector<double>& phase = tuning::AnalyzerPhase;
+        EXPECT_GT(phase[2], -180);
+        EXPECT_LE(phase[2], 180);
+        for (std::size_t i = 2; i < 502; ++i) {
+            const double hz = tuning::AnalyzerFreq[i] / kTwoPi;
+            if (hz >= 5 && hz <= 150) {
+                EXPECT_NEAR(phase[i], -60, 60) << hz << " Hz";
+            }
+            if (k > 0 && hz >= 5 && hz <= 4000) {
+                EXPECT_NEAR(phase[i], first[i], 15) << hz << " Hz";
+            }
+        }
+        if (k == 0) first = phase;
+        for (int i = 0; i < 10; ++i) Answer(1);
+    }
+}
+
 TEST_F(AnalyzerWindowTest, AFailedComputationPublishesNothing) {
     Use();
     kinemath::test::ReplaceEntry<kinemath::EntryId::VXRD_FRS>(

@@ -397,6 +397,41 @@ TEST_F(AnalyzerTest, FrictionAtTheLowEndLeavesTheMarkersAndTheModel) {
     EXPECT_NEAR(m.je, 4e-4, 0.05 * 4e-4);
 }
 
+// Below 5 Hz a machine's friction outweighs the slow lines: their phase may go a whole turn round
+// from one line to the next few. That turn stays out of the phase above them, which is the
+// machine's on its own branch, with the first point within half a turn of it.
+TEST_F(AnalyzerTest, SlowLinesTurningRoundLeaveThePhaseAboveOnItsBranch) {
+    Stages stages = Measure(kTwoMass, 0, 10.0);
+    // Stage 3's speed gets, on each of its lines 2 to 17 (0.55 Hz to 4.7 Hz), five times the
+    // machine's answer to the line's torque, turned by a little more each line: from 0 to 337.5
+    // degrees.
+    const long m = 512;
+    const double lineHz = 1.0 / (m * 128 * kBasePeriod);
+    const double* torque = stages.tm711.data() + 2;
+    std::vector<double> added(static_cast<std::size_t>(m), 0.0);
+    for (long j = 2; j <= 17; ++j) {
+        std::complex<double> x = 0;
+        for (long i = 0; i < m; ++i) x += torque[i] * std::polar(1.0, -2 * kPi * j * i / m);
+        const double turn = 2 * kPi * static_cast<double>(j - 2) / 16;
+        const std::complex<double> y = 5.0 * std::abs(kTwoMass.G(2 * kPi * j * lineHz)) * std::polar(1.0, turn) * x;
+        for (long i = 0; i < m; ++i)
+            added[static_cast<std::size_t>(i)] += 2.0 / m * (y * std::polar(1.0, 2 * kPi * j * i / m)).real();
+    }
+    for (long i = 0; i < m; ++i) stages.wr711[static_cast<std::size_t>(2 + i)] += added[static_cast<std::size_t>(i)];
+    const Response r = Frs(stages);
+    ASSERT_EQ(r.status, KINEMATH_OK);
+    ExpectLayout(r);
+    double anchor = 0;
+    for (long k = 0; k < r.n; ++k) {
+        const double f = r.W(k) / (2 * kPi);
+        if (f < 5.5 || f > 2000 || (f > kUnresolvedLowHz && f < kUnresolvedHighHz)) continue;
+        if (anchor == 0) anchor = r.Phase(k);
+        EXPECT_NEAR(r.Phase(k), Deg(kTwoMass.G(r.W(k))), 5.0) << f << " Hz";
+    }
+    EXPECT_NEAR(anchor, -90, 5);
+    EXPECT_LE(std::abs(r.Phase(0) - anchor), 180);
+}
+
 TEST_F(AnalyzerTest, AGivenInertiaIsKeptAndShiftsTheLowBand) {
     const Measured& meas = TwoMassMeasurement();
     Model m;

@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/gui/minimum_size.h"
+#include "app/message_service.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
 #include "tuning/bode_controls.h"
+#include "tuning/bode_graph.h"
 #include "tuning/bode_layout.h"
 
 namespace twr::analyzer {
@@ -98,6 +103,18 @@ void PlaceBodeGraphs(W& w, int top, int height, int column) {
             l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
             l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
         }
+    }
+}
+
+// The picture of a button from the data folder in place of its caption. The pictures are
+// decoration: without one the button keeps its caption.
+inline void SetButtonPicture(forms::CommandButton& button, const std::string& caption, const std::string& file) {
+    button.SetCaption(caption);
+    try {
+        button.SetPicture(forms::LoadPicture(app::DataFolder + file));
+        button.SetCaption("");
+    } catch (const vb::VbError&) {
+        // Left with its caption.
     }
 }
 
@@ -218,6 +235,20 @@ public:
                 ShowCursorReadout();
             };
         }
+    }
+    // The layout for the window's present size (kept to at least the design size), the zero lines
+    // read back from the scale captions and both graphs drawn again.
+    void LayoutAndDraw(int minimumHeight, int minimumWidth) {
+        try {
+            tuning::LayoutAnalyzerWindow(*this, minimumHeight, minimumWidth);
+            tuning::ReadAxisDivisions(*this);
+            tuning::DrawBodeCurves(*this, gainZeroY_, gainPerDiv_, 1);
+            tuning::DrawBodeCurves(*this, phaseZeroY_, phasePerDiv_, 2);
+        } catch (const vb::VbError& e) {
+            app::ReportRunTimeError(e);
+        }
+        w_.Picture1->Refresh();
+        w_.Picture2->Refresh();
     }
     // No drag under way (a window loaded again).
     void EndCursorDrag() { dragging_ = false; }

@@ -575,19 +575,10 @@ void macana_frm::Form_Load() {
         Command10->SetCaption(FormTexts[55]);
         Command2[0]->SetCaption(FormTexts[28]);
         Command2[1]->SetCaption(FormTexts[29]);
-        // The pictures are decoration: without one a button keeps its caption.
-        for (auto [button, caption, file] : {std::tuple{Command15.get(), "Copy", "GraphClip.bmp"},
-                                             std::tuple{Command12.get(), FormTexts[51].c_str(), "macana_crs.bmp"},
-                                             std::tuple{Command11.get(), "Loop", "macana_loop.bmp"},
-                                             std::tuple{Command16.get(), "B/W", "GraphGrayOn.bmp"}}) {
-            button->SetCaption(caption);
-            try {
-                button->SetPicture(forms::LoadPicture(app::DataFolder + file));
-                button->SetCaption("");
-            } catch (const vb::VbError&) {
-                // Left with its caption.
-            }
-        }
+        SetButtonPicture(*Command15, "Copy", "GraphClip.bmp");
+        SetButtonPicture(*Command12, FormTexts[51], "macana_crs.bmp");
+        SetButtonPicture(*Command11, "Loop", "macana_loop.bmp");
+        SetButtonPicture(*Command16, "B/W", "GraphGrayOn.bmp");
         if (app::AmplifierType == 11 || app::AmplifierType == 13) Command2[1]->SetVisible(false);
         InSigDsp(0);
         SSTab1->SetTabVisible(2, false);
@@ -865,17 +856,8 @@ void macana_frm::Form_Resize() {
     if (!scalesReady_) return;
     // Minimised (this window or the main window), nothing moves and nothing is drawn.
     if (WindowState() == forms::vbMinimized || (app::Shell() && app::Shell()->MainWindowMinimized())) return;
-    try {
-        tuning::LayoutAnalyzerWindow(*graphView_, 7800, 9500);
-        // The captions are the lasting record of the scales: the zero lines follow the new heights.
-        tuning::ReadAxisDivisions(*graphView_);
-        tuning::DrawBodeCurves(*graphView_, tuning::GainZeroY, tuning::GainPerDiv, 1);
-        tuning::DrawBodeCurves(*graphView_, tuning::PhaseZeroY, tuning::PhasePerDiv, 2);
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-    }
-    Picture1->Refresh();
-    Picture2->Refresh();
+    // The captions are the lasting record of the scales: the zero lines follow the new heights.
+    graphView_->LayoutAndDraw(7800, 9500);
 }
 
 void macana_frm::DrawResult() {

@@ -164,18 +164,9 @@ void macanacl_frm::Form_Load() {
             }
         }
         Command6->SetCaption(app::CommonButtonTexts[3]);
-        // The pictures are decoration: without one a button keeps its caption.
-        for (auto [button, caption, file] : {std::tuple{Command12.get(), "Cursor", "macana_crs.bmp"},
-                                             std::tuple{Command2.get(), "Copy", "GraphClip.bmp"},
-                                             std::tuple{Command1.get(), "B/W", "GraphGrayOn.bmp"}}) {
-            button->SetCaption(caption);
-            try {
-                button->SetPicture(forms::LoadPicture(app::DataFolder + file));
-                button->SetCaption("");
-            } catch (const vb::VbError&) {
-                // Left with its caption.
-            }
-        }
+        SetButtonPicture(*Command12, "Cursor", "macana_crs.bmp");
+        SetButtonPicture(*Command2, "Copy", "GraphClip.bmp");
+        SetButtonPicture(*Command1, "B/W", "GraphGrayOn.bmp");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -272,16 +263,7 @@ void macanacl_frm::Form_Resize() {
         }
         return;
     }
-    try {
-        tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
-        tuning::ReadAxisDivisions(*graphView_);
-        tuning::DrawBodeCurves(*graphView_, GainZeroY, GainPerDiv, 1);
-        tuning::DrawBodeCurves(*graphView_, PhaseZeroY, PhasePerDiv, 2);
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-    }
-    Picture1->Refresh();
-    Picture2->Refresh();
+    graphView_->LayoutAndDraw(kBaseHeight, kBaseWidth);
 }
 
 void macanacl_frm::Command1_Click() {

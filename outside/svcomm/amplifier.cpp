@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -154,7 +156,8 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 }
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
-    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput;
+    std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput,
+        lastResonance;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -179,6 +182,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kServoOnWatchValue, lastServoOn)) ApplyServoOnText(*text);
         if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
         if (auto text = changed(kInputWatchValue, lastInput)) ApplyInputText(*text);
+        if (auto text = changed(kResonanceWatchValue, lastResonance)) ApplyResonanceText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -628,6 +632,8 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         const ParameterDef* p = g->Find(number);
         if (!p) continue;
         std::int64_t value = raw;
+        // The amplifier keeps its own: nothing is taken, and no tuning starts.
+        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;
         if (!where.offline && p->symbol == "FILT") {
             const std::int64_t before = Value(where, group, number).value_or(p->initial);
             if (!TakeFilterTuningWriteLocked(where.station, where.type, *p, value, before, now)) continue;
@@ -636,7 +642,6 @@ void SimulatedAmplifier::Commit(const StoreTarget& where, int group, const std::
         } else if (!where.offline && StationServoOnLocked(where.station) && Has(*p, "servoOff")) {
             continue;  // taken only with the servo off
         }
-        if (!where.offline && ownValues_.count(Key(group, number)) != 0) continue;  // the amplifier keeps its own
         numbers[number] = value;
         written.push_back({where.station, where.type, group, number});
     }
@@ -768,6 +773,17 @@ bool SimulatedAmplifier::ApplyServoOnText(const std::string& text) {
     std::lock_guard lock(mutex_);
     if (station && !AnswersStation(*station)) return false;
     for (LONG s : station ? std::set<LONG>{*station} : AnsweringStations()) servoOn_[s] = state == "on";
+    return true;
+}
+
+bool SimulatedAmplifier::ApplyResonanceText(const std::string& text) {
+    std::istringstream in(text);
+    double hz = 0, damping = 0;
+    std::string rest;
+    if (!(in >> hz >> damping) || (in >> rest) || !(hz > 0) || !(damping > 0) || !std::isfinite(hz) ||
+        !std::isfinite(damping))
+        return false;
+    Motion().SetResonance(hz, damping);
     return true;
 }
 
@@ -1509,6 +1525,12 @@ LONG LinkSession::SizeOf(LONG group, const GroupDef& g) const { return amp_.Grou
 LONG LinkSession::GetSize2(LONG, LONG group, LONG& size) const {
     if (LONG r = Ready(); r < 0) return r;
     const GroupDef* g = Group(group);
+    // The extension unit's own group (numbers 1 to kUnitParamNumbers), which the raw parameter
+    // read sizes and reads before it selects it.
+    if (!g && group == SimulatedAmplifier::kUnitParamGroup) {
+        size = SimulatedAmplifier::kUnitParamNumbers;
+        return SV_OK;
+    }
     // A setting beside the groups has no size to report: read-all sees the groups alone.
     if (!g || g->unlisted) return SV_PARAM_NO_GROUP;
     size = SizeOf(group, *g);
@@ -1519,6 +1541,10 @@ LONG LinkSession::Read2(LONG, LONG group, LONG top, LONG size) {
     if (LONG r = Ready(); r < 0) return r;
     amp_.AdvanceTuningRuns(Target());
     const GroupDef* g = Group(group);
+    if (!g && group == SimulatedAmplifier::kUnitParamGroup) {
+        const LONG n = SimulatedAmplifier::kUnitParamNumbers;
+        return top < 1 || size < 1 || top > n || size > n - top + 1 ? SV_PARAM_NO_NUMBER : SV_OK;
+    }
     if (!g) return SV_PARAM_NO_GROUP;
     const LONG groupSize = SizeOf(group, *g);
     if (top < 1 || size < 1 || top > groupSize || size > groupSize - top + 1) return SV_PARAM_NO_NUMBER;

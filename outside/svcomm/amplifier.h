@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,6 +29,7 @@
 #include "outside/svcomm/model.h"
 #include "outside/svcomm/point_table.h"
 #include "outside/svcomm/program_store.h"
+#include "outside/svcomm/resonance_search.h"
 #include "outside/svcomm/result_codes.h"
 #include "outside/svcomm/sim_board.h"
 
@@ -76,8 +78,15 @@ struct StoreTarget {
     bool offline = false;
 };
 
-// How long the amplifier's adaptive filter tuning runs, in amplifier time.
+// How long the amplifier's adaptive filter tuning runs, in amplifier time (SetFilterTuningTime
+// changes it).
 inline constexpr double kFilterTuningMs = 3000.0;
+// The adaptive filter tuning's detection level: an oscillation of the speed deviation smaller
+// than this (single-sided peak amplitude, r/min) is no resonance to suppress.
+inline constexpr double kFilterDetectRpm = 0.5;
+// It looks for the resonance from this many times the speed loop's crossover frequency (VG2 over
+// one plus GD2) up: below that the speed deviation is the loop's own following of the command.
+inline constexpr double kFilterSearchFromCrossover = 2.0;
 // How long the amplifier's vibration-suppression tuning must see the motor turn before it has
 // measured the machine, in amplifier time (SetVibrationTuningTime changes it).
 inline constexpr double kVibrationTuningMs = 2000.0;
@@ -283,6 +292,7 @@ public:
     // fixed-name selection (a four-digit hexadecimal word, 0000 until written). Nullopt for
     // another number; SetUnitParameter answers SV_PARAM_NO_NUMBER or SV_PARAM_RANGE.
     static constexpr int kUnitParamGroup = 9;
+    static constexpr int kUnitParamNumbers = 10;  // the group's size as Parameter_GetSize2 reports it
     std::optional<std::uint32_t> UnitParameter(LONG station, int number) const;
     LONG SetUnitParameter(LONG station, int number, std::uint32_t word);
     std::vector<bool> UnitPinStates(LONG station, LONG unit, LONG kind);
@@ -301,6 +311,9 @@ public:
     // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
     // (without one, every station the device answers). False, changing nothing, for another text.
     bool ApplyServoOnText(const std::string& text);
+    // A machine resonance as a person writes it: "<hz> <damping ratio>", both above 0 (every
+    // station's machine, as SetMachineResonance). False, changing nothing, for another text.
+    bool ApplyResonanceText(const std::string& text);
     // The self-diagnosis marks as a person writes them (self_diagnosis.cpp): words separated by
     // blanks, "in<bit>" and "out<bit>" pins failing their check, "extra" the extra item bad,
     // "cable" the diagnosis cable fitted; every mark not named is taken back ("none" or an empty
@@ -409,6 +422,10 @@ public:
     std::string CurrentAlarm(LONG station) const;  // "" when none
     // Ends the station's adaptive filter tuning when it is due (a read of the amplifier sees it).
     void AdvanceTuningRuns(const StoreTarget& where);
+    // Whether the station's adaptive filter tuning runs (its machine keeps the speed deviation).
+    bool FilterTuningRunning(LONG station) const;
+    // The amplifier time the adaptive filter tuning runs (0 or less: kFilterTuningMs).
+    void SetFilterTuningTime(double ms);
     // The time of motion the vibration-suppression tuning needs (0 or less: kVibrationTuningMs).
     void SetVibrationTuningTime(double ms);
     // The reset of a station's alarm: SV_OK, also when none is pending; SV_ALARM_NOT_RESET,
@@ -550,9 +567,16 @@ private:
     // others keep the "servoOff" rule. false: the value is not taken.
     bool TakeFilterTuningWriteLocked(LONG station, int type, const ParameterDef& p, std::int64_t& value,
                                      std::int64_t before, double nowMs);
-    // A run that is due ends: after kFilterTuningMs with digit 2 and NH1 at the machine's
-    // resonance; stopped by servo-off or an alarm with digit 0. The changed values go to `written`.
-    void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, std::vector<WrittenValue>& written);
+    // Whether the station's run ends now: stopped by servo-off or an alarm, or its tuning time is up.
+    bool FilterTuningDueLocked(LONG station, double nowMs) const;
+    // The band the run looks for the resonance in (Hz), by NH1's range and the speed loop `gains`.
+    std::pair<double, double> FilterSearchBandLocked(int type, double vg2, double gd2) const;
+    // A run that is due ends: after the tuning time with digit 2, NH1 at the oscillation `found`
+    // and NHQ1's depth by its size when it reaches the detection level, else with digit 0 and the
+    // notch as it was; stopped by servo-off or an alarm with digit 0. The changed values go to
+    // `written`.
+    void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, const std::optional<Oscillation>& found,
+                                   std::vector<WrittenValue>& written);
     // The amplifier's vibration-suppression tuning (tuning_modes.cpp). A write into VRFT: digit 1
     // with the servo on starts a run at `nowMs`; with the servo off the digit is stored as 0
     // (`raw` changed). Digits 0 and 2 are always taken and end a run.
@@ -679,6 +703,7 @@ private:
     bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
     std::map<LONG, double> filterTuningStartMs_;  // station -> start of its adaptive filter tuning
+    double filterTuningMs_ = kFilterTuningMs;
     struct VibrationRun {
         double lastLookMs = 0;  // amplifier time of the run's last look at the motor
         double motionMs = 0;    // time of motion seen so far
@@ -724,6 +749,7 @@ inline constexpr const char* kAlarmWatchValue = "Alarm";
 inline constexpr const char* kLinkWatchValue = "Link";
 inline constexpr const char* kPowerWatchValue = "Power";
 inline constexpr const char* kServoOnWatchValue = "ServoOn";
+inline constexpr const char* kResonanceWatchValue = "Resonance";
 inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 inline constexpr const char* kInputWatchValue = "Input";
 

@@ -32,6 +32,7 @@ void SimulatedAmplifier::Reset() {
         analogOffsetMv_.clear();
         offlineNames_.clear();
         filterTuningStartMs_.clear();  // no adaptive filter tuning runs in a fresh amplifier
+        filterTuningMs_ = kFilterTuningMs;
         vibrationRuns_.clear();
         vibrationTuningMs_ = kVibrationTuningMs;
         wasUnplugged = !plugged_;

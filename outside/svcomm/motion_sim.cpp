@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "outside/svcomm/amplifier.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 // The real clock catches up at most this much amplifier time at once; a longer pause is skipped.
 constexpr std::int64_t kLongestCatchUp = static_cast<std::int64_t>(5 * kControlRate);
+// The most speed-deviation samples kept for an adaptive filter tuning (some 14.6 s of motion).
+constexpr std::size_t kOscillationKept = std::size_t{1} << 18;
 // Calls the log keeps.
 constexpr std::size_t kLogLength = 100000;
 
@@ -270,6 +273,12 @@ LoopGains MotionSim::Gains(LONG station) {
     return AxisOf(station).machine.Gains();
 }
 
+std::vector<float> MotionSim::TakeOscillation(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    return std::exchange(AxisOf(station).oscillation, {});
+}
+
 double MotionSim::SwitchRatio(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -410,6 +419,8 @@ void MotionSim::Configure(Axis& axis) {
     g.nhq1 = static_cast<int>(value("NHQ1", d.nhq1));
     g.nh2 = value("NH2", d.nh2);
     g.nhq2 = static_cast<int>(value("NHQ2", d.nhq2));
+    // Notch 2 runs while the switch, NHQ2's last digit, is on.
+    g.nh2On = axis.symbols.count("NHQ2") == 0 || (g.nhq2 & 0xF) != 0;
     g.lpf = value("LPF", d.lpf);
     const int lpfs = static_cast<int>(value("LPFS", 0));
     g.lpfOn = (lpfs >> 4 & 0xF) == 1;
@@ -475,6 +486,9 @@ void MotionSim::CatchUp() {
         axis->external = amp_.StationServoOn(axis->station);
         axis->servoOn = axis->external;
         axis->alarm = amp_.AlarmPending(axis->station);
+        const bool watching = amp_.FilterTuningRunning(axis->station);
+        if (watching && !axis->watchingOscillation) axis->oscillation.clear();  // a new run
+        axis->watchingOscillation = watching;
         // The gain switching input is looked at only where the selection asks for it.
         axis->machine.SetSwitchInput(axis->machine.Gains().cdpSelection == 1 &&
                                      amp_.InputFunctionOn(axis->station, "CDP"));
@@ -580,6 +594,12 @@ void MotionSim::CatchUp() {
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
+                if (axis.watchingOscillation && axis.commanded && servoOn && !axis.alarm) {
+                    auto& kept = axis.oscillation;
+                    if (kept.size() >= kOscillationKept)
+                        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kOscillationKept / 2));
+                    kept.push_back(static_cast<float>(axis.machine.State().speedDeviation));
+                }
                 if (servoOn && !axis.alarm) {
                     // Auto tuning mode 1 takes the estimate a move updated into GD2.
                     if (axis.load.Step(axis.machine.PlantNow(), axis.machine.Motor()) &&

@@ -287,6 +287,10 @@ public:
     // far it has moved to the gains after switching (0 to 1).
     LoopGains Gains(LONG station);
     double SwitchRatio(LONG station);
+    // The speed deviation (r/min, one sample per control period) the station's machine showed
+    // while its amplifier's adaptive filter tuning ran and a command moved the motor, handed over
+    // once: the record starts afresh with the next run.
+    std::vector<float> TakeOscillation(LONG station);
 
 private:
     void LogCall(std::string_view member, std::string arguments, LONG station);
@@ -357,6 +361,10 @@ private:
         LoadEstimator load;              // the amplifier's estimate of its load
         bool loadStarted = false;        // the estimate starts from the inertia ratio setting in effect
         bool commanded = false;          // the last control period had a command (the profile or a test move)
+        // The adaptive filter tuning of the station's amplifier runs: the speed deviation of each
+        // commanded control period is kept for it (the latest 2^18 samples at most).
+        bool watchingOscillation = false;
+        std::vector<float> oscillation;
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed

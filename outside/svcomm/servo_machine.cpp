@@ -155,7 +155,7 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
         return on;
     };
     notchOn_ = configureNotch(notch_, gains.nh1On ? gains.nh1 : 0.0, gains.nhq1);
-    notch2On_ = configureNotch(notch2_, gains.nh2, gains.nhq2);
+    notch2On_ = configureNotch(notch2_, gains.nh2On ? gains.nh2 : 0.0, gains.nhq2);
     // The coded notch at the frequency and depth its codes select, with the middle width.
     const auto& frequencies = gains.fineNotchTable ? rules::kCodedNotchFrequencyHzFine : rules::kCodedNotchFrequencyHz;
     const int frequencyCode = std::min(rules::CodedNotchFrequencyCode(gains.nhf3), rules::kCodedNotchFrequencies - 1);

@@ -33,6 +33,7 @@ struct LoopGains {
     int nhq1 = 0;         // notch codes: bits 4-7 depth, bits 8-11 width (servo_rules.h)
     double nh2 = 4500.0;  // second notch, the same way
     int nhq2 = 0;
+    bool nh2On = true;  // the switch of notch 2 (NHQ2's last digit) is on
     // The filter switches (LPFS): the middle digit 1 puts the low-pass LPF (rad/s) on the torque
     // reference, the last digit 1 the coded notch NHF3 (depth and frequency codes of
     // kinemath/notch_choices.h, the finer frequency table on type 25).

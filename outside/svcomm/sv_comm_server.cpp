@@ -442,6 +442,11 @@ public:
         return amp_.Motion().SetResonance(hz, damping), S_OK;
     }
     HRESULT SetVibrationTuningTime(double ms) override { return amp_.SetVibrationTuningTime(ms), S_OK; }
+    HRESULT SetUnitInputPin(LONG address, LONG unit, LONG index, LONG on) override {
+        if (address < 0 || address > 31) return E_INVALIDARG;
+        return amp_.SetUnitInputPin(address, unit, index, on != 0) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT SetFilterTuningTime(double ms) override { return amp_.SetFilterTuningTime(ms), S_OK; }
     HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
     HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
     HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }

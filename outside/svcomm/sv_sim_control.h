@@ -221,6 +221,14 @@ struct ISvSimControl : IUnknown {
     // The time of motion (ms of amplifier time) the vibration-suppression tuning needs before it
     // ends; 0 or less: the standard 2000 ms. ResetAmplifier goes back to the standard.
     virtual HRESULT SetVibrationTuningTime(double ms) = 0;
+    // One input pin of the fitted extension unit of type code `unit` at a station on (on not 0)
+    // or off, index in the unit's signal order (Diagnosis_GetDioInfo2): as SetInputPin, and as the
+    // watched value "Input" with the unit's designation. E_INVALIDARG for a unit whose card is not
+    // fitted, an index the unit has not (or from 32) or an address outside 0 to 31.
+    virtual HRESULT SetUnitInputPin(LONG address, LONG unit, LONG index, LONG on) = 0;
+    // The amplifier time (ms) the adaptive filter tuning watches the machine before it ends; 0 or
+    // less: the standard 3000 ms. ResetAmplifier goes back to the standard.
+    virtual HRESULT SetFilterTuningTime(double ms) = 0;
 
 protected:
     ~ISvSimControl() = default;

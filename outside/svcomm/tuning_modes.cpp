@@ -1,5 +1,6 @@
 // The amplifier's tuning modes: what ATU's mode digit makes the amplifier do with its gains, and
-// the load-inertia estimate that auto mode 1 takes into GD2.
+// the load-inertia estimate that auto mode 1 takes into GD2; its adaptive filter tuning (FILT)
+// and its vibration-suppression tuning (VRFT).
 #include <algorithm>
 #include <cmath>
 
@@ -118,7 +119,39 @@ bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, con
     return true;
 }
 
+bool SimulatedAmplifier::FilterTuningRunning(LONG station) const {
+    std::lock_guard lock(mutex_);
+    return filterTuningStartMs_.count(station) != 0;
+}
+
+void SimulatedAmplifier::SetFilterTuningTime(double ms) {
+    std::lock_guard lock(mutex_);
+    filterTuningMs_ = ms > 0 ? ms : kFilterTuningMs;
+}
+
+bool SimulatedAmplifier::FilterTuningDueLocked(LONG station, double nowMs) const {
+    const auto run = filterTuningStartMs_.find(station);
+    if (run == filterTuningStartMs_.end()) return false;
+    const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
+    return stopped || nowMs - run->second >= filterTuningMs_;
+}
+
+std::pair<double, double> SimulatedAmplifier::FilterSearchBandLocked(int type, double vg2, double gd2) const {
+    const ModelDescription* m = FindModel(type);
+    const Located nh1 = m ? FindSymbol(*m, "NH1") : Located{};
+    if (!nh1.def) return {0.0, 0.0};
+    const double scale = Scale(*nh1.def);
+    const double step = 1.0 / scale;
+    // NH1 at its maximum is the notch off: the band ends a step below it, and below half the
+    // control rate the samples are taken at.
+    const double low = std::max(static_cast<double>(nh1.def->min) / scale,
+                                kFilterSearchFromCrossover * vg2 / (1.0 + std::max(gd2, 0.0)) / rules::kTwoPi);
+    const double high = std::min(static_cast<double>(nh1.def->max) / scale - step, kControlRate / 2);
+    return {low, high};
+}
+
 void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, double nowMs,
+                                                   const std::optional<Oscillation>& found,
                                                    std::vector<WrittenValue>& written) {
     const auto run = filterTuningStartMs_.find(station);
     if (run == filterTuningStartMs_.end()) return;
@@ -128,19 +161,27 @@ void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, doubl
         filterTuningStartMs_.erase(run);
         return;
     }
+    if (!FilterTuningDueLocked(station, nowMs)) return;
     const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
-    if (!stopped && nowMs - run->second < kFilterTuningMs) return;
     filterTuningStartMs_.erase(run);
+    const Located nh1 = FindSymbol(*m, "NH1"), nhq1 = FindSymbol(*m, "NHQ1");
+    // An oscillation at or above the detection level is the resonance the notch goes to.
+    const bool tuned = !stopped && found && found->amplitude >= kFilterDetectRpm && nh1.def;
     auto& store = stores_[station][type];
     const std::int64_t mode = Value({type, station, false}, filt.group, filt.def->number).value_or(filt.def->initial);
-    store[filt.group][filt.def->number] = (mode & ~std::int64_t{0xF}) | (stopped ? 0 : 2);
+    store[filt.group][filt.def->number] = (mode & ~std::int64_t{0xF}) | (tuned ? 2 : 0);
     written.push_back({station, type, filt.group, filt.def->number});
-    if (stopped) return;
-    // The run found the machine's resonance: the notch frequency goes there.
-    const Located nh1 = FindSymbol(*m, "NH1");
-    if (!nh1.def) return;
-    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, m->motor.resonanceHz);
+    if (!tuned) return;
+    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, found->hz);
     written.push_back({station, type, nh1.group, nh1.def->number});
+    if (!nhq1.def) return;
+    // The depth (bits 4-7) by how far the oscillation stands above the detection level; the
+    // width as set.
+    const std::int64_t shape = Value({type, station, false}, nhq1.group, nhq1.def->number).value_or(nhq1.def->initial);
+    const int depth = NotchDepthForOscillation(found->amplitude / kFilterDetectRpm);
+    store[nhq1.group][nhq1.def->number] =
+        std::clamp<std::int64_t>((shape & ~std::int64_t{0xF0}) | (depth << 4), nhq1.def->min, nhq1.def->max);
+    written.push_back({station, type, nhq1.group, nhq1.def->number});
 }
 
 void SimulatedAmplifier::TakeVibrationTuningWriteLocked(LONG station, std::int64_t& raw, double nowMs) {
@@ -206,16 +247,29 @@ void SimulatedAmplifier::AdvanceTuningRuns(const StoreTarget& where) {
     if (where.offline) return;
     // The clock and the machine first, then the amplifier's lock.
     const double now = Motion().TimeMs();
-    bool vibrationRun = false;
+    bool vibrationRun = false, filterDue = false;
     {
         std::lock_guard lock(mutex_);
         vibrationRun = vibrationRuns_.count(where.station) != 0;
+        filterDue = FilterTuningDueLocked(where.station, now);
     }
     const bool turning = vibrationRun && Motion().Rotation(where.station).turning;
     const PlantMotor plant = vibrationRun ? Motion().Plant(where.station) : PlantMotor{};
+    // A run that ends looks at what its machine showed: the dominant oscillation in its band.
+    std::optional<Oscillation> found;
+    if (filterDue) {
+        const std::vector<float> samples = Motion().TakeOscillation(where.station);
+        const LoopGains gains = Motion().Gains(where.station);
+        std::pair<double, double> band;
+        {
+            std::lock_guard lock(mutex_);
+            band = FilterSearchBandLocked(where.type, gains.vg2, gains.gd2);
+        }
+        found = DominantOscillation(samples, kControlPeriod, band.first, band.second);
+    }
     std::lock_guard lock(mutex_);
     std::vector<WrittenValue> written;
-    AdvanceFilterTuningLocked(where.station, where.type, now, written);
+    if (filterDue) AdvanceFilterTuningLocked(where.station, where.type, now, found, written);
     AdvanceVibrationTuningLocked(where.station, where.type, now, turning, plant, written);
     if (!written.empty()) SaveState(written);
 }

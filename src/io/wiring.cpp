@@ -7,7 +7,9 @@
 #include "io/gui/didodevchk_frm.h"
 #include "io/gui/didodevlst_frm.h"
 #include "io/gui/didodevset_frm.h"
+#include "io/gui/didodsp_frm.h"
 #include "io/gui/didofunc_frm.h"
+#include "io/gui/didooption_frm.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/text/vb_error.h"
@@ -43,6 +45,8 @@ void Wire() {
     forms::RegisterFormType(kDeviceListWindow, [] { return std::make_unique<DidoDevLst_frm>(); });
     forms::RegisterFormType(kDeviceCheckWindow, [] { return std::make_unique<DidoDevChk_frm>(); });
     forms::RegisterFormType(kFunctionDisplayWindow, [] { return std::make_unique<DidoFunc_frm>(); });
+    forms::RegisterFormType(kUnitDisplayWindow, [] { return std::make_unique<DidoOption_frm>(); });
+    forms::RegisterFormType(kOptionCardDisplayWindow, [] { return std::make_unique<didodsp_frm>(); });
     project::Hooks().fileLabelCaption = []() -> std::string {
         DidoDevSet_frm* w = SettingWindow();
         return w ? w->Label16->Caption() : std::string();

@@ -307,7 +307,9 @@ void mdimain_frm::SetStatusText(const std::string& text) { statusBar_->showMessa
 std::string mdimain_frm::StatusText() const { return statusBar_->currentMessage().toStdString(); }
 
 std::string mdimain_frm::ActiveChildName() const {
-    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    // The current child: the active one, or the last active one while the program itself is not
+    // the active application (a menu or a dialog of the desktop in front of it).
+    QMdiSubWindow* sub = mdiArea_->currentSubWindow();
     if (!sub || !sub->widget()) return {};
     return sub->widget()->objectName().toStdString();
 }

@@ -26,6 +26,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "testrun/test_checks.h"
+#include "tuning/switching_texts.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
@@ -87,7 +88,7 @@ bool HasControlModeItem(std::int16_t type) {
 }
 
 // The decimal value of the last character (Val of one character: 0 for a letter).
-std::int16_t LastDigit(const std::string& value) {
+std::int16_t LastDigitValue(const std::string& value) {
     if (value.empty()) return 0;
     return static_cast<std::int16_t>(vb::Val(value.substr(value.size() - 1)));
 }
@@ -147,7 +148,7 @@ bool ReadTuningParams(std::int16_t kind) {
                 ReportFailure(code);
                 return false;
             }
-            ControlModeDigit = LastDigit(mode);
+            ControlModeDigit = LastDigitValue(mode);
         } else {
             ControlModeDigit = -1;
         }
@@ -359,26 +360,30 @@ bool ReadNotchValues() {
 
 bool ReadFilterValues() { return ReadAll({29, 9, 26, 10, 27, 11, 31, 28}); }
 
-std::int16_t SetFltTun(std::int16_t modeDigit) {
-    std::string mode;
+std::int16_t SetFltTun(int mode) {
+    std::string read;
     LONG code = 0;
-    if (!ReadTuningItem(29, mode, code)) {
+    if (!ReadTuningItem(29, read, code)) {
         ReportFailure(code);
         return 0;
     }
-    std::string next = text::Trim(mode);
-    if (next.empty()) next = "0";
-    next.back() = static_cast<char>('0' + (modeDigit % 10));
-    const std::string group = Group(29), number = Number(29);
-    const LONG result = comm::WriteParameter(group, {number}, {next}, 1);
-    if (!(result == -1 || result > 0)) {
-        if (result != 0) comm::CheckComResult(result);
-        return 0;
+    read = text::Trim(read);
+    app::TuningValue[29] = read;
+    const std::string next = WithFilterTuningMode(read, mode, app::AmplifierType);
+    std::vector<std::int16_t> changed;
+    std::vector<std::string> names, readBack;
+    std::int16_t notVerified = -1;
+    const LONG result =
+        comm::WriteParameterChecked(changed, names, readBack, Group(29), {Number(29)}, {next}, 1, 0, notVerified);
+    // A failed write or read-back was reported by the checked write itself.
+    if (!(result == -1 || result > 0)) return 0;
+    if (!names.empty() && !names[0].empty()) {
+        // The amplifier kept another digit: an adaptive tuning it did not start says so.
+        app::ShowMessage(mode == 1 ? "0361" : "9607", "", app::kStyleExclamation, 0);
+        return 1;
     }
-    const std::int16_t verified = VerifyWrittenParam(group, number, next);
-    if (verified == 0) return 0;
-    if (verified == -1) app::TuningValue[29] = next;
-    return verified;
+    app::TuningValue[29] = next;
+    return -1;
 }
 
 bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& refused) {
@@ -437,7 +442,7 @@ bool CheckTuningStart(std::int16_t kind) {
                 ReportFailure(code);
                 return false;
             }
-            digit = LastDigit(mode);
+            digit = LastDigitValue(mode);
         } catch (const vb::VbError& e) {
             app::ReportRunTimeError(e);
             return false;

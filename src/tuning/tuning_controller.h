@@ -83,11 +83,13 @@ bool ReadNotchValues();
 // and depth (9, 26), second notch (10, 27), the low-pass (11), the coded notch (31) and the filter
 // switches (28). false after the first failed read (reported); the items before it keep theirs.
 bool ReadFilterValues();
-// Sets the amplifier's filter tuning mode digit (0 filter off, 1 adaptive tuning, 2 manual): the
-// last character of item 29 as the amplifier holds it is replaced, the others kept, and the text
-// is written and read back. -1 when written, 1 after a read-back difference (reported "9607"),
-// 0 after a communication failure (reported). TuningValue of item 29 follows the amplifier.
-std::int16_t SetFltTun(std::int16_t modeDigit);
+// Sets the amplifier's filter tuning mode (0 filter off, 1 adaptive tuning, 2 manual): the text
+// of item 29 as the amplifier holds it, with the mode digit at its place (WithFilterTuningMode),
+// written with its check and read back. -1 written; 1 read back different (reported: "0361" for
+// mode 1, the adaptive tuning did not start, else "9607"); 0 a failed read or write (reported).
+// TuningValue of item 29 holds the text read, and the text written once it is read back. The
+// filter dialog's mode buttons and the auto tuning window both switch the mode through it.
+std::int16_t SetFltTun(int mode);
 
 // The number of characters after the locale's decimal separator, as text ("0" without one).
 std::string CountDecimals(const std::string& value);

@@ -52,21 +52,21 @@ protected:
         ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
     }
     // The type-20 amplifier whose filter tuning word takes any four digits (the shipped one takes
-    // 0 to 3), online; with `nhq2InGroupC` the second notch's shape lies in group C as PC04, in
+    // 0000 to 0013), online; with `nhq2InGroupC` the second notch's shape lies in group C as PC04, in
     // the amplifier and in the definition file alike.
     void UseAmplifier(bool nhq2InGroupC = false) {
         std::string d = ReadText(dataDir / "models" / "type20_std.json");
         Replace(
             d,
-            R"("symbol": "FILT", "name": "Adaptive tuning mode", "valueType": "hex", "init": "0000", "min": "0000", "max": "0003")",
+            R"("symbol": "FILT", "name": "Adaptive tuning mode", "valueType": "hex", "init": "0000", "min": "0000", "max": "0013")",
             R"("symbol": "FILT", "name": "Adaptive tuning mode", "valueType": "hex", "init": "0000", "min": "0000", "max": "FFFF")");
         if (nhq2InGroupC) {
             const std::string nhq2 =
-                R"({"number": 16, "symbol": "NHQ2", "name": "Notch shape selection 2", "valueType": "hex", "init": "0000", "min": "0000", "max": "0330"})";
+                R"({"number": 16, "symbol": "NHQ2", "name": "Notch shape selection 2", "valueType": "hex", "init": "0000", "min": "0000", "max": "0331"})";
             Replace(d, nhq2 + ",", "");
             Replace(
                 d, R"({"number": 5, "symbol": "SC1")",
-                R"({"number": 4, "symbol": "NHQ2", "name": "Notch shape selection 2", "valueType": "hex", "init": "0000", "min": "0000", "max": "0330"},
+                R"({"number": 4, "symbol": "NHQ2", "name": "Notch shape selection 2", "valueType": "hex", "init": "0000", "min": "0000", "max": "0331"},
         {"number": 5, "symbol": "SC1")");
             std::string def = ReadText(dataDir / app::ParamDefFile);
             Replace(def, "PB16  NHQ2", "PC04  NHQ2");

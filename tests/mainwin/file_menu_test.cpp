@@ -1,6 +1,7 @@
 // The File menu against the simulated amplifier and the generated type-20 data: the window
 // classification, Save file and Open file of the parameter window with its caption, printing
 // the parameter list, Close project and Exit.
+#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -327,6 +328,26 @@ TEST_F(FileMenuTest, PrintToAPdfFile) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+// With another window of the desktop active (a menu, a dialog, another program in front), the
+// File menu still works on the child that was active last.
+TEST_F(FileMenuTest, PrintGoesToTheLastActiveChildWhileAnotherWindowIsActive) {
+    forms::InstallPagedLinePrinter();
+    mdimain_frm& main = Open();
+    ParamWindow(main);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_EQ(main.ActiveChildName(), "paramet_frm");
+    forms::PrinterSettings pdf;
+    pdf.outputFile = (tempDir / "list.pdf").string();
+    ui.PushPrinter(pdf);
+    main.submenu1_Click(kPrint);
+    EXPECT_EQ(WindowKind, 2);
+    EXPECT_TRUE(std::filesystem::exists(pdf.outputFile));
 }
 
 TEST_F(FileMenuTest, LongListsContinueOnTheNextPage) {

@@ -529,7 +529,7 @@ TEST_F(ParamTransferTest, ReadAllOfEverySelectedAmplifierType) {
         ASSERT_EQ(Allpararead(view), -1);
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(TableModelName, c.model);
-        EXPECT_EQ(text::Trim(app::ParamTable[33][5].Symbol), "PE33");  // past type 20's PE10
+        EXPECT_EQ(text::Trim(app::ParamTable[33][5].Symbol), "PE33");  // past type 20's PE17
         EXPECT_EQ(Value(33, 5), c.type == 25 ? "064" : "0064");        // three hexadecimal digits on type 25
     }
 }

@@ -288,6 +288,15 @@ protected:
         CommFixture::TearDown();
     }
 
+    // The I/O extension unit chosen (its card fitted, the program's unit tables loaded) or not.
+    void UseExtensionUnit(bool on) {
+        ASSERT_EQ(control->FitOptionCard(on ? u"EXIO-16" : nullptr), S_OK);
+        app::ExtUnitNumber = on ? 1 : 0;
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        ASSERT_EQ(app::ExtUnitType, on ? 1 : 0);
+    }
+
     test::QtApp qt;
 };
 
@@ -369,6 +378,10 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
                 app::HostMonitorItemFile = "MoniItm21_0.dat";
                 app::IsOnline = false;
             }
+            // The extension I/O unit's displays are reached with the unit chosen and its card
+            // fitted: they are looked at so.
+            const bool unitWindow = name == "DidoOption_frm" || name == "didodsp_frm";
+            if (unitWindow) UseExtensionUnit(true);
             form->Show(forms::vbModeless);
             QApplication::processEvents();
             if (!form->IsLoaded()) {
@@ -391,6 +404,10 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
                 form->Unload();
                 ASSERT_EQ(control->PokeParameter(0, 1, u"1000"), S_OK);
                 for (LONG address : {0, 1}) control->PokeStationParameter(address, 0, 1, u"1000");
+            }
+            if (unitWindow) {
+                form->Unload();
+                UseExtensionUnit(false);
             }
             if (hostWindow) {
                 form->Unload();

@@ -10,12 +10,15 @@
 #include "app/app_state.h"
 #include "app/hooks.h"
 #include "app/kinemath_test_seam.h"
+#include "app/model_tables.h"
+#include "app/saved_settings.h"
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/gui/graph2_frm.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
+#include "monitor/gui/monitor_window.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/installation/installation.h"
@@ -111,6 +114,34 @@ TEST_F(ProgramTest, HighSpeedAndAlarmTimeMonitorsAfterTheStartUp) {
     EXPECT_NE(forms::FindLoadedForm("highmoni_frm"), nullptr);
     mainwin::LoadedMainWindow()->submenu5_Click(mainwin::MenuIndexTable[4][2]);
     EXPECT_NE(forms::FindLoadedForm("alarmdsp_frm"), nullptr);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// With the I/O extension unit chosen in the system settings, the Monitor menu's unit entry opens
+// the extension-unit display, and the option-card display while a special data set is in use.
+TEST_F(ProgramTest, TheMonitorMenusUnitEntryOpensTheUnitsDisplay) {
+    ASSERT_EQ(control->SelectModel(23), S_OK);
+    ASSERT_TRUE(app::SaveSystemSettings({"23", "3", "0", "0", "0", "0", "1", "0", "0", "1", "0"}));
+    app::Main();
+    ASSERT_NE(mainwin::LoadedMainWindow(), nullptr);
+    ASSERT_EQ(app::ExtUnitType, 1);
+    ASSERT_EQ(control->AddStation(0), S_OK);
+    forms::HoldTimers(true);
+    for (const std::int16_t special : {0, 1}) {
+        SCOPED_TRACE(special);
+        app::SpecialFlag = special;
+        mainwin::LoadedMainWindow()->submenu4_Click(mainwin::MenuIndexTable[3][6]);
+        const char* opened = special ? "didodsp_frm" : "DidoOption_frm";
+        forms::Form* window = forms::FindLoadedForm(opened);
+        ASSERT_NE(window, nullptr);
+        auto* display = dynamic_cast<monitor::MonitorWindow*>(window);
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->Timer1->Enabled());  // online: polling
+        EXPECT_EQ(forms::FindLoadedForm(special ? "DidoOption_frm" : "didodsp_frm"), nullptr);
+        window->Unload();
+    }
+    forms::HoldTimers(false);
+    app::SpecialFlag = 0;
     EXPECT_TRUE(Shown().empty());
 }
 

@@ -21,7 +21,14 @@ protected:
     void SetUp() override {
         TwrFixture::SetUp();
         app::DataFolder = dataDir.string() + "/";
+        codePage_ = text::CurrentCodePage();
     }
+    // A case may switch the installation's code page; the next starts from the one before.
+    void TearDown() override {
+        text::SetCurrentCodePage(codePage_);
+        TwrFixture::TearDown();
+    }
+    text::CodePage codePage_{};
     // A frequency file of the given two-character codes, each with the text "f<k>".
     void WriteFrequencyFile(const std::vector<std::string>& codes) {
         std::ofstream out(dataDir / "tunNHFf.dat", std::ios::binary);

@@ -34,7 +34,6 @@ constexpr forms::VbColor kButtonChosen = 0xFFFFC0;  // RGB(192, 255, 255)
 constexpr forms::VbColor kRobustPink = 0xC0C0FF;    // RGB(255, 192, 192)
 constexpr forms::VbColor kLineGrey = 0xE0E0E0;
 constexpr std::int16_t kOkCancelExclamation = 49;
-constexpr std::int16_t kOkExclamation = 48;
 
 const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
 std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
@@ -305,32 +304,12 @@ void TunFltrMnul_frm::Form_Activate() {
 }
 
 std::int16_t TunFltrMnul_frm::SetFltTun(int mode, int displayFlag) {
-    std::string read;
-    LONG code = 0;
-    if (!ReadTuningItem(kModeItem, read, code)) {
-        ReportItemReadFailure(code);
-        return 0;
-    }
-    read = text::Trim(read);
-    Value(kModeItem) = read;
-    const std::string next = WithFilterTuningMode(read, mode, app::AmplifierType);
-    std::vector<std::int16_t> changed;
-    std::vector<std::string> names, readBack;
-    std::int16_t notVerified = -1;
-    const LONG result = comm::WriteParameterChecked(changed, names, readBack, Cell(kModeItem, 4), {Cell(kModeItem, 1)},
-                                                    {next}, 1, 0, notVerified);
-    // A failed write or read-back was reported by the checked write itself.
-    if (!Written(result)) return 0;
-    if (!names.empty() && !names[0].empty()) {
-        app::ShowMessage(mode == 1 ? "0361" : "9607", "", kOkExclamation, 0);
-        return 1;
-    }
-    Value(kModeItem) = next;
-    if (displayFlag != 1 && IsLoaded()) {
-        int shown = ModeOf(next);
+    const std::int16_t result = tuning::SetFltTun(mode);
+    if (result == -1 && displayFlag != 1 && IsLoaded()) {
+        int shown = ModeOf(Value(kModeItem));
         DspStt(shown);
     }
-    return -1;
+    return result;
 }
 
 void TunFltrMnul_frm::Command3_Click(int index) {

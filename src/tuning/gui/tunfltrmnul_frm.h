@@ -51,9 +51,9 @@ public:
     std::int16_t ManualRequested = 0;
     std::int16_t WriteFailed = 0;
 
-    // The filter tuning mode written from the amplifier's own text and read back: -1 written, 1
-    // read back different (reported "0361" for mode 1, else "9607"), 0 a communication failure
-    // (reported). Display flag 1 leaves the dialog's controls as they are.
+    // The filter tuning mode switched through the controller's SetFltTun (-1 written, 1 read back
+    // different, 0 a failure; each reported there); once written the mode buttons show it unless
+    // the display flag is 1.
     std::int16_t SetFltTun(int mode, int displayFlag);
     void Command1_Click(int index);
     void Command2_Click();

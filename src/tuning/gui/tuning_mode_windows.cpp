@@ -1017,7 +1017,7 @@ void TunAuto_frm::chkAutoFlt_Click() {
 void TunAuto_frm::Command19_Click() {
     if (app::ShowMessage("0376", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
     try {
-        SetFltTun(0);
+        SetFltTun(0);  // the filter dialog's display is left as it is
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -304,6 +304,10 @@ TEST_F(Graph2BoardTest, TriggerAxisFiresTheLineTheChannelAxesFollow) {
 TEST_F(Graph2BoardTest, LinkLostWhileTheArmedAxesAreAwaited) {
     graph2_frm& w = Open();
     ASSERT_EQ(control->HoldMonitor(1), S_OK);  // the trigger never comes
+    // The machines' clock held: the armed axes' recordings never move on, so the window still
+    // awaits them at the 50th poll however slowly the polls come (on a real clock a slow machine
+    // finished them first).
+    ASSERT_EQ(control->SetClock(1, 0), S_OK);
     int polls = 0;
     std::size_t dropAt = 0;
     GraphMonitorClock().pause = [&] {

@@ -548,8 +548,11 @@ TEST_F(Graph2StationsTest, StopDuringTheRunStopsTheArmedAxes) {
     graph2_frm& w = Open();
     run::Prepare(w);
     comm::CurrentComm = probe.Kind(1).Share();
-    // The channel axes never see a trigger: they stay armed until stopped.
+    // The channel axes never see a trigger: they stay armed until stopped. The machines' clock
+    // held: their recordings never move on, so the window still awaits them at the 50th poll
+    // however slowly the polls come (on a real clock a slow machine finished them first).
     ASSERT_EQ(control->HoldMonitor(1), S_OK);
+    ASSERT_EQ(control->SetClock(1, 0), S_OK);
     int polls = 0;
     std::size_t stopAt = 0;
     GraphMonitorClock().pause = [&] {

@@ -3,10 +3,15 @@
 // COM layer, on the stepped clock: the raw set-up of each axis compared with the simulated
 // amplifier's call log naming stations, the trigger axis started last, the waits, the reads into
 // the sample store, the refusals, Stop and the mends.
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "comm/comm_objects.h"
 #include "graph/graph_state.h"
 #include "graph/graph_window.h"
+#include "graph/gui/graph2_trigger_frm.h"
 #include "graph/gui/graph_mlt_ax_frm.h"
 #include "graph/monitor_setup.h"
 #include "graph/multi_axis_graph.h"
@@ -29,6 +35,7 @@
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 
 namespace twr::graph {
@@ -117,6 +124,8 @@ protected:
             if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;
     }
+    // A click of the mouse on the button, as a person gives it.
+    static void Click(forms::CommandButton& button) { QTest::mouseClick(button.Widget(), Qt::LeftButton); }
     static std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
         return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
     }
@@ -212,6 +221,13 @@ TEST_F(MultiAxisSamplingTest, RefusalsLeaveTheWindowIdle) {
              TriggerSetting.typeText = "24";
          },
          {"0334"}},
+        // A row read from the file of another project: its station is not in this one.
+        {"a row on a station the project does not list",
+         [](graphMltAx_frm& w) {
+             AxChSel[1].axis = 7;
+             w.state.CsvRdFlg = true;
+         },
+         {"0356"}},
         {"a station that does not answer",
          [this](graphMltAx_frm&) { ASSERT_EQ(control->SetStationAnswering(1, 0), S_OK); },
          {"0323"}},
@@ -229,7 +245,7 @@ TEST_F(MultiAxisSamplingTest, RefusalsLeaveTheWindowIdle) {
         c.arrange(w);
         ui.Clear();
         for (int i = 0; i < 10; ++i) Answer(1);
-        w.BtnStart->PerformClick();
+        Click(*w.BtnStart);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_FALSE(w.state.SmplBusy);
         EXPECT_FALSE(w.state.DataValid);
@@ -239,8 +255,134 @@ TEST_F(MultiAxisSamplingTest, RefusalsLeaveTheWindowIdle) {
         for (const std::string& line : Log()) EXPECT_EQ(line.find(Sent(w, 1, 11, "****").substr(4)), std::string::npos);
         ASSERT_EQ(control->SetStationAnswering(1, 1), S_OK);
         app::IsOnline = true;
+        w.state.CsvRdFlg = false;
         w.Unload();
     }
+}
+
+// Each window's Start refuses while the other one measures ("0345") and leaves that measurement
+// alone: the graph window's Start during the multi-axis wait, the multi-axis Start during the
+// graph window's own recording over the stations. The measuring window's Stop ends each.
+TEST_F(MultiAxisSamplingTest, EachWindowsStartRefusesWhileTheOtherMeasures) {
+    UseRow(0, 1);
+    UseRow(1, 3);
+    UseTrigger(2, 0, 100);
+    graph2_frm& g = Open();
+    if (!g.m_CurComm) g.OpenTsGraph2();
+    ChooseRecording(g, {.waveCmd = "FFFFFFFF0002FF", .trigCmd = "40FF"});
+    RecordOnAxes(g, {1, 0, 21, 0}, {3, 2, 21, 1}, {2, 1, 22, 0});
+    ASSERT_EQ(control->HoldMonitor(1), S_OK);  // neither measurement ends by itself
+    graphMltAx_frm& w = Ready();
+    struct Seen {
+        bool clicked = false;
+        std::vector<std::string> shown, log;
+        bool otherMeasuring = false, refusedMeasuring = true;
+    };
+    // While `measuring` waits, `refused`'s Start is clicked, then `stop`.
+    const auto during = [&](Seen& seen, forms::CommandButton& start, forms::CommandButton& stop,
+                            const std::function<bool()>& otherMeasuring,
+                            const std::function<bool()>& refusedMeasuring) {
+        onPause = [&, otherMeasuring, refusedMeasuring] {
+            // Either run still going long after the click is a fault: both are stopped.
+            if (pauses > 20000) w.state.StopReq = g.m_bStopReq = true;
+            if (seen.clicked || pauses % 100 != 0) return;
+            seen.clicked = true;
+            ui.Clear();
+            for (int i = 0; i < 5; ++i) Answer(1);
+            ASSERT_EQ(control->ClearCallLog(), S_OK);
+            Click(start);
+            seen.shown = Shown();
+            seen.log = Log();
+            seen.otherMeasuring = otherMeasuring();
+            seen.refusedMeasuring = refusedMeasuring();
+            Click(stop);
+        };
+    };
+    const auto armed = [](const std::vector<std::string>& log) {
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("Monitor_Stop") != std::string::npos ||
+                   line.find("Generic_CommandData(\"A5\"") != std::string::npos;
+        });
+    };
+    Seen multiMeasuring;
+    during(
+        multiMeasuring, *g.BtnStart, *w.BtnStop, [&] { return w.state.SmplBusy; }, [&] { return g.m_bMeasuring; });
+    Click(*w.BtnStart);
+    ASSERT_TRUE(multiMeasuring.clicked);
+    EXPECT_EQ(multiMeasuring.shown, std::vector<std::string>{"0345"});
+    EXPECT_TRUE(multiMeasuring.otherMeasuring);
+    EXPECT_FALSE(multiMeasuring.refusedMeasuring);
+    EXPECT_EQ(armed(multiMeasuring.log), 0) << multiMeasuring.log.size();
+    EXPECT_FALSE(w.state.SmplBusy);
+    EXPECT_FALSE(w.state.DataValid);
+
+    Seen graphMeasuring;
+    during(
+        graphMeasuring, *w.BtnStart, *g.BtnStop, [&] { return g.m_bMeasuring; }, [&] { return w.state.SmplBusy; });
+    Click(*g.BtnStart);
+    ASSERT_TRUE(graphMeasuring.clicked);
+    EXPECT_EQ(graphMeasuring.shown, std::vector<std::string>{"0345"});
+    EXPECT_TRUE(graphMeasuring.otherMeasuring);
+    EXPECT_FALSE(graphMeasuring.refusedMeasuring);
+    EXPECT_EQ(armed(graphMeasuring.log), 0) << graphMeasuring.log.size();
+    EXPECT_FALSE(g.m_bMeasuring);
+    EXPECT_FALSE(w.state.SmplBusy);
+    EXPECT_TRUE(w.CmbXDiv->Enabled());
+    EXPECT_EQ(control->HoldMonitor(0), S_OK);
+}
+
+// A level typed "12,5" in the trigger dialog under a "," decimal symbol is 12.5 in the trigger
+// station's level word. The kind-22 model's signal 0 given a resolution of 0.1 (limits
+// -3276.8 to 3276.7) and A / B = 1 / 2: the word is 25 ("0019"), not the 24 of "12".
+TEST_F(MultiAxisSamplingTest, TriggerLevelTypedWithACommaKeepsItsFraction) {
+    {
+        const std::filesystem::path file = dataDir / "GraphAnaM22_0.dat";
+        std::ifstream in(file, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string first = data.substr(0, 73);
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"10 ", "2  "}, {"-32768 ", "-3276.8"}, {"32767 ", "3276.7"}}) {
+            const std::size_t at = first.find(from, 3);
+            ASSERT_NE(at, std::string::npos) << from;
+            first.replace(at, from.size(), to);
+        }
+        std::ofstream(file, std::ios::binary) << first << data.substr(73);
+    }
+    text::SetLocaleDecimalSymbol(",");
+    UseRow(0, 1);
+    UseTrigger(2);
+    graphMltAx_frm& w = Ready();
+    ASSERT_EQ(text::Trim(KindSignals(2).def[0].b), "2");
+    w.DspSetTrgDt(0);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<graph2Trigger_frm*>(forms::FindLoadedForm("graph2Trigger_frm"));
+        if (!d) return;
+        seen = true;
+        ASSERT_EQ(d->Combo1->ItemData(d->Combo1->ListIndex()), 2);
+        for (int k = 0; k < d->CmbSource->ListCount(); ++k)
+            if (d->CmbSource->ItemData(k) == 0) d->CmbSource->SetListIndex(k);
+        ASSERT_TRUE(d->CmbLevel->Enabled());
+        QTest::mouseClick(d->CmbLevel->Widget(), Qt::LeftButton);
+        QTest::keyClick(d->CmbLevel->Widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->CmbLevel->Widget(), "12,5");
+        Click(*d->BtnOK);
+    });
+    Click(*w.BtnTrigger);
+    ASSERT_TRUE(seen);
+    ASSERT_FALSE(forms::FindLoadedForm("graph2Trigger_frm"));
+    EXPECT_DOUBLE_EQ(TriggerSetting.level, 12.5);
+    EXPECT_EQ(TriggerSetting.source, 0);
+    Move();
+    ui.Clear();
+    for (int i = 0; i < 10; ++i) Answer(1);
+    Click(*w.BtnStart);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_TRUE(w.state.DataValid);
+    const std::vector<std::string> log = Log();
+    EXPECT_NE(IndexOf(log, Sent(w, 2, 9, "0019")), log.size());
+    text::SetLocaleDecimalSymbol(".");
 }
 
 TEST_F(MultiAxisSamplingTest, StopDuringTheTriggerWaitStopsExactlyTheStartedStations) {
@@ -346,6 +488,94 @@ TEST_F(MultiAxisSamplingTest, BorrowedTriggerAxisAndEqualSampleTimesOfBothKinds)
     ASSERT_GT(AxSmplDt[0].SmplTime.size(), 2u);
     EXPECT_EQ(AxSmplDt[0].SmplTime, AxSmplDt[1].SmplTime);
     EXPECT_EQ(MultiAxisRun.AxMotNm[0].empty(), false);
+}
+
+// The board start: axis 1 (21/0) and axes 4 and 5 (type 24) behind the simulated motion board,
+// the program's own object on axis 1.
+class MultiAxisSamplingBoardTest : public MultiAxisSamplingTest {
+protected:
+    void SetUp() override {
+        GraphWindowFixture::SetUp();
+        app::KindTypeText = {"", "MODEL-K1", "MODEL-K2", "MODEL-K3", "", "", "MODEL-K6"};
+        UseSystem(std::string(R"({"controller": "ZC6XX", "board": {"unit": 0, "head": 1}, "stations": [)") +
+                  R"({"number": 1, "type": 21, "subKind": 0}, {"number": 4, "type": 24},)" +
+                  R"({"number": 5, "type": 24}]})");
+        ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
+        for (LONG a : {0, 3, 4}) ASSERT_EQ(control->SetStationServoOn(a, 1), S_OK);
+        app::HostStartMode = 2;
+        app::GraphMultiAxisRequest = true;
+        app::BoardUnit = "0";
+        app::BoardHead = "1";
+        app::HostKindPresent.fill(0);
+        app::HostKindPresent[1] = -1;
+        app::HostKindPresent[6] = -1;
+        app::BoardAxisListSet& list = app::BoardAxisList;
+        list = {};
+        for (const char* axis : {"1", "4", "5"}) {
+            const bool first = std::string(axis) == "1";
+            list.axisNumbers.emplace_back(axis);
+            list.models.emplace_back(first ? "MODEL-K1" : "MODEL-K6");
+            list.types.emplace_back(first ? "21" : "24");
+            list.subKinds.emplace_back("0");
+            list.labels.push_back(std::string("Axis") + axis);
+        }
+        app::ReadSignalMapIndexes();
+        app::ReadAnalogSignalIndexes();
+        LONG ret = -1;
+        ASSERT_EQ(comm::BoardComm->SetSimpleBoard(0, 0, 1000, &ret), S_OK);
+        ASSERT_EQ(comm::BoardComm->Open(2000, 3, &ret), S_OK);
+        ASSERT_EQ(ret, 0);
+        comm::CurrentStationKey = "1";
+        app::IsOnline = true;
+        ASSERT_TRUE(comm::OpenStations(probe));
+        ASSERT_TRUE(comm::SelectStation(0, probe, true));
+        comm::CurrentComm = probe.current;
+        GraphMltMode = 2;
+        RegisterMultiAxisGraphWindow();
+    }
+};
+
+// Rows on axes 1 (21/0) and 4 (type 24), the trigger on axis 5 (type 24, of the next unit): the
+// board's go-ahead first, no entry 22 on the board route, each axis's base periods asked of that
+// axis (not of the program's object on axis 1), and the same count on every axis (no kind 22).
+TEST_F(MultiAxisSamplingBoardTest, BoardAxesAskTheirOwnPeriodsAndTakeNoUsbEntry) {
+    UseRow(0, 1);
+    UseRow(1, 4);
+    UseTrigger(5);
+    graphMltAx_frm& w = Ready();
+    w.CmbXDiv->SetText("100");
+    w.BtnStart->PerformClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_TRUE(w.state.DataValid);
+    const std::vector<std::string> log = Log();
+    const std::string& goAhead = w.state.MltCmdTbl[26];
+    std::size_t goAheadAt = log.size(), firstStop = log.size();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const std::string& line = log[i];
+        EXPECT_EQ(line.find("Generic_CommandDataUsb"), std::string::npos) << line;
+        if (goAheadAt == log.size() && line.find("Generic_CommandData(\"" + text::Mid(goAhead, 1, 2) + "\", \"" +
+                                                 text::Mid(goAhead, 4, 2) + "\", 0, \"\", 4)") != std::string::npos)
+            goAheadAt = i;
+        if (firstStop == log.size() && line.find("Monitor_Stop()") != std::string::npos) firstStop = i;
+    }
+    EXPECT_LT(goAheadAt, firstStop);
+    // Both kinds have a base period of 0.444444 ms ("0001"): 100 ms a division counts 2 on
+    // every axis, not 2n + 1.
+    const double p = PeriodFromReply("0001");
+    const std::int32_t n = MultiAxisIntervalCount("100", p, p);
+    ASSERT_EQ(n, 2);
+    for (int station : {1, 4, 5}) {
+        SCOPED_TRACE(station);
+        const std::string prefix = "[" + std::to_string(station) + "] ";
+        for (int entry : {4, 14}) EXPECT_EQ(std::count(log.begin(), log.end(), prefix + Query(w, entry)), 1) << entry;
+        EXPECT_NE(IndexOf(log, Sent(w, station, 6, Hex4(n))), log.size());
+    }
+    EXPECT_NEAR(MultiAxisRun.SmplPeriod, (n + 1) * p, 1e-12);
+    for (int r : {0, 1}) {
+        const AxisSamples& d = AxSmplDt[static_cast<std::size_t>(r)];
+        ASSERT_GT(d.SmplTime.size(), 2u) << r;
+        EXPECT_DOUBLE_EQ(d.SmplTime[1], MultiAxisRun.SmplPeriod);
+    }
 }
 
 TEST(MultiAxisInterval, CountFromTheDivisionAndBothPeriods) {

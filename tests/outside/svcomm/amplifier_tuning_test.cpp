@@ -1,17 +1,22 @@
 // The simulated amplifier's own vibration-suppression tuning (VRFT, PB02): it needs the servo on
 // and motion, ends after its time of motion with the machine's frequencies in VRF1-VRF4, and
-// ends with state 0 when stopped or when the machine shows no vibration. And the filters of the
-// notch-filter detail dialog in the loop: the low-pass and the coded notch, each by its switch.
+// ends with state 0 when stopped or when the machine shows no vibration. Its adaptive filter
+// tuning (FILT, PB01): notch 1 put at the oscillation the run finds in the speed deviation, or
+// filter off when there is none. And the filters of the notch-filter detail dialog in the loop:
+// the low-pass and the coded notch, each by its switch.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kinemath/notch_choices.h"
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
+#include "outside/svcomm/resonance_search.h"
 #include "support/twr_fixture.h"
 
 using namespace twr::svcomm;
@@ -215,3 +220,144 @@ TEST_F(AmplifierTuningTest, TheFilterTuningModeSwitchesNotchOneAndTakesOffAndMan
     EXPECT_EQ(Read(1), "0000");
     EXPECT_EQ(Read(13), "300");
 }
+
+namespace {
+
+// The adaptive tuning's own look at the machine: a machine whose high resonance the speed loop
+// excites into a steady oscillation while the move profile runs.
+class AdaptiveFilterTuningTest : public AmplifierTuningTest {
+protected:
+    void SetUp() override {
+        AmplifierTuningTest::SetUp();
+        amp->Motion().SetResonance(kResonanceHz, kDamping);
+    }
+    // A recording of the speed deviation, one sample per control period.
+    std::vector<double> Record(int samples = 1200) {
+        std::vector<double> x;
+        for (int k = 0; k < samples; ++k) {
+            amp->Motion().AdvanceClock(1000.0 / kControlRate);
+            x.push_back(amp->Motion().State(0).speedDeviation);
+        }
+        return x;
+    }
+    // The amplitude of the recording's content at `hz` (a direct Fourier sum).
+    static double AmplitudeAt(const std::vector<double>& x, double hz) {
+        std::complex<double> sum = 0;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            sum += x[k] * std::polar(1.0, -kinemath::servo::kTwoPi * hz * static_cast<double>(k) / kControlRate);
+        return 2.0 * std::abs(sum) / static_cast<double>(x.size());
+    }
+    // The frequency of the recording's strongest content from 100 Hz to 4 kHz, in 5 Hz steps.
+    static double StrongestAt(const std::vector<double>& x) {
+        double best = 0, bestAmplitude = -1;
+        for (double hz = 100; hz <= 4000; hz += 5)
+            if (const double a = AmplitudeAt(x, hz); a > bestAmplitude) {
+                best = hz;
+                bestAmplitude = a;
+            }
+        return best;
+    }
+    static constexpr double kResonanceHz = 2000.0, kDamping = 0.004;
+};
+
+TEST_F(AdaptiveFilterTuningTest, TheRunPutsNotchOneAtTheOscillationAndItsDepthBySize) {
+    amp->Motion().StartMove(true);
+    Write(14, "0230");                // width code 2, the shallowest depth
+    amp->Motion().AdvanceClock(500);  // the oscillation builds up
+    const std::vector<double> before = Record();
+    const double oscillationHz = StrongestAt(before);
+    ASSERT_NEAR(oscillationHz, kResonanceHz, 0.1 * kResonanceHz);  // the machine does oscillate
+    ASSERT_GT(AmplitudeAt(before, oscillationHz), 10 * kFilterDetectRpm);
+
+    Write(1, "0001");
+    Pass(kFilterTuningMs - 200);
+    EXPECT_EQ(Read(1), "0001");  // still looking
+    Pass(400);
+    ASSERT_EQ(Read(1), "0002");
+    EXPECT_NEAR(std::stod(Read(13)), oscillationHz, 0.05 * oscillationHz);
+    EXPECT_EQ(Read(14), "0200");  // far above the detection level: the deepest notch, the width kept
+    const std::vector<double> after = Record();
+    EXPECT_LT(AmplitudeAt(after, oscillationHz), AmplitudeAt(before, oscillationHz) / 10);
+
+    Write(1, "0000");  // filter off: the oscillation comes back
+    amp->Motion().AdvanceClock(1000);
+    const std::vector<double> off = Record();
+    EXPECT_NEAR(StrongestAt(off), kResonanceHz, 0.1 * kResonanceHz);
+    EXPECT_GT(AmplitudeAt(off, StrongestAt(off)), 10 * kFilterDetectRpm);
+    EXPECT_NE(Read(13), "4500");  // the found frequency stays set
+}
+
+// Nothing to suppress, or stopped: the run ends in filter off with the notch as it was.
+TEST_F(AdaptiveFilterTuningTest, WithoutAnOscillationOrWhenStoppedTheRunEndsInFilterOff) {
+    struct Case {
+        const char* name;
+        bool move;
+        double damping;
+        std::function<void()> during;
+    };
+    const Case cases[] = {
+        {"the profile stopped", false, kDamping, [] {}},
+        {"a well damped machine", true, 0.1, [] {}},
+        {"servo off", true, kDamping, [this] { amp->SetServoOn(false); }},
+        {"alarm", true, kDamping, [this] { amp->RaiseAlarm("16"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        amp->RaiseAlarm("");
+        amp->SetServoOn(true);
+        amp->Motion().SetResonance(kResonanceHz, c.damping);
+        amp->Motion().StartMove(c.move);
+        Write(13, "1500");
+        Write(14, "0030");
+        Write(1, "0001");
+        ASSERT_EQ(Read(1), "0001");
+        Pass(300);
+        c.during();
+        Pass(kFilterTuningMs);
+        amp->RaiseAlarm("");
+        EXPECT_EQ(Read(1), "0000");
+        EXPECT_EQ(Read(13), "1500");
+        EXPECT_EQ(Read(14), "0030");
+    }
+}
+
+TEST_F(AdaptiveFilterTuningTest, TheTuningTimeIsTheControls) {
+    amp->Motion().StartMove(true);
+    amp->SetFilterTuningTime(800);
+    Write(1, "0001");
+    Pass(600);
+    EXPECT_EQ(Read(1), "0001");
+    Pass(300);
+    EXPECT_EQ(Read(1), "0002");
+}
+
+// The resonance a person sets through the watched value "Resonance".
+TEST_F(AmplifierTuningTest, TheResonanceTextSetsEveryMachinesResonance) {
+    EXPECT_TRUE(amp->ApplyResonanceText("2000 0.004"));
+    EXPECT_DOUBLE_EQ(amp->Motion().Plant(0).resonanceHz, 2000.0);
+    EXPECT_DOUBLE_EQ(amp->Motion().Plant(0).damping, 0.004);
+    for (const char* bad : {"", "2000", "2000 0", "-5 0.1", "2000 0.1 x", "fast 0.1", "nan 0.1"}) {
+        EXPECT_FALSE(amp->ApplyResonanceText(bad)) << bad;
+        EXPECT_DOUBLE_EQ(amp->Motion().Plant(0).resonanceHz, 2000.0) << bad;
+    }
+}
+
+// The spectrum of the run: a steady sine is found at its frequency and amplitude beside a larger
+// slow swing outside the band; the depth codes step down as the oscillation grows.
+TEST(ResonanceSearchTest, TheDominantLineOfTheBandAndTheDepthRule) {
+    std::vector<float> x;
+    for (int k = 0; k < 40000; ++k) {
+        const double t = k * kControlPeriod;
+        x.push_back(static_cast<float>(3.0 * std::sin(kinemath::servo::kTwoPi * 1234.0 * t) +
+                                       20.0 * std::sin(kinemath::servo::kTwoPi * 8.0 * t) + 0.2));
+    }
+    const auto o = DominantOscillation(x, kControlPeriod, 70, 4000);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_NEAR(o->hz, 1234.0, 1.0);
+    EXPECT_NEAR(o->amplitude, 3.0, 0.3);
+    EXPECT_FALSE(DominantOscillation(std::vector<float>(500, 1.0f), kControlPeriod, 70, 4000).has_value());
+    const std::pair<double, int> depths[] = {{100.0, 0}, {8.0, 0}, {7.9, 1}, {4.0, 1}, {3.0, 2}, {2.0, 2}, {1.0, 3}};
+    for (const auto& [ratio, code] : depths) EXPECT_EQ(NotchDepthForOscillation(ratio), code) << ratio;
+}
+
+}  // namespace

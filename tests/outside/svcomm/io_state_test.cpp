@@ -334,6 +334,13 @@ TEST_F(UnitIoStateTest, AnotherCardAnOfflineLinkAndBadArgumentsAreRefused) {
 TEST_F(UnitIoStateTest, TheUnitsFixedNameSelectionIsGroupNineNumberTenOfTheRawRead) {
     std::string reply;
     const std::string guard = session->Model().guardWord;
+    // The raw read sizes and reads the group before it selects it.
+    LONG size = 0;
+    ASSERT_EQ(session->GetSize2(-1, SimulatedAmplifier::kUnitParamGroup, size), SV_OK);
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(session->Read2(1, SimulatedAmplifier::kUnitParamGroup, 1, size), SV_OK);
+    EXPECT_EQ(session->Read2(1, SimulatedAmplifier::kUnitParamGroup, 1, size + 1), SV_PARAM_NO_NUMBER);
+    EXPECT_EQ(session->GetSize2(-1, 8, size), SV_PARAM_NO_GROUP);
     ASSERT_EQ(session->CommandData("85", "00", 4, "0009", 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("85", "01", 4, guard, 0, reply), SV_OK);
     ASSERT_EQ(session->CommandData("05", "0A", 0, "", 8, reply), SV_OK);

@@ -192,6 +192,13 @@ protected:
         }
     }
     void ReadFilterItems() { ReadItems({29, 9, 26, 10, 27, 11, 31, 28}); }
+    // The amplifier and the program's tables of another type.
+    void UseType(std::int16_t type) {
+        ASSERT_EQ(control->SelectModel(type), S_OK);
+        app::AmplifierType = type;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+    }
 
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
@@ -258,10 +265,7 @@ TEST_F(NotchFilterDialogTest, InContinuousWriteAListChangeIsWrittenAtItsPlaceAnd
     const Case cases[] = {{20, u"0001", "0011"}, {25, u"001", "011"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_EQ(control->SelectModel(c.type), S_OK);
-        app::AmplifierType = c.type;
-        params::ResetParamDefinitions();
-        params::LoadSeriesParamTables();
+        ASSERT_NO_FATAL_FAILURE(UseType(c.type));
         ContinuousWrite = 1;
         Poke(29, c.type == 25 ? u"002" : u"0002");
         Poke(27, c.held);
@@ -303,6 +307,8 @@ TEST_F(NotchFilterDialogTest, TheAdaptiveTuningRunsOnTheAmplifierAndItsEndIsRepo
     ASSERT_EQ(control->SetClock(1, 0), S_OK);
     ASSERT_EQ(control->SetReadyDelay(0), S_OK);
     ASSERT_EQ(control->SetServoOn(1), S_OK);
+    // A weakly damped high resonance the speed loop rings at while the motor moves.
+    ASSERT_EQ(control->SetMachineResonance(2000.0, 0.004), S_OK);
     ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     Poke(29, u"0000");
     ReadFilterItems();
@@ -327,7 +333,92 @@ TEST_F(NotchFilterDialogTest, TheAdaptiveTuningRunsOnTheAmplifierAndItsEndIsRepo
     EXPECT_TRUE(w->Command3[1]->Enabled());
     EXPECT_TRUE(w->Command3[2]->Enabled());
     EXPECT_EQ(w->Command3[2]->BackColor(), 0xFFFFC0);
+    EXPECT_NEAR(std::stod(Held(9)), 2000.0, 100.0);  // notch 1 at the ringing
     EXPECT_EQ(w->Text1[0]->Text(), Held(9));
+}
+
+// The manual button writes the mode digit into the text the amplifier holds, its other
+// characters kept, at the last place on both widths.
+TEST_F(NotchFilterDialogTest, ManualModeIsWrittenAtTheLastCharacterOfTheAmplifiersText) {
+    struct Case {
+        std::int16_t type;
+        const char16_t *shown, *held;
+        const char* written;
+    };
+    const Case cases[] = {{20, u"0010", u"0011", "0012"}, {25, u"010", u"011", "012"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NO_FATAL_FAILURE(UseType(c.type));
+        Poke(29, c.shown);
+        ReadFilterItems();
+        TunFltrMnul_frm* w = Dialog();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->Command3[2]->Enabled());
+        Poke(29, c.held);  // the amplifier's text changed under the dialog
+        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        ui.Clear();
+        Press(*w->Command3[2]);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(WrittenTo(29), std::vector<std::string>{c.written});
+        EXPECT_EQ(Held(29), c.written);
+        EXPECT_EQ(Value(29), c.written);
+        EXPECT_EQ(w->Command3[2]->BackColor(), 0xFFFFC0);
+        Press(*w->Command1[1]);
+        EXPECT_FALSE(IsOpen("TunFltrMnul_frm"));
+    }
+}
+
+// Type 24 has no adaptive tuning: its button stays disabled, a held digit 1 shows as filter off
+// and no poll starts.
+TEST_F(NotchFilterDialogTest, OnType24TheAdaptiveTuningIsNotOffered) {
+    ASSERT_NO_FATAL_FAILURE(UseType(24));
+    Poke(29, u"0001");
+    ReadFilterItems();
+    TunFltrMnul_frm* w = Dialog();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Command3[1]->Enabled());
+    EXPECT_TRUE(w->Command3[2]->Enabled());
+    EXPECT_EQ(w->Command3[0]->BackColor(), 0xFFFFC0);
+    EXPECT_EQ(w->Command3[1]->BackColor(), 0xC0C0C0);
+    EXPECT_FALSE(w->Timer1->Running());
+    EXPECT_TRUE(Shown().empty());
+}
+
+// Notch 2 held by the robust compensation (the third character of group 4 number 17) is shown and
+// locked; a parameter block that refuses the read leaves group 4 unread and notch 2 free.
+TEST_F(NotchFilterDialogTest, NotchTwoHeldByTheRobustCompensationIsLocked) {
+    struct Case {
+        const char* name;
+        const char16_t* block;  // PA19
+        bool locked;
+    };
+    const Case cases[] = {{"block open", u"000F", true}, {"block refused", u"000B", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(control->PokeParameter(0, 19, c.block), S_OK);
+        ASSERT_EQ(control->PokeParameter(4, 17, u"0010"), S_OK);
+        Poke(29, u"0002");
+        Poke(27, u"0001");
+        ReadFilterItems();
+        TunFltrMnul_frm* w = Dialog();
+        ASSERT_NE(w, nullptr);
+        const std::string log = TakeCallLog(*control.Get());
+        EXPECT_EQ(log.find("Parameter_GetData2(1, 4, 17)") != std::string::npos, c.locked);
+        EXPECT_EQ(w->Label10->Visible(), c.locked);
+        if (c.locked) {
+            EXPECT_EQ(w->Label10->Caption(), w->texts[23]);
+            EXPECT_EQ(w->Label10->BackColor(), 0xC0C0FF);
+        }
+        EXPECT_EQ(w->Check2->Enabled(), !c.locked);
+        for (forms::Control* box :
+             {static_cast<forms::Control*>(w->Text1[1].get()), static_cast<forms::Control*>(w->Combo2[0].get()),
+              static_cast<forms::Control*>(w->Combo2[1].get())})
+            EXPECT_EQ(box->Enabled(), !c.locked) << box->Name();
+        EXPECT_TRUE(w->Text1[0]->Enabled());  // notch 1 stays the engineer's
+        EXPECT_TRUE(Shown().empty());
+        Press(*w->Command1[1]);
+        EXPECT_FALSE(IsOpen("TunFltrMnul_frm"));
+    }
 }
 
 TEST_F(NotchFilterDialogTest, FilterOffDuringTheRunEndsItWithoutAMessage) {

@@ -482,6 +482,9 @@ TEST_F(AutoWindowLiveTest, TheResponseStepsWithinTheTypesLevelsAndReachesTheAmpl
 }
 
 TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilterTuningAndWatchesItsEnd) {
+    // A weakly damped high resonance the speed loop rings at while the motor moves.
+    ASSERT_EQ(control->SetMachineResonance(2000.0, 0.004), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     Poke(25, u"10");
     TunAuto_frm* w = OpenInContinuousWrite();
     ASSERT_NE(w, nullptr);
@@ -509,11 +512,11 @@ TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilt
     w->Timer2->Fire();
     EXPECT_FALSE(w->Timer2->Enabled());
     EXPECT_EQ(app::TuningValue[29], "0002");
-    EXPECT_EQ(app::TuningValue[9], "600");  // the machine's resonance
+    EXPECT_NEAR(std::stod(app::TuningValue[9]), 2000.0, 100.0);  // at the machine's ringing
     // The display shows the manual mode with the found notch.
     w->Timer3->Fire();
     EXPECT_EQ(w->Label4->Caption(), w->texts[26]);
-    EXPECT_EQ(w->lblNhDsp->Caption(), "600");
+    EXPECT_EQ(w->lblNhDsp->Caption(), app::TuningValue[9]);
     // A run stopped by servo-off ends in the filter-off mode.
     ui.Clear();
     Answer(1);
@@ -615,6 +618,31 @@ TEST_F(AutoWindowLiveTest, TheInertiaRefreshRunsBetweenItsButtons) {
     Press(*w->Command3);
     Press(*w->Command16);
     EXPECT_EQ(w->Timer1->Interval(), 0);
+}
+
+// The amplifier that keeps its own filter mode: a start it did not take says the adaptive tuning
+// did not start ("0361") and the step goes on; the filter off it did not take is a plain
+// read-back difference ("9607").
+TEST_F(AutoWindowLiveTest, AModeTheAmplifierDidNotTakeIsReportedByItsKind) {
+    Poke(25, u"10");
+    TunAuto_frm* w = OpenInContinuousWrite();
+    ASSERT_NE(w, nullptr);
+    Press(*w->chkAutoFlt);
+    ASSERT_EQ(control->KeepOwnValue(GroupOf(29), NumberOf(29), 1), S_OK);
+    Answer(1);  // "9715": start
+    Answer(1);  // "0361"
+    Press(*w->Command13);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9715", "0361"}));
+    EXPECT_EQ(Held(29), "0000");
+    EXPECT_EQ(app::TuningValue[29], "0000");
+    EXPECT_EQ(Held(25), "11");  // treated as started: the step goes on
+    Poke(29, u"0002");
+    ui.Clear();
+    Answer(1);  // "0376"
+    Answer(1);  // "9607"
+    Press(*w->Command19);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0376", "9607"}));
+    EXPECT_EQ(Held(29), "0002");
 }
 
 TEST_F(AutoWindowLiveTest, TheFilterOffButtonAsksAndTheAutomaticBoxWarnsOutsideContinuousWrite) {

@@ -10,16 +10,113 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/gui/minimum_size.h"
+#include "app/message_service.h"
 #include "graph/gui/picture_box_surface.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/text/vb_error.h"
+#include "platform/vbrt/vb_number.h"
+#include "tuning/bode_controls.h"
+#include "tuning/bode_graph.h"
 #include "tuning/bode_layout.h"
 
 namespace twr::analyzer {
+
+// The scale controls of both graphs, made on the window's client area: the scale captions
+// Label15/Label16, the axis titles and units Label17/Label18 and Label20/Label21, the graph
+// captions Label12/Label13, the value-per-division boxes Combo1/Combo2, the shift buttons
+// Command3/Command4 and the frequency labels Label3/Label4.
+template <class W>
+void CreateBodeScaleControls(W& w) {
+    for (int i = 0; i < 7; ++i) {
+        w.Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label15", i);
+        w.Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label16", i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        w.Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label3", i);
+        w.Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label4", i);
+    }
+    w.Label17 = std::make_unique<forms::Label>(w, "Label17");
+    w.Label18 = std::make_unique<forms::Label>(w, "Label18");
+    w.Label20 = std::make_unique<forms::Label>(w, "Label20");
+    w.Label21 = std::make_unique<forms::Label>(w, "Label21");
+    w.Label12 = std::make_unique<forms::Label>(w, "Label12");
+    w.Label13 = std::make_unique<forms::Label>(w, "Label13");
+    w.Combo1 = std::make_unique<forms::ComboBox>(w, "Combo1", -1, nullptr, 0);
+    w.Combo2 = std::make_unique<forms::ComboBox>(w, "Combo2", -1, nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+        w.Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command3", i);
+        w.Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command4", i);
+    }
+}
+
+// The design places of the graphs (from `top`, `height` each with 540 between them, from the
+// graph column's left to 50 short of `column`), their cursor bars (hidden) and the scale
+// controls: the title and unit column, the scale captions with the value-per-division boxes, the
+// shift buttons next to each graph and the frequency labels under it (items 1 to 4 are centred
+// on their lines when the axes are drawn, items 0 and 5 stay at the two edges). The layout moves
+// them to their rows.
+template <class W>
+void PlaceBodeGraphs(W& w, int top, int height, int column) {
+    constexpr int kGraphLeft = 1750;
+    w.Picture1->Move(kGraphLeft, top, column - 50 - kGraphLeft, height);
+    w.Picture2->Move(kGraphLeft, top + height + 540, column - 50 - kGraphLeft, height);
+    for (forms::PictureBox* bar : {w.Picture5[0].get(), w.Picture5[1].get()}) {
+        bar->Move(0, 0, 15, height);
+        bar->SetVisible(false);
+    }
+    for (int i = 0; i < 7; ++i) {
+        for (auto* captions : {&w.Label15, &w.Label16}) {
+            forms::Label& l = *(*captions)[static_cast<std::size_t>(i)];
+            l.Move(820, 0, 540, 195);
+            l.SetAlignment(1);
+        }
+    }
+    for (forms::Label* l : {w.Label17.get(), w.Label18.get(), w.Label20.get(), w.Label21.get()})
+        l->Move(60, 0, 700, 195);
+    w.Label12->Move(60, 0, 700, 255);
+    w.Label13->Move(60, 0, 700, 255);
+    // The division boxes as wide as the room up to the shift buttons, so their digits clear the
+    // drop-down arrow.
+    w.Combo1->Move(770, 0, 640, 315);
+    w.Combo2->Move(770, 0, 640, 315);
+    for (int i = 0; i < 2; ++i) {
+        w.Command3[static_cast<std::size_t>(i)]->Move(1420, 480, 300, 240);
+        w.Command4[static_cast<std::size_t>(i)]->Move(1420, 0, 300, 240);
+        w.Command3[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
+        w.Command4[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
+    }
+    for (int i = 0; i < 6; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        for (auto [labels, pic] : {std::pair{&w.Label3, w.Picture1.get()}, std::pair{&w.Label4, w.Picture2.get()}}) {
+            forms::Label& l = *(*labels)[k];
+            const int width = i == 5 ? 660 : i == 0 ? 360 : 480;
+            const int left = i == 5 ? pic->Left() + pic->Width() - 800 : pic->Left();
+            l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
+            l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
+        }
+    }
+}
+
+// The picture of a button from the data folder in place of its caption. The pictures are
+// decoration: without one the button keeps its caption.
+inline void SetButtonPicture(forms::CommandButton& button, const std::string& caption, const std::string& file) {
+    button.SetCaption(caption);
+    try {
+        button.SetPicture(forms::LoadPicture(app::DataFolder + file));
+        button.SetCaption("");
+    } catch (const vb::VbError&) {
+        // Left with its caption.
+    }
+}
 
 template <class W>
 class BodeWindowView : public tuning::BodeLayoutHost {
@@ -93,6 +190,77 @@ public:
     }
     std::int16_t& CursorFlag() override { return w_.CursorShown; }
 
+    // The shift buttons and the value-per-division boxes: a value typed, chosen or written from
+    // code is taken while `taken` says so; a box the focus leaves is checked while the window is
+    // the active one.
+    void WireScaleControls(std::function<bool()> taken) {
+        for (int i = 0; i < 2; ++i) {
+            w_.Command3[static_cast<std::size_t>(i)]->Click = [this, i] { tuning::ShiftGraphScale(*this, 1, i); };
+            w_.Command4[static_cast<std::size_t>(i)]->Click = [this, i] { tuning::ShiftGraphScale(*this, 2, i); };
+        }
+        for (auto [box, graph] : {std::pair{w_.Combo1.get(), 1}, std::pair{w_.Combo2.get(), 2}}) {
+            auto apply = [this, taken, graph = graph] {
+                if (taken()) tuning::ApplyAxisDivision(*this, graph);
+            };
+            box->Change = apply;
+            box->Click = apply;
+            box->Validate = [this, graph = graph](bool& cancel) {
+                if (forms::ActiveForm() == &w_ && tuning::ChkAxisDivText(*this, graph) != 0) cancel = true;
+            };
+        }
+    }
+    // The cursor bars dragged with the left button while the cursor is shown, the read-out
+    // updated at the release. With `keepOffEdge` a bar that reached its graph's right edge is
+    // taken back a little, so that it can be grabbed and moved again.
+    void WireCursorBars(bool keepOffEdge) {
+        for (int k = 0; k < 2; ++k) {
+            forms::PictureBox& bar = Bar(k);
+            bar.MouseDown = [this](int button, int, double x, double) {
+                if (button != 1 || w_.CursorShown != 1) return;
+                dragging_ = true;
+                dragX_ = x;
+            };
+            bar.MouseMove = [this, keepOffEdge, k](int, int, double x, double) {
+                if (w_.CursorShown != 1 || !dragging_) return;
+                if (keepOffEdge) {
+                    forms::PictureBox& line = Bar(k);
+                    const int edge = Pic(k == 0 ? 1 : 2).Width();
+                    if (line.Left() == edge) line.SetLeft(edge - 10);
+                }
+                tuning::TrackBodeCursor(*this, k, x, dragX_);
+            };
+            bar.MouseUp = [this](int, int, double, double) {
+                if (!dragging_) return;
+                dragging_ = false;
+                ShowCursorReadout();
+            };
+        }
+    }
+    // The layout for the window's present size (kept to at least the design size), the zero lines
+    // read back from the scale captions and both graphs drawn again.
+    void LayoutAndDraw(int minimumHeight, int minimumWidth) {
+        try {
+            tuning::LayoutAnalyzerWindow(*this, minimumHeight, minimumWidth);
+            tuning::ReadAxisDivisions(*this);
+            tuning::DrawBodeCurves(*this, gainZeroY_, gainPerDiv_, 1);
+            tuning::DrawBodeCurves(*this, phaseZeroY_, phasePerDiv_, 2);
+        } catch (const vb::VbError& e) {
+            app::ReportRunTimeError(e);
+        }
+        w_.Picture1->Refresh();
+        w_.Picture2->Refresh();
+    }
+    // No drag under way (a window loaded again).
+    void EndCursorDrag() { dragging_ = false; }
+    // Frequency, gain and phase under the cursor into the read-out.
+    void ShowCursorReadout() {
+        double gain = 0, phase = 0, freq = 0;
+        if (!tuning::ReadBodeCursor(*this, Bar(0).Left(), gain, phase, freq)) return;
+        w_.Label30[0]->SetCaption(vb::CStr(freq));
+        w_.Label30[1]->SetCaption(vb::CStr(gain));
+        w_.Label30[2]->SetCaption(vb::CStr(phase));
+    }
+
 protected:
     W& w_;
 
@@ -118,6 +286,8 @@ private:
     std::int32_t& gainPerDiv_;
     std::int32_t& phaseZeroY_;
     std::int32_t& phasePerDiv_;
+    bool dragging_ = false;
+    double dragX_ = 0;
 };
 
 }  // namespace twr::analyzer

@@ -179,26 +179,7 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         Label30[k] = std::make_unique<forms::Label>(*this, "Label30", i, cursor);
         Label23[k] = std::make_unique<forms::Label>(*this, "Label23", i, cursor);
     }
-    for (int i = 0; i < 6; ++i) {
-        Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label3", i);
-        Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label4", i);
-    }
-    for (int i = 0; i < 7; ++i) {
-        Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label15", i);
-        Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label16", i);
-    }
-    Label17 = std::make_unique<forms::Label>(*this, "Label17");
-    Label18 = std::make_unique<forms::Label>(*this, "Label18");
-    Label20 = std::make_unique<forms::Label>(*this, "Label20");
-    Label21 = std::make_unique<forms::Label>(*this, "Label21");
-    Label12 = std::make_unique<forms::Label>(*this, "Label12");
-    Combo1 = std::make_unique<forms::ComboBox>(*this, "Combo1", -1, nullptr, 0);
-    Label13 = std::make_unique<forms::Label>(*this, "Label13");
-    Combo2 = std::make_unique<forms::ComboBox>(*this, "Combo2", -1, nullptr, 0);
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command3", i);
-        Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command4", i);
-    }
+    CreateBodeScaleControls(*this);
     Label11 = std::make_unique<forms::Label>(*this, "Label11");
     Label33 = std::make_unique<forms::Label>(*this, "Label33");
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
@@ -316,52 +297,13 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Command14->SetVisible(false);
     SetKeyPreview(true);
 
-    // The graphs: the title and unit column, the scale captions with the value-per-division
-    // boxes below each graph, and the shift buttons next to the graph.
-    constexpr int kGraphLeft = 1750;
-    Picture1->Move(kGraphLeft, 780, kColumn - 50 - kGraphLeft, 1700);
-    Picture2->Move(kGraphLeft, 780 + 1700 + 540, kColumn - 50 - kGraphLeft, 1700);
-    for (forms::PictureBox* bar : {Picture5[0].get(), Picture5[1].get()}) {
-        bar->Move(0, 0, 15, 1700);
-        bar->SetBackColor(kCursorColor);
-        bar->SetVisible(false);
-    }
-    for (int i = 0; i < 7; ++i) {
-        for (auto* captions : {&Label15, &Label16}) {
-            forms::Label& l = *(*captions)[static_cast<std::size_t>(i)];
-            l.Move(820, 0, 540, 195);
-            l.SetAlignment(1);
-        }
-    }
-    for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) {
-        l->Move(60, 0, 700, 195);
-        l->SetFontSize(8);
-    }
-    Label12->Move(60, 0, 700, 255);
-    Label13->Move(60, 0, 700, 255);
-    // The division boxes as wide as the room up to the shift buttons, so their digits clear the
-    // drop-down arrow.
-    Combo1->Move(770, 0, 640, 315);
-    Combo2->Move(770, 0, 640, 315);
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)]->Move(1420, 480, 300, 240);
-        Command4[static_cast<std::size_t>(i)]->Move(1420, 0, 300, 240);
-        Command3[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
-        Command4[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
-    }
-    // The frequency labels under each graph; items 1 to 4 are centred on their lines when the
-    // axes are drawn, items 0 and 5 stay at the two edges.
+    PlaceBodeGraphs(*this, 780, 1700, kColumn);
+    for (auto& bar : Picture5) bar->SetBackColor(kCursorColor);
+    for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) l->SetFontSize(8);
     static const char* const kAxisCaptions[6] = {"0.1", "1", "10", "100", "1000", "4.5kHz"};
-    for (int i = 0; i < 6; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        for (auto [labels, pic] : {std::pair{&Label3, Picture1.get()}, std::pair{&Label4, Picture2.get()}}) {
-            forms::Label& l = *(*labels)[k];
-            const int width = i == 5 ? 660 : i == 0 ? 360 : 480;
-            const int left = i == 0 ? pic->Left() : i == 5 ? pic->Left() + pic->Width() - 800 : pic->Left();
-            l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
-            l.SetCaption(kAxisCaptions[i]);
-            l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
-        }
+    for (std::size_t i = 0; i < 6; ++i) {
+        Label3[i]->SetCaption(kAxisCaptions[i]);
+        Label4[i]->SetCaption(kAxisCaptions[i]);
     }
     graphView_ = std::make_unique<GraphView>(*this);
     fileView_ = std::make_unique<FileWindowView>(*this);
@@ -568,7 +510,7 @@ void macana_frm::Form_Load() {
         }
         scalesReady_ = false;
         CursorShown = 0;
-        dragging_ = false;
+        graphView_->EndCursorDrag();
         Init();
         app::ApplyFormLook(*this, 0);
         for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) l->SetFontSize(8);
@@ -633,19 +575,10 @@ void macana_frm::Form_Load() {
         Command10->SetCaption(FormTexts[55]);
         Command2[0]->SetCaption(FormTexts[28]);
         Command2[1]->SetCaption(FormTexts[29]);
-        // The pictures are decoration: without one a button keeps its caption.
-        for (auto [button, caption, file] : {std::tuple{Command15.get(), "Copy", "GraphClip.bmp"},
-                                             std::tuple{Command12.get(), FormTexts[51].c_str(), "macana_crs.bmp"},
-                                             std::tuple{Command11.get(), "Loop", "macana_loop.bmp"},
-                                             std::tuple{Command16.get(), "B/W", "GraphGrayOn.bmp"}}) {
-            button->SetCaption(caption);
-            try {
-                button->SetPicture(forms::LoadPicture(app::DataFolder + file));
-                button->SetCaption("");
-            } catch (const vb::VbError&) {
-                // Left with its caption.
-            }
-        }
+        SetButtonPicture(*Command15, "Copy", "GraphClip.bmp");
+        SetButtonPicture(*Command12, FormTexts[51], "macana_crs.bmp");
+        SetButtonPicture(*Command11, "Loop", "macana_loop.bmp");
+        SetButtonPicture(*Command16, "B/W", "GraphGrayOn.bmp");
         if (app::AmplifierType == 11 || app::AmplifierType == 13) Command2[1]->SetVisible(false);
         InSigDsp(0);
         SSTab1->SetTabVisible(2, false);
@@ -808,10 +741,8 @@ bool macana_frm::OpenFile() {
 
 void macana_frm::BuildGraphControls() {
     tuning::BodeLayoutHost& host = *graphView_;
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 1, i); };
-        Command4[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 2, i); };
-    }
+    // A value typed, chosen or written from code is taken once the window was activated.
+    graphView_->WireScaleControls([this] { return Activated && !fillingBoxes_; });
     Command5->Click = [&host] {
         for (int graph = 1; graph <= 2; ++graph) {
             double smallest = 0, largest = 0;
@@ -819,17 +750,6 @@ void macana_frm::BuildGraphControls() {
             tuning::OptimizeGraphScale(host, graph, smallest, largest);
         }
     };
-    for (auto [box, graph] : {std::pair{Combo1.get(), 1}, std::pair{Combo2.get(), 2}}) {
-        // A value typed, chosen or written from code is taken once the window was activated.
-        auto apply = [this, &host, graph = graph] {
-            if (Activated && !fillingBoxes_) tuning::ApplyAxisDivision(host, graph);
-        };
-        box->Change = apply;
-        box->Click = apply;
-        box->Validate = [this, &host, graph = graph](bool& cancel) {
-            if (forms::ActiveForm() == this && tuning::ChkAxisDivText(host, graph) != 0) cancel = true;
-        };
-    }
     Command9->Click = [this] { Command9_Click(); };
     Command11->Click = [this] { Command11_Click(); };
     Command14->Click = [this] { Command14_Click(); };
@@ -841,22 +761,7 @@ void macana_frm::BuildGraphControls() {
         togglingCursor_ = false;
     };
     SSTab2->Click = [this](int /*previousTab*/) { SSTab2_Click(); };
-    for (int k = 0; k < 2; ++k) {
-        forms::PictureBox& bar = *Picture5[static_cast<std::size_t>(k)];
-        bar.MouseDown = [this](int button, int, double x, double) {
-            if (button != 1 || CursorShown != 1) return;
-            dragging_ = true;
-            dragX_ = x;
-        };
-        bar.MouseMove = [this, &host, k](int, int, double x, double) {
-            if (CursorShown == 1 && dragging_) tuning::TrackBodeCursor(host, k, x, dragX_);
-        };
-        bar.MouseUp = [this](int, int, double, double) {
-            if (!dragging_) return;
-            dragging_ = false;
-            CursorReleased();
-        };
-    }
+    graphView_->WireCursorBars(false);
 }
 
 void macana_frm::SSTab2_Click() {
@@ -866,14 +771,6 @@ void macana_frm::SSTab2_Click() {
     togglingCursor_ = true;
     if ((SSTab2->Tab() == 1) != (CursorShown == 1)) tuning::ToggleBodeCursorPanel(*graphView_, CursorShown);
     togglingCursor_ = false;
-}
-
-void macana_frm::CursorReleased() {
-    double gain = 0, phase = 0, freq = 0;
-    if (!tuning::ReadBodeCursor(*graphView_, Picture5[0]->Left(), gain, phase, freq)) return;
-    Label30[0]->SetCaption(vb::CStr(freq));
-    Label30[1]->SetCaption(vb::CStr(gain));
-    Label30[2]->SetCaption(vb::CStr(phase));
 }
 
 void macana_frm::ResetScales() {
@@ -959,17 +856,8 @@ void macana_frm::Form_Resize() {
     if (!scalesReady_) return;
     // Minimised (this window or the main window), nothing moves and nothing is drawn.
     if (WindowState() == forms::vbMinimized || (app::Shell() && app::Shell()->MainWindowMinimized())) return;
-    try {
-        tuning::LayoutAnalyzerWindow(*graphView_, 7800, 9500);
-        // The captions are the lasting record of the scales: the zero lines follow the new heights.
-        tuning::ReadAxisDivisions(*graphView_);
-        tuning::DrawBodeCurves(*graphView_, tuning::GainZeroY, tuning::GainPerDiv, 1);
-        tuning::DrawBodeCurves(*graphView_, tuning::PhaseZeroY, tuning::PhasePerDiv, 2);
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-    }
-    Picture1->Refresh();
-    Picture2->Refresh();
+    // The captions are the lasting record of the scales: the zero lines follow the new heights.
+    graphView_->LayoutAndDraw(7800, 9500);
 }
 
 void macana_frm::DrawResult() {

@@ -179,9 +179,6 @@ private:
     // Both division boxes checked before a loop window opens; false when one was refused.
     bool DivisionBoxesAccepted();
     void SSTab2_Click();
-    void CursorReleased();
-    bool dragging_ = false;
-    double dragX_ = 0;
     bool togglingCursor_ = false;
     bool fillingBoxes_ = false;
     bool scalesReady_ = false;

@@ -52,26 +52,7 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     Picture2 = std::make_unique<forms::PictureBox>(*this, "Picture2");
     Picture5[0] = std::make_unique<forms::PictureBox>(*this, "Picture5", 0, Picture1->Widget());
     Picture5[1] = std::make_unique<forms::PictureBox>(*this, "Picture5", 1, Picture2->Widget());
-    for (int i = 0; i < 7; ++i) {
-        Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label15", i);
-        Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label16", i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label3", i);
-        Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label4", i);
-    }
-    Label17 = std::make_unique<forms::Label>(*this, "Label17");
-    Label18 = std::make_unique<forms::Label>(*this, "Label18");
-    Label20 = std::make_unique<forms::Label>(*this, "Label20");
-    Label21 = std::make_unique<forms::Label>(*this, "Label21");
-    Label12 = std::make_unique<forms::Label>(*this, "Label12");
-    Label13 = std::make_unique<forms::Label>(*this, "Label13");
-    Combo1 = std::make_unique<forms::ComboBox>(*this, "Combo1", -1, nullptr, 0);
-    Combo2 = std::make_unique<forms::ComboBox>(*this, "Combo2", -1, nullptr, 0);
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command3", i);
-        Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command4", i);
-    }
+    CreateBodeScaleControls(*this);
     Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8");
     Command6 = std::make_unique<forms::CommandButton>(*this, "Command6", -1, Picture8->Widget());
     Picture6 = std::make_unique<forms::PictureBox>(*this, "Picture6");
@@ -91,43 +72,8 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     // panel and the cursor read-out in the right-hand column (the layout keeps it at the right
     // edge, the read-out level with the phase graph's bottom).
     Move(0, 0, kBaseWidth, kBaseHeight);
-    constexpr int kGraphLeft = 1750;
     constexpr int kColumn = 6860;
-    constexpr int kGraphHeight = 2700;
-    Picture1->Move(kGraphLeft, 360, kColumn - 50 - kGraphLeft, kGraphHeight);
-    Picture2->Move(kGraphLeft, 360 + kGraphHeight + 540, kColumn - 50 - kGraphLeft, kGraphHeight);
-    for (forms::PictureBox* bar : {Picture5[0].get(), Picture5[1].get()}) {
-        bar->Move(0, 0, 15, kGraphHeight);
-        bar->SetVisible(false);
-    }
-    for (int i = 0; i < 7; ++i) {
-        for (auto* captions : {&Label15, &Label16}) {
-            forms::Label& l = *(*captions)[static_cast<std::size_t>(i)];
-            l.Move(820, 0, 540, 195);
-            l.SetAlignment(1);
-        }
-    }
-    for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) l->Move(60, 0, 700, 195);
-    Label12->Move(60, 0, 700, 255);
-    Label13->Move(60, 0, 700, 255);
-    Combo1->Move(770, 0, 640, 315);
-    Combo2->Move(770, 0, 640, 315);
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)]->Move(1420, 480, 300, 240);
-        Command4[static_cast<std::size_t>(i)]->Move(1420, 0, 300, 240);
-        Command3[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
-        Command4[static_cast<std::size_t>(i)]->SetCaption(i == 0 ? "-" : "+");
-    }
-    for (int i = 0; i < 6; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        for (auto [labels, pic] : {std::pair{&Label3, Picture1.get()}, std::pair{&Label4, Picture2.get()}}) {
-            forms::Label& l = *(*labels)[k];
-            const int width = i == 5 ? 660 : i == 0 ? 360 : 480;
-            const int left = i == 5 ? pic->Left() + pic->Width() - 800 : pic->Left();
-            l.Move(left, pic->Top() + pic->Height() + 15, width, 225);
-            l.SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
-        }
-    }
+    PlaceBodeGraphs(*this, 360, 2700, kColumn);
     constexpr int kPanelWidth = 2400;
     const int readoutTop = Picture2->Top() + Picture2->Height() - 1000;
     Picture3[1]->Move(kColumn, readoutTop, kPanelWidth, 1000);
@@ -152,23 +98,12 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
 
     graphView_ = std::make_unique<GraphView>(*this);
     tuning::BodeLayoutHost& host = *graphView_;
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 1, i); };
-        Command4[static_cast<std::size_t>(i)]->Click = [&host, i] { tuning::ShiftGraphScale(host, 2, i); };
-    }
+    graphView_->WireScaleControls([this] { return Ready == 1; });
     Command5->Click = [&host] {
         tuning::OptimizeGraphScale(host, 1, tuning::ClosedLoopGainMin, tuning::ClosedLoopGainMax);
         tuning::OptimizeGraphScale(host, 2, tuning::ClosedLoopPhaseMin, tuning::ClosedLoopPhaseMax);
     };
-    for (auto [box, graph] : {std::pair{Combo1.get(), 1}, std::pair{Combo2.get(), 2}}) {
-        auto apply = [this, &host, graph = graph] {
-            if (Ready == 1) tuning::ApplyAxisDivision(host, graph);
-        };
-        box->Change = apply;
-        box->Click = apply;
-        box->Validate = [this, &host, graph = graph](bool& cancel) {
-            if (forms::ActiveForm() == this && tuning::ChkAxisDivText(host, graph) != 0) cancel = true;
-        };
+    for (forms::ComboBox* box : {Combo1.get(), Combo2.get()}) {
         // The read-out panel takes the focus on a click without checking the box the focus
         // leaves: the check runs once the panel has it (a refused text takes the focus back).
         box->LostFocus = [this, box = box] {
@@ -182,28 +117,7 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     Command2->Click = [this] { Command2_Click(); };
     Command12->Click = [this] { Command12_Click(); };
     Command6->Click = [this] { Unload(); };
-    for (int k = 0; k < 2; ++k) {
-        forms::PictureBox& bar = *Picture5[static_cast<std::size_t>(k)];
-        bar.MouseDown = [this](int button, int, double x, double) {
-            if (button != 1 || CursorShown != 1) return;
-            dragging_ = true;
-            dragX_ = x;
-        };
-        bar.MouseMove = [this, &host, k](int, int, double x, double) {
-            if (CursorShown != 1 || !dragging_) return;
-            // A line that reached the graph's right edge is taken back a little, so that it can be
-            // grabbed and moved again.
-            forms::PictureBox& line = *Picture5[static_cast<std::size_t>(k)];
-            const int edge = (k == 0 ? Picture1 : Picture2)->Width();
-            if (line.Left() == edge) line.SetLeft(edge - 10);
-            tuning::TrackBodeCursor(host, k, x, dragX_);
-        };
-        bar.MouseUp = [this](int, int, double, double) {
-            if (!dragging_) return;
-            dragging_ = false;
-            CursorReleased();
-        };
-    }
+    graphView_->WireCursorBars(true);
 }
 
 macanacl_frm::~macanacl_frm() = default;
@@ -217,7 +131,7 @@ void macanacl_frm::Form_Load() {
         Picture2->SetBackColor(kGraphBack);
         Picture3[1]->SetBackColor(forms::vbButtonFace);
         CursorShown = 0;
-        dragging_ = false;
+        graphView_->EndCursorDrag();
         Ready = 0;
         Move(Left(), Top(), kBaseWidth, kBaseHeight);
         macana_frm* analyzer = AnalyzerWindow();
@@ -250,18 +164,9 @@ void macanacl_frm::Form_Load() {
             }
         }
         Command6->SetCaption(app::CommonButtonTexts[3]);
-        // The pictures are decoration: without one a button keeps its caption.
-        for (auto [button, caption, file] : {std::tuple{Command12.get(), "Cursor", "macana_crs.bmp"},
-                                             std::tuple{Command2.get(), "Copy", "GraphClip.bmp"},
-                                             std::tuple{Command1.get(), "B/W", "GraphGrayOn.bmp"}}) {
-            button->SetCaption(caption);
-            try {
-                button->SetPicture(forms::LoadPicture(app::DataFolder + file));
-                button->SetCaption("");
-            } catch (const vb::VbError&) {
-                // Left with its caption.
-            }
-        }
+        SetButtonPicture(*Command12, "Cursor", "macana_crs.bmp");
+        SetButtonPicture(*Command2, "Copy", "GraphClip.bmp");
+        SetButtonPicture(*Command1, "B/W", "GraphGrayOn.bmp");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -358,16 +263,7 @@ void macanacl_frm::Form_Resize() {
         }
         return;
     }
-    try {
-        tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
-        tuning::ReadAxisDivisions(*graphView_);
-        tuning::DrawBodeCurves(*graphView_, GainZeroY, GainPerDiv, 1);
-        tuning::DrawBodeCurves(*graphView_, PhaseZeroY, PhasePerDiv, 2);
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-    }
-    Picture1->Refresh();
-    Picture2->Refresh();
+    graphView_->LayoutAndDraw(kBaseHeight, kBaseWidth);
 }
 
 void macanacl_frm::Command1_Click() {
@@ -392,14 +288,6 @@ void macanacl_frm::Command12_Click() {
         Label31[i]->SetEnabled(show);
     }
     tuning::ToggleBodeCursorPanel(*graphView_, CursorShown);
-}
-
-void macanacl_frm::CursorReleased() {
-    double gain = 0, phase = 0, freq = 0;
-    if (!tuning::ReadBodeCursor(*graphView_, Picture5[0]->Left(), gain, phase, freq)) return;
-    Label30[0]->SetCaption(vb::CStr(freq));
-    Label30[1]->SetCaption(vb::CStr(gain));
-    Label30[2]->SetCaption(vb::CStr(phase));
 }
 
 void macanacl_frm::Command2_Click() {

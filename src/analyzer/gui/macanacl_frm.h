@@ -87,9 +87,6 @@ protected:
 private:
     // The closed loop computed into ClosedLoopGain/Phase/Freq; false after "0270".
     bool Compute();
-    void CursorReleased();
-    bool dragging_ = false;
-    double dragX_ = 0;
     bool loadFailed_ = false;
     class GraphView;
     std::unique_ptr<GraphView> graphView_;

@@ -8,14 +8,13 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
-#include "app/station_caption.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "comm/result_checker.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
-#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_number.h"
+#include "testrun/gui/test_window_poll.h"
 #include "testrun/jog_operation.h"
 #include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
@@ -265,15 +264,7 @@ std::int16_t jogope_frm::JogStt(int index) {
 
 bool jogope_frm::JogGo(int index) {
     if (app::AmplifierSubKind == 2 || app::AmplifierSubKind == 3) {
-        std::int16_t outcome = 0;
-        const std::string ready = JogCommands[5];
-        if (!WaitServoReady(EntryCommand(ready), EntryDataNumber(ready), 3, outcome)) {
-            // Cancelled, or the amplifier just became ready: no move, no failure.
-            if (outcome == 2) return true;
-            CloseRequested = true;
-            return false;
-        }
-        if (!IsLoaded() || Unloading) return true;
+        if (const auto done = WaitServoBeforeMove(*this, JogCommands[5], 3, CloseRequested, Unloading)) return *done;
     }
     auto passed = [this](LONG ret) {
         const LONG code = Code(ret);
@@ -313,51 +304,12 @@ void jogope_frm::Motstop(std::int16_t leaving) {
 }
 
 void jogope_frm::Timer2_Timer() {
-    // A tick does not run inside another (a message box of the tick lets the timer fire again).
-    if (ticking_) return;
-    const vb::FlagHeld ticking(ticking_);
-    std::int16_t notLinkLoss = 1;
-    auto close = [&] {
-        Timer2->SetEnabled(false);
-        if (notLinkLoss == 0) app::CommLost = true;
-        CloseRequested = true;
-        Unload();
-    };
-    if (app::CommLost) {
-        close();
-        return;
-    }
-    if (Unloading) return;
-    try {
-        std::string status;
-        if (RefreshTestMode(1, status, JogCommands[0], notLinkLoss) == -1) {
-            close();
-            return;
-        }
-        if (app::AmplifierSubKind == 2 || app::AmplifierSubKind == 3) {
-            std::string ready;
-            const LONG code = Code(comm::device::Generic_CommandData(Comm(), EntryCommand(JogCommands[5]),
-                                                                     EntryDataNumber(JogCommands[5]), 0, "", 4, ready));
-            if (code != 0) {
-                comm::CheckComResult(code);
-                notLinkLoss = app::CommLost ? 0 : 1;
-                close();
-                return;
-            }
-            if (ready.find_first_not_of(' ') != std::string::npos &&
-                ready.substr(ready.find_first_not_of(' ')) == "0001") {
-                Check3->SetEnabled(false);
-                status = "9999";
-            } else {
-                Check3->SetEnabled(true);
-            }
-        }
-        JogCntEnbl(status);
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-        notLinkLoss = 0;
-        close();
-    }
+    TickTestWindow(*this, *Timer2, ticking_, CloseRequested, Unloading, 1, JogCommands[0],
+                   [this](std::string& status, std::int16_t& notLinkLoss) {
+                       if (!TakeServoReady(JogCommands[5], *Check3, status, notLinkLoss)) return false;
+                       JogCntEnbl(status);
+                       return true;
+                   });
 }
 
 void jogope_frm::JogCntEnbl(const std::string& status) {
@@ -399,16 +351,7 @@ void jogope_frm::Form_Unload(int& /*cancel*/) {
         JogSpeedText = Text1->Text();
         JogTimeText = Text2->Text();
     }
-    if (!app::IsOnline && !CloseRequested) return;
-    std::array<bool, 6> flags{};
-    GetUnitLinkFlags(comm::DeviceLinkUp, true, app::IsOnline, true, flags);
-    const int slot = TestWindowLinkSlot();
-    if (slot >= 0 && flags[static_cast<std::size_t>(slot)] && !CloseRequested) LeaveTestMode();
-    if (!app::IsOnline && app::CurrentTestMode != 0) {
-        app::IsOnline = false;
-        comm::SelectCurrentConnection();
-    }
-    if (app::AmplifierType == 12 || app::AmplifierType == 13) app::RefreshStationCaption();
+    if (!LeaveTestModeAtClose(CloseRequested)) return;
     CloseRequested = false;
 }
 

@@ -10,7 +10,6 @@
 #include "app/start_state.h"
 #include "app/start_tables.h"
 #include "app/startup.h"
-#include "app/station_caption.h"
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
@@ -22,9 +21,9 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
-#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
+#include "testrun/gui/test_window_poll.h"
 #include "testrun/jog_operation.h"
 #include "testrun/pos_operation.h"
 #include "testrun/test_checks.h"
@@ -520,15 +519,7 @@ void posope_frm::Command1_Click(int index) {
 
 bool posope_frm::Datawrite(int direction) {
     try {
-        std::int16_t outcome = 0;
-        const std::string& ready = PosCommands[9];
-        if (!WaitServoReady(EntryCommand(ready), EntryDataNumber(ready), 0, outcome)) {
-            // Cancelled, or the amplifier just became ready: no move, no failure.
-            if (outcome == 2) return true;
-            CloseRequested = true;
-            return false;
-        }
-        if (!IsLoaded() || Unloading) return true;
+        if (const auto done = WaitServoBeforeMove(*this, PosCommands[9], 0, CloseRequested, Unloading)) return *done;
         auto passed = [this](LONG ret) {
             const LONG code = Code(ret);
             if (code == 0) return true;
@@ -611,59 +602,20 @@ void posope_frm::Timer1_Timer() {
 }
 
 void posope_frm::Timer2_Timer() {
-    // A tick does not run inside another (a message box of the tick lets the timer fire again).
-    if (ticking_) return;
-    const vb::FlagHeld ticking(ticking_);
-    std::int16_t notLinkLoss = 1;
-    auto close = [&] {
-        Timer2->SetEnabled(false);
-        if (notLinkLoss == 0) app::CommLost = true;
-        CloseRequested = true;
-        Unload();
-    };
-    if (app::CommLost) {
-        close();
-        return;
-    }
-    if (Unloading) return;
-    try {
-        std::string status;
-        if (RefreshTestMode(2, status, PosCommands[0], notLinkLoss) == -1) {
-            close();
-            return;
-        }
-        if (app::AmplifierSubKind == 2 || app::AmplifierSubKind == 3) {
-            std::string ready;
-            const std::string& e = PosCommands[9];
-            const LONG code =
-                Code(comm::device::Generic_CommandData(Comm(), EntryCommand(e), EntryDataNumber(e), 0, "", 4, ready));
-            if (code != 0) {
-                comm::CheckComResult(code);
-                notLinkLoss = app::CommLost ? 0 : 1;
-                close();
-                return;
-            }
-            if (text::Trim(ready) == "0001") {
-                Check3->SetEnabled(false);
-                status = "9999";
-            } else {
-                Check3->SetEnabled(true);
-            }
-        }
-        PosCntEnbl(status);
-        // The count shown, and the end of a counted repeat.
-        RepeatCount = WrapRepeatCount(RepeatCount);
-        Label16->SetCaption(FormTexts[61] + std::to_string(RepeatCount));
-        if (RepeatActive && status == "0000" && RepeatCount == RepeatTarget && Check5->Value() == 0) {
-            Clear();
-            return;
-        }
-        IdleReported = status == "0000";
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-        notLinkLoss = 0;
-        close();
-    }
+    TickTestWindow(*this, *Timer2, ticking_, CloseRequested, Unloading, 2, PosCommands[0],
+                   [this](std::string& status, std::int16_t& notLinkLoss) {
+                       if (!TakeServoReady(PosCommands[9], *Check3, status, notLinkLoss)) return false;
+                       PosCntEnbl(status);
+                       // The count shown, and the end of a counted repeat.
+                       RepeatCount = WrapRepeatCount(RepeatCount);
+                       Label16->SetCaption(FormTexts[61] + std::to_string(RepeatCount));
+                       if (RepeatActive && status == "0000" && RepeatCount == RepeatTarget && Check5->Value() == 0) {
+                           Clear();
+                           return true;
+                       }
+                       IdleReported = status == "0000";
+                       return true;
+                   });
 }
 
 void posope_frm::PosCntEnbl(const std::string& status) {
@@ -727,16 +679,7 @@ void posope_frm::Form_Unload(int& /*cancel*/) {
         PosLastInputs = {Text1->Text(), Text2->Text(), Text3->Text(),
                          Text4->Text(), Text5->Text(), std::max(0, Combo1->ListIndex())};
     }
-    if (!app::IsOnline && !CloseRequested) return;
-    std::array<bool, 6> flags{};
-    GetUnitLinkFlags(comm::DeviceLinkUp, true, app::IsOnline, true, flags);
-    const int slot = TestWindowLinkSlot();
-    if (slot >= 0 && flags[static_cast<std::size_t>(slot)] && !CloseRequested) LeaveTestMode();
-    if (!app::IsOnline && app::CurrentTestMode != 0) {
-        app::IsOnline = false;
-        comm::SelectCurrentConnection();
-    }
-    if (app::AmplifierType == 12 || app::AmplifierType == 13) app::RefreshStationCaption();
+    if (!LeaveTestModeAtClose(CloseRequested)) return;
     app::EmptyHandler(*this);
     CloseRequested = false;
 }

@@ -17,8 +17,8 @@
 #include "comm/result_checker.h"
 #include "platform/forms/controls.h"
 #include "platform/text/vb_error.h"
-#include "platform/vbrt/flag_held.h"
 #include "platform/vbrt/vb_number.h"
+#include "testrun/gui/test_window_poll.h"
 #include "testrun/jog_operation.h"
 #include "testrun/step_feed.h"
 #include "testrun/test_checks.h"
@@ -273,15 +273,7 @@ void stepsend_frm::Start() {
 }
 
 bool stepsend_frm::Datawrite() {
-    std::int16_t outcome = 0;
-    const std::string& ready = StepCommands[7];
-    if (!WaitServoReady(EntryCommand(ready), EntryDataNumber(ready), 4, outcome)) {
-        // Cancelled, or the amplifier just became ready: no move, no failure.
-        if (outcome == 2) return true;
-        CloseRequested = true;
-        return false;
-    }
-    if (!IsLoaded() || Unloading) return true;
+    if (const auto done = WaitServoBeforeMove(*this, StepCommands[7], 4, CloseRequested, Unloading)) return *done;
     const auto point = static_cast<std::int32_t>(vb::Val(Text1->Text()));
     if (!Passed(comm::device::TestRun_SetDI(Comm(), StepOperationWord()))) return false;
     if (!SendEntry(StepCommands[4], StepPointText(point, PositionMode))) return false;
@@ -308,41 +300,18 @@ void stepsend_frm::Cancel() {
 }
 
 void stepsend_frm::Timer2_Timer() {
-    // A tick does not run inside another (a message box of the tick lets the timer fire again).
-    if (ticking_) return;
-    const vb::FlagHeld ticking(ticking_);
-    std::int16_t closeRequested = 0;
-    auto close = [&] {
-        Timer2->SetEnabled(false);
-        if (closeRequested == 0) app::CommLost = true;
-        CloseRequested = true;
-        Unload();
-    };
-    if (app::CommLost) {
-        closeRequested = 1;  // the link is already lost
-        close();
-        return;
-    }
-    if (Unloading) return;
-    try {
-        std::string status;
-        if (RefreshTestMode(5, status, StepCommands[0], closeRequested) == -1) {
-            close();
-            return;
-        }
-        if (app::AmplifierSubKind == 2 || app::AmplifierSubKind == 3) {
-            std::string ready;
-            if (!ReadEntry(StepCommands[7], ready)) {
-                close();
-                return;
-            }
-            if (Trimmed(ready) == "0001") status = "9999";
-        }
-        StepCntEnbl(Trimmed(status));
-    } catch (const vb::VbError& e) {
-        app::ReportRunTimeError(e);
-        close();
-    }
+    TickTestWindow(*this, *Timer2, ticking_, CloseRequested, Unloading, 5, StepCommands[0],
+                   [this](std::string& status, std::int16_t& notLinkLoss) {
+                       const ServoReadyPoll ready = PollServoReady(StepCommands[7]);
+                       if (ready == ServoReadyPoll::Failed) {
+                           // A failed ready read closes as a lost link.
+                           notLinkLoss = 0;
+                           return false;
+                       }
+                       if (ready == ServoReadyPoll::NotReady) status = "9999";
+                       StepCntEnbl(Trimmed(status));
+                       return true;
+                   });
 }
 
 void stepsend_frm::StepCntEnbl(const std::string& status) {

@@ -1,112 +1,54 @@
 // The forced-output window as a person uses it, against the simulated amplifier through the
 // automation server: outputs selected and switched by clicks, the 10 ms refresh fired by hand on
 // the amplifier's stepped clock, the close button.
-#include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-
-#include <fstream>
 #include <sstream>
 
-#include "app/app_state.h"
-#include "app/message_service.h"
-#include "app/model_tables.h"
-#include "app/screen_text.h"
-#include "app/shared_tables.h"
-#include "app/start_state.h"
-#include "app/start_tables.h"
-#include "app/startup.h"
-#include "comm/comm_objects.h"
-#include "comm/device_calls.h"
 #include "comm/raw_param_read.h"
 #include "comm/result_checker.h"
 #include "params/param_services.h"
-#include "platform/forms/controls.h"
-#include "platform/text/vb_string.h"
-#include "support/window_fixture.h"
+#include "test_window_fixture.h"
 #include "testrun/gui/testdo_frm.h"
-#include "testrun/test_checks.h"
-#include "testrun/wiring.h"
 
 namespace twr::testrun {
 namespace {
 
 constexpr forms::VbColor kOn = 0x80FFFF, kOff = 0xFFFFFF;
 
-class ForcedOutputWindowTest : public test::WindowFixture {
+class ForcedOutputWindowTest : public TestWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
-    }
     void TearDown() override {
         app::ExtUnitType = 0;
         app::CurrentUnitRecord = {};
         comm::AxisAlarmShown.fill(0);
         app::HostStartMode = 0;
         unsetenv("TWR_SVCOMM_SYSTEM");
-        WindowFixture::TearDown();
+        TestWindowFixture::TearDown();
     }
 
     // The amplifier of this type online by USB; unit 1 (the I/O extension unit) selected or not.
     void Use(int type, bool unit = false) {
         static const std::map<int, LONG> kCodes = {{20, 13}, {21, 14}, {22, 15}, {23, 16}, {24, 17}, {25, 19}};
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(kCodes.at(type), 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        app::IsOnline = true;
-        comm::SelectCurrentConnection();
-        comm::DeviceLinkUp = true;
-        app::ConnectDevice.device = 1;
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::AmplifierSubKind = 0;
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+        GoOnline(kCodes.at(type), type, 0);
         app::ExtUnitType = unit ? 1 : 0;
         app::CurrentUnitRecord = {};
         if (unit) {
             app::CurrentUnitRecord.unitTypeCode = "01";
             app::CurrentUnitRecord.optionCardName = "EXIO-16";
         }
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        LogCalls();
     }
     // Every message of the opening is answered OK (the consent "0086" among them).
     TestDo_frm& Open() {
         ui.Clear();
         for (int i = 0; i < 4; ++i) Answer(1);
-        auto* w = dynamic_cast<TestDo_frm*>(forms::ShowForm("TestDo_frm"));
-        EXPECT_NE(w, nullptr);
-        QApplication::setActiveWindow(w->Widget()->window());
-        return *w;
-    }
-    std::vector<std::string> Calls(const std::string& prefix = "TestRun_") {
-        com::Bstr log;
-        EXPECT_EQ(control->GetCallLog(log.Out()), S_OK);
-        std::vector<std::string> out;
-        for (const std::string& line : text::Split(log.Utf8(), "\n"))
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
+        return ShowActive<TestDo_frm>("TestDo_frm");
     }
     void Tick(TestDo_frm& w, int ticks = 1) {
         for (int i = 0; i < ticks && w.IsLoaded(); ++i) {
             ASSERT_EQ(control->AdvanceClock(10), S_OK);
             w.Timer1->Fire();
         }
-    }
-    LONG Mode() {
-        LONG mode = -1;
-        EXPECT_EQ(control->GetTestMode(0, &mode), S_OK);
-        return mode;
     }
     // The names the amplifier gives its outputs.
     std::vector<std::string> OutputNames() {
@@ -127,7 +69,6 @@ protected:
         EXPECT_EQ(comm::device::Diagnosis_GetDioData2(comm::CurrentComm.Get(), 1, 2, index, on), -1);
         return on;
     }
-    static void Click(forms::Control& c) { QTest::mouseClick(c.Widget(), Qt::LeftButton); }
     // A click on an option's round button.
     static void Choose(forms::OptionButton& o) {
         QTest::mouseClick(o.Widget(), Qt::LeftButton, {}, QPoint(8, o.Widget()->height() / 2));

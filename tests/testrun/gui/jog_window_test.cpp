@@ -1,33 +1,13 @@
 // The JOG and motor-less operation windows as a person uses them, against the simulated amplifier
 // through the automation server: mouse presses and releases on the direction buttons, keys, focus
 // changes and the 50 ms poll on the amplifier's stepped clock.
-#include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
-#include <QWidget>
 
-#include <fstream>
-
-#include "app/app_state.h"
-#include "app/message_service.h"
-#include "app/model_tables.h"
-#include "app/screen_text.h"
-#include "app/shared_tables.h"
-#include "app/start_state.h"
-#include "app/start_tables.h"
-#include "app/startup.h"
-#include "comm/comm_objects.h"
-#include "comm/device_calls.h"
-#include "platform/forms/controls.h"
-#include "platform/text/line_file.h"
-#include "platform/text/vb_string.h"
-#include "support/window_fixture.h"
+#include "test_window_fixture.h"
 #include "testrun/gui/jogope_frm.h"
 #include "testrun/gui/motor_frm.h"
 #include "testrun/jog_operation.h"
-#include "testrun/wiring.h"
 
 namespace twr::testrun {
 namespace {
@@ -42,32 +22,11 @@ LONG SystemCode(int type, int subKind) {
     }
 }
 
-class JogWindowTest : public test::WindowFixture {
+class JogWindowTest : public TestWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
-    }
-
     // The amplifier of this type online by USB with the program's tables of that type.
     void Use(int type, int subKind = 0) {
-        LONG ret = -1;
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(SystemCode(type, subKind), 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        app::IsOnline = true;
-        comm::SelectCurrentConnection();
-        comm::DeviceLinkUp = true;
-        app::ConnectDevice.device = 1;
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::AmplifierSubKind = static_cast<std::int16_t>(subKind);
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+        GoOnline(SystemCode(type, subKind), type, subKind);
         app::LoadTestSignalBits();
         app::TuningParamTable.assign(2, app::ParamListRow{});
         app::TuningParamTable[1][1] = "19";
@@ -75,24 +34,11 @@ protected:
         app::AnalyzerParamTable.assign(3, app::ParamListRow{});
         app::AnalyzerParamTable[2][1] = "20";
         app::AnalyzerParamTable[2][4] = "0";
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        LogCalls();
     }
     jogope_frm& OpenJog() {
         Answer(1);  // the consent "0086"
-        auto* w = dynamic_cast<jogope_frm*>(forms::ShowForm("jogope_frm"));
-        EXPECT_NE(w, nullptr);
-        QApplication::setActiveWindow(w->Widget()->window());
-        return *w;
-    }
-    // The calls of the test family since the last clear, with their arguments.
-    std::vector<std::string> Calls(const std::string& prefix = "TestRun_") {
-        com::Bstr log;
-        EXPECT_EQ(control->GetCallLog(log.Out()), S_OK);
-        std::vector<std::string> out;
-        for (const std::string& line : text::Split(log.Utf8(), "\n"))
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
+        return ShowActive<jogope_frm>("jogope_frm");
     }
     std::vector<std::string> Writes() {
         std::vector<std::string> out;
@@ -101,29 +47,6 @@ protected:
                 c.rfind("TestRun_SetDI", 0) == 0)
                 out.push_back(c);
         return out;
-    }
-    std::string Word(std::initializer_list<int> fields) {
-        LONG w = 0;
-        for (int f : fields) w |= LONG{1} << app::TestSignalBits[static_cast<std::size_t>(f)];
-        return "TestRun_SetDI(" + std::to_string(w) + ")";
-    }
-    // Ticks of the poll with `ms` of the amplifier's clock before each.
-    void Poll(jogope_frm& w, int ticks, double ms = 50) {
-        for (int i = 0; i < ticks && w.IsLoaded(); ++i) {
-            ASSERT_EQ(control->AdvanceClock(ms), S_OK);
-            w.Timer2->Fire();
-        }
-    }
-    // The amplifier's test status: "0001" while the motor moves, "0000" ready and still.
-    std::string Status() {
-        std::string reply;
-        EXPECT_EQ(comm::device::Generic_CommandData(comm::CurrentComm.Get(), "0C", "00", 0, "", 4, reply), -1);
-        return reply;
-    }
-    LONG Mode() {
-        LONG mode = -1;
-        EXPECT_EQ(control->GetTestMode(0, &mode), S_OK);
-        return mode;
     }
     static void Press(forms::CommandButton& b) { QTest::mousePress(b.Widget(), Qt::LeftButton); }
     static void Release(forms::CommandButton& b) { QTest::mouseRelease(b.Widget(), Qt::LeftButton); }
@@ -288,28 +211,12 @@ TEST_F(JogWindowTest, StatusDecidesWhatCanBeUsed) {
 
 TEST_F(JogWindowTest, ShiftAloneSetsTheInputOption) {
     Use(21);
-    jogope_frm& w = OpenJog();
-    ui.Clear();
-    Answer(1);
-    QTest::keyPress(w.Text1->Widget(), Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(w.Check3->Value(), 1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"0274"});
-    EXPECT_FALSE(Calls("Generic_CommandData(\"8C\", \"10\"").empty());
+    ExpectShiftSetsInputOption(OpenJog());
 }
 
 TEST_F(JogWindowTest, TheAmplifierDroppingTheModeClosesTheWindow) {
     Use(21);
-    jogope_frm& w = OpenJog();
-    Poll(w, 3);
-    ui.Clear();
-    Answer(1);
-    ASSERT_EQ(control->AdvanceClock(1500), S_OK);  // the poll stopped longer than the keep-alive
-    ASSERT_EQ(control->ClearCallLog(), S_OK);
-    w.Timer2->Fire();
-    EXPECT_EQ(forms::FindLoadedForm("jogope_frm"), nullptr);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"0269"});
-    EXPECT_FALSE(app::CommLost);
-    EXPECT_TRUE(Calls("TestRun_SelectRunMode").empty());  // no leave
+    ExpectDroppedModeCloses(OpenJog(), "jogope_frm");
 }
 
 TEST_F(JogWindowTest, ALostLinkClosesWithoutLeavingTheMode) {
@@ -379,39 +286,7 @@ TEST_F(JogWindowTest, StrokeInputsAreUnlockedByTheChord) {
 
 TEST_F(JogWindowTest, ACommandTableWithoutTheBlockClosesAtActivation) {
     Use(21);
-    const std::string table = (dataDir / app::ModelCommonFile).string();
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<std::string>&)> edit;
-    };
-    const std::vector<std::string> original = text::ReadAllLines(table);
-    for (const Case& c : {Case{"no 2301",
-                               [](std::vector<std::string>& lines) {
-                                   std::erase_if(lines, [](const std::string& l) { return l.rfind("23", 0) == 0; });
-                               }},
-                          Case{"seven records", [](std::vector<std::string>& lines) {
-                                   for (std::size_t i = 0; i < lines.size(); ++i)
-                                       if (lines[i].rfind("2306", 0) == 0) {
-                                           lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                        "2307 0C 07" + std::string(10, ' '));
-                                           break;
-                                       }
-                               }}}) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> lines = original;
-        c.edit(lines);
-        {
-            std::ofstream out(table, std::ios::trunc | std::ios::binary);
-            for (const std::string& l : lines) out << l << "\r\n";
-        }
-        ui.Clear();
-        Answer(1);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-        forms::ShowForm("jogope_frm");
-        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-        EXPECT_EQ(forms::FindLoadedForm("jogope_frm"), nullptr);
-        EXPECT_TRUE(Calls().empty());
-    }
+    ExpectBlockEditsCloseAtActivation("jogope_frm", "23", "2306", "2307");
 }
 
 class MotorLessTest : public JogWindowTest {

@@ -1,33 +1,11 @@
 // The positioning window as a person uses it, against the simulated amplifier through the
 // automation server: clicks on the direction, stop, resume and clear buttons, keys, the 50 ms poll
 // and the repeat's timer fired by the test on the amplifier's stepped clock.
-#include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-
-#include <fstream>
-
-#include "app/app_state.h"
-#include "app/message_service.h"
-#include "app/model_tables.h"
-#include "app/screen_text.h"
-#include "app/shared_tables.h"
-#include "app/start_state.h"
-#include "app/start_tables.h"
-#include "app/startup.h"
-#include "comm/comm_objects.h"
-#include "comm/device_calls.h"
-#include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
-#include "platform/text/line_file.h"
-#include "platform/text/vb_string.h"
-#include "support/window_fixture.h"
+#include "test_window_fixture.h"
 #include "testrun/gui/posope_frm.h"
 #include "testrun/pos_operation.h"
-#include "testrun/test_checks.h"
-#include "testrun/wiring.h"
 
 namespace twr::testrun {
 namespace {
@@ -43,39 +21,16 @@ LONG SystemCode(int type, int subKind) {
     }
 }
 
-class PosWindowTest : public test::WindowFixture {
+class PosWindowTest : public TestWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
-        // The ready wait's clock is the amplifier's: each pause lets 10 ms pass.
-        TimeOfDaySource().now = [this] { return seconds_; };
-        TimeOfDaySource().pause = [this] {
-            seconds_ += 0.01;
-            control->AdvanceClock(10);
-        };
-        app::InputWaitTime = 2;
+        TestWindowFixture::SetUp();
+        WaitOnAmplifierClock(1000);
     }
 
     // The amplifier of this type online by USB with the program's tables of that type.
     void Use(int type, int subKind = 0) {
-        LONG ret = -1;
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(SystemCode(type, subKind), 1, &ret), S_OK);
-        ASSERT_EQ(ret, 0);
-        app::IsOnline = true;
-        comm::SelectCurrentConnection();
-        comm::DeviceLinkUp = true;
-        app::ConnectDevice.device = 1;
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::AmplifierSubKind = static_cast<std::int16_t>(subKind);
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+        GoOnline(SystemCode(type, subKind), type, subKind);
         app::LoadTestSignalBits();
         // Row 24: the Z-phase setting read on types 20 and 21 with sub-kinds 1 and 2 (PC15 here).
         app::TuningParamTable.assign(25, app::ParamListRow{});
@@ -94,30 +49,11 @@ protected:
         if (type == 20 || type == 23 || type == 25) {
             ASSERT_EQ(control->SetInputBits(Bit(2) | Bit(3)), S_OK);
         }
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        LogCalls();
     }
     posope_frm& Open() {
         Answer(1);  // the consent "0086"
-        auto* w = dynamic_cast<posope_frm*>(forms::ShowForm("posope_frm"));
-        EXPECT_NE(w, nullptr);
-        QApplication::setActiveWindow(w->Widget()->window());
-        return *w;
-    }
-    static LONG Bit(int field) { return LONG{1} << app::TestSignalBits[static_cast<std::size_t>(field)]; }
-    std::string Word(std::initializer_list<int> fields) {
-        LONG w = 0;
-        for (int f : fields) w |= Bit(f);
-        return "TestRun_SetDI(" + std::to_string(w) + ")";
-    }
-    // The calls since the last clear that begin with the prefix.
-    std::vector<std::string> Calls(const std::string& prefix = "TestRun_") {
-        com::Bstr log;
-        EXPECT_EQ(control->GetCallLog(log.Out()), S_OK);
-        std::vector<std::string> out;
-        for (const std::string& line : text::Split(log.Utf8(), "\n"))
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
+        return ShowActive<posope_frm>("posope_frm");
     }
     // The positioning commands sent: travel, settings, start and control (command "A0").
     std::vector<std::string> Sent() { return Calls("Generic_CommandData(\"A0\""); }
@@ -128,13 +64,6 @@ protected:
             if (c.find("\"11\"") != std::string::npos) out.push_back(c.substr(c.find("\"0") + 1, 4));
         return out;
     }
-    // Ticks of the poll with `ms` of the amplifier's clock before each.
-    void Poll(posope_frm& w, int ticks, double ms = 50) {
-        for (int i = 0; i < ticks && w.IsLoaded(); ++i) {
-            ASSERT_EQ(control->AdvanceClock(ms), S_OK);
-            w.Timer2->Fire();
-        }
-    }
     // Polls until the status is idle again after a move (at most 10 s of the clock).
     void PollToIdle(posope_frm& w) {
         for (int i = 0; i < 200 && w.IsLoaded(); ++i) {
@@ -144,26 +73,6 @@ protected:
                 return;  // in the dwell
         }
     }
-    std::string Status() {
-        std::string reply;
-        EXPECT_EQ(comm::device::Generic_CommandData(comm::CurrentComm.Get(), "0C", "00", 0, "", 4, reply), -1);
-        return reply;
-    }
-    // The status display's cumulative feedback pulses (item 0).
-    double FeedbackPulses() {
-        std::string value;
-        EXPECT_EQ(comm::device::Monitor_Read(comm::CurrentComm.Get(), 0, 0, 1), -1);
-        EXPECT_EQ(comm::device::Monitor_GetMonitorData(comm::CurrentComm.Get(), 0, value), -1);
-        return std::stod(value);
-    }
-    LONG Mode() {
-        LONG mode = -1;
-        EXPECT_EQ(control->GetTestMode(0, &mode), S_OK);
-        return mode;
-    }
-    static void Click(forms::Control& c) { QTest::mouseClick(c.Widget(), Qt::LeftButton); }
-
-    double seconds_ = 1000;
 };
 
 TEST_F(PosWindowTest, OpenedOfflineShowsPlaceholdersAndSendsNothing) {
@@ -411,27 +320,12 @@ TEST_F(PosWindowTest, ShiftAloneSetsTheInputOption) {
     Use(23);
     posope_frm& w = Open();
     Poll(w, 1);
-    ui.Clear();
-    Answer(1);
-    QTest::keyPress(w.Text1->Widget(), Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(w.Check3->Value(), 1);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"0274"});
-    EXPECT_FALSE(Calls("Generic_CommandData(\"8C\", \"10\"").empty());
+    ExpectShiftSetsInputOption(w);
 }
 
 TEST_F(PosWindowTest, TheAmplifierDroppingTheModeClosesTheWindow) {
     Use(20);
-    posope_frm& w = Open();
-    Poll(w, 3);
-    ui.Clear();
-    Answer(1);
-    ASSERT_EQ(control->AdvanceClock(1500), S_OK);  // longer than the keep-alive
-    ASSERT_EQ(control->ClearCallLog(), S_OK);
-    w.Timer2->Fire();
-    EXPECT_EQ(forms::FindLoadedForm("posope_frm"), nullptr);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"0269"});
-    EXPECT_FALSE(app::CommLost);
-    EXPECT_TRUE(Calls("TestRun_SelectRunMode").empty());
+    ExpectDroppedModeCloses(Open(), "posope_frm");
 }
 
 TEST_F(PosWindowTest, ANormalCloseLeavesTheModeAndKeepsTheEntries) {
@@ -453,39 +347,7 @@ TEST_F(PosWindowTest, ANormalCloseLeavesTheModeAndKeepsTheEntries) {
 
 TEST_F(PosWindowTest, ACommandTableWithoutTheBlockClosesAtActivation) {
     Use(20);
-    const std::string table = (dataDir / app::ModelCommonFile).string();
-    const std::vector<std::string> original = text::ReadAllLines(table);
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<std::string>&)> edit;
-    };
-    for (const Case& c : {Case{"no 2401",
-                               [](std::vector<std::string>& lines) {
-                                   std::erase_if(lines, [](const std::string& l) { return l.rfind("24", 0) == 0; });
-                               }},
-                          Case{"eleven records", [](std::vector<std::string>& lines) {
-                                   for (std::size_t i = 0; i < lines.size(); ++i)
-                                       if (lines[i].rfind("2410", 0) == 0) {
-                                           lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                        "2411 0C 07" + std::string(10, ' '));
-                                           break;
-                                       }
-                               }}}) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> lines = original;
-        c.edit(lines);
-        {
-            std::ofstream out(table, std::ios::trunc | std::ios::binary);
-            for (const std::string& l : lines) out << l << "\r\n";
-        }
-        ui.Clear();
-        Answer(1);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
-        forms::ShowForm("posope_frm");
-        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-        EXPECT_EQ(forms::FindLoadedForm("posope_frm"), nullptr);
-        EXPECT_TRUE(Calls().empty());
-    }
+    ExpectBlockEditsCloseAtActivation("posope_frm", "24", "2410", "2411");
 }
 
 // ---- The repeat

@@ -1,34 +1,14 @@
 // The step-feed window as a person uses it, against the simulated amplifier through the
 // automation server: the point typed, the buttons clicked, keys, and the 50 ms poll on the
 // amplifier's stepped clock.
-#include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
-#include <QWidget>
 
-#include <fstream>
-
-#include "app/app_state.h"
 #include "app/command_table.h"
-#include "app/message_service.h"
-#include "app/model_tables.h"
-#include "app/screen_text.h"
-#include "app/shared_tables.h"
-#include "app/start_state.h"
-#include "app/start_tables.h"
-#include "app/startup.h"
-#include "comm/comm_objects.h"
-#include "comm/device_calls.h"
-#include "platform/forms/controls.h"
-#include "platform/text/vb_string.h"
-#include "support/window_fixture.h"
+#include "test_window_fixture.h"
 #include "testrun/gui/stepsend_frm.h"
 #include "testrun/step_feed.h"
-#include "testrun/test_checks.h"
 #include "testrun/test_mode.h"
-#include "testrun/wiring.h"
 
 namespace twr::testrun {
 namespace {
@@ -41,41 +21,16 @@ LONG SystemCode(int type) {
     }
 }
 
-class StepWindowTest : public test::WindowFixture {
+class StepWindowTest : public TestWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        app::CommonButtonTexts = {"", "OK", "Cancel", "Close"};
-        Wire();
-        ASSERT_EQ(control->SetClock(1, 0), S_OK);
-        // The ready wait's clock is the amplifier's: each pause lets 10 ms pass.
-        TimeOfDaySource().now = [this] { return seconds_; };
-        TimeOfDaySource().pause = [this] {
-            seconds_ += 0.01;
-            control->AdvanceClock(10);
-        };
-        app::InputWaitTime = 2;
+        TestWindowFixture::SetUp();
+        WaitOnAmplifierClock(36000);
     }
 
     // The amplifier of this type online by USB with the program's tables of that type.
     void Use(int type, int subKind = 0) {
-        LONG ret = -1;
-        comm::OnlineComm->Close(&ret);
-        ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(SystemCode(type) + (type == 21 && subKind ? 126 + subKind : 0), 1, &ret),
-                  S_OK);
-        ASSERT_EQ(ret, 0);
-        app::IsOnline = true;
-        comm::SelectCurrentConnection();
-        comm::DeviceLinkUp = true;
-        app::ConnectDevice.device = 1;
-        app::AmplifierType = static_cast<std::int16_t>(type);
-        app::AmplifierSubKind = static_cast<std::int16_t>(subKind);
-        app::ModelCommonFile = "CommTbl" + std::to_string(type) + ".dat";
+        GoOnline(SystemCode(type) + (type == 21 && subKind ? 126 + subKind : 0), type, subKind);
         app::LoadTestSignalBits();
         // Row 1 the control mode (PA19 here), row 24 the control-mode selection (PA18 here).
         app::TuningParamTable.assign(25, app::ParamListRow{});
@@ -89,52 +44,16 @@ protected:
         if (type == 23 || type == 25) {
             ASSERT_EQ(control->SetInputBits(Bit(2) | Bit(3)), S_OK);
         }
-        ASSERT_EQ(control->KeepCallLog(1), S_OK);
-        ASSERT_EQ(control->ClearCallLog(), S_OK);
+        LogCalls();
     }
     // Every message of the opening is answered OK (the consent "0086" first).
     stepsend_frm& Open() {
         ui.Clear();
         for (int i = 0; i < 3; ++i) Answer(1);
-        auto* w = dynamic_cast<stepsend_frm*>(forms::ShowForm("stepsend_frm"));
-        EXPECT_NE(w, nullptr);
-        QApplication::setActiveWindow(w->Widget()->window());
-        return *w;
-    }
-    static LONG Bit(int field) { return LONG{1} << app::TestSignalBits[static_cast<std::size_t>(field)]; }
-    std::vector<std::string> Calls(const std::string& prefix = "TestRun_") {
-        com::Bstr log;
-        EXPECT_EQ(control->GetCallLog(log.Out()), S_OK);
-        std::vector<std::string> out;
-        for (const std::string& line : text::Split(log.Utf8(), "\n"))
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
+        return ShowActive<stepsend_frm>("stepsend_frm");
     }
     // The point selections sent on entry 4.
     std::vector<std::string> Selections() { return Calls("Generic_CommandData(\"8C\", \"50\""); }
-    void Poll(stepsend_frm& w, int ticks, double ms = 50) {
-        for (int i = 0; i < ticks && w.IsLoaded(); ++i) {
-            ASSERT_EQ(control->AdvanceClock(ms), S_OK);
-            w.Timer2->Fire();
-        }
-    }
-    std::string Status() {
-        std::string reply;
-        EXPECT_EQ(comm::device::Generic_CommandData(comm::CurrentComm.Get(), "0C", "00", 0, "", 4, reply), -1);
-        return reply;
-    }
-    double FeedbackPulses() {
-        std::string value;
-        EXPECT_EQ(comm::device::Monitor_Read(comm::CurrentComm.Get(), 0, 0, 1), -1);
-        EXPECT_EQ(comm::device::Monitor_GetMonitorData(comm::CurrentComm.Get(), 0, value), -1);
-        return std::stod(value);
-    }
-    LONG Mode() {
-        LONG mode = -1;
-        EXPECT_EQ(control->GetTestMode(0, &mode), S_OK);
-        return mode;
-    }
-    static void Click(forms::Control& c) { QTest::mouseClick(c.Widget(), Qt::LeftButton); }
     // A click on a check box's square.
     static void Tick(forms::CheckBox& c) {
         QTest::mouseClick(c.Widget(), Qt::LeftButton, {}, QPoint(8, c.Widget()->height() / 2));
@@ -144,7 +63,6 @@ protected:
         return {w.Command1[0]->Enabled(), w.Command1[1]->Enabled(), w.Command2[0]->Enabled(), w.Command2[1]->Enabled(),
                 w.Text1->Enabled()};
     }
-    double seconds_ = 36000;
 };
 
 TEST_F(StepWindowTest, OpenedOfflineShowsPlaceholdersAndSendsNothing) {

@@ -15,7 +15,11 @@
 namespace twr::params {
 namespace {
 
-TEST(GearSpeedFigureTest, FollowsTheRowOfTheAmplifierAndShowsNoFigureWithoutOne) {
+// The rules read the installation's decimal symbol: each case starts from a fresh process's state.
+class GearSpeedFigureTest : public test::CommFixture {};
+class PulseChoiceTest : public test::CommFixture {};
+
+TEST_F(GearSpeedFigureTest, FollowsTheRowOfTheAmplifierAndShowsNoFigureWithoutOne) {
     struct Case {
         std::int16_t type, subKind;
         std::string p5, cmx, cdv;
@@ -63,7 +67,7 @@ TEST(GearSpeedFigureTest, FollowsTheRowOfTheAmplifierAndShowsNoFigureWithoutOne)
     EXPECT_EQ(GearSpeedFigure(type23, false), "0");
 }
 
-TEST(PulseChoiceTest, LogicAndFormDigitsMakeTheChoiceAndTheValue) {
+TEST_F(PulseChoiceTest, LogicAndFormDigitsMakeTheChoiceAndTheValue) {
     struct Case {
         std::int16_t type;
         std::string field;

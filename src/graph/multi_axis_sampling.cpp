@@ -70,7 +70,7 @@ bool SendEntry(MultiAxisGraphState& s, int entry, const std::string& data) {
                     obj);
 }
 
-std::string StationText(std::int16_t station) { return GraphUiText[14] + std::to_string(station); }
+std::string StationCaption(std::int16_t station) { return GraphUiText[14] + std::to_string(station); }
 
 std::string MessageText(const MultiAxisGraphState& s, LONG index) {
     return index >= 1 && index < static_cast<LONG>(kMltMsgTextCount) ? s.MltMsgTxt[static_cast<std::size_t>(index)]
@@ -227,7 +227,7 @@ bool WaitSamplingEnd(MultiAxisGraphState& s, MultiAxisSamplingView& view, std::i
             if (!s.UnloadFlg) view.Message("");
             return true;
         }
-        const std::string suffix = station != 0 && state != 2 ? StationText(station) : std::string();
+        const std::string suffix = station != 0 && state != 2 ? StationCaption(station) : std::string();
         if (state != 4) {
             if (ready && state != 1) ready = false;
             if (!ready) view.Message(MessageText(s, state) + suffix);
@@ -307,7 +307,7 @@ bool SetupMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view,
             }
             if (!WaitSamplingEnd(s, view, pass, station, row)) return false;
             if (s.StopReq) return true;
-            view.Message(MessageText(s, 13) + StationText(station));
+            view.Message(MessageText(s, 13) + StationCaption(station));
             if (!SendEntry(s, 5, std::string(16, 'F'))) return false;
             frame = text::Left(frame + std::string(16, 'F'), 16);
             if (!SendEntry(s, 5, frame)) return false;
@@ -381,11 +381,11 @@ bool SetupMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view,
         if (s.StopReq) return true;
         MarkStarted(s, station, false);
         view.BusyPointer(true);
-        view.Message(MessageText(s, 6) + StationText(station));
+        view.Message(MessageText(s, 6) + StationCaption(station));
         if (!ReadMultiAxisSamples(s, view, row)) return false;
         if (s.StopReq) return true;
         view.BusyPointer(false);
-        view.Message(MessageText(s, 12) + StationText(station));
+        view.Message(MessageText(s, 12) + StationCaption(station));
         return true;
     } catch (const vb::VbError& e) {
         ReportRunTimeError(view, e);

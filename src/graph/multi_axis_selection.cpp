@@ -9,7 +9,7 @@ namespace twr::graph {
 
 namespace {
 
-std::string StationText(const MultiAxisStationList& axes, std::size_t i) { return text::Trim(axes.StnNo[i]); }
+std::string StationNumberOf(const MultiAxisStationList& axes, std::size_t i) { return text::Trim(axes.StnNo[i]); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::vector<bool> AnsweringFromInfo(const MultiAxisStationList& axes, const std:
 std::vector<bool> AnsweringFromScan(const MultiAxisStationList& axes, const std::vector<std::string>& scanned) {
     std::vector<bool> available(axes.size(), false);
     for (std::size_t i = 0; i < axes.size(); ++i) {
-        const std::string station = StationText(axes, i);
+        const std::string station = StationNumberOf(axes, i);
         if (station.empty()) continue;
         for (const std::string& s : scanned)
             if (text::Trim(s) == station) available[i] = true;
@@ -36,7 +36,7 @@ void MatchStoredRows(AxChSelArray& rows, const MultiAxisStationList& axes, const
         row.inUse = 0;
         const std::string key = std::to_string(row.axis);
         for (std::size_t i = 0; i < axes.size() && i < available.size(); ++i) {
-            if (available[i] && StationText(axes, i) == key) {
+            if (available[i] && StationNumberOf(axes, i) == key) {
                 row.inUse = 1;
                 break;
             }
@@ -59,7 +59,7 @@ std::vector<SignalItem> AxisItems(const MultiAxisStationList& axes, const std::v
                                   const std::string& prefix) {
     std::vector<SignalItem> items{{" ", -1}};
     for (std::size_t i = 0; i < axes.size() && i < available.size(); ++i) {
-        const std::string station = StationText(axes, i);
+        const std::string station = StationNumberOf(axes, i);
         if (!available[i] || station.empty()) continue;
         items.push_back({prefix + station, static_cast<long>(vb::Val(station))});
     }
@@ -112,7 +112,7 @@ int TwoAxisUnitRow(const std::array<bool, kAxChSelRows>& inUse, const std::array
                    const MultiAxisStationList& axes) {
     const auto twoAxisUnit = [&](long n) {
         for (std::size_t i = 0; i < axes.size(); ++i)
-            if (StationText(axes, i) == std::to_string(n) && axes.StnKind[i] == 24) return true;
+            if (StationNumberOf(axes, i) == std::to_string(n) && axes.StnKind[i] == 24) return true;
         return false;
     };
     for (std::size_t r = 0; r < inUse.size(); ++r) {

@@ -25,7 +25,7 @@ std::string MarkerNameOf(LONG station) {
     return name;
 }
 
-std::string StationTextOf(LONG station) {
+std::string StationCodeOf(LONG station) {
     std::string text;
     if (!StationToHex(station == kUsbSingleInverter ? 0 : station, 2, text)) text = "00";
     return text;
@@ -59,7 +59,7 @@ BufferedSample DecodeSampleRecord(const unsigned char* record, int analogCount) 
 }
 
 BufferingEngine::BufferingEngine(std::int32_t deviceHandle, LONG station)
-    : device_(deviceHandle), markerName_(MarkerNameOf(station)), stationText_(StationTextOf(station)) {}
+    : device_(deviceHandle), markerName_(MarkerNameOf(station)), stationCode_(StationCodeOf(station)) {}
 
 BufferingEngine::~BufferingEngine() {
     StopThread();
@@ -282,7 +282,7 @@ std::int32_t BufferingEngine::PollOnce(char* answer, bool& answered) {
     const std::int64_t t0 = named::Clock::Now();
     std::int32_t length = 0, error = 0;
     TracePacket(1, "", 0, "\"%s\"(R)", kPollCommand);
-    if (UsbLinkSendReceive_usb(device_, stationText_.c_str(), kPollCommand, "", 0, answer, kBufferingAnswerCapacity,
+    if (UsbLinkSendReceive_usb(device_, stationCode_.c_str(), kPollCommand, "", 0, answer, kBufferingAnswerCapacity,
                                &length, &error) == 0)
         return error == kUsbUnknownHandle ? kEngineWrongAnswer : LinkErrorCode(error);
     length = std::clamp<std::int32_t>(length, 0, kBufferingAnswerCapacity);

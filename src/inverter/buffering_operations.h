@@ -68,7 +68,7 @@ public:
 
     std::int32_t DeviceHandle() const { return device_; }
     const std::string& MarkerName() const { return markerName_; }
-    const std::string& StationText() const { return stationText_; }
+    const std::string& StationCode() const { return stationCode_; }
     // The thread's result (0 while it runs without error), the samples and bytes stored.
     std::int32_t ThreadResult();
     std::uint32_t SampleCount();
@@ -88,7 +88,7 @@ private:
 
     const std::int32_t device_;
     const std::string markerName_;
-    const std::string stationText_;
+    const std::string stationCode_;
     LONG priority_ = 0;
     LONG interval_ = 0;
 

@@ -349,7 +349,7 @@ TEST_F(BufferingTest, AnUnpluggedInverterEndsTheThreadWithTheDeviceGone) {
 
 TEST_F(BufferingTest, StationAnyPollsWithStation00AndNamesItsMarkerWith9999) {
     Connect(0, kUsbSingleInverter);
-    EXPECT_EQ(context->Buffering()->StationText(), "00");
+    EXPECT_EQ(context->Buffering()->StationCode(), "00");
     EXPECT_EQ(context->Buffering()->MarkerName(), "TSINV_BUFFERING_USB_9999");
     ASSERT_EQ(SetData({}, {}), 0);
     ASSERT_EQ(Start(), 0);

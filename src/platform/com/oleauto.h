@@ -79,6 +79,7 @@ enum VARENUM : VARTYPE {
     VT_SAFEARRAY = 27,
     VT_USERDEFINED = 29,
     VT_RECORD = 36,
+    VT_CLSID = 72,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
@@ -414,6 +415,17 @@ struct TLIBATTR {
 struct ITypeInfo;
 struct ITypeLib;
 struct ITypeComp;  // not provided; GetTypeComp answers E_NOTIMPL
+
+// The record description a VT_RECORD variant carries (its pRecInfo): the first methods, in their
+// order, which clearing a record variant calls; the rest of the interface is not used here.
+struct IRecordInfo : IUnknown {
+    virtual HRESULT RecordInit(void* pvNew) = 0;
+    virtual HRESULT RecordClear(void* pvExisting) = 0;
+    virtual HRESULT RecordCopy(void* pvExisting, void* pvNew) = 0;
+
+protected:
+    ~IRecordInfo() = default;
+};
 
 struct IDispatch : IUnknown {
     static constexpr IID kIid = twr::com::MakeGuid("{00020400-0000-0000-C000-000000000046}");

@@ -69,6 +69,13 @@ void* AllocBlock(std::size_t bytes) {
     return std::malloc(kSizes[kind]);
 }
 
+void* ReallocBlock(void* p, std::size_t bytes) {
+    // A block that may later be kept for a size kind is made at least that kind's size, so that
+    // what the kind promises holds whichever request it serves next.
+    const int kind = KindOfRequest(bytes);
+    return std::realloc(p, kind < 0 ? bytes : kSizes[kind]);
+}
+
 void FreeBlock(void* p, std::size_t bytes) {
     if (!p) return;
     Shelf& s = shelf;
@@ -90,6 +97,7 @@ void FreeBlock(void* p, std::size_t bytes) {
 
 void* AllocBlock(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 void FreeBlock(void* p, std::size_t) { std::free(p); }
+void* ReallocBlock(void* p, std::size_t bytes) { return std::realloc(p, bytes == 0 ? 1 : bytes); }
 
 #endif
 

@@ -14,5 +14,8 @@ namespace twr::com::detail {
 // Frees a block of malloc (null is allowed). `bytes` is the size asked of AllocBlock when the
 // caller knows it, else 0 (the block's own size is looked up).
 [[gnu::visibility("hidden")]] void FreeBlock(void* p, std::size_t bytes);
+// Resizes a block of AllocBlock to at least `bytes` usable bytes, in place where malloc can; the
+// contents up to the smaller size stay. Null (the old block untouched) when out of memory.
+[[gnu::visibility("hidden")]] void* ReallocBlock(void* p, std::size_t bytes);
 
 }  // namespace twr::com::detail

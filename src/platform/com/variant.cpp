@@ -79,15 +79,36 @@ INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
 
 INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len) {
     if (!pbstr) return FALSE;
-    BSTR fresh = SysAllocStringLen(psz, len);  // made first: psz may point into the old string
-    if (!fresh) return FALSE;
-    if (!psz && *pbstr) {
-        // No new text: the old one stays, cut to len or followed by zeros.
-        const UINT keep = std::min(len, SysStringLen(*pbstr));
-        std::memcpy(fresh, *pbstr, keep * sizeof(OLECHAR));
+    if (!*pbstr) {
+        *pbstr = SysAllocStringLen(psz, len);
+        return *pbstr ? TRUE : FALSE;
     }
-    SysFreeString(*pbstr);
-    *pbstr = fresh;
+    if (len > 0x7FFFFFF0u / sizeof(OLECHAR)) return FALSE;
+    const UINT oldLen = SysStringLen(*pbstr);
+    const UINT bytes = len * static_cast<UINT>(sizeof(OLECHAR));
+    // The new text may lie inside the old string: its place is kept as an offset, since the block
+    // may move.
+    const auto* oldBegin = reinterpret_cast<const unsigned char*>(*pbstr);
+    const auto* src = reinterpret_cast<const unsigned char*>(psz);
+    const bool inside = psz && src >= oldBegin && src < oldBegin + oldLen * sizeof(OLECHAR) + sizeof(OLECHAR);
+    const std::size_t offset = inside ? static_cast<std::size_t>(src - oldBegin) : 0;
+    // The block is resized where it stands (it keeps the old text); a text from elsewhere is
+    // copied in after, one from inside the old string moved down.
+    std::size_t total = sizeof(DWORD) + static_cast<std::size_t>(bytes) + sizeof(OLECHAR) + 1;
+    if (inside) total = std::max(total, sizeof(DWORD) + offset + bytes + sizeof(OLECHAR) + 1);
+    auto* block = static_cast<unsigned char*>(twr::com::detail::ReallocBlock(BlockOf(*pbstr), total));
+    if (!block) return FALSE;
+    unsigned char* data = block + sizeof(DWORD);
+    if (inside)
+        std::memmove(data, data + offset, bytes);
+    else if (psz)
+        std::memcpy(data, psz, bytes);
+    else if (len > oldLen)
+        std::memset(data + oldLen * sizeof(OLECHAR), 0, (len - oldLen) * sizeof(OLECHAR));  // grown: zeros
+    DWORD count = bytes;
+    std::memcpy(block, &count, sizeof count);
+    std::memset(data + bytes, 0, sizeof(OLECHAR) + 1);
+    *pbstr = reinterpret_cast<BSTR>(data);
     return TRUE;
 }
 
@@ -142,6 +163,12 @@ bool IsValidVariantType(VARTYPE vt) {
     return true;
 }
 
+// VariantClear also takes a class identity variant, which holds nothing to free.
+bool IsClearableType(VARTYPE vt) {
+    if (IsValidVariantType(vt)) return true;
+    return (vt & VT_TYPEMASK) == VT_CLSID && !(vt & ~(VT_TYPEMASK | VT_ARRAY | VT_BYREF));
+}
+
 // Records need the record's type information, which this layer does not provide.
 bool CanHold(VARTYPE vt) { return IsValidVariantType(vt) && (vt & VT_TYPEMASK) != VT_RECORD; }
 
@@ -149,11 +176,17 @@ bool CanHold(VARTYPE vt) { return IsValidVariantType(vt) && (vt & VT_TYPEMASK) !
 
 HRESULT VariantClear(VARIANT* v) {
     if (!v) return E_INVALIDARG;
-    if (!CanHold(v->vt)) return DISP_E_BADVARTYPE;
+    if (!IsClearableType(v->vt)) return DISP_E_BADVARTYPE;
     if (!(v->vt & VT_BYREF)) {
         if (v->vt & VT_ARRAY) {
             HRESULT hr = SafeArrayDestroy(v->parray);
             if (FAILED(hr)) return hr;
+        } else if (v->vt == VT_RECORD) {
+            // The record's own description frees its fields, then is let go.
+            if (auto* info = static_cast<IRecordInfo*>(v->brecVal.pRecInfo)) {
+                info->RecordClear(v->brecVal.pvRecord);
+                info->Release();
+            }
         } else if (v->vt == VT_BSTR) {
             SysFreeString(v->bstrVal);
         } else if (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) {
@@ -641,11 +674,12 @@ HRESULT ParseNumber(BSTR b, VARTYPE target, long double& x, std::string* plainOu
     std::string lower;
     for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (target == VT_BOOL) {
-        if (lower == "true" || lower == "#true#") {
+        // The words in any case; their "#...#" forms only in capitals, as the platform reads them.
+        if (lower == "true" || text == "#TRUE#") {
             x = -1;
             return S_OK;
         }
-        if (lower == "false" || lower == "#false#") {
+        if (lower == "false" || text == "#FALSE#") {
             x = 0;
             return S_OK;
         }
@@ -911,6 +945,12 @@ HRESULT Coerce(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
     }
     if (vt == VT_DECIMAL) return DecimalFromNumber(src, result);
     if (from == VT_DECIMAL) return DecimalTo(src.decVal, vt, result);
+    if (from == VT_UINT && vt == VT_I4) {
+        // The platform takes an unsigned int to a long bit for bit, without an overflow check.
+        result.vt = VT_I4;
+        result.lVal = static_cast<LONG>(src.uintVal);
+        return S_OK;
+    }
     if (from == VT_BOOL && src.boolVal && IsUnsigned(vt)) {
         // True is -1: in an unsigned type it is every bit set, as the platform converts it.
         result.vt = vt;

@@ -89,14 +89,17 @@ void AppendValue(std::string& out, const std::string& name, const Value& v) {
     lhs += "=";
     char buf[32];
     switch (v.type) {
-    case REG_SZ:
-        // Line breaks and NULs cannot stand in a quoted string: such text goes out as UTF-16 hex.
-        if (v.text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos) {
-            out += lhs + Quote(v.text) + "\n";
+    case REG_SZ: {
+        // A string goes out up to its first NUL, as the system's editor writes it; line breaks
+        // cannot stand in a quoted string, so such text goes out as UTF-16 hex.
+        const std::string text = v.text.substr(0, v.text.find('\0'));
+        if (text.find_first_of("\r\n") == std::string::npos) {
+            out += lhs + Quote(text) + "\n";
         } else {
-            AppendHexLine(out, lhs + "hex(1):", Utf8ToUtf16Le(v.text) + std::string(2, '\0'));
+            AppendHexLine(out, lhs + "hex(1):", Utf8ToUtf16Le(text) + std::string(2, '\0'));
         }
         return;
+    }
     case REG_DWORD:
         if (v.noData) {
             out += lhs + "hex(4):\n";
@@ -106,8 +109,14 @@ void AppendValue(std::string& out, const std::string& name, const Value& v) {
         out += lhs + buf + "\n";
         return;
     case REG_BINARY: AppendHexLine(out, lhs + "hex:", ToBytes(v.binary)); return;
-    case REG_EXPAND_SZ: AppendHexLine(out, lhs + "hex(2):", Utf8ToUtf16Le(v.text) + std::string(2, '\0')); return;
+    case REG_EXPAND_SZ:
+        AppendHexLine(out, lhs + "hex(2):", v.noData ? std::string() : Utf8ToUtf16Le(v.text) + std::string(2, '\0'));
+        return;
     case REG_MULTI_SZ: {
+        if (v.noData) {
+            out += lhs + "hex(7):\n";
+            return;
+        }
         std::string bytes;
         for (const std::string& s : v.multi) bytes += Utf8ToUtf16Le(s) + std::string(2, '\0');
         bytes += std::string(2, '\0');
@@ -148,15 +157,17 @@ std::string Trim(const std::string& s) {
 }
 
 // Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote. A backslash
-// takes the next character as it is, except "\0", which stands for a NUL character.
-bool ParseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
+// takes the next character as it is; in string data a "\0" is no escape the system's editor
+// knows, and the string is malformed.
+bool ParseQuoted(const std::string& s, std::size_t& pos, std::string& out, bool data = false) {
     if (pos >= s.size() || s[pos] != '"') return false;
     out.clear();
     for (++pos; pos < s.size(); ++pos) {
         char c = s[pos];
         if (c == '\\' && pos + 1 < s.size()) {
             char next = s[++pos];
-            out += next == '0' ? '\0' : next;
+            if (data && next == '0') return false;
+            out += next;
         } else if (c == '"') {
             ++pos;
             return true;
@@ -243,7 +254,7 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
     if (!data.empty() && data[0] == '"') {
         std::size_t pos = 0;
         v.type = REG_SZ;
-        return ParseQuoted(data, pos, v.text) && Trim(data.substr(pos)).empty();
+        return ParseQuoted(data, pos, v.text, true) && Trim(data.substr(pos)).empty();
     }
     std::string lower;
     for (char c : data) lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
@@ -291,6 +302,10 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
     std::string bytes;
     if (!ParseHexBytes(data.substr(colon + 1), bytes)) return false;
     v.type = type;
+    if (bytes.empty() && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ)) {
+        v.noData = true;  // no bytes at all, not even the terminator
+        return true;
+    }
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ: v.text = StringData(bytes, ansi); return true;
@@ -415,6 +430,16 @@ LONG ExportRegText(Hive hive, const std::string& key, std::string& text) {
     if (r != ERROR_SUCCESS) return r;
     text = out + "\n";
     return ERROR_SUCCESS;
+}
+
+std::string RegFileBytes(const std::string& text) {
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return "\xFF\xFE" + Utf8ToUtf16Le(crlf);
 }
 
 LONG ImportRegText(const std::string& input, std::string& message) {
@@ -548,14 +573,26 @@ LONG ImportRegText(const std::string& input, std::string& message) {
             logical.clear();
             logicalLine = number;
         }
+        // Hex data continues on the next line only where a backslash stands in the place of the
+        // next byte: after a comma, or right after the "hex...:" that starts the data. A
+        // backslash anywhere else (after half a byte, alone on a line) is part of the data, which
+        // is then malformed, and the next line stands on its own.
         bool more = false;
-        if (!piece.empty() && piece.back() == '\\' && (continuing || piece[0] != '[')) {
+        if (piece.size() >= 2 && piece.back() == '\\' && (continuing || piece[0] != '[')) {
+            const char before = piece[piece.size() - 2];
             if (continuing) {
-                more = true;
+                more = before == ',';
             } else {
                 std::string lower;
                 for (char c : piece) lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-                more = lower.find("=hex") != std::string::npos;
+                const std::size_t hex = lower.find("=hex");
+                if (hex != std::string::npos) {
+                    std::size_t colon = lower.find(':', hex);
+                    while (colon != std::string::npos && colon + 1 < lower.size() &&
+                           (lower[colon + 1] == ' ' || lower[colon + 1] == '\t'))
+                        ++colon;
+                    more = before == ',' || (colon != std::string::npos && colon + 2 == lower.size());
+                }
             }
         }
         if (more) piece.pop_back();
@@ -592,9 +629,10 @@ std::string QueryDataText(const Value& value) {
         std::snprintf(buf, sizeof buf, "0x%x", value.dword);
         return buf;
     case REG_DWORD_BIG_ENDIAN:
+        // Kept in the machine's own (little-endian) order, as the system's tools write it.
         if (value.binary.size() == 4) {
             DWORD d = 0;
-            for (BYTE b : value.binary) d = (d << 8) | b;
+            for (int i = 3; i >= 0; --i) d = (d << 8) | value.binary[static_cast<std::size_t>(i)];
             std::snprintf(buf, sizeof buf, "0x%x", d);
             return buf;
         }

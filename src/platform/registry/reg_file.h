@@ -18,9 +18,14 @@ LONG ExportRegText(Hive hive, const std::string& key, std::string& text);
 // machine's code page. A malformed line is skipped (a key line together with its values) and the
 // rest of the file applied; then the result is ERROR_INVALID_DATA with one "line N: ..." per
 // skipped line in message. A file whose first line is not the header applies nothing. Hex data
-// continued with a trailing backslash is joined across the lines that follow (blank and comment
-// lines passed over); `hex(n):` without bytes is a zero-length value of type n.
+// continues on the next line where a backslash ends the line after a comma (or right after the
+// "hex...:"), across blank and ";" comment lines; any other backslash is malformed data. `hex(n):`
+// without bytes is a zero-length value of type n.
 LONG ImportRegText(const std::string& text, std::string& message);
+
+// The bytes of a .reg file as the system's editor writes them: the text (UTF-8, lines ended by
+// "\n") as UTF-16LE with its byte-order mark, lines ended by CR LF.
+std::string RegFileBytes(const std::string& text);
 
 // A value's data as a query listing shows it: text as is, dwords and qwords as 0x..., binary as
 // upper-case hex digits, multi-strings joined with "\0".

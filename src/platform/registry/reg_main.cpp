@@ -112,31 +112,38 @@ std::string Rooted(Hive hive, const std::string& key) {
     return key.empty() ? HiveName(hive) : HiveName(hive) + "\\" + key;
 }
 
+// Query listings end their lines with CR LF, as the system's tool prints them.
+constexpr const char* kEol = "\r\n";
+
 void PrintValue(const std::string& name, const Value& v) {
     std::cout << "    " << (name.empty() ? "(Default)" : name) << "    " << TypeName(v.type) << "    "
-              << QueryDataText(v) << "\n";
+              << QueryDataText(v) << kEol;
 }
 
-LONG QueryKey(Hive hive, const std::string& key, bool recursive, int& matches) {
+// The key's values, then its subkeys (with /s their listings). The key queried itself is named
+// only when it has values or no subkeys at all; a key listed below it is always named.
+LONG QueryKey(Hive hive, const std::string& key, bool recursive, int& matches, bool top = true) {
     std::vector<std::pair<std::string, Value>> values;
     LONG r = EnumValues(hive, key, values);
     if (r != ERROR_SUCCESS) return r;
     std::vector<std::string> subKeys;
     r = EnumSubKeys(hive, key, subKeys);
     if (r != ERROR_SUCCESS) return r;
-    std::cout << Rooted(hive, key) << "\n";
-    for (const auto& [name, v] : values) {
-        PrintValue(name, v);
-        ++matches;
+    if (!top || !values.empty() || subKeys.empty()) {
+        std::cout << Rooted(hive, key) << kEol;
+        for (const auto& [name, v] : values) {
+            PrintValue(name, v);
+            ++matches;
+        }
+        std::cout << kEol;
     }
-    std::cout << "\n";
     for (const std::string& sub : subKeys) {
         std::string child = key.empty() ? sub : key + "\\" + sub;
         if (recursive) {
-            r = QueryKey(hive, child, true, matches);
+            r = QueryKey(hive, child, true, matches, false);
             if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return r;
         } else {
-            std::cout << Rooted(hive, child) << "\n";
+            std::cout << Rooted(hive, child) << kEol;
         }
     }
     return ERROR_SUCCESS;
@@ -151,9 +158,9 @@ LONG SearchValue(Hive hive, const std::string& key, const std::string& name, int
     if (r != ERROR_SUCCESS) return r;
     for (const auto& [valueName, v] : values) {
         if (!SameName(valueName, name)) continue;
-        std::cout << Rooted(hive, key) << "\n";
+        std::cout << Rooted(hive, key) << kEol;
         PrintValue(valueName, v);
-        std::cout << "\n";
+        std::cout << kEol;
         ++matches;
     }
     std::vector<std::string> subKeys;
@@ -170,12 +177,12 @@ int Query(Hive hive, const std::string& key, const Options& o) {
     if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
     if (o.hasV && o.s) {
         if (!KeyExists(hive, key)) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
-        std::cout << "\n";
+        std::cout << kEol;
         int matches = 0;
         LONG r = SearchValue(hive, key, o.v, matches);
         if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
         if (matches == 0) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
-        std::cout << "End of search: " << matches << " match(es) found.\n";
+        std::cout << "End of search: " << matches << " match(es) found." << kEol;
         return 0;
     }
     if (o.hasV || o.ve) {
@@ -184,17 +191,18 @@ int Query(Hive hive, const std::string& key, const Options& o) {
         LONG r = GetValue(hive, key, name, v);
         if (r == ERROR_FILE_NOT_FOUND && o.ve && KeyExists(hive, key)) {
             // A key always has its default value; unset, it is listed as such.
-            std::cout << "\n" << Rooted(hive, key) << "\n    (Default)    REG_SZ    (value not set)\n\n";
+            std::cout << kEol << Rooted(hive, key) << kEol << "    (Default)    REG_SZ    (value not set)" << kEol
+                      << kEol;
             return 0;
         }
         if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
-        std::cout << "\n" << Rooted(hive, key) << "\n";
+        std::cout << kEol << Rooted(hive, key) << kEol;
         PrintValue(name, v);
-        std::cout << "\n";
+        std::cout << kEol;
         return 0;
     }
     if (!KeyExists(hive, key)) return Fail(ErrorText(ERROR_FILE_NOT_FOUND));
-    std::cout << "\n";
+    std::cout << kEol;
     int matches = 0;
     // The listing, with /s of every key below too; only a search (/v with /s) counts its matches.
     LONG r = QueryKey(hive, key, o.s, matches);
@@ -227,9 +235,15 @@ bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned lon
 int Add(Hive hive, const std::string& key, const Options& o) {
     if (o.hasV && o.ve) return Fail("Invalid syntax: /v and /ve together.");
     if (!o.hasV && !o.ve && !o.hasT && !o.hasD) {
+        // A new key is made without a default value. On a key that exists already (or with /f)
+        // the default value is set to an empty string; its values and subkeys stay. Without /f a
+        // default value that is set is not replaced.
+        const bool existed = KeyExists(hive, key);
+        Value current;
+        if (existed && !o.f && GetValue(hive, key, "", current) == ERROR_SUCCESS)
+            return Fail("The value \"(Default)\" exists; use /f to overwrite it.");
         LONG r = CreateKey(hive, key);
-        // With /f the key's default value is set to an empty string; its values and subkeys stay.
-        if (r == ERROR_SUCCESS && o.f) {
+        if (r == ERROR_SUCCESS && (o.f || existed)) {
             Value empty;
             empty.type = REG_SZ;
             r = SetValue(hive, key, "", empty);
@@ -256,8 +270,9 @@ int Add(Hive hive, const std::string& key, const Options& o) {
         if (!ParseUnsigned(o.d, qword ? ~0ULL : 0xFFFFFFFFull, n))
             return Fail("Invalid " + type + " data \"" + o.d + "\".");
         if (type == "REG_DWORD_BIG_ENDIAN") {
+            // The system's tool stores it like a plain dword, in little-endian order.
             v.type = REG_DWORD_BIG_ENDIAN;
-            for (int i = 3; i >= 0; --i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
+            for (int i = 0; i < 4; ++i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
         } else if (qword) {
             v.type = REG_QWORD;
             for (int i = 0; i < 8; ++i) v.binary.push_back(static_cast<BYTE>((n >> (8 * i)) & 0xFF));
@@ -272,17 +287,24 @@ int Add(Hive hive, const std::string& key, const Options& o) {
         v.binary.assign(bytes.begin(), bytes.end());
     } else if (type == "REG_BINARY") {
         v.type = REG_BINARY;
-        if (o.d.size() % 2) return Fail("Invalid binary data: an even number of hex digits is needed.");
-        for (std::size_t i = 0; i < o.d.size(); i += 2) {
-            std::size_t used = 0;
-            int b = 0;
-            try {
-                b = std::stoi(o.d.substr(i, 2), &used, 16);
-            } catch (...) {
-                used = 0;
+        // Two hex digits a byte; with an odd number of digits the first stands alone as a byte.
+        for (std::size_t i = 0; i < o.d.size();) {
+            const std::size_t width = (i == 0 && o.d.size() % 2) ? 1 : 2;
+            unsigned b = 0;
+            for (std::size_t k = i; k < i + width; ++k) {
+                const char c = o.d[k];
+                b <<= 4;
+                if (c >= '0' && c <= '9')
+                    b |= static_cast<unsigned>(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    b |= static_cast<unsigned>(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    b |= static_cast<unsigned>(c - 'A' + 10);
+                else
+                    return Fail("Invalid binary data \"" + o.d + "\".");
             }
-            if (used != 2) return Fail("Invalid binary data \"" + o.d + "\".");
             v.binary.push_back(static_cast<BYTE>(b));
+            i += width;
         }
     } else if (type == "REG_MULTI_SZ") {
         v.type = REG_MULTI_SZ;
@@ -352,7 +374,7 @@ int Export(Hive hive, const std::string& key, const std::string& file, const Opt
     LONG r = ExportRegText(hive, key, text);
     if (r != ERROR_SUCCESS) return Fail(ErrorText(r));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
+    out << RegFileBytes(text);
     out.close();
     if (!out) return Fail("Cannot write " + file + ".");
     std::cout << "The operation completed successfully.\n";
@@ -411,7 +433,7 @@ void PrintVerbHelp(const std::string& verb) {
     } else if (verb == "export") {
         std::cout << "REG EXPORT KEY FILE [/y]\n\n"
                   << kKeyHelp
-                  << "  FILE  the .reg file to write (\"Windows Registry Editor Version 5.00\", UTF-8)\n"
+                  << "  FILE  the .reg file to write (\"Windows Registry Editor Version 5.00\", UTF-16)\n"
                      "  /y    overwrite an existing file without asking (needed: this tool never asks)\n";
     } else if (verb == "import") {
         std::cout << "REG IMPORT FILE\n\n"

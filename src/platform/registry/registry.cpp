@@ -81,16 +81,30 @@ bool ValidValueName(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // Value encoding
 
+// A string or multi-string of no bytes at all (not even its terminator) is kept as the one byte
+// 0xFF, which no UTF-8 text is.
+constexpr BYTE kNoStringData = 0xFF;
+
 bool Encode(const Value& v, std::vector<BYTE>& out) {
     out.clear();
     switch (v.type) {
     case REG_SZ:
-    case REG_EXPAND_SZ: out.assign(v.text.begin(), v.text.end()); return true;
+    case REG_EXPAND_SZ:
+        if (v.noData) {
+            out.push_back(kNoStringData);
+            return true;
+        }
+        out.assign(v.text.begin(), v.text.end());
+        return true;
     case REG_DWORD:
         if (v.noData) return true;
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((v.dword >> (8 * i)) & 0xFF));
         return true;
     case REG_MULTI_SZ:
+        if (v.noData) {
+            out.push_back(kNoStringData);
+            return true;
+        }
         // An empty string would end the list for every reader, and a NUL would split an entry:
         // both are refused, as the system's own tools do. A list of one empty string alone is
         // kept as a single NUL.
@@ -111,6 +125,10 @@ bool Encode(const Value& v, std::vector<BYTE>& out) {
 Value Decode(DWORD type, const BYTE* data, std::size_t size) {
     Value v;
     v.type = type;
+    if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) && size == 1 && data[0] == kNoStringData) {
+        v.noData = true;
+        return v;
+    }
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ: v.text.assign(reinterpret_cast<const char*>(data), size); break;

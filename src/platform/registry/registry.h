@@ -37,7 +37,7 @@ struct Value {
     DWORD type = REG_NONE;
     std::string text;
     DWORD dword = 0;
-    bool noData = false;  // a REG_DWORD of zero length (dword is then 0)
+    bool noData = false;  // zero bytes of data: a REG_DWORD (dword is then 0), string or multi-string
     std::vector<BYTE> binary;
     std::vector<std::string> multi;
 };

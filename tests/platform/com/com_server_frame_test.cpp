@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "com_test_support.h"
+#include "platform/registry/reg_file.h"
 #include "platform/registry/registry.h"
 
 namespace twr::comtest {
@@ -230,7 +231,7 @@ TEST_F(ServerFrameTest, RegistrationWritesTheScriptAndTheKeysAsData) {
     RegisterServer();
     ASSERT_EQ(reg(second.string()).exitCode, 0);
     EXPECT_EQ(ReadFile(first), ReadFile(second));
-    EXPECT_NE(ReadFile(first).find("ITestChain2"), std::string::npos);
+    EXPECT_NE(twr::reg::Utf16LeToUtf8(ReadFile(first)).find("ITestChain2"), std::string::npos);
     ASSERT_EQ(twr::reg::SetString(Hive::ClassesRoot, kChainOld1ProgId, "", "changed by hand"), ERROR_SUCCESS);
     RegisterServer();
     EXPECT_EQ(Hkcr(kChainOld1ProgId), "changed by hand");

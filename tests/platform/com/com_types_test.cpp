@@ -333,6 +333,11 @@ TEST(ComVariant, NumbersAsText) {
         {"largest UI8", Make(VT_UI8, ~ULONGLONG(0)), "18446744073709551615"},
         {"smallest I8", Make(VT_I8, std::numeric_limits<LONGLONG>::min()), "-9223372036854775808"},
         {"currency", Make(VT_CY, LONGLONG(-15000)), "-1.5"},
+        {"R4 one", Make(VT_R4, 1.0f), "1"},
+        {"R8 one", Make(VT_R8, 1.0), "1"},
+        {"currency one", Make(VT_CY, LONGLONG(10000)), "1"},
+        {"single of 8 digits", Make(VT_R4, 12345678.0f), "1.234568E+07"},
+        {"single of 7 digits", Make(VT_R4, 1234567.0f), "1234567"},
     };
     for (const auto& c : cases) EXPECT_EQ(AsText(c.from.Raw()), c.text) << c.name;
 }
@@ -347,7 +352,10 @@ TEST(ComVariant, TextToBoolAndUnsignedToSigned) {
     } cases[] = {
         {"#TRUE#", Text("#TRUE#"), VT_BOOL, S_OK, "-1"},
         {"#FALSE#", Text("#FALSE#"), VT_BOOL, S_OK, "0"},
-        {"#true# in lower case", Text(" #true# "), VT_BOOL, S_OK, "-1"},
+        {"#true# in lower case", Text(" #true# "), VT_BOOL, DISP_E_TYPEMISMATCH, ""},
+        {"#False# in mixed case", Text("#False#"), VT_BOOL, DISP_E_TYPEMISMATCH, ""},
+        {"On", Text("On"), VT_BOOL, DISP_E_TYPEMISMATCH, ""},
+        {"Yes", Text("Yes"), VT_BOOL, DISP_E_TYPEMISMATCH, ""},
         {"TRUE in capitals", Text("TRUE"), VT_BOOL, S_OK, "-1"},
         {"mixed case false", Text("fAlSe"), VT_BOOL, S_OK, "0"},
         {"zero", Text("0"), VT_BOOL, S_OK, "0"},
@@ -358,6 +366,8 @@ TEST(ComVariant, TextToBoolAndUnsignedToSigned) {
         {"UI2 over I2", Make(VT_UI2, USHORT(40000)), VT_I2, DISP_E_OVERFLOW, ""},
         {"UI4 over I4", Make(VT_UI4, ULONG(0xFFFFFFFF)), VT_I4, DISP_E_OVERFLOW, ""},
         {"UINT over INT", Make(VT_UINT, UINT(0x80000000u)), VT_INT, DISP_E_OVERFLOW, ""},
+        {"UINT to I4 bit for bit", Make(VT_UINT, UINT(0xFFFFFFFFu)), VT_I4, S_OK, "-1"},
+        {"UINT to I4 in range", Make(VT_UINT, UINT(7)), VT_I4, S_OK, "7"},
         {"UI8 over I8", Make(VT_UI8, ULONGLONG(1) << 63), VT_I8, DISP_E_OVERFLOW, ""},
         {"UI8 that fits I8", Make(VT_UI8, (ULONGLONG(1) << 63) - 1), VT_I8, S_OK, "9223372036854775807"},
         {"UI4 that fits I2", Make(VT_UI4, ULONG(32767)), VT_I2, S_OK, "32767"},
@@ -594,6 +604,75 @@ TEST(ComVariant, ClearAndCopyAcceptTheAutomationTypes) {
     ASSERT_EQ(VariantCopy(s.Ptr(), s.Ptr()), S_OK);
     EXPECT_EQ(s.Raw().bstrVal, before);
     EXPECT_EQ(BstrToUtf8(s.Raw().bstrVal), "same");
+}
+
+// A class identity variant holds nothing to free; a record variant's description clears the
+// record and is let go.
+TEST(ComVariant, ClearTakesClassIdentitiesAndRecords) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_CLSID;
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+
+    struct Record : IRecordInfo {
+        int cleared = 0, released = 0;
+        void* clearedWhat = nullptr;
+        HRESULT QueryInterface(REFIID, void** out) override {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override {
+            ++released;
+            return 1;
+        }
+        HRESULT RecordInit(void*) override { return S_OK; }
+        HRESULT RecordClear(void* what) override {
+            ++cleared;
+            clearedWhat = what;
+            return S_OK;
+        }
+        HRESULT RecordCopy(void*, void*) override { return S_OK; }
+    } info;
+    int data = 0;
+    v.vt = VT_RECORD;
+    v.brecVal.pvRecord = &data;
+    v.brecVal.pRecInfo = &info;
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(info.cleared, 1);
+    EXPECT_EQ(info.clearedWhat, &data);
+    EXPECT_EQ(info.released, 1);
+    v.vt = VT_RECORD;  // without a description there is nothing to call
+    v.brecVal.pRecInfo = nullptr;
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    v.vt = VT_BYREF | VT_RECORD;  // by reference: the record is the caller's
+    v.brecVal.pRecInfo = &info;
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(info.cleared, 1);
+}
+
+// Many resizes in a row, from inside the string and from outside, shrinking and growing across the
+// sizes of the kept blocks: each leaves exactly the text asked for, terminated.
+TEST(ComBstr, ReallocationInPlaceKeepsTextAcrossSizes) {
+    BSTR b = SysAllocString(u"0123456789");
+    std::u16string expect = u"0123456789";
+    for (UINT len : {3u, 40u, 12u, 100u, 1u, 70u, 0u, 9u}) {
+        std::u16string next;
+        for (UINT i = 0; i < len; ++i) next += static_cast<char16_t>(u'a' + (i % 26));
+        ASSERT_TRUE(SysReAllocStringLen(&b, next.data(), len));
+        EXPECT_EQ(SysStringLen(b), len);
+        EXPECT_EQ(std::u16string(b, len), next);
+        EXPECT_EQ(b[len], 0);
+        expect = next;
+        if (len > 2) {
+            ASSERT_TRUE(SysReAllocStringLen(&b, b + 2, len - 2));  // the tail of itself
+            EXPECT_EQ(std::u16string(b, len - 2), expect.substr(2));
+            EXPECT_EQ(b[len - 2], 0);
+        }
+    }
+    SysFreeString(b);
 }
 
 TEST(ComBstr, ReallocationShrinksGrowsAndTerminates) {

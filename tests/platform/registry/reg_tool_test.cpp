@@ -9,16 +9,37 @@
 namespace twr::reg {
 namespace {
 
+std::string WithoutCr(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
 class RegToolTest : public twr::test::TwrFixture {
 protected:
-    twr::test::ProgramResult Reg(const std::vector<std::string>& args) {
+    // The tool's output as it printed it (query lines end in CR LF).
+    twr::test::ProgramResult RegRaw(const std::vector<std::string>& args) {
         return twr::test::RunProgram(twr::test::BuildDir() / "bin" / "reg", args);
+    }
+    // The same with plain line ends, for the cases about content.
+    twr::test::ProgramResult Reg(const std::vector<std::string>& args) {
+        auto r = RegRaw(args);
+        r.out = WithoutCr(r.out);
+        return r;
     }
     std::string ReadFile(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    // An exported file (UTF-16 with its mark, CR LF) as UTF-8 text with plain line ends.
+    std::string ReadExport(const std::filesystem::path& p) {
+        const std::string bytes = ReadFile(p);
+        EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << p;
+        return WithoutCr(Utf16LeToUtf8(bytes.substr(2)));
     }
 };
 
@@ -68,7 +89,7 @@ TEST_F(RegToolTest, AddQueryExportDeleteImportRoundTrip) {
     std::filesystem::path file = tempDir / "out.reg";
     auto e = Reg({"export", key, file.string()});
     ASSERT_EQ(e.exitCode, 0) << e.err;
-    std::string exported = ReadFile(file);
+    std::string exported = ReadExport(file);
     EXPECT_EQ(exported.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
     EXPECT_NE(exported.find("\"Hex\"=dword:0000002a\n"), std::string::npos) << exported;
     EXPECT_NE(exported.find("\"Quoted\"=\"say \\\"hi\\\" to C:\\\\dir\\\\\"\n"), std::string::npos) << exported;
@@ -248,7 +269,7 @@ TEST_F(RegToolTest, ImportOfBothFileVersions) {
         "[HKEY_CURRENT_USER\\Software\\V5]\r\n"
         "@=\"default\"\r\n"
         "\"Text\"=\"semi;colon \\\"quoted\\\"\" ; a comment after the data\r\n"
-        "\"Nul\"=\"a\\0b\"\r\n"
+        "\"Nul\"=\"a\\0b\"\r\n"  // "\\0" is no escape: the line is malformed
         "\"Dword\"=dword:0000002a ; answer\r\n"
         "\"Bin\"=hex:00,ff,\\\r\n"
         "  10,20\r\n"
@@ -278,7 +299,7 @@ TEST_F(RegToolTest, ImportOfBothFileVersions) {
         std::string text;
         std::vector<int> badLines;
     };
-    for (const FileCase& f : std::vector<FileCase>{{"v5.reg", v5, {16, 18}}, {"v4.reg", v4, {8}}}) {
+    for (const FileCase& f : std::vector<FileCase>{{"v5.reg", v5, {8, 16, 18}}, {"v4.reg", v4, {8}}}) {
         std::filesystem::path file = tempDir / f.name;
         std::ofstream(file, std::ios::binary) << f.text;
         auto r = Reg({"import", file.string()});
@@ -295,13 +316,12 @@ TEST_F(RegToolTest, ImportOfBothFileVersions) {
     const std::vector<Expect> expects = {
         {"Software\\V5", "", REG_SZ, "default"},
         {"Software\\V5", "Text", REG_SZ, "semi;colon \"quoted\""},
-        {"Software\\V5", "Nul", REG_SZ, std::string("a\0b", 3)},
         {"Software\\V5", "Dword", REG_DWORD, "0x2a"},
         {"Software\\V5", "Bin", REG_BINARY, "00FF1020"},
         {"Software\\V5", "Expand", REG_EXPAND_SZ, "%H"},
         {"Software\\V5", "Multi", REG_MULTI_SZ, "a\\0bc"},
         {"Software\\V5", "Qword", REG_QWORD, "0x8000000000000001"},
-        {"Software\\V5", "Big", REG_DWORD_BIG_ENDIAN, "0x100"},
+        {"Software\\V5", "Big", REG_DWORD_BIG_ENDIAN, "0x10000"},  // kept little-endian
         {"Software\\V5", "After", REG_SZ, "still applied"},
         {"Software\\V5\\Sub", "Last", REG_SZ, "yes"},
         {"Software\\V4", "Text", REG_SZ, "caf\xC3\xA9"},
@@ -320,6 +340,7 @@ TEST_F(RegToolTest, ImportOfBothFileVersions) {
     }
     Value v;
     EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\V5", "Bad", v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\V5", "Nul", v), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\V5", "Lost", v), ERROR_FILE_NOT_FOUND);
 
     // What this tool exports imports back unchanged, the new types included.
@@ -345,7 +366,7 @@ TEST_F(RegToolTest, NumberTypesOfAdd) {
     EXPECT_NE(q.out.find("    B    REG_DWORD_BIG_ENDIAN    0x1020304\n"), std::string::npos) << q.out;
     Value v;
     ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\N", "B", v), ERROR_SUCCESS);
-    EXPECT_EQ(v.binary, (std::vector<BYTE>{1, 2, 3, 4}));
+    EXPECT_EQ(v.binary, (std::vector<BYTE>{4, 3, 2, 1}));  // kept little-endian, as the system keeps it
 }
 
 TEST_F(RegToolTest, HelpOfEveryVerbSucceeds) {
@@ -458,10 +479,6 @@ TEST_F(RegToolTest, ImportEdgeSyntax) {
         "Windows Registry Editor Version 5.00\n"
         "\n"
         "[HKEY_CURRENT_USER\\Software\\I]\n"
-        "\"CommaMoved\"=hex:01,02\\\n"
-        "  ,03\n"
-        "\"SplitByte\"=hex:01,0\\\n"
-        "  2,03\n"
         "\"Commented\"=hex:01,\\\n"
         "; a comment inside the continuation\n"
         "\n"
@@ -480,14 +497,9 @@ TEST_F(RegToolTest, ImportEdgeSyntax) {
         DWORD type;
         std::vector<BYTE> binary;  // for the types kept as bytes
     } expects[] = {
-        {"CommaMoved", REG_BINARY, {1, 2, 3}},
-        {"SplitByte", REG_BINARY, {1, 2, 3}},
-        {"Commented", REG_BINARY, {1, 2}},
-        {"Qword0", REG_QWORD, {}},
-        {"Big0", REG_DWORD_BIG_ENDIAN, {}},
-        {"None0", REG_NONE, {}},
-        {"Bin0", REG_BINARY, {}},
-        {"Odd0", 0x1234, {}},
+        {"Commented", REG_BINARY, {1, 2}},  {"Qword0", REG_QWORD, {}},
+        {"Big0", REG_DWORD_BIG_ENDIAN, {}}, {"None0", REG_NONE, {}},
+        {"Bin0", REG_BINARY, {}},           {"Odd0", 0x1234, {}},
         {"AtTheEnd", REG_BINARY, {10, 11}},
     };
     Value v;
@@ -539,6 +551,190 @@ TEST_F(RegToolTest, ExportKeepsCreationOrderAndZeroLengthValues) {
     std::string again;
     ASSERT_EQ(ExportRegText(Hive::CurrentUser, key, again), ERROR_SUCCESS);
     EXPECT_EQ(again, text);
+}
+
+// Where hex data goes on to the next line, as the system's editor reads it: only after a backslash
+// that stands where the next byte would (after a comma or the "hex:" itself). Each file is read as
+// UTF-8 and UTF-16 version-5 text and as REGEDIT4; the lines named are the ones reported.
+TEST_F(RegToolTest, ContinuationsAndShortDataAsTheSystemsEditorReadsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // under the key line (line 3)
+        bool exists;
+        DWORD type;
+        std::vector<BYTE> bytes;  // binary data, or the string's own bytes
+        std::vector<int> badLines;
+    };
+    const std::vector<Case> cases = {
+        {"continued after a comma", {"\"V\"=hex:01,02,\\", "  03"}, true, REG_BINARY, {1, 2, 3}, {}},
+        {"continued after the prefix", {"\"V\"=hex:\\", "  01,02"}, true, REG_BINARY, {1, 2}, {}},
+        {"a comment where the data starts",
+         {"\"V\"=hex:\\", "; the bytes follow", "", "  01,02"},
+         true,
+         REG_BINARY,
+         {1, 2},
+         {}},
+        {"a backslash before a comment", {"\"V\"=hex:01,\\;note", "  02"}, true, REG_BINARY, {1, 2}, {}},
+        {"comma moved to the next line", {"\"V\"=hex:01,02\\", "  ,03"}, false, 0, {}, {4, 5}},
+        {"comma moved, not indented", {"\"V\"=hex:01,02\\", ",03"}, false, 0, {}, {4, 5}},
+        {"a byte split over two lines", {"\"V\"=hex:01,7\\", "5,03"}, false, 0, {}, {4, 5}},
+        {"a lone backslash inside", {"\"V\"=hex:01,\\", "\\", "  02"}, false, 0, {}, {4, 6}},
+        {"a hash line inside", {"\"V\"=hex:01,\\", "  #not a comment here", "  02"}, false, 0, {}, {4, 6}},
+        {"a trailing comma ends the data", {"\"V\"=hex:01,02,", "  03"}, true, REG_BINARY, {1, 2}, {5}},
+        {"a trailing comma before a comment", {"\"V\"=hex:01,02, ;note", "  03"}, true, REG_BINARY, {1, 2}, {5}},
+        {"a value name over two lines", {"\"Va\\", "lue\"=\"x\""}, false, 0, {}, {4, 5}},
+        {"a lone \\0 in string data", {"\"V\"=\"a\\0b\""}, false, 0, {}, {4}},
+        {"an escaped backslash before 0", {"\"V\"=\"a\\\\0b\""}, true, REG_SZ, {'a', '\\', '0', 'b'}, {}},
+        {"half a byte at the end of the file", {"\"V\"=hex:01,20\\"}, false, 0, {}, {4}},
+        {"zero-length string", {"\"V\"=hex(1):"}, true, REG_SZ, {}, {}},
+        {"zero-length expandable string", {"\"V\"=hex(2):"}, true, REG_EXPAND_SZ, {}, {}},
+        {"zero-length multi-string", {"\"V\"=hex(7):"}, true, REG_MULTI_SZ, {}, {}},
+    };
+    for (const char* header : {"Windows Registry Editor Version 5.00", "REGEDIT4"}) {
+        for (bool wide : {false, true}) {
+            if (wide && std::string(header) == "REGEDIT4") continue;
+            for (const Case& c : cases) {
+                std::string text = std::string(header) + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\C]\r\n";
+                for (const std::string& l : c.lines) text += l + "\r\n";
+                if (std::string(c.name) == "half a byte at the end of the file") text.resize(text.size() - 2);
+                if (wide) text = "\xFF\xFE" + Utf8ToUtf16Le(text);
+                const std::string what = std::string(c.name) + " (" + header + (wide ? ", UTF-16)" : ")");
+                DeleteTree(Hive::CurrentUser, "Software\\C");
+                ASSERT_FALSE(KeyExists(Hive::CurrentUser, "Software\\C"));
+                std::string message;
+                const LONG r = ImportRegText(text, message);
+                EXPECT_EQ(r, c.badLines.empty() ? ERROR_SUCCESS : ERROR_INVALID_DATA) << what << ": " << message;
+                for (int line : c.badLines)
+                    EXPECT_NE(message.find("line " + std::to_string(line) + ":"), std::string::npos)
+                        << what << ": " << message;
+                std::vector<std::pair<std::string, Value>> values;
+                ASSERT_EQ(EnumValues(Hive::CurrentUser, "Software\\C", values), ERROR_SUCCESS) << what;
+                ASSERT_EQ(values.size(), c.exists ? 1u : 0u) << what;
+                if (!c.exists) continue;
+                const Value& v = values[0].second;
+                EXPECT_EQ(values[0].first, "V") << what;
+                EXPECT_EQ(v.type, c.type) << what;
+                if (c.type == REG_BINARY) {
+                    EXPECT_EQ(v.binary, c.bytes) << what;
+                } else if (c.type == REG_SZ && !c.bytes.empty()) {
+                    EXPECT_EQ(v.text, std::string(c.bytes.begin(), c.bytes.end())) << what;
+                } else {
+                    EXPECT_TRUE(v.noData) << what;  // no bytes at all, not even a terminator
+                    EXPECT_TRUE(v.text.empty() && v.multi.empty()) << what;
+                }
+            }
+        }
+    }
+}
+
+// The exported file is what the system's editor writes: UTF-16 with its mark, CR LF, strings up to
+// their first NUL, zero-length data of each type in its empty form; it imports back to the same
+// types with no bytes (a zero-length string comes back as an empty string, as "" reads there).
+TEST_F(RegToolTest, ExportWritesTheSystemsFileForm) {
+    const std::string key = "Software\\X";
+    auto put = [&](const std::string& name, Value v) {
+        ASSERT_EQ(SetValue(Hive::CurrentUser, key, name, v), ERROR_SUCCESS) << name;
+    };
+    Value nul;
+    nul.type = REG_SZ;
+    nul.text = std::string("cut\0here", 8);
+    put("Nul", nul);
+    for (DWORD type : {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD}) {
+        Value none;
+        none.type = type;
+        none.noData = true;
+        put("None" + std::to_string(type), none);
+    }
+    Value bin;
+    bin.type = REG_BINARY;
+    put("Bin", bin);
+    const std::filesystem::path file = tempDir / "x.reg";
+    auto e = Reg({"export", "HKCU\\" + key, file.string()});
+    ASSERT_EQ(e.exitCode, 0) << e.err;
+    const std::string expected =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n"
+        "\"Nul\"=\"cut\"\r\n\"None1\"=\"\"\r\n\"None2\"=hex(2):\r\n\"None7\"=hex(7):\r\n\"None4\"=hex(4):\r\n"
+        "\"Bin\"=hex:\r\n\r\n";
+    EXPECT_EQ(ReadFile(file), "\xFF\xFE" + Utf8ToUtf16Le(expected));
+
+    ASSERT_EQ(DeleteTree(Hive::CurrentUser, key), ERROR_SUCCESS);
+    auto i = Reg({"import", file.string()});
+    ASSERT_EQ(i.exitCode, 0) << i.err;
+    const struct {
+        const char* name;
+        DWORD type;
+        bool noData;
+    } back[] = {{"None1", REG_SZ, false},
+                {"None2", REG_EXPAND_SZ, true},
+                {"None7", REG_MULTI_SZ, true},
+                {"None4", REG_DWORD, true},
+                {"Bin", REG_BINARY, false}};
+    for (const auto& b : back) {
+        Value v;
+        ASSERT_EQ(GetValue(Hive::CurrentUser, key, b.name, v), ERROR_SUCCESS) << b.name;
+        EXPECT_EQ(v.type, b.type) << b.name;
+        EXPECT_EQ(v.noData, b.noData) << b.name;
+        EXPECT_TRUE(v.text.empty() && v.multi.empty() && v.binary.empty()) << b.name;
+    }
+    std::string text;
+    ASSERT_EQ(GetString(Hive::CurrentUser, key, "Nul", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "cut");
+}
+
+// Query listings as the system's tool prints them: CR LF, and a key of subkeys only not named
+// itself (its subkeys are, and with /s each of them with its blank line).
+TEST_F(RegToolTest, QueryOfAKeyWithSubkeysOnly) {
+    for (const char* sub : {"One", "Two"})
+        ASSERT_EQ(CreateKey(Hive::CurrentUser, std::string("Software\\Q\\") + sub), ERROR_SUCCESS);
+    auto q = RegRaw({"query", "HKCU\\Software\\Q"});
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_EQ(q.out, "\r\nHKEY_CURRENT_USER\\Software\\Q\\One\r\nHKEY_CURRENT_USER\\Software\\Q\\Two\r\n");
+    q = RegRaw({"query", "HKCU\\Software\\Q", "/s"});
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    EXPECT_EQ(q.out, "\r\nHKEY_CURRENT_USER\\Software\\Q\\One\r\n\r\nHKEY_CURRENT_USER\\Software\\Q\\Two\r\n\r\n");
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\Q", "v", "1"), ERROR_SUCCESS);
+    q = RegRaw({"query", "HKCU\\Software\\Q"});
+    EXPECT_EQ(q.out,
+              "\r\nHKEY_CURRENT_USER\\Software\\Q\r\n    v    REG_SZ    1\r\n\r\n"
+              "HKEY_CURRENT_USER\\Software\\Q\\One\r\nHKEY_CURRENT_USER\\Software\\Q\\Two\r\n");
+}
+
+TEST_F(RegToolTest, AddAsTheSystemsToolStores) {
+    // An existing key without /f gets an empty default value; one already set is not replaced.
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\A", "kept", "k"), ERROR_SUCCESS);
+    ASSERT_EQ(Reg({"add", "HKCU\\Software\\A"}).exitCode, 0);
+    std::string text = "unset";
+    ASSERT_EQ(GetString(Hive::CurrentUser, "Software\\A", "", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(SetString(Hive::CurrentUser, "Software\\A", "", "set"), ERROR_SUCCESS);
+    EXPECT_EQ(Reg({"add", "HKCU\\Software\\A"}).exitCode, 1);
+    ASSERT_EQ(GetString(Hive::CurrentUser, "Software\\A", "", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "set");
+    EXPECT_EQ(GetString(Hive::CurrentUser, "Software\\A", "kept", text), ERROR_SUCCESS);
+
+    const struct {
+        std::vector<std::string> args;  // after "add HKCU\Software\A /v V"
+        DWORD type;
+        std::vector<BYTE> bytes;
+        const char* shown;  // as "reg query" lists it
+    } adds[] = {
+        {{"/t", "REG_BINARY", "/d", "abc"}, REG_BINARY, {0x0A, 0xBC}, "0ABC"},  // the odd first digit alone
+        {{"/t", "REG_BINARY", "/d", "f"}, REG_BINARY, {0x0F}, "0F"},
+        {{"/t", "REG_DWORD_BIG_ENDIAN", "/d", "0x01020304"}, REG_DWORD_BIG_ENDIAN, {4, 3, 2, 1}, "0x1020304"},
+    };
+    for (const auto& a : adds) {
+        std::vector<std::string> args = {"add", "HKCU\\Software\\A", "/v", "V", "/f"};
+        args.insert(args.end(), a.args.begin(), a.args.end());
+        auto r = Reg(args);
+        ASSERT_EQ(r.exitCode, 0) << a.args[3] << ": " << r.err;
+        Value v;
+        ASSERT_EQ(GetValue(Hive::CurrentUser, "Software\\A", "V", v), ERROR_SUCCESS);
+        EXPECT_EQ(v.type, a.type) << a.args[3];
+        EXPECT_EQ(v.binary, a.bytes) << a.args[3];
+        auto q = Reg({"query", "HKCU\\Software\\A", "/v", "V"});
+        EXPECT_NE(q.out.find(std::string("    ") + a.shown + "\n"), std::string::npos) << q.out;
+    }
+    EXPECT_EQ(Reg({"add", "HKCU\\Software\\A", "/v", "W", "/t", "REG_BINARY", "/d", "0g1"}).exitCode, 1);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // One refresh of the forced-output window: the state of 10 own and 20 extension-unit outputs.
 // The subject is the program's path (the typed calls of the refresh on CurrentComm, through the
 // automation server and the COM layer onto the simulated amplifier in forced-output mode); the
-// reference is the same reads made directly on the simulated amplifier's link object, each with
-// the transfer time a full-speed USB link needs for one request and its answer. The models are
+// reference is the same reads made directly on the simulated amplifier's link object. Neither
+// side waits for a link's transfer time (the simulated amplifier answers at once), so the ratio
+// subject / reference is what the program's path adds to the amplifier's calls. The models are
 // test descriptions (the shipped ones have fewer outputs): the type-23 model with ten outputs and
-// its I/O extension unit with twenty. The figures are the ratio subject / reference, the ratio
-// against the bare link-object reads, and the refresh's share of the window's 10 ms tick.
-#include <chrono>
+// its I/O extension unit with twenty. The figures are the ratio and the refresh's share of the
+// window's 10 ms tick.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -35,8 +34,6 @@ using namespace twr;
 
 namespace {
 
-// The frame period of a full-speed USB link: one request and its answer.
-constexpr auto kTransferTime = std::chrono::milliseconds(1);
 constexpr int kType = 23;
 constexpr LONG kSystemCode = 16;
 constexpr LONG kUnit = 1;  // the I/O extension unit, fitted to the type-23 model
@@ -140,8 +137,8 @@ void BM_RefreshThroughTheProgram(benchmark::State& state) {
     comm::device::TestRun_SelectRunMode(c, 0);
 }
 
-// The same reads on the link object; with the transfer time of each exchange or without.
-void LinkReads(benchmark::State& state, bool transfer) {
+// The same reads on the link object.
+void BM_SameReadsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     svcomm::SimulatedAmplifier amp(in.models, kType);
     amp.SetUnits(in.units);
@@ -155,11 +152,9 @@ void LinkReads(benchmark::State& state, bool transfer) {
     for (auto _ : state) {
         LONG r = 0, on = 0;
         for (LONG i = 0; i < kOwn; ++i) {
-            if (transfer) std::this_thread::sleep_for(kTransferTime);
             r |= link.GetForcedOutput(0, i, on);
         }
         for (LONG i = 0; i < kUnitOutputs; ++i) {
-            if (transfer) std::this_thread::sleep_for(kTransferTime);
             r |= link.GetForcedOutput(kUnit, i, on);
         }
         if (r != svcomm::SV_OK) {
@@ -170,12 +165,8 @@ void LinkReads(benchmark::State& state, bool transfer) {
     }
 }
 
-void BM_SameReadsOnTheLinkWithTheirTransferTime(benchmark::State& state) { LinkReads(state, true); }
-void BM_SameReadsOnTheLinkAlone(benchmark::State& state) { LinkReads(state, false); }
-
 BENCHMARK(BM_RefreshThroughTheProgram)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SameReadsOnTheLinkWithTheirTransferTime)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SameReadsOnTheLinkAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SameReadsOnTheLinkObject)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -197,15 +188,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("transfer time of one request and its answer in the reference: %lld ms, %d exchanges\n",
-                static_cast<long long>(kTransferTime.count()), kOwn + kUnitOutputs);
+    std::printf("%d reads a refresh\n", kOwn + kUnitOutputs);
     const double subject = reporter.Time("BM_RefreshThroughTheProgram");
-    const double reference = reporter.Time("BM_SameReadsOnTheLinkWithTheirTransferTime");
-    const double bare = reporter.Time("BM_SameReadsOnTheLinkAlone");
+    const double reference = reporter.Time("BM_SameReadsOnTheLinkObject");
     if (subject > 0 && reference > 0)
-        std::printf("ratio refresh / the same reads on a real link: %.3f (goal: at most 1.1)\n", subject / reference);
-    if (subject > 0 && bare > 0)
-        std::printf("ratio refresh / the same reads on the link object alone: %.1f\n", subject / bare);
+        std::printf("ratio refresh / the same reads on the link object: %.2f (goal: at most 2)\n", subject / reference);
     if (subject > 0)
         std::printf("refresh time: %.1f us, %.1f %% of the %.0f ms tick\n", subject, subject / (kTickMs * 10.0),
                     kTickMs);

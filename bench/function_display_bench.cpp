@@ -3,22 +3,19 @@
 // in use and the analog inputs with their scale parameters. The subject is the window's tick
 // through the program's path (CurrentComm, the automation server IDispTsSvCommunication and the
 // COM layer, onto the simulated amplifier registered as the program finds it); the reference is
-// what a user meets on a real link: the same server calls, in the same order, made directly on
-// the simulated amplifier's link object, each with the transfer time a real link needs for one
-// request and its answer. The figures are the ratio subject / reference, the ratio against the
-// same calls on the link object without transfer time, and the tick's share of its 200 ms
-// interval. The subject's own call log is compared with the reference's calls, so both make the
-// same calls.
+// the same server calls, in the same order, made directly on the simulated amplifier's link
+// object. Neither side waits for a link's transfer time (the simulated amplifier answers at
+// once), so the figure, the ratio subject / reference, is what the program's path adds to the
+// amplifier's calls; the tick's share of its 200 ms interval is printed beside it. The subject's
+// own call log is compared with the reference's calls, so both make the same calls.
 
 #include <QApplication>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -56,9 +53,6 @@ namespace {
 constexpr int kType = 20;
 constexpr LONG kSystemCode = 13;  // the type-20 model
 constexpr double kIntervalMs = 200;
-// The transfer time of one request and its answer on a real link: the frame period of a
-// full-speed USB link.
-constexpr auto kTransferTime = std::chrono::milliseconds(1);
 
 struct Installation : bench::TempInstallation {
     forms::ScriptedUi ui;
@@ -158,12 +152,9 @@ void BM_FunctionDisplayTick(benchmark::State& state) {
 }
 
 // The same calls on the link object, in the subject's order. Returns the member names called.
-std::vector<std::string> LinkTick(svcomm::LinkSession& link, const std::string& guard, bool transfer, LONG& r) {
+std::vector<std::string> LinkTick(svcomm::LinkSession& link, const std::string& guard, LONG& r) {
     std::vector<std::string> called;
-    const auto exchange = [&](const char* member) {
-        if (transfer) std::this_thread::sleep_for(kTransferTime);
-        called.push_back(member);
-    };
+    const auto exchange = [&](const char* member) { called.push_back(member); };
     std::string reply;
     const auto command = [&](const std::string& cmd, const std::string& no, LONG inSize, const std::string& send,
                              LONG outSize) {
@@ -219,7 +210,7 @@ std::vector<std::string> LinkTick(svcomm::LinkSession& link, const std::string& 
     return called;
 }
 
-void LinkCalls(benchmark::State& state, bool transfer) {
+void BM_SameCallsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     if (subjectCalls.empty()) {
         state.SkipWithError("the subject did not run");
@@ -234,7 +225,7 @@ void LinkCalls(benchmark::State& state, bool transfer) {
     }
     const std::string guard = comm::CommandGuardWord();
     LONG r = 0;
-    const std::vector<std::string> called = LinkTick(link, guard, false, r);
+    const std::vector<std::string> called = LinkTick(link, guard, r);
     if (called != subjectCalls) {
         std::fprintf(stderr, "the reference makes %zu calls, the subject's tick %zu:\n", called.size(),
                      subjectCalls.size());
@@ -247,18 +238,14 @@ void LinkCalls(benchmark::State& state, bool transfer) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LinkTick(link, guard, transfer, r));
+        benchmark::DoNotOptimize(LinkTick(link, guard, r));
         benchmark::DoNotOptimize(r);
     }
     state.counters["calls"] = static_cast<double>(called.size());
 }
 
-void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) { LinkCalls(state, true); }
-void BM_SameCallsOnTheLinkAlone(benchmark::State& state) { LinkCalls(state, false); }
-
 BENCHMARK(BM_FunctionDisplayTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SameCallsOnTheLinkWithTheirTransferTime)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SameCallsOnTheLinkAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SameCallsOnTheLinkObject)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -281,17 +268,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("transfer time of one request and its answer in the reference: %lld ms, %zu calls a tick\n",
-                static_cast<long long>(kTransferTime.count()), subjectCalls.size());
+    std::printf("%zu calls a tick\n", subjectCalls.size());
     const double subject = reporter.Time("BM_FunctionDisplayTick");
-    const double reference = reporter.Time("BM_SameCallsOnTheLinkWithTheirTransferTime");
-    const double bare = reporter.Time("BM_SameCallsOnTheLinkAlone");
+    const double reference = reporter.Time("BM_SameCallsOnTheLinkObject");
     if (subject > 0 && reference > 0)
-        std::printf("ratio I/O function display tick / the same calls on a real link: %.3f (goal: at most 1.1)\n",
+        std::printf("ratio I/O function display tick / the same calls on the link object: %.2f (goal: at most 2)\n",
                     subject / reference);
-    if (subject > 0 && bare > 0)
-        std::printf("ratio I/O function display tick / the same calls on the link object alone: %.1f\n",
-                    subject / bare);
     if (subject > 0)
         std::printf("tick time: %.1f us, %.2f %% of the %.0f ms interval\n", subject, subject / (kIntervalMs * 10.0),
                     kIntervalMs);

@@ -1,14 +1,13 @@
 // One reading cycle of the multi-axis monitor over 32 answering stations with five items each.
 // The subject is the window's tick (moniMlt_frm::Timer1_Timer: the station objects, the automation
 // server and the COM layer, onto the simulated system of stations behind a controller's route);
-// the reference is what a user meets on a real controller route: the same amplifier operations
-// made directly on the simulated amplifier's link object (per station the addressing, the block
-// read of its five items and one value call per item), each with the transfer time of one
-// request and its answer. The figures are the ratio subject / reference, the ratio against the
-// bare link-object calls and the cycle's share of the 200 ms polling interval.
+// the reference is the same amplifier operations made directly on the simulated amplifier's link
+// object (per station the addressing, the block read of its five items and one value call per
+// item). Neither side waits for a route's transfer time (the simulated stations answer at once),
+// so the figure, the ratio subject / reference, is what the program's path adds to the
+// amplifier's calls; the cycle's share of the 200 ms polling interval is printed beside it.
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -58,8 +56,6 @@ namespace {
 constexpr int kStations = 32;
 constexpr int kItems = 5;
 constexpr int kInterval = 200;  // ms, the window's polling interval
-// The transfer time of one request and its answer on a real controller route.
-constexpr auto kTransferTime = std::chrono::milliseconds(1);
 
 // The simulated system: stations 1 to 32, all of kind K1 (type 21, sub-kind 0), behind a
 // controller of CPU kind 16.
@@ -202,9 +198,8 @@ void BM_MultiAxisMonitorCycle(benchmark::State& state) {
     comm::CloseStations(in.probe);
 }
 
-// The same operations on the link object of the same system of stations; with `transfer` each
-// request and its answer also takes a real route's transfer time.
-void SameOperationsOnTheLink(benchmark::State& state, bool transfer) {
+// The same operations on the link object of the same system of stations.
+void BM_SameOperationsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     svcomm::SimulatedAmplifier amp(in.models, 21);
     amp.UseSystem(svcomm::SystemFromEnvironment());
@@ -215,19 +210,13 @@ void SameOperationsOnTheLink(benchmark::State& state, bool transfer) {
         state.SkipWithError("open failed");
         return;
     }
-    const auto exchange = [transfer] {
-        if (transfer) std::this_thread::sleep_for(kTransferTime);
-    };
     std::string text;
     for (auto _ : state) {
         LONG r = 0;
         for (LONG station = 0; station < kStations; ++station) {
-            exchange();
             r |= link.SetAccess(station);
-            exchange();
             r |= link.ReadStatus(0, kItems);
             for (LONG i = 0; i < kItems; ++i) {
-                exchange();
                 r |= link.StatusData(i, text);
             }
         }
@@ -240,12 +229,8 @@ void SameOperationsOnTheLink(benchmark::State& state, bool transfer) {
     }
 }
 
-void BM_SameOperationsOnARealRoute(benchmark::State& state) { SameOperationsOnTheLink(state, true); }
-void BM_SameOperationsOnTheBareLink(benchmark::State& state) { SameOperationsOnTheLink(state, false); }
-
 BENCHMARK(BM_MultiAxisMonitorCycle)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameOperationsOnARealRoute)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameOperationsOnTheBareLink)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameOperationsOnTheLinkObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -268,16 +253,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("transfer time of one request and its answer in the reference: %lld ms (%d exchanges a cycle)\n",
-                static_cast<long long>(kTransferTime.count()), kStations * (2 + kItems));
+    std::printf("%d operations a cycle\n", kStations * (2 + kItems));
     const double subject = reporter.Time("BM_MultiAxisMonitorCycle");
-    const double route = reporter.Time("BM_SameOperationsOnARealRoute");
-    const double bare = reporter.Time("BM_SameOperationsOnTheBareLink");
-    if (subject > 0 && route > 0)
-        std::printf("ratio multi-axis monitor cycle / the same operations on a real route: %.3f (goal: at most 1.1)\n",
-                    subject / route);
-    if (subject > 0 && bare > 0)
-        std::printf("ratio multi-axis monitor cycle / the bare link-object calls: %.1f\n", subject / bare);
+    const double reference = reporter.Time("BM_SameOperationsOnTheLinkObject");
+    if (subject > 0 && reference > 0)
+        std::printf("ratio multi-axis monitor cycle / the same operations on the link object: %.2f (goal: at most 2)\n",
+                    subject / reference);
     if (subject > 0)
         std::printf("cycle time as a share of the %d ms interval: %.1f %%\n", kInterval, 100.0 * subject / kInterval);
     TheInstallation().reset();

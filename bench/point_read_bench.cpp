@@ -2,17 +2,16 @@
 // (Allposread through CurrentComm, the automation server and the COM layer onto the simulated
 // amplifier as the program finds it, letting events run after each cell into a recording view);
 // the reference is the same point-table operations called directly on the simulated amplifier's
-// link object, each with the transfer time a real link needs for one request and its answer.
-// The figure is the ratio subject / reference.
+// link object. Neither side waits for a link's transfer time (the simulated amplifier answers at
+// once), so the figure, the ratio subject / reference, is what the program's own path adds to
+// the amplifier's calls.
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +36,6 @@ using namespace twr;
 
 namespace {
 
-// The frame period of a full-speed USB link: one request and its answer.
-constexpr auto kTransferTime = std::chrono::milliseconds(1);
 constexpr int kType = 25;         // the model with 255 points and 8 columns
 constexpr LONG kSystemCode = 19;  // its system code
 constexpr LONG kPoints = 255;
@@ -100,7 +97,7 @@ void BM_ReadAllThroughTheProgram(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(view.events) / static_cast<double>(state.iterations() + 1);
 }
 
-void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
+void BM_SameCallsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     svcomm::SimulatedAmplifier amp(in.models, kType);
     svcomm::LinkSession link(amp, nullptr);
@@ -112,14 +109,11 @@ void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
     constexpr LONG kTypes[8] = {1, 8, 16, 32, 128, 256, 8192, 16384};
     for (auto _ : state) {
         LONG size = 0;
-        std::this_thread::sleep_for(kTransferTime);
         LONG r = link.GetBlockSize(4096, size);
-        std::this_thread::sleep_for(kTransferTime);
         r |= link.PointRead(25017);
         std::string text;
         for (LONG i = 1; i <= size; ++i)
             for (LONG t : kTypes) {
-                std::this_thread::sleep_for(kTransferTime);
                 r |= link.PointGetBlockData(t, i, text);
             }
         benchmark::DoNotOptimize(r);
@@ -128,7 +122,7 @@ void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadAllThroughTheProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameCallsOnTheLinkWithTheirTransferTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SameCallsOnTheLinkObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -146,12 +140,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("transfer time of one request and its answer in the reference: %lld ms\n",
-                static_cast<long long>(kTransferTime.count()));
     const auto subject = reporter.times.find("BM_ReadAllThroughTheProgram/real_time");
-    const auto reference = reporter.times.find("BM_SameCallsOnTheLinkWithTheirTransferTime/iterations:3/real_time");
+    const auto reference = reporter.times.find("BM_SameCallsOnTheLinkObject/real_time");
     if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
-        std::printf("ratio read all of the point table / the same calls on a real link: %.3f (goal: at most 1.1)\n",
+        std::printf("ratio read all of the point table / the same calls on the link object: %.2f (goal: at most 2)\n",
                     subject->second / reference->second);
     TheInstallation().reset();
     benchmark::Shutdown();

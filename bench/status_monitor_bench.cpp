@@ -1,19 +1,17 @@
 // One tick of the status display with twenty shown items. The subject is the window's tick
 // (monidsp_frm::Timer1_Timer: CurrentComm, the automation server IDispTsSvCommunication and the
 // COM layer, onto the simulated amplifier registered as the program finds it); the reference is
-// what a user meets on a real link: the same twenty-one server calls made directly on the
-// simulated amplifier's link object, each with the transfer time of one request and its answer.
-// The figure is the ratio subject / reference.
+// the same twenty-one server calls made directly on the simulated amplifier's link object.
+// Neither side waits for a link's transfer time (the simulated amplifier answers at once), so the
+// figure, the ratio subject / reference, is what the program's path adds to the amplifier's calls.
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -42,9 +40,6 @@ namespace {
 constexpr int kType = 20;
 constexpr LONG kSystemCode = 13;  // the type-20 model
 constexpr int kItems = 20;
-// The transfer time of one request and its answer on a real link: the frame period of a
-// full-speed USB link.
-constexpr auto kTransferTime = std::chrono::milliseconds(1);
 
 std::string Pad(const std::string& text, std::size_t width) {
     return (text + std::string(width, ' ')).substr(0, width);
@@ -115,7 +110,7 @@ void BM_StatusMonitorTick(benchmark::State& state) {
     w->Unload();
 }
 
-void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
+void BM_SameCallsOnTheLinkObject(benchmark::State& state) {
     Installation& in = Setup();
     svcomm::SimulatedAmplifier amp(in.models, kType);
     svcomm::LinkSession link(amp, nullptr);
@@ -125,11 +120,9 @@ void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::this_thread::sleep_for(kTransferTime);
         LONG r = link.ReadStatus(0, kItems);
         std::string text;
         for (LONG i = 0; i < kItems; ++i) {
-            std::this_thread::sleep_for(kTransferTime);
             r |= link.StatusData(i, text);
         }
         benchmark::DoNotOptimize(r);
@@ -138,7 +131,7 @@ void BM_SameCallsOnTheLinkWithTheirTransferTime(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StatusMonitorTick)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameCallsOnTheLinkWithTheirTransferTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameCallsOnTheLinkObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -157,12 +150,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("transfer time of one request and its answer in the reference: %lld ms\n",
-                static_cast<long long>(kTransferTime.count()));
     const auto subject = reporter.times.find("BM_StatusMonitorTick/real_time");
-    const auto reference = reporter.times.find("BM_SameCallsOnTheLinkWithTheirTransferTime/real_time");
+    const auto reference = reporter.times.find("BM_SameCallsOnTheLinkObject/real_time");
     if (subject != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
-        std::printf("ratio status display tick / the same calls on a real link: %.3f (goal: at most 1.1)\n",
+        std::printf("ratio status display tick / the same calls on the link object: %.2f (goal: at most 2)\n",
                     subject->second / reference->second);
     TheInstallation().reset();
     benchmark::Shutdown();

@@ -1,6 +1,8 @@
-// The README's way of choosing the amplifier model with the `reg` tool, run as written: its lines
-// in a fresh registry (the user has no saved settings yet), with out/install/bin/reg the built
-// tool, then the program's start-up on what they wrote, against the simulated amplifier.
+// The commands the README and the user guide (docs/*.md) give, run as written. The way of choosing
+// the amplifier model with the `reg` tool: its lines in a fresh registry (the user has no saved
+// settings yet), with out/install/bin/reg the built tool, then the program's start-up on what they
+// wrote, against the simulated amplifier. The guide's servo script: its line, with
+// out/install/bin/twr_autoclient the built client, against the registered servers.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -28,26 +30,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The README's indented blocks (a person's commands) that write the saved settings with `reg`.
-std::vector<std::string> RegBlocks() {
-    std::ifstream in(fs::path(TWR_SOURCE_ROOT) / "README.md");
+// The README and the guide's pages.
+std::vector<fs::path> Pages() {
+    const fs::path root(TWR_SOURCE_ROOT);
+    std::vector<fs::path> pages = {root / "README.md"};
+    for (const auto& entry : fs::directory_iterator(root / "docs"))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    return pages;
+}
+
+// The indented blocks (a person's commands) of the pages that hold every one of the texts.
+std::vector<std::string> CommandBlocks(const std::vector<std::string>& texts) {
     std::vector<std::string> blocks;
-    std::string block, line;
-    auto flush = [&] {
-        if (block.find("reg add") != std::string::npos && block.find("SysFix") != std::string::npos)
-            blocks.push_back(block);
-        block.clear();
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("    ", 0) == 0) {
-            block += line.substr(4) + "\n";
-        } else if (!line.empty()) {
-            flush();
+    for (const fs::path& page : Pages()) {
+        std::ifstream in(page);
+        std::string block, line;
+        auto flush = [&] {
+            bool all = !block.empty();
+            for (const std::string& t : texts) all = all && block.find(t) != std::string::npos;
+            if (all) blocks.push_back(block);
+            block.clear();
+        };
+        while (std::getline(in, line)) {
+            if (line.rfind("    ", 0) == 0) {
+                block += line.substr(4) + "\n";
+            } else if (!line.empty()) {
+                flush();
+            }
         }
+        flush();
     }
-    flush();
     return blocks;
 }
+
+// The blocks that write the saved settings with `reg`.
+std::vector<std::string> RegBlocks() { return CommandBlocks({"reg add", "SysFix"}); }
 
 // The one block holding every one of the texts.
 std::string BlockWith(const std::vector<std::string>& texts) {
@@ -61,7 +78,7 @@ std::string BlockWith(const std::vector<std::string>& texts) {
             ++count;
         }
     }
-    EXPECT_EQ(count, 1) << "README blocks holding the model's values";
+    EXPECT_EQ(count, 1) << "blocks of the README and the guide holding the model's values";
     return found;
 }
 
@@ -125,5 +142,29 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, ReadmeLinesTest,
                                            Choice{"type24", kSerial, 24, 0}, Choice{"type25", kUsb, 25, 0},
                                            Choice{"type21_set105", kSet105, 21, 105}),
                          [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+
+class GuideScriptTest : public test::ProgramFixture {};
+
+// The guide's servo script, run by its line as written from a folder that looks like the clone:
+// the type-20 model read, PA09 written as 25 and read back, then 16 again.
+TEST_F(GuideScriptTest, TheServoScriptRunsOnTheSimulatedAmplifier) {
+    const std::vector<std::string> blocks = CommandBlocks({"twr_autoclient", "docs/scripts/servo.txt"});
+    ASSERT_EQ(blocks.size(), 1u) << "blocks of the guide running the servo script";
+    const fs::path place = tempDir / "clone";
+    fs::create_directories(place / "out" / "install" / "bin");
+    fs::create_symlink(test::BuildDir() / "bin" / "twr_autoclient",
+                       place / "out" / "install" / "bin" / "twr_autoclient");
+    fs::create_symlink(fs::path(TWR_SOURCE_ROOT) / "docs", place / "docs");
+    reg::CloseStore();
+    const test::ProgramResult run =
+        test::RunProgram("/bin/bash", {"-euc", "cd \"$0\"\n" + blocks.front(), place.string()});
+    reg::CloseStore();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const char* line : {"System_GetAmplifierType -> 00000000 ret=00000000 \"VX-RJ-40A\"",
+                             "Parameter_GetData2 -> 00000000 ret=00000000 1 \"16\"",
+                             "Parameter_GetData2 -> 00000000 ret=00000000 1 \"25\"",
+                             "Alarm_GetAlarm -> 00000000 ret=00000000 \"FF\" \"\" \"\"", "Close -> 00000000"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
 
 }  // namespace

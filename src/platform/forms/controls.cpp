@@ -265,11 +265,29 @@ void Control::SetFontBold(bool bold) {
 VbColor Control::BackColor() const {
     return Widget() ? FromQColor(Widget()->palette().color(Widget()->backgroundRole())) : vbButtonFaceRgb;
 }
+namespace {
+
+// Whether the widget's own palette already holds the colour in each of the roles, in every colour
+// group: setting it again would change nothing but cost a palette propagation and a repaint.
+bool PaletteHolds(const QWidget& w, std::initializer_list<QPalette::ColorRole> roles, const QColor& color) {
+    if (!w.testAttribute(Qt::WA_SetPalette)) return false;
+    const QPalette& palette = w.palette();
+    for (auto role : roles)
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!palette.isBrushSet(group, role) || palette.color(group, role) != color) return false;
+    return true;
+}
+
+}  // namespace
+
 void Control::SetBackColor(VbColor color) {
     QWidget* w = Widget();
     if (!w) return;
+    const QColor c = ToQColor(color);
+    const auto kRoles = {QPalette::Window, QPalette::Button, QPalette::Base};
+    if (w->autoFillBackground() && PaletteHolds(*w, kRoles, c)) return;
     QPalette palette = w->palette();
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, ToQColor(color));
+    for (auto role : kRoles) palette.setColor(role, c);
     w->setPalette(palette);
     w->setAutoFillBackground(true);
 }
@@ -279,9 +297,11 @@ VbColor Control::ForeColor() const {
 void Control::SetForeColor(VbColor color) {
     QWidget* w = Widget();
     if (!w) return;
+    const QColor c = ToQColor(color);
+    const auto kRoles = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text};
+    if (PaletteHolds(*w, kRoles, c)) return;
     QPalette palette = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, ToQColor(color));
+    for (auto role : kRoles) palette.setColor(role, c);
     w->setPalette(palette);
 }
 void Control::SetFocus() {

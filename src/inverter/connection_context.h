@@ -12,7 +12,9 @@
 // (engine_codes.h), E_POINTER when plRet is null (nothing changed), E_POINTER with 80A0010Ah when
 // another out pointer is null. Out values are cleared before an operation starts. The settings
 // survive Open and Close and are read only by Open; a settings operation checks its arguments in
-// order and stores nothing on the first failure.
+// order and stores nothing on the first failure. A refused terminal setting (SetDPXComProtocol,
+// SetDPXUsbProtocol) also keeps Open of that type refused with its code, nothing sent, until a
+// setting of that type is accepted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -157,6 +159,10 @@ private:
     LONG terminalUsbTimeOut_ = 5000;
     LONG terminalUsbWaitTime_ = -1;
     LONG terminalUsbCrLf_ = 1;
+    // The code of the last refused SetDPXComProtocol / SetDPXUsbProtocol (0: the last was
+    // accepted, or none was made): Open of that type reports it.
+    std::int32_t terminalRefused_ = 0;
+    std::int32_t terminalUsbRefused_ = 0;
     // Network link (type 4): the open record, its host-address text a task-memory copy owned here.
     tagSTIECMOPEN network_{};
     LONG startIo_ = 0;

@@ -2,6 +2,8 @@
 // them to a field-network master of the simulated PLC in this process (one simulated inverter as
 // its station), and the whole path through the registered TesselPc, its communication library and
 // the PLC simulator with a simulated inverter station, against the same inverter on the serial link.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -379,13 +381,9 @@ protected:
     std::u16string host;
 };
 
-// One test for the whole path: TesselPc stays loaded in this process once it was used, and a
-// second test's installation folder would not be read again.
-TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedure) {
+TEST_F(NetworkLinkTest, AnOpenWithoutAPlcAtTheAddressReportsTheLibrarysCodeAndStaysClosed) {
     LONG ret = 0, value = 0;
     SHORT point = 0, unit = 0;
-
-    // No PLC at the address: the library's code; the link stays closed.
     host = u"127.0.0.1:1";
     tagSTIECMOPEN r{};
     r.lCpuType = 0xFFFF;
@@ -398,7 +396,11 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     EXPECT_FALSE(context->IsOpen());
     EXPECT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOpen);
+}
 
+TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLink) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
     plc::SimulatedPlc* p = StartPlc();
     ASSERT_EQ(OpenNetwork(p, 500), 0);
     LONG station = 0;
@@ -467,7 +469,13 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     ASSERT_EQ(OpenNetwork(p, 500), 0);
     ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
     EXPECT_EQ(value, 100);
+}
 
+TEST_F(NetworkLinkTest, ARefusedOrUnfinishedProcedureFailsAndEveryProcedureIsBounded) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    plc::SimulatedPlc* p = StartPlc();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
     // The PLC refuses an execute; a reset it takes counts though its result never comes; a
     // procedure that never finishes ends at the open record's time-out, its result read every 10 ms.
     ASSERT_EQ(simulator->Control("fail plc1 field-execute 9 1"), "ok");
@@ -486,16 +494,36 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     EXPECT_GE(waited, 500);
     EXPECT_LE(waited, 520);
     EXPECT_NEAR(static_cast<double>(p->Requests(plc::protocol::kFieldResult) - reads0), 51.0, 1.0);
+}
+
+TEST_F(NetworkLinkTest, TheMiddlewareUnloadsWhenItsLastObjectGoesAndOpenNeedsItRegistered) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    plc::SimulatedPlc* p = StartPlc();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
+    const std::string server = fs::canonical(test::BuildDir() / "lib" / "libTesselPc.so").string();
+    void* loaded = dlopen(server.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    void* entry = dlsym(loaded, "DllGetClassObject");
+    dlclose(loaded);
+    Dl_info info{};
+    ASSERT_NE(dladdr(entry, &info), 0);
+    CoFreeUnusedLibraries();  // the link's objects hold it
+    EXPECT_NE(dladdr(entry, &info), 0);
     context.reset();
-    context = std::make_unique<ConnectionContext>();
-    r.lpcwszHostAddress = host.c_str();
-    ASSERT_EQ(context->SetSeamlessProtocol(&r, 0, &ret), S_OK);
-    // No middleware registered: 80030011h.
-    test::RunProgram(test::BuildDir() / "bin" / "regsvr",
-                     {"-u", "-s", fs::canonical(test::BuildDir() / "lib" / "libTesselPc.so").string()});
     CoFreeUnusedLibraries();
-    EXPECT_EQ(context->Open(4, &ret), S_FALSE);
-    EXPECT_EQ(ret, kEngineNoNetworkObject);
+    EXPECT_EQ(dladdr(entry, &info), 0) << "TesselPc is still loaded";
+    EXPECT_EQ(dlopen(server.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    // Loaded again for a new link; then, with no middleware registered: 80030011h.
+    context = std::make_unique<ConnectionContext>();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
+    context = std::make_unique<ConnectionContext>();
+    test::RunProgram(test::BuildDir() / "bin" / "regsvr", {"-u", "-s", server});
+    CoFreeUnusedLibraries();
+    EXPECT_EQ(OpenNetwork(p, 500), static_cast<LONG>(kEngineNoNetworkObject));
 }
 
 }  // namespace

@@ -655,17 +655,13 @@ TEST_F(TsInvAutTest, CreationEndsWithTheStatusOfTheServersCreation) {
 
 class TsInvAutClientTest : public TsInvAutTest {
 protected:
-    // Runs a script in the automation client; its output.
-    // Runs a script in the automation client; its output. The exit code is checked where given:
-    // the serial-port library of the real path leaves its registry connection behind when it is
-    // unloaded, which the sanitizer build reports at the client's end.
-    std::string Script(const std::string& lines, int expectedExit = -1) {
+    // Runs a script in the automation client; its output. The client's exit code is checked (a
+    // leak the sanitizer build finds at its end makes it fail).
+    std::string Script(const std::string& lines, int expectedExit = 0) {
         const auto path = tempDir / ("script" + std::to_string(++scripts) + ".txt");
         std::ofstream(path) << lines;
         auto r = test::RunProgram(test::BuildDir() / "bin" / "twr_autoclient", {"--stop-on-failure", path.string()});
-        if (expectedExit >= 0) {
-            EXPECT_EQ(r.exitCode, expectedExit) << r.out << r.err;
-        }
+        EXPECT_EQ(r.exitCode, expectedExit) << r.out << r.err;
         return r.out;
     }
     static constexpr const char* kOpen =
@@ -730,7 +726,7 @@ TEST_F(TsInvAutClientTest, ArraysPropertiesAndBadLinesOfAScript) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("Close"), std::string::npos) << out;  // stopped at the failed line
     // Without a failed line the client ends with 0.
-    out = Script("create TsInvAut.DispTsInvCommunication\ncall Open 4\n", 0);
+    out = Script("create TsInvAut.DispTsInvCommunication\ncall Open 4\n");
     EXPECT_NE(out.find("Open -> 00000000 ret=00000000\n"), std::string::npos) << out;
 }
 

@@ -298,8 +298,12 @@ std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNA
         return kEngineNoAnswer;
     }
     accepted = true;
+    // The PLC runs one step of the procedure per scan, so a long procedure takes many scans: the
+    // bound counts from the last step the result read saw done, and only a procedure that stops
+    // moving ends at it.
     const std::int64_t bound = network_.lTimeOut > 0 ? network_.lTimeOut : kDefaultProcedureTimeoutMs;
-    const std::int64_t started = named::Clock::Now();
+    std::int64_t started = named::Clock::Now();
+    LONG stepsDone = 0;
     for (;;) {
         LONG state = 0, value = 0, count = 0;
         tagSTIACCESSPROCEDURERESULT* results = nullptr;
@@ -319,6 +323,10 @@ std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNA
             return kEngineOk;
         }
         CoTaskMemFree(results);
+        if (state != stepsDone) {
+            stepsDone = state;
+            started = named::Clock::Now();
+        }
         if (named::Clock::Now() - started >= bound) {
             TraceEvent("FT", "RunAccessProcedure", kEngineNoAnswer, "the procedure did not finish in %lld ms",
                        static_cast<long long>(bound));

@@ -51,8 +51,8 @@ inline constexpr std::int32_t kUsbSingleInverter = 9999;  // USB station address
 // The class identity the network link creates: the middleware's older communication class, which
 // its registration reroutes to the current one.
 inline constexpr const char* kNetworkCommunicationClass = "{93F1266F-2C21-4070-B3D9-672B21FDE8C2}";
-// The pause between two result reads of an access procedure, and the bound of their total time
-// when the network open record's lTimeOut is 0 or less (milliseconds).
+// The pause between two result reads of an access procedure, and the bound of the time without a
+// step done when the network open record's lTimeOut is 0 or less (milliseconds).
 inline constexpr std::int64_t kProcedurePollMs = 10;
 inline constexpr std::int64_t kDefaultProcedureTimeoutMs = 10000;
 
@@ -103,7 +103,8 @@ public:
 
     // The network link: runs an access procedure through the middleware (execute with the start
     // I/O number and the station, then result reads every 10 ms on the named-object clock until
-    // the procedure has finished, bounded by the open record's time-out). 0 or 80010101h.
+    // the procedure has finished; the open record's time-out bounds the time in which no further
+    // step is done). 0 or 80010101h.
     std::int32_t RunAccessProcedure(const std::vector<tagSTIDEVNAME>& steps, LONG kind,
                                     std::vector<std::uint16_t>& values, bool& accepted) override;
     LONG FieldNetExtension() const override { return fieldNetExtension_; }

@@ -4,7 +4,9 @@
 // the PLC simulator with a simulated inverter station, against the same inverter on the serial link.
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ public:
             if (master_.Result(0, 1, r) != 0) return kEngineNoAnswer;
             if (r.state == -1) {
                 values = r.values;
+                scans.push_back(scan + 1);
                 return kEngineOk;
             }
         }
@@ -68,6 +71,7 @@ public:
 
     std::vector<std::vector<tagSTIDEVNAME>> procedures;
     std::vector<LONG> kinds;
+    std::vector<int> scans;  // the scans each finished procedure took
     bool refuse = false;
 
 private:
@@ -154,6 +158,27 @@ TEST(NetworkProceduresTest, ParameterRequestsWithAndWithoutTheExtension) {
     EXPECT_EQ(ext0.procedures.size(), before);
     EXPECT_EQ(NetGetParameter(ext0, 901, 0, value), 0);
     EXPECT_EQ(value, 1000);  // the meter calibration's initial value
+}
+
+TEST(NetworkProceduresTest, AProcedureTakesAScanForEachOfItsSteps) {
+    RecordingRunner ext0(0), ext1(1);
+    std::uint16_t value = 0;
+    struct Case {
+        const char* what;
+        RecordingRunner& runner;
+        std::function<std::int32_t(RecordingRunner&)> run;
+    } cases[] = {
+        {"parameter read, page select", ext0, [&](RecordingRunner& r) { return NetGetParameter(r, 345, 0, value); }},
+        {"parameter read, page in the word", ext1,
+         [&](RecordingRunner& r) { return NetGetParameter(r, 345, 0, value); }},
+        {"parameter write", ext0, [](RecordingRunner& r) { return NetSetParameter(r, 7, 100); }},
+        {"control bits", ext0, [](RecordingRunner& r) { return NetSetControl(r, 5); }},
+        {"monitor", ext0, [&](RecordingRunner& r) { return NetRead(r, 1, value); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.run(c.runner), 0) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(c.runner.scans.back()), c.runner.Last().size()) << c.what;
+    }
 }
 
 TEST(NetworkProceduresTest, RefusalsOfTheStationBecomeReplyCodes) {
@@ -346,12 +371,12 @@ protected:
         named::UseRealClock();
         InverterFixture::TearDown();
     }
-    plc::SimulatedPlc* StartPlc(int extension = 0) {
+    plc::SimulatedPlc* StartPlc(int extension = 0, std::uint32_t scanMs = 2) {
         simulator = std::make_unique<plc::Simulator>();
         plc::PlcConfig c;
         c.name = "plc1";
         c.cpuType = 0x41;
-        c.scanMs = 2;
+        c.scanMs = scanMs;
         c.fieldStartIo = 0x20;
         c.fieldStations.push_back({1, Description("small.json"), extension, 300});
         std::string error;
@@ -494,6 +519,17 @@ TEST_F(NetworkLinkTest, ARefusedOrUnfinishedProcedureFailsAndEveryProcedureIsBou
     EXPECT_GE(waited, 500);
     EXPECT_LE(waited, 520);
     EXPECT_NEAR(static_cast<double>(p->Requests(plc::protocol::kFieldResult) - reads0), 51.0, 1.0);
+}
+
+TEST_F(NetworkLinkTest, AProcedureLongerThanTheTimeOutFinishesWhileItsStepsGoOn) {
+    // 13 steps at one step per 40 ms scan take over 500 ms; no step waits 200 ms.
+    plc::SimulatedPlc* p = StartPlc(0, 40);
+    ASSERT_EQ(OpenNetwork(p, 200), 0);
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK) << std::hex << ret;
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(12 * 40));
 }
 
 TEST_F(NetworkLinkTest, TheMiddlewareUnloadsWhenItsLastObjectGoesAndOpenNeedsItRegistered) {

@@ -24,21 +24,21 @@ LONG WriteInverterConfiguration(const InverterDescription& d) {
         return v;
     };
     const std::vector<std::pair<const char*, reg::Value>> values = {
-        {"ParamClearWord0", word(d.paramClearWords[0])},
-        {"ParamClearWord1", word(d.paramClearWords[1])},
-        {"ParamClearWord2", word(d.paramClearWords[2])},
-        {"NetParamClearWord0", word(d.netParamClearWords[0])},
-        {"NetParamClearWord1", word(d.netParamClearWords[1])},
-        {"ResetWord", word(d.resetWord)},
-        {"ErrorHistoryResetWord", word(d.errorHistoryResetWord)},
-        {"Level2Command", word(d.level2Command)},
-        {"Level2Word", word(d.level2Word)},
-        {"Level3Command", word(d.level3Command)},
-        {"Level3Word", word(d.level3Word)},
-        {"BufferingStartWord", word(d.bufferingStartWord)},
-        {"BufferingStopWord", word(d.bufferingStopWord)},
-        {"UsbVendorId", dword(d.usbVendorId)},
-        {"UsbProductId", dword(d.usbProductId)},
+        {ParamClearWordNames[0], word(d.paramClearWords[0])},
+        {ParamClearWordNames[1], word(d.paramClearWords[1])},
+        {ParamClearWordNames[2], word(d.paramClearWords[2])},
+        {NetParamClearWordNames[0], word(d.netParamClearWords[0])},
+        {NetParamClearWordNames[1], word(d.netParamClearWords[1])},
+        {ResetWordName, word(d.resetWord)},
+        {ErrorHistoryResetWordName, word(d.errorHistoryResetWord)},
+        {Level2CommandName, word(d.level2Command)},
+        {Level2WordName, word(d.level2Word)},
+        {Level3CommandName, word(d.level3Command)},
+        {Level3WordName, word(d.level3Word)},
+        {BufferingStartWordName, word(d.bufferingStartWord)},
+        {BufferingStopWordName, word(d.bufferingStopWord)},
+        {UsbVendorIdName, dword(d.usbVendorId)},
+        {UsbProductIdName, dword(d.usbProductId)},
     };
     std::vector<reg::ValueWrite> writes;
     for (const auto& [name, value] : values)

@@ -44,14 +44,21 @@ bool Known(const PortSettings& s, speed_t& speed, tcflag_t& size) {
     return SpeedOf(s.baudRate, speed) && CharSizeOf(s.dataBits, size) && (s.stopBits == 1 || s.stopBits == 2);
 }
 
+// Closes this copy of the registry's connection when the program ends or the library that holds
+// this copy (SioPort) is unloaded; the connection would otherwise stay open with nothing left to
+// reach it. Made after the registry was first used, so it goes before the registry's own state.
+struct RegistryClosedAtEnd {
+    ~RegistryClosedAtEnd() { reg::CloseStore(); }
+};
+
 }  // namespace
 
 std::string PortDevice(int port) {
     std::string device;
-    if (reg::GetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice" + std::to_string(port),
-                       device) == 0 &&
-        !device.empty())
-        return device;
+    const LONG read = reg::GetString(reg::Hive::LocalMachine, install::InstallationKey,
+                                     "SerialPortDevice" + std::to_string(port), device);
+    static RegistryClosedAtEnd registryClosedAtEnd;
+    if (read == 0 && !device.empty()) return device;
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 

@@ -5,6 +5,7 @@
 //   --ignore-close    keeps serving after WM_CLOSE
 //   --exit CODE       ends at once with that code
 //   --hang            creates its windows and never serves them
+//   --end-after MS    serves its windows that long, then ends by itself (returns from main)
 //   --record FILE     writes its argument vector, one argument a line ("\" and line breaks
 //                     escaped as "\\", "\n" and "\r")
 //   --record-env FILE writes TWR_REGISTRY, TWR_WINMSG_DIR and TWR_NAMED_DIR as NAME=value lines
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> titles;
     std::string mutexName;
     long readyAfter = 0;
+    long endAfter = -1;
     bool ignoreClose = false;
     bool hang = false;
     int exitCode = -1;
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             mutexName = argv[++i];
         } else if (a == "--ready-after" && hasValue) {
             readyAfter = std::strtol(argv[++i], nullptr, 10);
+        } else if (a == "--end-after" && hasValue) {
+            endAfter = std::strtol(argv[++i], nullptr, 10);
         } else if (a == "--exit" && hasValue) {
             exitCode = std::atoi(argv[++i]);
         } else if (a == "--record" && hasValue) {
@@ -117,7 +121,9 @@ int main(int argc, char** argv) {
             if (starter < 0) pause();
         }
     }
-    windows.SetWork([starter] { return StarterRuns(starter); }, 100);
+    const std::int64_t end = endAfter >= 0 ? twr::named::Clock::Now() + endAfter : -1;
+    windows.SetWork([starter, end] { return StarterRuns(starter) && (end < 0 || twr::named::Clock::Now() < end); },
+                    endAfter >= 0 ? 10 : 100);
     windows.Run(ignoreClose);
     mutex.Release();
     return 0;

@@ -133,7 +133,7 @@ std::int32_t BufferingEngine::ReadStart(ConnectionContext& c, LONG interval) {
     if (!Idle()) return kEngineBufferingRunning;
     if (interval < 0) return kEngineOutOfRange;
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kBufferingStartWordName, word)) return kEngineNotOnType;
+    if (!ReadInverterWord(invsim::BufferingStartWordName, word)) return kEngineNotOnType;
     if (const std::int32_t code = c.WriteCommand(true, "8722", operation::Hex16(word)); code != kEngineOk) return code;
     const std::int32_t code = StartThread(interval);
     if (code != kEngineOk) ReadEnd(c);
@@ -145,7 +145,7 @@ std::int32_t BufferingEngine::ReadEnd(ConnectionContext& c) {
     StopThread();
     ReleaseMarker();
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kBufferingStopWordName, word)) return kEngineNotOnType;
+    if (!ReadInverterWord(invsim::BufferingStopWordName, word)) return kEngineNotOnType;
     return c.WriteCommand(true, "8723", operation::Hex16(word));
 }
 

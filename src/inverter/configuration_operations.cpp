@@ -143,11 +143,11 @@ HRESULT GetRegionCode(ConnectionContext& c, SHORT* psCode, LONG* plRet) {
 // ---- access levels and function information
 
 HRESULT ReleaseLevel2(ConnectionContext& c, LONG* plRet) {
-    return ReleaseLevel(c, kLevel2CommandName, kLevel2WordName, plRet);
+    return ReleaseLevel(c, invsim::Level2CommandName, invsim::Level2WordName, plRet);
 }
 
 HRESULT ReleaseLevel3(ConnectionContext& c, LONG* plRet) {
-    return ReleaseLevel(c, kLevel3CommandName, kLevel3WordName, plRet);
+    return ReleaseLevel(c, invsim::Level3CommandName, invsim::Level3WordName, plRet);
 }
 
 HRESULT GetFunctionInfo(ConnectionContext& c, SHORT sInfoNumber, LONG* plFunctionInfo, LONG* plRet) {

@@ -14,14 +14,6 @@
 
 namespace twr::inverter {
 
-// The access-level values of the inverter configuration key (inverter_words.h): the command code
-// and the access word of each level. The words act as the inverter's passwords: they are never
-// compiled in, and the packet log shows them as "*".
-inline constexpr const char* kLevel2CommandName = "Level2Command";
-inline constexpr const char* kLevel2WordName = "Level2Word";
-inline constexpr const char* kLevel3CommandName = "Level3Command";
-inline constexpr const char* kLevel3WordName = "Level3Word";
-
 // Configuration.
 HRESULT GetModelCode(ConnectionContext& c, SHORT* psModel, SHORT* psCapacity, SHORT* psVoltage, LONG* plRet);
 HRESULT GetOption(ConnectionContext& c, SHORT sIndex, LPWSTR* lppwszOption, LONG* plRet);

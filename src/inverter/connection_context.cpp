@@ -119,11 +119,18 @@ HRESULT ConnectionContext::SetDPXComProtocol(LONG lDPXSeries, LONG lPort, LONG l
                                              LONG lTimeOut, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (lDPXSeries != 1000) return Finish(kEngineBadSeries, plRet);
-    if (lPort < 1 || lPort > 63) return Finish(kEngineBadPort, plRet);
-    if (!OneOf(lBaudRate, {9600, 19200, 38400, 57600, 115200})) return Finish(kEngineBadBaudRate, plRet);
-    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
-    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
+    const std::int32_t code = [&] {
+        if (lDPXSeries != 1000) return kEngineBadSeries;
+        if (lPort < 1 || lPort > 63) return kEngineBadPort;
+        if (!OneOf(lBaudRate, {9600, 19200, 38400, 57600, 115200})) return kEngineBadBaudRate;
+        if (lWaitTime < -1 || lWaitTime > 15) return kEngineBadWaitTime;
+        if (lCrLf < 0 || lCrLf > 2) return kEngineBadCrLf;
+        return kEngineOk;
+    }();
+    // A refused setting keeps the terminal link from opening until a setting is accepted: the
+    // stored values are not what the caller asked for.
+    terminalRefused_ = code;
+    if (code != kEngineOk) return Finish(code, plRet);
     terminalPort_ = lPort;
     terminalBaudRate_ = lBaudRate;
     terminalSeries_ = 1000;
@@ -136,9 +143,14 @@ HRESULT ConnectionContext::SetDPXComProtocol(LONG lDPXSeries, LONG lPort, LONG l
 HRESULT ConnectionContext::SetDPXUsbProtocol(LONG lDPXSeries, LONG lWaitTime, LONG lCrLf, LONG lTimeOut, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (lDPXSeries != 1000) return Finish(kEngineBadSeries, plRet);
-    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
-    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
+    const std::int32_t code = [&] {
+        if (lDPXSeries != 1000) return kEngineBadSeries;
+        if (lWaitTime < -1 || lWaitTime > 15) return kEngineBadWaitTime;
+        if (lCrLf < 0 || lCrLf > 2) return kEngineBadCrLf;
+        return kEngineOk;
+    }();
+    terminalUsbRefused_ = code;
+    if (code != kEngineOk) return Finish(code, plRet);
     terminalUsbSeries_ = 1000;
     terminalUsbWaitTime_ = lWaitTime;
     terminalUsbCrLf_ = lCrLf;
@@ -201,6 +213,11 @@ std::int32_t ConnectionContext::OpenUsb() {
 }
 
 std::int32_t ConnectionContext::OpenTerminal(LONG type) {
+    // The last setting of this port was refused: nothing is opened or sent.
+    if (const std::int32_t refused = type == 2 ? terminalRefused_ : terminalUsbRefused_; refused != kEngineOk) {
+        TraceEvent("FT", "Open", refused, "the terminal settings were refused");
+        return refused;
+    }
     std::int32_t error;
     if (type == 2) {
         terminal_ = std::make_unique<TerminalSerialPort>(terminalPort_, terminalBaudRate_);
@@ -281,8 +298,12 @@ std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNA
         return kEngineNoAnswer;
     }
     accepted = true;
+    // The PLC runs one step of the procedure per scan, so a long procedure takes many scans: the
+    // bound counts from the last step the result read saw done, and only a procedure that stops
+    // moving ends at it.
     const std::int64_t bound = network_.lTimeOut > 0 ? network_.lTimeOut : kDefaultProcedureTimeoutMs;
-    const std::int64_t started = named::Clock::Now();
+    std::int64_t started = named::Clock::Now();
+    LONG stepsDone = 0;
     for (;;) {
         LONG state = 0, value = 0, count = 0;
         tagSTIACCESSPROCEDURERESULT* results = nullptr;
@@ -302,6 +323,10 @@ std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNA
             return kEngineOk;
         }
         CoTaskMemFree(results);
+        if (state != stepsDone) {
+            stepsDone = state;
+            started = named::Clock::Now();
+        }
         if (named::Clock::Now() - started >= bound) {
             TraceEvent("FT", "RunAccessProcedure", kEngineNoAnswer, "the procedure did not finish in %lld ms",
                        static_cast<long long>(bound));

@@ -12,7 +12,9 @@
 // (engine_codes.h), E_POINTER when plRet is null (nothing changed), E_POINTER with 80A0010Ah when
 // another out pointer is null. Out values are cleared before an operation starts. The settings
 // survive Open and Close and are read only by Open; a settings operation checks its arguments in
-// order and stores nothing on the first failure.
+// order and stores nothing on the first failure. A refused terminal setting (SetDPXComProtocol,
+// SetDPXUsbProtocol) also keeps Open of that type refused with its code, nothing sent, until a
+// setting of that type is accepted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +51,8 @@ inline constexpr std::int32_t kUsbSingleInverter = 9999;  // USB station address
 // The class identity the network link creates: the middleware's older communication class, which
 // its registration reroutes to the current one.
 inline constexpr const char* kNetworkCommunicationClass = "{93F1266F-2C21-4070-B3D9-672B21FDE8C2}";
-// The pause between two result reads of an access procedure, and the bound of their total time
-// when the network open record's lTimeOut is 0 or less (milliseconds).
+// The pause between two result reads of an access procedure, and the bound of the time without a
+// step done when the network open record's lTimeOut is 0 or less (milliseconds).
 inline constexpr std::int64_t kProcedurePollMs = 10;
 inline constexpr std::int64_t kDefaultProcedureTimeoutMs = 10000;
 
@@ -101,7 +103,8 @@ public:
 
     // The network link: runs an access procedure through the middleware (execute with the start
     // I/O number and the station, then result reads every 10 ms on the named-object clock until
-    // the procedure has finished, bounded by the open record's time-out). 0 or 80010101h.
+    // the procedure has finished; the open record's time-out bounds the time in which no further
+    // step is done). 0 or 80010101h.
     std::int32_t RunAccessProcedure(const std::vector<tagSTIDEVNAME>& steps, LONG kind,
                                     std::vector<std::uint16_t>& values, bool& accepted) override;
     LONG FieldNetExtension() const override { return fieldNetExtension_; }
@@ -157,6 +160,10 @@ private:
     LONG terminalUsbTimeOut_ = 5000;
     LONG terminalUsbWaitTime_ = -1;
     LONG terminalUsbCrLf_ = 1;
+    // The code of the last refused SetDPXComProtocol / SetDPXUsbProtocol (0: the last was
+    // accepted, or none was made): Open of that type reports it.
+    std::int32_t terminalRefused_ = 0;
+    std::int32_t terminalUsbRefused_ = 0;
     // Network link (type 4): the open record, its host-address text a task-memory copy owned here.
     tagSTIECMOPEN network_{};
     LONG startIo_ = 0;

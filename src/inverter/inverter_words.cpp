@@ -10,7 +10,7 @@ namespace twr::inverter {
 
 bool ReadInverterWord(const char* name, std::uint16_t& word) {
     std::string text;
-    const LONG error = reg::GetString(reg::Hive::LocalMachine, kInverterConfigurationKey, name, text);
+    const LONG error = reg::GetString(reg::Hive::LocalMachine, invsim::InverterConfigurationKey, name, text);
     bool ok = error == 0 && text.size() == 4;
     std::uint32_t value = 0;
     for (std::size_t i = 0; ok && i < text.size(); ++i) {

@@ -227,7 +227,7 @@ std::int32_t NetSetAdjust(AccessProcedureRunner& r, int index, int type, int ana
 std::int32_t NetParameterClear(AccessProcedureRunner& r, int type) {
     if (type != 0 && type != 1) return kEngineBadSelector;
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kNetParamClearWordNames[type], word)) return kEngineNotOnType;
+    if (!ReadInverterWord(invsim::NetParamClearWordNames[type], word)) return kEngineNotOnType;
     AccessProcedure p(r.FieldNetExtension());
     p.Q(kNetParameterClear, word);
     return ReadReply(r, p);
@@ -235,7 +235,7 @@ std::int32_t NetParameterClear(AccessProcedureRunner& r, int type) {
 
 std::int32_t NetReset(AccessProcedureRunner& r) {
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kResetWordName, word)) return kEngineNotOnType;
+    if (!ReadInverterWord(invsim::ResetWordName, word)) return kEngineNotOnType;
     AccessProcedure p(r.FieldNetExtension());
     p.Q(kNetReset, word);
     std::vector<std::uint16_t> values;
@@ -361,7 +361,7 @@ std::int32_t NetGetErrorHistory(AccessProcedureRunner& r, int index, int type, s
 
 std::int32_t NetClearErrorHistory(AccessProcedureRunner& r) {
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kErrorHistoryResetWordName, word)) return kEngineNotOnType;
+    if (!ReadInverterWord(invsim::ErrorHistoryResetWordName, word)) return kEngineNotOnType;
     AccessProcedure p(r.FieldNetExtension());
     p.Q(kNetErrorHistoryReset, word);
     return ReadReply(r, p);

@@ -334,7 +334,7 @@ HRESULT ParameterClear(ConnectionContext& c, SHORT sType, LONG* plRet) {
     if (OnNetwork(c)) return Finish(NetParameterClear(c, sType), plRet);
     if (sType < 0 || sType > 2) return Finish(kEngineBadSelector, plRet);
     std::uint16_t word = 0;
-    if (!ReadInverterWord(kParamClearWordNames[sType], word)) return Finish(kEngineNotOnType, plRet);
+    if (!ReadInverterWord(invsim::ParamClearWordNames[sType], word)) return Finish(kEngineNotOnType, plRet);
     static const char* const kCommands[] = {"84F8", "84F9", "84FA"};
     return Finish(c.WriteCommand(true, kCommands[sType], Hex16(word)), plRet);
 }

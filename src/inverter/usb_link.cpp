@@ -13,6 +13,7 @@
 
 #include "inverter/link_frame.h"
 #include "inverter/usb_link_core.h"
+#include "outside/invsim/configuration.h"
 #include "platform/named/named.h"
 #include "platform/registry/registry.h"
 #include "platform/state/state_resets.h"
@@ -26,8 +27,6 @@ constexpr int kSlots = 33, kAnySlot = 32;
 constexpr std::int32_t kAnyStation = 9999;
 constexpr std::size_t kUsbOnlyCapacity = 65535;
 constexpr std::size_t kMaxFrame = 255 * kUsbPacketData + kUsbPacketData;  // 15,616 bytes
-// The inverter configuration key that the installation (and the simulated inverter) writes.
-constexpr const char* kInverterKey = "SOFTWARE\\KORVANE\\TesselInv\\Inverter";
 constexpr const char* kTableSemaphore = "SemaphoreForUsbLink";
 
 struct Slot {
@@ -72,7 +71,8 @@ Link& TheLink() {
         link.loaded = true;
         DWORD vendor = 0;
         link.vendorId = 0;
-        if (reg::GetDword(reg::Hive::LocalMachine, kInverterKey, "UsbVendorId", vendor) == ERROR_SUCCESS)
+        if (reg::GetDword(reg::Hive::LocalMachine, invsim::InverterConfigurationKey, invsim::UsbVendorIdName, vendor) ==
+            ERROR_SUCCESS)
             link.vendorId = static_cast<std::uint16_t>(vendor);
         link.table.Create(kTableSemaphore, 1, 1);
     }

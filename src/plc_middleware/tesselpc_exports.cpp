@@ -16,8 +16,8 @@ std::string ThisModulePath() { return twr::com::ModulePath(reinterpret_cast<cons
 // Module start at the library's load (the communication library binding and the module's own
 // state; the class table is data), module exit at its unload (the helper-process handles closed,
 // the binding deleted, the library staying loaded; this library's own connection to the registry
-// closed and its own process layer's record freed, which its objects opened). Defined after the module state's
-// declarations, so it is initialised after them.
+// closed, and its own process layer's reaper thread ended and its record freed, which its objects
+// opened). Defined after the module state's declarations, so it is initialised after them.
 struct ModuleLifetime {
     ModuleLifetime() { ModuleStart(); }
     ~ModuleLifetime() {

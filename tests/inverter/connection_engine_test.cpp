@@ -333,6 +333,53 @@ TEST_F(ConnectionEngineTest, TerminalPortsCarryTheDispatchersOverSerialAndUsb) {
     EXPECT_NE(log.find(" 00012 \"0007\"(R)\r\n  0000: 30 30 30 37 30 30 30 30 - 33 32 32 32"), std::string::npos);
 }
 
+TEST_F(ConnectionEngineTest, ARefusedTerminalSettingKeepsItsPortClosedUntilASettingIsAccepted) {
+    Attach();
+    const auto accept = [](ConnectionContext& c, LONG type) {
+        LONG ret = kUnset;
+        return type == 2 ? c.SetDPXComProtocol(1000, 3, 19200, 0, 1, 3000, &ret)
+                         : c.SetDPXUsbProtocol(1000, 0, 1, 3000, &ret);
+    };
+    struct Case {
+        const char* what;
+        LONG type;
+        LONG expected;
+        HRESULT (*refuse)(ConnectionContext&, LONG*);
+    } cases[] = {
+        {"serial series 2000", 2, kEngineBadSeries,
+         [](ConnectionContext& c, LONG* r) { return c.SetDPXComProtocol(2000, 3, 19200, 0, 1, 3000, r); }},
+        {"serial baud 300", 2, kEngineBadBaudRate,
+         [](ConnectionContext& c, LONG* r) { return c.SetDPXComProtocol(1000, 3, 300, 0, 1, 3000, r); }},
+        {"USB series 999", 3, kEngineBadSeries,
+         [](ConnectionContext& c, LONG* r) { return c.SetDPXUsbProtocol(999, 0, 1, 3000, r); }},
+        {"USB wait 16", 3, kEngineBadWaitTime,
+         [](ConnectionContext& c, LONG* r) { return c.SetDPXUsbProtocol(1000, 16, 1, 3000, r); }},
+    };
+    for (const Case& c : cases) {
+        context = std::make_unique<ConnectionContext>();
+        ASSERT_EQ(line->Control("relay clear-log"), "ok");
+        LONG ret = kUnset;
+        // Both ports accepted first, then one refused: the refusal is the caller's last word.
+        ASSERT_EQ(accept(*context, 2), S_OK) << c.what;
+        ASSERT_EQ(accept(*context, 3), S_OK) << c.what;
+        ASSERT_EQ(c.refuse(*context, &ret), S_FALSE) << c.what;
+        EXPECT_EQ(OpenType(c.type), c.expected) << c.what;
+        EXPECT_FALSE(context->IsOpen()) << c.what;
+        EXPECT_EQ(context->Terminal(), nullptr) << c.what;
+        EXPECT_EQ(line->Control("relay counts"), "ok") << c.what;  // nothing reached the inverter
+        // The other terminal port keeps its own settings and opens.
+        std::string answer;
+        ASSERT_EQ(OpenType(c.type == 2 ? 3 : 2), 0) << c.what;
+        EXPECT_EQ(ReadParameter7(answer), 0) << c.what;
+        EXPECT_EQ(context->Close(&ret), S_OK) << c.what;
+        // Accepted again: the port opens.
+        ASSERT_EQ(accept(*context, c.type), S_OK) << c.what;
+        ASSERT_EQ(OpenType(c.type), 0) << c.what;
+        EXPECT_EQ(ReadParameter7(answer), 0) << c.what;
+        EXPECT_EQ(context->Close(&ret), S_OK) << c.what;
+    }
+}
+
 TEST_F(ConnectionEngineTest, ATerminalOpenFailureIsMappedAndHoldsNothing) {
     // No terminal behind COM 7: the link object's own code passes unchanged.
     LONG ret = kUnset;

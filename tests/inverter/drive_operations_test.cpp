@@ -369,7 +369,7 @@ TEST_F(DriveOperationsTest, AccessLevelsAreReleasedWithTheConfiguredWordsWhichTh
     EXPECT_EQ(log.find("35 36 37 38"), std::string::npos);  // the word 5678
 
     // A word the configuration lacks: nothing is sent.
-    ASSERT_EQ(reg::DeleteValue(reg::Hive::LocalMachine, kInverterConfigurationKey, kLevel2WordName), 0);
+    ASSERT_EQ(reg::DeleteValue(reg::Hive::LocalMachine, invsim::InverterConfigurationKey, invsim::Level2WordName), 0);
     EXPECT_EQ(ReleaseLevel2(c, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOnType);
     EXPECT_EQ(Heard(), "ok");

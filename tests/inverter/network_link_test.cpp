@@ -2,7 +2,11 @@
 // them to a field-network master of the simulated PLC in this process (one simulated inverter as
 // its station), and the whole path through the registered TesselPc, its communication library and
 // the PLC simulator with a simulated inverter station, against the same inverter on the serial link.
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +60,7 @@ public:
             if (master_.Result(0, 1, r) != 0) return kEngineNoAnswer;
             if (r.state == -1) {
                 values = r.values;
+                scans.push_back(scan + 1);
                 return kEngineOk;
             }
         }
@@ -66,6 +71,7 @@ public:
 
     std::vector<std::vector<tagSTIDEVNAME>> procedures;
     std::vector<LONG> kinds;
+    std::vector<int> scans;  // the scans each finished procedure took
     bool refuse = false;
 
 private:
@@ -152,6 +158,27 @@ TEST(NetworkProceduresTest, ParameterRequestsWithAndWithoutTheExtension) {
     EXPECT_EQ(ext0.procedures.size(), before);
     EXPECT_EQ(NetGetParameter(ext0, 901, 0, value), 0);
     EXPECT_EQ(value, 1000);  // the meter calibration's initial value
+}
+
+TEST(NetworkProceduresTest, AProcedureTakesAScanForEachOfItsSteps) {
+    RecordingRunner ext0(0), ext1(1);
+    std::uint16_t value = 0;
+    struct Case {
+        const char* what;
+        RecordingRunner& runner;
+        std::function<std::int32_t(RecordingRunner&)> run;
+    } cases[] = {
+        {"parameter read, page select", ext0, [&](RecordingRunner& r) { return NetGetParameter(r, 345, 0, value); }},
+        {"parameter read, page in the word", ext1,
+         [&](RecordingRunner& r) { return NetGetParameter(r, 345, 0, value); }},
+        {"parameter write", ext0, [](RecordingRunner& r) { return NetSetParameter(r, 7, 100); }},
+        {"control bits", ext0, [](RecordingRunner& r) { return NetSetControl(r, 5); }},
+        {"monitor", ext0, [&](RecordingRunner& r) { return NetRead(r, 1, value); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.run(c.runner), 0) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(c.runner.scans.back()), c.runner.Last().size()) << c.what;
+    }
 }
 
 TEST(NetworkProceduresTest, RefusalsOfTheStationBecomeReplyCodes) {
@@ -344,12 +371,12 @@ protected:
         named::UseRealClock();
         InverterFixture::TearDown();
     }
-    plc::SimulatedPlc* StartPlc(int extension = 0) {
+    plc::SimulatedPlc* StartPlc(int extension = 0, std::uint32_t scanMs = 2) {
         simulator = std::make_unique<plc::Simulator>();
         plc::PlcConfig c;
         c.name = "plc1";
         c.cpuType = 0x41;
-        c.scanMs = 2;
+        c.scanMs = scanMs;
         c.fieldStartIo = 0x20;
         c.fieldStations.push_back({1, Description("small.json"), extension, 300});
         std::string error;
@@ -379,13 +406,9 @@ protected:
     std::u16string host;
 };
 
-// One test for the whole path: TesselPc stays loaded in this process once it was used, and a
-// second test's installation folder would not be read again.
-TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedure) {
+TEST_F(NetworkLinkTest, AnOpenWithoutAPlcAtTheAddressReportsTheLibrarysCodeAndStaysClosed) {
     LONG ret = 0, value = 0;
     SHORT point = 0, unit = 0;
-
-    // No PLC at the address: the library's code; the link stays closed.
     host = u"127.0.0.1:1";
     tagSTIECMOPEN r{};
     r.lCpuType = 0xFFFF;
@@ -398,7 +421,11 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     EXPECT_FALSE(context->IsOpen());
     EXPECT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOpen);
+}
 
+TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLink) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
     plc::SimulatedPlc* p = StartPlc();
     ASSERT_EQ(OpenNetwork(p, 500), 0);
     LONG station = 0;
@@ -467,7 +494,13 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     ASSERT_EQ(OpenNetwork(p, 500), 0);
     ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
     EXPECT_EQ(value, 100);
+}
 
+TEST_F(NetworkLinkTest, ARefusedOrUnfinishedProcedureFailsAndEveryProcedureIsBounded) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    plc::SimulatedPlc* p = StartPlc();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
     // The PLC refuses an execute; a reset it takes counts though its result never comes; a
     // procedure that never finishes ends at the open record's time-out, its result read every 10 ms.
     ASSERT_EQ(simulator->Control("fail plc1 field-execute 9 1"), "ok");
@@ -486,16 +519,47 @@ TEST_F(NetworkLinkTest, OpensReadsAndWritesAsTheSerialLinkAndBoundsEveryProcedur
     EXPECT_GE(waited, 500);
     EXPECT_LE(waited, 520);
     EXPECT_NEAR(static_cast<double>(p->Requests(plc::protocol::kFieldResult) - reads0), 51.0, 1.0);
+}
+
+TEST_F(NetworkLinkTest, AProcedureLongerThanTheTimeOutFinishesWhileItsStepsGoOn) {
+    // 13 steps at one step per 40 ms scan take over 500 ms; no step waits 200 ms.
+    plc::SimulatedPlc* p = StartPlc(0, 40);
+    ASSERT_EQ(OpenNetwork(p, 200), 0);
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK) << std::hex << ret;
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(12 * 40));
+}
+
+TEST_F(NetworkLinkTest, TheMiddlewareUnloadsWhenItsLastObjectGoesAndOpenNeedsItRegistered) {
+    LONG ret = 0, value = 0;
+    SHORT point = 0, unit = 0;
+    plc::SimulatedPlc* p = StartPlc();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
+    const std::string server = fs::canonical(test::BuildDir() / "lib" / "libTesselPc.so").string();
+    void* loaded = dlopen(server.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    void* entry = dlsym(loaded, "DllGetClassObject");
+    dlclose(loaded);
+    Dl_info info{};
+    ASSERT_NE(dladdr(entry, &info), 0);
+    CoFreeUnusedLibraries();  // the link's objects hold it
+    EXPECT_NE(dladdr(entry, &info), 0);
     context.reset();
-    context = std::make_unique<ConnectionContext>();
-    r.lpcwszHostAddress = host.c_str();
-    ASSERT_EQ(context->SetSeamlessProtocol(&r, 0, &ret), S_OK);
-    // No middleware registered: 80030011h.
-    test::RunProgram(test::BuildDir() / "bin" / "regsvr",
-                     {"-u", "-s", fs::canonical(test::BuildDir() / "lib" / "libTesselPc.so").string()});
     CoFreeUnusedLibraries();
-    EXPECT_EQ(context->Open(4, &ret), S_FALSE);
-    EXPECT_EQ(ret, kEngineNoNetworkObject);
+    EXPECT_EQ(dladdr(entry, &info), 0) << "TesselPc is still loaded";
+    EXPECT_EQ(dlopen(server.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    // Loaded again for a new link; then, with no middleware registered: 80030011h.
+    context = std::make_unique<ConnectionContext>();
+    ASSERT_EQ(OpenNetwork(p, 500), 0);
+    ASSERT_EQ(GetParameter(*context, 7, 0, &value, &point, &unit, &ret), S_OK);
+    context = std::make_unique<ConnectionContext>();
+    test::RunProgram(test::BuildDir() / "bin" / "regsvr", {"-u", "-s", server});
+    CoFreeUnusedLibraries();
+    EXPECT_EQ(OpenNetwork(p, 500), static_cast<LONG>(kEngineNoNetworkObject));
 }
 
 }  // namespace

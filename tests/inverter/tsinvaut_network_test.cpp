@@ -1,6 +1,6 @@
 // The automation facade's network link: the properties set by name, Open(4) through the registered
 // TsInvCommunication and TesselPc to the inverter station of the simulated PLC, and a parameter
-// read and written there. A program of its own: TesselPc stays loaded once it was used.
+// read and written there.
 #include <filesystem>
 #include <memory>
 #include <mutex>

@@ -495,10 +495,12 @@ TEST_F(TsInvAutTest, SendReceiveNeedsArraysFromZeroAndCopiesTheAnswerBack) {
     SafeArrayDestroy(receive);
 }
 
+// The caller's seven arrays: one element k each, or none when `empty`.
 class BufferedArrays {
 public:
-    BufferedArrays() {
-        for (int k = 0; k < 7; ++k) arrays[k] = Vector(k < 3 ? VT_UI1 : VT_I2, {k});
+    explicit BufferedArrays(bool empty = false) {
+        for (int k = 0; k < 7; ++k)
+            arrays[k] = Vector(k < 3 ? VT_UI1 : VT_I2, empty ? std::vector<int>{} : std::vector<int>{k});
     }
     ~BufferedArrays() {
         for (SAFEARRAY* a : arrays)
@@ -568,15 +570,16 @@ TEST_F(TsInvAutTest, BufferedSamplesOfTheRealServerOverUsbFollowTheInverter) {
     std::vector<int> cycle, hz, current;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (hz.size() < 200u && std::chrono::steady_clock::now() < until) {
-        BufferedArrays b;
-        SAFEARRAY* before[7];
-        std::copy(std::begin(b.arrays), std::end(b.arrays), before);
+        // Empty arrays, so a batch shows in their lengths: a replaced array may be made where the
+        // caller's old one was, so its address tells nothing.
+        BufferedArrays b(true);
+        SAFEARRAY* third = b.arrays[5];
         SAFEARRAY** a = b.arrays;
         ASSERT_EQ(Vtable()->Buffering_GetData(&a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &ret), S_OK);
         ASSERT_EQ(ret, 0);
-        EXPECT_EQ(a[5], before[5]);  // no third channel: the caller's array kept
-        EXPECT_EQ(Values<SHORT>(a[5]), (std::vector<int>{5}));
-        if (a[3] == before[3]) {
+        EXPECT_EQ(a[5], third);  // no third channel: the caller's array kept
+        EXPECT_TRUE(Values<SHORT>(a[5]).empty());
+        if (Values<SHORT>(a[3]).empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
@@ -652,17 +655,13 @@ TEST_F(TsInvAutTest, CreationEndsWithTheStatusOfTheServersCreation) {
 
 class TsInvAutClientTest : public TsInvAutTest {
 protected:
-    // Runs a script in the automation client; its output.
-    // Runs a script in the automation client; its output. The exit code is checked where given:
-    // the serial-port library of the real path leaves its registry connection behind when it is
-    // unloaded, which the sanitizer build reports at the client's end.
-    std::string Script(const std::string& lines, int expectedExit = -1) {
+    // Runs a script in the automation client; its output. The client's exit code is checked (a
+    // leak the sanitizer build finds at its end makes it fail).
+    std::string Script(const std::string& lines, int expectedExit = 0) {
         const auto path = tempDir / ("script" + std::to_string(++scripts) + ".txt");
         std::ofstream(path) << lines;
         auto r = test::RunProgram(test::BuildDir() / "bin" / "twr_autoclient", {"--stop-on-failure", path.string()});
-        if (expectedExit >= 0) {
-            EXPECT_EQ(r.exitCode, expectedExit) << r.out << r.err;
-        }
+        EXPECT_EQ(r.exitCode, expectedExit) << r.out << r.err;
         return r.out;
     }
     static constexpr const char* kOpen =
@@ -727,7 +726,7 @@ TEST_F(TsInvAutClientTest, ArraysPropertiesAndBadLinesOfAScript) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("Close"), std::string::npos) << out;  // stopped at the failed line
     // Without a failed line the client ends with 0.
-    out = Script("create TsInvAut.DispTsInvCommunication\ncall Open 4\n", 0);
+    out = Script("create TsInvAut.DispTsInvCommunication\ncall Open 4\n");
     EXPECT_NE(out.find("Open -> 00000000 ret=00000000\n"), std::string::npos) << out;
 }
 

@@ -462,10 +462,14 @@ TEST_F(ByteAccessTest, AnAccessProcedureOnAGenericStationRunsOnTheScans) {
     EXPECT_EQ(state, 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(results, nullptr);
-    plc->StepClock(10);  // one scan: RY5 written, RX5 not yet
-    ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(kFieldIo, 2, 0, &state, &value, &count, &results, &code), S_OK);
-    EXPECT_EQ(state, 1);
-    EXPECT_EQ(results, nullptr);
+    // One step per scan: RY5 written (RX5 follows at the next scan's start), the wait met, the read.
+    for (LONG done = 1; done <= 2; ++done) {
+        plc->StepClock(10);
+        ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(kFieldIo, 2, 0, &state, &value, &count, &results, &code),
+                  S_OK);
+        EXPECT_EQ(state, done);
+        EXPECT_EQ(results, nullptr);
+    }
     plc->StepClock(10);
     ASSERT_EQ(unit->AccessProcedureResultReadFieldNet(kFieldIo, 2, 0, &state, &value, &count, &results, &code), S_OK);
     EXPECT_EQ(state, -1);

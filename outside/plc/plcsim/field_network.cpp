@@ -141,7 +141,8 @@ std::uint32_t FieldMaster::Result(std::uint32_t startIo, std::uint32_t station, 
 
 void FieldMaster::Advance(Hosted& h, double ms) {
     if (!h.running || h.finished || h.failed || hang_) return;
-    while (h.next < h.steps.size()) {
+    // One step per scan: a write, a read, or a wait that has come true.
+    if (h.next < h.steps.size()) {
         const FieldStep& s = h.steps[h.next];
         if (s.kind == 1) {
             Write(h, s.device, s.number, s.value);
@@ -155,7 +156,7 @@ void FieldMaster::Advance(Hosted& h, double ms) {
         h.waitedMs = 0;
         ++h.next;
     }
-    h.finished = true;
+    if (h.next >= h.steps.size()) h.finished = true;
 }
 
 void FieldMaster::Scan(std::uint32_t ms) {

@@ -3,8 +3,9 @@
 // access procedures the communication library hands it. A procedure is a list of steps (kind 0
 // read a device into the result list, 1 write, 2 wait until the device has the value; devices 0
 // RX, 1 RY, 2 RWw, 3 RWr); at each scan the stations update their inputs, the master runs the
-// steps in order up to the first wait that has not come true, and the stations answer its writes. A wait that stays
-// false beyond the station's time-out fails the procedure. One procedure per station at a time; a result read of a
+// next step (a wait that has not come true stays where it is), and the stations answer its
+// writes, so a procedure of n steps takes at least n scans. A wait that stays false beyond the
+// station's time-out fails the procedure. One procedure per station at a time; a result read of a
 // finished procedure hands over its results and ends it.
 //
 // A station without an inverter description is a generic station that mirrors: at the start of

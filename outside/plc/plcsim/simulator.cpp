@@ -400,7 +400,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
             return kArgumentInvalid;
         std::vector<FieldStep> steps(n);
         for (FieldStep& st : steps) {
-            std::uint32_t k, d, num, v;
+            std::uint32_t k = 0, d = 0, num = 0, v = 0;  // the length was checked: every read succeeds
             in.U8(k), in.U8(d), in.U16(num), in.U16(v);
             st = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(d), static_cast<std::uint16_t>(num),
                   static_cast<std::uint16_t>(v)};

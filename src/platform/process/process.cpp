@@ -67,7 +67,8 @@ public:
                 return;
             }
             owner_ = getpid();
-            std::thread([this] { Loop(); }).detach();
+            stopping_ = false;
+            thread_ = std::thread([this] { Loop(); });
         }
         programs_.push_back({pid, pidfd});
         Wake();
@@ -84,6 +85,30 @@ public:
         }
         programs_.clear();
         Wake();
+    }
+
+    // Ends the thread (for a library with its own copy of the layer, before it is unloaded): the
+    // programs that ended are reaped, the others let go unwaited.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (owner_ != getpid()) {
+                if (thread_.joinable()) thread_.detach();  // a forked child's copy: not its thread
+                return;
+            }
+            stopping_ = true;
+            Wake();
+        }
+        if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const Program& p : programs_) {
+            waitpid(p.pid, nullptr, WNOHANG);
+            close(p.pidfd);
+        }
+        programs_.clear();
+        close(wake_);
+        wake_ = -1;
+        owner_ = 0;
     }
 
 private:
@@ -111,6 +136,7 @@ private:
             std::uint64_t count = 0;
             if (fds[0].revents) (void)!read(wake_, &count, sizeof count);
             std::lock_guard<std::mutex> guard(lock_);
+            if (stopping_) return;
             for (std::size_t i = 1; i < fds.size(); ++i) {
                 if (!fds[i].revents) continue;
                 // The descriptor may have been closed and its number reused meanwhile: match the
@@ -127,10 +153,17 @@ private:
     std::mutex lock_;
     pid_t owner_ = 0;  // the process whose thread reaps
     int wake_ = -1;
+    bool stopping_ = false;
+    std::thread thread_;
     std::vector<Program> programs_;
 };
+Reaper*& ReaperRecord() {
+    static Reaper* reaper = nullptr;  // its thread runs for the rest of the process, or until Stop
+    return reaper;
+}
 Reaper& TheReaper() {
-    static Reaper* reaper = new Reaper;  // its thread runs for the rest of the process
+    Reaper*& reaper = ReaperRecord();
+    if (reaper == nullptr) reaper = new Reaper;
     return *reaper;
 }
 
@@ -362,6 +395,11 @@ void ResetProcessLayer() {
 }
 
 void ReleaseUnusedProcessState() {
+    if (Reaper*& reaper = ReaperRecord(); reaper != nullptr) {
+        reaper->Stop();
+        delete reaper;
+        reaper = nullptr;
+    }
     Held*& held = HeldRecord();
     if (held == nullptr) return;
     {

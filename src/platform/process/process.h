@@ -107,9 +107,11 @@ private:
 // Ends and reaps every program this process still holds a handle to (tests).
 void ResetProcessLayer();
 
-// Frees the layer's record of held programs when it holds none: for a shared library with its
-// own copy of the layer, as it is unloaded (its record would otherwise stay allocated with nothing
-// left to reach it). Nothing of that copy of the layer may be used afterwards.
+// For a shared library with its own copy of the layer, as it is unloaded: ends the thread that
+// reaps the programs it let go (the thread would otherwise run on in unloaded code; a program
+// still running is then let go unwaited) and frees the layer's record of held programs when it
+// holds none (it would otherwise stay allocated with nothing left to reach it). Nothing of that
+// copy of the layer may be used afterwards.
 void ReleaseUnusedProcessState();
 
 }  // namespace twr::process

@@ -19,6 +19,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "platform/named/named.h"
 #include "platform/userdir/user_folder.h"
@@ -171,9 +172,43 @@ std::int64_t Now() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// The endpoint and the directory entries of this process, at its normal end (a return from main
+// or exit). A forked child leaves those of its parent alone. Nothing else is released here: the
+// window procedures may hold objects already destroyed.
+void RemoveOwnAtExit() {
+    State& s = S();
+    if (s.owner != getpid()) return;
+    for (const auto& [window, w] : s.windows) unlink((s.folder + "/" + EntryName(window)).c_str());
+    if (s.listenFd >= 0) unlink(s.endpoint.c_str());
+}
+
+// Removes the endpoints "p<pid>.sock" whose process has ended without removing its own (killed,
+// or ended by _exit); an endpoint of a live process is never touched.
+void RemoveDeadEndpoints(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> dead;
+    while (const dirent* d = readdir(dir)) {
+        const std::string name = d->d_name;
+        constexpr std::string_view kSuffix = ".sock";
+        if (name.size() <= 1 + kSuffix.size() || name[0] != 'p' ||
+            name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            continue;
+        const std::string digits = name.substr(1, name.size() - 1 - kSuffix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const auto pid = static_cast<pid_t>(std::atol(digits.c_str()));
+        if (pid != getpid() && !ProcessAlive(pid)) dead.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : dead) unlink(path.c_str());
+}
+
 bool OpenEndpoint(const std::string& folder) {
     State& s = S();
     if (s.listenFd >= 0) return true;
+    RemoveDeadEndpoints(folder);
     const std::string path = EndpointPath(folder, getpid());
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -193,6 +228,8 @@ bool OpenEndpoint(const std::string& folder) {
     s.owner = getpid();
     s.folder = folder;
     s.endpoint = path;
+    static const bool removedAtExit = std::atexit(RemoveOwnAtExit) == 0;
+    (void)removedAtExit;
     return true;
 }
 

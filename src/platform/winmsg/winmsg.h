@@ -47,7 +47,10 @@ using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Largest data block a WM_COPYDATA message may carry.
 constexpr DWORD kMaxCopyData = 1u << 20;
 
-// Registers a window of this process; 0 when the directory or the endpoint cannot be used.
+// Registers a window of this process; 0 when the directory or the endpoint cannot be used. The
+// process's endpoint ("p<pid>.sock" in the directory) is opened with its first window; opening it
+// removes the endpoints of processes that have ended (never one of a live process), and the
+// process removes its own endpoint and entries when it ends normally (a return from main, exit).
 HWND CreateWindow(const std::string& title, WindowProc procedure);
 // Removes a window of this process (its directory entry too).
 void DestroyWindow(HWND window);

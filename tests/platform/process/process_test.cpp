@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -297,6 +298,60 @@ TEST_F(ProcessTest, HandlesReleasedOrResetLeaveNoProcessBehind) {
     EXPECT_TRUE(ProcessExists(hungPid));
     ResetProcessLayer();
     EXPECT_FALSE(ProcessExists(hungPid));
+}
+
+// The files of the user's window directory: endpoints "p<pid>.sock" and window entries.
+std::vector<std::string> DirectoryFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(winmsg::DirectoryFolder()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string EndpointName(pid_t pid) { return "p" + std::to_string(pid) + ".sock"; }
+
+bool Listed(const std::string& name) {
+    const std::vector<std::string> files = DirectoryFiles();
+    return std::find(files.begin(), files.end(), name) != files.end();
+}
+
+TEST_F(ProcessTest, AHelperThatEndsNormallyOrByItsCloseRequestLeavesNothingInTheDirectory) {
+    for (const bool closeRequest : {true, false}) {
+        ProcessHandle helper =
+            closeRequest ? Helper({"--title", "closed"}) : Helper({"--title", "ended", "--end-after", "300"});
+        ASSERT_TRUE(WaitForInputIdle(helper, 10000));
+        EXPECT_TRUE(Listed(EndpointName(helper.Pid()))) << closeRequest;
+        if (closeRequest) {
+            EXPECT_TRUE(winmsg::PostMessage(FindWindow("closed"), winmsg::WM_CLOSE, 0, 0));
+        }
+        int status = -1;
+        ASSERT_TRUE(helper.WaitForExit(10000, &status)) << closeRequest;
+        EXPECT_EQ(status, 0);
+        // Nothing is left, not even for a later registration to clear.
+        EXPECT_EQ(DirectoryFiles(), std::vector<std::string>{}) << closeRequest;
+    }
+}
+
+TEST_F(ProcessTest, ARegistrationRemovesTheEndpointsOfEndedProcessesAndNoOtherFile) {
+    ProcessHandle live = Helper({"--title", "live"});
+    ASSERT_TRUE(WaitForInputIdle(live, 10000));
+    const std::string alive = EndpointName(live.Pid());
+    // Ended by a signal: no chance to remove its endpoint.
+    ProcessHandle killed = Helper({"--title", "killed"});
+    ASSERT_TRUE(WaitForInputIdle(killed, 10000));
+    const std::string dead = EndpointName(killed.Pid());
+    ASSERT_TRUE(killed.Terminate(5000));
+    EXPECT_TRUE(Listed(dead));
+    // This process's first window is its registration.
+    ASSERT_NE(winmsg::CreateWindow("registering", {}), 0u);
+    EXPECT_FALSE(Listed(dead));
+    EXPECT_TRUE(Listed(alive));
+    EXPECT_TRUE(Listed(EndpointName(getpid())));
+    // The live helper still answers through its endpoint.
+    winmsg::LRESULT result = -1;
+    EXPECT_TRUE(winmsg::SendMessageTimeout(FindWindow("live"), winmsg::WM_NULL, 0, 0, 5000, &result));
+    EXPECT_EQ(FindWindow("killed"), 0u);
 }
 
 TEST_F(ProcessTest, AHelperWorksInTheTestsFoldersAndHoldsItsMutex) {

@@ -131,6 +131,18 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
         Label4[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label4", i, 5400, top, 720, frame);
         auto& box = *Text8[static_cast<std::size_t>(i)];
         box.Validate = [this, i](bool& cancel) { Text8_Validate(i, cancel); };
+        box.LostFocus = [this, i] {
+            auto& box = *Text8[static_cast<std::size_t>(i)];
+            WhenLeftForAnotherWindow(*this, box, [this, &box, i] {
+                static constexpr int kRows[5] = {8, 3, 4, 6, 7};
+                const std::string& held = Value(kRows[i]);
+                const std::string shown = i == 0 && vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
+                if (shown.empty() || box.Text() == shown) return;
+                syncing_ = true;  // the spinner follows without a step
+                box.SetText(shown);
+                syncing_ = false;
+            });
+        };
         box.KeyDown = [this, i](int& key, int) {
             if (i == 4 && key >= 48 && key <= 57) VicLast = static_cast<float>(key - 48);
             if (key == 13) {
@@ -637,6 +649,15 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     chkAutoFlt->Click = [this] { chkAutoFlt_Click(); };
 
     Text8->Validate = [this](bool& cancel) { Text8_Validate(cancel); };
+    Text8->LostFocus = [this] {
+        WhenLeftForAnotherWindow(*this, *Text8, [this] {
+            const std::string& held = Value(8);
+            const std::string shown = vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
+            if (shown.empty() || Text8->Text() == shown) return;
+            Text8->SetText(shown);
+            Label3->SetCaption(shown);
+        });
+    };
     Text8->KeyDown = [this](int& key, int) {
         if (key != 13) return;
         bool cancel = false;

@@ -176,15 +176,15 @@ TEST_F(TuningClickFocusTest, TypingAfterAClickIntoAnInactiveManualWindowWritesTh
     EXPECT_TRUE(Shown().empty());
 }
 
-// Answers the next message box from inside its own modal loop with its default button; the
-// window system then gives the main window back its activation.
+// Answers the next message box from inside its own modal loop with OK; the window system then
+// gives the main window back its activation.
 void AnswerNextBox(QWidget* main) {
     QTimer::singleShot(0, [main] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         QApplication::setActiveWindow(box);
         QApplication::processEvents();
-        box->defaultButton()->click();
+        (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->defaultButton())->click();
         QTimer::singleShot(0, [main] { QApplication::setActiveWindow(main); });
     });
 }
@@ -206,6 +206,43 @@ TEST_F(TuningClickFocusTest, AfterAMessageBoxTheTypingGoesWhereTheBoxLeftTheFocu
     EXPECT_EQ(QApplication::focusWidget(), w->Text8[1]->Widget());
     TypeAndEnter("15");
     EXPECT_EQ(Changed(before), (std::map<int, std::string>{{3, "15"}}));
+}
+
+// A malformed ratio left with Tab is refused in a real box and stays for correcting; left for
+// another window it is not taken, and the box shows again the ratio the window holds.
+TEST_F(TuningClickFocusTest, AMalformedRatioIsRefusedOrTheHeldRatioShown) {
+    Poke(2, u"0003");
+    forms::ShowForm("TunMnul_frm");
+    QApplication::processEvents();
+    auto* w = dynamic_cast<TunMnul_frm*>(forms::FindLoadedForm("TunMnul_frm"));
+    ASSERT_NE(w, nullptr);
+    other = std::make_unique<OtherWindow>();
+    other->Show();
+    other->Move(12000, 0, 3000, 1500);
+    forms::QtUi real(frame->Window());
+    forms::ScopedUi scoped(real);
+    // Continuous write switched on at "0259", a real box.
+    AnswerNextBox(frame->Window());
+    test::ClickInWindow(w->Command9->Widget());
+    ASSERT_EQ(ContinuousWrite, 1);
+    forms::TextBox& gd2 = *w->Text8[0];
+    const auto before = Held();
+    test::ClickInWindow(gd2.Widget());
+    QWidget* box = gd2.Widget();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "6.6.9");
+    AnswerNextBox(frame->Window());  // "9300"
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(gd2.Text(), "6.6.9");
+    EXPECT_EQ(gd2.SelLength(), 5);
+    EXPECT_EQ(Changed(before), (std::map<int, std::string>{}));
+    // Left for the other window: the held ratio again.
+    test::ClickInWindow(other->box.Widget());
+    EXPECT_EQ(forms::ActiveForm(), other.get());
+    EXPECT_EQ(gd2.Text(), "7.0");
+    EXPECT_EQ(Changed(before), (std::map<int, std::string>{}));
 }
 
 TEST_F(TuningClickFocusTest, AfterTheAutoModeSwitchTheRatioTypedIsTheRatioWritten) {

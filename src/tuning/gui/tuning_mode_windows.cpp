@@ -27,6 +27,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/window_guards.h"
+#include "tuning/notch_tables.h"
 #include "tuning/tuning_controller.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_window_rules.h"
@@ -716,6 +717,8 @@ void TunAuto_frm::Form_Load() {
         ResetControls(*this);
         app::ApplyFormLook(*this, -1);
         CreateNotchDetailForm();
+        // The notch depths it shows come from the notch filter dialog's depth table.
+        if (NotchDbTable.empty()) LoadNotchTables();
         texts.assign(101, "");
         if (app::LoadFormTexts(texts, "6801") != -1) {
             Unload();
@@ -1150,9 +1153,9 @@ void TunAuto_frm::Timer3_Timer() {
             Unload();
             return;
         }
-        const std::size_t at = app::AmplifierType == 25 ? 1 : 2;
-        if (depth.size() > at && depth[at] >= '0' && depth[at] <= '3')
-            lblNhqDsp->SetCaption(Text(texts, static_cast<std::size_t>(33 + (depth[at] - '0'))));
+        // The depth as the notch filter dialog lists it, the unit shown beside it by lbldB.
+        const std::string shown = NotchDepthText(depth, app::AmplifierType, Text(texts, 30));
+        if (!shown.empty()) lblNhqDsp->SetCaption(shown);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -432,6 +432,10 @@ void MotionSim::Configure(Axis& axis) {
     g.vrf2 = value("VRF2", d.vrf2);
     g.vrf3 = value("VRF3", d.vrf3);
     g.vrf4 = value("VRF4", d.vrf4);
+    g.vrf1b = value("VRF1B", g.vrf1);
+    g.vrf2b = value("VRF2B", g.vrf2);
+    g.vrf3b = value("VRF3B", g.vrf3);
+    g.vrf4b = value("VRF4B", g.vrf4);
     g.tlp = value("TLP", d.tlp);
     g.tln = value("TLN", d.tln);
     g.cmx = value("CMX", d.cmx);

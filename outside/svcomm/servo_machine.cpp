@@ -164,13 +164,22 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
                                depthCode << 4 | rules::kCodedNotchWidthCode << 8);
     lowPassOn_ = gains.lpfOn && gains.lpf > 0 && gains.lpf < std::numbers::pi / T;
     lowPass_.SetCoefficients(lowPassOn_ ? rules::LowPassFilter(gains.lpf, T) : rules::Biquad{});
-    // Vibration suppression on the position command, at the position-loop period.
+    ConfigureVibration();
+}
+
+void ServoMachine::ConfigureVibration() {
+    // Vibration suppression on the position command, at the position-loop period, with the values
+    // the gain switching has reached.
+    const double r = switchRatio_;
+    const auto mix = [r](double before, double after) { return before + (after - before) * r; };
+    const double vrf1 = mix(gains_.vrf1, gains_.vrf1b), vrf2 = mix(gains_.vrf2, gains_.vrf2b);
+    const double vrf3 = mix(gains_.vrf3, gains_.vrf3b), vrf4 = mix(gains_.vrf4, gains_.vrf4b);
     const double positionNyquist = kControlRate / kStepsPerPositionPeriod / 2;
     const bool vibrationWasOn = vibrationOn_;
-    vibrationOn_ = gains.vibrationSuppression && gains.vrf1 > 0 && gains.vrf2 > 0 && gains.vrf1 < positionNyquist &&
-                   gains.vrf2 < positionNyquist;
-    vibration_.SetCoefficients(vibrationOn_ ? rules::VibrationSuppressionFilter(gains.vrf1, gains.vrf3, gains.vrf2,
-                                                                                gains.vrf4, T * kStepsPerPositionPeriod)
+    vibrationOn_ =
+        gains_.vibrationSuppression && vrf1 > 0 && vrf2 > 0 && vrf1 < positionNyquist && vrf2 < positionNyquist;
+    vibration_.SetCoefficients(vibrationOn_ ? rules::VibrationSuppressionFilter(
+                                                  vrf1, vrf3, vrf2, vrf4, kControlPeriod * kStepsPerPositionPeriod)
                                             : rules::Biquad{});
     if (vibrationOn_ != vibrationWasOn) vibrationPrimed_ = false;
 }
@@ -355,6 +364,10 @@ void ServoMachine::ApplySwitching() {
     pg2Now_ = mix(gains_.pg2, gains_.pg2b);
     gd2Now_ = mix(gains_.gd2, gains_.gd2b);
     speed_.Configure(mix(gains_.vg2, gains_.vg2b), motor_.inertia, mix(gains_.vicMs, gains_.vicbMs), kControlPeriod);
+    // Only a switching set different from the values before it moves the command filter.
+    if (gains_.vrf1b != gains_.vrf1 || gains_.vrf2b != gains_.vrf2 || gains_.vrf3b != gains_.vrf3 ||
+        gains_.vrf4b != gains_.vrf4)
+        ConfigureVibration();
 }
 
 void ServoMachine::StepTorque(double torqueRef) {

@@ -45,8 +45,11 @@ struct LoopGains {
     // Vibration suppression (the state digit of VRFT 2: values set): the command filter of
     // servo_rules.h at the anti-resonance VRF1 (Hz) with its damping VRF3 and the resonance VRF2
     // with its damping VRF4.
+    // While the gain switching holds, the values after switching VRF1B-VRF4B take their place,
+    // by the same first-order lag of CDT as the gains.
     bool vibrationSuppression = false;
     double vrf1 = 100.0, vrf2 = 100.0, vrf3 = 0.0, vrf4 = 0.0;
+    double vrf1b = 100.0, vrf2b = 100.0, vrf3b = 0.0, vrf4b = 0.0;
     double tlp = 100.0;  // torque limits, % of the rated torque (capped at the maximum torque)
     double tln = 100.0;
     double cmx = 1.0;  // electronic gear: encoder pulses = command pulses x CMX / CDV
@@ -211,6 +214,7 @@ private:
     MovingAverage stcStage_;
     // The loops' gains at the present switching ratio.
     void ApplySwitching();
+    void ConfigureVibration();
     bool SwitchConditionHolds() const;
     double frictionSlope_ = 1;         // rad/s over which the Coulomb friction builds up
     ::kinemath::servo::Biquad notch_;  // with its state

@@ -6,6 +6,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "tuning/switching_texts.h"
 
 namespace twr::tuning {
 
@@ -88,6 +89,20 @@ void LoadFilterChoiceTable(FilterChoiceKind kind, std::int16_t amplifierType, Fi
     }
     vb::Close(file);
     table = std::move(read);
+}
+
+std::string NotchDepthText(const std::string& shapeText, std::int16_t amplifierType, const std::string& unit) {
+    const std::string code = NotchShapeCode(text::Trim(shapeText), NotchShapePart::Depth, amplifierType);
+    if (code.empty()) return "";
+    for (const auto& row : NotchDbTable) {
+        if (row[0] != code) continue;
+        std::string shown = text::Trim(row[1]);
+        const std::string u = text::Trim(unit);
+        if (!u.empty() && shown.size() > u.size() && shown.compare(shown.size() - u.size(), u.size(), u) == 0)
+            shown = text::Trim(shown.substr(0, shown.size() - u.size()));
+        return shown;
+    }
+    return "";
 }
 
 bool LoadNotchTables() {

@@ -14,6 +14,12 @@ using NotchChoiceTable = std::vector<std::array<std::string, 2>>;
 extern NotchChoiceTable NotchDbTable;
 extern NotchChoiceTable NotchATable;
 
+// The depth a notch shape (item 26 or 27, as the amplifier answers it) holds, as the depth table
+// gives it (the table the notch filter dialog lists), with a trailing `unit` left off for a window
+// that shows the unit beside it; "" when no row holds the code. Every window that shows a notch
+// depth shows it so.
+std::string NotchDepthText(const std::string& shapeText, std::int16_t amplifierType, const std::string& unit);
+
 // Loads both tables anew. false after message "0039" (a missing, empty or unreadable file); a
 // table loaded before the error keeps what was read, the other its previous content.
 bool LoadNotchTables();

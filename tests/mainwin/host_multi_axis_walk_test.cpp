@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/text/vb_string.h"
 #include "support/form_layout.h"
+#include "support/window_click.h"
 
 using namespace twr;
 using namespace twr::mainwin;
@@ -1077,3 +1079,50 @@ TEST_F(HostMultiAxisWalkTest, TheColumnCopyGivesTheOtherStationOfTheKindTheValue
     EXPECT_EQ(ImageWord(image, 5, 10), text::Right(word, 4));
     EXPECT_EQ(ImageWord(image, 5, 19), "000B");
 }
+
+namespace {
+
+// Another feature window of the main window, with a box that holds the focus while it is active.
+class OtherWindow final : public forms::Form {
+public:
+    OtherWindow() : Form("other_frm", forms::FormKind::MdiChild), box(*this, "Text1") {}
+    forms::TextBox box;
+};
+
+// On the sample of four stations, as a person does it: another window in front, a click on the
+// cell of Axis1's PA09 in the multi-axis window (whose activation fills its grid again), "20" typed
+// and Enter: the value is PA09's, the cell current before the click keeps its value.
+TEST_F(HostMultiAxisWalkTest, AClickOnACellOfTheInactiveWindowMakesThatCellCurrent) {
+    params::ParaMlt_frm* window = StartOnStationZero("host_zm48d_four.json");
+    ASSERT_NE(window, nullptr) << (Shown().empty() ? "" : Shown()[0]);
+    window->Show();
+    QApplication::setActiveWindow(MainWindow().Window());
+    QApplication::processEvents();
+    forms::FlexGrid& grid = *window->VSFlexGrid1;
+    constexpr int kAxis1 = 5, kPa01 = 1, kPa09 = 9;
+    grid.SetRow(kPa01);
+    grid.SetCol(kAxis1);
+    const std::string pa01 = grid.TextMatrix(kPa01, kAxis1);
+    OtherWindow other;
+    other.Show();
+    test::ClickInWindow(other.box.Widget());
+    ASSERT_EQ(forms::ActiveForm(), &other);
+    ui.Clear();
+    for (int i = 0; i < 8; ++i) ui.PushButton(1);
+    auto* table = qobject_cast<QTableWidget*>(grid.Widget());
+    test::ClickInWindow(table->viewport(), table->visualRect(table->model()->index(kPa09, kAxis1)).center());
+    EXPECT_EQ(forms::ActiveForm(), window);
+    EXPECT_EQ(grid.Row(), kPa09);
+    EXPECT_EQ(grid.Col(), kAxis1);
+    ui.Clear();
+    TypeText(table, "2");
+    ASSERT_TRUE(grid.Editing());
+    TypeText(grid.EditWindow(), "0");
+    SendKey(grid.EditWindow(), Qt::Key_Return);
+    EXPECT_TRUE(Shown().empty()) << Shown()[0];
+    EXPECT_EQ(text::Trim(grid.TextMatrix(kPa09, kAxis1)), "20");
+    EXPECT_EQ(grid.TextMatrix(kPa01, kAxis1), pa01);
+    other.Unload();
+}
+
+}  // namespace

@@ -1534,6 +1534,9 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "DidoFuncMoni.dat", MonitorItemRecords(further));
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
     WriteFile(dir / "tunNHFdB.dat", NotchDepthChoiceFile(servo::kCodedNotchDepthDb));
+    // The depths of notches 1 and 2, which the notch filter dialog lists and the auto tuning
+    // window shows: the same codes, the same records.
+    WriteFile(dir / "tunNHDb.dat", NotchDepthChoiceFile(servo::kCodedNotchDepthDb));
     WriteFile(dir / "tunNHFf.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHz));
     WriteFile(dir / "tunNHFf_KD.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHzFine));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));

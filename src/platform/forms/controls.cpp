@@ -94,8 +94,10 @@ public:
 };
 
 // A click: the window system hands it to the window first, before the widget under the pointer
-// takes the focus; the validation runs there and the click is dropped when the control that has
-// the focus keeps it. One filter on the application sees every window's clicks.
+// takes the focus. The window under the pointer is activated there (its Form_Activate runs before
+// the click's focus, which therefore wins over a focus the activation set), then the validation
+// runs and the click is dropped when the control that has the focus keeps it. One filter on the
+// application sees every window's clicks.
 class ClickValidation : public QObject {
 public:
     using QObject::QObject;
@@ -108,8 +110,13 @@ public:
             if (w->windowHandle() == window) top = w;
         if (!top) return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        QWidget* under = top->childAt(mouse->position().toPoint());
+        const QPoint at = mouse->position().toPoint();
+        QPointer<QWidget> under = top->childAt(at);
+        if (!ActivateForClick(under ? under.data() : top)) return true;
+
         if (!under) return false;
+        // The activation may have changed what lies under the pointer.
+        if (top->childAt(at) != under) return false;
         const bool takesFocus =
             qobject_cast<QTabBar*>(under) != nullptr || ((under->focusPolicy() & Qt::ClickFocus) && under->isEnabled());
         if (!takesFocus) return false;

@@ -39,6 +39,19 @@ std::map<std::string, FormFactory> factories;
 std::map<std::string, int> registrations;
 std::vector<std::pair<std::string, std::unique_ptr<Form>>> instances;
 
+// The MDI child that is the current window of the frame `frame` holds (the area's current
+// sub-window, kept while the program is in the background), or nullptr when `frame` holds no MDI
+// area or no loaded child is current.
+Form* ActiveChildOfFrame(const Form& frame) {
+    if (!mdiArea || !frame.Window() || !frame.Window()->isAncestorOf(mdiArea)) return nullptr;
+    QMdiSubWindow* sub = mdiArea->currentSubWindow();
+    if (!sub) return nullptr;
+    for (Form* form : loadedForms) {
+        if (form != &frame && form->Window() == sub) return form;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // Sees the window's close, resize and activation events and turns them into the form's events.
@@ -359,7 +372,17 @@ bool FormEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (watched == d.client && d.loaded) form_.Form_Resize();
         break;
     case QEvent::WindowActivate:
-        if (watched == form_.Window() && d.loaded) form_.Activate();
+        // Every widget of a window that comes to the front sees this: only a top-level window's
+        // own counts (an MDI child is activated through its area). The frame coming back (after a
+        // message box, from another program) leaves its active child the active window: no
+        // Deactivate and Activate of the child.
+        if (watched == form_.Window() && form_.Window()->isWindow() && d.loaded) {
+            if (Form* child = ActiveChildOfFrame(form_)) {
+                child->Activate();
+            } else {
+                form_.Activate();
+            }
+        }
         break;
     default: break;
     }
@@ -378,6 +401,33 @@ std::pair<std::string, int> ParseControlName(const std::string& qualifiedName) {
 }
 
 std::vector<Form*> LoadedForms() { return loadedForms; }
+
+Form* FormOfWidget(const QWidget* widget) {
+    Form* found = nullptr;
+    int depth = -1;
+    for (Form* form : loadedForms) {
+        const QWidget* window = form->Window();
+        if (!window || !widget || (window != widget && !window->isAncestorOf(widget))) continue;
+        int d = 0;
+        for (const QWidget* w = window; w; w = w->parentWidget()) ++d;
+        if (d > depth) {
+            depth = d;
+            found = form;
+        }
+    }
+    return found;
+}
+
+bool ActivateForClick(QWidget* widget) {
+    Form* form = FormOfWidget(widget);
+    if (!form) return true;
+    if (Form* child = ActiveChildOfFrame(*form)) form = child;
+    if (form == activeForm || !form->Widget()->isEnabled()) return true;
+    const std::shared_ptr<bool> alive = form->d_->alive;
+    if (form->d_->sub && mdiArea) mdiArea->setActiveSubWindow(form->d_->sub);
+    if (*alive && form->IsLoaded()) form->Activate();
+    return *alive && form->IsLoaded() && form->Visible();
+}
 
 Form* FindLoadedForm(const std::string& name) {
     for (Form* form : loadedForms) {

@@ -136,6 +136,7 @@ private:
     friend class FormEventFilter;
     friend class KeyPreviewFilter;
     friend class DragTargetFilter;
+    friend bool ActivateForClick(QWidget* widget);
     bool RunUnload(int mode);
     void Register(Control* control);
     void Unregister(Control* control);
@@ -148,6 +149,15 @@ std::pair<std::string, int> ParseControlName(const std::string& qualifiedName);
 
 // Loaded windows in load order.
 std::vector<Form*> LoadedForms();
+// The loaded window that holds `widget`: the innermost one (an MDI child rather than the frame
+// around it), or nullptr.
+Form* FormOfWidget(const QWidget* widget);
+// A mouse button going down on `widget`, before the widget sees it or takes the focus: the window
+// that holds it becomes the active window first (its Form_Activate runs now), so that the focus
+// the click then gives wins over a focus the activation set. A click on the MDI frame while one of
+// its children is the active window leaves that child active. Returns false when the window is
+// gone or no longer loaded after its activation (the click is then dropped).
+bool ActivateForClick(QWidget* widget);
 Form* FindLoadedForm(const std::string& name);
 // The active window, or nullptr.
 Form* ActiveForm();

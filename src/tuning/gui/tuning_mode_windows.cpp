@@ -27,6 +27,7 @@
 #include "platform/vbrt/vb_number.h"
 #include "tuning/gui/tuning_windows.h"
 #include "tuning/gui/window_guards.h"
+#include "tuning/notch_tables.h"
 #include "tuning/tuning_controller.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_window_rules.h"
@@ -131,6 +132,18 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
         Label4[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label4", i, 5400, top, 720, frame);
         auto& box = *Text8[static_cast<std::size_t>(i)];
         box.Validate = [this, i](bool& cancel) { Text8_Validate(i, cancel); };
+        box.LostFocus = [this, i] {
+            auto& box = *Text8[static_cast<std::size_t>(i)];
+            WhenLeftForAnotherWindow(*this, box, [this, &box, i] {
+                static constexpr int kRows[5] = {8, 3, 4, 6, 7};
+                const std::string& held = Value(kRows[i]);
+                const std::string shown = i == 0 && vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
+                if (shown.empty() || box.Text() == shown) return;
+                syncing_ = true;  // the spinner follows without a step
+                box.SetText(shown);
+                syncing_ = false;
+            });
+        };
         box.KeyDown = [this, i](int& key, int) {
             if (i == 4 && key >= 48 && key <= 57) VicLast = static_cast<float>(key - 48);
             if (key == 13) {
@@ -637,6 +650,15 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     chkAutoFlt->Click = [this] { chkAutoFlt_Click(); };
 
     Text8->Validate = [this](bool& cancel) { Text8_Validate(cancel); };
+    Text8->LostFocus = [this] {
+        WhenLeftForAnotherWindow(*this, *Text8, [this] {
+            const std::string& held = Value(8);
+            const std::string shown = vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
+            if (shown.empty() || Text8->Text() == shown) return;
+            Text8->SetText(shown);
+            Label3->SetCaption(shown);
+        });
+    };
     Text8->KeyDown = [this](int& key, int) {
         if (key != 13) return;
         bool cancel = false;
@@ -695,6 +717,8 @@ void TunAuto_frm::Form_Load() {
         ResetControls(*this);
         app::ApplyFormLook(*this, -1);
         CreateNotchDetailForm();
+        // The notch depths it shows come from the notch filter dialog's depth table.
+        if (NotchDbTable.empty()) LoadNotchTables();
         texts.assign(101, "");
         if (app::LoadFormTexts(texts, "6801") != -1) {
             Unload();
@@ -1129,9 +1153,9 @@ void TunAuto_frm::Timer3_Timer() {
             Unload();
             return;
         }
-        const std::size_t at = app::AmplifierType == 25 ? 1 : 2;
-        if (depth.size() > at && depth[at] >= '0' && depth[at] <= '3')
-            lblNhqDsp->SetCaption(Text(texts, static_cast<std::size_t>(33 + (depth[at] - '0'))));
+        // The depth as the notch filter dialog lists it, the unit shown beside it by lbldB.
+        const std::string shown = NotchDepthText(depth, app::AmplifierType, Text(texts, 30));
+        if (!shown.empty()) lblNhqDsp->SetCaption(shown);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

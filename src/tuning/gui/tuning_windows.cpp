@@ -1,6 +1,7 @@
 #include "tuning/gui/tuning_windows.h"
 
 #include <QMdiArea>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -112,6 +113,15 @@ bool WriteInertiaRatio(forms::TextBox& box) {
     }
     box.SetText(shown);
     return true;
+}
+
+void WhenLeftForAnotherWindow(forms::Form& window, forms::TextBox& box, std::function<void()> action) {
+    // The window the focus went to is the active one once the move has ended (its activation may
+    // come after the focus left); a message box over the window is no other window: the entry
+    // waits for it.
+    QTimer::singleShot(0, box.Widget(), [&window, action = std::move(action)] {
+        if (window.IsLoaded() && forms::ActiveForm() != &window) action();
+    });
 }
 
 void ShowTuningWindowsOffline() {

@@ -4,6 +4,7 @@
 // a sub-window under its tuning window, and the closing of the sub-windows. GUI thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace twr::forms {
@@ -31,6 +32,10 @@ bool OpenCommandFilterWindow();
 // The tuning window's load inertia ratio box: checks, keeps (and in continuous-write mode writes)
 // the text; a refused text is selected and keeps the focus.
 bool WriteInertiaRatio(forms::TextBox& box);
+// Runs `action` once the focus that left the box has gone to another window (not a message box
+// over this one). The tuning windows then show again in the box the value they hold: an entry
+// left for another window is neither checked nor taken.
+void WhenLeftForAnotherWindow(forms::Form& window, forms::TextBox& box, std::function<void()> action);
 
 // Every open tuning window shows its offline display.
 void ShowTuningWindowsOffline();

@@ -182,6 +182,39 @@ TEST_F(AmplifierTuningTest, TheFoundValuesShapeThePositionCommand) {
     EXPECT_FALSE(machine.VibrationFilterOn());
 }
 
+// While the gain switching holds, the values after switching (VRF1B-VRF4B, PB32-PB35) shape the
+// command in place of VRF1-VRF4; when it no longer holds, VRF1-VRF4 again.
+TEST_F(AmplifierTuningTest, TheGainSwitchingPutsTheValuesAfterSwitchingInTheCommandFilter) {
+    Write(2, "0002");   // the values set by hand
+    Write(28, "42.4");  // VRF1
+    Write(29, "120.0");
+    Write(30, "0.05");
+    Write(31, "0.05");
+    Write(32, "20.0");
+    Write(33, "60.0");
+    Write(34, "0.05");
+    Write(35, "0.05");
+    Write(24, "0001");  // switched by the gain switching input
+    Write(26, "0");     // at once
+    ServoMachine machine;
+    machine.Configure(amp->Model().motor, amp->Motion().Gains(0));
+    const double rate = kControlRate / kStepsPerPositionPeriod;
+    const auto depthAt = [&](double hz) { return 20 * std::log10(GainAt(machine.VibrationFilter(), hz, rate)); };
+    ASSERT_TRUE(machine.VibrationFilterOn());
+    EXPECT_LT(depthAt(42.4), -20.0);
+    EXPECT_GT(depthAt(20.0), -6.0);
+    machine.SetSwitchInput(true);
+    for (int i = 0; i < 4; ++i) machine.Step(0, true, false);
+    ASSERT_EQ(machine.SwitchRatio(), 1.0);
+    EXPECT_LT(depthAt(20.0), -20.0);
+    EXPECT_GT(depthAt(42.4), -6.0);
+    EXPECT_NEAR(GainAt(machine.VibrationFilter(), 0.01, rate), 1.0, 1e-3);
+    machine.SetSwitchInput(false);
+    for (int i = 0; i < 4; ++i) machine.Step(0, true, false);
+    ASSERT_EQ(machine.SwitchRatio(), 0.0);
+    EXPECT_LT(depthAt(42.4), -20.0);
+}
+
 }  // namespace
 
 // The filter tuning mode (FILT, PB01) governs notch 1: filter off switches it off whatever NH1

@@ -34,6 +34,7 @@
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/tuning_mode_windows.h"
@@ -597,6 +598,34 @@ TEST_F(AutoWindowLiveTest, TheFilterStateDisplayFollowsTheAmplifier) {
         EXPECT_EQ(w->Label4->BackColor(), c.color);
         EXPECT_EQ(w->lblNhqDsp->Caption(), w->texts[c.depthText]);
         EXPECT_EQ(w->lblNhDsp->Caption(), "1200");
+    }
+}
+
+// A notch depth code reads the same in the auto tuning window (the value and its unit label) as
+// in the notch filter dialog's list, and means what the amplifier makes of it: codes 0 to 3 are
+// -40, -14, -8 and -4 dB.
+TEST_F(AutoWindowLiveTest, EveryNotchDepthCodeReadsTheSameInTheAutoWindowAndTheNotchDialog) {
+    const double amplifierDb[] = {-40, -14, -8, -4};
+    TunAuto_frm* w = Auto();
+    ASSERT_NE(w, nullptr);
+    const auto noBlanks = [](std::string s) {
+        std::erase(s, ' ');
+        return s;
+    };
+    for (int code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        Poke(26, std::u16string(u"00") + static_cast<char16_t>(u'0' + code) + u"0");
+        w->Timer3->Fire();
+        const std::string shown = w->lblNhqDsp->Caption() + " " + w->lbldB->Caption();
+        EXPECT_EQ(vb::Val(shown), amplifierDb[code]) << shown;
+        forms::ShowForm("TunFltrMnul_frm");
+        QApplication::processEvents();
+        forms::Form* dialog = forms::FindLoadedForm("TunFltrMnul_frm");
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dynamic_cast<forms::ComboBox*>(dialog->FindControl("Combo1", 0));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(noBlanks(shown), noBlanks(list->Text()));
+        dialog->Unload();
     }
 }
 

@@ -121,17 +121,17 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
 
     Tick(*w);
     EXPECT_EQ(w->ActState, 2);
-    EXPECT_FALSE(Lit(*w, "Label8", 0));
-    ASSERT_EQ(control->SetInputPin(0, 1, 0, 1), S_OK);
+    EXPECT_FALSE(Lit(*w, "Label8", 3));
+    ASSERT_EQ(control->SetInputPin(0, 1, 3, 1), S_OK);
     Tick(*w);
-    EXPECT_TRUE(Lit(*w, "Label8", 0));
+    EXPECT_TRUE(Lit(*w, "Label8", 3));
     // The mode the amplifier runs (position, mode 0) is marked: its header and column.
     EXPECT_TRUE(Lit(*w, "Label5", 0));
-    EXPECT_TRUE(Lit(*w, "Label9", 0));
-    EXPECT_FALSE(Lit(*w, "Label10", 0));
-    ASSERT_EQ(control->SetInputPin(0, 1, 0, 0), S_OK);
+    EXPECT_TRUE(Lit(*w, "Label9", 3));
+    EXPECT_FALSE(Lit(*w, "Label10", 3));
+    ASSERT_EQ(control->SetInputPin(0, 1, 3, 0), S_OK);
     Tick(*w);
-    EXPECT_FALSE(Lit(*w, "Label8", 0));
+    EXPECT_FALSE(Lit(*w, "Label8", 3));
 
     // The external servo-on input lights the pin that carries servo-on.
     ASSERT_EQ(control->SetServoOn(1), S_OK);
@@ -148,6 +148,41 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
     Tick(*w, 1000);
     EXPECT_TRUE(Lit(*w, "Label8", 2));
     EXPECT_TRUE(Lit(*w, "Label12", 1));
+}
+
+// The forced stop (the fixed EMG pin) and the stroke ends (CN1-15 LSP, CN1-16 LSN) are normally
+// closed: lit while the motor runs; a person opening EMG darkens its lamp, stops the motor and
+// raises the forced-stop warning (the ALM output lights); closed again, the warning goes.
+TEST_F(FunctionDisplayWindowTest, ThePermissiveInputsAreLitWhileTheMotorRunsAndEmgOpenedStopsIt) {
+    Use(20);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    DidoFunc_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    Tick(*w, 300);
+    for (int pin : {0, 1}) EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
+    EXPECT_TRUE(Lit(*w, "Label18", 0));
+    EXPECT_FALSE(Lit(*w, "Label12", 0));  // no alarm
+    EXPECT_EQ(w->Lbl("Label9", 0)->Caption(), "LSP");
+    EXPECT_EQ(w->Lbl("Label9", 1)->Caption(), "LSN");
+
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 0), S_OK);
+    Answer(1);  // the program reports the amplifier's warning
+    Tick(*w, 300);
+    ASSERT_FALSE(ui.Requests().empty());
+    EXPECT_NE(ui.Requests().back().text.find("E6"), std::string::npos);
+    EXPECT_FALSE(Lit(*w, "Label18", 0));
+    EXPECT_TRUE(Lit(*w, "Label12", 0));
+    for (int pin : {0, 1}) EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 1), S_OK);
+    Tick(*w, 300);
+    EXPECT_TRUE(Lit(*w, "Label18", 0));
+    EXPECT_FALSE(Lit(*w, "Label12", 0));
+    // The forward stroke end opened.
+    ASSERT_EQ(control->SetInputPin(0, 1, 0, 0), S_OK);
+    Tick(*w);
+    EXPECT_FALSE(Lit(*w, "Label8", 0));
+    EXPECT_TRUE(Lit(*w, "Label8", 1));
 }
 
 TEST_F(FunctionDisplayWindowTest, MonitorSlotsAndAnalogInputsFollowTheAmplifierAndClearTouchesEverySlot) {

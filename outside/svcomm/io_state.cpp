@@ -80,13 +80,16 @@ std::optional<long> AssignedCode(const SimulatedAmplifier& amp, const ModelDescr
     int k = 0;
     for (std::size_t i = 0; i < index; ++i) k += pins[i].kind == 0 ? 1 : 0;
     const auto& r = model.deviceParams[range];
-    const int number = r.first + (input && model.type == 25 ? 2 * k : k);
+    // Type 25's inputs have two parameters a pin: the first holds the speed code (high byte) and
+    // the position code (low byte), the second the point-table code and the torque code.
+    const bool twoValues = input && model.type == 25;
+    const int number = r.first + (twoValues ? 2 * k + (mode == 2 ? 1 : 0) : k);
     if (number > r.last) return std::nullopt;
     const auto value = amp.ValueInEffect(station, model.type, GroupNumber(model, r.group), number);
     if (!value) return std::nullopt;
     // Type 20's input parameters hold one code per control mode (position lowest); every other
     // parameter its code in the low byte.
-    const int shift = input && model.type == 20 ? 8 * mode : 0;
+    const int shift = input && model.type == 20 ? 8 * mode : twoValues && mode == 1 ? 8 : 0;
     return static_cast<long>((*value >> shift) & 0xFF);
 }
 

@@ -313,5 +313,41 @@ TEST_F(FunctionDisplayWindowTest, TheLayoutFollowsTheTypeAndStation) {
     }
 }
 
+// Every type online with its shipped description: each name column of the first two inputs shows
+// the function the amplifier's assignment gives that pin in that control mode ("-" none). Type 25
+// joins its two four-digit values a pin and, in its point-table layout, shows the point-table
+// code in the first column; its speed column once showed no function.
+TEST_F(FunctionDisplayWindowTest, EveryTypeNamesTheFunctionsItsAssignmentGivesEachColumn) {
+    struct Case {
+        int type;
+        std::vector<std::vector<std::string>> names;  // per pin: the first, second and third column
+    };
+    const Case cases[] = {
+        {20, {{"LSP", "LSP", "-"}, {"LSN", "LSN", "-"}}},
+        {21, {{"LSP"}, {"LSN"}}},
+        {22, {{"LSP"}, {"LSN"}}},
+        {23, {{"LSP"}, {"LSN"}}},
+        {24, {{"LSP"}, {"LSN"}}},
+        {25, {{"-", "LSP", "-"}, {"SON", "SON", "SON"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Use(c.type);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        DidoFunc_frm* w = Open();
+        ASSERT_TRUE(w && w->IsLoaded());
+        Tick(*w);
+        for (int pin = 0; pin < 2; ++pin) {
+            const auto& names = c.names[static_cast<std::size_t>(pin)];
+            const char* columns[] = {"Label9", "Label10", "Label11"};
+            for (std::size_t k = 0; k < names.size(); ++k)
+                EXPECT_EQ(w->Lbl(columns[k], pin)->Caption(), names[k]) << "pin " << pin << " " << columns[k];
+            // Its lamp: the stroke ends closed, servo-on switched on.
+            EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
+        }
+        w->Unload();
+    }
+}
+
 }  // namespace
 }  // namespace twr::io

@@ -750,7 +750,7 @@ void SimulatedAmplifier::SetStationStrokeEnd(LONG address, bool on) {
 
 bool SimulatedAmplifier::StationStrokeEnd(LONG address) const {
     std::lock_guard lock(mutex_);
-    return StrokeEndSwitch(address) || InputFunctionSetLocked(address, {"LSP", "LSN"});
+    return StrokeEndSwitch(address) || InputFunctionOpenedLocked(address, {"LSP", "LSN"});
 }
 
 bool SimulatedAmplifier::StrokeEndSwitch(LONG address) const {

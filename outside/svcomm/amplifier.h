@@ -302,12 +302,22 @@ public:
     // A pin text as a person writes it: "CN1-15 on" / "CN1-15 off" (designation as the pins
     // name it), with an optional "station:" prefix. False, changing nothing, for another text.
     bool ApplyInputText(const std::string& text);
-    // Each station's stroke-end inputs (one switch for both ends), off until set. The station is
-    // at a stroke end when that switch is on or an input pin set on by hand carries a stroke end
-    // (LSP or LSN) by the assignment in effect, or a stroke end's automatic-selection bit is set;
-    // so is its servo-on input (StationServoOn) for servo-on (SON).
+    // The forced stop (EMG) and the stroke ends (LSP forward, LSN reverse) are normally closed
+    // inputs: their pins are on in normal operation and go off while a person holds them open
+    // (SetInputPin off, "CN1-42 off"; on closes them again); a function switched on by its
+    // automatic-selection bit cannot be opened. Each station's stroke-end switch (one for both
+    // ends, off until set) puts it at both ends at once. The station is at a stroke end when
+    // that switch is on or a pin carrying LSP or LSN by the assignment in effect is open; in a
+    // forced stop when a pin carrying EMG is open (the fixed EMG pin among them). The machine
+    // then stops: a forced stop takes the servo off and raises the model's "forcedStop"
+    // warning until the input is closed again; a stroke end takes the command of its
+    // direction. The servo-on input (StationServoOn) is on when its switch or a pin set on by
+    // hand carrying SON is on, or its automatic-selection bit is set.
     void SetStationStrokeEnd(LONG address, bool on);
     bool StationStrokeEnd(LONG address) const;
+    bool StationStrokeEndAt(LONG address, bool forward) const;
+    bool StationForcedStop(LONG address) const;
+    static bool NormallyClosedInput(const std::string& symbol);
     // A servo-on text as a person writes it: "on" or "off", with an optional "station:" prefix
     // (without one, every station the device answers). False, changing nothing, for another text.
     bool ApplyServoOnText(const std::string& text);
@@ -445,6 +455,8 @@ public:
     static std::string ClockTextAt(double milliseconds);
     // Machine conditions (motion_sim.cpp, under the machine's lock): the station's overload or
     // overspeed raises the alarm of the model whose "cause" it is, at that clock time.
+    // A pending alarm of the cause (a warning that stands only while its cause does) goes.
+    void ClearCauseAlarm(LONG station, const std::string& cause);
     void RaiseCauseAlarm(LONG station, const std::string& cause, const std::string& timeText,
                          const MachineState& state);
     // Whether the condition of a cause is present now at the station (set by the machine).
@@ -556,6 +568,10 @@ private:
     bool ServoOnSwitchLocked(LONG address) const;
     bool StrokeEndSwitch(LONG address) const;
     bool InputFunctionSetLocked(LONG station, std::initializer_list<const char*> symbols) const;
+    // Whether an automatic-selection bit switches the function on; whether a pin held open
+    // carries the (normally closed) function and no automatic-selection bit holds it on.
+    bool InputFunctionAutoOnLocked(LONG station, std::initializer_list<const char*> symbols) const;
+    bool InputFunctionOpenedLocked(LONG station, std::initializer_list<const char*> symbols) const;
     void LoadState();
     void SaveState(const std::vector<WrittenValue>& written);
     // In an auto tuning mode the station's gains become the level rule's; the values it changed
@@ -716,6 +732,7 @@ private:
     std::map<LONG, LONG> syncInputs_;                               // station -> synchronisation inputs
     std::map<LONG, bool> strokeEnd_;                                // station -> stroke-end inputs
     std::map<LONG, std::uint32_t> inputPins_;                       // station -> input pins set on, by signal index
+    std::map<LONG, std::uint32_t> openedPins_;                      // station -> input pins held open, by signal index
     std::map<std::pair<LONG, int>, std::uint32_t> unitParams_;      // (station, number) -> the unit's own parameter
     std::map<std::pair<LONG, LONG>, std::uint32_t> unitInputPins_;  // (station, unit) -> the same for a unit
     std::map<LONG, Store> powerOn_;                                 // station -> its stored values at its last power-on

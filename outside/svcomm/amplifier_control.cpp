@@ -65,6 +65,7 @@ void SimulatedAmplifier::Reset() {
         syncInputs_.clear();
         strokeEnd_.clear();
         inputPins_.clear();
+        openedPins_.clear();
         unitInputPins_.clear();
         unitParams_.clear();
         powerOn_.clear();

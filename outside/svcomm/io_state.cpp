@@ -80,16 +80,35 @@ std::optional<long> AssignedCode(const SimulatedAmplifier& amp, const ModelDescr
     int k = 0;
     for (std::size_t i = 0; i < index; ++i) k += pins[i].kind == 0 ? 1 : 0;
     const auto& r = model.deviceParams[range];
-    const int number = r.first + (input && model.type == 25 ? 2 * k : k);
+    // Type 25's inputs have two parameters a pin: the first holds the speed code (high byte) and
+    // the position code (low byte), the second the point-table code and the torque code.
+    const bool twoValues = input && model.type == 25;
+    const int number = r.first + (twoValues ? 2 * k + (mode == 2 ? 1 : 0) : k);
     if (number > r.last) return std::nullopt;
     const auto value = amp.ValueInEffect(station, model.type, GroupNumber(model, r.group), number);
     if (!value) return std::nullopt;
     // Type 20's input parameters hold one code per control mode (position lowest); every other
     // parameter its code in the low byte.
-    const int shift = input && model.type == 20 ? 8 * mode : 0;
+    const int shift = input && model.type == 20 ? 8 * mode : twoValues && mode == 1 ? 8 : 0;
     return static_cast<long>((*value >> shift) & 0xFF);
 }
+
+// The function symbol input pin index carries: the first symbol of the function its assignment in
+// effect gives it, or for a fixed pin its signal's name up to the first "-" ("EMG-CN1-42").
+std::string InputPinSymbol(const SimulatedAmplifier& amp, const ModelDescription& model, LONG station,
+                           std::size_t index, int mode) {
+    const std::vector<PinDef>& pins = model.pins.inputs;
+    if (index >= pins.size()) return {};
+    if (pins[index].kind != 0) return pins[index].name.substr(0, pins[index].name.find('-'));
+    if (const auto code = AssignedCode(amp, model, station, true, index, mode))
+        if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code)) return FirstSymbol(*f);
+    return {};
+}
 }  // namespace
+
+bool SimulatedAmplifier::NormallyClosedInput(const std::string& symbol) {
+    return symbol == "EMG" || symbol == "LSP" || symbol == "LSN";
+}
 
 std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
     const ModelDescription& model = StationModel(station);
@@ -105,20 +124,23 @@ std::vector<bool> SimulatedAmplifier::PinStates(LONG station, LONG kind) {
             servoOn = ServoOnSwitchLocked(station);
         }
         const bool strokeEnd = StrokeEndSwitch(station);
-        std::uint32_t set = 0;
+        std::uint32_t set = 0, opened = 0;
         {
             std::lock_guard lock(mutex_);
             if (const auto it = inputPins_.find(station); it != inputPins_.end()) set = it->second;
+            if (const auto it = openedPins_.find(station); it != openedPins_.end()) opened = it->second;
         }
         for (std::size_t i = 0; i < pins.size(); ++i) {
-            bool on = i < 32 && ((set >> i) & 1U) != 0;
-            if (const auto code = AssignedCode(*this, model, station, true, i, mode)) {
-                if (const IoFunctionDef* f = FindFunction(model.inputFunctions, *code)) {
-                    const std::string symbol = FirstSymbol(*f);
-                    on = on || (symbol == "SON" && servoOn) || ((symbol == "LSP" || symbol == "LSN") && strokeEnd);
-                }
+            const std::string symbol = InputPinSymbol(*this, model, station, i, mode);
+            if (NormallyClosedInput(symbol)) {
+                // Closed (on) in normal operation; off while a person holds it open, and the
+                // stroke ends while the stroke-end switch stands at an end.
+                const bool open = i < 32 && ((opened >> i) & 1U) != 0;
+                states[i] = !open && !(symbol != "EMG" && strokeEnd);
+                continue;
             }
-            states[i] = on;
+            const bool on = i < 32 && ((set >> i) & 1U) != 0;
+            states[i] = on || (symbol == "SON" && servoOn);
         }
         return states;
     }
@@ -254,6 +276,16 @@ bool SimulatedAmplifier::InputFunctionSetLocked(LONG station, std::initializer_l
                     if (wanted(FirstSymbol(*f))) return true;
         }
     }
+    return InputFunctionAutoOnLocked(station, symbols);
+}
+
+bool SimulatedAmplifier::InputFunctionAutoOnLocked(LONG station, std::initializer_list<const char*> symbols) const {
+    const auto wanted = [&](const std::string& symbol) {
+        for (const char* s : symbols)
+            if (symbol == s) return true;
+        return false;
+    };
+    const ModelDescription& model = StationModel(station);
     // The automatic-selection parameters: ordinal n is parameter first + n - 1 of their range.
     if (model.deviceParams.size() <= 2) return false;
     const auto& range = model.deviceParams[2];
@@ -285,9 +317,38 @@ bool SimulatedAmplifier::SetInputPin(LONG station, LONG index, bool on) {
     if (index < 0 || index >= 32 || static_cast<std::size_t>(index) >= model.pins.inputs.size()) return false;
     std::lock_guard lock(mutex_);
     std::uint32_t& bits = inputPins_[station];
+    std::uint32_t& opened = openedPins_[station];
     const std::uint32_t bit = 1U << index;
     bits = on ? bits | bit : bits & ~bit;
+    // A pin switched off is held open: a normally closed function it carries (now or after a
+    // change of the assignment) goes off.
+    opened = on ? opened & ~bit : opened | bit;
     return true;
+}
+
+bool SimulatedAmplifier::InputFunctionOpenedLocked(LONG station, std::initializer_list<const char*> symbols) const {
+    std::uint32_t opened = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = openedPins_.find(station); it != openedPins_.end()) opened = it->second;
+    }
+    if (opened == 0) return false;
+    const ModelDescription& model = StationModel(station);
+    const int mode = ControlModeIndex(station);
+    for (std::size_t i = 0; i < model.pins.inputs.size() && i < 32; ++i) {
+        if (((opened >> i) & 1U) == 0) continue;
+        const std::string symbol = InputPinSymbol(*this, model, station, i, mode);
+        for (const char* s : symbols)
+            // A function switched on by its automatic-selection bit cannot be opened at a pin.
+            if (symbol == s && !InputFunctionAutoOnLocked(station, {s})) return true;
+    }
+    return false;
+}
+
+bool SimulatedAmplifier::StationForcedStop(LONG address) const { return InputFunctionOpenedLocked(address, {"EMG"}); }
+
+bool SimulatedAmplifier::StationStrokeEndAt(LONG address, bool forward) const {
+    return StrokeEndSwitch(address) || InputFunctionOpenedLocked(address, {forward ? "LSP" : "LSN"});
 }
 
 bool SimulatedAmplifier::ApplyInputText(const std::string& text) {

@@ -490,6 +490,9 @@ void MotionSim::CatchUp() {
     for (Axis* axis : order_) {
         axis->external = amp_.StationServoOn(axis->station);
         axis->servoOn = axis->external;
+        axis->forcedStop = amp_.StationForcedStop(axis->station);
+        axis->strokeForward = amp_.StationStrokeEndAt(axis->station, true);
+        axis->strokeReverse = amp_.StationStrokeEndAt(axis->station, false);
         axis->alarm = amp_.AlarmPending(axis->station);
         const bool watching = amp_.FilterTuningRunning(axis->station);
         if (watching && !axis->watchingOscillation) axis->oscillation.clear();  // a new run
@@ -535,7 +538,7 @@ void MotionSim::CatchUp() {
             // station within a power cycle has no servo.
             const int servoBit = axis.model->testSignalBits[0];
             const bool requested = axis.testMode != 0 && ((axis.testInput >> servoBit) & 1) != 0;
-            const bool servoOn = (axis.servoOn || requested) && tick_ >= axis.offUntil;
+            const bool servoOn = (axis.servoOn || requested) && !axis.forcedStop && tick_ >= axis.offUntil;
             if (!servoOn || axis.alarm)
                 axis.servoSince = -1;
             else if (axis.servoSince < 0)
@@ -580,8 +583,10 @@ void MotionSim::CatchUp() {
                 axis.commanded = true;  // a positioning move is a command, held or not
                 delta += StepPositioning(axis, servoOn && !axis.alarm);
             }
-            // The machine takes the command in its own direction of rotation.
+            // The machine takes the command in its own direction of rotation; a stroke end
+            // held open takes the command towards it.
             deltas[i] = delta * axis.direction;
+            if ((deltas[i] > 0 && axis.strokeForward) || (deltas[i] < 0 && axis.strokeReverse)) deltas[i] = 0;
             if (axis.testMode == 3) {
                 // Motor-less operation: the loops run against an ideal follower of the command;
                 // the motor stands still.
@@ -940,6 +945,15 @@ void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
     const bool overspeed = std::abs(s.motorSpeed) > kOverspeedFactor * axis.machine.Motor().ratedSpeed;
     amp_.SetCausePresent(axis.station, "overload", overloaded);
     amp_.SetCausePresent(axis.station, "overspeed", overspeed);
+    // The forced-stop warning stands while the input is open and goes with it.
+    amp_.SetCausePresent(axis.station, "forcedStop", axis.forcedStop);
+    if (axis.forcedStop != axis.alarm) {
+        if (axis.forcedStop)
+            amp_.RaiseCauseAlarm(axis.station, "forcedStop", SimulatedAmplifier::ClockTextAt(ms), s);
+        else
+            amp_.ClearCauseAlarm(axis.station, "forcedStop");
+        axis.alarm = amp_.AlarmPending(axis.station);
+    }
     if (axis.alarm) return;
     if (static_cast<double>(axis.overloadTicks) >= kOverloadMs / 1000.0 * kControlRate)
         amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms), s);

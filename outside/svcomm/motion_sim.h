@@ -355,6 +355,9 @@ private:
         // (the alarm-time waveform of the models that keep one).
         std::unique_ptr<SamplingMonitor> alarmMonitor;
         bool alarmSeen = false;  // the alarm of the last catch-up
+        // The normally closed inputs held open at the last catch-up: the forced stop (no servo),
+        // the forward and the reverse stroke end (no command that way).
+        bool forcedStop = false, strokeForward = false, strokeReverse = false;
         MachineAnalyzer analyzer;
         std::int64_t refreshTick = 0;    // the last keep-alive of a random excitation
         std::int64_t overloadTicks = 0;  // control ticks the torque has stayed at or above the rated torque

@@ -103,6 +103,14 @@ void SimulatedAmplifier::RaiseCauseAlarm(LONG station, const std::string& cause,
     }
 }
 
+void SimulatedAmplifier::ClearCauseAlarm(LONG station, const std::string& cause) {
+    std::lock_guard lock(mutex_);
+    const auto it = alarms_.find(station);
+    if (it == alarms_.end()) return;
+    const AlarmDef* a = StationModel(station).FindAlarm(it->second);
+    if (a && a->cause == cause) alarms_.erase(it);
+}
+
 void SimulatedAmplifier::SetCausePresent(LONG station, const std::string& cause, bool present) {
     std::lock_guard lock(mutex_);
     if (present)

@@ -460,7 +460,9 @@ void MeasurementRun::Unload() {
     }
     tuning::RunWindowClosed = true;
     tuning::AnalyzerRunActive = false;
-    // The analyzer window's activation takes the result over: the flags above come first.
+    // The analyzer window takes the result over now, not only at its next activation, which may
+    // never come (no window manager, another window in front): the flags above come first.
+    view_.HandOverClosedRun();
     if (focusAnalyzer) view_.FocusAnalyzerWindow();
 }
 

@@ -47,6 +47,9 @@ public:
     virtual void StartRandomTimer() {}
     virtual void StopRandomTimer() {}
     virtual void ShowActivity(int /*counter*/, int /*maximum*/) {}
+    // The run has ended and its flags are set: the analyzer window shows what it left (its
+    // result, or the offline display) and enables End, whether or not it is the active window.
+    virtual void HandOverClosedRun() {}
     // The analyzer window takes the focus (the filters were written back).
     virtual void FocusAnalyzerWindow() {}
 };

@@ -120,12 +120,12 @@ int PulseChoiceOf(const std::string& pa13Field, std::int16_t amplifierType) {
     const std::string trimmed = text::RTrim(pa13Field);
     const int form = DigitAt(trimmed, trimmed.size());
     if ((logic != 0 && logic != 1) || form < 0 || form > 2) return -1;
-    return logic == 0 ? form + 3 : form;
+    return logic == 1 ? form + 3 : form;
 }
 
 std::string PulseValueOf(const std::string& from, int choice, std::int16_t amplifierType) {
     const std::string kept = text::Left(text::Trim(from), amplifierType == 25 ? 1 : 2);
-    return kept + (choice < 3 ? "1" : "0") + std::to_string(choice % 3);
+    return kept + (choice < 3 ? "0" : "1") + std::to_string(choice % 3);
 }
 
 AmplifierWrite WriteGearValues(const std::vector<std::string>& numbers, const std::vector<std::string>& values) {

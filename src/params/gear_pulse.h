@@ -38,11 +38,12 @@ std::string GearSpeedFigure(const GearFigureInput& in, bool typeRows = true, boo
 std::string SubKindFigureAtLoad(const GearFigureInput& in);
 
 // The choice (0 to 5) PA13's table field selects: the logic digit (character 3, character 2 on
-// type 25) and the form digit (the last non-blank character). -1 when the logic digit is not 0 or
-// 1 or the form digit is above 2: no choice.
+// type 25) and the form digit (the last non-blank character). Choices 0 to 2 are the positive
+// logic (digit 0, as the basic page names it and the upper pictures show), 3 to 5 the negative
+// logic (digit 1). -1 when the logic digit is not 0 or 1 or the form digit is above 2: no choice.
 int PulseChoiceOf(const std::string& pa13Field, std::int16_t amplifierType);
 // PA13's new value for a choice: its leading digits (two, one on type 25) of `from`, trimmed,
-// then the logic digit (1 for choices 0 to 2, else 0) and the form digit (choice mod 3).
+// then the logic digit (0 for choices 0 to 2, else 1) and the form digit (choice mod 3).
 std::string PulseValueOf(const std::string& from, int choice, std::int16_t amplifierType);
 
 // How a Write to the amplifier ended.

@@ -221,6 +221,12 @@ bool ChkRange(const std::string& KCrange, const std::string& KAbitno, const std:
     }
     std::string maximum = text::Trim(text::Mid(range, dash + 1));
     if (!maximum.empty() && maximum.back() == 'h') maximum.pop_back();
+    // The digit positions count in a four-digit value: a three-digit range (type 25) is the same
+    // range with a leading "0".
+    if (!range.empty() && range.back() == 'h') {
+        for (std::string* limit : {&minimum, &maximum})
+            if (!limit->empty() && limit->size() < 4) limit->insert(0, 4 - limit->size(), '0');
+    }
 
     if (!range.empty() && range.back() == 'h') {
         const std::string from = text::Trim(KAbitno);
@@ -269,7 +275,15 @@ bool SetChgPr(ParamConversion& c, int fileNumber) {
                 const std::int64_t recordNumber = static_cast<std::int64_t>(j) + 2;
                 std::string bytes = vb::ReadRecordBytes(fileNumber, recordNumber);
                 const ParamFileRecord read = ParseParamFileRecord(bytes);
-                const std::string cur = read.Value;
+                // The rules work on four-digit hexadecimal values: a shorter one (type 25's three
+                // digits) is taken with leading zeros and given back in its own digits.
+                const std::string own = text::Trim(read.Value);
+                const std::string trimmedRange = text::Trim(read.Range);
+                const bool hex = !trimmedRange.empty() && trimmedRange.back() == 'h';
+                const int ownDigits = text::Len(own);
+                const bool shortHex = hex && ownDigits > 0 && ownDigits < 4;
+                const std::string cur =
+                    shortHex ? std::string(static_cast<std::size_t>(4 - ownDigits), '0') + own : read.Value;
                 std::string next = cur;
                 const std::string& no = rule.KANo;
                 const std::string& kc = rule.KCNo;
@@ -339,6 +353,15 @@ bool SetChgPr(ParamConversion& c, int fileNumber) {
                     }
                 }
 
+                if (shortHex) {
+                    // A value whose leading digits are not "0" does not fit: the destination keeps
+                    // its value.
+                    const std::string four = text::Trim(next);
+                    const int extra = text::Len(four) - ownDigits;
+                    if (extra < 0 || text::Left(four, extra) != std::string(static_cast<std::size_t>(extra), '0'))
+                        continue;
+                    next = text::Right(four, ownDigits);
+                }
                 if (n >= c.DstRsltTbl.size()) vb::RaiseVbError(vb::VbErrSubscript);
                 next = ValueField(next);
                 text::SetRecordField(bytes, 77, 10, next);

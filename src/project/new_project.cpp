@@ -173,6 +173,12 @@ bool CreateNewProject(const std::string& location, const std::string& name, cons
         return false;
     }
 
+    // The other windows are closed (the person is asked) before anything is written: a refusal
+    // leaves the disk as it was and the open project goes on with its own data.
+    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0},
+                      std::int16_t{1}) != 0)
+        return false;
+    app::ChildWindowsClosed = false;
     OpenProjectKept kept;
     ProjectLocation = location;
     ProjectFolderName = name;
@@ -182,14 +188,6 @@ bool CreateNewProject(const std::string& location, const std::string& name, cons
         kept.PutBack();
         return false;
     }
-    // The new files stay on disk when the other windows stay open; the open project goes on
-    // with its own data.
-    if (app::CallHook(Hooks().closeChildWindows, "project::Hooks().closeChildWindows", std::int16_t{0},
-                      std::int16_t{1}) != 0) {
-        kept.PutBack();
-        return false;
-    }
-    app::ChildWindowsClosed = false;
     app::ParamDataLoaded = true;
     // The tree of a new project shows the model's default block setting.
     RefreshProjectTree(app::DefaultBlockSetting, 0, std::string());

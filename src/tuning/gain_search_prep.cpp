@@ -74,6 +74,7 @@ std::int16_t FurtherChecks(std::int16_t type) {
     case 22:
     case 23:
     case 24:
+    case 25:
         if (type == 20) {
             if (!ReadRow(12, row12)) return 0;
             if (!DigitIsZero(row12, 4)) {
@@ -130,7 +131,8 @@ bool SecondManualModeOf(std::int16_t type, SecondManualMode& mode) {
     case 21:
     case 22:
     case 23:
-    case 24: mode = {4, '3', 0xFFF0u, 0x0003u}; return true;
+    case 24:
+    case 25: mode = {4, '3', 0xFFF0u, 0x0003u}; return true;
     default: return false;
     }
 }
@@ -188,7 +190,8 @@ std::int16_t PrepareGainSearchParams() {
     case 11:
     case 21:
     case 22:
-    case 24: Notice("0115"); break;
+    case 24:
+    case 25: Notice("0115"); break;
     case 13:
         Notice("0115");
         if (!ReadRow(12, value)) return 0;

@@ -68,16 +68,17 @@ protected:
 };
 
 TEST_F(FunctionDisplayBoardTest, InputsLightTheirPinsTheirModeColumnAndTheirFurtherLabels) {
-    ASSERT_EQ(control->SetInputPin(0, 1, 0, 1), S_OK);  // CN1-15
-    ASSERT_EQ(control->SetInputPin(0, 1, 4, 1), S_OK);  // EMG
-    ASSERT_EQ(control->SetServoOn(1), S_OK);            // carried by CN1-17
+    // CN1-15 and CN1-16 carry the stroke ends and the fixed pin the forced stop: normally
+    // closed, on untouched; CN1-18 (reset) off until set.
+    ASSERT_EQ(control->SetServoOn(1), S_OK);  // carried by CN1-17
     EXPECT_EQ(control->SetInputPin(0, 2, 0, 1), E_INVALIDARG);
     ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 1));
     EXPECT_EQ(view.LabelCaption("Label8", 0), "15");
     EXPECT_EQ(view.LabelCaption("Label8", 2), "17");
     EXPECT_EQ(view.Colour("Label8", 0), "on");
-    EXPECT_EQ(view.Colour("Label8", 1), "off");
+    EXPECT_EQ(view.Colour("Label8", 1), "on");
     EXPECT_EQ(view.Colour("Label8", 2), "on");
+    EXPECT_EQ(view.Colour("Label8", 3), "off");
     // Mode 1: the second column and header.
     EXPECT_EQ(view.Colour("Label10", 0), "on");
     EXPECT_EQ(view.Colour("Label9", 0), "off");
@@ -94,6 +95,13 @@ TEST_F(FunctionDisplayBoardTest, InputsLightTheirPinsTheirModeColumnAndTheirFurt
     EXPECT_EQ(view.Colour("Label8", 0), "off");
     EXPECT_EQ(view.Colour("Label10", 0), "off");
     EXPECT_EQ(view.LabelCaption("Label8", 1), "own");
+    // The forced stop opened by a person: its lamp goes off, and on again once it is closed.
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 0), S_OK);
+    ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 1));
+    EXPECT_EQ(view.Colour("Label18", 0), "off");
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 1), S_OK);
+    ASSERT_TRUE(DiDoReadTs(board, view, 1, 5, "Label8", 1));
+    EXPECT_EQ(view.Colour("Label18", 0), "on");
 }
 
 TEST_F(FunctionDisplayBoardTest, OutputsFollowTheMachineThroughTheirAssignment) {

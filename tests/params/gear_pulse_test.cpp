@@ -73,18 +73,22 @@ TEST_F(PulseChoiceTest, LogicAndFormDigitsMakeTheChoiceAndTheValue) {
         std::string field;
         int choice;
     };
+    // Logic digit 0 is the positive logic (the upper choices 0 to 2), as the basic page names
+    // it: PA13 = 0100 is the forward/reverse pulse train in positive logic, choice 0.
     const Case cases[] = {
-        {20, "0011      ", 1},  {20, "0100      ", 3},  {25, "011       ", 1},
-        {20, "0031      ", -1}, {20, "0013      ", -1}, {20, "001A      ", -1},
+        {20, "0011      ", 4}, {20, "0100      ", 0},  {20, "0002      ", 2},  {25, "011       ", 4},
+        {25, "002       ", 2}, {20, "0031      ", -1}, {20, "0013      ", -1}, {20, "001A      ", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(PulseChoiceOf(c.field, c.type), c.choice);
+        // Each choice gives back the value it was read from.
+        if (c.choice >= 0) EXPECT_EQ(PulseValueOf(c.field, c.choice, c.type), text::Trim(c.field));
     }
-    EXPECT_EQ(PulseValueOf("0011      ", 5, 20), "0002");
-    EXPECT_EQ(PulseValueOf("0100", 3, 20), "0100");
-    EXPECT_EQ(PulseValueOf("011", 4, 25), "001");
-    EXPECT_EQ(PulseValueOf("1011", 0, 20), "1010");
+    EXPECT_EQ(PulseValueOf("0011      ", 2, 20), "0002");
+    EXPECT_EQ(PulseValueOf("0100", 3, 20), "0110");
+    EXPECT_EQ(PulseValueOf("011", 1, 25), "001");
+    EXPECT_EQ(PulseValueOf("1011", 0, 20), "1000");
 }
 
 class GearPulseWriteTest : public test::CommFixture {
@@ -109,7 +113,7 @@ TEST_F(GearPulseWriteTest, PulseWriteKeepsTheAmplifiersLeadingDigitsAndReadsBack
     PA(13).Value = "0011      ";
     ui.PushButton(1);
     std::string written;
-    EXPECT_EQ(WritePulseChoice(0, 20, written), AmplifierWrite::Verified);
+    EXPECT_EQ(WritePulseChoice(3, 20, written), AmplifierWrite::Verified);
     EXPECT_EQ(written, "0310");
     EXPECT_EQ(Amplifier("13"), "0310");
     EXPECT_EQ(Shown(), std::vector<std::string>{"0021"});

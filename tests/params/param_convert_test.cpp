@@ -495,13 +495,28 @@ TEST_F(ParamConvertTest, TheConvertedSampleLoadsAsAParameterFileOfEachFourDigitM
         EXPECT_EQ(value(2, 6), "120.0");  // PB06: rule 14
         EXPECT_EQ(value(3, 6), "600");    // PC06
     }
-    // A model of three-digit values cannot take the digit rules: nothing is written.
+}
+
+// Type 25's hexadecimal values have three digits: the digit rules take them as four digits with a
+// leading "0" and write them back in three; a value that does not fit keeps the destination's.
+TEST_F(ParamConvertTest, TheConvertedSampleLoadsAsAParameterFileOfTheThreeDigitModel) {
     UseModel(25);
     ResetParamDefinitions();
     ASSERT_TRUE(PrChkKBA(conversion));
     fs::remove(conversion.DstPrmPath);
-    EXPECT_EQ(WriteConvertedFile(conversion), 3);
-    EXPECT_FALSE(fs::exists(conversion.DstPrmPath));
+    ASSERT_EQ(WriteConvertedFile(conversion), 0);
+    ui.Clear();
+    app::SelectedFilePath = conversion.DstPrmPath;
+    ASSERT_TRUE(PrmFileLoad(0, 0));
+    EXPECT_TRUE(ui.Requests().empty());
+    auto value = [](int group, int number) { return text::Trim(app::ParamTable[number][group].Value); };
+    EXPECT_EQ(value(1, 8), "002");   // PA08: digit 4 carried
+    EXPECT_EQ(value(1, 13), "103");  // PA13: rule 3
+    EXPECT_EQ(value(1, 5), "4000");  // PA05: pulses in band, decimal as on every model
+    EXPECT_EQ(value(1, 9), "6");     // PA09: rule 4
+    EXPECT_EQ(value(2, 7), "50");    // PB07: rule 12
+    EXPECT_EQ(value(1, 1), "003");   // PA01: rule 1
+    EXPECT_EQ(value(1, 17), "300");  // PA17: digits 1-2 of its four-digit form
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST_F(NewProjectTest, ANoOrAFailingWriterLeavesTheFolderAndTheOpenProjectAsThey
     Answers({forms::IDYES});
     EXPECT_FALSE(CreateNewProject((root / "made").string(), "Proj", "L"));
     EXPECT_FALSE(fs::exists(root / "made"));
-    EXPECT_TRUE(closeModes.empty());
+    // Each creation that went past the questions asked the windows to close first.
+    EXPECT_EQ(closeModes.size(), 3u);
 }
 
 TEST_F(NewProjectTest, ReplacingAProjectOfAnotherTypeRemovesItsFixedFilesOnlyAfterwards) {
@@ -298,13 +299,22 @@ TEST_F(NewProjectTest, ReplacingAProjectOfAnotherTypeRemovesItsFixedFilesOnlyAft
     EXPECT_NE(files.at("project.prj"), "old project.prj");
 }
 
-TEST_F(NewProjectTest, RefusedClosingOfTheWindowsKeepsTheNewFilesAndTheOpenProjectsData) {
+// The windows are asked to close before anything is written: refused, no folder and no file of
+// the new project is left (an orphan folder once stayed), and the open project keeps its data.
+TEST_F(NewProjectTest, RefusedClosingOfTheWindowsWritesNothingAndKeepsTheOpenProjectsData) {
     UseType(kType25);
     closeAnswer = 1;
     Answers({forms::IDYES});
     EXPECT_FALSE(CreateNewProject(root.string(), "Kept", "L"));
     EXPECT_EQ(closeModes, std::vector<std::int16_t>{1});
-    EXPECT_EQ(Files(root / "Kept").size(), 5u);
+    EXPECT_FALSE(fs::exists(root / "Kept"));
+    ExpectOldProjectKept();
+    // An existing folder keeps its files.
+    fs::create_directories(root / "Kept");
+    WriteBytes(root / "Kept" / "notes.txt", "mine");
+    Answers({forms::IDYES});
+    EXPECT_FALSE(CreateNewProject(root.string(), "Kept", "L"));
+    EXPECT_EQ(Files(root / "Kept").size(), 1u);
     ExpectOldProjectKept();
 }
 

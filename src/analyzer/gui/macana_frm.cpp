@@ -240,16 +240,18 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Option2[2]->Move(120, 1020, 1680, 315);
     Text2->Move(120, 480, 900, 315);
     SSTab2->Move(kColumn, 2790, 4200, 1380);
-    // Marker panel: resonance on the first row, anti-resonance below; the frequency box, its
-    // unit, then gain and phase at the marker.
-    Label6[0]->Move(60, 120, 1500, 285);
+    // Marker panel: one row a marker, every label of the row of the marker's family (Label7 the
+    // resonance wp1, drawn in light red, Label6 the anti-resonance wz1, drawn in yellow): the
+    // legend on the marker line's colour, the frequency box, its unit, then gain and phase at the
+    // marker.
+    Label7[0]->Move(60, 120, 1500, 285);
     Text4->Move(1620, 90, 720, 315);
-    Label6[1]->Move(2370, 120, 330, 285);
+    Label7[1]->Move(2370, 120, 330, 285);
     Label7[2]->Move(2730, 120, 600, 285);
     Label7[3]->Move(3360, 120, 600, 285);
-    Label7[0]->Move(60, 540, 1500, 285);
+    Label6[0]->Move(60, 540, 1500, 285);
     Text3->Move(1620, 510, 720, 315);
-    Label7[1]->Move(2370, 540, 330, 285);
+    Label6[1]->Move(2370, 540, 330, 285);
     Label6[2]->Move(2730, 540, 600, 285);
     Label6[3]->Move(3360, 540, 600, 285);
     for (auto* l : {Label7[2].get(), Label7[3].get(), Label6[2].get(), Label6[3].get()}) l->SetAlignment(1);
@@ -544,8 +546,9 @@ void macana_frm::Form_Load() {
         Option2[3]->SetCaption(FormTexts[73]);
         Option2[1]->SetCaption(FormTexts[44]);
         Option2[2]->SetCaption(FormTexts[45]);
-        Label6[0]->SetCaption(FormTexts[25]);
-        Label7[0]->SetCaption(FormTexts[26]);
+        // The resonance's legend stands on its row and takes its line's colour.
+        Label7[0]->SetCaption(FormTexts[25]);
+        Label6[0]->SetCaption(FormTexts[26]);
         Label6[1]->SetCaption(FormTexts[38]);
         Label7[1]->SetCaption(FormTexts[38]);
         Label12->SetCaption(FormTexts[30]);
@@ -607,14 +610,7 @@ void macana_frm::Form_Activate() {
     tuning::AnalyzerActive = true;
     bool shown = false;
     if (tuning::RunWindowClosed) {
-        tuning::RunWindowClosed = false;
-        if (app::IsOnline) {
-            macanaEnd();
-            shown = true;
-        } else {
-            DspDmyMcn();
-        }
-        Command6->SetEnabled(true);
+        shown = TakeOverClosedRun();
     } else if (tuning::AnalyzerGain.size() > 1 && tuning::AnalyzerGain[0] != 0 && tuning::AnalyzerMeasured) {
         // Each later activation shows the measured result again.
         macanaEnd();
@@ -641,6 +637,20 @@ void macana_frm::Form_Activate() {
         Unload();
 }
 
+bool macana_frm::TakeOverClosedRun() {
+    if (!IsLoaded() || !tuning::RunWindowClosed) return false;
+    tuning::RunWindowClosed = false;
+    bool shown = false;
+    if (app::IsOnline) {
+        macanaEnd();
+        shown = true;
+    } else {
+        DspDmyMcn();
+    }
+    Command6->SetEnabled(true);
+    return shown;
+}
+
 void macana_frm::macanaEnd() {
     // The result goes into its overlay slot and is kept as the measured set; the model's curves
     // are computed when first shown.
@@ -658,7 +668,8 @@ void macana_frm::macanaEnd() {
         Text3->SetEnabled(true);
         Text4->SetEnabled(true);
     }
-    app::ShellSetMenuState(1, 0);
+    // The File menu follows the window in front; this one's comes with its activation.
+    if (forms::ActiveForm() == this) app::ShellSetMenuState(1, 0);
     AnalyzerBaseFilePath.clear();
 }
 

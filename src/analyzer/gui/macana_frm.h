@@ -113,6 +113,11 @@ public:
     // A finished measurement shown: into its overlay slot, both graphs redrawn, the marker boxes
     // enabled for a measured result.
     void macanaEnd();
+    // A measurement window that has closed hands its run over: online its result is drawn, offline
+    // the offline display is shown, and End is enabled again. The end of the run calls it whether
+    // or not this window is the active one, and the next activation does when it has not yet run.
+    // True when the result was drawn.
+    bool TakeOverClosedRun();
     // Unloads the windows opened from the analyzer.
     void ClsMacanaDsp();
     // End: the related windows closed, the analyzer's test mode left when online, the unload.

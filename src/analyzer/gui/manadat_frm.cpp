@@ -1,4 +1,5 @@
 #include "analyzer/gui/manadat_frm.h"
+#include "analyzer/gui/macana_frm.h"
 
 #include "analyzer/analyzer_state.h"
 #include "app/gui/form_look.h"
@@ -201,6 +202,12 @@ void manadat_frm::StopRandomTimer() {
 void manadat_frm::ShowActivity(int counter, int /*maximum*/) {
     ProgressBar[0]->SetValue(counter);
     StageLabel[0][1]->SetBackColor(kRandomLit);
+}
+
+void manadat_frm::HandOverClosedRun() {
+    // The analyzer window may already be the active one (no window manager moved the activation
+    // to this window), so its activation would not come.
+    if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) w->TakeOverClosedRun();
 }
 
 void manadat_frm::FocusAnalyzerWindow() {

@@ -48,6 +48,7 @@ public:
     void StartRandomTimer() override;
     void StopRandomTimer() override;
     void ShowActivity(int counter, int maximum) override;
+    void HandOverClosedRun() override;
     void FocusAnalyzerWindow() override;
 
     // The run's step interval (ms).

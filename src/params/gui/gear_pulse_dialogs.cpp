@@ -355,7 +355,7 @@ void EleGear_frm::Command2_Click() {
 // ---- command pulse input
 
 Pulse_frm::Pulse_frm() : Form("Pulse_frm", forms::FormKind::Dialog) {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 17; ++i)
         Label1[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label1", i);
     // The heads: the form column and the two halves of the pictures.
     Label1[0]->Move(480, 120, 2700, 300);
@@ -383,7 +383,8 @@ Pulse_frm::Pulse_frm() : Form("Pulse_frm", forms::FormKind::Dialog) {
         Label1[static_cast<std::size_t>(base + 4)]->Move(480, top + 2050, 2700, 300);  // A/B phase
         Label1[static_cast<std::size_t>(base + 5)]->Move(3240, top + 1350, 520, 300);  // H / L of the sign
     }
-    Label1[5]->Move(480, 1090, 2700, 300);  // forward/reverse pulse train
+    Label1[5]->Move(480, 1090, 2700, 300);  // forward/reverse pulse train, each logic
+    Label1[16]->Move(480, 4150, 2700, 300);
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1");
     Command1->Move(4100, 6720, 1400, 400);
     Command1->Click = [this] { Command1_Click(); };
@@ -408,6 +409,7 @@ void Pulse_frm::Form_Load() {
     SetCaption(TextOf(texts, 1));
     for (int i = 0; i <= 10; ++i) Label1[static_cast<std::size_t>(i)]->SetCaption(TextOf(texts, i + 2));
     for (int i = 11; i <= 15; ++i) Label1[static_cast<std::size_t>(i)]->SetCaption(TextOf(texts, i - 3));
+    Label1[16]->SetCaption(TextOf(texts, 7));
     Command1->SetCaption(app::CommonButtonTexts[3]);
     Command2->SetCaption(TextOf(texts, 13));
     // The pictures of the six choices; one that cannot be shown is reported once.

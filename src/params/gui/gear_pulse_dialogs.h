@@ -75,9 +75,11 @@ public:
     // 0-2: positive logic with forms 0-2; 3-5: negative logic with forms 0-2.
     std::array<std::unique_ptr<forms::OptionButton>, 6> Option1;
     std::array<std::unique_ptr<forms::PictureBox>, 6> Picture1;  // the pulse trains of each choice
-    std::array<std::unique_ptr<forms::Label>, 16> Label1;        // captions of the picture area
-    std::unique_ptr<forms::CommandButton> Command1;              // OK
-    std::unique_ptr<forms::CommandButton> Command2;              // Write
+    // Captions of the picture area; Label1(16) names the first row of the lower block, as
+    // Label1(5) does the upper one's.
+    std::array<std::unique_ptr<forms::Label>, 17> Label1;
+    std::unique_ptr<forms::CommandButton> Command1;  // OK
+    std::unique_ptr<forms::CommandButton> Command2;  // Write
     void Option1_Click(int index);
     void Command1_Click();
     void Command2_Click();

@@ -339,14 +339,15 @@ bool msimumot_frm::MsimFlChk() {
     }
 }
 
-void msimumot_frm::RefuseHidden() {
+void msimumot_frm::RefuseHidden(const forms::Label& field) {
+    // The message names the entry it is about: the window holds several on two tabs.
     Hide();
-    app::ShowMessage("0014", "", 48, 0);
+    app::ShowMessage("0014", text::Trim(field.Caption()), 48, 0);
     Show();
 }
 
-void msimumot_frm::Refuse(int tab, forms::TextBox& box) {
-    RefuseHidden();
+void msimumot_frm::Refuse(int tab, forms::TextBox& box, const forms::Label& field) {
+    RefuseHidden(field);
     SSTab1->SetTab(tab);
     box.SetFocus();
     box.SetSelStart(0);
@@ -359,9 +360,11 @@ bool msimumot_frm::TorqueLimitAccepted() {
     double value = 0;
     const bool number = vb::TryParseNumber(typed, value);
     const double maximum = MotorLineNumber(SimMotorLine, 24, 29);
-    if (!number || value < 0 || value > maximum || app::HasNonDigit(typed, app::JpnLen(typed))) {
+    // A limit with decimals is taken: the motor constants give the motor's own with decimals
+    // (292.31), which fills this box.
+    if (!number || value < 0 || value > maximum || app::HasNonDecimalChar(typed, app::JpnLen(typed))) {
         SimTorqueLimit = 0;
-        Refuse(0, *Text1);
+        Refuse(0, *Text1, *Label2);
         return false;
     }
     SimTorqueLimit = value;
@@ -404,11 +407,11 @@ bool msimumot_frm::SetAnalyzerData() {
         }
     }
     if (text::Trim(Text5->Text()).empty()) {
-        RefuseHidden();
+        RefuseHidden(*Label5);
         return false;
     }
     if (app::IsOutOfRange(text::Trim(Text5->Text()), 0, 100)) {
-        Refuse(1, *Text5);
+        Refuse(1, *Text5, *Label5);
         return false;
     }
     SimFrictionPercent = vb::CInt(vb::Val(Text5->Text()));
@@ -461,21 +464,21 @@ bool msimumot_frm::SetManualInput() {
     if (!TorqueLimitAccepted()) return false;
     const std::string ratio = text::Trim(Text3->Text());
     if (ratio.empty()) {
-        RefuseHidden();
+        RefuseHidden(*Label9);
         return false;
     }
     double r = 0;
     if (!vb::TryParseNumber(ratio, r) || r < 0 || r > 300) {
-        Refuse(1, *Text3);
+        Refuse(1, *Text3, *Label9);
         return false;
     }
     const std::string frequency = text::Trim(Text4->Text());
     if (frequency.empty()) {
-        RefuseHidden();
+        RefuseHidden(*Label20);
         return false;
     }
     if (app::IsOutOfRange(frequency, 10, 2000)) {
-        Refuse(1, *Text4);
+        Refuse(1, *Text4, *Label20);
         return false;
     }
     SimLoadInertiaRatio = vb::CDbl(ratio);

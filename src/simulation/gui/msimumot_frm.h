@@ -53,8 +53,9 @@ protected:
 
 private:
     void SSTab1_Click(int previousTab);
-    void Refuse(int tab, forms::TextBox& box);
-    void RefuseHidden();
+    // Message "0014" naming the entry by its label; Refuse also brings the box to the front.
+    void Refuse(int tab, forms::TextBox& box, const forms::Label& field);
+    void RefuseHidden(const forms::Label& field);
     bool TorqueLimitAccepted();
     bool SetAnalyzerData();
     bool SetManualInput();

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -759,6 +760,77 @@ TEST_F(AnalyzerWindowTest, TheGraphsShowAThreeSlotOverlayWithItsMarkers) {
     const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(both.save(QString::fromStdString((dir / "analyzer_overlay.png").string())));
+}
+
+// Each marker's legend stands in the row of its own frequency box and shows the colour its line
+// is drawn in, as the picture and the window show them (the resonance's legend once sat on the
+// anti-resonance line's yellow, in the other row).
+TEST_F(AnalyzerWindowTest, EachMarkerLegendTakesItsLinesColourBesideItsOwnValue) {
+    Use();
+    macana_frm& w = Open();
+    using namespace tuning;
+    AnalyzerMeasured = true;
+    auto& series = OverlayStore[0].series;
+    for (auto& v : series) {
+        v[0] = 1;
+        v[1] = 500;
+    }
+    for (int k = 0; k < 500; ++k) {
+        const double hz = 0.1 * std::pow(45000.0, k / 499.0);
+        series[0][static_cast<std::size_t>(k + 2)] = -40;  // well below both legends' rows
+        series[1][static_cast<std::size_t>(k + 2)] = -170;
+        series[2][static_cast<std::size_t>(k + 2)] = hz * kTwoPi;
+    }
+    MarkerFreq2 = 20 * kTwoPi;  // the anti-resonance; the resonance typed in and taken with Enter
+    w.Text4->SetText("300");
+    w.Text4->SetFocus();
+    QTest::keyClick(w.Text4->Widget(), Qt::Key_Return);
+    ASSERT_EQ(w.Text4->Text(), "300.00");
+    ASSERT_EQ(w.Text3->Text(), "20.00");
+
+    // The marker lines: the columns of the gain graph that one colour fills from top to bottom.
+    const QImage gain = w.Picture1->Image();
+    std::vector<std::pair<int, QRgb>> lines;
+    for (int x = 0; x < gain.width(); ++x) {
+        const QRgb c = gain.pixel(x, 0) & 0xFFFFFF;
+        int same = 0;
+        for (int y = 0; y < gain.height(); ++y) same += (gain.pixel(x, y) & 0xFFFFFF) == c;
+        if (same == gain.height() && c != 0x808080u && (lines.empty() || lines.back().second != c))
+            lines.emplace_back(x, c);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    // The frequency axis runs from 0.1 Hz to 4.5 kHz on a logarithmic scale.
+    auto lineColourAt = [&](double hz) {
+        const double x = gain.width() * std::log(10 * hz) / std::log(45000.0);
+        return std::abs(lines[0].first - x) < std::abs(lines[1].first - x) ? lines[0].second : lines[1].second;
+    };
+    const QImage window = w.Widget()->grab().toImage();
+    // The label left of a frequency box in its row, and the colour it is painted in.
+    auto legendBeside = [&](forms::TextBox& box) -> std::pair<std::string, QRgb> {
+        const QRect b(box.Widget()->mapTo(w.Widget(), QPoint(0, 0)), box.Widget()->size());
+        for (forms::Control* c : w.Controls()) {
+            auto* l = dynamic_cast<forms::Label*>(c);
+            if (!l || !l->Widget()->isVisible()) continue;
+            const QRect r(l->Widget()->mapTo(w.Widget(), QPoint(0, 0)), l->Widget()->size());
+            if (r.right() < b.left() && r.right() > b.left() - 120 && std::abs(r.center().y() - b.center().y()) < 6) {
+                // The label's colour: the one most of its pixels show (the caption covers few).
+                std::map<QRgb, int> count;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) ++count[window.pixel(x, y) & 0xFFFFFF];
+                const auto most = std::max_element(count.begin(), count.end(),
+                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+                return {l->Caption(), most->first};
+            }
+        }
+        return {};
+    };
+    const auto resonance = legendBeside(*w.Text4);
+    const auto antiResonance = legendBeside(*w.Text3);
+    EXPECT_EQ(resonance.first, "Resonance");
+    EXPECT_EQ(antiResonance.first, "Anti-resonance");
+    EXPECT_EQ(resonance.second, lineColourAt(300));
+    EXPECT_EQ(antiResonance.second, lineColourAt(20));
+    EXPECT_NE(resonance.second, antiResonance.second);
 }
 
 TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
@@ -1501,6 +1573,44 @@ TEST_F(AnalyzerEndTest, EachActivationShowsTheMeasurementAgainWithItsMarkerBoxes
     Reactivate(w);
     EXPECT_EQ(tuning::OverlayStore[0].series[0], tuning::AnalyzerGain);
     EXPECT_TRUE(AnalyzerBaseFilePath.empty());
+}
+
+// The end of a run draws its result and enables End even when the analyzer window already was
+// the active one while the run went on (no window manager handed the activation to the
+// measurement window), so no activation of it follows.
+TEST_F(AnalyzerEndTest, TheEndOfARunDrawsTheResultWithoutAnActivation) {
+    UseTestMachine();
+    Use();
+    macana_frm& w = Open();
+    auto whitePixels = [&w] {
+        const QImage image = w.Picture1->Image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    };
+    const int emptyGraph = whitePixels();
+    manadat_frm* run = StartMeasurement(w);
+    ASSERT_NE(run, nullptr);
+    // The main window's activation reaches the analyzer window (an MDI child) while the run
+    // goes on, as it does with no window manager once the start dialogs close.
+    QApplication::processEvents();
+    w.Activate();
+    ASSERT_EQ(forms::ActiveForm(), &w);
+    ASSERT_FALSE(w.Command6->Enabled());
+    for (int i = 0; i < 200000 && run->IsLoaded(); ++i) {
+        Advance(20);
+        run->RunTimer->Fire();
+        if (run->IsLoaded()) ASSERT_EQ(forms::ActiveForm(), &w) << "step " << i;
+    }
+    ASSERT_FALSE(run->IsLoaded());
+    EXPECT_TRUE(tuning::AnalyzerMeasured);
+    EXPECT_FALSE(tuning::RunWindowClosed);
+    EXPECT_TRUE(w.Command6->Enabled());
+    EXPECT_TRUE(w.Text3->Enabled());
+    // Slot 1's curve in white across the gain graph.
+    EXPECT_GT(whitePixels(), emptyGraph + w.Picture1->Image().width());
+    EXPECT_NE(w.Label7[2]->Caption(), "---");
 }
 
 TEST_F(AnalyzerEndTest, AFinishedRunOfflineShowsTheOfflineDisplayAndEnablesEnd) {

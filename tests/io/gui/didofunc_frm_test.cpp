@@ -121,17 +121,17 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
 
     Tick(*w);
     EXPECT_EQ(w->ActState, 2);
-    EXPECT_FALSE(Lit(*w, "Label8", 0));
-    ASSERT_EQ(control->SetInputPin(0, 1, 0, 1), S_OK);
+    EXPECT_FALSE(Lit(*w, "Label8", 3));
+    ASSERT_EQ(control->SetInputPin(0, 1, 3, 1), S_OK);
     Tick(*w);
-    EXPECT_TRUE(Lit(*w, "Label8", 0));
+    EXPECT_TRUE(Lit(*w, "Label8", 3));
     // The mode the amplifier runs (position, mode 0) is marked: its header and column.
     EXPECT_TRUE(Lit(*w, "Label5", 0));
-    EXPECT_TRUE(Lit(*w, "Label9", 0));
-    EXPECT_FALSE(Lit(*w, "Label10", 0));
-    ASSERT_EQ(control->SetInputPin(0, 1, 0, 0), S_OK);
+    EXPECT_TRUE(Lit(*w, "Label9", 3));
+    EXPECT_FALSE(Lit(*w, "Label10", 3));
+    ASSERT_EQ(control->SetInputPin(0, 1, 3, 0), S_OK);
     Tick(*w);
-    EXPECT_FALSE(Lit(*w, "Label8", 0));
+    EXPECT_FALSE(Lit(*w, "Label8", 3));
 
     // The external servo-on input lights the pin that carries servo-on.
     ASSERT_EQ(control->SetServoOn(1), S_OK);
@@ -148,6 +148,41 @@ TEST_F(FunctionDisplayWindowTest, OnlinePinsLightFromTheAmplifiersOwnIoStateAtEa
     Tick(*w, 1000);
     EXPECT_TRUE(Lit(*w, "Label8", 2));
     EXPECT_TRUE(Lit(*w, "Label12", 1));
+}
+
+// The forced stop (the fixed EMG pin) and the stroke ends (CN1-15 LSP, CN1-16 LSN) are normally
+// closed: lit while the motor runs; a person opening EMG darkens its lamp, stops the motor and
+// raises the forced-stop warning (the ALM output lights); closed again, the warning goes.
+TEST_F(FunctionDisplayWindowTest, ThePermissiveInputsAreLitWhileTheMotorRunsAndEmgOpenedStopsIt) {
+    Use(20);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    DidoFunc_frm* w = Open();
+    ASSERT_TRUE(w && w->IsLoaded());
+    Tick(*w, 300);
+    for (int pin : {0, 1}) EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
+    EXPECT_TRUE(Lit(*w, "Label18", 0));
+    EXPECT_FALSE(Lit(*w, "Label12", 0));  // no alarm
+    EXPECT_EQ(w->Lbl("Label9", 0)->Caption(), "LSP");
+    EXPECT_EQ(w->Lbl("Label9", 1)->Caption(), "LSN");
+
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 0), S_OK);
+    Answer(1);  // the program reports the amplifier's warning
+    Tick(*w, 300);
+    ASSERT_FALSE(ui.Requests().empty());
+    EXPECT_NE(ui.Requests().back().text.find("E6"), std::string::npos);
+    EXPECT_FALSE(Lit(*w, "Label18", 0));
+    EXPECT_TRUE(Lit(*w, "Label12", 0));
+    for (int pin : {0, 1}) EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
+    ASSERT_EQ(control->SetInputPin(0, 1, 4, 1), S_OK);
+    Tick(*w, 300);
+    EXPECT_TRUE(Lit(*w, "Label18", 0));
+    EXPECT_FALSE(Lit(*w, "Label12", 0));
+    // The forward stroke end opened.
+    ASSERT_EQ(control->SetInputPin(0, 1, 0, 0), S_OK);
+    Tick(*w);
+    EXPECT_FALSE(Lit(*w, "Label8", 0));
+    EXPECT_TRUE(Lit(*w, "Label8", 1));
 }
 
 TEST_F(FunctionDisplayWindowTest, MonitorSlotsAndAnalogInputsFollowTheAmplifierAndClearTouchesEverySlot) {
@@ -273,6 +308,42 @@ TEST_F(FunctionDisplayWindowTest, TheLayoutFollowsTheTypeAndStation) {
         EXPECT_EQ(Shows(*w->Lbl("Label18", 0)), c.secondOutputs);
         if (c.type == 24 && c.station == 5) {
             EXPECT_EQ(w->Lbl("Label17", 0)->Caption(), "CN1B");
+        }
+        w->Unload();
+    }
+}
+
+// Every type online with its shipped description: each name column of the first two inputs shows
+// the function the amplifier's assignment gives that pin in that control mode ("-" none). Type 25
+// joins its two four-digit values a pin and, in its point-table layout, shows the point-table
+// code in the first column; its speed column once showed no function.
+TEST_F(FunctionDisplayWindowTest, EveryTypeNamesTheFunctionsItsAssignmentGivesEachColumn) {
+    struct Case {
+        int type;
+        std::vector<std::vector<std::string>> names;  // per pin: the first, second and third column
+    };
+    const Case cases[] = {
+        {20, {{"LSP", "LSP", "-"}, {"LSN", "LSN", "-"}}},
+        {21, {{"LSP"}, {"LSN"}}},
+        {22, {{"LSP"}, {"LSN"}}},
+        {23, {{"LSP"}, {"LSN"}}},
+        {24, {{"LSP"}, {"LSN"}}},
+        {25, {{"-", "LSP", "-"}, {"SON", "SON", "SON"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Use(c.type);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
+        DidoFunc_frm* w = Open();
+        ASSERT_TRUE(w && w->IsLoaded());
+        Tick(*w);
+        for (int pin = 0; pin < 2; ++pin) {
+            const auto& names = c.names[static_cast<std::size_t>(pin)];
+            const char* columns[] = {"Label9", "Label10", "Label11"};
+            for (std::size_t k = 0; k < names.size(); ++k)
+                EXPECT_EQ(w->Lbl(columns[k], pin)->Caption(), names[k]) << "pin " << pin << " " << columns[k];
+            // Its lamp: the stroke ends closed, servo-on switched on.
+            EXPECT_TRUE(Lit(*w, "Label8", pin)) << pin;
         }
         w->Unload();
     }

@@ -57,30 +57,33 @@ protected:
 };
 
 TEST_F(IoStateTest, InputPinsFollowTheHandAndTheServoOnInput) {
-    // Type 20: CN1-15, 16, 17 (servo-on by PD05), 18, then the fixed EMG pin.
-    EXPECT_EQ(Pins(1), "00000");
-    EXPECT_TRUE(amp->SetInputPin(0, 0, true));
-    EXPECT_TRUE(amp->SetInputPin(0, 4, true));
+    // Type 20: CN1-15 (LSP by PD03), CN1-16 (LSN, PD04), CN1-17 (servo-on, PD05), CN1-18, then
+    // the fixed EMG pin. The forced stop and the stroke ends are normally closed: on untouched.
+    EXPECT_EQ(Pins(1), "11001");
+    EXPECT_TRUE(amp->SetInputPin(0, 3, true));
+    EXPECT_TRUE(amp->SetInputPin(0, 4, true));  // EMG closed: it stays on
     EXPECT_FALSE(amp->SetInputPin(0, 5, true));
-    EXPECT_EQ(Pins(1), "10001");
-    EXPECT_TRUE(amp->SetInputPin(0, 0, false));
+    EXPECT_EQ(Pins(1), "11011");
+    EXPECT_TRUE(amp->SetInputPin(0, 3, false));
     amp->SetServoOn(true);
-    EXPECT_EQ(Pins(1), "00101");
+    EXPECT_EQ(Pins(1), "11101");
 
-    // The watched text names the pin by its designation.
+    // The watched text names the pin by its designation; off opens a normally closed input.
     EXPECT_TRUE(amp->ApplyInputText("CN1-18 on"));
     EXPECT_TRUE(amp->ApplyInputText("0:CN1-42 off"));
     EXPECT_FALSE(amp->ApplyInputText("CN1-99 on"));
     EXPECT_FALSE(amp->ApplyInputText("CN1-18 maybe"));
     EXPECT_FALSE(amp->ApplyInputText("9:CN1-18 on"));
-    EXPECT_EQ(Pins(1), "00110");
+    EXPECT_EQ(Pins(1), "11110");
+    EXPECT_TRUE(amp->ApplyInputText("CN1-42 on"));
+    EXPECT_EQ(Pins(1), "11111");
 
     // Servo-on moved to CN1-15 by a written PD03 takes effect at the next power-on only.
     ASSERT_EQ(amp->PokeValue(kPD, 3, "00000202"), SV_OK);
     ASSERT_EQ(amp->PokeValue(kPD, 5, "00000303"), SV_OK);
-    EXPECT_EQ(Pins(1), "00110");
+    EXPECT_EQ(Pins(1), "11111");
     Cycle();
-    EXPECT_EQ(Pins(1), "10010");
+    EXPECT_EQ(Pins(1), "11011");
 }
 
 TEST_F(IoStateTest, APinSetByHandSwitchesTheFunctionItCarries) {
@@ -91,24 +94,32 @@ TEST_F(IoStateTest, APinSetByHandSwitchesTheFunctionItCarries) {
     EXPECT_TRUE(amp->StationServoOn(0));
     amp->Motion().AdvanceClock(1000);
     EXPECT_EQ(Pins(2)[1], '1');
-    EXPECT_EQ(Pins(1), "00100");  // the pin alone: the switch of servo-on stays off
+    EXPECT_EQ(Pins(1), "11101");  // the pin alone: the switch of servo-on stays off
     ASSERT_TRUE(amp->ApplyInputText("CN1-17 off"));
     EXPECT_FALSE(amp->StationServoOn(0));
     amp->Motion().AdvanceClock(1000);
     EXPECT_EQ(Pins(2)[1], '0');
 
-    // CN1-15 carries the forward stroke end (PD03): the station is at a stroke end, and the pin
-    // of the other end stays off.
+    // CN1-15 carries the forward stroke end (PD03): opened by hand, the station is at the
+    // forward stroke end only, and the pin of the other end stays on.
     EXPECT_FALSE(amp->StationStrokeEnd(0));
-    ASSERT_TRUE(amp->SetInputPin(0, 0, true));
+    ASSERT_TRUE(amp->SetInputPin(0, 0, false));
     EXPECT_TRUE(amp->StationStrokeEnd(0));
-    EXPECT_EQ(Pins(1), "10000");
+    EXPECT_TRUE(amp->StationStrokeEndAt(0, true));
+    EXPECT_FALSE(amp->StationStrokeEndAt(0, false));
+    EXPECT_EQ(Pins(1), "01001");
+    // The stroke-end switch stands at both ends: both pins off.
+    ASSERT_TRUE(amp->SetInputPin(0, 0, true));
+    EXPECT_FALSE(amp->StationStrokeEnd(0));
+    amp->SetStationStrokeEnd(0, true);
+    EXPECT_EQ(Pins(1), "00001");
+    EXPECT_TRUE(amp->StationStrokeEndAt(0, false));
+    amp->SetStationStrokeEnd(0, false);
     // CN1-16 (reverse stroke end) with position control's code moved to another function: the
     // code of the mode the station runs counts.
-    ASSERT_TRUE(amp->SetInputPin(0, 0, false));
     ASSERT_EQ(amp->PokeValue(kPD, 4, "00000B03"), SV_OK);
     Cycle();
-    ASSERT_TRUE(amp->SetInputPin(0, 1, true));
+    ASSERT_TRUE(amp->SetInputPin(0, 1, false));
     EXPECT_FALSE(amp->StationStrokeEnd(0));
     EXPECT_FALSE(amp->StationServoOn(0));
 
@@ -118,6 +129,45 @@ TEST_F(IoStateTest, APinSetByHandSwitchesTheFunctionItCarries) {
     Cycle();
     EXPECT_TRUE(amp->StationServoOn(0));
     EXPECT_EQ(Pins(1)[2], '0');  // the function is on, its pin is not
+}
+
+// A forced stop held open stops the turning motor, raises the forced-stop warning and takes the
+// servo off; closed again, the warning goes by itself and the servo comes back. A stroke end
+// held open takes only the command towards it.
+TEST_F(IoStateTest, AnOpenedForcedStopOrStrokeEndStopsTheMotor) {
+    amp->SetServoOn(true);
+    amp->Motion().SetMove(0, MoveSettings{1e10, 1000.0, 100.0, 500.0});  // one long cruise
+    amp->Motion().StartMove(true);
+    amp->Motion().AdvanceClock(300);
+    auto speed = [this] { return amp->Motion().State(0).motorSpeed; };
+    ASSERT_GT(std::abs(speed()), 100);
+    EXPECT_EQ(Pins(1), "11101");  // turning with the forced stop and both stroke ends on
+    EXPECT_TRUE(amp->CurrentAlarm(0).empty());
+
+    ASSERT_TRUE(amp->ApplyInputText("CN1-42 off"));
+    amp->Motion().AdvanceClock(2000);  // the motor, without its servo, runs down
+    EXPECT_TRUE(amp->StationForcedStop(0));
+    EXPECT_EQ(amp->CurrentAlarm(0), "E6");
+    EXPECT_LT(std::abs(speed()), 1);
+    EXPECT_EQ(Pins(1), "11100");
+    // The warning stays while the input is open; a reset cannot take it.
+    EXPECT_NE(amp->ClearAlarm(0), SV_OK);
+    ASSERT_TRUE(amp->ApplyInputText("CN1-42 on"));
+    amp->Motion().AdvanceClock(300);
+    EXPECT_TRUE(amp->CurrentAlarm(0).empty());
+    EXPECT_GT(std::abs(speed()), 100);
+
+    // The stroke end the motor turns towards, then the other one.
+    const bool forward = speed() > 0;
+    ASSERT_TRUE(amp->SetInputPin(0, forward ? 0 : 1, false));
+    ASSERT_TRUE(amp->StationStrokeEndAt(0, forward));
+    amp->Motion().AdvanceClock(300);
+    EXPECT_LT(std::abs(speed()), 1);
+    EXPECT_TRUE(amp->CurrentAlarm(0).empty());
+    ASSERT_TRUE(amp->SetInputPin(0, forward ? 0 : 1, true));
+    ASSERT_TRUE(amp->SetInputPin(0, forward ? 1 : 0, false));
+    amp->Motion().AdvanceClock(300);
+    EXPECT_GT(std::abs(speed()), 100);
 }
 
 TEST_F(IoStateTest, OutputsCarryTheAssignedFunctionsAndMoveAfterAPowerCycle) {
@@ -210,14 +260,14 @@ TEST_F(IoStateTest, TheQueriesAnswerTheControlModeAndTheRatedSpeed) {
 }
 
 TEST_F(IoStateTest, TheSnapshotIsTakenAtTheReadAndAnOfflineLinkHasNone) {
-    EXPECT_EQ(Pins(1), "00000");
-    amp->SetInputPin(0, 1, true);
+    EXPECT_EQ(Pins(1), "11001");
+    amp->SetInputPin(0, 3, true);
     LONG state = 1;
-    ASSERT_EQ(session->GetDioData(1, 1, state), SV_OK);
+    ASSERT_EQ(session->GetDioData(1, 3, state), SV_OK);
     EXPECT_EQ(state, 0);  // the last snapshot
     EXPECT_EQ(session->GetDioData(1, 5, state), SV_BAD_ARGUMENT);
     EXPECT_EQ(session->GetDioData(3, 0, state), SV_BAD_ARGUMENT);
-    EXPECT_EQ(Pins(1), "01000");
+    EXPECT_EQ(Pins(1), "11011");
 
     LinkSession offline(*amp, [](LONG) {});
     ASSERT_EQ(offline.Open(13, CONNECT_OFFLINE), SV_OK);

@@ -82,11 +82,12 @@ TEST_F(ModelFolderTest, HexadecimalValueTextsHaveTheDigitsOfTheirType) {
             for (const ParameterDef& p : g.parameters) {
                 if (p.valueType != VALUE_TYPE_HEX || p.digits == 6) continue;
                 // Type 20's input assignment parameters PD03-PD06 hold three codes and "00"; the
-                // unit's PD13-PD16 two pins' codes on every type, and type 25's PD02 the codes of
-                // its two further input rows.
+                // unit's PD13-PD16 two pins' codes on every type, type 25's PD02 the codes of its
+                // two further input rows and its PD03-PD06 two codes each (two parameters a pin).
                 const bool pd = g.name == "PD";
                 const bool assignment32 = type == 20 && pd && p.number >= 3 && p.number <= 6;
-                const bool unitInputs = pd && ((p.number >= 13 && p.number <= 16) || (type == 25 && p.number == 2));
+                const bool unitInputs =
+                    pd && ((p.number >= 13 && p.number <= 16) || (type == 25 && p.number >= 2 && p.number <= 6));
                 EXPECT_EQ(p.digits, assignment32               ? 8
                                     : unitInputs || type != 25 ? 4
                                                                : 3)

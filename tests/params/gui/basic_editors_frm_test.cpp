@@ -376,11 +376,15 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     EXPECT_EQ(Value(6), "8");
     EXPECT_EQ(Value(7), "5");
     EXPECT_EQ(w.Label6[5]->Caption(), "5");
-    // The pulse dialog: option 4 (negative logic, form 1) keeps the first two characters.
-    QTimer::singleShot(0, [] {
+    // The pulse dialog opens on the page's choice; option 1 (positive logic, form 1) keeps the
+    // first two characters, and the page names the logic the dialog's heading gave it.
+    EXPECT_EQ(w.Label10[3]->Caption(), w.BasicItemText[7][1]);  // "0011": negative logic
+    std::string heading;
+    QTimer::singleShot(0, [&heading] {
         if (auto* d = dynamic_cast<Pulse_frm*>(forms::FindLoadedForm("Pulse_frm"))) {
-            EXPECT_TRUE(d->Option1[1]->Value());  // "0011": logic 1, form 1
-            d->Option1[4]->SetValue(true);
+            EXPECT_TRUE(d->Option1[4]->Value());  // "0011": logic 1, form 1
+            d->Option1[1]->SetValue(true);
+            heading = d->Label1[3]->Top() < d->Option1[1]->Top() ? d->Label1[3]->Caption() : "";
             d->Command1->PerformClick();
         }
     });
@@ -388,6 +392,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     EXPECT_EQ(Value(13), "0001");
     EXPECT_EQ(w.Label10[2]->Caption(), w.BasicItemText[6][1]);
     EXPECT_EQ(w.Label10[3]->Caption(), w.BasicItemText[7][0]);
+    EXPECT_EQ(w.Label10[3]->Caption(), heading);
     window->Unload();
 
     // Type 25: the second display from character 2.
@@ -398,7 +403,7 @@ TEST_F(BasicEditorsFrmTest, GearAndPulseButtonsRefreshTheirDisplaysAfterTheDialo
     t25.Command4->PerformClick();
     EXPECT_EQ(t25.Label10[2]->Caption(), t25.BasicItemText[6][2]);
     EXPECT_EQ(t25.Label10[3]->Caption(), t25.BasicItemText[7][1]);
-    EXPECT_EQ(PulseValueOf("012", 3, 25), "000");
+    EXPECT_EQ(PulseValueOf("012", 3, 25), "010");
     window->Unload();
 
     // Offline, leaving a button does not enable the write buttons.

@@ -286,7 +286,7 @@ TEST_F(GearPulseDialogsTest, GearWriteSendsTheTypesParametersAndReadsThemBack) {
 TEST_F(GearPulseDialogsTest, PulseChoiceWritesTheAmplifiersLeadingDigitsAndOkTheTables) {
     ASSERT_EQ(control->PokeParameter(0, 13, u"0311"), S_OK);
     auto& w = Open<Pulse_frm>("Pulse_frm");
-    EXPECT_TRUE(w.Option1[1]->Value());
+    EXPECT_TRUE(w.Option1[4]->Value());
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(w.Picture1[static_cast<std::size_t>(i)]->ShownPicture().IsNull()) << i;
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(w.Label1[static_cast<std::size_t>(11 + i)]->Caption(),
@@ -294,13 +294,13 @@ TEST_F(GearPulseDialogsTest, PulseChoiceWritesTheAmplifiersLeadingDigitsAndOkThe
     }
     EXPECT_FALSE(w.Label1[10]->Caption().empty());
     EXPECT_TRUE(w.Command2->Enabled());
-    Choose(*w.Option1[0]);
+    Choose(*w.Option1[3]);
     ui.PushButton(1);
     Press(*w.Command2);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0021"});
     EXPECT_EQ(Amplifier("13"), "0310");
     EXPECT_EQ(text::Trim(PA(13).Value), "0011");
-    Choose(*w.Option1[5]);
+    Choose(*w.Option1[2]);
     Press(*w.Command1);
     EXPECT_EQ(text::Trim(PA(13).Value), "0002");
     // A value of no choice: none selected, OK keeps it.
@@ -313,11 +313,67 @@ TEST_F(GearPulseDialogsTest, PulseChoiceWritesTheAmplifiersLeadingDigitsAndOkThe
     UseAmplifier(25, 0, false);
     PA(13).Value = "011       ";
     auto& t25 = Open<Pulse_frm>("Pulse_frm");
-    EXPECT_TRUE(t25.Option1[1]->Value());
+    EXPECT_TRUE(t25.Option1[4]->Value());
     EXPECT_FALSE(t25.Command2->Enabled());
-    Choose(*t25.Option1[4]);
+    Choose(*t25.Option1[1]);
     Press(*t25.Command1);
     EXPECT_EQ(text::Trim(PA(13).Value), "001");
+}
+
+// The dialog opens on the choice PA13 holds, under the logic heading the basic page names for it,
+// and every one of its six rows is captioned (the lower block's first row once had no caption and
+// PA13 = 0100, positive logic, opened under "Negative logic").
+TEST_F(GearPulseDialogsTest, PulseDialogOpensUnderThePagesLogicWithEveryRowCaptioned) {
+    struct Case {
+        std::int16_t type;
+        const char* field;
+        int choice;
+        const char* logic;
+        const char* row;
+    };
+    const Case cases[] = {
+        {20, "0100      ", 0, "Positive logic", "Forward/reverse pulse train"},
+        {20, "0110      ", 3, "Negative logic", "Forward/reverse pulse train"},
+        {20, "0012      ", 5, "Negative logic", "A-phase/B-phase pulse train"},
+        {20, "0001      ", 1, "Positive logic", "Pulse train + sign"},
+        {25, "002       ", 2, "Positive logic", "A-phase/B-phase pulse train"},
+        {25, "010       ", 3, "Negative logic", "Forward/reverse pulse train"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        UseAmplifier(c.type, 0, true);
+        PA(13).Value = c.field;
+        auto& w = Open<Pulse_frm>("Pulse_frm");
+        // The heading of an option's block: the lowest of the two logic headings above it; its row
+        // caption: the label left of the pictures at the option's height.
+        auto heading = [&w](int k) {
+            const forms::Label* best = nullptr;
+            for (std::size_t h : {3u, 4u}) {
+                const forms::Label& l = *w.Label1[h];
+                if (l.Top() < w.Option1[static_cast<std::size_t>(k)]->Top() && (!best || l.Top() > best->Top()))
+                    best = &l;
+            }
+            return best ? best->Caption() : std::string();
+        };
+        auto row = [&w](int k) {
+            const forms::OptionButton& o = *w.Option1[static_cast<std::size_t>(k)];
+            for (const auto& l : w.Label1)
+                if (l->Visible() && l->Left() > o.Left() && l->Left() + l->Width() <= w.Picture1[0]->Left() &&
+                    std::abs((l->Top() + l->Height() / 2) - (o.Top() + o.Height() / 2)) < 60)
+                    return l->Caption();
+            return std::string();
+        };
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(w.Option1[static_cast<std::size_t>(k)]->Value(), k == c.choice) << k;
+            EXPECT_FALSE(row(k).empty()) << "row " << k;
+            EXPECT_EQ(row(k), row(k % 3)) << "row " << k;
+        }
+        EXPECT_EQ(heading(c.choice), c.logic);
+        EXPECT_EQ(row(c.choice), c.row);
+        // OK without a change keeps the value.
+        Press(*w.Command1);
+        EXPECT_EQ(text::Trim(PA(13).Value), text::Trim(c.field));
+    }
 }
 
 }  // namespace

@@ -351,6 +351,35 @@ TEST_F(ConversionWindowTest, AFailedConversionSays0260AndKeepsTheEarlierFile) {
     EXPECT_EQ(ReadBytes(destination), earlier);
 }
 
+// The window converts into the model of every type, type 25's three-digit values among them
+// (that model once always ended in "0260").
+TEST_F(ConversionWindowTest, EveryTypesModelTakesTheConversion) {
+    for (std::int16_t type = 20; type <= 25; ++type) {
+        SCOPED_TRACE(type);
+        app::AmplifierType = type;
+        app::ReadParameterIndex(1);
+        ResetParamDefinitions();
+        const fs::path destination = tempDir / "work" / ("type" + std::to_string(type) + ".prm");
+        PrCnv_frm& w = Open();
+        Prepare(w, destination.string());
+        ui.Clear();
+        Answer(app::kButtonYes);
+        Click(*w.Command2[2]);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0275"});
+        EXPECT_TRUE(fs::exists(destination));
+        ASSERT_NE(Result(), nullptr);
+        // PA08's last digit carried across in the model's own digits.
+        forms::FlexGrid& writes = *Result()->MSFlexGrid2;
+        std::string pa08;
+        for (int r = 1; r < writes.Rows(); ++r)
+            for (int col = 0; col < writes.Cols() - 3; ++col)
+                if (text::Trim(writes.TextMatrix(r, col)) == "PA08") pa08 = text::Trim(writes.TextMatrix(r, col + 3));
+        EXPECT_EQ(pa08, type == 25 ? "002" : "0002");
+        Result()->Unload();
+        w.Unload();
+    }
+}
+
 TEST_F(ConversionWindowTest, TheChoosersCheckWhatWasChosen) {
     PrCnv_frm& w = Open();
     struct Case {

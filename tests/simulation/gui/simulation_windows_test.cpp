@@ -919,6 +919,7 @@ TEST_F(MotorWindowTest, AManualMachineSetIsSimulated) {
 }
 
 TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {
+    // Each refusal names its entry by the entry's label.
     const struct {
         const char* what;
         const char* torque;
@@ -931,6 +932,9 @@ TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {
         {"a frequency below 10", "", "5", "9", 1},
         {"a frequency with decimals", "", "5", "100.5", 1},
     };
+    const std::vector<std::unique_ptr<forms::Label> msimumot_frm::*> labels = {
+        &msimumot_frm::Label2, &msimumot_frm::Label9, &msimumot_frm::Label20, &msimumot_frm::Label20};
+    std::size_t n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         msimumot_frm& w = OpenMotorWindow();
@@ -941,11 +945,29 @@ TEST_F(MotorWindowTest, InputsOutOfRangeAreRefusedInTheirBoxes) {
         Answer(1);
         w.Command3_Click();
         EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+        const std::string field = text::Trim((w.*labels[n++])->Caption());
+        EXPECT_FALSE(field.empty());
+        EXPECT_NE(ui.Requests().back().text.find(field), std::string::npos) << ui.Requests().back().text;
         EXPECT_EQ(w.SSTab1->Tab(), c.tab);
         EXPECT_NE(forms::FindLoadedForm("msimumot_frm"), nullptr);
         EXPECT_FALSE(SimMotorFound);
         w.Command4_Click();
     }
+}
+
+// The motor constants give torque limits with decimals, which the window fills in itself: such a
+// limit within the motor's is taken (one was refused with a message that named no entry).
+TEST_F(MotorWindowTest, ATorqueLimitWithDecimalsIsTaken) {
+    msimumot_frm& w = OpenMotorWindow();
+    Type(*w.Text1, "292.31");
+    w.SSTab1->SetTab(1);
+    Type(*w.Text3, "5");
+    Type(*w.Text4, "300");
+    ui.Clear();
+    Press(*w.Command3[1]);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(forms::FindLoadedForm("msimumot_frm"), nullptr);
+    EXPECT_DOUBLE_EQ(SimTorqueLimit, 292.31);
 }
 
 TEST_F(MotorWindowTest, AnalyzerDataWithoutAMeasurementAsksAndStaysOnCancel) {

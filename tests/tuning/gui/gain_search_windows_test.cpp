@@ -245,6 +245,46 @@ TEST_F(GainSearchWindowsTest, PreparationSetsTheManualModeOfTypes20To24) {
     EXPECT_EQ(Held("0", "8"), "0003");
 }
 
+// Type 25 on its own amplifier (three-digit values): the adaptive and vibration-suppression modes
+// are checked and the auto-tuning mode is put into the manual mode the search needs, as on its
+// sister types; without it the map opened on the amplifier's automatic tuning.
+TEST_F(GainSearchWindowsTest, PreparationSetsTheManualModeOfType25) {
+    ASSERT_EQ(control->SelectModel(25), S_OK);
+    LONG ret = -1;
+    comm::OnlineComm->Close(&ret);
+    comm::OfflineComm->Close(&ret);
+    ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::OnlineComm->Open(19, 1, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    ASSERT_EQ(comm::OfflineComm->Open(19, 2, &ret), S_OK);
+    comm::SelectCurrentConnection();
+    app::IsOnline = true;
+    app::AmplifierType = 25;
+    std::int16_t error = -1;
+    ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+    params::ResetParamDefinitions();
+    params::LoadSeriesParamTables();
+    ASSERT_EQ(Held("0", "8"), "001");  // auto tuning mode 1
+    ASSERT_EQ(control->KeepCallLog(1), S_OK);
+    Writes();
+    ui.Clear();
+    Answer(1);
+    Answer(1);
+    EXPECT_EQ(PrepareGainSearchParams(), 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0115", "0078"}));
+    EXPECT_EQ(Writes(), std::vector<std::string>{"Parameter_SetData2(0, 8, \"00000003\")"});
+    EXPECT_EQ(Held("0", "8"), "003");
+    // The adaptive tuning on: "0264", the mode left as it is.
+    Poke(0, 8, u"001");
+    Poke(1, 1, u"001");
+    ui.Clear();
+    Answer(1);
+    Answer(1);
+    EXPECT_EQ(PrepareGainSearchParams(), 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0115", "0264"}));
+    EXPECT_EQ(Held("0", "8"), "001");
+}
+
 TEST_F(GainSearchWindowsTest, PreparationRefusesASettingWhoseTestedDigitIsOn) {
     // Row 12 (CDP) for type 20 keeps the map closed; row 10 (FILT) for type 21 does not.
     struct Case {

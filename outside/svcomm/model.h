@@ -244,7 +244,7 @@ struct CommandEntry {
 struct TestRunDesc {
     LONG maxSpeed = 6000;            // r/min, TestRun_GetMaxSpeed
     LONG maxTimeConstant = 20000;    // ms, TestRun_GetMaxTC
-    double keepAliveMs = 1000.0;     // modes 1, 2, 4, 5 end after this long without a call
+    double keepAliveMs = 2000.0;     // modes 1, 2, 4, 5 end after this long without a call
     double readyDelayMs = 100.0;     // a servo-on request to the ready output
     bool servoOnAllowed = false;     // TestRun_GetSONON: a test may start with the servo-on input on
     LONG positionMode = 6;           // TestRun_GetPositionMode

@@ -149,7 +149,7 @@ protected:
         Poll(w, 3);
         ui.Clear();
         Answer(1);
-        ASSERT_EQ(control->AdvanceClock(1500), S_OK);
+        ASSERT_EQ(control->AdvanceClock(2500), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
         w.Timer2->Fire();
         EXPECT_EQ(forms::FindLoadedForm(window), nullptr);

@@ -61,8 +61,11 @@ void CheckSpecialMonitorItems(const ModelSet& s) {
         for (const SpecialSettingDesc& e : s.specialSettings) {
             if (e.name != k.name) continue;
             const auto& items = s.model.monitorItems;
-            if (e.number < 0 || e.number >= static_cast<int>(items.size()) ||
-                items[static_cast<std::size_t>(e.number)].role != k.role)
+            // The program operation polls item "4" by its 0-based index; the monitor windows take
+            // the other numbers minus 1 (the item's 1-based position).
+            const int index = k.name == std::string("4") ? e.number : e.number - 1;
+            if (index < 0 || index >= static_cast<int>(items.size()) ||
+                items[static_cast<std::size_t>(index)].role != k.role)
                 throw GenError("special setting \"" + e.name + "\" names monitor item " + std::to_string(e.number) +
                                ", which has no role \"" + k.role + "\"");
         }

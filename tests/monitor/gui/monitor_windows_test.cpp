@@ -12,6 +12,7 @@
 
 #include "advgs/wiring.h"
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -170,6 +171,34 @@ TEST_F(MonitorWindowsTest, StatusDisplayShowsTheShownItemsWithLiveValues) {
     Click(*w.Command1[1]);
     w.Timer1->Fire();
     EXPECT_EQ(w.Label2[0]->Caption(), "0");
+}
+
+// The special items as the shipped tables place them (not set by hand): the state code of types
+// 22 and 25 is shown as a state name on its own row and the bus voltage stays a number; type 24's
+// gated item is the analog torque limit.
+TEST_F(MonitorWindowsTest, TheShippedSpecialItemsStandOnTheirOwnRows) {
+    for (int type : {22, 24, 25}) {
+        SCOPED_TRACE(type);
+        Use(type);
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+        ASSERT_EQ(control->AdvanceClock(200), S_OK);
+        w.Timer1->Fire();
+        if (type == 24) {
+            EXPECT_EQ(Row(w, "Analog torque limit voltage"), app::SpecialMonitorIndex24);
+        } else {
+            const std::string state = w.Label2[static_cast<std::size_t>(Row(w, "Amplifier state"))]->Caption();
+            EXPECT_NE(std::find(comm::MonitorCodeTexts.begin(), comm::MonitorCodeTexts.end(), state),
+                      comm::MonitorCodeTexts.end())
+                << state;
+            const std::string bus = w.Label2[static_cast<std::size_t>(Row(w, "Bus voltage"))]->Caption();
+            EXPECT_FALSE(bus.empty());
+            EXPECT_TRUE(std::all_of(bus.begin(), bus.end(), [](char c) { return std::isdigit(c) || c == '.'; })) << bus;
+        }
+        w.Unload();
+    }
 }
 
 TEST_F(MonitorWindowsTest, HiddenItemsKeepTheRowsTogetherAndTheListPositions) {

@@ -1296,3 +1296,19 @@ TEST(ScreenTextBlocks, AMissingLineNumberIsRefused) {
 
 }  // namespace
 }  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+// A monitor item the amplifier reports either follows the machine (its source) or its
+// description says why the device reports a constant.
+TEST(ShippedMonitorItems, EachFollowsTheMachineOrSaysWhyNot) {
+    for (const ModelSet& s : LoadModelSets(TWR_MODELS_SOURCE_DIR)) {
+        SCOPED_TRACE(s.model.type);
+        for (const svcomm::MonitorItemDef& item : s.model.monitorItems)
+            EXPECT_TRUE(!item.source.empty() || !item.constantWhy.empty()) << item.name;
+    }
+}
+
+}  // namespace
+}  // namespace twr::datagen

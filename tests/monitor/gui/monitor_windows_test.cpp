@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "advgs/wiring.h"
@@ -20,6 +21,7 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/identity_checks.h"
 #include "graph/graph_window.h"
 #include "monitor/gui/alarm_frm.h"
@@ -197,6 +199,52 @@ TEST_F(MonitorWindowsTest, TheShippedSpecialItemsStandOnTheirOwnRows) {
             EXPECT_FALSE(bus.empty());
             EXPECT_TRUE(std::all_of(bus.begin(), bus.end(), [](char c) { return std::isdigit(c) || c == '.'; })) << bus;
         }
+        w.Unload();
+    }
+}
+
+// Every item of the shipped machine of every type either follows the machine or the description
+// says why it is a constant; the absolute encoder and the load ratio read the same as the
+// absolute-position data and the load-inertia display read them (diagnosis items 7, 6 and 12),
+// and Clear moves none of them.
+TEST_F(MonitorWindowsTest, TheStatusDisplayReadsWhatTheOtherWindowsRead) {
+    for (int type = 20; type <= 25; ++type) {
+        SCOPED_TRACE(type);
+        Use(type);
+        ASSERT_EQ(control->SetAbsolutePosition(0, 3.0 * 262144 + 12345), S_OK);
+        ASSERT_EQ(control->SetLoadRatio(7.0), S_OK);
+        monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+        ASSERT_EQ(control->AdvanceClock(200), S_OK);
+        w.Timer1->Fire();
+        const auto diagnosis = [](LONG item) {
+            std::string value;
+            EXPECT_EQ(comm::device::Diagnosis_GetData(comm::CurrentComm.Get(), item, value), -1);
+            return value;
+        };
+        const auto shown = [&](const char* name) {
+            for (int r = 0; r < kMonitorRows; ++r)
+                if (w.Label1[static_cast<std::size_t>(r)]->Caption() == name)
+                    return std::optional<std::string>(w.Label2[static_cast<std::size_t>(r)]->Caption());
+            return std::optional<std::string>();
+        };
+        const struct {
+            const char* name;
+            LONG item;
+        } pairs[] = {{"ABS counter", 7}, {"Position within one revolution", 6}, {"Load inertia moment ratio", 12}};
+        std::vector<std::string> before;
+        for (const auto& p : pairs) {
+            const std::optional<std::string> value = shown(p.name);
+            if (!value) continue;  // not an item of this type
+            EXPECT_EQ(*value, diagnosis(p.item)) << p.name;
+            before.push_back(*value);
+        }
+        EXPECT_EQ(before.front(), "3");
+        Click(*w.Command1[1]);
+        w.Timer1->Fire();
+        std::vector<std::string> after;
+        for (const auto& p : pairs)
+            if (const auto value = shown(p.name)) after.push_back(*value);
+        EXPECT_EQ(after, before);
         w.Unload();
     }
 }

@@ -263,6 +263,8 @@ TEST_F(TestRunTest, MotorLessFollowsTheCommand) {
     EXPECT_EQ(s.droop, 0);
     EXPECT_EQ(s.feedbackPosition, s.commandPosition);
     EXPECT_GT(s.feedbackPosition, 0);
+    // The command pulses that drive the follower arrive at the rate of its speed.
+    EXPECT_GT(s.commandPulseFrequency, 1.0);
     EXPECT_EQ(link->SelectRunMode(0), SV_OK);
     EXPECT_EQ(link->SelectRunMode(3), SV_TEST_SERVO_ON);
 }

@@ -35,6 +35,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/multiline_text_box.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/ui.h"
 
 namespace twr::monitor {
 namespace {
@@ -282,6 +283,52 @@ TEST_F(MonitorWindowsTest, OfflineStatusDisplayShowsPlaceholdersAndCallsNothing)
     w.Activate();
     EXPECT_EQ(Shown().size(), 1u);  // once
     EXPECT_EQ(Count("Monitor_"), 0);
+}
+
+// Opened offline after an online opening, the window shows no value of that opening while its
+// offline notice is up (the rows are labelled at the first activation).
+TEST_F(MonitorWindowsTest, ReopenedOfflineTheStatusDisplayShowsNoOldValues) {
+    Use(20);
+    monidsp_frm& online = Open<monidsp_frm>("monidsp_frm");
+    ASSERT_EQ(control->AdvanceClock(200), S_OK);
+    online.Timer1->Fire();
+    ASSERT_NE(online.Label2[1]->Caption(), "");
+    online.Unload();
+    app::IsOnline = false;
+    comm::SelectCurrentConnection();
+    // The box of the notice reports what the window shows behind it.
+    struct Looking final : forms::Ui {
+        forms::Ui& answers;
+        std::vector<std::string> behind;
+        explicit Looking(forms::Ui& a) : answers(a) {}
+        int MsgBox(const std::string& text, int style, const std::string& title) override {
+            if (auto* w = dynamic_cast<monidsp_frm*>(forms::FindLoadedForm("monidsp_frm")))
+                for (const auto& l : w->Label2) behind.push_back(l->Caption());
+            return answers.MsgBox(text, style, title);
+        }
+        std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override {
+            return answers.OpenFileDialog(r);
+        }
+        std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override {
+            return answers.SaveFileDialog(r);
+        }
+        std::optional<std::string> FolderDialog(const std::string& t, const std::string& f) override {
+            return answers.FolderDialog(t, f);
+        }
+        std::optional<forms::PrinterSettings> PrintDialog(const forms::PrinterSettings& c, int f) override {
+            return answers.PrintDialog(c, f);
+        }
+        std::optional<std::string> InputBox(const std::string& p, const std::string& t, const std::string& d) override {
+            return answers.InputBox(p, t, d);
+        }
+    } looking(ui);
+    forms::ScopedUi scoped(looking);
+    Answer(1);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221"}));
+    ASSERT_FALSE(looking.behind.empty());
+    for (const std::string& value : looking.behind) EXPECT_TRUE(value.empty() || value == "----") << value;
+    EXPECT_EQ(w.Label2[1]->Caption(), "----");
 }
 
 TEST_F(MonitorWindowsTest, SpecialItemsOfTypes22And24) {

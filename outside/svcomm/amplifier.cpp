@@ -959,6 +959,7 @@ void SimulatedAmplifier::LoadState() {
     }
     AdoptState((*doc)["stations"]);
     if (doc->contains("alarmHistory")) AdoptHistory(doc->at("alarmHistory"), -1);
+    if (doc->contains("preAlarm")) AdoptPreAlarm(doc->at("preAlarm"), -1);
     if (doc->contains("pointTables")) AdoptPoints(doc->at("pointTables"), -1);
     if (doc->contains("programBlocks")) AdoptPrograms(doc->at("programBlocks"), -1);
 }
@@ -1059,6 +1060,19 @@ void SimulatedAmplifier::AdoptHistory(const nlohmann::json& histories, LONG exce
     }
 }
 
+void SimulatedAmplifier::AdoptPreAlarm(const nlohmann::json& stored, LONG except) {
+    if (!stored.is_object()) return;
+    for (const auto& [stationText, entry] : stored.items()) {
+        const auto station = StationKey(stationText);
+        if (!station || *station == except || !entry.is_object()) continue;
+        PreAlarmValues values;
+        values.no = entry.value("no", "FF");
+        for (const auto& v : entry.value("values", nlohmann::json::array()))
+            if (v.is_string()) values.values.push_back(v.get<std::string>());
+        preAlarm_[*station] = std::move(values);
+    }
+}
+
 // The station's history into the state file, by the same locked read-modify-write as the values.
 void SimulatedAmplifier::SaveHistory(LONG station) {
     if (stateFile_.empty()) return;
@@ -1071,6 +1085,7 @@ void SimulatedAmplifier::SaveHistory(LONG station) {
             doc = std::move(*parsed);
             AdoptState(doc["stations"]);
             AdoptHistory(doc["alarmHistory"], station);
+            AdoptPreAlarm(doc["preAlarm"], station);
         } else {
             SetAsideUnreadableState();
         }
@@ -1082,6 +1097,9 @@ void SimulatedAmplifier::SaveHistory(LONG station) {
         for (const HistoryEntry& e : it->second)
             entries.push_back({{"no", e.no}, {"time", e.time}, {"detail", e.detail}});
     doc["alarmHistory"][std::to_string(station)] = std::move(entries);
+    // The values stored at the alarm go with it: the alarm-time monitor reads them after a restart.
+    if (auto it = preAlarm_.find(station); it != preAlarm_.end())
+        doc["preAlarm"][std::to_string(station)] = {{"no", it->second.no}, {"values", it->second.values}};
     if (!WriteStateFileText(stateFile_, doc.dump(1) + "\n") && !saveFailureReported_) {
         saveFailureReported_ = true;
         std::cerr << "svcomm: the state file " << stateFile_.string()

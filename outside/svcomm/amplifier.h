@@ -604,6 +604,10 @@ private:
                                       std::vector<WrittenValue>& written);
     void AdoptState(const nlohmann::json& stations);
     void AdoptHistory(const nlohmann::json& histories, LONG except);
+    // The status display each station stored at its last alarm (the section "preAlarm": station
+    // -> {"no", "values"}), but the one of `except`.
+    void AdoptPreAlarm(const nlohmann::json& stored, LONG except);
+    // The history and the stored status display of the station into the state file.
     void SaveHistory(LONG station);
     void SetAsideUnreadableState();
     void AdoptPoints(const nlohmann::json& tables, LONG except);

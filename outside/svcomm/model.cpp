@@ -628,7 +628,8 @@ ModelDescription LoadModelDescription(const std::filesystem::path& file) {
             m.monitorItems.push_back({item.at("code").get<std::string>(), item.at("name").get<std::string>(),
                                       item.value("unit", ""), item.value("notCountedAtEnd", false),
                                       item.value("source", ""), item.value("decimals", 0), item.value("hold", ""),
-                                      item.value("role", ""), item.value("ioSlot", 0)});
+                                      item.value("role", ""), item.value("ioSlot", 0), item.value("constant", 0.0),
+                                      item.value("constantWhy", "")});
         for (const MonitorItemDef& item : m.monitorItems)
             if (item.ioSlot < 0 || item.ioSlot > 99) throw ModelError("monitor item ioSlot is not 0 to 99");
         field = "groups";

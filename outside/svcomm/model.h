@@ -92,7 +92,9 @@ struct MonitorItemDef {
     std::string unit;
     bool notCountedAtEnd = false;  // not counted when it stands at the end of the list
     // The quantity it shows: a MachineState name ("motorSpeed"), "stateCode" (the amplifier's
-    // state), or empty (the amplifier reports 0).
+    // state), "absoluteTurns" / "absoluteInTurn" (the absolute encoder's multi-revolution counter
+    // and position within one revolution, as the absolute-position data reads them), or empty:
+    // the amplifier reports `constant`, for the reason `constantWhy` gives.
     std::string source;
     int decimals = 0;  // digits after the point of its value text
     // A held value that Monitor_MonitorDataClear resets: "count" (counted from the last clear),
@@ -102,6 +104,9 @@ struct MonitorItemDef {
     std::string role;
     // The value slot of the I/O function display that shows it (1-99); 0: none.
     int ioSlot = 0;
+    // Without a source: the value the amplifier reports, and why the device reports a constant.
+    double constant = 0;
+    std::string constantWhy;
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
@@ -244,7 +249,7 @@ struct CommandEntry {
 struct TestRunDesc {
     LONG maxSpeed = 6000;            // r/min, TestRun_GetMaxSpeed
     LONG maxTimeConstant = 20000;    // ms, TestRun_GetMaxTC
-    double keepAliveMs = 1000.0;     // modes 1, 2, 4, 5 end after this long without a call
+    double keepAliveMs = 2000.0;     // modes 1, 2, 4, 5 end after this long without a call
     double readyDelayMs = 100.0;     // a servo-on request to the ready output
     bool servoOnAllowed = false;     // TestRun_GetSONON: a test may start with the servo-on input on
     LONG positionMode = 6;           // TestRun_GetPositionMode

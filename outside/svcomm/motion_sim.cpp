@@ -313,6 +313,7 @@ MotionSim::RotationState MotionSim::Rotation(LONG station) {
 MachineState MotionSim::AxisState(const Axis& axis) const {
     MachineState s = axis.machine.State();
     s.remainingTravel = axis.pos.active ? std::ceil(axis.pos.remaining - 1e-6) : 0.0;
+    s.loadRatio = axis.load.Ratio();
     if (axis.testMode != 3) return s;
     // The follower: feedback equals the command.
     s.motorSpeed = s.loadSpeed = s.speedCommand = axis.followerRpm;
@@ -320,6 +321,8 @@ MachineState MotionSim::AxisState(const Axis& axis) const {
     s.droop = 0;
     s.speedDeviation = 0;
     s.torque = s.currentCommand = 0;
+    // The command pulses that drive the follower, as in every other mode.
+    s.commandPulseFrequency = axis.machine.CommandPulsesPerSecond(axis.followerRpm) / 1000.0;
     const double turn = axis.machine.Motor().pulsesPerRev;
     s.positionInRevolution = std::fmod(std::fmod(axis.followerPosition, turn) + turn, turn);
     s.zeroSpeed = std::abs(axis.followerRpm) < 50.0;

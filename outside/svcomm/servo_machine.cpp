@@ -33,6 +33,7 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "positionInRevolution") return positionInRevolution;
     if (source == "busVoltage") return busVoltage;
     if (source == "remainingTravel") return remainingTravel;
+    if (source == "loadRatio") return loadRatio;
     if (source == "settlingTime") return settlingTime;
     if (source == "overshoot") return overshoot;
     if (source == "servoOn") return servoOn;

@@ -120,6 +120,7 @@ struct MachineState {
     double positionInRevolution = 0;   // encoder pulses within the motor's revolution (0 up to a turn)
     double busVoltage = 0;             // V, steady while the amplifier is powered
     double remainingTravel = 0;        // command pulses a positioning move still has to go (0: none)
+    double loadRatio = 0;              // the load-to-motor inertia ratio the amplifier estimates
     // The evaluations of the last move (ms; encoder pulses): the machine leaves them 0, a station's
     // monitor samples its own (sampling_monitor.h).
     double settlingTime = 0, overshoot = 0;

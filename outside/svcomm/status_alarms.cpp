@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "outside/svcomm/amplifier.h"
+#include "outside/svcomm/diagnosis_items.h"
 #include "outside/svcomm/motion_sim.h"
 
 namespace twr::svcomm {
@@ -77,11 +78,12 @@ void SimulatedAmplifier::RaiseAlarmAt(const std::string& no, LONG station, int d
         const AlarmDef* a = model.FindAlarm(no);
         detail = a ? a->detail : 1;
     }
-    RecordHistory(station, {no, timeText, std::to_string(detail)});
-    alarmWaves_[station] = AlarmWave{no, std::to_string(detail), false, 0};
-    // The status display as it stands at the alarm instant (the alarm pending).
+    // The status display as it stands at the alarm instant (the alarm pending), kept with the
+    // history entry.
     const auto count = static_cast<LONG>(model.monitorItems.size());
     preAlarm_[station] = PreAlarmValues{no, StatusTexts(station, model, state, true, 0, count)};
+    RecordHistory(station, {no, timeText, std::to_string(detail)});
+    alarmWaves_[station] = AlarmWave{no, std::to_string(detail), false, 0};
 }
 
 void SimulatedAmplifier::RecordHistory(LONG station, const HistoryEntry& entry) {
@@ -173,7 +175,15 @@ std::vector<std::string> SimulatedAmplifier::StatusTexts(LONG station, const Mod
             values.push_back(StateCode(s, alarm));
             continue;
         }
-        double v = item.source.empty() ? 0.0 : s.Quantity(item.source);
+        double v = item.source.empty() ? item.constant : s.Quantity(item.source);
+        if (item.source == "absoluteTurns" || item.source == "absoluteInTurn") {
+            // The absolute encoder as the absolute-position data reads it: untouched by a clear.
+            const auto offset = absoluteOffset_.find(station);
+            const auto position =
+                std::llround((offset == absoluteOffset_.end() ? 0.0 : offset->second) + s.feedbackPosition);
+            v = static_cast<double>(item.source == "absoluteTurns" ? EncoderTurns(position, model.motor.pulsesPerRev)
+                                                                   : EncoderInTurn(position, model.motor.pulsesPerRev));
+        }
         if (item.source == "analogSpeedCommand" || item.source == "analogTorqueCommand") {
             const auto a = analogVolts_.find(station);
             v = a == analogVolts_.end() ? 0.0 : a->second[item.source == "analogSpeedCommand" ? 0 : 1];

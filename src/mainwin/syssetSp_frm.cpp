@@ -1,5 +1,6 @@
 #include "mainwin/syssetSp_frm.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/app_state.h"
@@ -100,8 +101,10 @@ void syssetSp_frm::RunLoad() {
     ok_.SetCaption(app::CommonButtonTexts[1]);
     cancel_.SetCaption(app::CommonButtonTexts[2]);
     // 4.
-    MSFlexGrid1.SetColWidth(0, 672);
-    MSFlexGrid1.SetColWidth(1, 3584);
+    // The station column as wide as its heading needs, taken from the model column.
+    const int stationWidth = std::max(672, MSFlexGrid1.TextWidthTwips(texts_[2]));
+    MSFlexGrid1.SetColWidth(0, stationWidth);
+    MSFlexGrid1.SetColWidth(1, 3584 - (stationWidth - 672));
     MSFlexGrid1.SetColWidth(2, 3584);
     MSFlexGrid1.SetRowHeight(0, 270);
     MSFlexGrid1.SetHeight(2680);

@@ -25,6 +25,8 @@ struct Hooks {
     std::function<bool()> turretDriveCheck;
     // Writes back the parameters the machine analyzer changed for its run.
     std::function<void()> restoreAnalyzerParams;
+    // On: KeepTestModeAliveTick runs on a timer (behind a modal box) until it is turned off.
+    std::function<void(bool)> keepTestModeAlive;
     // The loaded point-table window's grid and controls; null when it is not loaded.
     std::function<PointTableView*()> pointTableView;
 };

@@ -168,12 +168,13 @@ std::string HexPadded(LONG value, int n) {
     return padded.substr(padded.size() - static_cast<std::size_t>(std::min<std::size_t>(n, padded.size())));
 }
 
-void ReadProgramsFromAmp(ProgramSet& table, int mode) {
+bool ReadProgramsFromAmp(ProgramSet& table, int mode) {
     ClearProgramTable(table);
     ProgramChecksumReset();
     ProgramTransferFailed = false;
     try {
-        if (!ReadAndDecode(table, mode) || mode != kReadForUser) return;
+        if (!ReadAndDecode(table, mode)) return false;
+        if (mode != kReadForUser) return true;
         ProgramCheckSink& sink = ProgramSink();
         for (int p = 0; p < kProgramCount; ++p) {
             std::string& text = table[static_cast<std::size_t>(p)].Text;
@@ -190,8 +191,10 @@ void ReadProgramsFromAmp(ProgramSet& table, int mode) {
             sink.ShowErrorList(p);
         }
         Warn("9408");
+        return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
+        return false;
     }
 }
 
@@ -243,7 +246,8 @@ void WriteProgramsToAmp() {
         if (!GoOn(comm::device::TestRun_ProgramWrite(Comm(), 0, std::vector<LONG>(block.begin(), block.end())))) return;
 
         ProgramSet written{};
-        ReadProgramsFromAmp(written, kReadForCompare);
+        // A read-back that failed has shown its own message; it says nothing of what differs.
+        if (!ReadProgramsFromAmp(written, kReadForCompare)) return;
         std::string differing;
         for (int p = 0; p < kProgramCount; ++p) {
             const auto& mine = ProgramTable[static_cast<std::size_t>(p)].Words;
@@ -265,7 +269,8 @@ bool CompareProgramsWithAmp(ProgramCompareView& view) {
     try {
         if (!AmplifierModelMatches()) return true;
         ProgramSet amplifier{};
-        ReadProgramsFromAmp(amplifier, kReadForCompare);
+        // A read that failed has shown its own message: there is nothing to compare with.
+        if (!ReadProgramsFromAmp(amplifier, kReadForCompare)) return true;
         const bool us = app::LanguageCode == "US";
         bool differs = false;
         // Every step is compared, zeros included: a step only the amplifier holds is a difference.

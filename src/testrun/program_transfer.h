@@ -47,13 +47,16 @@ public:
 constexpr int kReadForUser = 0;
 constexpr int kReadForCompare = 1;
 
-// Fills the eight-program set from the amplifier.
-void ReadProgramsFromAmp(ProgramSet& table, int mode);
+// Fills the eight-program set from the amplifier. False when the read failed (its message shown,
+// the set left empty or partly filled).
+bool ReadProgramsFromAmp(ProgramSet& table, int mode);
 // Checks every program of ProgramTable, writes them to the amplifier and verifies by reading
-// back ("9401", or "9413" with the programs that differ).
+// back ("9401", or "9413" with the programs that differ; a failed read-back only shows its own
+// message).
 void WriteProgramsToAmp();
 // Lists every step whose word differs from the amplifier's. True when nothing differs or the
-// comparison did not start, false when differences were listed.
+// comparison did not start (a failed read shows only its own message), false when differences
+// were listed.
 bool CompareProgramsWithAmp(ProgramCompareView& view);
 
 void ResetProgramTransfer();

@@ -206,7 +206,11 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
         LONG word = 0;
         if (!Passed(comm::device::TestRun_GetDIO(Comm(), 1, word))) return -1;
         const LONG both = Bit(2) | Bit(3);
-        if ((word & both) != both) Warn("9763");
+        if ((word & both) != both) {
+            // The mode is on and the window's poll starts only after the notice.
+            TestModeKeepAlive keep;
+            Warn("9763");
+        }
     }
 
     app::CurrentTestMode = readBack;
@@ -230,6 +234,22 @@ std::int16_t EnterTestMode(const std::string& windowName, const std::string& che
         app::ReportRunTimeError(error);
         return -1;
     }
+}
+
+namespace {
+int keepAliveScopes = 0;
+}
+
+TestModeKeepAlive::TestModeKeepAlive() {
+    if (keepAliveScopes++ == 0) app::CallHook(Hooks().keepTestModeAlive, "testrun::Hooks().keepTestModeAlive", true);
+}
+
+TestModeKeepAlive::~TestModeKeepAlive() {
+    if (--keepAliveScopes == 0) app::CallHook(Hooks().keepTestModeAlive, "testrun::Hooks().keepTestModeAlive", false);
+}
+
+void KeepTestModeAliveTick() {
+    if (comm::CurrentComm.Get() != nullptr) (void)comm::device::TestRun_Refresh(Comm());
 }
 
 void LeaveTestMode() {
@@ -353,6 +373,9 @@ bool ApplyTestInputOption(std::int16_t released, const std::vector<std::string>&
     }
 }
 
-void ResetTestMode() { PositionMode = 0; }
+void ResetTestMode() {
+    PositionMode = 0;
+    keepAliveScopes = 0;
+}
 
 }  // namespace twr::testrun

@@ -46,6 +46,19 @@ void LeaveTestMode();
 std::int16_t RefreshTestMode(std::int16_t testKind, std::string& statusText, const std::string& statusCommand,
                              std::int16_t& closeRequested);
 
+// The amplifier's test-mode watchdog fed while a modal box of a test window is open: while a
+// scope lives, the hook keepTestModeAlive runs KeepTestModeAliveTick behind the box, as a
+// window's poll would. Scopes nest; the last one to end stops it.
+class TestModeKeepAlive {
+public:
+    TestModeKeepAlive();
+    ~TestModeKeepAlive();
+    TestModeKeepAlive(const TestModeKeepAlive&) = delete;
+    TestModeKeepAlive& operator=(const TestModeKeepAlive&) = delete;
+};
+// One call that reaches the amplifier in its test mode; its result is left to the window's poll.
+void KeepTestModeAliveTick();
+
 // The consent question "0086": 1 OK, 2 Cancel.
 std::int16_t ConfirmTestStart();
 

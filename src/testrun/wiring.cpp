@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QTimer>
+
 #include "app/gui/window_in_host_mode.h"
 #include "platform/forms/form.h"
 #include "testrun/gui/jogope_frm.h"
@@ -17,8 +19,22 @@
 #include "testrun/model_table_wiring.h"
 #include "testrun/point_files.h"
 #include "testrun/program_files.h"
+#include "testrun/test_mode.h"
 
 namespace twr::testrun {
+
+namespace {
+// The keep-alive behind a modal box: a modal box runs the application's timers in its own loop.
+QTimer& KeepAliveTimer() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer;
+        t->setInterval(100);
+        QObject::connect(t, &QTimer::timeout, [] { KeepTestModeAliveTick(); });
+        return t;
+    }();
+    return *timer;
+}
+}  // namespace
 
 void Wire() {
     WireModelTableRoutines();
@@ -48,6 +64,12 @@ void Wire() {
     Hooks().turretDriveCheck = [] {
         auto* window = dynamic_cast<stepsend_frm*>(forms::FindLoadedForm("stepsend_frm"));
         return window != nullptr && window->TurretDriveChk();
+    };
+    Hooks().keepTestModeAlive = [](bool on) {
+        if (on)
+            KeepAliveTimer().start();
+        else
+            KeepAliveTimer().stop();
     };
     Hooks().showNotice = [] { forms::ShowForm("RDmsg_frm"); };
     Hooks().unloadNotice = [] {

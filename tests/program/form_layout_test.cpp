@@ -143,6 +143,7 @@ public:
             Inside(*shown[i]);
             Caption(*shown[i]);
             Colours(*shown[i]);
+            GridHeadings(*shown[i]);
             if (!PaintsOwnArea(*shown[i])) continue;
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 if (PaintsOwnArea(*shown[j])) Overlap(*shown[i], *shown[j]);
@@ -264,6 +265,34 @@ private:
         const QColor bg = Background(form_, c);
         if (Contrast(fg, bg) < kMinContrast)
             Add(c, "text \"" + c.Caption() + "\" in " + fg.name().toStdString() + " on " + bg.name().toStdString());
+    }
+
+    // A grid's heading rows (its fixed rows): each heading fits its column, as a caption fits its
+    // control.
+    void GridHeadings(forms::Control& c) {
+        auto* grid = dynamic_cast<forms::FlexGrid*>(&c);
+        auto* table = qobject_cast<QTableWidget*>(c.Widget());
+        if (!grid || !table) return;
+        for (int r = 0; r < std::min(grid->FixedRows(), table->rowCount()); ++r) {
+            for (int col = 0; col < table->columnCount(); ++col) {
+                const QTableWidgetItem* item = table->item(r, col);
+                const int width = table->columnWidth(col);
+                if (!item || width <= 0 || table->isColumnHidden(col)) continue;
+                const QString text = item->text().trimmed();
+                if (text.isEmpty()) continue;
+                const QFontMetrics fm(item->data(Qt::FontRole).isValid() ? item->font() : table->font());
+                const int need = fm.horizontalAdvance(text) + 6;  // the cell's margins
+                // A wrapping grid may take a heading on more lines where its row is high enough.
+                const bool wraps =
+                    table->wordWrap() &&
+                    fm.boundingRect(QRect(0, 0, width - 6, 10000), Qt::TextWordWrap, text).height() <=
+                        table->rowHeight(r) - 2 &&
+                    fm.boundingRect(QRect(0, 0, width - 6, 10000), Qt::TextWordWrap, text).width() <= width - 6;
+                if (need > width && !wraps)
+                    Add(c, "heading (" + std::to_string(r) + "," + std::to_string(col) + ") \"" + text.toStdString() +
+                               "\" is " + std::to_string(need) + " pixels wide, column " + std::to_string(width));
+            }
+        }
     }
 
     forms::Form& form_;
@@ -445,6 +474,34 @@ TEST_F(FormLayoutTest, TheDeviceSettingWindowWithTheExtensionUnitIsReadable) {
     Picture(*form, 23, "unit");
     const std::vector<std::string> findings = LayoutCheck(*form).Run();
     EXPECT_TRUE(findings.empty()) << Report(*form, "with the unit", findings);
+}
+
+// A grid whose heading does not fit its column (the point table's "Acceleration time constant"
+// planted in a column as narrow as a short one) is a finding; widened, it is none.
+TEST_F(FormLayoutTest, ACutGridHeadingIsFound) {
+    class GridForm final : public forms::Form {
+    public:
+        GridForm() : forms::Form("grid_check_frm", forms::FormKind::TopLevel) {
+            grid = std::make_unique<forms::FlexGrid>(*this, "MSFlexGrid1");
+            grid->Move(0, 0, 6000, 1500);
+            grid->SetRows(3);
+            grid->SetCols(3);
+            grid->SetTextMatrix(0, 1, "Position");
+            grid->SetTextMatrix(0, 2, "Acceleration time constant");
+            grid->SetTextMatrix(1, 2, "20");
+        }
+        std::unique_ptr<forms::FlexGrid> grid;
+    } form;
+    form.Show(forms::vbModeless);
+    QApplication::processEvents();
+    form.grid->SetColWidth(2, 600);
+    const std::vector<std::string> cut = LayoutCheck(form).Run();
+    ASSERT_EQ(cut.size(), 1u) << testing::PrintToString(cut);
+    EXPECT_NE(cut[0].find("heading (0,2) \"Acceleration time constant\""), std::string::npos) << cut[0];
+    form.grid->SetColWidth(2, 4000);
+    form.grid->SetColWidth(1, 1200);
+    EXPECT_EQ(LayoutCheck(form).Run(), std::vector<std::string>{});
+    form.Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FormLayoutTest, ::testing::Values(20, 21, 22, 23, 24, 25),

@@ -295,6 +295,66 @@ TEST_F(ProgramTransferTest, CompareListsEveryDifferingStep) {
     EXPECT_EQ(shorter.entries.back(), std::string(8, ' ') + "1" + std::string(14, ' ') + "4" + std::string(11, ' '));
 }
 
+// A read that fails (a damaged block, a refused call) has shown its own message: neither the
+// write's verification nor the comparison then lists every program or step as different.
+TEST_F(ProgramTransferTest, AFailedReadIsNotADifferenceList) {
+    struct Case {
+        const char* what;
+        LONG heldIndex;  // a word every written block is kept with; -1: the read is refused
+        LONG heldWord;
+        const char* shown;  // the read's own message; empty: the result checker's
+    };
+    const Case cases[] = {
+        {"checksum", 125, 0x12345678, "9406"},
+        {"no marker", 0, 0, "9407"},
+        {"refused read", -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool write : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (write ? ", write" : ", compare"));
+            LONG ret = 0;
+            comm::OnlineComm->Close(&ret);
+            comm::OfflineComm->Close(&ret);
+            OpenSimulatedLink();
+            app::IsOnline = true;
+            ASSERT_EQ(control->RefuseCommand(u"TestRun_ProgramRead", 0), S_OK);
+            ASSERT_EQ(control->HoldProgramWord(-1, 0), S_OK);
+            for (PositioningProgram& p : ProgramTable) p = PositioningProgram{};
+            SetTexts({{0, kFour}, {2, kSix}});
+            Answers({});
+            if (!write) {
+                WriteProgramsToAmp();  // the amplifier holds the PC's programs
+                ASSERT_EQ(Shown(), std::vector<std::string>{"9401"});
+            }
+            if (c.heldIndex < 0) {
+                ASSERT_EQ(control->RefuseCommand(u"TestRun_ProgramRead", static_cast<LONG>(0x80010001)), S_OK);
+            } else {
+                ASSERT_EQ(control->HoldProgramWord(c.heldIndex, c.heldWord), S_OK);
+                if (!write) {
+                    ASSERT_EQ(control->SetProgramWord(c.heldIndex, c.heldWord), S_OK);
+                }
+            }
+            Answers({});
+            RecordingCompareView view;
+            if (write) {
+                WriteProgramsToAmp();
+            } else {
+                EXPECT_TRUE(CompareProgramsWithAmp(view));
+            }
+            const std::vector<std::string> shown = Shown();
+            ASSERT_FALSE(shown.empty());
+            if (*c.shown != 0) {
+                EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+            }
+            for (const char* done : {"9413", "9414", "9401", "9410"}) {
+                EXPECT_EQ(std::count(shown.begin(), shown.end(), done), 0) << done;
+            }
+            EXPECT_TRUE(view.entries.empty());
+            EXPECT_FALSE(view.listShown);
+        }
+    }
+}
+
 TEST_F(ProgramTransferTest, ProgramsOutlastARestartOfTheAmplifier) {
     const std::string state = (tempDir / "svcomm_state.json").string();
     ASSERT_EQ(control->SetStateFile(com::Bstr(state).Get()), S_OK);

@@ -395,7 +395,7 @@ TEST_F(TestModeTest, ThePollKeepsTheModeUntilItStops) {
     EXPECT_EQ(status, "0000");  // ready and still
     EXPECT_TRUE(Shown().empty());
 
-    ASSERT_EQ(control->AdvanceClock(1500), S_OK);
+    ASSERT_EQ(control->AdvanceClock(2500), S_OK);
     EXPECT_EQ(RefreshTestMode(1, status, kJog[0], close), -1);
     EXPECT_EQ(close, 1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0269"});

@@ -247,14 +247,21 @@ TEST_F(DatagenTest, EveryModelLoadsItsTablesAsDescribed) {
                 EXPECT_EQ(testrun::PointCount, s.pointTable.points);
                 EXPECT_EQ(testrun::PointTableRows[1].Position, "100.000");
 
+                // The special item indexes are the 0-based positions of the items with the role.
+                const auto positionOf = [&](const char* role) {
+                    const auto& items = m.monitorItems;
+                    return static_cast<std::int32_t>(
+                        std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.role == role; }) -
+                        items.begin());
+                };
                 if (m.type == 22) {
-                    EXPECT_EQ(SpecialMonitorIndex22, 12);
+                    EXPECT_EQ(SpecialMonitorIndex22, positionOf("stateCode"));
                 }
                 if (m.type == 24) {
-                    EXPECT_EQ(SpecialMonitorIndex24, 5);
+                    EXPECT_EQ(SpecialMonitorIndex24, positionOf("gated"));
                 }
                 if (m.type == 25) {
-                    EXPECT_EQ(SpecialMonitorIndex25, 14);
+                    EXPECT_EQ(SpecialMonitorIndex25, positionOf("stateCode"));
                 }
             }
         }
@@ -1242,6 +1249,65 @@ TEST(NotchChoiceFilesTest, RecordsOfTheTablesAndTheCodeRule) {
     const servo::NotchChoice eleven[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0},
                                          {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}};
     EXPECT_THROW(NotchDepthChoiceFile(eleven), GenError);  // one decimal digit holds no code 10
+}
+
+}  // namespace
+}  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+// A form counts its block's lines from the first: a line number left out would shift every later
+// caption, so the generator refuses it. The shipped screen texts pass.
+TEST(ScreenTextBlocks, AMissingLineNumberIsRefused) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* refusal;  // empty: accepted
+    };
+    std::string long61;  // 6101 ... 6199, 61A0, 61A1
+    for (int n = 1; n <= 101; ++n)
+        long61 += std::string("61") + (n < 100 ? static_cast<char>('0' + n / 10) : 'A') +
+                  static_cast<char>('0' + n % 10) + " x\n";
+    const Case cases[] = {
+        {"consecutive", "AF01 A\r\nAF02 B\r\n0101 C\r\n", ""},
+        {"past 99", long61, ""},
+        {"a block not from 01", "6198 a\n6199 b\n", "\"6198\" where \"6101\" belongs"},
+        {"one left out", "AF01 A\nAF02 B\nAF04 D\n", "\"AF04\" where \"AF03\" belongs"},
+        {"the next block not from 01", "AF01 A\n0102 B\n", "\"0102\" where \"0101\" belongs"},
+        {"no number", "AF01 A\nAFxy B\n", "has no line number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.refusal == 0) {
+            EXPECT_NO_THROW(CheckScreenTextBlocks(c.text, "t.dat"));
+            continue;
+        }
+        try {
+            CheckScreenTextBlocks(c.text, "t.dat");
+            ADD_FAILURE() << "accepted";
+        } catch (const GenError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("t.dat line"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(CheckScreenTextFiles(std::filesystem::path(TWR_MODELS_SOURCE_DIR).parent_path()));
+}
+
+}  // namespace
+}  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+// A monitor item the amplifier reports either follows the machine (its source) or its
+// description says why the device reports a constant.
+TEST(ShippedMonitorItems, EachFollowsTheMachineOrSaysWhyNot) {
+    for (const ModelSet& s : LoadModelSets(TWR_MODELS_SOURCE_DIR)) {
+        SCOPED_TRACE(s.model.type);
+        for (const svcomm::MonitorItemDef& item : s.model.monitorItems)
+            EXPECT_TRUE(!item.source.empty() || !item.constantWhy.empty()) << item.name;
+    }
 }
 
 }  // namespace

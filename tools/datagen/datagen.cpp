@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -61,8 +62,11 @@ void CheckSpecialMonitorItems(const ModelSet& s) {
         for (const SpecialSettingDesc& e : s.specialSettings) {
             if (e.name != k.name) continue;
             const auto& items = s.model.monitorItems;
-            if (e.number < 0 || e.number >= static_cast<int>(items.size()) ||
-                items[static_cast<std::size_t>(e.number)].role != k.role)
+            // The program operation polls item "4" by its 0-based index; the monitor windows take
+            // the other numbers minus 1 (the item's 1-based position).
+            const int index = k.name == std::string("4") ? e.number : e.number - 1;
+            if (index < 0 || index >= static_cast<int>(items.size()) ||
+                items[static_cast<std::size_t>(index)].role != k.role)
                 throw GenError("special setting \"" + e.name + "\" names monitor item " + std::to_string(e.number) +
                                ", which has no role \"" + k.role + "\"");
         }
@@ -1809,6 +1813,69 @@ void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::fi
     }
     WriteFile(dir / "KINDSDSP_TOKU.dat", text::ToCodePage(catalogue, kAnsi));
     WriteFile(dir / "SpFile.idx", setFiles);
+}
+
+namespace {
+
+// A screen-text line number: two digits, or a letter for the tens past 99; -1 when it is neither.
+int ScreenTextLineNumber(const std::string& key) {
+    const char tens = key[2], ones = key[3];
+    if (!std::isdigit(static_cast<unsigned char>(ones))) return -1;
+    if (std::isdigit(static_cast<unsigned char>(tens))) return (tens - '0') * 10 + (ones - '0');
+    if (tens >= 'A' && tens <= 'Z') return (tens - 'A' + 10) * 10 + (ones - '0');
+    return -1;
+}
+
+std::string ScreenTextKey(const std::string& block, int number) {
+    const int tens = number / 10;
+    const char t = static_cast<char>(tens < 10 ? '0' + tens : 'A' + (tens - 10));
+    return block + t + static_cast<char>('0' + number % 10);
+}
+
+}  // namespace
+
+void CheckScreenTextBlocks(const std::string& fileText, const std::string& fileName) {
+    std::string block;
+    int previous = 0;
+    int lineNo = 0;
+    std::size_t at = 0;
+    while (at < fileText.size()) {
+        std::size_t end = fileText.find('\n', at);
+        if (end == std::string::npos) end = fileText.size();
+        std::string line = fileText.substr(at, end - at);
+        at = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 4) continue;
+        const std::string key = line.substr(0, 4);
+        const int number = ScreenTextLineNumber(key);
+        if (number < 0)
+            throw GenError(fileName + " line " + std::to_string(lineNo) + ": \"" + key + "\" has no line number");
+        const bool sameBlock = key.compare(0, 2, block) == 0;
+        const int expected = sameBlock ? previous + 1 : 1;
+        if (number != expected)
+            throw GenError(fileName + " line " + std::to_string(lineNo) + ": \"" + key + "\" where \"" +
+                           ScreenTextKey(key.substr(0, 2), expected) +
+                           "\" belongs (a form counts its block's lines: the rest would shift)");
+        block = key.substr(0, 2);
+        previous = number;
+    }
+}
+
+void CheckScreenTextFiles(const std::filesystem::path& folder) {
+    std::ifstream index(folder / "dispchr.idx", std::ios::binary);
+    if (!index) return;
+    for (std::string record; std::getline(index, record);) {
+        if (!record.empty() && record.back() == '\r') record.pop_back();
+        if (record.size() < 8) continue;
+        std::string name = record.substr(7, 23);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty()) continue;
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) throw GenError("screen-text file " + name + " named in dispchr.idx is missing");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CheckScreenTextBlocks(text, name);
+    }
 }
 
 }  // namespace twr::datagen

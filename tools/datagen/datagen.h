@@ -295,6 +295,13 @@ std::string OlderSampleFile(const OlderSeriesDesc& series);
 std::string NotchDepthChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
 std::string NotchFrequencyChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
 
+// The screen-text files a form reads its block from: a block's lines are counted from its first,
+// so each line must carry the number that follows the one before it (two digits; past 99 a letter
+// for the tens, "A0" = 100), from 01. Throws GenError naming the file, the line and the number
+// missing. The files are those that "dispchr.idx" in folder names; none without it.
+void CheckScreenTextBlocks(const std::string& fileText, const std::string& fileName);
+void CheckScreenTextFiles(const std::filesystem::path& folder);
+
 // Writes every generated file into folder (which must exist).
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common,
                      const std::filesystem::path& folder);

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         auto commonTables = twr::datagen::LoadCommonTables(common);
         twr::datagen::AttachUnitPins(commonTables, std::filesystem::path(models) / "units");
         twr::datagen::WriteDataFolder(sets, commonTables, out);
+        twr::datagen::CheckScreenTextFiles(out);
         twr::datagen::WriteSpecialSets(twr::datagen::LoadSpecialSets(std::filesystem::path(models) / "variants"), out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "datagen: %s\n", e.what());

@@ -103,6 +103,9 @@ void graph2_frm::Form_Load() {
 
 void graph2_frm::Setup() {
     // Every member back to its value before the set-up: the window's instance is reused.
+    for (forms::TextBox* readOut : {txtA.get(), txtB.get(), txtA_B.get(), txtAVal.get(), txtBVal.get(), txtA_BVal.get(),
+                                    txtAV.get(), txtMax.get(), txtMin.get()})
+        readOut->SetText("");  // the cursor read-outs of an earlier opening
     m_CursorFrm = nullptr;
     m_iSetNo = 0;
     slotChosen_ = false;

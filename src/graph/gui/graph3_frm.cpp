@@ -330,6 +330,10 @@ void graph3_frm::Form_Load() {
 
 void graph3_frm::Setup() {
     const auto text = [this](int n) { return m_sDspText.at(static_cast<std::size_t>(n)); };
+    // The cursor read-outs of an earlier opening: the window's instance is reused.
+    for (forms::TextBox* readOut : {TextAmS.get(), TextBmS.get(), TextA_BmS.get(), txtA.get(), txtB.get(), txtA_B.get(),
+                                    txtAVal.get(), txtBVal.get(), txtA_BVal.get(), txtAV.get()})
+        readOut->SetText("");
     // A new cursor read-out window, hidden, 1000 twips below and 100 right of the main window's
     // top-left corner.
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();

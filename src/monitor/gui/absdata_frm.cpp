@@ -110,8 +110,12 @@ void absdata_frm::Form_Load() {
             Label1[18]->SetVisible(false);
             Label1[19]->SetVisible(false);
         }
-        if (NoGearValuesType(type))
+        if (NoGearValuesType(type)) {
             for (auto& l : Label3) l->SetVisible(false);
+            // Their units go with them.
+            Label1[18]->SetVisible(false);
+            Label1[19]->SetVisible(false);
+        }
         AbsDataCommands = ReadAbsDataCommands();
     } catch (const vb::VbError& e) {
         Trap(e);

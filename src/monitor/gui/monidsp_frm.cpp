@@ -80,6 +80,12 @@ void monidsp_frm::Form_Load() {
         Command2->SetCaption(texts[6]);
         Command1[2]->SetCaption(app::CommonButtonTexts[3]);
         Command2->SetVisible(false);
+        // The rows are labelled at the first activation: none keeps a value of an earlier opening.
+        for (int r = 0; r < kMonitorRows; ++r) {
+            Label1[static_cast<std::size_t>(r)]->SetCaption("");
+            Label2[static_cast<std::size_t>(r)]->SetCaption("");
+            Label3[static_cast<std::size_t>(r)]->SetCaption("");
+        }
         SetKeyPreview(true);
         StationSeen = app::StationChar;
     } catch (const vb::VbError& e) {

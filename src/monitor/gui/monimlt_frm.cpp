@@ -67,7 +67,7 @@ void moniMlt_frm::Form_Load() {
         multiAxisMonitorState.DefaultRowHeight = jp ? 350 : 330;
         MSFlexGrid1->SetFixedAlignment(-1, forms::flexAlignCenterCenter);
         MSFlexGrid1->SetColWidth(-1, 2120);
-        MSFlexGrid1->SetColWidth(0, 700);
+        MSFlexGrid1->SetColWidth(0, std::max(700, MSFlexGrid1->TextWidthTwips(texts[5])));  // its heading fits
         MSFlexGrid1->SetRowHeight(0, jp ? 500 : 800);
         for (int c = 1; c < kGridCols; ++c) MSFlexGrid1->SetColAlignment(c, forms::flexAlignRightCenter);
     } catch (const vb::VbError& e) {

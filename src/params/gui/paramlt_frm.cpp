@@ -253,8 +253,10 @@ void ParaMlt_frm::GridSet() {
     grid.SetFixedCols(kFixedCols);
     static constexpr std::array<int, kFixedCols> kHeaders = {1, 2, 3, 5, 6};
     for (int c = 0; c < kFixedCols; ++c) {
-        grid.SetColWidth(c, kFixedWidths[static_cast<std::size_t>(c)]);
-        grid.SetTextMatrix(0, c, Entry(FormText, kHeaders[static_cast<std::size_t>(c)]));
+        const std::string heading = Entry(FormText, kHeaders[static_cast<std::size_t>(c)]);
+        // Each heading fits its column.
+        grid.SetColWidth(c, std::max(kFixedWidths[static_cast<std::size_t>(c)], grid.TextWidthTwips(heading)));
+        grid.SetTextMatrix(0, c, heading);
     }
     for (int k = 0; k < axes; ++k) {
         grid.SetColWidth(kFixedCols + k, kAxisWidth);

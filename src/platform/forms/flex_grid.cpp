@@ -2,6 +2,7 @@
 #include "platform/forms/flex_grid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -510,6 +511,9 @@ void FlexGrid::SetColSel(int col) {
 }
 
 int FlexGrid::ColWidth(int col) const { return PixelsToTwips(s_->table->columnWidth(col)); }
+int FlexGrid::TextWidthTwips(const std::string& text) const {
+    return PixelsToTwips(QFontMetrics(s_->table->font()).horizontalAdvance(QString::fromStdString(text)) + 8);
+}
 void FlexGrid::SetColWidth(int col, int twips) {
     for (int c = col < 0 ? 0 : col; c < (col < 0 ? Cols() : std::min(col + 1, Cols())); ++c) {
         s_->table->setColumnWidth(c, std::max(TwipsToPixels(twips), 0));

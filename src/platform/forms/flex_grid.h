@@ -68,6 +68,9 @@ public:
 
     // Sizes in twips; column or row -1 sets all of them.
     int ColWidth(int col) const;
+    // The width in twips a cell needs to show the text on one line in the grid's font, its margins
+    // included.
+    int TextWidthTwips(const std::string& text) const;
     void SetColWidth(int col, int twips);
     int RowHeight(int row) const;
     void SetRowHeight(int row, int twips);

@@ -177,8 +177,11 @@ void jogope_frm::Form_Load() {
             TimeConstantMax = 20000;
             Label1[4]->SetCaption(FormTexts[14]);
         }
+        // Hold mode with its notes, also when the box kept its tick from an earlier opening (its
+        // Click then does not run).
         Check2->SetValueQuiet(0);
-        Check1->SetValue(1);
+        Check1->SetValueQuiet(1);
+        Check1->Click();
         if (UnitWithStrokeInputs()) {
             Check2->SetValueQuiet(1);
             Check2->SetEnabled(false);

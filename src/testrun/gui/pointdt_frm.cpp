@@ -1,5 +1,6 @@
 #include "testrun/gui/pointdt_frm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app_state.h"
@@ -130,11 +131,11 @@ void PointDt_frm::Form_Load() {
             const std::string& header = FormTexts[static_cast<std::size_t>(11 + k)];
             VSFlexGrid1->SetTextMatrix(0, k, header);
             PointColumnHeaders[static_cast<std::size_t>(k)] = header;
-            VSFlexGrid1->SetColWidth(k, 1200);
+            VSFlexGrid1->SetColWidth(k, std::max(1200, VSFlexGrid1->TextWidthTwips(header)));
             VSFlexGrid1->SetFixedAlignment(k, forms::flexAlignCenterCenter);
             VSFlexGrid1->SetColAlignment(k, forms::flexAlignRightCenter);
         }
-        VSFlexGrid1->SetColWidth(0, 500);
+        VSFlexGrid1->SetColWidth(0, std::max(500, VSFlexGrid1->TextWidthTwips(FormTexts[11])));
         Command3->SetCaption(app::CommonButtonTexts[3]);
         BusyFlag = false;
         PointFileLoading = false;

@@ -277,6 +277,7 @@ void gain_frm::Form_Load() {
         for (int i = 0; i < 5; ++i)
             Option1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(4 + i)]);
         Check1->SetCaption(texts[9]);
+        Check1->SetValueQuiet(0);  // each opening starts without the in-position break map
         Label7[0]->SetCaption(texts[10]);
         Label7[1]->SetCaption(texts[11]);
         SSTab1->SetTabCaption(0, texts[12]);

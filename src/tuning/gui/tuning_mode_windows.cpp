@@ -805,6 +805,7 @@ void TunAuto_frm::Form_Load() {
         if (app::HostStartMode != 0) Command9->SetEnabled(false);
         if (app::HostStartMode == 1) SetMenuItems(0);
         chkAutoFlt->SetEnabled(type != 24 && type != 25);
+        chkAutoFlt->SetValueQuiet(0);  // each opening starts without the automatic filter
         LoadFailed = false;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

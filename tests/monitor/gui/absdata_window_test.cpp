@@ -141,6 +141,10 @@ TEST_F(AbsDataWindowTest, TheChordShowsTheServiceLabelsAndMarksTheHeadingOnce) {
     auto& plain = Open(20);
     Chord(*plain.Command1);
     EXPECT_EQ(plain.Label1[3]->Caption(), "Amplifier data:");
+    // Type 20 shows no electronic-gear values, nor their units.
+    for (const auto& l : plain.Label3) EXPECT_FALSE(l->Visible());
+    EXPECT_FALSE(plain.Label1[18]->Visible());
+    EXPECT_FALSE(plain.Label1[19]->Visible());
 }
 
 TEST_F(AbsDataWindowTest, OfflineTheValuesShowDashesAndNothingIsRead) {

@@ -129,6 +129,29 @@ TEST_F(AlarmTimeMonitorTest, ReadShowsTheStatusDisplayOfTheAlarmInstantOnContigu
     other.Unload();
 }
 
+// A device keeps the values it stored at an alarm with its history: after a restart of the
+// amplifier the alarm-time monitor reads them, not "0".
+TEST_F(AlarmTimeMonitorTest, TheAlarmTimeValuesOutlastARestartOfTheAmplifier) {
+    Use(20, std::vector<std::string>(18, "0"));
+    const std::string state = (tempDir / "svcomm_state.json").string();
+    ASSERT_EQ(control->SetStateFile(com::Bstr(state).Get()), S_OK);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(1000000, 1000, 100, 500), S_OK);
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    ASSERT_EQ(control->AdvanceClock(300), S_OK);
+    const std::vector<std::string> atAlarm = StatusNow(18);
+    ASSERT_NE(atAlarm[0], "0");
+    ASSERT_EQ(control->RaiseAlarm(u"32"), S_OK);
+    ASSERT_EQ(control->RaiseAlarm(u""), S_OK);
+
+    ASSERT_EQ(control->ResetAmplifier(), S_OK);
+    ASSERT_EQ(control->SetStateFile(com::Bstr(state).Get()), S_OK);
+    OpenLinksAs(20);
+    alarmdsp_frm& w = Open();
+    Click(*w.Command1[0]);
+    for (std::size_t row = 0; row < 16; ++row) EXPECT_EQ(w.Label2[row]->Caption(), atAlarm[row]) << row;
+}
+
 TEST_F(AlarmTimeMonitorTest, TheStateTextOfType25StandsThreeRowsBeforeItsIndex) {
     std::vector<std::string> flags(18, "0");
     flags[3] = flags[7] = flags[12] = "1";  // the state item (15) comes to row 12

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "advgs/wiring.h"
 #include "app/app_state.h"
+#include "app/hooks.h"
 #include "app/message_service.h"
 #include "app/model_tables.h"
 #include "app/screen_text.h"
@@ -19,6 +21,7 @@
 #include "app/start_tables.h"
 #include "app/startup.h"
 #include "comm/comm_objects.h"
+#include "comm/device_calls.h"
 #include "comm/identity_checks.h"
 #include "graph/graph_window.h"
 #include "monitor/gui/alarm_frm.h"
@@ -32,6 +35,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/multiline_text_box.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/ui.h"
 
 namespace twr::monitor {
 namespace {
@@ -172,6 +176,80 @@ TEST_F(MonitorWindowsTest, StatusDisplayShowsTheShownItemsWithLiveValues) {
     EXPECT_EQ(w.Label2[0]->Caption(), "0");
 }
 
+// The special items as the shipped tables place them (not set by hand): the state code of types
+// 22 and 25 is shown as a state name on its own row and the bus voltage stays a number; type 24's
+// gated item is the analog torque limit.
+TEST_F(MonitorWindowsTest, TheShippedSpecialItemsStandOnTheirOwnRows) {
+    for (int type : {22, 24, 25}) {
+        SCOPED_TRACE(type);
+        Use(type);
+        app::Hooks().OpPntDt = [](std::int16_t, std::int16_t) -> std::int16_t { return -1; };
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+        ASSERT_EQ(control->AdvanceClock(200), S_OK);
+        w.Timer1->Fire();
+        if (type == 24) {
+            EXPECT_EQ(Row(w, "Analog torque limit voltage"), app::SpecialMonitorIndex24);
+        } else {
+            const std::string state = w.Label2[static_cast<std::size_t>(Row(w, "Amplifier state"))]->Caption();
+            EXPECT_NE(std::find(comm::MonitorCodeTexts.begin(), comm::MonitorCodeTexts.end(), state),
+                      comm::MonitorCodeTexts.end())
+                << state;
+            const std::string bus = w.Label2[static_cast<std::size_t>(Row(w, "Bus voltage"))]->Caption();
+            EXPECT_FALSE(bus.empty());
+            EXPECT_TRUE(std::all_of(bus.begin(), bus.end(), [](char c) { return std::isdigit(c) || c == '.'; })) << bus;
+        }
+        w.Unload();
+    }
+}
+
+// Every item of the shipped machine of every type either follows the machine or the description
+// says why it is a constant; the absolute encoder and the load ratio read the same as the
+// absolute-position data and the load-inertia display read them (diagnosis items 7, 6 and 12),
+// and Clear moves none of them.
+TEST_F(MonitorWindowsTest, TheStatusDisplayReadsWhatTheOtherWindowsRead) {
+    for (int type = 20; type <= 25; ++type) {
+        SCOPED_TRACE(type);
+        Use(type);
+        ASSERT_EQ(control->SetAbsolutePosition(0, 3.0 * 262144 + 12345), S_OK);
+        ASSERT_EQ(control->SetLoadRatio(7.0), S_OK);
+        monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+        ASSERT_EQ(control->AdvanceClock(200), S_OK);
+        w.Timer1->Fire();
+        const auto diagnosis = [](LONG item) {
+            std::string value;
+            EXPECT_EQ(comm::device::Diagnosis_GetData(comm::CurrentComm.Get(), item, value), -1);
+            return value;
+        };
+        const auto shown = [&](const char* name) {
+            for (int r = 0; r < kMonitorRows; ++r)
+                if (w.Label1[static_cast<std::size_t>(r)]->Caption() == name)
+                    return std::optional<std::string>(w.Label2[static_cast<std::size_t>(r)]->Caption());
+            return std::optional<std::string>();
+        };
+        const struct {
+            const char* name;
+            LONG item;
+        } pairs[] = {{"ABS counter", 7}, {"Position within one revolution", 6}, {"Load inertia moment ratio", 12}};
+        std::vector<std::string> before;
+        for (const auto& p : pairs) {
+            const std::optional<std::string> value = shown(p.name);
+            if (!value) continue;  // not an item of this type
+            EXPECT_EQ(*value, diagnosis(p.item)) << p.name;
+            before.push_back(*value);
+        }
+        EXPECT_EQ(before.front(), "3");
+        Click(*w.Command1[1]);
+        w.Timer1->Fire();
+        std::vector<std::string> after;
+        for (const auto& p : pairs)
+            if (const auto value = shown(p.name)) after.push_back(*value);
+        EXPECT_EQ(after, before);
+        w.Unload();
+    }
+}
+
 TEST_F(MonitorWindowsTest, HiddenItemsKeepTheRowsTogetherAndTheListPositions) {
     Use(20);
     UseItemFile({"0", "1", "0", "1", "1"});
@@ -205,6 +283,52 @@ TEST_F(MonitorWindowsTest, OfflineStatusDisplayShowsPlaceholdersAndCallsNothing)
     w.Activate();
     EXPECT_EQ(Shown().size(), 1u);  // once
     EXPECT_EQ(Count("Monitor_"), 0);
+}
+
+// Opened offline after an online opening, the window shows no value of that opening while its
+// offline notice is up (the rows are labelled at the first activation).
+TEST_F(MonitorWindowsTest, ReopenedOfflineTheStatusDisplayShowsNoOldValues) {
+    Use(20);
+    monidsp_frm& online = Open<monidsp_frm>("monidsp_frm");
+    ASSERT_EQ(control->AdvanceClock(200), S_OK);
+    online.Timer1->Fire();
+    ASSERT_NE(online.Label2[1]->Caption(), "");
+    online.Unload();
+    app::IsOnline = false;
+    comm::SelectCurrentConnection();
+    // The box of the notice reports what the window shows behind it.
+    struct Looking final : forms::Ui {
+        forms::Ui& answers;
+        std::vector<std::string> behind;
+        explicit Looking(forms::Ui& a) : answers(a) {}
+        int MsgBox(const std::string& text, int style, const std::string& title) override {
+            if (auto* w = dynamic_cast<monidsp_frm*>(forms::FindLoadedForm("monidsp_frm")))
+                for (const auto& l : w->Label2) behind.push_back(l->Caption());
+            return answers.MsgBox(text, style, title);
+        }
+        std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override {
+            return answers.OpenFileDialog(r);
+        }
+        std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override {
+            return answers.SaveFileDialog(r);
+        }
+        std::optional<std::string> FolderDialog(const std::string& t, const std::string& f) override {
+            return answers.FolderDialog(t, f);
+        }
+        std::optional<forms::PrinterSettings> PrintDialog(const forms::PrinterSettings& c, int f) override {
+            return answers.PrintDialog(c, f);
+        }
+        std::optional<std::string> InputBox(const std::string& p, const std::string& t, const std::string& d) override {
+            return answers.InputBox(p, t, d);
+        }
+    } looking(ui);
+    forms::ScopedUi scoped(looking);
+    Answer(1);
+    monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221"}));
+    ASSERT_FALSE(looking.behind.empty());
+    for (const std::string& value : looking.behind) EXPECT_TRUE(value.empty() || value == "----") << value;
+    EXPECT_EQ(w.Label2[1]->Caption(), "----");
 }
 
 TEST_F(MonitorWindowsTest, SpecialItemsOfTypes22And24) {

@@ -55,6 +55,11 @@ TEST_F(SysInfoWindowTest, TheAmplifierDescribesItselfOncePerOpening) {
     EXPECT_EQ(w.Label1[16]->Caption(), "h");
     EXPECT_FALSE(w.Label2[8]->Visible());
     EXPECT_FALSE(w.Label1[12]->Visible());
+    // The hidden rows' captions, each on its own row.
+    EXPECT_EQ(w.Label1[12]->Caption(), "ROM name");
+    EXPECT_EQ(w.Label1[13]->Caption(), "Printed board type");
+    EXPECT_EQ(w.Label1[14]->Caption(), "Encoder version");
+    EXPECT_EQ(w.Label1[15]->Caption(), "Serial number");
     // Activated again: nothing read; opened anew: everything read again.
     ClearLog();
     w.Activate();

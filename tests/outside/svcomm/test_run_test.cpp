@@ -81,7 +81,7 @@ TEST_F(TestRunTest, TimedModesEndWithoutCallsOthersStay) {
     Pass(3000, 100);
     EXPECT_EQ(Mode(), 1);
     EXPECT_TRUE(amp->Motion().State().servoOn);
-    Pass(1100);
+    Pass(2100);
     EXPECT_EQ(Mode(), 0);
     LONG input = -1;
     ASSERT_EQ(link->GetDIO(1, input), SV_OK);
@@ -245,7 +245,7 @@ TEST_F(TestRunTest, AnEndedJogComesToAStop) {
     ASSERT_EQ(link->SetDI(Bit(1) | Bit(4)), SV_OK);
     Pass(1000, 50);
     EXPECT_NEAR(amp->Motion().State().motorSpeed, 1000, 30);
-    Pass(1500);  // no calls: the mode ends after 1 s
+    Pass(2500);  // no calls: the mode ends after 2 s
     EXPECT_EQ(Mode(), 0);
     EXPECT_NEAR(amp->Motion().State().motorSpeed, 0, 5);
 }
@@ -263,6 +263,8 @@ TEST_F(TestRunTest, MotorLessFollowsTheCommand) {
     EXPECT_EQ(s.droop, 0);
     EXPECT_EQ(s.feedbackPosition, s.commandPosition);
     EXPECT_GT(s.feedbackPosition, 0);
+    // The command pulses that drive the follower arrive at the rate of its speed.
+    EXPECT_GT(s.commandPulseFrequency, 1.0);
     EXPECT_EQ(link->SelectRunMode(0), SV_OK);
     EXPECT_EQ(link->SelectRunMode(3), SV_TEST_SERVO_ON);
 }

@@ -219,6 +219,67 @@ TEST_F(JogWindowTest, TheAmplifierDroppingTheModeClosesTheWindow) {
     ExpectDroppedModeCloses(OpenJog(), "jogope_frm");
 }
 
+// A person who reads one box for a while: message box number `slowBox` (from 1) stays open
+// `milliseconds` of the wall clock, with the application's events and timers running as behind a
+// real box; every box takes the answer the scripted Ui has queued.
+class SlowReaderUi final : public forms::Ui {
+public:
+    SlowReaderUi(forms::ScriptedUi& answers, int slowBox, int milliseconds)
+        : answers_(answers), slowBox_(slowBox), ms_(milliseconds) {}
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        if (++boxes_ == slowBox_) QTest::qWait(ms_);
+        return answers_.MsgBox(text, style, title);
+    }
+    std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override {
+        return answers_.OpenFileDialog(r);
+    }
+    std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override {
+        return answers_.SaveFileDialog(r);
+    }
+    std::optional<std::string> FolderDialog(const std::string& title, const std::string& folder) override {
+        return answers_.FolderDialog(title, folder);
+    }
+    std::optional<forms::PrinterSettings> PrintDialog(const forms::PrinterSettings& current, int flags) override {
+        return answers_.PrintDialog(current, flags);
+    }
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& text) override {
+        return answers_.InputBox(prompt, title, text);
+    }
+
+private:
+    forms::ScriptedUi& answers_;
+    int slowBox_;
+    int ms_;
+    int boxes_ = 0;
+};
+
+// The notice "9763" at the entry comes before the window's poll starts. Read for three seconds of
+// the wall clock (longer than the amplifier's watchdog), it must not end the test mode: the motor
+// then turns under JOG.
+TEST_F(JogWindowTest, ANoticeReadSlowlyKeepsTheTestMode) {
+    Use(20);
+    ASSERT_EQ(control->SetClock(0, 0), S_OK);
+    ASSERT_EQ(control->SetInputBits(0), S_OK);
+    Answer(1);  // the consent "0086"
+    Answer(1);  // the notice "9763"
+    jogope_frm* w = nullptr;
+    {
+        SlowReaderUi reader(ui, 2, 3000);
+        forms::ScopedUi scoped(reader);
+        w = &ShowActive<jogope_frm>("jogope_frm");
+    }
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0086", "9763"}));
+    ASSERT_EQ(forms::FindLoadedForm("jogope_frm"), w);
+    EXPECT_EQ(Mode(), 1);
+    QTest::mouseClick(w->Check1->Widget(), Qt::LeftButton);  // click mode
+    QTest::mouseClick(w->Command2[0]->Widget(), Qt::LeftButton);
+    QTest::qWait(500);
+    EXPECT_EQ(Status(), "0001");
+    EXPECT_EQ(Mode(), 1);
+    QTest::mouseClick(w->Command1[0]->Widget(), Qt::LeftButton);
+}
+
 TEST_F(JogWindowTest, ALostLinkClosesWithoutLeavingTheMode) {
     Use(21);
     jogope_frm& w = OpenJog();

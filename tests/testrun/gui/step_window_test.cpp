@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 
 #include "app/command_table.h"
+#include "app/model_tables.h"
+#include "params/param_definition.h"
+#include "params/series_tables.h"
 #include "test_window_fixture.h"
 #include "testrun/gui/stepsend_frm.h"
 #include "testrun/step_feed.h"
@@ -251,6 +254,50 @@ TEST_F(StepWindowTest, TheTurretDriveCheck) {
     EXPECT_TRUE(w2.TurretDriveChk());
     ASSERT_EQ(control->PokeParameter(0, 19, u"000C"), S_OK);
     EXPECT_FALSE(w2.TurretDriveChk());
+}
+
+// The shipped machine of every type whose menu offers step feed, with the program's own tables of
+// that type. Types 20 to 24 are shipped without turret drive: the refusal names the parameter to
+// set, and with it set as told the window enters mode 5 and a start moves the motor to the point.
+TEST_F(StepWindowTest, StepFeedRunsOnTheShippedMachineOfEveryType) {
+    const std::pair<int, LONG> types[] = {{20, 13}, {21, 14}, {22, 15}, {23, 16}, {24, 17}, {25, 19}};
+    for (const auto& [type, systemCode] : types) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(control->ResetAmplifier(), S_OK);
+        ASSERT_EQ(control->SetClock(1, 0), S_OK);
+        GoOnline(systemCode, type, 0);
+        app::LoadTestSignalBits();
+        std::int16_t error = -1;
+        ASSERT_EQ(app::LoadModelTables(error, 1), -1) << error;
+        params::ResetParamDefinitions();
+        params::LoadSeriesParamTables();
+        LogCalls();
+        if (type != 25) {
+            EXPECT_FALSE(Open().IsLoaded());
+            ASSERT_EQ(Shown(), std::vector<std::string>{"0368"});
+            EXPECT_NE(ui.Requests().back().text.find("PA01"), std::string::npos);
+            EXPECT_EQ(Mode(), 0);
+            // As the message tells: PA01's first digit 0, the amplifier turned off and on.
+            ASSERT_EQ(control->PokeParameter(0, 1, u"0000"), S_OK);
+            ASSERT_EQ(control->PowerCycle(0), S_OK);
+            ASSERT_EQ(control->AdvanceClock(3000), S_OK);
+        }
+        stepsend_frm& w = Open();
+        ASSERT_TRUE(w.IsLoaded()) << testing::PrintToString(Shown());
+        EXPECT_EQ(Mode(), 5);
+        Poll(w, 2);
+        const double before = FeedbackPulses();
+        Type(*w.Text1, "2");
+        Click(*w.Command1[0]);
+        EXPECT_EQ(Selections().size(), 1u);
+        Poll(w, 1);
+        EXPECT_EQ(Status(), "0001");
+        Poll(w, 60);
+        EXPECT_EQ(Status(), "0000");
+        EXPECT_NE(FeedbackPulses(), before);
+        Click(*w.Command1[2]);
+        EXPECT_EQ(Mode(), 0);
+    }
 }
 
 TEST_F(StepWindowTest, TheOptionBoxAndItsShiftShortcut) {

@@ -149,11 +149,13 @@ protected:
         Poll(w, 3);
         ui.Clear();
         Answer(1);
-        ASSERT_EQ(control->AdvanceClock(1500), S_OK);
+        ASSERT_EQ(control->AdvanceClock(2500), S_OK);
         ASSERT_EQ(control->ClearCallLog(), S_OK);
         w.Timer2->Fire();
         EXPECT_EQ(forms::FindLoadedForm(window), nullptr);
         EXPECT_EQ(Shown(), std::vector<std::string>{"0269"});
+        // Its text tells what happened: the test operation ended (not only an alarm cleared).
+        EXPECT_NE(ui.Requests().back().text.find("test operation has ended"), std::string::npos);
         EXPECT_FALSE(app::CommLost);
         EXPECT_TRUE(Calls("TestRun_SelectRunMode").empty());
     }

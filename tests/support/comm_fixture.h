@@ -48,6 +48,7 @@ protected:
         ASSERT_EQ(ResetProcessState(), S_OK);
         app::DataFolder = dataDir.string() + "/";
         app::SpecialWorkFolder = app::DataFolder;
+        app::UiFontName = installation.fontName;  // as Main reads it: never empty when windows load
         app::IsOnline = true;
         for (int i = 0; i < 40; ++i) ui.PushButton(1);
         scoped = std::make_unique<forms::ScopedUi>(ui);

@@ -89,9 +89,10 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     }
     Picture6->Move(kColumn, readoutTop - 2 - 885, kPanelWidth, 885);
     Command1->Move(45, 45, 1140, 375);
-    Command2->Move(1215, 45, 1140, 375);
+    // The right-hand column is a little wider: "Optimize" fits its button.
+    Command2->Move(1200, 45, 1170, 375);
     Command12->Move(45, 465, 1140, 375);
-    Command5->Move(1215, 465, 1140, 375);
+    Command5->Move(1200, 465, 1170, 375);
     Picture8->Move(kColumn, readoutTop - 1500, kPanelWidth, 465);
     Command6->Move(45, 45, 2310, 375);
     Command6->SetCausesValidation(false);

@@ -84,7 +84,8 @@ graph3Print_frm::graph3Print_frm() : forms::Form("graph3Print_frm", forms::FormK
     // The vertical scale strip and the graph.
     PicScaleBox = std::make_unique<PictureBox>(f, "PicScale", -1);
     PicScaleBox->Move(120, 1380, 915, 5415);
-    for (int k = 0; k < 11; ++k) lblCH1Zero[k] = Lab(f, "lblCH1Zero", k, 120, k * 528, 500, 195, PicScaleBox->Widget());
+    // Wide enough for "10000" in 9 points, short of the tick marks.
+    for (int k = 0; k < 11; ++k) lblCH1Zero[k] = Lab(f, "lblCH1Zero", k, 60, k * 528, 600, 195, PicScaleBox->Widget());
     for (int i = 0; i < 12; ++i) linCh1[i] = Ln(f, "linCh1", i, 680, 0, i == 0 ? 680 : 800, 0, PicScaleBox->Widget());
     PicGraphBox = std::make_unique<PictureBox>(f, "PicGraph", -1);
     PicGraphBox->Move(1080, 1440, 9825, 5295);
@@ -137,7 +138,7 @@ graph3Print_frm::graph3Print_frm() : forms::Form("graph3Print_frm", forms::FormK
     txtB = box("txtB", 9840, rows[1]);
     txtA_B = box("txtA_B", 9840, rows[2]);
     for (int i = 0; i < 3; ++i) {
-        lblmS[i] = Lab(f, "lblmS", i, 7140, rows[i] + 60, 255);
+        lblmS[i] = Lab(f, "lblmS", i, 7110, rows[i] + 60, 285);
         Label3[i] = Lab(f, "Label3", i, 7410, rows[i] + 60, 735);
         lblUnit[3 + i] = Lab(f, "lblUnit", 3 + i, 9300, rows[i] + 60, 525);
         lblTorq[i] = Lab(f, "lblTorq", i, 10980, rows[i] + 60, 600);

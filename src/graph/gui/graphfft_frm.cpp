@@ -730,7 +730,7 @@ graphFFTprt_frm::graphFFTprt_frm(graphFFT_frm& source)
                                 {Label3.get(), Label8.get(), Label1.get()},
                                 {Label4.get(), Label9.get(), Label10.get()}};
     for (int r = 0; r < 3; ++r) {
-        PlaceTw(*rows[r][0], 120, 120 + 360 * r, 900, 240);
+        PlaceTw(*rows[r][0], 60, 120 + 360 * r, 990, 240);
         PlaceTw(*rows[r][1], 1080, 120 + 360 * r, 735, 240);
         PlaceTw(*rows[r][2], 1920, 120 + 360 * r, 540, 240);
         rows[r][1]->SetAlignment(1);
@@ -759,6 +759,8 @@ void graphFFTprt_frm::Form_Load() {
             for (auto& l : lblCH2Y) l->SetFontSize(8);
             for (auto& l : lblCH1H) l->SetFontSize(8);
             for (auto& l : CmbYDiv) l->SetFontSize(8);
+            // A signal's name and unit in its channel box, as narrow as the box.
+            for (auto& l : LblCh) l->SetFontSize(8);
         }
         FFTCursor->Widget()->setStyleSheet("border: none;");
         const auto copy = [](forms::Control& to, const forms::Control& from) { to.SetCaption(from.Caption()); };

@@ -250,9 +250,7 @@ void Control::Move(int left, int top, int width, int height) {
 std::string Control::FontName() const { return Widget() ? FromQ(Widget()->font().family()) : std::string(); }
 void Control::SetFontName(const std::string& face) {
     if (!Widget()) return;
-    QFont font = Widget()->font();
-    font.setFamily(ToQ(face));
-    Widget()->setFont(font);
+    Widget()->setFont(WithFace(Widget()->font(), face));
 }
 double Control::FontSize() const { return Widget() ? Widget()->font().pointSizeF() : 0.0; }
 void Control::SetFontSize(double points) {

@@ -498,6 +498,16 @@ void SetMousePointer(int pointer) {
 
 int MousePointer() { return mousePointer; }
 
+QFont WithFace(QFont font, const std::string& face) {
+    if (face.empty())
+        font.setFamilies(QFont().families());
+    else
+        font.setFamily(ToQ(face));
+    font.setStyle(QFont::StyleNormal);
+    font.setStretch(QFont::Unstretched);
+    return font;
+}
+
 QColor SystemQColor(VbColor c) {
     if (!qApp)
         return IsSystemColor(c) && (static_cast<std::uint32_t>(c) & 0xFFu) == 15 ? ToQColor(vbButtonFaceRgb)

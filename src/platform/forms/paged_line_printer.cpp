@@ -10,6 +10,7 @@
 
 #include "platform/forms/printer_qt.h"
 #include "platform/forms/printing.h"
+#include "platform/forms/qt_convert.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::forms {
@@ -17,16 +18,17 @@ namespace twr::forms {
 namespace {
 
 constexpr int kPrinterError = 482;
-constexpr double kTwipsPerInch = 1440.0;
 
 // No name: the program's own font, as a printer keeps its current font until one is chosen.
 QFont FontOf(const std::string& name, double size) {
-    QFont font = name.empty() ? QFont() : QFont(QString::fromStdString(name));
+    QFont font = WithFace(QFont(), name);
     font.setPointSizeF(size > 0 ? size : 8);
     return font;
 }
 
-int ToTwips(double pixels, double dpi) { return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi)); }
+int ToTwips(double pixels, double dpi) {
+    return static_cast<int>(std::lround(pixels * static_cast<double>(kTwipsPerInch) / dpi));
+}
 
 }  // namespace
 
@@ -93,7 +95,7 @@ void PagedLinePrinter::EndDoc() {
     const bool printed = PrintPages(
         target_, static_cast<int>(pages.size()),
         [&](QPainter& painter, const QRectF& area, int number) {
-            const double pixelsPerTwip = painter.device()->logicalDpiX() / kTwipsPerInch;
+            const double pixelsPerTwip = painter.device()->logicalDpiX() / static_cast<double>(kTwipsPerInch);
             auto at = [&](int x, int y) {
                 return QPointF(area.left() + x * pixelsPerTwip, area.top() + y * pixelsPerTwip);
             };

@@ -50,10 +50,10 @@ std::array<std::string, 11> DefaultSysFix();
 std::array<std::string, 2> DefaultAutoOpe();
 
 struct InstallationSettings {
-    std::string dataFolder;       // the data folder; written with a trailing "/"
-    std::string logFolder;        // the work (log) folder; written with a trailing "/"
-    std::string language = "US";  // "US" or "JP"
-    std::string fontName = "Sans Serif";
+    std::string dataFolder;                // the data folder; written with a trailing "/"
+    std::string logFolder;                 // the work (log) folder; written with a trailing "/"
+    std::string language = "US";           // "US" or "JP"
+    std::string fontName = "DejaVu Sans";  // the face the windows are laid out for
     std::string userCorp;
     std::string userName;
     std::string productId = "TWR4-608K-0000";

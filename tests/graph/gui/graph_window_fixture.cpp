@@ -25,6 +25,7 @@
 #include "graph/graph_support.h"
 #include "graph/monitor_setup.h"
 #include "platform/forms/controls.h"
+#include "support/form_layout.h"
 
 namespace twr::graph {
 
@@ -310,6 +311,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
         if (!w->parentWidget()->rect().contains(w->geometry()))
             findings.push_back(c->QualifiedName() + " reaches past its window");
         if (label) {
+            if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
             const QFontMetrics fm(label->font());
             for (const QString& line : label->text().split('\n'))
                 if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width())

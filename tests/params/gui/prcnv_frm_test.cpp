@@ -35,6 +35,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "support/comm_fixture.h"
+#include "support/form_layout.h"
 
 namespace twr::params {
 namespace {
@@ -62,6 +63,8 @@ std::vector<std::string> LayoutFindings(forms::Form& form, const std::vector<for
         if (!w->parentWidget()->rect().contains(w->geometry()))
             findings.push_back(c->QualifiedName() + " reaches past its window");
         const bool path = std::find(pathLabels.begin(), pathLabels.end(), c) != pathLabels.end();
+        if ((label && !label->text().trimmed().isEmpty()) || qobject_cast<QAbstractButton*>(w))
+            if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
         if (label && !path) {
             const QFontMetrics fm(label->font());
             if (fm.horizontalAdvance(label->text()) > label->contentsRect().width() ||

@@ -49,6 +49,7 @@
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/gain_search_file.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 #include "tuning/gain_map.h"
 #include "tuning/gui/gain_frm.h"
@@ -213,6 +214,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
             !qobject_cast<QCheckBox*>(w))
             continue;
         shown.push_back(c);
+        if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
         if (!w->parentWidget()->rect().contains(w->geometry())) findings.push_back(c->QualifiedName() + " reaches out");
         const QFontMetrics fm(w->font());
         const int room = qobject_cast<QLabel*>(w) ? w->contentsRect().width() : w->width() - 24;

@@ -37,6 +37,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/gain_search_file.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 #include "tuning/gain_search_prep.h"
 #include "tuning/gui/gain_frm.h"
@@ -74,6 +75,7 @@ std::vector<std::string> Layout(forms::Form& form) {
             !qobject_cast<QCheckBox*>(w))
             continue;
         shown.push_back(c);
+        if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
         if (!w->parentWidget()->rect().contains(w->geometry())) findings.push_back(c->QualifiedName() + " reaches out");
         const QFontMetrics fm(w->font());
         const int room = qobject_cast<QLabel*>(w) ? w->contentsRect().width() : w->width() - 24;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/forms/form.h"
+#include "support/form_layout.h"
 
 namespace twr::tuning {
 
@@ -23,7 +24,8 @@ inline std::vector<std::string> LayoutFindings(forms::Form& form) {
         shown.push_back(c);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             findings.push_back(c->QualifiedName() + " reaches past its window");
-        if (label) {
+        if (label && !label->text().trimmed().isEmpty()) {
+            if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
             const QFontMetrics fm(label->font());
             if (fm.horizontalAdvance(label->text()) > label->contentsRect().width() ||
                 fm.height() > label->contentsRect().height() + 3)

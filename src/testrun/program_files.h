@@ -17,7 +17,9 @@ constexpr std::int64_t kProgramFileLargestBytes = 1 << 20;
 // program through CompileProgram (a program of one empty line left empty). A program that passes
 // is kept (upper case) and an open editor of it shows it without errors; one that fails goes to
 // its editor with its error list. Mode 0 shows the step display again at the end. "0039" on a
-// run-time error.
+// run-time error (a zero byte among the lines is one), "9416" for a program of more lines than
+// its editor holds or a line longer than an editor line; the reading stops there. Refused, mode 0
+// leaves the programs and editors as they were, mode 1 (a project's file) leaves no programs.
 void PgfFileLoad(std::int16_t mode);
 // Writes the current form: each program's open editor text, else its stored text, every text
 // ending with CR LF. ProgramsModified 0 after. A failed write leaves the old file ("0012" or

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "platform/vbrt/vb_number.h"
 #include "project/hooks.h"
 #include "testrun/program_compiler.h"
-#include "testrun/program_editor_text.h"
 
 namespace twr::testrun {
 
@@ -31,27 +31,29 @@ namespace {
 
 using Texts = std::array<std::string, kProgramCount>;
 
-// The longest line a program's editor shows as one line. No instruction line comes near it
-// ("PMOVIA(-99999999)" has 17 characters); a longer line would stand on several lines there,
-// which a save would write as lines of their own.
-constexpr int kProgramLineLength = 32;
-
-// A program longer than its editor holds: the file is no program file ("9416"). Its editor
-// would take no more than 125 lines, and a save of it would write a count no reader takes.
+// A program longer than its editor holds, or a line no editor line holds: the file is no
+// program file ("9416"). Its editor would take no more than 125 lines, and a save of it would
+// write a count no reader takes.
 struct ProgramTooLong {};
+
+// A line of the file: a zero byte is no text (a copy's unwritten tail, a file of another kind).
+std::string FileLine(int file) {
+    std::string line = vb::LineInput(file);
+    if (line.find('\0') != std::string::npos) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+    if (text::Len(line) > kProgramLineLength) throw ProgramTooLong{};
+    return line;
+}
 
 // Adds a line to a program's text, with its line end.
 void AddProgramLine(std::string& text, int& lines, const std::string& line) {
-    // A zero byte is no text: a copy's unwritten tail or a file of another kind.
-    if (line.find('\0') != std::string::npos) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
-    if (++lines > kEditorLineLimit || text::Len(text::Trim(line)) > kProgramLineLength) throw ProgramTooLong{};
+    if (++lines > kEditorLineLimit) throw ProgramTooLong{};
     text += line + "\r\n";
 }
 
 // The current form: the counts of line 2 (eight whole numbers, else a run-time error), then as
 // many lines for each program; the end of the file ends the reading.
 void ReadCurrentForm(int file, Texts& texts) {
-    const std::vector<std::string> items = text::Split(vb::LineInput(file), " ");
+    const std::vector<std::string> items = text::Split(FileLine(file), " ");
     if (items.size() < static_cast<std::size_t>(kProgramCount)) vb::RaiseVbError(vb::VbErrSubscript);
     std::array<int, kProgramCount> counts{};
     for (std::size_t p = 0; p < counts.size(); ++p) {
@@ -63,7 +65,7 @@ void ReadCurrentForm(int file, Texts& texts) {
         int lines = 0;
         for (int k = 0; k < counts[static_cast<std::size_t>(p)]; ++k) {
             if (vb::Eof(file)) return;
-            AddProgramLine(texts[static_cast<std::size_t>(p)], lines, vb::LineInput(file));
+            AddProgramLine(texts[static_cast<std::size_t>(p)], lines, FileLine(file));
         }
     }
 }
@@ -80,7 +82,7 @@ void ReadOldForm(int file, const std::string& first, Texts& texts) {
             if (++p == texts.size()) return;
         }
         if (vb::Eof(file)) return;
-        line = vb::LineInput(file);
+        line = FileLine(file);
     }
 }
 
@@ -242,10 +244,16 @@ void PgfFileLoad(std::int16_t mode) {
     Texts texts;
     int file = 0;
     try {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(app::SelectedFilePath, ec) &&
+            std::filesystem::file_size(app::SelectedFilePath, ec) >
+                static_cast<std::uintmax_t>(kProgramFileLargestBytes) &&
+            !ec)
+            throw ProgramTooLong{};
         vb::CheckChosenFile(app::SelectedFilePath, kProgramFileLargestBytes);
         file = vb::FreeFile();
         vb::Open(app::SelectedFilePath, vb::OpenMode::Input, file);
-        const std::string first = vb::LineInput(file);
+        const std::string first = FileLine(file);
         const bool old = text::Left(first, 3) != "PRG";
         if (old)
             ReadOldForm(file, first, texts);

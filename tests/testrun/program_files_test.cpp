@@ -150,8 +150,11 @@ TEST_F(ProgramFilesTest, SaveWritesTheCurrentFormAndReadsBackTheSame) {
 // A file no editor can hold is refused at once: the programs and editors shown stay (the
 // project's own file leaves none), and nothing is checked.
 TEST_F(ProgramFilesTest, AProgramLongerThanItsEditorRefusesTheFile) {
-    std::string lines126, longLine = "PRG,25,0\r\n2 0 0 0 0 0 0 0\r\nSPN(1)\r\n" + std::string(40, 'A') + "\r\n";
+    std::string lines126,
+        longLine = "PRG,25,0\r\n2 0 0 0 0 0 0 0\r\nSPN(1)\r\n" + std::string(kProgramLineLength + 1, 'A') + "\r\n";
     for (int k = 0; k < 126; ++k) lines126 += "SPN(" + std::to_string(k) + ")\n";
+    std::string large;
+    while (large.size() <= static_cast<std::size_t>(kProgramFileLargestBytes)) large += "SPN(1)\r\nSTOP\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -161,6 +164,7 @@ TEST_F(ProgramFilesTest, AProgramLongerThanItsEditorRefusesTheFile) {
         {"a count of 131000", "PRG,25,0\r\n131000 0 0 0 0 0 0 0\r\nSTOP\r\n", "9416"},
         {"126 lines of the old form", "STOP\n" + lines126 + "STOP\n", "9416"},
         {"a line longer than an editor line", longLine, "9416"},
+        {"a file larger than eight full editors", large, "9416"},
         {"a zero byte", std::string("PRG,25,0\r\n1 0 0 0 0 0 0 0\r\nST") + '\0' + "P\r\n", "0039"},
         {"a zeroed file", std::string(5000, '\0'), "0039"},
     };

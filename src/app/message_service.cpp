@@ -8,6 +8,7 @@
 #include "platform/text/vb_string.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace twr::app {
 
@@ -64,8 +65,9 @@ namespace {
 void ComposeMessage(const std::string& number, std::int16_t lineCount, std::string& prompt, std::string& title) {
     const std::vector<std::string> lines = text::ReadAllLines(DataFolder + "message.dat");
 
+    // The number is four ASCII digits: its line is found by its first bytes.
     std::size_t at = 0;
-    while (at < lines.size() && text::Left(lines[at], 4) != number) ++at;
+    while (at < lines.size() && std::string_view(lines[at]).substr(0, 4) != number) ++at;
     if (at == lines.size()) throw vb::VbError(vb::VbErrInputPastEnd);
 
     std::string first = lines[at];

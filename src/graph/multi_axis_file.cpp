@@ -390,6 +390,8 @@ std::int16_t ReadMultiAxisCsv(MultiAxisFileWindow& w) {
     const AxChSelArray keptRows = AxChSel;
     const TriggerSettingRecord keptTrigger = TriggerSetting;
     const bool keptFlag = s.CsvRdFlg;
+    // The settings shown stay with the file they came from: a refused file gives its name back.
+    const std::string keptCaption = w.FileNameCaption();
     s.SmplCnt.fill(0);
     ClrAxChSel(AxChSel, true, s.MltTxt[11]);
     ClrTrgSet(-1, s.MltTxt[11]);
@@ -399,7 +401,7 @@ std::int16_t ReadMultiAxisCsv(MultiAxisFileWindow& w) {
         s.SmplCnt = keptCounts;
         AxChSel = keptRows;
         TriggerSetting = keptTrigger;
-        w.ChgCsvRd(keptFlag, "");
+        w.ChgCsvRd(keptFlag, keptCaption);
         w.DspSetChDt(0);
         w.DspSetTrgDt(0);
     };

@@ -41,6 +41,8 @@ public:
     virtual void DspSetChDt(std::int16_t rLdFlg) = 0;
     virtual void DspSetTrgDt(std::int16_t rLdFlg) = 0;
     virtual void SetFileNameCaption(const std::string& caption) = 0;
+    // The file name the window shows (lblFileName).
+    virtual std::string FileNameCaption() const = 0;
 };
 
 inline constexpr std::string_view kMultiAxisFileId = "GRAPH_MLT_AXES";
@@ -70,7 +72,7 @@ std::int64_t LargestMultiAxisFileBytes();
 // older one only when complete.
 std::int16_t WriteMultiAxisCsv(MultiAxisFileWindow& w);
 // The read button: -1 the settings read, 1 cancelled or refused (reported); a refusal puts back
-// the counts, the rows and the trigger and redraws them.
+// the counts, the rows, the trigger and the file name shown, and redraws them.
 std::int16_t ReadMultiAxisCsv(MultiAxisFileWindow& w);
 
 }  // namespace twr::graph

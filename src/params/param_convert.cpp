@@ -68,6 +68,9 @@ float Single(const std::string& s) { return vb::CSng(vb::StrictNumber(text::Trim
 
 int PositionOf(const std::string& code, int index) { return static_cast<int>(vb::Val(Char(code, index))); }
 
+// The end-of-file character (Ctrl-Z) that older tools write behind a text file.
+constexpr char kEndOfFileMark = '\x1A';
+
 bool InBand(double n4) { return n4 >= 1000 && n4 <= 50000; }
 
 struct StepFailed {
@@ -92,12 +95,18 @@ bool PrChkKBA(ParamConversion& c) {
         if (m == 0) return false;
         // The source was chosen by a person: no FIFO, device or file longer than the series has
         // parameters is read.
-        vb::CheckChosenFile(c.SrcPrmPath, m * kOlderParamRecordLength);
+        vb::CheckChosenFile(c.SrcPrmPath, m * kOlderParamRecordLength + 1);
         const int source = files.Open(c.SrcPrmPath, kOlderParamRecordLength);
         const std::int64_t n = vb::RecordCount(source);
         if (n < 4 || m < n) return false;
+        // A source cut inside its last record would convert without that parameter: only whole
+        // records, and the one end-of-file mark older tools put behind them, make a source.
+        const std::int64_t rest = vb::Lof(source) - n * kOlderParamRecordLength;
+        if (rest != 0 && !(rest == 1 && vb::ReadRecordBytes(source, n + 1).front() == kEndOfFileMark)) return false;
         for (std::int64_t r = 1; r <= n; ++r) {
             const std::string record = vb::ReadRecordBytes(source, r);
+            // A record of zero bytes (a copy stopped with its tail unwritten) holds no parameter.
+            if (record.find('\0') != std::string::npos) return false;
             std::array<std::string, 4> row{Field(record, 1, 3), Field(record, 4, 29), Field(record, 33, 8),
                                            Field(record, 56, 13)};
             if (row[0] == "2") c.SrcPr2Digit = Char(row[2], 2);

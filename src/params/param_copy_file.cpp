@@ -199,6 +199,21 @@ std::int64_t LargestCopyFileBytes() {
 
 void FillFromDefinitions(bool takeInitial);
 
+// The group and slot of each parameter record the save writes, in its order: every group's
+// slots from 1 to its first blank symbol.
+std::vector<std::pair<int, int>> SavedSlots() {
+    std::vector<std::pair<int, int>> slots;
+    const int groups = CopyGroupCount();
+    for (int g = 0; g < groups; ++g) {
+        for (int p = 1; p <= kSlotsPerGroup; ++p) {
+            if (text::Trim(CopyParamTable[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)].Symbol).empty())
+                break;
+            slots.emplace_back(g, p);
+        }
+    }
+    return slots;
+}
+
 void EmptyValues() {
     for (auto& group : CopyParamTable)
         for (ParamCopyRecord& r : group) r.Value.clear();
@@ -380,13 +395,26 @@ bool ReadAllPara(const std::string& path) {
         const std::int64_t count = vb::RecordCount(file);
         if (count < 1) throw vb::VbError(vb::VbErrInvalidFileFormat);
         const std::string header = vb::ReadRecordBytes(file, 1);
+        // The header: the model text, zero bytes and CR LF. A parameter record or text in its
+        // place is no copy file's header.
+        if (header.size() != static_cast<std::size_t>(kCopyRecordLength) || header.substr(122) != "\r\n" ||
+            header.find_first_not_of('\0', kCopyModelTextBytes) != 122 ||
+            header.find('\0') < static_cast<std::size_t>(kCopyModelTextBytes))
+            throw vb::VbError(vb::VbErrInvalidFileFormat);
         std::string type = text::RecordField(header, 1, kCopyModelTextBytes);
-        CopyGroupAssigner assign(CopyGroupCount());
+        // Record k + 1 holds the parameter of the k-th slot the save writes: the model's
+        // definitions in their order. A record with another symbol (one damaged byte, a zeroed
+        // tail, another model's file) would move every later value to another parameter.
+        const std::vector<std::pair<int, int>> slots = SavedSlots();
+        if (count - 1 != static_cast<std::int64_t>(slots.size())) throw vb::VbError(vb::VbErrInvalidFileFormat);
         std::vector<std::pair<std::pair<int, int>, std::string>> values;
         for (std::int64_t k = 2; k <= count; ++k) {
             const std::string bytes = vb::ReadRecordBytes(file, k);
-            int g = 0, slot = 0;
-            if (!assign.Next(text::RecordField(bytes, 1, 6), g, slot)) continue;
+            const auto [g, slot] = slots[static_cast<std::size_t>(k - 2)];
+            const ParamCopyRecord& definition =
+                CopyParamTable[static_cast<std::size_t>(g)][static_cast<std::size_t>(slot)];
+            if (text::Trim(text::RecordField(bytes, 1, 6)) != text::Trim(definition.Symbol))
+                throw vb::VbError(vb::VbErrInvalidFileFormat);
             values.push_back({{g, slot}, text::RecordField(bytes, 113, kCopyValueWidth)});
         }
         vb::Close(file);

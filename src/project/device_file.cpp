@@ -264,10 +264,16 @@ bool LoadDeviceSettings(std::int16_t mode) {
             for (int k = 0; k < a.size; ++k, ++j) {
                 const bool fromDefinition = mode == 1 || static_cast<std::int64_t>(j) >= fileCount ||
                                             (IsUnitArea(a.kind) && unitFromDefinitions);
+                ParamRecord definition;
+                if (!DefinitionEntry(AreaParameter(a.kind, k), definition)) return false;
                 if (fromDefinition) {
-                    if (!DefinitionEntry(AreaParameter(a.kind, k), table[j])) return false;
+                    table[j] = std::move(definition);
                 } else {
                     table[j] = FromFileRecord(records[j]);
+                    // Each entry is the parameter its place stands for: a record of another
+                    // symbol (a zeroed tail, a damaged byte) would give a function to the wrong
+                    // pin, so the file is damaged.
+                    if (table[j].Symbol != Trim(definition.Symbol)) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
                 }
                 table[j].LineEnd = kLineEnd;
             }

@@ -55,13 +55,9 @@ int MatrixValues(double rows, double cols) {
 }
 
 // A value's text in the file: the general text of up to 15 significant digits with "." as the
-// point. A value that is not finite has no text (6).
-std::string FileNumberText(double value) {
-    if (!std::isfinite(value)) vb::RaiseVbError(vb::VbErrOverflow);
-    std::string text = vb::CStr(value);
-    app::ToPointDecimal(text);
-    return text;
-}
+// point, more digits where 15 would not read back to the value (the largest Double). A value
+// that is not finite has no text (6).
+std::string FileNumberText(double value) { return vb::ExactNumberText(value); }
 
 void WriteMatrix(int file, const GainArray& m) {
     const int n = MatrixValues(m[0], m[1]);

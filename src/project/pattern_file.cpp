@@ -19,13 +19,15 @@ namespace {
 // A pattern file holds 66 short numbers and a flag; anything far longer is not one.
 constexpr std::int64_t kLargestPatternFile = 64 * 1024;
 
-// The number's text in the user's form with "," turned into the file's ".".
-std::string FileNumberText(double value) {
-    std::string text = vb::CStr(value);
-    for (char& c : text) {
-        if (c == ',') c = '.';
-    }
-    return text;
+// The number's text with the file's ".", which reads back to the same value.
+std::string FileNumberText(double value) { return vb::ExactNumberText(value); }
+
+// A value of the file as the pattern window would have taken it at entry.
+double PatternValue(const std::string& field, int column) {
+    const double v = vb::StrictNumber(field);
+    const PatternColumnRange& range = kPatternColumnRanges[static_cast<std::size_t>(column)];
+    if (v != 0 && !(v >= range.low && v <= range.high)) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+    return v;
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ bool PtnFileLoad() {
             for (auto& field : fields) field = vb::InputItem(file);
             for (int column = 0; column < kPatternColumns; ++column) {
                 work[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-                    vb::StrictNumber(fields[static_cast<std::size_t>(column)]);
+                    PatternValue(fields[static_cast<std::size_t>(column)], column);
             }
         }
         const std::int16_t flag = vb::StrictInteger(vb::InputItem(file));

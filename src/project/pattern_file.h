@@ -16,6 +16,21 @@ inline constexpr int kPatternMoves = 10;
 inline constexpr int kPatternColumns = 6;
 using PatternTable = std::array<std::array<double, kPatternColumns>, kPatternRows>;
 
+// The values the pattern window's boxes take in columns 1 to 5 (an empty box, 0, besides);
+// column 0 holds any number.
+struct PatternColumnRange {
+    double low;
+    double high;
+};
+inline constexpr std::array<PatternColumnRange, kPatternColumns> kPatternColumnRanges = {{
+    {-1.7976931348623157e308, 1.7976931348623157e308},
+    {-9999.999, 9999.999},
+    {0.001, 999.999},
+    {0, 999.999},
+    {0.001, 999.999},
+    {0, 999.999},
+}};
+
 struct PatternState {
     PatternTable SimPattern{};
     bool SimPatternChecked = false;  // 0 or 1 in the file
@@ -32,9 +47,10 @@ bool PtnFileSave();
 
 // Reads app::SelectedFilePath into SimPattern (rows 0 to 9, all six columns) and
 // SimPatternChecked. The fields are counted, not the lines; each is a number in the file form
-// ("." as the point); the flag is rounded to a whole number. Both change only when the whole file
-// was read: after "0012" (file errors, a file that ends early) or "0039" (a field that is not a
-// number) they keep what they held and the result is false.
+// ("." as the point) within its column's range or 0; the flag is rounded to a whole number. Both
+// change only when the whole file was read: after "0012" (file errors, a file that ends early) or
+// "0039" (a field that is not a number or out of its range) they keep what they held and the
+// result is false. What PtnFileSave writes reads back to the same values.
 bool PtnFileLoad();
 
 void ResetPatternState();

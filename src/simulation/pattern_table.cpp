@@ -24,15 +24,19 @@ bool EmptyRow(const project::PatternTable& table, int row) {
 
 double RoundToEven(double value) { return std::nearbyint(value); }
 
+// The range of a column, as the pattern file reads it too.
+constexpr double Low(int column) { return project::kPatternColumnRanges[static_cast<std::size_t>(column)].low; }
+constexpr double High(int column) { return project::kPatternColumnRanges[static_cast<std::size_t>(column)].high; }
+
 }  // namespace
 
 const std::array<PatternBoxRule, kPatternBoxCount>& PatternBoxRules() {
     static const std::array<PatternBoxRule, kPatternBoxCount> rules = {{
-        {"TxtSend", 1, 9, -9999.999, 9999.999, true, "0240", 28, 48, "###0.000"},
-        {"TxtUp", 2, 7, 0.001, 999.999, false, "0241", 29, 48, "##0.000"},
-        {"TxtFix", 3, 7, 0, 999.999, false, "0248", 30, 64, "##0.000"},
-        {"TxtDown", 4, 7, 0.001, 999.999, false, "0242", 29, 48, "##0.000"},
-        {"TxtDwell", 5, 7, 0, 999.999, false, "0243", 30, 48, "##0.000"},
+        {"TxtSend", 1, 9, Low(1), High(1), true, "0240", 28, 48, "###0.000"},
+        {"TxtUp", 2, 7, Low(2), High(2), false, "0241", 29, 48, "##0.000"},
+        {"TxtFix", 3, 7, Low(3), High(3), false, "0248", 30, 64, "##0.000"},
+        {"TxtDown", 4, 7, Low(4), High(4), false, "0242", 29, 48, "##0.000"},
+        {"TxtDwell", 5, 7, Low(5), High(5), false, "0243", 30, 48, "##0.000"},
     }};
     return rules;
 }

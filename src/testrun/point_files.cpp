@@ -74,15 +74,41 @@ struct TableSnapshot {
 // A CSV check that failed: "9612" is shown once the file is closed.
 struct CsvRefused {};
 
+// A point line holds every field up to column 7 (58 characters), column 8 whole or not at all;
+// a shorter line is cut, a line with a zero byte a copy's unwritten tail.
+constexpr int kPointLineFields = 58;
+constexpr int kPointLineWithColumn8 = 65;
+
 void ReadPointText(int file, bool header) {
     if (header) vb::LineInput(file);
     for (int r = 1; r <= PointCount; ++r) {
         const std::string line = vb::LineInput(file);
+        const int length = text::Len(line);
+        if (length < kPointLineFields || (length > kPointLineFields && length < kPointLineWithColumn8) ||
+            line.find('\0') != std::string::npos)
+            vb::RaiseVbError(vb::VbErrInvalidFileFormat);
         PointTableRow& row = PointTableRows[static_cast<std::size_t>(r)];
         row.PointNumber = Cut(line, 1, 4);
         SetPointField(row, 1, LocaleForm(Cut(line, 5, 12)));
         for (int j = 2; j <= 8; ++j) SetPointField(row, j, Cut(line, 17 + 7 * (j - 2), 7));
     }
+}
+
+// An old table is whole 48-byte records, at least one, of text: an empty file, one cut inside a
+// record or one with zero bytes (a copy's unwritten tail) is none, and is not offered as one.
+void RequireOldRecords(const std::string& path, std::int64_t size) {
+    if (size == 0 || size % kRecordBytes != 0) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+    const int file = vb::FreeFile();
+    vb::Open(path, vb::OpenMode::Binary, file, 0, vb::OpenAccess::Read);
+    std::string bytes(static_cast<std::size_t>(size), ' ');
+    try {
+        vb::Get(file, 1, bytes);
+    } catch (...) {
+        vb::Close(file);
+        throw;
+    }
+    vb::Close(file);
+    if (bytes.find('\0') != std::string::npos) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
 }
 
 // The old record form: false when the template reload failed.
@@ -340,6 +366,7 @@ bool PtbFileLoad(std::int16_t mode) {
             } else {
                 vb::Close(file);
                 file = 0;
+                RequireOldRecords(path, size);
                 if (mode == 0) {
                     app::ShowMessage("0223", "", app::kStyleExclamation, 0);
                 } else if (app::ShowMessage("9611", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel) {

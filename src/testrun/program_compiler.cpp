@@ -1,10 +1,13 @@
 #include "testrun/program_compiler.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "app/app_state.h"
 #include "app/message_service.h"
 #include "params/param_services.h"
+#include "platform/text/line_file.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
@@ -22,6 +25,29 @@ namespace {
 
 DefaultProgramEditors defaultEditors;
 ProgramCheckSink* installedSink = nullptr;
+
+// The first lines of message.dat by their numbers, read at the first entry of a check: a check
+// of a long text lists many entries, and reading the file for each one froze the window.
+struct CheckMessages {
+    bool loaded = false;
+    std::unordered_map<std::string, std::string> lines;
+};
+CheckMessages checkMessages;
+
+const std::string& CheckMessageLine(const std::string& number) {
+    if (!checkMessages.loaded) {
+        std::unordered_map<std::string, std::string> lines;
+        for (std::string& line : text::ReadAllLines(app::DataFolder + "message.dat")) {
+            std::string key = text::Left(line, 4);
+            lines.try_emplace(std::move(key), std::move(line));  // the first line of a number counts
+        }
+        checkMessages.lines = std::move(lines);
+        checkMessages.loaded = true;
+    }
+    const auto it = checkMessages.lines.find(number);
+    if (it == checkMessages.lines.end()) vb::RaiseVbError(vb::VbErrInputPastEnd);
+    return it->second;
+}
 
 DefaultProgramEditors::Editor& EditorOf(DefaultProgramEditors& d, int index) {
     return d.editors.at(static_cast<std::size_t>(index));
@@ -204,6 +230,7 @@ void ClearProgramTable(ProgramSet& table) {
 
 void ResetProgramFlags(int index) {
     ProgramCheckState = {};
+    checkMessages = {};
     ProgramCheckSink& sink = ProgramSink();
     if (sink.EditorOpen(index)) sink.ClearErrorList(index);
 }
@@ -271,6 +298,12 @@ bool CompileProgram(int index, std::string& text) {
         // A CR stays at the end of every line but the last, so a blank before it is kept.
         line = text::Trim(text::UCase(line));
         if (line.empty() || line == "\r") continue;
+        if (ProgramCheckState.ErrorCount >= kCheckErrorLimit) {
+            // The check has stopped: the rest of the text stays as it is for correction.
+            passed = false;
+            text += line + "\n";
+            continue;
+        }
         const LONG word = CheckProgramLine(index, line);
         if (word < 0) {
             passed = false;
@@ -298,15 +331,10 @@ bool CompileProgram(int index, std::string& text) {
 }
 
 void AddCheckError(int index, const std::string& messageNumber, LONG low, LONG high) {
-    int file = 0;
+    if (ProgramCheckState.ErrorCount >= kCheckErrorLimit) return;
+    ++ProgramCheckState.ErrorCount;
     try {
-        file = vb::FreeFile();
-        vb::Open(app::DataFolder + "message.dat", vb::OpenMode::Input, file);
-        std::string line;
-        do {
-            line = vb::LineInput(file);
-        } while (text::Left(line, 4) != messageNumber);
-        vb::Close(file);
+        const std::string& line = CheckMessageLine(messageNumber);
         // The field between the number and the text is skipped.
         const std::string afterNumber = text::LTrim(text::Mid(line, 5));
         std::string message = text::LTrim(text::Mid(afterNumber, text::InStr(afterNumber, " ")));
@@ -315,7 +343,6 @@ void AddCheckError(int index, const std::string& messageNumber, LONG low, LONG h
         const std::string entry = (number >= 0 ? " " : "") + std::to_string(number) + ":" + message;
         ProgramSink().AddErrorEntry(index, entry);
     } catch (const vb::VbError& e) {
-        if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
         app::ReportRunTimeError(e);
     }
 }
@@ -361,6 +388,7 @@ void ResetProgramCompiler() {
     ProgramsModified = false;
     defaultEditors = {};
     installedSink = nullptr;
+    checkMessages = {};
 }
 
 }  // namespace twr::testrun

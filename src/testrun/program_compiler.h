@@ -60,7 +60,11 @@ struct ProgramCheckFlags {
     bool SyncSeen = false;
     bool ForNestError = false;
     std::int16_t ForDepth = 0;
+    std::int16_t ErrorCount = 0;  // entries the check has listed
 };
+// A check stops listing, and checking further lines, after this many entries: a file that is no
+// program gives one for nearly every line.
+constexpr int kCheckErrorLimit = 100;
 extern ProgramCheckFlags ProgramCheckState;
 // Bit p is set while program p's last check ran over the shared word budget.
 extern std::int16_t WordOverflowMask;
@@ -153,7 +157,8 @@ LONG CheckProgramLine(int index, std::string& line);
 // normalised (upper case, lines ending with CR LF, blank lines left out) whether it passes or not.
 bool CompileProgram(int index, std::string& text);
 // One error-list entry: the line number, ":" and the first line of the message, with the range
-// "low - high" when either is not 0.
+// "low - high" when either is not 0. The messages are read once a check; entries past
+// kCheckErrorLimit are not listed.
 void AddCheckError(int index, const std::string& messageNumber, LONG low, LONG high);
 // The used words of all eight programs: the non-zero words 0-119 and the "NOP"s of the texts,
 // those of program `index` left out when excludeOwnNops.

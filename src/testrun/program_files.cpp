@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
 #include "platform/vbrt/vb_format.h"
+#include "platform/vbrt/vb_number.h"
 #include "project/hooks.h"
 #include "testrun/program_compiler.h"
 
@@ -29,17 +31,41 @@ namespace {
 
 using Texts = std::array<std::string, kProgramCount>;
 
+// A program longer than its editor holds, or a line no editor line holds: the file is no
+// program file ("9416"). Its editor would take no more than 125 lines, and a save of it would
+// write a count no reader takes.
+struct ProgramTooLong {};
+
+// A line of the file: a zero byte is no text (a copy's unwritten tail, a file of another kind).
+std::string FileLine(int file) {
+    std::string line = vb::LineInput(file);
+    if (line.find('\0') != std::string::npos) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
+    if (text::Len(line) > kProgramLineLength) throw ProgramTooLong{};
+    return line;
+}
+
+// Adds a line to a program's text, with its line end.
+void AddProgramLine(std::string& text, int& lines, const std::string& line) {
+    if (++lines > kEditorLineLimit) throw ProgramTooLong{};
+    text += line + "\r\n";
+}
+
 // The current form: the counts of line 2 (eight whole numbers, else a run-time error), then as
 // many lines for each program; the end of the file ends the reading.
 void ReadCurrentForm(int file, Texts& texts) {
-    const std::vector<std::string> items = text::Split(vb::LineInput(file), " ");
+    const std::vector<std::string> items = text::Split(FileLine(file), " ");
     if (items.size() < static_cast<std::size_t>(kProgramCount)) vb::RaiseVbError(vb::VbErrSubscript);
     std::array<int, kProgramCount> counts{};
-    for (std::size_t p = 0; p < counts.size(); ++p) counts[p] = vb::StrictInteger(items[p]);
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+        const double count = vb::StrictNumber(items[p]);
+        if (count > kEditorLineLimit) throw ProgramTooLong{};
+        counts[p] = vb::CInt(count);
+    }
     for (int p = 0; p < kProgramCount; ++p) {
+        int lines = 0;
         for (int k = 0; k < counts[static_cast<std::size_t>(p)]; ++k) {
             if (vb::Eof(file)) return;
-            texts[static_cast<std::size_t>(p)] += vb::LineInput(file) + "\r\n";
+            AddProgramLine(texts[static_cast<std::size_t>(p)], lines, FileLine(file));
         }
     }
 }
@@ -47,12 +73,16 @@ void ReadCurrentForm(int file, Texts& texts) {
 // The old form: every program ends with its line "STOP"; nothing after the eighth is read.
 void ReadOldForm(int file, const std::string& first, Texts& texts) {
     std::size_t p = 0;
+    int lines = 0;
     std::string line = first;
     for (;;) {
-        texts[p] += line + "\r\n";
-        if (line == "STOP" && ++p == texts.size()) return;
+        AddProgramLine(texts[p], lines, line);
+        if (line == "STOP") {
+            lines = 0;
+            if (++p == texts.size()) return;
+        }
         if (vb::Eof(file)) return;
-        line = vb::LineInput(file);
+        line = FileLine(file);
     }
 }
 
@@ -205,23 +235,36 @@ void PgfPrint() {
 }
 
 void PgfFileLoad(std::int16_t mode) {
-    WordOverflowMask = 0;
-    ClearProgramTable(ProgramTable);
-    LoadInstructionTable();
+    // The project's programs start from none whatever its file holds; a file the window opens
+    // replaces the programs shown only once it was read.
+    if (mode == 1) {
+        WordOverflowMask = 0;
+        ClearProgramTable(ProgramTable);
+    }
     Texts texts;
     int file = 0;
     try {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(app::SelectedFilePath, ec) &&
+            std::filesystem::file_size(app::SelectedFilePath, ec) >
+                static_cast<std::uintmax_t>(kProgramFileLargestBytes) &&
+            !ec)
+            throw ProgramTooLong{};
         vb::CheckChosenFile(app::SelectedFilePath, kProgramFileLargestBytes);
         file = vb::FreeFile();
         vb::Open(app::SelectedFilePath, vb::OpenMode::Input, file);
-        const std::string first = vb::LineInput(file);
-        PositioningFileIsOld = text::Left(first, 3) != "PRG";
-        if (PositioningFileIsOld)
+        const std::string first = FileLine(file);
+        const bool old = text::Left(first, 3) != "PRG";
+        if (old)
             ReadOldForm(file, first, texts);
         else
             ReadCurrentForm(file, texts);
         vb::Close(file);
         file = 0;
+        PositioningFileIsOld = old;
+        WordOverflowMask = 0;
+        ClearProgramTable(ProgramTable);
+        LoadInstructionTable();
 
         ProgramCheckSink& sink = ProgramSink();
         for (int p = 0; p < kProgramCount; ++p) {
@@ -240,6 +283,9 @@ void PgfFileLoad(std::int16_t mode) {
             }
         }
         if (mode == 0) sink.StepDsp();
+    } catch (const ProgramTooLong&) {
+        if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
+        app::ShowMessage("9416", "", app::kStyleExclamation, 0);
     } catch (const vb::VbError& e) {
         if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
         app::ReportRunTimeError(e);

@@ -5,19 +5,31 @@
 #pragma once
 #include <cstdint>
 
+#include "testrun/program_compiler.h"
+#include "testrun/program_editor_text.h"
+
 namespace twr::testrun {
 
 // Set after an old-form file was read; cleared after a "PRG" file was read and by every write.
 // It selects the printout's title.
 extern bool PositioningFileIsOld;
-// A file larger than this is not read as a program file.
-constexpr std::int64_t kProgramFileLargestBytes = 1 << 20;
+// The longest line of a program file, in characters. A program holds at most kEditorLineLimit
+// lines, what its editor holds.
+constexpr int kProgramLineLength = 255;
+// The largest program file: its two heading lines and eight programs of as many lines as an
+// editor holds, each line at its longest in two bytes a character, with CR LF. A larger file is
+// no program file and is refused before it is read.
+constexpr std::int64_t kProgramFileLargestBytes =
+    (2 + static_cast<std::int64_t>(kProgramCount) * kEditorLineLimit) * (2 * kProgramLineLength + 2);
 
 // Reads the file: WordOverflowMask 0, ProgramTable cleared, the instruction table loaded, every
 // program through CompileProgram (a program of one empty line left empty). A program that passes
 // is kept (upper case) and an open editor of it shows it without errors; one that fails goes to
 // its editor with its error list. Mode 0 shows the step display again at the end. "0039" on a
-// run-time error.
+// run-time error (a zero byte among the lines is one), "9416" for a program of more lines than
+// its editor holds, a line longer than kProgramLineLength or a file larger than
+// kProgramFileLargestBytes; the reading stops there. Refused, mode 0 leaves the programs and
+// editors as they were, mode 1 (a project's file) leaves no programs.
 void PgfFileLoad(std::int16_t mode);
 // Writes the current form: each program's open editor text, else its stored text, every text
 // ending with CR LF. ProgramsModified 0 after. A failed write leaves the old file ("0012" or

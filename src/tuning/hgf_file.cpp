@@ -135,12 +135,32 @@ void Store(std::vector<double>& array, std::size_t k, double value) {
     array[k] = value;
 }
 
+void Refuse() { vb::RaiseVbError(vb::VbErrInvalidFileFormat); }
+
+// A record of the current layout is 74 bytes of text and CR LF: a record of zero bytes (a copy
+// that stopped with its tail unwritten) or one cut short is no row.
+void RequireTextRecord(std::string_view record) {
+    if (record.size() != static_cast<std::size_t>(kHgfRecordBytes) || record.substr(kLineBytes) != "\r\n" ||
+        record.find('\0') != std::string_view::npos)
+        Refuse();
+}
+
+// A section holds its two header rows and the values they announce: a vector its count
+// (element 1), a matrix rows x columns (elements 0 and 1). Rows behind those values (the
+// response's rows past its last point) may be missing; a section with fewer rows is cut.
+void RequireRows(std::size_t rows, const std::vector<double>& v, bool matrix) {
+    if (rows < 2 || v.size() < 2) Refuse();
+    const double count = matrix ? v[0] * v[1] : v[1];
+    if (!(static_cast<double>(rows) >= 2 + count)) Refuse();
+}
+
 // The seven sections of the current layout from record 7 on.
 void ReadSections(const Records& file, HgfArrays& a, std::size_t& responseRows) {
     std::int64_t r = 7;
     for (int section = 0; section < 7; ++section) {
         std::size_t k = 0;
         std::string_view row = file.Complete(r) ? file.Record(r) : std::string_view();
+        RequireTextRecord(row);
         for (;;) {
             const double v1 = Number(row, 1, kFieldBytes);
             switch (section) {
@@ -166,9 +186,25 @@ void ReadSections(const Records& file, HgfArrays& a, std::size_t& responseRows) 
             ++r;
             if (!file.Complete(r)) break;
             row = file.Record(r);
+            RequireTextRecord(row);
             if (IsTerminator(row)) break;
         }
-        if (section == 0) responseRows = k;
+        switch (section) {
+        case 0:
+            for (const auto* v : {&a.gain, &a.phase, &a.freq}) RequireRows(k, *v, false);
+            responseRows = k;
+            break;
+        case 1:
+            for (const auto* v : {&a.tm222, &a.tm177, &a.tm711}) RequireRows(k, *v, false);
+            break;
+        case 2:
+            for (const auto* v : {&a.wr222, &a.wr177, &a.wr711}) RequireRows(k, *v, false);
+            break;
+        case 3: RequireRows(k, a.model.B, true); break;
+        case 4: RequireRows(k, a.model.C, true); break;
+        case 5: RequireRows(k, a.model.D, true); break;
+        default: RequireRows(k, a.model.A, true); break;
+        }
         ++r;
     }
 }
@@ -177,8 +213,6 @@ void CheckFinite(const std::vector<double>& v) {
     for (double x : v)
         if (!std::isfinite(x)) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
 }
-
-void Refuse() { vb::RaiseVbError(vb::VbErrInvalidFileFormat); }
 
 bool Whole(double v, double& n) {
     if (v != std::nearbyint(v)) return false;
@@ -458,7 +492,10 @@ HgfContents ParseHgfCurrent(const std::string& bytes, HgfArrays base) {
     const Records file(bytes, kHgfRecordBytes);
     HgfContents c;
     c.arrays = std::move(base);
-    for (int r = 1; r <= 6; ++r) c.recordBytes[r] = std::string(file.Record(r));
+    for (int r = 1; r <= 6; ++r) {
+        RequireTextRecord(file.Record(r));
+        c.recordBytes[r] = std::string(file.Record(r));
+    }
     HgfValues& v = c.values;
     const std::string_view r2 = c.recordBytes[2];
     v.ampName = TextField(r2, 1, 8);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -504,26 +505,104 @@ TEST_F(HgfFileTest, ADamagedFileIsRefusedAndLeavesTheShownResult) {
     }
 }
 
-TEST_F(HgfFileTest, AFileThatEndsEarlyLoadsWithEmptyLaterSections) {
+// Cut, zero-tailed and shortened copies of a sound file, through each of the three readers: each
+// refused with "0039", the result in memory as it was. Only a file that lacks no more than its
+// last terminator, or a response without its rows past the last point, still loads.
+TEST_F(HgfFileTest, ACutOrShortenedFileIsRefusedByEveryReader) {
     FillResult(3);
-    const std::vector<std::string> good = Lines(Bytes(Save("good.hgf")));
-    const AnalyzerResultState saved = analyzerResult;
-    // Ends inside section 2: the later sections take one empty row each.
-    std::vector<std::string> cut(good.begin(), good.begin() + 1000);
-    WriteBytes(PathOf("cut.hgf"), Join(cut));
-    ResetAnalyzerResult();
-    ASSERT_TRUE(Load(window, PathOf("cut.hgf")));
-    EXPECT_TRUE(Shown().empty());
-    ExpectClose(AnalyzerGain, saved.AnalyzerGain, 1e-9);
-    EXPECT_NEAR(AnalyzerTm222[1000 - 510], saved.AnalyzerTm222[1000 - 510], 1e-14);
-    EXPECT_EQ(AnalyzerTm222[1000 - 509], 0);
-    EXPECT_EQ(AnalyzerWr222[0], 0);
-    EXPECT_EQ(AnalyzerModel.A[0], 0);
-    // Without the last terminator the model A ends at the end of the file.
-    std::vector<std::string> open(good.begin(), good.end() - 1);
-    WriteBytes(PathOf("open.hgf"), Join(open));
+    const std::string goodBytes = Bytes(Save("good.hgf"));
+    const std::vector<std::string> good = Lines(goodBytes);
+    const std::size_t series = SectionStart(good, 1), b = SectionStart(good, 3), a = SectionStart(good, 6);
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    auto lines = [&](std::size_t records) { return goodBytes.substr(0, records * 76); };
+    // Cut at a record's end: inside the response, after its terminator, inside the series and
+    // the models, one value short of matrix A.
+    for (std::size_t records : {std::size_t{7}, std::size_t{300}, std::size_t{508}, std::size_t{509}, series + 700,
+                                b + 1, b + 3, a + 1, a + 10, good.size() - 2})
+        cases.push_back({"cut after record " + std::to_string(records), lines(records)});
+    // Cut inside a record, and inside the header records.
+    cases.push_back({"cut inside a series row", goodBytes.substr(0, (series + 3) * 76 + 30)});
+    cases.push_back({"cut inside record 3", goodBytes.substr(0, 2 * 76 + 20)});
+    cases.push_back({"only the marker", "#002"});
+    // The tail zeroed, as a copy stopped by a full disk leaves it: inside A, inside the series.
+    for (std::size_t from : {(a + 4) * 76, series * 76 + 1000}) {
+        std::string z = goodBytes;
+        std::fill(z.begin() + static_cast<long>(from), z.end(), '\0');
+        cases.push_back({"zeroed from byte " + std::to_string(from), z});
+    }
+    // A section shorter than its header: a terminator in place of a value, or a row taken out.
+    {
+        std::vector<std::string> l = good;
+        l[a + 5] = std::string(74, '0');
+        cases.push_back({"matrix A ends early", Join(l)});
+        l = good;
+        l.erase(l.begin() + static_cast<long>(b + 2));
+        cases.push_back({"matrix B one value short", Join(l)});
+        l = good;
+        l.erase(l.begin() + 400);
+        cases.push_back({"the response one point short", Join(l)});
+        l = good;
+        l.erase(l.begin() + static_cast<long>(series + 600));
+        cases.push_back({"the torque series one row short", Join(l)});
+    }
+    cases.push_back({"empty", ""});
+
+    using Reader = std::function<void()>;
+    const std::pair<const char*, Reader> readers[] = {
+        {"analyzer", [&] { Load(window, PathOf("bad.hgf")); }},
+        {"simulation", [] { LoadHgfForSim(); }},
+        {"robust", [] { LoadHgfForRobust(); }},
+    };
+    FillResult(2);
+    const AnalyzerResultState before = analyzerResult;
+    for (const auto& [readerName, read] : readers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(readerName) + ": " + c.name);
+            Clear();
+            WriteBytes(PathOf("bad.hgf"), c.bytes);
+            app::SelectedFilePath = PathOf("bad.hgf");
+            read();
+            EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+            EXPECT_EQ(AnalyzerGain, before.AnalyzerGain);
+            EXPECT_EQ(AnalyzerTm222, before.AnalyzerTm222);
+            EXPECT_EQ(AnalyzerWr711, before.AnalyzerWr711);
+            EXPECT_EQ(AnalyzerModel.A, before.AnalyzerModel.A);
+            EXPECT_EQ(AnalyzerModel.B, before.AnalyzerModel.B);
+            EXPECT_EQ(SimMotorName, before.SimMotorName);
+            EXPECT_EQ(OverlaySlot, before.OverlaySlot);
+            EXPECT_EQ(BodeFreqMax, before.BodeFreqMax);
+        }
+    }
+
+    // What still loads: a file without its last terminator, and a response of fewer points
+    // whose rows past the last point are left out.
+    const AnalyzerResultState saved = [&] {
+        FillResult(3);
+        return analyzerResult;
+    }();
+    WriteBytes(PathOf("open.hgf"), lines(good.size() - 1));
+    FillResult(2);
+    Clear();
     ASSERT_TRUE(Load(window, PathOf("open.hgf")));
+    EXPECT_TRUE(Shown().empty());
     ExpectClose(AnalyzerModel.A, saved.AnalyzerModel.A);
+    {
+        FillResult(3);
+        AnalyzerGain[1] = AnalyzerPhase[1] = AnalyzerFreq[1] = 100;
+        std::vector<std::string> l = Lines(Bytes(Save("fewer.hgf")));
+        l.erase(l.begin() + 6 + 102, l.begin() + 6 + 502);
+        WriteBytes(PathOf("fewer.hgf"), Join(l));
+        FillResult(2);
+        app::SelectedFilePath = PathOf("fewer.hgf");
+        ASSERT_TRUE(LoadHgfForSim());
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(AnalyzerGain[1], 100);
+        ExpectClose(AnalyzerModel.C, saved.AnalyzerModel.C);
+    }
 }
 
 // ---- the older layouts, made from their tables

@@ -58,6 +58,7 @@ public:
         v.trigLevel = vb::CStr(t.level) + " " + t.sourceUnit;
     }
     void SetFileNameCaption(const std::string& caption) override { fileName = caption; }
+    std::string FileNameCaption() const override { return fileName; }
 
     MultiAxisGraphState s;
     MultiAxisFileView v;
@@ -441,7 +442,7 @@ TEST_F(MultiAxisFileTest, EditedFilesReadOrRefused) {
         EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
         EXPECT_EQ(w.s.SmplCnt, countsBefore);
         EXPECT_FALSE(w.s.CsvRdFlg);
-        EXPECT_EQ(w.fileName, "");
+        EXPECT_EQ(w.fileName, "shown.csv");  // the settings shown are still that file's
         EXPECT_EQ(w.v.axisLabel, viewBefore.axisLabel);
         EXPECT_EQ(w.v.aCaption, viewBefore.aCaption);
         EXPECT_EQ(w.v.trigAxisLabel, viewBefore.trigAxisLabel);

@@ -4,6 +4,7 @@
 // destination as it was, and the converted sample loading as a parameter file of each model.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,7 +201,7 @@ TEST_F(ParamConvertTest, ParametersAtTheirInitialValueAreSelectedOnlyByTheirNumb
     }
 }
 
-TEST_F(ParamConvertTest, ASourceThatIsNoFileOfTheSeriesFailsBeforeItIsRead) {
+TEST_F(ParamConvertTest, ASourceThatIsNoWholeFileOfTheSeriesFailsBeforeItIsRead) {
     const std::string sample = ReadBytes(dataDir / "samples" / "older.prm");
     const std::string oneRecord = sample.substr(0, kOlderParamRecordLength);
     struct Case {
@@ -212,6 +213,8 @@ TEST_F(ParamConvertTest, ASourceThatIsNoFileOfTheSeriesFailsBeforeItIsRead) {
     firstRangeOff[55 + 9] = 'x';  // the tenth character of record 1's range
     std::string fourthRangeOff = sample;
     fourthRangeOff[3 * kOlderParamRecordLength + 55 + 9] = ' ';
+    std::string zeroedTail = sample;
+    std::fill(zeroedTail.end() - 2 * kOlderParamRecordLength - 5, zeroedTail.end(), '\0');
     const Case cases[] = {
         {"as many records as the series", sample, true},
         {"one record more", sample + oneRecord, false},
@@ -219,6 +222,12 @@ TEST_F(ParamConvertTest, ASourceThatIsNoFileOfTheSeriesFailsBeforeItIsRead) {
         {"range of record 4", fourthRangeOff, false},
         {"three records", sample.substr(0, 3 * kOlderParamRecordLength), false},
         {"empty", "", false},
+        // A source cut inside its last record would convert without that parameter.
+        {"cut inside the last record", sample.substr(0, sample.size() - 30), false},
+        {"cut one byte short", sample.substr(0, sample.size() - 1), false},
+        {"the end-of-file mark of older tools", sample + "\x1A", true},
+        {"one byte more", sample + "\n", false},
+        {"a zeroed tail", zeroedTail, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/hooks.h"
@@ -425,7 +428,28 @@ TEST_F(ParamCopyTest, ADamagedOrForeignCopyFileLoadsNothing) {
     std::ofstream(longer, std::ios::binary) << good << good.substr(kCopyRecordLength);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(folder);
-    for (const auto& path : {cut, longer, fifo, folder, std::filesystem::path{}}) {
+    std::vector<std::filesystem::path> paths = {cut, longer, fifo, folder, std::filesystem::path{}};
+    // Damaged copies of whole records: each would put values into the wrong parameters.
+    auto damaged = [&](const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = tempDir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        paths.push_back(path);
+    };
+    {
+        std::string zeroed = good;
+        std::fill(zeroed.begin() + 40 * kCopyRecordLength, zeroed.end(), '\0');
+        damaged("zeroed.prc", zeroed);
+        std::string symbol = good;
+        symbol[7 * kCopyRecordLength + 1] = 'X';  // the seventh parameter: another group's symbol
+        damaged("symbol.prc", symbol);
+        damaged("short.prc", good.substr(0, good.size() - kCopyRecordLength));
+        damaged("noheader.prc", good.substr(kCopyRecordLength) + good.substr(good.size() - kCopyRecordLength));
+        std::string header = good;
+        header[60] = 'x';
+        damaged("header.prc", header);
+        damaged("empty.prc", "");
+    }
+    for (const auto& path : paths) {
         SCOPED_TRACE(path.string());
         ASSERT_TRUE(ReadAllPara(SavePath));
         ui.Clear();

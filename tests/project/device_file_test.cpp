@@ -225,23 +225,45 @@ TEST_F(DeviceFileTest, ASavedTableComesBackUnchangedAndSavesToTheSameBytes) {
     EXPECT_EQ(DevSetTable[2].Value, "000A0Ah");
 }
 
+// Each shipped model's table saved and read back: the save's own order is one the reader takes.
+TEST_F(DeviceFileTest, EveryModelsSavedTableReadsBack) {
+    for (int type = 20; type <= 25; ++type) {
+        for (int unit : {0, 1}) {
+            SCOPED_TRACE(std::to_string(type) + " unit " + std::to_string(unit));
+            LoadModel(type, 0, unit);
+            ASSERT_TRUE(LoadDeviceSettings(1));
+            for (std::size_t k = 1; k < DevSetTable.size(); ++k) DevSetTable[k].Value = std::to_string(k) + "h";
+            const std::vector<std::string> saved = Texts(DevSetTable);
+            Save("model.prd");
+            ASSERT_TRUE(LoadDeviceSettings(1));
+            Answer(2);
+            EXPECT_TRUE(Load("model.prd"));
+            ui.Clear();
+            EXPECT_EQ(Texts(DevSetTable), saved);
+        }
+    }
+}
+
 TEST_F(DeviceFileTest, InputsAndOutputsComeBackInTableOrderTheOtherRecordsByPosition) {
     LoadModel(21, 0, 1);
     ASSERT_TRUE(LoadDeviceSettings(1));
     Save("ordered.prd");
     std::vector<std::string> r = Records(ReadBytes(File("ordered.prd")));
-    // Inputs PD03-PD06 at 2-5 reversed, outputs PD07-PD09 at 6-8 rotated, unit inputs PD13 and
-    // PD14 at 9-10 swapped.
+    // Inputs PD03-PD06 at 2-5 reversed, outputs PD07-PD09 at 6-8 rotated.
     std::swap(r[2], r[5]);
     std::swap(r[3], r[4]);
     std::rotate(r.begin() + 6, r.begin() + 7, r.begin() + 9);
-    std::swap(r[9], r[10]);
     WriteBytes(File("shuffled.prd"), Join(r));
-
     ASSERT_TRUE(Load("shuffled.prd"));
-    std::vector<std::string> expected = kUnitOrder;
-    std::swap(expected[8], expected[9]);
-    EXPECT_EQ(Symbols(DevSetTable), expected);
+    EXPECT_EQ(Symbols(DevSetTable), kUnitOrder);
+    // The unit's records stay where they are: PD14 at PD13's place is no table of this model.
+    std::swap(r[9], r[10]);
+    WriteBytes(File("unit.prd"), Join(r));
+    const std::vector<std::string> before = Texts(DevSetTable);
+    Answer(1);
+    EXPECT_FALSE(Load("unit.prd"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(Texts(DevSetTable), before);
 
     // One record by its index: the header, a reordered input, and past the end the last record.
     ParamRecord record;
@@ -315,7 +337,22 @@ TEST_F(DeviceFileTest, ADamagedFileIsRefusedAndChangesNothing) {
         {"a partial last record", mine.size() - 10, "0039"},
         {"folder.prd", std::string::npos, "0039"},
         {"pipe.prd", std::string::npos, "0039"},
+        // Whole records that are not the model's parameters at their places.
+        {"zeroed.prd", std::string::npos, "0039"},
+        {"zeroed-header.prd", std::string::npos, "0252"},
+        {"symbol.prd", std::string::npos, "0039"},
+        {"number.prd", std::string::npos, "0039"},
     };
+    std::string zeroed = mine;
+    std::fill(zeroed.begin() + 3 * 124 + 40, zeroed.end(), '\0');
+    WriteBytes(File("zeroed.prd"), zeroed);
+    WriteBytes(File("zeroed-header.prd"), std::string(mine.size(), '\0'));
+    std::string symbol = mine;
+    symbol[2 * 124 + 1] = 'X';  // the second entry's group letter
+    WriteBytes(File("symbol.prd"), symbol);
+    std::string number = mine;
+    number[4 * 124 + 2] = '7';  // the fourth entry's number
+    WriteBytes(File("number.prd"), number);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string name = c.name;
@@ -335,7 +372,10 @@ TEST_F(DeviceFileTest, ADamagedFileIsRefusedAndChangesNothing) {
         ParamRecord record;
         std::int64_t count = 0;
         Answer(1);
-        EXPECT_EQ(PrdRecordsRead("1", record, count), c.message == nullptr);
+        // One record by its index is read as it stands; only the table needs every place.
+        const bool wholeRecords = c.name.find(".prd") != std::string::npos && c.name != "folder.prd" &&
+                                  c.name != "pipe.prd" && c.name != "zeroed-header.prd";
+        EXPECT_EQ(PrdRecordsRead("1", record, count), c.message == nullptr || wholeRecords);
         ui.Clear();
         EXPECT_FALSE(vb::IsFileOpen(1));
     }

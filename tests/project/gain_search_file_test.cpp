@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,6 +200,42 @@ TEST_F(GainSearchFileTest, RecordsWithValuesAndTheGridChoiceGoBackAsRead) {
         text::SetLocaleDecimalSymbol(sym);
         ASSERT_TRUE(GanFileSave());
         EXPECT_EQ(ReadBytes(path), bytes) << sym;
+    }
+}
+
+// Values at the ends of the Double's range, and ones 15 digits do not hold, read back to
+// themselves in either locale.
+TEST_F(GainSearchFileTest, TheExtremeValuesReadBackExactly) {
+    const double values[] = {std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::min(),
+                             1.0 / 3,
+                             0.1 + 0.2,
+                             -1e-300,
+                             40.25};
+    for (const std::string sym : {".", ","}) {
+        SCOPED_TRACE(sym);
+        GainSearchRecord d = Finished(sym);
+        d.EvalMap = {};
+        d.EvalMap[0] = 2;
+        d.EvalMap[1] = 4;
+        d.VICPoints = {};
+        d.VICPoints[0] = 8;
+        for (std::size_t k = 0; k < 8; ++k) {
+            d.EvalMap[2 + k] = values[k];
+            d.VICPoints[1 + k] = -values[k];
+        }
+        const std::string bytes = Saved(d, sym);
+        EXPECT_NE(bytes.find("\"1.7976931348623157E+308\"\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("\"40.25\"\r\n"), std::string::npos);  // 15 digits where they suffice
+        GainSearchData = {};
+        ASSERT_TRUE(GanFileLoad());
+        EXPECT_TRUE(ui.Requests().empty());
+        for (std::size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(GainSearchData.EvalMap[2 + k], values[k]) << k;
+            EXPECT_EQ(GainSearchData.VICPoints[1 + k], -values[k]) << k;
+        }
     }
 }
 

@@ -1,8 +1,12 @@
 // The operation pattern file in a temporary folder: its bytes under either decimal symbol, the
 // values read back, the fields counted rather than lines, and damaged files and failed writes
 // that leave the pattern, its flag and the previous file as they were.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -113,6 +117,62 @@ TEST_F(PatternFileTest, ADamagedFileIsRefusedWithThePatternAsItWas) {
         WriteBytes(path, c.bytes);
         EXPECT_FALSE(PtnFileLoad());
         EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(SimPattern, TwoMoves());
+        EXPECT_TRUE(SimPatternChecked);
+    }
+}
+
+// The extremes each column takes, and values 15 digits do not hold, read back to themselves.
+TEST_F(PatternFileTest, TheExtremeValuesOfEachColumnReadBackExactly) {
+    const double largest = std::numeric_limits<double>::max();
+    PatternTable t{};
+    t[0] = {largest, 9999.999, 0.001, 999.999, 0.001, 999.999};
+    t[1] = {-largest, -9999.999, 999.999, 0, 999.999, 0};
+    t[2] = {std::numeric_limits<double>::denorm_min(), 0.0004, 0.001, 0.0005, 0.002, 0.001};
+    t[3] = {1.0 / 3, -0.0004, 123.456, 1e-3, 7.125, 998.5};
+    t[4] = {-std::numeric_limits<double>::min(), 1, 2, 3, 4, 5};
+    for (const std::string symbol : {".", ","}) {
+        SCOPED_TRACE(symbol);
+        text::SetLocaleDecimalSymbol(symbol);
+        SimPattern = t;
+        ASSERT_TRUE(PtnFileSave());
+        const std::string bytes = ReadBytes(path);
+        EXPECT_NE(bytes.find(R"("1.7976931348623157E+308","9999.999","0.001","999.999","0.001","999.999")"),
+                  std::string::npos);
+        std::string numbers = bytes;
+        for (std::size_t at = numbers.find("\",\""); at != std::string::npos; at = numbers.find("\",\"", at))
+            numbers.erase(at, 3);
+        EXPECT_EQ(numbers.find(','), std::string::npos);  // "." in every number
+        SimPattern = {};
+        ASSERT_TRUE(PtnFileLoad());
+        EXPECT_TRUE(ui.Requests().empty());
+        EXPECT_EQ(SimPattern, t);
+    }
+}
+
+// Values the pattern window would not have taken: each refuses the file, which changes nothing.
+TEST_F(PatternFileTest, AValueOutsideItsColumnsRangeIsRefused) {
+    const char* const fields[] = {
+        R"("0","10000","0.06","0.08","0.06","0.3")",
+        R"("0","-10000","0.06","0.08","0.06","0.3")",
+        R"("0","2000","0.0005","0.08","0.06","0.3")",
+        R"("0","2000","1000","0.08","0.06","0.3")",
+        R"("0","2000","0.06","-0.001","0.06","0.3")",
+        R"("0","2000","0.06","1000","0.06","0.3")",
+        R"("0","2000","0.06","0.08","-1","0.3")",
+        R"("0","2000","0.06","0.08","0.06","1000")",
+        R"("1.79769313486232E+308","2000","0.06","0.08","0.06","0.3")",  // 15 digits past the largest
+        R"("1E+309","2000","0.06","0.08","0.06","0.3")",
+    };
+    for (const char* row : fields) {
+        SCOPED_TRACE(row);
+        ui.Clear();
+        ui.PushButton(1);
+        SimPattern = TwoMoves();
+        SimPatternChecked = true;
+        WriteBytes(path, TenRows(std::string(row) + "\r\n") + "\"0\"\r\n");
+        EXPECT_FALSE(PtnFileLoad());
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
         EXPECT_EQ(SimPattern, TwoMoves());
         EXPECT_TRUE(SimPatternChecked);
     }

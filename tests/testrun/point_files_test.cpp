@@ -3,6 +3,7 @@
 // and the project's point file through its hooks.
 #include "testrun/point_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -195,6 +196,20 @@ TEST_F(PointFilesTest, Type23WithoutHeaderAndOldRecordFiles) {
 }
 
 TEST_F(PointFilesTest, AFailedReadChangesNothing) {
+    // A sound text file of the table, for the damaged copies: a header and 12 lines of 58.
+    Chosen("sound.ptbn");
+    ASSERT_TRUE(PtbFileSave());
+    const std::string sound = Bytes();
+    ASSERT_EQ(sound.size(), 67u + 12 * 60);
+    auto line = [&](int r) { return 67 + static_cast<std::size_t>(r - 1) * 60; };
+    std::string oldRecords;
+    for (int n = 1; n <= 10; ++n) oldRecords += "   1      12.345   2000     20     30     40 5xx";
+    ASSERT_EQ(oldRecords.size(), 480u);
+    std::string zeroedRecords = oldRecords;
+    std::fill(zeroedRecords.begin() + 300, zeroedRecords.end(), '\0');
+    std::string zeroedText = sound;
+    std::fill(zeroedText.begin() + static_cast<long>(line(5) + 20), zeroedText.end(), '\0');
+
     const auto rows = PointTableRows;
     PointTableFileName = "kept.ptb";
     view.cells[{1, 1}] = "grid";
@@ -207,6 +222,14 @@ TEST_F(PointFilesTest, AFailedReadChangesNothing) {
         {"short.ptbn", "PNT 25\r\n   1     100.000\r\n", "0039"},  // fewer lines than points
         {"empty.ptbn", "", "0039"},
         {"bad.csv", "0,Points\r\nScale,x0.001,Unit\r\nNo.,Pos\r\n", "9612"},
+        // A line cut inside its fields, or inside column 8, would load with blanks.
+        {"cut.ptbn", sound.substr(0, line(7) + 40) + "\r\n" + sound.substr(line(8)), "0039"},
+        {"column8.ptbn", sound.substr(0, line(3) + 58) + "  12\r\n" + sound.substr(line(4)), "0039"},
+        {"zeroed.ptbn", zeroedText, "0039"},
+        // No old table: empty, cut inside a record, a zeroed tail. None is offered ("9611").
+        {"empty.ptb", "", "0039"},
+        {"cut.ptb", oldRecords.substr(0, 470), "0039"},
+        {"zeroed.ptb", zeroedRecords, "0039"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -17,6 +19,7 @@
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 #include "testrun/program_compiler.h"
+#include "testrun/program_editor_text.h"
 
 namespace twr::testrun {
 namespace {
@@ -142,6 +145,77 @@ TEST_F(ProgramFilesTest, SaveWritesTheCurrentFormAndReadsBackTheSame) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Text(0), "SPN(1)\r\nSTC(1)\r\nSTOP\r\n");
     EXPECT_EQ(Text(4), "SPN(5)\r\nSTOP\r\n");
+}
+
+// A file no editor can hold is refused at once: the programs and editors shown stay (the
+// project's own file leaves none), and nothing is checked.
+TEST_F(ProgramFilesTest, AProgramLongerThanItsEditorRefusesTheFile) {
+    std::string lines126,
+        longLine = "PRG,25,0\r\n2 0 0 0 0 0 0 0\r\nSPN(1)\r\n" + std::string(kProgramLineLength + 1, 'A') + "\r\n";
+    for (int k = 0; k < 126; ++k) lines126 += "SPN(" + std::to_string(k) + ")\n";
+    std::string large;
+    while (large.size() <= static_cast<std::size_t>(kProgramFileLargestBytes)) large += "SPN(1)\r\nSTOP\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a count of 131000", "PRG,25,0\r\n131000 0 0 0 0 0 0 0\r\nSTOP\r\n", "9416"},
+        {"126 lines of the old form", "STOP\n" + lines126 + "STOP\n", "9416"},
+        {"a line longer than an editor line", longLine, "9416"},
+        {"a file larger than eight full editors", large, "9416"},
+        {"a zero byte", std::string("PRG,25,0\r\n1 0 0 0 0 0 0 0\r\nST") + '\0' + "P\r\n", "0039"},
+        {"a zeroed file", std::string(5000, '\0'), "0039"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramTable[0].Text = kProgram;
+        ProgramTable[0].Words[0] = 0x12345;
+        Editor(3) = {true, true, 0, 0, {" 1:kept"}, "kept"};
+        WordOverflowMask = 4;
+        PositioningFileIsOld = false;
+        ui.Clear();
+        ui.PushButton(1);
+        File(c.bytes, "foreign.pgf");
+        PgfFileLoad(0);
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(vb::IsFileOpen(1));
+        EXPECT_EQ(Text(0), kProgram);
+        EXPECT_EQ(ProgramTable[0].Words[0], 0x12345);
+        EXPECT_EQ(Editor(3).text, "kept");
+        EXPECT_EQ(Editor(3).errors, std::vector<std::string>{" 1:kept"});
+        EXPECT_EQ(WordOverflowMask, 4);
+        EXPECT_FALSE(PositioningFileIsOld);
+        EXPECT_EQ(DefaultEditors().stepDisplays, 0);
+        // The project's file starts its programs from none.
+        ui.Clear();
+        ui.PushButton(1);
+        PgfFileLoad(1);
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Text(0), "");
+    }
+}
+
+// A failing program of as many lines as the editor holds goes to its editor, lists at most the
+// checker's limit of entries, and what a save writes of it reads back the same.
+TEST_F(ProgramFilesTest, AFullEditorsProgramSavesWhatReadsBack) {
+    std::string garbage;
+    for (int k = 0; k < kEditorLineLimit; ++k) garbage += "XYZ" + std::to_string(k) + "\r\n";
+    File("PRG,25,0\r\n125 0 0 0 0 0 0 0\r\n" + garbage, "full.pgfn");
+    PgfFileLoad(0);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Text(0), "");
+    EXPECT_EQ(Editor(0).text, garbage);
+    EXPECT_EQ(Editor(0).errors.size(), static_cast<std::size_t>(kCheckErrorLimit));
+    EXPECT_EQ(Editor(0).errors.front(), " 1:Unknown instruction, or text after the instruction.");
+    File("", "again.pgfn");
+    PgfFileSave();
+    const std::string saved = Bytes();
+    EXPECT_EQ(saved, "PRG,25,0\r\n125 0 0 0 0 0 0 0\r\n" + garbage);
+    PgfFileLoad(0);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Editor(0).text, garbage);
 }
 
 TEST_F(ProgramFilesTest, AFailedSaveKeepsTheOldFile) {

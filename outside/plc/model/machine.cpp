@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -343,28 +346,87 @@ bool PlcMachine::SaveState(const std::string& path, std::string& error) const {
     return true;
 }
 
+namespace {
+
+// A device number of the state file: whole decimal digits, within 32 bits.
+bool StateDeviceNumber(const std::string& key, std::uint32_t& number) {
+    if (key.empty() || key.size() > 10 || key.find_first_not_of("0123456789") != std::string::npos) return false;
+    const std::uint64_t n = std::stoull(key);
+    if (n > std::numeric_limits<std::uint32_t>::max()) return false;
+    number = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+// A device value of the state file: an integer (no real, no truth value) that the device holds,
+// a bit 0 or 1, a word or a double word in either of its readings (signed or not).
+bool StateDeviceValue(const nlohmann::json& value, int widthClass, std::int64_t& out) {
+    if (value.is_number_unsigned()) {
+        const std::uint64_t u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+        out = static_cast<std::int64_t>(u);
+    } else if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    switch (widthClass) {
+    case 1: return out == 0 || out == 1;
+    case 2: return out >= std::numeric_limits<std::int16_t>::min() && out <= std::numeric_limits<std::uint16_t>::max();
+    case 3: return out >= std::numeric_limits<std::int32_t>::min() && out <= std::numeric_limits<std::uint32_t>::max();
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool PlcMachine::LoadState(const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) return true;  // a first start
     try {
+        // Everything is checked before anything is taken: a refused file leaves the machine
+        // (its program, its devices) as it was.
         const auto doc = nlohmann::json::parse(in);
-        if (doc.at("cpuType").get<std::uint32_t>() != type_.type) {
+        if (!doc.is_object()) {
+            error = path + ": no state file";
+            return false;
+        }
+        const auto& cpuType = doc.at("cpuType");
+        if (!cpuType.is_number_unsigned() || cpuType.get<std::uint64_t>() != type_.type) {
             error = path + ": the state of another CPU type";
             return false;
+        }
+        struct Value {
+            DeviceCode code;
+            std::uint32_t number;
+            std::int64_t value;
+        };
+        std::vector<Value> values;
+        for (const auto* name : {"L", "R", "ZR"}) {
+            const DeviceKind* kind = FindDeviceKind(std::string(name));
+            if (!doc.contains(name)) continue;
+            const auto& devices = doc.at(name);
+            if (!devices.is_object()) {
+                error = path + ": the " + name + " devices are no list of numbers and values";
+                return false;
+            }
+            for (const auto& [key, value] : devices.items()) {
+                Value v{kind->code, 0, 0};
+                if (!StateDeviceNumber(key, v.number) || !InRange(kind->code, v.number)) {
+                    error = path + ": " + name + " \"" + key + "\" is no device of the CPU type";
+                    return false;
+                }
+                if (!StateDeviceValue(value, kind->widthClass, v.value)) {
+                    error = path + ": " + name + key + " holds " + value.dump() + ", no value of the device";
+                    return false;
+                }
+                values.push_back(v);
+            }
         }
         if (!LoadProgram(doc.at("program").get<std::string>(), error)) {
             error = path + ": " + error;
             return false;
         }
-        for (const auto* name : {"L", "R", "ZR"}) {
-            const DeviceKind* kind = FindDeviceKind(std::string(name));
-            if (!doc.contains(name)) continue;
-            for (const auto& [number, value] : doc.at(name).items()) {
-                const auto n = std::stoul(number);
-                if (InRange(kind->code, static_cast<std::uint32_t>(n)))
-                    Set(kind->code, static_cast<std::uint32_t>(n), value.get<std::int64_t>());
-            }
-        }
+        for (const Value& v : values) Set(v.code, v.number, v.value);
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;

@@ -479,6 +479,7 @@ public:
     void DspSetChDt(std::int16_t rLdFlg) override { f_.DspSetChDt(rLdFlg); }
     void DspSetTrgDt(std::int16_t rLdFlg) override { f_.DspSetTrgDt(rLdFlg); }
     void SetFileNameCaption(const std::string& caption) override { f_.lblFileName->SetCaption(caption); }
+    std::string FileNameCaption() const override { return f_.lblFileName->Caption(); }
 
 private:
     graphMltAx_frm& f_;

@@ -197,6 +197,13 @@ void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLeng
     case OpenMode::Input: {
         f->fp = std::fopen(path.c_str(), "rb");
         if (!f->fp) RaiseErrno(path, errno);
+        // A file of known size is read in one piece, straight into place; whatever follows
+        // (a file that grew, a device) in further pieces.
+        struct stat st {};
+        if (::fstat(::fileno(f->fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            f->data.resize(static_cast<std::size_t>(st.st_size));
+            f->data.resize(std::fread(f->data.data(), 1, f->data.size(), f->fp));
+        }
         char buffer[8192];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f->fp)) > 0) f->data.append(buffer, n);

@@ -313,6 +313,20 @@ std::string Str(double value) { return StrFromGeneral(GeneralForm(value, 15)); }
 std::string StrSingle(float value) { return StrFromGeneral(GeneralForm(static_cast<double>(value), 7)); }
 
 std::string CStr(double value) { return text::ToLocaleDecimalText(GeneralForm(value, 15)); }
+
+std::string ExactNumberText(double value) {
+    if (!std::isfinite(value)) RaiseVbError(VbErrOverflow);
+    std::string text = GeneralForm(value, 15);
+    double back = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (read.ec == std::errc() && back == value) return text;
+    char buffer[64];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value);
+    text.assign(buffer, res.ptr);
+    for (auto& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
 std::string CStrSingle(float value) { return text::ToLocaleDecimalText(GeneralForm(static_cast<double>(value), 7)); }
 
 }  // namespace twr::vb

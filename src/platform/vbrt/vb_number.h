@@ -75,4 +75,10 @@ std::string CStr(T value) {
     return std::to_string(value);
 }
 
+// The number's text for a file, with "." whatever the locale, that reads back as the same
+// Double: CStr's 15 significant digits where they read back to the value, else the shortest
+// text that does (up to 17 digits: 1.7976931348623157E+308, which 15 digits round past the
+// largest Double). A value that is not finite has no text (error 6).
+std::string ExactNumberText(double value);
+
 }  // namespace twr::vb

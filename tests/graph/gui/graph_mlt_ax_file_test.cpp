@@ -146,6 +146,7 @@ TEST_F(MultiAxisGraphFileTest, SaveAndReadThroughTheButtons) {
     EXPECT_EQ(w.LblTrgJK->Caption(), w.state.MltTxt[29] + "2");
     EXPECT_EQ(AxChSel[1].axis, 2);
     EXPECT_TRUE(w.state.CsvRdFlg);
+    EXPECT_EQ(w.lblFileName->Caption(), PathOf("run.csv"));  // the file the settings shown came from
     // Saving right after a read: nothing to save.
     ui.Clear();
     ui.PushButton(1);

@@ -211,5 +211,70 @@ TEST_F(PlcScan, RestartWithStateFileKeepsLatchAndFileRegisters) {
     std::filesystem::remove(path);
 }
 
+// A state file's device numbers and values: each accepted one sets its device; any other
+// refuses the whole file, and the restarted machine keeps its program and every device as it was.
+TEST_F(PlcScan, AStateFileTakesOnlyWholeDeviceNumbersAndValuesTheDeviceHolds) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("plc_state_keys_" + std::to_string(::getpid()) + ".json");
+    struct Case {
+        const char* devices;  // the "L", "R" or "ZR" member
+        bool accepted;
+        DeviceCode code;
+        std::uint32_t number;
+        std::int64_t read;  // what Get gives afterwards
+    };
+    const Case cases[] = {
+        {R"("R": {"10": 1234})", true, DeviceCode::R, 10, 1234},
+        {R"("R": {"10": -1})", true, DeviceCode::R, 10, 0xFFFF},
+        {R"("R": {"10": 65535})", true, DeviceCode::R, 10, 0xFFFF},
+        {R"("R": {"10": -32768})", true, DeviceCode::R, 10, 0x8000},
+        {R"("L": {"5": 1})", true, DeviceCode::L, 5, 1},
+        {R"("R": {"0": 7}, "L": {"0": 0})", true, DeviceCode::R, 0, 7},
+        {R"("ZR": {"0": 7})", false, DeviceCode::ZR, 0, 0},  // this type has no ZR
+        {R"("R": {"14x": 1})", false, DeviceCode::R, 14, 0},
+        {R"("R": {"4294967306": 1})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"1e308": 1})", false, DeviceCode::R, 1, 0},
+        {R"("R": {"-1": 1})", false, DeviceCode::R, 0, 0},
+        {R"("R": {"+4": 1})", false, DeviceCode::R, 4, 0},
+        {R"("R": {"": 1})", false, DeviceCode::R, 0, 0},
+        {R"("R": {"99999999": 1})", false, DeviceCode::R, 0, 0},  // beyond the type's range
+        {R"("R": {"10": 1e300})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": 2.5})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": 65536})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": -32769})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": 18446744073709551615})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": "12"})", false, DeviceCode::R, 10, 0},
+        {R"("R": {"10": true})", false, DeviceCode::R, 10, 0},
+        {R"("L": {"5": 2})", false, DeviceCode::L, 5, 0},
+        {R"("R": [1, 2])", false, DeviceCode::R, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.devices);
+        for (const char* cpuType : {"65", "65.0", "1e300"}) {
+            SCOPED_TRACE(cpuType);
+            // R3 set before: a refused file that names it leaves it, with the program, as it was.
+            std::ofstream(path) << R"({"cpuType": )" << cpuType << R"(, "program": "LD X0\nOUT Y0\nEND\n", )"
+                                << c.devices << "}";
+            PlcMachine restarted(Type(0x41));
+            restarted.Set(DeviceCode::R, 3, 99);
+            std::string error;
+            const bool accepted = c.accepted && std::string(cpuType) == "65";
+            EXPECT_EQ(restarted.LoadState(path.string(), error), accepted) << error;
+            EXPECT_EQ(error.empty(), accepted) << error;
+            EXPECT_EQ(restarted.Get(c.code, c.number), accepted ? c.read : 0);
+            EXPECT_EQ(restarted.Get(DeviceCode::R, 3), 99);
+            EXPECT_EQ(restarted.ProgramSource(), accepted ? "LD X0\nOUT Y0\nEND\n" : "END\n");
+        }
+    }
+    // A program the type cannot run refuses the file before any device is set.
+    std::ofstream(path) << R"({"cpuType": 65, "program": "LD X99999\nEND\n", "R": {"10": 5}})";
+    PlcMachine restarted(Type(0x41));
+    std::string error;
+    EXPECT_FALSE(restarted.LoadState(path.string(), error));
+    EXPECT_EQ(restarted.Get(DeviceCode::R, 10), 0);
+    EXPECT_EQ(restarted.ProgramSource(), "END\n");
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace twr::plc

@@ -7,6 +7,7 @@
 #     (TWR_SHARDS=1: each program whole, in one process);
 #   - every case in a process of its own (label "case"), named Suite.Case, without the leak check
 #     (the shards check leaks).
+# A test that runs no case fails.
 # Set by the include file: twr_prog (the program's name), twr_exe, twr_cases_file (the cached
 # list of cases), twr_shard_cases (cases per shard), twr_env (the environment of every test),
 # twr_case_env (added for a case run alone), twr_cmake (the cmake program).
@@ -41,8 +42,9 @@ set(twr_suite "")
 foreach(twr_line IN LISTS twr_lines)
   string(REGEX REPLACE " +#.*$" "" twr_line "${twr_line}")
   if(twr_line MATCHES "^  +([^ ]+)$")
-    if(NOT twr_suite STREQUAL "" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT twr_suite MATCHES "^DISABLED_")
-      list(APPEND twr_cases "${twr_suite}.${CMAKE_MATCH_1}")
+    set(twr_case "${CMAKE_MATCH_1}")
+    if(NOT twr_suite STREQUAL "" AND NOT twr_case MATCHES "^DISABLED_" AND NOT twr_suite MATCHES "^DISABLED_")
+      list(APPEND twr_cases "${twr_suite}.${twr_case}")
     endif()
   elseif(twr_line MATCHES "^([^ ]+)\\.$")
     set(twr_suite "${CMAKE_MATCH_1}")
@@ -56,6 +58,7 @@ foreach(twr_case IN LISTS twr_cases)
     ENVIRONMENT "${twr_env};${twr_case_env}"
     LABELS case
     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    FAIL_REGULAR_EXPRESSION "Running 0 tests from"
     TIMEOUT 300)
 endforeach()
 
@@ -78,5 +81,6 @@ foreach(twr_index RANGE ${twr_last})
   set_tests_properties("${twr_name}" PROPERTIES
     ENVIRONMENT "${twr_env};GTEST_TOTAL_SHARDS=${twr_shards};GTEST_SHARD_INDEX=${twr_index}"
     LABELS shard
+    FAIL_REGULAR_EXPRESSION "Running 0 tests from"
     TIMEOUT 900)
 endforeach()

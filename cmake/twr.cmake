@@ -19,11 +19,40 @@ function(twr_add_library name)
   endif()
 endfunction()
 
-# twr_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest executable whose
-# cases CTest runs one by one (so a crash or hang names its case, and cases run in parallel), and
-# once more as a whole shuffled run labelled "whole".
+# The number of test sources compiled together in one compiler run (see twr_add_test); 0: each
+# on its own.
+set(TWR_TEST_UNITY_BATCH 0 CACHE STRING "test sources per unity batch (0: none)")
+
+# twr_test_pch(<target> [libraries...]): the precompiled GoogleTest headers (with the libraries'
+# headers, e.g. Qt's) that every test program of its kind reuses: one header image for all of
+# them (each is some 150 MB), built with the flags of a test program's own sources.
+function(twr_test_pch target)
+  if(TARGET ${target})
+    return()
+  endif()
+  add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARGN})
+  # Compiled as a program's sources are (a header image made with other code-model flags is not
+  # taken): -fPIC, which Qt's headers ask for, in every test program (twr_add_test).
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(TWR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -g1)
+  endif()
+  set(headers <gtest/gtest.h> <gmock/gmock.h>)
+  if(ARGN)
+    list(APPEND headers <QWidget> <QString> <QObject>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# twr_add_test(<name> SOURCES ... [DEPS ...] [SHARD_CASES n]): one GoogleTest executable.
+# CTest runs it in shards of about SHARD_CASES cases each (default: 30 for a program of windows,
+# 100 for the others), each shard a process that runs its cases shuffled with the leak check on,
+# and lists every case once more as a test of its own (label "case") for a run one case per
+# process (scripts/test --per-case, or a case named with -R). The tests are registered when CTest
+# starts, from the program's own list of cases (cmake/gtest_shards.cmake).
 function(twr_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARD_CASES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} twr_testsupport GTest::gtest GTest::gmock)
   if(TWR_SANITIZE)
@@ -32,35 +61,59 @@ function(twr_add_test name)
     # expanded assertion macros, compile in half the time.
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
     # Linked at a fixed address: a position-independent program of this size has some two
-    # million addresses to relocate at every start, and CTest starts it once per case.
+    # million addresses to relocate at every start.
     target_link_options(${name} PRIVATE -no-pie)
   endif()
-  # The cases' environment goes through `cmake -E env` in front of the program: the properties of
-  # discovered cases cannot carry a list (only the first variable would arrive). In the sanitizer
-  # build the per-case runs check no leaks: the check at each of some 1,400 exits starts a
-  # symbolizer for the system libraries' known leaks and costs about half a second each; the
-  # whole runs below check leaks, every case included, once per program.
-  set(case_env QT_QPA_PLATFORM=offscreen "TWR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(gui OFF)
+  if(name MATCHES "_gui_tests$" OR "${A_DEPS}" MATCHES "twr_testsupport_(window|qt)|Qt6::")
+    set(gui ON)
+  endif()
+  # The program's own sources compile with GoogleTest's headers, and for a program of windows
+  # Qt's, precompiled once for every test program (twr_test_pch). With TWR_TEST_UNITY_BATCH above 1
+  # they compile in batches of that many files, each batch one compiler run that includes its
+  # sources in turn (eight files in about half their time alone): names at file level, an
+  # anonymous namespace's too, must then differ between the test files of one program (they do
+  # not yet: off by default).
+  if(TWR_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TWR_TEST_UNITY_BATCH})
+  endif()
+  target_compile_options(${name} PRIVATE -fPIC)
+  if(gui)
+    twr_test_pch(twr_test_pch_qt Qt6::Widgets Qt6::PrintSupport)
+    target_precompile_headers(${name} REUSE_FROM twr_test_pch_qt)
+  else()
+    twr_test_pch(twr_test_pch)
+    target_precompile_headers(${name} REUSE_FROM twr_test_pch)
+  endif()
+  set(shard_cases ${A_SHARD_CASES})
+  if(NOT shard_cases)
+    if(gui)
+      set(shard_cases 30)
+    else()
+      set(shard_cases 100)
+    endif()
+  endif()
+  # A case run alone checks no leaks: the check at each of some 1,400 exits starts a symbolizer
+  # for the system libraries' known leaks and costs about half a second each; the shards check
+  # leaks, every case included.
+  set(case_env "")
   if(TWR_SANITIZE)
-    list(APPEND case_env ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1)
+    set(case_env ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1)
   endif()
-  set(labels "")
-  if(A_LABELS)
-    set(labels LABELS "${A_LABELS}")  # one label: a list would not pass either
-  endif()
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${case_env})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${labels})
-  # The same program run whole, its cases in a random order (scripts/test --whole): shared state
-  # that one case leaves for the next shows here, not in the one-process-per-case run. Started by
-  # its path, so without the per-case environment above: the sanitizers' built-in settings hold.
-  add_test(NAME ${name}.whole COMMAND $<TARGET_FILE:${name}> --gtest_shuffle)
-  set_tests_properties(${name}.whole PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}"
-    LABELS "whole;${A_LABELS}"
-    TIMEOUT 900)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  string(CONCAT include_content
+    "set(twr_prog [==[${name}]==])\n"
+    "set(twr_exe [==[$<TARGET_FILE:${name}>]==])\n"
+    "set(twr_cases_file [==[${base}_cases.txt]==])\n"
+    "set(twr_shard_cases ${shard_cases})\n"
+    "set(twr_env [==[QT_QPA_PLATFORM=offscreen;TWR_BUILD_DIR=${CMAKE_BINARY_DIR}]==])\n"
+    "set(twr_case_env [==[${case_env}]==])\n"
+    "set(twr_cmake [==[${CMAKE_COMMAND}]==])\n"
+    "include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_shards.cmake]==])\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${include_content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+  # Every test program, for the check that the shards run all of its cases (tests/CMakeLists.txt).
+  set_property(GLOBAL APPEND PROPERTY TWR_TEST_PROGRAMS "${name}")
 endfunction()
 
 # twr_use_qt_pch(<target>): precompiles the Qt Widgets headers every window source includes.
@@ -82,6 +135,13 @@ function(twr_add_bench name)
     # Like a test program's own sources: the address sanitizer only (CI runs each benchmark once
     # to see that it runs; what it measures, and the code under it, keep their flags).
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+  endif()
+  # The suite runs each benchmark once, for the shortest time (what scripts/bench --smoke runs),
+  # so one that no longer runs fails it; its figures mean nothing there.
+  if(TWR_WITH_TESTS)
+    add_test(NAME ${name}.smoke COMMAND $<TARGET_FILE:${name}> --benchmark_min_time=0.001)
+    set_tests_properties(${name}.smoke PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TWR_BENCH_SMOKE=1" LABELS bench TIMEOUT 600)
   endif()
 endfunction()
 

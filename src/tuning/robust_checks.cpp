@@ -80,8 +80,9 @@ std::int16_t SetRobustFilterMode() {
     if (!ReadModeItem(value)) return -1;
     SecondManualMode mode{};
     // A type without the mode keeps its tuning mode: nothing is written and the caller's state
-    // stays as it is.
-    if (!SecondManualModeOf(app::AmplifierType, mode)) return 1;
+    // stays as it is. Type 25 has the mode for the gain search only; robust compensation's own
+    // table gives it none.
+    if (app::AmplifierType == 25 || !SecondManualModeOf(app::AmplifierType, mode)) return 1;
     if (HexValueDigit(value, mode.digit) != std::string(1, mode.wanted) &&
         app::ShowMessage("9735", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk)
         return 1;

@@ -73,7 +73,9 @@ std::string ProgramText(const Program& program);
 
 // The layout: header {"PLCP", u16 version 1, u16 instructions, u32 steps, u32 stream bytes}, then
 // per instruction {u8 op, u8 operand count, per operand {u8 kind 0 device / 1 constant, u8 device
-// code, i32 value}}, little-endian.
+// code, i32 value}}, little-endian. The count holds at most kMaxProgramInstructions: a longer
+// program does not fit the layout, and whoever encodes one refuses it first.
+constexpr std::size_t kMaxProgramInstructions = 0xFFFF;
 std::vector<std::uint8_t> EncodeProgram(const Program& program);
 // The instruction stream alone (the layout without its header); false when it is not a stream of
 // whole, known instructions.

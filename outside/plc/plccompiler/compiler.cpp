@@ -112,8 +112,10 @@ bool CompileUnit(const std::string& name, const std::string& source, const CpuTy
     return true;
 }
 
-// Links units into one program with END; false with the progress entries of the missing units.
-bool LinkUnits(Instance& in, const std::vector<std::string>& names, Linked& linked, std::vector<Progress>& progress) {
+// Links the units in order and END into one program named after the first unit: 0, or the code of
+// the first fault (a unit not compiled, a program longer than the PLC's program layout holds).
+std::int32_t LinkUnits(Instance& in, const std::vector<std::string>& names, Linked& linked,
+                       std::vector<Progress>& progress) {
     Linked l;
     l.name = names.front();
     bool ok = true;
@@ -132,11 +134,21 @@ bool LinkUnits(Instance& in, const std::vector<std::string>& names, Linked& link
         step += it->second.code.TotalSteps();
     }
     l.program.instructions.push_back(Instruction{Op::END, {}});
-    if (ok)
+    std::int32_t code = ok ? 0 : PLC_COMPILER_NOT_COMPILED;
+    if (ok && l.program.instructions.size() > kMaxProgramInstructions) {
+        // The PLC's program layout counts its instructions in 16 bits.
+        code = PLC_COMPILER_CAPACITY;
+        progress.push_back({1, code, 0, "", -1,
+                            l.name + ": " + std::to_string(l.program.instructions.size()) +
+                                " instructions, more than a PLC program holds (" +
+                                std::to_string(kMaxProgramInstructions) + ")",
+                            l.name, ""});
+    } else if (ok) {
         progress.push_back({0, 0, 0, "", l.program.TotalSteps(),
                             l.name + ": linked, " + std::to_string(l.program.TotalSteps()) + " steps", l.name, ""});
+    }
     linked = std::move(l);
-    return ok;
+    return code;
 }
 
 const CpuType* ModelCpu(std::uint32_t type) {
@@ -185,7 +197,7 @@ std::int32_t LoadState(Instance& in, const fs::path& path) {
             const auto names = p.at("units").get<std::vector<std::string>>();
             std::vector<Progress> progress;
             Linked linked;
-            if (names.empty() || !LinkUnits(loaded, names, linked, progress) ||
+            if (names.empty() || LinkUnits(loaded, names, linked, progress) != 0 ||
                 linked.name != p.at("name").get<std::string>())
                 return PLC_COMPILER_STATE_FILE;
             loaded.programs[linked.name] = std::move(linked);
@@ -432,7 +444,7 @@ int32_t Link(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X value, PLC_X 
     if (!in->initialised) return PLC_COMPILER_ORDER;
     in->progress.clear();
     Linked linked;
-    const bool ok = LinkUnits(*in, names, linked, in->progress);
+    const std::int32_t linkCode = LinkUnits(*in, names, linked, in->progress);
     auto* out = static_cast<PlcLinkResult*>(CoTaskMemAlloc(names.size() * sizeof(PlcLinkResult)));
     if (!out) return PLC_COMPILER_MEMORY;
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -447,7 +459,7 @@ int32_t Link(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X value, PLC_X 
     }
     *resultCount = static_cast<std::int32_t>(names.size());
     *results = out;
-    if (!ok) return PLC_COMPILER_NOT_COMPILED;
+    if (linkCode) return linkCode;
     in->programs[linked.name] = std::move(linked);
     return 0;
 }

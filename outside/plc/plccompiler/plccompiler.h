@@ -13,3 +13,6 @@
 #define PLC_COMPILER_NOT_LINKED 0x0501000A     // no linked program of that name
 #define PLC_COMPILER_CPU_TYPE 0x0501000B       // CPU type not of the model
 #define PLC_COMPILER_MEMORY 0x0501000C         // task memory could not be allocated
+// A linked program longer than the PLC's program layout holds (more than 65,535 instructions): the
+// code the code converter gives for the same program.
+#define PLC_COMPILER_CAPACITY 0x0401000B

@@ -13,8 +13,8 @@
 namespace twr::plc::conv {
 namespace {
 
-constexpr std::int32_t kMaxCode = 1 << 22;        // bytes of a program in either layout
-constexpr std::size_t kMaxInstructions = 0xFFFF;  // what the PLC layout's count holds
+constexpr std::int32_t kMaxCode = 1 << 22;                         // bytes of a program in either layout
+constexpr std::size_t kMaxInstructions = kMaxProgramInstructions;  // what the PLC layout's count holds
 
 // The part of a common code that a partial transfer names: the code itself when it holds the
 // range's steps, else the range cut out of the whole program. False with the error step.

@@ -147,14 +147,16 @@ PlcFileListEntry ListEntry(std::uint16_t fileType, const std::string& file, std:
                            std::int64_t written, std::size_t size) {
     PlcFileListEntry e{};
     e.fileType = fileType;
-    std::memcpy(e.name, file.data(), file.size() < 12 ? file.size() : 12);
+    // The entry's name holds what its field holds with the terminator; the item keeps the whole name.
+    const std::size_t width = sizeof e.name - 1;
+    std::memcpy(e.name, file.data(), file.size() < width ? file.size() : width);
     e.attribute = attribute;
     std::uint16_t time = 0, day = 0;
     PackedTime(written, time, day);
     e.lastTime = time;
     e.lastDay = day;
     e.size = static_cast<std::uint32_t>(size);
-    std::memset(e.title, ' ', 32);
+    std::memset(e.title, ' ', sizeof e.title - 1);
     return e;
 }
 
@@ -185,7 +187,8 @@ bool FileList(Store& store, std::vector<PlcFileListEntry>& list) {
             const auto header = byName.find(std::string(kind.name) + "!Header!" + file);
             if (header != byName.end()) {
                 const std::string title = HeaderTitle(header->second->bytes);
-                std::memcpy(entry.title, title.data(), title.size() < 32 ? title.size() : 32);
+                const std::size_t width = sizeof entry.title - 1;
+                std::memcpy(entry.title, title.data(), title.size() < width ? title.size() : width);
             }
             list.push_back(entry);
         }

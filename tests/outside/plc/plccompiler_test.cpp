@@ -289,6 +289,106 @@ TEST_F(PlcCompilerTest, StateIsSavedLoadedAndCommitted) {
     EXPECT_EQ(cc.Save(handle, W((tempDir / "plain" / "state.tcs").string().c_str())), PLC_COMPILER_STATE_FILE);
 }
 
+// The settings record, its spare bytes and the values around it have no meaning in the model's
+// compiler: whatever they hold, a session compiles and links the same code.
+TEST_F(PlcCompilerTest, CompileSettingsLeaveTheOutputAsItIs) {
+    const std::string source = "LD X0\nAND M1\nOUT Y0\nMOV K5 D0\n";
+    const auto output = [&](const PlcCompileRecord& settings, PLC_I mode, PLC_P array, PLC_I last) {
+        EXPECT_EQ(cc.ChangeInit(handle, "", 0x41, 0), 0);
+        EXPECT_EQ(cc.CompileStart(handle, mode, settings, array, last), 0);
+        std::vector<std::uint8_t> code;
+        EXPECT_EQ(CompileUnit("MAIN", source, &code), 0);
+        EXPECT_EQ(cc.CompileEnd(handle), 0);
+        EXPECT_EQ(LinkUnits({"MAIN"}), 0);
+        const auto pcode = PCode("MAIN");
+        code.insert(code.end(), pcode.begin(), pcode.end());
+        return code;
+    };
+    const PlcCompileRecord zero{};
+    const auto reference = output(zero, 0, nullptr, 0);
+    ASSERT_FALSE(reference.empty());
+    std::int32_t array[4] = {1, 2, 3, 4};
+    PlcCompileRecord counted{}, pairs{}, spare{}, full{};
+    counted.words[0] = 100;  // a count with no bytes behind it
+    for (int k = 2; k < 13; ++k) pairs.words[k] = 0x7FFF8001u;
+    for (int k = 13; k < 24; ++k) spare.words[k] = 0xFFFFFFFFu;
+    for (auto& w : full.words) w = 0xA5A5A5A5u;
+    const struct {
+        const char* what;
+        const PlcCompileRecord& settings;
+        PLC_I mode;
+        PLC_P array;
+        PLC_I last;
+    } cases[] = {{"count without bytes", counted, 0, nullptr, 0},
+                 {"eleven pairs set", pairs, 0, nullptr, 0},
+                 {"spare bytes set", spare, 0, nullptr, 0},
+                 {"every word set", full, -1, array, 0x7FFFFFFF},
+                 {"values around the record", zero, 3, array, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(output(c.settings, c.mode, c.array, c.last), reference);
+    }
+}
+
+// The PLC's program layout counts its instructions in 16 bits: a program of 65,536 instructions is
+// refused by every entry that would write it, one of 65,535 goes through.
+TEST_F(PlcCompilerTest, ProgramsBeyondTheLayoutsCountAreRefusedEverywhere) {
+    std::string lines;
+    for (int k = 0; k < 65534; ++k) lines += "LD X0\n";
+    Start();
+    ASSERT_EQ(CompileUnit("FITS", lines), 0);  // with END: 65,535 instructions
+    ASSERT_EQ(CompileUnit("ONE", "LD X1\n"), 0);
+    ASSERT_EQ(LinkUnits({"FITS"}), 0);
+    {
+        const char* names[] = {"FITS"};
+        std::int32_t count = 0, progressCount = 0;
+        PlcPCodeEntry* entries = nullptr;
+        PlcProgressEntry* progress = nullptr;
+        ASSERT_EQ(cc.GetPCode(handle, 1, W(names), W(&count), W(&entries), W(&progressCount), W(&progress)), 0);
+        ASSERT_EQ(count, 1);
+        Program decoded;
+        EXPECT_TRUE(
+            DecodeProgram(std::vector<std::uint8_t>(entries[0].plc, entries[0].plc + entries[0].plcSize), decoded));
+        EXPECT_EQ(decoded.instructions.size(), 65535u);
+        CoTaskMemFree(entries[0].programName);
+        CoTaskMemFree(entries[0].common);
+        CoTaskMemFree(entries[0].plc);
+        CoTaskMemFree(entries[0].text);
+        CoTaskMemFree(entries);
+        FreeProgress(progress, progressCount);
+    }
+    // The compiler: the link makes no program and says why.
+    std::vector<std::string> results;
+    EXPECT_EQ(LinkUnits({"FITS", "ONE"}, &results), PLC_COMPILER_CAPACITY);
+    EXPECT_EQ(results, (std::vector<std::string>{"FITS@0", "ONE@65534"}));
+    const auto progress = ProgressEntries();
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].severity, 1);
+    EXPECT_EQ(progress[0].result, PLC_COMPILER_CAPACITY);
+    std::int32_t code = 0;
+    EXPECT_TRUE(PCode("FITS", &code).size() > 0);  // the program linked before keeps its name
+    // The code converter's entries that write the PLC's program layout.
+    ASSERT_EQ(general.Open(generalHandle, 0x41, 0), 0);
+    CommonProgram big;
+    for (int k = 0; k < 65535; ++k)
+        big.program.instructions.push_back(Instruction{Op::LD, {{false, DeviceCode::X, 0}}});
+    big.program.instructions.push_back(Instruction{Op::END, {}});
+    std::vector<std::uint8_t> common, sfc;
+    ASSERT_TRUE(EncodeLayout(0x41, big, common));
+    big.form = kFormSfc;
+    big.programType = 1;
+    ASSERT_TRUE(EncodeLayout(0x41, big, sfc));
+    const auto size = static_cast<std::int32_t>(common.size());
+    std::int32_t n = 0, length = 0;
+    EXPECT_EQ(general.ChangeCommonProgToCPU(generalHandle, common.data(), size, nullptr, &n, nullptr, 0),
+              PLC_CONV_CAPACITY);
+    EXPECT_EQ(general.ChangeCommonProgToCPURun(generalHandle, common.data(), size, nullptr, &n, 0, nullptr, &length, 0),
+              PLC_CONV_CAPACITY);
+    EXPECT_EQ(general.ChangeCommonSfcProgToCPU(generalHandle, sfc.data(), static_cast<std::int32_t>(sfc.size()),
+                                               nullptr, &n, nullptr, 0, 0),
+              PLC_CONV_CAPACITY);
+}
+
 TEST_F(PlcCompilerTest, AddressConverterTable) {
     char* text = nullptr;
     std::int32_t value = 0;

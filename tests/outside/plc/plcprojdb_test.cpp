@@ -320,6 +320,42 @@ TEST_F(PlcProjDbTest, ApplicationProjectKeepsLadderFiles) {
     EXPECT_EQ(db.DBApplicationProjectFileListRead(handle, &count, nullptr), PLC_PROJDB_NOT_OPEN);
 }
 
+// A name longer than the 57-byte list entry's field (12 characters and the terminator) stays whole
+// in the store; the entry holds as much of it as the field does. A ladder file's entry carries the
+// attribute it was written with.
+TEST_F(PlcProjDbTest, ListEntriesHoldWhatTheirFieldsHoldAndTheStoredAttribute) {
+    const std::string name = "LONGPROGRAMNAME1";  // 16 characters
+    ASSERT_EQ(db.DBProjectCreate(handle, folder.c_str(), "p"), 0);
+    const std::string item = "Program!All!" + name;
+    ASSERT_EQ(Write(item.c_str(), Bytes(9, 4)), 0);
+    EXPECT_EQ(Read(item.c_str()), Bytes(9, 4));
+    std::int32_t size = 57;
+    PlcFileListEntry listed{};
+    std::memset(&listed, 0x5A, sizeof listed);
+    ASSERT_EQ(db.DBProjectRead(handle, "Project!List", &size, &listed), 0);
+    ASSERT_EQ(size, 57);
+    EXPECT_EQ(std::string(listed.name, sizeof listed.name), name.substr(0, 12) + '\0');
+    EXPECT_EQ(listed.attribute, 0);  // the project's files are written without one
+
+    ASSERT_EQ(db.DBApplicationProjectOpen(handle, folder.c_str(), "ladder", 1), 0);
+    const std::vector<std::uint8_t> data = Bytes(5, 7);
+    PlcSizedBuffer entry{5, Ref(data.data())};
+    ASSERT_EQ(db.DBApplicationProjectWrite(handle, (name + ".WPG").c_str(), 1, 0x21, 1, &entry), 0);
+    std::int32_t count = 1;
+    PlcSizedBuffer back{0, 0};
+    ASSERT_EQ(db.DBApplicationProjectRead(handle, (name + ".WPG").c_str(), 1, 0x21, &count, &back), 0);
+    EXPECT_EQ(back.size, 5u);
+    PlcFileListEntry file{};
+    std::memset(&file, 0x5A, sizeof file);
+    count = 1;
+    ASSERT_EQ(db.DBApplicationProjectFileListRead(handle, &count, &file), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(file.name, sizeof file.name), name.substr(0, 12) + '\0');
+    EXPECT_EQ(file.attribute, 0x21);
+    EXPECT_EQ(file.size, 5u);
+    EXPECT_EQ(db.DBApplicationProjectClose(handle), 0);
+}
+
 TEST_F(PlcProjDbTest, LadderMarkerOfTypesTwoAndThree) {
     const struct {
         int type;
